@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every Debian package that Plyvane's build, tests and program use.
+# Idempotent: packages already present are skipped, and the package lists are
+# refreshed at most once per run, only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  # tests
+  googletest libgtest-dev libgmock-dev
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-svg-dev qt6-charts-dev
+  # codecs and documents
+  zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libwebp-dev liblcms2-dev
+  libpoppler-qt6-dev poppler-utils libqpdf-dev qpdf
+  libqrencode-dev libzip-dev libsqlite3-dev libfreexl-dev librsvg2-dev liblitehtml-dev
+  # outside programs and test decoders
+  curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
+  xvfb xauth python3
+  # fonts and a locale with a decimal comma for the locale tests
+  fonts-liberation2 fonts-dejavu-core fontconfig locales
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The locale tests run under a German locale (decimal comma).
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+  if [ -f /etc/locale.gen ]; then
+    $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+  fi
+fi
+echo "install-deps: all packages present"

@@ -1,0 +1,73 @@
+#include "u_Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "u_StrCase.h"
+
+QString NormalizeSeparators(const QString& name) {
+  QString s = name;
+  s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return s;
+}
+
+bool IsDriveLetterPath(const QString& name) {
+  return name.size() >= 2 && name[1] == QLatin1Char(':') &&
+         ((name[0] >= QLatin1Char('A') && name[0] <= QLatin1Char('Z')) ||
+          (name[0] >= QLatin1Char('a') && name[0] <= QLatin1Char('z')));
+}
+
+static QString AbsoluteFor(const QString& workFolder, const QString& name) {
+  const QString n = NormalizeSeparators(name);
+  if (QDir::isAbsolutePath(n)) return QDir::cleanPath(n);
+  const QString base = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
+  return QDir::cleanPath(QDir(NormalizeSeparators(base)).filePath(n));
+}
+
+QString FindExistingFile(const QString& workFolder, const QString& name) {
+  if (name.trimmed().isEmpty() || IsDriveLetterPath(name)) return QString();
+  const QString path = AbsoluteFor(workFolder, name);
+  if (QFileInfo::exists(path)) return path;
+  const QFileInfo info(path);
+  const QDir dir = info.dir();
+  if (!dir.exists()) return QString();
+  const QString wanted = info.fileName();
+  QString match;
+  const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QString& e : entries) {
+    if (SameText(e, wanted)) {
+      if (!match.isEmpty()) return QString();  // ambiguous: do not guess
+      match = e;
+    }
+  }
+  return match.isEmpty() ? QString() : dir.filePath(match);
+}
+
+QString ResolveFileName(const QString& workFolder, const QString& name) {
+  if (name.trimmed().isEmpty() || IsDriveLetterPath(name)) return QString();
+  const QString found = FindExistingFile(workFolder, name);
+  return found.isEmpty() ? AbsoluteFor(workFolder, name) : found;
+}
+
+static qsizetype LastSeparator(const QString& path) {
+  return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+QString ExtractFileName(const QString& path) { return path.mid(LastSeparator(path) + 1); }
+
+QString ExtractFilePath(const QString& path) { return path.left(LastSeparator(path) + 1); }
+
+QString ExtractFileExt(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot > LastSeparator(path) ? path.mid(dot) : QString();
+}
+
+QString ChangeFileExt(const QString& path, const QString& ext) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return (dot > LastSeparator(path) ? path.left(dot) : path) + ext;
+}
+
+QString IncludeTrailingSlash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
+  return folder + QLatin1Char('/');
+}

@@ -1,0 +1,356 @@
+#include "u_TStringListD.h"
+
+#include <algorithm>
+
+#include "u_StrCase.h"
+
+// ---- TStringList ----------------------------------------------------------
+
+TStringList::TStringList(const QStringList& items) {
+  for (const QString& s : items) items_.append({s, nullptr});
+}
+
+TStringList::TStringList(const TStringList& other)
+    : items_(other.items_), sorted_(other.sorted_), ownsObjects_(false), duplicates_(other.duplicates_) {}
+
+TStringList& TStringList::operator=(const TStringList& other) {
+  if (this != &other) {
+    Clear();
+    items_ = other.items_;
+    sorted_ = other.sorted_;
+    duplicates_ = other.duplicates_;
+  }
+  return *this;
+}
+
+TStringList::~TStringList() { Clear(); }
+
+int TStringList::CompareStrings(const QString& a, const QString& b) const { return CompareText(a, b); }
+
+bool TStringList::Find(const QString& s, int& index) const {
+  bool found = false;
+  int lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = CompareStrings(items_[mid].text, s);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (c == 0) {
+        found = true;
+        if (duplicates_ != TDuplicates::Accept) lo = mid;
+      }
+    }
+  }
+  index = lo;
+  return found;
+}
+
+int TStringList::Add(const QString& s) { return AddObject(s, nullptr); }
+
+int TStringList::AddObject(const QString& s, TObject* o) {
+  if (!sorted_) {
+    items_.append({s, o});
+    return Count() - 1;
+  }
+  int index = 0;
+  if (Find(s, index) && duplicates_ != TDuplicates::Accept) return index;
+  items_.insert(index, {s, o});
+  return index;
+}
+
+void TStringList::AddStrings(const TStringList& other) {
+  for (int i = 0; i < other.Count(); ++i) AddObject(other[i], other.Objects(i));
+}
+
+void TStringList::Insert(int i, const QString& s, TObject* o) {
+  i = qBound(0, i, Count());
+  items_.insert(i, {s, o});
+}
+
+void TStringList::Delete(int i) {
+  if (i < 0 || i >= Count()) return;
+  if (ownsObjects_) delete items_[i].object;
+  items_.removeAt(i);
+}
+
+void TStringList::Clear() {
+  if (ownsObjects_) {
+    for (Item& it : items_) delete it.object;
+  }
+  items_.clear();
+}
+
+void TStringList::Exchange(int i, int j) {
+  if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
+  items_.swapItemsAt(i, j);
+}
+
+void TStringList::Move(int from, int to) {
+  if (from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+  items_.move(from, to);
+}
+
+int TStringList::IndexOf(const QString& s) const {
+  if (sorted_) {
+    int index = 0;
+    return Find(s, index) ? index : -1;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    if (CompareStrings(items_[i].text, s) == 0) return i;
+  }
+  return -1;
+}
+
+int TStringList::IndexOfObject(const TObject* o) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (items_[i].object == o) return i;
+  }
+  return -1;
+}
+
+QString TStringList::Names(int i) const {
+  const QString& s = items_[i].text;
+  const qsizetype eq = s.indexOf(QLatin1Char('='));
+  return eq < 0 ? QString() : s.left(eq);
+}
+
+QString TStringList::ValueFromIndex(int i) const {
+  const QString& s = items_[i].text;
+  const qsizetype eq = s.indexOf(QLatin1Char('='));
+  return eq < 0 ? QString() : s.mid(eq + 1);
+}
+
+int TStringList::IndexOfName(const QString& name) const {
+  for (int i = 0; i < Count(); ++i) {
+    const QString& s = items_[i].text;
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    if (eq >= 0 && CompareStrings(s.left(eq), name) == 0) return i;
+  }
+  return -1;
+}
+
+QString TStringList::Values(const QString& name) const {
+  const int i = IndexOfName(name);
+  return i < 0 ? QString() : ValueFromIndex(i);
+}
+
+void TStringList::SetValue(const QString& name, const QString& value) {
+  const int i = IndexOfName(name);
+  if (value.isEmpty()) {
+    if (i >= 0) Delete(i);
+  } else if (i < 0) {
+    Add(name + QLatin1Char('=') + value);
+  } else {
+    items_[i].text = name + QLatin1Char('=') + value;
+  }
+}
+
+void TStringList::SetSorted(bool sorted) {
+  if (sorted && !sorted_) {
+    sorted_ = true;
+    Sort();
+  }
+  sorted_ = sorted;
+}
+
+void TStringList::Sort() {
+  std::stable_sort(items_.begin(), items_.end(),
+                   [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) < 0; });
+}
+
+QString TStringList::Text() const {
+  QString out;
+  for (const Item& it : items_) out += it.text + QLatin1String("\r\n");
+  return out;
+}
+
+void TStringList::SetText(const QString& text) {
+  Clear();
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      items_.append({text.mid(start, i - start), nullptr});
+      if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < n) items_.append({text.mid(start), nullptr});
+  if (sorted_) Sort();
+}
+
+QString TStringList::CommaText() const {
+  if (Count() == 1 && items_[0].text.isEmpty()) return QStringLiteral("\"\"");
+  QStringList parts;
+  for (const Item& it : items_) {
+    const QString& s = it.text;
+    bool quote = false;
+    for (QChar c : s) {
+      if (c.unicode() <= 32 || c == QLatin1Char('"') || c == QLatin1Char(',')) {
+        quote = true;
+        break;
+      }
+    }
+    if (quote) {
+      QString q = s;
+      q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+      parts << QLatin1Char('"') + q + QLatin1Char('"');
+    } else {
+      parts << s;
+    }
+  }
+  return parts.join(QLatin1Char(','));
+}
+
+void TStringList::SetCommaText(const QString& text) {
+  Clear();
+  const qsizetype n = text.size();
+  auto isSpace = [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; };
+  qsizetype p = 0;
+  while (p < n && isSpace(text[p])) ++p;
+  while (p < n) {
+    QString item;
+    if (text[p] == QLatin1Char('"')) {
+      ++p;
+      while (p < n) {
+        if (text[p] == QLatin1Char('"')) {
+          if (p + 1 < n && text[p + 1] == QLatin1Char('"')) {
+            item += QLatin1Char('"');
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += text[p++];
+      }
+    } else {
+      const qsizetype b = p;
+      while (p < n && text[p].unicode() > 32 && text[p] != QLatin1Char(',')) ++p;
+      item = text.mid(b, p - b);
+    }
+    items_.append({item, nullptr});
+    while (p < n && isSpace(text[p])) ++p;
+    if (p < n && text[p] == QLatin1Char(',')) {
+      if (p == n - 1) items_.append({QString(), nullptr});
+      ++p;
+      while (p < n && isSpace(text[p])) ++p;
+    }
+  }
+  if (sorted_) Sort();
+}
+
+QStringList TStringList::ToQStringList() const {
+  QStringList out;
+  out.reserve(Count());
+  for (const Item& it : items_) out << it.text;
+  return out;
+}
+
+// ---- TStringListD ---------------------------------------------------------
+
+bool TStringListD::IsBlank(QChar c) const {
+  const char16_t limit = skipBlanks_ ? 32 : 31;
+  return c.unicode() <= limit && c != delimiter_;
+}
+
+void TStringListD::SetDelimitedText(const QString& text) {
+  Clear();
+  const qsizetype n = text.size();
+  qsizetype p = 0;
+  bool readOne = false;
+  const bool quotesWork = delimiter_ != QLatin1Char('|');
+  while (p < n) {
+    if (readOne && text[p] == delimiter_) ++p;
+    while (p < n && IsBlank(text[p])) ++p;
+    if (p >= n) {
+      if (readOne) Add(QString());
+    } else if (quotesWork && text[p] == quoteChar_) {
+      QString item;
+      qsizetype i = p + 1;
+      while (i < n) {
+        if (text[i] == quoteChar_) {
+          if (i + 1 < n && text[i + 1] == quoteChar_) {
+            item += quoteChar_;
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        item += text[i++];
+      }
+      Add(item);
+      p = i + 1;  // past the closing quote, or past the end without one
+    } else {
+      qsizetype e = p;
+      while (e < n && text[e] != delimiter_) ++e;
+      QString item = text.mid(p, e - p);
+      qsizetype b = 0;
+      while (b < item.size() && item[b].unicode() == 1) ++b;
+      qsizetype len = item.size();
+      while (len > b && item[len - 1].unicode() == 2) --len;
+      Add(item.mid(b, len - b));
+      p = e;
+    }
+    while (p < n && IsBlank(text[p])) ++p;
+    readOne = true;
+  }
+}
+
+QString TStringListD::DelimitedText() const {
+  QString out;
+  for (int i = 0; i < Count(); ++i) {
+    const QString& s = Strings(i);
+    if (s.contains(quoteChar_) || s.contains(delimiter_)) {
+      out += quoteChar_ + s + quoteChar_;
+    } else {
+      out += s;
+    }
+    if (i < Count() - 1) out += delimiter_;
+  }
+  if (out.isEmpty() && Count() == 1) return QString(2, quoteChar_);
+  return out;
+}
+
+QString TStringListD::CommaText() const {
+  TStringListD* self = const_cast<TStringListD*>(this);
+  const QChar old = delimiter_;
+  self->delimiter_ = QLatin1Char(',');
+  QString s = DelimitedText();
+  self->delimiter_ = old;
+  return s;
+}
+
+void TStringListD::SetCommaText(const QString& text) {
+  const QChar old = delimiter_;
+  delimiter_ = QLatin1Char(',');
+  SetDelimitedText(text);
+  delimiter_ = old;
+}
+
+// ---- TStringListEx --------------------------------------------------------
+
+int TStringListEx::CompareStrings(const QString& a, const QString& b) const {
+  // Ordinal on the code units: upper and lower case differ, a prefix sorts first.
+  return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+// ---- helpers --------------------------------------------------------------
+
+QStringList SplitDelimited(const QString& text, QChar delimiter) {
+  TStringListD list(delimiter);
+  list.SetDelimitedText(text);
+  return list.ToQStringList();
+}
+
+QString JoinDelimited(const QStringList& items, QChar delimiter) {
+  TStringListD list(delimiter);
+  for (const QString& s : items) list.Add(s);
+  return list.DelimitedText();
+}

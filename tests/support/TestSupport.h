@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <QStringList>
+#include <ostream>
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace plyvane::test {
+
+// Absolute path of a file below tests/data.
+QString DataPath(const QString& relative);
+
+// A fresh folder for the current test, removed when the process ends.
+QString ScratchDir();
+
+// Sets the C and Qt locale to a locale with a decimal comma for the lifetime
+// of the object, so that tests can prove that script numbers ignore it.
+class CommaLocaleScope {
+public:
+  CommaLocaleScope();
+  ~CommaLocaleScope();
+  bool active() const { return active_; }
+private:
+  bool active_ = false;
+  QByteArray oldNumeric_;
+};
+
+// Runs the real plyvane binary with a time limit; returns its exit code
+// (-1 when it did not finish) and fills its output.
+struct ProgramRun {
+  int exitCode = -1;
+  QString stdOut;
+  QString stdErr;
+};
+ProgramRun RunPlyvane(const QStringList& args, const QString& workDir = QString(), int timeoutMs = 120000);
+
+}  // namespace plyvane::test
