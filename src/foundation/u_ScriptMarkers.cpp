@@ -1,0 +1,6 @@
+#include "u_ScriptMarkers.h"
+
+TScriptMarkers& ScriptMarkers() {
+  static TScriptMarkers markers;
+  return markers;
+}
