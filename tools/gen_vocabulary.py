@@ -199,6 +199,10 @@ def check_vocabulary(voc):
             fail("flag row %d names %s, directive row is %s" % (num, name, kname))
         if slot < 1 or slot > len(params) or params[slot - 1] != code:
             fail("flag slot of %s does not hold code %d" % (name, code))
+    # Name lookups compare directive and function names as plain ASCII.
+    for name in [k[0] for k in voc["keywords"]] + [f[0] for f in voc["functions"]]:
+        if not re.fullmatch(r"[A-Z0-9]+", name):
+            fail("name is not upper-case ASCII: " + name)
     for name, _mand, params in voc["keywords"]:
         for code in params:
             if not 0 < code < len(voc["paras"]):
@@ -462,7 +466,7 @@ def build_colours(names, given, sources, report, explain=None):
         fail("no colour for " + ", ".join(missing))
     if len(set(given.values())) != len(given):
         fail("the given colour values are not unique")
-    # #000001 is the documented example of a colour without a name.
+    # #000001 stays free: it is the example of a colour without a name.
     taken = set(given.values()) | {"#000001"}
     values = {}
     for name in names:
