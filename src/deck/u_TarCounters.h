@@ -18,9 +18,9 @@ constexpr qint32 kNoCounterLimit = 2147483647;
 struct TarCounter {
   qint32 Value = 0;
   bool IsDice = false;
-  QString DiceRange;     // the faces, a card-range text ("1-Y")
-  QString DiceNumber;    // how many dice, an expression ("X")
-  QString DiceFlags;     // grouping and keep rule ("+", "+3+")
+  QString DiceRange;        // the faces, a card-range text ("1-Y")
+  QString DiceNumber;       // how many dice, an expression ("X")
+  QString DiceFlags;        // grouping and keep rule ("+", "+3+")
   qint32 DiceDefault1 = 0;  // stands in for a missing number before the letter
   qint32 DiceDefault2 = 0;  // stands in for a missing number after the letter
   qint32 DiceReroll = 0;    // how many "**" faces may be rolled again
@@ -66,10 +66,10 @@ struct TarCounters {
   qint32 LimitTop = 0;
   qint32 LimitRight = 0;
   qint32 LimitBottom = 0;
-  qint32 CardNumber = 0;   // -1 in the program-wide record: no card
-  qint32 FrameNumber = 0;  // the line variant being run; -1 in the program-wide record
-  double FitFontSize = 0;    // TF
-  double StartFontSize = 0;  // TO
+  qint32 CardNumber = 0;        // -1 in the program-wide record: no card
+  qint32 FrameNumber = 0;       // the line variant being run; -1 in the program-wide record
+  double FitFontSize = 0;       // TF
+  double StartFontSize = 0;     // TO
   bool ManualCounters = false;  // auto_counters is off: reading does not advance
 
   // Every counter gets the value, loses its definition, dice and limit.

@@ -64,14 +64,16 @@ QString ExprNumber(double v) {
   return negative ? QLatin1Char('-') + out : out;
 }
 
-qint32 Wrap32(qint64 v) { return static_cast<qint32>(static_cast<quint32>(v)); }
+qint32 Wrap32(qint64 v) {
+  return static_cast<qint32>(static_cast<quint32>(v));
+}
 
 // The operands around an operator or counter letter at [pos, pos + len).
 struct TOperands {
-  qsizetype start = 0;  // first character the value replaces
-  qsizetype end = 0;    // one past the last
-  QString left;         // may carry the leading "-" of the whole text
-  QString right;        // may start with "-"
+  qsizetype start = 0;        // first character the value replaces
+  qsizetype end = 0;          // one past the last
+  QString left;               // may carry the leading "-" of the whole text
+  QString right;              // may start with "-"
   bool negateResult = false;  // a lone leading "-" before an empty left operand
 };
 
@@ -226,10 +228,14 @@ QString RollDice(QChar letter, const TarCounter& die, int x, int y, TarCounters&
   if (values.isEmpty()) return QStringLiteral("0");
   double acc = values[0];
   for (qsizetype i = 1; i < values.size(); ++i) {
-    if (op == QLatin1Char('+')) acc += values[i];
-    else if (op == QLatin1Char('*')) acc *= values[i];
-    else if (op == QLatin1Char('-')) acc -= values[i];
-    else acc = std::fabs(acc - values[i]);
+    if (op == QLatin1Char('+'))
+      acc += values[i];
+    else if (op == QLatin1Char('*'))
+      acc *= values[i];
+    else if (op == QLatin1Char('-'))
+      acc -= values[i];
+    else
+      acc = std::fabs(acc - values[i]);
   }
   return ExprNumber(acc);
 }
@@ -241,8 +247,7 @@ double EvalOperand(const QString& text, TarCounters& counters) {
 }
 
 // Reads counter `index` whose letter(s) stand at [pos, pos + len) of s.
-void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounters& counters,
-                 const QString& written) {
+void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounters& counters, const QString& written) {
   const QChar letter(char16_t('A' + index));
   const bool isFloat = len == 2;
   const bool isDice = !isFloat && counters.IntCounters[index].IsDice;
@@ -410,12 +415,10 @@ double EvalLevel(const QString& text, TarCounters& counters) {
     const char* name;
     double value;
   } variables[] = {
-      {"TL", counters.TextLeft / 1000.0},  {"TR", counters.TextRight / 1000.0},
-      {"TT", counters.TextTop / 1000.0},   {"TB", counters.TextBottom / 1000.0},
-      {"IW", double(counters.ImageWidth)}, {"IH", double(counters.ImageHeight)},
-      {"PL", counters.LimitLeft / 1000.0}, {"PR", counters.LimitRight / 1000.0},
-      {"PT", counters.LimitTop / 1000.0},  {"PB", counters.LimitBottom / 1000.0},
-      {"TF", counters.FitFontSize},        {"TO", counters.StartFontSize},
+      {"TL", counters.TextLeft / 1000.0},    {"TR", counters.TextRight / 1000.0},  {"TT", counters.TextTop / 1000.0},
+      {"TB", counters.TextBottom / 1000.0},  {"IW", double(counters.ImageWidth)},  {"IH", double(counters.ImageHeight)},
+      {"PL", counters.LimitLeft / 1000.0},   {"PR", counters.LimitRight / 1000.0}, {"PT", counters.LimitTop / 1000.0},
+      {"PB", counters.LimitBottom / 1000.0}, {"TF", counters.FitFontSize},         {"TO", counters.StartFontSize},
   };
   for (const auto& var : variables) {
     if (s.contains(QLatin1String(var.name))) s.replace(QLatin1String(var.name), ExprNumber(var.value));
@@ -484,7 +487,9 @@ double FromCentimeters(int unit, double value) {
   return value;
 }
 
-void SetScriptLogSink(TScriptLogSink sink) { LogSink() = std::move(sink); }
+void SetScriptLogSink(TScriptLogSink sink) {
+  LogSink() = std::move(sink);
+}
 
 void ScriptLogLine(const QString& line) {
   if (LogSink()) {

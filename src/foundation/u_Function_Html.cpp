@@ -9,7 +9,9 @@ namespace {
 
 const QChar kBackslash(u'\\');
 
-QString SeparatorChars() { return QStringLiteral("\",;"); }
+QString SeparatorChars() {
+  return QStringLiteral("\",;");
+}
 
 // The code an escape writes for a character.
 uint CharCode(QChar c) {
@@ -17,7 +19,9 @@ uint CharCode(QChar c) {
   return b >= 0 ? uint(b) : c.unicode();
 }
 
-QString Escape(QChar c) { return kBackslash + QString::number(CharCode(c)) + kBackslash; }
+QString Escape(QChar c) {
+  return kBackslash + QString::number(CharCode(c)) + kBackslash;
+}
 
 // The character of a code: a Windows-1252 byte, a Unicode code point beyond
 // the byte range, or the low byte of anything else.
@@ -29,7 +33,9 @@ QString CodeToChar(qint64 code) {
   return QString(Win1252ToChar(static_cast<unsigned char>(code & 0xFF)));
 }
 
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
+bool IsBlankOrControl(QChar c) {
+  return c.unicode() <= 32;
+}
 
 QString TrimControls(const QString& s) {
   qsizetype b = 0, e = s.size();
@@ -190,9 +196,13 @@ QString EscapeCellText(const QString& cell, const QString& lineBreak, const QStr
   return EscapeSeparators(s, extra, true, true);
 }
 
-QString DecodeHtmlCharCodes(const QString& text) { return DecodeCharCodes(text); }
+QString DecodeHtmlCharCodes(const QString& text) {
+  return DecodeCharCodes(text);
+}
 
-QString DecodeFileCharCodes(const QString& text) { return DecodeCharCodes(text); }
+QString DecodeFileCharCodes(const QString& text) {
+  return DecodeCharCodes(text);
+}
 
 QString EscapeTrailingBlanks(const QString& text) {
   qsizetype e = text.size();
@@ -340,9 +350,13 @@ QString CssPixelatedRendering(int engine) {
   return QString();
 }
 
-double HtmlScaleFactor(int engine) { return engine == 1 ? 1.008012 : 1.002; }
+double HtmlScaleFactor(int engine) {
+  return engine == 1 ? 1.008012 : 1.002;
+}
 
-bool HasUtf8Bom(const QByteArray& bytes) { return bytes.startsWith(kBom); }
+bool HasUtf8Bom(const QByteArray& bytes) {
+  return bytes.startsWith(kBom);
+}
 
 QStringList Utf8LinesToAnsi(QList<QByteArray>& lines) {
   return DecodeUtf8Lines(lines, [](QString& out, char32_t cp) {
@@ -360,7 +374,9 @@ QStringList Utf8LinesToEntities(QList<QByteArray>& lines) {
   });
 }
 
-QString ByteToBits(quint8 value) { return QString::number(value, 2).rightJustified(8, QLatin1Char('0')); }
+QString ByteToBits(quint8 value) {
+  return QString::number(value, 2).rightJustified(8, QLatin1Char('0'));
+}
 
 int BitsToInt(const QString& bits) {
   quint32 v = 0;

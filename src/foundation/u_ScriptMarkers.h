@@ -16,9 +16,7 @@ struct TScriptMarkers {
 
   void ResetMarkers() { *this = TScriptMarkers(); }
   // Card number, frame number, frame name and line split marks, in this order.
-  QString MarkerString() const {
-    return QString(CardNumberMark) + FrameNumberMark + FrameNameMark + LineSplitMark;
-  }
+  QString MarkerString() const { return QString(CardNumberMark) + FrameNumberMark + FrameNameMark + LineSplitMark; }
 };
 
 // The one set of markers of the program (the shared data module hands it out).

@@ -11,7 +11,7 @@ namespace {
 // Fresh counters (D is the default six-sided die) and a log that records
 // what the evaluator reports.
 class ExpressionTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     counters.ResetCounters();
     SetScriptLogSink([this](const QString& line) { log << line; });
@@ -83,7 +83,7 @@ const ValueCase kArithmetic[] = {
     {"1-4-2", -5},  // "-3-2" after the first step: the leading minus is the sign of 3
     {"--3", 3},
     {"-2*3", -6},
-    {"1/300000*1000000", 3.33},  // the tiny quotient is written with eight decimals
+    {"1/300000*1000000", 3.33},               // the tiny quotient is written with eight decimals
     {"1000000000000*1000000000000+1", 1e24},  // large intermediates stay numbers
     {"0.00001*0.1*10", 0.00001},
     {"50%", 0},
@@ -115,8 +115,8 @@ TEST_F(ExpressionTest, MarkersAndVariables) {
   counters.FitFontSize = 12.5;
   counters.StartFontSize = 20;
   const ValueCase cases[] = {
-      {"\u00A7+1", 8},        {"\u00B0*2", 6},      {"tl*2", 3},   {"TB", -0.25}, {"5-TB", 5.25},
-      {"IW/2", 320},          {"PR", 12.345},       {"TF+TO", 32.5}, {"{\u00A7}#2", 1},
+      {"\u00A7+1", 8}, {"\u00B0*2", 6}, {"tl*2", 3},     {"TB", -0.25},     {"5-TB", 5.25},
+      {"IW/2", 320},   {"PR", 12.345},  {"TF+TO", 32.5}, {"{\u00A7}#2", 1},
   };
   for (const ValueCase& c : cases) EXPECT_DOUBLE_EQ(Eval(QString::fromUtf8(c.text)), c.value) << c.text;
 }
@@ -127,13 +127,12 @@ TEST_F(ExpressionTest, ReadingACounterAdvancesIt) {
     double value;
     int after;  // A afterwards
   } cases[] = {
-      {"A+A", 7, 5},   // 3, then 4
-      {"2A", 5, 6},    // shows 3 + 2, then adds the step
-      {"A2", 3, 6},    // shows 3, then adds 2 and the step
-      {"A-2", 3, 2},   // the number after the letter is its increment
-      {"10-A", 7, 4},  // a plain subtraction needs no operand before the letter
-      {"-A", -3, 4},
-      {"a*2", 6, 4},   // case does not matter
+      {"A+A", 7, 5},                  // 3, then 4
+      {"2A", 5, 6},                   // shows 3 + 2, then adds the step
+      {"A2", 3, 6},                   // shows 3, then adds 2 and the step
+      {"A-2", 3, 2},                  // the number after the letter is its increment
+      {"10-A", 7, 4},                 // a plain subtraction needs no operand before the letter
+      {"-A", -3, 4},  {"a*2", 6, 4},  // case does not matter
   };
   for (const Case& c : cases) {
     Counter('A', 3);

@@ -10,7 +10,9 @@ struct TextCase {
   const char* out;
 };
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 TEST(CharCodes, DecodeEscapes) {
   const TextCase cases[] = {
@@ -29,7 +31,7 @@ TEST(CharCodes, DecodeEscapes) {
       {"\\x\\", "\\x\\"},
       {"a\\b", "a\\b"},
       {"\\q\\65\\", "\\qA"},  // the second backslash opens the next escape
-      {"\\92\\92\\", "\\"},  // a decoded backslash does too
+      {"\\92\\92\\", "\\"},   // a decoded backslash does too
       {"\\34\\a\\44\\b\\59\\", "\"a,b;"},
   };
   for (const TextCase& c : cases) {
@@ -74,9 +76,9 @@ TEST(Html, DecodeEntities) {
       {"&quot;x&quot;", "\"x\""},
       {"&AMP;", "&AMP;"},  // entities are case-sensitive
       {"&#X43;&#$44;&#0x45;", "CDE"},
-      {"&#65abc;z", "Az"},   // the number stops at the first character that does not fit
-      {"&#70", "F"},         // a number may end the text
-      {"&#128;", "\u20AC"},  // byte codes through Windows-1252
+      {"&#65abc;z", "Az"},    // the number stops at the first character that does not fit
+      {"&#70", "F"},          // a number may end the text
+      {"&#128;", "\u20AC"},   // byte codes through Windows-1252
       {"&#8364;", "\u20AC"},  // code points beyond a byte
       {"&#x1F600;", "\U0001F600"},
       {"a&", "a&"},
@@ -118,8 +120,7 @@ TEST(Html, EngineSpecificCss) {
       {0, "hyphens", "transform", "transform-origin", "image-rendering: crisp-edges; ", 1.002},
       {1, "hyphens", "display: inline-block; transform", "transform-origin", "image-rendering: crisp-edges; ",
        1.008012},
-      {2, "-ms-hyphens", "-ms-transform", "-ms-transform-origin", "-ms-interpolation-mode: nearest-neighbor; ",
-       1.002},
+      {2, "-ms-hyphens", "-ms-transform", "-ms-transform-origin", "-ms-interpolation-mode: nearest-neighbor; ", 1.002},
       {3, "-webkit-hyphens", "display: inline-block; -webkit-transform", "-webkit-transform-origin",
        "image-rendering: crisp-edges; ", 1.002},
       {7, "hyphens", "transform", "transform-origin", "", 1.002},
@@ -134,8 +135,10 @@ TEST(Html, EngineSpecificCss) {
 }
 
 TEST(Utf8, LinesDecodeToTextOrEntities) {
-  QList<QByteArray> lines = {QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), QByteArray("\xE2\x82\xAC"),
-                             QByteArray("\x80x\xFFy"), QByteArray("a\xC3"), QByteArray("\xC3(")};
+  QList<QByteArray> lines = {QByteArray("\xEF\xBB\xBF"
+                                        "caf\xC3\xA9"),
+                             QByteArray("\xE2\x82\xAC"), QByteArray("\x80x\xFFy"), QByteArray("a\xC3"),
+                             QByteArray("\xC3(")};
   EXPECT_TRUE(HasUtf8Bom(lines[0]));
   const QStringList ansi = Utf8LinesToAnsi(lines);
   EXPECT_FALSE(HasUtf8Bom(lines[0]));  // removed from the given list
