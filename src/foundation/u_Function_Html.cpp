@@ -4,6 +4,7 @@
 
 #include "u_Encoding.h"
 #include "u_Float.h"
+#include "u_Function_String.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ QString CodeToChar(qint64 code) {
   return QString(Win1252ToChar(static_cast<unsigned char>(code & 0xFF)));
 }
 
-bool IsBlankOrControl(QChar c) {
-  return c.unicode() <= 32;
-}
-
-QString TrimControls(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && IsBlankOrControl(s[b])) ++b;
-  while (e > b && IsBlankOrControl(s[e - 1])) --e;
-  return s.mid(b, e - b);
-}
-
 bool ReadCode(const QString& text, qint64& code) {
   // Older scripts also write hexadecimal codes behind a bare "x".
   if (text.startsWith(QLatin1Char('x')) || text.startsWith(QLatin1Char('X'))) {
@@ -58,7 +48,7 @@ QString DecodeCharCodes(const QString& input) {
   while (p >= 0) {
     const qsizetype q = text.indexOf(kBackslash, p + 1);
     if (q < 0) break;
-    const QString inner = TrimControls(text.mid(p + 1, q - p - 1));
+    const QString inner = Trim(text.mid(p + 1, q - p - 1));
     qint64 code = 0;
     qsizetype from = p + 1;
     if (inner.isEmpty()) {
