@@ -47,8 +47,28 @@ QString PickItem(const QString& value, qint64 e) {
   const TStringListD items = SplitSequence(value);
   const qint64 count = items.Count();
   if (count == 0 || e == 0) return QString();
+  e = std::clamp<qint64>(e, -(qint64(1) << 62), qint64(1) << 62);  // -e must not overflow
   if (e > 0) return items[int((e - 1) % count)];
   return items[int(count - 1 - ((-e - 1) % count))];
+}
+
+// The block {NAME?i} (its "?" at `at`) between `before` and `rest`. Markup
+// texts count from 1 only (`fromEnd` false): 0 and below pick nothing there.
+QString LabelPick(const QString& block, qsizetype at, QString before, const QString& rest, TarCounters& counters,
+                  const ILabelStore& labels, bool fromEnd) {
+  QString name = block.left(at);
+  QString index = block.mid(at + 1);
+  if (index.isEmpty()) index = QString::number(counters.CardNumber);
+  // {?i} picks from the label written just before the block.
+  if (name.isEmpty()) {
+    name = before;
+    before.clear();
+  }
+  const int label = labels.IndexOfLabel(AddSquareBrackets(UpperCase(name)));
+  if (label < 0 || !IsBracedCalcChars(index)) return before + name + rest;
+  const qint64 e = Round64(EvalBracedExpression(index, counters));
+  if (!fromEnd && e <= 0) return before + rest;
+  return before + PickItem(labels.LabelValue(label), e) + rest;
 }
 
 QString Repeat(const QString& text, qint64 times, const QString& original) {
@@ -126,21 +146,7 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
     QString next;
     qsizetype at;
     if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
-      QString name = block.left(at);
-      QString index = block.mid(at + 1);
-      if (index.isEmpty()) index = QString::number(counters.CardNumber);
-      // {?i} picks from the label written just before the block.
-      if (name.isEmpty()) {
-        name = before;
-        before.clear();
-      }
-      const int label = labels->IndexOfLabel(AddSquareBrackets(UpperCase(name)));
-      if (label >= 0 && IsBracedCalcChars(index)) {
-        const qint64 e = Round64(EvalBracedExpression(index, counters));
-        next = before + PickItem(labels->LabelValue(label), e) + rest;
-      } else {
-        next = before + name + rest;
-      }
+      next = LabelPick(block, at, before, rest, counters, *labels, true);
     } else if ((at = block.indexOf(QLatin1Char(':'))) >= 0) {
       const QString source = block.left(at);
       const QString span = block.mid(at + 1);
@@ -227,21 +233,7 @@ QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frame
     QString next;
     qsizetype at;
     if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
-      QString name = block.left(at);
-      QString index = block.mid(at + 1);
-      if (index.isEmpty()) index = QString::number(counters.CardNumber);
-      if (name.isEmpty()) {
-        name = before;
-        before.clear();
-      }
-      const int label = labels->IndexOfLabel(AddSquareBrackets(UpperCase(name)));
-      if (label >= 0 && IsBracedCalcChars(index)) {
-        const qint64 e = Round64(EvalBracedExpression(index, counters));
-        // Counted from 1 only: 0 and below pick nothing.
-        next = before + (e > 0 ? PickItem(labels->LabelValue(label), e) : QString()) + rest;
-      } else {
-        next = before + name + rest;
-      }
+      next = LabelPick(block, at, before, rest, counters, *labels, false);
     } else if ((at = FormLetter(block, u'Z', true)) >= 0) {
       const QString value = block.left(at);
       if (!IsBracedCalcChars(value)) break;

@@ -45,7 +45,8 @@ const TextCase kBlocks[] = {
     {"{COLOR?-4}", "blue"},
     {"{COLOR?0}", ""},
     {"{color?1+1}", "green"},
-    {"[COLOR]{?3}y", "bluey"},  // the text before the block names the label and goes
+    {"{COLOR?0-10^300}", "blue"},  // far beyond any index, still from the end
+    {"[COLOR]{?3}y", "bluey"},     // the text before the block names the label and goes
     {"{UNKNOWN?1}", "UNKNOWN"},
     {"{COLOR?q}", "COLOR"},
     {"{(COLOR)}", "3"},
