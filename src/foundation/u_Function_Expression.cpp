@@ -294,8 +294,9 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
   s.replace(o.start, o.end - o.start, value);
 }
 
-// Replaces the operator at pos and its operands by the value.
-void ApplyOperator(QString& s, qsizetype pos, TarCounters& counters) {
+// Replaces the operator at pos and its operands by the value; false when
+// that gave back the very same text.
+bool ApplyOperator(QString& s, qsizetype pos, TarCounters& counters) {
   const QChar op = s[pos];
   QString value;
   const TOperands o = FindOperands(s, pos, 1);
@@ -339,7 +340,9 @@ void ApplyOperator(QString& s, qsizetype pos, TarCounters& counters) {
   } else {
     value = ExprNumber(v);
   }
+  if (QStringView(s).mid(o.start, o.end - o.start) == value) return false;
   s.replace(o.start, o.end - o.start, value);
+  return true;
 }
 
 qsizetype FindMultiplicative(const QString& s) {
@@ -448,9 +451,7 @@ double EvalLevel(const QString& text, TarCounters& counters) {
   // A "-" that some garbage precedes gives back the same text; nothing more
   // can be read then, and the loop must end.
   while ((pos = FindAdditive(s)) >= 0) {
-    const QString before = s;
-    ApplyOperator(s, pos, counters);
-    if (s == before) break;
+    if (!ApplyOperator(s, pos, counters)) break;
   }
 
   double v = 0;
