@@ -24,10 +24,6 @@ struct TSpan {
   qint64 Size() const { return (first <= last ? last - first : first - last) + 1; }
 };
 
-bool HasBrace(const QString& item) {
-  return item.contains(u'{') || item.contains(u'}');
-}
-
 // A "#" or "-" item read as ranges are everywhere but in the sequence picker:
 // both parts must be whole numbers. A "#" is looked for before a "-", and the
 // first "-" splits, so "-1" (nothing before the dash) is no span.
