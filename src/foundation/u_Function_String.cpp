@@ -350,6 +350,11 @@ int AnchorKind(const QString& code) {
 }
 
 TFunctionCall FindLabelFunctionCall(const QString& text) {
+  static const QStringList names = [] {
+    QStringList list;
+    for (const char* name : LabelFunctionNames) list << VocabText(name);
+    return list;
+  }();
   TFunctionCall call;
   bool outsideQuotes = true;
   int depth = 0;
@@ -357,10 +362,9 @@ TFunctionCall FindLabelFunctionCall(const QString& text) {
     const QChar c = text[i];
     if (c == u'(' && outsideQuotes) {
       int found = 0;
-      for (int row = 0; row < LABEL_FUNCTION_NAME_COUNT && found == 0; ++row) {
-        const QString name = VocabText(LabelFunctionNames[row]);
-        const qsizetype from = i + 1 - name.size();
-        if (from >= 0 && SameText(text.mid(from, name.size()), name)) found = row + 1;
+      for (int row = 0; row < names.size() && found == 0; ++row) {
+        const qsizetype from = i + 1 - names[row].size();
+        if (from >= 0 && SameText(text.mid(from, names[row].size()), names[row])) found = row + 1;
       }
       if (found > 0) {
         call.start = int(i + 1);

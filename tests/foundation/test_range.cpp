@@ -32,6 +32,7 @@ TEST(Range, ExpandsItems) {
       {"2-4#2", false, "2-4#2"},  // "#" is read first, and "2-4" is no number
       {"3--1", false, "3|2|1|0|-1"},
       {"1,,2", false, "1||2"},
+      {",a", false, "|a"},  // a leading comma gives an empty item
   };
   for (const Case& c : cases) EXPECT_EQ(Expanded(c.range, c.ascending), c.cards) << c.range.toStdString();
 }
