@@ -4,6 +4,7 @@
 
 #include "u_Encoding.h"
 #include "u_Float.h"
+#include "u_Function_Convert.h"
 #include "u_Function_String.h"
 
 namespace {
@@ -12,16 +13,6 @@ const QChar kBackslash(u'\\');
 
 QString SeparatorChars() {
   return QStringLiteral("\",;");
-}
-
-// The code an escape writes for a character.
-uint CharCode(QChar c) {
-  const int b = CharToWin1252(c);
-  return b >= 0 ? uint(b) : c.unicode();
-}
-
-QString Escape(QChar c) {
-  return kBackslash + QString::number(CharCode(c)) + kBackslash;
 }
 
 // The character of a code: a Windows-1252 byte, a Unicode code point beyond
@@ -154,17 +145,7 @@ QString EscapeSeparators(const QString& text, const QString& extra, bool separat
   QString chars;
   if (separators) chars += SeparatorChars();
   if (extraChars) chars += extra;
-  if (chars.isEmpty()) return text;
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    if (chars.contains(c)) {
-      out += Escape(c);
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return chars.isEmpty() ? text : EscapeCharCodes(text, chars);
 }
 
 QString DecodeSeparatorEscapes(const QString& text, const QString& extra, bool separators, bool extraChars) {
@@ -172,7 +153,7 @@ QString DecodeSeparatorEscapes(const QString& text, const QString& extra, bool s
   QString chars;
   if (separators) chars += SeparatorChars();
   if (extraChars) chars += extra;
-  for (QChar c : chars) out.replace(Escape(c), QString(c));
+  for (QChar c : chars) out.replace(EscapeCharCodes(QString(c), QString(c)), QString(c));
   return out;
 }
 
