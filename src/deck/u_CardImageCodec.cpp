@@ -95,10 +95,12 @@ bool ReadHeader(const QByteArray& bytes, Header& h) {
 }  // namespace
 
 QByteArray EncodeCardImage(const QImage& image) {
-  if (image.isNull()) return {};
+  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return {};
   const QImage::Format format = image.format();
   const qint64 rowBytes = PackedRowBytes(image.width(), format);
   const size_t rawSize = size_t(rowBytes) * size_t(image.height());
+  // What the reader would refuse is not stored either.
+  if (rawSize > kMaxRawSize) return {};
 
   // Rows are compressed straight from the image when it has no padding.
   const char* raw = reinterpret_cast<const char*>(image.constBits());

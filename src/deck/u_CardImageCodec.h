@@ -15,7 +15,8 @@
 //
 // The image comes back in the pixel format it was stored in, pixel for pixel.
 
-// Empty bytes for a null image (a row without a picture).
+// Empty bytes for a null image (a row without a picture), and for an image
+// beyond 65536 pixels a side or 1 GiB of pixel data, which no card reaches.
 QByteArray EncodeCardImage(const QImage& image);
 // A null image for empty bytes and for bytes that are not a card image
 // (damaged or foreign data never crash the reader).

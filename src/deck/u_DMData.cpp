@@ -158,24 +158,22 @@ void TDMData::ApplyFilter() {
   SetFiltered(!filterRange_.isEmpty());
 }
 
+void TDMData::MoveBoth(void (TCardTable::*step)()) {
+  if (TCardTable* t = CurrentTable()) (t->*step)();
+  if (TCardTable* other = ActiveAlternate()) (other->*step)();
+}
+
 void TDMData::First() {
-  if (TCardTable* t = CurrentTable()) t->First();
-  if (TCardTable* other = ActiveAlternate()) other->First();
+  MoveBoth(&TCardTable::First);
 }
-
 void TDMData::Prior() {
-  if (TCardTable* t = CurrentTable()) t->Prior();
-  if (TCardTable* other = ActiveAlternate()) other->Prior();
+  MoveBoth(&TCardTable::Prior);
 }
-
 void TDMData::Next() {
-  if (TCardTable* t = CurrentTable()) t->Next();
-  if (TCardTable* other = ActiveAlternate()) other->Next();
+  MoveBoth(&TCardTable::Next);
 }
-
 void TDMData::Last() {
-  if (TCardTable* t = CurrentTable()) t->Last();
-  if (TCardTable* other = ActiveAlternate()) other->Last();
+  MoveBoth(&TCardTable::Last);
 }
 
 bool TDMData::IsBof() const {

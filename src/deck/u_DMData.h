@@ -143,6 +143,8 @@ class TDMData {
   // The memory kind's other storage when it is open, else null.
   TCardTable* ActiveAlternate() const;
   TSqliteCardTable* DiskTable();
+  // Moves the current table, and the memory kind's other storage when open.
+  void MoveBoth(void (TCardTable::*step)());
 
   int deckNumber_;
   QString instanceId_;
