@@ -2,38 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/u_Float.h"
-
-namespace {
-
-// Stand-in until the shared range reader is available: numbers, a-b in either
-// direction and a#n items; blanks ignored; an empty range holds every card but 0.
-bool IsCardInRange(const QString& range, int card, int highestCard) {
-  QString text = range;
-  text.remove(QLatin1Char(' '));
-  if (text.isEmpty()) return card != 0 && card <= highestCard;
-  for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    int a = 0, b = 0;
-    qint64 last = 0;
-    const qsizetype hash = item.indexOf(QLatin1Char('#'));
-    const qsizetype dash = item.indexOf(QLatin1Char('-'));
-    if (hash >= 0) {
-      if (!TryStrToInt(item.left(hash), a) || !TryStrToInt(item.mid(hash + 1), b)) continue;
-      last = qint64(a) + b - 1;
-    } else if (dash > 0) {
-      if (!TryStrToInt(item.left(dash), a) || !TryStrToInt(item.mid(dash + 1), b)) continue;
-      last = b;
-    } else if (!TryStrToInt(item, a)) {
-      continue;
-    } else {
-      last = a;
-    }
-    if (card >= std::min<qint64>(a, last) && card <= std::max<qint64>(a, last)) return true;
-  }
-  return false;
-}
-
-}  // namespace
+#include "foundation/u_Function_Range.h"
 
 bool CardPassesFilter(const QString& range, int num) {
   return IsCardInRange(range, num, 2147483647);
