@@ -4,10 +4,6 @@
 
 #include "foundation/u_Function_Range.h"
 
-bool CardPassesFilter(const QString& range, int num) {
-  return IsCardInRange(range, num, 2147483647);
-}
-
 // ---- TCardTable -----------------------------------------------------------
 
 void TCardTable::Reset() {
@@ -41,8 +37,9 @@ bool TCardTable::Empty() {
   return ok;
 }
 
+// The filter has no upper card limit: every stored card of the range shows.
 bool TCardTable::IsVisible(int row) const {
-  return !filtered_ || CardPassesFilter(filterRange_, rows_[row].num);
+  return !filtered_ || IsCardInRange(filterRange_, rows_[row].num, 2147483647);
 }
 
 void TCardTable::RebuildVisible() {

@@ -120,6 +120,3 @@ class TMemoryCardTable : public TCardTable {
  private:
   QList<QByteArray> cards_;
 };
-
-// Whether a card belongs to a filter range; an empty range holds every card but 0.
-bool CardPassesFilter(const QString& range, int num);
