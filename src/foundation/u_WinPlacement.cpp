@@ -22,13 +22,17 @@ TWinPlacement ReadWinPlacement(const QString& section, int designWidth, int desi
   p.Left = ReadSetting(section, QStringLiteral("win_left"), centredLeft);
   p.Top = ReadSetting(section, QStringLiteral("win_top"), centredTop);
 
-  bool offScreen = qint64(p.Left) + p.Width < 0 || p.Left > screenW || qint64(p.Top) + p.Height < 0 ||
-                   p.Top > screenH;
-  if (!offScreen && !screens.isEmpty()) {
+  // A window counts as off screen when no display shows any part of it. The
+  // bounds of the primary display alone would also send every window kept on
+  // a second display back to the middle of the first.
+  bool offScreen = false;
+  if (screens.isEmpty()) {
+    offScreen = qint64(p.Left) + p.Width < 0 || p.Left > screenW || qint64(p.Top) + p.Height < 0 ||
+                p.Top > screenH;
+  } else {
     const QRect window(p.Left, p.Top, p.Width, p.Height);
-    bool shown = false;
-    for (const QRect& s : screens) shown = shown || s.intersects(window);
-    offScreen = !shown;
+    offScreen = true;
+    for (const QRect& s : screens) offScreen = offScreen && !s.intersects(window);
   }
   if (offScreen) {
     // Back to the centred position of the design size; the size read stays.

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "ChildProcess.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Start.h"
+
+using plyvane::test::ChildProcess;
+using plyvane::test::ChildRun;
+using plyvane::test::RunChild;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QProcessEnvironment StartEnv(const QString& args, const QString& release = QString()) {
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("PLYVANE_CHILD_ARGS"), args);
+  if (!release.isEmpty()) env.insert(QStringLiteral("PLYVANE_CHILD_RELEASE"), release);
+  return env;
+}
+
+class StartGuard : public ::testing::Test {
+protected:
+  void SetUp() override { QFile::remove(SettingsFileName()); }
+  void TearDown() override { QFile::remove(SettingsFileName()); }
+};
+
+}  // namespace
+
+TEST_F(StartGuard, WithoutJustOneAnyNumberOfCopiesRun) {
+  QTemporaryDir dir;
+  const QString release = dir.filePath(QStringLiteral("release"));
+  ChildProcess first(QStringLiteral("start"), StartEnv(QString(), release));
+  ASSERT_TRUE(first.Start());
+  const ChildRun second = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  EXPECT_TRUE(second.stdOut.contains(QStringLiteral("GUARD=1"))) << second.stdOut.toStdString();
+  QFile(release).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(first.Wait().stdOut.contains(QStringLiteral("GUARD=1")));
+}
+
+TEST_F(StartGuard, ASecondCopyIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(WriteSettingBool(QStringLiteral("main"), QStringLiteral("just_one"), true));
+  QTemporaryDir dir;
+  const QString release = dir.filePath(QStringLiteral("release"));
+  ChildProcess first(QStringLiteral("start"), StartEnv(QStringLiteral("deck.voz"), release));
+  ASSERT_TRUE(first.Start());
+  // The first copy writes its settings when it ends; until then the file is as the test wrote it.
+  QDeadlineTimer deadline(30000);
+  while (!QFileInfo::exists(SingleInstanceLockFile()) && !deadline.hasExpired()) QThread::msleep(20);
+  ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
+  const QByteArray before = ReadBytes(SettingsFileName());
+  const QDateTime modified = QFileInfo(SettingsFileName()).lastModified();
+
+  const ChildRun second = RunChild(QStringLiteral("start"), StartEnv(QStringLiteral("other.voz")));
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(second.stdOut.contains(QStringLiteral("GUARD=0"))) << second.stdOut.toStdString();
+  EXPECT_TRUE(second.stdErr.contains(QStringLiteral("An instance of Plyvane is already running.")))
+      << second.stdErr.toStdString();
+  EXPECT_EQ(ReadBytes(SettingsFileName()), before);
+  EXPECT_EQ(QFileInfo(SettingsFileName()).lastModified(), modified);
+  EXPECT_FALSE(QFileInfo::exists(LogFileName(QString())));
+
+  // Copies started for parallel rendering are never refused: their parent waits for their files.
+  const ChildRun copy = RunChild(QStringLiteral("start"), StartEnv(QStringLiteral("deck.voz /CREATEBMP /ID=2")));
+  EXPECT_TRUE(copy.stdOut.contains(QStringLiteral("GUARD=1"))) << copy.stdErr.toStdString();
+
+  QFile(release).open(QIODevice::WriteOnly);
+  const ChildRun firstRun = first.Wait();
+  EXPECT_TRUE(firstRun.stdOut.contains(QStringLiteral("GUARD=1")));
+  // Once the first copy has ended, the next one starts.
+  const ChildRun third = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  EXPECT_TRUE(third.stdOut.contains(QStringLiteral("GUARD=1"))) << third.stdErr.toStdString();
+}
+
+TEST_F(StartGuard, ALockLeftByACopyThatDiedDoesNotRefuse) {
+  ASSERT_TRUE(WriteSettingBool(QStringLiteral("main"), QStringLiteral("just_one"), true));
+  QTemporaryDir dir;
+  {
+    ChildProcess crashed(QStringLiteral("start"), StartEnv(QString(), dir.filePath(QStringLiteral("never"))));
+    ASSERT_TRUE(crashed.Start());
+    QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(SingleInstanceLockFile()) && !deadline.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
+  }  // killed without a chance to remove its lock
+  ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
+  const ChildRun run = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  EXPECT_TRUE(run.stdOut.contains(QStringLiteral("GUARD=1"))) << run.stdErr.toStdString();
+}
