@@ -1,5 +1,8 @@
 #include "foundation/u_AppServices.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -11,8 +14,6 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUrl>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-QString WithSlash(const QString& folder) { return folder.isEmpty() ? folder : IncludeTrailingSlash(folder); }
+QString WithSlash(const QString& folder) {
+  return folder.isEmpty() ? folder : IncludeTrailingSlash(folder);
+}
 
 // The user's configuration folder as the XDG rules give it: a relative
 // $XDG_CONFIG_HOME does not count.
@@ -71,9 +74,13 @@ QString ExeFileName() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
-QString ExeBaseName() { return QFileInfo(ExeFileName()).fileName(); }
+QString ExeBaseName() {
+  return QFileInfo(ExeFileName()).fileName();
+}
 
-QString CurrentInstanceId() { return DMBase().InstanceId; }
+QString CurrentInstanceId() {
+  return DMBase().InstanceId;
+}
 
 QString TempFileName(const QString& name) {
   const QString folder = TempFolder();
@@ -162,7 +169,9 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, int tim
   return ExecuteAndWait(command, timeoutMs);
 }
 
-int ExecuteAndWait(const TCommand& command, int timeoutMs) { return RunProgram(command, timeoutMs).ExitCode; }
+int ExecuteAndWait(const TCommand& command, int timeoutMs) {
+  return RunProgram(command, timeoutMs).ExitCode;
+}
 
 QString ReplacePlaceholders(const QString& text, const TPlaceholders& values) {
   QString out;
@@ -353,7 +362,9 @@ int GhostscriptToImage(const QString& ghostscriptPath, const QString& pdfFile, c
                         GhostscriptToImageArguments(pdfFile, outputFile, dpi, DMBase().CardNumberMark));
 }
 
-int WindowsVersionCode() { return 9; }
+int WindowsVersionCode() {
+  return 9;
+}
 
 bool DeleteFolder(const QString& folder) {
   QDir dir(folder);
@@ -367,9 +378,13 @@ bool DeleteFolder(const QString& folder) {
   return QDir().rmdir(dir.absolutePath());
 }
 
-bool HasCurl() { return !QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty(); }
+bool HasCurl() {
+  return !QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty();
+}
 
-bool DownloadCurl() { return HasCurl(); }
+bool DownloadCurl() {
+  return HasCurl();
+}
 
 bool IsZipFile(const QString& path) {
   QFile f(path);

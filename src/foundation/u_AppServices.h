@@ -44,10 +44,10 @@ constexpr int kDefaultExecTimeoutMs = 10 * 60 * 1000;
 struct TCommand {
   QString Program;
   QStringList Arguments;
-  QString WorkFolder;       // empty: the program's current folder
-  QString StdOutFile;       // empty: discarded, unless captured
-  QString StdErrFile;       // empty: discarded, unless captured
-  bool MergeStdErr = false; // "2>&1": errors go where the output goes
+  QString WorkFolder;        // empty: the program's current folder
+  QString StdOutFile;        // empty: discarded, unless captured
+  QString StdErrFile;        // empty: discarded, unless captured
+  bool MergeStdErr = false;  // "2>&1": errors go where the output goes
   bool HasEnvironment = false;
   QProcessEnvironment Environment;
 };
@@ -84,8 +84,7 @@ QString ReplacePlaceholders(const QString& text, const TPlaceholders& values);
 
 // Opens a document or an address with the program the desktop associates with
 // it, or starts a program with its arguments; returns at once.
-bool ShellOpen(const QString& file, const QStringList& parameters = QStringList(),
-               const QString& folder = QString());
+bool ShellOpen(const QString& file, const QStringList& parameters = QStringList(), const QString& folder = QString());
 // The program the desktop opens the file with, or an empty text.
 QString FindExecutableFor(const QString& file);
 // The same for files of an extension (".rtf").
@@ -118,10 +117,16 @@ bool DeleteFolder(const QString& folder);
 // system's libraries, so there is nothing to fetch.
 bool HasCurl();
 bool DownloadCurl();
-inline bool HasOpenSslDlls() { return true; }
-inline bool DownloadOpenSslDlls() { return true; }
+inline bool HasOpenSslDlls() {
+  return true;
+}
+inline bool DownloadOpenSslDlls() {
+  return true;
+}
 
 // Platform tests.
-inline bool IsWine() { return false; }
+inline bool IsWine() {
+  return false;
+}
 // True when the file starts with a zip local file header ("PK", 3, 4).
 bool IsZipFile(const QString& path);

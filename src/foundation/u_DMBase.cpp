@@ -130,11 +130,11 @@ void TDMBase::ReadSettings() {
     if (def == kDefaultNotWine) def = NotWine ? 1 : 0;
     if (def == kDefaultHtmlEngine) def = int(DefaultHtmlEngine());
     if (auto p = std::get_if<int TDMBase::*>(&row.field)) {
-      this->**p = ReadSetting(kMain, key, def);
+      this->** p = ReadSetting(kMain, key, def);
     } else if (auto p = std::get_if<bool TDMBase::*>(&row.field)) {
-      this->**p = ReadSettingBool(kMain, key, def != 0);
+      this->** p = ReadSettingBool(kMain, key, def != 0);
     } else if (auto p = std::get_if<QString TDMBase::*>(&row.field)) {
-      this->**p = ReadSettingString(kMain, key, QString());
+      this->** p = ReadSettingString(kMain, key, QString());
     } else if (std::holds_alternative<THtmlEngine TDMBase::*>(row.field)) {
       SetHtmlEngine(ReadSetting(kMain, key, def));
     }
@@ -200,7 +200,9 @@ QString TDMBase::CommentPrefix() const {
   }
 }
 
-QString TDMBase::InlineCommentMarker() const { return CommentPrefix().repeated(2); }
+QString TDMBase::InlineCommentMarker() const {
+  return CommentPrefix().repeated(2);
+}
 
 void TDMBase::ResetMarkers() {
   CardNumberMark = QChar(167);
@@ -245,8 +247,8 @@ QString TDMBase::VisualEditorOptions() const {
   for (const TVisualLetter& v : kVisualLetters) {
     if (ReadSettingBool(kFormVis, QLatin1String(v.key), false)) letters += v.letter;
   }
-  return letters + QStringLiteral(", ") + FloatToStrG(ReadSettingFloat(kFormVis, kStepH, 10)) +
-         QStringLiteral(", ") + FloatToStrG(ReadSettingFloat(kFormVis, kStepV, 10));
+  return letters + QStringLiteral(", ") + FloatToStrG(ReadSettingFloat(kFormVis, kStepH, 10)) + QStringLiteral(", ") +
+         FloatToStrG(ReadSettingFloat(kFormVis, kStepV, 10));
 }
 
 void TDMBase::SetVisualEditorOptions(const QString& text) {
@@ -273,4 +275,6 @@ TDMBase& DMBase() {
   return defaults;
 }
 
-bool HasProgramDMBase() { return programInstance != nullptr; }
+bool HasProgramDMBase() {
+  return programInstance != nullptr;
+}

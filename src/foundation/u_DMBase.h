@@ -23,7 +23,7 @@ enum class TDMBaseMode {
 // the sorted directive index and the command-line label and section
 // overrides. Fields are read directly and written through their setters.
 class TDMBase {
-public:
+ public:
   explicit TDMBase(TDMBaseMode mode = TDMBaseMode::Program);
   ~TDMBase();
   TDMBase(const TDMBase&) = delete;
@@ -188,7 +188,7 @@ public:
 
   TDMBaseMode Mode() const { return mode_; }
 
-private:
+ private:
   void ReadSettings();
   void WriteSettings() const;
   // The directive names come from the vocabulary tables; the list is sorted

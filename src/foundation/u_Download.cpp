@@ -84,6 +84,10 @@ bool DownloadFile(const QString& url, const QString& file) {
   return true;
 }
 
-bool DownloadWithCurl(const QString& url, const QString& file) { return DownloadFile(url, file); }
+bool DownloadWithCurl(const QString& url, const QString& file) {
+  return DownloadFile(url, file);
+}
 
-bool DownloadWithCurlHere(const QString& url, const QString& file) { return DownloadFile(url, file); }
+bool DownloadWithCurlHere(const QString& url, const QString& file) {
+  return DownloadFile(url, file);
+}

@@ -37,7 +37,9 @@ bool SplitKeyLine(const QString& line, QString& key, QString& stored) {
   return true;
 }
 
-bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool IsQuote(QChar c) {
+  return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
 
 // A write that waits longer than this for another copy's lock gives up.
 constexpr int kLockWaitMs = 10000;
@@ -98,7 +100,9 @@ int TIniText::SectionEnd(int header) const {
   return i;
 }
 
-bool TIniText::HasSection(const QString& section) const { return SectionHeader(section) >= 0; }
+bool TIniText::HasSection(const QString& section) const {
+  return SectionHeader(section) >= 0;
+}
 
 bool TIniText::Find(const QString& section, const QString& key, QString& value) const {
   const int header = SectionHeader(section);
@@ -180,8 +184,7 @@ QString TIniText::EncodeValue(const QString& value) {
   v.replace(breaks, QStringLiteral(" "));
   // Blanks at either end, or quotes around the whole value, would be lost on
   // reading; quoting the value keeps it as it was.
-  const bool needsQuotes =
-      v != v.trimmed() || (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front());
+  const bool needsQuotes = v != v.trimmed() || (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front());
   return needsQuotes ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
@@ -224,11 +227,19 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
   return IniWriteValues(path, section, {{key, value}});
 }
 
-QString IniIntText(int value) { return QString::number(value); }
-QString IniBoolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-QString IniFloatText(double value) { return FloatToStrG(value); }
+QString IniIntText(int value) {
+  return QString::number(value);
+}
+QString IniBoolText(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString IniFloatText(double value) {
+  return FloatToStrG(value);
+}
 
-bool IniParseInt(const QString& text, int& value) { return TryStrToInt(text.trimmed(), value); }
+bool IniParseInt(const QString& text, int& value) {
+  return TryStrToInt(text.trimmed(), value);
+}
 
 bool IniParseFloat(const QString& text, double& value) {
   // Older files hold floats written with the locale's decimal comma.
@@ -237,11 +248,17 @@ bool IniParseFloat(const QString& text, double& value) {
   return TryStrToFloat(t, value);
 }
 
-QString SettingsFileName() { return AppDataFolder() + QStringLiteral("Plyvane.ini"); }
+QString SettingsFileName() {
+  return AppDataFolder() + QStringLiteral("Plyvane.ini");
+}
 
-bool SettingsFileExists() { return QFileInfo::exists(SettingsFileName()); }
+bool SettingsFileExists() {
+  return QFileInfo::exists(SettingsFileName());
+}
 
-bool EraseSettingsSection(const QString& section) { return IniEraseSection(SettingsFileName(), section); }
+bool EraseSettingsSection(const QString& section) {
+  return IniEraseSection(SettingsFileName(), section);
+}
 
 int ReadSetting(const QString& section, const QString& key, int def) {
   int value = def;

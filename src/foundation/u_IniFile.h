@@ -23,7 +23,7 @@ constexpr int kIniValueLimit = 2047;
 // The lines of an INI text with lookups and edits that leave every other line
 // (comments, unknown lines, other sections) as it was.
 class TIniText {
-public:
+ public:
   explicit TIniText(const QString& text = QString());
 
   // The value of the first key of that name in the first section of that
@@ -47,7 +47,7 @@ public:
   // the format cannot hold, become blanks.
   static QString EncodeValue(const QString& value);
 
-private:
+ private:
   // Index of the header line of the first section of that name, or -1.
   int SectionHeader(const QString& section) const;
   // One past the last line of the section whose header is at `header`.

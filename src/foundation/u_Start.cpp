@@ -53,8 +53,7 @@ bool ProgramStartGuard(const QStringList& arguments, const std::function<void(co
   if (lock->error() != QLockFile::LockFailedError) {
     // Without a usable runtime folder the rule cannot be kept; refusing to
     // start at all would be worse than a second copy.
-    std::fprintf(stderr, "Plyvane: cannot create the instance lock %s\n",
-                 qPrintable(SingleInstanceLockFile()));
+    std::fprintf(stderr, "Plyvane: cannot create the instance lock %s\n", qPrintable(SingleInstanceLockFile()));
     return true;
   }
   const QString message = QString::fromLatin1(kAlreadyRunningMessage);
@@ -73,7 +72,9 @@ bool ProgramStartGuard(int argc, char** argv, const std::function<void(const QSt
   return ProgramStartGuard(arguments, tell);
 }
 
-QString LogFileName(const QString& instanceId) { return AppDataFolder() + instanceId + QStringLiteral("Plyvane.log"); }
+QString LogFileName(const QString& instanceId) {
+  return AppDataFolder() + instanceId + QStringLiteral("Plyvane.log");
+}
 
 bool SaveLogAtExit(const TLog& log, const TDMBase& dmBase) {
   if (!dmBase.WriteLog) return true;

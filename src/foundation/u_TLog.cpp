@@ -26,7 +26,9 @@ void TLog::AddWithPrefix(const QString& message, const QString& prefix) {
   }
 }
 
-void TLog::AddSeparator() { Add(QString(50, QLatin1Char('-'))); }
+void TLog::AddSeparator() {
+  Add(QString(50, QLatin1Char('-')));
+}
 
 void TLog::SetStatus(const QString& text) {
   if (UiHost().IsSilent() || !statusLabel_) return;

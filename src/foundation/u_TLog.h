@@ -6,7 +6,7 @@
 // Where the log shows its lines: the main window's log memo, or a plain list
 // without windows.
 class ILogLines {
-public:
+ public:
   virtual ~ILogLines() = default;
   virtual void AddLine(const QString& line) = 0;
   virtual void ClearLines() = 0;
@@ -14,7 +14,7 @@ public:
 
 // The status line: its caption is the latest status, its hint the earlier ones.
 class IStatusLabel {
-public:
+ public:
   virtual ~IStatusLabel() = default;
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
@@ -24,24 +24,24 @@ public:
 
 // Shown lines kept in memory (command line and tests).
 class TLogLinesList : public ILogLines {
-public:
+ public:
   void AddLine(const QString& line) override { lines_.append(line); }
   void ClearLines() override { lines_.clear(); }
   const QStringList& Lines() const { return lines_; }
 
-private:
+ private:
   QStringList lines_;
 };
 
 // A status line kept in memory.
 class TStatusText : public IStatusLabel {
-public:
+ public:
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& caption) override { caption_ = caption; }
   QString Hint() const override { return hint_; }
   void SetHint(const QString& hint) override { hint_ = hint; }
 
-private:
+ private:
   QString caption_;
   QString hint_;
 };
@@ -51,7 +51,7 @@ private:
 // shortened when very long, to the shown lines. The shown lines and the
 // status history are cleared at each validation; the full list never is.
 class TLog {
-public:
+ public:
   // A shown message is cut after this many characters and followed by "(...)".
   static constexpr int kShownLimit = 8192;
 
@@ -80,7 +80,7 @@ public:
   // What the shown lines receive for a message.
   static QString ShownText(const QString& message);
 
-private:
+ private:
   ILogLines* shownLines_ = nullptr;
   IStatusLabel* statusLabel_ = nullptr;
   QStringList messages_;

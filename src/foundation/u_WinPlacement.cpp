@@ -27,8 +27,7 @@ TWinPlacement ReadWinPlacement(const QString& section, int designWidth, int desi
   // a second display back to the middle of the first.
   bool offScreen = false;
   if (screens.isEmpty()) {
-    offScreen = qint64(p.Left) + p.Width < 0 || p.Left > screenW || qint64(p.Top) + p.Height < 0 ||
-                p.Top > screenH;
+    offScreen = qint64(p.Left) + p.Width < 0 || p.Left > screenW || qint64(p.Top) + p.Height < 0 || p.Top > screenH;
   } else {
     const QRect window(p.Left, p.Top, p.Width, p.Height);
     offScreen = true;

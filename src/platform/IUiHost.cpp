@@ -13,6 +13,10 @@ THeadlessUiHost& DefaultHost() {
 
 }  // namespace
 
-IUiHost& UiHost() { return installedHost ? *installedHost : DefaultHost(); }
+IUiHost& UiHost() {
+  return installedHost ? *installedHost : DefaultHost();
+}
 
-void SetUiHost(IUiHost* host) { installedHost = host; }
+void SetUiHost(IUiHost* host) {
+  installedHost = host;
+}

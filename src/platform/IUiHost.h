@@ -13,7 +13,7 @@ enum class TUiAnswer { Ok, Cancel, Yes, No };
 enum class TUiMessageKind { Information, Warning, Error, Confirmation };
 
 class IUiHost {
-public:
+ public:
   virtual ~IUiHost() = default;
 
   // A modal message with one OK button.

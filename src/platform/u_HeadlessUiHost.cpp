@@ -28,7 +28,9 @@ void THeadlessUiHost::Report(const QString& text) {
   }
 }
 
-void THeadlessUiHost::ShowMessage(const QString& text, TUiMessageKind) { Report(text); }
+void THeadlessUiHost::ShowMessage(const QString& text, TUiMessageKind) {
+  Report(text);
+}
 
 TUiAnswer THeadlessUiHost::Ask(const QString& text, TUiButtons buttons, TUiMessageKind) {
   Report(text);
@@ -48,4 +50,6 @@ void THeadlessUiHost::ProcessMessages() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-void THeadlessUiHost::SetBusy(bool busy, bool) { busy_ = busy; }
+void THeadlessUiHost::SetBusy(bool busy, bool) {
+  busy_ = busy;
+}

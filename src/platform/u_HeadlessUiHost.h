@@ -12,7 +12,7 @@ class TLog;
 // safe answer (No, Cancel, or an answer stored beforehand), every message and
 // question is written to the log, and nothing ever waits for a person.
 class THeadlessUiHost : public IUiHost {
-public:
+ public:
   THeadlessUiHost() = default;
 
   // The log that receives messages and questions; without one they go to
@@ -38,7 +38,7 @@ public:
   // The answer that does no harm: No for yes/no, Cancel where cancel is offered.
   static TUiAnswer SafeAnswer(TUiButtons buttons);
 
-private:
+ private:
   void Report(const QString& text);
 
   TLog* log_ = nullptr;

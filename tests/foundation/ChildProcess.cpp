@@ -16,7 +16,7 @@
 namespace plyvane::test {
 
 class ChildProcess::Impl {
-public:
+ public:
   QProcess process;
 };
 
@@ -27,8 +27,8 @@ ChildProcess::ChildProcess(const QString& role, const QProcessEnvironment& extra
   env.insert(QStringLiteral("PLYVANE_CHILD_ROLE"), role);
   impl_->process.setProcessEnvironment(env);
   impl_->process.setProgram(QCoreApplication::applicationFilePath());
-  impl_->process.setArguments({QStringLiteral("--gtest_filter=ChildProcess.DISABLED_Run"),
-                               QStringLiteral("--gtest_also_run_disabled_tests")});
+  impl_->process.setArguments(
+      {QStringLiteral("--gtest_filter=ChildProcess.DISABLED_Run"), QStringLiteral("--gtest_also_run_disabled_tests")});
 }
 
 ChildProcess::~ChildProcess() {

@@ -19,13 +19,13 @@ struct ChildRun {
 
 // Starts a child with the role and extra environment; the caller waits.
 class ChildProcess {
-public:
+ public:
   ChildProcess(const QString& role, const QProcessEnvironment& extra);
   ~ChildProcess();
   bool Start();
   ChildRun Wait(int timeoutMs = 60000);
 
-private:
+ private:
   class Impl;
   Impl* impl_;
 };

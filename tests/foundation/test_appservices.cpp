@@ -15,14 +15,14 @@ namespace {
 
 // The program's data module with an instance id, as a copy started with "/ID=".
 class InstanceScope {
-public:
+ public:
   explicit InstanceScope(const QString& id) : dm_(std::make_unique<TDMBase>()) { dm_->SetInstanceId(id); }
   ~InstanceScope() {
     dm_.reset();  // writes the settings file, which this test does not want to leave behind
     QFile::remove(AppDataFolder() + QStringLiteral("Plyvane.ini"));
   }
 
-private:
+ private:
   std::unique_ptr<TDMBase> dm_;
 };
 
@@ -100,8 +100,9 @@ TEST(Ghostscript, CmykTemplateKeepsTheProfilePartOnlyWithAProfile) {
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QString pdf = dir.filePath(QStringLiteral("deck {1}.pdf"));
-  const QString templ = QStringLiteral("\"#GSCRIPT#\" -a {-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} "
-                                       "-sOutputFile=\"#PDF_CMYK#\" \"#PDF_RGB#\" > \"#STDOUT#\" 2> \"#STDERR#\"");
+  const QString templ = QStringLiteral(
+      "\"#GSCRIPT#\" -a {-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} "
+      "-sOutputFile=\"#PDF_CMYK#\" \"#PDF_RGB#\" > \"#STDOUT#\" 2> \"#STDERR#\"");
   const QString log = dir.filePath(QStringLiteral("gscript_log.txt"));
   const QString err = dir.filePath(QStringLiteral("gscript_err.txt"));
 
@@ -124,9 +125,12 @@ TEST(Ghostscript, ImageDeviceFollowsTheOutputExtension) {
     const char* device;
     const char* pattern;
   } cases[] = {
-      {"/o/card\u00A7.png", "png16m", "/o/card%d.png"},  {"/o/card\u00A7.jpg", "png16m", "/o/card%d.jpg"},
-      {"/o/card\u00A7.JPEG", "jpeg", "/o/card%d.JPEG"},   {"/o/c.bmp", "bmp16m", "/o/c.bmp"},
-      {"/o/c.tiff", "tiff24nc", "/o/c.tiff"},             {"/o/c.tif", "png16m", "/o/c.tif"},
+      {"/o/card\u00A7.png", "png16m", "/o/card%d.png"},
+      {"/o/card\u00A7.jpg", "png16m", "/o/card%d.jpg"},
+      {"/o/card\u00A7.JPEG", "jpeg", "/o/card%d.JPEG"},
+      {"/o/c.bmp", "bmp16m", "/o/c.bmp"},
+      {"/o/c.tiff", "tiff24nc", "/o/c.tiff"},
+      {"/o/c.tif", "png16m", "/o/c.tif"},
       {"/o/100%\u00A7.png", "png16m", "/o/100%%%d.png"},
   };
   for (const Case& c : cases) {

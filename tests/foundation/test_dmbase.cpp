@@ -9,14 +9,13 @@
 namespace {
 
 const QStringList kWrittenKeys = {
-    "checkver",        "writelog",         "autosave",        "autosavetabs",     "checkmatchpare",
-    "pdf_jpeg",        "pdf_compress",     "pdf_level",       "pdf_open",         "pdf_a",
-    "pdf_author",      "no_show_script",   "use_placeholders", "stop_errors",     "show_hint",
-    "fast_rotate",     "enable_batch",     "card_count",      "html_engine",      "html_engine_a",
-    "html_shadow_old", "html_imgmar_old",  "cache_img",       "handle_size_vs",   "handle_size_tb",
-    "img_buttons",     "flag_n_png",       "flag_n_html",     "baserange_on",     "random_seed",
-    "reset_htmlx",     "store_adjust",     "save_intermediate", "html_exp_single", "html_no_2_font",
-    "frame_inception", "font_multi_step",  "factorize_disp",  "validate_if"};
+    "checkver",         "writelog",       "autosave",          "autosavetabs",    "checkmatchpare", "pdf_jpeg",
+    "pdf_compress",     "pdf_level",      "pdf_open",          "pdf_a",           "pdf_author",     "no_show_script",
+    "use_placeholders", "stop_errors",    "show_hint",         "fast_rotate",     "enable_batch",   "card_count",
+    "html_engine",      "html_engine_a",  "html_shadow_old",   "html_imgmar_old", "cache_img",      "handle_size_vs",
+    "handle_size_tb",   "img_buttons",    "flag_n_png",        "flag_n_html",     "baserange_on",   "random_seed",
+    "reset_htmlx",      "store_adjust",   "save_intermediate", "html_exp_single", "html_no_2_font", "frame_inception",
+    "font_multi_step",  "factorize_disp", "validate_if"};
 
 // Keys of section "main" in file order.
 QStringList MainKeys() {
@@ -32,7 +31,7 @@ QString MainValue(const char* key) {
 }
 
 class DMBaseSettings : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { QFile::remove(SettingsFileName()); }
   void TearDown() override { QFile::remove(SettingsFileName()); }
 };
@@ -90,7 +89,7 @@ TEST_F(DMBaseSettings, HtmlEngineDefaultsAndInvalidValues) {
     const char* written;
   } cases[] = {
       {nullptr, THtmlEngine::InternalOld, "0"}, {"7", THtmlEngine::InternalOld, "0"},
-      {"-1", THtmlEngine::InternalOld, "0"},   {"abc", THtmlEngine::InternalOld, "0"},
+      {"-1", THtmlEngine::InternalOld, "0"},    {"abc", THtmlEngine::InternalOld, "0"},
       {"2", THtmlEngine::Explorer, "2"},
   };
   for (const Case& c : cases) {
@@ -130,11 +129,9 @@ TEST(DMBase, CommentMarksFollowTheStyle) {
     const char* prefix;
     const char* inlineMarker;
   } cases[] = {
-      {0, "", "'text", true, "'", "''"},       {0, "", ";text", false, "'", "''"},
-      {1, "", ";text", true, ";", ";;"},       {1, "", "", false, ";", ";;"},
-      {2, "X", "Xtext", true, "X", "XX"},      {2, "X", "xtext", false, "X", "XX"},
-      {2, "", "", false, "", ""},              {2, "//", "// text", true, "//", "////"},
-      {5, "", "'text", false, "", ""},
+      {0, "", "'text", true, "'", "''"}, {0, "", ";text", false, "'", "''"},       {1, "", ";text", true, ";", ";;"},
+      {1, "", "", false, ";", ";;"},     {2, "X", "Xtext", true, "X", "XX"},       {2, "X", "xtext", false, "X", "XX"},
+      {2, "", "", false, "", ""},        {2, "//", "// text", true, "//", "////"}, {5, "", "'text", false, "", ""},
   };
   for (const Case& c : cases) {
     dm.SetCommentStyle(c.style);

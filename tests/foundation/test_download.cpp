@@ -1,16 +1,16 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Download.h"
@@ -20,7 +20,7 @@ namespace {
 // A small HTTP server on 127.0.0.1 with a fixed set of answers, run on a
 // thread of its own because the download blocks the test's thread.
 class TinyHttpServer {
-public:
+ public:
   TinyHttpServer() {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -41,7 +41,7 @@ public:
   QString Url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
   bool Running() const { return port_ != 0; }
 
-private:
+ private:
   static QByteArray Answer(const QByteArray& path) {
     auto reply = [](const char* status, const QByteArray& body, const QByteArray& extra = QByteArray()) {
       return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +

@@ -26,7 +26,7 @@ void WriteAll(const QString& path, const QString& text) {
 }
 
 class SettingsFile : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     QFile::remove(SettingsFileName());
     QFile::remove(SettingsFileName() + QStringLiteral(".lock"));
@@ -36,19 +36,20 @@ protected:
 }  // namespace
 
 TEST(IniText, LookupFollowsTheProfileRules) {
-  const TIniText ini(QStringLiteral("; comment=1\r\n"
-                                    "[Main]\r\n"
-                                    "  Key = value with blanks  \r\n"
-                                    "key=second of the same name\r\n"
-                                    "quoted=\"  kept  \"\r\n"
-                                    "single='x'\r\n"
-                                    "empty=\r\n"
-                                    "eq=a=b\r\n"
-                                    "no equals sign\r\n"
-                                    "[other]\r\n"
-                                    "key=other section\r\n"
-                                    "[MAIN]\r\n"
-                                    "late=second section of the same name\r\n"));
+  const TIniText ini(
+      QStringLiteral("; comment=1\r\n"
+                     "[Main]\r\n"
+                     "  Key = value with blanks  \r\n"
+                     "key=second of the same name\r\n"
+                     "quoted=\"  kept  \"\r\n"
+                     "single='x'\r\n"
+                     "empty=\r\n"
+                     "eq=a=b\r\n"
+                     "no equals sign\r\n"
+                     "[other]\r\n"
+                     "key=other section\r\n"
+                     "[MAIN]\r\n"
+                     "late=second section of the same name\r\n"));
   struct Case {
     const char* section;
     const char* key;
@@ -86,9 +87,9 @@ TEST(IniText, EditsKeepTheOtherLines) {
 }
 
 TEST(IniText, ValuesRoundTripThroughTheirStoredForm) {
-  const QString values[] = {QStringLiteral("plain"), QStringLiteral("  leading and trailing  "),
-                            QStringLiteral("\"quoted\""), QStringLiteral("'single'"), QStringLiteral("a;b=c"),
-                            QString()};
+  const QString values[] = {QStringLiteral("plain"),      QStringLiteral("  leading and trailing  "),
+                            QStringLiteral("\"quoted\""), QStringLiteral("'single'"),
+                            QStringLiteral("a;b=c"),      QString()};
   for (const QString& v : values) {
     EXPECT_EQ(TIniText::DecodeValue(TIniText::EncodeValue(v)), v) << v.toStdString();
   }
@@ -121,7 +122,7 @@ TEST_F(SettingsFile, ValueKindsReadAsStored) {
     const char* key;
     bool def;
     bool expected;
-  } bools[] = {{"yes", false, true}, {"no", true, false}, {"seven", false, true},
+  } bools[] = {{"yes", false, true},   {"no", true, false},  {"seven", false, true},
                {"word", false, false}, {"word", true, true}, {"missing", true, true}};
   for (const BoolCase& c : bools) {
     EXPECT_EQ(ReadSettingBool(QStringLiteral("main"), QLatin1String(c.key), c.def), c.expected) << c.key;
@@ -171,7 +172,8 @@ TEST(IniFile, OtherFilesKeepTheirEncodingAndLineEnds) {
   f.close();
   EXPECT_EQ(ReadIniString(path, QStringLiteral("parameters"), QStringLiteral("NAME"), QString()),
             QStringLiteral("caf\u00E9"));
-  ASSERT_TRUE(WriteIniString(path, QStringLiteral("Parameters"), QStringLiteral("size"), QStringLiteral("\u00E9t\u00E9")));
+  ASSERT_TRUE(
+      WriteIniString(path, QStringLiteral("Parameters"), QStringLiteral("size"), QStringLiteral("\u00E9t\u00E9")));
   QFile back(path);
   ASSERT_TRUE(back.open(QIODevice::ReadOnly));
   EXPECT_EQ(back.readAll(), QByteArray("[Parameters]\nname=caf\xE9\nsize=\xE9t\xE9\n"));
@@ -182,7 +184,8 @@ TEST(IniFile, ACopyThatCannotWriteReportsIt) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("missing-folder/x.ini"));
   EXPECT_FALSE(WriteIniString(path, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")));
-  EXPECT_EQ(ReadIniString(path, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("def")), QStringLiteral("def"));
+  EXPECT_EQ(ReadIniString(path, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("def")),
+            QStringLiteral("def"));
 }
 
 // Copies of the program share the settings file and write their keys at the

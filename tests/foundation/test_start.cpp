@@ -30,7 +30,7 @@ QProcessEnvironment StartEnv(const QString& args, const QString& release = QStri
 }
 
 class StartGuard : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { QFile::remove(SettingsFileName()); }
   void TearDown() override { QFile::remove(SettingsFileName()); }
 };

@@ -13,7 +13,7 @@
 namespace {
 
 class LogTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     log.SetLines(&lines);
     log.SetStatusLabel(&status);
@@ -25,7 +25,7 @@ protected:
 
 // Installs a host for the test and puts the default back afterwards.
 class HostScope {
-public:
+ public:
   explicit HostScope(IUiHost* host) { SetUiHost(host); }
   ~HostScope() { SetUiHost(nullptr); }
 };

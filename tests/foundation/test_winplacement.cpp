@@ -8,7 +8,7 @@
 namespace {
 
 class WinPlacementTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { QFile::remove(SettingsFileName()); }
   void TearDown() override { QFile::remove(SettingsFileName()); }
   // A 1920 x 1080 primary display and a second one to its right.
@@ -32,9 +32,9 @@ TEST_F(WinPlacementTest, StoredPositionsOnNoDisplayAreCentredKeepingTheSize) {
     int left, top;
     bool kept;
   } cases[] = {
-      {100, 50, true},     {2000, 100, true},  // on the second display
-      {-700, 10, false},   {1921, 10, false},  // left of everything; right of the primary, below the second
-      {10, -500, false},   {10, 1081, false},
+      {100, 50, true},   {2000, 100, true},  // on the second display
+      {-700, 10, false}, {1921, 10, false},  // left of everything; right of the primary, below the second
+      {10, -500, false}, {10, 1081, false},
   };
   for (const Case& c : cases) {
     TWinPlacement stored{500, 300, c.left, c.top, false};
