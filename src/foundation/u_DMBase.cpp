@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
@@ -96,7 +97,7 @@ TDMBase::TDMBase(TDMBaseMode mode) : mode_(mode) {
   if (mode_ == TDMBaseMode::Program) {
     ReadSettings();
   }
-  FillDirectiveIndex();
+  BuildDirectiveIndex(DirectiveIndex);
   ResetMarkers();
   if (mode_ == TDMBaseMode::Program) {
     previous_ = programInstance;
@@ -160,11 +161,6 @@ void TDMBase::WriteSettings() const {
   // One locked update for all keys: a copy ending at the same moment sees
   // either all of them or none.
   ::WriteSettings(kMain, values);
-}
-
-void TDMBase::FillDirectiveIndex() {
-  DirectiveIndex.Clear();
-  DirectiveIndex.SetSorted(true);
 }
 
 void TDMBase::SetShowHint(bool on) {

@@ -191,9 +191,6 @@ class TDMBase {
  private:
   void ReadSettings();
   void WriteSettings() const;
-  // The directive names come from the vocabulary tables; the list is sorted
-  // with an ordinal comparison, so positions do not depend on table order.
-  void FillDirectiveIndex();
 
   TDMBaseMode mode_;
   TDMBase* previous_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
@@ -193,4 +194,15 @@ TEST(DMBase, ShowHintTellsTheWindow) {
   dm.SetShowHint(true);
   EXPECT_EQ(told, QList<bool>({false, true}));
   EXPECT_TRUE(dm.GetShowHint());
+}
+
+TEST(DMBase, DirectiveIndexIsInOrdinalOrder) {
+  TDMBase dm(TDMBaseMode::Detached);
+  ASSERT_EQ(dm.DirectiveIndex.Count(), KEYWORD_COUNT);
+  for (int i = 1; i < dm.DirectiveIndex.Count(); ++i) {
+    EXPECT_LT(dm.DirectiveIndex[i - 1], dm.DirectiveIndex[i]);
+  }
+  EXPECT_LT(DirectivePosition(dm.DirectiveIndex, QStringLiteral("QRCODE")),
+            DirectivePosition(dm.DirectiveIndex, QStringLiteral("RANGE")));
+  EXPECT_EQ(DirectivePosition(dm.DirectiveIndex, QStringLiteral("rectangle")), -1);
 }
