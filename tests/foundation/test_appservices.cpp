@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "FileBytes.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
+
+using plyvane::test::ReadBytes;
+using plyvane::test::WriteBytes;
 
 namespace {
 
@@ -25,11 +29,6 @@ class InstanceScope {
  private:
   std::unique_ptr<TDMBase> dm_;
 };
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -94,11 +93,8 @@ TEST(Ghostscript, CmykTemplateKeepsTheProfilePartOnlyWithAProfile) {
   QTemporaryDir dir;
   // A stand-in for Ghostscript that lists its arguments on standard output.
   const QString fake = dir.filePath(QStringLiteral("fake gs"));
-  QFile script(fake);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\necho oops >&2\n");
-  script.close();
-  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_TRUE(WriteBytes(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\necho oops >&2\n"));
+  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QString pdf = dir.filePath(QStringLiteral("deck {1}.pdf"));
   const QString templ = QStringLiteral(
       "\"#GSCRIPT#\" -a {-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} "
@@ -183,8 +179,7 @@ TEST(Files, DeleteFolderRemovesFilesButKeepsAFolderWithSubfolders) {
   const QString outside = dir.filePath(QStringLiteral("outside.txt"));
   QDir().mkpath(work + QStringLiteral("/sub"));
   for (const QString& f : {work + QStringLiteral("/a.png"), work + QStringLiteral("/.hidden"), outside}) {
-    QFile file(f);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WriteBytes(f, QByteArray()));
   }
   QFile::link(outside, work + QStringLiteral("/link"));
   EXPECT_FALSE(DeleteFolder(work));
@@ -192,9 +187,7 @@ TEST(Files, DeleteFolderRemovesFilesButKeepsAFolderWithSubfolders) {
             QStringList({"sub"}));
   EXPECT_TRUE(QFile::exists(outside));  // a link is removed, not what it points at
   QDir().rmdir(work + QStringLiteral("/sub"));
-  QFile file(work + QStringLiteral("/b"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
+  ASSERT_TRUE(WriteBytes(work + QStringLiteral("/b"), QByteArray()));
   EXPECT_TRUE(DeleteFolder(work));
   EXPECT_FALSE(QFileInfo::exists(work));
 }
@@ -210,11 +203,9 @@ TEST(Files, IsZipFileLooksAtTheHeader) {
                {"c.txt", QByteArray("PK"), false},
                {"d.txt", QByteArray(), false}};
   for (const Case& c : cases) {
-    QFile f(dir.filePath(QLatin1String(c.name)));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.bytes);
-    f.close();
-    EXPECT_EQ(IsZipFile(f.fileName()), c.zip) << c.name;
+    const QString path = dir.filePath(QLatin1String(c.name));
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    EXPECT_EQ(IsZipFile(path), c.zip) << c.name;
   }
   EXPECT_FALSE(IsZipFile(dir.filePath(QStringLiteral("missing.zip"))));
   EXPECT_FALSE(IsZipFile(dir.path()));

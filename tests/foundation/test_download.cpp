@@ -12,8 +12,12 @@
 #include <atomic>
 #include <thread>
 
+#include "FileBytes.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Download.h"
+
+using plyvane::test::ReadBytes;
+using plyvane::test::WriteBytes;
 
 namespace {
 
@@ -88,11 +92,6 @@ class TinyHttpServer {
   std::thread thread_;
 };
 
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST(Download, OnlyASuccessfulAnswerBecomesTheFile) {
@@ -116,10 +115,7 @@ TEST(Download, OnlyASuccessfulAnswerBecomesTheFile) {
     SCOPED_TRACE(c.path);
     const QString target = dir.filePath(QStringLiteral("target file.csv"));
     // A file of that name from an earlier run must not survive a failure.
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("stale");
-    old.close();
+    ASSERT_TRUE(WriteBytes(target, "stale"));
     EXPECT_EQ(DownloadFile(server.Url(c.path), target), c.ok);
     EXPECT_EQ(QFile::exists(target), c.ok);
     if (c.ok) {
@@ -143,10 +139,7 @@ TEST(Download, AddressesThatCannotBeFetchedGiveFalse) {
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("x"));
   const QString local = dir.filePath(QStringLiteral("secret.txt"));
-  QFile secret(local);
-  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-  secret.write("secret");
-  secret.close();
+  ASSERT_TRUE(WriteBytes(local, "secret"));
   const QString addresses[] = {QString(), QStringLiteral("   "), QStringLiteral("http://127.0.0.1:1/none"),
                                QStringLiteral("file://") + local, QStringLiteral("-o/etc/x")};
   for (const QString& a : addresses) {

@@ -6,10 +6,14 @@
 #include <QTemporaryDir>
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
 #include "TestSupport.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
+
+using plyvane::test::ReadBytes;
+using plyvane::test::WriteBytes;
 
 namespace {
 
@@ -17,12 +21,6 @@ QString ReadAll(const QString& path) {
   QString text;
   ReadTextFile(path, text);
   return text;
-}
-
-void WriteAll(const QString& path, const QString& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(text.toUtf8());
 }
 
 class SettingsFile : public ::testing::Test {
@@ -107,10 +105,10 @@ TEST_F(SettingsFile, LivesInTheDataFolderUnderXdgConfigHome) {
 }
 
 TEST_F(SettingsFile, ValueKindsReadAsStored) {
-  WriteAll(SettingsFileName(), QStringLiteral("[main]\n"
-                                              "dec=-42\nhex=0x1F\ndollar=$10\nbad=12abc\nblank=\n"
-                                              "yes=1\nno=0\nseven=7\nword=true\n"
-                                              "dot=2.5\ncomma=2,5\nexp=1E-5\nnan=abc\n"));
+  ASSERT_TRUE(WriteBytes(SettingsFileName(), QByteArray("[main]\n"
+                                                        "dec=-42\nhex=0x1F\ndollar=$10\nbad=12abc\nblank=\n"
+                                                        "yes=1\nno=0\nseven=7\nword=true\n"
+                                                        "dot=2.5\ncomma=2,5\nexp=1E-5\nnan=abc\n")));
   struct IntCase {
     const char* key;
     int expected;
@@ -166,17 +164,12 @@ TEST(IniFile, OtherFilesKeepTheirEncodingAndLineEnds) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("deck.ini"));
   // Windows-1252 "é" and LF line ends, as an older script's parameter file.
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[Parameters]\nname=caf\xE9\n");
-  f.close();
+  ASSERT_TRUE(WriteBytes(path, "[Parameters]\nname=caf\xE9\n"));
   EXPECT_EQ(ReadIniString(path, QStringLiteral("parameters"), QStringLiteral("NAME"), QString()),
             QStringLiteral("caf\u00E9"));
   ASSERT_TRUE(
       WriteIniString(path, QStringLiteral("Parameters"), QStringLiteral("size"), QStringLiteral("\u00E9t\u00E9")));
-  QFile back(path);
-  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-  EXPECT_EQ(back.readAll(), QByteArray("[Parameters]\nname=caf\xE9\nsize=\xE9t\xE9\n"));
+  EXPECT_EQ(ReadBytes(path), QByteArray("[Parameters]\nname=caf\xE9\nsize=\xE9t\xE9\n"));
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
 }
 

@@ -8,19 +8,17 @@
 #include <QThread>
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Start.h"
 
 using plyvane::test::ChildProcess;
 using plyvane::test::ChildRun;
+using plyvane::test::ReadBytes;
 using plyvane::test::RunChild;
+using plyvane::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QProcessEnvironment StartEnv(const QString& args, const QString& release = QString()) {
   QProcessEnvironment env;
@@ -44,7 +42,7 @@ TEST_F(StartGuard, WithoutJustOneAnyNumberOfCopiesRun) {
   ASSERT_TRUE(first.Start());
   const ChildRun second = RunChild(QStringLiteral("start"), StartEnv(QString()));
   EXPECT_TRUE(second.stdOut.contains(QStringLiteral("GUARD=1"))) << second.stdOut.toStdString();
-  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WriteBytes(release, QByteArray()));
   EXPECT_TRUE(first.Wait().stdOut.contains(QStringLiteral("GUARD=1")));
 }
 
@@ -74,7 +72,7 @@ TEST_F(StartGuard, ASecondCopyIsRefusedAndChangesNothing) {
   const ChildRun copy = RunChild(QStringLiteral("start"), StartEnv(QStringLiteral("deck.voz /CREATEBMP /ID=2")));
   EXPECT_TRUE(copy.stdOut.contains(QStringLiteral("GUARD=1"))) << copy.stdErr.toStdString();
 
-  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WriteBytes(release, QByteArray()));
   const ChildRun firstRun = first.Wait();
   EXPECT_TRUE(firstRun.stdOut.contains(QStringLiteral("GUARD=1")));
   // Once the first copy has ended, the next one starts.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "FileBytes.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
@@ -98,9 +99,8 @@ TEST(LogFile, WrittenAtExitOnlyWithWriteLogAndNamedAfterTheInstance) {
   dm.SetWriteLog(true);
   dm.SetInstanceId(QStringLiteral("3"));
   ASSERT_TRUE(SaveLogAtExit(log, dm));
-  QFile f(AppDataFolder() + QStringLiteral("3Plyvane.log"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("first\r\nsecond \u00E9\r\n"));
+  EXPECT_EQ(QString::fromUtf8(plyvane::test::ReadBytes(AppDataFolder() + QStringLiteral("3Plyvane.log"))),
+            QStringLiteral("first\r\nsecond \u00E9\r\n"));
 }
 
 TEST(LogFile, WriteLogSettingDecidesAtTheEndOfTheProgram) {
