@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -17,6 +16,7 @@
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_Function_Convert.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -102,12 +102,8 @@ QString SaveTempRtf(const QString& text, const QString& folder, bool useTemp) {
 }
 
 QString SaveTempHtml(const QString& text, const QString& folder, bool useTemp, int number, bool alternative) {
-  const QDateTime now = QDateTime::currentDateTime();
-  // Year to second, then the milliseconds in four digits.
-  const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss")) +
-                        QStringLiteral("%1").arg(now.time().msec(), 4, 10, QLatin1Char('0'));
   const QString name = (alternative ? QStringLiteral("tmpa") : QStringLiteral("temp")) + CurrentInstanceId() +
-                       QLatin1Char('_') + stamp + QLatin1Char('_') +
+                       QLatin1Char('_') + TimeStamp() + QLatin1Char('_') +
                        QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')) + QStringLiteral(".html");
   const QString path = (useTemp || folder.isEmpty()) ? TempFileName(name) : WithSlash(folder) + name;
   return WriteWorkFile(path, text, TTextEncoding::Utf8) ? path : QString();

@@ -1,6 +1,8 @@
 #include "foundation/u_Start.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <cstdio>
@@ -21,6 +23,19 @@ bool IsInstanceCopy(const QStringList& arguments) {
     if (a.size() >= 4 && SameText(a.left(4), QStringLiteral("/ID="))) return true;
   }
   return false;
+}
+
+// A copy that died between creating the lock file and writing its process
+// id into it leaves a file that names no holder; without this it would
+// refuse every later start for good.
+constexpr qint64 kUnreadableLockAgeMs = 10000;
+
+bool IsAbandoned(const QLockFile& lock) {
+  qint64 pid = 0;
+  QString host, app;
+  if (lock.getLockInfo(&pid, &host, &app)) return false;
+  const QFileInfo file(SingleInstanceLockFile());
+  return file.exists() && file.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockAgeMs;
 }
 
 std::unique_ptr<QLockFile>& InstanceLock() {
@@ -46,7 +61,12 @@ bool ProgramStartGuard(const QStringList& arguments, const std::function<void(co
   // The lock is held for the whole life of a copy, however long: only a
   // holder that no longer runs makes it stale.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) {
+  bool locked = lock->tryLock(0);
+  if (!locked && lock->error() == QLockFile::LockFailedError && IsAbandoned(*lock)) {
+    lock->removeStaleLockFile();
+    locked = lock->tryLock(0);
+  }
+  if (locked) {
     InstanceLock() = std::move(lock);
     return true;
   }

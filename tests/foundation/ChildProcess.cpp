@@ -18,6 +18,7 @@ namespace plyvane::test {
 class ChildProcess::Impl {
  public:
   QProcess process;
+  QByteArray out;  // standard output read so far
 };
 
 ChildProcess::ChildProcess(const QString& role, const QProcessEnvironment& extra) : impl_(new Impl) {
@@ -44,11 +45,22 @@ bool ChildProcess::Start() {
   return impl_->process.waitForStarted(10000);
 }
 
+bool ChildProcess::WaitForOutput(const QString& text, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!QString::fromLocal8Bit(impl_->out).contains(text)) {
+    if (deadline.hasExpired() || impl_->process.state() == QProcess::NotRunning) return false;
+    impl_->process.waitForReadyRead(100);
+    impl_->out += impl_->process.readAllStandardOutput();
+  }
+  return true;
+}
+
 ChildRun ChildProcess::Wait(int timeoutMs) {
   ChildRun run;
   if (!impl_->process.waitForFinished(timeoutMs)) return run;
   run.exitCode = impl_->process.exitStatus() == QProcess::NormalExit ? impl_->process.exitCode() : -1;
-  run.stdOut = QString::fromLocal8Bit(impl_->process.readAllStandardOutput());
+  impl_->out += impl_->process.readAllStandardOutput();
+  run.stdOut = QString::fromLocal8Bit(impl_->out);
   run.stdErr = QString::fromLocal8Bit(impl_->process.readAllStandardError());
   return run;
 }

@@ -23,6 +23,8 @@ class ChildProcess {
   ChildProcess(const QString& role, const QProcessEnvironment& extra);
   ~ChildProcess();
   bool Start();
+  // Waits until the child has written the text on its standard output.
+  bool WaitForOutput(const QString& text, int timeoutMs = 60000);
   ChildRun Wait(int timeoutMs = 60000);
 
  private:

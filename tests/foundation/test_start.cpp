@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
@@ -52,10 +50,8 @@ TEST_F(StartGuard, ASecondCopyIsRefusedAndChangesNothing) {
   const QString release = dir.filePath(QStringLiteral("release"));
   ChildProcess first(QStringLiteral("start"), StartEnv(QStringLiteral("deck.voz"), release));
   ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(first.WaitForOutput(QStringLiteral("GUARD=1")));
   // The first copy writes its settings when it ends; until then the file is as the test wrote it.
-  QDeadlineTimer deadline(30000);
-  while (!QFileInfo::exists(SingleInstanceLockFile()) && !deadline.hasExpired()) QThread::msleep(20);
-  ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
   const QByteArray before = ReadBytes(SettingsFileName());
   const QDateTime modified = QFileInfo(SettingsFileName()).lastModified();
 
@@ -86,11 +82,20 @@ TEST_F(StartGuard, ALockLeftByACopyThatDiedDoesNotRefuse) {
   {
     ChildProcess crashed(QStringLiteral("start"), StartEnv(QString(), dir.filePath(QStringLiteral("never"))));
     ASSERT_TRUE(crashed.Start());
-    QDeadlineTimer deadline(30000);
-    while (!QFileInfo::exists(SingleInstanceLockFile()) && !deadline.hasExpired()) QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
+    ASSERT_TRUE(crashed.WaitForOutput(QStringLiteral("GUARD=1")));
   }  // killed without a chance to remove its lock
   ASSERT_TRUE(QFileInfo::exists(SingleInstanceLockFile()));
-  const ChildRun run = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  ChildRun run = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  EXPECT_TRUE(run.stdOut.contains(QStringLiteral("GUARD=1"))) << run.stdErr.toStdString();
+
+  // A copy that died before it could write its process id into the lock.
+  ASSERT_TRUE(WriteBytes(SingleInstanceLockFile(), QByteArray()));
+  run = RunChild(QStringLiteral("start"), StartEnv(QString()));
+  EXPECT_TRUE(run.stdOut.contains(QStringLiteral("GUARD=0"))) << "a lock file being written is still respected";
+  QFile lock(SingleInstanceLockFile());
+  ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  lock.close();
+  run = RunChild(QStringLiteral("start"), StartEnv(QString()));
   EXPECT_TRUE(run.stdOut.contains(QStringLiteral("GUARD=1"))) << run.stdErr.toStdString();
 }
