@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "u_DMBase.h"
 #include "u_Float.h"
 #include "u_Function_Range.h"
 #include "u_Math.h"
 #include "u_Random.h"
-#include "u_ScriptMarkers.h"
 #include "u_StrCase.h"
 
 namespace {
@@ -408,7 +408,7 @@ double EvalLevel(const QString& text, TarCounters& counters) {
     s.replace(open, close - open + 1, ExprNumber(v));
   }
 
-  const TScriptMarkers& markers = ScriptMarkers();
+  const TDMBase& markers = DMBase();
   s.replace(markers.CardNumberMark, QString::number(counters.CardNumber));
   s.replace(markers.FrameNumberMark, QString::number(counters.FrameNumber));
   // Letters are compared after upper-casing; the markers above keep their case.

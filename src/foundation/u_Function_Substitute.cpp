@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "u_DMBase.h"
 #include "u_Float.h"
 #include "u_Function_Convert.h"
 #include "u_Function_Expression.h"
@@ -10,7 +11,6 @@
 #include "u_Function_String.h"
 #include "u_Function_Validators.h"
 #include "u_Math.h"
-#include "u_ScriptMarkers.h"
 #include "u_StrCase.h"
 
 namespace {
@@ -89,7 +89,7 @@ qsizetype FormLetter(const QString& block, QChar letter, bool anywhere) {
 }
 
 QString ReplaceMarkers(QString s, int cardNumber, int frameNumber) {
-  const TScriptMarkers& markers = ScriptMarkers();
+  const TDMBase& markers = DMBase();
   s.replace(markers.CardNumberMark, QString::number(cardNumber));
   s.replace(markers.FrameNumberMark, QString::number(frameNumber));
   return s;

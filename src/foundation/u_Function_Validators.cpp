@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
+#include "u_DMBase.h"
 #include "u_FontCatalog.h"
 #include "u_Function_Sequence.h"
-#include "u_ScriptMarkers.h"
 #include "u_StrCase.h"
 #include "u_TStringListD.h"
 
@@ -149,11 +149,11 @@ bool HashCharsAllowed(const QString& text, const QString& set) {
 }
 
 QString ExpressionAlphabet() {
-  return U("1234567890. +-*/^#\u00A3ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + ScriptMarkers().MarkerString();
+  return U("1234567890. +-*/^#\u00A3ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + DMBase().MarkerString();
 }
 
 QString PercentAlphabet() {
-  return U("1234567890. +-*/^#\u00A3%ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + ScriptMarkers().MarkerString();
+  return U("1234567890. +-*/^#\u00A3%ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + DMBase().MarkerString();
 }
 
 bool IsNumberChars(const QString& text) {

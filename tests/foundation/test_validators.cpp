@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Validators.h"
-#include "foundation/u_ScriptMarkers.h"
 
 namespace {
 
@@ -117,10 +117,10 @@ TEST(Validators, CounterNames) {
 }
 
 TEST(Validators, MarkersChangedBySpecialChangeTheAlphabet) {
-  ScriptMarkers().CardNumberMark = QLatin1Char('~');
+  DMBase().SetCardNumberMark(QLatin1Char('~'));
   EXPECT_TRUE(IsExpressionSeqValue("~+1"));
   EXPECT_FALSE(IsExpressionSeqValue(U("\u00A7+1")));
-  ScriptMarkers().ResetMarkers();
+  DMBase().ResetMarkers();
   EXPECT_TRUE(IsExpressionSeqValue(U("\u00A7+1")));
   EXPECT_TRUE(IsCalcChars(U("\u00B0*\u00B5\u00B6")));
 }

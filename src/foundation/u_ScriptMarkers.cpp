@@ -1,6 +1,0 @@
-#include "u_ScriptMarkers.h"
-
-TScriptMarkers& ScriptMarkers() {
-  static TScriptMarkers markers;
-  return markers;
-}
