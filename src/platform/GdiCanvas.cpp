@@ -330,6 +330,70 @@ class DashCutter {
   QVector<QPointF>* dirs_ = nullptr;
 };
 
+// A run of pixels x0 .. x1 in row y.
+struct Span {
+  int y, x0, x1;
+};
+
+// The x range [lo, hi] where lo <= c * u <= hi holds, c * u being the
+// variable part of a linear condition; false when no u satisfies it.
+bool LinearRange(double c, double lo, double hi, double& uLo, double& uHi) {
+  constexpr double kAll = 1e300;
+  if (c == 0) {
+    uLo = -kAll;
+    uHi = kAll;
+    return lo <= 0 && 0 <= hi;
+  }
+  uLo = (c > 0 ? lo : hi) / c;
+  uHi = (c > 0 ? hi : lo) / c;
+  return uLo <= uHi;
+}
+
+// The pixels whose centre lies nearer than r to the segment a - b (a disc
+// when a = b), row by row within `bounds`. A pen with round ends and round
+// joins paints exactly the union of these over its segments.
+void CapsuleSpans(const QPointF& a, const QPointF& b, double r, const QRect& bounds, std::vector<Span>& out) {
+  if (std::max(a.x(), b.x()) + r < bounds.left() - 1 || std::min(a.x(), b.x()) - r > bounds.right() + 1) return;
+  // Pixels are sampled a little right of and below their centre, so that a
+  // centre exactly on the edge counts on the top and left sides only, as in fills.
+  constexpr double kNudge = 1.0 / 32;
+  const int y0 = int(std::max<double>(bounds.top(), std::floor(std::min(a.y(), b.y()) - r)));
+  const int y1 = int(std::min<double>(bounds.bottom(), std::ceil(std::max(a.y(), b.y()) + r)));
+  const QPointF d = b - a;
+  const double l2 = d.x() * d.x() + d.y() * d.y(), l = std::sqrt(l2);
+  for (int y = y0; y <= y1; ++y) {
+    const double sy = y + kNudge;
+    double lo = 1e300, hi = -1e300;
+    auto disc = [&](const QPointF& c) {
+      const double dy = sy - c.y();
+      if (std::abs(dy) >= r) return;
+      const double h = std::sqrt(r * r - dy * dy);
+      lo = std::min(lo, c.x() - h);
+      hi = std::max(hi, c.x() + h);
+    };
+    disc(a);
+    if (l2 > 0) {
+      disc(b);
+      // The band along the segment: with u = x - a.x and e = sy - a.y, the
+      // projection lies on the segment and the distance from its line is below r.
+      const double e = sy - a.y();
+      double p0, p1, q0, q1;
+      if (LinearRange(d.x(), -e * d.y(), l2 - e * d.y(), p0, p1) &&
+          LinearRange(d.y(), e * d.x() - r * l, e * d.x() + r * l, q0, q1)) {
+        const double u0 = std::max(p0, q0), u1 = std::min(p1, q1);
+        if (u0 <= u1) {
+          lo = std::min(lo, a.x() + u0);
+          hi = std::max(hi, a.x() + u1);
+        }
+      }
+    }
+    if (lo >= hi) continue;
+    const double first = std::max<double>(bounds.left(), std::floor(lo - kNudge) + 1);
+    const double last = std::min<double>(bounds.right(), std::ceil(hi - kNudge) - 1);
+    if (first <= last) out.push_back(Span{y, int(first), int(last)});
+  }
+}
+
 }  // namespace
 
 namespace gdi_detail {
@@ -349,6 +413,38 @@ QPainterPath PolygonArea(const QVector<QPointF>& points, Qt::FillRule rule) {
   for (int i = 1; i < points.size(); ++i) path.lineTo(points[i]);
   path.closeSubpath();
   return path;
+}
+
+QVector<QPointF> Simplified(const QVector<QPointF>& points, double tolerance) {
+  const int n = points.size();
+  if (n < 3) return points;
+  std::vector<bool> keep(n, false);
+  keep[0] = keep[n - 1] = true;
+  std::vector<std::pair<int, int>> spans{{0, n - 1}};
+  while (!spans.empty()) {
+    const auto [a, b] = spans.back();
+    spans.pop_back();
+    const QPointF base = points[b] - points[a];
+    const double len = std::hypot(base.x(), base.y());
+    double worst = -1;
+    int at = -1;
+    for (int i = a + 1; i < b; ++i) {
+      const QPointF v = points[i] - points[a];
+      const double dist = len > 0 ? std::abs(v.x() * base.y() - v.y() * base.x()) / len : std::hypot(v.x(), v.y());
+      if (dist > worst) {
+        worst = dist;
+        at = i;
+      }
+    }
+    if (at < 0 || worst <= tolerance) continue;
+    keep[at] = true;
+    spans.push_back({a, at});
+    spans.push_back({at, b});
+  }
+  QVector<QPointF> out;
+  for (int i = 0; i < n; ++i)
+    if (keep[i]) out.append(points[i]);
+  return out;
 }
 
 QVector<QPointF> WithoutRepeats(const QVector<QPointF>& points) {
@@ -517,13 +613,28 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
   const int w = PenPixels();
   const TPenCap cap = s_.pen.geometric ? s_.pen.cap : TPenCap::Round;
   const TPenJoin join = s_.pen.geometric ? s_.pen.join : TPenJoin::Round;
+  // Round ends and joins make the stroke the set of pixels within half the
+  // width of the line: painted directly, and exact. Other ends and joins go
+  // through Qt's stroker.
+  const bool round = cap == TPenCap::Round && join == TPenJoin::Round;
   QVector<QPointF> pts;
   for (const QPointF& p : figure.points)
     pts.append(QPointF(std::clamp<double>(p.x(), -kCoordLimit, kCoordLimit),
                        std::clamp<double>(p.y(), -kCoordLimit, kCoordLimit)));
   pts = WithoutRepeats(pts);
   if (pts.size() > 1 && figure.closed && pts.last() == pts.first()) pts.removeLast();
+  // Outlines walked pixel by pixel are staircases; a wide pen cannot show
+  // steps below half a pixel, and every step would cost a join.
+  if (pts.size() > 8) {
+    if (figure.closed) pts.append(pts.first());
+    pts = Simplified(pts, 0.5);
+    if (figure.closed) pts.removeLast();
+  }
 
+  const QRect bounds = Bounds();
+  const double half = w / 2.0;
+  std::vector<Span> spans;
+  QVector<QPainterPath> outlines;
   QPainterPathStroker stroker;
   stroker.setWidth(w);
   stroker.setCapStyle(cap == TPenCap::Flat ? Qt::FlatCap : cap == TPenCap::Square ? Qt::SquareCap : Qt::RoundCap);
@@ -533,21 +644,25 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
   // A miter may reach ten pen widths from corner to corner, five from the centre line.
   stroker.setMiterLimit(5);
 
-  QVector<QPainterPath> outlines;
   // A dash of no length is a dot: a round end gives a disc, a square one a
   // square turned along the line; flat ends draw nothing.
   auto dot = [&](const QPointF& c, const QPointF& dir) {
-    const double h = w / 2.0;
-    QPainterPath p;
     if (cap == TPenCap::Round) {
-      p.addEllipse(c, h, h);
+      if (round) return CapsuleSpans(c, c, half, bounds, spans);
+      QPainterPath p;
+      p.addEllipse(c, half, half);
+      outlines.append(p);
     } else if (cap == TPenCap::Square) {
-      const QPointF u = dir * h, v(-dir.y() * h, dir.x() * h);
-      p = PolygonArea({c - u - v, c + u - v, c + u + v, c - u + v}, Qt::WindingFill);
+      const QPointF u = dir * half, v(-dir.y() * half, dir.x() * half);
+      outlines.append(PolygonArea({c - u - v, c + u - v, c + u + v, c - u + v}, Qt::WindingFill));
     }
-    if (!p.isEmpty()) outlines.append(p);
   };
   auto stroke = [&](const QVector<QPointF>& piece, bool closed) {
+    if (round) {
+      const int n = piece.size();
+      for (int i = 0; i < (closed ? n : n - 1); ++i) CapsuleSpans(piece[i], piece[(i + 1) % n], half, bounds, spans);
+      return;
+    }
     QPainterPath p;
     p.moveTo(piece[0]);
     for (int i = 1; i < piece.size(); ++i) p.lineTo(piece[i]);
@@ -563,7 +678,7 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
       stroke(pts, figure.closed);
     } else {
       const double margin = 5.0 * w + 2;
-      const QRectF visible = QRectF(Bounds()).adjusted(-margin, -margin, margin, margin);
+      const QRectF visible = QRectF(bounds).adjusted(-margin, -margin, margin, margin);
       QVector<QVector<QPointF>> pieces;
       QVector<QPointF> dirs;
       DashCutter cutter(dashes, visible);
@@ -577,10 +692,19 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
       }
     }
   }
-  if (outlines.isEmpty()) return;
+  if (spans.empty() && outlines.isEmpty()) return;
   QPainter painter;
   if (!OpenPainter(painter)) return;
   const QColor pen = ToQColor(s_.pen.color);
+  // Overlapping runs are merged so that each pixel is painted once.
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& p, const Span& q) { return p.y != q.y ? p.y < q.y : p.x0 < q.x0; });
+  for (size_t i = 0; i < spans.size();) {
+    Span run = spans[i++];
+    while (i < spans.size() && spans[i].y == run.y && spans[i].x0 <= run.x1 + 1)
+      run.x1 = std::max(run.x1, spans[i++].x1);
+    painter.fillRect(QRect(run.x0, run.y, run.x1 - run.x0 + 1, 1), pen);
+  }
   // Each outline on its own: two crossing outlines filled as one path could
   // cancel each other where they overlap.
   for (const QPainterPath& o : outlines) painter.fillPath(o.translated(kFillShift, kFillShift), pen);
@@ -750,7 +874,8 @@ bool GdiCanvas::FloodFill(int x, int y, TColor color, TFloodFillType type) {
 
 void GdiCanvas::Draw(int x, int y, const QImage& picture) {
   if (picture.isNull()) return;
-  StretchDraw(x, y, x + picture.width(), y + picture.height(), picture);
+  const int l = ClampCoord(x), t = ClampCoord(y);
+  StretchDraw(l, t, l + picture.width(), t + picture.height(), picture);
 }
 
 void GdiCanvas::StretchDraw(int left, int top, int right, int bottom, const QImage& picture) {
@@ -760,18 +885,40 @@ void GdiCanvas::StretchDraw(int left, int top, int right, int bottom, const QIma
 
 void GdiCanvas::CopyRect(int left, int top, int right, int bottom, const QImage& source, int srcLeft, int srcTop,
                          int srcRight, int srcBottom) {
-  if (source.isNull()) return;
+  if (source.isNull() || !target_) return;
   const Box d = NormalBox(left, top, right, bottom);
   const Box s = NormalBox(srcLeft, srcTop, srcRight, srcBottom);
   if (d.Empty() || s.Empty()) return;
   const bool mirrorX = (right < left) != (srcRight < srcLeft);
   const bool mirrorY = (bottom < top) != (srcBottom < srcTop);
-  // A plain copy: the picture's own alpha is not blended.
-  QImage part = source.copy(s.l, s.t, s.Width(), s.Height()).convertToFormat(QImage::Format_RGB32);
-  if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
+  const QRect visible = QRect(d.l, d.t, d.Width(), d.Height()).intersected(Bounds());
+  if (visible.isEmpty()) return;
+  // Each destination pixel takes the source pixel under its centre. The
+  // sampling is done here rather than by a scaled QPainter blit, which loses
+  // precision at large scales; the work is bounded by the visible part.
+  auto sourceIndex = [](int dst, const int from, const int length, const int srcFrom, const int srcLength,
+                        bool mirror) {
+    const qint64 i = qint64(std::floor((double(dst) - from + 0.5) * srcLength / length));
+    return mirror ? srcFrom + srcLength - 1 - i : srcFrom + i;
+  };
+  std::vector<qint64> columns(visible.width());
+  for (int x = 0; x < visible.width(); ++x)
+    columns[x] = sourceIndex(visible.left() + x, d.l, d.Width(), s.l, s.Width(), mirrorX);
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  // Destination pixels whose source pixel lies off the picture stay as they are.
+  QImage pixels(visible.size(), QImage::Format_ARGB32);
+  pixels.fill(0);
+  for (int y = 0; y < visible.height(); ++y) {
+    const qint64 sy = sourceIndex(visible.top() + y, d.t, d.Height(), s.t, s.Height(), mirrorY);
+    if (sy < 0 || sy >= src.height()) continue;
+    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)));
+    QRgb* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < visible.width(); ++x)
+      if (columns[x] >= 0 && columns[x] < src.width()) out[x] = in[columns[x]] | 0xFF000000u;
+  }
   QPainter painter;
   if (!OpenPainter(painter)) return;
-  painter.drawImage(QRect(d.l, d.t, d.Width(), d.Height()), part);
+  painter.drawImage(visible.topLeft(), pixels);
 }
 
 // ---- Clipping and regions ------------------------------------------------------------

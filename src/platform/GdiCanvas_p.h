@@ -56,6 +56,10 @@ void FlattenBezier(const QPointF& p0, const QPointF& p1, const QPointF& p2, cons
 // A closed polygon as a path to fill.
 QPainterPath PolygonArea(const QVector<QPointF>& points, Qt::FillRule rule);
 
+// The polyline with the points dropped that lie within `tolerance` pixels of
+// the line through their neighbours (Douglas-Peucker); the ends are kept.
+QVector<QPointF> Simplified(const QVector<QPointF>& points, double tolerance);
+
 // Drops points equal to the one before.
 QVector<QPointF> WithoutRepeats(const QVector<QPointF>& points);
 

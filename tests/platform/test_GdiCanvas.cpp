@@ -585,6 +585,11 @@ TEST_F(GdiCanvasTest, CopyRectStretchesAndMirrors) {
   EXPECT_EQ(At(12, 30), kGreen);
   EXPECT_EQ(At(17, 31), clBlack);
   EXPECT_EQ(At(18, 31), clWhite);
+  // A source box reaching past the picture copies only the picture's part.
+  canvas.CopyRect(10, 40, 18, 41, source, -4, 0, 4, 1);
+  EXPECT_EQ(At(13, 40), clWhite);
+  EXPECT_EQ(At(14, 40), kRed);
+  EXPECT_EQ(At(17, 40), clBlack);
 }
 
 TEST_F(GdiCanvasTest, ArgbTargetsGetOpaqueDrawing) {
@@ -623,6 +628,11 @@ TEST_F(GdiCanvasTest, FarAwayCoordinatesDrawOnlyTheVisiblePart) {
   canvas.MoveTo(0, 0);
   canvas.LineTo(10, 10);
   canvas.RoundRect(0, 0, 10, 10, -2147483647 - 1, -2147483647 - 1);
+  // The picture's centre falls on the bitmap's corner: its last pixel covers the bitmap.
+  canvas.StretchDraw(-2000000000, -2000000000, 2000000000, 2000000000, Swatch(2, 2));
+  EXPECT_EQ(CountColor(clBlack), 64 * 64);
+  canvas.CopyRect(0, 0, 10, 10, Swatch(2, 2), -2000000000, -2000000000, 2000000000, 2000000000);
+  canvas.Draw(2147483647, 2147483647, Swatch(2, 2));
 }
 
 TEST(GdiCanvas, UnusableInputDrawsNothing) {
