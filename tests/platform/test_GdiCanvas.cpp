@@ -490,7 +490,7 @@ TEST_F(GdiCanvasTest, FloodFillsByBorderOrBySurface) {
   // The clip stops a flood like a border.
   canvas.IntersectClipRect(0, 0, 20, 64);
   canvas.SetBrushColor(kGreen);
-  EXPECT_TRUE(canvas.FloodFill(20 - 5, 20, kRed, TFloodFillType::Surface));
+  EXPECT_TRUE(canvas.FloodFill(15, 20, kRed, TFloodFillType::Surface));
   EXPECT_EQ(At(19, 20), kGreen);
   EXPECT_EQ(At(20, 20), kRed);
 }
