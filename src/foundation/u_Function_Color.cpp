@@ -103,6 +103,10 @@ TRGBBytes HSVToColor(double h, double s, double v) {
     const quint8 c = ClampByte(Round(v * 255.0 / 100.0));
     return {c, c, c};
   }
+  // Hues outside 0..360 wrap around the circle; without this a hue of 360
+  // would land in a seventh sector and come out magenta instead of red.
+  h = std::fmod(h, 360.0);
+  if (h < 0) h += 360.0;
   const double e = h / 360.0 * 6.0;
   const double i = std::floor(e);
   const double f = e - i;

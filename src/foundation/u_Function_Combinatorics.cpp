@@ -66,8 +66,9 @@ qint64 CountArrangements(int r, int n, int kind) {
     case ckCombinations: return Binomial(n, r);
     case ckPermutations: {
       qint64 count = 0;
-      // Counts past 64 bits saturate rather than wrap.
-      if (__builtin_mul_overflow(Binomial(n, r), Factorial(r), &count)) return kInt64Max;
+      // Counts past 64 bits saturate rather than wrap; beyond 20! (the end
+      // of the factorial table) every permutation count is past them.
+      if (r > 20 || __builtin_mul_overflow(Binomial(n, r), Factorial(r), &count)) return kInt64Max;
       return count;
     }
     case ckPermutationsRepetition: {
