@@ -12,6 +12,7 @@
 
 #include "u_Float.h"
 #include "u_Function_Color.h"
+#include "u_Function_Convert.h"
 #include "u_Paths.h"
 
 QString DetectImageType(const QString& path) {
@@ -46,6 +47,11 @@ QStringList ListFilesBySuffix(const QString& folder, const QString& suffix) {
     if (name.endsWith(suffix, Qt::CaseInsensitive)) result.append(base + name);
   }
   return result;
+}
+
+QString FileDateStamp(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() ? DateTimeStamp(info.lastModified()) : QString();
 }
 
 QString TimestampNow() {

@@ -21,6 +21,9 @@ bool SameImageExt(const QString& ext, const QString& reference);
 // the suffix (compared ignoring case, as scripts written elsewhere name them),
 // in name order; subfolders are not searched.
 QStringList ListFilesBySuffix(const QString& folder, const QString& suffix);
+// The file's modification time as an 18-digit DateTimeStamp; empty when the
+// file does not exist.
+QString FileDateStamp(const QString& path);
 // The local time as yyyyMMddHHmmsszzz (17 digits for a four-digit year).
 QString TimestampNow();
 

@@ -4,8 +4,11 @@
 #include <QtMath>
 #include <cmath>
 
+#include "u_Const.h"
 #include "u_Float.h"
+#include "u_Function_String.h"
 #include "u_Math.h"
+#include "u_StrCase.h"
 #include "u_TStringListD.h"
 
 bool IsNearVerticalAngle(double angle) {
@@ -91,6 +94,40 @@ bool LoadPngToBitmap(QImage& bitmap, const QString& fileName) {
   if (image.isNull()) return false;
   bitmap = image.convertToFormat(QImage::Format_ARGB32);
   return true;
+}
+
+QString SetLineRange(const QString& line, int card) {
+  // The parameter group that holds a directive's card range.
+  constexpr uint16_t kRangeCode = 297;
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  const QString name = UpperCase(Trim(eq < 0 ? line : line.left(eq)));
+  QString params = eq < 0 ? QString() : Trim(line.mid(eq + 1));
+  const int row = IndexOfKeywordName(name);
+  int index = -1;
+  if (row > 0) {
+    const TKeyword& keyword = KeywordRow(row);
+    for (int slot = 0; slot < KEYWORD_SLOT_COUNT; ++slot) {
+      if (keyword.Params[slot] == kRangeCode) index = slot;
+    }
+  }
+  if (index >= 0) {
+    TStringListD list;
+    list.SetDelimitedText(params);
+    if (index < list.Count()) {
+      list.Put(index, QString::number(card));
+      params = list.DelimitedText();
+    }
+  }
+  return name + QLatin1Char('=') + params;
+}
+
+int VisualToolIndex(const QString& directive) {
+  for (int row = 0; row < VISUAL_TOOL_COUNT; ++row) {
+    const TVisualTools& tool = VisualToolRow(row);
+    // Geometry 1 is a rectangle, 3 two end points inside a rectangle.
+    if (VocabText(tool.Keyword) == directive && (tool.Geometry == 1 || tool.Geometry == 3)) return row;
+  }
+  return 0;
 }
 
 QString ToPlaceholderRectangle(const QString& params) {

@@ -55,6 +55,13 @@ bool LoadPngToBitmap(QImage& bitmap, const QString& fileName);
 constexpr int TableStretchFilter() { return 2; }
 constexpr int EditorStretchFilter() { return 2; }
 
+// The directive line aimed at one card: its range parameter becomes the card
+// number; the result is written "NAME=parameters" with the name upper-cased.
+QString SetLineRange(const QString& line, int card);
+// The row of the visual tool that produces the directive and is placed by a
+// rectangle (geometry 1 or 3); 0 when there is none.
+int VisualToolIndex(const QString& directive);
+
 // The parameters of a RECTANGLE line standing in for another directive: its
 // 1st, 3rd, 4th, 5th and 6th parameters followed by "#000000".
 QString ToPlaceholderRectangle(const QString& params);
