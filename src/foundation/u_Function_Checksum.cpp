@@ -41,12 +41,8 @@ QStringList FileToBase64Lines(const QString& path) {
 }
 
 bool Base64LinesToFile(const QString& path, const QStringList& lines) {
-  QFile::remove(path);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QString& line : lines) {
-    const QByteArray bytes = QByteArray::fromBase64(line.trimmed().toLatin1());
-    if (file.write(bytes) != bytes.size()) return false;
-  }
-  return file.flush();
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += QByteArray::fromBase64(line.trimmed().toLatin1());
+  // Replaced through a temporary file, so a failed write keeps the old one.
+  return WriteFileAtomic(path, bytes);
 }

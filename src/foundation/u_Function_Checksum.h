@@ -13,5 +13,6 @@ quint32 StringHash32(const QString& text);
 // The standard Base64 encoding of a file cut into lines of 100 characters (75
 // bytes each), the last line holding the rest; empty for a missing or empty file.
 QStringList FileToBase64Lines(const QString& path);
-// Replaces the file by the bytes of the lines, each decoded on its own.
+// Replaces the file by the bytes of the lines, each decoded on its own; false
+// when it cannot be written (the old file then stays).
 bool Base64LinesToFile(const QString& path, const QStringList& lines);

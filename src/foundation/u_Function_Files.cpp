@@ -69,7 +69,8 @@ QString MergeRanges(const QString& a, const QString& b) {
     const TStringList cards = ExpandRange(range, true);
     for (int i = 0; i < cards.Count(); ++i) {
       int v = 0;
-      if (TryStrToInt(cards[i], v) && !seen.contains(v)) {
+      // "-1" (no card) and other negative numbers name no card.
+      if (TryStrToInt(cards[i], v) && v >= 0 && !seen.contains(v)) {
         seen.insert(v);
         numbers.append(v);
       }

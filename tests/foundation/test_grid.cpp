@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "foundation/u_Function_Grid.h"
 
 TEST(Grid, NearSquareGrid) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <memory>
 
 #include "foundation/u_ValueClasses.h"
