@@ -1,7 +1,9 @@
 #include "u_Function_Color.h"
 
+#include <QList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "u_Float.h"
 #include "u_Math.h"
@@ -144,62 +146,52 @@ int CountHashes(const QString& text) { return int(text.count(QLatin1Char('#')));
 
 bool IsMultiColor(const QString& text) { return CountHashes(text) > 1; }
 
-TColorShift ParseColorShift(const QString& text) {
-  TColorShift result;
-  if (text.size() <= 7) {
-    result.color = text;
-    return result;
-  }
-  result.color = text.left(7);
-  int* const slots[] = {&result.saturation, &result.brightness, &result.hue};
-  int slot = 0;  // 0: before the first sign
-  bool negative = false;
-  QString number;
-  auto finish = [&]() {
-    if (slot >= 1 && slot <= 3 && !number.isEmpty()) {
-      // A number that does not read counts as 0.
-      const int v = StrToIntDef(number, 0);
-      *slots[slot - 1] = negative ? -v : v;
-    }
-    number.clear();
-  };
+namespace {
+
+// The adjustment part of a colour text (after its first 7 characters) cut at
+// the separator characters: up to three segments, each with the separator
+// that opened it. Text before the first separator and further segments are
+// dropped.
+QList<std::pair<QChar, QString>> AdjustmentSegments(const QString& text, const QString& separators) {
+  QList<std::pair<QChar, QString>> segments;
   for (qsizetype i = 7; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-      finish();
-      ++slot;
-      negative = c == QLatin1Char('-');
-    } else {
-      number += c;
+    if (separators.contains(c)) {
+      segments.append({c, QString()});
+    } else if (!segments.isEmpty()) {
+      segments.last().second += c;
     }
   }
-  finish();
+  if (segments.size() > 3) segments.resize(3);
+  return segments;
+}
+
+}  // namespace
+
+TColorShift ParseColorShift(const QString& text) {
+  TColorShift result;
+  result.color = text.left(7);
+  int* const slots[] = {&result.saturation, &result.brightness, &result.hue};
+  const auto segments = AdjustmentSegments(text, QStringLiteral("+-"));
+  for (int i = 0; i < segments.size(); ++i) {
+    const auto& [sign, number] = segments[i];
+    if (number.isEmpty()) continue;
+    // A number that does not read counts as no change.
+    const int v = StrToIntDef(number, 0);
+    *slots[i] = sign == QLatin1Char('-') ? -v : v;
+  }
   return result;
 }
 
 TColorSet ParseColorSet(const QString& text) {
   TColorSet result;
-  if (text.size() <= 7) {
-    result.color = text;
-    return result;
-  }
   result.color = text.left(7);
   int* const slots[] = {&result.saturation, &result.brightness, &result.hue};
-  int slot = 0;
-  QString segment;
-  auto finish = [&]() {
-    if (slot >= 1 && slot <= 3) *slots[slot - 1] = segment.isEmpty() ? -1 : StrToIntDef(segment, -1);
-    segment.clear();
-  };
-  for (qsizetype i = 7; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('=')) {
-      finish();
-      ++slot;
-    } else {
-      segment += text[i];
-    }
+  const auto segments = AdjustmentSegments(text, QStringLiteral("="));
+  for (int i = 0; i < segments.size(); ++i) {
+    const QString& value = segments[i].second;
+    *slots[i] = value.isEmpty() ? -1 : StrToIntDef(value, -1);
   }
-  finish();
   return result;
 }
 

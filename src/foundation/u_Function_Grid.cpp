@@ -82,38 +82,26 @@ bool Fit(const TItemGrid& g, int a, TRect& rect, QString* error, bool floating) 
   const bool vCenter = SameText(g.vAlign, QStringLiteral("CENTER"));
   const bool vBottom = SameText(g.vAlign, QStringLiteral("BOTTOM"));
 
-  double left, top;
-  if (!g.vertical) {
-    const int c = perLine(g.areaWidth, hStep);
-    if (c <= 0) return false;
-    const int r = (a - 1) / c;
-    const int k = (a - 1) % c;
-    const int usedRows = (n - 1) / c + 1;
-    const int inRow = ItemsInLine(g, r, c, k, a);
-    double hMove = 0, vMove = 0;
-    if (hCenter) hMove = half(g.areaWidth - inRow * hStep);
-    else if (hRight) hMove = g.areaWidth - inRow * hStep;
-    if (vCenter) vMove = half(g.areaHeight - usedRows * vStep);
-    else if (vBottom) vMove = g.areaHeight - usedRows * vStep;
-    const int row = g.reversed ? usedRows - r - 1 : r;
-    left = g.areaLeft + hMove + k * hStep;
-    top = g.areaTop + vMove + row * vStep;
-  } else {
-    const int c = perLine(g.areaHeight, vStep);
-    if (c <= 0) return false;
-    const int r = (a - 1) % c;
-    const int k = (a - 1) / c;
-    const int usedCols = (n - 1) / c + 1;
-    const int inCol = ItemsInLine(g, k, c, r, a);
-    double hMove = 0, vMove = 0;
-    if (hCenter) hMove = half(g.areaWidth - usedCols * hStep);
-    else if (hRight) hMove = g.areaWidth - usedCols * hStep;
-    if (vCenter) vMove = half(g.areaHeight - inCol * vStep);
-    else if (vBottom) vMove = g.areaHeight - inCol * vStep;
-    const int col = g.reversed ? usedCols - k - 1 : k;
-    left = g.areaLeft + hMove + col * hStep;
-    top = g.areaTop + vMove + r * vStep;
-  }
+  // Items fill lines along the flow (rows for horizontal flow, columns for
+  // vertical flow); the lines stack across it.
+  const int c = g.vertical ? perLine(g.areaHeight, vStep) : perLine(g.areaWidth, hStep);
+  if (c <= 0) return false;
+  const int line = (a - 1) / c;
+  const int along = (a - 1) % c;
+  const int usedLines = (n - 1) / c + 1;
+  const int inLine = ItemsInLine(g, line, c, along, a);
+  const int across = g.reversed ? usedLines - line - 1 : line;
+  const int xIndex = g.vertical ? across : along;
+  const int yIndex = g.vertical ? along : across;
+  const int xCount = g.vertical ? usedLines : inLine;
+  const int yCount = g.vertical ? inLine : usedLines;
+  double hMove = 0, vMove = 0;
+  if (hCenter) hMove = half(g.areaWidth - xCount * hStep);
+  else if (hRight) hMove = g.areaWidth - xCount * hStep;
+  if (vCenter) vMove = half(g.areaHeight - yCount * vStep);
+  else if (vBottom) vMove = g.areaHeight - yCount * vStep;
+  double left = g.areaLeft + hMove + xIndex * hStep;
+  double top = g.areaTop + vMove + yIndex * vStep;
   left += hOff;
   top += vOff;
   double right = left + itemW;

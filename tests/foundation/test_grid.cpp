@@ -4,6 +4,21 @@
 
 #include "foundation/u_Function_Grid.h"
 
+namespace {
+
+// Items of the size in an area at (0, 0), spacing 100 %, left and top aligned.
+TItemGrid Grid(int count, int areaWidth, int areaHeight, int itemWidth, int itemHeight) {
+  TItemGrid g;
+  g.count = count;
+  g.areaWidth = areaWidth;
+  g.areaHeight = areaHeight;
+  g.itemWidth = itemWidth;
+  g.itemHeight = itemHeight;
+  return g;
+}
+
+}  // namespace
+
 TEST(Grid, NearSquareGrid) {
   struct Case {
     int n, columns, rows;
@@ -64,14 +79,9 @@ TEST(Grid, SlotsToRowEndUsesTheOnePercentTolerance) {
 }
 
 TEST(Grid, FitItemsInRectPlacesItemsRowByRow) {
-  TItemGrid g;
-  g.count = 6;
+  TItemGrid g = Grid(6, 100, 100, 20, 10);
   g.areaLeft = 10;
   g.areaTop = 20;
-  g.areaWidth = 100;
-  g.areaHeight = 100;
-  g.itemWidth = 20;
-  g.itemHeight = 10;
   // Five items of 20 fit a row of 100, whatever the near-square grid of 6 is.
   struct Case {
     int position;
@@ -86,12 +96,7 @@ TEST(Grid, FitItemsInRectPlacesItemsRowByRow) {
 }
 
 TEST(Grid, FitItemsInRectAlignmentReversalAndFitting) {
-  TItemGrid g;
-  g.count = 3;
-  g.areaWidth = 100;
-  g.areaHeight = 60;
-  g.itemWidth = 20;
-  g.itemHeight = 20;
+  TItemGrid g = Grid(3, 100, 60, 20, 20);
   g.inLine = true;
   g.hAlign = QStringLiteral("CENTER");
   g.vAlign = QStringLiteral("BOTTOM");
@@ -111,12 +116,7 @@ TEST(Grid, FitItemsInRectAlignmentReversalAndFitting) {
   EXPECT_EQ(r, (TRect{35, 0, 55, 20}));
 
   // Vertical flow, reversed: column order runs from the right.
-  TItemGrid v;
-  v.count = 4;
-  v.areaWidth = 100;
-  v.areaHeight = 40;
-  v.itemWidth = 10;
-  v.itemHeight = 20;
+  TItemGrid v = Grid(4, 100, 40, 10, 20);
   v.vertical = true;
   v.reversed = true;
   ASSERT_TRUE(FitItemsInRect(v, 1, r));  // grid 2 x 2, 2 per column: first column drawn second
@@ -125,12 +125,7 @@ TEST(Grid, FitItemsInRectAlignmentReversalAndFitting) {
   EXPECT_EQ(r, (TRect{0, 0, 10, 20}));
 
   // Fit width: the cell width follows the area, the item keeps its size centred in it.
-  TItemGrid f;
-  f.count = 2;
-  f.areaWidth = 100;
-  f.areaHeight = 20;
-  f.itemWidth = 10;
-  f.itemHeight = 20;
+  TItemGrid f = Grid(2, 100, 20, 10, 20);
   f.fitWidth = true;
   ASSERT_TRUE(FitItemsInRect(f, 2, r));
   EXPECT_EQ(r, (TRect{70, 0, 80, 20}));
@@ -139,12 +134,7 @@ TEST(Grid, FitItemsInRectAlignmentReversalAndFitting) {
 }
 
 TEST(Grid, FitItemsInRectRefusesWhatCannotBePlaced) {
-  TItemGrid g;
-  g.count = 4;
-  g.areaWidth = 100;
-  g.areaHeight = 100;
-  g.itemWidth = 0;
-  g.itemHeight = 10;
+  TItemGrid g = Grid(4, 100, 100, 0, 10);
   TRect r;
   EXPECT_FALSE(FitItemsInRect(g, 1, r));  // no width
   g.itemWidth = 10;
@@ -162,12 +152,7 @@ TEST(Grid, FitItemsInRectRefusesWhatCannotBePlaced) {
 }
 
 TEST(Grid, ShownPositionsDecideTheItemsOfARow) {
-  TItemGrid g;
-  g.count = 4;
-  g.areaWidth = 40;
-  g.areaHeight = 20;
-  g.itemWidth = 10;
-  g.itemHeight = 10;
+  TItemGrid g = Grid(4, 40, 20, 10, 10);
   g.inLine = true;
   g.hAlign = QStringLiteral("CENTER");
   const QList<int> shown{1, 3, 3, 0};
