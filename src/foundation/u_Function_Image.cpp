@@ -111,7 +111,7 @@ QImage QrCodeBitmap(const QString& text, int quietZone, TColor dark, TColor ligh
   const int quiet = std::clamp(quietZone, 0, 100);
   const int modules = code->width;
   const int size = modules + 2 * quiet;
-  QImage image(size, size, QImage::Format_RGB888);
+  QImage image(size, size, QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ColorToQRgb(light)));
   const QRgb darkRgb = ColorToQRgb(dark);
   for (int r = 0; r < modules; ++r) {

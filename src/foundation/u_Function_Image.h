@@ -39,8 +39,9 @@ QString DecodeHexEntitiesWide(const QString& text);
 bool MoveFileToWide(const QString& source, const QString& target);
 
 // The QR code of the text (byte mode, Latin-1 bytes, error correction level
-// L) as a 24-bit bitmap of one pixel per module, with `quietZone` light modules
-// (0..100) on every side. A null image when the text cannot be encoded.
+// L) as an opaque bitmap (Format_RGB32) of one pixel per module, with
+// `quietZone` light modules (0..100) on every side. A null image when the
+// text cannot be encoded.
 QImage QrCodeBitmap(const QString& text, int quietZone, TColor dark, TColor light);
 // On a bitmap without alpha, every pixel of columns left..right-1 and rows
 // top..bottom-1 inside it whose colour differs from `keep` becomes `color`;

@@ -72,7 +72,7 @@ TFloatRect ParseFloatRect(const QString& text) {
 }
 
 QImage SolidBitmap(TColor color, int width, int height) {
-  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ColorToQRgb(color)));
   return image;
 }
@@ -148,10 +148,6 @@ QString MarkFrameSizeUnset(const QString& rectText) {
 }
 
 bool HasUnsetFrameSize(const QString& text) {
-  // Occurrences are counted without overlap: " 000 000 " holds one.
-  int count = 0;
-  for (qsizetype at = text.indexOf(UnsetFrameSizeMarker); at >= 0;
-       at = text.indexOf(UnsetFrameSizeMarker, at + UnsetFrameSizeMarker.size()))
-    ++count;
-  return count == 2;
+  // Counted without overlap: " 000 000 " holds the marker once.
+  return CountNonOverlapping(UnsetFrameSizeMarker, text) == 2;
 }

@@ -43,7 +43,8 @@ bool RectsTouch(const TRect& a, const TRect& b);
 // there are exactly four items; an item that does not read gives 0.
 TFloatRect ParseFloatRect(const QString& text);
 
-// A new 24-bit bitmap of the size filled with the colour.
+// A new opaque bitmap (Format_RGB32, the engine's 24-bit format) of the size
+// filled with the colour.
 QImage SolidBitmap(TColor color, int width, int height);
 // Width and height of a picture file; (0, 0) when it is missing or unreadable.
 QSize GetImageFileSize(const QString& fileName);
