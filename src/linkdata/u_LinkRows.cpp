@@ -419,12 +419,14 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       continue;
     }
     int m = 1;
+    int itemColumn = -1;  // a cell whose "|" items are spread over the row's cards
+    QStringList items;
     if (multi.mode == TMultiplier::Number) {
       m = !multi.list.isEmpty() ? ListIntCycled(multi.list, r - firstData + 1) : multi.fixed;
     } else if (multi.mode == TMultiplier::Field) {
       QString cell = multi.column < cells.size() ? cells[multi.column] : QString();
       if (cell.startsWith(QLatin1Char('{')) && cell.endsWith(QLatin1Char('}')) && context.Counters)
-        cell = SubstituteLabels(cell, *context.Counters, context.Labels, false);
+        cell = SubstituteLabels(cell, *context.Counters, context.Labels, true);
       int count = 0;
       if (cell.isEmpty()) {
         m = 0;
@@ -439,12 +441,14 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
           if (column >= cells.size()) cells.resize(column + 1);
           if (req.n != 0) cells[column] = Segments(cells[column], req, o.EncodeChars);
           m = CountSequenceItems(cells[column]);
+          itemColumn = column;
+          items = SplitSequence(cells[column]).ToQStringList();
         }
       }
     }
     if (m < 0) m = 0;
-    if (m > 1 && result.Cards + m > MaxRangeCards) {
-      m = std::max(1, MaxRangeCards - result.Cards);
+    if (multi.mode != TMultiplier::None && result.Cards + m > MaxRangeCards) {
+      m = std::max(0, MaxRangeCards - result.Cards);
       capped = true;
     }
     const int firstCard = result.Cards;
@@ -454,6 +458,12 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
         const QString cell = (column >= 0 && column < cells.size()) ? cells[column] : QString();
         if (distributed[f]) {
           if (k == 1) acc[f] += QLatin1Char('|') + EscapedValue(BuildNumberedSequence(cell, m));
+          continue;
+        }
+        // Each card of a segmented cell shows its own piece, so that the
+        // cards of the following rows keep their values.
+        if (column >= 0 && column == itemColumn) {
+          acc[f] += QLatin1Char('|') + EscapedValue(items.value(k - 1));
           continue;
         }
         acc[f] += QLatin1Char('|') + EscapedValue(cell);
@@ -567,7 +577,7 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       for (int i = 0; i < values[field].size(); ++i) {
         QString line = values[field][i];
         if (line.isEmpty()) continue;
-        if (context.Counters) line = SubstituteLabels(line, *context.Counters, context.Labels, false);
+        if (context.Counters) line = SubstituteLabels(line, *context.Counters, context.Labels, true);
         result.Lines.append(SetLineRange(line, i + 1));
       }
       continue;
