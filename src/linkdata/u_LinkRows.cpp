@@ -254,7 +254,7 @@ QString Segments(const QString& cell, const TSegmentRequest& req, const QString&
 }
 
 QString EscapedValue(const QString& value) {
-  if (UpperCase(value).contains(QLatin1String("{\\RTF1"))) return value;
+  if (IndexOfText(QStringLiteral("{\\RTF1"), value) >= 0) return value;
   return EscapeSeparators(value, QString(), true, false);
 }
 

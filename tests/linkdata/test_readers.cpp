@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "linkdata/u_DMExcelADO.h"
 #include "linkdata/u_DMExcelOEX.h"
+#include "linkdata/u_LinkSource.h"
+#include "foundation/u_TStringListD.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;
@@ -286,4 +288,57 @@ TEST(DatabaseReader, SheetAsQuery) {
   EXPECT_FALSE(TDMExcelADO::ReadSheet(dir + QStringLiteral("/sql.conn"), QString(), QLatin1Char('\t'), QString(), enc,
                                       true, true, rows, &error));
   EXPECT_TRUE(error.contains(QStringLiteral("SQLOLEDB")));
+}
+
+// The plain text reader: lines as rows, LINKENCCSV characters as codes, and a
+// quoted cell that runs over a line break kept in one row.
+TEST(LinkTextReader, LinesQuotesAndCodes) {
+  const QString file = ScratchDir() + QStringLiteral("/plain.csv");
+  struct Case {
+    QByteArray bytes;
+    QChar separator;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"Name;Note\r\n\"x\";\"a\r\nb\"\r\nc;d\n", QLatin1Char(';'),
+       {QStringLiteral("Name;Note"), QStringLiteral("\"x\";\"a\\13\\b\""), QStringLiteral("c;d")}},
+      // A quote that never closes leaves every line a row of its own.
+      {"\"open;1\nx;2\n", QLatin1Char(';'), {QStringLiteral("\"open;1"), QStringLiteral("x;2")}},
+      // A quote inside a cell opens nothing.
+      {"5\" disc,\"a\nb\"\n", QLatin1Char(','), {QStringLiteral("5\" disc,\"a\\13\\b\"")}},
+      {"\xEF\xBB\xBF" "Caf\xC3\xA9#1\r\n", QLatin1Char(','), {QStringLiteral("Café\\35\\1")}},
+      {"Caf\xE9\r", QLatin1Char(','), {QStringLiteral("Café")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    ASSERT_TRUE(WriteBytes(file, c.bytes));
+    QStringList rows;
+    ASSERT_TRUE(ReadLinkTextFile(file, QStringLiteral("#"), c.separator, QStringLiteral("\\13\\"), rows));
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+TEST(LinkSource, ReaderChoiceAndHeader) {
+  TLinkSourceOptions o;
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.ODS"), o), TLinkReader::Workbook);
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.xlsm"), o), TLinkReader::Workbook);
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.conn"), o), TLinkReader::Database);
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.csv"), o), TLinkReader::PlainText);
+  o.Ado = true;
+  o.Csv = TCsvEncoding::Utf8;
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.xls"), o), TLinkReader::Database);
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.ods"), o), TLinkReader::Workbook);
+  EXPECT_EQ(ChooseLinkReader(QStringLiteral("a.txt"), o), TLinkReader::EncodedText);
+
+  TStringList names;
+  names.Add(QStringLiteral("name"));
+  ReadLinkHeader(Fixture(QStringLiteral("deck.csv")), QString(), TLinkSourceOptions(), names);
+  ReadLinkHeader(Fixture(QStringLiteral("rich.xlsx")), QStringLiteral("Data"), TLinkSourceOptions(), names);
+  ReadLinkHeader(Fixture(QStringLiteral("missing.csv")), QString(), TLinkSourceOptions(), names);
+  EXPECT_EQ(names.ToQStringList(),
+            QStringList({QStringLiteral("name"), QStringLiteral("Cost"), QStringLiteral("Text"),
+                         QStringLiteral("Number"), QStringLiteral("Flag"), QStringLiteral("Day"),
+                         QStringLiteral("Accent"), QStringLiteral("Lines"), QStringLiteral("Comma"),
+                         QStringLiteral("Share"), QStringLiteral("Fixed"), QStringLiteral("Styled"),
+                         QStringLiteral("Escaped")}));
 }
