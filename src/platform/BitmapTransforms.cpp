@@ -54,8 +54,11 @@ TRect RotatedRectBounds(const TRect& rect, double angle) {
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   }
-  return TRect(Trunc(rect.Left + minX + hw + 1e-9), Trunc(rect.Top + minY + hh + 1e-9),
-               Trunc(rect.Left + maxX + hw + 1e-9), Trunc(rect.Top + maxY + hh + 1e-9));
+  // Rounded down, not toward zero: bounds reaching above or left of 0 keep
+  // the same size as anywhere else.
+  auto down = [](double v) { return Round(std::floor(v + 1e-9)); };
+  return TRect(down(rect.Left + minX + hw), down(rect.Top + minY + hh), down(rect.Left + maxX + hw),
+               down(rect.Top + maxY + hh));
 }
 
 bool FitRectRotated(const TRect& target, const TRect& source, TRect& out, double angle) {

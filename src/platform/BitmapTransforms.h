@@ -13,7 +13,7 @@
 // drawing bitmap. "24-bit" bitmaps are QImages whose alpha is ignored (the
 // results are Format_RGB32).
 
-// Bounding box of `rect` turned about its centre.
+// Bounding box of `rect` turned about its centre (edges rounded down).
 TRect RotatedRectBounds(const TRect& rect, double angle);
 // The largest rectangle inside `target` with the aspect of the source's
 // turned bounds, centred. False and an empty result when the source or the

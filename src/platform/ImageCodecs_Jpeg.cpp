@@ -162,8 +162,9 @@ bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray
   }
   jpeg_set_quality(&cinfo, std::clamp(o.quality, 1, 100), TRUE);
   // Readers take the density from the JFIF header, which libjpeg leaves out
-  // for CMYK unless asked.
-  cinfo.write_JFIF_header = TRUE;
+  // for CMYK unless asked. RGB data is the exception: a JFIF header would make
+  // readers take it for YCbCr.
+  cinfo.write_JFIF_header = o.colorSpace == TJpegColorSpace::Rgb ? FALSE : TRUE;
   cinfo.JFIF_major_version = 1;
   cinfo.JFIF_minor_version = 1;
   if (o.dpiX > 0 || o.dpiY > 0) {
@@ -252,8 +253,7 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
     if (error) *error = QStringLiteral("A JPEG cannot hold a picture of this size");
     return false;
   }
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  argb.reinterpretAsFormat(QImage::Format_ARGB32);
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   QByteArray cmykRows;
   const bool cmyk = options.colorSpace == TJpegColorSpace::Cmyk || options.colorSpace == TJpegColorSpace::YCbCrK ||
                     options.colorSpace == TJpegColorSpace::Ycck;
@@ -273,6 +273,12 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
   if (!WriteFileAtomic(file, bytes)) {
     if (error) *error = QStringLiteral("Unable to create file '%1'").arg(file);
     return false;
+  }
+  // Without a JFIF header the resolution goes into EXIF.
+  if (options.colorSpace == TJpegColorSpace::Rgb && (options.dpiX > 0 || options.dpiY > 0)) {
+    const int x = DensityValue(options.dpiX > 0 ? options.dpiX : options.dpiY);
+    const int y = DensityValue(options.dpiY > 0 ? options.dpiY : options.dpiX);
+    WriteExifResolution(file, x, y);
   }
   return true;
 }
