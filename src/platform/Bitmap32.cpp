@@ -90,8 +90,9 @@ TBlendMode BlendModeFromCode(int code) {
 }
 
 Bitmap32::Bitmap32(int width, int height, QRgb fill) {
-  SetSize(width, height);
-  if (!IsEmpty()) Clear(fill);
+  if (width <= 0 || height <= 0) return;
+  image_ = QImage(width, height, QImage::Format_ARGB32);
+  if (!image_.isNull()) image_.fill(fill);
 }
 
 Bitmap32::Bitmap32(const QImage& image) {

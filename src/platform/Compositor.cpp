@@ -1,6 +1,5 @@
 #include "platform/Compositor.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,10 +13,6 @@ namespace {
 using std::numbers::pi;
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline int Clamp255(double v) {
-  if (!(v > 0.0)) return 0;
-  return v > 255.0 ? 255 : int(v);
-}
 
 QRgb ToRgb32(TColor c) { return ColorToQRgb(c); }
 
@@ -200,14 +195,16 @@ TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect
                      const TDrawOptions& o, bool edgeAlpha) {
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
-  Bitmap32 s(srcRect.Width(), srcRect.Height());
-  if (!graphic.isNull()) {
-    const Bitmap32 source(graphic.format() == QImage::Format_ARGB32 || graphic.format() == QImage::Format_RGB32
-                              ? graphic
-                              : graphic.convertToFormat(QImage::Format_RGB32));
-    s.CopyRect(0, 0, source, srcRect);
+  // The part used is read straight from the picture's rows; only pictures
+  // of other pixel formats are converted first.
+  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
+  const QImage picture = IsDirect32(graphic.format()) ? graphic : graphic.convertToFormat(QImage::Format_RGB32);
+  const TRect part = srcRect.Intersected(TRect::FromSize(picture.width(), picture.height()));
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    QRgb* to = s.ScanLine(y - srcRect.Top) - srcRect.Left;
+    for (int x = part.Left; x < part.Right; ++x) to[x] = from[x] | 0xFF000000u;
   }
-  s.ResetAlpha(255);
   return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, o, edgeAlpha); });
 }
 

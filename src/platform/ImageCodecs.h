@@ -124,8 +124,8 @@ void RgbToCmyk(QRgb rgb, quint8 cmyk[4]);
 // Errors "Unable to create file '<file>'" and "Failed to write '<file>'".
 TBitmapResult SaveBitmapAsTiff(const QImage& image, const QString& file, bool rgb, double resolution);
 // `count` pages, asked one at a time from `page` (index from 0), as one TIFF
-// whose pages are numbered 1 .. count. Pages of another size than the first
-// are written at their own size.
+// whose pages are numbered 1 .. count (NewSubfileType page). Each page is
+// written at its own size; a page that comes back empty fails the file.
 TBitmapResult SaveImagesAsMultiPageTiff(int count, const std::function<QImage(int)>& page, const QString& file,
                                         bool rgb, double resolution);
 

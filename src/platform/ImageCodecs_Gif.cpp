@@ -182,14 +182,10 @@ void MapImage(const QImage& argb, const QList<QRgb>& palette, bool dither, const
       const int r = std::clamp(qRed(c) + (dither ? e[0] / 32 : 0), 0, 255);
       const int g = std::clamp(qGreen(c) + (dither ? e[1] / 32 : 0), 0, 255);
       const int b = std::clamp(qBlue(c) + (dither ? e[2] / 32 : 0), 0, 255);
-      int idx;
-      if (dither) {
-        idx = Nearest(palette, r, g, b);
-      } else {
-        int& cached = cache[size_t(BucketOf(qRgb(r, g, b)))];
-        if (cached < 0) cached = Nearest(palette, r, g, b);
-        idx = cached;
-      }
+      // Colours of one histogram bucket share their nearest entry; the error
+      // diffusion makes up for the difference.
+      int& idx = cache[size_t(BucketOf(qRgb(r, g, b)))];
+      if (idx < 0) idx = Nearest(palette, r, g, b);
       out[x] = char(idx);
       if (!dither) continue;
       const int er = r - qRed(palette[idx]), eg = g - qGreen(palette[idx]), eb = b - qBlue(palette[idx]);

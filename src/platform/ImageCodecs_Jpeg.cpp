@@ -58,6 +58,11 @@ J_COLOR_SPACE ForcedSpace(TJpegColorSpace cs, int components) {
   return JCS_UNKNOWN;
 }
 
+// Colour spaces whose stored data has four components.
+bool IsFourComponentSpace(TJpegColorSpace cs) {
+  return cs == TJpegColorSpace::Cmyk || cs == TJpegColorSpace::YCbCrK || cs == TJpegColorSpace::Ycck;
+}
+
 inline uchar InkToChannel(int inkless, int keyless) { return uchar((inkless * keyless + 127) / 255); }
 
 bool DecodeJpeg(const QByteArray& data, TJpegColorSpace cs, QImage& out, JpegError& err, std::vector<uchar>& line) {
@@ -144,8 +149,7 @@ bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray
   }
   jpeg_create_compress(&cinfo);
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  const bool cmykInput = o.colorSpace == TJpegColorSpace::Cmyk || o.colorSpace == TJpegColorSpace::YCbCrK ||
-                         o.colorSpace == TJpegColorSpace::Ycck;
+  const bool cmykInput = IsFourComponentSpace(o.colorSpace);
   cinfo.image_width = JDIMENSION(argb.width());
   cinfo.image_height = JDIMENSION(argb.height());
   cinfo.input_components = 4;
@@ -255,9 +259,7 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
   }
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   QByteArray cmykRows;
-  const bool cmyk = options.colorSpace == TJpegColorSpace::Cmyk || options.colorSpace == TJpegColorSpace::YCbCrK ||
-                    options.colorSpace == TJpegColorSpace::Ycck;
-  if (cmyk && !options.iccProfile.isEmpty()) ProfileCmykRows(argb, options.iccProfile, cmykRows);
+  if (IsFourComponentSpace(options.colorSpace) && !options.iccProfile.isEmpty()) ProfileCmykRows(argb, options.iccProfile, cmykRows);
   JpegError err;
   std::vector<uchar> line;
   unsigned char* buffer = nullptr;
