@@ -103,7 +103,9 @@ struct TJpegWriteOptions {
   TJpegColorSpace colorSpace = TJpegColorSpace::Auto;
   double dpiX = 0;  // 0: density unit "none", 1:1
   double dpiY = 0;
-  // An ICC profile to embed; for CMYK it also converts the colours (lcms2).
+  // A CMYK ICC profile: with a four-component colour space the colours are
+  // converted through it (lcms2) and it is embedded; otherwise, or when it is
+  // not a CMYK profile, it is not used.
   QByteArray iccProfile;
 };
 bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions& options, QString* error = nullptr);
@@ -173,3 +175,12 @@ QList<TGifFrame> LoadGifFrames(const QString& file, int* loopCount = nullptr, QS
 // has few enough, otherwise a median-cut palette (with error diffusion when
 // `dither`). `indices` receives one palette index per pixel, row by row.
 QList<QRgb> QuantizeImage(const QImage& image, int maxColors, bool dither, QByteArray& indices);
+
+// ---- Placeholders -------------------------------------------------------------
+// A 300 x 300 picture in `fill` standing in for a missing image file; with
+// `withText` the file name (as given, without its extension) repeated to 500
+// characters is written over it, word-wrapped, in Arial 16 points in
+// `textColor`. Saved by the lower-case extension (".bmp", ".jpg", ".jpeg",
+// ".png", ".gif"); any other extension, or a folder that cannot be made,
+// writes nothing and gives false.
+bool CreatePlaceholderImage(const QString& file, bool withText, TColor textColor, TColor fill);

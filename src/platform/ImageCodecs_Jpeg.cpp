@@ -181,7 +181,8 @@ bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray
     cinfo.Y_density = 1;
   }
   jpeg_start_compress(&cinfo, TRUE);
-  if (!o.iccProfile.isEmpty() && (!cmykInput || !cmykRows.isEmpty())) {
+  // The profile describes the data only when the colours went through it.
+  if (!cmykRows.isEmpty()) {
     jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(o.iccProfile.constData()),
                            unsigned(o.iccProfile.size()));
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -104,6 +105,33 @@ QByteArray JpegWithoutJfif(const QString& jfifFile, const QByteArray& extra) {
   data.remove(2, app0);
   data.insert(2, extra);
   return data;
+}
+
+// A CMYK output profile that maps every colour to 50 % cyan.
+QByteArray CyanOnlyProfile() {
+  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(p, 2.1);
+  cmsSetDeviceClass(p, cmsSigOutputClass);
+  cmsSetColorSpace(p, cmsSigCmykData);
+  cmsSetPCS(p, cmsSigLabData);
+  cmsUInt16Number toCmyk[8 * 4] = {};
+  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
+  cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
+  cmsWriteTag(p, cmsSigBToA0Tag, b2a);
+  cmsUInt16Number toLab[16 * 3];
+  std::fill(std::begin(toLab), std::end(toLab), cmsUInt16Number(0x8000));
+  cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, toLab));
+  cmsWriteTag(p, cmsSigAToB0Tag, a2b);
+  cmsUInt32Number n = 0;
+  cmsSaveProfileToMem(p, nullptr, &n);
+  QByteArray icc(qsizetype(n), '\0');
+  cmsSaveProfileToMem(p, icc.data(), &n);
+  cmsPipelineFree(b2a);
+  cmsPipelineFree(a2b);
+  cmsCloseProfile(p);
+  return icc;
 }
 
 }  // namespace
@@ -248,6 +276,32 @@ TEST(CodecsJpeg, RoundTripsInEachColourSpace) {
     // The second decoder reads the same colours: CMYK is stored the Adobe way.
     EXPECT_LE(MaxDiff(LoadJpegAlt(file), back), 4);
   }
+}
+
+TEST(CodecsJpeg, CmykThroughAnIccProfile) {
+  const QByteArray icc = CyanOnlyProfile();
+  ASSERT_FALSE(icc.isEmpty());
+  TJpegWriteOptions o;
+  o.quality = 100;
+  o.colorSpace = TJpegColorSpace::Cmyk;
+  o.iccProfile = icc;
+  const QString file = Scratch(QStringLiteral("profiled.jpg"));
+  ASSERT_TRUE(SaveJpeg(Gradient(16, 16), file, o));
+  EXPECT_TRUE(Bytes(file).contains("ICC_PROFILE"));
+  const QImage back = LoadJpegFile(file);
+  EXPECT_NEAR(qRed(back.pixel(3, 3)), 127, 2);
+  EXPECT_NEAR(qGreen(back.pixel(3, 3)), 255, 2);
+  EXPECT_NEAR(qBlue(back.pixel(12, 9)), 255, 2);
+
+  // A CMYK profile means nothing to RGB data: not used, not embedded.
+  o.colorSpace = TJpegColorSpace::Auto;
+  ASSERT_TRUE(SaveJpeg(Gradient(16, 16), file, o));
+  EXPECT_FALSE(Bytes(file).contains("ICC_PROFILE"));
+  // Nor is a profile that is not a CMYK one.
+  o.colorSpace = TJpegColorSpace::Cmyk;
+  o.iccProfile = QByteArray("not a profile");
+  ASSERT_TRUE(SaveJpeg(Gradient(16, 16), file, o));
+  EXPECT_FALSE(Bytes(file).contains("ICC_PROFILE"));
 }
 
 TEST(CodecsJpeg, ForcedColourSpaceMustFitTheComponents) {
@@ -495,4 +549,31 @@ TEST(CodecsDamage, BrokenFilesAreRefusedWithoutCrashing) {
   PutBytes(misnamed, Bytes(png));
   EXPECT_EQ(LoadPicture(misnamed), img);
   EXPECT_TRUE(IsImageFileValid(Scratch(QStringLiteral("anything.svg"))));
+}
+
+TEST(CodecsPlaceholder, WrittenByExtension) {
+  struct Case {
+    const char* name;
+    bool written;
+  } cases[] = {{"ph/a.png", true}, {"ph/b.bmp", true}, {"ph/c.jpg", true}, {"ph/d.GIF", true}, {"ph/e.tif", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Scratch(QString::fromLatin1(c.name));
+    EXPECT_EQ(CreatePlaceholderImage(file, true, clBlack, RGBColor(255, 255, 0)), c.written);
+    EXPECT_EQ(QFile::exists(file), c.written);
+    if (!c.written) continue;
+    const QImage img = LoadPicture(file);
+    ASSERT_EQ(img.size(), QSize(300, 300));
+    const QRgb corner = img.pixel(299, 299);
+    EXPECT_NEAR(qRed(corner), 255, 8);
+    EXPECT_NEAR(qBlue(corner), 0, 8);
+    // The name is written in ink near the top-left corner.
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 150; ++x) ink += qRed(img.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(ink, 20);
+  }
+  const QString plain = Scratch(QStringLiteral("ph/plain.png"));
+  ASSERT_TRUE(CreatePlaceholderImage(plain, false, clBlack, RGBColor(0, 0, 255)));
+  EXPECT_EQ(LoadPicture(plain).pixel(10, 10), qRgb(0, 0, 255));
 }
