@@ -1,0 +1,197 @@
+#include "u_Function_Sequence.h"
+
+#include <algorithm>
+
+#include "u_Function_Convert.h"
+#include "u_Function_Range.h"
+#include "u_Function_String.h"
+
+namespace {
+
+const QChar kBar(u'|');
+const QChar kQuote(u'"');
+const QChar kNoBreakSpace(0xA0);
+const QChar kSection(0xA7);
+
+// The card's place in the cycle of items: the card number itself, or its
+// position among the range's sorted cards (0 when it is not one of them).
+int SequencePosition(const QString& range, int card, bool byCardNumber) {
+  if (byCardNumber) return card;
+  QString r = range;
+  r.remove(u' ');
+  if (r.isEmpty()) return card;
+  const qsizetype dollar = r.indexOf(u'$');
+  if (dollar >= 0) r = PermuteRange(r.left(dollar), r.mid(dollar + 1));
+  QStringList keys = ExpandRangeItems(r, false, TUnreadableSpan::CountAsOne);
+  for (QString& k : keys) k = PadKey8(Trim(k));
+  return PositionOfCardKey(keys, card);
+}
+
+// One flat sequence (no groups left).
+QString PickFlat(const QString& range, const QString& sequence, int card, bool byCardNumber) {
+  if (sequence.isEmpty()) return QString();
+  const int p = SequencePosition(range, card, byCardNumber);
+  if (p <= 0) return QString();
+  const TStringListD items = SplitSequence(sequence);
+  const int n = items.Count();
+  if (n == 0) return QString();
+  const int k = p % n;
+  return items[k == 0 ? n - 1 : k - 1];
+}
+
+bool StartsAt(const QString& text, qsizetype i, const QString& marker) {
+  return !marker.isEmpty() && QStringView(text).mid(i).startsWith(marker);
+}
+
+}  // namespace
+
+int CountSequenceItems(const QString& text) {
+  return int(text.count(kBar)) + 1;
+}
+
+int CountGroupedSequenceItems(const QString& text) {
+  int outer = 1, group = 0, largestGroup = 0;
+  bool inGroup = false;
+  for (QChar c : text) {
+    if (c == GroupStartChar) {
+      inGroup = true;
+      group = 1;
+    } else if (c == GroupEndChar) {
+      inGroup = false;
+      largestGroup = std::max(largestGroup, group);
+    } else if (c == kBar) {
+      ++(inGroup ? group : outer);
+    }
+  }
+  return std::max(outer, largestGroup);
+}
+
+TStringListD SplitSequence(const QString& text) {
+  TStringListD list(kBar);
+  if (!text.contains(kBar)) {
+    list.Add(text);
+    return list;
+  }
+  // The reader drops blanks at the start of items; no-break spaces survive.
+  QString s = text;
+  s.replace(u' ', kNoBreakSpace);
+  if (!s.contains(QStringLiteral("\"|\"")) && s.size() > 1) {
+    if (s.startsWith(kQuote)) s.remove(0, 1);
+    if (s.endsWith(kQuote)) s.chop(1);
+  }
+  list.SetDelimitedText(s);
+  for (int i = 0; i < list.Count(); ++i) {
+    QString item = list[i];
+    item.replace(kNoBreakSpace, u' ');
+    list.Put(i, item);
+  }
+  return list;
+}
+
+QString PickSequenceItem(const QString& range, const QString& sequence, int card, bool byCardNumber) {
+  if (!sequence.contains(kBar)) return sequence;
+  QString s = sequence;
+  const QString open(GroupStartChar), close(GroupEndChar);
+  // Each round removes one pair of markers (the innermost group holds none),
+  // so the loop ends.
+  for (TPairPos pair = FindInnermostPair(s, open, close); pair.Found(); pair = FindInnermostPair(s, open, close)) {
+    const QString inner = Trim(s.mid(pair.start, pair.end - pair.start - 1));
+    s.replace(pair.start - 1, pair.end - pair.start + 1, PickFlat(range, inner, card, byCardNumber));
+  }
+  return PickFlat(range, s, card, byCardNumber);
+}
+
+QString BuildNumberedSequence(const QString& text, int count) {
+  if (text.isEmpty() || count <= 0) return QString();
+  // The count comes from linked data; a deck cannot address more cards than
+  // a range can hold, so neither can a numbered sequence.
+  count = std::min(count, MaxRangeCards);
+  const TStringListD items = SplitSequence(text);
+  const QString section(kSection);
+  const QString entity = QStringLiteral("&#xA7\\59\\");
+  const QString total = QString::number(count);
+  QStringList out;
+  for (int i = 1; i <= count; ++i) {
+    QString item = items[(i - 1) % items.Count()];
+    const QString fraction = (i == 1 && count == 1) ? QString() : QString::number(i) + u'/' + total;
+    item.replace(section.repeated(3), fraction).replace(entity.repeated(3), fraction);
+    item.replace(section.repeated(2), total).replace(entity.repeated(2), total);
+    item.replace(section, QString::number(i)).replace(entity, QString::number(i));
+    out << item;
+  }
+  return out.join(kBar);
+}
+
+QString BraceSequenceItems(const QString& text) {
+  const TStringListD items = SplitSequence(text);
+  QStringList out;
+  for (int i = 0; i < items.Count(); ++i) out << u'{' + items[i] + u'}';
+  return out.join(kBar);
+}
+
+QString StripGroupMarkers(const QString& text) {
+  QString s = text;
+  s.remove(GroupStartChar);
+  s.remove(GroupEndChar);
+  return s;
+}
+
+QString TrimGroupMarkers(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b] == GroupStartChar) ++b;
+  while (e > b && text[e - 1] == GroupEndChar) --e;
+  return text.mid(b, e - b);
+}
+
+TPairPos FindInnermostPair(const QString& text, const QString& open, const QString& close) {
+  TPairPos pos;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // Once an opening marker is seen, the first closing marker ends the
+    // search, even where an opening marker starts at the same place.
+    if (pos.start > 0 && StartsAt(text, i, close)) {
+      pos.end = int(i + 1);
+      break;
+    }
+    if (StartsAt(text, i, open)) pos.start = int(i + 1);
+  }
+  return pos;
+}
+
+TPairPos FindInnermostPairOutsideQuotes(const QString& text, QChar open, QChar close, QChar quoteOpen,
+                                        QChar quoteClose) {
+  TPairPos pos;
+  bool inQuotes = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (inQuotes) {
+      if (c == quoteClose) inQuotes = false;
+      continue;
+    }
+    if (pos.start > 0 && c == close) {
+      pos.end = int(i + 1);
+      break;
+    }
+    if (c == open) pos.start = int(i + 1);
+    if (c == quoteOpen) inQuotes = true;
+  }
+  return pos;
+}
+
+int FindCharOutsideQuotes(QChar c, const QString& text, QChar quote, int start) {
+  bool inQuotes = false;
+  for (qsizetype i = std::max(start, 1) - 1; i < text.size(); ++i) {
+    if (!inQuotes && text[i] == c) return int(i + 1);
+    if (text[i] == quote) inQuotes = !inQuotes;
+  }
+  return 0;
+}
+
+QString BracketsToGuillemets(const QString& text) {
+  QString s = text;
+  return s.replace(u'[', QChar(0xAB)).replace(u']', QChar(0xBB));
+}
+
+QString GuillemetsToBrackets(const QString& text) {
+  QString s = text;
+  return s.replace(QChar(0xAB), u'[').replace(QChar(0xBB), u']');
+}
