@@ -40,17 +40,16 @@ double ApplyRampFlags(double t, const TAlphaSpec& alpha) {
   return t;
 }
 
-// The canvas pixels of `area` (clipped) as an opaque 32-bit bitmap of the
-// area's size; parts outside the canvas are opaque black.
+// The canvas pixels of `area`, which lies inside the canvas, as an opaque
+// 32-bit bitmap.
 Bitmap32 ReadBackdrop(const QImage& canvas, const TRect& area) {
   Bitmap32 a(area.Width(), area.Height(), 0xFF000000u);
-  const TRect r = area.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
-  if (r.IsEmpty()) return a;
+  if (a.IsEmpty()) return a;
   const bool premultiplied = canvas.format() == QImage::Format_ARGB32_Premultiplied;
-  for (int y = r.Top; y < r.Bottom; ++y) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
     const QRgb* from = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
     QRgb* to = a.ScanLine(y - area.Top);
-    for (int x = r.Left; x < r.Right; ++x) {
+    for (int x = area.Left; x < area.Right; ++x) {
       const QRgb p = premultiplied ? qUnpremultiply(from[x]) : from[x];
       to[x - area.Left] = p | 0xFF000000u;
     }
@@ -60,13 +59,14 @@ Bitmap32 ReadBackdrop(const QImage& canvas, const TRect& area) {
 
 // The area written back: a plain copy, every pixel opaque.
 void WriteBackdrop(QImage& canvas, const TRect& area, const Bitmap32& a) {
-  const TRect r = area.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
-  for (int y = r.Top; y < r.Bottom; ++y) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
     const QRgb* from = a.ScanLine(y - area.Top);
     QRgb* to = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-    for (int x = r.Left; x < r.Right; ++x) to[x] = from[x - area.Left] | 0xFF000000u;
+    for (int x = area.Left; x < area.Right; ++x) to[x] = from[x - area.Left] | 0xFF000000u;
   }
 }
+
+TBitmapResult OutOfMemory() { return TBitmapResult::Fail(QStringLiteral("Not enough memory for the picture")); }
 
 bool IsDirect32(QImage::Format f) {
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
@@ -91,6 +91,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
       return TBitmapResult::Fail(QStringLiteral("The skew folds the picture onto a line"));
     }
     Bitmap32 t(srcW, srcH);
+    if (t.IsEmpty()) return OutOfMemory();
     Transform(t, s, skew);
     s.CopyRect(0, 0, t, t.BoundsRect());
   }
@@ -102,6 +103,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
                     srcW * q.X2 / 100.0, srcH * q.Y2 / 100.0, srcW * q.X3 / 100.0, srcH * q.Y3 / 100.0);
     if (!quad.IsValid()) return TBitmapResult::Fail(QStringLiteral("The transformation quadrilateral has no area"));
     Bitmap32 t(srcW, srcH);
+    if (t.IsEmpty()) return OutOfMemory();
     Transform(t, s, quad);
     s.CopyRect(0, 0, t, t.BoundsRect());
   }
@@ -151,26 +153,37 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
     if (tileW <= 0 || tileH <= 0) return TBitmapResult::Fail(QStringLiteral("The tile size is zero"));
   }
 
-  Bitmap32 a = ReadBackdrop(canvas, destRect);
+  // Only the part of the destination on the canvas is composed; the
+  // drawing positions stay those of the whole destination.
+  const TRect visible = destRect.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
+  if (visible.IsEmpty()) return TBitmapResult::Ok();
+  Bitmap32 a = ReadBackdrop(canvas, visible);
+  if (a.IsEmpty()) return OutOfMemory();
+  const int ox = destRect.Left - visible.Left, oy = destRect.Top - visible.Top;
   if (tile) {
-    const int cols = (dstW + tileW - 1) / tileW;
-    const int rows = (dstH + tileH - 1) / tileH;
-    for (int r = 0; r < rows; ++r) {
-      const int y0 = r * tileH, y1 = std::min(y0 + tileH, dstH);
+    // Only the tiles over the visible part; positions in 64 bits so that a
+    // destination of any size cannot overflow them.
+    const qint64 cols = (qint64(dstW) + tileW - 1) / tileW;
+    const qint64 rows = (qint64(dstH) + tileH - 1) / tileH;
+    const qint64 c0 = std::max<qint64>(0, -qint64(ox) / tileW), c1 = std::min(cols, (qint64(a.Width()) - ox) / tileW + 1);
+    const qint64 r0 = std::max<qint64>(0, -qint64(oy) / tileH), r1 = std::min(rows, (qint64(a.Height()) - oy) / tileH + 1);
+    for (qint64 r = r0; r < r1; ++r) {
+      const qint64 y0 = r * tileH, y1 = std::min<qint64>(y0 + tileH, dstH);
       int partH = srcH;
       if (y1 - y0 < tileH) partH = std::clamp(Round(double(y1 - y0 + 1) * srcH / tileH), 1, srcH);
-      for (int c = 0; c < cols; ++c) {
-        const int x0 = c * tileW, x1 = std::min(x0 + tileW, dstW);
+      for (qint64 c = c0; c < c1; ++c) {
+        const qint64 x0 = c * tileW, x1 = std::min<qint64>(x0 + tileW, dstW);
         int partW = srcW;
         // A tile cut at the edge shows the matching part of the source.
         if (x1 - x0 < tileW) partW = std::clamp(Round(double(x1 - x0 + 1) * srcW / tileW), 1, srcW);
-        StretchDraw(a, TRect(x0, y0, x1, y1), s, TRect(0, 0, partW, partH));
+        const TRect cell(int(x0 + ox), int(y0 + oy), int(x1 + ox), int(y1 + oy));
+        StretchDraw(a, cell, s, TRect(0, 0, partW, partH));
       }
     }
   } else {
-    StretchDraw(a, TRect(0, 0, dstW, dstH), s, TRect(0, 0, srcW, srcH));
+    StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(ox, oy), s, TRect(0, 0, srcW, srcH));
   }
-  WriteBackdrop(canvas, destRect, a);
+  WriteBackdrop(canvas, visible, a);
   return TBitmapResult::Ok();
 }
 
@@ -198,6 +211,7 @@ TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect
   // The part used is read straight from the picture's rows; only pictures
   // of other pixel formats are converted first.
   Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
+  if (s.IsEmpty()) return OutOfMemory();
   const QImage picture = IsDirect32(graphic.format()) ? graphic : graphic.convertToFormat(QImage::Format_RGB32);
   const TRect part = srcRect.Intersected(TRect::FromSize(picture.width(), picture.height()));
   for (int y = part.Top; y < part.Bottom; ++y) {
@@ -239,6 +253,7 @@ TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, c
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
   Bitmap32 s(srcRect.Width(), srcRect.Height());
+  if (s.IsEmpty()) return OutOfMemory();
   s.CopyRect(0, 0, graphic, srcRect);
   return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, options, false); });
 }

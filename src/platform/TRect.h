@@ -16,14 +16,19 @@ struct TRect {
   constexpr TRect(int left, int top, int right, int bottom) : Left(left), Top(top), Right(right), Bottom(bottom) {}
   static constexpr TRect FromSize(int width, int height) { return TRect(0, 0, width, height); }
 
-  constexpr int Width() const { return Right - Left; }
-  constexpr int Height() const { return Bottom - Top; }
+  // Saturated, so that rectangles from wild script values cannot overflow.
+  constexpr int Width() const { return Span(Left, Right); }
+  constexpr int Height() const { return Span(Top, Bottom); }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   constexpr bool operator==(const TRect&) const = default;
 
   constexpr TRect Offset(int dx, int dy) const { return TRect(Left + dx, Top + dy, Right + dx, Bottom + dy); }
   constexpr TRect Intersected(const TRect& o) const {
     return TRect(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom));
+  }
+  static constexpr int Span(int from, int to) {
+    const long long d = (long long)to - from;
+    return d > 2147483647LL ? 2147483647 : (d < -2147483647LL ? -2147483647 : int(d));
   }
   QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
   static TRect FromQRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }

@@ -198,6 +198,27 @@ TEST(CompositorFailures, RefusedInputsDrawNothing) {
   }
 }
 
+TEST(CompositorGeometry, HugeDestinationsComposeOnlyTheVisiblePart) {
+  QImage tile(2, 2, QImage::Format_RGB32);
+  tile.fill(qRgb(0, 0, 200));
+  tile.setPixel(0, 0, qRgb(200, 0, 0));
+  const TRect huge(-1000000001, -1000000001, 1000000001, 1000000001);
+  QImage canvas = Canvas(6, 6, qRgb(0, 0, 0));
+  TDrawOptions o = Plain();
+  o.Tile = true;
+  o.TileWidth = 2;
+  o.TileHeight = 2;
+  ASSERT_TRUE(DrawGraphic(canvas, tile, TRect(0, 0, 2, 2), huge, o));
+  // Tiles start at the destination's odd corner, so (1, 1) is a tile's first pixel.
+  EXPECT_EQ(canvas.pixel(1, 1), qRgb(200, 0, 0));
+  EXPECT_EQ(canvas.pixel(2, 1), qRgb(0, 0, 200));
+  EXPECT_EQ(canvas.pixel(3, 3), qRgb(200, 0, 0));
+
+  canvas = Canvas(6, 6, qRgb(0, 0, 0));
+  ASSERT_TRUE(DrawGraphic(canvas, tile, TRect(0, 0, 2, 2), huge, Plain()));
+  EXPECT_EQ(canvas.pixel(5, 5), qRgb(0, 0, 200));  // the bottom-right source pixel, hugely enlarged
+}
+
 TEST(CompositorGeometry, MirrorSkewAndIdentityQuad) {
   QImage src(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)
