@@ -34,18 +34,6 @@ struct TWalk {
   QVector<double> dist;  // running distance along the points
 };
 
-TWalk MakeWalk(const QVector<QPoint>& bezier) {
-  TWalk w;
-  w.points = FlattenBezier(bezier);
-  w.dist.reserve(w.points.size());
-  double d = 0;
-  for (qsizetype i = 0; i < w.points.size(); ++i) {
-    if (i > 0) d += PointDistanceF(w.points[i - 1], w.points[i], true);
-    w.dist << d;
-  }
-  return w;
-}
-
 // The point at distance `pos` along the walk, seen from segment index `i`
 // (which only moves forward), and the direction of that segment.
 QPoint PointAt(const TWalk& w, double pos, qsizetype& i, double& direction) {
@@ -157,24 +145,30 @@ QVector<QPoint> FlattenBezier(const QVector<QPoint>& points) {
   return flat;
 }
 
-TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QPoint>& points, const QString& text,
-                                    double circleAngle, bool closed, bool justify, double charSpace, int align) {
+TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline,
+                                      const QString& text, double circleAngle, bool closed, bool justify,
+                                      double charSpace, int align) {
   TCurveTextLayout layout;
-  const qsizetype high = points.size() - 1;
-  if (text.isEmpty() || high < 3 || high % 3 != 0) return layout;
-
-  QVector<QPoint> path = points;
   QVector<char32_t> codes = CodePoints(text);
   if (codes.isEmpty()) return layout;
+  TWalk walk;
+  for (const QPoint& pt : polyline) {
+    // Repeated points would make segments of no length and no direction.
+    if (walk.points.isEmpty() || walk.points.last() != pt) walk.points << pt;
+  }
   if (align == 2) {
-    std::reverse(path.begin(), path.end());
+    std::reverse(walk.points.begin(), walk.points.end());
     std::reverse(codes.begin(), codes.end());
     circleAngle += 180;
   }
-  const TWalk walk = MakeWalk(path);
   // A path that collapses to one point has no direction to write along.
   if (walk.points.size() < 2) return layout;
-  const double length = walk.dist.last();
+  double d = 0;
+  for (qsizetype i = 0; i < walk.points.size(); ++i) {
+    if (i > 0) d += PointDistanceF(walk.points[i - 1], walk.points[i], true);
+    walk.dist << d;
+  }
+  const double length = d;
   layout.pathLength = length;
 
   QVector<int> widths;
@@ -219,17 +213,26 @@ TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QP
   return layout;
 }
 
+TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QPoint>& points, const QString& text,
+                                    double circleAngle, bool closed, bool justify, double charSpace, int align) {
+  const qsizetype high = points.size() - 1;
+  if (text.isEmpty() || high < 3 || high % 3 != 0) return TCurveTextLayout();
+  return LayoutTextOnPolyline(font, FlattenBezier(points), text, circleAngle, closed, justify, charSpace, align);
+}
+
+void DrawCurveText(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style,
+                   const TCurveTextLayout& layout, double outlineWidth) {
+  if (!painter.isActive()) return;
+  for (const TCurveGlyph& g : layout.glyphs) DrawGlyphAt(painter, font, style, g.origin, g.degrees, g.code, outlineWidth);
+}
+
 double DrawTextOnBezier(QPainter* painter, const GdiFont& font, const TGdiTextStyle& style,
                         const QVector<QPoint>& points, const QString& text, double circleAngle, bool closed,
                         bool justify, double charSpace, double outlineWidth, int align) {
   const GdiFontMetrics metrics(font);
   const TCurveTextLayout layout =
       LayoutTextOnBezier(metrics, points, text, circleAngle, closed, justify, charSpace, align);
-  if (painter && painter->isActive()) {
-    for (const TCurveGlyph& g : layout.glyphs) {
-      DrawGlyphAt(*painter, metrics, style, g.origin, g.degrees, g.code, outlineWidth);
-    }
-  }
+  if (painter) DrawCurveText(*painter, metrics, style, layout, outlineWidth);
   return layout.spacing;
 }
 

@@ -52,6 +52,15 @@ struct TCurveTextLayout {
 TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QPoint>& points, const QString& text,
                                     double circleAngle, bool closed, bool justify, double charSpace, int align);
 
+// The same along a polyline of whole-pixel points (a flattened path).
+TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline,
+                                      const QString& text, double circleAngle, bool closed, bool justify,
+                                      double charSpace, int align);
+
+// Draws the characters of a layout, outlined when outlineWidth is not 0.
+void DrawCurveText(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style,
+                   const TCurveTextLayout& layout, double outlineWidth);
+
 double DrawTextOnBezier(QPainter* painter, const GdiFont& font, const TGdiTextStyle& style,
                         const QVector<QPoint>& points, const QString& text, double circleAngle, bool closed,
                         bool justify, double charSpace, double outlineWidth, int align);

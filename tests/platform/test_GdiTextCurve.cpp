@@ -222,6 +222,20 @@ TEST_F(GdiTextCurveTest, TextOnABezierFollowsTheCurve) {
   EXPECT_GT(ink, 100);
 }
 
+TEST_F(GdiTextCurveTest, APolylineTurnsTheCharactersAtItsCorners) {
+  // Right for 60 pixels, then straight down; repeated points are harmless.
+  const QVector<QPoint> corner{{10, 10}, {10, 10}, {70, 10}, {70, 200}};
+  const TCurveTextLayout layout =
+      LayoutTextOnPolyline(metrics, corner, QStringLiteral("mmmmmmmm"), 0, false, false, 0, 0);
+  ASSERT_EQ(layout.glyphs.size(), 8);
+  EXPECT_NEAR(layout.pathLength, 250, 1e-9);
+  for (const TCurveGlyph& g : layout.glyphs) {
+    EXPECT_LE(DistanceToPolyline(g.center, corner), 1.0);
+    if (g.center.y() > 20) EXPECT_EQ(g.degrees, -90);  // written downwards
+    if (g.center.x() < 60) EXPECT_EQ(g.degrees, 1);
+  }
+}
+
 TEST_F(GdiTextCurveTest, OutlinedCharactersAreStrokedAndFilledWithTheBrush) {
   GdiFont big = Arial(48);
   TGdiTextStyle style;
