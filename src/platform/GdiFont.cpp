@@ -179,7 +179,9 @@ struct TUnitMetrics {
 int TableU16(const QByteArray& table, int offset) {
   return (int(quint8(table.at(offset))) << 8) | int(quint8(table.at(offset + 1)));
 }
-int TableS16(const QByteArray& table, int offset) { return int(qint16(quint16(TableU16(table, offset)))); }
+int TableS16(const QByteArray& table, int offset) {
+  return int(qint16(quint16(TableU16(table, offset))));
+}
 
 TUnitMetrics ReadUnitMetrics(const QFont& font) {
   TUnitMetrics m;
@@ -234,7 +236,9 @@ TUnitMetrics UnitMetrics(const QFont& font) {
 }
 
 // GDI turns scaled metrics into whole pixels by rounding halves up.
-int ScaleToPixels(double units, int em) { return int(std::floor(units * em + 0.5)); }
+int ScaleToPixels(double units, int em) {
+  return int(std::floor(units * em + 0.5));
+}
 
 // Text as one line of GDI output measures it: line breaks take no room and a
 // tab is as wide as a blank.
@@ -248,15 +252,21 @@ QString OneLine(const QString& text) {
   return s;
 }
 
-QString FromCode(char32_t code) { return QString::fromUcs4(&code, 1); }
+QString FromCode(char32_t code) {
+  return QString::fromUcs4(&code, 1);
+}
 
 }  // namespace
 
 // ---- GdiFont ----------------------------------------------------------------
 
-void GdiFont::SetSize(int points) { Height = -MulDiv(points, GdiScreenPixelsPerInch, 72); }
+void GdiFont::SetSize(int points) {
+  Height = -MulDiv(points, GdiScreenPixelsPerInch, 72);
+}
 
-int GdiFont::Size() const { return -MulDiv(Height, 72, GdiScreenPixelsPerInch); }
+int GdiFont::Size() const {
+  return -MulDiv(Height, 72, GdiScreenPixelsPerInch);
+}
 
 // ---- Installed families -----------------------------------------------------
 

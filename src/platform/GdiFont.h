@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QList>
-#include <QPair>
 #include <memory>
 
 // Fonts as the drawing code describes them: a family name as the script

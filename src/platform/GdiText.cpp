@@ -11,7 +11,9 @@ namespace {
 constexpr QChar Blank = QLatin1Char(' ');
 
 // True when cutting `s` before index i would split a surrogate pair.
-bool SplitsSurrogatePair(const QString& s, qsizetype i) { return i > 0 && i < s.size() && s.at(i).isLowSurrogate(); }
+bool SplitsSurrogatePair(const QString& s, qsizetype i) {
+  return i > 0 && i < s.size() && s.at(i).isLowSurrogate();
+}
 
 // Number of leading characters of `s` whose advance fits in `width`. Lines
 // are short next to the paragraphs they come from, so the search grows from a
@@ -33,7 +35,10 @@ qsizetype FitCount(const GdiFontMetrics& font, const QString& s, int width) {
   // lo fits, hi does not.
   while (hi - lo > 1) {
     const qsizetype mid = lo + (hi - lo) / 2;
-    if (fits(mid)) lo = mid; else hi = mid;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid;
   }
   // Never split a surrogate pair.
   if (SplitsSurrogatePair(s, lo)) --lo;
@@ -139,7 +144,9 @@ struct TBox {
   int Height() const { return bottom - top; }
 };
 
-QColor ToQColor(TColor c) { return QColor::fromRgb(ColorToQRgb(c)); }
+QColor ToQColor(TColor c) {
+  return QColor::fromRgb(ColorToQRgb(c));
+}
 
 // The transform that puts a line's own coordinates (origin at its cell's
 // top-left corner) onto the bitmap, turned by the font's escapement.
@@ -153,7 +160,9 @@ QTransform LineTransform(const TGdiTextLine& line, const GdiFont& font) {
 void PaintLayout(QPainter& painter, const GdiFontMetrics& metrics, const TGdiTextStyle& style,
                  const TGdiTextLayout& layout, const QRect& box, unsigned format) {
   painter.save();
-  if (!(format & DT_NOCLIP)) painter.setClipRect(QRect(box.left(), box.top(), std::max(box.width(), 0), std::max(box.height(), 0)), Qt::IntersectClip);
+  if (!(format & DT_NOCLIP))
+    painter.setClipRect(QRect(box.left(), box.top(), std::max(box.width(), 0), std::max(box.height(), 0)),
+                        Qt::IntersectClip);
   painter.setRenderHint(QPainter::Antialiasing, style.antialias);
   painter.setRenderHint(QPainter::TextAntialiasing, style.antialias);
   const QFont qfont = metrics.Font(style.antialias);
@@ -177,8 +186,8 @@ void PaintLayout(QPainter& painter, const GdiFontMetrics& metrics, const TGdiTex
   painter.restore();
 }
 
-QRect TextBoundsImpl(const GdiFont& font, const QString& text, const QRect& box, bool includeBoxEdges,
-                     unsigned format, int vAlign, int hAlign, bool withOverhang) {
+QRect TextBoundsImpl(const GdiFont& font, const QString& text, const QRect& box, bool includeBoxEdges, unsigned format,
+                     int vAlign, int hAlign, bool withOverhang) {
   const GdiFontMetrics metrics(font);
   const TBox b(box);
   const int boxWidth = b.Width();

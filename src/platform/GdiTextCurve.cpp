@@ -15,7 +15,9 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-int ClampInt(qint64 v) { return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())); }
+int ClampInt(qint64 v) {
+  return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 QVector<char32_t> CodePoints(const QString& text) {
   QVector<char32_t> codes;
@@ -74,8 +76,8 @@ TCurveGlyph PlaceGlyph(char32_t code, int width, QPoint center, double angle, in
   return g;
 }
 
-void DrawGlyphAt(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style, QPoint origin,
-                 int degrees, char32_t code, double outlineWidth) {
+void DrawGlyphAt(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style, QPoint origin, int degrees,
+                 char32_t code, double outlineWidth) {
   const QString text = QString::fromUcs4(&code, 1);
   const QFont qfont = font.Font(style.antialias);
   const QColor color = QColor::fromRgb(ColorToQRgb(style.color));
@@ -145,9 +147,8 @@ QVector<QPoint> FlattenBezier(const QVector<QPoint>& points) {
   return flat;
 }
 
-TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline,
-                                      const QString& text, double circleAngle, bool closed, bool justify,
-                                      double charSpace, int align) {
+TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline, const QString& text,
+                                      double circleAngle, bool closed, bool justify, double charSpace, int align) {
   TCurveTextLayout layout;
   QVector<char32_t> codes = CodePoints(text);
   if (codes.isEmpty()) return layout;
@@ -223,7 +224,8 @@ TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QP
 void DrawCurveText(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style,
                    const TCurveTextLayout& layout, double outlineWidth) {
   if (!painter.isActive()) return;
-  for (const TCurveGlyph& g : layout.glyphs) DrawGlyphAt(painter, font, style, g.origin, g.degrees, g.code, outlineWidth);
+  for (const TCurveGlyph& g : layout.glyphs)
+    DrawGlyphAt(painter, font, style, g.origin, g.degrees, g.code, outlineWidth);
 }
 
 double DrawTextOnBezier(QPainter* painter, const GdiFont& font, const TGdiTextStyle& style,
@@ -253,13 +255,13 @@ QVector<QPoint> EllipseTextPath(const QRect& box, bool clockwise, int arc, int o
   const int ky = Round(h * 2 * 0.41421356237309504876 / 3);
   QVector<QPoint> p;
   if (clockwise) {
-    p = {{mid, top},          {mid + kx, top},    {right, cy - ky}, {right, cy},       {right, cy + ky},
-         {mid + kx, bottom},  {mid, bottom},      {mid - kx, bottom}, {left, cy + ky}, {left, cy},
-         {left, cy - ky},     {mid - kx, top},    {mid, top}};
+    p = {{mid, top},         {mid + kx, top}, {right, cy - ky},   {right, cy},     {right, cy + ky},
+         {mid + kx, bottom}, {mid, bottom},   {mid - kx, bottom}, {left, cy + ky}, {left, cy},
+         {left, cy - ky},    {mid - kx, top}, {mid, top}};
   } else {
-    p = {{mid, top},          {mid - kx, top},    {left, cy - ky},  {left, cy},        {left, cy + ky},
-         {mid - kx, bottom},  {mid, bottom},      {mid + kx, bottom}, {right, cy + ky}, {right, cy},
-         {right, cy - ky},    {mid + kx, top},    {mid, top}};
+    p = {{mid, top},         {mid - kx, top}, {left, cy - ky},    {left, cy},       {left, cy + ky},
+         {mid - kx, bottom}, {mid, bottom},   {mid + kx, bottom}, {right, cy + ky}, {right, cy},
+         {right, cy - ky},   {mid + kx, top}, {mid, top}};
   }
   const int count = arc == 1 ? 10 : arc == 2 ? 7 : arc == 3 ? 4 : 13;
   p.resize(count);
@@ -270,8 +272,8 @@ double DrawTextOnEllipse(QPainter* painter, const GdiFont& font, const TGdiTextS
                          const QRect& box, bool clockwise, bool justify, int arc, int offset, double outlineWidth,
                          double circleAngle, double charSpace, int align) {
   const bool closed = !(arc == 2 || arc == 3);
-  return DrawTextOnBezier(painter, font, style, EllipseTextPath(box, clockwise, arc, offset), text, circleAngle,
-                          closed, justify, charSpace, outlineWidth, align);
+  return DrawTextOnBezier(painter, font, style, EllipseTextPath(box, clockwise, arc, offset), text, circleAngle, closed,
+                          justify, charSpace, outlineWidth, align);
 }
 
 double DrawTextOnCurve(QPainter* painter, const GdiFont& font, const TGdiTextStyle& style, const QString& text,

@@ -30,8 +30,8 @@ class QPainter;
 // One character placed on the path.
 struct TCurveGlyph {
   char32_t code = 0;
-  QPoint center;    // the character's centre on the path
-  QPoint origin;    // top-left corner of its cell, turned with it
+  QPoint center;     // the character's centre on the path
+  QPoint origin;     // top-left corner of its cell, turned with it
   double angle = 0;  // direction of the path there plus the extra angle, radians
   int degrees = 0;   // the turn the glyph is drawn with, whole degrees, never 0
   int width = 0;     // advance width
@@ -53,9 +53,8 @@ TCurveTextLayout LayoutTextOnBezier(const GdiFontMetrics& font, const QVector<QP
                                     double circleAngle, bool closed, bool justify, double charSpace, int align);
 
 // The same along a polyline of whole-pixel points (a flattened path).
-TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline,
-                                      const QString& text, double circleAngle, bool closed, bool justify,
-                                      double charSpace, int align);
+TCurveTextLayout LayoutTextOnPolyline(const GdiFontMetrics& font, const QVector<QPoint>& polyline, const QString& text,
+                                      double circleAngle, bool closed, bool justify, double charSpace, int align);
 
 // Draws the characters of a layout, outlined when outlineWidth is not 0.
 void DrawCurveText(QPainter& painter, const GdiFontMetrics& font, const TGdiTextStyle& style,

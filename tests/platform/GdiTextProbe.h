@@ -47,6 +47,8 @@ inline int CountPixels(const QImage& image, const QRect& area, const std::functi
   return n;
 }
 
-inline bool IsWhite(QRgb p) { return (p & 0xFFFFFF) == 0xFFFFFF; }
+inline bool IsWhite(QRgb p) {
+  return (p & 0xFFFFFF) == 0xFFFFFF;
+}
 
 }  // namespace textprobe

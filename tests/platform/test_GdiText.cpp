@@ -114,9 +114,12 @@ TEST_F(GdiTextTest, AlignmentPutsTheInkOnTheSideItNames) {
     int hSide;  // -1 left, 0 centre, 1 right
     int vSide;  // -1 top, 0 centre, 1 bottom
   } cases[] = {
-      {DT_LEFT | DT_TOP | DT_SINGLELINE, -1, -1},     {DT_CENTER | DT_TOP | DT_SINGLELINE, 0, -1},
-      {DT_RIGHT | DT_TOP | DT_SINGLELINE, 1, -1},     {DT_LEFT | DT_VCENTER | DT_SINGLELINE, -1, 0},
-      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, 0}, {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 1, 1},
+      {DT_LEFT | DT_TOP | DT_SINGLELINE, -1, -1},
+      {DT_CENTER | DT_TOP | DT_SINGLELINE, 0, -1},
+      {DT_RIGHT | DT_TOP | DT_SINGLELINE, 1, -1},
+      {DT_LEFT | DT_VCENTER | DT_SINGLELINE, -1, 0},
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, 0},
+      {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 1, 1},
       // Vertical placement needs a single line: a wrapped block starts at the top.
       {DT_CENTER | DT_VCENTER | DT_WORDBREAK, 0, -1},
   };
@@ -129,10 +132,12 @@ TEST_F(GdiTextTest, AlignmentPutsTheInkOnTheSideItNames) {
     ASSERT_FALSE(ink.isNull());
     ASSERT_TRUE(box.contains(ink));
     // Ink lies inside the text's cell, which is where the alignment puts it.
-    const int cellLeft = c.hSide < 0 ? box.left() : c.hSide > 0 ? box.left() + box.width() - tw
-                                                                 : box.left() + (box.width() - tw) / 2;
-    const int cellTop = c.vSide < 0 ? box.top() : c.vSide > 0 ? box.top() + box.height() - lh
-                                                               : box.top() + (box.height() - lh) / 2;
+    const int cellLeft = c.hSide < 0   ? box.left()
+                         : c.hSide > 0 ? box.left() + box.width() - tw
+                                       : box.left() + (box.width() - tw) / 2;
+    const int cellTop = c.vSide < 0   ? box.top()
+                        : c.vSide > 0 ? box.top() + box.height() - lh
+                                      : box.top() + (box.height() - lh) / 2;
     EXPECT_GE(ink.left(), cellLeft - 1);
     EXPECT_LE(ink.right(), cellLeft + tw);
     EXPECT_GE(ink.top(), cellTop);
@@ -313,8 +318,8 @@ TEST_F(GdiTextTest, TextBoundsMeasuresAndAlignsTheBlock) {
 TEST_F(GdiTextTest, BadInputDrawsOrMeasuresWithoutHarm) {
   QImage image = WhiteImage(50, 50);
   const QString odd = QString(QChar(0xD800)) + QStringLiteral("\x01\x02&") + QString(QChar(0xDC00));
-  const QRect boxes[] = {QRect(INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX), QRect(10, 10, -30, -30),
-                         QRect(0, 0, 0, 0), QRect(INT_MAX - 20, INT_MAX - 20, 10, 10)};
+  const QRect boxes[] = {QRect(INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX), QRect(10, 10, -30, -30), QRect(0, 0, 0, 0),
+                         QRect(INT_MAX - 20, INT_MAX - 20, 10, 10)};
   for (const QRect& b : boxes) {
     for (unsigned format : {0u, unsigned(DT_WORDBREAK), unsigned(DT_SINGLELINE | DT_VCENTER | DT_RIGHT),
                             unsigned(DT_WORDBREAK | DT_CENTER | DT_NOCLIP)}) {

@@ -40,8 +40,8 @@ TEST(GdiTextCurvePoints, HelpersFollowTheScreenWithYCountedUpward) {
     QPoint p, q;
     double angle;
   } angles[] = {
-      {{0, 0}, {10, 0}, 0},          {{0, 0}, {0, -10}, Pi / 2},    {{0, 0}, {-10, 0}, Pi},
-      {{0, 0}, {0, 10}, 3 * Pi / 2}, {{0, 0}, {10, -10}, Pi / 4},   {{0, 0}, {10, 10}, 7 * Pi / 4},
+      {{0, 0}, {10, 0}, 0},          {{0, 0}, {0, -10}, Pi / 2},  {{0, 0}, {-10, 0}, Pi},
+      {{0, 0}, {0, 10}, 3 * Pi / 2}, {{0, 0}, {10, -10}, Pi / 4}, {{0, 0}, {10, 10}, 7 * Pi / 4},
       {{5, 5}, {5, 5}, Pi / 2},
   };
   for (const AngleCase& c : angles) EXPECT_NEAR(SegmentAngle(c.p, c.q), c.angle, 1e-12);
@@ -50,7 +50,7 @@ TEST(GdiTextCurvePoints, HelpersFollowTheScreenWithYCountedUpward) {
   EXPECT_EQ(MovePoint(QPoint(10, 10), 5, Pi / 2), QPoint(10, 5));
   EXPECT_EQ(MovePoint(QPoint(10, 10), 5, Pi), QPoint(5, 10));
 
-  EXPECT_EQ(LerpPoint(QPoint(0, 7), QPoint(10, 7), 0.25), QPoint(2, 7));  // 2.5 rounds to even
+  EXPECT_EQ(LerpPoint(QPoint(0, 7), QPoint(10, 7), 0.25), QPoint(2, 7));    // 2.5 rounds to even
   EXPECT_EQ(LerpPoint(QPoint(0, 0), QPoint(10, 20), 2.0), QPoint(20, 40));  // extrapolates
   EXPECT_EQ(LerpPoint(QPoint(0, 0), QPoint(10, 20), -1e300), QPoint(INT_MIN, INT_MIN));
 }
@@ -160,8 +160,8 @@ TEST_F(GdiTextCurveTest, NothingIsLaidOutForEmptyTextOrAMalformedPath) {
   // A path that collapses to a point has no direction.
   const QVector<QPoint> dot(4, QPoint(9, 9));
   EXPECT_TRUE(LayoutTextOnBezier(metrics, dot, QStringLiteral("abc"), 0, false, true, 0, 0).glyphs.isEmpty());
-  EXPECT_EQ(DrawTextOnEllipse(nullptr, font, TGdiTextStyle(), QStringLiteral("abc"), QRect(5, 5, 0, 0), true, true,
-                              0, 25, 0, 0, 0, 1),
+  EXPECT_EQ(DrawTextOnEllipse(nullptr, font, TGdiTextStyle(), QStringLiteral("abc"), QRect(5, 5, 0, 0), true, true, 0,
+                              25, 0, 0, 0, 1),
             0);
   // Huge spacings and extra angles stay finite.
   const TCurveTextLayout far = LayoutTextOnBezier(metrics, level, QStringLiteral("ab"), 1e12, false, false, 1e300, 1);
@@ -208,8 +208,7 @@ TEST_F(GdiTextCurveTest, TextOnABezierFollowsTheCurve) {
 
   QImage image = WhiteImage(400, 400);
   QPainter painter(&image);
-  DrawTextOnCurve(&painter, font, TGdiTextStyle(), QStringLiteral("along the curve"), p0, p1, p2, p3, true, 0, 0, 0,
-                  0);
+  DrawTextOnCurve(&painter, font, TGdiTextStyle(), QStringLiteral("along the curve"), p0, p1, p2, p3, true, 0, 0, 0, 0);
   painter.end();
   int ink = 0;
   for (int y = 0; y < 400; ++y) {
