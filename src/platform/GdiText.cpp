@@ -6,6 +6,8 @@
 #include <QTransform>
 #include <algorithm>
 
+#include "platform/GdiCanvas.h"
+
 namespace {
 
 constexpr QChar Blank = QLatin1Char(' ');
@@ -343,8 +345,35 @@ int DrawText(QPainter& painter, const GdiFont& font, const TGdiTextStyle& style,
 
 int DrawText(QImage& image, const GdiFont& font, const TGdiTextStyle& style, const QString& text, QRect& box,
              unsigned format) {
-  if ((format & DT_CALCRECT) || image.isNull()) return CalcTextRect(font, text, box, format);
-  QPainter painter(&image);
+  if (format & DT_CALCRECT) return CalcTextRect(font, text, box, format);
+  QPainter painter;
+  if (!image.isNull()) painter.begin(&image);
+  return DrawText(painter, font, style, text, box, format);
+}
+
+bool BeginTextPainter(const GdiCanvas& canvas, QPainter& painter) {
+  QImage* target = canvas.Target();
+  if (!target || target->isNull() || !painter.begin(target)) return false;
+  if (canvas.HasClip()) painter.setClipRegion(canvas.ClipRegion());
+  return true;
+}
+
+TGdiTextStyle CanvasTextStyle(const GdiCanvas& canvas, TColor color, bool antialias) {
+  TGdiTextStyle style;
+  style.color = color;
+  style.antialias = antialias;
+  style.opaque = canvas.BkMode() == TBkMode::Opaque;
+  style.bkColor = canvas.BkColor();
+  const TGdiBrush& brush = canvas.Brush();
+  style.brushColor = (brush.style == TBrushStyle::Solid && brush.bitmap.isNull()) ? brush.color : clNone;
+  return style;
+}
+
+int DrawText(GdiCanvas& canvas, const GdiFont& font, const TGdiTextStyle& style, const QString& text, QRect& box,
+             unsigned format) {
+  if (format & DT_CALCRECT) return CalcTextRect(font, text, box, format);
+  QPainter painter;
+  BeginTextPainter(canvas, painter);
   return DrawText(painter, font, style, text, box, format);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/u_TColor.h"
 #include "platform/GdiFont.h"
 
+class GdiCanvas;
 class QImage;
 class QPainter;
 
@@ -82,6 +83,13 @@ TGdiTextLayout LayoutGdiText(const GdiFontMetrics& font, const QString& text, co
 int DrawText(QPainter& painter, const GdiFont& font, const TGdiTextStyle& style, const QString& text, QRect& box,
              unsigned format);
 int DrawText(QImage& image, const GdiFont& font, const TGdiTextStyle& style, const QString& text, QRect& box,
+             unsigned format);
+// Text on a canvas: a painter on the canvas's bitmap that keeps to its clip
+// region (false when the canvas has no bitmap), and the canvas's background
+// mode, background colour and solid brush colour as a text style.
+bool BeginTextPainter(const GdiCanvas& canvas, QPainter& painter);
+TGdiTextStyle CanvasTextStyle(const GdiCanvas& canvas, TColor color, bool antialias);
+int DrawText(GdiCanvas& canvas, const GdiFont& font, const TGdiTextStyle& style, const QString& text, QRect& box,
              unsigned format);
 // DrawText with DT_CALCRECT, without a canvas.
 int CalcTextRect(const GdiFont& font, const QString& text, QRect& box, unsigned format);

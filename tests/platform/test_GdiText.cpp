@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "GdiTextProbe.h"
+#include "platform/GdiCanvas.h"
 #include "platform/GdiFont.h"
 #include "platform/GdiText.h"
 
@@ -315,6 +316,36 @@ TEST_F(GdiTextTest, TextBoundsMeasuresAndAlignsTheBlock) {
   EXPECT_EQ(zero.height(), 3 * lh);
 }
 
+TEST_F(GdiTextTest, OnACanvasTextKeepsToItsClipAndTakesItsBackground) {
+  QImage image = WhiteImage(200, 60);
+  GdiCanvas canvas(&image);
+  canvas.IntersectClipRect(0, 0, 100, 60);
+  canvas.SetBkMode(TBkMode::Opaque);
+  canvas.SetBkColor(RGBColor(0, 255, 0));
+  const TGdiTextStyle style = CanvasTextStyle(canvas, clBlack, false);
+  EXPECT_TRUE(style.opaque);
+  EXPECT_EQ(style.bkColor, RGBColor(0, 255, 0));
+  EXPECT_EQ(style.brushColor, canvas.Brush().color);  // the default brush is solid
+
+  QRect box(10, 10, 180, 40);
+  DrawText(canvas, Arial(20), style, QStringLiteral("Clipped in the middle"), box, DT_SINGLELINE | DT_NOPREFIX);
+  const QRect ink = InkBounds(image);
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_EQ(ink.right(), 99);
+  EXPECT_EQ(box, QRect(10, 10, 180, 40));
+
+  canvas.SetBrushStyle(TBrushStyle::Clear);
+  canvas.SetBkMode(TBkMode::Transparent);
+  EXPECT_FALSE(CanvasTextStyle(canvas, clBlack, false).opaque);
+  EXPECT_EQ(CanvasTextStyle(canvas, clBlack, false).brushColor, clNone);
+
+  // Without a bitmap nothing is drawn and the box stays as it was.
+  GdiCanvas none;
+  QRect kept(1, 2, 3, 4);
+  EXPECT_EQ(DrawText(none, font, style, QStringLiteral("x"), kept, 0), metrics.Height());
+  EXPECT_EQ(kept, QRect(1, 2, 3, 4));
+}
+
 TEST_F(GdiTextTest, BadInputDrawsOrMeasuresWithoutHarm) {
   QImage image = WhiteImage(50, 50);
   const QString odd = QString(QChar(0xD800)) + QStringLiteral("\x01\x02&") + QString(QChar(0xDC00));
@@ -333,6 +364,7 @@ TEST_F(GdiTextTest, BadInputDrawsOrMeasuresWithoutHarm) {
   QImage none;
   QRect r(0, 0, 10, 10);
   EXPECT_GT(DrawText(none, font, TGdiTextStyle(), QStringLiteral("x"), r, 0), 0);
+  EXPECT_EQ(r, QRect(0, 0, 10, 10));
 }
 
 }  // namespace
