@@ -1,18 +1,14 @@
 #include "platform/GdiFont.h"
 
-#include <fontconfig/fontconfig.h>
-
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
@@ -22,131 +18,24 @@ namespace {
 // would only make the glyph caches explode.
 constexpr int MaxEmHeight = 16384;
 
-// "DejaVu Sans [PfEd]" -> "DejaVu Sans": Qt names a family that two foundries
-// offer with the foundry in brackets.
-QString WithoutFoundry(const QString& family) {
-  QString s = family.trimmed();
-  if (s.endsWith(QLatin1Char(']'))) {
-    const qsizetype open = s.lastIndexOf(QLatin1String(" ["));
-    if (open > 0) s = s.left(open).trimmed();
-  }
-  return s;
-}
-
-// fontconfig's families, the program's own fonts through Qt, and fontconfig's
-// alias rules.
-class TSystemFontSource : public IGdiFontSource {
- public:
-  QStringList Families() override {
-    QStringList families;
-    QSet<QString> seen;
-    auto add = [&](const QString& f) {
-      const QString name = WithoutFoundry(f);
-      if (name.isEmpty() || seen.contains(UpperCase(name))) return;
-      seen.insert(UpperCase(name));
-      families << name;
-    };
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = (pattern && objects) ? FcFontList(nullptr, pattern, objects) : nullptr;
-    if (fonts) {
-      for (int i = 0; i < fonts->nfont; ++i) {
-        FcChar8* s = nullptr;
-        // A font may carry its family name in several languages.
-        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &s) == FcResultMatch; ++k) {
-          add(QString::fromUtf8(reinterpret_cast<const char*>(s)));
-        }
-      }
-      FcFontSetDestroy(fonts);
-    }
-    if (objects) FcObjectSetDestroy(objects);
-    if (pattern) FcPatternDestroy(pattern);
-    // Font files the program loaded itself are known to Qt only.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-      for (const QString& f : QFontDatabase::families()) add(f);
-    }
-    return families;
-  }
-
-  QStringList MetricAliases(const QString& family) override {
-    QStringList result;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return result;
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    // After substitution the pattern lists the family, then the families
-    // bound to it strongly (the metric-compatible stand-ins), then the weak
-    // generic fallbacks that every name receives.
-    FcValue value;
-    FcValueBinding binding;
-    for (int i = 1; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
-      if (binding == FcValueBindingWeak) break;
-      if (value.type != FcTypeString) continue;
-      const QString alias = QString::fromUtf8(reinterpret_cast<const char*>(value.u.s));
-      if (!SameText(alias, family) && !result.contains(alias)) result << alias;
-    }
-    FcPatternDestroy(pattern);
-    return result;
-  }
-};
-
-// What the current source said, kept until the source changes.
-struct TFontState {
-  QMutex mutex;
-  std::unique_ptr<IGdiFontSource> source;
-  bool familiesLoaded = false;
-  QStringList families;
-  QHash<QString, TFontResolution> resolutions;  // by upper-cased name
-};
-
-TFontState& State() {
-  static TFontState state;
-  return state;
-}
-
-IGdiFontSource& SourceLocked(TFontState& st) {
-  if (!st.source) st.source = std::make_unique<TSystemFontSource>();
-  return *st.source;
-}
-
-const QStringList& FamiliesLocked(TFontState& st) {
-  if (!st.familiesLoaded) {
-    st.families.clear();
-    for (const QString& f : SourceLocked(st).Families()) {
-      const QString name = WithoutFoundry(f);
-      if (!name.isEmpty()) st.families << name;
-    }
-    std::sort(st.families.begin(), st.families.end(),
-              [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
-    st.familiesLoaded = true;
-  }
-  return st.families;
-}
-
 // The installed spelling of a family, or an empty text.
 QString FindInstalled(const QStringList& families, const QString& name) {
   for (const QString& f : families) {
-    if (SameText(f, name)) return f;
+    if (SameText(StripFoundry(f), name)) return StripFoundry(f);
   }
   return QString();
 }
 
-TFontResolution ResolveLocked(TFontState& st, const QString& rawName, int depth) {
-  const QString name = WithoutFoundry(rawName);
-  const QString key = UpperCase(name);
-  auto cached = st.resolutions.constFind(key);
-  if (cached != st.resolutions.constEnd()) return *cached;
-
-  const QStringList& families = FamiliesLocked(st);
+TFontResolution Resolve(IFontCatalog& catalog, const QStringList& families, const QString& rawName, bool fallBack) {
+  const QString name = StripFoundry(rawName);
   TFontResolution r;
   if (!name.isEmpty()) {
     r.Family = FindInstalled(families, name);
     if (!r.Family.isEmpty()) {
       r.Installed = true;
     } else {
-      for (const QString& alias : SourceLocked(st).MetricAliases(name)) {
-        r.Family = FindInstalled(families, WithoutFoundry(alias));
+      for (const QString& alias : catalog.MetricAliases(name)) {
+        r.Family = FindInstalled(families, StripFoundry(alias));
         if (!r.Family.isEmpty()) {
           r.Installed = true;
           r.ViaAlias = true;
@@ -157,14 +46,17 @@ TFontResolution ResolveLocked(TFontState& st, const QString& rawName, int depth)
   }
   if (!r.Installed) {
     // Text still has to be drawn in something: what "Arial" leads to, as
-    // Windows' font mapper falls back on it, else the first family there is.
-    if (depth == 0) {
-      const TFontResolution arial = ResolveLocked(st, QStringLiteral("Arial"), 1);
+    // Windows' font mapper falls back on it, else the first family by name.
+    if (fallBack) {
+      const TFontResolution arial = Resolve(catalog, families, QStringLiteral("Arial"), false);
       if (arial.Installed) r.Family = arial.Family;
     }
-    if (r.Family.isEmpty() && !families.isEmpty()) r.Family = families.first();
+    if (!r.Family.isEmpty()) return r;
+    for (const QString& f : families) {
+      const QString name = StripFoundry(f);
+      if (!name.isEmpty() && (r.Family.isEmpty() || CompareText(name, r.Family) < 0)) r.Family = name;
+    }
   }
-  st.resolutions.insert(key, r);
   return r;
 }
 
@@ -270,38 +162,19 @@ int GdiFont::Size() const {
 
 // ---- Installed families -----------------------------------------------------
 
-QStringList TFixedGdiFontSource::MetricAliases(const QString& family) {
-  for (const auto& entry : aliases_) {
-    if (SameText(entry.first, family)) return entry.second;
-  }
-  return {};
-}
-
-void SetGdiFontSource(std::unique_ptr<IGdiFontSource> source) {
-  TFontState& st = State();
-  QMutexLocker lock(&st.mutex);
-  st.source = std::move(source);
-  st.familiesLoaded = false;
-  st.resolutions.clear();
-}
-
-void GdiFontsChanged() {
-  TFontState& st = State();
-  QMutexLocker lock(&st.mutex);
-  st.familiesLoaded = false;
-  st.resolutions.clear();
-}
-
 TFontResolution ResolveFontFamily(const QString& name) {
-  TFontState& st = State();
-  QMutexLocker lock(&st.mutex);
-  return ResolveLocked(st, name, 0);
+  IFontCatalog& catalog = FontCatalog();
+  return Resolve(catalog, catalog.Families(), name, true);
 }
 
 QStringList InstalledFontFamilies() {
-  TFontState& st = State();
-  QMutexLocker lock(&st.mutex);
-  return FamiliesLocked(st);
+  QStringList families;
+  for (const QString& f : FontCatalog().Families()) {
+    const QString name = StripFoundry(f);
+    if (!name.isEmpty() && FindInstalled(families, name).isEmpty()) families << name;
+  }
+  std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+  return families;
 }
 
 // ---- GdiFontMetrics -----------------------------------------------------------

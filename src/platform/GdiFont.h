@@ -44,39 +44,8 @@ struct GdiFont {
 };
 
 // ---- Installed families --------------------------------------------------
-
-// Where the installed families come from. The system's source asks
-// fontconfig (and Qt, for font files the program loaded itself); tests put a
-// fixed list in its place.
-class IGdiFontSource {
- public:
-  virtual ~IGdiFontSource() = default;
-  // Family names of the installed fonts.
-  virtual QStringList Families() = 0;
-  // Families that stand in for `family` with the same metrics (fontconfig's
-  // metric-compatible aliases: Arial -> Liberation Sans), best first, not
-  // counting `family` itself; installed or not.
-  virtual QStringList MetricAliases(const QString& family) = 0;
-};
-
-// A fixed list, for tests and callers that know their fonts. Alias keys are
-// compared without regard to a-z case.
-class TFixedGdiFontSource : public IGdiFontSource {
- public:
-  explicit TFixedGdiFontSource(QStringList families, QList<QPair<QString, QStringList>> aliases = {})
-      : families_(std::move(families)), aliases_(std::move(aliases)) {}
-  QStringList Families() override { return families_; }
-  QStringList MetricAliases(const QString& family) override;
-
- private:
-  QStringList families_;
-  QList<QPair<QString, QStringList>> aliases_;
-};
-
-// Puts a source in place of the system's; nullptr puts the system's back.
-void SetGdiFontSource(std::unique_ptr<IGdiFontSource> source);
-// Forget what was learnt about installed fonts (after loading font files).
-void GdiFontsChanged();
+// The installed families come from the font catalog (foundation/u_FontCatalog.h),
+// which tests replace with a fixed list.
 
 // Where a family name leads: the installed family that text is set in.
 struct TFontResolution {
@@ -87,7 +56,7 @@ struct TFontResolution {
   bool ViaAlias = false;
   // The installed family to draw with. For a name that is not installed it is
   // the fallback the drawing uses (the stand-in for "Arial", else the first
-  // installed family), so callers can log the name and go on.
+  // installed family by name), so callers can log the name and go on.
   QString Family;
 };
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "GdiTextProbe.h"
+#include "foundation/u_FontCatalog.h"
 #include "platform/GdiFont.h"
 #include "platform/GdiText.h"
 
@@ -11,10 +12,10 @@ using namespace textprobe;
 
 namespace {
 
-// Every test leaves the system's font source in place.
+// Every test leaves the system's font catalog in place.
 class GdiFontTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetGdiFontSource(nullptr); }
+  void TearDown() override { SetFontCatalog(nullptr); }
 };
 
 TEST_F(GdiFontTest, WindowsNamesResolveToTheirMetricCompatibleFamilies) {
@@ -46,10 +47,10 @@ TEST_F(GdiFontTest, WindowsNamesResolveToTheirMetricCompatibleFamilies) {
   EXPECT_FALSE(families.contains(QStringLiteral("Arial")));
 }
 
-TEST_F(GdiFontTest, AnInjectedSourceDecidesWhatIsInstalled) {
-  SetGdiFontSource(std::make_unique<TFixedGdiFontSource>(
+TEST_F(GdiFontTest, AnInjectedCatalogDecidesWhatIsInstalled) {
+  SetFontCatalog(std::make_unique<TFixedFontCatalog>(
       QStringList{QStringLiteral("Zeta Serif [Foundry]"), QStringLiteral("Alpha Sans")},
-      QList<QPair<QString, QStringList>>{
+      QHash<QString, QStringList>{
           {QStringLiteral("gamma"), {QStringLiteral("Missing One"), QStringLiteral("alpha sans")}}}));
 
   EXPECT_EQ(InstalledFontFamilies(), (QStringList{QStringLiteral("Alpha Sans"), QStringLiteral("Zeta Serif")}));
@@ -64,13 +65,13 @@ TEST_F(GdiFontTest, AnInjectedSourceDecidesWhatIsInstalled) {
   EXPECT_TRUE(alias.ViaAlias);
   EXPECT_EQ(alias.Family, QStringLiteral("Alpha Sans"));
 
-  // Arial is unknown to this source: the fallback is the first family.
+  // Arial is unknown to this catalog: the fallback is the first family by name.
   const TFontResolution missing = ResolveFontFamily(QStringLiteral("Arial"));
   EXPECT_FALSE(missing.Installed);
   EXPECT_EQ(missing.Family, QStringLiteral("Alpha Sans"));
 
-  // Putting the system's source back forgets what the fixed one said.
-  SetGdiFontSource(nullptr);
+  // Putting the system's catalog back forgets what the fixed one said.
+  SetFontCatalog(nullptr);
   EXPECT_TRUE(ResolveFontFamily(QStringLiteral("Arial")).Installed);
   EXPECT_FALSE(ResolveFontFamily(QStringLiteral("Gamma")).Installed);
 }
