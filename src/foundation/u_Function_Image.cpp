@@ -10,25 +10,13 @@
 #include <algorithm>
 #include <qrencode.h>
 
+#include "platform/ImageCodecs.h"
 #include "u_Float.h"
 #include "u_Function_Color.h"
 #include "u_Function_Convert.h"
 #include "u_Paths.h"
 
-QString DetectImageType(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  const QByteArray head = file.read(130);
-  auto starts = [&head](const char* sig, int len) { return head.size() >= len && head.startsWith(QByteArray(sig, len)); };
-  if (starts("II\x2A\x00", 4)) return QStringLiteral(".tif");
-  if (starts("RIFF", 4)) return QStringLiteral(".webp");
-  if (starts("BM", 2)) return QStringLiteral(".bmp");
-  if (starts("MM\x00\x2A", 4)) return QStringLiteral(".tif");
-  if (starts("\x89PNG\r\n\x1A\n", 8)) return QStringLiteral(".png");
-  if (starts("\xFF\xD8", 2)) return QStringLiteral(".jpg");
-  if (starts("GIF", 3)) return QStringLiteral(".gif");
-  return QString();
-}
+QString DetectImageType(const QString& path) { return DetectImageFileFormat(path); }
 
 bool SameImageExt(const QString& ext, const QString& reference) {
   if (reference == QLatin1String(".jpg")) return ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
@@ -170,8 +158,7 @@ TRect DesktopWorkArea() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
-  const QRect r = screen->availableGeometry();
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return TRect::FromQRect(screen->availableGeometry());
 }
 
 QString ChromeExePath() {

@@ -1,9 +1,11 @@
 #include "u_Function_Picture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtMath>
 #include <cmath>
 
+#include "platform/ImageCodecs.h"
 #include "u_Const.h"
 #include "u_Float.h"
 #include "u_Function_String.h"
@@ -78,21 +80,17 @@ QImage SolidBitmap(TColor color, int width, int height) {
 }
 
 QSize GetImageFileSize(const QString& fileName) {
-  QImageReader reader(fileName);
-  QSize size = reader.size();
-  if (!size.isValid()) {
-    // Some formats only know their size once decoded.
-    const QImage image = reader.read();
-    size = image.size();
-  }
+  QSize size = QImageReader(fileName).size();
+  // Formats whose header does not give the size are decoded by the picture loader.
+  if (!size.isValid() && QFileInfo::exists(fileName)) size = LoadPicture(fileName).size();
   return size.isValid() ? size : QSize(0, 0);
 }
 
 bool LoadPngToBitmap(QImage& bitmap, const QString& fileName) {
-  QImageReader reader(fileName, "png");
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  bitmap = image.convertToFormat(QImage::Format_ARGB32);
+  Bitmap32 png;
+  TPngInfo info;
+  if (!PngFileToBitmap(png, fileName, info) || png.IsEmpty()) return false;
+  bitmap = png.Image();
   return true;
 }
 

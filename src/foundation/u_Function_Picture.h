@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/Bitmap32.h"
 #include "u_TColor.h"
 #include "u_ValueClasses.h"
 
@@ -48,13 +49,12 @@ TFloatRect ParseFloatRect(const QString& text);
 QImage SolidBitmap(TColor color, int width, int height);
 // Width and height of a picture file; (0, 0) when it is missing or unreadable.
 QSize GetImageFileSize(const QString& fileName);
-// Loads a PNG file (alpha kept) into the bitmap, which takes its size; false
-// (bitmap unchanged) when the file does not load.
+// Loads a PNG file (alpha kept, tRNS keyed) into the bitmap as ARGB32, which
+// takes its size; false (bitmap unchanged) when the file does not load.
 bool LoadPngToBitmap(QImage& bitmap, const QString& fileName);
-// The stretch filter of the virtual table's and the visual editor's layers:
-// linear (2, counting nearest neighbour as 0).
-constexpr int TableStretchFilter() { return 2; }
-constexpr int EditorStretchFilter() { return 2; }
+// The resampling of the virtual table's and the visual editor's layers.
+constexpr TStretchFilter TableStretchFilter() { return TStretchFilter::Linear; }
+constexpr TStretchFilter EditorStretchFilter() { return TStretchFilter::Linear; }
 
 // The directive line aimed at one card: its range parameter becomes the card
 // number; the result is written "NAME=parameters" with the name upper-cased.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/ColorKey.h"
 #include "u_Float.h"
 #include "u_Function_Sequence.h"
 #include "u_Math.h"
@@ -42,6 +43,19 @@ TRect ScaleRectText(QSizeF target, QSizeF source, const QString& rectText) {
   const double sx = target.width() / source.width();
   const double sy = target.height() / source.height();
   return {Round(v[0] * sx), Round(v[1] * sy), Round((v[0] + v[2]) * sx), Round((v[1] + v[3]) * sy)};
+}
+
+double ColourCoverage(const QImage& bitmap, const TRect& rect, TColor color, int tolerance) {
+  const TRect area = rect.Intersected(TRect::FromSize(bitmap.width(), bitmap.height()));
+  if (area.IsEmpty()) return 0;
+  const LabColor target = RgbToLab(GetRValue(color), GetGValue(color), GetBValue(color));
+  qint64 hits = 0;
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    for (int x = area.Left; x < area.Right; ++x) {
+      if (LabDistance(RgbToLab(bitmap.pixel(x, y)), target) <= tolerance) ++hits;
+    }
+  }
+  return double(hits) / (qint64(area.Width()) * area.Height());
 }
 
 TFloatRect ScaleRectAboutCenter(const TFloatRect& rect, double widthPercent, double heightPercent) {

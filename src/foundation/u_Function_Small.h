@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ QSizeF MaxRectExtent(const QStringList& rectTexts);
 TRect ScaleRectText(QSizeF target, QSizeF source, const QString& rectText);
 // The rectangle resized to the percentages about its own centre.
 TFloatRect ScaleRectAboutCenter(const TFloatRect& rect, double widthPercent, double heightPercent);
+// The share (0..1) of the rectangle's pixels inside the bitmap whose colour
+// lies within `tolerance` (CIE76 distance in L*a*b*) of the colour; 0 when no
+// pixel of the rectangle is inside the bitmap. Alpha is not looked at.
+double ColourCoverage(const QImage& bitmap, const TRect& rect, TColor color, int tolerance);
 // A time span (fraction of a day) as hours:minutes:seconds:milliseconds
 // ("01:02:03:004"; hours may take more than two digits).
 QString FormatElapsedTime(double span);

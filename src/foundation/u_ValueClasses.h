@@ -2,22 +2,11 @@
 
 #include <QString>
 
+#include "platform/TRect.h"
 #include "u_TStringListD.h"
 
 // Small records that the deck, the frame list and the engine keep in string
 // lists (one record per item, owned by the list) or in plain object lists.
-
-// A rectangle in whole pixels, right and bottom as given (no GDI inclusive
-// quirk).
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
 
 // A counter or index carried beside a text.
 class TObjInt : public TObject {

@@ -24,29 +24,24 @@ QString WriteFile(const QString& name, const QByteArray& bytes) {
 
 }  // namespace
 
-TEST(ImageFiles, DetectImageTypeBySignature) {
-  struct Case {
-    QByteArray head;
-    const char* expected;
-  } cases[] = {
-      {QByteArray("II\x2A\x00rest", 8), ".tif"},
-      {QByteArray("MM\x00\x2Arest", 8), ".tif"},
-      {QByteArray("RIFF\x10\x00\x00\x00WAVE", 12), ".webp"},  // RIFF alone decides
-      {QByteArray("BMxxxx"), ".bmp"},
-      {QByteArray("\x89PNG\r\n\x1A\n....", 12), ".png"},
-      {QByteArray("\xFF\xD8\xFF\xE0", 4), ".jpg"},
-      {QByteArray("GIF89a"), ".gif"},
-      {QByteArray("B"), ""},  // too short to match "BM"
-      {QByteArray("\x89PNG", 4), ""},
-      {QByteArray(), ""},
-      {QByteArray("hello"), ""},
-  };
-  int i = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("sig%1.bin").arg(i++), c.head)), QString::fromLatin1(c.expected));
+TEST(ImageFiles, DetectImageTypeBySignatureNotName) {
+  // Real pictures saved under a misleading extension are known by their bytes.
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(0xFF336699u);
+  const struct {
+    const char* format;
+    const char* ext;
+  } saved[] = {{"PNG", ".png"}, {"JPEG", ".jpg"}, {"BMP", ".bmp"}, {"GIF", ".gif"}, {"TIFF", ".tif"}};
+  for (const auto& c : saved) {
+    SCOPED_TRACE(c.format);
+    const QString path = Scratch(QStringLiteral("picture_%1.dat").arg(QLatin1String(c.format)));
+    if (!picture.save(path, c.format)) continue;  // a codec plugin that is not installed
+    EXPECT_EQ(DetectImageType(path), QString::fromLatin1(c.ext));
   }
-  EXPECT_EQ(DetectImageType(Scratch(QStringLiteral("missing.bin"))), QString());
+  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("riff.png"), "RIFF\x10\0\0\0WAVEfmt ")), QStringLiteral(".webp"));
+  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("b.bmp"), "B")), QString());
+  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("empty.png"), QByteArray())), QString());
+  EXPECT_EQ(DetectImageType(Scratch(QStringLiteral("missing.png"))), QString());
 }
 
 TEST(ImageFiles, SameImageExtIsCaseSensitiveAndOneWay) {

@@ -116,6 +116,21 @@ TEST(SmallHelpers, RectangleTexts) {
   EXPECT_EQ(half, (TFloatRect{15, 25, 10, 10}));
 }
 
+TEST(SmallHelpers, ColourCoverageCountsPixelsNearTheColour) {
+  QImage bitmap(10, 10, QImage::Format_RGB32);
+  bitmap.fill(0xFFFFFFFFu);
+  for (int x = 0; x < 5; ++x) bitmap.setPixel(x, 0, 0xFFFF0000u);   // five pure reds
+  bitmap.setPixel(5, 0, 0xFFFA0505u);                                // one near red
+  const TColor red = RGBColor(255, 0, 0);
+  EXPECT_DOUBLE_EQ(ColourCoverage(bitmap, {0, 0, 10, 1}, red, 0), 0.5);
+  EXPECT_DOUBLE_EQ(ColourCoverage(bitmap, {0, 0, 10, 1}, red, 5), 0.6);
+  EXPECT_DOUBLE_EQ(ColourCoverage(bitmap, {0, 0, 10, 10}, clWhite, 0), 0.94);
+  // Only the part inside the bitmap counts; none inside gives 0.
+  EXPECT_DOUBLE_EQ(ColourCoverage(bitmap, {-10, 0, 5, 1}, red, 0), 1.0);
+  EXPECT_DOUBLE_EQ(ColourCoverage(bitmap, {20, 20, 30, 30}, red, 0), 0.0);
+  EXPECT_DOUBLE_EQ(ColourCoverage(QImage(), {0, 0, 5, 5}, red, 0), 0.0);
+}
+
 TEST(SmallHelpers, TimesLoopsTagsAndDivisors) {
   const double hour = 1.0 / 24;
   EXPECT_EQ(FormatElapsedTime(hour + 2 * hour / 60 + 3.004 * hour / 3600), QStringLiteral("01:02:03:004"));
