@@ -31,49 +31,13 @@ constexpr std::array<quint32, 66> kIndexedPalette = {
 
 TColor RgbToColor(quint32 rgb) { return RGBColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
 
-// Lightens (tint > 0) or darkens (tint < 0) a colour by its HSL lightness.
+// Lightens (tint > 0) towards white or darkens (tint < 0) towards black, each
+// channel by the tint's share of its distance.
 TColor ApplyTint(TColor c, double tint) {
   if (tint == 0 || !std::isfinite(tint)) return c;
   tint = std::clamp(tint, -1.0, 1.0);
-  const double r = GetRValue(c) / 255.0;
-  const double g = GetGValue(c) / 255.0;
-  const double b = GetBValue(c) / 255.0;
-  const double mx = std::max({r, g, b});
-  const double mn = std::min({r, g, b});
-  double h = 0;
-  double s = 0;
-  double l = (mx + mn) / 2;
-  if (mx != mn) {
-    const double d = mx - mn;
-    s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == r)
-      h = (g - b) / d + (g < b ? 6 : 0);
-    else if (mx == g)
-      h = (b - r) / d + 2;
-    else
-      h = (r - g) / d + 4;
-    h /= 6;
-  }
-  l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
-  auto hue = [](double p, double q, double t) {
-    if (t < 0) t += 1;
-    if (t > 1) t -= 1;
-    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-    if (t < 0.5) return q;
-    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-  };
-  double r2 = l;
-  double g2 = l;
-  double b2 = l;
-  if (s != 0) {
-    const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-    const double p = 2 * l - q;
-    r2 = hue(p, q, h + 1.0 / 3);
-    g2 = hue(p, q, h);
-    b2 = hue(p, q, h - 1.0 / 3);
-  }
-  return RGBColor(Round(r2 * 255), Round(g2 * 255), Round(b2 * 255));
+  auto channel = [tint](int v) { return Round(tint < 0 ? v * (1 + tint) : v + (255 - v) * tint); };
+  return RGBColor(channel(GetRValue(c)), channel(GetGValue(c)), channel(GetBValue(c)));
 }
 
 struct TPackage {

@@ -15,6 +15,21 @@ const QString kNsMain = QStringLiteral("http://schemas.openxmlformats.org/spread
 const QString kNsRel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString kNsPkgRel = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 
+// One XML part of the package: the declaration and the default namespace
+// are written at the start, the open elements closed at the end.
+struct TPart {
+  explicit TPart(const QString& ns) {
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(ns);
+  }
+  QByteArray Finish() {
+    w.writeEndDocument();
+    return out;
+  }
+  QByteArray out;  // declared before the writer, which writes into it
+  QXmlStreamWriter w{&out};
+};
+
 QString ColumnName(int col) {
   QString s;
   for (int c = col + 1; c > 0; c = (c - 1) / 26) s.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
@@ -50,10 +65,8 @@ QString Hex(TColor c) {
 }
 
 QByteArray ContentTypes(int sheets) {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+  TPart part(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+  QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("Types"));
   w.writeEmptyElement(QStringLiteral("Default"));
   w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
@@ -75,15 +88,12 @@ QByteArray ContentTypes(int sheets) {
     w.writeAttribute(QStringLiteral("ContentType"),
                      QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
   }
-  w.writeEndDocument();
-  return out;
+  return part.Finish();
 }
 
 QByteArray Relationships(const QList<QPair<QString, QString>>& typeAndTarget) {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeDefaultNamespace(kNsPkgRel);
+  TPart part(kNsPkgRel);
+  QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("Relationships"));
   for (int i = 0; i < typeAndTarget.size(); ++i) {
     w.writeEmptyElement(QStringLiteral("Relationship"));
@@ -91,15 +101,12 @@ QByteArray Relationships(const QList<QPair<QString, QString>>& typeAndTarget) {
     w.writeAttribute(QStringLiteral("Type"), typeAndTarget[i].first);
     w.writeAttribute(QStringLiteral("Target"), typeAndTarget[i].second);
   }
-  w.writeEndDocument();
-  return out;
+  return part.Finish();
 }
 
 QByteArray WorkbookXml(const TWorkbook& book) {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeDefaultNamespace(kNsMain);
+  TPart part(kNsMain);
+  QXmlStreamWriter& w = part.w;
   w.writeNamespace(kNsRel, QStringLiteral("r"));
   w.writeStartElement(QStringLiteral("workbook"));
   w.writeStartElement(QStringLiteral("sheets"));
@@ -110,15 +117,12 @@ QByteArray WorkbookXml(const TWorkbook& book) {
     w.writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
     w.writeAttribute(kNsRel, QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
   }
-  w.writeEndDocument();
-  return out;
+  return part.Finish();
 }
 
 QByteArray StylesXml(const TWorkbook& book) {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeDefaultNamespace(kNsMain);
+  TPart part(kNsMain);
+  QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("styleSheet"));
   QMap<int, int> formatIds;  // decimals -> custom format id
   for (const TCellStyle& s : book.Styles)
@@ -201,15 +205,12 @@ QByteArray StylesXml(const TWorkbook& book) {
     if (s.Decimals >= 0) w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
   }
   w.writeEndElement();
-  w.writeEndDocument();
-  return out;
+  return part.Finish();
 }
 
 QByteArray SheetXml(const TSheet& sheet) {
-  QByteArray out;
-  QXmlStreamWriter w(&out);
-  w.writeStartDocument(QStringLiteral("1.0"), true);
-  w.writeDefaultNamespace(kNsMain);
+  TPart part(kNsMain);
+  QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("worksheet"));
   w.writeStartElement(QStringLiteral("sheetData"));
   for (int r = 0; r < sheet.Rows.size() && r < kMaxSheetRows; ++r) {
@@ -241,8 +242,7 @@ QByteArray SheetXml(const TSheet& sheet) {
     }
     w.writeEndElement();
   }
-  w.writeEndDocument();
-  return out;
+  return part.Finish();
 }
 
 }  // namespace
