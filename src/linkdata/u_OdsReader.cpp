@@ -184,6 +184,7 @@ public:
     sheet.Name = Attr(x, kNsTable, "name");
     columnStyles_.clear();
     pendingEmptyRows_ = 0;
+    cells_ = 0;
     ReadRowContainer(x, sheet);
   }
 
@@ -334,7 +335,7 @@ private:
         TidyRuns(runs, font, int(text.size()));
         cell.Runs = runs;
       }
-      column += cellRepeat;
+      column = int(std::min<qint64>(qint64(column) + cellRepeat, kMaxSheetColumns));
       if (cell.Kind == TCellKind::Empty) {
         pendingEmpty.append({cell, cellRepeat});
         continue;
@@ -350,7 +351,10 @@ private:
     }
     for (qint64 i = 0; i < pendingEmptyRows_ && sheet.Rows.size() < kMaxSheetRows; ++i) sheet.Rows.append(TRowCells());
     pendingEmptyRows_ = 0;
-    for (int i = 0; i < repeat && sheet.Rows.size() < kMaxSheetRows; ++i) sheet.Rows.append(row);
+    for (int i = 0; i < repeat && sheet.Rows.size() < kMaxSheetRows && cells_ + row.size() <= kMaxSheetCells; ++i) {
+      sheet.Rows.append(row);
+      cells_ += row.size();
+    }
   }
 
   const TOdsStyles& styles_;
@@ -360,6 +364,7 @@ private:
   QStringList columnStyles_;
   QHash<QString, QPair<int, TCellFont>> styleCache_;
   qint64 pendingEmptyRows_ = 0;
+  qint64 cells_ = 0;  // cells of the sheet so far
 };
 
 }  // namespace

@@ -98,6 +98,9 @@ public:
 // a damaged or crafted file cannot make the readers allocate without end.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
+// Repeated rows and far-away cell references describe many cells in few
+// bytes; a sheet stops growing at this many cells.
+constexpr qint64 kMaxSheetCells = 10000000;
 
 // Workbook files by extension: ".xlsx", ".xlsm", ".ods", ".xls". False with a
 // message when the file cannot be read or the extension is none of these.

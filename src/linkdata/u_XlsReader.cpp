@@ -50,8 +50,9 @@ bool LoadXls(const QString& fileName, TWorkbook& book, QString* error) {
       book.Sheets.append(sheet);
       continue;
     }
-    rows = std::min<unsigned int>(rows, kMaxSheetRows);
     const int cols = std::min<int>(columns, kMaxSheetColumns);
+    rows = std::min<unsigned int>(rows, kMaxSheetRows);
+    if (cols > 0) rows = std::min<unsigned int>(rows, unsigned(kMaxSheetCells / cols));
     for (unsigned int r = 0; r < rows; ++r) {
       TRowCells row;
       int lastFilled = -1;

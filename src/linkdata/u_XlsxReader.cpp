@@ -413,6 +413,7 @@ void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, 
   filler.Style = defaultXf.style;
   Xml x(bytes);
   int rowIndex = -1;
+  qint64 cells = 0;
   while (!x.atEnd()) {
     if (x.readNext() != Xml::StartElement) continue;
     if (x.name() != QLatin1String("row")) continue;
@@ -490,6 +491,10 @@ void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, 
         cell.Kind = rich->text.isEmpty() ? TCellKind::Empty : TCellKind::Text;
         cell.Text = rich->text;
         if (!rich->runs.isEmpty()) cell.Runs = ResolveRuns(*rich, xf.font);
+      }
+      if (colIndex >= row.size()) {
+        cells += colIndex + 1 - row.size();
+        if (cells > kMaxSheetCells) return;
       }
       while (row.size() < colIndex) row.append(filler);
       if (row.size() == colIndex)

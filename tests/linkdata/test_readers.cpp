@@ -8,6 +8,7 @@
 #include "linkdata/u_DMExcelADO.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkSource.h"
+#include "linkdata/u_ZipPackage.h"
 #include "foundation/u_TStringListD.h"
 
 using plyvane::test::DataPath;
@@ -341,4 +342,54 @@ TEST(LinkSource, ReaderChoiceAndHeader) {
                          QStringLiteral("Accent"), QStringLiteral("Lines"), QStringLiteral("Comma"),
                          QStringLiteral("Share"), QStringLiteral("Fixed"), QStringLiteral("Styled"),
                          QStringLiteral("Escaped")}));
+}
+
+// Repeats and far cell references describe huge sheets in a few bytes; the
+// loaders stop at the sheet limits instead of filling memory.
+TEST(WorkbookReader, HugeSheetsStayBounded) {
+  const QString dir = ScratchDir();
+  const QByteArray ods =
+      "<?xml version=\"1.0\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"S\"><table:table-row table:number-rows-repeated=\"2000000000\">"
+      "<table:table-cell table:number-columns-repeated=\"2000000000\" office:value-type=\"string\">"
+      "<text:p>x</text:p></table:table-cell><table:table-cell table:number-columns-repeated=\"2000000000\"/>"
+      "<table:table-cell office:value-type=\"string\"><text:p>y</text:p></table:table-cell>"
+      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+  TZipWriter odsZip;
+  odsZip.AddEntry(QStringLiteral("content.xml"), ods);
+  ASSERT_TRUE(odsZip.Save(dir + QStringLiteral("/huge.ods")));
+  TWorkbook book;
+  ASSERT_TRUE(LoadOds(dir + QStringLiteral("/huge.ods"), book));
+  ASSERT_EQ(book.Sheets.size(), 1);
+  qint64 cells = 0;
+  for (const TRowCells& row : book.Sheets.first().Rows) cells += row.size();
+  EXPECT_LE(cells, kMaxSheetCells);
+  EXPECT_EQ(book.Sheets.first().Rows.first().size(), kMaxSheetColumns);
+
+  // A cell at the last column of the last row, then cells past the limits.
+  TWorkbook source;
+  source.Sheets.append(TSheet{QStringLiteral("S"), {}});
+  ASSERT_TRUE(SaveXlsx(source, dir + QStringLiteral("/far.xlsx")));
+  TZipReader reader;
+  ASSERT_TRUE(reader.Open(dir + QStringLiteral("/far.xlsx")));
+  TZipWriter far;
+  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                           "xl/styles.xml"}) {
+    QByteArray bytes;
+    ASSERT_TRUE(reader.ReadEntry(QLatin1String(part), bytes));
+    far.AddEntry(QLatin1String(part), bytes);
+  }
+  far.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+               "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>z</t></is></c>"
+               "<c r=\"XFE1048576\"><v>1</v></c></row><row r=\"1048577\"><c r=\"A1048577\"><v>2</v></c></row>"
+               "<row><c r=\"ZZZZ9\"><v>3</v></c></row></sheetData></worksheet>");
+  ASSERT_TRUE(far.Save(dir + QStringLiteral("/far2.xlsx")));
+  ASSERT_TRUE(LoadXlsx(dir + QStringLiteral("/far2.xlsx"), book));
+  ASSERT_EQ(book.Sheets.first().Rows.size(), kMaxSheetRows);
+  EXPECT_EQ(book.Sheets.first().Rows.last().size(), kMaxSheetColumns);
+  EXPECT_EQ(book.Sheets.first().Rows.last().last().Text, QStringLiteral("z"));
 }
