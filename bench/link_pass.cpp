@@ -1,20 +1,44 @@
 // Linked data speed: a 10,000-row CSV file and a 10,000-row XLSX workbook
-// read and turned into label lines, as the link pass does for one LINK line.
-// Prints rows per second; targets: 50,000 CSV rows/s, 10,000 XLSX rows/s.
+// linked by a script through the whole link pass (options, filter, sort,
+// LINKMULTI, labels), as validation runs it. Prints rows per second;
+// targets: 50,000 CSV rows/s, 10,000 XLSX rows/s.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
-#include "deck/u_TarCounters.h"
-#include "linkdata/u_LinkRows.h"
-#include "linkdata/u_LinkSource.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_Paths.h"
+#include "linkdata/u_DMExcelOEX.h"
+#include "linkdata/u_LinkPass.h"
 
 namespace {
 
 constexpr int kRows = 10000;
+
+// A validation that only counts what goes wrong.
+class TCountingValidation : public ILinkValidation {
+public:
+  explicit TCountingValidation(const TDeck& deck) : deck_(deck) {}
+  void Fail(const QString& message, int line) override { ++errors; }
+  void Error(const QString& message, int line) override { ++errors; }
+  void WrongDirective(const QString& directive, const QString& text, int line) override { ++errors; }
+  void Add(const QString& message) override {}
+  void SetStatus(const QString& text) override {}
+  void QueueMissingCsv(const QString& file) override {}
+  void QueueMissingSheet(const QString& file, const QString& sheet) override {}
+  QString ExpandFunctions(const QString& text) override { return text; }
+  QString FindFile(const QString& name) override { return FindExistingFile(deck_.WorkFolder, name); }
+  void AddUsedFile(const QString& file, const QString& directive, int line) override {}
+  int errors = 0;
+
+private:
+  const TDeck& deck_;
+};
 
 QStringList MakeRows() {
   QStringList rows = {QStringLiteral("Name,Cost,Type,Text,Copies")};
@@ -27,33 +51,30 @@ QStringList MakeRows() {
   return rows;
 }
 
-double Link(const QString& file, int repeats) {
-  TLinkSourceOptions source;
-  TLinkRowsSettings settings;
-  settings.Filters = {QStringLiteral("Cost>=0")};
-  settings.MultiFields = {QStringLiteral("Copies")};
-  settings.SortField = QStringLiteral("Type");
-  TarCounters counters;
-  TLinkRowsContext context;
-  context.Counters = &counters;
+// Rows per second of the three link runs of a validation over the script.
+double Link(const QString& folder, const QString& file, int repeats) {
+  const QString script = QStringLiteral("LINKFILTER=Cost>=0\nLINKMULTI=Copies\nLINKSORT=Type\nLINK=") + file +
+                         QStringLiteral("\nTEXT=1-{(Name)},[Name]");
+  TLinkPass pass;
   QElapsedTimer timer;
-  timer.start();
+  qint64 elapsed = 0;
   int cards = 0;
   for (int r = 0; r < repeats; ++r) {
-    TLinkFileRows rows;
-    QChar separator;
-    if (!ReadLinkSource(file, QString(), source, rows.Rows, separator)) {
-      std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
-      return 0;
-    }
-    settings.Separator = separator;
-    TLinkRowsResult result;
-    LinkRowsToLabels(rows, settings, context, result);
-    cards += result.Cards;
+    std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+    deck->SetWorkFolder(folder);
+    deck->ResetForValidation();
+    deck->LoadLines(script);
+    TCountingValidation validation(*deck);
+    int counts[3] = {0, 0, 0};
+    timer.start();
+    const bool ok = pass.Run(*deck, validation, 1, true, counts[0]) &&
+                    pass.Run(*deck, validation, 1, false, counts[1]) && pass.Run(*deck, validation, 2, false, counts[2]);
+    elapsed += timer.nsecsElapsed();
+    if (!ok || validation.errors > 0) std::fprintf(stderr, "link pass failed on %s\n", qPrintable(file));
+    cards += std::max({counts[0], counts[1], counts[2]});
   }
-  const double seconds = timer.nsecsElapsed() / 1e9;
   if (cards != kRows * repeats) std::fprintf(stderr, "unexpected card count %d\n", cards);
-  return kRows * repeats / seconds;
+  return kRows * repeats / (elapsed / 1e9);
 }
 
 }  // namespace
@@ -62,17 +83,15 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QStringList rows = MakeRows();
-  const QString csv = dir.filePath(QStringLiteral("cards.csv"));
-  QFile f(csv);
+  QFile f(dir.filePath(QStringLiteral("cards.csv")));
   if (!f.open(QIODevice::WriteOnly)) return 1;
   f.write(rows.join(QStringLiteral("\r\n")).toUtf8());
   f.close();
-  const QString xlsx = dir.filePath(QStringLiteral("cards.xlsx"));
-  if (!TDMExcelOEX::WriteRows(rows, xlsx, false, QStringLiteral("Cards"))) return 1;
-
-  const double csvRate = Link(csv, 5);
-  const double xlsxRate = Link(xlsx, 3);
-  std::printf("link_pass: CSV  %d rows: %.0f rows/s (target 50000)\n", kRows, csvRate);
-  std::printf("link_pass: XLSX %d rows: %.0f rows/s (target 10000)\n", kRows, xlsxRate);
+  if (!TDMExcelOEX::WriteRows(rows, dir.filePath(QStringLiteral("cards.xlsx")), false, QStringLiteral("Cards")))
+    return 1;
+  const double csvRate = Link(dir.path(), QStringLiteral("cards.csv"), 5);
+  const double xlsxRate = Link(dir.path(), QStringLiteral("cards.xlsx"), 3);
+  std::printf("link_pass: CSV  %d rows through the link pass: %.0f rows/s (target 50000)\n", kRows, csvRate);
+  std::printf("link_pass: XLSX %d rows through the link pass: %.0f rows/s (target 10000)\n", kRows, xlsxRate);
   return 0;
 }
