@@ -22,7 +22,7 @@ constexpr int kRows = 10000;
 
 // A validation that only counts what goes wrong.
 class TCountingValidation : public ILinkValidation {
-public:
+ public:
   explicit TCountingValidation(const TDeck& deck) : deck_(deck) {}
   void Fail(const QString& message, int line) override { ++errors; }
   void Error(const QString& message, int line) override { ++errors; }
@@ -36,7 +36,7 @@ public:
   void AddUsedFile(const QString& file, const QString& directive, int line) override {}
   int errors = 0;
 
-private:
+ private:
   const TDeck& deck_;
 };
 
@@ -68,7 +68,8 @@ double Link(const QString& folder, const QString& file, int repeats) {
     int counts[3] = {0, 0, 0};
     timer.start();
     const bool ok = pass.Run(*deck, validation, 1, true, counts[0]) &&
-                    pass.Run(*deck, validation, 1, false, counts[1]) && pass.Run(*deck, validation, 2, false, counts[2]);
+                    pass.Run(*deck, validation, 1, false, counts[1]) &&
+                    pass.Run(*deck, validation, 2, false, counts[2]);
     elapsed += timer.nsecsElapsed();
     if (!ok || validation.errors > 0) std::fprintf(stderr, "link pass failed on %s\n", qPrintable(file));
     cards += std::max({counts[0], counts[1], counts[2]});

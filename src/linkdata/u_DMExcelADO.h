@@ -12,13 +12,13 @@
 // columns "F1", "F2", ...), and each further row is a record whose values are
 // plain texts without formatting.
 class TDMExcelADO {
-public:
+ public:
   // A ".conn" file's first line is a connection string; its "Data Source"
   // must name a workbook for it to be read. False with a message when the
   // source cannot be read.
-  static bool ReadSheet(const QString& fileName, const QString& sheetName, QChar rowSeparator,
-                        const QString& lineBreak, const QString& encodeChars, bool decodeLt, bool decodeGt,
-                        QStringList& rows, QString* error = nullptr);
+  static bool ReadSheet(const QString& fileName, const QString& sheetName, QChar rowSeparator, const QString& lineBreak,
+                        const QString& encodeChars, bool decodeLt, bool decodeGt, QStringList& rows,
+                        QString* error = nullptr);
   // The "Data Source" of a connection string (quotes removed), or empty.
   static QString DataSourceOf(const QString& connectionString);
 };

@@ -14,8 +14,8 @@
 #include "foundation/u_TStringListD.h"
 
 THtmlTags::THtmlTags()
-    : Tags{QStringLiteral("<b>"),   QStringLiteral("</b>"),   QStringLiteral("<i>"),    QStringLiteral("</i>"),
-           QStringLiteral("<u>"),   QStringLiteral("</u>"),   QStringLiteral("<s>"),    QStringLiteral("</s>"),
+    : Tags{QStringLiteral("<b>"),   QStringLiteral("</b>"),   QStringLiteral("<i>"),   QStringLiteral("</i>"),
+           QStringLiteral("<u>"),   QStringLiteral("</u>"),   QStringLiteral("<s>"),   QStringLiteral("</s>"),
            QStringLiteral("<sup>"), QStringLiteral("</sup>"), QStringLiteral("<sub>"), QStringLiteral("</sub>")} {}
 
 THtmlTags THtmlTags::FromList(const QStringList& tags) {
@@ -74,7 +74,9 @@ QString StyleOffTags(const TCellFont& f, const THtmlTags& t) {
   return s;
 }
 
-QString FontSizeText(double size) { return QString::number(Round(size)); }
+QString FontSizeText(double size) {
+  return QString::number(Round(size));
+}
 
 // Runs and the cell's own font turned into tags, last run first so that the
 // positions of the earlier runs stay valid.

@@ -12,12 +12,23 @@
 // strikeout on/off, superscript on/off, subscript on/off.
 struct THtmlTags {
   enum Index {
-    BoldOn, BoldOff, ItalicOn, ItalicOff, UnderlineOn, UnderlineOff,
-    StrikeOn, StrikeOff, SuperOn, SuperOff, SubOn, SubOff, Count
+    BoldOn,
+    BoldOff,
+    ItalicOn,
+    ItalicOff,
+    UnderlineOn,
+    UnderlineOff,
+    StrikeOn,
+    StrikeOff,
+    SuperOn,
+    SuperOff,
+    SubOn,
+    SubOff,
+    Count
   };
   std::array<QString, Count> Tags;
 
-  THtmlTags();  // "<b>", "</b>", "<i>", ... "<sub>", "</sub>"
+  THtmlTags();                                         // "<b>", "</b>", "<i>", ... "<sub>", "</sub>"
   static THtmlTags FromList(const QStringList& tags);  // missing entries keep their defaults
   QStringList ToList() const;
   const QString& operator[](int i) const { return Tags[size_t(i)]; }
@@ -36,8 +47,8 @@ struct TReadSheetOptions {
   bool FontTags = false;                       // LINKFONT
   QString TrueText = QStringLiteral("True");   // LINKBOOL
   QString FalseText = QStringLiteral("False");
-  QString LineBreak = QStringLiteral("\\13\\");  // LINKNEW
-  QString TabText;                               // LINKTAB
+  QString LineBreak = QStringLiteral("\\13\\");      // LINKNEW
+  QString TabText;                                   // LINKTAB
   QString EncodeChars = QStringLiteral("\",;[]{}");  // LINKENCODE
   bool DecodeLt = true;
   bool DecodeGt = true;
@@ -61,7 +72,7 @@ struct TSheetRows {
 // calls. Reading errors (an unreadable or damaged file) return false with a
 // message for the caller to report.
 class TDMExcelOEX {
-public:
+ public:
   static bool ReadSheet(const QString& fileName, const QString& sheetName, const TReadSheetOptions& options,
                         TSheetRows& out, QString* error = nullptr);
   // The text a cell gives in ReadSheet, `formatted` for rows below the first
@@ -86,6 +97,6 @@ public:
   static bool CreateTemplate(const QString& fileName, const QString& sheetName, const QString& fieldNames,
                              QString* error = nullptr);
 
-private:
+ private:
   static bool SaveWorkbook(const TWorkbook& book, const QString& fileName, QString* error);
 };

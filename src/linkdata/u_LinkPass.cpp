@@ -48,7 +48,9 @@ constexpr int kMaxFileNameSubstitutions = 16;
 
 }  // namespace
 
-ILinkHost& TLinkPass::Host() const { return host_ ? *host_ : NoLinkHost(); }
+ILinkHost& TLinkPass::Host() const {
+  return host_ ? *host_ : NoLinkHost();
+}
 
 bool TLinkPass::Run(TDeck& deck, ILinkValidation& validation, int step, bool reset, int& cardCount) {
   cardCount = 0;
@@ -69,7 +71,8 @@ bool TLinkPass::CreateSpreadsheetTemplate(const QString& file, const QString& sh
 }
 
 QString OnlineSheetUrl(const QString& key) {
-  const QString templ = ReadIniString(SettingsFileName(), QStringLiteral("main"), QStringLiteral("sheet_url"), QString());
+  const QString templ =
+      ReadIniString(SettingsFileName(), QStringLiteral("main"), QStringLiteral("sheet_url"), QString());
   const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(key));
   if (templ.isEmpty()) return OnlineSheetExportUrl(encoded) + QStringLiteral("&exportFormat=xlsx");
   return ReplaceText(templ, QStringLiteral("#KEY#"), encoded);
@@ -84,7 +87,9 @@ TLinkPassRun::TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& valida
     SetLabel(UpperCase(base.LabelOverrideNames[i]), base.LabelOverrideValues[i]);
 }
 
-const QString& TLinkPassRun::LineText(int i) const { return lines_[i]; }
+const QString& TLinkPassRun::LineText(int i) const {
+  return lines_[i];
+}
 
 void TLinkPassRun::Copy(int i) {
   out_.Add(lines_[i]);
@@ -101,9 +106,13 @@ int TLinkPassRun::FindClosing(int from, const char* closing) const {
   return -1;
 }
 
-void TLinkPassRun::Fail(const QString& message, int i) { validation_.Fail(message, i); }
+void TLinkPassRun::Fail(const QString& message, int i) {
+  validation_.Fail(message, i);
+}
 
-void TLinkPassRun::Error(const QString& message, int i) { validation_.Error(message, i); }
+void TLinkPassRun::Error(const QString& message, int i) {
+  validation_.Error(message, i);
+}
 
 bool TLinkPassRun::WrongDirective(const QString& keyword, int i) {
   validation_.WrongDirective(keyword, LineText(i), i);
@@ -164,7 +173,8 @@ bool TLinkPassRun::Execute(int& cardCount) {
   deck_.Lines = out_;
   deck_.LineOrigins = outOrigins_;
   if (step_ == 2 && !deck_.Link.LinkMultiUsed && deck_.LinkMultiFields.Count() > 0)
-    validation_.Add(QStringLiteral("LINKMULTI field(s) not used:\n") + deck_.LinkMultiFields.ToQStringList().join(QLatin1Char('\n')));
+    validation_.Add(QStringLiteral("LINKMULTI field(s) not used:\n") +
+                    deck_.LinkMultiFields.ToQStringList().join(QLatin1Char('\n')));
   cardCount = count_;
   return success_;
 }
@@ -337,7 +347,8 @@ QString TLinkPassRun::FetchOnlineSheet(const QString& key, LinkFile& out) {
   }
   const QString url = OnlineSheetUrl(key);
   out.onlineTried = true;
-  if (!DownloadFile(url, target)) validation_.Add(QStringLiteral("Unable to download file from <") + url + QLatin1Char('>'));
+  if (!DownloadFile(url, target))
+    validation_.Add(QStringLiteral("Unable to download file from <") + url + QLatin1Char('>'));
   return target;
 }
 

@@ -11,7 +11,7 @@ class TDeck;
 // row editor. Every operation has a default for runs without windows
 // (command line, tests): nothing checked, nothing shown.
 class ILinkHost {
-public:
+ public:
   virtual ~ILinkHost() = default;
   // "Link first": only the first data row of each file.
   virtual bool LinkFirst() const { return false; }
@@ -42,7 +42,7 @@ constexpr int kHintLinkFieldNames = 16;   // special characters in column names
 // list of missing files to offer for creation, label functions and the
 // lookup of files a script names.
 class ILinkValidation {
-public:
+ public:
   virtual ~ILinkValidation() = default;
   // An error that makes the deck not valid.
   virtual void Fail(const QString& message, int line) = 0;
@@ -71,7 +71,7 @@ public:
 // applies everything. Returns the success flag; `cardCount` receives the
 // cards the linked rows make.
 class TLinkPass {
-public:
+ public:
   explicit TLinkPass(ILinkHost* host = nullptr) : host_(host) {}
   void SetHost(ILinkHost* host) { host_ = host; }
   ILinkHost& Host() const;
@@ -81,7 +81,7 @@ public:
   // ("Field1,Field2,Field3" without names).
   static bool CreateSpreadsheetTemplate(const QString& file, const QString& sheet, const QString& header);
 
-private:
+ private:
   ILinkHost* host_ = nullptr;
 };
 

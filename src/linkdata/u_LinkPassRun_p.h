@@ -14,12 +14,12 @@
 #include "linkdata/u_LinkSource.h"
 
 class TLinkPassRun {
-public:
+ public:
   TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step);
   // Walks the working lines once; returns the success flag and sets the card count.
   bool Execute(int& cardCount);
 
-private:
+ private:
   // ---- lines ----
   const QString& LineText(int i) const;
   void Copy(int i);
@@ -53,7 +53,7 @@ private:
   int HandleImageEnc(const QString& value, int i);
 
   struct LinkFile {
-    QString file;       // the file read, or the name as written when missing
+    QString file;  // the file read, or the name as written when missing
     QString sheet;
     bool exists = false;
     bool onlineTried = false;

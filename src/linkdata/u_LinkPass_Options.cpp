@@ -27,10 +27,10 @@ bool IsDeferringOption(const QString& keyword) {
 
 bool IsLinkOption(const QString& k) {
   static const char* const kOptions[] = {
-      "LINKSEP",   "LINKNEW",    "LINKTAB",  "LINKBOOL",   "LINKMULTI",  "LINKMULDIS", "LINKMULCOPY",
-      "LINKFILTER", "LINKRANDOM", "LINKCOLOR", "LINKUNI",   "LINKCSV",    "LINKTRIM",   "LINKENCCSV",
-      "LINKENCODE", "LINKREP",    "LINKSTYLES", "LINKFONT",  "LINKEXEC",   "LABELMERGE", "LINKSPLIT",
-      "LINKFILL",   "LINKAUTO",   "LINKCACHE", "LINKADO",   "LINKSORT",   "LINKPOST"};
+      "LINKSEP",    "LINKNEW",    "LINKTAB",    "LINKBOOL", "LINKMULTI", "LINKMULDIS", "LINKMULCOPY",
+      "LINKFILTER", "LINKRANDOM", "LINKCOLOR",  "LINKUNI",  "LINKCSV",   "LINKTRIM",   "LINKENCCSV",
+      "LINKENCODE", "LINKREP",    "LINKSTYLES", "LINKFONT", "LINKEXEC",  "LABELMERGE", "LINKSPLIT",
+      "LINKFILL",   "LINKAUTO",   "LINKCACHE",  "LINKADO",  "LINKSORT",  "LINKPOST"};
   for (const char* o : kOptions)
     if (k == QLatin1String(o)) return true;
   return false;
@@ -115,7 +115,8 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
     const QString kind = items.Count() == 3 ? UpperCase(Trim(items[2])) : QStringLiteral("B");
     const int index = QStringLiteral("FBNS").indexOf(kind);
     if (kind.size() != 1 || index < 0) {
-      Fail(QStringLiteral("Invalid LINKCOLOR parameter <") + kind + QStringLiteral(">, only F/B/N/S (or none) are accepted"),
+      Fail(QStringLiteral("Invalid LINKCOLOR parameter <") + kind +
+               QStringLiteral(">, only F/B/N/S (or none) are accepted"),
            i);
       return true;
     }

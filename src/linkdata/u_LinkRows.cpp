@@ -485,15 +485,14 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       if (limit >= 0) limit += m - 1;
     }
   }
-  if (capped)
-    result.Messages.append(QStringLiteral("LINKMULTI: cards limited to ") + QString::number(MaxRangeCards));
+  if (capped) result.Messages.append(QStringLiteral("LINKMULTI: cards limited to ") + QString::number(MaxRangeCards));
 
   // Attribute sequences per field, before LINKSPLIT doubles the values.
   std::array<QStringList, 4> attributeValues;
   for (int kind = 0; kind < 4; ++kind)
     for (int f = 0; f < fields.Names.size(); ++f)
-      attributeValues[kind].append(attributes[kind].isEmpty() ? QString()
-                                                              : AttributeSequence(attributes[kind], fields.Columns[f], limit));
+      attributeValues[kind].append(
+          attributes[kind].isEmpty() ? QString() : AttributeSequence(attributes[kind], fields.Columns[f], limit));
 
   if (o.Split) {
     for (int f = 0; f < fields.Names.size(); ++f) {
@@ -521,7 +520,8 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
     result.Cards *= 2;
   }
   if (copyMap)
-    for (int c : copyOf) result.CopySources.append(c < 0 ? QStringLiteral("-1") : QString::number(context.CopyBase + c));
+    for (int c : copyOf)
+      result.CopySources.append(c < 0 ? QStringLiteral("-1") : QString::number(context.CopyBase + c));
 
   // Names that occur more than once are numbered in field order.
   QStringList names = fields.Names;
@@ -548,8 +548,7 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
             const qsizetype comma = entry.indexOf(QLatin1Char(','));
             if (comma >= 0 && SameText(entry.mid(comma + 1), name)) label = entry.left(comma);
           }
-          if (!label.isEmpty())
-            lines.append(QLatin1Char('[') + label + QLatin1String("]=") + attributeValues[kind][f]);
+          if (!label.isEmpty()) lines.append(QLatin1Char('[') + label + QLatin1String("]=") + attributeValues[kind][f]);
         }
       }
     }

@@ -56,32 +56,32 @@ struct TLinkRowsSettings {
   QChar Separator = QLatin1Char('\t');  // between the cells of a row
   bool Fill = false;                    // LINKFILL
   int FillColumns = 0;
-  bool Trim = true;    // LINKTRIM
-  bool Random = false;  // LINKRANDOM
+  bool Trim = true;          // LINKTRIM
+  bool Random = false;       // LINKRANDOM
   QStringList MultiFields;   // LINKMULTI entries
   QStringList MulDisFields;  // LINKMULDIS
   bool MulCopy = true;       // LINKMULCOPY
   bool UsesSaveOrLabelMerge = false;
-  QStringList Filters;                   // LINKFILTER
-  std::array<QStringList, 4> ColorLists;  // LINKCOLOR F, B, N, S: "LABEL,FIELD"
-  QStringList ExecCommands;               // LINKEXEC
+  QStringList Filters;                               // LINKFILTER
+  std::array<QStringList, 4> ColorLists;             // LINKCOLOR F, B, N, S: "LABEL,FIELD"
+  QStringList ExecCommands;                          // LINKEXEC
   QString EncodeChars = QStringLiteral("\",;[]{}");  // LINKENCODE
-  QString SortField;                      // LINKSORT of this run
+  QString SortField;                                 // LINKSORT of this run
   bool SortDescending = false;
   bool SortNumeric = false;
-  bool Split = false;                     // LINKSPLIT of this run
+  bool Split = false;  // LINKSPLIT of this run
   QStringList SplitEvery;
   QStringList SplitOdd;
   QStringList SplitEven;
-  bool LinkFirst = false;  // main window: only the first data row
-  bool LinkDis = false;    // main window: every field gives its own name
+  bool LinkFirst = false;       // main window: only the first data row
+  bool LinkDis = false;         // main window: every field gives its own name
   bool VersionChecked = false;  // main window: a data version stands in for the file
   QString VersionText;
 };
 
 // One linked file as a reader returned it.
 struct TLinkFileRows {
-  TSheetRows Rows;        // attribute lists empty for the plain text reader
+  TSheetRows Rows;         // attribute lists empty for the plain text reader
   QStringList FieldNames;  // the LINK value's items after the first
 };
 
@@ -95,11 +95,11 @@ struct TLinkRowsContext {
 struct TLinkRowsResult {
   QStringList Lines;  // label lines, then LINKEXEC lines
   int Cards = 0;
-  QStringList CopySources;  // for the deck's copy map, in card order
-  bool MultiUsed = false;   // a LINKMULTI entry gave a multiplier
-  QStringList DataVersion;  // the label lines made, kept as a data version (empty when a version stood in)
-  QStringList Messages;     // log lines
-  QStringList Errors;       // validation errors
+  QStringList CopySources;       // for the deck's copy map, in card order
+  bool MultiUsed = false;        // a LINKMULTI entry gave a multiplier
+  QStringList DataVersion;       // the label lines made, kept as a data version (empty when a version stood in)
+  QStringList Messages;          // log lines
+  QStringList Errors;            // validation errors
   bool SpecialCharHint = false;  // a field name holds "&#"
 };
 

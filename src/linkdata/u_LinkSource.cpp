@@ -11,7 +11,9 @@
 
 namespace {
 
-QString LowerExt(const QString& fileName) { return LowerCase(ExtractFileExt(fileName)); }
+QString LowerExt(const QString& fileName) {
+  return LowerCase(ExtractFileExt(fileName));
+}
 
 bool IsWorkbookExt(const QString& ext) {
   return ext == QLatin1String(".xls") || ext == QLatin1String(".xlsx") || ext == QLatin1String(".xlsm");

@@ -45,9 +45,9 @@ struct TStyleProps {
 };
 
 struct TOdsStyles {
-  QHash<QString, QString> fontFaces;       // face name -> family
-  QHash<QString, TStyleProps> styles;      // family + ":" + name
-  QHash<QString, TStyleProps> defaults;    // family
+  QHash<QString, QString> fontFaces;     // face name -> family
+  QHash<QString, TStyleProps> styles;    // family + ":" + name
+  QHash<QString, TStyleProps> defaults;  // family
 };
 
 QString Unquote(QString s) {
@@ -169,7 +169,7 @@ struct TCellLook {
 };
 
 class TOdsSheetReader {
-public:
+ public:
   TOdsSheetReader(const TOdsStyles& styles, TWorkbook& book) : styles_(styles), book_(book) {
     TColor bg = clWhite;
     base_.Name = QStringLiteral("Liberation Sans");
@@ -188,7 +188,7 @@ public:
     ReadRowContainer(x, sheet);
   }
 
-private:
+ private:
   void ReadRowContainer(Xml& x, TSheet& sheet) {
     while (x.readNextStartElement()) {
       if (Is(x, kNsTable, "table-row")) {
@@ -307,8 +307,7 @@ private:
       }
       cell.Text = text;
       double value = 0;
-      if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-          type == QLatin1String("currency")) {
+      if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
         if (TryStrToFloat(valueText, value)) {
           cell.Kind = type == QLatin1String("float")        ? TCellKind::Number
                       : type == QLatin1String("percentage") ? TCellKind::Percent

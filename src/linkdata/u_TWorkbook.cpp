@@ -47,7 +47,9 @@ bool SameStyle(const TCellStyle& a, const TCellStyle& b) {
 
 }  // namespace
 
-TWorkbook::TWorkbook() { Styles.append(TCellStyle()); }
+TWorkbook::TWorkbook() {
+  Styles.append(TCellStyle());
+}
 
 const TCellStyle& TWorkbook::StyleOf(const TCell& cell) const {
   if (cell.Style >= 0 && cell.Style < Styles.size()) return Styles[cell.Style];

@@ -80,7 +80,7 @@ struct TSheet {
 };
 
 class TWorkbook {
-public:
+ public:
   TWorkbook();
 
   QList<TSheet> Sheets;

@@ -2,8 +2,9 @@
 // gets the workbook's default look (the legacy format's Arial 10, black on
 // white), so attribute labels of such files are uniform.
 
-#include <QFile>
 #include <freexl.h>
+
+#include <QFile>
 
 #include "foundation/u_Float.h"
 #include "linkdata/u_TWorkbook.h"
@@ -12,14 +13,14 @@
 namespace {
 
 class TFreeXl {
-public:
+ public:
   ~TFreeXl() {
     if (handle_) freexl_close(handle_);
   }
   int Open(const QString& fileName) { return freexl_open(QFile::encodeName(fileName).constData(), &handle_); }
   const void* Handle() const { return handle_; }
 
-private:
+ private:
   const void* handle_ = nullptr;
 };
 

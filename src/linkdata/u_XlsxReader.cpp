@@ -29,7 +29,9 @@ constexpr std::array<quint32, 66> kIndexedPalette = {
     0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, 0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699,
     0x969696, 0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333, 0x000000, 0xFFFFFF};
 
-TColor RgbToColor(quint32 rgb) { return RGBColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
+TColor RgbToColor(quint32 rgb) {
+  return RGBColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
 
 // Lightens (tint > 0) towards white or darkens (tint < 0) towards black, each
 // channel by the tint's share of its distance.
@@ -518,8 +520,7 @@ bool LoadXlsx(const QString& fileName, TWorkbook& book, QString* error) {
                            ? workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')))
                            : QString();
   const QString relsPart = (base.isEmpty() ? QString() : base + QLatin1Char('/')) + QStringLiteral("_rels/") +
-                           workbookPart.mid(workbookPart.lastIndexOf(QLatin1Char('/')) + 1) +
-                           QStringLiteral(".rels");
+                           workbookPart.mid(workbookPart.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".rels");
   QByteArray bytes;
   if (!pkg.zip.ReadEntry(workbookPart, bytes, error)) return false;
   const auto rels = ReadRelationships(pkg, relsPart, base);

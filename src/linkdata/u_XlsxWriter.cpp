@@ -45,8 +45,8 @@ QString EscapeForOoxml(const QString& text) {
     const QChar c = text[i];
     const char16_t u = c.unicode();
     if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF) {
-      out += QLatin1String("_x") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper() +
-             QLatin1Char('_');
+      out +=
+          QLatin1String("_x") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char('_');
     } else if (u == u'_' && i + 6 < text.size() && text[i + 1] == QLatin1Char('x') && text[i + 6] == QLatin1Char('_')) {
       out += QLatin1String("_x005F_");
     } else {
@@ -70,7 +70,8 @@ QByteArray ContentTypes(int sheets) {
   w.writeStartElement(QStringLiteral("Types"));
   w.writeEmptyElement(QStringLiteral("Default"));
   w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
-  w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+  w.writeAttribute(QStringLiteral("ContentType"),
+                   QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
   w.writeEmptyElement(QStringLiteral("Default"));
   w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("xml"));
   w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
@@ -150,7 +151,8 @@ QByteArray StylesXml(const TWorkbook& book) {
     if (f.Underline) w.writeEmptyElement(QStringLiteral("u"));
     if (f.Superscript || f.Subscript) {
       w.writeEmptyElement(QStringLiteral("vertAlign"));
-      w.writeAttribute(QStringLiteral("val"), f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
+      w.writeAttribute(QStringLiteral("val"),
+                       f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
     }
     w.writeEmptyElement(QStringLiteral("sz"));
     w.writeAttribute(QStringLiteral("val"), FloatToStrG(f.Size));

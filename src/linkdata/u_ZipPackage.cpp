@@ -1,14 +1,17 @@
 #include "linkdata/u_ZipPackage.h"
 
+#include <zip.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <zip.h>
 
 #include "foundation/u_Encoding.h"
 
 namespace {
 
-zip_t* Zip(void* p) { return static_cast<zip_t*>(p); }
+zip_t* Zip(void* p) {
+  return static_cast<zip_t*>(p);
+}
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -16,7 +19,9 @@ void SetError(QString* error, const QString& text) {
 
 }  // namespace
 
-TZipReader::~TZipReader() { Close(); }
+TZipReader::~TZipReader() {
+  Close();
+}
 
 bool TZipReader::Open(const QString& fileName, QString* error) {
   Close();

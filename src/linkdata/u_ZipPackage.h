@@ -12,7 +12,7 @@
 // unpacked size passes kMaxPartBytes counts as unreadable, so that a crafted
 // package cannot exhaust memory.
 class TZipReader {
-public:
+ public:
   static constexpr qint64 kMaxPartBytes = qint64(512) * 1024 * 1024;
 
   TZipReader() = default;
@@ -30,7 +30,7 @@ public:
   // False when the entry is missing, too large or damaged.
   bool ReadEntry(const QString& name, QByteArray& bytes, QString* error = nullptr) const;
 
-private:
+ private:
   void* zip_ = nullptr;  // zip_t*, kept opaque so that callers need no libzip header
 };
 
@@ -38,12 +38,12 @@ private:
 // is written through a temporary file beside the target that replaces the
 // target only when everything was written.
 class TZipWriter {
-public:
+ public:
   // `stored` keeps the entry uncompressed (ODS wants its "mimetype" entry so).
   void AddEntry(const QString& name, const QByteArray& bytes, bool stored = false);
   bool Save(const QString& fileName, QString* error = nullptr) const;
 
-private:
+ private:
   struct Entry {
     QString name;
     QByteArray bytes;

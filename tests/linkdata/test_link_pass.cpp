@@ -27,7 +27,7 @@ namespace {
 
 // The validation around the pass, recording what it is told.
 class TRecordingValidation : public ILinkValidation {
-public:
+ public:
   explicit TRecordingValidation(TDeck& deck) : deck_(deck) {}
   void Fail(const QString& message, int line) override {
     log.append(message);
@@ -56,14 +56,14 @@ public:
   QStringList sheetFiles;
   QStringList usedFiles;
 
-private:
+ private:
   TDeck& deck_;
 };
 
 // Runs the link pass over a script as validation does: step 1 with reset,
 // step 1 again, step 2. The deck's folder is a scratch folder.
 class LinkPassTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder = ScratchDir();
     deck->SetFileName(folder + QStringLiteral("/deck.voz"));
@@ -178,14 +178,16 @@ TEST_F(LinkPassTest, InlineBlocksAndSequences) {
                          QStringLiteral("Orc,2"), QStringLiteral("Elf,3"), QStringLiteral("ENDLINK"),
                          QStringLiteral("TEXT=1,[Name]")}));
   bool ok = false;
-  EXPECT_EQ(Link(QStringLiteral("LINKPOST=ON\n") + inlineBlock, &ok),
-            QStringList({QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3"), QStringLiteral("TEXT=1,[Name]")}));
+  EXPECT_EQ(
+      Link(QStringLiteral("LINKPOST=ON\n") + inlineBlock, &ok),
+      QStringList({QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3"), QStringLiteral("TEXT=1,[Name]")}));
   EXPECT_TRUE(ok);
   EXPECT_EQ(counts[2], 2);
 
-  Link(QStringLiteral("SEQUENCE\nSEPARATOR=:\nMULTI=2\ncolour: red\nENDSEQUENCE\n"
-                      "SEQUENCE\nTRIMVALUE=ON\nSEPARATOR=:\nsize: big \nENDSEQUENCE\n"
-                      "SEQUENCE=Name\nOrc\nElf\n\nENDSEQUENCE\nTEXT=1,x"));
+  Link(
+      QStringLiteral("SEQUENCE\nSEPARATOR=:\nMULTI=2\ncolour: red\nENDSEQUENCE\n"
+                     "SEQUENCE\nTRIMVALUE=ON\nSEPARATOR=:\nsize: big \nENDSEQUENCE\n"
+                     "SEQUENCE=Name\nOrc\nElf\n\nENDSEQUENCE\nTEXT=1,x"));
   EXPECT_EQ(deck->Lines.ToQStringList(), QStringList{QStringLiteral("TEXT=1,x")});
   EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[COLOUR]")), QStringLiteral(" red| red"));
   EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[SIZE]")), QStringLiteral("big"));
@@ -243,7 +245,8 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
     EXPECT_TRUE(LogHas(QString::fromUtf8(c.message)));
     EXPECT_EQ(validation->valid, c.valid);
   }
-  Link(QStringLiteral("LINKSEP=\\9\\\nLINKSTYLES=<strong>\nLINKFILTER=Cost>=3\nLINKFILTER=Cost>=3\nLINKCOLOR=BG,Colour"));
+  Link(QStringLiteral(
+      "LINKSEP=\\9\\\nLINKSTYLES=<strong>\nLINKFILTER=Cost>=3\nLINKFILTER=Cost>=3\nLINKCOLOR=BG,Colour"));
   EXPECT_EQ(deck->Link.LinkSep, QStringLiteral("\t"));
   EXPECT_EQ(deck->InlineTags.value(0), QStringLiteral("<strong>"));
   EXPECT_EQ(deck->InlineTags.value(1), QStringLiteral("</b>"));
@@ -336,7 +339,8 @@ TEST_F(LinkPassTest, OnlineSheets) {
 
   Link(QStringLiteral("LINK=bad"), &ok);
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(LogHas(QStringLiteral("Unable to download file from <") + server.Url("/export?key=bad") + QLatin1Char('>')));
+  EXPECT_TRUE(
+      LogHas(QStringLiteral("Unable to download file from <") + server.Url("/export?key=bad") + QLatin1Char('>')));
   EXPECT_TRUE(LogHas(QStringLiteral("Unable to link Google Sheet file")));
 
   Link(QStringLiteral("LINKCACHE=ON\nLINK=good"), &ok);

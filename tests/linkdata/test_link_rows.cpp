@@ -44,7 +44,8 @@ TEST(LinkRows, FieldsAndHeader) {
   const Case cases[] = {
       {{}, {QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3")}, 2},
       {{QStringLiteral("Title"), QStringLiteral("Price")},
-       {QStringLiteral("[Title]=Name|Orc|Elf"), QStringLiteral("[Price]=Cost|2|3")}, 3},
+       {QStringLiteral("[Title]=Name|Orc|Elf"), QStringLiteral("[Price]=Cost|2|3")},
+       3},
       {{QStringLiteral("cost")}, {QStringLiteral("[cost]=2|3")}, 2},
       // A "|" list of names counts as several fields; a name the header lacks reads nothing.
       {{QStringLiteral("Cost|Extra")}, {QStringLiteral("[Cost]=2|3"), QStringLiteral("[Extra]=|")}, 2},
@@ -62,17 +63,15 @@ TEST(LinkRows, FieldsAndHeader) {
 TEST(LinkRows, CellsAndNames) {
   // Repeated names are numbered; separators are coded; RTF stays as it is;
   // a commented row gives no card; blanks at the start of cells survive.
-  const TLinkRowsResult r = Link({QStringLiteral("Name\tName\tText"),
-                                  QStringLiteral("a\tb\t\"x,y\""),
-                                  QStringLiteral(";c\td\te"),
-                                  QStringLiteral("\"e\"\t f\t{\\rtf1 a;b}"),
-                                  QStringLiteral(" g\th i\tj")},
-                                 TLinkRowsSettings(), {}, QLatin1Char('\t'));
+  const TLinkRowsResult r =
+      Link({QStringLiteral("Name\tName\tText"), QStringLiteral("a\tb\t\"x,y\""), QStringLiteral(";c\td\te"),
+            QStringLiteral("\"e\"\t f\t{\\rtf1 a;b}"), QStringLiteral(" g\th i\tj")},
+           TLinkRowsSettings(), {}, QLatin1Char('\t'));
   EXPECT_EQ(r.Cards, 3);
   EXPECT_EQ(r.Lines, QStringList({QStringLiteral("[Name1]=a|e|\\32\\g"), QStringLiteral("[Name2]=b|f|h\\32\\i"),
                                   QStringLiteral("[Text]=\"x\\44\\y|{\\rtf1 a;b}|j\"")}));
-  EXPECT_TRUE(Link({QStringLiteral("A:B"), QStringLiteral("1")}).Errors.contains(
-      QStringLiteral("Character invalid <:> in field name: <A:B>")));
+  EXPECT_TRUE(Link({QStringLiteral("A:B"), QStringLiteral("1")})
+                  .Errors.contains(QStringLiteral("Character invalid <:> in field name: <A:B>")));
   // Trailing blanks of a value are kept as codes.
   EXPECT_EQ(Link({QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("y  ")}).Lines,
             QStringList({QStringLiteral("[A]=x|y\\32\\\\32\\")}));
@@ -81,17 +80,18 @@ TEST(LinkRows, CellsAndNames) {
 // LINKFILTER: integers compare as integers, other numbers as numbers, the
 // rest as text with case; "@" and "#" test containment.
 TEST(LinkRows, Filters) {
-  const QStringList rows = {QStringLiteral("Name,Cost,Type"), QStringLiteral("a,2,A"),   QStringLiteral("b,3,AB"),
-                            QStringLiteral("c,4,BC"),         QStringLiteral("d,10,"),  QStringLiteral("e,9.5,D"),
+  const QStringList rows = {QStringLiteral("Name,Cost,Type"), QStringLiteral("a,2,A"), QStringLiteral("b,3,AB"),
+                            QStringLiteral("c,4,BC"),         QStringLiteral("d,10,"), QStringLiteral("e,9.5,D"),
                             QStringLiteral("f,x,d")};
   struct Case {
     const char* filter;
     const char* names;
   };
   const Case cases[] = {
-      {"Cost>=3", "b|c|d|e|f"},  // "x" and "3" compare as texts  {"Cost<3", "a"},          {"Cost < 10", "a|b|c|e"}, {"Cost=10", "d"},
-      {"Cost<>2", "b|c|d|e|f"}, {"Type@ABC", "a|b|c"},   {"Type#ABC", "d|e|f"},     {"Type=D", "e"},
-      {"Type==\"d\"", "f"},     {"Cost>9.5", "d|f"},     {"Missing=1", ""},
+      {"Cost>=3", "b|c|d|e|f"},  // "x" and "3" compare as texts  {"Cost<3", "a"},          {"Cost < 10", "a|b|c|e"},
+                                 // {"Cost=10", "d"},
+      {"Cost<>2", "b|c|d|e|f"}, {"Type@ABC", "a|b|c"}, {"Type#ABC", "d|e|f"}, {"Type=D", "e"},
+      {"Type==\"d\"", "f"},     {"Cost>9.5", "d|f"},   {"Missing=1", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -155,8 +155,8 @@ TEST(LinkRows, Multiply) {
   EXPECT_TRUE(r.MultiUsed);
   EXPECT_EQ(r.Cards, 4);
   EXPECT_EQ(r.Lines.first(), QStringLiteral("[Name]=a|a|a|c"));
-  EXPECT_EQ(r.CopySources, QStringList({QStringLiteral("-1"), QStringLiteral("5"), QStringLiteral("5"),
-                                        QStringLiteral("-1")}));
+  EXPECT_EQ(r.CopySources,
+            QStringList({QStringLiteral("-1"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1")}));
   s.MulCopy = false;
   EXPECT_TRUE(Link(rows, s).CopySources.isEmpty());
 
@@ -186,10 +186,9 @@ TEST(LinkRows, Multiply) {
 TEST(LinkRows, MultiplySegmentsAndDistributedFields) {
   TLinkRowsSettings s;
   s.MultiFields = {QStringLiteral("Cut")};
-  const TLinkRowsResult pieces = Link(
-      {QStringLiteral("Text,Cut"), QStringLiteral("abcdefghijklmnopqrstuvwxy,Text/10"),
-       QStringLiteral("one two three four,Text\\9"), QStringLiteral("x,Nope/3")},
-      s);
+  const TLinkRowsResult pieces = Link({QStringLiteral("Text,Cut"), QStringLiteral("abcdefghijklmnopqrstuvwxy,Text/10"),
+                                       QStringLiteral("one two three four,Text\\9"), QStringLiteral("x,Nope/3")},
+                                      s);
   EXPECT_EQ(pieces.Lines.value(0), QStringLiteral("[Text]=abcdefghij|klmnopqrst|uvwxy|one two|three|four|x"));
 
   TLinkRowsSettings d;
@@ -215,9 +214,8 @@ TEST(LinkRows, Split) {
   s.SplitEvery = {QStringLiteral("TITLE")};
   s.SplitOdd = {QStringLiteral("FRONT")};
   s.SplitEven = {QStringLiteral("BACK")};
-  const TLinkRowsResult r = Link({QStringLiteral("Title,Front,Back,Other"), QStringLiteral("a,a,a,x"),
-                                  QStringLiteral("b,b,b,y")},
-                                 s);
+  const TLinkRowsResult r =
+      Link({QStringLiteral("Title,Front,Back,Other"), QStringLiteral("a,a,a,x"), QStringLiteral("b,b,b,y")}, s);
   EXPECT_EQ(r.Cards, 4);
   EXPECT_EQ(r.Lines, QStringList({QStringLiteral("[Title]=a|a|b|b"), QStringLiteral("[Front]=a||b|"),
                                   QStringLiteral("[Back]=|a||b"), QStringLiteral("[Other]=x|x|y|y")}));
@@ -254,13 +252,13 @@ TEST(LinkRows, LinkFirstDisAndVersions) {
 TEST(LinkRows, AttributeLabelsStayAligned) {
   TLinkFileRows file;
   file.Rows.Rows = {QStringLiteral("Name\tN"), QStringLiteral("a\t2"), QStringLiteral(";b\t1"),
-                    QStringLiteral("c\t0"), QStringLiteral("d\t1"), QStringLiteral("\t")};
+                    QStringLiteral("c\t0"),    QStringLiteral("d\t1"), QStringLiteral("\t")};
   file.Rows.FontColors = {QStringLiteral("#000000\t#000000"), QStringLiteral("#AAAAAA\t#000000"),
                           QStringLiteral("#BBBBBB\t#000000"), QStringLiteral("#CCCCCC\t#000000"),
                           QStringLiteral("#DDDDDD\t#000000"), QStringLiteral("#EEEEEE\t#000000")};
-  file.Rows.FontNames = {QStringLiteral("Arial\tArial"), QStringLiteral("Times New Roman\tArial"),
-                         QStringLiteral("x\tx"), QStringLiteral("y\ty"), QStringLiteral("Liberation Sans\tz"),
-                         QStringLiteral("w\tw")};
+  file.Rows.FontNames = {
+      QStringLiteral("Arial\tArial"), QStringLiteral("Times New Roman\tArial"), QStringLiteral("x\tx"),
+      QStringLiteral("y\ty"),         QStringLiteral("Liberation Sans\tz"),     QStringLiteral("w\tw")};
   TLinkRowsSettings s;
   s.MultiFields = {QStringLiteral("N")};
   s.ColorLists[0] = {QStringLiteral("INK,NAME")};
@@ -281,8 +279,8 @@ TEST(LinkRows, AttributeLabelsStayAligned) {
 // LINKRANDOM shuffles the data rows with the program's generator: a seed
 // gives the same order every time, and the header stays first.
 TEST(LinkRows, RandomOrderIsSeeded) {
-  const QStringList rows = {QStringLiteral("N"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                            QStringLiteral("4"), QStringLiteral("5")};
+  const QStringList rows = {QStringLiteral("N"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
   TLinkRowsSettings s;
   s.Random = true;
   ProgramRandom().SetSeed(42);
@@ -303,9 +301,8 @@ TEST(LinkRows, RandomOrderIsSeeded) {
 TEST(LinkRows, ExecLines) {
   TLinkRowsSettings s;
   s.ExecCommands = {QStringLiteral("Line"), QStringLiteral("TEXT,§,Name,0,0")};
-  const TLinkRowsResult r = Link({QStringLiteral("Name,Line"), QStringLiteral("a,\"RECTANGLE=1,0,0,{2+1},1\""),
-                                  QStringLiteral("b,")},
-                                 s);
+  const TLinkRowsResult r =
+      Link({QStringLiteral("Name,Line"), QStringLiteral("a,\"RECTANGLE=1,0,0,{2+1},1\""), QStringLiteral("b,")}, s);
   EXPECT_EQ(r.Lines.mid(2), QStringList({QStringLiteral("RECTANGLE=1,0,0,3,1"), QStringLiteral("TEXT=1,a,0,0"),
                                          QStringLiteral("TEXT=2,b,0,0")}));
 }

@@ -5,11 +5,11 @@
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
+#include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelADO.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkSource.h"
 #include "linkdata/u_ZipPackage.h"
-#include "foundation/u_TStringListD.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;
@@ -17,9 +17,13 @@ using plyvane::test::WriteBytes;
 
 namespace {
 
-QString Fixture(const QString& name) { return DataPath(QStringLiteral("linkdata/") + name); }
+QString Fixture(const QString& name) {
+  return DataPath(QStringLiteral("linkdata/") + name);
+}
 
-QStringList Cells(const QString& row) { return row.split(QLatin1Char('\t')); }
+QStringList Cells(const QString& row) {
+  return row.split(QLatin1Char('\t'));
+}
 
 TSheetRows Read(const QString& file, const QString& sheet, const TReadSheetOptions& o = TReadSheetOptions()) {
   TSheetRows rows;
@@ -38,7 +42,8 @@ TEST(WorkbookReader, XlsxRichCells) {
   o.FalseText = QStringLiteral("No");
   const TSheetRows rows = Read(Fixture(QStringLiteral("rich.xlsx")), QStringLiteral("data"), o);
   ASSERT_EQ(rows.Rows.size(), 3);
-  EXPECT_EQ(rows.Rows[0], QStringLiteral("Name\tNumber\tFlag\tDay\tAccent\tLines\tComma\tShare\tFixed\tStyled\tEscaped"));
+  EXPECT_EQ(rows.Rows[0],
+            QStringLiteral("Name\tNumber\tFlag\tDay\tAccent\tLines\tComma\tShare\tFixed\tStyled\tEscaped"));
   const QStringList r1 = Cells(rows.Rows[1]);
   ASSERT_EQ(r1.size(), 11);
   EXPECT_EQ(r1[0], QStringLiteral("<b>Fire</b> & Ice"));
@@ -96,8 +101,7 @@ TEST(WorkbookReader, NumbersIgnoreTheCommaLocale) {
   if (!comma.active()) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
   EXPECT_EQ(Cells(Read(Fixture(QStringLiteral("rich.xlsx")), QStringLiteral("Data")).Rows[1])[1],
             QStringLiteral("2.5"));
-  EXPECT_EQ(Cells(Read(Fixture(QStringLiteral("rich.ods")), QStringLiteral("Data")).Rows[1])[1],
-            QStringLiteral("2.5"));
+  EXPECT_EQ(Cells(Read(Fixture(QStringLiteral("rich.ods")), QStringLiteral("Data")).Rows[1])[1], QStringLiteral("2.5"));
 }
 
 TEST(WorkbookReader, SheetChoice) {
@@ -115,9 +119,8 @@ TEST(WorkbookReader, OdsCells) {
   // The trailing repeated empty rows and cells of office programs are not data.
   ASSERT_EQ(rows.Rows.size(), 3);
   EXPECT_EQ(rows.Rows[0], QStringLiteral("Name\tNumber\tFlag\tSpaced\tMoney"));
-  EXPECT_EQ(Cells(rows.Rows[1]),
-            QStringList({QStringLiteral("<b>Fire</b> & Ice"), QStringLiteral("2.5"), QStringLiteral("True"),
-                         QStringLiteral("a   b"), QStringLiteral("3")}));
+  EXPECT_EQ(Cells(rows.Rows[1]), QStringList({QStringLiteral("<b>Fire</b> & Ice"), QStringLiteral("2.5"),
+                                              QStringLiteral("True"), QStringLiteral("a   b"), QStringLiteral("3")}));
   EXPECT_EQ(rows.Rows[2], QStringLiteral("<b>Plain</b>\t\t\t\tend"));
   EXPECT_EQ(Cells(rows.BackColors[2])[0], QStringLiteral("#FFFF00"));
   EXPECT_EQ(Cells(rows.FontNames[2])[0], QStringLiteral("Liberation Sans"));
@@ -175,8 +178,8 @@ TEST(WorkbookReader, DelimitedTextEncodings) {
     o.Separator = QLatin1Char(';');
     o.Rich = false;
     EXPECT_EQ(Read(file, QString(), o).Rows,
-              QStringList({QStringLiteral("Name\tNote"), QStringLiteral("Café\ta\\59\\b"),
-                           QStringLiteral("X\tone\\13\\two")}));
+              QStringList(
+                  {QStringLiteral("Name\tNote"), QStringLiteral("Café\ta\\59\\b"), QStringLiteral("X\tone\\13\\two")}));
   }
 }
 
@@ -232,9 +235,9 @@ TEST(WorkbookWriter, TemplateRowsAndColumnsReadBack) {
   EXPECT_EQ(t.Rows, QStringList(11, QStringLiteral("Name\tCost")));
 
   const QString rows = dir + QStringLiteral("/rows.xlsx");
-  ASSERT_TRUE(TDMExcelOEX::WriteRows({QStringLiteral("Name,Cost,Note"), QStringLiteral("Orc,2.5,\"a,b\""),
-                                      QStringLiteral("Elf,10,x")},
-                                     rows, false, QStringLiteral("SAVELABEL")));
+  ASSERT_TRUE(TDMExcelOEX::WriteRows(
+      {QStringLiteral("Name,Cost,Note"), QStringLiteral("Orc,2.5,\"a,b\""), QStringLiteral("Elf,10,x")}, rows, false,
+      QStringLiteral("SAVELABEL")));
   ASSERT_TRUE(TDMExcelOEX::WriteRows({QStringLiteral("Dwarf,1,y")}, rows, true, QStringLiteral("SAVELABEL")));
   TReadSheetOptions plain;
   plain.Rich = false;
@@ -260,9 +263,9 @@ TEST(WorkbookWriter, TemplateRowsAndColumnsReadBack) {
 TEST(DatabaseReader, SheetAsQuery) {
   const QString dir = ScratchDir();
   const QString file = dir + QStringLiteral("/ado.xlsx");
-  ASSERT_TRUE(TDMExcelOEX::WriteRows({QStringLiteral("Card Name [en],,Cost"), QStringLiteral("Orc,x,2.5"),
-                                      QStringLiteral("\"a;b\",,3")},
-                                     file, false, QStringLiteral("Zeta")));
+  ASSERT_TRUE(TDMExcelOEX::WriteRows(
+      {QStringLiteral("Card Name [en],,Cost"), QStringLiteral("Orc,x,2.5"), QStringLiteral("\"a;b\",,3")}, file, false,
+      QStringLiteral("Zeta")));
   ASSERT_TRUE(TDMExcelOEX::WriteRows({QStringLiteral("Other")}, file, true, QStringLiteral("Alpha")));
   const QString enc = QStringLiteral("\",;[]{}");
   QStringList rows;
@@ -270,12 +273,14 @@ TEST(DatabaseReader, SheetAsQuery) {
                                      true, true, rows));
   EXPECT_EQ(rows, QStringList({QStringLiteral("Card_Name_en\tF2\tCost"), QStringLiteral("Orc\tx\t2.5"),
                                QStringLiteral("a\\59\\b\t\t3")}));
-  ASSERT_TRUE(TDMExcelADO::ReadSheet(file, QStringLiteral("Zeta$"), QLatin1Char('\t'), QString(), enc, true, true, rows));
+  ASSERT_TRUE(
+      TDMExcelADO::ReadSheet(file, QStringLiteral("Zeta$"), QLatin1Char('\t'), QString(), enc, true, true, rows));
   EXPECT_EQ(rows.size(), 3);
   // Without a sheet name the first table in alphabetical order.
   ASSERT_TRUE(TDMExcelADO::ReadSheet(file, QString(), QLatin1Char('\t'), QString(), enc, true, true, rows));
   EXPECT_EQ(rows, QStringList({QStringLiteral("Other")}));
-  ASSERT_TRUE(TDMExcelADO::ReadSheet(file, QStringLiteral("Nope"), QLatin1Char('\t'), QString(), enc, true, true, rows));
+  ASSERT_TRUE(
+      TDMExcelADO::ReadSheet(file, QStringLiteral("Nope"), QLatin1Char('\t'), QString(), enc, true, true, rows));
   EXPECT_TRUE(rows.isEmpty());
 
   // A connection file whose data source is a workbook; any other provider is refused.
@@ -301,13 +306,17 @@ TEST(LinkTextReader, LinesQuotesAndCodes) {
     QStringList rows;
   };
   const Case cases[] = {
-      {"Name;Note\r\n\"x\";\"a\r\nb\"\r\nc;d\n", QLatin1Char(';'),
+      {"Name;Note\r\n\"x\";\"a\r\nb\"\r\nc;d\n",
+       QLatin1Char(';'),
        {QStringLiteral("Name;Note"), QStringLiteral("\"x\";\"a\\13\\b\""), QStringLiteral("c;d")}},
       // A quote that never closes leaves every line a row of its own.
       {"\"open;1\nx;2\n", QLatin1Char(';'), {QStringLiteral("\"open;1"), QStringLiteral("x;2")}},
       // A quote inside a cell opens nothing.
       {"5\" disc,\"a\nb\"\n", QLatin1Char(','), {QStringLiteral("5\" disc,\"a\\13\\b\"")}},
-      {"\xEF\xBB\xBF" "Caf\xC3\xA9#1\r\n", QLatin1Char(','), {QStringLiteral("Café\\35\\1")}},
+      {"\xEF\xBB\xBF"
+       "Caf\xC3\xA9#1\r\n",
+       QLatin1Char(','),
+       {QStringLiteral("Café\\35\\1")}},
       {"Caf\xE9\r", QLatin1Char(','), {QStringLiteral("Café")}},
   };
   for (const Case& c : cases) {
@@ -336,12 +345,12 @@ TEST(LinkSource, ReaderChoiceAndHeader) {
   ReadLinkHeader(Fixture(QStringLiteral("deck.csv")), QString(), TLinkSourceOptions(), names);
   ReadLinkHeader(Fixture(QStringLiteral("rich.xlsx")), QStringLiteral("Data"), TLinkSourceOptions(), names);
   ReadLinkHeader(Fixture(QStringLiteral("missing.csv")), QString(), TLinkSourceOptions(), names);
-  EXPECT_EQ(names.ToQStringList(),
-            QStringList({QStringLiteral("name"), QStringLiteral("Cost"), QStringLiteral("Text"),
-                         QStringLiteral("Number"), QStringLiteral("Flag"), QStringLiteral("Day"),
-                         QStringLiteral("Accent"), QStringLiteral("Lines"), QStringLiteral("Comma"),
-                         QStringLiteral("Share"), QStringLiteral("Fixed"), QStringLiteral("Styled"),
-                         QStringLiteral("Escaped")}));
+  EXPECT_EQ(
+      names.ToQStringList(),
+      QStringList({QStringLiteral("name"), QStringLiteral("Cost"), QStringLiteral("Text"), QStringLiteral("Number"),
+                   QStringLiteral("Flag"), QStringLiteral("Day"), QStringLiteral("Accent"), QStringLiteral("Lines"),
+                   QStringLiteral("Comma"), QStringLiteral("Share"), QStringLiteral("Fixed"), QStringLiteral("Styled"),
+                   QStringLiteral("Escaped")}));
 }
 
 // Repeats and far cell references describe huge sheets in a few bytes; the
@@ -376,8 +385,8 @@ TEST(WorkbookReader, HugeSheetsStayBounded) {
   TZipReader reader;
   ASSERT_TRUE(reader.Open(dir + QStringLiteral("/far.xlsx")));
   TZipWriter far;
-  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
-                           "xl/styles.xml"}) {
+  for (const char* part :
+       {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"}) {
     QByteArray bytes;
     ASSERT_TRUE(reader.ReadEntry(QLatin1String(part), bytes));
     far.AddEntry(QLatin1String(part), bytes);

@@ -19,7 +19,7 @@ namespace plyvane::test {
 // thread of its own (a download blocks the test's thread) and answers each
 // request with what the answer function gives for the request's path.
 class TinyHttpServer {
-public:
+ public:
   using Answer = std::function<QByteArray(const QByteArray& path)>;
 
   explicit TinyHttpServer(Answer answer) : answer_(std::move(answer)) {
@@ -52,7 +52,7 @@ public:
            "\r\nConnection: close\r\n" + extra + "\r\n" + body;
   }
 
-private:
+ private:
   void Serve() {
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
