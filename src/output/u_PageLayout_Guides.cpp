@@ -1,0 +1,419 @@
+// The page's commands: cut guides, paper colour, page edges, page shapes and
+// texts, the watermark and the header and footer texts.
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "output/u_PageColors.h"
+#include "output/u_PageLayout.h"
+
+namespace {
+
+// Lines of page shapes: 0.75 point, the line weight a page line gets when
+// none is given.
+constexpr double kShapeLineWeight = 0.75 / 72.0 * kReportUnitsPerInch;
+
+// Types 5, 8, 11 are dotted and 6, 9, 12 dashed (the three families MARK,
+// CROSS and LINE come in that order); 2 and 3 are the dotted and dashed
+// page-wide lines.
+TPenStyle GuidePen(int type) {
+  if (type >= gtMark && type <= gtLineDash) {
+    switch ((type - gtMark) % 3) {
+      case 1: return TPenStyle::Dot;
+      case 2: return TPenStyle::Dash;
+      default: return TPenStyle::Solid;
+    }
+  }
+  if (type == gtDotted) return TPenStyle::Dot;
+  if (type == gtDashed) return TPenStyle::Dash;
+  return TPenStyle::Solid;
+}
+
+bool IsPageWide(int type) {
+  return type < gtMark || type > gtLineDash;
+}
+
+TPageCommand LineCommand(QPointF from, QPointF to, double weight, TColor color, TPenStyle pen) {
+  TPageCommand c;
+  c.Kind = TPageCmdKind::Line;
+  c.From = from;
+  c.To = to;
+  c.Weight = weight;
+  c.Color = color;
+  c.Pen = pen;
+  return c;
+}
+
+TPageCommand FillCommand(const QRectF& rect, TColor color) {
+  TPageCommand c;
+  c.Kind = TPageCmdKind::Fill;
+  c.Rect = rect;
+  c.Color = color;
+  return c;
+}
+
+// Centimetres of a page shape or text box to report units, rounded.
+QRectF BoxOf(double left, double top, double width, double height) {
+  return QRectF(Round(left * kReportUnitsPerCm), Round(top * kReportUnitsPerCm), Round(width * kReportUnitsPerCm),
+                Round(height * kReportUnitsPerCm));
+}
+
+// Replaces every `key` found in the upper-cased text, so that "{p}" counts
+// as "{P}".
+void ReplaceVariable(QString& text, const QString& key, const QString& value) {
+  for (qsizetype at = UpperCase(text).indexOf(key); at >= 0; at = UpperCase(text).indexOf(key, at + value.size()))
+    text.replace(at, key.size(), value);
+}
+
+}  // namespace
+
+// Line j of a bundle: thick lines lie side by side, centred on the guide;
+// lines without a thickness 0.1 mm apart.
+double TPageLayout::GuideLinePos(int pos, double thickness, int j) const {
+  if (thickness != 0) return Round(thickness * j + pos - thickness / 2);
+  return pos + 100.0 * j - 50;
+}
+
+int TPageLayout::VerticalMiddle(int page) const {
+  const double top = headerH_ + top_ + PageOffsetV(page);
+  const double bottom = footerH_ + bottom_ - PageOffsetV(page);
+  return Round((paperH_ - (bottom + top) - gapV_) / 2 + top);
+}
+
+int TPageLayout::HorizontalMiddle(int page) const {
+  const bool mirrored = setup_.PageMirrorMargins && page % 2 == 0;
+  const double offset = PageOffsetH(page);
+  if (mirrored) return Round((paperW_ - (right_ + left_) + gapH_) / 2 + right_ + offset);
+  return Round((paperW_ - (right_ + left_) - gapH_) / 2 + left_ + offset);
+}
+
+// A guide across the sheet at y (a card row's edge or a gap's middle).
+void TPageLayout::DrawHorizontalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const {
+  const int half = setup_.PageGuideHalf;
+  const int vm = VerticalMiddle(page);
+  if ((half == ghTop && g.pos < vm) || (half == ghBottom && g.pos > vm)) return;
+  const int k = setup_.BorderGuideCount;
+  if (k < 0) return;
+  const int type = g.guide->Type;
+  const double z = g.guide->Size;
+  const double t = g.thickness, d = g.gapOffset, s = g.shift, gh = gapH_;
+  const int hm = HorizontalMiddle(page);
+  const TPenStyle pen = GuidePen(type);
+
+  for (int j = -k; j <= k; ++j) {
+    const double y = GuideLinePos(g.pos, t, j) + t / 2;
+    const TColor color = GuideLineColor(g.guide->Colors, j + k);
+    auto line = [&](double x, double w) {
+      if (w > 0) out.append(LineCommand(QPointF(x, y), QPointF(x + w, y), t, color, pen));
+    };
+    if (IsPageWide(type)) {
+      if (half == ghLeft)
+        line(hm, hm);
+      else if (half == ghRight)
+        line(0, hm);
+      else
+        line(0, paperW_);
+      continue;
+    }
+    // Marks in both side margins, moved outwards by the gap offset.
+    if (half != ghLeft) {
+      const double w = !g.mirrored ? left_ : (overrideOn_ ? overrideW_ : right_ + gh);
+      line(0 - d, w);
+    }
+    if (half != ghRight) {
+      if (g.mirrored)
+        line(paperW_ - left_ + d, left_);
+      else if (overrideOn_)
+        line(paperW_ - overrideW_ + d, overrideW_);
+      else
+        line(paperW_ - (right_ + gh) + d, right_ + gh);
+    }
+    if (type >= gtCross && type <= gtLineDash) {
+      for (const TGuidePos& col : colGuides_) {
+        const double v = col.Pos;
+        if (half == ghLeft && Round(s + z + v) < hm) continue;
+        if (half == ghRight && Round(s + v - z) > hm) continue;
+        double from = 0, w = 0;
+        if (type <= gtCrossDash) {
+          if (!setup_.GapFill) {
+            from = s + v - z;
+            w = 2 * z;
+          } else if (col.Label == u'L') {
+            from = s + v - gh;
+            w = z + gh;
+          } else if (col.Label == u'C') {
+            from = s + v - gh / 2;
+            w = gh;
+          } else {
+            from = s + v - z;
+            w = z + gh;
+          }
+          if (half == ghLeft && from < hm) {
+            w -= hm - from;
+            from = hm;
+          }
+          if (half == ghRight && from + w > hm) w = hm - from;
+        } else if (col.Label == u'L') {
+          from = s + v - borderOffH_ - gh / 2;
+          w = z + gh / 2;
+        } else if (col.Label == u'R') {
+          from = s + v + borderOffH_ - z;
+          w = z + gh / 2;
+        } else {
+          continue;
+        }
+        line(from, w);
+      }
+    }
+  }
+}
+
+// A guide down the sheet at x (a card column's edge or a gap's middle): the
+// horizontal guide with the axes exchanged.
+void TPageLayout::DrawVerticalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const {
+  const int half = setup_.PageGuideHalf;
+  const int hm = HorizontalMiddle(page);
+  if ((half == ghLeft && g.pos < hm) || (half == ghRight && g.pos > hm)) return;
+  const int k = setup_.BorderGuideCount;
+  if (k < 0) return;
+  const int type = g.guide->Type;
+  const double z = g.guide->Size;
+  const double t = g.thickness, d = g.gapOffset, s = g.shift, gv = gapV_;
+  const int vm = VerticalMiddle(page);
+  const TPenStyle pen = GuidePen(type);
+  const double top = top_ + PageOffsetV(page) + headerH_;
+  const double bottom = bottom_ - PageOffsetV(page);
+
+  for (int j = -k; j <= k; ++j) {
+    const double x = GuideLinePos(g.pos, t, j) + t / 2;
+    const TColor color = GuideLineColor(g.guide->Colors, j + k);
+    auto line = [&](double y, double h) {
+      if (h > 0) out.append(LineCommand(QPointF(x, y), QPointF(x, y + h), t, color, pen));
+    };
+    if (IsPageWide(type)) {
+      if (half == ghTop)
+        line(vm, vm);
+      else if (half == ghBottom)
+        line(0, vm);
+      else
+        line(0, paperH_);
+      continue;
+    }
+    if (half != ghTop) line(0 - d, top);
+    if (half != ghBottom) line(paperH_ - (bottom + gv) - footerH_ + d, bottom + gv + footerH_);
+    if (type >= gtCross && type <= gtLineDash) {
+      for (const TGuidePos& row : rowGuides_) {
+        const double v = row.Pos + s;
+        if (half == ghTop && Round(z + v) < vm) continue;
+        if (half == ghBottom && Round(v - z) > vm) continue;
+        double from = 0, h = 0;
+        if (type <= gtCrossDash) {
+          if (!setup_.GapFill) {
+            from = v - z;
+            h = 2 * z;
+          } else if (row.Label == u'T') {
+            from = v - gv;
+            h = z + gv;
+          } else if (row.Label == u'M') {
+            from = v - gv / 2;
+            h = gv;
+          } else {
+            from = v - z;
+            h = z + gv;
+          }
+          if (half == ghTop && from < vm) {
+            h -= vm - from;
+            from = vm;
+          }
+          if (half == ghBottom && from + h > vm) h = vm - from;
+        } else if (row.Label == u'T') {
+          from = v - borderOffV_ - gv / 2;
+          h = z + gv / 2;
+        } else if (row.Label == u'B') {
+          from = v + borderOffV_ - z;
+          h = z + gv / 2;
+        } else {
+          continue;
+        }
+        line(from, h);
+      }
+    }
+  }
+}
+
+QList<TPageCommand> TPageLayout::GuideCommands(int page) const {
+  QList<TPageCommand> out;
+  const bool odd = page % 2 == 1;
+  if ((odd && setup_.PageNoGuidesOdd) || (!odd && setup_.PageNoGuidesEven)) return out;
+  const bool mirrored = setup_.PageMirrorMargins && !odd;
+  // Guides follow the cards: the mirror shift and the page's offsets move
+  // both alike, so that every cut mark stays on its card's edge.
+  const int shiftH = Round(MirrorShift(page) + PageOffsetH(page));
+  const int shiftV = Round(PageOffsetV(page));
+  for (const TGuidePos& row : rowGuides_)
+    DrawHorizontalGuide(out, {row.Pos + shiftV, thickness_, gapOffH_, double(shiftH), mirrored, &row.Guide}, page);
+  for (const TGuidePos& col : colGuides_)
+    DrawVerticalGuide(out, {col.Pos + shiftH, thickness_, gapOffV_, double(shiftV), mirrored, &col.Guide}, page);
+  return out;
+}
+
+QString TPageLayout::ExpandPageLabelText(const QString& text, int page, int pageCount,
+                                         const TPageTextSubstitute& substitute) {
+  QString out = text;
+  ReplaceVariable(out, QStringLiteral("{P}"), QString::number(page));
+  ReplaceVariable(out, QStringLiteral("{N}"), QString::number(pageCount));
+  ReplaceVariable(out, QStringLiteral("{D}"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+  // The time with seconds as the locale writes it, without the time zone
+  // that Qt's long format appends.
+  QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+  timeFormat.remove(u't');
+  ReplaceVariable(out, QStringLiteral("{T}"), QLocale::system().toString(QTime::currentTime(), timeFormat.trimmed()));
+  return substitute ? substitute(out, page) : out;
+}
+
+void TPageLayout::AddPageEdges(QList<TPageCommand>& out, int page, int pageCount) const {
+  const TColor color = EdgeColorOfPage(page, pageCount);
+  double l = edgeL_, r = edgeR_;
+  if (setup_.PageMirrorMargins && page % 2 == 0) std::swap(l, r);
+  const double side = paperH_ - edgeT_ - edgeB_;
+  if (edgeT_ != 0) out.append(FillCommand(QRectF(0, 0, paperW_, edgeT_), color));
+  if (edgeB_ != 0) out.append(FillCommand(QRectF(0, paperH_ - edgeB_, paperW_, edgeB_), color));
+  if (l != 0) out.append(FillCommand(QRectF(0, edgeT_, l, side), color));
+  if (r != 0) out.append(FillCommand(QRectF(paperW_ - r, edgeT_, r, side), color));
+}
+
+void TPageLayout::AddBandTexts(QList<TPageCommand>& out, const TPageBand& band, const QRectF& rect, int page,
+                               int pageCount, const TPageTextSubstitute& substitute) const {
+  const struct {
+    const QList<TPageLabel>* labels;
+    int align;
+  } lists[] = {{&band.Left, Qt::AlignLeft}, {&band.Center, Qt::AlignHCenter}, {&band.Right, Qt::AlignRight}};
+  for (const auto& list : lists) {
+    for (const TPageLabel& label : *list.labels) {
+      if (!label.Range.isEmpty() && !IsCardInRange(label.Range, page, pageCount)) continue;
+      TPageCommand c;
+      c.Kind = TPageCmdKind::Text;
+      c.Rect = rect;
+      c.Text = ExpandPageLabelText(label.Text, page, pageCount, substitute);
+      c.FontName = label.FontName;
+      c.FontSize = label.FontSize;
+      c.FontStyle = label.FontStyle;
+      c.Color = label.FontColor;
+      c.Align = list.align | Qt::AlignVCenter;
+      if (!c.Text.isEmpty()) out.append(c);
+    }
+  }
+}
+
+void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan, int page) const {
+  const int pageCount = plan.PageCount();
+  const bool odd = page % 2 == 1;
+
+  for (const TPageShape& shape : setup_.PageShapes) {
+    const QString flags = UpperCase(shape.Flags);
+    if ((flags.contains(u'E') && !odd) || (flags.contains(u'O') && odd)) continue;
+    if ((flags.contains(u'F') && page != 1) || (flags.contains(u'Q') && page != pageCount)) continue;
+    if (!shape.Range.isEmpty() && !IsCardInRange(shape.Range, page, pageCount)) continue;
+    const QRectF box = BoxOf(shape.Left, shape.Top, shape.Width, shape.Height);
+    const double l = box.left(), t = box.top(), w = box.width(), h = box.height();
+    bool solid = true;
+    TPenStyle pen = TPenStyle::Solid;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+      out.append(LineCommand(QPointF(x1, y1), QPointF(x2, y2), kShapeLineWeight, shape.Color, pen));
+    };
+    auto figure = [&](TPageCmdKind kind) {
+      TPageCommand c;
+      c.Kind = kind;
+      c.Rect = box;
+      c.Weight = kShapeLineWeight;
+      c.Color = shape.Color;
+      c.Pen = pen;
+      c.Filled = solid;
+      out.append(c);
+    };
+    for (QChar f : flags) {
+      switch (f.unicode()) {
+        case u'T': line(l, t, l + w, t); break;
+        case u'B': line(l, t + h, l + w, t + h); break;
+        case u'L': line(l, t, l, t + h); break;
+        case u'R': line(l + w, t, l + w, t + h); break;
+        case u'H': line(l, t + h / 2, l + w, t + h / 2); break;
+        case u'V': line(l + w / 2, t, l + w / 2, t + h); break;
+        case u'D': line(l, t, l + w, t + h); break;
+        case u'G': line(l, t + h, l + w, t); break;
+        case u'A': figure(TPageCmdKind::Rectangle); break;
+        case u'I': figure(TPageCmdKind::Ellipse); break;
+        case u'S': solid = true; break;
+        case u'M': solid = false; break;
+        case u'1': pen = TPenStyle::Solid; break;
+        case u'2': pen = TPenStyle::Dot; break;
+        case u'3': pen = TPenStyle::Dash; break;
+        case u'4': pen = TPenStyle::DashDot; break;
+        case u'5': pen = TPenStyle::DashDotDot; break;
+        default: break;
+      }
+    }
+  }
+
+  for (const TPageText& text : setup_.PageTexts) {
+    const QString flags = UpperCase(text.Flags);
+    if ((flags.contains(u'E') && !odd) || (flags.contains(u'O') && odd)) continue;
+    TPageCommand c;
+    c.Kind = TPageCmdKind::Text;
+    c.Rect = BoxOf(text.Left, text.Top, text.Width, text.Height);
+    c.Text = text.Text;
+    c.FontName = text.FontName;
+    c.FontSize = text.FontSize;
+    c.FontStyle = text.FontStyle;
+    c.Color = text.FontColor;
+    c.Align = Qt::AlignCenter;
+    c.Angle = text.Angle;
+    out.append(c);
+  }
+
+  if (!setup_.PageImageFile.isEmpty() && !(odd && setup_.PageImageSkipOdd) && !(!odd && setup_.PageImageSkipEven)) {
+    TPageCommand c;
+    c.Kind = TPageCmdKind::Watermark;
+    c.Rect = QRectF(0, 0, paperW_, paperH_);
+    c.Text = setup_.PageImageFile;
+    c.KeepAspect = setup_.PageImageProportional;
+    out.append(c);
+  }
+}
+
+QList<TPageCommand> TPageLayout::PageCommands(const TPagePlan& plan, int page,
+                                              const TPageTextSubstitute& substitute) const {
+  QList<TPageCommand> out;
+  if (page < 1 || page > plan.PageCount()) return out;
+  const int pageCount = plan.PageCount();
+
+  const TColor paper = PaperColorOfPage(page, pageCount);
+  if (paper != clWhite) out.append(FillCommand(QRectF(0, 0, paperW_, paperH_), paper));
+  if (setup_.PageEdgeEnabled && !setup_.PageEdgesOverGuides) AddPageEdges(out, page, pageCount);
+
+  const double width = paperW_ - left_ - right_;
+  if (headerH_ > 0 || !setup_.Header.IsEmpty())
+    AddBandTexts(out, setup_.Header, QRectF(left_, top_ + PageOffsetV(page), width, headerH_), page, pageCount,
+                 substitute);
+  if (footerH_ > 0 || !setup_.Footer.IsEmpty())
+    AddBandTexts(out, setup_.Footer, QRectF(left_, paperH_ - (bottom_ - PageOffsetV(page)) - footerH_, width, footerH_),
+                 page, pageCount, substitute);
+
+  const QList<int>& cards = plan.Pages[page - 1];
+  for (int slot = 0; slot < cards.size(); ++slot) {
+    TPageCommand c;
+    c.Kind = TPageCmdKind::Card;
+    c.Card = cards[slot];
+    c.Rect = CardRect(page, slot);
+    out.append(c);
+  }
+
+  out.append(GuideCommands(page));
+  AddDecorations(out, plan, page);
+  if (setup_.PageEdgeEnabled && setup_.PageEdgesOverGuides) AddPageEdges(out, page, pageCount);
+  return out;
+}
