@@ -275,19 +275,29 @@ public:
   QList<TPageCommand> GuideCommands(int page) const;
 
 private:
-  struct TGuideBundle {
-    int pos;           // guide position
-    double thickness;  // t
-    double gapOffset;  // d
-    double shift;      // s (marks along the other axis)
-    bool mirrored;
-    const TObjGuide* guide;
+  // One guide's geometry: `pos` and `middle` on the axis across the guide,
+  // the rest along it. Half codes: the guide is dropped below `middle` with
+  // keepAbove and above it with keepBelow; marks likewise with markAbove
+  // and markBelow against alongMiddle.
+  struct TGuideAxes {
+    bool across = true;  // a horizontal guide (a row's): it runs along x
+    int pos = 0;
+    int keepAbove = 0, keepBelow = 0, middle = 0;
+    double length = 0;
+    int markAbove = 0, markBelow = 0, alongMiddle = 0;
+    double gapOffset = 0;
+    double leadWidth = 0, trailStart = 0, trailWidth = 0;  // the margin marks
+    const QList<TGuidePos>* marks = nullptr;  // guides of the other direction
+    double shift = 0;                         // added to their positions
+    double gap = 0, borderOffset = 0;
+    QChar leadLabel, gapLabel, trailLabel;
   };
 
   void PlaceGuides();
   void AddGuideAxis(bool columns, double start, int count, double card, double gap, double offset);
-  void DrawHorizontalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const;
-  void DrawVerticalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const;
+  void DrawGuide(QList<TPageCommand>& out, const TGuideAxes& axes, const TObjGuide& guide) const;
+  void DrawHorizontalGuide(QList<TPageCommand>& out, const TGuidePos& row, int y, int shift, int page) const;
+  void DrawVerticalGuide(QList<TPageCommand>& out, const TGuidePos& col, int x, int shift, int page) const;
   int HorizontalMiddle(int page) const;
   int VerticalMiddle(int page) const;
   double GuideLinePos(int pos, double thickness, int j) const;

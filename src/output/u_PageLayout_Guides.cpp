@@ -91,173 +91,161 @@ int TPageLayout::HorizontalMiddle(int page) const {
   return Round((paperW_ - (right_ + left_) - gapH_) / 2 + left_ + offset);
 }
 
-// A guide across the sheet at y (a card row's edge or a gap's middle).
-void TPageLayout::DrawHorizontalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const {
+// One guide as a bundle of lines: the guide itself at `pos` across the other
+// axis, and along it the page-wide line or the margin marks with the crosses
+// or short lines at the card edges of the other direction. Horizontal and
+// vertical guides are the same drawing with the axes exchanged.
+void TPageLayout::DrawGuide(QList<TPageCommand>& out, const TGuideAxes& a, const TObjGuide& guide) const {
   const int half = setup_.PageGuideHalf;
-  const int vm = VerticalMiddle(page);
-  if ((half == ghTop && g.pos < vm) || (half == ghBottom && g.pos > vm)) return;
+  if ((half == a.keepAbove && a.pos < a.middle) || (half == a.keepBelow && a.pos > a.middle)) return;
   const int k = setup_.BorderGuideCount;
   if (k < 0) return;
-  const int type = g.guide->Type;
-  const double z = g.guide->Size;
-  const double t = g.thickness, d = g.gapOffset, s = g.shift, gh = gapH_;
-  const int hm = HorizontalMiddle(page);
+  const int type = guide.Type;
+  const double z = guide.Size, t = thickness_, d = a.gapOffset, s = a.shift, gap = a.gap;
+  const int m = a.alongMiddle;
   const TPenStyle pen = GuidePen(type);
 
   for (int j = -k; j <= k; ++j) {
-    const double y = GuideLinePos(g.pos, t, j) + t / 2;
-    const TColor color = GuideLineColor(g.guide->Colors, j + k);
-    auto line = [&](double x, double w) {
-      if (w > 0) out.append(LineCommand(QPointF(x, y), QPointF(x + w, y), t, color, pen));
+    // Thick lines are drawn from their centre.
+    const double p = GuideLinePos(a.pos, t, j) + t / 2;
+    const TColor color = GuideLineColor(guide.Colors, j + k);
+    auto line = [&](double from, double length) {
+      if (!(length > 0)) return;
+      const QPointF start = a.across ? QPointF(from, p) : QPointF(p, from);
+      const QPointF end = a.across ? QPointF(from + length, p) : QPointF(p, from + length);
+      out.append(LineCommand(start, end, t, color, pen));
     };
     if (IsPageWide(type)) {
-      if (half == ghLeft)
-        line(hm, hm);
-      else if (half == ghRight)
-        line(0, hm);
+      if (half == a.markAbove)
+        line(m, m);
+      else if (half == a.markBelow)
+        line(0, m);
       else
-        line(0, paperW_);
+        line(0, a.length);
       continue;
     }
-    // Marks in both side margins, moved outwards by the gap offset.
-    if (half != ghLeft) {
-      const double w = !g.mirrored ? left_ : (overrideOn_ ? overrideW_ : right_ + gh);
-      line(0 - d, w);
-    }
-    if (half != ghRight) {
-      if (g.mirrored)
-        line(paperW_ - left_ + d, left_);
-      else if (overrideOn_)
-        line(paperW_ - overrideW_ + d, overrideW_);
-      else
-        line(paperW_ - (right_ + gh) + d, right_ + gh);
-    }
-    if (type >= gtCross && type <= gtLineDash) {
-      for (const TGuidePos& col : colGuides_) {
-        const double v = col.Pos;
-        if (half == ghLeft && Round(s + z + v) < hm) continue;
-        if (half == ghRight && Round(s + v - z) > hm) continue;
-        double from = 0, w = 0;
-        if (type <= gtCrossDash) {
-          if (!setup_.GapFill) {
-            from = s + v - z;
-            w = 2 * z;
-          } else if (col.Label == u'L') {
-            from = s + v - gh;
-            w = z + gh;
-          } else if (col.Label == u'C') {
-            from = s + v - gh / 2;
-            w = gh;
-          } else {
-            from = s + v - z;
-            w = z + gh;
-          }
-          if (half == ghLeft && from < hm) {
-            w -= hm - from;
-            from = hm;
-          }
-          if (half == ghRight && from + w > hm) w = hm - from;
-        } else if (col.Label == u'L') {
-          from = s + v - borderOffH_ - gh / 2;
-          w = z + gh / 2;
-        } else if (col.Label == u'R') {
-          from = s + v + borderOffH_ - z;
-          w = z + gh / 2;
+    // Marks in both margins, moved outwards by the gap offset.
+    if (half != a.markAbove) line(0 - d, a.leadWidth);
+    if (half != a.markBelow) line(a.trailStart + d, a.trailWidth);
+    if (type < gtCross) continue;
+    for (const TGuidePos& mark : *a.marks) {
+      const double v = mark.Pos + s;
+      if (half == a.markAbove && Round(z + v) < m) continue;
+      if (half == a.markBelow && Round(v - z) > m) continue;
+      double from = 0, length = 0;
+      if (type <= gtCrossDash) {
+        if (!setup_.GapFill) {
+          from = v - z;
+          length = 2 * z;
+        } else if (mark.Label == a.leadLabel) {
+          from = v - gap;
+          length = z + gap;
+        } else if (mark.Label == a.gapLabel) {
+          from = v - gap / 2;
+          length = gap;
         } else {
-          continue;
+          from = v - z;
+          length = z + gap;
         }
-        line(from, w);
+        // Clipped to the half that keeps its marks.
+        if (half == a.markAbove && from < m) {
+          length -= m - from;
+          from = m;
+        }
+        if (half == a.markBelow && from + length > m) length = m - from;
+      } else if (mark.Label == a.leadLabel) {
+        from = v - a.borderOffset - gap / 2;
+        length = z + gap / 2;
+      } else if (mark.Label == a.trailLabel) {
+        from = v + a.borderOffset - z;
+        length = z + gap / 2;
+      } else {
+        continue;
       }
+      line(from, length);
     }
   }
 }
 
-// A guide down the sheet at x (a card column's edge or a gap's middle): the
-// horizontal guide with the axes exchanged.
-void TPageLayout::DrawVerticalGuide(QList<TPageCommand>& out, const TGuideBundle& g, int page) const {
-  const int half = setup_.PageGuideHalf;
-  const int hm = HorizontalMiddle(page);
-  if ((half == ghLeft && g.pos < hm) || (half == ghRight && g.pos > hm)) return;
-  const int k = setup_.BorderGuideCount;
-  if (k < 0) return;
-  const int type = g.guide->Type;
-  const double z = g.guide->Size;
-  const double t = g.thickness, d = g.gapOffset, s = g.shift, gv = gapV_;
-  const int vm = VerticalMiddle(page);
-  const TPenStyle pen = GuidePen(type);
-  const double top = top_ + PageOffsetV(page) + headerH_;
-  const double bottom = bottom_ - PageOffsetV(page);
-
-  for (int j = -k; j <= k; ++j) {
-    const double x = GuideLinePos(g.pos, t, j) + t / 2;
-    const TColor color = GuideLineColor(g.guide->Colors, j + k);
-    auto line = [&](double y, double h) {
-      if (h > 0) out.append(LineCommand(QPointF(x, y), QPointF(x, y + h), t, color, pen));
-    };
-    if (IsPageWide(type)) {
-      if (half == ghTop)
-        line(vm, vm);
-      else if (half == ghBottom)
-        line(0, vm);
-      else
-        line(0, paperH_);
-      continue;
-    }
-    if (half != ghTop) line(0 - d, top);
-    if (half != ghBottom) line(paperH_ - (bottom + gv) - footerH_ + d, bottom + gv + footerH_);
-    if (type >= gtCross && type <= gtLineDash) {
-      for (const TGuidePos& row : rowGuides_) {
-        const double v = row.Pos + s;
-        if (half == ghTop && Round(z + v) < vm) continue;
-        if (half == ghBottom && Round(v - z) > vm) continue;
-        double from = 0, h = 0;
-        if (type <= gtCrossDash) {
-          if (!setup_.GapFill) {
-            from = v - z;
-            h = 2 * z;
-          } else if (row.Label == u'T') {
-            from = v - gv;
-            h = z + gv;
-          } else if (row.Label == u'M') {
-            from = v - gv / 2;
-            h = gv;
-          } else {
-            from = v - z;
-            h = z + gv;
-          }
-          if (half == ghTop && from < vm) {
-            h -= vm - from;
-            from = vm;
-          }
-          if (half == ghBottom && from + h > vm) h = vm - from;
-        } else if (row.Label == u'T') {
-          from = v - borderOffV_ - gv / 2;
-          h = z + gv / 2;
-        } else if (row.Label == u'B') {
-          from = v + borderOffV_ - z;
-          h = z + gv / 2;
-        } else {
-          continue;
-        }
-        line(from, h);
-      }
-    }
+// A guide across the sheet at y (a card row's edge or a gap's middle), with
+// its marks at the column guides.
+void TPageLayout::DrawHorizontalGuide(QList<TPageCommand>& out, const TGuidePos& row, int y, int shift,
+                                      int page) const {
+  const bool mirrored = setup_.PageMirrorMargins && page % 2 == 0;
+  const double gh = gapH_;
+  TGuideAxes a;
+  a.across = true;
+  a.pos = y;
+  a.keepAbove = ghTop;
+  a.keepBelow = ghBottom;
+  a.middle = VerticalMiddle(page);
+  a.length = paperW_;
+  a.alongMiddle = HorizontalMiddle(page);
+  a.markAbove = ghLeft;
+  a.markBelow = ghRight;
+  a.gapOffset = gapOffH_;
+  // The left margin mark reaches the cards; on mirrored pages that is the
+  // right margin's width.
+  a.leadWidth = !mirrored ? left_ : (overrideOn_ ? overrideW_ : right_ + gh);
+  if (mirrored) {
+    a.trailStart = paperW_ - left_;
+    a.trailWidth = left_;
+  } else if (overrideOn_) {
+    a.trailStart = paperW_ - overrideW_;
+    a.trailWidth = overrideW_;
+  } else {
+    a.trailStart = paperW_ - (right_ + gh);
+    a.trailWidth = right_ + gh;
   }
+  a.marks = &colGuides_;
+  a.shift = shift;
+  a.gap = gh;
+  a.borderOffset = borderOffH_;
+  a.leadLabel = u'L';
+  a.gapLabel = u'C';
+  a.trailLabel = u'R';
+  DrawGuide(out, a, row.Guide);
+}
+
+// A guide down the sheet at x, with its marks at the row guides.
+void TPageLayout::DrawVerticalGuide(QList<TPageCommand>& out, const TGuidePos& col, int x, int shift,
+                                    int page) const {
+  const double top = headerH_ + top_ + PageOffsetV(page);
+  const double bottom = bottom_ - PageOffsetV(page);
+  TGuideAxes a;
+  a.across = false;
+  a.pos = x;
+  a.keepAbove = ghLeft;
+  a.keepBelow = ghRight;
+  a.middle = HorizontalMiddle(page);
+  a.length = paperH_;
+  a.alongMiddle = VerticalMiddle(page);
+  a.markAbove = ghTop;
+  a.markBelow = ghBottom;
+  a.gapOffset = gapOffV_;
+  a.leadWidth = top;
+  a.trailStart = paperH_ - (bottom + gapV_) - footerH_;
+  a.trailWidth = bottom + gapV_ + footerH_;
+  a.marks = &rowGuides_;
+  a.shift = shift;
+  a.gap = gapV_;
+  a.borderOffset = borderOffV_;
+  a.leadLabel = u'T';
+  a.gapLabel = u'M';
+  a.trailLabel = u'B';
+  DrawGuide(out, a, col.Guide);
 }
 
 QList<TPageCommand> TPageLayout::GuideCommands(int page) const {
   QList<TPageCommand> out;
   const bool odd = page % 2 == 1;
   if ((odd && setup_.PageNoGuidesOdd) || (!odd && setup_.PageNoGuidesEven)) return out;
-  const bool mirrored = setup_.PageMirrorMargins && !odd;
   // Guides follow the cards: the mirror shift and the page's offsets move
   // both alike, so that every cut mark stays on its card's edge.
   const int shiftH = Round(MirrorShift(page) + PageOffsetH(page));
   const int shiftV = Round(PageOffsetV(page));
-  for (const TGuidePos& row : rowGuides_)
-    DrawHorizontalGuide(out, {row.Pos + shiftV, thickness_, gapOffH_, double(shiftH), mirrored, &row.Guide}, page);
-  for (const TGuidePos& col : colGuides_)
-    DrawVerticalGuide(out, {col.Pos + shiftH, thickness_, gapOffV_, double(shiftV), mirrored, &col.Guide}, page);
+  for (const TGuidePos& row : rowGuides_) DrawHorizontalGuide(out, row, row.Pos + shiftV, shiftH, page);
+  for (const TGuidePos& col : colGuides_) DrawVerticalGuide(out, col, col.Pos + shiftH, shiftV, page);
   return out;
 }
 

@@ -83,9 +83,11 @@ struct FlateLevelScope {
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error) {
   try {
+    // qpdf keeps the names it is given: they must outlive the writer.
+    const QByteArray inputName = QFile::encodeName(input), outputName = QFile::encodeName(output);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(QFile::encodeName(input).constData());
+    pdf.processFile(inputName.constData());
     if (!author.isEmpty()) {
       QPDFObjectHandle trailer = pdf.getTrailer();
       QPDFObjectHandle info = trailer.getKey("/Info");
@@ -104,7 +106,7 @@ bool PdfPostProcess(const QString& input, const QString& output, const QString& 
     }
     const int level = compressionLevel == 1 ? 1 : compressionLevel == 3 ? 9 : -1;
     FlateLevelScope scope(level);
-    QPDFWriter writer(pdf, QFile::encodeName(output).constData());
+    QPDFWriter writer(pdf, outputName.constData());
     // PDF/A-1 allows no object streams; keep the file's own structure.
     writer.setObjectStreamMode(qpdf_o_preserve);
     if (compressionLevel == 0) {

@@ -99,6 +99,49 @@ TEST(PageGuides, GapGuidelineRunsInTheMiddleOfTheGap) {
   EXPECT_FALSE(InkNear(page, 780, 1500, 2));
 }
 
+// The spans "from-to" of the lines of one guide: horizontal lines at y (or
+// vertical ones at x) of the page's guide commands, in drawing order.
+QStringList Spans(const TPageLayout& layout, bool horizontal, double at) {
+  QStringList spans;
+  for (const TPageCommand& c : Lines(layout.GuideCommands(1))) {
+    const bool isHorizontal = c.From.y() == c.To.y();
+    if (isHorizontal != horizontal || (horizontal ? c.From.y() : c.From.x()) != at) continue;
+    spans << (horizontal ? QStringLiteral("%1-%2").arg(c.From.x()).arg(c.To.x())
+                         : QStringLiteral("%1-%2").arg(c.From.y()).arg(c.To.y()));
+  }
+  return spans;
+}
+
+TEST(PageGuides, CrossesBridgeTheGapsWhenFilled) {
+  // Columns at 1, 8 and 15 cm with 1 cm gaps; border guides at every card
+  // edge; arms of 0.5 cm that, filled, reach across the gaps.
+  TPageSetup setup;
+  setup.GapH = 1;
+  setup.BorderGuideStyle = gtCross;
+  setup.BorderMarkSize = 0.5;
+  setup.GapFill = true;
+  TPageLayout layout;
+  ASSERT_TRUE(layout.SetupLayout(setup).Ok);
+  // The top guide (y 1 cm, its hairline 0.05 mm above): both margin marks,
+  // then a mark at each column edge.
+  EXPECT_EQ(Spans(layout, true, 9950).join(u' '),
+            QStringLiteral("0-10000 200000-210000 0-15000 65000-80000 70000-85000 135000-150000 140000-155000 "
+                           "205000-220000"));
+  // The left column edge: top and bottom margin marks, then one arm into
+  // each card row from its edge (no vertical gap to bridge).
+  EXPECT_EQ(Spans(layout, false, 9950).join(u' '),
+            QStringLiteral("0-10000 287000-297000 10000-15000 95000-100000 185000-190000 275000-280000"));
+
+  // Half code L: guides and marks of the right half only, clipped at the
+  // middle (10.5 cm); no left margin mark.
+  setup.PageGuideHalf = ghLeft;
+  ASSERT_TRUE(layout.SetupLayout(setup).Ok);
+  EXPECT_EQ(Spans(layout, true, 9950).join(u' '),
+            QStringLiteral("200000-210000 135000-150000 140000-155000 205000-220000"));
+  EXPECT_TRUE(Spans(layout, false, 9950).isEmpty());
+  EXPECT_FALSE(Spans(layout, false, 139950).isEmpty());
+}
+
 TEST(PageGuides, BundlesThicknessAndColours) {
   TPageSetup setup;
   setup.BorderGuideStyle = gtSolid;

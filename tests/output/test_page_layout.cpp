@@ -84,6 +84,8 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
          s.GapH = 3;
        },
        2, 3, 5 * cm, 2 * cm, 1 * cm, true, 5 * cm},
+      {"centred across from no margins", [](TPageSetup& s) { s.PageCenterH = true; }, 3, 3, 1.5 * cm, 1.5 * cm,
+       1 * cm, false, 0},
       {"explicit zero margins count by division",
        [](TPageSetup& s) { s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = 0; }, 3, 3, 0, 0, 0, false,
        0},
