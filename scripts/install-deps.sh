@@ -19,7 +19,7 @@ PACKAGES=(
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
   xvfb xauth python3
   # fonts and a locale with a decimal comma for the locale tests
-  fonts-liberation2 fonts-dejavu-core fontconfig locales
+  fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev locales
 )
 
 missing=()

@@ -1,0 +1,390 @@
+#include "foundation/u_AppServices.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+QString WithSlash(const QString& folder) {
+  return folder.isEmpty() ? folder : IncludeTrailingSlash(folder);
+}
+
+// The user's configuration folder as the XDG rules give it: a relative
+// $XDG_CONFIG_HOME does not count.
+QString ConfigHome() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
+  return QDir::homePath() + QStringLiteral("/.config");
+}
+
+bool WriteWorkFile(const QString& path, const QString& text, TTextEncoding encoding) {
+  // A stale file of the same name must not be rendered when this write fails.
+  QFile::remove(path);
+  TTextFormat format;
+  format.encoding = encoding;
+  format.lineEnding = TLineEnding::CrLf;
+  QString body = text;
+  if (!body.isEmpty() && !body.endsWith(QLatin1Char('\n'))) body += QStringLiteral("\n");
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return WriteTextFileAtomic(path, body, format);
+}
+
+}  // namespace
+
+QString AppDataFolder() {
+  const QString folder = ConfigHome() + QStringLiteral("/Plyvane/");
+  if (QDir().mkpath(folder)) return folder;
+  return WithSlash(QFileInfo(ExeFileName()).absolutePath());
+}
+
+QString TempFolder() {
+  const QString folder = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid());
+  QDir().mkpath(folder);
+  // Shared temporary folders are writable by everyone: use the folder only
+  // when it is a real folder of this user that nobody else may enter.
+  struct stat st {};
+  if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    return QString();
+  }
+  if ((st.st_mode & 077) != 0) ::chmod(QFile::encodeName(folder).constData(), 0700);
+  return folder + QLatin1Char('/');
+}
+
+QString ExeFileName() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+  return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+QString ExeBaseName() {
+  return QFileInfo(ExeFileName()).fileName();
+}
+
+QString CurrentInstanceId() {
+  return DMBase().InstanceId;
+}
+
+QString TempFileName(const QString& name) {
+  const QString folder = TempFolder();
+  return (folder.isEmpty() ? AppDataFolder() : folder) + name;
+}
+
+QString RandomTempFileName(const QString& prefix, const QString& suffix) {
+  // Not the program's seeded generator: a deck's random choices must not
+  // depend on how many work files were named before them.
+  const quint32 n = QRandomGenerator::global()->bounded(1000000u);
+  return TempFileName(prefix + CurrentInstanceId() + QLatin1Char('_') + QString::number(n) + suffix);
+}
+
+QString SaveTempRtf(const QString& text, const QString& folder, bool useTemp) {
+  const QString path = (useTemp || folder.isEmpty())
+                           ? RandomTempFileName(QStringLiteral("temp"), QStringLiteral(".rtf"))
+                           : WithSlash(folder) + QStringLiteral("temp") + CurrentInstanceId() + QStringLiteral(".rtf");
+  return WriteWorkFile(path, text, TTextEncoding::Windows1252) ? path : QString();
+}
+
+QString SaveTempHtml(const QString& text, const QString& folder, bool useTemp, int number, bool alternative) {
+  const QString name = (alternative ? QStringLiteral("tmpa") : QStringLiteral("temp")) + CurrentInstanceId() +
+                       QLatin1Char('_') + TimeStamp() + QLatin1Char('_') +
+                       QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')) + QStringLiteral(".html");
+  const QString path = (useTemp || folder.isEmpty()) ? TempFileName(name) : WithSlash(folder) + name;
+  return WriteWorkFile(path, text, TTextEncoding::Utf8) ? path : QString();
+}
+
+TExecResult RunProgram(const TCommand& command, int timeoutMs, bool capture) {
+  TExecResult result;
+  if (command.Program.isEmpty()) return result;
+  QProcess p;
+  p.setProgram(command.Program);
+  p.setArguments(command.Arguments);
+  if (!command.WorkFolder.isEmpty()) p.setWorkingDirectory(command.WorkFolder);
+  if (command.HasEnvironment) p.setProcessEnvironment(command.Environment);
+  // Nobody types into an outside program: it must not wait for input.
+  p.setStandardInputFile(QProcess::nullDevice());
+  if (command.MergeStdErr) p.setProcessChannelMode(QProcess::MergedChannels);
+  if (!command.StdOutFile.isEmpty()) {
+    p.setStandardOutputFile(command.StdOutFile);
+  } else if (!capture) {
+    p.setStandardOutputFile(QProcess::nullDevice());
+  }
+  if (!command.MergeStdErr) {
+    if (!command.StdErrFile.isEmpty()) {
+      p.setStandardErrorFile(command.StdErrFile);
+    } else if (!capture) {
+      p.setStandardErrorFile(QProcess::nullDevice());
+    }
+  }
+  p.start();
+  if (!p.waitForStarted(30000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return result;
+  }
+  result.Started = true;
+  if (!p.waitForFinished(timeoutMs < 0 ? kDefaultExecTimeoutMs : timeoutMs)) {
+    result.TimedOut = true;
+    p.kill();
+    p.waitForFinished(5000);
+    return result;
+  }
+  if (capture) {
+    result.StdOut = p.readAllStandardOutput();
+    result.StdErr = p.readAllStandardError();
+  }
+  if (p.exitStatus() != QProcess::NormalExit) {
+    result.Crashed = true;
+    return result;
+  }
+  result.ExitCode = p.exitCode();
+  return result;
+}
+
+int ExecuteAndWait(const QString& program, const QStringList& arguments, int timeoutMs, const QString& workFolder) {
+  TCommand command;
+  command.Program = program;
+  command.Arguments = arguments;
+  command.WorkFolder = workFolder;
+  return ExecuteAndWait(command, timeoutMs);
+}
+
+int ExecuteAndWait(const TCommand& command, int timeoutMs) {
+  return RunProgram(command, timeoutMs).ExitCode;
+}
+
+QString ReplacePlaceholders(const QString& text, const TPlaceholders& values) {
+  QString out;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    bool matched = false;
+    for (const auto& kv : values) {
+      const QString& name = kv.first;
+      if (!name.isEmpty() && CompareText(text.mid(i, name.size()), name) == 0) {
+        out += kv.second;
+        i += name.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += text[i++];
+  }
+  return out;
+}
+
+bool CommandFromTemplate(const QString& templ, const TPlaceholders& values, TCommand& command) {
+  command = TCommand();
+  const QStringList tokens = QProcess::splitCommand(templ);
+  QString* pendingTarget = nullptr;
+  bool first = true;
+  for (const QString& token : tokens) {
+    if (pendingTarget) {
+      *pendingTarget = ReplacePlaceholders(token, values);
+      pendingTarget = nullptr;
+      continue;
+    }
+    // Redirections of the template (never of a value, which is put in only afterwards).
+    if (token == QLatin1String("2>&1")) {
+      command.MergeStdErr = true;
+      continue;
+    }
+    QString* target = nullptr;
+    QString rest;
+    if (token.startsWith(QLatin1String("2>"))) {
+      target = &command.StdErrFile;
+      rest = token.mid(2);
+    } else if (token.startsWith(QLatin1String("1>"))) {
+      target = &command.StdOutFile;
+      rest = token.mid(2);
+    } else if (token.startsWith(QLatin1Char('>'))) {
+      target = &command.StdOutFile;
+      rest = token.mid(1);
+    }
+    if (target) {
+      if (rest.isEmpty()) {
+        pendingTarget = target;
+      } else {
+        *target = ReplacePlaceholders(rest, values);
+      }
+      continue;
+    }
+    const QString arg = ReplacePlaceholders(token, values);
+    if (first) {
+      command.Program = arg;
+      first = false;
+    } else {
+      command.Arguments.append(arg);
+    }
+  }
+  return !command.Program.isEmpty();
+}
+
+bool ShellOpen(const QString& file, const QStringList& parameters, const QString& folder) {
+  if (file.isEmpty()) return false;
+  const QFileInfo info(QDir(folder.isEmpty() ? QDir::currentPath() : folder), file);
+  const bool isProgram = info.exists() && info.isFile() && info.isExecutable();
+  if (!parameters.isEmpty() || isProgram) {
+    return QProcess::startDetached(isProgram ? info.absoluteFilePath() : file, parameters, folder);
+  }
+  const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(file);
+  return QDesktopServices::openUrl(url);
+}
+
+namespace {
+
+// The program of the desktop's default application for a type of files.
+QString ExecutableForMimeType(const QString& mimeType) {
+  if (mimeType.isEmpty()) return QString();
+  const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (xdgMime.isEmpty()) return QString();
+  TCommand query;
+  query.Program = xdgMime;
+  query.Arguments = {QStringLiteral("query"), QStringLiteral("default"), mimeType};
+  const TExecResult answer = RunProgram(query, 10000, true);
+  if (answer.ExitCode != 0) return QString();
+  const QString desktopId = QString::fromUtf8(answer.StdOut).trimmed();
+  if (desktopId.isEmpty()) return QString();
+  const QString desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
+  if (desktopFile.isEmpty()) return QString();
+  QString text;
+  if (!ReadTextFile(desktopFile, text)) return QString();
+  QString exec;
+  if (!TIniText(text).Find(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), exec)) return QString();
+  const QStringList parts = QProcess::splitCommand(exec);
+  if (parts.isEmpty()) return QString();
+  const QString program = QStandardPaths::findExecutable(parts.first());
+  return program.isEmpty() && QFileInfo(parts.first()).isExecutable() ? parts.first() : program;
+}
+
+}  // namespace
+
+QString FindExecutableFor(const QString& file) {
+  if (file.isEmpty()) return QString();
+  return ExecutableForMimeType(QMimeDatabase().mimeTypeForFile(file).name());
+}
+
+QString ExecutableForExtension(const QString& extension) {
+  QString ext = extension;
+  if (!ext.startsWith(QLatin1Char('.'))) ext.prepend(QLatin1Char('.'));
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + ext, QMimeDatabase::MatchExtension);
+  if (type.isDefault()) return QString();
+  return ExecutableForMimeType(type.name());
+}
+
+const char* const kDefaultGhostscriptTemplate =
+    "\"#GSCRIPT#\" -dSAFER -dBATCH -dNOPAUSE -dNOCACHE -sDEVICE=pdfwrite -dPDFSETTINGS=/printer "
+    "-dEncodeColorImages=false -dEncodeGrayImages=false -dEncodeMonoImages=false "
+    "-sColorConversionStrategy=CMYK -dProcessColorModel=/DeviceCMYK "
+    "{-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} -sOutputFile=\"#PDF_CMYK#\" \"#PDF_RGB#\" "
+    "> \"#STDOUT#\" 2> \"#STDERR#\"";
+
+QString GhostscriptCmykFileName(const QString& pdfFile) {
+  return ChangeFileExt(pdfFile, QString()) + QStringLiteral("_CMYK.pdf");
+}
+
+int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, const QString& iccProfile,
+                          const QString& pdfFile) {
+  // The braced part holds what applies to a colour profile only. It is
+  // settled on the template itself, before any value is put in, so braces in
+  // a file name are never taken for it.
+  QString t = templ;
+  if (!iccProfile.isEmpty()) {
+    t.remove(QLatin1Char('{'));
+    t.remove(QLatin1Char('}'));
+  } else {
+    const qsizetype open = t.indexOf(QLatin1Char('{'));
+    const qsizetype close = t.indexOf(QLatin1Char('}'));
+    if (open >= 0 && close > open) t.remove(open, close - open + 1);
+  }
+  const QString pdfFolder = ExtractFilePath(pdfFile);
+  const TPlaceholders values = {
+      {QStringLiteral("#GSCRIPT#"), ghostscriptPath},
+      {QStringLiteral("#ICC_PATH#"), ExtractFilePath(iccProfile)},
+      {QStringLiteral("#ICC_PROFILE#"), iccProfile},
+      {QStringLiteral("#PDF_CMYK#"), GhostscriptCmykFileName(pdfFile)},
+      {QStringLiteral("#PDF_RGB#"), pdfFile},
+      {QStringLiteral("#STDOUT#"), pdfFolder + QStringLiteral("gscript_log.txt")},
+      {QStringLiteral("#STDERR#"), pdfFolder + QStringLiteral("gscript_err.txt")},
+  };
+  TCommand command;
+  if (!CommandFromTemplate(t, values, command)) return kExecFailed;
+  return ExecuteAndWait(command);
+}
+
+QStringList GhostscriptToImageArguments(const QString& pdfFile, const QString& outputFile, int dpi,
+                                        QChar cardNumberMark) {
+  const QString ext = LowerCase(ExtractFileExt(outputFile));
+  QString device = QStringLiteral("png16m");
+  if (ext == QLatin1String(".bmp")) {
+    device = QStringLiteral("bmp16m");
+  } else if (ext == QLatin1String(".jpeg")) {
+    device = QStringLiteral("jpeg");
+  } else if (ext == QLatin1String(".tiff")) {
+    device = QStringLiteral("tiff24nc");
+  }
+  // Ghostscript reads "%" in the output name as a format: a literal one is
+  // doubled before the card number mark becomes the page number.
+  QString pattern = QFileInfo(outputFile).absoluteFilePath();
+  pattern.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  if (!cardNumberMark.isNull()) pattern.replace(cardNumberMark, QStringLiteral("%d"));
+  // An absolute name never starts with "-", so it is never read as an option.
+  return {QStringLiteral("-dSAFER"),
+          QStringLiteral("-dBATCH"),
+          QStringLiteral("-dNOPAUSE"),
+          QStringLiteral("-r") + QString::number(dpi),
+          QStringLiteral("-sDEVICE=") + device,
+          QStringLiteral("-sOutputFile=") + pattern,
+          QFileInfo(pdfFile).absoluteFilePath()};
+}
+
+int GhostscriptToImage(const QString& ghostscriptPath, const QString& pdfFile, const QString& outputFile, int dpi) {
+  return ExecuteAndWait(ghostscriptPath,
+                        GhostscriptToImageArguments(pdfFile, outputFile, dpi, DMBase().CardNumberMark));
+}
+
+int WindowsVersionCode() {
+  return 9;
+}
+
+bool DeleteFolder(const QString& folder) {
+  QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return false;
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& e : entries) {
+    // A link is removed as a link, never followed into what it points at.
+    if (e.isSymLink() || !e.isDir()) QFile::remove(e.absoluteFilePath());
+  }
+  return QDir().rmdir(dir.absolutePath());
+}
+
+bool HasCurl() {
+  return !QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty();
+}
+
+bool DownloadCurl() {
+  return HasCurl();
+}
+
+bool IsZipFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(4);
+  return head == QByteArray("PK\x03\x04", 4);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Folders, work files and outside programs. Copies of the program running in
+// parallel keep apart through the instance id ("/ID=" of the command line) in
+// every work-file name.
+
+// The data folder, with a trailing "/": "Plyvane" in $XDG_CONFIG_HOME (or
+// ~/.config), created on demand; the executable's folder when it cannot be
+// made. Worked out again at every call.
+QString AppDataFolder();
+// A private folder of this user under the system's temporary folder, with a
+// trailing "/"; empty when it cannot be made safely.
+QString TempFolder();
+QString ExeFileName();
+QString ExeBaseName();
+
+// The instance id of this copy: empty in a copy started by the user.
+QString CurrentInstanceId();
+
+// The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
+QString TempFileName(const QString& name);
+// TempFileName of prefix, instance id, "_", a random number 0..999999, suffix.
+QString RandomTempFileName(const QString& prefix, const QString& suffix);
+
+// Work files of the text renderers; each returns the file's name, or an empty
+// text when it could not be written. The folder, when used, ends in "/".
+QString SaveTempRtf(const QString& text, const QString& folder, bool useTemp);
+QString SaveTempHtml(const QString& text, const QString& folder, bool useTemp, int number, bool alternative);
+
+// Outside programs. A program always receives its arguments as a list, never
+// as a command line through a shell, so blanks and quotes in file names and
+// addresses stay inside their argument. Every wait has a time limit.
+
+constexpr int kExecFailed = -1;
+constexpr int kDefaultExecTimeoutMs = 10 * 60 * 1000;
+
+struct TCommand {
+  QString Program;
+  QStringList Arguments;
+  QString WorkFolder;        // empty: the program's current folder
+  QString StdOutFile;        // empty: discarded, unless captured
+  QString StdErrFile;        // empty: discarded, unless captured
+  bool MergeStdErr = false;  // "2>&1": errors go where the output goes
+  bool HasEnvironment = false;
+  QProcessEnvironment Environment;
+};
+
+struct TExecResult {
+  bool Started = false;
+  bool TimedOut = false;
+  bool Crashed = false;
+  int ExitCode = kExecFailed;  // kExecFailed unless the program ended by itself
+  QByteArray StdOut;           // captured only when asked and not sent to a file
+  QByteArray StdErr;
+};
+
+// Runs the program and waits for its end (at most timeoutMs; a program that
+// takes longer is killed).
+TExecResult RunProgram(const TCommand& command, int timeoutMs = kDefaultExecTimeoutMs, bool capture = false);
+// The program's exit code, or kExecFailed when it could not be started,
+// crashed or ran past the time limit.
+int ExecuteAndWait(const QString& program, const QStringList& arguments, int timeoutMs = kDefaultExecTimeoutMs,
+                   const QString& workFolder = QString());
+int ExecuteAndWait(const TCommand& command, int timeoutMs = kDefaultExecTimeoutMs);
+
+// A command template of the settings ("#NAME#" placeholders, double quotes
+// around arguments with blanks, "> file" and "2> file" redirections) turned
+// into a command. The template is split into arguments first and the values
+// are put in afterwards, so a value is never split or read as an option or a
+// redirection of its own. Placeholders compare ignoring case. False when the
+// template names no program.
+using TPlaceholders = QList<QPair<QString, QString>>;
+bool CommandFromTemplate(const QString& templ, const TPlaceholders& values, TCommand& command);
+// Every "#NAME#" of the text replaced by its value, in one pass (a value that
+// holds a placeholder's name stays as it is).
+QString ReplacePlaceholders(const QString& text, const TPlaceholders& values);
+
+// Opens a document or an address with the program the desktop associates with
+// it, or starts a program with its arguments; returns at once.
+bool ShellOpen(const QString& file, const QStringList& parameters = QStringList(), const QString& folder = QString());
+// The program the desktop opens the file with, or an empty text.
+QString FindExecutableFor(const QString& file);
+// The same for files of an extension (".rtf").
+QString ExecutableForExtension(const QString& extension);
+
+// Ghostscript.
+// The Ghostscript template of the settings for the CMYK copy of a PDF; the
+// braced part applies only when a colour profile is given.
+extern const char* const kDefaultGhostscriptTemplate;
+// The CMYK copy's name: the PDF without its extension, "_CMYK", ".pdf".
+QString GhostscriptCmykFileName(const QString& pdfFile);
+// Fills the template and runs it (placeholders as in the settings dialog;
+// "#STDOUT#" and "#STDERR#" are "gscript_log.txt" and "gscript_err.txt"
+// beside the PDF). Returns the exit code, kExecFailed when it did not run.
+int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, const QString& iccProfile,
+                          const QString& pdfFile);
+// The arguments that render every page of the PDF into image files; a card
+// number mark in the output name becomes the page number.
+QStringList GhostscriptToImageArguments(const QString& pdfFile, const QString& outputFile, int dpi,
+                                        QChar cardNumberMark);
+int GhostscriptToImage(const QString& ghostscriptPath, const QString& pdfFile, const QString& outputFile, int dpi);
+
+// The system version as the Windows code of old; every current system counts
+// as the newest (9).
+int WindowsVersionCode();
+// Deletes the files directly inside the folder, then the folder when that left it empty.
+bool DeleteFolder(const QString& folder);
+
+// Auxiliary tools: curl is the system's program; secure connections use the
+// system's libraries, so there is nothing to fetch.
+bool HasCurl();
+bool DownloadCurl();
+inline bool HasOpenSslDlls() {
+  return true;
+}
+inline bool DownloadOpenSslDlls() {
+  return true;
+}
+
+// Platform tests.
+inline bool IsWine() {
+  return false;
+}
+// True when the file starts with a zip local file header ("PK", 3, 4).
+bool IsZipFile(const QString& path);

@@ -1,0 +1,139 @@
+#include "u_FontCatalog.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include "u_StrCase.h"
+
+namespace {
+
+// fontconfig's families, the program's own fonts through Qt when a GUI
+// application runs, and fontconfig's alias rules.
+class TSystemFontCatalog : public IFontCatalog {
+ public:
+  QStringList Families() override {
+    if (!loaded_) Load();
+    return families_;
+  }
+
+  QStringList MetricAliases(const QString& family) override {
+    QStringList result;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return result;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    // The substituted pattern lists the family, then the families bound to
+    // it strongly (the metric-compatible ones), then weak generic fallbacks
+    // that every name gets.
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 1; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+      if (binding == FcValueBindingWeak) break;
+      if (value.type != FcTypeString) continue;
+      const QString alias = QString::fromUtf8(reinterpret_cast<const char*>(value.u.s));
+      if (!SameText(alias, family) && !result.contains(alias)) result << alias;
+    }
+    FcPatternDestroy(pattern);
+    return result;
+  }
+
+  void Invalidate() { loaded_ = false; }
+
+ private:
+  void Load() {
+    families_.clear();
+    QSet<QString> seen;
+    auto add = [&](const QString& f) {
+      const QString name = StripFoundry(f);
+      if (name.isEmpty() || seen.contains(UpperCase(name))) return;
+      seen.insert(UpperCase(name));
+      families_ << name;
+    };
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = (pattern && objects) ? FcFontList(nullptr, pattern, objects) : nullptr;
+    if (fonts) {
+      for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* s = nullptr;
+        // A font may carry its family name in several languages.
+        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &s) == FcResultMatch; ++k) {
+          add(QString::fromUtf8(reinterpret_cast<const char*>(s)));
+        }
+      }
+      FcFontSetDestroy(fonts);
+    }
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    // Fonts the program loaded from its own folder are known to Qt only.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      for (const QString& f : QFontDatabase::families()) add(f);
+    }
+    loaded_ = true;
+  }
+
+  bool loaded_ = false;
+  QStringList families_;
+};
+
+TSystemFontCatalog& SystemCatalog() {
+  static TSystemFontCatalog catalog;
+  return catalog;
+}
+
+std::unique_ptr<IFontCatalog>& InstalledCatalog() {
+  static std::unique_ptr<IFontCatalog> catalog;
+  return catalog;
+}
+
+bool ContainsFamily(const QStringList& families, const QString& name) {
+  for (const QString& f : families) {
+    if (SameText(StripFoundry(f), name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QStringList TFixedFontCatalog::MetricAliases(const QString& family) {
+  for (auto it = aliases_.cbegin(); it != aliases_.cend(); ++it) {
+    if (SameText(it.key(), family)) return it.value();
+  }
+  return {};
+}
+
+IFontCatalog& FontCatalog() {
+  if (InstalledCatalog()) return *InstalledCatalog();
+  return SystemCatalog();
+}
+
+void SetFontCatalog(std::unique_ptr<IFontCatalog> catalog) {
+  InstalledCatalog() = std::move(catalog);
+}
+
+void FontCatalogChanged() {
+  SystemCatalog().Invalidate();
+}
+
+QString StripFoundry(const QString& family) {
+  QString s = family.trimmed();
+  if (s.endsWith(QLatin1Char(']'))) {
+    const qsizetype open = s.lastIndexOf(QLatin1String(" ["));
+    if (open > 0) s = s.left(open).trimmed();
+  }
+  return s;
+}
+
+bool IsFamilyInstalled(const QString& family) {
+  const QString name = StripFoundry(family);
+  if (name.isEmpty()) return false;
+  IFontCatalog& catalog = FontCatalog();
+  const QStringList families = catalog.Families();
+  if (ContainsFamily(families, name)) return true;
+  for (const QString& alias : catalog.MetricAliases(name)) {
+    if (ContainsFamily(families, alias)) return true;
+  }
+  return false;
+}

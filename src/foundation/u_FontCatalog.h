@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The installed font families as the font checks see them. Scripts name
+// Windows families ("Arial", "Times New Roman"); on Linux such a name counts
+// as installed when fontconfig maps it to a metric-compatible family that is
+// installed (Arial -> Liberation Sans), since text set in it keeps its metrics.
+class IFontCatalog {
+ public:
+  virtual ~IFontCatalog() = default;
+  // Family names of the installed fonts, without foundry suffixes.
+  virtual QStringList Families() = 0;
+  // The families that stand in for `family` with the same metrics, not
+  // counting `family` itself; empty when there are none.
+  virtual QStringList MetricAliases(const QString& family) = 0;
+};
+
+// A catalog with a fixed list, for tests and for callers that know their fonts.
+class TFixedFontCatalog : public IFontCatalog {
+ public:
+  TFixedFontCatalog(QStringList families, QHash<QString, QStringList> aliases = {})
+      : families_(std::move(families)), aliases_(std::move(aliases)) {}
+  QStringList Families() override { return families_; }
+  QStringList MetricAliases(const QString& family) override;
+
+ private:
+  QStringList families_;
+  QHash<QString, QStringList> aliases_;  // keys compared without regard to a-z case
+};
+
+// The catalog in use: the system's (fontconfig's fonts and those the program
+// loaded itself) unless another was installed.
+IFontCatalog& FontCatalog();
+// Installs a catalog; nullptr puts the system's back.
+void SetFontCatalog(std::unique_ptr<IFontCatalog> catalog);
+// The system catalog caches the family list; call after loading or
+// unloading font files.
+void FontCatalogChanged();
+
+// "DejaVu Sans [PfEd]" -> "DejaVu Sans": Qt names a family offered by two
+// foundries with the foundry in brackets.
+QString StripFoundry(const QString& family);
+
+// True when the family, or one of its metric-compatible aliases, is installed
+// (names compared without regard to a-z case, foundry suffixes ignored).
+bool IsFamilyInstalled(const QString& family);

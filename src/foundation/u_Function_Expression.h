@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "deck/u_TarCounters.h"
+
+// Arithmetic in script parameters. An expression is rewritten in place, step
+// by step, each evaluated piece replaced by its value as text, until one
+// number remains; the order of the steps is the precedence of the language:
+//   parentheses (the last top-level pair first), card and frame markers, the
+//   variables TL TR TT TB IW IH PL PR PT PB TF TO, the counters A..J (doubled
+//   letters are the floating-point counters) and dice, then "^" (from the
+//   left), then "*" "/" "#" (remainder) "£" (whole-number division), then
+//   "+" "-".
+// Nothing in an expression is an error: what no step consumes makes the final
+// reading fail, and the result is 0. Numbers are always written with ".".
+
+// The value of an expression whose parentheses are "(" and ")". Reading a
+// counter advances it (unless counters.ManualCounters is set), so counters
+// is changed.
+double EvalExpression(const QString& text, TarCounters& counters);
+
+// The front end every caller uses: braces count as parentheses.
+double EvalBracedExpression(const QString& text, TarCounters& counters);
+
+// Lengths in the script's unit to centimetres and back: unit 1 is
+// millimetres, unit 2 inches, anything else centimetres.
+double ToCentimeters(int unit, double value);
+double FromCentimeters(int unit, double value);
+
+// The evaluator and the label substitution stop loops that a script makes
+// endless (dice that roll themselves, labels that contain themselves) and
+// report them as one line each through this sink. The engine connects it to
+// the build log; without a sink the line goes to Qt's warning output.
+using TScriptLogSink = std::function<void(const QString& line)>;
+void SetScriptLogSink(TScriptLogSink sink);
+void ScriptLogLine(const QString& line);

@@ -1,0 +1,356 @@
+#include "u_Function_Html.h"
+
+#include <functional>
+
+#include "u_Encoding.h"
+#include "u_Float.h"
+#include "u_Function_Convert.h"
+#include "u_Function_String.h"
+
+namespace {
+
+const QChar kBackslash(u'\\');
+
+QString SeparatorChars() {
+  return QStringLiteral("\",;");
+}
+
+// The character of a code: a Windows-1252 byte, a Unicode code point beyond
+// the byte range, or the low byte of anything else.
+QString CodeToChar(qint64 code) {
+  if (code > 255 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+    const char32_t cp = char32_t(code);
+    return QString::fromUcs4(&cp, 1);
+  }
+  return QString(Win1252ToChar(static_cast<unsigned char>(code & 0xFF)));
+}
+
+bool ReadCode(const QString& text, qint64& code) {
+  // Older scripts also write hexadecimal codes behind a bare "x".
+  if (text.startsWith(QLatin1Char('x')) || text.startsWith(QLatin1Char('X'))) {
+    return TryStrToInt64(QLatin1Char('$') + text.mid(1), code);
+  }
+  return TryStrToInt64(text, code);
+}
+
+QString DecodeCharCodes(const QString& input) {
+  QString text = input;
+  qsizetype p = text.indexOf(kBackslash);
+  while (p >= 0) {
+    const qsizetype q = text.indexOf(kBackslash, p + 1);
+    if (q < 0) break;
+    const QString inner = Trim(text.mid(p + 1, q - p - 1));
+    qint64 code = 0;
+    qsizetype from = p + 1;
+    if (inner.isEmpty()) {
+      text.replace(p, q - p + 1, kBackslash);
+    } else if (ReadCode(inner, code)) {
+      text.replace(p, q - p + 1, CodeToChar(code));
+      from = p;  // a decoded backslash may open the next escape
+    }
+    p = text.indexOf(kBackslash, from);
+  }
+  return text;
+}
+
+int DigitValue(char16_t u, int base) {
+  if (u >= '0' && u <= '9') return u - '0';
+  if (base == 16 && u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (base == 16 && u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+// Reads the number of "&#...;": decimal, or hexadecimal behind x, X, $, 0x
+// or 0X, up to the first character that does not fit.
+qint64 EntityNumber(const QString& s) {
+  qsizetype i = 0;
+  int base = 10;
+  if (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))) {
+    base = 16;
+    i = 2;
+  } else if (!s.isEmpty() && (s[0] == QLatin1Char('x') || s[0] == QLatin1Char('X') || s[0] == QLatin1Char('$'))) {
+    base = 16;
+    i = 1;
+  }
+  qint64 v = 0;
+  for (; i < s.size(); ++i) {
+    const int d = DigitValue(s[i].unicode(), base);
+    if (d < 0) break;
+    // Far past any character code: keep the low bits, which decide the byte.
+    v = ((v & 0xFFFFFFFFLL) * base) + d;
+  }
+  return v;
+}
+
+QString Hex(uint v, int minDigits) {
+  return QString::number(v, 16).toUpper().rightJustified(minDigits, QLatin1Char('0'));
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Decodes one UTF-8 line; `multiByte` writes each character of two or more bytes.
+QString DecodeUtf8Line(const QByteArray& line, const std::function<void(QString&, char32_t)>& multiByte) {
+  QString out;
+  const qsizetype n = line.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const uchar b = uchar(line[i]);
+    int extra;
+    char32_t cp;
+    if (b < 0x80) {
+      out += QChar(b);
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b & 0x07;
+    } else {
+      ++i;  // a stray continuation byte or no UTF-8 lead at all
+      continue;
+    }
+    bool ok = i + extra < n;
+    for (int k = 1; ok && k <= extra; ++k) {
+      const uchar c = uchar(line[i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      ++i;  // a cut sequence: drop its lead, go on with what follows
+      continue;
+    }
+    i += extra + 1;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+    multiByte(out, cp);
+  }
+  return out;
+}
+
+QStringList DecodeUtf8Lines(QList<QByteArray>& lines, const std::function<void(QString&, char32_t)>& multiByte) {
+  QStringList result;
+  if (lines.isEmpty()) return result;
+  if (lines[0].startsWith(kBom)) lines[0].remove(0, kBom.size());
+  for (const QByteArray& line : lines) result << DecodeUtf8Line(line, multiByte);
+  return result;
+}
+
+}  // namespace
+
+QString EscapeSeparators(const QString& text, const QString& extra, bool separators, bool extraChars) {
+  QString chars;
+  if (separators) chars += SeparatorChars();
+  if (extraChars) chars += extra;
+  return chars.isEmpty() ? text : EscapeCharCodes(text, chars);
+}
+
+QString DecodeSeparatorEscapes(const QString& text, const QString& extra, bool separators, bool extraChars) {
+  QString out = text;
+  QString chars;
+  if (separators) chars += SeparatorChars();
+  if (extraChars) chars += extra;
+  for (QChar c : chars) out.replace(EscapeCharCodes(QString(c), QString(c)), QString(c));
+  return out;
+}
+
+QString EscapeCellText(const QString& cell, const QString& lineBreak, const QString& extra, bool decodeLt,
+                       bool decodeGt) {
+  QString s = cell;
+  s.replace(QLatin1Char('\n'), lineBreak);
+  s.remove(QLatin1Char('\r'));
+  if (decodeLt) s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+  if (decodeGt) s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+  return EscapeSeparators(s, extra, true, true);
+}
+
+QString DecodeHtmlCharCodes(const QString& text) {
+  return DecodeCharCodes(text);
+}
+
+QString DecodeFileCharCodes(const QString& text) {
+  return DecodeCharCodes(text);
+}
+
+QString EscapeTrailingBlanks(const QString& text) {
+  qsizetype e = text.size();
+  while (e > 0 && text[e - 1] == QLatin1Char(' ')) --e;
+  QString out = text.left(e);
+  for (qsizetype i = e; i < text.size(); ++i) out += QLatin1String("\\32\\");
+  return out;
+}
+
+QString SanitizeFieldName(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (QStringLiteral("\",;[]{}").contains(c)) continue;
+    out += c == QLatin1Char(' ') ? QLatin1Char('_') : c;
+  }
+  return out;
+}
+
+QString DecodeHtmlEntities(const QString& text) {
+  static const struct {
+    const char* entity;
+    char ch;
+  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&nbsp;", ' '}, {"&quot;", '"'}};
+  QString out;
+  out.reserve(text.size());
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (text[i] != QLatin1Char('&')) {
+      out += text[i++];
+      continue;
+    }
+    if (i + 1 < n && text[i + 1] == QLatin1Char('#')) {
+      const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 2);
+      const qsizetype end = semi < 0 ? n : semi;
+      out += CodeToChar(EntityNumber(text.mid(i + 2, end - i - 2)));
+      i = semi < 0 ? n : semi + 1;
+      continue;
+    }
+    bool named = false;
+    for (const auto& e : kNamed) {
+      const QLatin1String entity(e.entity);
+      if (QStringView(text).mid(i).startsWith(entity)) {
+        out += QLatin1Char(e.ch);
+        i += entity.size();
+        named = true;
+        break;
+      }
+    }
+    if (!named) out += text[i++];
+  }
+  return out;
+}
+
+QString WideToEntityText(const QString& text) {
+  QString out;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c.unicode() < 128) {
+      out += c;
+    } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      out += QLatin1String("&#x") + Hex(QChar::surrogateToUcs4(c, text[i + 1]), 4) + QLatin1Char(';');
+      ++i;
+    } else if (c.isSurrogate()) {
+      out += QLatin1String("&#xFFFD;");  // half a pair stands for no character
+    } else {
+      out += QLatin1String("&#x") + Hex(c.unicode(), 2) + QLatin1Char(';');
+    }
+  }
+  return out;
+}
+
+QString QuoteAttr(const QString& text) {
+  if (text.contains(QLatin1Char('\''))) return QLatin1String("&quot;") + text + QLatin1String("&quot;");
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString LeadingBlanksToNbsp(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i].unicode() >= 1 && text[i].unicode() <= 32) ++i;
+  QString out;
+  for (qsizetype k = 0; k < i; ++k) out += QLatin1String("&nbsp;");
+  return out + text.mid(i);
+}
+
+QString VerticalText(const QString& text, bool html) {
+  QString out;
+  bool inTag = false, inEntity = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    out += c;
+    const bool last = i + 1 == text.size();
+    if (!html) {
+      if (!last) out += QLatin1Char('\r');
+      continue;
+    }
+    // Tags take no line; an entity is one character, ended by its ";".
+    if (c == QLatin1Char('<')) {
+      inTag = true;
+    } else if (c == QLatin1Char('>')) {
+      inTag = false;
+    } else if (inTag) {
+      continue;
+    } else if (c == QLatin1Char('&')) {
+      inEntity = true;
+    } else if (c == QLatin1Char(';')) {
+      inEntity = false;
+      if (!last) out += QLatin1String("<br>");
+    } else if (!inEntity && !last) {
+      out += QLatin1String("<br>");
+    }
+  }
+  return out;
+}
+
+QString CssHyphensProperty(int engine) {
+  if (engine == 2) return QStringLiteral("-ms-hyphens");
+  if (engine == 3) return QStringLiteral("-webkit-hyphens");
+  return QStringLiteral("hyphens");
+}
+
+QString CssTransformProperty(int engine) {
+  switch (engine) {
+    case 1:
+      return QStringLiteral("display: inline-block; transform");
+    case 2:
+      return QStringLiteral("-ms-transform");
+    case 3:
+      return QStringLiteral("display: inline-block; -webkit-transform");
+    default:
+      return QStringLiteral("transform");
+  }
+}
+
+QString CssTransformOriginProperty(int engine) {
+  if (engine == 2) return QStringLiteral("-ms-transform-origin");
+  if (engine == 3) return QStringLiteral("-webkit-transform-origin");
+  return QStringLiteral("transform-origin");
+}
+
+QString CssPixelatedRendering(int engine) {
+  if (engine == 2) return QStringLiteral("-ms-interpolation-mode: nearest-neighbor; ");
+  if (engine == 0 || engine == 1 || engine == 3) return QStringLiteral("image-rendering: crisp-edges; ");
+  return QString();
+}
+
+double HtmlScaleFactor(int engine) {
+  return engine == 1 ? 1.008012 : 1.002;
+}
+
+bool HasUtf8Bom(const QByteArray& bytes) {
+  return bytes.startsWith(kBom);
+}
+
+QStringList Utf8LinesToAnsi(QList<QByteArray>& lines) {
+  return DecodeUtf8Lines(lines, [](QString& out, char32_t cp) {
+    if (cp <= 255) {
+      out += Win1252ToChar(uchar(cp));
+    } else {
+      out += QString::fromUcs4(&cp, 1);
+    }
+  });
+}
+
+QStringList Utf8LinesToEntities(QList<QByteArray>& lines) {
+  return DecodeUtf8Lines(lines, [](QString& out, char32_t cp) {
+    out += QLatin1String("&#") + QString::number(uint(cp)) + QLatin1Char(';');
+  });
+}
+
+QString ByteToBits(quint8 value) {
+  return QString::number(value, 2).rightJustified(8, QLatin1Char('0'));
+}
+
+int BitsToInt(const QString& bits) {
+  quint32 v = 0;
+  for (QChar c : bits) v = (v << 1) | (c == QLatin1Char('1') ? 1u : 0u);
+  return static_cast<int>(v);
+}

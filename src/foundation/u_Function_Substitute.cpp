@@ -1,0 +1,286 @@
+#include "u_Function_Substitute.h"
+
+#include <algorithm>
+
+#include "u_DMBase.h"
+#include "u_Float.h"
+#include "u_Function_Convert.h"
+#include "u_Function_Expression.h"
+#include "u_Function_Html.h"
+#include "u_Function_Sequence.h"
+#include "u_Function_String.h"
+#include "u_Function_Validators.h"
+#include "u_Math.h"
+#include "u_StrCase.h"
+
+namespace {
+
+// A label whose value refers to the label again makes the text grow with
+// every round. Each round of a sound text consumes one block or one «» pair,
+// so a text may take as many rounds as it has openings at the start, plus
+// this many for what picks and insertions bring in.
+constexpr int kExtraRounds = 1000;
+// Beyond this length a text has run away (repeats of repeats).
+constexpr qsizetype kMaxTextLength = qsizetype(1) << 22;
+// The longest text one repeat block may produce.
+constexpr qint64 kMaxRepeatLength = qint64(1) << 20;
+
+const QChar kOpenBrace(u'{');
+const QChar kCloseBrace(u'}');
+const QChar kGuillemetOpen(0xAB);
+const QChar kGuillemetClose(0xBB);
+const QChar kSection(0xA7);
+
+// A delimiter written as character codes, so that the block search no longer
+// finds it and the decoding stage brings it back.
+QString AsCodes(const QString& delimiter) {
+  return EscapeSeparators(delimiter, delimiter, false, true);
+}
+
+void ReportRunaway(const QString& what, const QString& text) {
+  ScriptLogLine(what + QStringLiteral(" <") + text.left(200) + QLatin1Char('>'));
+}
+
+// Item e of a sequence: e above 0 counts from the start, below 0 from the
+// end, both cycling; 0 gives nothing.
+QString PickItem(const QString& value, qint64 e) {
+  const TStringListD items = SplitSequence(value);
+  const qint64 count = items.Count();
+  if (count == 0 || e == 0) return QString();
+  e = std::clamp<qint64>(e, -(qint64(1) << 62), qint64(1) << 62);  // -e must not overflow
+  if (e > 0) return items[int((e - 1) % count)];
+  return items[int(count - 1 - ((-e - 1) % count))];
+}
+
+// The block {NAME?i} (its "?" at `at`) between `before` and `rest`. Markup
+// texts count from 1 only (`fromEnd` false): 0 and below pick nothing there.
+QString LabelPick(const QString& block, qsizetype at, QString before, const QString& rest, TarCounters& counters,
+                  const ILabelStore& labels, bool fromEnd) {
+  QString name = block.left(at);
+  QString index = block.mid(at + 1);
+  if (index.isEmpty()) index = QString::number(counters.CardNumber);
+  // {?i} picks from the label written just before the block.
+  if (name.isEmpty()) {
+    name = before;
+    before.clear();
+  }
+  const int label = labels.IndexOfLabel(AddSquareBrackets(UpperCase(name)));
+  if (label < 0 || !IsBracedCalcChars(index)) return before + name + rest;
+  const qint64 e = Round64(EvalBracedExpression(index, counters));
+  if (!fromEnd && e <= 0) return before + rest;
+  return before + PickItem(labels.LabelValue(label), e) + rest;
+}
+
+QString Repeat(const QString& text, qint64 times, const QString& original) {
+  if (times <= 0 || text.isEmpty()) return QString();
+  if (times > kMaxRepeatLength / text.size()) {
+    ReportRunaway(QStringLiteral("Repeated text too long"), original);
+    times = kMaxRepeatLength / text.size();
+  }
+  return text.repeated(qsizetype(times));
+}
+
+// Is the first occurrence of `letter` in the upper-cased block outside square brackets?
+qsizetype FormLetter(const QString& block, QChar letter, bool anywhere) {
+  const qsizetype at = UpperCase(block).indexOf(letter);
+  if (at < 0) return -1;
+  if (!anywhere && IsEnclosed(block, int(at + 1), int(at + 1), u'[', u']')) return -1;
+  return at;
+}
+
+QString ReplaceMarkers(QString s, int cardNumber, int frameNumber) {
+  const TDMBase& markers = DMBase();
+  s.replace(markers.CardNumberMark, QString::number(cardNumber));
+  s.replace(markers.FrameNumberMark, QString::number(frameNumber));
+  return s;
+}
+
+}  // namespace
+
+int ILabelStore::IndexOfLabel(const QString& name) const {
+  for (int i = 0; i < LabelCount(); ++i) {
+    if (SameText(LabelName(i), name)) return i;
+  }
+  return -1;
+}
+
+void TLabelStore::AddLabel(const QString& name, const QString& value) {
+  names_ << name;
+  values_ << value;
+  const QString key = UpperCase(name);
+  if (!index_.contains(key)) index_.insert(key, int(names_.size()) - 1);
+}
+
+void TLabelStore::Clear() {
+  names_.clear();
+  values_.clear();
+  index_.clear();
+}
+
+int TLabelStore::IndexOfLabel(const QString& name) const {
+  return index_.value(UpperCase(name), -1);
+}
+
+QString SubstituteLabels(const QString& input, TarCounters& counters, const ILabelStore* labels, bool decodeCodes) {
+  QString text = input;
+  qsizetype rounds = text.count(kOpenBrace) + kExtraRounds;
+  for (;;) {
+    const TPairPos pair = FindInnermostPair(text, QString(kOpenBrace), QString(kCloseBrace));
+    if (!pair.Found()) break;
+    if (--rounds < 0 || text.size() > kMaxTextLength) {
+      ReportRunaway(QStringLiteral("Label substitution stopped"), input);
+      break;
+    }
+    const qsizetype open = pair.start - 1, close = pair.end - 1;
+    const QString content = text.mid(open + 1, close - open - 1);
+    QString before = text.left(open);
+    const QString rest = text.mid(close + 1);
+
+    QString block = Trim(content);
+    block.replace(QLatin1String("&#xA7;"), QString(kSection));
+    block = ReplaceMarkers(block, counters.CardNumber, counters.FrameNumber);
+    if (block.contains(QLatin1Char('(')) && block.contains(QLatin1Char(')'))) {
+      block = ReplaceLabelCounts(UpperCase(block), labels, false);
+    }
+
+    QString next;
+    qsizetype at;
+    if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
+      next = LabelPick(block, at, before, rest, counters, *labels, true);
+    } else if ((at = block.indexOf(QLatin1Char(':'))) >= 0) {
+      const QString source = block.left(at);
+      const QString span = block.mid(at + 1);
+      const qsizetype comma = span.indexOf(QLatin1Char(','));
+      qint64 start, length = 1;
+      if (comma >= 0) {
+        start = Round64(EvalBracedExpression(span.left(comma), counters));
+        length = Round64(EvalBracedExpression(span.mid(comma + 1), counters));
+      } else {
+        start = Round64(EvalBracedExpression(span, counters));
+      }
+      start = std::max<qint64>(start, 1);
+      QString piece;
+      if (start <= source.size() && length > 0) piece = source.mid(qsizetype(start - 1), qsizetype(length));
+      next = before + piece + rest;
+    } else if ((at = FormLetter(block, u'Z', false)) >= 0) {
+      const QString value = block.left(at);
+      if (IsBracedCalcChars(value)) {
+        next = before + FormatWithMask(block.mid(at + 1), EvalBracedExpression(value, counters)) + rest;
+      } else {
+        next = before + rest;
+      }
+    } else if ((at = FormLetter(block, u'X', false)) >= 0) {
+      QString piece = block.left(at);
+      const QString times = block.mid(at + 1);
+      if (piece.isEmpty()) {
+        piece = before;
+        before.clear();
+      }
+      if (IsBracedCalcChars(times)) {
+        next = before + Repeat(piece, Round64(EvalBracedExpression(times, counters)), input) + rest;
+      } else {
+        next = before + piece + rest;
+      }
+    } else if (IsBracedCalcChars(block)) {
+      next = before + FloatToStrG(EvalBracedExpression(block, counters)) + rest;
+    } else {
+      next = before + AsCodes(QString(kOpenBrace)) + content + AsCodes(QString(kCloseBrace)) + rest;
+    }
+    if (next == text) break;
+    text = next;
+  }
+
+  if (decodeCodes) text = DecodeHtmlCharCodes(text);
+
+  if (labels) {
+    rounds = text.count(kGuillemetOpen) + kExtraRounds;
+    for (;;) {
+      const TPairPos pair = FindInnermostPair(text, QString(kGuillemetOpen), QString(kGuillemetClose));
+      if (!pair.Found()) break;
+      if (--rounds < 0 || text.size() > kMaxTextLength) {
+        ReportRunaway(QStringLiteral("Label substitution stopped"), input);
+        break;
+      }
+      const qsizetype open = pair.start - 1, close = pair.end - 1;
+      const int label = labels->IndexOfLabel(AddSquareBrackets(Trim(text.mid(open + 1, close - open - 1))));
+      text.replace(open, close - open + 1, label >= 0 ? labels->LabelValue(label) : QString());
+    }
+  }
+
+  text.replace(MaskBlankChar, QLatin1Char(' '));
+  return text;
+}
+
+QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frameNumber, const ILabelStore* labels,
+                                 TarCounters counters, const QString& open, const QString& close) {
+  QString text = input;
+  qsizetype rounds = text.count(open) + kExtraRounds;
+  while (!open.isEmpty() && !close.isEmpty()) {
+    const TPairPos pair = FindInnermostPair(text, open, close);
+    if (!pair.Found()) break;
+    const qsizetype start = pair.start - 1, end = pair.end - 1;
+    // Delimiters that share characters can overlap; such a pair holds nothing.
+    if (end < start + open.size()) break;
+    if (--rounds < 0 || text.size() > kMaxTextLength) {
+      ReportRunaway(QStringLiteral("Label substitution stopped"), input);
+      break;
+    }
+    const QString content = text.mid(start + open.size(), end - start - open.size());
+    QString before = text.left(start);
+    const QString rest = text.mid(end + close.size());
+    const QString block = ReplaceMarkers(Trim(content), cardNumber, frameNumber);
+
+    QString next;
+    qsizetype at;
+    if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
+      next = LabelPick(block, at, before, rest, counters, *labels, false);
+    } else if ((at = FormLetter(block, u'Z', true)) >= 0) {
+      const QString value = block.left(at);
+      if (!IsBracedCalcChars(value)) break;
+      next = before + FormatWithMask(block.mid(at + 1), EvalBracedExpression(value, counters)) + rest;
+    } else if ((at = FormLetter(block, u'X', true)) >= 0) {
+      QString piece = block.left(at);
+      const QString times = block.mid(at + 1);
+      if (!IsBracedCalcChars(times)) break;
+      if (piece.isEmpty()) {
+        piece = before;
+        before.clear();
+      }
+      next = before + Repeat(piece, Round64(EvalBracedExpression(times, counters)), input) + rest;
+    } else if (IsBracedCalcChars(block)) {
+      next = before + FloatToStrG(EvalBracedExpression(block, counters)) + rest;
+    } else {
+      next = before + AsCodes(open) + content + AsCodes(close) + rest;
+    }
+    if (next == text) break;
+    text = next;
+  }
+  return DecodeHtmlCharCodes(text);
+}
+
+QString ReplaceLabelCounts(const QString& text, const ILabelStore* labels, bool onlyInsideBraces) {
+  if (!labels || !text.contains(QLatin1Char('('))) return text;
+  QString result = text;
+  QString upper = UpperCase(text);
+  for (int i = 0; i < labels->LabelCount(); ++i) {
+    const QString name = StripSquareBrackets(labels->LabelName(i));
+    if (name.isEmpty()) continue;
+    const QString needle = QLatin1Char('(') + UpperCase(name) + QLatin1Char(')');
+    qsizetype pos = upper.indexOf(needle);
+    if (pos < 0) continue;
+    const QString value = labels->LabelValue(i);
+    // A label that only names another label has no items of its own yet.
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))) continue;
+    const QString count = QString::number(CountSequenceItems(value));
+    while (pos >= 0) {
+      if (!onlyInsideBraces || IsEnclosed(result, int(pos + 1), int(pos + needle.size()), u'{', u'}')) {
+        result.replace(pos, needle.size(), count);
+        upper.replace(pos, needle.size(), count);
+        pos = upper.indexOf(needle, pos);
+      } else {
+        pos = upper.indexOf(needle, pos + 1);
+      }
+    }
+  }
+  return result;
+}

@@ -1,0 +1,332 @@
+#include "u_Function_Validators.h"
+
+#include <QStringList>
+
+#include "u_DMBase.h"
+#include "u_FontCatalog.h"
+#include "u_Function_Sequence.h"
+#include "u_StrCase.h"
+#include "u_TStringListD.h"
+
+namespace {
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+bool HasBrace(const QString& s) {
+  return s.contains(QLatin1Char('{')) || s.contains(QLatin1Char('}'));
+}
+
+bool EveryCharIn(const QString& text, const QString& set) {
+  for (QChar c : text) {
+    if (!set.contains(c)) return false;
+  }
+  return true;
+}
+
+const char* const kColorAlphabet = "1234567890ABCDEFHLIZYXWVG# ";
+const char* const kGradientExtra = "@%$\u00E7!&";
+
+bool IsOneOf(const QString& text, std::initializer_list<const char*> words) {
+  const QString upper = UpperCase(text);
+  for (const char* w : words) {
+    if (upper == QLatin1String(w)) return true;
+  }
+  return false;
+}
+
+// A keyword sequence as the platform's plain list reads it with "|" as the
+// delimiter: blanks and control characters also end items, quotes group, and
+// a final "|" adds an empty item. The plain list reads commas; swapping "|"
+// for "," (and any comma for a character no keyword holds) gives the same items.
+bool IsKeywordSequence(const QString& text, bool (*keyword)(const QString&)) {
+  if (text.isEmpty()) return false;
+  QString mapped = text;
+  mapped.replace(QLatin1Char(','), QChar(0xFFFF));
+  mapped.replace(QLatin1Char('|'), QLatin1Char(','));
+  TStringList items;
+  items.SetCommaText(mapped);
+  for (int i = 0; i < items.Count(); ++i) {
+    if (!keyword(items[i])) return false;
+  }
+  return true;
+}
+
+template <typename Test>
+bool EverySequenceItem(const QString& text, Test test) {
+  const TStringListD items = SplitSequence(text);
+  for (int i = 0; i < items.Count(); ++i) {
+    if (!test(items[i])) return false;
+  }
+  return true;
+}
+
+const TFlagLetters kFlagLetters[] = {
+    {"BACKGROUND", 1, "EMSINO", true},
+    {"BATCH", 1, "VSCE", false},
+    {"BRUSH", 1, "ARTP", true},
+    {"BUTTON", 1, "IOG", true},
+    {"CANVAS", 1, "HV", false},
+    {"COLORCHANGE", 1, "SVHRLBINCAPOD", true},
+    {"CONTOUR", 1, "ODS", true},
+    {"EDGE", 1, "ODS", true},
+    {"GRID", 1, "ODS", true},
+    {"LINE", 1, "ODS", true},
+    {"LINERECT", 1, "ODS", true},
+    {"LINERECT", 2, "TRBLHVDG", true},
+    {"TRACK", 1, "SEHLCRF", true},
+    {"TRACK", 2, "ODS", true},
+    {"TRACKRECT", 1, "SEHLCRF", true},
+    {"TRACKRECT", 2, "ODS", true},
+    {"COPY", 1, "HV", true},
+    {"COPYCARD", 1, "F", false},
+    {"DECK", 1, "RNDUE", false},
+    {"DICE", 1, "1234567890+*-#\u00A3^", true},
+    {"DRAW", 1, "DUXK", false},
+    {"FILL", 1, "BA", true},
+    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYL", false},
+    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYL", true},
+    {"GRADIENTS", 1, "NFMAPD", true},
+    {"HEXGRID", 1, "DLNPC2EX.-_", true},
+    {"HTMLFILE", 1, "THVAEI248RBWOCN", true},
+    {"HTMLFONT", 1, "BIUSONRCTAMDLGEJHYZKWVFXP12", false},
+    {"HTMLIMAGE", 1, "PTMBLREICDHAXGU", true},
+    {"HTMLKEY", 1, "CRFZD", true},
+    {"HTMLTEXT", 1, "THVAEIK248RBFMSLWOCNZXQYPJGUD", true},
+    {"ICONS", 1, "TARNPCVWHLX", true},
+    {"IMAGE", 1, "TAPDGXHVNRCUESWIJO", true},
+    {"LAYER", 1, "C", false},
+    {"LOADPDF", 1, "IE", true},
+    {"VECTOR", 1, "IE", true},
+    {"MOSAIC", 1, "HVS", true},
+    {"PAGE", 1, "HVDEOMLRTBU", false},
+    {"PAGEFONT", 1, "BIUS", false},
+    {"PAGEIMAGE", 1, "PEO", false},
+    {"PAGESHAPE", 1, "EOTRBLHVDGAISM12345FQ", false},
+    {"PAGETEXT", 1, "EO", false},
+    {"PATTERN", 1, "TARNPV", true},
+    {"ROUNDRECT", 1, "FR", true},
+    {"RTFFILE", 1, "THV", true},
+    {"RTFTEXT", 1, "THV", true},
+    {"SAVE", 1, "ASKFCRTLWEBN", true},
+    {"SAVEGIFA", 1, "OPT", false},
+    {"SAVEPDF", 1, "AJSNLDMCO", false},
+    {"TABLE", 1, "RLUBOPNACISTFMH", false},
+    {"TOKEN", 1, "FBLS", false},
+    {"VORONOI", 1, "EMRH", true},
+};
+
+}  // namespace
+
+bool AllCharsIn(const QString& text, const QString& set) {
+  return !text.isEmpty() && EveryCharIn(text, set);
+}
+
+bool CharsAllowed(const QString& text, const QString& letters, bool bar) {
+  if (HasBrace(text)) return true;
+  QString set = letters + QLatin1Char(' ');
+  if (bar) set += QLatin1Char('|');
+  return EveryCharIn(UpperCase(text), set);
+}
+
+bool ColorCharsAllowed(const QString& text, const QString& set) {
+  const QString upper = UpperCase(text);
+  if (upper.isEmpty() || HasBrace(upper)) return true;
+  return EveryCharIn(upper, set);
+}
+
+bool ExprCharsAllowed(const QString& text, const QString& set) {
+  const QString upper = UpperCase(text);
+  if (upper.isEmpty()) return false;
+  if (HasBrace(upper)) return true;
+  return EveryCharIn(upper, set);
+}
+
+bool HashCharsAllowed(const QString& text, const QString& set) {
+  const QString upper = UpperCase(text);
+  return !upper.isEmpty() && upper[0] == QLatin1Char('#') && EveryCharIn(upper, set);
+}
+
+QString ExpressionAlphabet() {
+  return U("1234567890. +-*/^#\u00A3ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + DMBase().MarkerString();
+}
+
+QString PercentAlphabet() {
+  return U("1234567890. +-*/^#\u00A3%ABCDEFGHIJTLTRTTTBIWIHPLPRPTPBTFTO") + DMBase().MarkerString();
+}
+
+bool IsNumberChars(const QString& text) {
+  return AllCharsIn(text, QStringLiteral("1234567890."));
+}
+
+bool IsDigitChars(const QString& text) {
+  return AllCharsIn(text, QStringLiteral("1234567890"));
+}
+
+bool IsCalcChars(const QString& text) {
+  return AllCharsIn(UpperCase(text), ExpressionAlphabet() + U("()%"));
+}
+
+bool IsCalcSeqChars(const QString& text) {
+  return AllCharsIn(UpperCase(text), ExpressionAlphabet() + U("()%|"));
+}
+
+bool IsBracedCalcChars(const QString& text) {
+  return AllCharsIn(UpperCase(text), ExpressionAlphabet() + U("(){}"));
+}
+
+bool IsExpressionValue(const QString& text) {
+  return ExprCharsAllowed(text, ExpressionAlphabet() + U("()"));
+}
+
+bool IsExpressionSeqValue(const QString& text) {
+  return ExprCharsAllowed(text, ExpressionAlphabet() + U("|()"));
+}
+
+bool IsPercentValue(const QString& text) {
+  return ExprCharsAllowed(text, PercentAlphabet() + U("()"));
+}
+
+bool IsPercentSeqValue(const QString& text) {
+  return ExprCharsAllowed(text, PercentAlphabet() + U("|()"));
+}
+
+bool IsModifiedExpression(const QString& text) {
+  QString rest = text;
+  for (const char* m : {"!", "$", "%", "&"}) rest.remove(QLatin1String(m));
+  const qsizetype at = rest.indexOf(QLatin1Char('@'));
+  if (at < 0) return IsExpressionSeqValue(rest);
+  const QString before = rest.left(at), after = rest.mid(at + 1);
+  return (before.isEmpty() || IsExpressionSeqValue(before)) && (after.isEmpty() || IsExpressionSeqValue(after));
+}
+
+bool IsHexColorChars(const QString& text) {
+  return HashCharsAllowed(text, U(kColorAlphabet));
+}
+
+bool IsColorChars(const QString& text) {
+  return ColorCharsAllowed(text, U(kColorAlphabet));
+}
+
+bool IsColorSeqChars(const QString& text) {
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U("|"));
+}
+
+bool IsGradientChars(const QString& text) {
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra));
+}
+
+bool IsGradientSeqChars(const QString& text) {
+  return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra) + U("|"));
+}
+
+bool IsColorAdjustChars(const QString& text) {
+  return ColorCharsAllowed(text, U("1234567890ABCDEFHLIZYXWVG# @%$\u00E7!&|+-=\u00E7><.%"));
+}
+
+bool IsAmpersandColor(const QString& text) {
+  return !text.isEmpty() && text[0] == QLatin1Char('&') && EveryCharIn(text, U("1234567890ABCDEFHLIZYXWVG&|"));
+}
+
+bool IsColorOrEmpty(const QString& text) {
+  QString upper = UpperCase(text);
+  upper.replace(QLatin1String("EMPTY"), QLatin1String("#000000"));
+  return IsGradientSeqChars(upper);
+}
+
+bool IsOnOff(const QString& text) {
+  return IsOneOf(text, {"ON", "OFF"});
+}
+
+bool IsHAlignKeyword(const QString& text) {
+  return IsOneOf(text, {"LEFT", "CENTER", "RIGHT"});
+}
+
+bool IsHAlignSequence(const QString& text) {
+  return IsKeywordSequence(text, IsHAlignKeyword);
+}
+
+bool IsHAlignJustifyKeyword(const QString& text) {
+  return IsOneOf(text, {"LEFT", "CENTER", "RIGHT", "JUSTIFY"});
+}
+
+bool IsHAlignJustifySequence(const QString& text) {
+  return IsKeywordSequence(text, IsHAlignJustifyKeyword);
+}
+
+bool IsVAlignKeyword(const QString& text) {
+  return IsOneOf(text, {"TOP", "CENTER", "BOTTOM"});
+}
+
+bool IsVAlignSequence(const QString& text) {
+  return IsKeywordSequence(text, IsVAlignKeyword);
+}
+
+bool IsVAlignWrapKeyword(const QString& text) {
+  return IsOneOf(text, {"TOP", "CENTER", "BOTTOM", "WORDWRAP", "CHARWRAP", "WWTOP", "WWCENTER", "WWBOTTOM"});
+}
+
+bool IsVAlignWrapSequence(const QString& text) {
+  return IsKeywordSequence(text, IsVAlignWrapKeyword);
+}
+
+bool IsPatternHAlign(const QString& text) {
+  return IsHAlignKeyword(text);
+}
+
+bool IsIconsHAlign(const QString& text) {
+  return IsHAlignKeyword(text);
+}
+
+bool IsPatternVAlign(const QString& text) {
+  return IsVAlignKeyword(text);
+}
+
+bool IsIconsVAlign(const QString& text) {
+  return IsVAlignKeyword(text);
+}
+
+bool IsCounterName(const QString& text, bool twoLetters) {
+  const qsizetype maxLength = twoLetters ? 2 : 1;
+  return text.size() >= 1 && text.size() <= maxLength && EveryCharIn(UpperCase(text), QStringLiteral("ABCDEFGHIJ"));
+}
+
+bool IsBorderStyleList(const QString& text) {
+  static const QStringList kStyles = {QStringLiteral("RECTANGLE"), QStringLiteral("DOTTED"), QStringLiteral("DASHED"),
+                                      QStringLiteral("DOUBLE"),    QStringLiteral("GROOVE"), QStringLiteral("RIDGE"),
+                                      QStringLiteral("INSET"),     QStringLiteral("OUTSET"), QStringLiteral("NONE")};
+  return EverySequenceItem(text, [](const QString& item) { return kStyles.contains(item); });
+}
+
+bool IsOutputFormatName(const QString& text) {
+  static const QStringList kFormats = {QStringLiteral("BMP"), QStringLiteral("JPG"),  QStringLiteral("PNG"),
+                                       QStringLiteral("GIF"), QStringLiteral("GIFA"), QStringLiteral("TIF"),
+                                       QStringLiteral("PDF")};
+  return kFormats.contains(text);
+}
+
+bool IsFontInstalled(const QString& name) {
+  return IsFamilyInstalled(name);
+}
+
+bool AreFontsInstalled(const QString& text) {
+  return EverySequenceItem(text, IsFontInstalled);
+}
+
+bool AreFontStylesValid(const QString& text) {
+  return EverySequenceItem(
+      text, [](const QString& item) { return CharsAllowed(item, QStringLiteral("BIUSTNCRHQEZFVPODGAXYL"), false); });
+}
+
+const TFlagLetters* FindFlagLetters(const QString& directive, int which) {
+  for (const TFlagLetters& f : kFlagLetters) {
+    if (f.which == which && SameText(directive, QLatin1String(f.directive))) return &f;
+  }
+  return nullptr;
+}
+
+bool AreDirectiveFlagsAllowed(const QString& directive, int which, const QString& flags) {
+  const TFlagLetters* f = FindFlagLetters(directive, which);
+  return !f || CharsAllowed(flags, U(f->letters), f->bar);
+}

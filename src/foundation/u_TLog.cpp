@@ -1,0 +1,61 @@
+#include "foundation/u_TLog.h"
+
+#include "foundation/u_Encoding.h"
+#include "platform/IUiHost.h"
+
+QString TLog::ShownText(const QString& message) {
+  if (message.size() <= kShownLimit) return message;
+  return message.left(kShownLimit) + QStringLiteral("(...)");
+}
+
+void TLog::Add(const QString& message) {
+  if (!enabled_ || UiHost().IsQuiet()) return;
+  if (shownLines_) {
+    shownLines_->AddLine(ShownText(message));
+    // Long validations and builds repaint the log as they go.
+    UiHost().ProcessMessages();
+  }
+  messages_.append(message);
+}
+
+void TLog::AddWithPrefix(const QString& message, const QString& prefix) {
+  if (prefix.isEmpty()) {
+    Add(message);
+  } else {
+    Add(prefix.trimmed() + QStringLiteral(": ") + message);
+  }
+}
+
+void TLog::AddSeparator() {
+  Add(QString(50, QLatin1Char('-')));
+}
+
+void TLog::SetStatus(const QString& text) {
+  if (UiHost().IsSilent() || !statusLabel_) return;
+  const QString caption = statusLabel_->Caption();
+  if (!caption.isEmpty()) {
+    QString hint = statusLabel_->Hint();
+    if (!hint.isEmpty()) hint += QStringLiteral("\r\n");
+    statusLabel_->SetHint(hint + caption);
+  }
+  statusLabel_->SetCaption(text);
+}
+
+void TLog::Clear() {
+  if (shownLines_) shownLines_->ClearLines();
+  if (statusLabel_) {
+    statusLabel_->SetCaption(QString());
+    statusLabel_->SetHint(QString());
+  }
+}
+
+QString TLog::GetText() const {
+  QString text;
+  for (const QString& m : messages_) text += m + QStringLiteral("\r\n");
+  return text;
+}
+
+bool TLog::SaveToFile(const QString& path) const {
+  TTextFormat format;  // a new file: UTF-8 with CR LF
+  return WriteTextFileAtomic(path, GetText(), format);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the log shows its lines: the main window's log memo, or a plain list
+// without windows.
+class ILogLines {
+ public:
+  virtual ~ILogLines() = default;
+  virtual void AddLine(const QString& line) = 0;
+  virtual void ClearLines() = 0;
+};
+
+// The status line: its caption is the latest status, its hint the earlier ones.
+class IStatusLabel {
+ public:
+  virtual ~IStatusLabel() = default;
+  virtual QString Caption() const = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  virtual QString Hint() const = 0;
+  virtual void SetHint(const QString& hint) = 0;
+};
+
+// Shown lines kept in memory (command line and tests).
+class TLogLinesList : public ILogLines {
+ public:
+  void AddLine(const QString& line) override { lines_.append(line); }
+  void ClearLines() override { lines_.clear(); }
+  const QStringList& Lines() const { return lines_; }
+
+ private:
+  QStringList lines_;
+};
+
+// A status line kept in memory.
+class TStatusText : public IStatusLabel {
+ public:
+  QString Caption() const override { return caption_; }
+  void SetCaption(const QString& caption) override { caption_ = caption; }
+  QString Hint() const override { return hint_; }
+  void SetHint(const QString& hint) override { hint_ = hint; }
+
+ private:
+  QString caption_;
+  QString hint_;
+};
+
+// The program's one message log. Every message goes, full length, to a list
+// that lives as long as the program (what the log file receives) and,
+// shortened when very long, to the shown lines. The shown lines and the
+// status history are cleared at each validation; the full list never is.
+class TLog {
+ public:
+  // A shown message is cut after this many characters and followed by "(...)".
+  static constexpr int kShownLimit = 8192;
+
+  TLog() = default;
+
+  // Neither is owned; either may be absent.
+  void SetLines(ILogLines* lines) { shownLines_ = lines; }
+  void SetStatusLabel(IStatusLabel* label) { statusLabel_ = label; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool Enabled() const { return enabled_; }
+
+  void Add(const QString& message);
+  // "prefix: message" with the prefix trimmed; the message alone when the prefix is empty.
+  void AddWithPrefix(const QString& message, const QString& prefix);
+  void AddSeparator();
+  void SetStatus(const QString& text);
+  // Empties the shown lines and the status line; the full list stays.
+  void Clear();
+
+  // Every message, one per line with CR LF, replacing the file; false when it cannot be written.
+  bool SaveToFile(const QString& path) const;
+  // Every message followed by CR LF.
+  QString GetText() const;
+  const QStringList& Messages() const { return messages_; }
+
+  // What the shown lines receive for a message.
+  static QString ShownText(const QString& message);
+
+ private:
+  ILogLines* shownLines_ = nullptr;
+  IStatusLabel* statusLabel_ = nullptr;
+  QStringList messages_;
+  bool enabled_ = true;
+};
