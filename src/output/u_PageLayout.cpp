@@ -37,10 +37,6 @@ double CmToReport(double cm) {
   return double(float(cm * kReportUnitsPerCm));
 }
 
-double ToPoints(double reportUnits) {
-  return reportUnits / kReportUnitsPerCm / 2.54 * 72.0;
-}
-
 QList<int> CardNumbers(int count) {
   QList<int> cards;
   cards.reserve(std::max(count, 0));
@@ -185,6 +181,9 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
 
   if (tooWide) result.Warnings << QStringLiteral("Warning: the card width is greater than the page; one column is laid out");
   if (tooHigh) result.Warnings << QStringLiteral("Warning: the card height is greater than the page; one row is laid out");
+  if (s.BorderGuideCount > kMaxGuideCount)
+    result.Warnings << QStringLiteral("Warning: more than %1 guides on each side of a guide; %1 are drawn")
+                           .arg(kMaxGuideCount);
   if (tooManyAcross || tooManyDown)
     result.Warnings << QStringLiteral("Warning: more than %1 cards across or down the page; %1 are laid out")
                            .arg(kMaxCardsAcross);

@@ -26,8 +26,6 @@ inline constexpr double kReportUnitsPerInch = 25400.0;
 // Centimetres to report units, held at single precision as the report keeps
 // them (29.7 cm is exactly 297000, not 296999.99999999994).
 double CmToReport(double cm);
-// Report units to points (1/72 inch): line weights are given in points.
-double ToPoints(double reportUnits);
 
 // Guideline type codes shared by BORDER and GAP.
 enum TGuideType : int {
@@ -199,6 +197,10 @@ struct TLayoutResult {
   QStringList Warnings;
 };
 
+// Receives the drawing commands of a page one by one, so that a page with
+// very many guides is painted without holding all of them.
+using TPageCommandSink = std::function<void(const TPageCommand&)>;
+
 // HEADER/FOOTER texts after the page variables: the deck replaces labels and
 // expressions with the page number as the current card.
 using TPageTextSubstitute = std::function<QString(const QString& text, int page)>;
@@ -206,9 +208,11 @@ using TPageTextSubstitute = std::function<QString(const QString& text, int page)
 // Cards 1 .. count, the rows of a store that holds every card.
 QList<int> CardNumbers(int count);
 
-// Most cards laid across or down one sheet: a card of a few micrometres
-// would otherwise ask for millions of guide positions.
-inline constexpr int kMaxCardsAcross = 1000;
+// Most cards laid across or down one sheet, and most lines on each side of
+// a guide bundle: a card of a few micrometres or a script asking for a
+// billion guides would otherwise keep the page painting for hours.
+inline constexpr int kMaxCardsAcross = 100;
+inline constexpr int kMaxGuideCount = 20;
 
 class TPageLayout {
 public:
@@ -268,10 +272,13 @@ public:
   // Every drawing command of one page in painting order: paper colour, page
   // edges under the cards, header and footer texts, cards, guides, page
   // shapes, page texts, watermark, page edges over the guides.
+  void VisitPageCommands(const TPagePlan& plan, int page, const TPageTextSubstitute& substitute,
+                         const TPageCommandSink& sink) const;
   QList<TPageCommand> PageCommands(const TPagePlan& plan, int page,
                                    const TPageTextSubstitute& substitute = {}) const;
 
   // The guides of one page only (rows, then columns), in report units.
+  void VisitGuideCommands(int page, const TPageCommandSink& sink) const;
   QList<TPageCommand> GuideCommands(int page) const;
 
 private:
@@ -295,18 +302,18 @@ private:
 
   void PlaceGuides();
   void AddGuideAxis(bool columns, double start, int count, double card, double gap, double offset);
-  void DrawGuide(QList<TPageCommand>& out, const TGuideAxes& axes, const TObjGuide& guide) const;
-  void DrawHorizontalGuide(QList<TPageCommand>& out, const TGuidePos& row, int y, int shift, int page) const;
-  void DrawVerticalGuide(QList<TPageCommand>& out, const TGuidePos& col, int x, int shift, int page) const;
+  void DrawGuide(const TPageCommandSink& out, const TGuideAxes& axes, const TObjGuide& guide) const;
+  void DrawHorizontalGuide(const TPageCommandSink& out, const TGuidePos& row, int y, int shift, int page) const;
+  void DrawVerticalGuide(const TPageCommandSink& out, const TGuidePos& col, int x, int shift, int page) const;
   int HorizontalMiddle(int page) const;
   int VerticalMiddle(int page) const;
   double GuideLinePos(int pos, double thickness, int j) const;
   double PageOffsetH(int page) const;
   double PageOffsetV(int page) const;
-  void AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan, int page) const;
-  void AddBandTexts(QList<TPageCommand>& out, const TPageBand& band, const QRectF& rect, int page,
+  void AddDecorations(const TPageCommandSink& out, const TPagePlan& plan, int page) const;
+  void AddBandTexts(const TPageCommandSink& out, const TPageBand& band, const QRectF& rect, int page,
                     int pageCount, const TPageTextSubstitute& substitute) const;
-  void AddPageEdges(QList<TPageCommand>& out, int page, int pageCount) const;
+  void AddPageEdges(const TPageCommandSink& out, int page, int pageCount) const;
 
   TPageSetup setup_;
   double paperW_ = 0, paperH_ = 0;

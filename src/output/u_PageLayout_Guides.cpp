@@ -1,6 +1,8 @@
 // The page's commands: cut guides, paper colour, page edges, page shapes and
 // texts, the watermark and the header and footer texts.
 
+#include <algorithm>
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -95,10 +97,10 @@ int TPageLayout::HorizontalMiddle(int page) const {
 // axis, and along it the page-wide line or the margin marks with the crosses
 // or short lines at the card edges of the other direction. Horizontal and
 // vertical guides are the same drawing with the axes exchanged.
-void TPageLayout::DrawGuide(QList<TPageCommand>& out, const TGuideAxes& a, const TObjGuide& guide) const {
+void TPageLayout::DrawGuide(const TPageCommandSink& out, const TGuideAxes& a, const TObjGuide& guide) const {
   const int half = setup_.PageGuideHalf;
   if ((half == a.keepAbove && a.pos < a.middle) || (half == a.keepBelow && a.pos > a.middle)) return;
-  const int k = setup_.BorderGuideCount;
+  const int k = std::min(setup_.BorderGuideCount, kMaxGuideCount);
   if (k < 0) return;
   const int type = guide.Type;
   const double z = guide.Size, t = thickness_, d = a.gapOffset, s = a.shift, gap = a.gap;
@@ -113,7 +115,7 @@ void TPageLayout::DrawGuide(QList<TPageCommand>& out, const TGuideAxes& a, const
       if (!(length > 0)) return;
       const QPointF start = a.across ? QPointF(from, p) : QPointF(p, from);
       const QPointF end = a.across ? QPointF(from + length, p) : QPointF(p, from + length);
-      out.append(LineCommand(start, end, t, color, pen));
+      out(LineCommand(start, end, t, color, pen));
     };
     if (IsPageWide(type)) {
       if (half == a.markAbove)
@@ -169,7 +171,7 @@ void TPageLayout::DrawGuide(QList<TPageCommand>& out, const TGuideAxes& a, const
 
 // A guide across the sheet at y (a card row's edge or a gap's middle), with
 // its marks at the column guides.
-void TPageLayout::DrawHorizontalGuide(QList<TPageCommand>& out, const TGuidePos& row, int y, int shift,
+void TPageLayout::DrawHorizontalGuide(const TPageCommandSink& out, const TGuidePos& row, int y, int shift,
                                       int page) const {
   const bool mirrored = setup_.PageMirrorMargins && page % 2 == 0;
   const double gh = gapH_;
@@ -208,7 +210,7 @@ void TPageLayout::DrawHorizontalGuide(QList<TPageCommand>& out, const TGuidePos&
 }
 
 // A guide down the sheet at x, with its marks at the row guides.
-void TPageLayout::DrawVerticalGuide(QList<TPageCommand>& out, const TGuidePos& col, int x, int shift,
+void TPageLayout::DrawVerticalGuide(const TPageCommandSink& out, const TGuidePos& col, int x, int shift,
                                     int page) const {
   const double top = headerH_ + top_ + PageOffsetV(page);
   const double bottom = bottom_ - PageOffsetV(page);
@@ -237,16 +239,20 @@ void TPageLayout::DrawVerticalGuide(QList<TPageCommand>& out, const TGuidePos& c
 }
 
 QList<TPageCommand> TPageLayout::GuideCommands(int page) const {
-  QList<TPageCommand> out;
+  QList<TPageCommand> list;
+  VisitGuideCommands(page, [&list](const TPageCommand& c) { list.append(c); });
+  return list;
+}
+
+void TPageLayout::VisitGuideCommands(int page, const TPageCommandSink& out) const {
   const bool odd = page % 2 == 1;
-  if ((odd && setup_.PageNoGuidesOdd) || (!odd && setup_.PageNoGuidesEven)) return out;
+  if ((odd && setup_.PageNoGuidesOdd) || (!odd && setup_.PageNoGuidesEven)) return;
   // Guides follow the cards: the mirror shift and the page's offsets move
   // both alike, so that every cut mark stays on its card's edge.
   const int shiftH = Round(MirrorShift(page) + PageOffsetH(page));
   const int shiftV = Round(PageOffsetV(page));
   for (const TGuidePos& row : rowGuides_) DrawHorizontalGuide(out, row, row.Pos + shiftV, shiftH, page);
   for (const TGuidePos& col : colGuides_) DrawVerticalGuide(out, col, col.Pos + shiftH, shiftV, page);
-  return out;
 }
 
 QString TPageLayout::ExpandPageLabelText(const QString& text, int page, int pageCount,
@@ -263,18 +269,18 @@ QString TPageLayout::ExpandPageLabelText(const QString& text, int page, int page
   return substitute ? substitute(out, page) : out;
 }
 
-void TPageLayout::AddPageEdges(QList<TPageCommand>& out, int page, int pageCount) const {
+void TPageLayout::AddPageEdges(const TPageCommandSink& out, int page, int pageCount) const {
   const TColor color = EdgeColorOfPage(page, pageCount);
   double l = edgeL_, r = edgeR_;
   if (setup_.PageMirrorMargins && page % 2 == 0) std::swap(l, r);
   const double side = paperH_ - edgeT_ - edgeB_;
-  if (edgeT_ != 0) out.append(FillCommand(QRectF(0, 0, paperW_, edgeT_), color));
-  if (edgeB_ != 0) out.append(FillCommand(QRectF(0, paperH_ - edgeB_, paperW_, edgeB_), color));
-  if (l != 0) out.append(FillCommand(QRectF(0, edgeT_, l, side), color));
-  if (r != 0) out.append(FillCommand(QRectF(paperW_ - r, edgeT_, r, side), color));
+  if (edgeT_ != 0) out(FillCommand(QRectF(0, 0, paperW_, edgeT_), color));
+  if (edgeB_ != 0) out(FillCommand(QRectF(0, paperH_ - edgeB_, paperW_, edgeB_), color));
+  if (l != 0) out(FillCommand(QRectF(0, edgeT_, l, side), color));
+  if (r != 0) out(FillCommand(QRectF(paperW_ - r, edgeT_, r, side), color));
 }
 
-void TPageLayout::AddBandTexts(QList<TPageCommand>& out, const TPageBand& band, const QRectF& rect, int page,
+void TPageLayout::AddBandTexts(const TPageCommandSink& out, const TPageBand& band, const QRectF& rect, int page,
                                int pageCount, const TPageTextSubstitute& substitute) const {
   const struct {
     const QList<TPageLabel>* labels;
@@ -292,12 +298,12 @@ void TPageLayout::AddBandTexts(QList<TPageCommand>& out, const TPageBand& band, 
       c.FontStyle = label.FontStyle;
       c.Color = label.FontColor;
       c.Align = list.align | Qt::AlignVCenter;
-      if (!c.Text.isEmpty()) out.append(c);
+      if (!c.Text.isEmpty()) out(c);
     }
   }
 }
 
-void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan, int page) const {
+void TPageLayout::AddDecorations(const TPageCommandSink& out, const TPagePlan& plan, int page) const {
   const int pageCount = plan.PageCount();
   const bool odd = page % 2 == 1;
 
@@ -311,7 +317,7 @@ void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan
     bool solid = true;
     TPenStyle pen = TPenStyle::Solid;
     auto line = [&](double x1, double y1, double x2, double y2) {
-      out.append(LineCommand(QPointF(x1, y1), QPointF(x2, y2), kShapeLineWeight, shape.Color, pen));
+      out(LineCommand(QPointF(x1, y1), QPointF(x2, y2), kShapeLineWeight, shape.Color, pen));
     };
     auto figure = [&](TPageCmdKind kind) {
       TPageCommand c;
@@ -321,7 +327,7 @@ void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan
       c.Color = shape.Color;
       c.Pen = pen;
       c.Filled = solid;
-      out.append(c);
+      out(c);
     };
     for (QChar f : flags) {
       switch (f.unicode()) {
@@ -360,7 +366,7 @@ void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan
     c.Color = text.FontColor;
     c.Align = Qt::AlignCenter;
     c.Angle = text.Angle;
-    out.append(c);
+    out(c);
   }
 
   if (!setup_.PageImageFile.isEmpty() && !(odd && setup_.PageImageSkipOdd) && !(!odd && setup_.PageImageSkipEven)) {
@@ -369,18 +375,24 @@ void TPageLayout::AddDecorations(QList<TPageCommand>& out, const TPagePlan& plan
     c.Rect = QRectF(0, 0, paperW_, paperH_);
     c.Text = setup_.PageImageFile;
     c.KeepAspect = setup_.PageImageProportional;
-    out.append(c);
+    out(c);
   }
 }
 
 QList<TPageCommand> TPageLayout::PageCommands(const TPagePlan& plan, int page,
                                               const TPageTextSubstitute& substitute) const {
-  QList<TPageCommand> out;
-  if (page < 1 || page > plan.PageCount()) return out;
+  QList<TPageCommand> list;
+  VisitPageCommands(plan, page, substitute, [&list](const TPageCommand& c) { list.append(c); });
+  return list;
+}
+
+void TPageLayout::VisitPageCommands(const TPagePlan& plan, int page, const TPageTextSubstitute& substitute,
+                                    const TPageCommandSink& out) const {
+  if (page < 1 || page > plan.PageCount()) return;
   const int pageCount = plan.PageCount();
 
   const TColor paper = PaperColorOfPage(page, pageCount);
-  if (paper != clWhite) out.append(FillCommand(QRectF(0, 0, paperW_, paperH_), paper));
+  if (paper != clWhite) out(FillCommand(QRectF(0, 0, paperW_, paperH_), paper));
   if (setup_.PageEdgeEnabled && !setup_.PageEdgesOverGuides) AddPageEdges(out, page, pageCount);
 
   const double width = paperW_ - left_ - right_;
@@ -397,11 +409,10 @@ QList<TPageCommand> TPageLayout::PageCommands(const TPagePlan& plan, int page,
     c.Kind = TPageCmdKind::Card;
     c.Card = cards[slot];
     c.Rect = CardRect(page, slot);
-    out.append(c);
+    out(c);
   }
 
-  out.append(GuideCommands(page));
+  VisitGuideCommands(page, out);
   AddDecorations(out, plan, page);
   if (setup_.PageEdgeEnabled && setup_.PageEdgesOverGuides) AddPageEdges(out, page, pageCount);
-  return out;
 }

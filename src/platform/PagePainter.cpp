@@ -95,8 +95,7 @@ PagePainter::PagePainter(const TPageLayout& layout, const TPagePlan& plan, TCard
     : layout_(layout), plan_(plan), cards_(std::move(cards)), substitute_(std::move(substitute)) {}
 
 void PagePainter::PaintPage(QPainter& painter, int page) {
-  const QList<TPageCommand> commands = layout_.PageCommands(plan_, page, substitute_);
-  for (const TPageCommand& c : commands) {
+  layout_.VisitPageCommands(plan_, page, substitute_, [&](const TPageCommand& c) {
     switch (c.Kind) {
       case TPageCmdKind::Fill:
         painter.fillRect(c.Rect, ToQColor(c.Color));
@@ -125,7 +124,7 @@ void PagePainter::PaintPage(QPainter& painter, int page) {
         DrawWatermark(painter, c);
         break;
     }
-  }
+  });
 }
 
 void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {

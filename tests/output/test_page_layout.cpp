@@ -137,9 +137,9 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
       {6, -1, 21, 29.7, false, 0, 0, 0},
       {6, 9, 0, 29.7, false, 0, 0, 0},
       {std::nan(""), 9, 21, 29.7, false, 0, 0, 0},
-      {30, 9, 21, 29.7, true, 1, 3, 1},   // wider than the page
-      {30, 40, 21, 29.7, true, 1, 1, 2},  // larger both ways
-      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 1},
+      {30, 9, 21, 29.7, true, 1, 3, 2},   // wider than the page
+      {30, 40, 21, 29.7, true, 1, 1, 3},  // larger both ways
+      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cardW << " x " << c.cardH << " on " << c.pageW << " x " << c.pageH);
@@ -148,6 +148,8 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
     setup.CardHeight = c.cardH;
     setup.PageWidth = c.pageW;
     setup.PageHeight = c.pageH;
+    setup.BorderGuideStyle = gtCrossDot;
+    setup.BorderGuideCount = 2000000000;
     TPageLayout layout;
     const TLayoutResult r = layout.SetupLayout(setup);
     EXPECT_EQ(r.Ok, c.ok);
@@ -156,9 +158,14 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
     if (!c.ok) continue;
     EXPECT_EQ(layout.Columns(), c.columns);
     EXPECT_EQ(layout.Rows(), c.rows);
-    // Every card still lands on a page of its own slot.
+    // Every card still lands on a page of its own slot, and the guides stay
+    // few enough to be drawn.
     const TPagePlan plan = layout.Paginate(CardNumbers(3));
     EXPECT_EQ(plan.PageCount(), (3 + layout.CardsPerPage() - 1) / layout.CardsPerPage());
+    int lines = 0;
+    layout.VisitGuideCommands(1, [&lines](const TPageCommand&) { ++lines; });
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 20000000);
   }
 }
 
