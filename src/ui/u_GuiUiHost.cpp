@@ -128,22 +128,21 @@ void StartAt(QFileDialog& dialog, const QString& start) {
 
 }  // namespace
 
-QString TGuiUiHost::ChooseOpenFile(const QString& filter, const QString& start) {
+QString TGuiUiHost::ChooseFile(bool save, const QString& filter, const QString& start) {
   QFileDialog dialog(mainWindow_, QString(), QString(), filter);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   StartAt(dialog, start);
   if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }
 
+QString TGuiUiHost::ChooseOpenFile(const QString& filter, const QString& start) {
+  return ChooseFile(false, filter, start);
+}
+
 QString TGuiUiHost::ChooseSaveFile(const QString& filter, const QString& start) {
-  QFileDialog dialog(mainWindow_, QString(), QString(), filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  StartAt(dialog, start);
-  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+  return ChooseFile(true, filter, start);
 }
 
 QString TGuiUiHost::ChooseColor(const QString& color) {

@@ -65,6 +65,7 @@ class TGuiUiHost : public IUiHost {
   QString ChooseColor(const QString& color);
 
  private:
+  QString ChooseFile(bool save, const QString& filter, const QString& start);
   TUiAnswer ShowBox(const QString& text, TUiButtons buttons, TUiMessageKind kind);
 
   QPointer<QWidget> mainWindow_;
