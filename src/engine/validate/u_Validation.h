@@ -59,7 +59,8 @@ class IValidationUi {
   virtual void SetBookmark(int n, int line, int column) {}
   virtual void JumpToLine(int line, bool moveCaret) {}
 
-  // The main window's "Label error" search action.
+  // The main window's "Label error" search action: the deck's host enables
+  // it when validation starts, a valid deck disables it.
   virtual void SetLabelErrorSearch(bool enabled) {}
 };
 
