@@ -495,6 +495,11 @@ public:
   void FillBounds(const QImage& bitmap, TColor color, QPoint& topLeft, QPoint& bottomRight) const;
 
   void AddBatch(const QString& command, const QString& flags);
+  // Runs the command with the card number, the card count and the script's
+  // file as its arguments; its exit code, or -1 when it failed.
+  int RunBatchCommand(const QString& command, int card);
+  // Every BATCH command whose flags hold the letter, in order.
+  void RunBatch(QChar flag, int card);
 
   void SetFileStamp(const QString& file);
   bool AnyFileChanged() const;

@@ -260,3 +260,27 @@ TEST(DeckLayers, NamedLayersKeepTheirFirstSize) {
   deck->ClearNamedLayers();
   EXPECT_EQ(deck->NamedLayer(QStringLiteral("logo")), nullptr);
 }
+
+TEST(DeckBatch, CommandsRunWithCardCountAndScript) {
+  const QString dir = plyvane::test::ScratchDir();
+  const QString script = dir + QStringLiteral("/note.sh");
+  const QString out = dir + QStringLiteral("/args.txt");
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$1|$2|$3\" >> \"%1\"\n").arg(out).toUtf8());
+  }
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  auto deck = NewDeck();
+  deck->SetWorkFolder(dir);
+  deck->SetFileName(dir + QStringLiteral("/my deck.voz"));
+  deck->SetCardsCount(5);
+  deck->AddBatch(QStringLiteral("note.sh"), QStringLiteral("cE"));
+  deck->AddBatch(QStringLiteral("note.sh"), QStringLiteral("S"));
+  deck->RunBatch(QLatin1Char('C'), 3);
+  deck->RunBatch(QLatin1Char('V'), 1);
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("3|5|%1/my deck.voz\n").arg(dir));
+  EXPECT_EQ(deck->RunBatchCommand(QStringLiteral("no-such-program-here"), 1), -1);
+}
