@@ -19,6 +19,23 @@ class TSystemFontCatalog : public IFontCatalog {
   }
 
   QStringList MetricAliases(const QString& family) override {
+    // fontconfig's substitution costs a fraction of a millisecond and every
+    // text drawn asks again; its rules do not change while the program runs.
+    const QString key = UpperCase(family);
+    auto known = aliases_.constFind(key);
+    if (known != aliases_.constEnd()) return *known;
+    const QStringList result = QueryMetricAliases(family);
+    aliases_.insert(key, result);
+    return result;
+  }
+
+  void Invalidate() {
+    loaded_ = false;
+    aliases_.clear();
+  }
+
+ private:
+  static QStringList QueryMetricAliases(const QString& family) {
     QStringList result;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return result;
@@ -40,9 +57,6 @@ class TSystemFontCatalog : public IFontCatalog {
     return result;
   }
 
-  void Invalidate() { loaded_ = false; }
-
- private:
   void Load() {
     families_.clear();
     QSet<QString> seen;
@@ -76,6 +90,7 @@ class TSystemFontCatalog : public IFontCatalog {
 
   bool loaded_ = false;
   QStringList families_;
+  QHash<QString, QStringList> aliases_;  // by upper-cased family
 };
 
 TSystemFontCatalog& SystemCatalog() {

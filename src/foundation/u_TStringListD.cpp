@@ -208,7 +208,9 @@ QString TStringList::CommaText() const {
   return parts.join(QLatin1Char(','));
 }
 
-void TStringList::SetCommaText(const QString& text) {
+void TStringList::SetCommaText(const QString& text) { SetPlainDelimitedText(text, QLatin1Char(',')); }
+
+void TStringList::SetPlainDelimitedText(const QString& text, QChar delimiter) {
   Clear();
   const qsizetype n = text.size();
   auto isSpace = [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; };
@@ -232,12 +234,12 @@ void TStringList::SetCommaText(const QString& text) {
       }
     } else {
       const qsizetype b = p;
-      while (p < n && text[p].unicode() > 32 && text[p] != QLatin1Char(',')) ++p;
+      while (p < n && text[p].unicode() > 32 && text[p] != delimiter) ++p;
       item = text.mid(b, p - b);
     }
     items_.append({item, nullptr});
     while (p < n && isSpace(text[p])) ++p;
-    if (p < n && text[p] == QLatin1Char(',')) {
+    if (p < n && text[p] == delimiter) {
       if (p == n - 1) items_.append({QString(), nullptr});
       ++p;
       while (p < n && isSpace(text[p])) ++p;

@@ -69,6 +69,9 @@ public:
 
   virtual QString CommaText() const;
   virtual void SetCommaText(const QString& text);
+  // The same plain reader with another delimiter: blanks and control
+  // characters still end unquoted items, as the delimiter does.
+  void SetPlainDelimitedText(const QString& text, QChar delimiter);
 
   // Lists that own their objects delete them on Delete, Clear and destruction.
   bool OwnsObjects() const { return ownsObjects_; }

@@ -1,0 +1,78 @@
+// Figures of the picture path: the oversample reduction of a whole card, a
+// picture composited with keying and an alpha ramp, and the card codecs.
+// Targets: a poker card at 300 DPI with OVERSAMPLE 2 reduces in well under
+// 100 ms; a 1000 x 1000 picture keyed by Lab tolerance, given an alpha ramp
+// and enlarged to 2000 x 2000 composites in under 500 ms.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "platform/Compositor.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+QImage Picture(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+  return img;
+}
+
+void Measure(const char* what, int runs, const std::function<void()>& f) {
+  f();  // warm up
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < runs; ++i) f();
+  std::printf("%-48s %8.1f ms\n", what, double(t.nsecsElapsed()) / 1e6 / runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  // A 63 x 88 mm card at 300 DPI, drawn at twice that.
+  const QImage big = Picture(1488, 2078);
+  const QTemporaryDir dir;
+
+  for (TStretchFilter f : {TStretchFilter::Nearest, TStretchFilter::Linear, TStretchFilter::Lanczos}) {
+    const QByteArray label = "oversample 2 -> 1, " + StretchFilterName(f).toLatin1();
+    Measure(label.constData(), 5, [&] {
+      QImage card(744, 1039, QImage::Format_RGB32);
+      TDrawOptions o;
+      o.Filter = f;
+      DrawGraphic(card, big, TRect(0, 0, big.width(), big.height()), TRect(0, 0, card.width(), card.height()), o);
+    });
+  }
+
+  const QImage photo = Picture(1000, 1000);
+  Measure("1000 x 1000 keyed, alpha ramp, linear, 2x", 5, [&] {
+    QImage card(2000, 2000, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    TDrawOptions o;
+    o.UseKey = true;
+    o.KeyColors = {RGBColor(0, 0, 0)};
+    o.KeyTolerances = {10};
+    o.Alpha.Angle = 45;
+    DrawGraphic(card, photo, TRect(0, 0, 1000, 1000), TRect(0, 0, 2000, 2000), o);
+  });
+
+  const QImage card = Picture(744, 1039);
+  const QString png = QDir(dir.path()).filePath(QStringLiteral("c.png"));
+  const QString jpg = QDir(dir.path()).filePath(QStringLiteral("c.jpg"));
+  const QString tif = QDir(dir.path()).filePath(QStringLiteral("c.tif"));
+  const QString gif = QDir(dir.path()).filePath(QStringLiteral("c.gif"));
+  Measure("card as PNG (level 6)", 5, [&] {
+    TPngWriteOptions o;
+    o.compressionLevel = 6;
+    SavePng(card, png, o);
+  });
+  Measure("card as JPEG (quality 90)", 5, [&] { SaveJpeg(card, jpg, TJpegWriteOptions()); });
+  Measure("card as TIFF CMYK", 5, [&] { SaveBitmapAsTiff(card, tif, false, 300); });
+  Measure("card as GIF (quantised, dithered)", 3, [&] { SaveGif(card, gif); });
+  Measure("card PNG decoded", 5, [&] { LoadPicture(png); });
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "u_GradientData.h"
+
+#include "u_Function_Color.h"
+
+int GradientMapValue(const QString& map, int segment) {
+  if (map.isEmpty()) return -1;
+  const int n = int(map.size());
+  const char16_t c = map[((segment % n) + n) % n].unicode();
+  if (c >= '0' && c <= '9') return (c - '0') * 10;
+  if (c >= 'A' && c <= 'K') return (c - 'A' + 10) * 10;
+  return -1;
+}
+
+void TGradientData::SetColors(const QString& stops, const QString& map) {
+  QList<TColor> colors;
+  QString rest = stops;
+  for (;;) {
+    const qsizetype next = rest.indexOf(QLatin1Char('#'), 1);
+    if (next < 0) break;
+    colors.append(HtmlToColor(rest.left(next)));
+    rest = rest.mid(next);
+  }
+  colors.append(HtmlToColor(rest));
+  // A single stop makes one segment whose ends are equal.
+  if (colors.size() == 1) colors.append(colors.first());
+
+  segmentCount_ = int(colors.size()) - 1;
+  for (Channel* ch : {&red_, &green_, &blue_}) {
+    ch->start.resize(segmentCount_);
+    ch->end.resize(segmentCount_);
+    ch->delta.resize(segmentCount_);
+  }
+  for (int j = 0; j < segmentCount_; ++j) {
+    const TColor a = colors[j];
+    const TColor b = colors[j + 1];
+    red_.start[j] = GetRValue(a), red_.end[j] = GetRValue(b);
+    green_.start[j] = GetGValue(a), green_.end[j] = GetGValue(b);
+    blue_.start[j] = GetBValue(a), blue_.end[j] = GetBValue(b);
+    for (Channel* ch : {&red_, &green_, &blue_}) ch->delta[j] = ch->end[j] - ch->start[j];
+  }
+  map_ = map;
+}
+
+double TGradientData::ValueAt(const Channel& ch, int segment, double random, double position) const {
+  // Segments outside the table (a caller's rounding at the far end) take the
+  // nearest one rather than reading past the arrays.
+  if (segmentCount_ <= 0) return 0;
+  segment = qBound(0, segment, segmentCount_ - 1);
+  const int d = GradientMapValue(map_, segment);
+  if (d == -1) return ch.start[segment] + position * ch.delta[segment] / 256.0;
+  const double transition = (d * random - d / 2.0) * 2.56 + 128;
+  return transition > position ? ch.start[segment] : ch.end[segment];
+}
+
+double TGradientData::RedAt(int segment, double random, double position) const {
+  return ValueAt(red_, segment, random, position);
+}
+double TGradientData::GreenAt(int segment, double random, double position) const {
+  return ValueAt(green_, segment, random, position);
+}
+double TGradientData::BlueAt(int segment, double random, double position) const {
+  return ValueAt(blue_, segment, random, position);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+
+#include "foundation/u_TColor.h"
+#include "platform/Bitmap32.h"
+#include "platform/TRect.h"
+
+// Geometry and pixel routines the image directives share. Angles are degrees;
+// a positive angle turns the picture clockwise on the card (y grows
+// downwards) in every rotation routine. Rectangles and sizes are pixels of the
+// drawing bitmap. "24-bit" bitmaps are QImages whose alpha is ignored (the
+// results are Format_RGB32).
+
+// Bounding box of `rect` turned about its centre (edges rounded down).
+TRect RotatedRectBounds(const TRect& rect, double angle);
+// The largest rectangle inside `target` with the aspect of the source's
+// turned bounds, centred. False and an empty result when the source or the
+// target has no width or height (there is no aspect to keep).
+bool FitRectRotated(const TRect& target, const TRect& source, TRect& out, double angle);
+// The picture at its physical size (picture DPI against build DPI) on the
+// target, centred or aligned. False and `target` unchanged as the result when
+// the picture has no area or no resolution.
+bool PlaceRectAligned(const TRect& target, const TRect& picture, double pictureDpi, TRect& out, bool alignLeft,
+                      bool alignBottom, bool alignRight, bool alignTop, double buildDpi, double angle);
+// A whole number of degrees that is a multiple of 90.
+bool IsRightAngle(double angle);
+
+// `dest` = `source` turned by (angle div 90) mod 4 quarter turns, exactly.
+// With `fastRotate` a quarter turn sizes the destination (height x width);
+// without it the destination keeps the caller's size and the source is
+// stretched to fit first. A null destination is sized for the turn.
+void RotateBitmapQuarter(const QImage& source, QImage& dest, double angle, bool fastRotate = true);
+// Quarter turns exactly, other angles by RotateBitmapFree with the
+// destination's top-left colour as background.
+void RotateBitmap(const QImage& source, QImage& dest, bool trim, double angle, bool fastRotate = true);
+// The same with the source's top-left colour as background.
+void RotateBitmapSrcBg(const QImage& source, QImage& dest, bool trim, double angle, bool fastRotate = true);
+// Free rotation about the centres, smoothed, on the background colour.
+void RotateBitmapFree(const QImage& source, QImage& dest, bool takeDestCorner, bool trim, double angle);
+// `bitmap` turned in place about its centre onto `background`; with `trim`
+// the source's one-pixel border is left out (its inner part drawn from (0, 0)).
+void RotateBitmapGdiPlus(QImage& bitmap, QRgb background, bool trim, double angle);
+// A 32-bit bitmap turned in place with its own filter. With `enlarge` it
+// grows to the turned bounds; uncovered areas are transparent, or keep the
+// bitmap's OuterColor when `keepOuterColor` and not `enlarge`.
+void RotateBitmap32(Bitmap32& bitmap, bool enlarge, bool keepOuterColor, double angle);
+void RotateBitmap32Copy(const Bitmap32& source, Bitmap32& dest, double angle);
+
+// Four-neighbour average (centre left out) inside the rectangle, the
+// outermost pixels of the bitmap never changing. Arguments in this order.
+void SmoothBitmapRect(QImage& bitmap, int x1, int y1, int y2, int x2);
+// The same where `mask` has `maskColor` (red, green, blue compared).
+void SmoothBitmapRectMasked(QImage& bitmap, const QImage& mask, TColor maskColor, int x1, int y2, int x2, int y1);
+void SmoothBitmap(QImage& bitmap);
+
+// round(0.3 red + 0.59 green + 0.11 blue) in every channel.
+void GrayscaleBitmap(QImage& bitmap);
+// (61 red + 174 green + 21 blue) >> 8 in every channel, alpha kept.
+void GrayscaleBitmap32(Bitmap32& bitmap);
+
+// The most frequent colour of columns left .. right - 1 and rows top ..
+// bottom - 1 among the colours whose brightness (HSV value, percent) lies in
+// [brightMin, brightMax]; white when none qualifies.
+TColor MostFrequentColor(const QImage& bitmap, int left, int top, int brightMax, int brightMin, int bottom, int right);

@@ -1,0 +1,533 @@
+#include "platform/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "foundation/u_Math.h"
+#include "platform/ColorKey.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+using std::numbers::pi;
+
+inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+QRgb ToRgb32(TColor c) { return ColorToQRgb(c); }
+
+// Degrees in [0, 360) of the point (x2, y2) seen from (x1, y1), y downwards.
+double AngleOfPoints(int x1, int y1, int x2, int y2) {
+  if (x1 == x2) return y1 < y2 ? 90.0 : 270.0;
+  double a = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / pi;
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+double NonNegativeDegrees(double a) {
+  if (!std::isfinite(a)) return 0.0;
+  if (a < 0) a += 360.0 * std::ceil(-a / 360.0);
+  return a;
+}
+
+// The ramp flags, shared by the linear and the shaped ramps.
+double ApplyRampFlags(double t, const TAlphaSpec& alpha) {
+  if (alpha.MirrorInvert || alpha.Mirror) {
+    if (t > 128) t = 255 - t;
+    t = 2 * t;
+  }
+  if (alpha.MirrorInvert || alpha.Invert) t = 255 - t;
+  return t;
+}
+
+// The canvas pixels of `area`, which lies inside the canvas, as an opaque
+// 32-bit bitmap.
+Bitmap32 ReadBackdrop(const QImage& canvas, const TRect& area) {
+  Bitmap32 a(area.Width(), area.Height(), 0xFF000000u);
+  if (a.IsEmpty()) return a;
+  const bool premultiplied = canvas.format() == QImage::Format_ARGB32_Premultiplied;
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    QRgb* to = a.ScanLine(y - area.Top);
+    for (int x = area.Left; x < area.Right; ++x) {
+      const QRgb p = premultiplied ? qUnpremultiply(from[x]) : from[x];
+      to[x - area.Left] = p | 0xFF000000u;
+    }
+  }
+  return a;
+}
+
+// The area written back: a plain copy, every pixel opaque.
+void WriteBackdrop(QImage& canvas, const TRect& area, const Bitmap32& a) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const QRgb* from = a.ScanLine(y - area.Top);
+    QRgb* to = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+    for (int x = area.Left; x < area.Right; ++x) to[x] = from[x - area.Left] | 0xFF000000u;
+  }
+}
+
+TBitmapResult OutOfMemory() { return TBitmapResult::Fail(QStringLiteral("Not enough memory for the picture")); }
+
+bool IsDirect32(QImage::Format f) {
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Steps 4 to 12 on a work bitmap S holding the source; the backdrop is read
+// from and written to `canvas`.
+TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const TDrawOptions& o, bool edgeAlpha) {
+  const int srcW = s.Width(), srcH = s.Height();
+  const int dstW = destRect.Width(), dstH = destRect.Height();
+
+  if (o.FlipH) s.FlipHorz();
+  if (o.FlipV) s.FlipVert();
+
+  s.Filter = o.Filter;
+  s.DrawMode = TDrawMode::Opaque;
+  if (o.SkewX != 0 || o.SkewY != 0) {
+    TAffineTransformation skew;
+    skew.SrcRect = TRect::FromSize(srcW, srcH);
+    skew.Skew(o.SkewX, o.SkewY);
+    if (!std::isfinite(o.SkewX) || !std::isfinite(o.SkewY) || !skew.IsValid()) {
+      return TBitmapResult::Fail(QStringLiteral("The skew folds the picture onto a line"));
+    }
+    Bitmap32 t(srcW, srcH);
+    if (t.IsEmpty()) return OutOfMemory();
+    Transform(t, s, skew);
+    s.CopyRect(0, 0, t, t.BoundsRect());
+  }
+  if (o.UseQuad) {
+    const TTransformQuad& q = o.Quad;
+    TProjectiveTransformation quad;
+    quad.SrcRect = TRect::FromSize(srcW, srcH);
+    quad.SetCorners(srcW * q.X0 / 100.0, srcH * q.Y0 / 100.0, srcW * q.X1 / 100.0, srcH * q.Y1 / 100.0,
+                    srcW * q.X2 / 100.0, srcH * q.Y2 / 100.0, srcW * q.X3 / 100.0, srcH * q.Y3 / 100.0);
+    if (!quad.IsValid()) return TBitmapResult::Fail(QStringLiteral("The transformation quadrilateral has no area"));
+    Bitmap32 t(srcW, srcH);
+    if (t.IsEmpty()) return OutOfMemory();
+    Transform(t, s, quad);
+    s.CopyRect(0, 0, t, t.BoundsRect());
+  }
+
+  if (o.UseKey) {
+    if (edgeAlpha && o.EdgeAlpha.Enabled) {
+      ColorToAlpha(s, o.EdgeAlpha.KeyColor, o.EdgeAlpha.InkColor);
+    } else if (o.KeyMode != kmNone) {
+      ApplyKeyColors(s, o.KeyMode, o.KeyColors, o.KeyTolerances);
+    }
+  }
+
+  int master = 255;
+  if (o.Alpha.Angle == kNoAlphaGradient) {
+    master = std::clamp(o.Alpha.Level, 0, 255);
+  } else {
+    ApplyAlphaGradient(s, o.Alpha, o.Random ? *o.Random : ProgramRandom());
+  }
+
+  if (!o.MaskFile.isEmpty()) ApplyPngMask(s, o.MaskFile);
+
+  if (!o.TintText.isEmpty() || !o.AdjustText.isEmpty()) {
+    int gr = 128, gg = 128, gb = 128, br = 128, co = 128, sa = 128;
+    if (!o.TintText.isEmpty()) ParseColorTriple(o.TintText, gr, gg, gb);
+    if (!o.AdjustText.isEmpty()) ParseColorTriple(o.AdjustText, br, co, sa);
+    AdjustColors(s, gr, gg, gb, br, co, sa);
+  }
+
+  if (o.Blend == TBlendMode::Solid) {
+    s.DrawMode = TDrawMode::Blend;
+    s.MasterAlpha = master;
+  } else {
+    // The blend formulas ignore the master alpha.
+    s.DrawMode = TDrawMode::Custom;
+    s.Combine = o.Blend;
+  }
+
+  // Tiling stays on without a tile size only for a source smaller than the
+  // destination both ways; otherwise the source is stretched.
+  bool tile = o.Tile;
+  if (o.TileWidth == 0 || o.TileHeight == 0) tile = tile && srcW < dstW && srcH < dstH;
+  int tileW = 0, tileH = 0;
+  if (tile) {
+    const double scale = o.TileScale;
+    tileW = o.TileWidth != 0 ? o.TileWidth : (std::isfinite(scale) ? Round(srcW * scale) : 0);
+    tileH = o.TileHeight != 0 ? o.TileHeight : (std::isfinite(scale) ? Round(srcH * scale) : 0);
+    if (tileW <= 0 || tileH <= 0) return TBitmapResult::Fail(QStringLiteral("The tile size is zero"));
+  }
+
+  // Only the part of the destination on the canvas is composed; the
+  // drawing positions stay those of the whole destination.
+  const TRect visible = destRect.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
+  if (visible.IsEmpty()) return TBitmapResult::Ok();
+  Bitmap32 a = ReadBackdrop(canvas, visible);
+  if (a.IsEmpty()) return OutOfMemory();
+  const int ox = destRect.Left - visible.Left, oy = destRect.Top - visible.Top;
+  if (tile) {
+    // Only the tiles over the visible part; positions in 64 bits so that a
+    // destination of any size cannot overflow them.
+    const qint64 cols = (qint64(dstW) + tileW - 1) / tileW;
+    const qint64 rows = (qint64(dstH) + tileH - 1) / tileH;
+    const qint64 c0 = std::max<qint64>(0, -qint64(ox) / tileW), c1 = std::min(cols, (qint64(a.Width()) - ox) / tileW + 1);
+    const qint64 r0 = std::max<qint64>(0, -qint64(oy) / tileH), r1 = std::min(rows, (qint64(a.Height()) - oy) / tileH + 1);
+    for (qint64 r = r0; r < r1; ++r) {
+      const qint64 y0 = r * tileH, y1 = std::min<qint64>(y0 + tileH, dstH);
+      int partH = srcH;
+      if (y1 - y0 < tileH) partH = std::clamp(Round(double(y1 - y0 + 1) * srcH / tileH), 1, srcH);
+      for (qint64 c = c0; c < c1; ++c) {
+        const qint64 x0 = c * tileW, x1 = std::min<qint64>(x0 + tileW, dstW);
+        int partW = srcW;
+        // A tile cut at the edge shows the matching part of the source.
+        if (x1 - x0 < tileW) partW = std::clamp(Round(double(x1 - x0 + 1) * srcW / tileW), 1, srcW);
+        const TRect cell(int(x0 + ox), int(y0 + oy), int(x1 + ox), int(y1 + oy));
+        StretchDraw(a, cell, s, TRect(0, 0, partW, partH));
+      }
+    }
+  } else {
+    StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(ox, oy), s, TRect(0, 0, srcW, srcH));
+  }
+  WriteBackdrop(canvas, visible, a);
+  return TBitmapResult::Ok();
+}
+
+// Runs `compose` on a canvas the compositor can address directly; canvases of
+// other pixel formats are converted for the call and back afterwards.
+template <typename F>
+TBitmapResult OnCanvas(QImage& canvas, F compose) {
+  if (IsDirect32(canvas.format())) return compose(canvas);
+  const QImage::Format original = canvas.format();
+  QImage work = canvas.convertToFormat(QImage::Format_RGB32);
+  TBitmapResult result = compose(work);
+  canvas = work.convertToFormat(original);
+  return result;
+}
+
+TBitmapResult CheckSizes(const TRect& srcRect, const TRect& destRect) {
+  if (srcRect.Width() <= 0 || srcRect.Height() <= 0) return TBitmapResult::Fail(QStringLiteral("The picture is empty"));
+  return TBitmapResult::Ok();
+}
+
+TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect, const TRect& destRect,
+                     const TDrawOptions& o, bool edgeAlpha) {
+  if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
+  if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
+  // The part used is read straight from the picture's rows; only pictures
+  // of other pixel formats are converted first.
+  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
+  if (s.IsEmpty()) return OutOfMemory();
+  const QImage picture = IsDirect32(graphic.format()) ? graphic : graphic.convertToFormat(QImage::Format_RGB32);
+  const TRect part = srcRect.Intersected(TRect::FromSize(picture.width(), picture.height()));
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    QRgb* to = s.ScanLine(y - srcRect.Top) - srcRect.Left;
+    for (int x = part.Left; x < part.Right; ++x) to[x] = from[x] | 0xFF000000u;
+  }
+  return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, o, edgeAlpha); });
+}
+
+}  // namespace
+
+void InitAlphaSpec(TAlphaSpec& alpha) {
+  alpha.Level = 255;
+  alpha.StartLevel = 0;
+  alpha.Angle = kNoAlphaGradient;
+  alpha.CenterX = 0.5;
+  alpha.CenterY = 0.5;
+  alpha.Invert = false;
+  alpha.Mirror = false;
+  alpha.MirrorInvert = false;
+  alpha.RampPercent = 100;
+}
+
+int AlphaPercentToLevel(double percent) { return std::max(Round(percent), 0) * 255 / 100; }
+
+TBitmapResult DrawGraphicTransformed(QImage& canvas, const QImage& graphic, const TRect& srcRect,
+                                     const TRect& destRect, const TDrawOptions& options) {
+  return Draw24(canvas, graphic, srcRect, destRect, options, true);
+}
+
+TBitmapResult DrawGraphic(QImage& canvas, const QImage& graphic, const TRect& srcRect, const TRect& destRect,
+                          const TDrawOptions& options) {
+  return Draw24(canvas, graphic, srcRect, destRect, options, false);
+}
+
+TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, const TRect& srcRect,
+                                      const TRect& destRect, const TDrawOptions& options) {
+  if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
+  if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
+  Bitmap32 s(srcRect.Width(), srcRect.Height());
+  if (s.IsEmpty()) return OutOfMemory();
+  s.CopyRect(0, 0, graphic, srcRect);
+  return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, options, false); });
+}
+
+void ColorToAlpha(Bitmap32& bitmap, TColor key, TColor ink) {
+  const int k[3] = {GetRValue(key), GetGValue(key), GetBValue(key)};
+  const int in[3] = {GetRValue(ink), GetGValue(ink), GetBValue(ink)};
+  int n = 0;
+  for (int c = 0; c < 3; ++c) n += k[c] != in[c] ? 1 : 0;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      int alpha = 0;
+      if (n > 0) {
+        const int v[3] = {qRed(p[x]), qGreen(p[x]), qBlue(p[x])};
+        double t = 0;
+        for (int c = 0; c < 3; ++c) {
+          if (k[c] != in[c]) t += double(v[c] - k[c]) / double(in[c] - k[c]);
+        }
+        // Channels beyond the ink count as ink, beyond the key as key.
+        alpha = std::clamp(Round(t * 255.0 / n), 0, 255);
+      }
+      p[x] = (p[x] & 0x00FFFFFFu) | (quint32(alpha) << 24);
+    }
+  }
+}
+
+int SumInts(const QList<int>& values) {
+  qint64 sum = 0;
+  for (int v : values) sum += v;
+  return int(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
+}
+
+void ApplyKeyColors(Bitmap32& bitmap, int keyMode, const QList<TColor>& colors, const QList<int>& tolerances) {
+  if (bitmap.IsEmpty()) return;
+  const int w = bitmap.Width(), h = bitmap.Height();
+  if (keyMode >= kmTopLeft && keyMode <= kmCenter) {
+    QRgb key = 0;
+    switch (keyMode) {
+      case kmTopLeft: key = bitmap.Pixel(0, 0); break;
+      case kmTopRight: key = bitmap.Pixel(w - 1, 0); break;
+      case kmBottomLeft: key = bitmap.Pixel(0, h - 1); break;
+      case kmBottomRight: key = bitmap.Pixel(w - 1, h - 1); break;
+      default: key = bitmap.Pixel(w / 2, h / 2); break;
+    }
+    const int tolerance = tolerances.isEmpty() ? 0 : tolerances.first();
+    if (tolerance != 0) {
+      KeyOutColorLab(bitmap, key, tolerance);
+    } else {
+      KeyOutColor(bitmap, key);
+    }
+    return;
+  }
+  if (keyMode < kmNone) {
+    QList<QRgb> keys;
+    for (TColor c : colors) keys.append(ToRgb32(c));
+    if (SumInts(tolerances) != 0) {
+      KeyOutColorsLab(bitmap, keys, tolerances);
+    } else {
+      KeyOutColors(bitmap, keys);
+    }
+  }
+}
+
+TColor ChromaKeyColor(const QImage& bitmap, int keyMode, const QList<TColor>& keyColors) {
+  const int w = bitmap.width(), h = bitmap.height();
+  if (keyMode >= kmTopLeft && keyMode <= kmCenter && w > 0 && h > 0) {
+    switch (keyMode) {
+      case kmTopLeft: return QRgbToColor(bitmap.pixel(0, 0));
+      case kmTopRight: return QRgbToColor(bitmap.pixel(w - 1, 0));
+      case kmBottomLeft: return QRgbToColor(bitmap.pixel(0, h - 1));
+      case kmBottomRight: return QRgbToColor(bitmap.pixel(w - 1, h - 1));
+      default: return QRgbToColor(bitmap.pixel(w / 2, h / 2));
+    }
+  }
+  return keyColors.isEmpty() ? clWhite : keyColors.first();
+}
+
+bool ApplyAlphaGradient(Bitmap32& bitmap, const TAlphaSpec& alpha, TRandomGen& random) {
+  if (bitmap.IsEmpty()) return false;
+  const double angle = alpha.Angle;
+  if (angle == 360) return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Circular, 0, random);
+  if (angle == 361) return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Elliptic, 0, random);
+  if (angle == 362) return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Rectangular, 0, random);
+  if (angle == 363) return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Diamond, 0, random);
+  if (angle == 364) return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Conic, 0, random);
+  if (angle >= 401 && angle <= 500 && angle == std::floor(angle)) {
+    return ShapedAlphaRamp(bitmap, alpha, TShapedRamp::Star, int(angle) - 400, random);
+  }
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const double e = (angle + alpha.Rotation) * pi / 180.0;
+  if (!std::isfinite(e)) return false;
+  const double len = std::min(w, h);
+  auto endPoint = [&](double x) {
+    const double xr = Round(x * std::cos(e));
+    const double yr = Round(-x * std::sin(e));
+    const int px = std::clamp(Round(xr + w / 2.0), 0, w - 1);
+    const int py = std::clamp(Round(h - (yr + h / 2.0)), 0, h - 1);
+    return QPoint(px, py);
+  };
+  return LinearAlphaRamp(bitmap, endPoint(len), endPoint(-len), alpha);
+}
+
+bool LinearAlphaRamp(Bitmap32& bitmap, QPoint p1, QPoint p2, const TAlphaSpec& alpha) {
+  double x1 = p1.x(), y1 = p1.y(), x2 = p2.x(), y2 = p2.y();
+  if (alpha.RampPercent != 100) {
+    const double mx = (x1 + x2) / 2.0, my = (y1 + y2) / 2.0;
+    const double f = alpha.RampPercent / 100.0;
+    x1 = Round(mx - f * (mx - x1));
+    y1 = Round(my - f * (my - y1));
+    x2 = Round(mx - f * (mx - x2));
+    y2 = Round(my - f * (my - y2));
+  }
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len2 = dx * dx + dy * dy;
+  if (len2 == 0) return false;
+  const int start = alpha.StartLevel, level = alpha.Level;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (qAlpha(p[x]) == 0) continue;
+      double t = 255.0 * ((x - x1) * dx + (y - y1) * dy) / len2;
+      t = std::clamp(ApplyRampFlags(t, alpha), 0.0, 255.0);
+      const int a = start != 0 ? Round(start + (level - start) * t / 255.0) : Round(level * t / 255.0);
+      p[x] = (p[x] & 0x00FFFFFFu) | (quint32(std::clamp(a, 0, 255)) << 24);
+    }
+  }
+  return true;
+}
+
+bool ShapedAlphaRamp(Bitmap32& bitmap, const TAlphaSpec& alpha, TShapedRamp kind, int arms, TRandomGen& random) {
+  const int w = bitmap.Width(), h = bitmap.Height();
+  if (w <= 0 || h <= 0) return false;
+  const int cx = Round(w * alpha.CenterX), cy = Round(h * alpha.CenterY);
+  const double radius = std::hypot(double(w - cx), double(h - cy));
+  const double extent = alpha.RampPercent != 100 ? radius * alpha.RampPercent / 100.0 : radius;
+  // A centre on the far corner or a ramp of 0 % has no extent to spread over.
+  if (!(extent > 0) || !std::isfinite(extent)) return false;
+  const double k = 255.0 / extent;
+  const double ax = w < h ? double(h) / w : 1.0;
+  const double ay = w < h ? 1.0 : double(w) / h;
+  const double sector = arms > 0 ? 360.0 / arms : 360.0;
+  const double half = arms > 0 ? 180.0 / arms : 180.0;
+  const int start = alpha.StartLevel, level = alpha.Level;
+
+  auto rotation = [&]() {
+    double e = alpha.Rotation;
+    if (alpha.Scatter != 0) e += random.RandomFloat() * 2 * alpha.Scatter - alpha.Scatter;
+    return e;
+  };
+
+  for (int y = 0; y < h; ++y) {
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      if (qAlpha(p[x]) == 0) continue;
+      double dx = x - cx, dy = y - cy;
+      double m = 0;
+      switch (kind) {
+        case TShapedRamp::Circular: m = std::hypot(dx, dy) * k; break;
+        case TShapedRamp::Elliptic:
+        case TShapedRamp::Rectangular:
+        case TShapedRamp::Diamond: {
+          const double e = rotation();
+          if (e != 0) {
+            const double r = e * pi / 180.0, c = std::cos(r), s = std::sin(r);
+            const double rx = dx * c + dy * s, ry = -dx * s + dy * c;
+            dx = rx;
+            dy = ry;
+          }
+          if (kind == TShapedRamp::Elliptic) {
+            m = std::sqrt(ax * ax * dx * dx + ay * ay * dy * dy) * k;
+          } else if (kind == TShapedRamp::Rectangular) {
+            m = std::max(std::abs(dy) * ay, std::abs(dx) * ax) * k;
+          } else {
+            m = (std::abs(dx) * ax + std::abs(dy) * ay) * k;
+          }
+          break;
+        }
+        case TShapedRamp::Conic: {
+          const double o = NonNegativeDegrees(rotation() + AngleOfPoints(cx, cy, x, y));
+          m = std::fmod(o, 360.0) * 256.0 / 360.0;
+          break;
+        }
+        case TShapedRamp::Star: {
+          m = std::hypot(dx, dy) * k;
+          const double o = NonNegativeDegrees(rotation() + AngleOfPoints(cx, cy, x, y) + alpha.StarTwist * m);
+          const double g = std::fmod(o, sector);
+          m = (std::abs(half - g) * alpha.StarFactor / half + 1.0) * m;
+          break;
+        }
+      }
+      m = ApplyRampFlags(m, alpha);
+      m = std::clamp((255.0 - start) * m / 255.0 + start, 0.0, 255.0);
+      if (start != 0 && level != 0) {
+        const double v = double(start) * 255.0 / level;
+        m = v + (255.0 - v) * m / 255.0;
+      }
+      const int a = level - Round(level * m / 255.0);
+      p[x] = (p[x] & 0x00FFFFFFu) | (quint32(std::clamp(a, 0, 255)) << 24);
+    }
+  }
+  return true;
+}
+
+bool ApplyPngMask(Bitmap32& bitmap, const QString& fileName) {
+  Bitmap32 mask;
+  TPngInfo info;
+  if (!PngFileToBitmap(mask, fileName, info)) return false;
+  if (info.colorType != 4 && info.colorType != 6) return false;
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const int mw = mask.Width(), mh = mask.Height();
+  if (w <= 0 || h <= 0 || mw <= 0 || mh <= 0) return false;
+  for (int y = 0; y < h; ++y) {
+    const int my = std::min(Round(double(y) * mh / h), mh - 1);
+    const QRgb* m = mask.ScanLine(my);
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const int mx = std::min(Round(double(x) * mw / w), mw - 1);
+      const int a = std::min(qAlpha(p[x]), qAlpha(m[mx]));
+      p[x] = (p[x] & 0x00FFFFFFu) | (quint32(a) << 24);
+    }
+  }
+  return true;
+}
+
+void BuildToneTable(quint8 table[256], int gain, int brightness, int contrast) {
+  const double factor = std::pow(2.0, (contrast - 128) / 128.0);
+  for (int i = 0; i < 256; ++i) {
+    const double v = (i * gain / 128.0 - 128.0) * factor + 128.0 + (brightness - 128);
+    table[i] = quint8(std::clamp(Round(v), 0, 255));
+  }
+}
+
+void ApplyToneTables(Bitmap32& bitmap, const quint8 red[256], const quint8 green[256], const quint8 blue[256]) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      p[x] = qRgba(red[qRed(p[x])], green[qGreen(p[x])], blue[qBlue(p[x])], qAlpha(p[x]));
+    }
+  }
+}
+
+void AdjustSaturation(Bitmap32& bitmap, int saturation) {
+  const int s = saturation - 128;
+  if (s == 0) return;
+  const int divisor = s <= 0 ? 128 : 64;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    QRgb* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const int r = qRed(p[x]), g = qGreen(p[x]), b = qBlue(p[x]);
+      const int mid = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
+      auto adj = [&](int c) { return Clamp255(c + s * (c - mid) / divisor); };
+      p[x] = qRgba(adj(r), adj(g), adj(b), qAlpha(p[x]));
+    }
+  }
+}
+
+void AdjustColors(Bitmap32& bitmap, int gainR, int gainG, int gainB, int brightness, int contrast, int saturation) {
+  quint8 red[256], green[256], blue[256];
+  BuildToneTable(red, gainR, brightness, contrast);
+  BuildToneTable(green, gainG, brightness, contrast);
+  BuildToneTable(blue, gainB, brightness, contrast);
+  ApplyToneTables(bitmap, red, green, blue);
+  if (saturation != 128) AdjustSaturation(bitmap, saturation);
+}
+
+void ParseColorTriple(const QString& text, int& first, int& second, int& third) {
+  auto pair = [&](int pos) {
+    if (text.size() < pos + 2) return 128;
+    bool ok = false;
+    const int v = text.mid(pos, 2).toInt(&ok, 16);
+    return ok && v >= 0 ? v : 128;
+  };
+  first = pair(1);
+  second = pair(3);
+  third = pair(5);
+}

@@ -1,0 +1,138 @@
+// The format sniffing, the general picture loader and the file helpers the
+// codecs share.
+#include "platform/ImageCodecs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "foundation/u_StrCase.h"
+#include "platform/ImageCodecs_p.h"
+
+namespace imagecodecs {
+
+bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  bytes = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
+  return true;
+}
+
+bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
+  QSaveFile f(file);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+QString PartFileName(const QString& file) {
+  return file + QStringLiteral(".part%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool CommitFile(const QString& partFile, const QString& file) {
+  // rename() replaces the old file in one step.
+  if (std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(file).constData()) == 0) return true;
+  QFile::remove(partFile);
+  return false;
+}
+
+QString LowerExt(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : LowerCase(name.mid(dot));
+}
+
+}  // namespace imagecodecs
+
+using namespace imagecodecs;
+
+void EnsureImageAllocationLimit() {
+  static const bool done = [] {
+    // In megabytes: room for pages of large decks at print resolution.
+    QImageReader::setAllocationLimit(2048);
+    return true;
+  }();
+  (void)done;
+}
+
+QString DetectImageFormat(const QByteArray& head) {
+  auto starts = [&](const char* sig, int n) { return head.size() >= n && memcmp(head.constData(), sig, size_t(n)) == 0; };
+  if (starts("II*\0", 4)) return QStringLiteral(".tif");
+  if (starts("RIFF", 4)) return QStringLiteral(".webp");
+  if (starts("BM", 2)) return QStringLiteral(".bmp");
+  if (starts("MM\0*", 4)) return QStringLiteral(".tif");
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return QStringLiteral(".png");
+  if (starts("\xFF\xD8", 2)) return QStringLiteral(".jpg");
+  if (starts("GIF", 3)) return QStringLiteral(".gif");
+  return QString();
+}
+
+QString DetectImageFileFormat(const QString& file) {
+  QByteArray head;
+  if (!ReadFileBytes(file, head, 130)) return QString();
+  return DetectImageFormat(head);
+}
+
+QImage LoadJpegAlt(const QString& file) {
+  EnsureImageAllocationLimit();
+  QImageReader reader(file, "jpeg");
+  QImage image = reader.read();
+  if (image.isNull()) return image;
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage LoadPicture(const QString& file, QString* error) {
+  QString format = DetectImageFileFormat(file);
+  if (format.isEmpty()) format = LowerExt(file);
+  QImage image;
+  if (format == QLatin1String(".png")) {
+    Bitmap32 b;
+    TPngInfo info;
+    if (PngFileToBitmap(b, file, info)) image = b.Image();
+  } else if (format == QLatin1String(".jpg") || format == QLatin1String(".jpeg")) {
+    image = LoadJpegFile(file, false, TJpegColorSpace::Auto, error);
+  } else if (format == QLatin1String(".gif")) {
+    image = LoadGifFile(file, error);
+  } else if (format == QLatin1String(".tif") || format == QLatin1String(".tiff")) {
+    const TBitmapResult r = ReadTiffToBitmap(file, image);
+    if (!r && error) *error = r.error;
+  } else if (format == QLatin1String(".webp")) {
+    image = LoadWebpFile(file, error);
+  } else {
+    // BMP and the other formats Qt reads.
+    EnsureImageAllocationLimit();
+    QImageReader reader(file);
+    image = reader.read();
+    if (image.isNull() && error) *error = reader.errorString();
+    if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32);
+  }
+  if (image.isNull() && error && error->isEmpty()) *error = QStringLiteral("Cannot read image '%1'").arg(file);
+  return image;
+}
+
+bool IsImageFileValid(const QString& file) {
+  const QString ext = LowerExt(file);
+  if (ext == QLatin1String(".bmp")) {
+    EnsureImageAllocationLimit();
+    QImageReader reader(file, "bmp");
+    return !reader.read().isNull();
+  }
+  if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) return !LoadJpegFile(file).isNull();
+  if (ext == QLatin1String(".png")) {
+    Bitmap32 b;
+    TPngInfo info;
+    return PngFileToBitmap(b, file, info);
+  }
+  if (ext == QLatin1String(".gif")) return !LoadGifFile(file).isNull();
+  if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) {
+    QImage image;
+    return bool(ReadTiffToBitmap(file, image));
+  }
+  return true;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "foundation/u_TColor.h"
+#include "platform/Bitmap32.h"
+
+// Reading and writing image files: BMP, JPEG, PNG, GIF, TIFF and WebP through
+// the system's codec libraries, with our own readers and writers for the
+// fields that placement and printing depend on (resolution, EXIF orientation,
+// JFIF density, BMP header). Pictures come back as ARGB32 QImages (alpha 255
+// where the file has none); a "24-bit" use simply ignores the alpha.
+//
+// Nothing here throws or crashes on a damaged file: readers return a null
+// image or false and, where asked, say why.
+
+// Qt refuses images past its allocation limit; decks print large pages.
+// Raises the limit once (called by every reader that goes through Qt).
+void EnsureImageAllocationLimit();
+
+// The format of image data by its first bytes: ".tif", ".webp", ".bmp",
+// ".png", ".jpg", ".gif" or empty.
+QString DetectImageFormat(const QByteArray& head);
+QString DetectImageFileFormat(const QString& file);
+
+// ---- PNG ----------------------------------------------------------------
+struct TPngInfo {
+  bool alphaUsed = false;     // the alpha channel carries transparency
+  bool paletteImage = false;  // colour type 3
+  int colorType = -1;         // as in the file: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+};
+// A PNG into a 32-bit bitmap: colour types 4 and 6 keep their alpha samples,
+// a tRNS colour keys out its pixels and a palette's tRNS gives every index
+// its alpha (a transparent entry keys out only the pixels of that entry,
+// whatever colours other entries have).
+bool PngStreamToBitmap(Bitmap32& bitmap, const QByteArray& data, TPngInfo& info);
+bool PngFileToBitmap(Bitmap32& bitmap, const QString& file, TPngInfo& info);
+
+// ---- JPEG ---------------------------------------------------------------
+// Colour space of the stored data, by its script code (`CMYK` directive).
+enum class TJpegColorSpace : quint8 { Auto = 0, Gray, Rgb, Cmyk, YCbCr, YCbCrK, Ycck };
+// The JPEG decoder; `colorSpace` other than Auto overrides what the file
+// says when the number of components allows it. Adobe CMYK (stored inverted)
+// and plain CMYK both come out right.
+QImage LoadJpegFile(const QString& file, bool alternative = false,
+                    TJpegColorSpace colorSpace = TJpegColorSpace::Auto, QString* error = nullptr);
+// The second decoder (Qt's), chosen by the J flag.
+QImage LoadJpegAlt(const QString& file);
+
+// ---- TIFF, GIF, WebP ------------------------------------------------------
+// One page (from 0) of a TIFF as RGBA. Errors: "Unable to open file '<file>'",
+// "Unable to create TBitmap buffer" and a missing page.
+TBitmapResult ReadTiffToBitmap(const QString& file, QImage& image, int page = 0);
+int TiffPageCount(const QString& file);
+// The first frame of a GIF on its logical screen; transparent pixels alpha 0.
+QImage LoadGifFile(const QString& file, QString* error = nullptr);
+// A WebP decoded in process (first frame of an animation).
+QImage LoadWebpFile(const QString& file, QString* error = nullptr);
+
+// The picture loader chosen by the data's format (the extension when the
+// content says nothing): BMP, GIF, PNG, JPEG, TIFF, WebP and whatever else Qt
+// reads. A null image when the file cannot be read.
+QImage LoadPicture(const QString& file, QString* error = nullptr);
+// True when the file opens with the reader of its lower-case extension
+// (".bmp", ".jpg"/".jpeg", ".png", ".gif", ".tif"/".tiff"); other
+// extensions are valid without reading.
+bool IsImageFileValid(const QString& file);
+
+// ---- Resolution and EXIF ----------------------------------------------------
+// Dots per inch of a file: BMP header, PNG pHYs or JFIF density by extension,
+// else the EXIF XResolution; 0 when unknown or the file is missing.
+int ReadImageDpi(const QString& file);
+int ReadBmpDpi(const QString& file);
+int ReadPngDpi(const QString& file);
+// The JFIF X density in dots per inch (dots per centimetre converted); 0
+// without a JFIF header or with an aspect-ratio-only unit.
+int ReadJfifDensity(const QString& file);
+// EXIF XResolution as a whole number (JPEG, PNG, TIFF and WebP files), 0 when
+// missing or not whole.
+int ReadExifXResolution(const QString& file);
+// EXIF Orientation as a turn in degrees and mirrors. False when the file has
+// no EXIF orientation (outputs unchanged).
+bool ReadExifOrientation(const QString& file, int& angle, bool& mirrorH, bool& mirrorV);
+
+// ---- Writers ----------------------------------------------------------------
+// Writers replace an existing file only when the new one is complete.
+
+// pixels per metre of a resolution in dots per inch, rounded.
+int DpiToPixelsPerMetre(double dpi);
+// A 24-bit BMP (bottom-up, rows padded to 4 bytes) with the resolution in
+// both pixels-per-metre fields (offsets 38 and 42).
+bool SaveBmp24(const QImage& image, const QString& file, double dpi = 0);
+// Writes round(dpi x 39.370079) into both resolution fields of an existing BMP.
+bool WriteBmpDpi(const QString& file, double dpi);
+
+struct TJpegWriteOptions {
+  int quality = 90;
+  // Stored colour space; Cmyk stores Adobe-style inverted CMYK.
+  TJpegColorSpace colorSpace = TJpegColorSpace::Auto;
+  double dpiX = 0;  // 0: density unit "none", 1:1
+  double dpiY = 0;
+  // A CMYK ICC profile: with a four-component colour space the colours are
+  // converted through it (lcms2) and it is embedded; otherwise, or when it is
+  // not a CMYK profile, it is not used.
+  QByteArray iccProfile;
+};
+bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions& options, QString* error = nullptr);
+// The default encoder settings and the resolution: the A flag of SAVE.
+bool SaveJpegDpi(const QImage& image, const QString& file, double dpi);
+// The JFIF density in dots per inch, or EXIF resolution tags when the file
+// has no JFIF header.
+bool WriteJpegDpi(const QString& file, int dpiX, int dpiY);
+// Sets EXIF XResolution, YResolution and ResolutionUnit (inch) of a JPEG,
+// creating the EXIF block when it is missing; other EXIF data is kept.
+bool WriteExifResolution(const QString& file, int dpiX, int dpiY);
+
+// RGB of a pixel as CMYK the simple way (no profile): k = min(255 - r,
+// 255 - g, 255 - b) and each ink 255 - channel - k.
+void RgbToCmyk(QRgb rgb, quint8 cmyk[4]);
+
+// One image as an LZW TIFF, RGB or CMYK, with the resolution in dots per inch.
+// Errors "Unable to create file '<file>'" and "Failed to write '<file>'".
+TBitmapResult SaveBitmapAsTiff(const QImage& image, const QString& file, bool rgb, double resolution);
+// `count` pages, asked one at a time from `page` (index from 0), as one TIFF
+// whose pages are numbered 1 .. count (NewSubfileType page). Each page is
+// written at its own size; a page that comes back empty fails the file.
+TBitmapResult SaveImagesAsMultiPageTiff(int count, const std::function<QImage(int)>& page, const QString& file,
+                                        bool rgb, double resolution);
+
+struct TPngWriteOptions {
+  bool alpha = true;            // write an alpha channel (else RGB)
+  bool paletted = false;        // 8-bit palette (the image is quantised when needed)
+  bool transparent = false;     // with a palette: tRNS for `background`
+  TColor background = clWhite;  // the transparent colour of a palette image
+  bool interlaced = false;
+  int compressionLevel = -1;    // 0..9, -1 the library default
+  int filters = -1;             // PNG_FILTER_* mask, -1 the library default
+  double dpi = 0;               // pHYs in pixels per metre when above 0
+};
+bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error = nullptr);
+// A 32-bit bitmap as PNG: RGBA with its alpha when `transparent`, otherwise RGB.
+bool SaveBitmapAsPng(const Bitmap32& bitmap, bool transparent, TColor background, bool interlaced,
+                     int compressionLevel, const QString& file);
+// Sets the pHYs resolution of an existing PNG (pixels per metre on both axes).
+bool WritePngDpi(const QString& file, double dpi);
+
+struct TGifWriteOptions {
+  bool transparent = false;            // mark `transparentColor` transparent
+  TColor transparentColor = clWhite;
+  bool onePalette = false;             // one global palette for every frame
+  bool packPalette = false;            // palette only as large as needed
+  bool dither = true;                  // error diffusion when colours must be reduced
+  int delayCs = 0;                     // frame delay in hundredths of a second
+  int loopCount = 0;                   // animations: 0 loops for ever
+};
+// One picture as GIF. Pictures of up to 256 colours keep them exactly.
+bool SaveGif(const QImage& image, const QString& file, const TGifWriteOptions& options = TGifWriteOptions(),
+             QString* error = nullptr);
+// `count` frames asked from `frame` (possibly twice, for one palette), each
+// shown for options.delayCs; transparent frames restore to the previous frame.
+bool SaveAnimatedGif(int count, const std::function<QImage(int)>& frame, const QString& file,
+                     const TGifWriteOptions& options, QString* error = nullptr);
+// Frames of a GIF file with their delays, for reading animations back.
+struct TGifFrame {
+  QImage image;  // the full logical screen after the frame
+  int delayCs = 0;
+};
+QList<TGifFrame> LoadGifFrames(const QString& file, int* loopCount = nullptr, QString* error = nullptr);
+
+// Reduces a picture to at most `maxColors` colours: its own colours when it
+// has few enough, otherwise a median-cut palette (with error diffusion when
+// `dither`). `indices` receives one palette index per pixel, row by row.
+QList<QRgb> QuantizeImage(const QImage& image, int maxColors, bool dither, QByteArray& indices);
+
+// ---- Placeholders -------------------------------------------------------------
+// A 300 x 300 picture in `fill` standing in for a missing image file; with
+// `withText` the file name (as given, without its extension) repeated to 500
+// characters is written over it, word-wrapped, in Arial 16 points in
+// `textColor`. Saved by the lower-case extension (".bmp", ".jpg", ".jpeg",
+// ".png", ".gif"); any other extension, or a folder that cannot be made,
+// writes nothing and gives false.
+bool CreatePlaceholderImage(const QString& file, bool withText, TColor textColor, TColor fill);

@@ -1,0 +1,320 @@
+// JPEG through libjpeg(-turbo), and the JFIF density fields.
+//
+// libjpeg reports errors by calling back; our callback jumps back to the
+// decoding function. Everything with a destructor is owned by the caller of
+// that function, so the jump never skips one.
+#include <QFile>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <lcms2.h>
+
+#include "foundation/u_Math.h"
+#include "platform/ImageCodecs.h"
+#include "platform/ImageCodecs_p.h"
+
+using namespace imagecodecs;
+
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr c) {
+  auto* e = reinterpret_cast<JpegError*>(c->err);
+  (*c->err->format_message)(c, e->message);
+  std::longjmp(e->jump, 1);
+}
+void JpegSilent(j_common_ptr) {}
+
+void InitError(JpegError& e) {
+  jpeg_std_error(&e.pub);
+  e.pub.error_exit = JpegErrorExit;
+  e.pub.output_message = JpegSilent;
+  e.message[0] = 0;
+}
+
+// The stored colour space forced by a script code, when the number of
+// components allows it; JCS_UNKNOWN keeps what the decoder detected.
+J_COLOR_SPACE ForcedSpace(TJpegColorSpace cs, int components) {
+  switch (cs) {
+    case TJpegColorSpace::Gray: return components == 1 ? JCS_GRAYSCALE : JCS_UNKNOWN;
+    case TJpegColorSpace::Rgb: return components == 3 ? JCS_RGB : JCS_UNKNOWN;
+    case TJpegColorSpace::YCbCr: return components == 3 ? JCS_YCbCr : JCS_UNKNOWN;
+    case TJpegColorSpace::Cmyk: return components == 4 ? JCS_CMYK : JCS_UNKNOWN;
+    case TJpegColorSpace::YCbCrK:
+    case TJpegColorSpace::Ycck: return components == 4 ? JCS_YCCK : JCS_UNKNOWN;
+    case TJpegColorSpace::Auto: break;
+  }
+  return JCS_UNKNOWN;
+}
+
+// Colour spaces whose stored data has four components.
+bool IsFourComponentSpace(TJpegColorSpace cs) {
+  return cs == TJpegColorSpace::Cmyk || cs == TJpegColorSpace::YCbCrK || cs == TJpegColorSpace::Ycck;
+}
+
+inline uchar InkToChannel(int inkless, int keyless) { return uchar((inkless * keyless + 127) / 255); }
+
+bool DecodeJpeg(const QByteArray& data, TJpegColorSpace cs, QImage& out, JpegError& err, std::vector<uchar>& line) {
+  jpeg_decompress_struct cinfo;
+  cinfo.err = &err.pub;
+  InitError(err);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  const J_COLOR_SPACE forced = ForcedSpace(cs, cinfo.num_components);
+  if (forced != JCS_UNKNOWN) cinfo.jpeg_color_space = forced;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  // Adobe applications store CMYK inverted and say so with their marker.
+  const bool inverted = cmyk && cinfo.saw_Adobe_marker;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (!SaneSize(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_start_decompress(&cinfo);
+  out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_ARGB32);
+  if (out.isNull()) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  line.resize(size_t(cinfo.output_width) * 4);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = int(cinfo.output_scanline);
+    uchar* target = out.scanLine(y);
+    JSAMPROW row = cmyk ? line.data() : target;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    if (!cmyk) continue;
+    QRgb* px = reinterpret_cast<QRgb*>(target);
+    for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
+      const uchar* s = &line[size_t(x) * 4];
+      const int c = inverted ? s[0] : 255 - s[0], m = inverted ? s[1] : 255 - s[1];
+      const int yy = inverted ? s[2] : 255 - s[2], k = inverted ? s[3] : 255 - s[3];
+      px[x] = qRgb(InkToChannel(c, k), InkToChannel(m, k), InkToChannel(yy, k));
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// RGB rows as inverted CMYK through an ICC profile (lcms2); false when the
+// profile is not a usable CMYK profile.
+bool ProfileCmykRows(const QImage& argb, const QByteArray& icc, QByteArray& cmyk) {
+  cmsHPROFILE target = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+  if (!target) return false;
+  bool ok = false;
+  if (cmsGetColorSpace(target) == cmsSigCmykData) {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_BGRA_8, target, TYPE_CMYK_8_REV, INTENT_PERCEPTUAL, 0);
+    if (t) {
+      const int w = argb.width();
+      cmyk.resize(qsizetype(w) * 4 * argb.height());
+      for (int y = 0; y < argb.height(); ++y) {
+        cmsDoTransform(t, argb.constScanLine(y), cmyk.data() + qsizetype(y) * w * 4, cmsUInt32Number(w));
+      }
+      cmsDeleteTransform(t);
+      ok = true;
+    }
+    cmsCloseProfile(srgb);
+  }
+  cmsCloseProfile(target);
+  return ok;
+}
+
+int DensityValue(double dpi) { return std::clamp(Round(dpi), 1, 65535); }
+
+bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray& cmykRows, JpegError& err,
+                std::vector<uchar>& line, unsigned char*& buffer, unsigned long& size) {
+  jpeg_compress_struct cinfo;
+  cinfo.err = &err.pub;
+  InitError(err);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  const bool cmykInput = IsFourComponentSpace(o.colorSpace);
+  cinfo.image_width = JDIMENSION(argb.width());
+  cinfo.image_height = JDIMENSION(argb.height());
+  cinfo.input_components = 4;
+  cinfo.in_color_space = cmykInput ? JCS_CMYK : JCS_EXT_BGRA;
+  jpeg_set_defaults(&cinfo);
+  switch (o.colorSpace) {
+    case TJpegColorSpace::Gray: jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE); break;
+    case TJpegColorSpace::Rgb: jpeg_set_colorspace(&cinfo, JCS_RGB); break;
+    case TJpegColorSpace::Cmyk: jpeg_set_colorspace(&cinfo, JCS_CMYK); break;
+    case TJpegColorSpace::YCbCrK:
+    case TJpegColorSpace::Ycck: jpeg_set_colorspace(&cinfo, JCS_YCCK); break;
+    case TJpegColorSpace::Auto:
+    case TJpegColorSpace::YCbCr: jpeg_set_colorspace(&cinfo, JCS_YCbCr); break;
+  }
+  jpeg_set_quality(&cinfo, std::clamp(o.quality, 1, 100), TRUE);
+  // Readers take the density from the JFIF header, which libjpeg leaves out
+  // for CMYK unless asked. RGB data is the exception: a JFIF header would make
+  // readers take it for YCbCr.
+  cinfo.write_JFIF_header = o.colorSpace == TJpegColorSpace::Rgb ? FALSE : TRUE;
+  cinfo.JFIF_major_version = 1;
+  cinfo.JFIF_minor_version = 1;
+  if (o.dpiX > 0 || o.dpiY > 0) {
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(DensityValue(o.dpiX > 0 ? o.dpiX : o.dpiY));
+    cinfo.Y_density = UINT16(DensityValue(o.dpiY > 0 ? o.dpiY : o.dpiX));
+  } else {
+    cinfo.density_unit = 0;
+    cinfo.X_density = 1;
+    cinfo.Y_density = 1;
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  // The profile describes the data only when the colours went through it.
+  if (!cmykRows.isEmpty()) {
+    jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(o.iccProfile.constData()),
+                           unsigned(o.iccProfile.size()));
+  }
+  line.resize(size_t(argb.width()) * 4);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = int(cinfo.next_scanline);
+    JSAMPROW row;
+    if (!cmykInput) {
+      row = const_cast<uchar*>(argb.constScanLine(y));
+    } else if (!cmykRows.isEmpty()) {
+      row = reinterpret_cast<uchar*>(const_cast<char*>(cmykRows.constData())) + qsizetype(y) * argb.width() * 4;
+    } else {
+      const QRgb* px = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      for (int x = 0; x < argb.width(); ++x) {
+        quint8 ink[4];
+        RgbToCmyk(px[x], ink);
+        // Stored inverted, as the Adobe marker that libjpeg writes announces.
+        for (int i = 0; i < 4; ++i) line[size_t(x) * 4 + size_t(i)] = uchar(255 - ink[i]);
+      }
+      row = line.data();
+    }
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+// Offset of the "JFIF\0" identifier within the first 50 bytes, or -1.
+qsizetype FindJfif(const QByteArray& head) {
+  const qsizetype at = head.left(50).indexOf(QByteArray("JFIF\0", 5));
+  return at;
+}
+
+}  // namespace
+
+void RgbToCmyk(QRgb rgb, quint8 cmyk[4]) {
+  const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
+  const int k = std::min({255 - r, 255 - g, 255 - b});
+  cmyk[3] = quint8(k);
+  if (k == 255) {
+    cmyk[0] = cmyk[1] = cmyk[2] = 0;
+    return;
+  }
+  // Inks relative to the paper left after black, so that reading back as
+  // (255 - ink) x (255 - k) / 255 gives the colour again.
+  const int span = 255 - k;
+  cmyk[0] = quint8(((255 - r - k) * 255 + span / 2) / span);
+  cmyk[1] = quint8(((255 - g - k) * 255 + span / 2) / span);
+  cmyk[2] = quint8(((255 - b - k) * 255 + span / 2) / span);
+}
+
+QImage LoadJpegFile(const QString& file, bool alternative, TJpegColorSpace colorSpace, QString* error) {
+  if (alternative) return LoadJpegAlt(file);
+  QByteArray data;
+  if (!ReadFileBytes(file, data)) {
+    if (error) *error = QStringLiteral("Unable to open file '%1'").arg(file);
+    return QImage();
+  }
+  QImage out;
+  JpegError err;
+  std::vector<uchar> line;
+  if (!DecodeJpeg(data, colorSpace, out, err, line)) {
+    if (error) *error = QString::fromLatin1(err.message[0] ? err.message : "Not a JPEG file");
+    return QImage();
+  }
+  return out;
+}
+
+bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions& options, QString* error) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.width() > 65500 ||
+      image.height() > 65500) {
+    if (error) *error = QStringLiteral("A JPEG cannot hold a picture of this size");
+    return false;
+  }
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  QByteArray cmykRows;
+  if (IsFourComponentSpace(options.colorSpace) && !options.iccProfile.isEmpty()) ProfileCmykRows(argb, options.iccProfile, cmykRows);
+  JpegError err;
+  std::vector<uchar> line;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const bool ok = EncodeJpeg(argb, options, cmykRows, err, line, buffer, size);
+  QByteArray bytes;
+  if (ok && buffer) bytes = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  free(buffer);
+  if (!ok) {
+    if (error) *error = QString::fromLatin1(err.message[0] ? err.message : "JPEG encoder failed");
+    return false;
+  }
+  if (!WriteFileAtomic(file, bytes)) {
+    if (error) *error = QStringLiteral("Unable to create file '%1'").arg(file);
+    return false;
+  }
+  // Without a JFIF header the resolution goes into EXIF.
+  if (options.colorSpace == TJpegColorSpace::Rgb && (options.dpiX > 0 || options.dpiY > 0)) {
+    const int x = DensityValue(options.dpiX > 0 ? options.dpiX : options.dpiY);
+    const int y = DensityValue(options.dpiY > 0 ? options.dpiY : options.dpiX);
+    WriteExifResolution(file, x, y);
+  }
+  return true;
+}
+
+bool SaveJpegDpi(const QImage& image, const QString& file, double dpi) {
+  if (!SaveJpeg(image, file, TJpegWriteOptions())) return false;
+  const int d = Round(dpi);
+  return WriteJpegDpi(file, d, d);
+}
+
+int ReadJfifDensity(const QString& file) {
+  QByteArray head;
+  if (!ReadFileBytes(file, head, 50)) return 0;
+  const qsizetype at = FindJfif(head);
+  if (at < 0 || at + 12 > head.size()) return 0;
+  const uchar* p = reinterpret_cast<const uchar*>(head.constData()) + at + 7;
+  const int unit = p[0];
+  const int x = Be16(p + 1);
+  if (unit == 1) return x;
+  if (unit == 2) return Round(x * 2.54);  // dots per centimetre
+  return 0;
+}
+
+bool WriteJpegDpi(const QString& file, int dpiX, int dpiY) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadWrite)) return false;
+  const QByteArray head = f.read(50);
+  const qsizetype at = FindJfif(head);
+  if (at < 0 || at + 12 > head.size()) {
+    f.close();
+    return WriteExifResolution(file, dpiX, dpiY);
+  }
+  const quint16 x = quint16(std::clamp(dpiX, 0, 65535)), y = quint16(std::clamp(dpiY, 0, 65535));
+  const char fields[5] = {1, char(x >> 8), char(x & 0xFF), char(y >> 8), char(y & 0xFF)};
+  return f.seek(at + 7) && f.write(fields, 5) == 5;
+}
