@@ -691,12 +691,6 @@ QString TrimOutsideMarkers(const QString& text);
 // The integer point turned by the angle (radians), halves rounded to even.
 QPoint RotatePoint(QPoint p, double angle);
 
-// The most frequent colour of the pixels in columns x1 .. x2 - 1 and rows
-// y1 .. y2 - 1 (the part on the bitmap) whose brightness lies between the two
-// bounds; the first colour to reach the highest count wins a tie; white
-// when no pixel qualifies.
-TColor MostFrequentColor(const QImage& bitmap, int x1, int y1, int x2, int y2, int minBrightness, int maxBrightness);
-
 // The program-wide counters record that validation, range expansion and the
 // page header and footer evaluate against: no card (-1) and no frame (-1).
 TarCounters& GlobalCounters();

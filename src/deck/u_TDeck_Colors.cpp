@@ -5,7 +5,6 @@
 #include "deck/u_TDeck.h"
 
 #include <QFile>
-#include <QHash>
 #include <cmath>
 
 #include "foundation/u_Float.h"
@@ -16,6 +15,7 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "platform/BitmapTransforms.h"
 
 namespace {
 
@@ -102,26 +102,6 @@ QString ColorText(TColor c) {
 QPoint RotatePoint(QPoint p, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return QPoint(Round(p.x() * c + p.y() * s), Round(-p.x() * s + p.y() * c));
-}
-
-TColor MostFrequentColor(const QImage& bitmap, int x1, int y1, int x2, int y2, int minBrightness,
-                         int maxBrightness) {
-  QHash<QRgb, int> counts;
-  QRgb best = 0;
-  int bestCount = 0;
-  for (int y = std::max(y1, 0); y < std::min(y2, bitmap.height()); ++y)
-    for (int x = std::max(x1, 0); x < std::min(x2, bitmap.width()); ++x) {
-      const QRgb rgb = bitmap.pixel(x, y) & 0xFFFFFFu;
-      const int brightness = ColorBrightness(QRgbToColor(rgb));
-      if (brightness < minBrightness || brightness > maxBrightness) continue;
-      const int n = ++counts[rgb];
-      // The first colour to reach the highest count keeps it.
-      if (n > bestCount) {
-        bestCount = n;
-        best = rgb;
-      }
-    }
-  return bestCount == 0 ? clWhite : QRgbToColor(best);
 }
 
 void PaintGradient(QImage& bitmap, const TGradientRequest& request) {
@@ -270,7 +250,7 @@ QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
     const int minimum = StrToIntDef(parts[4], 0);
     const int maximum = StrToIntDef(parts[5], 100);
     // Only the part of the rectangle that lies on the bitmap is sampled.
-    return ColorText(MostFrequentColor(bitmap, x1, y1, x2, y2, minimum, maximum)) + suffix;
+    return ColorText(MostFrequentColor(bitmap, x1, y1, maximum, minimum, y2, x2)) + suffix;
   }
   if (x1 < 0 || y1 < 0 || x1 >= bitmap.width() || y1 >= bitmap.height()) return black;
   return ColorText(QRgbToColor(bitmap.pixel(x1, y1))) + suffix;
