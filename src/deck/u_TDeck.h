@@ -490,6 +490,10 @@ public:
   QString SetColorHsv(const QString& color, int saturation, int value, int hue);
   QString ChooseColorByTest(const QString& text);
   QString SampleCardColor(const QImage& bitmap, const QString& text);
+  // A COLORS value: a sample of the card, a choice by test and an HSV change
+  // are each resolved once, in this order; any other text stays as written
+  // (so a register of "H" letters stays random).
+  QString ResolveColorsValue(const QImage& bitmap, const QString& text);
   QString NearColor(const QString& text, const QString& reference);
   void ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
                     bool rgb, const QStringList& sources, const QStringList& replacements, int mode,

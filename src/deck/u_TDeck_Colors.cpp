@@ -239,6 +239,25 @@ QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
   return ColorToHtml(QRgbToColor(bitmap.pixel(x1, y1))) + suffix;
 }
 
+QString TDeck::ResolveColorsValue(const QImage& bitmap, const QString& text) {
+  QString value = text;
+  if (value.contains(QChar(0xE7))) value = SampleCardColor(bitmap, value);
+  if (value.contains(QLatin1Char('>')) || value.contains(QLatin1Char('<'))) value = ChooseColorByTest(value);
+  if (value.contains(QLatin1String("++")) || value.contains(QLatin1String("--"))) {
+    value.replace(QLatin1String("++"), QLatin1String("+"));
+    value.replace(QLatin1String("--"), QLatin1String("-"));
+    const TColorShift shift = ParseColorShift(value);
+    value = ShiftColorHsv(shift.color, shift.saturation, shift.brightness, shift.hue);
+  } else if (value.contains(QLatin1Char('+')) || value.contains(QLatin1Char('-'))) {
+    const TColorShift shift = ParseColorShift(value);
+    value = ScaleColorHsv(shift.color, shift.saturation, shift.brightness, shift.hue);
+  } else if (value.contains(QLatin1Char('='))) {
+    const TColorSet set = ParseColorSet(value);
+    value = SetColorHsv(set.color, set.saturation, set.brightness, set.hue);
+  }
+  return value;
+}
+
 QString TDeck::NearColor(const QString& text, const QString& reference) {
   if (text.size() < kColorTextLength) return RandomDistinctColor();
   const quint32 c = ParseColor(text.left(kColorTextLength)).value & 0xFFFFFFu;

@@ -98,6 +98,15 @@ TEST(DeckColors, DerivedColours) {
   EXPECT_EQ(deck->ShiftColorHsv(QStringLiteral("#FF0000"), 0, 0, -120), "#0000FF");
   EXPECT_EQ(deck->ScaleColorHsv(QStringLiteral("#FF0000"), 0, 500, 0), "#FF0000");  // value clamps at 100
   EXPECT_EQ(deck->MixColors(QStringLiteral("#FF0000"), QStringLiteral("#0000FF")), "#800080");
+
+  const QImage none;
+  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#FF0000++0++0++120")), "#00FF00");
+  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#FF0000===240")), "#0000FF");
+  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#808080>#000000<#FFFFFF")), "#000000");
+  EXPECT_EQ(deck->ResolveColorsValue(none, QStringLiteral("#HHHHHH")), "#HHHHHH");
+  const QString fixed = deck->ResolveColorsValue(none, QStringLiteral("#HHHHHH+0+0"));
+  EXPECT_FALSE(fixed.contains(QLatin1Char('H')));
+  EXPECT_EQ(fixed.size(), 7);
 }
 
 TEST(DeckColors, SamplesOfTheCard) {
