@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/u_TColor.h"
+
+// The deck lives below the windows: it never calls a window directly. The main
+// window creates the windows a deck owns and hands them over through these
+// interfaces; on the command line and in tests they are simply absent (null),
+// and every deck operation that would touch one skips it.
+
+class TDeck;
+
+// The windows a deck shows or hides (their tool buttons on the main window
+// follow the same state).
+enum class TDeckView { CardPreview, CanvasView, Log };
+
+// A window owned by a deck. The deck deletes it when the deck goes; the
+// implementation releases the real window then (a deferred free).
+class IDeckWindow {
+public:
+  virtual ~IDeckWindow() = default;
+  virtual void SetShown(bool shown) = 0;
+};
+
+// The card preview ("Card preview") with its page report.
+class IDeckPreview : public IDeckWindow {
+public:
+  // The report's header and footer labels, emptied at every validation.
+  virtual void ClearHeaderFooter() = 0;
+};
+
+// The canvas view ("Canvas view").
+class IDeckCanvasView : public IDeckWindow {};
+
+// The five trace texts and the used-files text a validation leaves for the
+// value pages of the deck's log window.
+struct TDeckTraceTexts {
+  QString Counters;
+  QString Conditions;
+  QString LabelRanges;
+  QString Colors;
+  QString HtmlKeys;
+  QString UsedFiles;
+};
+
+// The deck's log window ("Log").
+class IDeckLogView : public IDeckWindow {
+public:
+  virtual void ShowTraces(const TDeckTraceTexts& traces) = 0;
+};
+
+// Colours and layout of the script editor (SetEditorColors).
+struct TEditorColors {
+  TColor TextColor;
+  TColor BackColor;
+  bool TabsToSpaces = false;
+  int TabWidth = 2;
+  int FontSize = 10;
+  TColor ActiveLineColor;
+  TColor GutterFontColor;
+  TColor GutterColor1;
+  TColor GutterColor2;
+  TColor NumberColor;
+  TColor StringColor;
+  TColor KeywordColor;
+  TColor CommentColor;
+};
+
+// The script editor of the deck's tab.
+class IDeckEditor {
+public:
+  virtual ~IDeckEditor() = default;
+  virtual QString Text() const = 0;
+  virtual QStringList Lines() const = 0;
+  // 0-based line of the caret.
+  virtual int CaretLine() const = 0;
+  // Replaces `length` characters from 0-based `start` by the text as one
+  // editing step, so that the user can undo it.
+  virtual void ReplaceText(int start, int length, const QString& text) = 0;
+  virtual void ApplyColors(const TEditorColors& colors) = 0;
+};
+
+// The main window as a deck sees it.
+class IDeckHost {
+public:
+  virtual ~IDeckHost() = default;
+  // The deck's modified, validated or built state changed: the deck actions
+  // of the main window follow it.
+  virtual void DeckStateChanged(const TDeck& deck) = 0;
+  // The deck's script file changed: status panels and tab caption.
+  virtual void DeckFileNameChanged(const TDeck& deck) = 0;
+  // The third panel of the status bar.
+  virtual void ShowMemoryInfo(const QString& text) = 0;
+  // The tool button of a deck window follows the window's shown state.
+  virtual void SetViewButtonDown(TDeckView view, bool down) = 0;
+  // The first and last card fields of the build range.
+  virtual void ShowFirstCard(int card) = 0;
+  virtual void ShowLastCard(int card) = 0;
+  // Geometry of the preview panel beside the editor, in screen pixels.
+  virtual int PreviewPanelWidth() const = 0;
+  virtual int MainWindowHeight() const = 0;
+  virtual void SetPreviewPanelHeight(int height) = 0;
+  // Validation starts: the main window re-enables its "Label error" action,
+  // detaches the virtual table and saves the open linked-data editors.
+  virtual void ValidationStarting(TDeck& deck) = 0;
+  // True while the main window builds a single card or runs the visual
+  // editor: the build then uses 75 dpi when "dpi_low" is on.
+  virtual bool BuildingSingleCard() const = 0;
+  // The font the user chose for icon glyphs, or empty.
+  virtual QString IconFontName() const = 0;
+  // The highlighter colours of the editor.
+  virtual void SetHighlighterColors(const TEditorColors& colors) = 0;
+};

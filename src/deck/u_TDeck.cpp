@@ -1,0 +1,563 @@
+#include "deck/u_TDeck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <type_traits>
+
+#include "deck/u_DMData.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+
+// ---------------------------------------------------------------------------
+// The reset table
+
+#define PV_DECK_FIELD_ROW(group, type, name, def, scopes)                                          \
+  TDeckField{#name, #group, scopes, [](TDeck& d) -> TDeckFieldRef { return &d.group.name; },       \
+             [](const TDeckSettings& s) -> TDeckFieldValue {                                      \
+               return TDeckFieldValue(std::in_place_type<type>, def);                             \
+             }},
+#define PV_ROW_Geometry(type, name, def, scopes) PV_DECK_FIELD_ROW(Geometry, type, name, def, scopes)
+#define PV_ROW_Page(type, name, def, scopes) PV_DECK_FIELD_ROW(Page, type, name, def, scopes)
+#define PV_ROW_Run(type, name, def, scopes) PV_DECK_FIELD_ROW(Run, type, name, def, scopes)
+#define PV_ROW_Output(type, name, def, scopes) PV_DECK_FIELD_ROW(Output, type, name, def, scopes)
+#define PV_ROW_Link(type, name, def, scopes) PV_DECK_FIELD_ROW(Link, type, name, def, scopes)
+#define PV_ROW_Font(type, name, def, scopes) PV_DECK_FIELD_ROW(Font, type, name, def, scopes)
+#define PV_ROW_Draw(type, name, def, scopes) PV_DECK_FIELD_ROW(Draw, type, name, def, scopes)
+#define PV_ROW_Layer(type, name, def, scopes) PV_DECK_FIELD_ROW(Layer, type, name, def, scopes)
+#define PV_ROW_Gradient(type, name, def, scopes) PV_DECK_FIELD_ROW(Gradient, type, name, def, scopes)
+#define PV_DECK_GROUP_ROWS(Struct, member, FIELDS) FIELDS(PV_ROW_##member)
+
+namespace {
+
+const TDeckField kDeckFields[] = {PV_DECK_FIELD_GROUPS(PV_DECK_GROUP_ROWS)};
+
+}  // namespace
+
+#undef PV_DECK_GROUP_ROWS
+#undef PV_DECK_FIELD_ROW
+
+std::span<const TDeckField> DeckFields() {
+  return kDeckFields;
+}
+
+const TDeckField* FindDeckField(const char* name) {
+  for (const TDeckField& f : kDeckFields)
+    if (qstrcmp(f.Name, name) == 0) return &f;
+  return nullptr;
+}
+
+void ResetDeckField(TDeck& deck, const TDeckField& field, const TDeckSettings& settings) {
+  const TDeckFieldValue value = field.Default(settings);
+  std::visit(
+      [&](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        *p = std::get<T>(value);
+      },
+      field.Ref(deck));
+}
+
+bool DeckFieldIsDefault(TDeck& deck, const TDeckField& field, const TDeckSettings& settings) {
+  const TDeckFieldValue value = field.Default(settings);
+  return std::visit(
+      [&](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        return *p == std::get<T>(value);
+      },
+      field.Ref(deck));
+}
+
+// ---------------------------------------------------------------------------
+// Program-wide counters
+
+namespace {
+
+void ResetToGlobal(TarCounters& c) {
+  c.ResetCounters();
+  c.CardNumber = -1;
+  c.FrameNumber = -1;
+  c.IntCounters[3].Read = true;
+}
+
+}  // namespace
+
+TarCounters& GlobalCounters() {
+  static TarCounters counters = [] {
+    TarCounters c;
+    ResetToGlobal(c);
+    return c;
+  }();
+  return counters;
+}
+
+void ResetGlobalCounters() {
+  ResetToGlobal(GlobalCounters());
+}
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+namespace {
+
+const QStringList kDefaultInlineTags = {QStringLiteral("<b>"),   QStringLiteral("</b>"),  QStringLiteral("<i>"),
+                                        QStringLiteral("</i>"),  QStringLiteral("<u>"),   QStringLiteral("</u>"),
+                                        QStringLiteral("<s>"),   QStringLiteral("</s>"),  QStringLiteral("<sup>"),
+                                        QStringLiteral("</sup>"), QStringLiteral("<sub>"), QStringLiteral("</sub>")};
+
+void OneElement(QList<TColor>& colors, QList<int>& stops) {
+  colors = {clWhite};
+  stops = {0};
+}
+
+}  // namespace
+
+TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
+  for (TStringList* owning : {&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
+                              &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
+                              &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
+                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects})
+    owning->SetOwnsObjects(true);
+  for (TStringList* sorted : {&ImageCache, &NamedLayers, &CardValues}) {
+    sorted->SetSorted(true);
+    sorted->SetDuplicates(TDuplicates::Error);
+  }
+  for (TStringList* sorted : {&ErrorLines, &Traces.LabelRangeTrace}) {
+    sorted->SetSorted(true);
+    sorted->SetDuplicates(TDuplicates::Ignore);
+  }
+  DirectiveFlags.SetSorted(true);
+  TagValues.SetSorted(true);
+
+  InitAlphaSpec(LayerAlpha);
+  // Everything but the page settings starts at its default; those stay empty
+  // until the creator calls ResetPageSettings.
+  const TDeckSettings settings = ReadSettings();
+  for (const TDeckField& f : DeckFields())
+    if (!(f.Scopes & kResetP)) ResetDeckField(*this, f, settings);
+  Run.AutoRangeExpr.clear();
+
+  InlineTags = kDefaultInlineTags;
+  ChromaColors = {clWhite};
+  ChromaLevels = {0};
+  OneElement(GradientColors, GradientStops);
+  OneElement(TextGradientColors, TextGradientStops);
+  InitPolygonTable();
+  ResetFold();
+}
+
+TDeck::~TDeck() {
+  DeleteTemporaryFiles();
+  // The windows go before the store they show.
+  preview_.reset();
+  canvasView_.reset();
+  logView_.reset();
+  store_.reset();
+}
+
+std::unique_ptr<TDeck> TDeck::CreateNew(std::unique_ptr<TDMData> store) {
+  auto deck = std::make_unique<TDeck>(std::move(store));
+  deck->ResetPageSettings();
+  deck->ComputePixelSizes();
+  return deck;
+}
+
+void TDeck::SetSettingsReader(TSettingsReader reader) {
+  settingsReader_ = std::move(reader);
+}
+
+TDeckSettings TDeck::ReadSettings() const {
+  return settingsReader_ ? settingsReader_() : ProgramDeckSettings();
+}
+
+void TDeck::AttachViews(std::unique_ptr<IDeckPreview> preview, std::unique_ptr<IDeckCanvasView> canvas,
+                        std::unique_ptr<IDeckLogView> log) {
+  preview_ = std::move(preview);
+  canvasView_ = std::move(canvas);
+  logView_ = std::move(log);
+}
+
+// ---------------------------------------------------------------------------
+// State shown by the main window
+
+void TDeck::SetFileName(const QString& name) {
+  FileName = name;
+  if (host_) host_->DeckFileNameChanged(*this);
+}
+
+void TDeck::SetMemoryInfo(const QString& text) {
+  MemoryInfo = text;
+  if (host_) host_->ShowMemoryInfo(text);
+}
+
+void TDeck::NotifyStateChanged() {
+  if (host_) host_->DeckStateChanged(*this);
+}
+
+void TDeck::SetModified(bool modified) {
+  Modified = modified;
+  NotifyStateChanged();
+  if (modified) SetValidBuilt(false, false);
+}
+
+void TDeck::SetValidBuilt(bool validated, bool built) {
+  Validated = validated;
+  NotifyStateChanged();
+  Built = built;
+  NotifyStateChanged();
+}
+
+void TDeck::SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown) {
+  flag = shown;
+  if (host_) host_->SetViewButtonDown(view, shown);
+  if (window) window->SetShown(shown);
+}
+
+void TDeck::ShowCardPreview(bool shown) {
+  SetViewShown(TDeckView::CardPreview, PreviewShown, preview_.get(), shown);
+}
+
+void TDeck::ShowCanvasView(bool shown) {
+  SetViewShown(TDeckView::CanvasView, CanvasShown, canvasView_.get(), shown);
+}
+
+void TDeck::ShowLog(bool shown) {
+  SetViewShown(TDeckView::Log, LogShown, logView_.get(), shown);
+}
+
+void TDeck::FitPreviewPanel() {
+  if (!host_ || Geometry.CardWidth == 0) return;
+  const int height = Round(host_->PreviewPanelWidth() * Geometry.CardHeight / Geometry.CardWidth);
+  host_->SetPreviewPanelHeight(std::min(height, host_->MainWindowHeight() - 300));
+}
+
+void TDeck::SetFirstCard(int card) {
+  FirstCard = card;
+  if (host_) host_->ShowFirstCard(card);
+}
+
+void TDeck::SetLastCard(int card) {
+  LastCard = card;
+  if (host_) host_->ShowLastCard(card);
+}
+
+// ---------------------------------------------------------------------------
+// Labels, missing names and working lines
+
+void TDeck::ClearLabels() {
+  LabelNames.Clear();
+  LabelValues.Clear();
+}
+
+void TDeck::LoadLabelOverrides(const TStringList& names, const TStringList& values) {
+  for (int i = 0; i < names.Count(); ++i) {
+    LabelNames.Add(names[i]);
+    LabelValues.Add(i < values.Count() ? values[i] : QString());
+  }
+}
+
+void TDeck::SetLabelValue(const QString& name, const QString& value) {
+  const QString key = UpperCase(EnsureBrackets(name));
+  const int i = LabelNames.IndexOf(key);
+  if (i >= 0) {
+    LabelValues.Put(i, value);
+  } else {
+    LabelNames.Add(key);
+    LabelValues.Add(value);
+  }
+}
+
+void TDeck::AddMissingLabel(const QString& name) {
+  if (MissingLabels.IndexOf(name) < 0) MissingLabels.Add(name);
+}
+
+void TDeck::AddMissingFont(const QString& name) {
+  if (MissingFonts.IndexOf(name) < 0) MissingFonts.Add(name);
+}
+
+void TDeck::AddMissingLabels(const QString& text) {
+  const QStringList items = SplitDelimited(text, QLatin1Char(','));
+  for (int i = 1; i < items.size(); ++i) AddMissingLabel(items[i]);
+}
+
+QString TDeck::MissingLabelsText() const {
+  if (MissingLabels.IsEmpty()) return QStringLiteral("Field1,Field2,Field3");
+  return MissingLabels.ToQStringList().join(QLatin1Char(','));
+}
+
+void TDeck::LoadLines(const QString& text) {
+  QString plain = text;
+  plain.replace(QChar(0xA0), QLatin1Char(' '));
+  Lines.SetText(plain);
+  LineOrigins.Clear();
+  for (int i = 0; i < Lines.Count(); ++i) LineOrigins.Add(QString::number(i + 1));
+}
+
+QString TDeck::LineReference(int index) const {
+  if (index < 0 || index >= LineOrigins.Count()) return QStringLiteral("0");
+  return LineOrigins[index];
+}
+
+// ---------------------------------------------------------------------------
+// Clearing groups
+
+void TDeck::ClearLabelPass() {
+  Frames.Clear();
+  for (TStringList& list : LabelPassLists) list.Clear();
+  Run.PadCounter = 2;
+}
+
+void TDeck::ClearMacroData() {
+  MacroNames.Clear();
+  MacroBodies.Clear();
+  MacroParams.Clear();
+  MacroLines.clear();
+}
+
+void TDeck::ClearFontChanges() {
+  FontChangeNames.Clear();
+  FontChangeTargets.Clear();
+}
+
+void TDeck::ClearTraces() {
+  for (TStringList* list : {&Traces.CounterTrace, &Traces.IfTrace, &Traces.LabelRangeTrace, &Traces.ColorsTrace,
+                            &Traces.HtmlKeyTrace})
+    list->Clear();
+}
+
+void TDeck::ClearBatch() {
+  BatchCommands.Clear();
+  BatchFlags.Clear();
+}
+
+void TDeck::ClearRangeSubs() {
+  RangeSubNames.Clear();
+  RangeSubValues.Clear();
+}
+
+void TDeck::ClearIcons() {
+  IconKeys.Clear();
+  IconFiles.Clear();
+}
+
+void TDeck::ClearMergeJobs() {
+  for (TStringList* list : {&MergeResults, &MergeSources, &MergeRanges, &MergeRotations, &MergeKeys})
+    list->Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Resets
+
+void TDeck::ResetFields(unsigned scopes) {
+  ResetFields(scopes, ReadSettings());
+}
+
+void TDeck::ResetFields(unsigned scopes, const TDeckSettings& settings) {
+  for (const TDeckField& f : DeckFields())
+    if (f.Scopes & scopes) ResetDeckField(*this, f, settings);
+}
+
+void TDeck::ResetPageSettings() {
+  ResetFields(kResetP);
+}
+
+void TDeck::ResetFold() {
+  ResetFields(kResetFold);
+}
+
+void TDeck::ResetLinkOptions() {
+  ResetFields(kResetLink);
+  LinkMultiFields.Clear();
+  LinkMulDisFields.Clear();
+}
+
+void TDeck::ResetForValidation() {
+  const TDeckSettings settings = ReadSettings();
+  buildSettings_ = settings;
+  SetValidBuilt(false, false);
+  if (host_) host_->ValidationStarting(*this);
+
+  Run.CardsCount = 0;
+  Run.BorderLimit = 0;
+  ClearLabels();
+  if (HasProgramDMBase()) LoadLabelOverrides(DMBase().LabelOverrideNames, DMBase().LabelOverrideValues);
+  ClearMissingLabels();
+  ClearMissingFonts();
+  Run.AutoRangeLast = 0;
+  Run.AutoRangeExpr = QStringLiteral("0");
+
+  if (store_) store_->SetFilterRange(QString());
+  Page.HasDuplex = false;
+  Page.HasFold = false;
+  Run.CanvasRange.clear();
+  Run.CanvasWorkRange.clear();
+  Run.CanvasCenterH = false;
+  Run.CanvasCenterV = false;
+  if (preview_) preview_->ClearHeaderFooter();
+
+  ResetIfStack();
+  ResetSelectStack();
+
+  ResetFields(kResetP, settings);
+  if (settings.DpiLow && host_ && host_->BuildingSingleCard()) Geometry.Dpi = 75;
+
+  ResetCounters();
+
+  ClearUsedFiles();
+  LinkParts.Clear();
+  ClearFrameSnaps();
+  ClearMergeJobs();
+  ModuleFields.Clear();
+  ClearTraces();
+  RecordElementBounds(0, 0, 0, 0);
+
+  CanvasShownBeforeValidation = CanvasShown;
+  if (canvasView_) canvasView_->SetShown(false);
+  ClearFontChanges();
+  if (host_ && !host_->IconFontName().isEmpty()) SetFontChange(QStringLiteral("icon-font"), host_->IconFontName());
+
+  ResetFields(kResetV, settings);
+  InlineTags = kDefaultInlineTags;
+  ClearTags();
+  ClearDisplayItems();
+  ClearShapes();
+  ClearTexts();
+  ClearBatch();
+  ClearCardValues();
+  Counters.ManualCounters = !settings.AutoCounters;
+  // The remaining tables of a validation start empty as well.
+  Frames.Clear();
+  ClearHtmlImages();
+  ClearHtmlKeys();
+  ClearVisualBlocks();
+  AddVisualBlock();
+  ErrorLines.Clear();
+  CopySources.Clear();
+  ClearPdfOutputs();
+  CopyEntries.Clear();
+  ClearStoreSaveFiles();
+  ClearLinkLists();
+  ClearLinkFilters();
+  ClearLinkExecCommands();
+  for (TStringList& list : ImageLists) list.Clear();
+  ClearGradientColors();
+
+  if (!FileName.isEmpty()) {
+    const QString folder = QFileInfo(FileName).absolutePath();
+    if (QDir(folder).exists()) WorkFolder = folder;
+  }
+  TodoList.Clear();
+}
+
+void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
+  SetValidBuilt(valid, false);
+  ShowCanvasView(CanvasShownBeforeValidation);
+  if (logView_) {
+    TDeckTraceTexts traces;
+    traces.Counters = CounterLogText();
+    traces.Conditions = IfLogText();
+    traces.LabelRanges = LabelRangeLogText();
+    traces.Colors = ColorsLogText();
+    traces.HtmlKeys = HtmlKeyLogText();
+    traces.UsedFiles = usedFilesText;
+    logView_->ShowTraces(traces);
+  }
+}
+
+void TDeck::ResetDrawState() {
+  ZipFiles.Clear();
+  ZipTargets.Clear();
+  buildSettings_ = ReadSettings();
+  ResetFields(kResetB, buildSettings_);
+  if (!BrushImage.isNull()) {
+    BrushImage = QImage();
+    Draw.BrushRelative = false;
+    Draw.BrushTransparent = false;
+    Draw.BrushProportional = false;
+  }
+  for (TStringList& list : HtmlComposeLists) list.Clear();
+  OneElement(GradientColors, GradientStops);
+  OneElement(TextGradientColors, TextGradientStops);
+}
+
+void TDeck::ResetCard() {
+  const TDeckSettings& settings = buildSettings_;
+  ClearIcons();
+  if (settings.ResetHtmlX) {
+    ClearHtmlKeys();
+    ClearHtmlImages();
+  }
+  ClearFrameSnaps();
+  ResetFields(kResetC, settings);
+  Counters.ManualCounters = !settings.AutoCounters;
+  ZoneRects.Clear();
+  DirectiveFlags.Clear();
+  ClearGradientColors();
+  PolyPoints.clear();
+  ElementRects.clear();
+  Contours.clear();
+  Highlights.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Setters of another shape
+
+void TDeck::SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  Draw.LastBezier = {x3, y3, x1, y1, x2, y2, x4, y4};
+}
+
+void TDeck::SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  Draw.Transform = {x1, y1, x2, y2, x3, y3, x4, y4};
+}
+
+void TDeck::SetChromaColors(const QString& text) {
+  ChromaColors.clear();
+  for (const QString& item : text.split(QLatin1Char('|'))) ChromaColors.append(ParseColor(item));
+}
+
+void TDeck::SetChromaLevels(const QString& text) {
+  ChromaLevels.clear();
+  for (const QString& item : text.split(QLatin1Char('|'))) ChromaLevels.append(StrToIntDef(item, 0));
+}
+
+bool TDeck::EdgeIsDefault() const {
+  return Draw.EdgeStyle == 0 && Draw.EdgeCap == 0 && Draw.EdgeJoin == 0;
+}
+
+void TDeck::InitPolygonTable() {
+  for (int n = 1; n <= 52; ++n) {
+    TPolygonEntry& e = PolygonTable[n - 1];
+    if (n <= 13)
+      e = {1, 4, 1, 0, 5.0 * n};
+    else if (n <= 26)
+      e = {1, 4, 2, 0, 5.0 * (n - 13)};
+    else
+      e = {0, 4, 0, 0, (n - 26) / 26.0};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Copies, temporary files
+
+bool TDeck::IsCardRendered(int index) const {
+  if (index < 0 || index >= CopySources.Count()) return true;
+  return CopySources[index] == QLatin1String("-1");
+}
+
+void TDeck::DeleteTemporaryFiles() {
+  for (int i = SaveFFiles.Count() - 1; i >= 0; --i)
+    if (QFile::exists(SaveFFiles[i])) QFile::remove(SaveFFiles[i]);
+  SaveFFiles.Clear();
+}
+
+void TDeck::DeleteTempFiles(bool all) {
+  for (int i = 0; i < TempFiles.Count(); ++i) {
+    const QString& file = TempFiles[i];
+    if (!QFile::exists(file)) continue;
+    if (all || QFileInfo(file).fileName().endsWith(QLatin1String(".html"))) QFile::remove(file);
+  }
+  if (all) TempFiles.Clear();
+}

@@ -1,0 +1,698 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "deck/u_DeckRecords.h"
+#include "deck/u_DMData.h"
+#include "deck/u_DeckViews.h"
+#include "deck/u_TDeckState.h"
+#include "deck/u_TListFrame.h"
+#include "deck/u_TObjLayer.h"
+#include "deck/u_TarCounters.h"
+#include "foundation/u_TColor.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/Compositor.h"
+#include "platform/TRect.h"
+
+
+// One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
+struct TPolygonEntry {
+  int A = 0;
+  int B = 0;
+  int C = 0;
+  int D = 0;
+  double E = 0;
+};
+using TPolygonTable = std::array<TPolygonEntry, 52>;
+
+// A mark the editor paints over the current line's matches.
+struct TEditorHighlight {
+  QString Text;
+  TColor Color = clWhite;
+  int Strength = 255;
+};
+
+// The five trace lists shown on the value pages of the log window.
+struct TDeckTraces {
+  TStringList CounterTrace;
+  TStringList IfTrace;
+  TStringList LabelRangeTrace;  // sorted, duplicates ignored
+  TStringList ColorsTrace;
+  TStringList HtmlKeyTrace;
+};
+
+// The parts of a gradient fill that the painters need; FillGradient reads
+// them from a gradient text and hands them to PaintGradient.
+enum class TGradientKind { Noise, RandomFill, Special, Axes };
+struct TGradientRequest {
+  TGradientKind Kind = TGradientKind::Axes;
+  TRect Rect;
+  QList<TColor> Colors;
+  bool OnlyMarker = false;
+  TColor MarkerColor;
+  // Noise and random fills.
+  int NoiseLevel = 0;
+  int Spread = 0;
+  int Passes = 1;
+  int Streaks = 0;  // the number of "ç" in the gradient text
+  bool Special = false;
+  double Compression = 1;
+  // Special gradients: 0 radial, 1 ellipse, 2 square, 3 rhombus, 4 conic, 5 star.
+  int SpecialKind = 0;
+  int StarPoints = 0;
+  bool CenterAtPoint = false;
+  QPoint Point;
+  QString GradientMap;
+  double Rotation = 0;
+  double Factor = 1;
+  double Twist = 0;
+  double Scatter = 0;
+  // Axes: the centre (or the two ends of a single axis) and one end per axis.
+  QList<QPoint> Points;
+  QList<QPoint> AxisPoints;
+  QStringList ColorTexts;  // one "#" colour list per axis
+  QList<double> Angles;
+  int SectorMode = 0;
+};
+
+// The one entry to the gradient painters of the shape directives.
+using TGradientPainter = std::function<void(QImage& bitmap, const TGradientRequest& request)>;
+void PaintGradient(QImage& bitmap, const TGradientRequest& request);
+// Replaces the painter PaintGradient calls (null restores the built-in one).
+void SetGradientPainter(TGradientPainter painter);
+
+// The deck's labels as the label substitution reads them.
+class TDeckLabels : public ILabelStore {
+public:
+  TDeckLabels(const TStringList& names, const TStringList& values) : names_(names), values_(values) {}
+  int LabelCount() const override { return std::min(names_.Count(), values_.Count()); }
+  QString LabelName(int index) const override { return names_[index]; }
+  QString LabelValue(int index) const override { return values_[index]; }
+  int IndexOfLabel(const QString& name) const override { return names_.IndexOf(name); }
+
+private:
+  const TStringList& names_;
+  const TStringList& values_;
+};
+
+// All state of one open script: its file, its working lines, labels and
+// counters, the deck-wide settings validation finds, the drawing state that
+// directives change card by card, and the lists and tables the engine fills.
+// The engine holds no deck; every operation receives the deck to work on.
+//
+// Settings are grouped by concern in plain structures (Geometry, Page, Run,
+// Output, Link, Font, Draw, Layer, Gradient; see u_TDeckState.h) that
+// directive handlers read directly; each field has a one-line setter named
+// Set plus the field's name. Lengths of card, canvas, page, margins and gaps
+// are centimetres; positions within a card become pixels of the drawing
+// bitmap (at Dpi times Oversample) only when drawn.
+class TDeck {
+public:
+  explicit TDeck(std::unique_ptr<TDMData> store = nullptr);
+  ~TDeck();
+  TDeck(const TDeck&) = delete;
+  TDeck& operator=(const TDeck&) = delete;
+
+  // A deck as the main window and the command line make one: created, with
+  // the page defaults and the pixel sizes that follow from them.
+  static std::unique_ptr<TDeck> CreateNew(std::unique_ptr<TDMData> store = nullptr);
+
+  // Where the deck reads the program settings it takes defaults from. The
+  // default reader reads the program's settings.
+  using TSettingsReader = std::function<TDeckSettings()>;
+  void SetSettingsReader(TSettingsReader reader);
+  TDeckSettings ReadSettings() const;
+
+  // ---- Settings groups (u_TDeckState.h) ----
+#define PV_DECK_GROUP_MEMBER(Struct, member, FIELDS) Struct member;
+  PV_DECK_FIELD_GROUPS(PV_DECK_GROUP_MEMBER)
+#undef PV_DECK_GROUP_MEMBER
+
+#define PV_DECK_GEOMETRY_SETTER(type, name, def, scopes) void Set##name(const type& v) { Geometry.name = v; }
+#define PV_DECK_PAGE_SETTER(type, name, def, scopes) void Set##name(const type& v) { Page.name = v; }
+#define PV_DECK_RUN_SETTER(type, name, def, scopes) void Set##name(const type& v) { Run.name = v; }
+#define PV_DECK_OUTPUT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Output.name = v; }
+#define PV_DECK_LINK_SETTER(type, name, def, scopes) void Set##name(const type& v) { Link.name = v; }
+#define PV_DECK_FONT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Font.name = v; }
+#define PV_DECK_DRAW_SETTER(type, name, def, scopes) void Set##name(const type& v) { Draw.name = v; }
+#define PV_DECK_LAYER_SETTER(type, name, def, scopes) void Set##name(const type& v) { Layer.name = v; }
+#define PV_DECK_GRADIENT_SETTER(type, name, def, scopes) void Set##name(const type& v) { Gradient.name = v; }
+  PV_DECK_GEOMETRY_FIELDS(PV_DECK_GEOMETRY_SETTER)
+  PV_DECK_PAGE_FIELDS(PV_DECK_PAGE_SETTER)
+  PV_DECK_RUN_FIELDS(PV_DECK_RUN_SETTER)
+  PV_DECK_OUTPUT_FIELDS(PV_DECK_OUTPUT_SETTER)
+  PV_DECK_LINK_FIELDS(PV_DECK_LINK_SETTER)
+  PV_DECK_FONT_FIELDS(PV_DECK_FONT_SETTER)
+  PV_DECK_DRAW_FIELDS(PV_DECK_DRAW_SETTER)
+  PV_DECK_LAYER_FIELDS(PV_DECK_LAYER_SETTER)
+  PV_DECK_GRADIENT_FIELDS(PV_DECK_GRADIENT_SETTER)
+#undef PV_DECK_GEOMETRY_SETTER
+#undef PV_DECK_PAGE_SETTER
+#undef PV_DECK_RUN_SETTER
+#undef PV_DECK_OUTPUT_SETTER
+#undef PV_DECK_LINK_SETTER
+#undef PV_DECK_FONT_SETTER
+#undef PV_DECK_DRAW_SETTER
+#undef PV_DECK_LAYER_SETTER
+#undef PV_DECK_GRADIENT_SETTER
+
+  // Setters whose arguments take another shape than their field.
+  // The four points in the order of the BEZIER parameters; the field keeps
+  // the third point first, then the first, the second and the fourth.
+  void SetLastBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void SetTransform(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void SetLayerAlpha(const TAlphaSpec& alpha) { LayerAlpha = alpha; }
+  void SetElementBounds(const TRect& r) { ElementBounds = r; }
+  void SetTextBounds(const TRect& r) { TextBounds = r; }
+
+  // ---- Script file and folders ----
+  QString FileName;
+  QString ThreadScriptFile;
+  QString WorkFolder;
+  QString ZipFolder;
+  QString OutputFolder;
+  QString InputAnswersFile;
+  QString MemoryInfo;
+  // Stores the name and lets the main window show it.
+  void SetFileName(const QString& name);
+  void SetThreadScriptFile(const QString& v) { ThreadScriptFile = v; }
+  void SetWorkFolder(const QString& v) { WorkFolder = v; }
+  void SetZipFolder(const QString& v) { ZipFolder = v; }
+  void SetOutputFolder(const QString& v) { OutputFolder = v; }
+  void SetInputAnswersFile(const QString& v) { InputAnswersFile = v; }
+  void SetMemoryInfo(const QString& text);
+
+  // ---- Editor, tab and windows ----
+  // The main window's side; null on the command line and in tests.
+  IDeckHost* Host() const { return host_; }
+  void SetHost(IDeckHost* host) { host_ = host; }
+  IDeckEditor* Editor() const { return editor_; }
+  void SetEditor(IDeckEditor* editor) { editor_ = editor; }
+  IDeckPreview* Preview() const { return preview_.get(); }
+  IDeckCanvasView* CanvasView() const { return canvasView_.get(); }
+  IDeckLogView* LogView() const { return logView_.get(); }
+  // Hands the deck its windows; it owns them from now on.
+  void AttachViews(std::unique_ptr<IDeckPreview> preview, std::unique_ptr<IDeckCanvasView> canvas,
+                   std::unique_ptr<IDeckLogView> log);
+  TDMData* Store() const { return store_.get(); }
+
+  bool Modified = false;
+  bool Built = false;
+  bool Validated = false;
+  bool PreviewShown = false;
+  bool CanvasShown = false;
+  bool LogShown = false;
+  // True clears Validated and Built as well.
+  void SetModified(bool modified);
+  void SetValidBuilt(bool validated, bool built);
+  void ShowCardPreview(bool shown);
+  void ShowCanvasView(bool shown);
+  void ShowLog(bool shown);
+  // The preview panel takes the card's proportions, but leaves 300 pixels of
+  // the main window's height to the rest.
+  void FitPreviewPanel();
+
+  // ---- Working lines, labels, counters ----
+  TStringList Lines;
+  TStringList LineOrigins;  // parallel: the origin reference of each working line
+  TStringList LabelNames;   // upper case in square brackets
+  TStringList LabelValues;  // parallel: raw values
+  TStringList MissingLabels;
+  TStringList MissingFonts;
+  TarCounters Counters;
+
+  void ClearLabels();
+  // Appends the command-line label overrides, in their order.
+  void LoadLabelOverrides(const TStringList& names, const TStringList& values);
+  void SetLabelValue(const QString& name, const QString& value);
+  void AddMissingLabel(const QString& name);
+  void AddMissingFont(const QString& name);
+  // Adds every item of the comma list but the first.
+  void AddMissingLabels(const QString& text);
+  QString MissingLabelsText() const;
+  void ClearMissingLabels() { MissingLabels.Clear(); }
+  void ClearMissingFonts() { MissingFonts.Clear(); }
+  // Copies the editor's text into the working lines (no-break spaces become
+  // blanks), each line's origin its 1-based editor line number.
+  void LoadLines(const QString& text);
+  // The origin reference of a working line; "0" outside the list.
+  QString LineReference(int index) const;
+
+  // ---- Frames, images, icons and other tables ----
+  TListFrame Frames;
+  TListHImage HtmlImages;
+  TStringList IconKeys;  // owns TIconData
+  TStringList IconFiles;
+  TStringList HtmlKeys;  // owns TObjStrBool; keys compared exactly
+  TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
+  TStringList SelectValues;
+  TStringList UsedFiles;  // owns TObjStringInt
+  TStringList MissingImages;
+  TStringList ImageCache;  // sorted, owns its entries
+  TStringList TempFiles;   // duplicates ignored
+  TStringList NamedLayers;  // sorted, owns TObjLayer
+  TStringList CardValues;   // sorted, owns TObjFloat
+  TStringList ErrorLines;   // sorted, duplicates ignored
+  QList<TEditorHighlight> Highlights;
+  TStringList BackupSources;
+  TStringList BackupCopies;
+  TStringList CopySources;
+  TStringList ModuleFields;  // owns its entries
+  TStringList PdfOutputs;    // owns TPDFData
+  TStringList MergeResults, MergeSources, MergeRanges, MergeRotations, MergeKeys;
+  TStringList DirectiveFlags;  // sorted, owns its entries
+  TStringList FontChangeNames;
+  TStringList FontChangeTargets;
+  TStringList ShapeEntries;  // owns TObjShape
+  TStringList TextEntries;   // owns TObjText
+  TStringList RangeSubNames;
+  TStringList RangeSubValues;
+  TStringList BatchCommands;
+  TStringList BatchFlags;
+  TStringList FileStamps;  // owns TObjDateTime
+  TStringList DataVersions;
+  TStringList DataVersionTimes;
+  TStringList TodoList;
+  TStringList CopyEntries;   // owns its entries
+  TStringList PrecompCache;  // owns TObjFloatDuo
+  TStringList TagValues;     // sorted, owns TObjFloat
+  TStringList TagNames;
+  TStringList TagRules;    // owns TObjStringDuo
+  TStringList TagFilters;  // owns TObjIntFloat
+  TStringList DisplayItems;  // owns TDisplayData
+  TStringList StoreSaveFiles;
+  TStringList Tracks;  // owns its joints
+  QList<TRect> Contours;
+  QList<TRect> ElementRects;
+  QList<QPoint> MacroLines;  // first and last working line of each MACRO
+  TStringList MacroNames, MacroBodies, MacroParams;
+  std::array<TStringList, 4> LinkLists;  // LINKCOLOR kinds F, B, N, S
+  TStringList LinkFields;
+  TStringList LinkParts;
+  TStringList LinkFilters;
+  TStringList LinkMultiFields;
+  TStringList LinkMulDisFields;
+  TStringList LinkExecCommands;
+  QList<TColor> ChromaColors;
+  QList<int> ChromaLevels;
+  TStringList RenderList;
+  std::array<TStringList, 6> LabelPassLists;
+  std::array<TStringList, 23> HtmlComposeLists;
+  std::array<TStringList, 5> ImageLists;
+  TStringList ExtraColors;  // owns TObjBand
+  QList<TColor> GradientColors;
+  QList<int> GradientStops;
+  QList<TColor> TextGradientColors;
+  QList<int> TextGradientStops;
+  QList<QPoint> PolyPoints;
+  TPolygonTable PolygonTable{};
+  TDeckTraces Traces;
+  TStringList SaveFFiles;
+  TStringList ZipFiles;
+  TStringList ZipTargets;
+  TStringList ZoneRects;  // owns TRectData
+  TStringList ForStack;
+  // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
+  // subscript, each opening then closing.
+  QStringList InlineTags;
+  TAlphaSpec LayerAlpha;
+  TRect ElementBounds;
+  TRect TextBounds;
+  int FirstCard = 1;
+  int LastCard = 1;
+  QImage BrushImage;  // the picture of the current BRUSH, or null
+
+  // The main window's first and last card fields show the number.
+  void SetFirstCard(int card);
+  void SetLastCard(int card);
+
+  // ---- Clearing groups ----
+  void ClearLabelPass();
+  void ClearMacroData();
+  void ClearNamedLayers() { NamedLayers.Clear(); }
+  void ClearUsedFiles() { UsedFiles.Clear(); }
+  void ClearFontChanges();
+  void ClearTraces();
+  void ClearCardValues() { CardValues.Clear(); }
+  void ClearBatch();
+  void ClearShapes() { ShapeEntries.Clear(); }
+  void ClearTexts() { TextEntries.Clear(); }
+  void ClearFileStamps() { FileStamps.Clear(); }
+  void ClearRangeSubs();
+  void ClearFrameSnaps() { Frames.ClearSnaps(); }
+  void ClearHtmlImages() { HtmlImages.Clear(); }
+  void ClearIcons();
+  void ClearImageCache() { ImageCache.Clear(); }
+
+  // ---- Resets ----
+  // The deck's part of the reset at the start of a validation, in order; the
+  // validation driver then loads the lines and runs its passes.
+  void ResetForValidation();
+  // Every field whose reset scope is P.
+  void ResetPageSettings();
+  // After the passes: the validated state, the canvas view as it was before
+  // validation, and the trace texts for the log window.
+  void FinishValidation(bool valid, const QString& usedFilesText);
+  bool CanvasShownBeforeValidation = false;
+  // The reset at the start of every build. The settings it reads serve every
+  // card of the build.
+  void ResetDrawState();
+  // The reset at the start of every card (after the card's tracks are freed).
+  void ResetCard();
+  // The options the first link pass of a validation starts from.
+  void ResetLinkOptions();
+  // The FOLD ranges, copies and flags.
+  void ResetFold();
+  // Sets the fields of the given scopes to their defaults.
+  void ResetFields(unsigned scopes);
+  void ResetFields(unsigned scopes, const TDeckSettings& settings);
+  void ResetCounters() { Counters.ResetCounters(); }
+
+  // ---- Geometry and units (u_TDeck_Geometry.cpp) ----
+  // The card and canvas size in pixels at Dpi, from centimetres.
+  void ComputePixelSizes();
+  void ApplyZoom();
+  // Deck units to pixels of the drawing bitmap; onCanvas while card 0 is drawn.
+  int UnitsToPixelX(bool onCanvas, double x) const;
+  int UnitsToPixelY(bool onCanvas, double y) const;
+  double UnitsToPixelXF(bool onCanvas, double x) const;
+  double UnitsToPixelYF(bool onCanvas, double y) const;
+  // A length in deck units to pixels (no ORIGIN offset).
+  int SizeToPixelX(bool onCanvas, double length) const;
+  int SizeToPixelY(bool onCanvas, double length) const;
+  // A pixel length back to deck units, always with the card's pixels per centimetre.
+  double PixelsToUnitsX(int pixels) const;
+  double PixelsToUnitsY(int pixels) const;
+  // A coordinate text (expressions, percentages of the reference length in
+  // centimetres) to deck units.
+  double EvalCoordinate(const QString& text, double referenceCm, double zoomPercent, double scalePercent);
+  double ParsePosX(const QString& text);
+  double ParsePosY(const QString& text);
+  int PosTextToPixelX(const QString& text, bool onCanvas);
+  int PosTextToPixelY(const QString& text, bool onCanvas);
+  int SizeTextToPixelX(const QString& text, bool onCanvas);
+  int SizeTextToPixelY(const QString& text, bool onCanvas);
+  // A font size text (points, or a percentage of the card height) to the
+  // font size of the drawing bitmap.
+  double ParseFontSize(const QString& text);
+  double DeckToScreenPixels(int pixels) const;
+  int CardPixelWidth() const;
+  int CardPixelHeight() const;
+  int CanvasPixelWidth() const;
+  int CanvasPixelHeight() const;
+  // "CM", "MM" or "INCH" in any case; false leaves the unit alone.
+  bool SetUnitByName(const QString& name);
+  QString UnitName() const;
+
+  // ---- Counters ----
+  // The limit counters PL, PT, PR, PB from ElementBounds, in thousandths of the deck unit.
+  void SetLimitCounters();
+
+  // ---- Conditions (u_TDeck_Conditions.cpp) ----
+  QString IfStack;      // one state per open IF: "1" taken, "0" not yet, "2" done
+  QString SelectStack;  // one state per open SELECT: "0" no match yet, "2" taken, "1" done
+  void SetSelectStack(const QString& v) { SelectStack = v; }
+  void ResetIfStack() { IfStack.clear(); }
+  void ResetSelectStack();
+  void PushIf(const QString& condition, TarCounters counters);
+  void DoElseIf(const QString& condition, TarCounters counters);
+  void DoElse();
+  void PopIf();
+  bool IfActive() const;
+  void PushSelect(const QString& value);
+  void DoCase(const QString& caseText, TarCounters counters);
+  void DoCaseElse();
+  void PopSelect();
+  bool SelectActive() const;
+  bool EvalCondition(const QString& text, TarCounters counters);
+  bool CompareTerm(const QString& text, TarCounters& counters);
+  static bool IsLogicOnly(const QString& text);
+  int MaxSequenceInText(const QString& text) const;
+  QString MarkLabelValues(const QString& text) const;
+
+  // ---- Layers ----
+  // Keeps the layer drawing under its name for LAYERDRAW, with the deck's
+  // current layer settings.
+  void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target);
+  // The layer kept under the name (any case), or null.
+  TObjLayer* NamedLayer(const QString& name) const;
+
+  // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
+  void SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor, double heightFactor,
+               double offsetX, double offsetY, double angle, const TAlphaSpec& alpha);
+  QString IconFile(const QString& key, int keyLength) const;
+  QSizeF IconScale(const QString& key) const;
+  QPointF IconOffsets(const QString& key) const;
+  bool IconAlphaGiven(const QString& key) const;
+  TAlphaSpec IconAlpha(const QString& key) const;
+  double IconAngle(const QString& key) const;
+  int MinIconKeyLength() const;
+  int MaxIconKeyLength() const;
+
+  // The key is upper-cased unless caseSensitive; an existing image of the key is replaced.
+  void SetHtmlImage(const QString& key, bool caseSensitive, std::unique_ptr<TObject> image);
+  void DeleteHtmlImage(const QString& key);
+
+  int AddRenderEntry(const QString& name);
+  QString RenderEntryName(int index) const;
+  void RenderEntryCards(int index, int& first, int& last) const;
+  QString RenderEntryRange(int index) const;
+  QString RenderEntryText(int index) const;
+
+  void AddLinkMultiField(const QString& name);
+  int LinkMultiFieldCount() const { return LinkMultiFields.Count(); }
+  QString LinkMultiField(int index) const;
+  int LinkMultiFieldIndex(const QString& name) const;
+  QString LinkMultiFieldsText() const { return LinkMultiFields.Text(); }
+
+  int RangeSubNext(const QString& name, int count);
+
+  void AddVisualBlock();
+  void ClearVisualBlocks() { VisualBlocks.Clear(); }
+  int VisualBlockCount() const { return VisualBlocks.Count(); }
+  int VisualBlockStart(int n) const;
+  int VisualBlockEnd(int n) const;
+  void SetVisualBlockStart(int n, int line);
+  void SetVisualBlockEnd(int n, int line);
+  QString VisualBlockText(int n) const;
+  void SetVisualBlockText(int n, const QString& text);
+  QString VisualBlockLines(int n) const;
+  void ReplaceVisualBlock(int n, const QStringList& lines);
+  int CurrentVisualBlock() const;
+  bool HasHeaderDirectives() const;
+
+  // The bounding box of the pixels of exactly that colour within the card area.
+  void FillBounds(const QImage& bitmap, TColor color, QPoint& topLeft, QPoint& bottomRight) const;
+
+  void AddBatch(const QString& command, const QString& flags);
+
+  void SetFileStamp(const QString& file);
+  bool AnyFileChanged() const;
+
+  void AddShape(const QString& flags, TColor color, double height, double width, double y, double x,
+                const QString& range);
+  void AddText(const QString& flags, TColor color, int style, int size, int angle, double top, double left,
+               double height, double width, const QString& text, const QString& fontName);
+
+  void SetCardValue(int card, double value);
+  double CardValue(int card) const;
+
+  TAlphaSpec ParseAlphaSpec(const QString& text);
+
+  bool CanExpandNow(const QString& text) const;
+  QPoint PointFromTexts(const QString& range, const QString& xText, const QString& yText, int card,
+                        bool byCardNumber);
+  QString MixColors(const QString& color1, const QString& color2);
+  void SetEditorColors(const TEditorColors& colors);
+
+  // ---- Colours (u_TDeck_Colors.cpp) ----
+  TColor ParseColor(const QString& text);
+  QString ResolveColorLetters(const QString& text) const;
+  QString ResolveColorsInText(const QString& text) const;
+  void SetColorRegister(QChar letter, const QString& text);
+  QString ShiftColorHsv(const QString& color, int saturation, int value, int hue);
+  QString ScaleColorHsv(const QString& color, int saturation, int value, int hue);
+  QString SetColorHsv(const QString& color, int saturation, int value, int hue);
+  QString ChooseColorByTest(const QString& text);
+  QString SampleCardColor(const QImage& bitmap, const QString& text);
+  QString NearColor(const QString& text, const QString& reference);
+  void ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
+                    bool rgb, const QStringList& sources, const QStringList& replacements, int mode,
+                    const QString& maskFile);
+  void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
+                    const QString& gradientMap, double compression, double rotation, int sectorMode, QPoint point,
+                    double factor, double twist, double scatter, bool onlyMarker, TColor markerColor,
+                    const TStringList& bands);
+  // The same with the deck's GRADIENTS settings.
+  void FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
+                    bool onlyMarker, TColor markerColor);
+  void AddGradientBand(const QString& color, QPoint point, double angle, double rotation, double compression);
+  void ClearGradientColors() { ExtraColors.Clear(); }
+
+  // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
+  QString ApplyRangeOffset(const QString& range);
+  int HighestCard(const QString& range);
+  void PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
+                  QString& backList);
+  bool SequenceByDeck(int lineIndex) const;
+  bool LineUsesLabelRange(int lineIndex) const;
+  void AppendLabelItem(const QString& name, const QString& item);
+  bool HasLabel(const QString& name) const;
+  QString GetLabelValue(const QString& name) const;
+  bool InRenderRange(int card) const;
+  int NextLoop(int defaultLine);
+
+  // ---- Element bounds, transform, canvas tiles (u_TDeck_Bounds.cpp) ----
+  void RecordElementBounds(int left, int top, int right, int bottom);
+  void ResetTransform() { Draw.Transform = kIdentityTransform; }
+  bool HasTransform() const { return Draw.Transform != kIdentityTransform; }
+  TQuad GetTransform() const { return Draw.Transform; }
+  void ClearPolyPoints() { PolyPoints.clear(); }
+  void AddPolyPoint(int x, int y) { PolyPoints.append(QPoint(x, y)); }
+  int PolyPointCount() const { return int(PolyPoints.size()); }
+  QPoint CanvasTileOffsets() const;
+  TRect CanvasTileRect(int card) const;
+  TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
+                          const QString& height, int card, bool byCardNumber);
+  QSizeF ParamSizeToCentimetres(const QString& range, const QString& x, const QString& y, const QString& width,
+                                const QString& height, int card, bool byCardNumber);
+  double CmToDpiPixels(double cm) const;
+  QPoint ParseGridSize(const QString& text);
+  // rows x columns cells, row by row; an occupied rectangle whose centre
+  // falls outside the grid marks nothing.
+  QList<bool> OccupancyMatrix(const QStringList& all, const QStringList& occupied, int columns, int rows) const;
+
+  // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----
+  void AddCounterTrace(const QString& name, const QString& value, int card);
+  void AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
+                  bool result);
+  void AddLabelRangeTrace(const QString& text);
+  void AddColorsTrace(int card);
+  QString CounterLogText() const { return Traces.CounterTrace.Text(); }
+  QString IfLogText() const { return Traces.IfTrace.Text(); }
+  QString LabelRangeLogText() const { return Traces.LabelRangeTrace.Text(); }
+  QString ColorsLogText() const { return Traces.ColorsTrace.Text(); }
+  QString HtmlKeyLogText();
+
+  void SetCardTag(int card, const QString& name, double value);
+  double GetCardTag(int card, const QString& name) const;
+  int TagNameCount() const { return TagNames.Count(); }
+  QString TagName(int index) const;
+  void AddTagRule(const QString& tag, const QString& schema, const QString& schemaName);
+  int TagRuleCount() const { return TagRules.Count(); }
+  QString TagSchemaPart(int index, int part) const;
+  void AddTagFilter(const QString& tag, const QString& valueText, const QString& cardText);
+  void ClearTags();
+  QString CardListText() const;
+
+  void AddLinkListEntry(const QString& label, const QString& field, int kind);
+  int FindLinkListEntry(const QString& field, int kind) const;
+  QString LinkListLabel(int index, int kind) const;
+  void ClearLinkLists();
+  void AddLinkFilter(const QString& condition);
+  void ClearLinkFilters() { LinkFilters.Clear(); }
+  void AddLinkMulDisField(const QString& name) { LinkMulDisFields.Add(name); }
+  void ClearLinkMulDisFields() { LinkMulDisFields.Clear(); }
+  int LinkMulDisFieldCount() const { return LinkMulDisFields.Count(); }
+  QString LinkMulDisField(int index) const;
+  void AddLinkExecCommand(const QString& command) { LinkExecCommands.Add(command); }
+  void ClearLinkExecCommands() { LinkExecCommands.Clear(); }
+  int LinkExecCommandCount() const { return LinkExecCommands.Count(); }
+  QString LinkExecCommand(int index) const;
+
+  void SetFontChange(const QString& name, const QString& target);
+  QString MapFontName(const QString& name) const;
+
+  void AddHtmlKey(const QString& key, const QString& text, const QString& replace, const QString& fontTag,
+                  const QString& from, const QString& to, bool caseSensitive, bool regularExpression,
+                  bool singleLine, bool fontOnFound);
+  void DeleteHtmlKey(const QString& key, bool exact);
+  int HtmlKeyCount() const { return HtmlKeys.Count(); }
+  void ClearHtmlKeys() { HtmlKeys.Clear(); }
+
+  void AddDisplayItem(const QString& outputFile, const TDisplayData& values);
+  int DisplayItemCount() const { return DisplayItems.Count(); }
+  TDisplayData* DisplayItem(int index) const;
+  QString DisplayItemName(int index) const;
+  void ClearDisplayItems() { DisplayItems.Clear(); }
+  QString DisplayItemByFile(const QString& name) const;
+
+  void AddStoreSaveFile(const QString& file) { StoreSaveFiles.Add(file); }
+  int StoreSaveFileCount() const { return StoreSaveFiles.Count(); }
+  QString StoreSaveFile(int index) const;
+  void ClearStoreSaveFiles() { StoreSaveFiles.Clear(); }
+
+  void AddPdfOutput(const QString& file, const QString& iccProfile, bool pdfA, bool jpegCompression,
+                    bool scaledImages, bool cmyk, bool openAfter, int compression);
+  int PdfOutputCount() const { return PdfOutputs.Count(); }
+  QString PdfOutputName(int index) const;
+  TPDFData* PdfOutput(int index) const;
+  void ClearPdfOutputs() { PdfOutputs.Clear(); }
+
+  void AddMergeJob(const QString& result, const QString& sources, const QString& ranges, const QString& rotations,
+                   const QString& key);
+  void ClearMergeJobs();
+
+  // ---- State setters with more to them ----
+  void SetChromaColors(const QString& text);
+  void SetChromaLevels(const QString& text);
+  bool EdgeIsDefault() const;
+  void InitPolygonTable();
+
+  // ---- Output queues the build and the preview read ----
+  void AddCopySource(const QString& text) { CopySources.Add(text); }
+  // True for a card (index from 0) that is rendered, false for a copy of another card.
+  bool IsCardRendered(int index) const;
+  // Deletes the files saved with SAVE flag F, last first, and empties the list.
+  void DeleteTemporaryFiles();
+  // Deletes the deck's work files: all of them, or only the ".html" ones
+  // (which stay listed).
+  void DeleteTempFiles(bool all);
+
+  // The labels as the substitution reads them.
+  const ILabelStore& Labels() const { return labels_; }
+  // The text with labels and braced expressions substituted.
+  QString ApplyLabels(const QString& text, TarCounters& counters) const;
+
+private:
+  void NotifyStateChanged();
+  void SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown);
+
+  IDeckHost* host_ = nullptr;
+  IDeckEditor* editor_ = nullptr;
+  std::unique_ptr<IDeckPreview> preview_;
+  std::unique_ptr<IDeckCanvasView> canvasView_;
+  std::unique_ptr<IDeckLogView> logView_;
+  std::unique_ptr<TDMData> store_;
+  TSettingsReader settingsReader_;
+  TDeckSettings buildSettings_;
+  TDeckLabels labels_{LabelNames, LabelValues};
+};
+
+// The text with blanks removed at both ends, except at a start that is the
+// group-start marker and an end that is the group-end marker.
+QString TrimOutsideMarkers(const QString& text);
+
+// The integer point turned by the angle (radians), halves rounded to even.
+QPoint RotatePoint(QPoint p, double angle);
+
+// The most frequent colour of the pixels in columns x1 .. x2 - 1 and rows
+// y1 .. y2 - 1 (the part on the bitmap) whose brightness lies between the two
+// bounds; the first colour to reach the highest count wins a tie; white
+// when no pixel qualifies.
+TColor MostFrequentColor(const QImage& bitmap, int x1, int y1, int x2, int y2, int minBrightness, int maxBrightness);
+
+// The program-wide counters record that validation, range expansion and the
+// page header and footer evaluate against: no card (-1) and no frame (-1).
+TarCounters& GlobalCounters();
+void ResetGlobalCounters();

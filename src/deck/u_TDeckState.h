@@ -1,0 +1,362 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <span>
+#include <variant>
+
+#include "foundation/u_TColor.h"
+
+// The settings and drawing state of a deck, grouped by concern. Every field is
+// declared once, in the lists below, with its type, its default and the
+// moments it returns to that default; the structures, the one-line setters of
+// TDeck and the reset tables are all generated from these lists, so a field
+// cannot be reset in one place and forgotten in another.
+
+// When a field returns to its default, apart from the creation of the deck.
+enum TResetScope : unsigned {
+  kResetNone = 0,       // only when the deck is created
+  kResetV = 1u << 0,    // the start of every validation
+  kResetP = 1u << 1,    // ResetPageSettings (part of every validation, and right after creation)
+  kResetB = 1u << 2,    // the start of every build (ResetDrawState)
+  kResetC = 1u << 3,    // the start of every card of a build
+  kResetLink = 1u << 4, // the first link pass of a validation (ResetLinkOptions)
+  kResetFold = 1u << 5, // ResetFold
+};
+
+// The program settings a deck takes its defaults from. The deck reads them
+// when it is created and again at every validation and card.
+struct TDeckSettings {
+  bool UseTemp = false;       // "usetemp": HTML and RTF work files in the temporary folder
+  bool DpiLow = false;        // "dpi_low": 75 dpi while a single card or the visual editor builds
+  bool AutoCounters = false;  // "auto_counters": reading a counter advances it
+  bool BaseRangeOn = true;    // "baserange_on"
+  bool HtmlExpSingle = true;  // "html_exp_single": single braces delimit HTML expressions
+  bool ResetHtmlX = false;    // "reset_htmlx": HTMLKEY and HTMLIMAGE are per card
+  int FontMultiStep = 1;      // "font_multi_step"
+  int FrameInception = 2;     // "frame_inception"
+};
+
+// The settings as the program holds them: the shared data module and the
+// main window's options of section "main".
+TDeckSettings ProgramDeckSettings();
+
+// Eight integers: four corners (TRANSFORM, in percent of the element,
+// clockwise from the top left) or the four points of a Bezier curve.
+using TQuad = std::array<int, 8>;
+inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
+
+// X(type, name, default, reset scopes). A default may read the settings `s`.
+
+// Card, canvas, resolution, units and the ORIGIN area.
+#define PV_DECK_GEOMETRY_FIELDS(X)                                  \
+  X(double, CardWidth, 6, kResetP)                                  \
+  X(double, CardHeight, 9, kResetP)                                 \
+  X(double, CanvasWidth, 6, kResetP)                                \
+  X(double, CanvasHeight, 9, kResetP)                               \
+  X(int, CardWidthPx, 0, kResetNone)                                \
+  X(int, CardHeightPx, 0, kResetNone)                               \
+  X(int, CanvasWidthPx, 0, kResetNone)                              \
+  X(int, CanvasHeightPx, 0, kResetNone)                             \
+  X(int, UnitCode, 0, kResetP)                                      \
+  X(int, Dpi, 300, kResetP)                                         \
+  X(bool, DpiLow, s.DpiLow, kResetV)                                \
+  X(double, ZoomX, 100, kResetP)                                    \
+  X(double, ZoomY, 100, kResetP)                                    \
+  X(double, Oversample, 1, kResetV)                                 \
+  X(bool, UseTemp, s.UseTemp, kResetV)                              \
+  X(double, OriginX, 0, kResetV | kResetC)                          \
+  X(double, OriginY, 0, kResetV | kResetC)                          \
+  X(double, OriginWidth, 0, kResetP | kResetV | kResetC)            \
+  X(double, OriginHeight, 0, kResetP | kResetV | kResetC)           \
+  X(double, OriginScaleX, 100, kResetV | kResetC)                   \
+  X(double, OriginScaleY, 100, kResetV | kResetC)                   \
+  X(int, Target, 0, kResetNone)
+
+// Page and print layout.
+#define PV_DECK_PAGE_FIELDS(X)                                      \
+  X(double, PageWidth, 21, kResetP)                                 \
+  X(double, PageHeight, 29.7, kResetP)                              \
+  X(int, PagePortrait, 1, kResetP)                                  \
+  X(bool, PageCenterH, false, kResetP)                              \
+  X(bool, PageCenterV, false, kResetP)                              \
+  X(bool, PageNoGuidesEven, false, kResetNone)                      \
+  X(bool, PageNoGuidesOdd, false, kResetNone)                       \
+  X(bool, PageMirrorMargins, false, kResetP)                        \
+  X(bool, PageCenterIgnoreEdges, false, kResetP)                    \
+  X(int, PageGuideHalf, 0, kResetP)                                 \
+  X(bool, PageEdgesOverGuides, false, kResetP)                      \
+  X(QString, PaperColor, "#FFFFFF", kResetP)                        \
+  X(QString, NoBorderRange, "", kResetV)                            \
+  X(bool, PageEdgeEnabled, false, kResetP)                          \
+  X(QString, PageEdgeColor, "#FFFFFF", kResetP)                     \
+  X(double, PageEdgeLeft, 0, kResetP)                               \
+  X(double, PageEdgeRight, 0, kResetP)                              \
+  X(double, PageEdgeTop, 0, kResetP)                                \
+  X(double, PageEdgeBottom, 0, kResetP)                             \
+  X(QString, PageBreakValues, "", kResetP)                          \
+  X(double, MarginLeft, -1, kResetP)                                \
+  X(double, MarginRight, -1, kResetP)                               \
+  X(double, MarginTop, -1, kResetP)                                 \
+  X(double, MarginBottom, -1, kResetP)                              \
+  X(double, MarginOddH, 0, kResetP)                                 \
+  X(double, MarginOddV, 0, kResetP)                                 \
+  X(double, MarginEvenH, 0, kResetP)                                \
+  X(double, MarginEvenV, 0, kResetP)                                \
+  X(double, GapH, 0, kResetP)                                       \
+  X(double, GapV, 0, kResetP)                                       \
+  X(bool, GapLine, false, kResetNone)                               \
+  X(bool, GapFill, false, kResetP)                                  \
+  X(int, GapGuideStyle, 0, kResetP)                                 \
+  X(QString, GapGuideColor, "#000000", kResetP)                     \
+  X(QString, GapMarkSize, "", kResetP)                              \
+  X(int, BorderType, 0, kResetP)                                    \
+  X(TColor, BorderColor, clBlack, kResetP)                          \
+  X(QString, BorderThickness, "", kResetP)                          \
+  X(int, BorderGuideStyle, 0, kResetP)                              \
+  X(QString, BorderGuideColor, "#000000", kResetP)                  \
+  X(QString, BorderMarkSize, "", kResetP)                           \
+  X(double, BorderGuideOffsetX, 0, kResetNone)                      \
+  X(double, BorderGuideOffsetY, 0, kResetNone)                      \
+  X(int, BorderGuideCount, 0, kResetP)                              \
+  X(double, BorderGapOffsetX, 0, kResetNone)                        \
+  X(double, BorderGapOffsetY, 0, kResetNone)                        \
+  X(double, BorderGuideThickness, 0, kResetNone)                    \
+  X(bool, FoldHorizontal, true, kResetP)                            \
+  X(bool, FoldAugmentGap, false, kResetP)                           \
+  X(QString, FoldFront, "", kResetFold)                             \
+  X(QString, FoldBack, "", kResetFold)                              \
+  X(QString, FoldCopies, "", kResetFold)                            \
+  X(QString, FoldFlags, "", kResetFold)                             \
+  X(bool, HasDuplex, false, kResetV)                                \
+  X(bool, HasFold, false, kResetV)                                  \
+  X(bool, PrintCompare, false, kResetV)                             \
+  X(QString, CompareFile, "", kResetV)
+
+// Card counts and numbering, ranges and the deck-wide switches that
+// validation finds.
+#define PV_DECK_RUN_FIELDS(X)                                       \
+  X(int, AutoRangeLast, 0, kResetV | kResetC)                       \
+  X(QString, AutoRangeExpr, "0", kResetV | kResetC)                 \
+  X(int, CardsCount, 0, kResetV)                                    \
+  X(bool, CardsGiven, false, kResetNone)                            \
+  X(int, LinkedCount, 0, kResetNone)                                \
+  X(int, LinkedSize, 0, kResetV)                                    \
+  X(bool, StoreLoaded, false, kResetNone)                           \
+  X(int, DeckSize, 0, kResetNone)                                   \
+  X(int, BorderLimit, 0, kResetV)                                   \
+  X(int, LoopCount, 0, kResetC)                                     \
+  X(int, PadCounter, 2, kResetNone)                                 \
+  X(QString, CanvasRange, "", kResetV)                              \
+  X(bool, CanvasCenterH, false, kResetV)                            \
+  X(bool, CanvasCenterV, false, kResetV)                            \
+  X(QString, CanvasWorkRange, "", kResetV)                          \
+  X(QString, RenderRange, "", kResetV)                              \
+  X(bool, RangeFromScript, false, kResetV)                          \
+  X(int, UiFirstCard, 0, kResetNone)                                \
+  X(int, UiLastCard, 0, kResetNone)                                 \
+  X(int, ThreadCount, 1, kResetV)                                   \
+  X(bool, StoreCards, true, kResetV)                                \
+  X(bool, HasTable, false, kResetV)                                 \
+  X(bool, HasErrors, false, kResetV)                                \
+  X(bool, UsesTextRenderer, false, kResetV)                         \
+  X(bool, UsesSaveOrLabelMerge, false, kResetNone)                  \
+  X(bool, LabelMerge, false, kResetNone)                            \
+  X(int, FrameInception, s.FrameInception, kResetV)                 \
+  X(int, BaseRange, s.BaseRangeOn ? 1 : 0, kResetV | kResetC)       \
+  X(int, RangeOffset, 0, kResetV | kResetC)                         \
+  X(QString, FrameExpr, "", kResetNone)                             \
+  X(int, DeckDepth, 3, kResetP)                                     \
+  X(int, CardDepth, 3, kResetP | kResetC)                           \
+  X(QString, ExprHtmlStart, s.HtmlExpSingle ? "{" : "{{", kResetP)  \
+  X(QString, ExprHtmlEnd, s.HtmlExpSingle ? "}" : "}}", kResetP)    \
+  X(QString, ExprRtfStart, "{{", kResetP)                           \
+  X(QString, ExprRtfEnd, "}}", kResetP)                             \
+  X(double, HtmlBFactor, 1, kResetP | kResetV)                      \
+  X(double, HtmlFontFactor, 1, kResetP | kResetV)                   \
+  X(double, HtmlMarginsFactor, 1, kResetP | kResetV)                \
+  X(QString, HtmlLanguage, "", kResetV)                             \
+  X(QStringList, HtmlMarginsUnits, (QStringList{"%", "%"}), kResetNone) \
+  X(QString, LastFontName, "Arial", kResetV)                        \
+  X(int, LastFontSize, 10, kResetV)                                 \
+  X(TColor, LastFontColor, clBlack, kResetV)                        \
+  X(TColor, LastFontBackColor, clWhite, kResetV)                    \
+  X(bool, SectionAuto, false, kResetNone)                           \
+  X(bool, SectionCycling, false, kResetNone)
+
+// Output options of saved images.
+#define PV_DECK_OUTPUT_FIELDS(X)                                    \
+  X(QString, GifFileName, "", kResetV)                              \
+  X(int, GifDelay, 1000, kResetV)                                   \
+  X(bool, GifOnePalette, false, kResetV)                            \
+  X(bool, GifPacked, false, kResetV)                                \
+  X(bool, GifTransparent, false, kResetV)                           \
+  X(QString, GifTransparentColor, "#FFFFFF", kResetV)               \
+  X(bool, Cmyk, false, kResetC)                                     \
+  X(QString, ColorProfile, "", kResetC)                             \
+  X(int, ColorSpace, 0, kResetC)                                    \
+  X(int, CmykCompression, 80, kResetC)                              \
+  X(bool, PngCompOn, false, kResetC)                                \
+  X(int, PngLevel, 7, kResetC)                                      \
+  X(int, PngFilter, 1, kResetC)
+
+// Options of the link pass.
+#define PV_DECK_LINK_FIELDS(X)                                      \
+  X(QString, LinkSep, ",", kResetLink)                              \
+  X(QString, LinkNewLine, "\\13\\", kResetLink)                     \
+  X(QString, LinkTab, "", kResetLink)                               \
+  X(QString, LinkTrue, "True", kResetLink)                          \
+  X(QString, LinkFalse, "False", kResetLink)                        \
+  X(bool, LinkMultiUsed, true, kResetLink)                          \
+  X(bool, LinkMulCopy, true, kResetLink)                            \
+  X(bool, LinkRandom, false, kResetLink)                            \
+  X(bool, LinkUni, true, kResetLink)                                \
+  X(int, LinkCsvEncoding, 0, kResetLink)                            \
+  X(bool, LinkTrim, true, kResetLink)                               \
+  X(bool, LinkFont, false, kResetLink)                              \
+  X(bool, LinkFill, false, kResetLink)                              \
+  X(int, LinkFillValue, 0, kResetLink)                              \
+  X(bool, LinkAdo, false, kResetV)                                  \
+  X(QString, LinkEncodeChars, "\",;[]{}", kResetV)                  \
+  X(QString, LinkEncodeCsv, "", kResetV)
+
+// FONT state of the card being built.
+#define PV_DECK_FONT_FIELDS(X)                                      \
+  X(QString, FontColor, "#000000", kResetV | kResetC)               \
+  X(QString, FontBackColor, "#FFFFFF", kResetV | kResetC)           \
+  X(bool, FontTransparentBack, false, kResetV | kResetC)            \
+  X(bool, FontNoClip, false, kResetV | kResetC)                     \
+  X(bool, FontFit, false, kResetV | kResetC)                        \
+  X(bool, FontVertical, false, kResetV | kResetC)                   \
+  X(bool, FontCircular, false, kResetV | kResetC)                   \
+  X(bool, FontCircularReversed, false, kResetV | kResetC)           \
+  X(bool, FontNoClipRect, false, kResetV | kResetC)                 \
+  X(bool, FontTransparentText, false, kResetV | kResetC)            \
+  X(bool, FontDiagonalDown, false, kResetV | kResetC)               \
+  X(bool, FontDiagonalUp, false, kResetV | kResetC)                 \
+  X(bool, FontFollowBezier, false, kResetV | kResetC)               \
+  X(bool, FontGradientFromText, false, kResetV | kResetC)           \
+  X(bool, FontShrinkToFit, false, kResetV | kResetC)                \
+  X(bool, FontStretchToFit, false, kResetV | kResetC)               \
+  X(bool, FontKeepGradientColor, false, kResetV | kResetC)          \
+  X(int, FontCircleArc, 0, kResetV | kResetC)                       \
+  X(bool, FontCircleJustify, true, kResetV | kResetC)               \
+  X(double, FontCharSpace, 0, kResetV | kResetC)                    \
+  X(int, FontOutlineX, 0, kResetV | kResetC)                        \
+  X(int, FontOutlineY, 0, kResetV | kResetC)                        \
+  X(int, FontStepX, 3, kResetV | kResetC)                           \
+  X(int, FontStepY, 3, kResetV | kResetC)                           \
+  X(int, MinHtmlFontSize, 2147483647, kResetV | kResetC)            \
+  X(double, HtmlFitFontSize, 0, kResetV | kResetC)                  \
+  X(double, HtmlFontStep, 1, kResetV | kResetC)                     \
+  X(int, HtmlFontStepAdjust, s.FontMultiStep, kResetV | kResetC)    \
+  X(int, HtmlFontStepMinWidth, 0, kResetV | kResetC)
+
+// Colour, edge, brush, image, limit, transform and Bezier state.
+#define PV_DECK_DRAW_FIELDS(X)                                      \
+  X(QString, ColorRegisterV, "#000000", kResetNone)                 \
+  X(QString, ColorRegisterW, "#000000", kResetNone)                 \
+  X(QString, ColorRegisterX, "#000000", kResetNone)                 \
+  X(QString, ColorRegisterY, "#000000", kResetNone)                 \
+  X(QString, ColorRegisterZ, "#000000", kResetNone)                 \
+  X(QString, LastColor, "#000000", kResetNone)                      \
+  X(QString, ColorAdjust, "", kResetV | kResetC)                    \
+  X(QString, ColorTint, "", kResetV | kResetC)                      \
+  X(int, ChromaKeyMode, 1, kResetB | kResetC)                       \
+  X(bool, Correction, true, kResetV | kResetC)                      \
+  X(int, EdgeStyle, 0, kResetB)                                     \
+  X(int, EdgeCap, 0, kResetB)                                       \
+  X(int, EdgeJoin, 0, kResetB)                                      \
+  X(QString, EdgePattern, "", kResetB)                              \
+  X(bool, EdgeNull, false, kResetB)                                 \
+  X(int, BrushStyle, 0, kResetB)                                    \
+  X(bool, BrushRelative, false, kResetC)                            \
+  X(bool, BrushTransparent, false, kResetC)                         \
+  X(bool, BrushProportional, false, kResetC)                        \
+  X(int, ImageFilter, 2, kResetC)                                   \
+  X(int, ImageBlend, 0, kResetC)                                    \
+  X(QString, ImageMask, "", kResetC)                                \
+  X(bool, ElementBoundsSet, false, kResetNone)                      \
+  X(bool, LimitGlobal, false, kResetC)                              \
+  X(bool, TextLimit, false, kResetC)                                \
+  X(bool, HtmlLimit, false, kResetC)                                \
+  X(TQuad, Transform, kIdentityTransform, kResetV | kResetC)        \
+  X(TQuad, LastBezier, (TQuad{}), kResetV | kResetC)                \
+  X(bool, BezierChainNew, true, kResetC)                            \
+  X(int, BezierChainX, 0, kResetC)                                  \
+  X(int, BezierChainY, 0, kResetC)                                  \
+  X(int, BezierChainHandleX, 0, kResetC)                            \
+  X(int, BezierChainHandleY, 0, kResetC)
+
+// LAYER settings (the alpha record is kept beside them in TDeck).
+#define PV_DECK_LAYER_FIELDS(X)                                     \
+  X(int, LayerOffsetX, 0, kResetV)                                  \
+  X(int, LayerOffsetY, 0, kResetV)                                  \
+  X(bool, LayerUsed, false, kResetNone)                             \
+  X(double, LayerAngle, 0, kResetV)                                 \
+  X(QString, LayerName, "", kResetV)                                \
+  X(double, LayerWidthPercent, 100, kResetV)                        \
+  X(double, LayerHeightPercent, 100, kResetV)                       \
+  X(int, LayerKind, 2, kResetC)
+
+// GRADIENTS settings.
+#define PV_DECK_GRADIENT_FIELDS(X)                                  \
+  X(QString, GradientMap, "", kResetV | kResetC)                    \
+  X(double, GradientCompression, 1, kResetV | kResetC)              \
+  X(double, GradientRotation, 0, kResetV | kResetC)                 \
+  X(int, GradientSectorMode, 0, kResetV | kResetC)                  \
+  X(QPoint, GradientPoint, (QPoint(0, 0)), kResetV | kResetC)       \
+  X(double, GradientFactor, 1, kResetV | kResetC)                   \
+  X(double, GradientTwist, 0, kResetV | kResetC)                    \
+  X(double, GradientScatter, 0, kResetV | kResetC)                  \
+  X(double, GradientPointFracX, 0.5, kResetV | kResetC)             \
+  X(double, GradientPointFracY, 0.5, kResetV | kResetC)
+
+// Every group: X(structure type, member name of TDeck, field list).
+#define PV_DECK_FIELD_GROUPS(X)                          \
+  X(TDeckGeometry, Geometry, PV_DECK_GEOMETRY_FIELDS)    \
+  X(TDeckPage, Page, PV_DECK_PAGE_FIELDS)                \
+  X(TDeckRun, Run, PV_DECK_RUN_FIELDS)                   \
+  X(TDeckOutput, Output, PV_DECK_OUTPUT_FIELDS)          \
+  X(TDeckLinkOptions, Link, PV_DECK_LINK_FIELDS)         \
+  X(TDeckFontState, Font, PV_DECK_FONT_FIELDS)           \
+  X(TDeckDrawState, Draw, PV_DECK_DRAW_FIELDS)           \
+  X(TDeckLayerState, Layer, PV_DECK_LAYER_FIELDS)        \
+  X(TDeckGradientState, Gradient, PV_DECK_GRADIENT_FIELDS)
+
+#define PV_DECK_DECLARE_FIELD(type, name, def, scopes) type name{};
+#define PV_DECK_DECLARE_GROUP(Struct, member, FIELDS) \
+  struct Struct {                                     \
+    FIELDS(PV_DECK_DECLARE_FIELD)                     \
+  };
+PV_DECK_FIELD_GROUPS(PV_DECK_DECLARE_GROUP)
+#undef PV_DECK_DECLARE_GROUP
+#undef PV_DECK_DECLARE_FIELD
+
+class TDeck;
+
+// One row of the reset table: a field of the deck, when it is reset and to
+// what. Ref gives the field of a given deck, Default its default under the
+// given settings.
+using TDeckFieldValue = std::variant<bool, int, double, QString, TColor, QPoint, TQuad, QStringList>;
+using TDeckFieldRef = std::variant<bool*, int*, double*, QString*, TColor*, QPoint*, TQuad*, QStringList*>;
+
+struct TDeckField {
+  const char* Name;
+  const char* Group;
+  unsigned Scopes;
+  TDeckFieldRef (*Ref)(TDeck& deck);
+  TDeckFieldValue (*Default)(const TDeckSettings& s);
+};
+
+// Every settings field of a deck, group by group in declaration order.
+std::span<const TDeckField> DeckFields();
+// The row of a field by name (case-sensitive), or null.
+const TDeckField* FindDeckField(const char* name);
+
+// Stores the field's default in the deck.
+void ResetDeckField(TDeck& deck, const TDeckField& field, const TDeckSettings& settings);
+// True when the deck holds the field's default.
+bool DeckFieldIsDefault(TDeck& deck, const TDeckField& field, const TDeckSettings& settings);

@@ -1,0 +1,127 @@
+// The deck's side of card ranges and "|" sequences: the RANGE offset, the
+// BASERANGE pairing, the highest card a range names, front and back pairs of
+// DUPLEX and FOLD, label sequences and FOR loops.
+#include "deck/u_TDeck.h"
+
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_StrCase.h"
+
+QString TDeck::ApplyRangeOffset(const QString& range) {
+  const QString text = ApplyLabels(range, Counters);
+  if (Run.RangeOffset == 0) return text;
+  QStringList shifted;
+  const TStringList cards = ExpandRange(text, false);
+  for (int i = 0; i < cards.Count(); ++i) {
+    int n = 0;
+    if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Run.RangeOffset));
+  }
+  return shifted.join(QLatin1Char(','));
+}
+
+int TDeck::HighestCard(const QString& range) {
+  QString text = ApplyLabels(range, GlobalCounters());
+  const int dollar = text.indexOf(QLatin1Char('$'));
+  if (dollar >= 0)
+    text = PermuteRange(text.left(dollar), text.mid(dollar + 1));
+  else
+    text.replace(QLatin1Char('-'), QLatin1Char(','));
+  int highest = 0;
+  TStringList items;
+  items.SetCommaText(text);
+  for (int i = 0; i < items.Count(); ++i) {
+    const QString& item = items[i];
+    int count = 0;
+    const int hash = item.indexOf(QLatin1Char('#'));
+    int first = 0, n = 0;
+    if (hash >= 0 && TryStrToInt(item.left(hash), first) && TryStrToInt(item.mid(hash + 1), n))
+      count = int(std::clamp<qint64>(qint64(first) + n - 1, INT_MIN, INT_MAX));
+    else if (!TryStrToInt(item, count))
+      count = 0;
+    highest = std::max(highest, count);
+  }
+  return highest;
+}
+
+void TDeck::PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
+                       QString& backList) {
+  const QStringList frontItems = fronts.split(QLatin1Char('|'));
+  const QStringList backItems = backs.split(QLatin1Char('|'));
+  const QStringList countItems = counts.split(QLatin1Char('|'));
+  TStringList outFront, outBack;
+  for (int i = 0; i < frontItems.size(); ++i) {
+    const TStringList f = ExpandRange(ApplyRangeOffset(frontItems[i]), false);
+    const TStringList b = ExpandRange(ApplyRangeOffset(backItems[i % backItems.size()]), false);
+    const int n = StrToIntDef(countItems[i % countItems.size()], 1);
+    // A side without any card has nothing to pair with.
+    if (f.IsEmpty() || b.IsEmpty()) continue;
+    if (b.Count() < f.Count()) {
+      for (int k = 0; k < f.Count(); ++k)
+        for (int r = 0; r < n; ++r) {
+          outFront.Add(f[k]);
+          outBack.Add(b[k % b.Count()]);
+        }
+    } else {
+      for (int k = 0; k < b.Count(); ++k)
+        for (int r = 0; r < n; ++r) {
+          outFront.Add(f[k % f.Count()]);
+          outBack.Add(b[k]);
+        }
+    }
+  }
+  frontList = JoinWithCommas(outFront);
+  backList = JoinWithCommas(outBack);
+}
+
+bool TDeck::SequenceByDeck(int lineIndex) const {
+  if (Run.BaseRange == 1) return true;
+  if (Run.BaseRange == 2) return false;
+  return LineUsesLabelRange(lineIndex);
+}
+
+bool TDeck::LineUsesLabelRange(int lineIndex) const {
+  if (lineIndex < 0 || lineIndex >= Lines.Count()) return false;
+  return Lines[lineIndex].contains(QLatin1String("LABELRANGE("));
+}
+
+void TDeck::AppendLabelItem(const QString& name, const QString& item) {
+  const int i = LabelNames.IndexOf(name);
+  if (i < 0) {
+    LabelNames.Add(name);
+    LabelValues.Add(item);
+  } else {
+    LabelValues.Put(i, LabelValues[i] + QLatin1Char('|') + item);
+  }
+}
+
+bool TDeck::HasLabel(const QString& name) const {
+  return LabelNames.IndexOf(name) >= 0;
+}
+
+QString TDeck::GetLabelValue(const QString& name) const {
+  const int i = LabelNames.IndexOf(name);
+  return i >= 0 && i < LabelValues.Count() ? LabelValues[i] : QString();
+}
+
+bool TDeck::InRenderRange(int card) const {
+  return Run.RenderRange.isEmpty() || IsCardInRange(Run.RenderRange, card, Run.DeckSize);
+}
+
+int TDeck::NextLoop(int defaultLine) {
+  if (ForStack.IsEmpty()) return defaultLine;
+  ++Run.LoopCount;
+  const QStringList parts = ForStack[ForStack.Count() - 1].split(QLatin1Char('|'));
+  int endValue = 0, step = 0, line = 0;
+  if (parts.size() != 4 || parts[0].isEmpty() || !TryStrToInt(parts[1], endValue) ||
+      !TryStrToInt(parts[2], step) || !TryStrToInt(parts[3], line))
+    return defaultLine;
+  const QChar letter = UpCase(parts[0][0]);
+  if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
+  qint32& value = Counters.IntCounters[letter.unicode() - u'A'].Value;
+  value = qint32(std::clamp<qint64>(qint64(value) + step, INT_MIN, INT_MAX));
+  const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
+  if (goesOn) return line;
+  ForStack.Delete(ForStack.Count() - 1);
+  return defaultLine;
+}

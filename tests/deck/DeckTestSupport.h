@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "deck/u_TDeck.h"
+
+// Stand-ins for the windows and the main window a deck talks to; each
+// records what it was asked.
+namespace decktest {
+
+struct ViewLog {
+  QStringList calls;
+};
+
+class FakeWindow : public IDeckPreview, public IDeckCanvasView, public IDeckLogView {
+public:
+  FakeWindow(ViewLog& log, QString name) : log_(log), name_(std::move(name)) {}
+  ~FakeWindow() override { log_.calls.append(name_ + QStringLiteral(" released")); }
+  void SetShown(bool shown) override { log_.calls.append(name_ + (shown ? " shown" : " hidden")); }
+  void ClearHeaderFooter() override { log_.calls.append(name_ + QStringLiteral(" header cleared")); }
+  void ShowTraces(const TDeckTraceTexts& traces) override {
+    log_.calls.append(name_ + QStringLiteral(" traces"));
+    lastTraces = traces;
+  }
+  TDeckTraceTexts lastTraces;
+
+private:
+  ViewLog& log_;
+  QString name_;
+};
+
+class FakeHost : public IDeckHost {
+public:
+  void DeckStateChanged(const TDeck& deck) override {
+    calls.append(QStringLiteral("state %1%2").arg(deck.Validated).arg(deck.Built));
+  }
+  void DeckFileNameChanged(const TDeck& deck) override { calls.append(QStringLiteral("file ") + deck.FileName); }
+  void ShowMemoryInfo(const QString& text) override { calls.append(QStringLiteral("memory ") + text); }
+  void SetViewButtonDown(TDeckView view, bool down) override {
+    calls.append(QStringLiteral("button %1 %2").arg(int(view)).arg(down));
+  }
+  void ShowFirstCard(int card) override { calls.append(QStringLiteral("first %1").arg(card)); }
+  void ShowLastCard(int card) override { calls.append(QStringLiteral("last %1").arg(card)); }
+  int PreviewPanelWidth() const override { return panelWidth; }
+  int MainWindowHeight() const override { return windowHeight; }
+  void SetPreviewPanelHeight(int height) override { panelHeight = height; }
+  void ValidationStarting(TDeck&) override { calls.append(QStringLiteral("validation starting")); }
+  bool BuildingSingleCard() const override { return singleCard; }
+  QString IconFontName() const override { return iconFont; }
+  void SetHighlighterColors(const TEditorColors&) override { calls.append(QStringLiteral("highlighter")); }
+
+  QStringList calls;
+  int panelWidth = 200;
+  int windowHeight = 1000;
+  int panelHeight = -1;
+  bool singleCard = false;
+  QString iconFont;
+};
+
+class FakeEditor : public IDeckEditor {
+public:
+  explicit FakeEditor(QString text) : text(std::move(text)) {}
+  QString Text() const override { return text; }
+  QStringList Lines() const override { return text.split(QLatin1Char('\n')); }
+  int CaretLine() const override { return caret; }
+  void ReplaceText(int start, int length, const QString& replacement) override {
+    text.replace(start, length, replacement);
+    ++edits;
+  }
+  void ApplyColors(const TEditorColors&) override { colorsApplied = true; }
+
+  QString text;
+  int caret = 0;
+  int edits = 0;
+  bool colorsApplied = false;
+};
+
+// A deck as the main window makes one, with the program's default settings.
+inline std::unique_ptr<TDeck> NewDeck() {
+  auto deck = TDeck::CreateNew();
+  deck->SetSettingsReader([] { return TDeckSettings(); });
+  return deck;
+}
+
+}  // namespace decktest

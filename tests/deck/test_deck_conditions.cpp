@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+
+using decktest::NewDeck;
+
+namespace {
+
+TarCounters CardCounters(int card) {
+  TarCounters c;
+  c.ResetCounters();
+  c.CardNumber = card;
+  return c;
+}
+
+}  // namespace
+
+TEST(DeckConditions, Comparisons) {
+  struct Case {
+    const char* condition;
+    bool result;
+  } cases[] = {
+      {"10>9", true},                 // whole numbers compare as numbers
+      {"a<B", false},                 // texts compare by character codes
+      {"abc=abc", true},
+      {"abc==abc", true},
+      {"abc<>abd", true},
+      {"2.5>10", false},              // decimals compare as numbers
+      {"1=1.0", true},
+      {"5>=5", true},
+      {"4<=3", false},
+      {"red@dark red", true},         // occurs in
+      {"red#dark red", false},        // does not occur in
+      {"\"x=y\"=x=y", false},         // the last unquoted "=" is the operator
+      {"\"x=y\"=\"x=y\"", true},
+      {"{1+1}=2", true},              // braced expressions are computed
+      {"(1=1)_AND_(2=3)_OR_(4=4)", true},  // AND binds before OR
+      {"(1=1)_AND_((2=3)_OR_(4=4))", true},
+      {"(1=2)_OR_(2=3)", false},
+      {"_NOT_(1=2)", true},
+      {"_NOT_(1=1)", false},
+      {" 3 = 3 ", true},
+      {"abc", false},                 // no operator
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    auto deck = NewDeck();
+    EXPECT_EQ(deck->EvalCondition(QString::fromUtf8(c.condition), CardCounters(1)), c.result) << c.condition;
+  }
+}
+
+TEST(DeckConditions, TracesEveryComparison) {
+  auto deck = NewDeck();
+  EXPECT_FALSE(deck->EvalCondition(QStringLiteral("\"x=y\"=1"), CardCounters(3)));
+  ASSERT_EQ(deck->Traces.IfTrace.Count(), 1);
+  EXPECT_EQ(deck->Traces.IfTrace[0], "3) \"x=y\"=1 ==> x=y = 1 ==> FALSE");
+  deck->EvalCondition(QStringLiteral("a==a"), CardCounters(3));
+  EXPECT_EQ(deck->Traces.IfTrace[1], "3) a==a ==> a = a ==> TRUE");
+}
+
+TEST(DeckConditions, SequencesTakeTheCardsItem) {
+  auto deck = NewDeck();
+  EXPECT_FALSE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(1)));
+  EXPECT_TRUE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(2)));
+  deck->SetCardsCount(4);
+  EXPECT_TRUE(deck->EvalCondition(QStringLiteral("a|b=b"), CardCounters(4)));
+}
+
+TEST(DeckConditions, MalformedConditionsAreFalseAndEnd) {
+  const char* cases[] = {"_NOT__NOT__TRUE_", "_AND_", "_TRUE__OR_", "(1=1", "1=1)", "((", ")(", "()",
+                         "\"(\"=\"(\"x", "_TRUE__AND_(x)"};
+  for (const char* text : cases) {
+    auto deck = NewDeck();
+    EXPECT_FALSE(deck->EvalCondition(QString::fromLatin1(text), CardCounters(1))) << text;
+  }
+  EXPECT_TRUE(TDeck::IsLogicOnly(QStringLiteral("_TRUE_ _AND_ _FALSE_")));
+  EXPECT_FALSE(TDeck::IsLogicOnly(QStringLiteral("_TRUE_x")));
+}
+
+TEST(DeckConditions, IfStack) {
+  auto deck = NewDeck();
+  const TarCounters card = CardCounters(1);
+  deck->PushIf(QStringLiteral("1=1"), card);
+  EXPECT_TRUE(deck->IfActive());
+  deck->DoElseIf(QStringLiteral("2=2"), card);
+  EXPECT_EQ(deck->IfStack, "2");
+  deck->DoElseIf(QStringLiteral("3=3"), card);
+  deck->DoElse();
+  EXPECT_FALSE(deck->IfActive());
+  deck->PopIf();
+  EXPECT_TRUE(deck->IfStack.isEmpty());
+
+  deck->PushIf(QStringLiteral("1=2"), card);
+  EXPECT_FALSE(deck->IfActive());
+  deck->DoElseIf(QStringLiteral("1=1"), card);
+  EXPECT_TRUE(deck->IfActive());
+  deck->DoElse();
+  EXPECT_FALSE(deck->IfActive());
+  deck->PushIf(QStringLiteral("1=1"), card);
+  EXPECT_FALSE(deck->IfActive());  // an outer branch is skipped
+  deck->PopIf();
+  deck->PopIf();
+  deck->PopIf();  // more ENDIFs than IFs change nothing
+  deck->DoElse();
+  EXPECT_TRUE(deck->IfActive());
+
+  // Without a card, a per-card condition takes its branch unread.
+  const int traced = deck->Traces.IfTrace.Count();
+  deck->PushIf(QStringLiteral("a|b=z"), GlobalCounters());
+  EXPECT_TRUE(deck->IfActive());
+  EXPECT_EQ(deck->Traces.IfTrace.Count(), traced);
+}
+
+TEST(DeckConditions, SelectStack) {
+  auto deck = NewDeck();
+  const TarCounters card = CardCounters(1);
+  deck->DoCase(QStringLiteral("5"), card);  // no SELECT open
+  EXPECT_TRUE(deck->SelectStack.isEmpty());
+  deck->PushSelect(QStringLiteral("5"));
+  EXPECT_FALSE(deck->SelectActive());
+  deck->DoCase(QStringLiteral("5"), card);
+  EXPECT_TRUE(deck->SelectActive());
+  deck->DoCase(QStringLiteral(">3"), card);
+  EXPECT_TRUE(deck->SelectActive());
+  deck->DoCase(QStringLiteral("7"), card);
+  EXPECT_FALSE(deck->SelectActive());
+  deck->DoCase(QStringLiteral(">4"), card);  // every matching CASE is taken
+  EXPECT_TRUE(deck->SelectActive());
+  deck->DoCaseElse();
+  EXPECT_FALSE(deck->SelectActive());
+  EXPECT_TRUE(deck->Traces.IfTrace.Text().contains("5=5 ==> 5 = 5 ==> TRUE"));
+  EXPECT_TRUE(deck->Traces.IfTrace.Text().contains("5>3 ==> 5 > 3 ==> TRUE"));
+  deck->PopSelect();
+  EXPECT_TRUE(deck->SelectValues.IsEmpty());
+  deck->PopSelect();
+  deck->DoCaseElse();
+  EXPECT_TRUE(deck->SelectActive());
+
+  deck->PushSelect(QStringLiteral("x"));
+  deck->DoCaseElse();
+  EXPECT_TRUE(deck->SelectActive());
+}
+
+TEST(DeckConditions, LabelValuesInsideConditions) {
+  auto deck = NewDeck();
+  deck->SetLabelValue(QStringLiteral("[A]"), QStringLiteral("red|blue|green"));
+  deck->SetLabelValue(QStringLiteral("[B]"), QStringLiteral("x|y"));
+  deck->SetLabelValue(QStringLiteral("[E]"), QString());
+  EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green=x|y")), 3);
+  EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green")), 0);
+  EXPECT_EQ(deck->MarkLabelValues(QStringLiteral("x|y=x|y")),
+            QStringLiteral("\1x|y\2=\1x|y\2"));
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+
+using decktest::NewDeck;
+
+TEST(DeckGeometry, UnitsToPixels) {
+  struct Case {
+    const char* unit;
+    double zoomX;
+    double oversample;
+    double originX;
+    double x;
+    int pixel;
+  } cases[] = {
+      {"cm", 100, 1, 0, 3, 354},      // nearest(354.5): halves go to the even neighbour
+      {"mm", 100, 1, 0, 30, 354},
+      {"inch", 100, 1, 0, 1, 300},
+      {"cm", 100, 2, 0, 3, 709},      // the drawing bitmap is twice the card
+      {"cm", 200, 1, 0, 1.5, 354},    // a zoom enlarges positions
+      {"cm", 100, 1, 1, 2, 354},      // the ORIGIN offset is added
+  };
+  for (const Case& c : cases) {
+    auto deck = NewDeck();
+    ASSERT_TRUE(deck->SetUnitByName(QString::fromLatin1(c.unit)));
+    deck->SetZoomX(c.zoomX);
+    deck->SetOversample(c.oversample);
+    deck->SetOriginX(c.originX);
+    EXPECT_EQ(deck->UnitsToPixelX(false, c.x), c.pixel) << c.unit << " x=" << c.x;
+  }
+}
+
+TEST(DeckGeometry, SizesIgnoreTheOriginAndPixelsComeBackInCardUnits) {
+  auto deck = NewDeck();
+  deck->SetOriginX(1);
+  EXPECT_EQ(deck->SizeToPixelX(false, 3), 354);
+  EXPECT_EQ(deck->UnitsToPixelX(false, 3), 473);
+  EXPECT_NEAR(deck->UnitsToPixelXF(false, 3), 472.666, 0.001);
+
+  // The canvas keeps the card's pixels per centimetre when measuring back.
+  deck->SetCanvasWidth(12);
+  deck->ComputePixelSizes();
+  deck->SetTarget(1);
+  EXPECT_NEAR(deck->PixelsToUnitsX(709), 6, 1e-9);
+  deck->SetUnitByName(QStringLiteral("MM"));
+  EXPECT_NEAR(deck->PixelsToUnitsX(709), 60, 1e-9);
+}
+
+TEST(DeckGeometry, CoordinateTexts) {
+  struct Case {
+    const char* text;
+    double zoomX;
+    double originScale;
+    double units;
+  } cases[] = {
+      {"2.5", 100, 100, 2.5},
+      {"50%", 100, 100, 3},
+      {"50%", 200, 100, 1.5},      // UnitsToPixelX doubles it again
+      {"10%+1", 50, 100, 2.2},     // 0.6 / 0.5 + 1
+      {"10%+1", 100, 50, 1.3},     // only the percentage is scaled
+      {"1+2", 100, 50, 1.5},       // no percentage: the whole value is
+      {"{1+1}%", 100, 100, 0.12},  // a braced term in front of "%"
+      {" 25% ", 100, 100, 1.5},
+  };
+  for (const Case& c : cases) {
+    auto deck = NewDeck();
+    deck->SetZoomX(c.zoomX);
+    deck->SetOriginScaleX(c.originScale);
+    EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.text;
+  }
+  auto deck = NewDeck();
+  deck->SetZoomX(200);
+  EXPECT_EQ(deck->PosTextToPixelX(QStringLiteral("50%"), false), 354);
+  deck->Counters.IntCounters[0].Value = 5;
+  EXPECT_NEAR(deck->EvalCoordinate(QStringLiteral("{A*2}%"), 6, 100, 100), 0.6, 1e-9);
+}
+
+TEST(DeckGeometry, OriginAreaAndCanvasChooseTheReference) {
+  auto deck = NewDeck();
+  deck->SetOriginHeight(4);
+  EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 2, 1e-9);
+  deck->SetCanvasHeight(20);
+  deck->SetTarget(1);
+  EXPECT_NEAR(deck->ParsePosY(QStringLiteral("50%")), 10, 1e-9);
+}
+
+TEST(DeckGeometry, FontSizes) {
+  auto deck = NewDeck();
+  EXPECT_DOUBLE_EQ(deck->ParseFontSize(QStringLiteral("12")), 37.5);
+  EXPECT_NEAR(deck->ParseFontSize(QStringLiteral("10%")), 106.3, 1e-9);
+  deck->SetOversample(2);
+  deck->SetZoomX(50);
+  EXPECT_DOUBLE_EQ(deck->ParseFontSize(QStringLiteral("12")), 37.5);
+  EXPECT_DOUBLE_EQ(deck->DeckToScreenPixels(300), 96);
+}
+
+TEST(DeckGeometry, UnitNamesAndBitmapSizes) {
+  auto deck = NewDeck();
+  EXPECT_TRUE(deck->SetUnitByName(QStringLiteral("inch")));
+  EXPECT_EQ(deck->UnitName(), "inch");
+  EXPECT_FALSE(deck->SetUnitByName(QStringLiteral(" mm")));
+  EXPECT_EQ(deck->Geometry.UnitCode, 2);
+  deck->SetUnitCode(3);
+  EXPECT_EQ(deck->UnitName(), "unknown");
+
+  deck->SetOversample(1.5);
+  EXPECT_EQ(deck->CardPixelWidth(), 1064);  // 1063.5 rounds to even
+  EXPECT_EQ(deck->CardPixelHeight(), 1594);
+
+  deck->SetZoomX(50);
+  deck->SetZoomY(200);
+  deck->ApplyZoom();
+  EXPECT_EQ(deck->Geometry.CardWidth, 3);
+  EXPECT_EQ(deck->Geometry.CardHeight, 18);
+}
+
+TEST(DeckGeometry, DeckWithoutSizesConvertsToZero) {
+  TDeck bare;
+  EXPECT_EQ(bare.UnitsToPixelX(false, 3), 0);
+  EXPECT_EQ(bare.PixelsToUnitsY(10), 0);
+  EXPECT_EQ(bare.DeckToScreenPixels(10), 0);
+  EXPECT_EQ(bare.CanvasTileOffsets(), QPoint(0, 0));
+}
+
+TEST(DeckCanvasTiles, OffsetsAndTiles) {
+  auto deck = NewDeck();
+  deck->SetCanvasWidth(20);
+  deck->ComputePixelSizes();
+  const int offset = deck->CanvasTileOffsets().x();
+  EXPECT_EQ(offset, deck->UnitsToPixelX(true, 2));
+  deck->SetUnitByName(QStringLiteral("MM"));
+  EXPECT_EQ(deck->CanvasTileOffsets().x(), offset);
+
+  auto tiles = NewDeck();
+  tiles->SetCanvasWidth(12);
+  tiles->SetCanvasHeight(27);
+  tiles->ComputePixelSizes();
+  tiles->SetCanvasRange(QStringLiteral("1-7"));
+  const int w = tiles->UnitsToPixelX(true, 6);
+  const int h = tiles->UnitsToPixelY(true, 9);
+  struct Case {
+    int card;
+    TRect rect;
+  } cases[] = {
+      {1, TRect(0, 0, w, h)},
+      {2, TRect(w, 0, tiles->UnitsToPixelX(true, 12), h)},
+      {3, TRect(0, h, w, tiles->UnitsToPixelY(true, 18))},
+      {5, TRect(0, tiles->UnitsToPixelY(true, 18), w, tiles->UnitsToPixelY(true, 27))},
+      {7, TRect(0, 0, w, h)},  // back to the top row
+  };
+  for (const Case& c : cases) EXPECT_EQ(tiles->CanvasTileRect(c.card), c.rect) << "card " << c.card;
+}
+
+TEST(DeckCanvasTiles, ParameterRectanglesAndGridSizes) {
+  auto deck = NewDeck();
+  const TRect r = deck->ParamRectToPixels(QString(), QStringLiteral("1|3"), QStringLiteral("0"), QStringLiteral("3"),
+                                          QStringLiteral("50%"), 2, true);
+  EXPECT_EQ(r, TRect(354, 0, 709, 532));
+  deck->SetUnitByName(QStringLiteral("MM"));
+  const QSizeF size = deck->ParamSizeToCentimetres(QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                                   QStringLiteral("30"), QStringLiteral("100%"), 1, true);
+  EXPECT_DOUBLE_EQ(size.width(), 3);
+  EXPECT_DOUBLE_EQ(size.height(), 9);
+  EXPECT_DOUBLE_EQ(deck->CmToDpiPixels(2.54), 300);
+
+  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("4X3")), QPoint(4, 3));
+  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("5")), QPoint(5, 0));
+  EXPECT_EQ(deck->ParseGridSize(QStringLiteral("axb")), QPoint(0, 0));
+}
+
+TEST(DeckCanvasTiles, OccupancyMatrixStaysInsideItsCells) {
+  auto deck = NewDeck();
+  const QStringList all = {QStringLiteral("0,0,10,10"), QStringLiteral("10,0,10,10"), QStringLiteral("0,10,10,10"),
+                           QStringLiteral("10,10,10,10")};
+  QList<bool> m = deck->OccupancyMatrix(all, {QStringLiteral("10,10,10,10")}, 2, 2);
+  EXPECT_EQ(m, (QList<bool>{false, false, false, true}));
+  // Centres outside the grid, an empty grid and no cells: nothing to mark.
+  m = deck->OccupancyMatrix(all, {QStringLiteral("100,100,5,5"), QStringLiteral("-30,0,5,5")}, 2, 2);
+  EXPECT_EQ(m, (QList<bool>{false, false, false, false}));
+  EXPECT_EQ(deck->OccupancyMatrix({}, {QStringLiteral("1,1,1,1")}, 2, 1), (QList<bool>{false, false}));
+  EXPECT_TRUE(deck->OccupancyMatrix(all, all, 0, 3).isEmpty());
+}
+
+TEST(DeckBounds, TransformAndPolyPoints) {
+  auto deck = NewDeck();
+  EXPECT_FALSE(deck->HasTransform());
+  deck->SetTransform(0, 0, 100, 0, 100, 100, 0, 100);
+  EXPECT_FALSE(deck->HasTransform());
+  deck->SetTransform(10, 0, 100, 0, 100, 100, 0, 100);
+  EXPECT_TRUE(deck->HasTransform());
+  EXPECT_EQ(deck->GetTransform()[0], 10);
+  deck->ResetDrawState();
+  deck->ResetCard();
+  EXPECT_FALSE(deck->HasTransform());
+
+  deck->AddPolyPoint(1, 2);
+  deck->AddPolyPoint(3, 4);
+  EXPECT_EQ(deck->PolyPointCount(), 2);
+  deck->ResetCard();
+  EXPECT_EQ(deck->PolyPointCount(), 0);
+}

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+
+using decktest::FakeHost;
+using decktest::FakeWindow;
+using decktest::NewDeck;
+using decktest::ViewLog;
+
+namespace {
+
+// Changes a field to a value that is certainly not its default.
+void Disturb(TDeck& deck, const TDeckField& field) {
+  std::visit(
+      [](auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, bool>) *p = !*p;
+        else if constexpr (std::is_same_v<T, int>) *p ^= 0x40;
+        else if constexpr (std::is_same_v<T, double>) *p += 1.5;
+        else if constexpr (std::is_same_v<T, QString>) *p += QStringLiteral("x");
+        else if constexpr (std::is_same_v<T, TColor>) *p = TColor(p->value ^ 0x123456u);
+        else if constexpr (std::is_same_v<T, QPoint>) *p += QPoint(3, 4);
+        else if constexpr (std::is_same_v<T, TQuad>) for (int& v : *p) v += 1;
+        else if constexpr (std::is_same_v<T, QStringList>) p->append(QStringLiteral("x"));
+      },
+      field.Ref(deck));
+}
+
+struct ResetCase {
+  const char* name;
+  std::function<void(TDeck&)> reset;
+  unsigned scopes;
+};
+
+}  // namespace
+
+// Every reset puts back exactly the fields of its scopes and leaves all
+// others as they were.
+TEST(DeckResets, EachResetRestoresExactlyItsScopes) {
+  const TDeckSettings settings;
+  const ResetCase cases[] = {
+      {"page", [](TDeck& d) { d.ResetPageSettings(); }, kResetP},
+      {"build", [](TDeck& d) { d.ResetDrawState(); }, kResetB},
+      {"card", [](TDeck& d) { d.ResetCard(); }, kResetC},
+      {"link", [](TDeck& d) { d.ResetLinkOptions(); }, kResetLink},
+      {"fold", [](TDeck& d) { d.ResetFold(); }, kResetFold},
+      {"validation", [](TDeck& d) { d.ResetForValidation(); }, kResetV | kResetP},
+  };
+  for (const ResetCase& c : cases) {
+    auto deck = NewDeck();
+    deck->ResetDrawState();  // the card reset uses the settings of the build
+    for (const TDeckField& f : DeckFields()) Disturb(*deck, f);
+    c.reset(*deck);
+    for (const TDeckField& f : DeckFields()) {
+      // Validation records empty element bounds, which marks them as set.
+      if (c.scopes & kResetV && QLatin1String(f.Name) == QLatin1String("ElementBoundsSet")) continue;
+      const bool expectDefault = (f.Scopes & c.scopes) != 0;
+      EXPECT_EQ(DeckFieldIsDefault(*deck, f, settings), expectDefault)
+          << c.name << " reset, field " << f.Group << "." << f.Name;
+    }
+  }
+}
+
+TEST(DeckResets, FieldTableNamesEveryFieldOnce) {
+  QStringList names;
+  for (const TDeckField& f : DeckFields()) names.append(QLatin1String(f.Name));
+  EXPECT_EQ(names.removeDuplicates(), 0);
+  ASSERT_NE(FindDeckField("CardWidth"), nullptr);
+  EXPECT_EQ(FindDeckField("CardWidth")->Scopes, unsigned(kResetP));
+  EXPECT_EQ(FindDeckField("NoSuchField"), nullptr);
+}
+
+TEST(DeckResets, DefaultsFollowTheSettings) {
+  TDeckSettings single;
+  single.HtmlExpSingle = true;
+  single.BaseRangeOn = false;
+  single.FontMultiStep = 4;
+  TDeckSettings dbl = single;
+  dbl.HtmlExpSingle = false;
+  dbl.BaseRangeOn = true;
+
+  auto deck = NewDeck();
+  deck->SetSettingsReader([&] { return single; });
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->Run.ExprHtmlStart, "{");
+  EXPECT_EQ(deck->Run.ExprHtmlEnd, "}");
+  EXPECT_EQ(deck->Run.BaseRange, 0);
+  EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
+
+  deck->SetSettingsReader([&] { return dbl; });
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->Run.ExprHtmlStart, "{{");
+  EXPECT_EQ(deck->Run.ExprHtmlEnd, "}}");
+  EXPECT_EQ(deck->Run.ExprRtfStart, "{{");
+  EXPECT_EQ(deck->Run.BaseRange, 1);
+}
+
+TEST(DeckLifecycle, NewDeckHasTheDefaultCardAndPage) {
+  TDeck bare;
+  EXPECT_EQ(bare.Geometry.CardWidth, 0);
+  EXPECT_EQ(bare.Page.PageWidth, 0);
+  EXPECT_EQ(bare.Geometry.Dpi, 0);
+
+  auto deck = NewDeck();
+  EXPECT_EQ(deck->Geometry.CardWidth, 6);
+  EXPECT_EQ(deck->Geometry.CardHeight, 9);
+  EXPECT_EQ(deck->Page.PageWidth, 21);
+  EXPECT_EQ(deck->Page.PageHeight, 29.7);
+  EXPECT_EQ(deck->Page.PagePortrait, 1);
+  EXPECT_EQ(deck->Geometry.Dpi, 300);
+  EXPECT_EQ(deck->Geometry.CardWidthPx, 709);
+  EXPECT_EQ(deck->Geometry.CardHeightPx, 1063);
+  EXPECT_EQ(deck->Page.MarginLeft, -1);
+  EXPECT_EQ(deck->Run.AutoRangeExpr, QString());
+  EXPECT_FALSE(deck->HasTransform());
+  EXPECT_EQ(deck->InlineTags.size(), 12);
+  EXPECT_EQ(deck->InlineTags.first(), "<b>");
+  EXPECT_EQ(deck->InlineTags.last(), "</sub>");
+}
+
+TEST(DeckLifecycle, ValidationResetPutsBackWhatTheLastScriptChanged) {
+  FakeHost host;
+  ViewLog log;
+  auto deck = NewDeck();
+  deck->SetHost(&host);
+  deck->AttachViews(std::make_unique<FakeWindow>(log, "preview"), std::make_unique<FakeWindow>(log, "canvas"),
+                    std::make_unique<FakeWindow>(log, "log"));
+  host.iconFont = QStringLiteral("Game Icons");
+  deck->SetCardWidth(4);
+  deck->SetDpi(600);
+  deck->SetThreadCount(4);
+  deck->SetStoreCards(false);
+  deck->SetLabelValue(QStringLiteral("name"), QStringLiteral("x"));
+  deck->AddMissingFont(QStringLiteral("Nope"));
+  deck->PushIf(QStringLiteral("1=2"), deck->Counters);
+  deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("1"), 1);
+  deck->SetCardTag(1, QStringLiteral("power"), 2);
+  deck->SetColorRegisterZ(QStringLiteral("#FF0000"));
+  deck->SetGapLine(true);
+  deck->InlineTags[0] = QStringLiteral("<strong>");
+
+  deck->ResetForValidation();
+
+  EXPECT_EQ(deck->Geometry.CardWidth, 6);
+  EXPECT_EQ(deck->Geometry.Dpi, 300);
+  EXPECT_EQ(deck->Run.ThreadCount, 1);
+  EXPECT_TRUE(deck->Run.StoreCards);
+  EXPECT_TRUE(deck->LabelNames.IsEmpty());
+  EXPECT_TRUE(deck->MissingFonts.IsEmpty());
+  EXPECT_TRUE(deck->IfStack.isEmpty());
+  EXPECT_TRUE(deck->Traces.CounterTrace.IsEmpty());
+  EXPECT_EQ(deck->TagNameCount(), 0);
+  EXPECT_EQ(deck->InlineTags[0], "<b>");
+  EXPECT_EQ(deck->Run.AutoRangeExpr, "0");
+  EXPECT_EQ(deck->VisualBlockCount(), 1);
+  EXPECT_EQ(deck->MapFontName(QStringLiteral("icon-font")), "Game Icons");
+  // Kept from one validation to the next.
+  EXPECT_EQ(deck->Draw.ColorRegisterZ, "#FF0000");
+  EXPECT_TRUE(deck->Page.GapLine);
+  EXPECT_TRUE(host.calls.contains("validation starting"));
+  EXPECT_TRUE(log.calls.contains("preview header cleared"));
+  EXPECT_TRUE(log.calls.contains("canvas hidden"));
+}
+
+TEST(DeckLifecycle, LowResolutionOnlyForSingleCardBuilds) {
+  FakeHost host;
+  TDeckSettings low;
+  low.DpiLow = true;
+  auto deck = NewDeck();
+  deck->SetHost(&host);
+  deck->SetSettingsReader([&] { return low; });
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->Geometry.Dpi, 300);
+  host.singleCard = true;
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->Geometry.Dpi, 75);
+}
+
+TEST(DeckLifecycle, ModifiedClearsValidatedAndBuilt) {
+  FakeHost host;
+  auto deck = NewDeck();
+  deck->SetHost(&host);
+  deck->SetValidBuilt(true, true);
+  deck->SetModified(false);
+  EXPECT_TRUE(deck->Validated);
+  EXPECT_TRUE(deck->Built);
+  deck->SetModified(true);
+  EXPECT_TRUE(deck->Modified);
+  EXPECT_FALSE(deck->Validated);
+  EXPECT_FALSE(deck->Built);
+  EXPECT_EQ(host.calls.last(), "state 00");
+}
+
+TEST(DeckLifecycle, WindowsFollowTheirShownFlagsAndGoWithTheDeck) {
+  FakeHost host;
+  ViewLog log;
+  {
+    auto deck = NewDeck();
+    deck->ShowLog(true);  // no windows yet: only the flag
+    EXPECT_TRUE(deck->LogShown);
+    deck->SetHost(&host);
+    deck->AttachViews(std::make_unique<FakeWindow>(log, "preview"), std::make_unique<FakeWindow>(log, "canvas"),
+                      std::make_unique<FakeWindow>(log, "log"));
+    deck->ShowCardPreview(true);
+    deck->ShowCanvasView(true);
+    deck->ShowCanvasView(false);
+    EXPECT_TRUE(deck->PreviewShown);
+    EXPECT_FALSE(deck->CanvasShown);
+    EXPECT_EQ(host.calls, QStringList({"button 0 1", "button 1 1", "button 1 0"}));
+  }
+  EXPECT_TRUE(log.calls.contains("preview released"));
+  EXPECT_TRUE(log.calls.contains("canvas released"));
+  EXPECT_TRUE(log.calls.contains("log released"));
+}
+
+TEST(DeckLifecycle, FinishValidationShowsTracesAndRestoresTheCanvas) {
+  ViewLog log;
+  auto deck = NewDeck();
+  deck->AttachViews(nullptr, std::make_unique<FakeWindow>(log, "canvas"), std::make_unique<FakeWindow>(log, "log"));
+  deck->ShowCanvasView(true);
+  deck->ResetForValidation();
+  EXPECT_TRUE(deck->CanvasShown);  // hidden for validation, the flag remembers it
+  deck->AddCounterTrace(QStringLiteral("A"), QStringLiteral("3"), 2);
+  deck->FinishValidation(true, QStringLiteral("files"));
+  EXPECT_TRUE(deck->Validated);
+  EXPECT_FALSE(deck->Built);
+  EXPECT_EQ(log.calls.last(), "log traces");
+  EXPECT_EQ(log.calls[log.calls.size() - 2], "canvas shown");
+  auto* logView = static_cast<FakeWindow*>(deck->LogView());
+  EXPECT_EQ(logView->lastTraces.Counters, "2) A ==> 3\r\n");
+  EXPECT_EQ(logView->lastTraces.UsedFiles, "files");
+}
+
+TEST(DeckLifecycle, PreviewPanelKeepsCardProportionsWithinTheWindow) {
+  FakeHost host;
+  auto deck = NewDeck();
+  deck->SetHost(&host);
+  deck->FitPreviewPanel();
+  EXPECT_EQ(host.panelHeight, 300);  // 200 wide, card 6 x 9
+  host.windowHeight = 500;
+  deck->SetCardHeight(90);
+  deck->FitPreviewPanel();
+  EXPECT_EQ(host.panelHeight, 200);
+}
+
+TEST(DeckLabels, MissingLabelsAndOverrides) {
+  auto deck = NewDeck();
+  EXPECT_EQ(deck->MissingLabelsText(), "Field1,Field2,Field3");
+  deck->AddMissingLabels(QStringLiteral("x,A,B,A"));
+  EXPECT_EQ(deck->MissingLabelsText(), "A,B");
+  deck->AddMissingFont(QStringLiteral("Arial"));
+  deck->AddMissingFont(QStringLiteral("ARIAL"));
+  EXPECT_EQ(deck->MissingFonts.Count(), 1);
+
+  deck->SetLabelValue(QStringLiteral("color"), QStringLiteral("red"));
+  deck->SetLabelValue(QStringLiteral("[COLOR]"), QStringLiteral("blue"));
+  EXPECT_EQ(deck->LabelNames.Count(), 1);
+  EXPECT_EQ(deck->LabelNames[0], "[COLOR]");
+  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[color]")), "blue");
+}
+
+TEST(DeckLabels, WorkingLinesAndTheirOrigins) {
+  auto deck = NewDeck();
+  deck->LoadLines(QStringLiteral("CARDS=3\nTEXT=1,a\u00A0b"));
+  ASSERT_EQ(deck->Lines.Count(), 2);
+  EXPECT_EQ(deck->Lines[1], "TEXT=1,a b");
+  EXPECT_EQ(deck->LineReference(1), "2");
+  EXPECT_EQ(deck->LineReference(-1), "0");
+  EXPECT_EQ(deck->LineReference(2), "0");
+}
+
+TEST(DeckCounters, ResetLeavesOnlyTheDieSet) {
+  auto deck = NewDeck();
+  deck->Counters.IntCounters[0].Value = 5;
+  deck->Counters.FloatCounters[2].Defined = true;
+  deck->Counters.CardNumber = 4;
+  deck->ResetCounters();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(deck->Counters.IntCounters[i].Value, 0);
+    EXPECT_EQ(deck->Counters.FloatCounters[i].Value, 0);
+    EXPECT_EQ(deck->Counters.IntCounters[i].IsDice, i == 3);
+    EXPECT_FALSE(deck->Counters.FloatCounters[i].Defined);
+  }
+  const TarCounter& d = deck->Counters.IntCounters[3];
+  EXPECT_EQ(d.DiceRange, "1-Y");
+  EXPECT_EQ(d.DiceNumber, "X");
+  EXPECT_EQ(d.DiceDefault1, 1);
+  EXPECT_EQ(d.DiceDefault2, 6);
+  EXPECT_EQ(deck->Counters.CardNumber, 0);
+
+  ResetGlobalCounters();
+  EXPECT_EQ(GlobalCounters().CardNumber, -1);
+  EXPECT_EQ(GlobalCounters().FrameNumber, -1);
+  EXPECT_TRUE(GlobalCounters().IntCounters[3].Read);
+}
+
+TEST(DeckCounters, LimitCountersFollowGlobalLimits) {
+  auto deck = NewDeck();
+  deck->RecordElementBounds(0, 0, 709, 1063);
+  EXPECT_EQ(deck->Counters.LimitRight, 0);
+  deck->SetLimitGlobal(true);
+  deck->RecordElementBounds(0, 0, 709, 1063);
+  EXPECT_EQ(deck->Counters.LimitRight, 6000);
+  EXPECT_EQ(deck->Counters.LimitBottom, 9000);
+  EXPECT_EQ(deck->ElementRects.size(), 2);
+  EXPECT_TRUE(deck->Draw.ElementBoundsSet);
+}
+
+TEST(DeckSetters, ShapedSettersAndSmallQueries) {
+  auto deck = NewDeck();
+  deck->SetLastBezier(1, 2, 3, 4, 5, 6, 7, 8);
+  EXPECT_EQ(deck->Draw.LastBezier, (TQuad{5, 6, 1, 2, 3, 4, 7, 8}));
+
+  deck->SetChromaColors(QStringLiteral("#FFFFFF|#00FF00"));
+  deck->SetChromaLevels(QStringLiteral("10|x"));
+  EXPECT_EQ(deck->ChromaColors, (QList<TColor>{clWhite, RGBColor(0, 255, 0)}));
+  EXPECT_EQ(deck->ChromaLevels, (QList<int>{10, 0}));
+
+  EXPECT_TRUE(deck->EdgeIsDefault());
+  deck->SetEdgeStyle(2);
+  EXPECT_FALSE(deck->EdgeIsDefault());
+  deck->ResetCard();  // the edge is a build-wide setting
+  EXPECT_FALSE(deck->EdgeIsDefault());
+  deck->ResetDrawState();
+  EXPECT_TRUE(deck->EdgeIsDefault());
+
+  EXPECT_EQ(deck->PolygonTable[0].E, 5);
+  EXPECT_EQ(deck->PolygonTable[13].C, 2);
+  EXPECT_EQ(deck->PolygonTable[13].E, 5);
+  EXPECT_DOUBLE_EQ(deck->PolygonTable[51].E, 1);
+  EXPECT_EQ(deck->PolygonTable[51].A, 0);
+}
+
+TEST(DeckSetters, BrushFlagsGoWithTheBrushImage) {
+  auto deck = NewDeck();
+  deck->SetBrushRelative(true);
+  deck->ResetDrawState();
+  EXPECT_TRUE(deck->Draw.BrushRelative);
+  deck->BrushImage = QImage(2, 2, QImage::Format_RGB32);
+  deck->ResetDrawState();
+  EXPECT_TRUE(deck->BrushImage.isNull());
+  EXPECT_FALSE(deck->Draw.BrushRelative);
+}
+
+TEST(DeckOutputs, CopiesAndTemporaryFiles) {
+  auto deck = NewDeck();
+  deck->AddCopySource(QStringLiteral("-1"));
+  deck->AddCopySource(QStringLiteral("0"));
+  EXPECT_TRUE(deck->IsCardRendered(-1));
+  EXPECT_TRUE(deck->IsCardRendered(0));
+  EXPECT_FALSE(deck->IsCardRendered(1));
+  EXPECT_TRUE(deck->IsCardRendered(2));
+
+  const QString dir = plyvane::test::ScratchDir();
+  const QString html = dir + QStringLiteral("/a.html");
+  const QString png = dir + QStringLiteral("/b.png");
+  for (const QString& f : {html, png}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  deck->TempFiles.Add(html);
+  deck->TempFiles.Add(png);
+  deck->DeleteTempFiles(false);
+  EXPECT_FALSE(QFile::exists(html));
+  EXPECT_TRUE(QFile::exists(png));
+  EXPECT_EQ(deck->TempFiles.Count(), 2);
+  deck->DeleteTempFiles(true);
+  EXPECT_FALSE(QFile::exists(png));
+  EXPECT_EQ(deck->TempFiles.Count(), 0);
+
+  const QString saved = dir + QStringLiteral("/saved.png");
+  {
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  {
+    auto other = NewDeck();
+    other->SaveFFiles.Add(saved);
+  }
+  EXPECT_FALSE(QFile::exists(saved));
+}
