@@ -17,7 +17,8 @@ function(plyvane_collect_objects out_var folders group)
     if(NOT has_cpp)
       continue()
     endif()
-    string(REPLACE "/" "_" name "plyvane_${folder}")
+    # "_objects": the folder ui would otherwise take the name of the plyvane_ui library.
+    string(REPLACE "/" "_" name "plyvane_${folder}_objects")
     add_library(${name} OBJECT ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC

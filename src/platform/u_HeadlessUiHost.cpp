@@ -37,12 +37,7 @@ TUiAnswer THeadlessUiHost::Ask(const QString& text, TUiButtons buttons, TUiMessa
   const auto it = stored_.constFind(text);
   if (it == stored_.constEnd()) return SafeAnswer(buttons);
   // A stored answer the buttons do not offer would surprise the caller.
-  const TUiAnswer a = it.value();
-  const bool offered = (buttons == TUiButtons::Ok && a == TUiAnswer::Ok) ||
-                       (buttons == TUiButtons::OkCancel && (a == TUiAnswer::Ok || a == TUiAnswer::Cancel)) ||
-                       (buttons == TUiButtons::YesNo && (a == TUiAnswer::Yes || a == TUiAnswer::No)) ||
-                       (buttons == TUiButtons::YesNoCancel && a != TUiAnswer::Ok);
-  return offered ? a : SafeAnswer(buttons);
+  return IsAnswerOffered(buttons, it.value()) ? it.value() : SafeAnswer(buttons);
 }
 
 void THeadlessUiHost::ProcessMessages() {

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
   }
 
   testing::InitGoogleTest(&argc, argv);
-  QGuiApplication app(argc, argv);
+  // A widget application, so that window tests can make widgets; it is a GUI
+  // application for every other test as before.
+  QApplication app(argc, argv);
   const int result = RUN_ALL_TESTS();
   return result;
 }

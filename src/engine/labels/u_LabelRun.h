@@ -56,6 +56,7 @@ class TLabelRun {
   TDeck& deck_;
   int step_;
   QString currentKey_;
+  bool stopped_ = false;  // a reference expanded without end: the expansion gave up
   QStringList generatedLines_;
   QStringList generatedKeys_;
 };

@@ -1,0 +1,265 @@
+#include "PagePainter.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/u_Math.h"
+
+namespace {
+
+// A page image beyond this many pixels is refused rather than allocated.
+constexpr qint64 kMaxPagePixels = 600LL * 1000 * 1000;
+// The watermark's clip region in flattened output is built from at most
+// this many mask pixels along each side.
+constexpr int kMaxMaskSide = 1024;
+
+QColor ToQColor(TColor c) {
+  return QColor::fromRgb(ColorToQRgb(c));
+}
+
+QPen MakePen(const TPageCommand& c) {
+  QPen pen(ToQColor(c.Color));
+  // Weight 0 asks for the thinnest line the device can draw.
+  pen.setWidthF(c.Weight > 0 ? c.Weight : 0);
+  pen.setCosmetic(c.Weight <= 0);
+  pen.setCapStyle(Qt::FlatCap);
+  switch (c.Pen) {
+    case TPenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+    case TPenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+    case TPenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+    case TPenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    case TPenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
+  }
+  return pen;
+}
+
+// The image laid onto an opaque background, for outputs without
+// transparency.
+QImage Flattened(const QImage& image, TColor background) {
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.setDotsPerMeterX(image.dotsPerMeterX());
+  flat.setDotsPerMeterY(image.dotsPerMeterY());
+  flat.fill(ToQColor(background));
+  QPainter p(&flat);
+  p.drawImage(0, 0, image);
+  return flat;
+}
+
+// The pixels of the image that are not fully transparent, as a region in
+// the image's pixel coordinates scaled by `scale` (runs of each row).
+QRegion OpaqueRegion(const QImage& image, double& scale) {
+  QImage mask = image;
+  const int side = std::max(image.width(), image.height());
+  scale = 1;
+  if (side > kMaxMaskSide) {
+    mask = image.scaled(image.size() * kMaxMaskSide / side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scale = double(image.width()) / std::max(1, mask.width());
+  }
+  mask = mask.convertToFormat(QImage::Format_ARGB32);
+  QList<QRect> rects;
+  for (int y = 0; y < mask.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < mask.width();) {
+      if (qAlpha(line[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < mask.width() && qAlpha(line[x]) != 0) ++x;
+      rects.append(QRect(start, y, x - start, 1));
+    }
+  }
+  QRegion region;
+  region.setRects(rects.constData(), int(rects.size()));
+  return region;
+}
+
+}  // namespace
+
+QPageLayout DevicePageLayout(const TPageLayout& layout) {
+  const double w = layout.PaperWidth() / 1000.0, h = layout.PaperHeight() / 1000.0;
+  const bool landscape = w > h;
+  const QPageSize size(QSizeF(landscape ? h : w, landscape ? w : h), QPageSize::Millimeter, QString(),
+                       QPageSize::ExactMatch);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+PagePainter::PagePainter(const TPageLayout& layout, const TPagePlan& plan, TCardImageSource cards,
+                         TPageTextSubstitute substitute)
+    : layout_(layout), plan_(plan), cards_(std::move(cards)), substitute_(std::move(substitute)) {}
+
+void PagePainter::PaintPage(QPainter& painter, int page) {
+  layout_.VisitPageCommands(plan_, page, substitute_, [&](const TPageCommand& c) {
+    switch (c.Kind) {
+      case TPageCmdKind::Fill:
+        painter.fillRect(c.Rect, ToQColor(c.Color));
+        break;
+      case TPageCmdKind::Line:
+        painter.setPen(MakePen(c));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(c.From, c.To);
+        break;
+      case TPageCmdKind::Rectangle:
+      case TPageCmdKind::Ellipse:
+        painter.setPen(MakePen(c));
+        painter.setBrush(c.Filled ? QBrush(ToQColor(c.Color)) : QBrush(Qt::NoBrush));
+        if (c.Kind == TPageCmdKind::Rectangle)
+          painter.drawRect(c.Rect);
+        else
+          painter.drawEllipse(c.Rect);
+        break;
+      case TPageCmdKind::Card:
+        DrawCard(painter, c, page);
+        break;
+      case TPageCmdKind::Text:
+        DrawText(painter, c);
+        break;
+      case TPageCmdKind::Watermark:
+        DrawWatermark(painter, c);
+        break;
+    }
+  });
+}
+
+void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
+  if (!cards_) return;
+  QImage image = cards_(c.Card);
+  if (image.isNull()) return;
+  if (options_.ImageDpi > 0) {
+    const QSize needed(std::max(1, Round(c.Rect.width() / kReportUnitsPerInch * options_.ImageDpi)),
+                       std::max(1, Round(c.Rect.height() / kReportUnitsPerInch * options_.ImageDpi)));
+    if (image.width() > needed.width() || image.height() > needed.height())
+      image = image.scaled(needed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (options_.FlattenTransparency && image.hasAlphaChannel())
+    image = Flattened(image, layout_.PaperColorOfPage(page, PageCount()));
+  painter.setRenderHint(QPainter::LosslessImageRendering, options_.LosslessImages);
+  painter.drawImage(c.Rect, image);
+}
+
+void PagePainter::DrawText(QPainter& painter, const TPageCommand& c) {
+  QFont font(c.FontName);
+  // Points to report units: the painter's user space is report units.
+  font.setPixelSize(std::max(1, Round(c.FontSize * kReportUnitsPerInch / 72.0)));
+  font.setBold(c.FontStyle & 1);
+  font.setItalic(c.FontStyle & 2);
+  font.setUnderline(c.FontStyle & 4);
+  font.setStrikeOut(c.FontStyle & 8);
+  painter.save();
+  painter.setClipRect(c.Rect, Qt::IntersectClip);
+  if (c.Angle != 0) {
+    // Angles turn counter-clockwise; Qt's y axis points down.
+    const QPointF centre = c.Rect.center();
+    painter.translate(centre);
+    painter.rotate(-c.Angle);
+    painter.translate(-centre);
+  }
+  painter.setFont(font);
+  painter.setPen(ToQColor(c.Color));
+  painter.drawText(c.Rect, c.Align | Qt::TextSingleLine | Qt::TextDontClip, c.Text);
+  painter.restore();
+}
+
+// A picture drawn "transparently": its own alpha, or for a picture without
+// one the colour of its bottom left pixel left out.
+const QImage& PagePainter::Watermark(const QString& file) {
+  auto it = watermarks_.find(file);
+  if (it != watermarks_.end()) return *it;
+  QImage image;
+  if (QFileInfo(file).isFile()) {
+    QImageReader reader(file);
+    image = reader.read();
+  }
+  if (!image.isNull() && !image.hasAlphaChannel()) {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+    }
+  }
+  return *watermarks_.insert(file, image);
+}
+
+void PagePainter::DrawWatermark(QPainter& painter, const TPageCommand& c) {
+  const QImage& image = Watermark(c.Text);
+  if (image.isNull()) return;
+  QRectF target = c.Rect;
+  if (c.KeepAspect) {
+    const QSizeF size = QSizeF(image.size()).scaled(c.Rect.size(), Qt::KeepAspectRatio);
+    target = QRectF(QPointF(), size);
+    target.moveCenter(c.Rect.center());
+  }
+  painter.setRenderHint(QPainter::LosslessImageRendering, options_.LosslessImages);
+  if (!options_.FlattenTransparency) {
+    painter.drawImage(target, image);
+    return;
+  }
+  // Without transparency: the opaque pixels only, through a clip region in
+  // the picture's own pixel coordinates.
+  double scale = 1;
+  const QRegion region = OpaqueRegion(image, scale);
+  if (region.isEmpty()) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / image.width(), target.height() / image.height());
+  painter.scale(scale, scale);
+  painter.setClipRegion(region, Qt::IntersectClip);
+  painter.scale(1 / scale, 1 / scale);
+  painter.drawImage(QRectF(0, 0, image.width(), image.height()), Flattened(image, clWhite));
+  painter.restore();
+}
+
+QImage PagePainter::RenderPage(int page, int dpi) {
+  if (dpi <= 0) return QImage();
+  const double w = std::ceil(layout_.PaperWidth() / kReportUnitsPerInch * dpi - 1e-6);
+  const double h = std::ceil(layout_.PaperHeight() / kReportUnitsPerInch * dpi - 1e-6);
+  if (!(w >= 1 && h >= 1) || w * h > double(kMaxPagePixels)) return QImage();
+  QImage image(int(w), int(h), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  const int dpm = Round(dpi / 0.0254);
+  image.setDotsPerMeterX(dpm);
+  image.setDotsPerMeterY(dpm);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.scale(dpi / kReportUnitsPerInch, dpi / kReportUnitsPerInch);
+  PaintPage(painter, page);
+  return image;
+}
+
+bool PagePainter::PaintPages(QPagedPaintDevice& device, QString* error) {
+  device.setPageLayout(DevicePageLayout(layout_));
+  // Printers may keep a margin they cannot print on and put the painter's
+  // origin at its corner; the pages are laid out from the paper's corner.
+  const QPageLayout actual = device.pageLayout();
+  const QPointF origin = actual.mode() == QPageLayout::FullPageMode
+                             ? QPointF()
+                             : actual.paintRect(QPageLayout::Point).topLeft() * (kReportUnitsPerInch / 72.0);
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    if (error) *error = QStringLiteral("The page device could not be opened");
+    return false;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (int page = 1; page <= PageCount(); ++page) {
+    if (page > 1 && !device.newPage()) {
+      if (error) *error = QStringLiteral("The page device refused a new page");
+      painter.end();
+      return false;
+    }
+    painter.save();
+    painter.scale(device.logicalDpiX() / kReportUnitsPerInch, device.logicalDpiY() / kReportUnitsPerInch);
+    painter.translate(-origin);
+    PaintPage(painter, page);
+    painter.restore();
+  }
+  return painter.end();
+}

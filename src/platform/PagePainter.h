@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+
+#include "output/u_PageLayout.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+// Plays the pages of a TPageLayout onto a device: one QPainter pass per
+// page, in report units (thousandths of a millimetre) scaled to the device,
+// so that a PDF writer, a printer and a page image get the very same page.
+
+// The stored image of card n (a null image leaves the card's place empty).
+using TCardImageSource = std::function<QImage(int card)>;
+
+struct TPagePaintOptions {
+  // No soft masks (PDF/A-1b has no transparency): transparent card images
+  // are laid onto the paper colour first and the watermark is clipped to the
+  // pixels it covers.
+  bool FlattenTransparency = false;
+  // Card images go into a PDF without loss (else as JPEG).
+  bool LosslessImages = true;
+  // When above 0, a card image with more pixels than its place needs at this
+  // many dots per inch is scaled down first (smaller PDF files).
+  int ImageDpi = 0;
+};
+
+class PagePainter {
+public:
+  PagePainter(const TPageLayout& layout, const TPagePlan& plan, TCardImageSource cards,
+              TPageTextSubstitute substitute = {});
+
+  void SetOptions(const TPagePaintOptions& options) { options_ = options; }
+  const TPagePaintOptions& Options() const { return options_; }
+  const TPageLayout& Layout() const { return layout_; }
+  int PageCount() const { return plan_.PageCount(); }
+
+  // Paints page `page` (1-based) with a painter whose user space is report
+  // units with the paper's top left corner at the origin.
+  void PaintPage(QPainter& painter, int page);
+
+  // The page as an opaque image at `dpi`; a null image when the page would
+  // not fit in memory.
+  QImage RenderPage(int page, int dpi);
+
+  // Every page onto a PDF writer or a printer, paper corner as the origin
+  // (a printer's unprintable margin is taken into account). Sets the
+  // device's page layout; false with a message when painting cannot start.
+  bool PaintPages(QPagedPaintDevice& device, QString* error = nullptr);
+
+private:
+  void DrawCard(QPainter& painter, const TPageCommand& c, int page);
+  void DrawText(QPainter& painter, const TPageCommand& c);
+  void DrawWatermark(QPainter& painter, const TPageCommand& c);
+  const QImage& Watermark(const QString& file);
+
+  TPageLayout layout_;
+  TPagePlan plan_;
+  TCardImageSource cards_;
+  TPageTextSubstitute substitute_;
+  TPagePaintOptions options_;
+  QHash<QString, QImage> watermarks_;
+};
+
+// The device page layout of the sheet: its size to the micrometre, no
+// margins, landscape when wider than high.
+QPageLayout DevicePageLayout(const TPageLayout& layout);

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "output/u_PageLayout.h"
+
+namespace {
+
+// Report units per centimetre.
+constexpr double cm = kReportUnitsPerCm;
+
+TPageLayout Laid(const TPageSetup& setup) {
+  TPageLayout layout;
+  const TLayoutResult r = layout.SetupLayout(setup);
+  EXPECT_TRUE(r.Ok) << r.Error.toStdString();
+  return layout;
+}
+
+}  // namespace
+
+TEST(PageLayout, DefaultA4HoldsThreeByThreeCards) {
+  const TPageLayout layout = Laid(TPageSetup());
+  EXPECT_EQ(layout.PaperWidth(), 21 * cm);
+  EXPECT_EQ(layout.PaperHeight(), 29.7 * cm);
+  EXPECT_EQ(layout.Columns(), 3);  // 19 / 6
+  EXPECT_EQ(layout.Rows(), 3);     // 27.7 / 9
+  EXPECT_EQ(layout.MarginLeft(), 1 * cm);
+  EXPECT_EQ(layout.MarginRight(), 1 * cm);
+  EXPECT_EQ(layout.MarginTop(), 1 * cm);
+  EXPECT_EQ(layout.ColumnPositions(), (QList<double>{1 * cm, 7 * cm, 13 * cm}));
+
+  const TPagePlan plan = layout.Paginate(CardNumbers(10));
+  ASSERT_EQ(plan.PageCount(), 2);
+  EXPECT_EQ(plan.Pages[0], (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(plan.Pages[1], QList<int>{10});
+  // Slots run along the rows.
+  EXPECT_EQ(layout.CardRect(1, 0), QRectF(1 * cm, 1 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(1, 5), QRectF(13 * cm, 10 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(2, 0), QRectF(1 * cm, 1 * cm, 6 * cm, 9 * cm));
+}
+
+TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(TPageSetup&)> set;
+    int columns, rows;
+    double left, right, top;
+    bool override;
+    double overrideWidth;
+  } cases[] = {
+      {"landscape exchanges the sides", [](TPageSetup& s) { s.PagePortrait = 0; }, 4, 2, 1 * cm, 1 * cm, 1 * cm,
+       false, 0},
+      // Centred both ways with gaps: 4 columns of 6.5 cm leave 3.7 cm, split
+      // evenly once the trailing gap is counted; 2 rows of 9.5 cm leave 2 cm.
+      {"landscape centred with gaps",
+       [](TPageSetup& s) {
+         s.PagePortrait = 0;
+         s.PageCenterH = s.PageCenterV = true;
+         s.GapH = s.GapV = 0.5;
+       },
+       4, 2, 2.1 * cm, 1.6 * cm, 1.25 * cm, false, 0},
+      // The gap does not fit in the right margin: the margin goes to 0 and
+      // its width is kept as the override.
+      {"gap wider than the right margin",
+       [](TPageSetup& s) {
+         s.MarginLeft = s.MarginRight = 1;
+         s.GapH = 1.5;
+       },
+       2, 3, 1 * cm, 0, 1 * cm, true, 1 * cm},
+      // Centring would leave 1.5 cm, under the 2 cm asked for: both margins
+      // become 2 cm and the cards are counted again (17 cm hold 2).
+      {"centring keeps requested margins",
+       [](TPageSetup& s) {
+         s.PageCenterH = true;
+         s.MarginLeft = s.MarginRight = 2;
+       },
+       2, 3, 4.5 * cm, 4.5 * cm, 1 * cm, false, 0},
+      // Counting fits 2 cards of 4 cm with one 3 cm gap in 12 cm while the
+      // division by 7 cm says 1: the 2 cards laid out are the ones centred.
+      {"centring centres every laid-out column",
+       [](TPageSetup& s) {
+         s.PageCenterH = true;
+         s.MarginLeft = s.MarginRight = 4.5;
+         s.CardWidth = 4;
+         s.GapH = 3;
+       },
+       2, 3, 5 * cm, 2 * cm, 1 * cm, true, 5 * cm},
+      {"centred across from no margins", [](TPageSetup& s) { s.PageCenterH = true; }, 3, 3, 1.5 * cm, 1.5 * cm,
+       1 * cm, false, 0},
+      {"explicit zero margins count by division",
+       [](TPageSetup& s) { s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = 0; }, 3, 3, 0, 0, 0, false,
+       0},
+      {"centred down without margins", [](TPageSetup& s) { s.PageCenterV = true; }, 3, 3, 1 * cm, 1 * cm,
+       1.35 * cm, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPageSetup setup;
+    c.set(setup);
+    const TPageLayout layout = Laid(setup);
+    EXPECT_EQ(layout.Columns(), c.columns);
+    EXPECT_EQ(layout.Rows(), c.rows);
+    EXPECT_NEAR(layout.MarginLeft(), c.left, 1e-6);
+    EXPECT_NEAR(layout.MarginRight(), c.right, 1e-6);
+    EXPECT_NEAR(layout.MarginTop(), c.top, 1e-6);
+    EXPECT_EQ(layout.RightOverride(), c.override);
+    if (c.override) EXPECT_NEAR(layout.RightOverrideWidth(), c.overrideWidth, 1e-6);
+  }
+}
+
+TEST(PageLayout, LandscapeCentredCardsSitWhereTheMarginsSay) {
+  TPageSetup setup;
+  setup.PagePortrait = 0;
+  setup.PageCenterH = setup.PageCenterV = true;
+  setup.GapH = setup.GapV = 0.5;
+  const TPageLayout layout = Laid(setup);
+  EXPECT_EQ(layout.PaperWidth(), 29.7 * cm);
+  EXPECT_EQ(layout.PaperHeight(), 21 * cm);
+  // First card 2.1 cm from the left and 1.25 cm from the top; the fifth
+  // starts the second row one card and one gap lower.
+  EXPECT_EQ(layout.CardRect(1, 0), QRectF(2.1 * cm, 1.25 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(1, 3), QRectF(21.6 * cm, 1.25 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(1, 4), QRectF(2.1 * cm, 10.75 * cm, 6 * cm, 9 * cm));
+  // The block is centred: as much paper right of the last column as left of
+  // the first, and below the last row as above the first.
+  const QRectF last = layout.CardRect(1, 7);
+  EXPECT_NEAR(layout.PaperWidth() - last.right(), 2.1 * cm, 1e-6);
+  EXPECT_NEAR(layout.PaperHeight() - last.bottom(), 1.25 * cm, 1e-6);
+}
+
+TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
+  struct Case {
+    double cardW, cardH, pageW, pageH;
+    bool ok;
+    int columns, rows, warnings;
+  } cases[] = {
+      {0, 9, 21, 29.7, false, 0, 0, 0},
+      {6, -1, 21, 29.7, false, 0, 0, 0},
+      {6, 9, 0, 29.7, false, 0, 0, 0},
+      {std::nan(""), 9, 21, 29.7, false, 0, 0, 0},
+      {30, 9, 21, 29.7, true, 1, 3, 2},   // wider than the page
+      {30, 40, 21, 29.7, true, 1, 1, 3},  // larger both ways
+      {1e-5, 1e-5, 21, 29.7, true, kMaxCardsAcross, kMaxCardsAcross, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cardW << " x " << c.cardH << " on " << c.pageW << " x " << c.pageH);
+    TPageSetup setup;
+    setup.CardWidth = c.cardW;
+    setup.CardHeight = c.cardH;
+    setup.PageWidth = c.pageW;
+    setup.PageHeight = c.pageH;
+    setup.BorderGuideStyle = gtCrossDot;
+    setup.BorderGuideCount = 2000000000;
+    TPageLayout layout;
+    const TLayoutResult r = layout.SetupLayout(setup);
+    EXPECT_EQ(r.Ok, c.ok);
+    EXPECT_EQ(r.Error.isEmpty(), c.ok);
+    EXPECT_EQ(r.Warnings.size(), c.warnings) << r.Warnings.join(u'\n').toStdString();
+    if (!c.ok) continue;
+    EXPECT_EQ(layout.Columns(), c.columns);
+    EXPECT_EQ(layout.Rows(), c.rows);
+    // Every card still lands on a page of its own slot, and the guides stay
+    // few enough to be drawn.
+    const TPagePlan plan = layout.Paginate(CardNumbers(3));
+    EXPECT_EQ(plan.PageCount(), (3 + layout.CardsPerPage() - 1) / layout.CardsPerPage());
+    int lines = 0;
+    layout.VisitGuideCommands(1, [&lines](const TPageCommand&) { ++lines; });
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 20000000);
+  }
+}
+
+TEST(PageLayout, PrintChecksCompareTheCardWithThePrintableArea) {
+  TPageSetup setup;
+  setup.MarginLeft = setup.MarginRight = 8;  // 5 cm left for a 6 cm card
+  TPageLayout layout = Laid(setup);
+  EXPECT_FALSE(layout.CardFitsWidth());
+  EXPECT_TRUE(layout.CardFitsHeight());
+
+  setup = TPageSetup();
+  setup.CardHeight = 28;
+  setup.GapV = 0.5;  // 28.5 of the 27.7 cm left
+  layout = Laid(setup);
+  EXPECT_TRUE(layout.CardFitsWidth());
+  EXPECT_FALSE(layout.CardFitsHeight());
+
+  // A header band stands in the top margin and is no room for cards.
+  setup = TPageSetup();
+  setup.CardHeight = 28;
+  setup.Header.Center.append(TPageLabel{QStringLiteral("Title")});
+  layout = Laid(setup);
+  EXPECT_EQ(layout.MarginTop(), 0);
+  EXPECT_EQ(layout.HeaderHeight(), 1 * cm);
+  EXPECT_FALSE(layout.CardFitsHeight());
+  EXPECT_EQ(layout.CardRect(1, 0).top(), 1 * cm);
+}
+
+TEST(PageLayout, OddAndEvenPagesMoveTheCards) {
+  // Mirrored margins 1 and 3 without gaps: on even pages the block moves
+  // 2 cm right, as far from the left edge as it is from the right on odd
+  // pages.
+  TPageSetup setup;
+  setup.MarginLeft = 1;
+  setup.MarginRight = 3;
+  setup.PageMirrorMargins = true;
+  TPageLayout layout = Laid(setup);
+  ASSERT_EQ(layout.Columns(), 2);
+  EXPECT_EQ(layout.PageColumnPositions(1), (QList<double>{1 * cm, 7 * cm}));
+  EXPECT_EQ(layout.PageColumnPositions(2), (QList<double>{3 * cm, 9 * cm}));
+  EXPECT_EQ(layout.PageColumnPositions(3), (QList<double>{1 * cm, 7 * cm}));
+
+  // Offsets: odd pages by the odd values, even pages by the even ones.
+  setup = TPageSetup();
+  setup.MarginOddH = 0.5;
+  setup.MarginEvenV = -0.25;
+  layout = Laid(setup);
+  EXPECT_EQ(layout.CardRect(1, 0).topLeft(), QPointF(1.5 * cm, 1 * cm));
+  EXPECT_EQ(layout.CardRect(2, 0).topLeft(), QPointF(1 * cm, 0.75 * cm));
+}
+
+TEST(PageLayout, PageBreakValuesStartNewPages) {
+  TPageSetup setup;
+  setup.PageBreakValues = QStringLiteral("a|a|b|b|b|c");
+  const TPagePlan plan = Laid(setup).Paginate(CardNumbers(7));
+  // Card 3 changes the value from "a" to "b", card 6 to "c" and card 7 (the
+  // sequence starting over) back to "a".
+  ASSERT_EQ(plan.PageCount(), 4);
+  EXPECT_EQ(plan.Pages[0], (QList<int>{1, 2}));
+  EXPECT_EQ(plan.Pages[1], (QList<int>{3, 4, 5}));
+  EXPECT_EQ(plan.Pages[2], QList<int>{6});
+  EXPECT_EQ(plan.Pages[3], QList<int>{7});
+
+  // Only the store's rows are laid out, in their order; an empty store
+  // still gives one sheet.
+  const TPagePlan some = Laid(TPageSetup()).Paginate({4, 9, 12});
+  ASSERT_EQ(some.PageCount(), 1);
+  EXPECT_EQ(some.Pages[0], (QList<int>{4, 9, 12}));
+  EXPECT_EQ(Laid(TPageSetup()).Paginate({}).PageCount(), 1);
+}
+
+TEST(PageLayout, GuidesArePlacedAtCardEdgesAndGapMiddles) {
+  TPageSetup setup;
+  setup.GapH = 0.5;
+  setup.BorderGuideStyle = gtSolid;
+  setup.GapLine = true;
+  setup.GapGuideStyle = gtDashed;
+  setup.BorderGuideOffsetY = 0.1;
+  const TPageLayout layout = Laid(setup);
+  ASSERT_EQ(layout.Columns(), 3);
+  QStringList cols, rows;
+  for (const TGuidePos& g : layout.ColumnGuides()) cols << g.Label + QString::number(g.Pos);
+  for (const TGuidePos& g : layout.RowGuides()) rows << g.Label + QString::number(g.Pos);
+  EXPECT_EQ(cols.join(u' '), QStringLiteral("L10000 R70000 C72500 L75000 R135000 C137500 L140000 R200000"));
+  // Without a vertical gap a row's bottom and the next row's top coincide;
+  // the guide offset moves them apart, inwards, and the gap guide marks the
+  // joint.
+  EXPECT_EQ(rows.join(u' '), QStringLiteral("T11000 B99000 M100000 T101000 B189000 M190000 T191000 B279000"));
+  EXPECT_EQ(layout.ColumnGuides()[2].Guide.Type, gtDashed);
+
+  // No BORDER type and no GAP line switch: no guides.
+  setup.BorderGuideStyle = gtNone;
+  setup.GapLine = false;
+  const TPageLayout bare = Laid(setup);
+  EXPECT_TRUE(bare.ColumnGuides().isEmpty());
+  EXPECT_TRUE(bare.RowGuides().isEmpty());
+}
