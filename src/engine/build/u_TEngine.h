@@ -10,6 +10,9 @@
 
 class TDeck;
 class TLog;
+class TValidation;
+class IValidationUi;
+class ILinkPass;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -93,6 +96,29 @@ class TEngine {
   // order in which FrameFunctions runs them) for this engine.
   void SetFrameFunction(int row, TFrameFunction handler);
 
+  // ---- Validation (engine/validate/u_TEngine_Validate*.cpp) ----
+  // The Validate command on the deck's script text (the main window passes
+  // its editor's text); the outcome is the deck's validated flag and the log.
+  void ValidateDeck(TDeck& deck, const QString& script);
+  // The same with the text of the deck's editor (none: an empty script).
+  void ValidateDeck(TDeck& deck);
+  // The windows validation fills and asks, and the linked-data pass; not
+  // owned, null: none (headless) and no linked data.
+  void SetValidationUi(IValidationUi* ui);
+  IValidationUi& ValidationUi() const;
+  void SetLinkPass(ILinkPass* pass);
+  ILinkPass& LinkPass() const;
+  // The passes in the order ValidateDeck runs them; false ends validation.
+  bool PrescanScript(TValidation& run);
+  bool ValidateVisualBlocks(TValidation& run);
+  bool ValidateSections(TValidation& run);
+  bool ExpandIncludes(TValidation& run, int step);
+  bool ValidateFrameBlocks(TValidation& run);
+  bool ValidateMacros(TValidation& run);
+  bool ValidateInputs(TValidation& run);
+  bool ValidateLabels(TValidation& run, int step);
+  void CheckDirectives(TValidation& run);
+
  private:
   TLog* log_ = nullptr;
   bool valid_ = true;
@@ -100,4 +126,6 @@ class TEngine {
   // Handlers set on this engine in place of the tables' own.
   QHash<int, TLabelFunction> labelFunctions_;
   QHash<int, TFrameFunction> frameFunctions_;
+  IValidationUi* validationUi_ = nullptr;
+  ILinkPass* linkPass_ = nullptr;
 };
