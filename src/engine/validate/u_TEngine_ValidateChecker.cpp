@@ -7,6 +7,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_DirectiveChecker.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -260,6 +261,13 @@ TDirectiveChecks::TDirectiveChecks() {
   checks_[0] = &SharedCheck;
   RegisterCheckerChecks(*this);
   RegisterSettingsChecks(*this);
+  RegisterPageChecks(*this);
+  RegisterCopyChecks(*this);
+  RegisterShapeChecks(*this);
+  RegisterTextChecks(*this);
+  RegisterPenChecks(*this);
+  RegisterImageChecks(*this);
+  RegisterOutputChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {
