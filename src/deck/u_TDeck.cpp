@@ -119,7 +119,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : {&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                               &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                               &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects})
+                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : {&ImageCache, &NamedLayers, &CardValues}) {
     sorted->SetSorted(true);
@@ -410,6 +410,7 @@ void TDeck::ResetForValidation() {
   LinkParts.Clear();
   ClearFrameSnaps();
   ClearMergeJobs();
+  ClearSavePages();
   ModuleFields.Clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);
@@ -485,6 +486,8 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
+  Tracks.Clear();
+  ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();

@@ -205,7 +205,6 @@ void TEngine::ValidateDeck(TDeck& deck) {
 void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   TValidation run(*this, deck);
   IValidationUi& ui = ValidationUi();
-  ui.SetLabelErrorSearch(true);
   DMBase().ResetMarkers();
   ResetDeck(deck);
   if (log_) log_->Clear();

@@ -7,6 +7,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_DirectiveChecker.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -260,6 +261,13 @@ TDirectiveChecks::TDirectiveChecks() {
   checks_[0] = &SharedCheck;
   RegisterCheckerChecks(*this);
   RegisterSettingsChecks(*this);
+  RegisterPageChecks(*this);
+  RegisterCopyChecks(*this);
+  RegisterShapeChecks(*this);
+  RegisterTextChecks(*this);
+  RegisterPenChecks(*this);
+  RegisterImageChecks(*this);
+  RegisterOutputChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {
@@ -408,7 +416,7 @@ void TEngine::CheckDirectives(TValidation& run) {
   deck.ResetFold();
   // Lines are read by index: a check may comment its line out, never add one.
   for (int i = 0; i < deck.Lines.Count(); ++i) {
-    const QString& line = deck.Lines[i];
+    const QString line = deck.Lines[i];
     if (base.IsCommentLine(line) || HasUnquotedSemicolon(line)) continue;
     c.SetLine(i);
     SetEngineText(c.Origin);  // label functions prefix their messages with it

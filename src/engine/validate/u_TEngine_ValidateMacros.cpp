@@ -266,22 +266,16 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
 
   // The first step only prepares the labels: what fails there is run again,
   // and reported, by the second. (The label code counts its steps from 0.)
-  if (!JoinMultiLineValues(deck, step - 1)) {
+  auto failed = [&](const QString& message) {
     if (step == 1) {
       run.SetValid(true);
       return true;
     }
-    run.Add(QStringLiteral("Invalid multi-line, validation aborted"));
+    run.Add(message);
     return false;
-  }
-  if (!LabelPass(deck, step - 1)) {
-    if (step == 1) {
-      run.SetValid(true);
-      return true;
-    }
-    run.Add(QStringLiteral("Invalid labels, validation aborted"));
-    return false;
-  }
+  };
+  if (!JoinMultiLineValues(deck, step - 1)) return failed(QStringLiteral("Invalid multi-line, validation aborted"));
+  if (!LabelPass(deck, step - 1)) return failed(QStringLiteral("Invalid labels, validation aborted"));
   if (!DMBase().NoShowScript) {
     const QList<TFrameVariant> variants = deck.Frames.Variants();
     for (int i = 0; i < deck.Lines.Count(); ++i) {

@@ -43,8 +43,14 @@ class IValidationUi {
   virtual int AddSection(const QString& name, bool nFlag, int repeat, bool oFlag) { return -1; }
   virtual void SetSectionChecked(int index, bool on) {}
 
-  // The Render window: emptied and hidden by every validation.
+  // The Render window: emptied and hidden by every validation; a named
+  // RENDER line adds its caption, shows the window and selects the entry.
   virtual void ClearRenderings() {}
+  virtual void AddRendering(const QString& caption) {}
+
+  // The main window's contextual hints, each shown once.
+  virtual bool HintPending(int n) const { return false; }
+  virtual void ShowHintPanel(int n) {}
 
   // The Placeholders window: hidden at the start, shown with the missing
   // image files when a valid deck has some.
@@ -59,7 +65,8 @@ class IValidationUi {
   virtual void SetBookmark(int n, int line, int column) {}
   virtual void JumpToLine(int line, bool moveCaret) {}
 
-  // The main window's "Label error" search action.
+  // The main window's "Label error" search action: the deck's host enables
+  // it when validation starts, a valid deck disables it.
   virtual void SetLabelErrorSearch(bool enabled) {}
 };
 

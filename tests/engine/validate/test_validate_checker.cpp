@@ -52,12 +52,12 @@ TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
     QString message;
     int highest;
   } cases[] = {
-      {"RECTANGLE=1-3,0,0,1,1,#000000", "", 3},
-      {"RECTANGLE=1-3,0,0,1,1,#000000,EMPTY,5%", "", 3},
-      {"RECTANGLE=1,0,0,1", "1: Wrong directive <" + SyntaxOf("RECTANGLE") + "> : RECTANGLE=1,0,0,1", 0},
-      {"RECTANGLE=x,0,0,1,1,#000000", "1: Wrong range <x>", 0},
-      {"RECTANGLE=1-3,anything,at,all,here,really", "", 3},
-      {"FONTCHANGE=Arial,Verdana", "", 0},
+      {"FILL=1-3,0,0,#000000,#FFFFFF", "", 3},
+      {"FILL=1-3,0,0,#000000,#FFFFFF,BA", "", 3},
+      {"FILL=1,0,0,#000000", "1: Wrong directive <" + SyntaxOf("FILL") + "> : FILL=1,0,0,#000000", 0},
+      {"FILL=x,0,0,#000000,#FFFFFF", "1: Wrong range <x>", 0},
+      {"FILL=1-3,anything,at,all,here", "", 3},
+      {"PAGEFONT=Arial,10,B,#000000", "", 0},
   };
   for (const Case& c : cases) {
     const QStringList log = Validate(QString::fromUtf8(c.line));

@@ -291,3 +291,31 @@ TEST_F(ValidateTest, IncludeNameWhoseBracesKeepExpandingFails) {
   EXPECT_FALSE(engine.ExpandIncludes(run, 2));
   EXPECT_EQ(shown.Lines(), (QStringList{"1: Include file name does not settle: {A?1}", "Validation aborted"}));
 }
+
+TEST_F(ValidateTest, FrameInceptionSetsHowOftenTheReportingLabelStepRuns) {
+  const QStringList script = {"[A]=x[B]", "CARDS=1"};
+  auto inception = [&](int n) {
+    deck->SetSettingsReader([n] {
+      TDeckSettings settings;
+      settings.FrameInception = n;
+      return settings;
+    });
+  };
+  // Only the second label step reports; without it the unknown label passes.
+  inception(1);
+  EXPECT_TRUE(Validate(script).isEmpty());
+  EXPECT_TRUE(DeckValid());
+
+  inception(2);
+  const QStringList log = Validate(script);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.last(), "Invalid labels, validation aborted");
+  EXPECT_FALSE(DeckValid());
+}
+
+// A label that fails in the first, silent step must not silence the
+// messages of the passes between the two label steps.
+TEST_F(ValidateTest, FirstLabelStepFailureLeavesLaterMessagesLogged) {
+  EXPECT_EQ(Validate({"[A]=x[B]", "INCLUDE=missing.voz"}),
+            (QStringList{"2: Include file not found: missing.voz", "Validation aborted"}));
+}
