@@ -8,11 +8,8 @@
 
 namespace {
 
-struct Linked {
-  TLinkRowsResult result;
-  QStringList Lines() const { return result.Lines; }
-};
-
+// Rows of one file through rows-to-labels, with a label [THREE] = 3 for
+// substitutions.
 TLinkRowsResult Link(const QStringList& rows, TLinkRowsSettings settings = TLinkRowsSettings(),
                      const QStringList& fieldNames = {}, QChar sep = QLatin1Char(','), int copyBase = 0) {
   settings.Separator = sep;
@@ -90,8 +87,13 @@ TEST(LinkRows, Filters) {
   const Case cases[] = {
       {"Cost>=3", "b|c|d|e|f"},  // "x" and "3" compare as texts  {"Cost<3", "a"},          {"Cost < 10", "a|b|c|e"},
                                  // {"Cost=10", "d"},
-      {"Cost<>2", "b|c|d|e|f"}, {"Type@ABC", "a|b|c"}, {"Type#ABC", "d|e|f"}, {"Type=D", "e"},
-      {"Type==\"d\"", "f"},     {"Cost>9.5", "d|f"},   {"Missing=1", ""},
+      {"Cost<>2", "b|c|d|e|f"},
+      {"Type@ABC", "a|b|c"},
+      {"Type#ABC", "d|e|f"},
+      {"Type=D", "e"},
+      {"Type==\"d\"", "f"},
+      {"Cost>9.5", "d|f"},
+      {"Missing=1", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -148,15 +150,15 @@ TEST(LinkRows, Sort) {
 // their first card; fixed counts and count lists; segment requests.
 TEST(LinkRows, Multiply) {
   const QStringList rows = {QStringLiteral("Name,Copies"), QStringLiteral("a,3"), QStringLiteral("b,0"),
-                            QStringLiteral("c,{2-1}"), QStringLiteral("d,")};
+                            QStringLiteral("c,{THREE?1}"), QStringLiteral("d,")};
   TLinkRowsSettings s;
   s.MultiFields = {QStringLiteral("copies")};
   TLinkRowsResult r = Link(rows, s, {}, QLatin1Char(','), 5);
   EXPECT_TRUE(r.MultiUsed);
-  EXPECT_EQ(r.Cards, 4);
-  EXPECT_EQ(r.Lines.first(), QStringLiteral("[Name]=a|a|a|c"));
-  EXPECT_EQ(r.CopySources,
-            QStringList({QStringLiteral("-1"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1")}));
+  EXPECT_EQ(r.Cards, 6);
+  EXPECT_EQ(r.Lines.first(), QStringLiteral("[Name]=a|a|a|c|c|c"));
+  EXPECT_EQ(r.CopySources, QStringList({QStringLiteral("-1"), QStringLiteral("5"), QStringLiteral("5"),
+                                        QStringLiteral("-1"), QStringLiteral("8"), QStringLiteral("8")}));
   s.MulCopy = false;
   EXPECT_TRUE(Link(rows, s).CopySources.isEmpty());
 
