@@ -655,7 +655,3 @@ QString TrimOutsideMarkers(const QString& text);
 // The integer point turned by the angle (radians), halves rounded to even.
 QPoint RotatePoint(QPoint p, double angle);
 
-// The program-wide counters record that validation, range expansion and the
-// page header and footer evaluate against: no card (-1) and no frame (-1).
-TarCounters& GlobalCounters();
-void ResetGlobalCounters();
