@@ -162,10 +162,38 @@ public:
   double ResizeHeight = 0;
   double ResizeWidth = 0;
   int CardsPerFile = -1;  // -1: no limit
+  bool HasArea = false;   // AreaRect was given
+  int Bitplanes = 3;      // 0: 4 bits, 1: 8, 2: 16, 3: 24
+  QString MaskFile;
+  QString TransparentColor;
+  int WidthMode = 0;  // 1: at least ResizeWidth, -1: at most, 0: exactly
+  int HeightMode = 0;
 
   void SetRangeText(const QString& v) { RangeText = v; }
   void SetResizeHeight(double v) { ResizeHeight = v; }
   void SetResizeWidth(double v) { ResizeWidth = v; }
+};
+
+// One MODULEPDF form field to add to a PDF file after the build. Position
+// and size are screen pixels (96 per inch); the font is the last FONT line's.
+class TModulePDF : public TObject {
+public:
+  QString Result;
+  QString Source;
+  QString Text;
+  QString FontName;
+  QString Alignment = QStringLiteral("LEFT");
+  int Page = 1;
+  int FontSize = 10;
+  int Type = 0;  // 0 a text field, 1 a check box
+  TColor FontColor = clBlack;
+  TColor BackColor = clWhite;
+  double X = 0;
+  double Y = 0;
+  double Width = 0;
+  double Height = 0;
+  bool Multiline = false;
+  bool Transparent = false;
 };
 
 // The deck's HTMLIMAGE definitions in definition order, each under its key,

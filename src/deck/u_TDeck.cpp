@@ -92,7 +92,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : {&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                               &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                               &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects})
+                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : {&ImageCache, &NamedLayers, &CardValues}) {
     sorted->SetSorted(true);
@@ -383,6 +383,7 @@ void TDeck::ResetForValidation() {
   LinkParts.Clear();
   ClearFrameSnaps();
   ClearMergeJobs();
+  ClearSavePages();
   ModuleFields.Clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);

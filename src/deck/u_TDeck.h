@@ -219,7 +219,7 @@ public:
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList SelectValues;
   TStringList UsedFiles;  // owns TObjStringInt
-  TStringList MissingImages;
+  TStringList MissingImages;  // owns TObjInt: the CRC-32 of each placeholder made
   TStringList ImageCache;  // sorted, owns its entries
   TStringList TempFiles;   // duplicates ignored
   TStringList NamedLayers;  // sorted, owns TObjLayer
@@ -232,6 +232,7 @@ public:
   TStringList ModuleFields;  // owns its entries
   TStringList PdfOutputs;    // owns TPDFData
   TStringList MergeResults, MergeSources, MergeRanges, MergeRotations, MergeKeys;
+  TStringList SavePagesFiles, SavePagesCmyk, SavePagesProfiles, SavePagesTransparent, SavePagesMasks;
   TStringList DirectiveFlags;  // sorted, owns its entries
   TStringList FontChangeNames;
   TStringList FontChangeTargets;
@@ -613,6 +614,19 @@ public:
   void AddMergeJob(const QString& result, const QString& sources, const QString& ranges, const QString& rotations,
                    const QString& key);
   void ClearMergeJobs();
+  // A MERGEPDF request; one equal in all four texts to a queued one is not
+  // queued again.
+  void AddMergePdf(const QString& result, const QString& sources, const QString& ranges, const QString& rotations);
+
+  // SAVEPAGES requests, one entry in each of the five lists.
+  void AddSavePages(const QString& file, const QString& cmyk, const QString& profile, const QString& transparent,
+                    const QString& mask);
+  void ClearSavePages();
+
+  // MODULEPDF fields, each kept under "result|source".
+  void AddModulePdf(const TModulePDF& field);
+  int ModulePdfCount() const { return ModuleFields.Count(); }
+  const TModulePDF* ModulePdfField(int index) const;
 
   // ---- State setters with more to them ----
   void SetChromaColors(const QString& text);

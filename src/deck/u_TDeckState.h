@@ -164,6 +164,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, UsesTextRenderer, false, kResetV)                         \
   X(bool, UsesSaveOrLabelMerge, false, kResetNone)                  \
   X(bool, LabelMerge, false, kResetNone)                            \
+  X(bool, HasSave, false, kResetNone)                               \
   X(int, FrameInception, s.FrameInception, kResetV)                 \
   X(int, BaseRange, s.BaseRangeOn ? 1 : 0, kResetV | kResetC)       \
   X(int, RangeOffset, 0, kResetV | kResetC)                         \

@@ -283,3 +283,35 @@ void TDeck::AddMergeJob(const QString& result, const QString& sources, const QSt
   MergeRotations.Add(rotations);
   MergeKeys.Add(key);
 }
+
+void TDeck::AddMergePdf(const QString& result, const QString& sources, const QString& ranges,
+                        const QString& rotations) {
+  const QString key = QStringList{result, sources, ranges, rotations}.join(QLatin1Char('|'));
+  for (int i = 0; i < MergeKeys.Count(); ++i)
+    if (MergeKeys[i] == key) return;
+  AddMergeJob(result, sources, ranges, rotations, key);
+}
+
+void TDeck::AddSavePages(const QString& file, const QString& cmyk, const QString& profile,
+                         const QString& transparent, const QString& mask) {
+  SavePagesFiles.Add(file);
+  SavePagesCmyk.Add(cmyk);
+  SavePagesProfiles.Add(profile);
+  SavePagesTransparent.Add(transparent);
+  SavePagesMasks.Add(mask);
+}
+
+void TDeck::ClearSavePages() {
+  for (TStringList* list :
+       {&SavePagesFiles, &SavePagesCmyk, &SavePagesProfiles, &SavePagesTransparent, &SavePagesMasks})
+    list->Clear();
+}
+
+void TDeck::AddModulePdf(const TModulePDF& field) {
+  ModuleFields.AddObject(field.Result + QLatin1Char('|') + field.Source, new TModulePDF(field));
+}
+
+const TModulePDF* TDeck::ModulePdfField(int index) const {
+  if (index < 0 || index >= ModuleFields.Count()) return nullptr;
+  return dynamic_cast<const TModulePDF*>(ModuleFields.Objects(index));
+}

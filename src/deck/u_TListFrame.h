@@ -1,17 +1,204 @@
 #pragma once
 
-// The deck's frames: named rectangles, points and groups that drawing
-// directives refer to instead of coordinates. The frame definitions, their
-// lookup and the resolution of frame expressions belong to the frame code;
-// the deck creates the list, empties it at validation and frees it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "deck/u_TarCounters.h"
+
+class ILabelStore;
+
+// The deck's frames: named rectangles that directives write as <NAME> in place
+// of coordinates. Frames keep their coordinates as the texts that were written
+// ("1.5", "40%", "{A*2}", "(1+(4-(2))/2)"): nothing here evaluates a
+// coordinate; the directive that draws into a frame does.
+//
+// Frame expressions select frames by name and derive rectangles, points,
+// segments and triangles from them:
+//   pattern[%][, anchor[, w[, h]]]
+// where the pattern is a file-name mask ("CARD*", "cell?"), optionally after
+// a count: "n~" picks n frames at random, "n!" the first n (and resolving
+// them uses them up); a "|" sequence picks the pattern of the current card;
+// "%" after the pattern writes every value as a percentage; an inline frame
+// is written "<x, y, width, height>". Braced blocks in a pattern are label
+// substitutions, and a block that depends on the card ("§", "?}") matches
+// any name.
+
+class TFrame {
+ public:
+  // The name is kept upper-cased; the other texts as given.
+  TFrame(const QString& name, const QString& x, const QString& y, const QString& width, const QString& height,
+         const QString& group);
+
+  const QString& Name() const { return name_; }
+  const QString& X() const { return x_; }
+  const QString& Y() const { return y_; }
+  const QString& Width() const { return width_; }
+  const QString& Height() const { return height_; }
+  // The name (without square brackets) of the label whose frame function
+  // made the frame; empty for frames of frame lines.
+  const QString& Group() const { return group_; }
+
+  void SetName(const QString& name) { name_ = name; }
+  void SetX(const QString& x) { x_ = x; }
+  void SetY(const QString& y) { y_ = y; }
+  void SetWidth(const QString& width) { width_ = width; }
+  void SetHeight(const QString& height) { height_ = height; }
+  void SetGroup(const QString& group) { group_ = group; }
+
+  // "x,y,width,height" as written, with no blanks added.
+  QString CoordText() const;
+
+ private:
+  QString name_, x_, y_, width_, height_, group_;
+};
+
+// How far bands stacked inside a frame reach from each side, as expression
+// texts ("((1)+(2))"); "0" while nothing is stacked on a side.
+struct TSnapData {
+  QString Top = QStringLiteral("0");
+  QString Left = QStringLiteral("0");
+  QString Right = QStringLiteral("0");
+  QString Bottom = QStringLiteral("0");
+};
+
+enum class TSnapSide { Top = 0, Right = 1, Bottom = 2, Left = 3 };
+
+// One extra copy of a script line that a reference to several frames asks
+// for. The line holds Marker (the first frame's coordinates with padded
+// commas, unique per reference); the build repeats the line once per variant
+// with Marker replaced by Coords and the frame-name marker by Name. With a
+// Condition (the upper-cased reference, which holds a card-dependent block)
+// the variant is kept for a card only when the condition names this frame.
+struct TFrameVariant {
+  QString Marker;
+  QString Coords;
+  QString Condition;
+  QString Name;
+  QString Item;  // the reference's first result: coordinates "¦" name
+};
+
+// The separator between the coordinates and the frame's name in the results
+// of ResolveFrames (the broken bar).
+inline constexpr QChar FrameNameSeparator = QChar(0xA6);
+
+// The deck's frames in definition order, several of which may share a name,
+// with what goes with them: the bands stacked in each frame, the tag text of
+// each frame name and the line variants that references to several frames
+// registered. Lookups by name ignore a-z case and find the first frame.
 class TListFrame {
-public:
+ public:
   TListFrame() = default;
   TListFrame(const TListFrame&) = delete;
   TListFrame& operator=(const TListFrame&) = delete;
 
-  // Forgets every frame (and its stacking offsets).
-  void Clear() {}
-  // Forgets the stacking offsets that frames accumulated.
-  void ClearSnaps() {}
+  // ---- The list ----
+  int Count() const { return int(frames_.size()); }
+  const TFrame& GetFrame(int index) const { return frames_[index]; }
+  TFrame& GetFrame(int index) { return frames_[index]; }
+  int AddFrame(const TFrame& frame);
+  void DeleteFrame(int index);
+  // Index of the first frame of that name (any case); -1 when none.
+  int IndexOfName(const QString& name) const;
+  // "<NAME>" of every frame, in list order.
+  QStringList NameList() const;
+  // CoordText of every frame, in list order.
+  QStringList CoordList() const;
+
+  // Forgets the frames with their stacked bands, tags and line variants, and
+  // starts the variant markers afresh: what a label pass starts from.
+  void Clear();
+  // Forgets the stacked bands only (every card starts without them).
+  void ClearSnaps() { snaps_.clear(); }
+
+  // ---- Definitions ----
+  // No frame of that name: a new one. Otherwise with keepBoth a second frame
+  // of that name unless the first one already has exactly these texts and
+  // group; without keepBoth the first frame of that name takes them.
+  void AddOrUpdateFrame(const QString& name, const QString& x, const QString& y, const QString& width,
+                        const QString& height, bool keepBoth, const QString& group);
+  void DeleteFramesByName(const QString& name);
+  void RenameFrames(const QString& oldName, const QString& newName);
+  // The group of the first frame of that name; empty when there is none.
+  QString FrameGroup(const QString& name) const;
+
+  // ---- Tags: one free text per frame name (any case) ----
+  void SetFrameTag(const QString& name, const QString& tag);
+  QString FrameTag(const QString& name) const;
+  // The tags of the "|" sequence given in turn to the matching frames.
+  void TagFrames(const QString& pattern, const QString& tags, TarCounters& counters, const ILabelStore* labels);
+  // The tags of the matching frames joined by "|".
+  QString FrameTagsText(const QString& pattern, TarCounters& counters, const ILabelStore* labels);
+
+  // ---- Stacked bands (the TW, BW, TS, BS, HL, HR, SL and SR anchors) ----
+  // Where a new band of `size` starts (top, left) or how far it reaches
+  // (right, bottom), recording it.
+  QString StackOffset(const QString& name, const QString& size, TSnapSide side);
+  // The part of `full` that the bands stacked on the side's axis leave.
+  QString RemainingSize(const QString& name, const QString& full, TSnapSide side) const;
+
+  // ---- Frame expressions ----
+  // Indices (decimal texts) of the frames the pattern selects, in selection
+  // order. Random picks draw from the program's generator.
+  QStringList MatchFrames(const QString& pattern, TarCounters& counters, const ILabelStore* labels);
+  // One coordinates text per selected frame, followed by FrameNameSeparator
+  // and the frame's name when withNames is set. An "n!" pattern deletes the
+  // frames it resolves.
+  QStringList ResolveFrames(const QString& expression, bool withNames, TarCounters& counters,
+                            const ILabelStore* labels);
+
+  // ---- Lookups ----
+  // The text that replaces a frame reference in a script line: the frame's
+  // coordinates, or for several frames a marker (the first frame's
+  // coordinates with padded commas) whose line variants are registered; empty
+  // when nothing matches. A reference with a card-dependent block (the frame
+  // expression, SetFrameExpr) registers every frame under that condition and
+  // its marker carries " 000 " as width and height.
+  QString FrameLookup(const QString& reference, TarCounters& counters, const ILabelStore* labels);
+  void SetFrameExpr(const QString& expression) { frameExpr_ = expression; }
+  const QString& FrameExpr() const { return frameExpr_; }
+  // Every "," padded with PadCounter blanks on both sides; the counter then
+  // grows, so no two markers of a pass are equal.
+  QString PadCommas(const QString& text);
+  int PadCounter() const { return padCounter_; }
+  const QList<TFrameVariant>& Variants() const { return variants_; }
+  // The frame-name marker of a line replaced by the name of the first frame
+  // of the reference whose marker the line holds.
+  QString SubstituteFrameName(const QString& line, QChar frameNameMark) const;
+
+  QStringList FindFrames(const QString& expression, TarCounters& counters, const ILabelStore* labels);
+  int CountResolvedFrames(const QString& expression, TarCounters& counters, const ILabelStore* labels);
+  int CountFrames(const QString& pattern, TarCounters& counters, const ILabelStore* labels);
+  // The coordinates of the n-th (from 1) resolved frame, n wrapping round
+  // with `wrap`; out of range a far-away stand-in of the expression's shape.
+  QString FrameCoords(int n, const QString& expression, bool wrap, TarCounters& counters, const ILabelStore* labels);
+  // The last frame whose CoordText occurs in the text (blanks removed).
+  QString FrameNameOfCoords(const QString& text) const;
+  // The first frame whose four texts equal the four items of the comma text.
+  QString FrameNameByCoords(const QString& text) const;
+
+ private:
+  struct TSnapEntry {
+    QString name;
+    TSnapData data;
+  };
+  struct TTagEntry {
+    QString name;
+    QString tag;
+  };
+  int IndexOfSnap(const QString& key) const;
+  int IndexOfTag(const QString& name) const;
+  void RegisterVariant(const QString& marker, const QString& item, const QString& condition, const QString& firstItem);
+
+  QList<TFrame> frames_;
+  QList<TSnapEntry> snaps_;
+  QList<TTagEntry> tags_;
+  QList<TFrameVariant> variants_;
+  QString frameExpr_;
+  int padCounter_ = 2;
 };
+
+// The coordinates part of a ResolveFrames item (before the broken bar) and
+// its name part (after it; empty without one).
+QString FrameItemCoords(const QString& item);
+QString FrameItemName(const QString& item);

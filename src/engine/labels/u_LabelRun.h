@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDeck;
+class TEngine;
+
+// One run of the label pass over a deck's working lines, with the state its
+// steps share: the step (0 first, 1 second), the variants mark (set from the
+// first line that yields frame variants on), the key of the line being
+// handled and the lines that generator definitions produce.
+//
+// Label and frame references, label definitions and frame lines are handled
+// here; the engine's LabelPass makes one run and returns its result.
+class TLabelRun {
+ public:
+  TLabelRun(TEngine& engine, TDeck& deck, int step);
+
+  // The whole pass; the engine's valid flag at the end.
+  bool Run();
+
+  // Label references in square brackets replaced by the labels' values
+  // (multiplied by an enclosing bracketed, braced or quoted text when the
+  // value is a "|" sequence).
+  QString ExpandLabelRefs(const QString& text);
+  // Frame references in angle brackets replaced by coordinates, or by the
+  // marker of the line variants when they name several frames.
+  QString ExpandFrameRefs(const QString& text);
+
+  // One label line: the upper-cased name part (with its loop and condition
+  // part after "%"), the value, the key of the line and the variants mark.
+  void DefineLabelLine(const QString& name, const QString& value, const QString& lineKey, bool variants);
+  // One label, with its prefix letters, count and options.
+  void CreateLabel(const QString& name, const QString& value, const QString& lineKey, bool variants);
+
+  // The key part of the line being handled (upper case).
+  void SetCurrentKey(const QString& key) { currentKey_ = key; }
+  const QStringList& GeneratedLines() const { return generatedLines_; }
+  const QStringList& GeneratedKeys() const { return generatedKeys_; }
+  int Step() const { return step_; }
+
+ private:
+  // A label error: logged in the second step, the valid flag cleared in both.
+  void LabelError(const QString& message);
+  void ReplaceExpandedLines();
+  void SplitAtPilcrow();
+  void HandleKeyword(const QString& key, QString& value, const QString& text);
+  bool ReadLabelInt(QString& value, int& number) const;
+
+  // Helpers of the reference expansion (u_LabelReferences.cpp).
+  int LabelItemCount(const QString& name) const;
+  QString DropUnknownLabelRefs(const QString& sequence);
+
+  TEngine& engine_;
+  TDeck& deck_;
+  int step_;
+  QString currentKey_;
+  bool stopped_ = false;  // a reference expanded without end: the expansion gave up
+  QStringList generatedLines_;
+  QStringList generatedKeys_;
+};
+
+// The key that ties a line to the lines a generator definition made from it:
+// the text followed by its origin, upper-cased, every blank removed.
+QString LineKey(const QString& text, const QString& origin);

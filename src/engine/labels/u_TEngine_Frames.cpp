@@ -1,0 +1,94 @@
+// Frame definitions and the common handling of the frame functions: frame
+// lines and every frame function store their frames through DefineFrame;
+// FrameFunctions finds the calls in a label's value and dispatches them.
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/labels/u_FunctionTables.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+// A result that holds its own call again would be found again; no value
+// holds more calls of one function than this.
+constexpr int kMaxFrameCalls = 10000;
+
+const int kFrameBox = 1, kFrameHex = 2, kFrameClock = 13;
+
+QString JoinedParams(const TStringListD& params) {
+  QString s;
+  for (int i = 0; i < params.Count(); ++i) s += params[i];
+  return s;
+}
+
+}  // namespace
+
+void TEngine::DefineFrame(TDeck& deck, const QString& reference, const QString& group, bool add,
+                          const QString& params) {
+  const qsizetype open = reference.indexOf(u'<');
+  const qsizetype close = reference.indexOf(u'>');
+  TStringListD items;
+  items.SetCommaText(params);
+  if (open < 0 || close < 0 || items.Count() < 4 || items.Count() > 5) {
+    LogLine(
+        QStringLiteral("Invalid frame definition, syntax: <name> = "
+                       "position x, position y, width, height"));
+    SetValid(false);
+    return;
+  }
+  // The name as written between the brackets; a ">" before the "<" leaves none.
+  const QString name = close > open ? reference.mid(open + 1, close - open - 1) : QString();
+  deck.Frames.AddOrUpdateFrame(name, Trim(items[0]), Trim(items[1]), Trim(items[2]), Trim(items[3]), add, group);
+  if (items.Count() == 5) deck.Frames.SetFrameTag(name, items[4]);
+}
+
+void TEngine::SetFrameFunction(int row, TFrameFunction handler) {
+  if (row < 1 || row > kFrameFunctionCount) return;
+  frameFunctions_[row] = std::move(handler);
+}
+
+QString TEngine::FrameFunctions(TDeck& deck, const QString& labelName, const QString& value) {
+  QString text = value;
+  for (int row = 1; row <= kFrameFunctionCount; ++row) {
+    const TFrameFunctionInfo& info = FrameFunctionInfo(row);
+    const QString name = VocabText(info.Name);
+    const QString needle = name + u'(';
+    const TFrameFunction& handler = frameFunctions_.contains(row) ? frameFunctions_[row] : info.Handler;
+    for (int calls = 0; calls < kMaxFrameCalls; ++calls) {
+      const QString upper = UpperCase(text);
+      const qsizetype at = upper.indexOf(needle);
+      const int end = MatchingParenPos(upper);  // closes the text's first "(", wherever the call is
+      if (at < 0 || end == 0) break;
+      const qsizetype open = at + name.size();
+      // A call whose end lies before its own "(" cannot be cut out; replacing
+      // it would leave it in place and find it again.
+      if (end - 1 <= open) break;
+      if ((row == kFrameBox || row == kFrameHex || row == kFrameClock) && at == 0 && open + 1 < upper.size() &&
+          upper[open + 1] == u'<' && upper.contains(u'>'))
+        break;
+
+      TFrameCall call;
+      call.LabelName = labelName;
+      call.BaseName = StripSquareBrackets(labelName);
+      call.Params.SetCommaText(text.mid(open + 1, end - 1 - (open + 1)));
+      call.Value = text;
+
+      QString result;
+      if (AcceptsParamCount(info, call.Params.Count()) && handler) {
+        result = handler(*this, deck, call);
+      } else {
+        // A wrong count, or a function whose family is not built yet. Values
+        // with masks are often written before their frames exist: no message.
+        if (!text.contains(u'*') && !text.contains(u'?'))
+          LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + text);
+        SetValid(false);
+        result = JoinedParams(call.Params);
+      }
+      text = text.left(at) + QuoteIfNeeded(result) + text.mid(end);
+    }
+  }
+  return text;
+}

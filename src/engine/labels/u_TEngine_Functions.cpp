@@ -1,0 +1,266 @@
+// Label functions written inside parameters: finding the innermost call,
+// the handling every function shares (argument split, substitution, count
+// check, wrong-function message, quoting of the result) and the table the
+// calls are dispatched through.
+
+#include <QHash>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/labels/u_FunctionTables.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_Function_Geometry.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
+
+namespace {
+
+using S = TArgSubstitution;
+using W = TWrongCount;
+
+// The sixty label functions in the order of LabelFunctionNames. The
+// functions' families fill in the handlers.
+const TLabelFunctionInfo kLabelFunctions[kLabelFunctionCount] = {
+    {"AUTOLABEL", 2, 5, false, S::Each, W::Joined, false, nullptr},
+    {"AUTORANGE", 0, kNoLimit, false, S::Whole, W::Joined, false, nullptr},
+    {"CALC", 1, 3, false, S::Each, W::Joined, false, nullptr},
+    {"CASESTRING", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"COLRGB", 3, 3, false, S::Each, W::Joined, false, nullptr},
+    {"CONCAT", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"CONCAT1", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"COOFRAME", 1, kNoLimit, false, S::Each, W::Empty, true, nullptr},
+    {"COOFRAMES", 2, kNoLimit, false, S::Each, W::Empty, true, nullptr},
+    {"COOICON", 1, 5, false, S::AfterCount, W::ThreeCommas, true, nullptr},
+    {"DIRFILES", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"ENVIRONMENT", 1, 1, false, S::None, W::Joined, false, nullptr},
+    {"EVAL", 1, 1, false, S::Each, W::Joined, false, nullptr},
+    {"EXPAND", 2, 3, false, S::Each, W::Joined, false, nullptr},
+    {"FILEREAD", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"FILTER", 1, kNoLimit, false, S::Each, W::SilentEmpty, false, nullptr},
+    {"GRADIENTSEQ", 2, 3, false, S::Each, W::Joined, false, nullptr},
+    {"GROUP", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"HTMLTOANSI", 1, 1, false, S::EachWithCodes, W::Joined, false, nullptr},
+    {"IMAGECREATE", 1, 6, false, S::Each, W::Joined, false, nullptr},
+    {"INDEX", 2, 3, false, S::Each, W::Joined, false, nullptr},
+    {"INFO", 1, 1, false, S::Each, W::Joined, false, nullptr},
+    {"INFOFIELDS", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"INFOFILE", 2, 2, false, S::Each, W::Joined, false, nullptr},
+    {"INFOSHEETS", 1, 1, false, S::Each, W::Joined, false, nullptr},
+    {"JOIN", 2, kNoLimit, false, S::Each, W::SilentUnchanged, false, nullptr},
+    {"JOINIF", 5, 7, false, S::Each, W::Joined, false, nullptr},
+    {"LABELRANGE", 1, 3, false, S::Each, W::Joined, false, nullptr},
+    {"LABELSTRING", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"LABELSUB", 2, 2, false, S::Each, W::Joined, false, nullptr},
+    {"LENGTH", 1, 1, false, S::Each, W::Joined, false, nullptr},
+    {"LOOKUP", 2, 2, false, S::Each, W::Joined, false, nullptr},
+    {"MEASURE", 3, 3, false, S::Each, W::Joined, true, nullptr},
+    {"PDFMERGE", 2, 4, false, S::Own, W::Joined, false, nullptr},
+    {"PDFMODULE", 7, 12, false, S::Own, W::Joined, false, nullptr},
+    {"PDFPAGES", 1, 1, false, S::Each, W::Joined, false, nullptr},
+    {"PRODUCT", 2, kNoLimit, false, S::Each, W::SilentJoined, false, nullptr},
+    {"RANGEADD", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"RANGECOUNT", 0, 1, false, S::Always, W::Joined, false, nullptr},
+    {"RANGEINS", 3, 5, false, S::Each, W::Joined, false, nullptr},
+    {"RANGEINT", 2, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"RANGELABEL", 0, 1, false, S::Each, W::Joined, false, nullptr},
+    {"RANGEMERGE", 2, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"RANGEMUL", 0, kNoLimit, true, S::Each, W::Joined, false, nullptr},
+    {"RANGEREM", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"RANGEREP", 1, kNoLimit, false, S::Each, W::Joined, false, nullptr},
+    {"RANGESUB", 2, 3, false, S::Each, W::Joined, false, nullptr},
+    {"RANGETRANS", 2, 2, false, S::Each, W::Joined, false, nullptr},
+    {"REPEAT", 2, 2, false, S::Own, W::Joined, false, nullptr},
+    {"REPLACE", 3, 4, false, S::Each, W::Joined, false, nullptr},
+    {"ROUND", 1, 3, false, S::Each, W::Joined, false, nullptr},
+    {"SAVELABEL", 2, kNoLimit, false, S::Each, W::Empty, false, nullptr},
+    {"SCHEMA", 5, kNoLimit, false, S::Each, W::Empty, false, nullptr},
+    {"STRINGLABEL", 1, 2, false, S::Each, W::Joined, false, nullptr},
+    {"STRINGSUB", 2, 3, false, S::Each, W::Joined, false, nullptr},
+    {"TAGFRAME", 1, 2, false, S::Each, W::Empty, false, nullptr},
+    {"TOKENIZE", 2, 4, false, S::EachWithCodes, W::Joined, false, nullptr},
+    {"TOKENIZESEQ", 3, 4, false, S::Each, W::Joined, false, nullptr},
+    {"TRANSLATE", 3, 3, false, S::Each, W::Joined, false, nullptr},
+    {"TRIMSTRING", 2, 2, false, S::Each, W::Joined, false, nullptr},
+};
+
+constexpr quint32 Bits(std::initializer_list<int> counts) {
+  quint32 b = 0;
+  for (int c : counts) b |= 1u << c;
+  return b;
+}
+
+// The twenty-one frame functions in the order FrameFunctions runs them: a
+// function later in the order sees the results of the earlier ones.
+const TFrameFunctionInfo kFrameFunctions[kFrameFunctionCount] = {
+    {"FRAMEBOX", Bits({6, 7, 8, 9}), false, "LNPCER.-_WB", "L/N/P/C/E/R/./-/_/W/B", nullptr},
+    {"FRAMEHEX", Bits({5, 6, 7, 8, 9, 10}), false, "LNPC2EOI.-_XSAMFT", "L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T", nullptr},
+    {"FRAMELIST", Bits({1}), true, "", "", nullptr},
+    {"FRAMEIMAGE", Bits({3, 4, 5}), false, "", "", nullptr},
+    {"FRAMELINE", Bits({2}), false, "", "", nullptr},
+    {"FRAMEDISK", Bits({2, 3}), false, "OHCRA", "O/H/C/R/A", nullptr},
+    {"FRAMERECT", Bits({2}), false, "", "", nullptr},
+    {"FRAMETRI", Bits({3, 4}), false, "OI", "I/O", nullptr},
+    {"FRAMEMELD", Bits({1}), true, "", "", nullptr},
+    {"FRAMEPER", Bits({2, 3, 4}), false, "1234VNE", "1/2/3/4/V/N/E", nullptr},
+    {"FRAMEMAZE", Bits({3, 4, 5, 6, 7}), false, "SME", "S/M/E", nullptr},
+    {"FRAMESUB", Bits({2}), false, "", "", nullptr},
+    {"FRAMECLOCK", Bits({7, 8, 9, 11, 12, 13}), false, "ILRSP", "I/L/R/S/P", nullptr},
+    {"FRAMEBAR", Bits({7, 8}), false, "", "", nullptr},
+    {"FRAMEBEZIER", Bits({11, 12, 13}), false, "", "", nullptr},
+    {"FRAMEMOSAIC", Bits({5, 6, 7, 8}), false, "", "", nullptr},
+    {"FRAMECOUNT", Bits({1}), true, "", "", nullptr},
+    {"FRAMENET", Bits({2, 3, 4, 5}), false, "LF1234", "L/F/1/2/3/4", nullptr},
+    {"FRAMETRANS", Bits({3, 5, 6, 7, 8}), false, "SCHVMR", "S/C/H/V/M/R", nullptr},
+    {"FRAMEPATH", Bits({2, 3, 4}), false, "FLDSET", "F/L/D/S/E/T", nullptr},
+    {"FRAMEPATTERN", Bits({3, 4}), false, "LNPCER.-_", "L/N/P/C/E/R/./-/_", nullptr},
+};
+
+// A script can make calls that produce calls without end (a file that reads
+// itself, a result that holds its own call). Each call found is one round.
+constexpr int kMaxCallRounds = 10000;
+
+QString JoinedArgs(const TStringListD& args) {
+  QString s;
+  for (int i = 0; i < args.Count(); ++i) s += args[i];
+  return StripLineBreaks(s);
+}
+
+}  // namespace
+
+const TLabelFunctionInfo& LabelFunctionInfo(int row) {
+  static const TLabelFunctionInfo blank{"", 0, 0, false, S::None, W::Joined, false, nullptr};
+  return row >= 1 && row <= kLabelFunctionCount ? kLabelFunctions[row - 1] : blank;
+}
+
+bool AcceptsArgCount(const TLabelFunctionInfo& info, int count) {
+  if (count < info.MinArgs) return false;
+  if (info.MaxArgs != kNoLimit && count > info.MaxArgs) return false;
+  return !info.EvenOnly || count % 2 == 0;
+}
+
+const TFrameFunctionInfo& FrameFunctionInfo(int row) {
+  static const TFrameFunctionInfo blank{"", 0, false, "", "", nullptr};
+  return row >= 1 && row <= kFrameFunctionCount ? kFrameFunctions[row - 1] : blank;
+}
+
+bool AcceptsParamCount(const TFrameFunctionInfo& info, int count) {
+  if (count < 0) return false;
+  if (count <= 30 && (info.Counts & (1u << count))) return true;
+  if (!info.OrMore || info.Counts == 0) return false;
+  int highest = 30;
+  while (highest > 0 && !(info.Counts & (1u << highest))) --highest;
+  return count >= highest;
+}
+
+bool CheckFrameFlags(TEngine& engine, const TFrameFunctionInfo& info, const QString& flags) {
+  if (CharsAllowed(UpperCase(flags), VocabText(info.Flags), false)) return true;
+  engine.LogLine(QStringLiteral("Invalid ") + VocabText(info.Name) + QStringLiteral(" flags <") + flags +
+                 QStringLiteral(">, only ") + VocabText(info.FlagMessage) + QStringLiteral(" are accepted"));
+  engine.SetValid(false);
+  return false;
+}
+
+QString FunctionSyntaxByName(const QString& name) {
+  return FunctionSyntaxLine(IndexOfFunctionName(name));
+}
+
+// ---------------------------------------------------------------------------
+// TEngine
+
+void TEngine::SetLabelFunction(int row, TLabelFunction handler) {
+  if (row < 1 || row > kLabelFunctionCount) return;
+  labelFunctions_[row] = std::move(handler);
+}
+
+QString TEngine::ExpandFunctions(TDeck& deck, const QString& text) {
+  if (text.isEmpty()) return text;
+  QString s = text;
+  for (int round = 0;; ++round) {
+    const TFunctionCall call = FindLabelFunctionCall(s);
+    if (call.start == 0 || call.end == 0 || call.index == 0) break;
+    if (round >= kMaxCallRounds) {
+      LogLine(QStringLiteral("Label functions keep producing calls, expansion stopped: ") + text);
+      SetValid(false);
+      break;
+    }
+    s = DispatchFunction(deck, s, call);
+  }
+  return s;
+}
+
+QString TEngine::DispatchFunction(TDeck& deck, const QString& text, const TFunctionCall& call) {
+  const TLabelFunctionInfo& info = LabelFunctionInfo(call.index);
+  const QString name = VocabText(info.Name);
+  const qsizetype nameStart = call.start - 1 - name.size();  // 0-based position of the name's first character
+  if (call.end <= call.start || nameStart < 0) return text;
+  const QString argText = text.mid(call.start, call.end - call.start - 1);
+
+  TFunctionArgs args;
+  args.Text = argText;
+  if (info.Substitution == S::Whole) {
+    args.Items.Add(Trim(SubstituteLabels(argText, deck.Counters, &deck.Labels(), false)));
+  } else {
+    args.Items.SetCommaText(argText);
+  }
+  const bool countFirst = info.Substitution == S::AfterCount;
+  const bool countOk = AcceptsArgCount(info, args.Items.Count());
+  if (!countFirst || countOk) {
+    for (int i = 0; i < args.Items.Count(); ++i) {
+      const QString& a = args.Items[i];
+      switch (info.Substitution) {
+        case S::Each:
+        case S::AfterCount:
+          if (deck.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), false));
+          break;
+        case S::EachWithCodes:
+          if (deck.CanExpandNow(a)) args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), true));
+          break;
+        case S::Always:
+          args.Items.Put(i, SubstituteLabels(a, deck.Counters, &deck.Labels(), false));
+          break;
+        case S::None:
+        case S::Whole:
+        case S::Own:
+          break;
+      }
+    }
+  }
+
+  const TLabelFunction& handler = labelFunctions_.contains(call.index) ? labelFunctions_[call.index] : info.Handler;
+  QString result;
+  bool asIs = info.AsIs;
+  if (countOk && handler) {
+    result = handler(*this, deck, args);
+  } else {
+    // A wrong count, or a function whose family is not built yet.
+    const bool silent = countOk ? false
+                                : info.OnWrongCount == W::SilentEmpty || info.OnWrongCount == W::SilentUnchanged ||
+                                      info.OnWrongCount == W::SilentJoined;
+    if (!silent) {
+      LogLine(WrongFunctionMessage(FunctionSyntaxByName(name)) + argText);
+      SetValid(false);
+    }
+    switch (countOk ? W::Joined : info.OnWrongCount) {
+      case W::Joined:
+      case W::SilentJoined:
+        result = JoinedArgs(args.Items);
+        break;
+      case W::Empty:
+      case W::SilentEmpty:
+        result.clear();
+        break;
+      case W::ThreeCommas:
+        result = QStringLiteral(",,,");
+        break;
+      case W::SilentUnchanged:
+        result = argText;
+        break;
+    }
+  }
+  if (!asIs) result = QuoteIfNeeded(result);
+  return text.left(nameStart) + result + text.mid(call.end);
+}

@@ -1,0 +1,329 @@
+// The label pass: the stage of validation that gives a script its labels and
+// frames. It walks the working lines once, repeats lines that hold a frame
+// variant marker once per variant, notes the directives the labels depend on
+// (SEED, FRAMEREC, UNIT, CARDSIZE, CANVASSIZE, LABELMERGE, SAVE), keeps count
+// of the IF, SELECT and FOR blocks, expands label and frame references in
+// every value and hands label lines and frame lines to their definitions.
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/labels/u_LabelRun.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Random.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+const QChar kPilcrow(0xB6);
+
+// Every label name of the deck (in square brackets, any case) replaced by
+// its value, label by label in list order.
+QString ReplaceLabelNames(const TDeck& deck, const QString& text) {
+  QString s = text;
+  for (int i = 0; i < deck.LabelNames.Count() && i < deck.LabelValues.Count(); ++i)
+    s = ReplaceText(s, deck.LabelNames[i], deck.LabelValues[i]);
+  return s;
+}
+
+}  // namespace
+
+QString LineKey(const QString& text, const QString& origin) {
+  QString key = UpperCase(text + origin);
+  key.remove(u' ');
+  return key;
+}
+
+bool TEngine::LabelPass(TDeck& deck, int step) {
+  TLabelRun run(*this, deck, step);
+  return run.Run();
+}
+
+bool TEngine::JoinMultiLineValues(TDeck& deck, int step) {
+  bool result = true;
+  TStringList& lines = deck.Lines;
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    const QString line = lines[i];
+    if (line.isEmpty() || line[0] != u'{' || DMBase().IsCommentLine(line)) continue;
+    if (line.endsWith(u'}')) {
+      lines.Put(i, line.mid(1, line.size() - 2));
+      continue;
+    }
+    QString joined = line.mid(1);
+    bool closed = false;
+    int j = i + 1;
+    for (; j < count && !closed; ++j) {
+      const QString next = lines[j];
+      if (DMBase().IsCommentLine(next)) continue;
+      closed = next.endsWith(u'}');
+      joined += closed ? next.chopped(1) : next;
+      lines.Put(j, QString());
+    }
+    lines.Put(i, joined);
+    if (!closed) {
+      SetEngineText(deck.LineReference(i));
+      if (step == 1) LogLine(QStringLiteral("Multi-line start without end"));
+      result = false;
+    }
+    i = j - 1;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+TLabelRun::TLabelRun(TEngine& engine, TDeck& deck, int step) : engine_(engine), deck_(deck), step_(step) {}
+
+void TLabelRun::LabelError(const QString& message) {
+  if (step_ == 1) engine_.LogLine(message);
+  engine_.SetValid(false);
+}
+
+// A value that names a label stands for the label's value; true when the
+// value is then a whole number.
+bool TLabelRun::ReadLabelInt(QString& value, int& number) const {
+  const QString upper = UpperCase(value);
+  if (deck_.HasLabel(upper)) value = deck_.GetLabelValue(upper);
+  return TryStrToInt(value, number);
+}
+
+void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString& text) {
+  int number = 0;
+  if (key == QLatin1String("SEED")) {
+    if (ReadLabelInt(value, number)) {
+      if (number != 0) {
+        ProgramRandom().SetSeed(quint32(number));
+      } else {
+        const quint32 seed = ProgramRandom().Randomize();
+        if (engine_.OnSeedDrawn) engine_.OnSeedDrawn(seed);
+      }
+    }
+  } else if (key == QLatin1String("FRAMEREC")) {
+    if (ReadLabelInt(value, number) && number > 0) deck_.SetFrameInception(number);
+  } else if (key == QLatin1String("SAVE")) {
+    deck_.SetHasSave(true);
+  } else if (key == QLatin1String("UNIT")) {
+    TStringListD items;
+    items.SetCommaText(value);
+    if (items.Count() == 1) deck_.SetUnitByName(items[0]);
+  } else if (key == QLatin1String("CARDSIZE") || key == QLatin1String("CANVASSIZE")) {
+    TStringListD items;
+    items.SetCommaText(value);
+    if (items.Count() != 2) return;
+    const bool card = key == QLatin1String("CARDSIZE");
+    for (int i = 0; i < 2; ++i) {
+      const QString item = ReplaceLabelNames(deck_, items[i]);
+      if (!IsBracedCalcChars(item)) continue;
+      const double cm = ToCentimeters(deck_.Geometry.UnitCode, EvalBracedExpression(item, deck_.Counters));
+      if (i == 0) {
+        if (card) deck_.SetCardWidth(cm);
+        deck_.SetCanvasWidth(cm);
+      } else {
+        if (card) deck_.SetCardHeight(cm);
+        deck_.SetCanvasHeight(cm);
+      }
+    }
+  } else if (key == QLatin1String("LABELMERGE")) {
+    TStringListD items;
+    items.SetCommaText(value);
+    if (items.Count() == 1) {
+      if (SameText(items[0], QStringLiteral("ON"))) {
+        deck_.SetLabelMerge(true);
+      } else if (SameText(items[0], QStringLiteral("OFF"))) {
+        deck_.SetLabelMerge(false);
+      } else {
+        LabelError(QStringLiteral("Invalid LABELMERGE switch value <") + value + QStringLiteral(">, only ") +
+                   QStringLiteral("ON/OFF") + QStringLiteral(" are accepted"));
+      }
+    } else {
+      LabelError(WrongDirectiveMessage(KeywordSyntax(IndexOfKeywordName(QStringLiteral("LABELMERGE")))) + text);
+    }
+  }
+}
+
+bool TLabelRun::Run() {
+  deck_.SetHasSave(false);
+  engine_.SetValid(true);
+  int ifDepth = 0, selectDepth = 0, forDepth = 0;
+  bool variants = false;
+  generatedLines_.clear();
+  generatedKeys_.clear();
+  const TDMBase& base = DMBase();
+
+  const int count = deck_.Lines.Count();
+  for (int h = 0; h < count; ++h) {
+    const QString line = deck_.Lines[h];
+    const QString origin = deck_.LineReference(h);
+    engine_.SetEngineText(origin);
+    if (Trim(line).isEmpty() || base.IsCommentLine(line)) continue;
+    const QString lineKey = LineKey(line, origin);
+
+    // The copies of the line that its frame variants ask for.
+    deck_.Counters.FrameNumber = 1;
+    QStringList texts{line};
+    const QList<TFrameVariant> records = deck_.Frames.Variants();
+    for (const TFrameVariant& v : records) {
+      if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+      if (!v.Condition.isEmpty()) {
+        if (SubstituteLabels(v.Condition, deck_.Counters, &deck_.Labels(), false) != v.Name) continue;
+        ++deck_.Counters.FrameNumber;
+      }
+      QString copy = line;
+      copy.replace(v.Marker, v.Coords);
+      copy.replace(base.FrameNameMark, v.Name);
+      texts << copy;
+    }
+    if (texts.size() > 1) variants = true;
+
+    for (int index = -1; index + 1 < texts.size(); ++index) {
+      const QString& text = texts[index + 1];
+      QString key, value;
+      const qsizetype eq = text.indexOf(u'=');
+      const bool hasValue = eq >= 0;
+      if (hasValue) {
+        key = TrimOutsideMarkers(text.left(eq));
+        value = TrimOutsideMarkers(text.mid(eq + 1));
+      } else {
+        key = Trim(text);
+      }
+      key = UpperCase(Trim(key));
+      SetCurrentKey(key);
+
+      if (key == QLatin1String("IF"))
+        ++ifDepth;
+      else if (key == QLatin1String("ENDIF"))
+        --ifDepth;
+      else if (key == QLatin1String("SELECT"))
+        ++selectDepth;
+      else if (key == QLatin1String("ENDSELECT"))
+        --selectDepth;
+      else if (key == QLatin1String("FOR"))
+        ++forDepth;
+      else if (key == QLatin1String("NEXT"))
+        --forDepth;
+      else
+        HandleKeyword(key, value, text);
+
+      const bool labelLine = HasSquareBrackets(key) || key.contains(u'%');
+      bool framesLater = false;
+      if (HasSquareBrackets(value)) value = ExpandLabelRefs(value);
+      if (HasBraces(value)) value = ReplaceLabelCounts(value, &deck_.Labels(), true);
+      if (HasAngle(value)) {
+        if (HasSquareBrackets(key) && HasWildcardInAngles(value))
+          framesLater = true;
+        else
+          value = ExpandFrameRefs(value);
+      }
+
+      if (labelLine) {
+        if (ifDepth != 0) {
+          LabelError(QStringLiteral("Label definition not supported between IF/ENDIF directives"));
+        } else {
+          QString name = key;
+          name.replace(base.FrameNumberMark, QString::number(index + 2));
+          if (name.contains(base.FrameNameMark)) {
+            const QString frame = deck_.Frames.FrameNameOfCoords(value);
+            if (!frame.isEmpty()) name.replace(base.FrameNameMark, frame);
+          }
+          if (HasBraces(name)) name = SubstituteLabels(name, deck_.Counters, &deck_.Labels(), false);
+          DefineLabelLine(name, StripGroupMarkers(value), lineKey, variants);
+        }
+        if (selectDepth != 0)
+          LabelError(
+              QStringLiteral("Label definition not supported between "
+                             "SELECT/ENDSELECT directives"));
+        if (forDepth != 0) LabelError(QStringLiteral("Label definition not supported between FOR/NEXT directives"));
+      }
+      if (framesLater) value = ExpandFrameRefs(value);
+
+      if (key.contains(u'<') && key.contains(u'>')) {
+        if (ifDepth != 0) {
+          LabelError(QStringLiteral("Frame definition not supported between IF/ENDIF directives"));
+        } else if (key.startsWith(QLatin1String("</"))) {
+          engine_.DefineFrame(deck_, u'<' + key.mid(2), QString(), false, value);
+        } else {
+          engine_.DefineFrame(deck_, key, QString(), true, value);
+        }
+        if (selectDepth != 0)
+          LabelError(
+              QStringLiteral("Frame definition not supported between "
+                             "SELECT/ENDSELECT directives"));
+        if (forDepth != 0) LabelError(QStringLiteral("Frame definition not supported between FOR/NEXT directives"));
+      }
+
+      if (index == -1) deck_.Lines.Put(h, hasValue ? key + u'=' + value : key);
+    }
+  }
+
+  if (step_ == 1) SplitAtPilcrow();
+  if (!generatedLines_.isEmpty()) ReplaceExpandedLines();
+
+  if (engine_.Valid()) {
+    auto balance = [&](int depth, const char* open, const char* close) {
+      if (depth == 0) return;
+      if (step_ == 1) {
+        engine_.LogPlain(
+            depth > 0
+                ? QStringLiteral("Error: %1 is lacking its closing %2").arg(QLatin1String(open), QLatin1String(close))
+                : QStringLiteral("Error: %2 is lacking its opening %1").arg(QLatin1String(open), QLatin1String(close)));
+      }
+      engine_.SetValid(false);
+    };
+    balance(ifDepth, "IF", "ENDIF");
+    balance(selectDepth, "SELECT", "ENDSELECT");
+    balance(forDepth, "FOR", "NEXT");
+  }
+  return engine_.Valid();
+}
+
+// A line holding the pilcrow is several directives: each further piece
+// becomes a line of its own after it, with the same origin.
+void TLabelRun::SplitAtPilcrow() {
+  TStringList& lines = deck_.Lines;
+  for (int i = lines.Count() - 1; i >= 0; --i) {
+    if (!lines[i].contains(kPilcrow)) continue;
+    TStringListD pieces(kPilcrow);
+    pieces.SetDelimitedText(lines[i]);
+    if (pieces.Count() == 0) continue;
+    const QString origin = deck_.LineReference(i);
+    lines.Put(i, pieces[0]);
+    for (int p = 1; p < pieces.Count(); ++p) {
+      const QString& piece = pieces[p];
+      const qsizetype eq = piece.indexOf(u'=');
+      lines.Insert(i + p, eq < 0 ? UpperCase(piece) : UpperCase(piece.left(eq)) + piece.mid(eq));
+      deck_.LineOrigins.Insert(i + p, origin);
+    }
+  }
+}
+
+// The lines a generator definition made take the place of the line that
+// defined them.
+void TLabelRun::ReplaceExpandedLines() {
+  TStringList lines, origins;
+  for (int i = 0; i < deck_.Lines.Count(); ++i) {
+    const QString line = Trim(deck_.Lines[i]);
+    const QString origin = deck_.LineReference(i);
+    const QString key = LineKey(line, origin);
+    bool matched = false;
+    for (int g = 0; g < generatedKeys_.size(); ++g) {
+      if (generatedKeys_[g] != key) continue;
+      lines.Add(generatedLines_[g]);
+      origins.Add(origin);
+      matched = true;
+    }
+    if (!matched) {
+      lines.Add(line);
+      origins.Add(origin);
+    }
+  }
+  deck_.Lines = lines;
+  deck_.LineOrigins = origins;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class TDirectiveChecks;
+
+// The families of directive checks built on the check schemas
+// (u_TEngine_Check_<Family>.cpp); the dispatch table calls each once.
+void RegisterPageChecks(TDirectiveChecks& checks);    // PAGE, MARGINS, GAP, BORDER
+void RegisterCopyChecks(TDirectiveChecks& checks);    // FOLD, DUPLEX, COPYCARD, PRINT
+void RegisterShapeChecks(TDirectiveChecks& checks);   // RECTANGLE .. BEZIERS
+void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIMIT and the font directives
+void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
+void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
+void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs

@@ -1,0 +1,60 @@
+// Checks of the shape directives. None of them stores anything: they check
+// the count, warn of a zero width or height, count the card range and check
+// each parameter they know; what is drawn is decided when the card is built.
+
+#include "engine/validate/u_CheckFamilies.h"
+#include "engine/validate/u_CheckSchema.h"
+
+namespace {
+
+// RECTANGLE and its like: range, box, colour, fill, thickness.
+TRules BoxRules() {
+  return {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8)};
+}
+
+const std::vector<TCheckSchema>& ShapeSchemas() {
+  static const std::vector<TCheckSchema> schemas = {
+      {"RECTANGLE", {6, 7, 8}, BoxRules()},
+      {"CIRCLE", {6, 7, 8}, BoxRules()},
+      {"ELLIPSE", {6, 7, 8}, BoxRules()},
+      {"RHOMBUS", {6, 7, 8}, BoxRules()},
+      {"ROUNDRECT",
+       TCounts::Between(6, 11),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8, 10), Flags(11)}},
+      {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Colour(8), FillColour(9), Pos(10)}},
+      {"STAR",
+       TCounts::Between(9, 13),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Colour(9), FillColour(10), Pos(11), Expr(12)}},
+      {"PIE", {8, 9, 10}, {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10)}},
+      // The optional parameters from 11 on come in groups, so a line stops
+      // only after a whole group.
+      {"POLYGON",
+       {8, 9, 10, 12, 13, 15, 17, 18},
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10).IfFilled(),
+        Expr(11, 12).IfFilled(), Rule(13, 13, TCheck::Expression, "Zoom not valid: ").IfFilled().Bare(),
+        Expr(14, 17).IfFilled()}},
+      {"POLY", {3, 4, 5, 6}, {CardRange(), Pos(2, 3), Colour(4), FillColour(5), Pos(6)}},
+      {"LINE",
+       TCounts::Between(5, 13),
+       {CardRange(), Pos(2, 5), Colour(6), Pos(7), Pattern(8), Pos(9, 10).IfFilled(), Expr(11, 12).IfFilled(),
+        Pos(13).IfFilled()}},
+      {"LINERECT",
+       TCounts::Between(5, 14),
+       {CardRange(), Pos(2, 5), Colour(6), Pos(7), Pattern(8), Pos(9, 10).IfFilled(), Flags(11, 2),
+        Expr(12, 13).IfFilled(), Pos(14).IfFilled()}},
+      {"BEZIER",
+       TCounts::Between(10, 15),
+       {CardRange(), Pos(2, 9), Colour(10), Pos(11, 13).IfFilled(), Expr(14, 15).IfFilled()}},
+      // With the range alone the line continues the curve of the line before.
+      {"BEZIERS",
+       TCounts{1} | TCounts::Between(6, 11),
+       {CardRange(), Pos(2, 5), Colour(6), Pos(7, 9).IfFilled(), Expr(10, 11).IfFilled()}},
+  };
+  return schemas;
+}
+
+}  // namespace
+
+void RegisterShapeChecks(TDirectiveChecks& checks) {
+  RegisterSchemas(checks, ShapeSchemas());
+}

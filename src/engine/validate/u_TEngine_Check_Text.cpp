@@ -1,0 +1,118 @@
+// Checks of the text and font directives. Besides checking, the font
+// directives keep three things in the deck: the font mapping of FONTCHANGE,
+// the fonts reported as not installed, and the last font of a FONT line
+// (MODULEPDF takes it as its default font).
+
+#include "deck/u_TDeck.h"
+#include "engine/validate/u_CheckFamilies.h"
+#include "engine/validate/u_CheckSchema.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+
+namespace {
+
+constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <";
+constexpr const char* kMsgSize = "Invalid size <";
+constexpr const char* kMsgAlignment = "Invalid alignment <";
+
+// Range, box, alignments and angle: the first nine parameters of TEXT and TEXTFONT.
+TRules TextBoxRules() {
+  return {ZeroSize(3),
+          CardRange(),
+          Pos(3, 6),
+          Choice(7, TCheck::HAlign, kMsgAlignment, "LEFT/CENTER/RIGHT"),
+          Choice(8, TCheck::VAlignWrap, kMsgAlignment, "TOP/CENTER/BOTTOM/WORDWRAP/CHARWRAP/WWTOP/WWCENTER/WWBOTTOM"),
+          Expr(9).IfFilled()};
+}
+
+TRules TextRules() {
+  TRules rules = TextBoxRules();
+  rules.insert(rules.end(),
+               {Alpha(10).IfFilled(), Pos(11, 12).IfFilled(), Calc(13).IfFilled(), Expr(14, 15).IfFilled()});
+  return rules;
+}
+
+// TEXTFONT checks its alpha also when empty, and its factors as braced
+// calculations where TEXT takes expressions.
+TRules TextFontRules() {
+  TRules rules = TextBoxRules();
+  rules.insert(rules.end(), {Alpha(10), Rule(11, 11, TCheck::Font), Rule(12, 12, TCheck::Calc, kMsgSize).UnlessBraced(),
+                             Flags(13, 1, kMsgStyle).UnlessBraced(), Colour(14, 15), Pos(16, 17).IfFilled(),
+                             Calc(18, 21).IfFilled()});
+  return rules;
+}
+
+// FONT's outline offsets, steps and character spacing.
+TRules FontTailRules() {
+  return {Rule(6, 7, TCheck::Percent, kMsgExpression), Calc(8, 10)};
+}
+
+// Only the FONT check stores the last font: the name as written when it is
+// installed (or braced), the size as a whole number (10 when it is none),
+// the colours when they pass.
+void CheckFont(TDirectiveChecker& c) {
+  if (!c.CountIs({4, 5, 7, 9, 10})) return;
+  TDeck& deck = c.Deck;
+  const QString name = c.Param(1);
+  if (CheckFontName(c, name)) deck.SetLastFontName(name);
+
+  const QString size = c.Param(2);
+  if (!IsBraced(size) && !IsCalcChars(size)) {
+    c.ParamError(QString::fromUtf8(kMsgSize), size);
+  } else {
+    deck.SetLastFontSize(StrToIntDef(size, 10));
+  }
+
+  RunRules(c, {Flags(3, 1, kMsgStyle).UnlessBraced()});
+  for (int n = 4; n <= 5 && n <= c.Count(); ++n) {
+    const QString color = c.Param(n);
+    if (!IsGradientSeqChars(color)) {
+      c.ParamError(QString::fromUtf8(kMsgColor), color);
+    } else if (n == 4) {
+      deck.SetLastFontColor(deck.ParseColor(color));
+    } else {
+      deck.SetLastFontBackColor(deck.ParseColor(color));
+    }
+  }
+  RunRules(c, FontTailRules());
+}
+
+// The replacement font is checked as written: a mapping never leads to
+// another mapping, and a missing replacement records nothing.
+void CheckFontChange(TDirectiveChecker& c) {
+  if (!c.CountIs({2})) return;
+  const QString target = c.Param(2);
+  if (!IsFontInstalled(target)) {
+    ReportUnknownFont(c, target);
+    return;
+  }
+  c.Deck.SetFontChange(c.Param(1), target);
+}
+
+const std::vector<TCheckSchema>& TextSchemas() {
+  static const std::vector<TCheckSchema> schemas = {
+      {"TEXT", TCounts::Between(6, 15), TextRules()},
+      {"TEXTFONT", TCounts::Between(6, 21), TextFontRules()},
+      {"TEXTLIMIT",
+       {1, 2, 3},
+       {CardRange(), Words(2, "Invalid flag for text <", "ON/OFF"), Words(3, "Invalid flag for HTML <", "ON/OFF")}},
+      // The fonts of a FONTRANGE are mapped and checked as one text, and
+      // neither font nor size may be braced.
+      {"FONTRANGE",
+       {5, 6, 8, 10, 11},
+       {CardRange(), Rule(2, 2, TCheck::FontSequence), Rule(3, 3, TCheck::CalcSequence, kMsgSize),
+        Rule(4, 4, TCheck::FontStyles, kMsgStyle), Colour(5, 6), Rule(7, 8, TCheck::Percent, kMsgExpression),
+        Calc(9, 11)}},
+      {"FONTALIAS", {2}, {CardRange(), Choice(2, TCheck::OnOff, "Invalid font aliasing value <", "ON/OFF")}},
+  };
+  return schemas;
+}
+
+}  // namespace
+
+void RegisterTextChecks(TDirectiveChecks& checks) {
+  RegisterSchemas(checks, TextSchemas());
+  checks.Register("FONT", &CheckFont);
+  checks.Register("FONTCHANGE", &CheckFontChange);
+}

@@ -1,0 +1,477 @@
+// The directive checker: the last step of a validation. It walks the working
+// lines once, checks bracket balance, follows IF and SELECT, dispatches each
+// directive line to its check through the dispatch table, and after the last
+// line fixes the deck size, the card count and the build range.
+
+#include <QtMath>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/validate/u_CheckFamilies.h"
+#include "engine/validate/u_DirectiveChecker.h"
+#include "engine/validate/u_ValidateLines.h"
+#include "engine/validate/u_ValidateSeams.h"
+#include "engine/validate/u_Validation.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Grid.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+// The parameter code of a card range in the vocabulary's parameter table.
+constexpr int kRangeParamCode = 297;
+
+bool IsOneOf(const QString& keyword, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (keyword == QLatin1String(name)) return true;
+  return false;
+}
+
+bool IsTextRendererDirective(const QString& keyword) {
+  return IsOneOf(keyword, {"HTMLFILE", "HTMLTEXT", "RTFFILE", "RTFTEXT"});
+}
+
+// ---- the checker's own cases ----
+
+// A keyword that is no directive, and the few directives that are accepted
+// as written: only a line without "=" is wrong.
+void SharedCheck(TDirectiveChecker& c) {
+  if (c.EqualsPos == 0) c.Error(WrongDirectiveMessage(c.Text));
+}
+
+void NoCheck(TDirectiveChecker& c) {}
+
+void CheckFor(TDirectiveChecker& c) {
+  if (!c.CountIs({3, 4})) return;
+  if (!IsCounterName(c.Param(1), false))
+    c.Error(QStringLiteral("Invalid counter <") + c.Param(1) + QStringLiteral(">, valid counters are ABCDEFGHIJ"));
+  for (int n = 2; n <= c.Count(); ++n)
+    if (!IsExpressionSeqValue(c.Param(n))) c.ParamError(QStringLiteral("Invalid integer expression <"), c.Param(n));
+}
+
+void CheckNext(TDirectiveChecker& c) {
+  if (!c.Parameters.isEmpty()) c.WrongDirective();
+}
+
+// Bookmark 4 marks the first line inside the first VISUAL block.
+void CheckVisual(TDirectiveChecker& c) {
+  IValidationUi& ui = c.Run.Ui();
+  int origin = 0;
+  if (!ui.HasBookmark(4) && TryStrToInt(c.Origin.trimmed(), origin)) ui.SetBookmark(4, origin + 1, 1);
+}
+
+// Bookmark 3 marks the first LINK line, just after "LINK=".
+void CheckLink(TDirectiveChecker& c) {
+  IValidationUi& ui = c.Run.Ui();
+  int origin = 0;
+  if (!ui.HasBookmark(3) && TryStrToInt(c.Origin.trimmed(), origin)) ui.SetBookmark(3, origin, 6);
+}
+
+// A line whose parameters call a label function that the checker does not
+// expand: only its card range can be counted now.
+void CheckDeferredLine(TDirectiveChecker& c) {
+  if (IsTextRendererDirective(c.Keyword)) c.Deck.SetUsesTextRenderer(true);
+  if (CallsRangeFunction(c.Text)) return;
+  if (IsOneOf(c.Keyword,
+              {"BACKGROUND", "BASERANGE", "BEZIER",    "BEZIERS",   "BLEED",        "BRUSH",      "BUTTON",
+               "CANVAS",     "CANVASWORK", "CIRCLE",   "CMYK",      "COLOR",        "COLORCHANGE", "COLORS",
+               "COPY",       "CORRECTION", "COUNTER",  "DEPTH",     "DICE",         "DUPLEX",     "EDGE",
+               "ELLIPSE",    "FILL",       "FLAGS",    "FONTALIAS", "FONTRANGE",    "GRADIENTS",  "GRID",
+               "HEXGRID",    "HTMLFILE",   "HTMLFONTSTEP", "HTMLIMAGE", "HTMLKEY",  "HTMLTEXT",   "ICON",
+               "ICONS",      "IMAGE",      "IMAGELIMIT", "IMAGESIZE", "LAYERDRAW",  "LIMIT",      "LINE",
+               "LINERECT",   "LOADPDF",    "LOG",      "MANDALA",   "MOSAIC",       "ORIGIN",     "PATTERN",
+               "PIE",        "PNGCOMP",    "POLY",     "POLYGON",   "QRCODE",       "RECTANGLE",  "RHOMBUS",
+               "ROUNDRECT",  "RTFFILE",    "RTFTEXT",  "SAVE",      "SET",          "STAR",       "STORE",
+               "SYMBOL",     "TAG",        "TEXT",     "TEXTFONT",  "TEXTLIMIT",    "TRACK",      "TRACKRECT",
+               "TRANSFORM",  "TRIANGLE",   "VECTOR",   "VORONOI"})) {
+    c.CountRange(c.Param(1));
+  } else if (c.Keyword == QLatin1String("COPYCARD") && c.Count() >= 2) {
+    c.CountRange(c.Param(1));
+    c.CountRange(c.Param(2));
+  } else if (c.Keyword == QLatin1String("RENDER") && c.Count() >= 4) {
+    c.CountRange(c.Param(4));
+  }
+}
+
+// ---- after the last line ----
+
+int RoundUpToMultiple(int value, int m) {
+  if (m <= 0 || value <= 0) return value;
+  const qint64 up = (qint64(value) + m - 1) / m * m;
+  return int(std::min<qint64>(up, INT_MAX));
+}
+
+void CheckFold(TDirectiveChecker& c) {
+  TDeck& deck = c.Deck;
+  QString front = deck.Page.FoldFront;
+  QString back = deck.Page.FoldBack;
+  if (front.isEmpty() || back.isEmpty()) return;
+  const int line = c.LastFoldLine;
+  if (front.contains(QLatin1Char('|')) || back.contains(QLatin1Char('|'))) {
+    QString fronts, backs;
+    deck.PairRanges(front, back, deck.Page.FoldCopies, fronts, backs);
+    front = fronts;
+    back = backs;
+    deck.SetFoldFront(front);
+    deck.SetFoldBack(back);
+  }
+  c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
+  c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
+  bool ok = true;
+  for (const QString& range : {front, back}) {
+    if (range.trimmed().isEmpty()) {
+      c.Run.ValidationError(QStringLiteral("Invalid empty range"), line);
+      ok = false;
+    } else if (!IsValidRange(range)) {
+      c.Run.ValidationError(QStringLiteral("Wrong range <") + range + QLatin1Char('>'), line);
+      ok = false;
+    }
+  }
+  if (ok) {
+    const int k = std::max(CountRangeItems(ApplyRangePermutation(deck.ApplyRangeOffset(back))),
+                           CountRangeItems(ApplyRangePermutation(deck.ApplyRangeOffset(front))));
+    c.FoldFronts += k;
+    if (back != QLatin1String("0")) c.FoldBacks += k;
+  }
+  const QString flags = UpperCase(deck.Page.FoldFlags);
+  if (flags.isEmpty()) return;
+  deck.SetFoldFlags(flags);
+  if (!CharsAllowed(flags, QStringLiteral("HVA"), false)) {
+    c.Run.ValidationError(QStringLiteral("Invalid FOLD flags <") + flags + QStringLiteral(">, only H/V/A are accepted"),
+                          line);
+    return;
+  }
+  if (flags.contains(QLatin1Char('H'))) {
+    deck.SetFoldHorizontal(true);
+    c.FoldDirectionGiven = true;
+  }
+  if (flags.contains(QLatin1Char('V'))) {
+    deck.SetFoldHorizontal(false);
+    c.FoldDirectionGiven = true;
+  }
+  if (flags.contains(QLatin1Char('A'))) deck.SetFoldAugmentGap(true);
+}
+
+// A fold across the page wants an even number of rows (columns): the gap
+// grows in steps of a millimetre until the page holds one.
+void AugmentFoldGap(TDeck& deck) {
+  constexpr int kMaxSteps = 1000;
+  if (deck.Page.FoldHorizontal) {
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const int rows = ValidationPageRows(deck);
+      if (rows <= 1 || rows % 2 == 0) break;
+      deck.SetGapV(deck.Page.GapV + 0.1);
+    }
+  } else {
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const int columns = ValidationPageColumns(deck);
+      if (columns <= 1 || columns % 2 == 0) break;
+      deck.SetGapH(deck.Page.GapH + 0.1);
+    }
+  }
+}
+
+void FixCardCount(TDirectiveChecker& c) {
+  TDeck& deck = c.Deck;
+  if (c.DuplexFronts || c.DuplexBacks || c.FoldFronts || c.FoldBacks) deck.SetCardsGiven(false);
+  if (deck.Run.CardsGiven) {
+    deck.SetDeckSize(std::max(deck.Run.CardsCount, c.HighestCard));
+    return;
+  }
+  const int size = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
+  deck.SetDeckSize(size);
+  const int rows = ValidationPageRows(deck);
+  const int columns = ValidationPageColumns(deck);
+  const int perPage = rows * columns;
+  if (c.DuplexBacks > 0 && perPage > 0) {
+    c.DuplexFronts = RoundUpToMultiple(c.DuplexFronts, perPage);
+    c.DuplexBacks = RoundUpToMultiple(c.DuplexBacks, columns);
+  }
+  // A page of fewer than two cards has no half page to fill: the fold
+  // counts stay as they are.
+  const int half = perPage / 2;
+  if (half > 0) {
+    c.FoldFronts = RoundUpToMultiple(c.FoldFronts, half);
+    c.FoldBacks = RoundUpToMultiple(c.FoldBacks, half);
+  }
+  const qint64 count = qint64(size) + c.DuplexFronts + c.DuplexBacks + c.FoldFronts + c.FoldBacks;
+  deck.SetCardsCount(int(std::min<qint64>(count, INT_MAX)));
+}
+
+// DISPLAY sheets: a sheet larger than the canvas makes the canvas grow.
+void SizeDisplaySheets(TDeck& deck) {
+  for (int i = 0; i < deck.DisplayItemCount(); ++i) {
+    TDisplayData* item = deck.DisplayItem(i);
+    if (!item) continue;
+    if (item->LastCard == 0) item->LastCard = deck.Run.CardsCount;
+    const int count = std::max(1, item->RangeText.isEmpty() ? item->LastCard - item->FirstCard + 1
+                                                            : CountRangeItems(item->RangeText));
+    int columns = 0;
+    int rows = 0;
+    if (item->Columns > 0) {
+      columns = item->Columns;
+      rows = item->Rows > 0 ? item->Rows : (count + columns - 1) / columns;
+    } else if (DMBase().FactorizeDisp) {
+      const TGridSize grid = NearSquareGrid(count);
+      columns = grid.columns;
+      rows = grid.rows;
+    } else {
+      columns = int(std::ceil(std::sqrt(double(count))));
+      rows = (count + columns - 1) / columns;
+    }
+    const bool ownSize = item->CardWidth > 0 && item->CardHeight > 0;
+    const double cellW = ownSize ? item->CardWidth : deck.Geometry.CardWidth;
+    const double cellH = ownSize ? item->CardHeight : deck.Geometry.CardHeight;
+    deck.SetCanvasWidth(std::max(deck.Geometry.CanvasWidth, columns * cellW));
+    deck.SetCanvasHeight(std::max(deck.Geometry.CanvasHeight, rows * cellH));
+  }
+}
+
+void FinishChecks(TDirectiveChecker& c) {
+  TDeck& deck = c.Deck;
+  deck.ApplyZoom();
+  CheckFold(c);
+  if (!c.FoldDirectionGiven) deck.SetFoldHorizontal(deck.Page.PagePortrait == 0);
+  if (deck.Page.FoldAugmentGap) AugmentFoldGap(deck);
+  FixCardCount(c);
+  deck.SetBorderLimit(deck.Run.DeckSize);
+  if (!c.RenderGiven) {
+    deck.SetFirstCard(deck.Run.UiFirstCard > 0 ? deck.Run.UiFirstCard : 1);
+    deck.SetLastCard(deck.Run.UiLastCard > 0 ? deck.Run.UiLastCard : deck.Run.CardsCount);
+  }
+  SizeDisplaySheets(deck);
+}
+
+}  // namespace
+
+// ---- the dispatch table ----
+
+const TDirectiveChecks& TDirectiveChecks::Table() {
+  static const TDirectiveChecks table;
+  return table;
+}
+
+TDirectiveChecks::TDirectiveChecks() {
+  checks_.fill(&GenericDirectiveCheck);
+  checks_[0] = &SharedCheck;
+  RegisterCheckerChecks(*this);
+  RegisterSettingsChecks(*this);
+  RegisterPageChecks(*this);
+  RegisterCopyChecks(*this);
+  RegisterShapeChecks(*this);
+  RegisterTextChecks(*this);
+  RegisterPenChecks(*this);
+  RegisterImageChecks(*this);
+  RegisterOutputChecks(*this);
+}
+
+int TDirectiveChecks::DispatchNumber(const QString& keyword) {
+  return DirectivePosition(DMBase().DirectiveIndex, keyword) + 1;
+}
+
+void TDirectiveChecks::Register(const char* directive, TDirectiveCheck check) {
+  const int n = DispatchNumber(QLatin1String(directive));
+  if (n > 0 && check) {
+    checks_[n] = check;
+  } else {
+    unknown_.append(QLatin1String(directive));
+  }
+}
+
+TDirectiveCheck TDirectiveChecks::Check(int dispatch) const {
+  if (dispatch < 0 || dispatch > KEYWORD_COUNT) return &SharedCheck;
+  return checks_[dispatch];
+}
+
+void RegisterCheckerChecks(TDirectiveChecks& checks) {
+  for (const char* name : {"ENDIMAGEENC", "ENDSEQUENCE", "FRAMEREC", "IMAGEENC", "LINKADO", "LINKCACHE", "LINKPOST",
+                           "LINKSTYLES", "LINKTRIM", "SEQUENCE"})
+    checks.Register(name, &SharedCheck);
+  for (const char* name :
+       {"CASE",       "CASEELSE",    "COMMENT",    "ELSE",      "ELSEIF",    "ENDFRAME",   "ENDIF",
+        "ENDLAYER",   "ENDLINK",     "ENDSECTION", "ENDSELECT", "ENDVISUAL", "FRAME",      "IF",
+        "INCLUDE",    "INPUTCHOICE", "INPUTLIST",  "INPUTNUMBER", "INPUTTEXT", "LABELMERGE", "LINKAUTO",
+        "LINKBOOL",   "LINKCOLOR",   "LINKCSV",    "LINKENCCSV", "LINKENCODE", "LINKEXEC",  "LINKFILL",
+        "LINKFILTER", "LINKFONT",    "LINKMULCOPY", "LINKMULDIS", "LINKMULTI", "LINKNEW",   "LINKRANDOM",
+        "LINKREP",    "LINKSEP",     "LINKSORT",   "LINKSPLIT", "LINKTAB",   "LINKUNI",    "SECTION",
+        "SEED",       "SELECT"})
+    checks.Register(name, &NoCheck);
+  checks.Register("FOR", &CheckFor);
+  checks.Register("NEXT", &CheckNext);
+  checks.Register("VISUAL", &CheckVisual);
+  checks.Register("LINK", &CheckLink);
+}
+
+void VocabularyParamCounts(int row, int& minimum, int& maximum) {
+  const TKeyword& keyword = KeywordRow(row);
+  minimum = 0;
+  maximum = 0;
+  for (int slot = 0; slot < KEYWORD_SLOT_COUNT && keyword.Params[slot] != 0; ++slot) {
+    const int count = ParaDefaultRow(keyword.Params[slot]).Count;
+    if (slot < keyword.Mandatory) minimum += count;
+    maximum += count;
+  }
+}
+
+void GenericDirectiveCheck(TDirectiveChecker& c) {
+  const int row = IndexOfKeywordName(c.Keyword);
+  int minimum = 0;
+  int maximum = 0;
+  VocabularyParamCounts(row, minimum, maximum);
+  if (!c.CountBetween(minimum, maximum)) return;
+  if (c.Count() >= 1 && KeywordRow(row).Params[0] == kRangeParamCode) c.CountRange(c.Param(1));
+}
+
+// ---- the checker ----
+
+TDirectiveChecker::TDirectiveChecker(TValidation& run) : Run(run), Deck(run.Deck) {}
+
+void TDirectiveChecker::SetLine(int index) {
+  Line = index;
+  Text = Deck.Lines[index];
+  Origin = Deck.LineReference(index);
+  const TScriptLine split = SplitScriptLine(Text);
+  Keyword = split.Keyword;
+  Parameters = split.Parameters;
+  EqualsPos = split.EqualsPos;
+  Dispatch = TDirectiveChecks::DispatchNumber(Keyword);
+  SplitParameters();
+}
+
+void TDirectiveChecker::SplitParameters() {
+  Params.Clear();
+  Params.SetCommaText(Parameters);
+}
+
+QString TDirectiveChecker::Param(int n) const {
+  return n >= 1 && n <= Params.Count() ? Params[n - 1] : QString();
+}
+
+void TDirectiveChecker::SetParam(int n, const QString& value) {
+  if (n >= 1 && n <= Params.Count()) Params.Put(n - 1, value);
+}
+
+QString TDirectiveChecker::Syntax() const {
+  return KeywordSyntax(IndexOfKeywordName(Keyword));
+}
+
+void TDirectiveChecker::WrongDirective() {
+  Error(WrongDirectiveMessage(Syntax()) + Text);
+}
+
+bool TDirectiveChecker::CountIs(std::initializer_list<int> counts) {
+  for (int n : counts)
+    if (Count() == n) return true;
+  WrongDirective();
+  return false;
+}
+
+bool TDirectiveChecker::CountBetween(int minimum, int maximum) {
+  if (Count() >= minimum && Count() <= maximum) return true;
+  WrongDirective();
+  return false;
+}
+
+void TDirectiveChecker::Error(const QString& message) {
+  Run.ValidationError(message, Line);
+}
+
+void TDirectiveChecker::Warning(const QString& message) {
+  Run.ValidationWarning(message, Line);
+}
+
+void TDirectiveChecker::ParamError(const QString& prefix, const QString& value) {
+  Error(prefix + value + QLatin1Char('>'));
+}
+
+void TDirectiveChecker::ChoiceError(const QString& prefix, const QString& value, const QString& accepted) {
+  Error(prefix + value + QStringLiteral(">, only ") + accepted + QStringLiteral(" are accepted"));
+}
+
+void TDirectiveChecker::CountRange(const QString& range) {
+  HighestCard = RangeMaxCard(Run, range, Line, HighestCard, RangeOffset);
+}
+
+void TDirectiveChecker::CountSequenceRanges(const QString& ranges) {
+  HighestCard = SequenceRangeMaxCard(Run, ranges, Line, HighestCard, RangeOffset);
+}
+
+void TDirectiveChecker::CountRangeWithoutOffset(const QString& range) {
+  HighestCard = std::max(HighestCard, Deck.HighestCard(range));
+}
+
+void TEngine::CheckDirectives(TValidation& run) {
+  TDeck& deck = run.Deck;
+  TDMBase& base = DMBase();
+  const TDirectiveChecks& checks = TDirectiveChecks::Table();
+  TDirectiveChecker c(run);
+  deck.SetCardsGiven(false);
+  deck.SetStoreLoaded(false);
+  run.Ui().ClearBookmarks();
+  deck.ResetFold();
+  // Lines are read by index: a check may comment its line out, never add one.
+  for (int i = 0; i < deck.Lines.Count(); ++i) {
+    const QString line = deck.Lines[i];
+    if (base.IsCommentLine(line) || HasUnquotedSemicolon(line)) continue;
+    c.SetLine(i);
+    SetEngineText(c.Origin);  // label functions prefix their messages with it
+    const QString& key = c.Keyword;
+
+    if (base.CheckMatchParens && !key.startsWith(QLatin1Char('[')) && !key.endsWith(QLatin1Char(']'))) {
+      const TBalance balance = CheckBalance(line);
+      if (!balance.parens) {
+        run.ValidationFail(QStringLiteral("( and ) are not balanced: ") + line, i);
+      } else if (!balance.brackets) {
+        run.ValidationFail(QStringLiteral("[ and ] are not balanced: ") + line, i);
+      } else if (!balance.braces) {
+        run.ValidationFail(QStringLiteral("{ and } are not balanced: ") + line, i);
+      }
+    }
+
+    bool check = base.ValidateIf;
+    TarCounters& counters = GlobalCounters();
+    if (key == QLatin1String("IF")) {
+      deck.PushIf(c.Parameters, counters);
+    } else if (key == QLatin1String("ELSE")) {
+      deck.DoElse();
+    } else if (key == QLatin1String("ELSEIF")) {
+      deck.DoElseIf(c.Parameters, counters);
+    } else if (key == QLatin1String("ENDIF")) {
+      deck.PopIf();
+    } else if (key == QLatin1String("SELECT")) {
+      deck.PushSelect(c.Parameters);
+    } else if (key == QLatin1String("CASE")) {
+      deck.DoCase(c.Parameters, counters);
+    } else if (key == QLatin1String("CASEELSE")) {
+      deck.DoCaseElse();
+    } else if (key == QLatin1String("ENDSELECT")) {
+      deck.PopSelect();
+    } else if (deck.IfActive() && deck.SelectActive()) {
+      check = true;
+    }
+    if (!check) {
+      if (IsTextRendererDirective(key)) deck.SetUsesTextRenderer(true);
+      continue;
+    }
+
+    if (CallsLabelFunction(c.Parameters, true)) {
+      if (!IsOneOf(key, {"DECK", "DISPLAY", "FACTORS", "PAGEBREAK", "SAVEGIFA", "SAVEPDF", "STORELOAD", "STORESAVE",
+                         "TOKEN"})) {
+        CheckDeferredLine(c);
+        continue;
+      }
+      c.Parameters = ExpandFunctions(deck, c.Parameters);
+      c.SplitParameters();
+    }
+    checks.Check(c.Dispatch)(c);
+  }
+  SetEngineText(QString());
+  deck.ResetIfStack();
+  deck.ResetSelectStack();
+  FinishChecks(c);
+}

@@ -1,0 +1,80 @@
+// The per-run state of a validation and the four routines that report
+// script errors: what reaches the log, which editor line validation jumps
+// to, whether the deck stays valid and whether the offending line is
+// disabled.
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/validate/u_Validation.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_TLog.h"
+
+bool TNoLinkedData::Run(TValidation& run, int step, bool reset, int& cardCount) {
+  cardCount = 0;
+  return true;
+}
+
+TValidation::TValidation(TEngine& engine, TDeck& deck) : Engine(engine), Deck(deck) {}
+
+bool TValidation::Valid() const {
+  return Engine.Valid();
+}
+
+void TValidation::SetValid(bool valid) {
+  Engine.SetValid(valid);
+}
+
+TLog* TValidation::Log() const {
+  return Engine.Log();
+}
+
+IValidationUi& TValidation::Ui() const {
+  return Engine.ValidationUi();
+}
+
+bool TValidation::StopOnErrors() const {
+  return DMBase().StopErrors;
+}
+
+void TValidation::Add(const QString& message) const {
+  if (TLog* log = Log()) log->Add(message);
+}
+
+void TValidation::AddWithPrefix(const QString& message, const QString& prefix) const {
+  if (TLog* log = Log()) log->AddWithPrefix(message, prefix);
+}
+
+void TValidation::SetStatus(const QString& text) const {
+  if (TLog* log = Log()) log->SetStatus(text);
+}
+
+// Logs the message with the line's origin and makes that line the one the
+// editor jumps to (none when the origin is not an editor line number).
+void TValidation::LogAndMark(const QString& message, int line) {
+  AddWithPrefix(message, Deck.LineReference(line));
+  if (line >= 0 && line < Deck.Lines.Count()) {
+    int origin = 0;
+    FirstErrorLine = TryStrToInt(Deck.LineOrigins[line].trimmed(), origin) ? origin - 1 : -1;
+  }
+}
+
+void TValidation::ValidationFail(const QString& message, int line) {
+  if (!Valid()) return;
+  LogAndMark(message, line);
+  SetValid(false);
+}
+
+void TValidation::ReportLineError(const QString& message, int line, bool commentOut) {
+  if (StopOnErrors()) {
+    ValidationFail(message, line);
+    return;
+  }
+  if (!Valid()) return;
+  LogAndMark(message, line);
+  Deck.SetHasErrors(true);
+  if (line < 0 || line >= Deck.Lines.Count()) return;
+  Deck.ErrorLines.Add(Deck.Lines[line]);
+  // An apostrophe whatever the comment style: the build no longer sees the keyword.
+  if (commentOut) Deck.Lines.Put(line, QLatin1Char('\'') + Deck.Lines[line]);
+}

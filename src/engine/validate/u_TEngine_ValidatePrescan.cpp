@@ -1,0 +1,192 @@
+// Stage 0: before anything rewrites the working lines, collect TODO
+// comments, apply COMMENT, note SAVE and LABELMERGE and read CARDSIZE early
+// so that the passes after it work with the script's card size. Also the
+// range helpers of the checker and the download of missing files.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/validate/u_ValidateLines.h"
+#include "engine/validate/u_Validation.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Download.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+// A CARDSIZE length, evaluated in the deck's unit; false when it cannot be an expression.
+bool ReadLength(TDeck& deck, const QString& text, double& cm) {
+  if (!IsBracedCalcChars(text)) return false;
+  cm = ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(text, deck.Counters));
+  return true;
+}
+
+// The content of an image file must match its extension; other files pass.
+bool IsValidImageFile(const QString& file) {
+  const QString ext = LowerFileExt(file);
+  struct Kind {
+    const char* ext;
+    const char* format;
+  };
+  static const Kind kinds[] = {{".bmp", "bmp"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}, {".png", "png"},
+                               {".gif", "gif"}, {".tif", "tiff"}, {".tiff", "tiff"}};
+  for (const Kind& k : kinds) {
+    if (ext != QLatin1String(k.ext)) continue;
+    return QImageReader::imageFormat(file) == QByteArray(k.format);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TEngine::PrescanScript(TValidation& run) {
+  TDeck& deck = run.Deck;
+  TDMBase& base = DMBase();
+  deck.SetUsesSaveOrLabelMerge(false);
+  QString sections;  // "Y" per open SECTION that is ON, "N" per OFF
+  bool result = true;
+  for (int i = 0; i < deck.Lines.Count(); ++i) {
+    const QString line = deck.Lines[i];
+    if (base.IsCommentLine(line)) {
+      if (UpperCase(line.mid(1, 4)) == QLatin1String("TODO")) deck.TodoList.Add(line.mid(5));
+      continue;
+    }
+    if (HasUnquotedSemicolon(line)) continue;
+    const TScriptLine split = SplitScriptLineUpper(line);
+    const QString& key = split.Keyword;
+    const QString& params = split.Parameters;
+    if (key == QLatin1String("COMMENT")) {
+      const TStringListD list = SplitParameters(params);
+      const QString mark = UpperCase(list.Count() > 0 ? list[0].left(1) : QString());
+      bool ok = (list.Count() == 1 || list.Count() == 2) && !mark.isEmpty();
+      if (ok) {
+        run.Scratch = mark;
+        if (mark == QLatin1String("'")) {
+          base.SetCommentStyle(0);
+        } else if (mark == QLatin1String(";")) {
+          base.SetCommentStyle(1);
+        } else {
+          base.SetCommentStyle(2);
+          base.SetCustomComment(mark);
+        }
+        base.SetInlineComment(false);
+        if (list.Count() == 2) {
+          ok = UpperCase(list[1]) == QLatin1String("INLINE");
+          if (ok) base.SetInlineComment(true);
+        }
+      }
+      if (!ok) {
+        run.ValidationFail(WrongDirectiveText(QStringLiteral("COMMENT"), line), i);
+        run.Add(QStringLiteral("Validation aborted"));
+        result = false;
+        break;
+      }
+    } else if (key == QLatin1String("IF")) {
+      deck.PushIf(params, GlobalCounters());
+    } else if (key == QLatin1String("ELSE")) {
+      deck.DoElse();
+    } else if (key == QLatin1String("ELSEIF")) {
+      deck.DoElseIf(params, GlobalCounters());
+    } else if (key == QLatin1String("ENDIF")) {
+      deck.PopIf();
+    } else if (key == QLatin1String("SELECT")) {
+      deck.PushSelect(params);
+    } else if (key == QLatin1String("CASE")) {
+      deck.DoCase(params, GlobalCounters());
+    } else if (key == QLatin1String("CASEELSE")) {
+      deck.DoCaseElse();
+    } else if (key == QLatin1String("ENDSELECT")) {
+      deck.PopSelect();
+    } else if (key == QLatin1String("SAVE") || key == QLatin1String("LABELMERGE")) {
+      deck.SetUsesSaveOrLabelMerge(true);
+    } else if (key == QLatin1String("SECTION")) {
+      const TStringListD list = SplitParameters(params);
+      if (list.Count() == 2 || list.Count() == 3) {
+        const QString state = UpperCase(list[1]);
+        if (state == QLatin1String("ON")) sections += QLatin1Char('Y');
+        if (state == QLatin1String("OFF")) sections += QLatin1Char('N');
+      }
+    } else if (key == QLatin1String("ENDSECTION")) {
+      sections.chop(1);
+    } else if (key == QLatin1String("CARDSIZE") && deck.IfActive() && deck.SelectActive() &&
+               !CallsLabelFunction(params, true) && !HasBracket(params) && !sections.contains(QLatin1Char('N'))) {
+      // A size that labels or functions make is read later by the label pass.
+      const TStringListD list = SplitParameters(params);
+      if (list.Count() != 2) {
+        run.ValidationFail(WrongDirectiveText(QStringLiteral("CARDSIZE"), line), i);
+        result = false;
+        continue;
+      }
+      double cm = 0;
+      if (ReadLength(deck, list[0], cm)) {
+        deck.SetCardWidth(cm);
+      } else {
+        run.ValidationFail(QStringLiteral("Invalid expression <") + list[0] + QLatin1Char('>'), i);
+        result = false;
+      }
+      if (ReadLength(deck, list[1], cm)) {
+        deck.SetCardHeight(cm);
+      } else {
+        run.ValidationFail(QStringLiteral("Invalid expression <") + list[1] + QLatin1Char('>'), i);
+        result = false;
+      }
+    }
+  }
+  deck.ResetIfStack();
+  deck.ResetSelectStack();
+  return result;
+}
+
+int RangeMaxCard(TValidation& run, const QString& range, int line, int running, int offset) {
+  if (!IsValidRange(range)) {
+    run.ValidationError(QStringLiteral("Wrong range <") + range + QLatin1Char('>'), line);
+    return running;
+  }
+  const qint64 highest = qint64(offset) + run.Deck.HighestCard(range);
+  return int(std::clamp<qint64>(std::max<qint64>(running, highest), INT_MIN, INT_MAX));
+}
+
+int SequenceRangeMaxCard(TValidation& run, const QString& ranges, int line, int running, int offset) {
+  const TStringListD items = SplitSequence(ranges);
+  int result = running;
+  for (int i = 0; i < items.Count(); ++i) result = RangeMaxCard(run, items[i], line, result, offset);
+  return result;
+}
+
+void DownloadIfMissing(TValidation& run, const QString& address, const QString& target, int line) {
+  TDeck& deck = run.Deck;
+  if (deck.Host() && deck.Host()->BuildingSingleCard()) return;
+  const QString file = ResolveFileName(deck.WorkFolder, target);
+  if (!FindExistingFile(deck.WorkFolder, target).isEmpty()) return;
+  const QString lineText = line >= 0 && line < deck.Lines.Count() ? deck.Lines[line] : QString();
+  if (!IsWebAddress(address)) {
+    run.ValidationError(QStringLiteral("The filename must start with <http://> or with <https://> : ") + lineText,
+                        line);
+    return;
+  }
+  if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {
+    run.ValidationError(QStringLiteral("Unable to create folder for file <") + file + QStringLiteral("> : ") + lineText,
+                        line);
+    return;
+  }
+  if (!DownloadFile(address, file)) {
+    run.ValidationError(QStringLiteral("Error during download of <") + address + QLatin1Char('>'), line);
+    return;
+  }
+  if (!IsValidImageFile(file)) {
+    QFile::remove(file);
+    run.ValidationError(QStringLiteral("Error during download of <") + address + QLatin1Char('>'), line);
+  }
+}

@@ -1,0 +1,240 @@
+#include "LabelPassFixture.h"
+
+namespace {
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+using LabelPass = LabelPassFixture;
+
+struct BlockCase {
+  const char* script;
+  bool valid;
+  QStringList log;
+};
+
+TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
+  const BlockCase cases[] = {
+      {"ENDIF", false, {"Error: ENDIF is lacking its opening IF"}},
+      {"IF=1\nTEXT=1,a", false, {"Error: IF is lacking its closing ENDIF"}},
+      {"SELECT=1\nCASE=1\nENDSELECT\nENDSELECT", false, {"Error: ENDSELECT is lacking its opening SELECT"}},
+      {"FOR=A,1,3\nFOR=B,1,3\nNEXT", false, {"Error: FOR is lacking its closing NEXT"}},
+      {"NEXT", false, {"Error: NEXT is lacking its opening FOR"}},
+      {"FOR=A,1,3\nFOR=B,1,3\nNEXT\nNEXT\nIF=1\nELSE\nENDIF", true, {}},
+      // Another error hides the balance messages.
+      {"[x]=[nope]\nENDIF", false, {"1: Label unknown: <[NOPE]>"}},
+      {"IF=1\n[a]=x\nENDIF", false, {"2: Label definition not supported between IF/ENDIF directives"}},
+      {"IF=1\n<f>=1,2,3,4\nENDIF", false, {"2: Frame definition not supported between IF/ENDIF directives"}},
+  };
+  for (const BlockCase& c : cases) {
+    EXPECT_EQ(Validate(c.script), c.valid) << c.script;
+    EXPECT_EQ(Log(), c.log) << c.script;
+  }
+  Validate("IF=1\n[a]=x\nENDIF");
+  EXPECT_FALSE(deck.HasLabel("[A]"));
+}
+
+TEST_F(LabelPass, DefinitionsInsideSelectAndForAreMadeAndReported) {
+  EXPECT_FALSE(Validate("SELECT=1\n[a]=x\nENDSELECT\nFOR=I,1,2\n[b]=y\n<f>=1,2,3,4\nNEXT"));
+  EXPECT_EQ(Label("[A]"), "x");
+  EXPECT_EQ(Label("[B]"), "y");
+  EXPECT_EQ(deck.Frames.Count(), 1);
+  EXPECT_EQ(Log(), QStringList({"2: Label definition not supported between SELECT/ENDSELECT directives",
+                                "5: Label definition not supported between FOR/NEXT directives",
+                                "6: Frame definition not supported between FOR/NEXT directives"}));
+}
+
+struct LabelCase {
+  const char* script;
+  const char* name;
+  const char* value;
+};
+
+TEST_F(LabelPass, LabelForms) {
+  const LabelCase cases[] = {
+      {"[a]=x", "[A]", "x"},
+      {"[r]3=ab", "[R]", "ababab"},
+      {"[r]3=a|b", "[R]", "a|b|a|b|a|b"},
+      {"[r]-2=a|b|c", "[R]", "a|b"},
+      {"[r]0=abc", "[R]", ""},
+      {"[q]=\"a b\"", "[Q]", "\"a b\""},
+      {"C[p]2=a|b|c", "[P]", "ab|ac|bc"},
+      {"CR[p]2=a|b|c", "[P]", "aa|ab|ac|bb|bc|cc"},
+      {"P[p]2=a|b|c", "[P]", "ab|ac|ba|bc|ca|cb"},
+      {"PR[p]2=a|b", "[P]", "aa|ab|ba|bb"},
+      {"E[p]3=a|b|c", "[P]", "bca|cab"},
+      {"F[p]2=a|b|c", "[P]", "ab|bc|ca"},
+      {"B[p]2=a|b|c", "[P]", "ab|ca|bc"},
+      {"CZ[p]2=a|b|c", "[P]", "bc|ac|ab"},
+      {"A[s]=c|a|B", "[S]", "a|B|c"},
+      {"PK2[p]2=a|b|c", "[P]", "ab|ac"},
+      {"C[p]2;A:0=a|b|c", "[P]", "bc"},
+      {"PX[p]3=a|b|c", "[P]", "abc|acb"},
+      {"PRS[p]2=a|b", "[P]", "aa|ab"},
+      {"PRI[p]2=a|b", "[P]", "ab|ba"},
+      {"PRO[p]2=a|b", "[P]", "aa|bb"},
+      {"C[p]2=\"a|b|c\"", "[P]", "\"ab|ac|bc\""},
+      {"[n_i]%,i,1,3=v{i}", "[N_2]", "v2"},
+      {"[all]%&,i,1,3=a{i}", "[ALL]", "a1|a2|a3"},
+      {"[yes]%2>1=y", "[YES]", "y"},
+      {"[once]=1\n[once]%=2", "[ONCE]", "1"},
+      {"[colors]=red|blue\n[red_hex]=#F00\n[blue_hex]=#00F\n[h]=[[colors]_hex]", "[H]", "#F00|#00F"},
+      {"[x]=a|b|c\n[y]=\"pre [x] post\"", "[Y]", "\"pre a post|pre b post|pre c post\""},
+      {"[w]=hello\n[s]=[w:2,3]", "[S]", "ell"},
+      {"[w]=hello\n[s]=[w:-2]", "[S]", "lo"},
+      {"[k]=3\n[c]={(k)}", "[C]", "{1}"},
+      {"[k]=a|b|c\n[c]={(k)}", "[C]", "{3}"},
+  };
+  for (const LabelCase& c : cases) {
+    Validate(c.script);
+    EXPECT_EQ(Label(c.name), U(c.value)) << c.script;
+  }
+  Validate("[no]%1>2=n");
+  EXPECT_FALSE(deck.HasLabel("[NO]"));
+}
+
+TEST_F(LabelPass, WrongPrefixLettersLeaveTheLabelEmpty) {
+  EXPECT_FALSE(Validate("D[p]=a|b\nQ[r]2=a|b"));
+  EXPECT_EQ(Label("[P]"), "");
+  EXPECT_EQ(Label("[R]"), "");
+  EXPECT_EQ(Log(),
+            QStringList({"1: Invalid label flag <>, only C/CR/P/PR/E/ER/F/B (DXS) N (AZ) (IO) TK are accepted",
+                         "2: Invalid label flag <Q>, only C/CR/P/PR/E/ER/F/B (DXS) N (AZ) (IO) TK are accepted"}));
+}
+
+TEST_F(LabelPass, SelfReferencesAreReportedAndCutOut) {
+  Validate("[a]=x[a]");
+  EXPECT_TRUE(Log().contains("1: Label definition is recursive: [A]=x[A]")) << Log().join("\n").toStdString();
+  EXPECT_FALSE(Label("[A]").contains("[A]"));
+
+  // Labels that name each other (as command-line overrides can) stop.
+  Load("TEXT=1,[a]");
+  deck.SetLabelValue("[A]", "[B]");
+  deck.SetLabelValue("[B]", "x[A]");
+  EXPECT_FALSE(engine.LabelPass(deck, 1));
+  EXPECT_TRUE(Log().last().startsWith("1: Label definition is recursive: ")) << Log().join("\n").toStdString();
+}
+
+TEST_F(LabelPass, UnknownLabelsAreReportedInTheSecondStepOnly) {
+  Load("TEXT=1,[nope]\n[late]%=[z]");
+  EXPECT_FALSE(engine.LabelPass(deck, 0));
+  EXPECT_TRUE(Log().isEmpty());
+  EXPECT_TRUE(deck.MissingLabels.IsEmpty());
+  EXPECT_FALSE(engine.LabelPass(deck, 1));
+  EXPECT_EQ(Log(), QStringList({"1: Label unknown: <[NOPE]>"}));
+  EXPECT_EQ(deck.MissingLabels.ToQStringList(), QStringList({"NOPE"}));
+  // In a "%" line the reference waits for the build.
+  EXPECT_EQ(Lines()[1], U("[LATE]%=\xC2\xABZ\xC2\xBB"));
+}
+
+TEST_F(LabelPass, SequencesStayOneParameter) {
+  Validate("[colors]=red|blue\nRECTANGLE=1,0,0,1,1,[colors]\nPOLYGON=1,[pts]\n[pts]=1,2|3,4");
+  EXPECT_EQ(Lines()[1], U("RECTANGLE=1,0,0,1,1,\x01red|blue\x02"));
+  // Lists of number lists keep their commas out of the parameter list.
+  EXPECT_EQ(Lines()[2], U("POLYGON=1,\x01"
+                          "1;2|3;4\x02"));
+}
+
+TEST_F(LabelPass, LabelMergeAppendsRedefinitions) {
+  EXPECT_TRUE(Validate("LABELMERGE=ON\n[a]=x\n[a]=y\n[b]=z"));
+  EXPECT_EQ(Label("[A]"), "x|y");
+  EXPECT_EQ(Label("[B]"), "z");
+
+  Load("LABELMERGE=ON\n[once]=z");
+  engine.LabelPass(deck, 0);
+  EXPECT_FALSE(deck.HasLabel("[ONCE]"));
+  engine.LabelPass(deck, 1);
+  EXPECT_EQ(Label("[ONCE]"), "z");
+
+  EXPECT_FALSE(Validate("LABELMERGE=maybe\nLABELMERGE=ON,OFF"));
+  ASSERT_EQ(Log().size(), 2);
+  EXPECT_EQ(Log()[0], "1: Invalid LABELMERGE switch value <maybe>, only ON/OFF are accepted");
+  EXPECT_TRUE(Log()[1].startsWith("2: Wrong directive <LABELMERGE")) << Log()[1].toStdString();
+  EXPECT_TRUE(Log()[1].endsWith("> : LABELMERGE=ON,OFF"));
+}
+
+TEST_F(LabelPass, SizesAndSettingsTakeEffectAtOnce) {
+  EXPECT_TRUE(Validate("UNIT=MM\n[w]=60\nCARDSIZE=[w],90\nCANVASSIZE=100,{2*100}\nFRAMEREC=5\nSAVE=1,x.png"));
+  EXPECT_DOUBLE_EQ(deck.Geometry.CardWidth, 6);
+  EXPECT_DOUBLE_EQ(deck.Geometry.CardHeight, 9);
+  EXPECT_DOUBLE_EQ(deck.Geometry.CanvasWidth, 10);
+  EXPECT_DOUBLE_EQ(deck.Geometry.CanvasHeight, 20);
+  EXPECT_EQ(deck.Run.FrameInception, 5);
+
+  Validate("CARDSIZE=7");  // one value: nothing changes here
+  EXPECT_DOUBLE_EQ(deck.Geometry.CardWidth, 6);
+}
+
+TEST_F(LabelPass, SeedMakesShufflesRepeat) {
+  Validate("SEED=42\nN[s]=a|b|c|d|e|f|g|h");
+  const QString first = Label("[S]");
+  ProgramRandom().SetSeed(12345);
+  Validate("SEED=42\nN[s]=a|b|c|d|e|f|g|h");
+  EXPECT_EQ(Label("[S]"), first);
+  EXPECT_EQ(QStringList(first.split('|')).size(), 8);
+
+  // A seed held by a label seeds the same, and the line keeps the number.
+  Validate("[k]=42\nSEED=[k]\nN[s]=a|b|c|d|e|f|g|h");
+  EXPECT_EQ(Label("[S]"), first);
+  EXPECT_EQ(Lines()[1], "SEED=42");
+
+  // "SEED=0" draws a seed from the clock and shows it.
+  QList<quint32> shownSeeds;
+  engine.OnSeedDrawn = [&](quint32 seed) { shownSeeds << seed; };
+  Validate("SEED=0");
+  EXPECT_EQ(shownSeeds.size(), 2);
+}
+
+TEST_F(LabelPass, RandomLabelsKeepTheirFirstStepValue) {
+  Load("NP[s]3=a|b|c");
+  engine.LabelPass(deck, 0);
+  const QString first = Label("[S]");
+  engine.LabelPass(deck, 1);
+  EXPECT_EQ(Label("[S]"), first);
+  EXPECT_EQ(first.split('|').size(), 6);
+}
+
+TEST_F(LabelPass, MultiLineValuesJoin) {
+  Load("{RECTANGLE=1,\n; a comment\n2,3}\n{TEXT=1,a}\nTEXT=x}");
+  EXPECT_TRUE(engine.JoinMultiLineValues(deck, 1));
+  EXPECT_EQ(Lines(), QStringList({"RECTANGLE=1,2,3", "; a comment", "", "TEXT=1,a", "TEXT=x}"}));
+
+  Load("{TEXT=1,\nmore");
+  EXPECT_FALSE(engine.JoinMultiLineValues(deck, 0));
+  EXPECT_TRUE(Log().isEmpty());
+  Load("{TEXT=1,\nmore");
+  EXPECT_FALSE(engine.JoinMultiLineValues(deck, 1));
+  EXPECT_EQ(Log(), QStringList({"1: Multi-line start without end"}));
+  EXPECT_EQ(Lines(), QStringList({"TEXT=1,more", ""}));
+}
+
+TEST_F(LabelPass, PilcrowSplitsLinesInTheSecondStep) {
+  Load(
+      U("TEXT=1,a\xC2\xB6rectangle=1,2\xC2\xB6"
+        "endif\nLINE=2"));
+  engine.LabelPass(deck, 0);
+  EXPECT_EQ(deck.Lines.Count(), 2);
+  engine.LabelPass(deck, 1);
+  EXPECT_EQ(Lines(), QStringList({"TEXT=1,a", "RECTANGLE=1,2", "ENDIF", "LINE=2"}));
+  EXPECT_EQ(deck.LineOrigins.ToQStringList(), QStringList({"1", "1", "1", "2"}));
+}
+
+TEST_F(LabelPass, GeneratorLinesTakeThePlaceOfTheirLine) {
+  EXPECT_TRUE(Validate("CARDS=3\nRECTANGLE%,J,1,3=1,{J},2,2\nTEXT=1,x"));
+  EXPECT_EQ(Lines(),
+            QStringList({"CARDS=3", "RECTANGLE=1,1,2,2", "RECTANGLE=1,2,2,2", "RECTANGLE=1,3,2,2", "TEXT=1,x"}));
+  EXPECT_EQ(deck.LineOrigins.ToQStringList(), QStringList({"1", "2", "2", "2", "3"}));
+}
+
+TEST_F(LabelPass, HugeLoopsAreStopped) {
+  EXPECT_FALSE(Validate("[all]%&,i,1,2000000000=a"));
+  EXPECT_TRUE(Log().join("\n").contains("Label loop stopped after 10000 values")) << Log().join("\n").toStdString();
+}
+
+TEST_F(LabelPass, HugeEnumerationsAreStopped) {
+  EXPECT_FALSE(Validate("PR[p]100=abcdefghij|klmnopqrst"));
+  EXPECT_TRUE(Log().join("\n").contains("Label too large, its enumeration was stopped: [P]"));
+}
+
+}  // namespace

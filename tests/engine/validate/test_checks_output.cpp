@@ -1,0 +1,197 @@
+#include "ChecksFixture.h"
+#include "deck/u_DeckRecords.h"
+
+using plyvane::test::ChecksTest;
+
+TEST_F(ChecksTest, SaveIsOnlyChecked) {
+  RunCases({
+      {{"SAVE=1,out.png,0,0"}, {WrongDirective("SAVE", "SAVE=1,out.png,0,0")}},
+      {{"SAVE=1-3,out.png"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 3); }},
+      {{"SAVE=1,out.png,0,0,0,1,#FF0000|#00FF00,z.zip,m.png,{w},,,AQ,x"},
+       {"1: Warning - element's width equal to zero", "1: Invalid color <#FF0000|#00FF00>",
+        "1: Invalid SAVE flags <AQ>, only A/S/K/F/C/R/T/L/W/E/B/N are accepted", "1: Invalid expression <x>"}},
+  });
+}
+
+TEST_F(ChecksTest, SavePdfFlagsQueueTheirSettings) {
+  const QString profile = WriteFile("print.icc", "profile");
+  RunCases({
+      {{"SAVEPDF=cards.pdf,ajscoNM", "SAVEPDF=plain.pdf"},
+       {},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.PdfOutputCount(), 2);
+         EXPECT_EQ(d.PdfOutputName(0), "cards.pdf");
+         const TPDFData* pdf = d.PdfOutput(0);
+         EXPECT_TRUE(pdf->PdfA && pdf->JpegCompression && pdf->ScaledImages && pdf->Cmyk && pdf->OpenPdf);
+         EXPECT_EQ(pdf->Compression, 3);  // of N and M the later in N, L, D, M wins
+         const TPDFData* plain = d.PdfOutput(1);
+         EXPECT_FALSE(plain->PdfA || plain->JpegCompression || plain->Cmyk);
+         EXPECT_EQ(plain->Compression, 2);
+       }},
+      {{"SAVEPDF=a.pdf,LD"}, {}, [](const TDeck& d) { EXPECT_EQ(d.PdfOutput(0)->Compression, 2); }},
+      {{"SAVEPDF=a.pdf,AQ"},
+       {"1: Invalid SAVEPDF flags <AQ>, only A/J/S/N/L/D/M/C/O are accepted"},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.PdfOutputCount(), 1);  // queued with the defaults
+         EXPECT_FALSE(d.PdfOutput(0)->PdfA);
+         EXPECT_EQ(d.PdfOutput(0)->Compression, 2);
+       }},
+      {{"SAVEPDF=a.pdf,C,"}, {"1: ICC profile not found: "}},
+      {{"SAVEPDF=a.pdf,C,print.icc"}, {}, [](const TDeck& d) { EXPECT_EQ(d.PdfOutput(0)->IccProfile, "print.icc"); }},
+  });
+}
+
+TEST_F(ChecksTest, GifPagesAndMergeRequests) {
+  RunCases({
+      {{"SAVEGIFA= anim*.png ,x,opt, #ff00ff"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Output.GifFileName, "anim.gif");
+         EXPECT_EQ(d.Output.GifDelay, 1000);
+         EXPECT_TRUE(d.Output.GifOnePalette && d.Output.GifPacked && d.Output.GifTransparent);
+         EXPECT_EQ(d.Output.GifTransparentColor, "#FF00FF");
+       }},
+      {{"SAVEGIFA=anim.gif,250,Z"},
+       {"1: Invalid SAVEGIFA flags <Z>, only O/P/T are accepted"},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Output.GifDelay, 250);
+         EXPECT_FALSE(d.Output.GifOnePalette);
+       }},
+      {{"SAVEPAGES=page.png,maybe,none.icc,#FFFFFF,mask.png"},
+       {"1: Invalid CMYK value <maybe>, only ON/OFF are accepted", "1: ICC profile not found: none.icc"},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.SavePagesFiles.Count(), 1);
+         EXPECT_EQ(d.SavePagesCmyk[0], "OFF");
+         EXPECT_EQ(d.SavePagesProfiles[0], "");
+         EXPECT_EQ(d.SavePagesMasks[0], "mask.png");
+       }},
+      {{"SAVEPAGES=\"page.png\",on,"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.SavePagesFiles[0], "page.png");
+         EXPECT_EQ(d.SavePagesCmyk[0], "ON");
+       }},
+      {{"MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,a.pdf|b.pdf,1-2,90", "MERGEPDF=all.pdf,c.pdf"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.MergeResults.Count(), 2);
+         EXPECT_EQ(d.MergeSources[1], "c.pdf");
+       }},
+  });
+}
+
+TEST_F(ChecksTest, ModulePdfTakesTheLastFont) {
+  RunCases({
+      {{"FONT=DejaVu Sans,14,,#FF0000,#FFFF00", "MODULEPDF=out.pdf,in.pdf,x,1%,2,{3},4,hello"},
+       {},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.ModuleFields.Count(), 1);
+         EXPECT_EQ(d.ModuleFields[0], "out.pdf|in.pdf");
+         const auto* f = d.ModulePdfField(0);
+         ASSERT_NE(f, nullptr);
+         EXPECT_EQ(f->Page, 1);
+         EXPECT_EQ(f->X, 0);  // not a plain number
+         EXPECT_DOUBLE_EQ(f->Y, 2 / 2.54 * 96);
+         EXPECT_EQ(f->Width, 0);
+         EXPECT_EQ(f->Text, "hello");
+         EXPECT_EQ(f->Alignment, "LEFT");
+         EXPECT_FALSE(f->Multiline || f->Transparent);
+         EXPECT_EQ(f->Type, 0);
+         EXPECT_EQ(f->FontName, "DejaVu Sans");
+         EXPECT_EQ(f->FontSize, 14);
+         EXPECT_EQ(f->FontColor, RGBColor(255, 0, 0));
+       }},
+      {{"UNIT=INCH", "MODULEPDF=out.pdf,in.pdf,2,1,1,1,1,,right,on,off,checkbox"},
+       {},
+       [](const TDeck& d) {
+         const auto* f = d.ModulePdfField(0);
+         ASSERT_NE(f, nullptr);
+         EXPECT_EQ(f->Page, 2);
+         EXPECT_DOUBLE_EQ(f->X, 96);
+         EXPECT_EQ(f->Alignment, "RIGHT");
+         EXPECT_TRUE(f->Multiline);
+         EXPECT_EQ(f->Type, 1);
+         EXPECT_EQ(f->FontName, "Arial");  // no FONT line
+       }},
+      {{"MODULEPDF=out.pdf,in.pdf,1,0,0,1,1,,up,yes,no,radio"},
+       {"1: Invalid alignment <UP>, only LEFT/CENTER/RIGHT are accepted",
+        "1: Invalid MODULEPDF switch value <YES>, only ON/OFF are accepted",
+        "1: Invalid MODULEPDF switch value <NO>, only ON/OFF are accepted",
+        "1: Invalid type <RADIO>, only TEXT/CHECKBOX are accepted"},
+       [](const TDeck& d) { EXPECT_EQ(d.ModuleFields.Count(), 1); }},
+      {{"MODULEPDF=out.pdf,in.pdf,1,0,0,1"}, {WrongDirective("MODULEPDF", "MODULEPDF=out.pdf,in.pdf,1,0,0,1")}},
+  });
+}
+
+TEST_F(ChecksTest, DisplayQueuesOneSheetPerFile) {
+  RunCases({
+      {{"DISPLAY="},
+       {},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.DisplayItemCount(), 1);
+         EXPECT_EQ(d.DisplayItemName(0), "");
+         EXPECT_EQ(d.DisplayItem(0)->FirstCard, 1);
+       }},
+      {{"RECTANGLE=1-20,0,0,1,1,#000000", "DISPLAY=a.png|b.png|c.png,1|10,9|18"},
+       {},
+       [](const TDeck& d) {
+         ASSERT_EQ(d.DisplayItemCount(), 3);
+         EXPECT_EQ(d.DisplayItemName(2), "c.png");
+         EXPECT_EQ(d.DisplayItem(1)->FirstCard, 10);
+         EXPECT_EQ(d.DisplayItem(1)->LastCard, 18);
+         EXPECT_EQ(d.DisplayItem(2)->FirstCard, 1);
+         EXPECT_EQ(d.DisplayItem(2)->LastCard, 9);
+       }},
+      {{"DISPLAY=s.png,1,4,3x3/2,\"2-5\",#FFFFFF,m.png,8,0,0,50%,50%,>=800,<=600"},
+       {},
+       [](const TDeck& d) {
+         const TDisplayData* s = d.DisplayItem(0);
+         ASSERT_NE(s, nullptr);
+         EXPECT_EQ(s->Columns, 3);
+         EXPECT_EQ(s->Rows, 3);
+         EXPECT_EQ(s->CardsPerFile, 2);
+         EXPECT_EQ(s->RangeText, "2-5");
+         EXPECT_EQ(s->TransparentColor, "#FFFFFF");
+         EXPECT_EQ(s->MaskFile, "m.png");
+         EXPECT_EQ(s->Bitplanes, 1);
+         EXPECT_TRUE(s->HasArea);
+         EXPECT_DOUBLE_EQ(s->CardWidth, 3);
+         EXPECT_EQ(s->WidthMode, 1);
+         EXPECT_EQ(s->ResizeWidth, 800);
+         EXPECT_EQ(s->HeightMode, -1);
+         EXPECT_EQ(d.Run.DeckSize, 5);
+       }},
+      {{"DISPLAY=s.png,1,9,4"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.DisplayItem(0)->Columns, 4);
+         EXPECT_EQ(d.DisplayItem(0)->Rows, 0);
+       }},
+      {{"DISPLAY=a.png|b.png,one,2"},
+       {"1: Wrong number <one>", "1: Wrong number <one>"},
+       [](const TDeck& d) { EXPECT_EQ(d.DisplayItemCount(), 0); }},
+      {{"DISPLAY=a.png,1,2,3,x-"}, {"1: Wrong range <x->"}, [](const TDeck& d) { EXPECT_EQ(d.DisplayItemCount(), 1); }},
+      {{"DISPLAY=a.png,1"}, {WrongDirective("DISPLAY", "DISPLAY=a.png,1")}},
+  });
+}
+
+TEST_F(ChecksTest, RenderSetsTheBuildRange) {
+  RunCases({
+      {{"RECTANGLE=1-9,0,0,1,1,#000000", "RENDER=2,4,fronts"},
+       {},
+       [this](const TDeck& d) {
+         EXPECT_EQ(d.FirstCard, 2);
+         EXPECT_EQ(d.LastCard, 4);
+         EXPECT_TRUE(d.Run.RangeFromScript);
+         EXPECT_EQ(ui.renderings, QStringList{"FRONTS (2, 4)"});
+       }},
+      {{"RENDER=1,3,backs,\"7-12\""},
+       {},
+       [this](const TDeck& d) {
+         EXPECT_EQ(d.Run.RenderRange, "7-12");
+         EXPECT_EQ(d.Run.DeckSize, 12);
+         EXPECT_EQ(ui.renderings, QStringList{"BACKS (1, 3) 7-12"});
+       }},
+      {{"RENDER=1,3,,q-"}, {"1: Wrong range <q->"}, [](const TDeck& d) { EXPECT_EQ(d.Run.RenderRange, ""); }},
+  });
+}

@@ -1,0 +1,75 @@
+#include "ChecksFixture.h"
+
+using plyvane::test::ChecksTest;
+
+namespace {
+
+const char* const kWidthZero = "1: Warning - element's width equal to zero";
+const char* const kHeightZero = "1: Warning - element's height equal to zero";
+
+}  // namespace
+
+TEST_F(ChecksTest, ShapeWithWrongCountGivesOnlyTheWrongDirectiveMessage) {
+  RunCases({
+      {{"RECTANGLE=1-4,0,0,0,1"},
+       {WrongDirective("RECTANGLE", "RECTANGLE=1-4,0,0,0,1")},
+       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 0); }},  // no range counted, no zero warning
+      {{"ELLIPSE=1,0,0,1,1,#000000,,1,9"}, {WrongDirective("ELLIPSE", "ELLIPSE=1,0,0,1,1,#000000,,1,9")}},
+      {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2"}, {WrongDirective("POLYGON", "POLYGON=1,0,0,1,1,6,0,#000000,,1,2")}},
+      {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,4,5"},
+       {WrongDirective("POLYGON", "POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,4,5")}},
+      {{"BEZIERS=1,0,0,1"}, {WrongDirective("BEZIERS", "BEZIERS=1,0,0,1")}},
+      {{"BEZIERS=1-7"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 7); }},
+  });
+}
+
+TEST_F(ChecksTest, ZeroSizeIsAWarningBeforeTheParameterErrors) {
+  RunCases({
+      {{"RECTANGLE=1-3,0,0,0,1,#FF0000"},
+       {kWidthZero},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Run.DeckSize, 3);
+         EXPECT_EQ(d.Lines[0], "RECTANGLE=1-3,0,0,0,1,#FF0000");  // the line stays
+       }},
+      {{"CIRCLE=1,0,0,0.0,00,#FF0000"}, {kWidthZero, kHeightZero}},
+      {{"RECTANGLE=1,0,0,0%,{0},#FF0000"}, {}},
+      {{"RECTANGLE=1,0,0,0,\" 000 \",#FF0000"}, {}},
+      {{"RECTANGLE=1,x,0,0,1,#FF0000"}, {kWidthZero, "1: Invalid expression <x>"}},
+      {{"RECTANGLE=1,0,0,,1,#FF0000"}, {"1: Invalid expression <>"}},  // empty: an error, no warning
+      {{"STAR=1,0,0,1,0,5,0,1,#000000"}, {kHeightZero}},
+      {{"TRIANGLE=1,0,0,0,0,1,1,#000000"}, {}},  // no box to warn about
+  });
+}
+
+TEST_F(ChecksTest, EveryBadParameterIsReportedInOrder) {
+  RunCases({
+      {{"RECTANGLE=1,x,y,1,1,#00000K,qq,k"},
+       {"1: Invalid expression <x>", "1: Invalid expression <y>", "1: Invalid color <#00000K>",
+        "1: Invalid color | keyword <qq>", "1: Invalid expression <k>"},
+       [](const TDeck& d) { EXPECT_TRUE(d.Lines[0].startsWith('\'')); }},
+      {{"RECTANGLE=1,0,0,1,1,#000000,,"}, {"1: Invalid expression <>"}},  // empty thickness
+      {{"RECTANGLE=1,0,0,1,1,#000000,empty,1"}, {}},
+      {{"ROUNDRECT=1,{a},{b},{c},{d},{e},{f},{g},{h},{i},{j}"}, {}},
+      {{"TRIANGLE=1,0,0,1,1,2,2,#000000,,"}, {"1: Invalid expression <>"}},
+      {{"PIE=1,0,0,1,1,0,90,#000000,,"}, {"1: Invalid expression <>"}},
+      {{"POLYGON=1,0,0,1,1,6,0,#000000,,"}, {}},  // an empty thickness of POLYGON is skipped
+      {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,,x"}, {"1: Invalid expression <x>"}},
+      {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,q"}, {"1: Zoom not valid: q"}},
+      {{"STAR=1,0,0,1,1,n,0,1,#000000,,1,0,schema"}, {"1: Invalid expression <n>"}},
+      {{"POLY=1,0,0,#000000,nope"}, {"1: Invalid color | keyword <nope>"}},
+      {{"BEZIER=1,0,0,1,1,2,2,3,3,#000000,,,,,"}, {}},
+  });
+}
+
+TEST_F(ChecksTest, PatternsAndFlagsAcceptTheirLettersInAnyCase) {
+  RunCases({
+      {{"LINE=1,0,0,1,1,#000000,1,ods"}, {}},
+      {{"LINE=1,0,0,1,1,#000000,1,o|D s"}, {}},
+      {{"LINE=1,0,0,1,1,#000000,1,"}, {}},
+      {{"LINE=1,0,0,1,1,#000000,1,x"}, {"1: Invalid pattern <x>, only O/D/S are accepted"}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,fr"}, {}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,q"}, {"1: Invalid ROUNDRECT flags <q>, only F/R are accepted"}},
+      {{"LINERECT=1,0,0,1,1,#000000,1,o,,,tZ"}, {"1: Invalid LINERECT flags <tZ>, only T/R/B/L/H/V/D/G are accepted"}},
+      {{"LINERECT=1,0,0,1,1,#000000,1,o,,,TRBL|HVDG"}, {}},
+  });
+}

@@ -1,0 +1,98 @@
+#include "ChecksFixture.h"
+
+using plyvane::test::ChecksTest;
+
+TEST_F(ChecksTest, TextParametersAndCounts) {
+  RunCases({
+      {{"TEXT=1,a,0,0,1"}, {WrongDirective("TEXT", "TEXT=1,a,0,0,1")}},
+      {{"TEXT=1,a,0,0,1,1,left,top,0,100,1,1,{0},1,1,9"},
+       {WrongDirective("TEXT", "TEXT=1,a,0,0,1,1,left,top,0,100,1,1,{0},1,1,9")}},
+      {{"FONTALIAS=1,ON,x"}, {WrongDirective("FONTALIAS", "FONTALIAS=1,ON,x")}},
+      {{"TEXTLIMIT=1,ON,ON,ON"}, {WrongDirective("TEXTLIMIT", "TEXTLIMIT=1,ON,ON,ON")}},
+      {{"TEXT=1-5,Hello,0,0,1,1,,center,"},
+       {"1: Invalid alignment <>, only LEFT/CENTER/RIGHT are accepted"},
+       [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 5); }},
+      {{"TEXT=1,a,0,0,1,1,left|RIGHT,wwTop|Center"}, {}},
+      {{"TEXT=1,a,0,0,1,1,middle,up"},
+       {"1: Invalid alignment <middle>, only LEFT/CENTER/RIGHT are accepted",
+        "1: Invalid alignment <up>, only TOP/CENTER/BOTTOM/WORDWRAP/CHARWRAP/WWTOP/WWCENTER/WWBOTTOM are accepted"}},
+      {{"TEXT=1,a,0,0,0,1"}, {"1: Warning - element's width equal to zero"}},
+      {{"TEXT=1,a,0,0,0%,{0}"}, {}},
+      // TEXT skips an empty alpha; TEXTFONT checks it.
+      {{"TEXT=1,a,0,0,1,1,left,top,,"}, {}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,,"}, {"1: Invalid expression <>"}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,{s},{st},#FF0000,#000000,,,,,,"}, {}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,1x,bk|i,#FF0000"},
+       {"1: Invalid size <1x>", "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <bk|i>"}},
+      {{"TEXTLIMIT=1,on,off"}, {}},
+      {{"TEXTLIMIT=1,yes,"},
+       {"1: Invalid flag for text <YES>, only ON/OFF are accepted",
+        "1: Invalid flag for HTML <>, only ON/OFF are accepted"}},
+      {{"FONTALIAS=1,maybe"}, {"1: Invalid font aliasing value <maybe>, only ON/OFF are accepted"}},
+  });
+}
+
+TEST_F(ChecksTest, FontStoresTheLastFontOfTheScript) {
+  RunCases({
+      {{"FONT=Arial,14,B,#FF0000,#00FF00"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Run.LastFontName, "Arial");  // installed through its metric alias
+         EXPECT_EQ(d.Run.LastFontSize, 14);
+         EXPECT_EQ(d.Run.LastFontColor, RGBColor(255, 0, 0));
+         EXPECT_EQ(d.Run.LastFontBackColor, RGBColor(0, 255, 0));
+       }},
+      {{"FONT=DejaVu Sans,12.5,,#000000"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Run.LastFontName, "DejaVu Sans");
+         EXPECT_EQ(d.Run.LastFontSize, 10);
+       }},
+      {{"FONT={f},{12},{b},#000000"},
+       {},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Run.LastFontName, "{f}");
+         EXPECT_EQ(d.Run.LastFontSize, 10);
+       }},
+      {{"FONT=Arial,20,,#000000", "FONT=Arial,1x,|,#0000FF"},
+       {"2: Invalid size <1x>", "2: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <|>"},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.Run.LastFontSize, 20);
+         EXPECT_EQ(d.Run.LastFontColor, RGBColor(0, 0, 255));
+       }},
+      {{"FONT=Arial,10,,#000000,#FFFFFF,1"}, {WrongDirective("FONT", "FONT=Arial,10,,#000000,#FFFFFF,1")}},
+      {{"FONT=Arial,10,,#000000,#FFFFFF,1,1,1"}, {WrongDirective("FONT", "FONT=Arial,10,,#000000,#FFFFFF,1,1,1")}},
+      {{"FONT=Arial,10,,#000000,#FFFFFF,1%,1|2,{3},x,1"}, {"1: Invalid expression <1|2>", "1: Invalid expression <x>"}},
+  });
+}
+
+TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
+  RunCases({
+      {{"FONT=Arial,12,,#000000", "FONT=Wingdings Pro,14,,#000000", "FONT=wingdings pro,16,,#000000"},
+       {"2: Unknown font <Wingdings Pro>", "3: Unknown font <wingdings pro>"},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Wingdings Pro"});
+         EXPECT_EQ(d.Run.LastFontName, "Arial");  // a missing font leaves the name
+         EXPECT_EQ(d.Run.LastFontSize, 16);       // but not the size
+         EXPECT_EQ(d.Lines[1].left(1), "'");
+       }},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Comic"}, {"1: Unknown font <Comic>"}},
+      // FONTCHANGE maps only the lines below it.
+      {{"FONT=Comic,10,,#000000", "FONTCHANGE=Comic,DejaVu Sans", "FONT=Comic,10,,#000000"},
+       {"1: Unknown font <Comic>"},
+       [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "Comic"); }},
+      {{"FONTCHANGE=Comic,Papyrus", "FONT=Comic,10,,#000000"},
+       {"1: Unknown font <Papyrus>", "2: Unknown font <Comic>"},
+       [](const TDeck& d) {
+         EXPECT_EQ(d.MissingFonts.ToQStringList(), (QStringList{"Papyrus", "Comic"}));
+       }},
+      {{"FONTRANGE=1,Arial|Papyrus,10,B|I,#000000"},
+       {"1: Unknown font <Arial|Papyrus>"},
+       [](const TDeck& d) { EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Arial|Papyrus"}); }},
+      {{"FONTRANGE=1,{f},{10},B|Q|k,#000000"},
+       {"1: Unknown font <{f}>", "1: Invalid size <{10}>",
+        "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <B|Q|k>"}},
+      {{"FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1"},
+       {WrongDirective("FONTRANGE", "FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1")}},
+  });
+}

@@ -1,0 +1,182 @@
+#include "ValidateFixture.h"
+#include "engine/validate/u_DirectiveChecker.h"
+
+using plyvane::test::TRecordingUi;
+using plyvane::test::ValidateTest;
+
+namespace {
+
+QString SyntaxOf(const char* directive) {
+  return KeywordSyntax(IndexOfKeywordName(QString::fromUtf8(directive)));
+}
+
+}  // namespace
+
+TEST(DirectiveChecks, EveryRegisteredNameIsADirective) {
+  EXPECT_TRUE(TDirectiveChecks::Table().UnknownNames().isEmpty())
+      << TDirectiveChecks::Table().UnknownNames().join(' ').toStdString();
+  EXPECT_EQ(TDirectiveChecks::DispatchNumber("RECTANGLE"),
+            DirectivePosition(DMBase().DirectiveIndex, "RECTANGLE") + 1);
+  EXPECT_EQ(TDirectiveChecks::DispatchNumber("rectangle"), 0);
+}
+
+TEST(DirectiveChecks, GenericCountsComeFromTheVocabularyRow) {
+  struct Case {
+    const char* directive;
+    int minimum;
+    int maximum;
+  } cases[] = {{"RECTANGLE", 6, 8}, {"CASEELSE", 0, 0}, {"FOR", 3, 4}, {"CARDSIZE", 2, 2}};
+  for (const Case& c : cases) {
+    int minimum = -1, maximum = -1;
+    VocabularyParamCounts(IndexOfKeywordName(c.directive), minimum, maximum);
+    EXPECT_EQ(minimum, c.minimum) << c.directive;
+    EXPECT_EQ(maximum, c.maximum) << c.directive;
+  }
+}
+
+// Directives whose own checks come later: the count against the vocabulary
+// row and the card range, nothing more.
+TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
+  struct Case {
+    const char* line;
+    QString message;
+    int highest;
+  } cases[] = {
+      {"FILL=1-3,0,0,#000000,#FFFFFF", "", 3},
+      {"FILL=1-3,0,0,#000000,#FFFFFF,BA", "", 3},
+      {"FILL=1,0,0,#000000", "1: Wrong directive <" + SyntaxOf("FILL") + "> : FILL=1,0,0,#000000", 0},
+      {"FILL=x,0,0,#000000,#FFFFFF", "1: Wrong range <x>", 0},
+      {"FILL=1-3,anything,at,all,here", "", 3},
+      {"PAGEFONT=Arial,10,B,#000000", "", 0},
+  };
+  for (const Case& c : cases) {
+    const QStringList log = Validate(QString::fromUtf8(c.line));
+    EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.line;
+    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line;
+  }
+}
+
+TEST_F(ValidateTest, KeywordsThatAreNoDirectiveNeedAnEqualsSign) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"FOO", "1: Wrong directive <FOO> : "},
+      {"FOO=1", nullptr},
+      {"SEQUENCE", "1: Wrong directive <SEQUENCE> : "},
+      {"<FRAME1>=0,0,1,1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QStringList log = Validate(QString::fromUtf8(c.line));
+    EXPECT_EQ(log, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.line;
+  }
+}
+
+TEST_F(ValidateTest, ForAndNextChecks) {
+  struct Case {
+    QStringList script;
+    QString message;
+  } cases[] = {
+      {{"FOR=A,1,3", "NEXT"}, ""},
+      {{"FOR=b,1,{2*2},2", "NEXT"}, ""},
+      {{"FOR=K,1,3", "NEXT"}, "1: Invalid counter <K>, valid counters are ABCDEFGHIJ"},
+      {{"FOR=A,1,x", "NEXT"}, "1: Invalid integer expression <x>"},
+      {{"FOR=A,1", "NEXT"}, "1: Wrong directive <" + SyntaxOf("FOR") + "> : FOR=A,1"},
+      {{"FOR=A,1,2", "NEXT=1"}, "2: Wrong directive <" + SyntaxOf("NEXT") + "> : NEXT=1"},
+  };
+  for (const Case& c : cases) {
+    const QStringList log = Validate(c.script);
+    EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.script.join('|').toStdString();
+  }
+}
+
+TEST_F(ValidateTest, BranchesNotTakenAreCheckedOnlyWithValidateIf) {
+  const QStringList script = {"IF=1=2", "OVERSAMPLE=0", "HTMLTEXT=1,x,0,0,1,1", "ENDIF"};
+  EXPECT_EQ(Validate(script), QStringList{"2: Invalid oversample value (only positive numbers allowed): 0"});
+
+  DMBase().SetValidateIf(false);
+  EXPECT_TRUE(Validate(script).isEmpty());
+  EXPECT_TRUE(deck->Run.UsesTextRenderer);  // still marked, though not checked
+
+  EXPECT_EQ(Validate({"IF=1=1", "OVERSAMPLE=0", "ENDIF"}),
+            QStringList{"2: Invalid oversample value (only positive numbers allowed): 0"});
+}
+
+TEST_F(ValidateTest, LinesCallingLabelFunctionsOnlyCountTheirRange) {
+  struct Case {
+    const char* line;
+    int highest;
+  } cases[] = {
+      {"RECTANGLE=1-7,CALC(1+1),x,y,z", 7},
+      {"COPYCARD=9,4,CALC(2)", 9},
+      {"RENDER=a,b,c,5-6,CALC(1)", 6},
+      {"RECTANGLE=AUTORANGE(2),CALC(1)", 0},
+      {"OVERSAMPLE=CALC(0)", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Validate(QString::fromUtf8(c.line)).isEmpty()) << c.line;
+    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line;
+  }
+}
+
+TEST_F(ValidateTest, BookmarksMarkTheFirstCardSizeVisualAndLinkLines) {
+  TRecordingUi ui;
+  ui.bookmarks.insert(7, QPoint(1, 1));
+  engine.SetValidationUi(&ui);
+  Validate({"CARDS=1", "CARDSIZE=6,9", "LINK=data.csv", "VISUAL", "ENDVISUAL", "CARDSIZE=5,8", "LINK=other.csv"});
+  EXPECT_FALSE(ui.bookmarks.contains(7));  // cleared when the checker starts
+  EXPECT_EQ(ui.bookmarks.value(2), QPoint(2, 10));
+  EXPECT_EQ(ui.bookmarks.value(3), QPoint(3, 6));
+  EXPECT_EQ(ui.bookmarks.value(4), QPoint(5, 1));
+}
+
+// ---- the four error routines ----
+
+class ValidationMessagesTest : public ValidateTest {
+ protected:
+  void SetUp() override {
+    ValidateTest::SetUp();
+    deck->LoadLines("A=1\nB=2\nC=3");
+    deck->LineOrigins.Put(2, "lib.voz");
+    engine.SetValid(true);
+  }
+  TValidation run{engine, *deck};
+};
+
+TEST_F(ValidationMessagesTest, WarningsListTheLineButLeaveItInPlace) {
+  run.ValidationWarning("careful", 0);
+  run.ValidationError("wrong", 1);
+  EXPECT_EQ(shown.Lines(), (QStringList{"1: careful", "2: wrong"}));
+  EXPECT_EQ(deck->Lines.ToQStringList(), (QStringList{"A=1", "'B=2", "C=3"}));
+  EXPECT_EQ(deck->ErrorLines.Count(), 2);
+  EXPECT_TRUE(run.Valid());
+  EXPECT_EQ(run.FirstErrorLine, 1);
+  EXPECT_TRUE(deck->Run.HasErrors);
+}
+
+TEST_F(ValidationMessagesTest, OriginsThatAreNoLineNumberOrOutOfRangeLeaveNoJump) {
+  run.ValidationError("from a file", 2);
+  EXPECT_EQ(run.FirstErrorLine, -1);
+  run.ValidationError("nowhere", 99);
+  EXPECT_EQ(shown.Lines(), (QStringList{"lib.voz: from a file", "0: nowhere"}));
+  EXPECT_EQ(deck->Lines.ToQStringList(), (QStringList{"A=1", "B=2", "'C=3"}));
+}
+
+TEST_F(ValidationMessagesTest, AfterAFailNothingMoreIsReported) {
+  run.ValidationFail("broken", 1);
+  run.ValidationFail("again", 0);
+  run.ValidationError("later", 0);
+  EXPECT_EQ(shown.Lines(), QStringList{"2: broken"});
+  EXPECT_FALSE(run.Valid());
+  EXPECT_EQ(run.FirstErrorLine, 1);
+  EXPECT_EQ(deck->Lines[0], "A=1");
+}
+
+TEST_F(ValidationMessagesTest, StopErrorsTurnsTheFirstLineErrorIntoAFail) {
+  DMBase().SetStopErrors(true);
+  run.ValidationWarning("first", 1);
+  run.ValidationError("second", 0);
+  EXPECT_EQ(shown.Lines(), QStringList{"2: first"});
+  EXPECT_FALSE(run.Valid());
+  EXPECT_EQ(deck->Lines[1], "B=2");  // a fail does not comment the line out
+}
