@@ -100,7 +100,7 @@ struct TParamRule {
   int Last = 0;
   TCheck Check = TCheck::Position;
   const char* Message = nullptr;   // the message's fixed prefix (UTF-8)
-  const char* Accepted = nullptr;  // Words: the accepted words joined by "/"
+  const char* Accepted = nullptr;  // what the message lists as accepted, joined by "/"; Words tests against it
   unsigned Options = 0;
   int Which = 1;  // Flags: the directive's first or second flags parameter
 
