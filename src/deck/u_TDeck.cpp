@@ -486,6 +486,8 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
+  Tracks.Clear();
+  ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();

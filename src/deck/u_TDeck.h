@@ -14,6 +14,7 @@
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DMData.h"
 #include "deck/u_DeckViews.h"
+#include "deck/u_GradientPaint.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "deck/u_TObjLayer.h"
@@ -23,7 +24,6 @@
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
 #include "platform/TRect.h"
-
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -50,46 +50,6 @@ struct TDeckTraces {
   TStringList ColorsTrace;
   TStringList HtmlKeyTrace;
 };
-
-// The parts of a gradient fill that the painters need; FillGradient reads
-// them from a gradient text and hands them to PaintGradient.
-enum class TGradientKind { Noise, RandomFill, Special, Axes };
-struct TGradientRequest {
-  TGradientKind Kind = TGradientKind::Axes;
-  TRect Rect;
-  QList<TColor> Colors;
-  bool OnlyMarker = false;
-  TColor MarkerColor;
-  // Noise and random fills.
-  int NoiseLevel = 0;
-  int Spread = 0;
-  int Passes = 1;
-  int Streaks = 0;  // the number of "ç" in the gradient text
-  bool Special = false;
-  double Compression = 1;
-  // Special gradients: 0 radial, 1 ellipse, 2 square, 3 rhombus, 4 conic, 5 star.
-  int SpecialKind = 0;
-  int StarPoints = 0;
-  bool CenterAtPoint = false;
-  QPoint Point;
-  QString GradientMap;
-  double Rotation = 0;
-  double Factor = 1;
-  double Twist = 0;
-  double Scatter = 0;
-  // Axes: the centre (or the two ends of a single axis) and one end per axis.
-  QList<QPoint> Points;
-  QList<QPoint> AxisPoints;
-  QStringList ColorTexts;  // one "#" colour list per axis
-  QList<double> Angles;
-  int SectorMode = 0;
-};
-
-// The one entry to the gradient painters of the shape directives.
-using TGradientPainter = std::function<void(QImage& bitmap, const TGradientRequest& request)>;
-void PaintGradient(QImage& bitmap, const TGradientRequest& request);
-// Replaces the painter PaintGradient calls (null restores the built-in one).
-void SetGradientPainter(TGradientPainter painter);
 
 // The deck's labels as the label substitution reads them.
 class TDeckLabels : public ILabelStore {
@@ -496,6 +456,11 @@ public:
   void FillBounds(const QImage& bitmap, TColor color, QPoint& topLeft, QPoint& bottomRight) const;
 
   void AddBatch(const QString& command, const QString& flags);
+  // Runs the command with the card number, the card count and the script's
+  // file as its arguments; its exit code, or -1 when it failed.
+  int RunBatchCommand(const QString& command, int card);
+  // Every BATCH command whose flags hold the letter, in order.
+  void RunBatch(QChar flag, int card);
 
   void SetFileStamp(const QString& file);
   bool AnyFileChanged() const;
@@ -526,6 +491,10 @@ public:
   QString SetColorHsv(const QString& color, int saturation, int value, int hue);
   QString ChooseColorByTest(const QString& text);
   QString SampleCardColor(const QImage& bitmap, const QString& text);
+  // A COLORS value: a sample of the card, a choice by test and an HSV change
+  // are each resolved once, in this order; any other text stays as written
+  // (so a register of "H" letters stays random).
+  QString ResolveColorsValue(const QImage& bitmap, const QString& text);
   QString NearColor(const QString& text, const QString& reference);
   void ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
                     bool rgb, const QStringList& sources, const QStringList& replacements, int mode,
@@ -699,12 +668,6 @@ QString TrimOutsideMarkers(const QString& text);
 
 // The integer point turned by the angle (radians), halves rounded to even.
 QPoint RotatePoint(QPoint p, double angle);
-
-// The most frequent colour of the pixels in columns x1 .. x2 - 1 and rows
-// y1 .. y2 - 1 (the part on the bitmap) whose brightness lies between the two
-// bounds; the first colour to reach the highest count wins a tie; white
-// when no pixel qualifies.
-TColor MostFrequentColor(const QImage& bitmap, int x1, int y1, int x2, int y2, int minBrightness, int maxBrightness);
 
 // The program-wide counters record that validation, range expansion and the
 // page header and footer evaluate against: no card (-1) and no frame (-1).

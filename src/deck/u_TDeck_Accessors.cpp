@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
@@ -14,6 +15,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_ValueClasses.h"
@@ -343,6 +345,20 @@ void TDeck::FillBounds(const QImage& bitmap, TColor color, QPoint& topLeft, QPoi
 void TDeck::AddBatch(const QString& command, const QString& flags) {
   BatchCommands.Add(command);
   BatchFlags.Add(flags);
+}
+
+int TDeck::RunBatchCommand(const QString& command, int card) {
+  // A file beside the script runs from there; any other name is looked up
+  // on the search path.
+  const QString local = FindExistingFile(WorkFolder, command);
+  return ExecuteAndWait(local.isEmpty() ? command : local,
+                        {QString::number(card), QString::number(Run.CardsCount), FileName},
+                        kDefaultExecTimeoutMs, WorkFolder);
+}
+
+void TDeck::RunBatch(QChar flag, int card) {
+  for (int i = 0; i < BatchCommands.Count() && i < BatchFlags.Count(); ++i)
+    if (UpperCase(BatchFlags[i]).contains(UpCase(flag))) RunBatchCommand(BatchCommands[i], card);
 }
 
 void TDeck::SetFileStamp(const QString& file) {

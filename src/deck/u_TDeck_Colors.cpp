@@ -5,7 +5,6 @@
 #include "deck/u_TDeck.h"
 
 #include <QFile>
-#include <QHash>
 #include <cmath>
 
 #include "foundation/u_Float.h"
@@ -16,15 +15,11 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "platform/BitmapTransforms.h"
 
 namespace {
 
 constexpr int kColorTextLength = 7;
-
-TGradientPainter& InstalledPainter() {
-  static TGradientPainter painter;
-  return painter;
-}
 
 bool Is24BitBitmap(const QImage& bitmap) {
   return bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_RGB888;
@@ -90,10 +85,6 @@ int PngColorType(const QString& file) {
   return quint8(head[25]);
 }
 
-QString ColorText(TColor c) {
-  return ColorToHtml(c);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,34 +93,6 @@ QString ColorText(TColor c) {
 QPoint RotatePoint(QPoint p, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return QPoint(Round(p.x() * c + p.y() * s), Round(-p.x() * s + p.y() * c));
-}
-
-TColor MostFrequentColor(const QImage& bitmap, int x1, int y1, int x2, int y2, int minBrightness,
-                         int maxBrightness) {
-  QHash<QRgb, int> counts;
-  QRgb best = 0;
-  int bestCount = 0;
-  for (int y = std::max(y1, 0); y < std::min(y2, bitmap.height()); ++y)
-    for (int x = std::max(x1, 0); x < std::min(x2, bitmap.width()); ++x) {
-      const QRgb rgb = bitmap.pixel(x, y) & 0xFFFFFFu;
-      const int brightness = ColorBrightness(QRgbToColor(rgb));
-      if (brightness < minBrightness || brightness > maxBrightness) continue;
-      const int n = ++counts[rgb];
-      // The first colour to reach the highest count keeps it.
-      if (n > bestCount) {
-        bestCount = n;
-        best = rgb;
-      }
-    }
-  return bestCount == 0 ? clWhite : QRgbToColor(best);
-}
-
-void PaintGradient(QImage& bitmap, const TGradientRequest& request) {
-  if (InstalledPainter()) InstalledPainter()(bitmap, request);
-}
-
-void SetGradientPainter(TGradientPainter painter) {
-  InstalledPainter() = std::move(painter);
 }
 
 // ---------------------------------------------------------------------------
@@ -190,7 +153,7 @@ QString TDeck::ShiftColorHsv(const QString& color, int saturation, int value, in
   hsv.v = ClampPercent(hsv.v + value);
   hsv.h = NormalizeAngle(hsv.h + hue);
   const TRGBBytes rgb = HSVToColor(hsv);
-  return ColorText(RGBColor(rgb.r, rgb.g, rgb.b));
+  return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
 QString TDeck::ScaleColorHsv(const QString& color, int saturation, int value, int hue) {
@@ -199,7 +162,7 @@ QString TDeck::ScaleColorHsv(const QString& color, int saturation, int value, in
   hsv.v = ClampPercent(hsv.v + hsv.v * value / 100);
   hsv.h = NormalizeAngle(hsv.h + hsv.h * hue / 100);
   const TRGBBytes rgb = HSVToColor(hsv);
-  return ColorText(RGBColor(rgb.r, rgb.g, rgb.b));
+  return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
 QString TDeck::SetColorHsv(const QString& color, int saturation, int value, int hue) {
@@ -208,7 +171,7 @@ QString TDeck::SetColorHsv(const QString& color, int saturation, int value, int 
   if (value != -1) hsv.v = ClampPercent(value);
   if (hue != -1) hsv.h = NormalizeAngle(hue);
   const TRGBBytes rgb = HSVToColor(hsv);
-  return ColorText(RGBColor(rgb.r, rgb.g, rgb.b));
+  return ColorToHtml(RGBColor(rgb.r, rgb.g, rgb.b));
 }
 
 QString TDeck::ChooseColorByTest(const QString& text) {
@@ -270,18 +233,37 @@ QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
     const int minimum = StrToIntDef(parts[4], 0);
     const int maximum = StrToIntDef(parts[5], 100);
     // Only the part of the rectangle that lies on the bitmap is sampled.
-    return ColorText(MostFrequentColor(bitmap, x1, y1, x2, y2, minimum, maximum)) + suffix;
+    return ColorToHtml(MostFrequentColor(bitmap, x1, y1, maximum, minimum, y2, x2)) + suffix;
   }
   if (x1 < 0 || y1 < 0 || x1 >= bitmap.width() || y1 >= bitmap.height()) return black;
-  return ColorText(QRgbToColor(bitmap.pixel(x1, y1))) + suffix;
+  return ColorToHtml(QRgbToColor(bitmap.pixel(x1, y1))) + suffix;
+}
+
+QString TDeck::ResolveColorsValue(const QImage& bitmap, const QString& text) {
+  QString value = text;
+  if (value.contains(QChar(0xE7))) value = SampleCardColor(bitmap, value);
+  if (value.contains(QLatin1Char('>')) || value.contains(QLatin1Char('<'))) value = ChooseColorByTest(value);
+  if (value.contains(QLatin1String("++")) || value.contains(QLatin1String("--"))) {
+    value.replace(QLatin1String("++"), QLatin1String("+"));
+    value.replace(QLatin1String("--"), QLatin1String("-"));
+    const TColorShift shift = ParseColorShift(value);
+    value = ShiftColorHsv(shift.color, shift.saturation, shift.brightness, shift.hue);
+  } else if (value.contains(QLatin1Char('+')) || value.contains(QLatin1Char('-'))) {
+    const TColorShift shift = ParseColorShift(value);
+    value = ScaleColorHsv(shift.color, shift.saturation, shift.brightness, shift.hue);
+  } else if (value.contains(QLatin1Char('='))) {
+    const TColorSet set = ParseColorSet(value);
+    value = SetColorHsv(set.color, set.saturation, set.brightness, set.hue);
+  }
+  return value;
 }
 
 QString TDeck::NearColor(const QString& text, const QString& reference) {
   if (text.size() < kColorTextLength) return RandomDistinctColor();
   const quint32 c = ParseColor(text.left(kColorTextLength)).value & 0xFFFFFFu;
   if (text.left(kColorTextLength) != reference.left(kColorTextLength))
-    return c == 0 ? QStringLiteral("#000001") : ColorText(TColor(c - 1));
-  return c == 0xFFFFFF ? QStringLiteral("#FFFFFE") : ColorText(TColor(c + 1));
+    return c == 0 ? QStringLiteral("#000001") : ColorToHtml(TColor(c - 1));
+  return c == 0xFFFFFF ? QStringLiteral("#FFFFFE") : ColorToHtml(TColor(c + 1));
 }
 
 void TDeck::ChangeColors(QImage& bitmap, int left, int top, int right, int bottom, int tolerance, int cornerRadius,
@@ -497,7 +479,7 @@ void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int heigh
         }
       }
       QString colorList;
-      for (TColor c : req.Colors) colorList += ColorText(c);
+      for (TColor c : req.Colors) colorList += ColorToHtml(c);
       for (int i = 0; i < axisCount; ++i) req.ColorTexts.append(colorList);
       for (int i = 0; i < bands.Count(); ++i) {
         const auto* band = static_cast<const TObjBand*>(bands.Objects(i));
@@ -518,6 +500,6 @@ void TDeck::AddGradientBand(const QString& color, QPoint point, double angle, do
 QString TDeck::MixColors(const QString& color1, const QString& color2) {
   const TColor a = ParseColor(ResolveColorLetters(color1));
   const TColor b = ParseColor(ResolveColorLetters(color2));
-  return ColorText(RGBColor(Round((GetRValue(a) + GetRValue(b)) / 2.0), Round((GetGValue(a) + GetGValue(b)) / 2.0),
+  return ColorToHtml(RGBColor(Round((GetRValue(a) + GetRValue(b)) / 2.0), Round((GetGValue(a) + GetGValue(b)) / 2.0),
                             Round((GetBValue(a) + GetBValue(b)) / 2.0)));
 }

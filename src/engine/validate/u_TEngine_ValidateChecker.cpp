@@ -416,7 +416,7 @@ void TEngine::CheckDirectives(TValidation& run) {
   deck.ResetFold();
   // Lines are read by index: a check may comment its line out, never add one.
   for (int i = 0; i < deck.Lines.Count(); ++i) {
-    const QString& line = deck.Lines[i];
+    const QString line = deck.Lines[i];
     if (base.IsCommentLine(line) || HasUnquotedSemicolon(line)) continue;
     c.SetLine(i);
     SetEngineText(c.Origin);  // label functions prefix their messages with it

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_ValueClasses.h"
+
+using decktest::NewDeck;
+
+TEST(DeckTraces, TraceLines) {
+  auto deck = NewDeck();
+  deck->AddCounterTrace(QStringLiteral("AA"), QStringLiteral("2.5"), 4);
+  EXPECT_EQ(deck->CounterLogText(), "4) AA ==> 2.5\r\n");
+  deck->AddIfTrace(QStringLiteral("\1a\2>=b"), QStringLiteral("\1a\2"), QStringLiteral("b"), 5, 2, false);
+  deck->AddIfTrace(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("y"), 9, 2, true);
+  EXPECT_EQ(deck->Traces.IfTrace[0], "2) a>=b ==> a >= b ==> FALSE");
+  EXPECT_EQ(deck->Traces.IfTrace[1], "2) x ==> x y ==> TRUE");
+  deck->AddLabelRangeTrace(QStringLiteral("b\1c\2"));
+  deck->AddLabelRangeTrace(QStringLiteral("a"));
+  deck->AddLabelRangeTrace(QStringLiteral("bc"));
+  EXPECT_EQ(deck->LabelRangeLogText(), "a\r\nbc\r\n");
+  deck->ClearTraces();
+  EXPECT_TRUE(deck->CounterLogText().isEmpty());
+  EXPECT_TRUE(deck->IfLogText().isEmpty());
+}
+
+TEST(DeckTags, ValuesRulesFiltersAndTheCardList) {
+  auto deck = NewDeck();
+  deck->SetCardsCount(3);
+  EXPECT_EQ(deck->CardListText(), "CARD 1\r\nCARD 2\r\nCARD 3");
+
+  deck->SetCardTag(12, QStringLiteral("power"), 7.5);
+  EXPECT_EQ(deck->CardListText(), "POWER (7.5) 12");
+  deck->SetCardTag(12, QStringLiteral("POWER"), 0);
+  EXPECT_EQ(deck->CardListText(), "POWER 12");
+  deck->SetCardTag(5, QStringLiteral("cost"), 12);
+  EXPECT_EQ(deck->CardListText(), "COST (12) 05\r\nPOWER 12");
+  EXPECT_EQ(deck->GetCardTag(5, QStringLiteral("Cost")), 12);
+  EXPECT_EQ(deck->GetCardTag(6, QStringLiteral("cost")), 0);
+  EXPECT_EQ(deck->TagNameCount(), 2);
+  EXPECT_EQ(deck->TagName(0), "POWER");
+  EXPECT_EQ(deck->TagName(2), QString());
+
+  deck->AddTagRule(QStringLiteral("power"), QStringLiteral("1-3"), QStringLiteral("low"));
+  EXPECT_EQ(deck->TagRuleCount(), 1);
+  EXPECT_EQ(deck->TagSchemaPart(0, 1), "POWER");
+  EXPECT_EQ(deck->TagSchemaPart(0, 2), "1-3");
+  EXPECT_EQ(deck->TagSchemaPart(0, 3), "low");
+  EXPECT_EQ(deck->TagSchemaPart(0, 4), QString());
+  EXPECT_EQ(deck->TagSchemaPart(1, 1), QString());
+
+  deck->AddTagFilter(QStringLiteral("cost"), QStringLiteral("2.5"), QStringLiteral("1"));
+  deck->AddTagFilter(QStringLiteral("cost"), QStringLiteral("2,5"), QStringLiteral("1"));
+  deck->AddTagFilter(QStringLiteral("cost"), QStringLiteral("2"), QStringLiteral("one"));
+  ASSERT_EQ(deck->TagFilters.Count(), 1);
+  EXPECT_EQ(static_cast<const TObjIntFloat*>(deck->TagFilters.Objects(0))->Second, 2.5);
+
+  deck->ClearTags();
+  EXPECT_EQ(deck->TagNameCount(), 0);
+  EXPECT_EQ(deck->TagRuleCount(), 0);
+  EXPECT_EQ(deck->TagFilters.Count(), 0);
+}
+
+TEST(DeckLinkLists, LookupsAndOptionLists) {
+  auto deck = NewDeck();
+  deck->AddLinkListEntry(QStringLiteral("[c1]"), QStringLiteral("colour"), 0);
+  deck->AddLinkListEntry(QStringLiteral("[c2]"), QStringLiteral("Colour"), 0);
+  deck->AddLinkListEntry(QStringLiteral("[x]"), QStringLiteral("colour"), 7);  // no such kind
+  EXPECT_EQ(deck->FindLinkListEntry(QStringLiteral("COLOUR"), 0), 1);
+  EXPECT_EQ(deck->FindLinkListEntry(QStringLiteral("COLOUR"), 1), -1);
+  EXPECT_EQ(deck->LinkListLabel(1, 0), "[C2]");
+  EXPECT_EQ(deck->LinkListLabel(2, 0), QString());
+  deck->ClearLinkLists();
+  EXPECT_EQ(deck->FindLinkListEntry(QStringLiteral("COLOUR"), 0), -1);
+
+  deck->AddLinkFilter(QStringLiteral("[a]=1"));
+  deck->AddLinkFilter(QStringLiteral("[A]=1"));
+  deck->AddLinkFilter(QStringLiteral("[b]=2"));
+  EXPECT_EQ(deck->LinkFilters.Count(), 2);
+  deck->AddLinkFilter(QStringLiteral("clear"));
+  EXPECT_EQ(deck->LinkFilters.Count(), 0);
+
+  deck->AddLinkMultiField(QStringLiteral("NAME"));
+  deck->AddLinkMultiField(QStringLiteral("name"));
+  EXPECT_EQ(deck->LinkMultiFieldCount(), 1);
+  EXPECT_EQ(deck->LinkMultiFieldIndex(QStringLiteral("name")), 0);
+  EXPECT_EQ(deck->LinkMultiField(3), QString());
+  deck->AddLinkMulDisField(QStringLiteral("a"));
+  deck->AddLinkExecCommand(QStringLiteral("cmd"));
+  EXPECT_EQ(deck->LinkMulDisField(0), "a");
+  EXPECT_EQ(deck->LinkExecCommand(1), QString());
+
+  // The first link pass starts from its defaults; the validation reset owns LINKEXEC and LINKADO.
+  deck->SetLinkSep(QStringLiteral(";"));
+  deck->SetLinkAdo(true);
+  deck->ResetLinkOptions();
+  EXPECT_EQ(deck->Link.LinkSep, ",");
+  EXPECT_EQ(deck->LinkMultiFieldCount(), 0);
+  EXPECT_TRUE(deck->Link.LinkAdo);
+  EXPECT_EQ(deck->LinkExecCommandCount(), 1);
+  deck->ResetForValidation();
+  EXPECT_FALSE(deck->Link.LinkAdo);
+  EXPECT_EQ(deck->LinkExecCommandCount(), 0);
+}
+
+TEST(DeckFontChanges, MapIgnoresCase) {
+  auto deck = NewDeck();
+  deck->SetFontChange(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(deck->MapFontName(QStringLiteral("Arial")), "Liberation Sans");
+  deck->SetFontChange(QStringLiteral("ARIAL"), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(deck->FontChangeNames.Count(), 1);
+  EXPECT_EQ(deck->MapFontName(QStringLiteral("arial")), "DejaVu Sans");
+  EXPECT_EQ(deck->MapFontName(QStringLiteral("Times")), "Times");
+}
+
+TEST(DeckHtmlKeys, KeysTheirCaseAndTheirLog) {
+  auto deck = NewDeck();
+  deck->AddHtmlKey(QStringLiteral("Gold"), QStringLiteral("<b>gold</b>"), QString(), QString(), QString(), QString(),
+                   false, false, false, false);
+  deck->AddHtmlKey(QStringLiteral("Silver"), QStringLiteral("s"), QString(), QString(), QString(), QString(), true,
+                   false, false, false);
+  EXPECT_EQ(deck->HtmlKeys[0], "GOLD");
+  EXPECT_EQ(deck->HtmlKeys[1], "Silver");
+
+  auto* gold = static_cast<TObjStrBool*>(deck->HtmlKeys.Objects(0));
+  gold->AddUses(2);
+  gold->AppendCard(QStringLiteral("1"));
+  gold->AppendCard(QStringLiteral("2"));
+  deck->AddHtmlKey(QStringLiteral("gold"), QStringLiteral("<i>gold</i>"), QString(), QString(), QString(), QString(),
+                   false, false, false, false);
+  EXPECT_EQ(deck->HtmlKeyCount(), 2);
+  EXPECT_EQ(gold->Text(), "<i>gold</i>");
+  EXPECT_EQ(gold->Uses(), 2);
+  EXPECT_EQ(deck->HtmlKeyLogText(), "GOLD \"1-2\" (2)\r\nSilver \"\" (0)\r\n");
+
+  deck->DeleteHtmlKey(QStringLiteral("silver"), false);  // looked up as SILVER
+  EXPECT_EQ(deck->HtmlKeyCount(), 2);
+  deck->DeleteHtmlKey(QStringLiteral("Silver"), true);
+  deck->DeleteHtmlKey(QStringLiteral("gold"), false);
+  EXPECT_EQ(deck->HtmlKeyCount(), 0);
+}
+
+TEST(DeckQueues, DisplayStoreSavePdfAndMerge) {
+  auto deck = NewDeck();
+  TDisplayData sheet;
+  sheet.RangeText = QStringLiteral("1-9");
+  deck->AddDisplayItem(QStringLiteral("out/Sheet.png"), sheet);
+  sheet.RangeText = QStringLiteral("10-18");
+  deck->AddDisplayItem(QStringLiteral("other/sheet.jpg"), sheet);
+  EXPECT_EQ(deck->DisplayItemCount(), 2);
+  EXPECT_EQ(deck->DisplayItemByFile(QStringLiteral("SHEET")), "10-18");  // the last match wins
+  EXPECT_EQ(deck->DisplayItemByFile(QStringLiteral("none")), QString());
+  EXPECT_EQ(deck->DisplayItem(2), nullptr);
+  EXPECT_EQ(deck->DisplayItemName(0), "out/Sheet.png");
+
+  deck->AddStoreSaveFile(QStringLiteral("a.vur"));
+  EXPECT_EQ(deck->StoreSaveFile(0), "a.vur");
+  EXPECT_EQ(deck->StoreSaveFile(1), QString());
+
+  deck->AddPdfOutput(QStringLiteral("deck.pdf"), QString(), true, false, false, false, true, 3);
+  ASSERT_EQ(deck->PdfOutputCount(), 1);
+  EXPECT_EQ(deck->PdfOutputName(0), "deck.pdf");
+  EXPECT_TRUE(deck->PdfOutput(0)->PdfA);
+  EXPECT_TRUE(deck->PdfOutput(0)->OpenPdf);
+  EXPECT_EQ(deck->PdfOutput(0)->Compression, 3);
+  EXPECT_EQ(deck->PdfOutput(1), nullptr);
+
+  deck->AddMergeJob(QStringLiteral("r.pdf"), QStringLiteral("a.pdf"), QStringLiteral("1-2"), QStringLiteral("0"),
+                    QStringLiteral("k"));
+  EXPECT_EQ(deck->MergeKeys.Count(), 1);
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->DisplayItemCount(), 0);
+  EXPECT_EQ(deck->StoreSaveFileCount(), 0);
+  EXPECT_EQ(deck->PdfOutputCount(), 0);
+  EXPECT_EQ(deck->MergeKeys.Count(), 0);
+}

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "../foundation/FileBytes.h"
+#include "TestSupport.h"
+#include "TinyHttpServer.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_Download.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Paths.h"
+#include "linkdata/u_LinkPass.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::ReadBytes;
+using plyvane::test::ScratchDir;
+using plyvane::test::TinyHttpServer;
+using plyvane::test::WriteBytes;
+
+namespace {
+
+// The validation around the pass, recording what it is told.
+class TRecordingValidation : public ILinkValidation {
+ public:
+  explicit TRecordingValidation(TDeck& deck) : deck_(deck) {}
+  void Fail(const QString& message, int line) override {
+    log.append(message);
+    valid = false;
+  }
+  void Error(const QString& message, int line) override { log.append(message); }
+  void WrongDirective(const QString& directive, const QString& text, int line) override {
+    Fail(WrongDirectiveMessage(KeywordSyntax(IndexOfKeywordName(directive))) + text, line);
+  }
+  void Add(const QString& message) override { log.append(message); }
+  void SetStatus(const QString& text) override { status = text; }
+  void QueueMissingCsv(const QString& file) override {
+    if (!csvFiles.contains(file)) csvFiles.append(file);
+  }
+  void QueueMissingSheet(const QString& file, const QString& sheet) override {
+    if (!sheetFiles.contains(file)) sheetFiles.append(file + QLatin1Char('!') + sheet);
+  }
+  QString ExpandFunctions(const QString& text) override { return text; }
+  QString FindFile(const QString& name) override { return FindExistingFile(deck_.WorkFolder, name); }
+  void AddUsedFile(const QString& file, const QString& directive, int line) override { usedFiles.append(file); }
+
+  bool valid = true;
+  QStringList log;
+  QString status;
+  QStringList csvFiles;
+  QStringList sheetFiles;
+  QStringList usedFiles;
+
+ private:
+  TDeck& deck_;
+};
+
+// Runs the link pass over a script as validation does: step 1 with reset,
+// step 1 again, step 2. The deck's folder is a scratch folder.
+class LinkPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ScratchDir();
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck->SetWorkFolder(folder);
+  }
+
+  void Start(const QString& script) {
+    deck->ResetForValidation();
+    deck->LoadLines(script);
+    validation = std::make_unique<TRecordingValidation>(*deck);
+  }
+  // The working lines after the three runs; `ok` is true when all succeeded.
+  QStringList Link(const QString& script, bool* ok = nullptr) {
+    Start(script);
+    const bool fine = pass.Run(*deck, *validation, 1, true, counts[0]) &&
+                      pass.Run(*deck, *validation, 1, false, counts[1]) &&
+                      pass.Run(*deck, *validation, 2, false, counts[2]);
+    if (ok) *ok = fine && validation->valid;
+    return deck->Lines.ToQStringList();
+  }
+  QStringList Step1(const QString& script) {
+    Start(script);
+    pass.Run(*deck, *validation, 1, true, counts[0]);
+    return deck->Lines.ToQStringList();
+  }
+  QString Copy(const char* fixture) {
+    const QString target = folder + QLatin1Char('/') + QLatin1String(fixture);
+    QFile::remove(target);
+    QFile::copy(DataPath(QStringLiteral("linkdata/") + QLatin1String(fixture)), target);
+    return target;
+  }
+  QString WriteFile(const QString& name, const QString& text) {
+    const QString path = folder + QLatin1Char('/') + name;
+    WriteBytes(path, text.toUtf8());
+    return path;
+  }
+  // The linked card count validation keeps: the largest of the three runs.
+  int Cards() const { return std::max({counts[0], counts[1], counts[2]}); }
+  bool LogHas(const QString& text) const {
+    for (const QString& line : validation->log)
+      if (line.contains(text)) return true;
+    return false;
+  }
+
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  QString folder;
+  TLinkPass pass;
+  std::unique_ptr<TRecordingValidation> validation;
+  int counts[3] = {0, 0, 0};
+};
+
+const QStringList kDeckLabels = {QStringLiteral("[Name]=Orc|Elf|Dwarf"), QStringLiteral("[Cost]=2|3.5|10"),
+                                 QStringLiteral("[Text]=Fire\\44\\ ice|Bow|Axe")};
+
+}  // namespace
+
+TEST_F(LinkPassTest, ScriptWithoutLinksLosesOnlyItsComments) {
+  bool ok = false;
+  EXPECT_EQ(Link(QStringLiteral("; a comment\nRECTANGLE=1,0,0,1,1\n[A]=1"), &ok),
+            QStringList({QStringLiteral("RECTANGLE=1,0,0,1,1"), QStringLiteral("[A]=1")}));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Cards(), 0);
+}
+
+// The same deck in every format gives the same labels and card count.
+TEST_F(LinkPassTest, SameLabelsFromCsvXlsxOdsAndXls) {
+  for (const char* file : {"deck.csv", "deck.xlsx", "deck.ods", "deck.xls"}) {
+    SCOPED_TRACE(file);
+    Copy(file);
+    bool ok = false;
+    EXPECT_EQ(Link(QStringLiteral("LINK=") + QLatin1String(file) + QStringLiteral("\nTEXT=1-{(Name)},[Name]"), &ok),
+              kDeckLabels + QStringList{QStringLiteral("TEXT=1-{(Name)},[Name]")});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Cards(), 3);
+  }
+}
+
+// A missing file waits for step 2, is offered for creation once, and then
+// ends validation.
+TEST_F(LinkPassTest, MissingFileAbortsInStepTwo) {
+  const QString script = QStringLiteral("LINK=cards.csv,Name,Cost\nLINK=cards.csv");
+  EXPECT_EQ(Step1(script), QStringList({QStringLiteral("LINK=cards.csv,Name,Cost"), QStringLiteral("LINK=cards.csv")}));
+  EXPECT_EQ(validation->csvFiles, QStringList{folder + QStringLiteral("/cards.csv")});
+  EXPECT_EQ(deck->MissingLabels.ToQStringList(), QStringList({QStringLiteral("Name"), QStringLiteral("Cost")}));
+  bool ok = true;
+  Link(script, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(LogHas(QStringLiteral("Link file not found: cards.csv")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Validation aborted")));
+}
+
+// A LINK line of several files with one missing is tried again as a whole,
+// so the files that are there are read once.
+TEST_F(LinkPassTest, MultiFileLineReadsEveryFileOnce) {
+  WriteFile(QStringLiteral("a.csv"), QStringLiteral("N\n1\n2\n"));
+  EXPECT_EQ(Step1(QStringLiteral("LINK=a.csv|b.csv")), QStringList{QStringLiteral("LINK=a.csv|b.csv")});
+  EXPECT_EQ(counts[0], 0);
+  WriteFile(QStringLiteral("b.csv"), QStringLiteral("N\n3\n"));
+  ASSERT_TRUE(pass.Run(*deck, *validation, 2, false, counts[2]));
+  EXPECT_EQ(deck->Lines.ToQStringList(), QStringList({QStringLiteral("[N]=1|2"), QStringLiteral("[N]=3")}));
+  EXPECT_EQ(counts[2], 3);
+}
+
+// Inline blocks, deferred or not, and SEQUENCE blocks.
+TEST_F(LinkPassTest, InlineBlocksAndSequences) {
+  const QString inlineBlock = QStringLiteral("LINK=\nName,Cost\nOrc,2\nElf,3\nENDLINK\nTEXT=1,[Name]");
+  EXPECT_EQ(Link(inlineBlock), QStringList({QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3"),
+                                            QStringLiteral("TEXT=1,[Name]")}));
+  // Deferred by LINKPOST, the block keeps its closing line for step 2.
+  EXPECT_EQ(Step1(QStringLiteral("LINKPOST=ON\n") + inlineBlock),
+            QStringList({QStringLiteral("LINKPOST=ON"), QStringLiteral("LINK="), QStringLiteral("Name,Cost"),
+                         QStringLiteral("Orc,2"), QStringLiteral("Elf,3"), QStringLiteral("ENDLINK"),
+                         QStringLiteral("TEXT=1,[Name]")}));
+  bool ok = false;
+  EXPECT_EQ(
+      Link(QStringLiteral("LINKPOST=ON\n") + inlineBlock, &ok),
+      QStringList({QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3"), QStringLiteral("TEXT=1,[Name]")}));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(counts[2], 2);
+
+  Link(
+      QStringLiteral("SEQUENCE\nSEPARATOR=:\nMULTI=2\ncolour: red\nENDSEQUENCE\n"
+                     "SEQUENCE\nTRIMVALUE=ON\nSEPARATOR=:\nsize: big \nENDSEQUENCE\n"
+                     "SEQUENCE=Name\nOrc\nElf\n\nENDSEQUENCE\nTEXT=1,x"));
+  EXPECT_EQ(deck->Lines.ToQStringList(), QStringList{QStringLiteral("TEXT=1,x")});
+  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[COLOUR]")), QStringLiteral(" red| red"));
+  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[SIZE]")), QStringLiteral("big"));
+  EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[NAME]")), QStringLiteral("Orc|Elf|"));
+}
+
+TEST_F(LinkPassTest, BlockMessages) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"LINK=\nA\n1", "LINK closing keyword <ENDLINK> not found"},
+      {"SEQUENCE=A\n1", "SEQUENCE closing keyword <ENDSEQUENCE> not found"},
+      {"ENDSEQUENCE", "SEQUENCE opening keyword <ENDSEQUENCE> not found"},
+      {"IMAGEENC=a.png\nAAAA", "IMAGEENC closing keyword <ENDIMAGEENC> not found"},
+      {"ENDIMAGEENC", "IMAGEENC opening keyword <ENDIMAGEENC> not found"},
+      {"SEQUENCE=a,b\nENDSEQUENCE", "Wrong directive <"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Link(QString::fromUtf8(c.script));
+    EXPECT_TRUE(LogHas(QString::fromUtf8(c.message)));
+    EXPECT_FALSE(validation->valid);
+  }
+}
+
+// Options: held in the deck, deferred when their value is a later label,
+// reported when malformed.
+TEST_F(LinkPassTest, OptionsApplyAndReport) {
+  WriteFile(QStringLiteral("semi.csv"), QStringLiteral("Name;Cost\nOrc;2\nElf;3\n"));
+  EXPECT_EQ(Link(QStringLiteral("[SEP]=;\nLINKSEP=[SEP]\nLINK=semi.csv")),
+            QStringList({QStringLiteral("[SEP]=;"), QStringLiteral("[Name]=Orc|Elf"), QStringLiteral("[Cost]=2|3")}));
+  EXPECT_EQ(deck->Link.LinkSep, QStringLiteral(";"));
+  // A value that is still a label waits, and so does every later LINK line.
+  EXPECT_EQ(Step1(QStringLiteral("LINKSEP=[LATER]\nLINK=semi.csv")),
+            QStringList({QStringLiteral("LINKSEP=[LATER]"), QStringLiteral("LINK=semi.csv")}));
+
+  struct Case {
+    const char* script;
+    const char* message;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"LINKUNI=maybe", "Invalid LINKUNI switch value <maybe>, only ON/OFF are accepted", true},
+      {"LINKCOLOR=BG,Colour,X", "Invalid LINKCOLOR parameter <X>, only F/B/N/S (or none) are accepted", false},
+      {"LINKSORT=Cost,DX", "Invalid LINKSORT parameter <DX>, only D/N are accepted", false},
+      {"LINKSTYLES=", "Wrong directive <", false},
+      {"LINKFILTER=Cost", "Wrong directive <", false},
+      {"LINKCSV=EBCDIC", "Wrong directive <", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Link(QString::fromUtf8(c.script));
+    EXPECT_TRUE(LogHas(QString::fromUtf8(c.message)));
+    EXPECT_EQ(validation->valid, c.valid);
+  }
+  Link(QStringLiteral(
+      "LINKSEP=\\9\\\nLINKSTYLES=<strong>\nLINKFILTER=Cost>=3\nLINKFILTER=Cost>=3\nLINKCOLOR=BG,Colour"));
+  EXPECT_EQ(deck->Link.LinkSep, QStringLiteral("\t"));
+  EXPECT_EQ(deck->InlineTags.value(0), QStringLiteral("<strong>"));
+  EXPECT_EQ(deck->InlineTags.value(1), QStringLiteral("</b>"));
+  EXPECT_EQ(deck->LinkFilters.Count(), 1);
+  EXPECT_EQ(deck->LinkLists[1].ToQStringList(), QStringList{QStringLiteral("BG,COLOUR")});
+}
+
+// LINKMULTI, LINKFILTER and LINKSORT through script lines; an unused
+// LINKMULTI entry is reported.
+TEST_F(LinkPassTest, RowOptionsFromTheScript) {
+  WriteFile(QStringLiteral("c.csv"), QStringLiteral("Name,Cost,Copies\n\"Big one\",10,2\nb,9,0\nc,100,1\n"));
+  EXPECT_EQ(Link(QStringLiteral("LINKMULTI=Copies\nLINKMULCOPY=OFF\nLINKSORT=Cost,N\nLINK=c.csv")).value(0),
+            QStringLiteral("[Name]=Big one|Big one|c"));
+  EXPECT_EQ(Cards(), 3);
+  EXPECT_EQ(Link(QStringLiteral("LINKFILTER=Cost<10\nLINK=c.csv,Name,Cost")),
+            QStringList({QStringLiteral("[Name]=b"), QStringLiteral("[Cost]=9")}));
+  Link(QStringLiteral("LINKMULTI=Nothing\nLINK=c.csv"));
+  EXPECT_TRUE(LogHas(QStringLiteral("LINKMULTI field(s) not used:")));
+}
+
+// LABELMERGE adds the card counts of LINK lines; otherwise the larger wins.
+TEST_F(LinkPassTest, MergeAddsCounts) {
+  WriteFile(QStringLiteral("five.csv"), QStringLiteral("A\n1\n2\n3\n4\n5\n"));
+  WriteFile(QStringLiteral("seven.csv"), QStringLiteral("B\n1\n2\n3\n4\n5\n6\n7\n"));
+  Link(QStringLiteral("LINK=five.csv\nLINK=seven.csv"));
+  EXPECT_EQ(Cards(), 7);
+  EXPECT_EQ(Link(QStringLiteral("LABELMERGE=ON\nLINK=five.csv\nLINK=seven.csv")).first(),
+            QStringLiteral("LABELMERGE=ON"));
+  EXPECT_EQ(Cards(), 12);
+}
+
+TEST_F(LinkPassTest, MacroBodiesStayUntilUsed) {
+  WriteFile(QStringLiteral("m.csv"), QStringLiteral("A\n1\n"));
+  EXPECT_EQ(Link(QStringLiteral("MACRO=M\nLINK=m.csv\nLINKSEP=;\nEND\nLINK=m.csv")),
+            QStringList({QStringLiteral("MACRO=M"), QStringLiteral("LINK=m.csv"), QStringLiteral("LINKSEP=;"),
+                         QStringLiteral("END"), QStringLiteral("[A]=1")}));
+}
+
+// The deck notices when a linked file changes after validation.
+TEST_F(LinkPassTest, LinkedFileChangeIsNoticed) {
+  const QString file = WriteFile(QStringLiteral("t.csv"), QStringLiteral("A\n1\n"));
+  Link(QStringLiteral("LINK=t.csv"));
+  EXPECT_FALSE(deck->AnyFileChanged());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  f.close();
+  EXPECT_TRUE(deck->AnyFileChanged());
+}
+
+// IMAGEENC writes a bare file name beside the script, never a path, and never
+// over a file this run did not make.
+TEST_F(LinkPassTest, ImageBlocksWriteOnlyTheirOwnFiles) {
+  const QString block = QStringLiteral("\naGVsbG8=\nENDIMAGEENC");
+  Link(QStringLiteral("IMAGEENC=pic.bin") + block);
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/pic.bin")), QByteArray("hello"));
+  EXPECT_TRUE(deck->TempFiles.IndexOf(folder + QStringLiteral("/pic.bin")) >= 0);
+  Link(QStringLiteral("IMAGEENC=pic.bin\nd29ybGQ=\nENDIMAGEENC"));
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/pic.bin")), QByteArray("world"));
+
+  for (const char* name : {"../escape.bin", "/tmp/abs.bin", "sub\\x.bin"}) {
+    SCOPED_TRACE(name);
+    Link(QStringLiteral("IMAGEENC=") + QLatin1String(name) + block);
+    EXPECT_TRUE(LogHas(QStringLiteral("Invalid IMAGEENC file name")));
+    EXPECT_FALSE(validation->valid);
+  }
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/../escape.bin")));
+  ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/mine.txt"), "precious"));
+  Link(QStringLiteral("IMAGEENC=mine.txt") + block);
+  EXPECT_TRUE(LogHas(QStringLiteral("already exists")));
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/mine.txt")), QByteArray("precious"));
+}
+
+// Online sheets: fetched by key from the export address; an HTTP error is a
+// failure, never a data file; with LINKCACHE the copy beside the script is
+// read again without fetching.
+TEST_F(LinkPassTest, OnlineSheets) {
+  if (!HasCurl()) GTEST_SKIP() << "curl is not installed";
+  const QByteArray workbook = ReadBytes(DataPath(QStringLiteral("linkdata/deck.xlsx")));
+  TinyHttpServer server([&](const QByteArray& path) {
+    if (path == "/export?key=good") return TinyHttpServer::Reply("200 OK", workbook);
+    return TinyHttpServer::Reply("404 Not Found", "<html>no</html>");
+  });
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(WriteIniString(SettingsFileName(), QStringLiteral("main"), QStringLiteral("sheet_url"),
+                             server.Url("/export?key=#KEY#")));
+  bool ok = false;
+  EXPECT_EQ(Link(QStringLiteral("LINK=good"), &ok), kDeckLabels);
+  EXPECT_TRUE(ok);
+
+  Link(QStringLiteral("LINK=bad"), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(
+      LogHas(QStringLiteral("Unable to download file from <") + server.Url("/export?key=bad") + QLatin1Char('>')));
+  EXPECT_TRUE(LogHas(QStringLiteral("Unable to link Google Sheet file")));
+
+  Link(QStringLiteral("LINKCACHE=ON\nLINK=good"), &ok);
+  EXPECT_TRUE(ok);
+  const int fetched = server.Requests();
+  EXPECT_EQ(Link(QStringLiteral("LINKCACHE=ON\nLINK=good"), &ok), kDeckLabels);
+  EXPECT_EQ(server.Requests(), fetched);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/good.xlsx")));
+}
