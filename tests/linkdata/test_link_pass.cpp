@@ -257,7 +257,7 @@ TEST_F(LinkPassTest, OptionsApplyAndReport) {
 // LINKMULTI, LINKFILTER and LINKSORT through script lines; an unused
 // LINKMULTI entry is reported.
 TEST_F(LinkPassTest, RowOptionsFromTheScript) {
-  WriteFile(QStringLiteral("c.csv"), QStringLiteral("Name,Cost,Copies\n\"Big one\",10,2\nb,9,0\nc,100,1\n"));
+  WriteFile(QStringLiteral("c.csv"), QStringLiteral("Name,Cost,Copies\nBig one,10,2\nb,9,0\nc,100,1\n"));
   EXPECT_EQ(Link(QStringLiteral("LINKMULTI=Copies\nLINKMULCOPY=OFF\nLINKSORT=Cost,N\nLINK=c.csv")).value(0),
             QStringLiteral("[Name]=Big one|Big one|c"));
   EXPECT_EQ(Cards(), 3);

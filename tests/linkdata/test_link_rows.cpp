@@ -115,7 +115,7 @@ TEST(LinkRows, Filters) {
 // LINKSORT orders rows after the header, numbers by value with N; a blank
 // inside a cell does not move the columns; unknown fields are only logged.
 TEST(LinkRows, Sort) {
-  const QStringList rows = {QStringLiteral("Name,Cost"), QStringLiteral("\"Big one\",10"), QStringLiteral("b,9"),
+  const QStringList rows = {QStringLiteral("Name,Cost"), QStringLiteral("Big one,10"), QStringLiteral("b,9"),
                             QStringLiteral("c,100"), QStringLiteral("short")};
   struct Case {
     const char* field;

@@ -16,6 +16,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
+#include "linkdata/u_LinkPassValidation.h"
 #include "platform/IUiHost.h"
 
 namespace {
@@ -23,11 +24,6 @@ namespace {
 // frame_inception repeats the second label step; a setting far beyond any
 // real nesting of frame functions would only make validation crawl.
 constexpr int kMaxLabelRepeats = 100;
-
-TNoLinkedData& NoLinkedData() {
-  static TNoLinkedData pass;
-  return pass;
-}
 
 IValidationUi& NoValidationUi() {
   static IValidationUi ui;
@@ -199,7 +195,7 @@ void TEngine::SetLinkPass(ILinkPass* pass) {
 }
 
 ILinkPass& TEngine::LinkPass() const {
-  return linkPass_ ? *linkPass_ : NoLinkedData();
+  return linkPass_ ? *linkPass_ : ProgramLinkPass();
 }
 
 void TEngine::ValidateDeck(TDeck& deck) {

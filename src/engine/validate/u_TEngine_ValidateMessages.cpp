@@ -10,11 +10,6 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_TLog.h"
 
-bool TNoLinkedData::Run(TValidation& run, int step, bool reset, int& cardCount) {
-  cardCount = 0;
-  return true;
-}
-
 TValidation::TValidation(TEngine& engine, TDeck& deck) : Engine(engine), Deck(deck) {}
 
 bool TValidation::Valid() const {

@@ -71,9 +71,9 @@ class IValidationUi {
 };
 
 // The linked-data pass (LINK lines and their options): rewrites LINK lines
-// into label lines and reports the card count the linked data gives. Until
-// the linked-data code installs its own, validation runs with
-// TNoLinkedData.
+// into label lines and reports the card count the linked data gives.
+// Validation runs the linked-data pass of src/linkdata unless another is
+// installed.
 class ILinkPass {
  public:
   virtual ~ILinkPass() = default;
@@ -81,16 +81,10 @@ class ILinkPass {
   // cardCount receives the rows found (0: none). False ends validation.
   virtual bool Run(TValidation& run, int step, bool reset, int& cardCount) = 0;
   // Writes a workbook with a sheet of that name holding the header row and
-  // ten copies of it; false when it cannot (no workbook writer yet).
+  // ten copies of it; false when it cannot.
   virtual bool CreateSpreadsheetTemplate(const QString& file, const QString& sheet, const QString& header) {
     return false;
   }
-};
-
-// A script without linked data: every link pass succeeds with no rows.
-class TNoLinkedData : public ILinkPass {
- public:
-  bool Run(TValidation& run, int step, bool reset, int& cardCount) override;
 };
 
 // The state one ValidateDeck call shares among its passes, the directive

@@ -10,6 +10,16 @@ QString SyntaxOf(const char* directive) {
   return KeywordSyntax(IndexOfKeywordName(QString::fromUtf8(directive)));
 }
 
+// A link pass that leaves LINK and SEQUENCE lines for the checker to see
+// (the real one consumes them).
+class TLinesStay : public ILinkPass {
+ public:
+  bool Run(TValidation& run, int step, bool reset, int& cardCount) override {
+    cardCount = 0;
+    return true;
+  }
+};
+
 }  // namespace
 
 TEST(DirectiveChecks, EveryRegisteredNameIsADirective) {
@@ -57,6 +67,8 @@ TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
 }
 
 TEST_F(ValidateTest, KeywordsThatAreNoDirectiveNeedAnEqualsSign) {
+  TLinesStay stay;
+  engine.SetLinkPass(&stay);
   struct Case {
     const char* line;
     const char* message;
@@ -123,6 +135,8 @@ TEST_F(ValidateTest, BookmarksMarkTheFirstCardSizeVisualAndLinkLines) {
   TRecordingUi ui;
   ui.bookmarks.insert(7, QPoint(1, 1));
   engine.SetValidationUi(&ui);
+  TLinesStay stay;
+  engine.SetLinkPass(&stay);
   Validate({"CARDS=1", "CARDSIZE=6,9", "LINK=data.csv", "VISUAL", "ENDVISUAL", "CARDSIZE=5,8", "LINK=other.csv"});
   EXPECT_FALSE(ui.bookmarks.contains(7));  // cleared when the checker starts
   EXPECT_EQ(ui.bookmarks.value(2), QPoint(2, 10));
