@@ -72,33 +72,6 @@ bool DeckFieldIsDefault(TDeck& deck, const TDeckField& field, const TDeckSetting
 }
 
 // ---------------------------------------------------------------------------
-// Program-wide counters
-
-namespace {
-
-void ResetToGlobal(TarCounters& c) {
-  c.ResetCounters();
-  c.CardNumber = -1;
-  c.FrameNumber = -1;
-  c.IntCounters[3].Read = true;
-}
-
-}  // namespace
-
-TarCounters& GlobalCounters() {
-  static TarCounters counters = [] {
-    TarCounters c;
-    ResetToGlobal(c);
-    return c;
-  }();
-  return counters;
-}
-
-void ResetGlobalCounters() {
-  ResetToGlobal(GlobalCounters());
-}
-
-// ---------------------------------------------------------------------------
 // Creation and destruction
 
 namespace {

@@ -98,6 +98,8 @@ public:
   PV_DECK_FIELD_GROUPS(PV_DECK_GROUP_MEMBER)
 #undef PV_DECK_GROUP_MEMBER
 
+  // One setter per field, named Set plus the field: SetCardWidth stores
+  // Geometry.CardWidth, SetEdgeCap stores Draw.EdgeCap, and so on.
 #define PV_DECK_GEOMETRY_SETTER(type, name, def, scopes) void Set##name(const type& v) { Geometry.name = v; }
 #define PV_DECK_PAGE_SETTER(type, name, def, scopes) void Set##name(const type& v) { Page.name = v; }
 #define PV_DECK_RUN_SETTER(type, name, def, scopes) void Set##name(const type& v) { Run.name = v; }
@@ -669,7 +671,3 @@ QString TrimOutsideMarkers(const QString& text);
 // The integer point turned by the angle (radians), halves rounded to even.
 QPoint RotatePoint(QPoint p, double angle);
 
-// The program-wide counters record that validation, range expansion and the
-// page header and footer evaluate against: no card (-1) and no frame (-1).
-TarCounters& GlobalCounters();
-void ResetGlobalCounters();

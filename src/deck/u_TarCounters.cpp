@@ -33,3 +33,27 @@ void TarCounters::ResetCounters() {
   StartFontSize = 0;
   ManualCounters = false;
 }
+
+namespace {
+
+void ResetToGlobal(TarCounters& c) {
+  c.ResetCounters();
+  c.CardNumber = -1;
+  c.FrameNumber = -1;
+  c.IntCounters[3].Read = true;
+}
+
+}  // namespace
+
+TarCounters& GlobalCounters() {
+  static TarCounters counters = [] {
+    TarCounters c;
+    ResetToGlobal(c);
+    return c;
+  }();
+  return counters;
+}
+
+void ResetGlobalCounters() {
+  ResetToGlobal(GlobalCounters());
+}

@@ -78,3 +78,9 @@ struct TarCounters {
   // Y defaulting to 1 and 6), every field after the counters 0.
   void ResetCounters();
 };
+
+// The program-wide record that validation, range expansion and the page
+// header and footer evaluate against, where no card is being built: card and
+// frame number -1, counter D counted as read.
+TarCounters& GlobalCounters();
+void ResetGlobalCounters();

@@ -16,6 +16,7 @@
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -273,6 +274,10 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
   }
   cm = ToCentimeters(c.Deck.Geometry.UnitCode, EvalBracedExpression(text, c.Deck.Counters));
   return true;
+}
+
+QString SubstituteInDeck(TDirectiveChecker& c, const QString& text) {
+  return SubstituteLabels(text, c.Deck.Counters, &c.Deck.Labels(), false);
 }
 
 QString FlagLetterList(const QString& directive, int which) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/validate/u_DirectiveChecker.h"
+#include "foundation/u_Function_Validators.h"
 
 // Most directive checks are the same walk over different parameters: the
 // count must be one of a few, a zero width or height is worth a warning, the
@@ -99,7 +100,7 @@ struct TParamRule {
   int Last = 0;
   TCheck Check = TCheck::Position;
   const char* Message = nullptr;   // the message's fixed prefix (UTF-8)
-  const char* Accepted = nullptr;  // Words: the accepted words joined by "/"
+  const char* Accepted = nullptr;  // what the message lists as accepted, joined by "/"; Words tests against it
   unsigned Options = 0;
   int Which = 1;  // Flags: the directive's first or second flags parameter
 
@@ -213,9 +214,13 @@ bool CheckFontName(TDirectiveChecker& c, const QString& name);
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name);
 // True while the script has no SAVE line: image files are looked for only then.
 bool ChecksImageFiles(const TDirectiveChecker& c);
-// The parameter as a length in the deck's unit, in centimetres; reports
-// "Invalid expression <" and gives false when the text is no length.
-bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QString&));
+// Parameter n as a length in the deck's unit, returned in centimetres;
+// reports "Invalid expression <" and gives false when `valid` refuses the
+// text.
+bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QString&) = IsBracedCalcChars);
+// The text with the deck's labels and braced expressions worked out (no
+// card is current during validation; character codes stay as written).
+QString SubstituteInDeck(TDirectiveChecker& c, const QString& text);
 // The letters of a directive's flags joined by "/" ("H/V/D").
 QString FlagLetterList(const QString& directive, int which = 1);
 // A file named by the script, relative names resolved against the deck's

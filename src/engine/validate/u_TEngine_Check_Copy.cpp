@@ -69,7 +69,7 @@ void CheckDuplex(TDirectiveChecker& c) {
   qint64 extra = std::max(CardsNamed(deck, c.Param(2)), CardsNamed(deck, c.Param(1)));
   if (c.Count() == 3) {
     int copies = 0;
-    if (!TryStrToInt(deck.ApplyLabels(c.Param(3), deck.Counters), copies)) {
+    if (!TryStrToInt(SubstituteInDeck(c, c.Param(3)), copies)) {
       c.ParamError(QString::fromUtf8(kMsgExpression), c.Param(3));
       return;
     }
@@ -93,7 +93,7 @@ void CheckPrint(TDirectiveChecker& c) {
   } else if (!IsValidRange(text)) {
     c.ParamError(QStringLiteral("Wrong range <"), text);
   } else if (deck.Store()) {
-    deck.Store()->SetFilterRange(deck.ApplyLabels(text, deck.Counters));
+    deck.Store()->SetFilterRange(SubstituteInDeck(c, text));
   }
 }
 

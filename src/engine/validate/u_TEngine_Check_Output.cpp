@@ -36,10 +36,6 @@ bool SwitchOn(TDirectiveChecker& c, int n) {
   return false;
 }
 
-QString Substituted(TDirectiveChecker& c, const QString& text) {
-  return c.Deck.ApplyLabels(text, c.Deck.Counters);
-}
-
 void CheckSaveGifA(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4})) return;
   TDeck& deck = c.Deck;
@@ -63,7 +59,7 @@ void CheckSaveGifA(TDirectiveChecker& c) {
 void CheckSavePages(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4, 5})) return;
   QString file = StripQuotes(c.Param(1)).trimmed();
-  if (HasBraces(file)) file = Substituted(c, file);
+  if (HasBraces(file)) file = SubstituteInDeck(c, file);
   QString cmyk = QStringLiteral("OFF");
   if (c.Count() >= 2 && !c.Param(2).isEmpty()) {
     if (IsOnOff(c.Param(2))) {
@@ -121,8 +117,8 @@ void CheckSavePdf(TDirectiveChecker& c) {
 
 void CheckMergePdf(TDirectiveChecker& c) {
   if (!c.CountIs({2, 3, 4})) return;
-  c.Deck.AddMergePdf(Substituted(c, c.Param(1)), Substituted(c, c.Param(2)), Substituted(c, c.Param(3)),
-                     Substituted(c, c.Param(4)));
+  c.Deck.AddMergePdf(SubstituteInDeck(c, c.Param(1)), SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
+                     SubstituteInDeck(c, c.Param(4)));
 }
 
 // A length of the deck's unit in screen pixels; a text that is no plain
@@ -137,14 +133,14 @@ void CheckModulePdf(TDirectiveChecker& c) {
   if (!c.CountIs({7, 8, 9, 10, 11, 12})) return;
   TDeck& deck = c.Deck;
   TModulePDF field;
-  field.Result = Substituted(c, c.Param(1));
-  field.Source = Substituted(c, c.Param(2));
-  field.Page = StrToIntDef(Substituted(c, c.Param(3)), 1);
+  field.Result = SubstituteInDeck(c, c.Param(1));
+  field.Source = SubstituteInDeck(c, c.Param(2));
+  field.Page = StrToIntDef(SubstituteInDeck(c, c.Param(3)), 1);
   field.X = ScreenPixels(deck, c.Param(4));
   field.Y = ScreenPixels(deck, c.Param(5));
   field.Width = ScreenPixels(deck, c.Param(6));
   field.Height = ScreenPixels(deck, c.Param(7));
-  if (c.Count() >= 8) field.Text = Substituted(c, c.Param(8));
+  if (c.Count() >= 8) field.Text = SubstituteInDeck(c, c.Param(8));
   if (c.Count() >= 9) {
     const QString alignment = UpperCase(c.Param(9));
     if (alignment == QLatin1String("LEFT") || alignment == QLatin1String("CENTER") ||
@@ -184,7 +180,7 @@ double ResizeValue(TDirectiveChecker& c, QString text, int& mode) {
     mode = -1;
     text = text.mid(2);
   }
-  if (HasBraces(text)) text = Substituted(c, text);
+  if (HasBraces(text)) text = SubstituteInDeck(c, text);
   return Round(EvalBracedExpression(text, c.Deck.Counters));
 }
 
@@ -218,7 +214,7 @@ bool ReadDisplayArea(TDirectiveChecker& c, TDisplayData& sheet) {
   }
   if (!valid) return false;
   for (int i = 0; i < 4; ++i) {
-    if (HasBraces(texts[i])) texts[i] = Substituted(c, texts[i]);
+    if (HasBraces(texts[i])) texts[i] = SubstituteInDeck(c, texts[i]);
     if (texts[i].isEmpty()) texts[i] = i < 2 ? QStringLiteral("0") : QStringLiteral("100%");
     // Only the first item of a sequence counts.
     texts[i] = PickSequenceItem(QString(), texts[i], 1, true);
@@ -234,9 +230,27 @@ bool ReadDisplayArea(TDirectiveChecker& c, TDisplayData& sheet) {
 
 // One DISPLAY sheet, the k-th (from 1) of its line; every parameter up to the
 // eighth gives it the k-th item of its "|" sequence.
-void CheckDisplaySheet(TDirectiveChecker& c, int k) {
+// The "|" items of DISPLAY's first eight parameters, split once for all the
+// sheets of a line; item k (from 1) of a parameter is taken cyclically, and
+// a parameter without "|" serves whole.
+class TDisplayItems {
+ public:
+  explicit TDisplayItems(const TDirectiveChecker& c) {
+    for (int n = 1; n <= 8; ++n) items_[n - 1] = SplitSequence(c.Param(n));
+  }
+  QString Item(int n, int k) const {
+    const TStringListD& items = items_[n - 1];
+    return items.Count() == 0 ? QString() : items[(k - 1) % items.Count()];
+  }
+  int Count(int n) const { return items_[n - 1].Count(); }
+
+ private:
+  TStringListD items_[8];
+};
+
+void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) {
   TDeck& deck = c.Deck;
-  auto item = [&c, k](int n) { return PickSequenceItem(QString(), c.Param(n), k, true); };
+  auto item = [&items, k](int n) { return items.Item(n, k); };
   TDisplayData sheet;
   sheet.FirstCard = 0;
   sheet.LastCard = 0;
@@ -248,7 +262,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, int k) {
     for (int i = 0; i < 2; ++i) {
       const QString text = item(2 + i);
       int number = 0;
-      if (TryStrToInt(Substituted(c, text), number)) {
+      if (TryStrToInt(SubstituteInDeck(c, text), number)) {
         *cards[i] = number;
       } else if (!text.trimmed().isEmpty()) {
         c.ParamError(QStringLiteral("Wrong number <"), text);
@@ -271,7 +285,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, int k) {
     const QString range = item(5);
     if (IsValidRange(range)) {
       c.CountRangeWithoutOffset(range);
-      sheet.RangeText = Substituted(c, range);
+      sheet.RangeText = SubstituteInDeck(c, range);
     } else {
       c.ParamError(QStringLiteral("Wrong range <"), range);
     }
@@ -296,8 +310,9 @@ void CheckDisplaySheet(TDirectiveChecker& c, int k) {
 
 void CheckDisplay(TDirectiveChecker& c) {
   if (!c.CountIs({0, 1, 3, 4, 5, 6, 7, 8, 12, 13, 14})) return;
-  const int sheets = c.Count() == 0 ? 1 : CountSequenceItems(c.Param(1));
-  for (int k = 1; k <= sheets; ++k) CheckDisplaySheet(c, k);
+  const TDisplayItems items(c);
+  const int sheets = c.Count() == 0 ? 1 : std::max(1, items.Count(1));
+  for (int k = 1; k <= sheets; ++k) CheckDisplaySheet(c, items, k);
 }
 
 // ---- RENDER ----
@@ -305,7 +320,7 @@ void CheckDisplay(TDirectiveChecker& c) {
 // A first or last card given by the script; a braced value is worked out.
 bool RenderCard(TDirectiveChecker& c, int n, int& card) {
   QString text = c.Param(n);
-  if (IsBraced(text)) text = Substituted(c, text);
+  if (IsBraced(text)) text = SubstituteInDeck(c, text);
   return TryStrToInt(text, card);
 }
 

@@ -152,7 +152,7 @@ void CheckPage(TDirectiveChecker& c) {
     if (!IsValidRange(range)) {
       c.ParamError(QStringLiteral("Wrong range <"), range);
     } else {
-      deck.SetNoBorderRange(deck.ApplyLabels(StripQuotes(range), deck.Counters));
+      deck.SetNoBorderRange(SubstituteInDeck(c, StripQuotes(range)));
     }
   }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/validate/u_CheckSchema.h"
 #include "engine/validate/u_DirectiveChecker.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
@@ -26,26 +27,10 @@ namespace {
 const QString kInvalidExpression = QStringLiteral("Invalid expression <");
 const QString kOnOff = QStringLiteral("ON/OFF");
 
-QString Substitute(TDeck& deck, const QString& text) {
-  return SubstituteLabels(text, deck.Counters, &deck.Labels(), false);
-}
-
 // A braced parameter is replaced by its value before it is read.
 QString SubstituteBraced(TDirectiveChecker& c, int n) {
-  if (IsBraced(c.Param(n))) c.SetParam(n, Substitute(c.Deck, c.Param(n)));
+  if (IsBraced(c.Param(n))) c.SetParam(n, SubstituteInDeck(c, c.Param(n)));
   return c.Param(n);
-}
-
-// A length in the deck's unit (an expression of the calculator's
-// characters), in centimetres.
-bool ReadLength(TDirectiveChecker& c, int n, double& cm) {
-  const QString text = c.Param(n);
-  if (!IsBracedCalcChars(text)) {
-    c.ParamError(kInvalidExpression, text);
-    return false;
-  }
-  cm = ToCentimeters(c.Deck.Geometry.UnitCode, EvalBracedExpression(text, c.Deck.Counters));
-  return true;
 }
 
 bool ReadNumber(const QString& text, double& value) {
@@ -72,7 +57,7 @@ void CheckCanvasSize(TDirectiveChecker& c) {
 // A text that is no whole number undoes an earlier CARDS line.
 void CheckCards(TDirectiveChecker& c) {
   QString text = c.Parameters;
-  if (IsBraced(text)) text = Substitute(c.Deck, text);
+  if (IsBraced(text)) text = SubstituteInDeck(c, text);
   int count = 0;
   const bool given = TryStrToInt(text, count);
   c.Deck.SetCardsCount(given ? count : 0);
@@ -82,7 +67,7 @@ void CheckCards(TDirectiveChecker& c) {
 void CheckCanvas(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2})) return;
   if (IsValidRange(c.Param(1))) {
-    if (HasBraces(c.Param(1))) c.SetParam(1, Substitute(c.Deck, c.Param(1)));
+    if (HasBraces(c.Param(1))) c.SetParam(1, SubstituteInDeck(c, c.Param(1)));
     c.CountRangeWithoutOffset(c.Param(1));
     c.Deck.SetCanvasRange(c.Param(1));
   } else {

@@ -23,6 +23,10 @@ TEST_F(ChecksTest, MissingImageIsAWarningAndTheLineIsKept) {
       {{"IMAGE=1,https://example.org/x.png,0,0,1,1"}, {}},
       {{"IMAGE=1,{x},0,0,1,1"}, {}},
       {{"IMAGESIZE=1,gone.png"}, {"1: Missing image file <gone.png>", "1: Invalid image <gone.png>"}},
+      // A SAVE line anywhere may write the files the other lines read.
+      {{"IMAGE=1,gone.png,0,0,1,1", "ICON=1,A,gone.png", "VECTOR=1,gone.svg,0,0,1,1", "BRUSH=1,CUSTOM,gone.png,1,1",
+        "SAVE=1,gone.png"},
+       {}},
       // ICON looks for its file after its other parameters.
       {{"ICON=1,   ,gone.png,x"},
        {"1: Icon key can't be empty", "1: Invalid width factor <x>", "1: Missing image file <gone.png>",
