@@ -23,6 +23,7 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
+#include "platform/DrawBitmap.h"
 #include "platform/TRect.h"
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
@@ -167,6 +168,17 @@ public:
   void AttachViews(std::unique_ptr<IDeckPreview> preview, std::unique_ptr<IDeckCanvasView> canvas,
                    std::unique_ptr<IDeckLogView> log);
   TDMData* Store() const { return store_.get(); }
+
+  // ---- Drawing bitmaps ----
+  // The four bitmaps directives draw into (card, canvas, card layer, canvas
+  // layer); they keep their contents between builds.
+  TDrawBitmaps Bitmaps;
+  // The bitmap of the current target index (Geometry.Target).
+  TDrawBitmap& TargetBitmap() { return Bitmaps[Geometry.Target]; }
+  // Re-creates the four bitmaps for a build, in the order 0 to 3: card and
+  // canvas pixels times the oversample factor, rounded; the canvas bitmap
+  // stands for the pixel format of the deck's DEPTH.
+  void CreateDrawBitmaps();
 
   bool Modified = false;
   bool Built = false;

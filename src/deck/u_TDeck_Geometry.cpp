@@ -234,3 +234,12 @@ void TDeck::SetLimitCounters() {
   Counters.LimitTop = Round(PixelsToUnitsY(ElementBounds.Top) * 1000);
   Counters.LimitBottom = Round(PixelsToUnitsY(ElementBounds.Bottom) * 1000);
 }
+
+void TDeck::CreateDrawBitmaps() {
+  static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
+  const int canvasDepth = Run.DeckDepth >= 0 && Run.DeckDepth <= 3 ? kBitsOfDepth[Run.DeckDepth] : 24;
+  Bitmaps[kTargetCard].Recreate(CardPixelWidth(), CardPixelHeight());
+  Bitmaps[kTargetCanvas].Recreate(CanvasPixelWidth(), CanvasPixelHeight(), canvasDepth);
+  Bitmaps[kTargetCardLayer].Recreate(CardPixelWidth(), CardPixelHeight());
+  Bitmaps[kTargetCanvasLayer].Recreate(CanvasPixelWidth(), CanvasPixelHeight());
+}

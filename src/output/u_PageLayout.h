@@ -151,7 +151,7 @@ struct TGuidePos {
   TObjGuide Guide;
 };
 
-enum class TPenStyle { Solid, Dot, Dash, DashDot, DashDotDot };
+enum class TPagePenStyle { Solid, Dot, Dash, DashDot, DashDotDot };
 
 enum class TPageCmdKind {
   Fill,       // Rect filled with Color, no outline
@@ -170,7 +170,7 @@ struct TPageCommand {
   QPointF From, To;
   double Weight = 0;  // pen width; 0 = the thinnest line the device draws
   TColor Color;
-  TPenStyle Pen = TPenStyle::Solid;
+  TPagePenStyle Pen = TPagePenStyle::Solid;
   bool Filled = true;
   int Card = 0;
   QString Text;

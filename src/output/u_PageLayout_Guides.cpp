@@ -22,24 +22,24 @@ constexpr double kShapeLineWeight = 0.75 / 72.0 * kReportUnitsPerInch;
 // Types 5, 8, 11 are dotted and 6, 9, 12 dashed (the three families MARK,
 // CROSS and LINE come in that order); 2 and 3 are the dotted and dashed
 // page-wide lines.
-TPenStyle GuidePen(int type) {
+TPagePenStyle GuidePen(int type) {
   if (type >= gtMark && type <= gtLineDash) {
     switch ((type - gtMark) % 3) {
-      case 1: return TPenStyle::Dot;
-      case 2: return TPenStyle::Dash;
-      default: return TPenStyle::Solid;
+      case 1: return TPagePenStyle::Dot;
+      case 2: return TPagePenStyle::Dash;
+      default: return TPagePenStyle::Solid;
     }
   }
-  if (type == gtDotted) return TPenStyle::Dot;
-  if (type == gtDashed) return TPenStyle::Dash;
-  return TPenStyle::Solid;
+  if (type == gtDotted) return TPagePenStyle::Dot;
+  if (type == gtDashed) return TPagePenStyle::Dash;
+  return TPagePenStyle::Solid;
 }
 
 bool IsPageWide(int type) {
   return type < gtMark || type > gtLineDash;
 }
 
-TPageCommand LineCommand(QPointF from, QPointF to, double weight, TColor color, TPenStyle pen) {
+TPageCommand LineCommand(QPointF from, QPointF to, double weight, TColor color, TPagePenStyle pen) {
   TPageCommand c;
   c.Kind = TPageCmdKind::Line;
   c.From = from;
@@ -105,7 +105,7 @@ void TPageLayout::DrawGuide(const TPageCommandSink& out, const TGuideAxes& a, co
   const int type = guide.Type;
   const double z = guide.Size, t = thickness_, d = a.gapOffset, s = a.shift, gap = a.gap;
   const int m = a.alongMiddle;
-  const TPenStyle pen = GuidePen(type);
+  const TPagePenStyle pen = GuidePen(type);
 
   for (int j = -k; j <= k; ++j) {
     // Thick lines are drawn from their centre.
@@ -315,7 +315,7 @@ void TPageLayout::AddDecorations(const TPageCommandSink& out, const TPagePlan& p
     const QRectF box = BoxOf(shape.Left, shape.Top, shape.Width, shape.Height);
     const double l = box.left(), t = box.top(), w = box.width(), h = box.height();
     bool solid = true;
-    TPenStyle pen = TPenStyle::Solid;
+    TPagePenStyle pen = TPagePenStyle::Solid;
     auto line = [&](double x1, double y1, double x2, double y2) {
       out(LineCommand(QPointF(x1, y1), QPointF(x2, y2), kShapeLineWeight, shape.Color, pen));
     };
@@ -343,11 +343,11 @@ void TPageLayout::AddDecorations(const TPageCommandSink& out, const TPagePlan& p
         case u'I': figure(TPageCmdKind::Ellipse); break;
         case u'S': solid = true; break;
         case u'M': solid = false; break;
-        case u'1': pen = TPenStyle::Solid; break;
-        case u'2': pen = TPenStyle::Dot; break;
-        case u'3': pen = TPenStyle::Dash; break;
-        case u'4': pen = TPenStyle::DashDot; break;
-        case u'5': pen = TPenStyle::DashDotDot; break;
+        case u'1': pen = TPagePenStyle::Solid; break;
+        case u'2': pen = TPagePenStyle::Dot; break;
+        case u'3': pen = TPagePenStyle::Dash; break;
+        case u'4': pen = TPagePenStyle::DashDot; break;
+        case u'5': pen = TPagePenStyle::DashDotDot; break;
         default: break;
       }
     }

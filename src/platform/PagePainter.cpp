@@ -30,11 +30,11 @@ QPen MakePen(const TPageCommand& c) {
   pen.setCosmetic(c.Weight <= 0);
   pen.setCapStyle(Qt::FlatCap);
   switch (c.Pen) {
-    case TPenStyle::Dot: pen.setStyle(Qt::DotLine); break;
-    case TPenStyle::Dash: pen.setStyle(Qt::DashLine); break;
-    case TPenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
-    case TPenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-    case TPenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
+    case TPagePenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+    case TPagePenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+    case TPagePenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+    case TPagePenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    case TPagePenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
   }
   return pen;
 }

@@ -248,19 +248,19 @@ TEST(PageDecorations, ShapesFollowTheirFlagsInOrder) {
     QString range;
     QList<int> pages;  // pages of 4 that show the shape
     QString kinds;     // L line, R rectangle, E ellipse
-    TPenStyle pen;     // of the last command
+    TPagePenStyle pen;     // of the last command
     bool filled;
   } cases[] = {
-      {QStringLiteral("2A"), QString(), {1, 2, 3, 4}, QStringLiteral("R"), TPenStyle::Dot, true},
-      {QStringLiteral("A2"), QString(), {1, 2, 3, 4}, QStringLiteral("R"), TPenStyle::Solid, true},
-      {QStringLiteral("MI"), QString(), {1, 2, 3, 4}, QStringLiteral("E"), TPenStyle::Solid, false},
-      {QStringLiteral("TBLRHVDG3"), QString(), {1, 2, 3, 4}, QStringLiteral("LLLLLLLL"), TPenStyle::Solid, true},
-      {QStringLiteral("eT"), QString(), {1, 3}, QStringLiteral("L"), TPenStyle::Solid, true},
-      {QStringLiteral("OT"), QString(), {2, 4}, QStringLiteral("L"), TPenStyle::Solid, true},
-      {QStringLiteral("FT"), QString(), {1}, QStringLiteral("L"), TPenStyle::Solid, true},
-      {QStringLiteral("QT"), QString(), {4}, QStringLiteral("L"), TPenStyle::Solid, true},
-      {QStringLiteral("T"), QStringLiteral("2-3"), {2, 3}, QStringLiteral("L"), TPenStyle::Solid, true},
-      {QStringLiteral("XYZ"), QString(), {1, 2, 3, 4}, QString(), TPenStyle::Solid, true},
+      {QStringLiteral("2A"), QString(), {1, 2, 3, 4}, QStringLiteral("R"), TPagePenStyle::Dot, true},
+      {QStringLiteral("A2"), QString(), {1, 2, 3, 4}, QStringLiteral("R"), TPagePenStyle::Solid, true},
+      {QStringLiteral("MI"), QString(), {1, 2, 3, 4}, QStringLiteral("E"), TPagePenStyle::Solid, false},
+      {QStringLiteral("TBLRHVDG3"), QString(), {1, 2, 3, 4}, QStringLiteral("LLLLLLLL"), TPagePenStyle::Solid, true},
+      {QStringLiteral("eT"), QString(), {1, 3}, QStringLiteral("L"), TPagePenStyle::Solid, true},
+      {QStringLiteral("OT"), QString(), {2, 4}, QStringLiteral("L"), TPagePenStyle::Solid, true},
+      {QStringLiteral("FT"), QString(), {1}, QStringLiteral("L"), TPagePenStyle::Solid, true},
+      {QStringLiteral("QT"), QString(), {4}, QStringLiteral("L"), TPagePenStyle::Solid, true},
+      {QStringLiteral("T"), QStringLiteral("2-3"), {2, 3}, QStringLiteral("L"), TPagePenStyle::Solid, true},
+      {QStringLiteral("XYZ"), QString(), {1, 2, 3, 4}, QString(), TPagePenStyle::Solid, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags.toStdString());

@@ -5,10 +5,12 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "engine/build/u_ExecHandlers.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_TStringListD.h"
 
 class TDeck;
+class TDrawBitmap;
 class TLog;
 class TValidation;
 class IValidationUi;
@@ -119,9 +121,23 @@ class TEngine {
   bool ValidateLabels(TValidation& run, int step);
   void CheckDirectives(TValidation& run);
 
+  // ---- Build (engine/build) ----
+  // Turns a validated deck into card images in its card store.
+  void BuildDeck(TDeck& deck);
+  // The show-progress flag of the build.
+  bool ShowProgress() const { return showProgress_; }
+  void SetShowProgress(bool show) { showProgress_ = show; }
+
+  // ---- Directive handlers ----
+  // One operation per directive with a handler, Exec followed by the
+  // keyword; each family defines its own (see u_ExecHandlers.h for the
+  // argument shapes) and registers it in the dispatch table.
+  PV_EXEC_DECLARE_ALL
+
  private:
   TLog* log_ = nullptr;
   bool valid_ = true;
+  bool showProgress_ = true;
   QString engineText_;
   // Handlers set on this engine in place of the tables' own.
   QHash<int, TLabelFunction> labelFunctions_;

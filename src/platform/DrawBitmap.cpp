@@ -1,0 +1,17 @@
+#include "platform/DrawBitmap.h"
+
+void TDrawBitmap::Recreate(int width, int height, int depth) {
+  if (width <= 0 || height <= 0) {
+    Image = QImage();
+  } else {
+    Image = QImage(width, height, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+  }
+  Canvas = GdiCanvas(&Image);
+  Depth = depth;
+}
+
+void TDrawBitmap::Assign(const QImage& image) {
+  Image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+  Canvas.SetTarget(&Image);
+}
