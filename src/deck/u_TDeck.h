@@ -644,6 +644,11 @@ public:
   void SetChromaColors(const QString& text);
   void SetChromaLevels(const QString& text);
   bool EdgeIsDefault() const;
+  // The geometric outline pen of the EDGE state: solid brush in the colour,
+  // style by the edge style (CUSTOM: the dash array), the edge cap and join.
+  TGdiPen CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const;
+  TPenCap EdgeCapFlags() const;
+  TPenJoin EdgeJoinFlags() const;
   void InitPolygonTable();
 
   // ---- Output queues the build and the preview read ----
@@ -679,6 +684,11 @@ private:
 // The text with blanks removed at both ends, except at a start that is the
 // group-start marker and an end that is the group-end marker.
 QString TrimOutsideMarkers(const QString& text);
+
+// The dash array of a CUSTOM edge pattern (letters O dot, D dash, S space):
+// marks and spaces alternate, starting with a mark; a dot is 1 pixel, a dash
+// and a space 2 x width each, and runs of the same kind merge.
+QVector<quint32> ParseEdgePattern(const QString& pattern, int width);
 
 // The integer point turned by the angle (radians), halves rounded to even.
 QPoint RotatePoint(QPoint p, double angle);

@@ -1,0 +1,51 @@
+#include "deck/u_TDeck.h"
+
+QVector<quint32> ParseEdgePattern(const QString& pattern, int width) {
+  QString p = pattern.isEmpty() ? QStringLiteral("OS") : pattern;
+  // The pattern always starts with a mark; an all-space pattern has none.
+  for (int turns = 0; turns < p.size() && p.startsWith(QLatin1Char('S')); ++turns) p = p.mid(1) + QLatin1Char('S');
+  const quint32 dash = quint32(2 * qMax(width, 0));
+  auto length = [&](QChar c) { return c == QLatin1Char('O') ? 1u : dash; };
+  QVector<quint32> dashes;
+  dashes.append(length(p[0]));
+  for (int i = 1; i < p.size(); ++i) {
+    const bool space = p[i] == QLatin1Char('S');
+    const bool previousSpace = p[i - 1] == QLatin1Char('S');
+    if (space == previousSpace)
+      dashes.last() += length(p[i]);
+    else
+      dashes.append(length(p[i]));
+  }
+  return dashes;
+}
+
+TPenCap TDeck::EdgeCapFlags() const {
+  switch (Draw.EdgeCap) {
+    case 1: return TPenCap::Square;
+    case 2: return TPenCap::Flat;
+    default: return TPenCap::Round;
+  }
+}
+
+TPenJoin TDeck::EdgeJoinFlags() const {
+  switch (Draw.EdgeJoin) {
+    case 1: return TPenJoin::Bevel;
+    case 2: return TPenJoin::Miter;
+    default: return TPenJoin::Round;
+  }
+}
+
+TGdiPen TDeck::CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const {
+  TPenStyle style = TPenStyle::Solid;
+  switch (Draw.EdgeStyle) {
+    case 1: style = TPenStyle::Dash; break;
+    case 2: style = TPenStyle::Dot; break;
+    case 3: style = TPenStyle::DashDot; break;
+    case 4: style = TPenStyle::DashDotDot; break;
+    case 5: style = TPenStyle::UserStyle; break;
+    case 6: style = TPenStyle::InsideFrame; break;
+    default: break;
+  }
+  return TGdiPen::Geometric(color, width, style, EdgeCapFlags(), EdgeJoinFlags(),
+                            style == TPenStyle::UserStyle ? dashes : QVector<quint32>());
+}
