@@ -1,5 +1,7 @@
 #include "engine/build/u_TEngine.h"
 
+#include "engine/build/u_BuildOutputs.h"
+#include "engine/build/u_DispatchTable.h"
 #include "foundation/u_TLog.h"
 
 TEngine::TEngine(TLog* log) : log_(log) {}
@@ -10,4 +12,13 @@ void TEngine::LogLine(const QString& message) const {
 
 void TEngine::LogPlain(const QString& message) const {
   if (log_) log_->Add(message);
+}
+
+IBuildOutputs& TEngine::BuildOutputs() const {
+  static TNullBuildOutputs none;
+  return buildOutputs_ ? *buildOutputs_ : none;
+}
+
+const TDispatchTable& TEngine::DispatchTable() const {
+  return dispatchTable_ ? *dispatchTable_ : TDispatchTable::Standard();
 }

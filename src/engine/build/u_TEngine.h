@@ -15,6 +15,8 @@ class TLog;
 class TValidation;
 class IValidationUi;
 class ILinkPass;
+class IBuildOutputs;
+class TDispatchTable;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -127,6 +129,14 @@ class TEngine {
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }
+  // Where the build's page layout and outputs go; not owned. Null: nothing
+  // is written (TNullBuildOutputs).
+  void SetBuildOutputs(IBuildOutputs* outputs) { buildOutputs_ = outputs; }
+  IBuildOutputs& BuildOutputs() const;
+  // The keyword-to-handler table the card loop dispatches through; not
+  // owned. Null: the standard table with every family's handlers.
+  void SetDispatchTable(const TDispatchTable* table) { dispatchTable_ = table; }
+  const TDispatchTable& DispatchTable() const;
 
   // ---- Directive handlers ----
   // One operation per directive with a handler, Exec followed by the
@@ -138,6 +148,8 @@ class TEngine {
   TLog* log_ = nullptr;
   bool valid_ = true;
   bool showProgress_ = true;
+  IBuildOutputs* buildOutputs_ = nullptr;
+  const TDispatchTable* dispatchTable_ = nullptr;
   QString engineText_;
   // Handlers set on this engine in place of the tables' own.
   QHash<int, TLabelFunction> labelFunctions_;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+class TDeck;
+class TPDFData;
+
+// The outputs a build writes after its card loop, done by the output code
+// (page layout, PDF, sheets, animated GIF). The engine calls them in the
+// driver's order; without a receiver (NullBuildOutputs) nothing is written.
+class IBuildOutputs {
+ public:
+  virtual ~IBuildOutputs() = default;
+  // Before the first card: the page size and layout of the deck's preview
+  // report, which also re-create the deck's drawing bitmaps.
+  virtual void SetupLayout(TDeck& deck) = 0;
+  // One DISPLAY sheet, composed on the canvas bitmap, written to the file
+  // with the number of cards on it, the sheet number from 1 and the turn
+  // letter ("R", "T", "L" or none).
+  virtual void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) = 0;
+  // SAVEPAGES requests.
+  virtual void RunSavePages(TDeck& deck) = 0;
+  // One SAVEPDF request: every page of the deck's report into the file.
+  // False when it could not be written.
+  virtual bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+                         const TPDFData& request) = 0;
+  // SAVEGIFA: the animated GIF of the stored cards. False when it could not
+  // be written.
+  virtual bool CreateAnimatedGif(TDeck& deck, const QString& file) = 0;
+  // MERGEPDF and MODULEPDF requests.
+  virtual void RunMergePdf(TDeck& deck) = 0;
+  virtual void RunModulePdf(TDeck& deck) = 0;
+};
+
+// Writes nothing; it only creates the drawing bitmaps so that a build can run.
+class TNullBuildOutputs : public IBuildOutputs {
+ public:
+  void SetupLayout(TDeck& deck) override;
+  void SaveSheet(TDeck&, const QString&, int, int, QChar) override {}
+  void RunSavePages(TDeck&) override {}
+  bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
+  bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }
+  void RunMergePdf(TDeck&) override {}
+  void RunModulePdf(TDeck&) override {}
+};
