@@ -1,5 +1,473 @@
 // Output directives that act during the build: SAVE, CMYK, PNGCOMP, PLYVANE.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "deck/u_TDeck.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Image.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_SaveDirective.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/ColorKey.h"
+#include "platform/Compositor.h"
+#include "platform/ImageCodecs.h"
 
-void RegisterOutputHandlers(TDispatchTable& table) {}
+namespace {
+
+// Parameter n (from 1) of a split list; empty past the end.
+QString Param(const TStringListD& p, int n) {
+  return n >= 1 && n <= p.Count() ? p[n - 1] : QString();
+}
+
+TStringListD SplitParams(const QString& params) {
+  TStringListD p;
+  p.SetCommaText(params);
+  return p;
+}
+
+bool HasBraces(const QString& text) {
+  return text.contains(u'{');
+}
+
+// The directive's range test: range offset, then the card against the deck size.
+bool InRange(TDeck& deck, const QString& range, int card, bool ignoreRange) {
+  if (ignoreRange) return true;
+  return IsCardInRange(deck.ApplyRangeOffset(range), card, qMax(deck.Run.DeckSize, deck.Run.CardsCount));
+}
+
+// Writes `image` to the pixel format of `bits` and back, so that a file
+// saved at 4, 8 or 16 bits per pixel carries only the colours those formats hold.
+QImage ToDepth(const QImage& image, int bits) {
+  switch (bits) {
+    case 4: {
+      QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+      if (indexed.colorCount() > 16)
+        indexed = image.convertToFormat(QImage::Format_Indexed8,
+                                        image.convertToFormat(QImage::Format_Indexed8).colorTable().mid(0, 16));
+      return indexed.convertToFormat(QImage::Format_RGB32);
+    }
+    case 8: return image.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
+    case 16: return image.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
+    default: return image;
+  }
+}
+
+int DepthOfTarget(const TDrawBitmap& target) {
+  return target.Depth == 4 || target.Depth == 8 || target.Depth == 16 ? target.Depth : 24;
+}
+
+// The alpha of a PNG mask sampled onto the image; false when the mask has
+// no alpha channel.
+bool ApplyMask(QImage& image, const QString& maskFile) {
+  const QImage mask = LoadPicture(maskFile);
+  if (mask.isNull() || !mask.hasAlphaChannel()) return false;
+  const QImage m = mask.convertToFormat(QImage::Format_ARGB32);
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y) {
+    const int my = qMin(Round(double(y) * m.height() / h), m.height() - 1);
+    const QRgb* mrow = reinterpret_cast<const QRgb*>(m.constScanLine(my));
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int mx = qMin(Round(double(x) * m.width() / w), m.width() - 1);
+      row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), qAlpha(mrow[mx]));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TSaveFormatChoice SaveFormatOfName(const QString& name) {
+  const QString ext = LowerCase(QFileInfo(name).suffix());
+  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return {TImageFormat::Jpg, name};
+  if (ext == QLatin1String("png")) return {TImageFormat::Png, name};
+  if (ext == QLatin1String("gif")) return {TImageFormat::Gif, name};
+  if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return {TImageFormat::Tif, name};
+  if (ext == QLatin1String("bmp")) return {TImageFormat::Bmp, name};
+  const QFileInfo info(name);
+  const QString folder = name.contains(u'/') ? info.path() + u'/' : QString();
+  return {TImageFormat::Bmp, folder + info.completeBaseName() + QStringLiteral(".bmp")};
+}
+
+TSaveFlags ParseSaveFlags(const QString& flags) {
+  TSaveFlags f;
+  const QString u = UpperCase(flags);
+  f.Alternate = u.contains(u'A');
+  f.Shrink = u.contains(u'S');
+  f.ShrinkKeep = u.contains(u'K');
+  f.Temporary = u.contains(u'F');
+  f.Cmyk = u.contains(u'C');
+  f.Turn = u.contains(u'R') ? 90 : u.contains(u'T') ? 180 : u.contains(u'L') ? 270 : 0;
+  f.WidthAtLeast = u.contains(u'W');
+  f.WidthAtMost = !f.WidthAtLeast && u.contains(u'E');
+  f.HeightAtLeast = u.contains(u'B');
+  f.HeightAtMost = !f.HeightAtLeast && u.contains(u'N');
+  return f;
+}
+
+void SetDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters) {
+  const QString name = UpperCase(directive.trimmed());
+  const QString entry = name + u'=' + UpperCase(letters.trimmed());
+  const int i = deck.DirectiveFlags.IndexOfName(name);
+  if (i >= 0) deck.DirectiveFlags.Delete(i);
+  deck.DirectiveFlags.Add(entry);
+}
+
+QString ApplyDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
+  const int i = deck.DirectiveFlags.IndexOfName(UpperCase(directive.trimmed()));
+  if (i < 0) return flags;
+  const QString letters = deck.DirectiveFlags.Values(UpperCase(directive.trimmed()));
+  QString result = flags;
+  bool remove = false;
+  for (QChar c : letters) {
+    if (c == u'-') {
+      remove = true;
+    } else if (remove) {
+      result.remove(c);
+      remove = false;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                       int lineIndex) {
+  const TStringListD p = SplitParams(params);
+  TarCounters counters = deck.Counters;
+  const QString range = SubstituteLabels(Param(p, 1), counters, &deck.Labels(), false);
+  if (!InRange(deck, range, card, ignoreRange)) return false;
+  if (target.IsEmpty()) return true;
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  auto item = [&](int n) { return PickSequenceItem(range, Param(p, n), card, byDeck); };
+  auto substituted = [&](const QString& text) { return SubstituteLabels(text, counters, &deck.Labels(), false); };
+
+  QString file = substituted(item(2)).trimmed();
+  if (file.isEmpty()) return true;
+  const bool onCanvas = card == 0;
+  const double oversample = deck.Geometry.Oversample > 0 ? deck.Geometry.Oversample : 1;
+
+  // The area: the whole bitmap unless all four of x, y, width, height are given.
+  TRect area = TRect::FromSize(onCanvas ? deck.CanvasPixelWidth() : deck.CardPixelWidth(),
+                               onCanvas ? deck.CanvasPixelHeight() : deck.CardPixelHeight());
+  if (p.Count() >= 6 && !Param(p, 3).trimmed().isEmpty() && !Param(p, 4).trimmed().isEmpty() &&
+      !Param(p, 5).trimmed().isEmpty() && !Param(p, 6).trimmed().isEmpty()) {
+    auto part = [&](int n) { return HasBraces(Param(p, n)) ? substituted(Param(p, n)) : Param(p, n); };
+    const double x = deck.ParsePosX(part(3));
+    const double y = deck.ParsePosY(part(4));
+    const double w = deck.ParsePosX(part(5));
+    const double h = deck.ParsePosY(part(6));
+    area = TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
+                 deck.UnitsToPixelX(onCanvas, x + w), deck.UnitsToPixelY(onCanvas, y + h));
+  }
+  area = area.Intersect(TRect::FromSize(target.Width(), target.Height()));
+
+  bool resize = oversample != 1;
+  int width = area.Width(), height = area.Height();
+  if (!Param(p, 10).trimmed().isEmpty()) {
+    resize = true;
+    const int oldW = width, oldH = height;
+    width = Round(EvalBracedExpression(substituted(Param(p, 10)), counters));
+    height = !Param(p, 11).trimmed().isEmpty() ? Round(EvalBracedExpression(substituted(Param(p, 11)), counters))
+             : oldW > 0                        ? Round(double(width) * oldH / oldW)
+                                               : 0;
+  }
+
+  static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
+  int depth = onCanvas && deck.Run.DeckDepth >= 0 && deck.Run.DeckDepth <= 3 ? kBitsOfDepth[deck.Run.DeckDepth] : 24;
+  int asked = 0;
+  if (TryStrToInt(Param(p, 12).trimmed(), asked) && (asked == 4 || asked == 8 || asked == 16 || asked == 24))
+    depth = asked;
+
+  const TSaveFlags flags = ParseSaveFlags(ApplyDirectiveFlags(deck, UpperCase(item(13)), QStringLiteral("SAVE")));
+  if (flags.Turn) resize = true;
+
+  if (flags.Shrink || flags.ShrinkKeep) {
+    int level = 0;
+    const QString levelText = HasBraces(Param(p, 14)) ? substituted(Param(p, 14)) : Param(p, 14);
+    if (!TryStrToInt(levelText.trimmed(), level)) level = 0;
+    const Bitmap32 source = Bitmap32::FromOpaque(target.Image);
+    const QRgb corner = area.IsEmpty() ? qRgb(255, 255, 255) : target.Image.pixel(area.Left, area.Top);
+    const TRect found = ContentBoundsLab(source, area, QRgbToColor(corner), level);
+    if (!found.IsEmpty()) {
+      // The box is inclusive of its last column and row.
+      area = TRect(found.Left, found.Top, found.Right + 1, found.Bottom + 1).Intersect(area);
+      if (Param(p, 10).trimmed().isEmpty()) {
+        width = area.Width();
+        height = area.Height();
+      }
+    }
+  }
+  if (flags.ShrinkKeep) {
+    width = area.Width();
+    height = area.Height();
+  }
+  if (flags.WidthAtLeast) width = qMax(width, target.Width());
+  if (flags.WidthAtMost) width = qMin(width, target.Width());
+  if (flags.HeightAtLeast) height = qMax(height, target.Height());
+  if (flags.HeightAtMost) height = qMin(height, target.Height());
+
+  QImage picture;
+  const bool compose = resize || width != target.Width() || height != target.Height() ||
+                       depth != DepthOfTarget(target) || flags.ShrinkKeep || area.Left != 0 || area.Top != 0;
+  if (width <= 0 || height <= 0 || area.IsEmpty()) return true;
+  if (!compose) {
+    picture = target.Image;
+  } else if (resize) {
+    const int outW = qMax(1, Round(width / oversample)), outH = qMax(1, Round(height / oversample));
+    const bool quarter = flags.Turn == 90 || flags.Turn == 270;
+    QImage work(quarter ? outH : outW, quarter ? outW : outH, QImage::Format_RGB32);
+    work.fill(Qt::white);
+    TDrawOptions options;
+    options.Filter = TStretchFilter(qBound(0, deck.Draw.ImageFilter, StretchFilterCount - 1));
+    options.Blend = TBlendMode(deck.Draw.ImageBlend);
+    options.MaskFile = deck.Draw.ImageMask;
+    if (QFileInfo(deck.Draw.ImageMask).isRelative() && !deck.Draw.ImageMask.isEmpty())
+      options.MaskFile = QDir(deck.WorkFolder).filePath(deck.Draw.ImageMask);
+    DrawGraphic(work, target.Image, area, TRect::FromSize(work.width(), work.height()), options);
+    if (flags.Turn) {
+      RotateBitmap(work, picture, false, flags.Turn);
+    } else {
+      picture = work;
+    }
+  } else {
+    picture = target.Image.copy(area.Left, area.Top, area.Width(), area.Height())
+                  .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  picture = ToDepth(picture.convertToFormat(QImage::Format_RGB32), depth);
+
+  // Format by extension; names without a folder go to the output folder.
+  file = NormalizeSeparators(file);
+  const TSaveFormatChoice choice = SaveFormatOfName(file);
+  TImageFormat format = choice.Format;
+  file = choice.File;
+  if (format == TImageFormat::Tif && flags.Cmyk) format = TImageFormat::TifCmyk;
+  if (!file.contains(u'/')) {
+    const QString folder = !deck.OutputFolder.isEmpty() ? deck.OutputFolder : deck.WorkFolder;
+    if (!folder.isEmpty()) file = QDir(folder).filePath(file);
+  } else if (QFileInfo(file).isRelative() && !deck.WorkFolder.isEmpty()) {
+    file = QDir(deck.WorkFolder).filePath(file);
+  }
+
+  // Transparency by colour rules or by a mask.
+  const QString rules = Param(p, 7).trimmed();
+  TTransparency transparency =
+      ParseTransparency(rules, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, true);
+  QString mask = Param(p, 9).trimmed();
+  if (!mask.isEmpty()) {
+    mask = SanitizePath(substituted(item(9)));
+    if (QFileInfo(mask).isRelative()) mask = QDir(deck.WorkFolder).filePath(mask);
+    if (!QFileInfo::exists(mask) || LowerCase(QFileInfo(mask).suffix()) != QLatin1String("png")) mask.clear();
+  }
+
+  // Unicode names are written under a plain temporary name and moved at the end.
+  const bool unicodeName = HasHexEntity(file);
+  const QString finalName = unicodeName ? DecodeHexEntitiesWide(file) : file;
+  QString writeName = unicodeName ? RandomTempFileName(QStringLiteral("image"), ImageFormatExtension(format)) : file;
+
+  const QString folder = QFileInfo(writeName).absolutePath();
+  if (!QDir().mkpath(folder)) return true;
+
+  TImageWriteOptions options;
+  options.Dpi = deck.Geometry.Dpi;
+  options.JpegAlternate = flags.Alternate;
+  options.JpegQuality = deck.Output.CmykCompression;
+  options.JpegCmyk = deck.Output.Cmyk;
+  options.JpegColorSpace = deck.Output.ColorSpace;
+  if (!deck.Output.ColorProfile.isEmpty()) {
+    QFile profile(QFileInfo(deck.Output.ColorProfile).isRelative()
+                      ? QDir(deck.WorkFolder).filePath(deck.Output.ColorProfile)
+                      : deck.Output.ColorProfile);
+    if (profile.open(QIODevice::ReadOnly)) options.IccProfile = profile.readAll();
+  }
+  options.PngCompression = deck.Output.PngCompOn;
+  options.PngLevel = deck.Output.PngLevel;
+  options.PngFilter = deck.Output.PngFilter;
+
+  if (format == TImageFormat::Png) {
+    if (!mask.isEmpty()) {
+      if (!ApplyMask(picture, mask)) {
+        SetEngineText(deck.LineReference(lineIndex));
+        LogLine(QStringLiteral("Mask file does not contain transparency info."));
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+      }
+    } else if (!rules.isEmpty()) {
+      ApplyTransparency(picture, transparency);
+    }
+  } else if (format == TImageFormat::Gif && (!rules.isEmpty() || !mask.isEmpty())) {
+    options.GifTransparent = true;
+    options.GifTransparentColor = transparency.Rules.isEmpty() ? qRgb(255, 255, 255) : transparency.Rules[0].Color;
+  }
+
+  QString error;
+  if (!WriteImageFile(picture, writeName, format, options, &error)) {
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(error);
+    return true;
+  }
+
+  const QString zip = Param(p, 8).trimmed();
+  if (!zip.isEmpty()) {
+    deck.ZipFiles.Add(writeName);
+    deck.ZipTargets.Add(zip);
+  }
+  if (flags.Temporary) deck.SaveFFiles.Add(writeName);
+  if (unicodeName) {
+    QFile::remove(finalName);
+    if (!QFile::rename(writeName, finalName)) {
+      SetEngineText(deck.LineReference(lineIndex));
+      LogLine(QStringLiteral("Unable to create <") + finalName + u'>');
+    }
+  }
+  return true;
+}
+
+bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  const TStringListD p = SplitParams(params);
+  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  const QString onOff = UpperCase(Param(p, 2).trimmed());
+  if (onOff == QLatin1String("ON")) deck.SetCmyk(true);
+  if (onOff == QLatin1String("OFF")) deck.SetCmyk(false);
+
+  QString profile = Param(p, 3).trimmed();
+  if (profile.size() >= 2 && profile.startsWith(u'"') && profile.endsWith(u'"')) profile = profile.mid(1, profile.size() - 2);
+  if (!profile.isEmpty()) {
+    const QString ext = QFileInfo(profile).suffix();
+    const QString path = QFileInfo(profile).isRelative() && !deck.WorkFolder.isEmpty()
+                             ? QDir(deck.WorkFolder).filePath(profile)
+                             : profile;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
+      // The profile embedded in a JPEG, kept beside it as ".icm".
+      const QString icm = QFileInfo(path).path() + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".icm");
+      if (QFileInfo::exists(icm)) {
+        deck.SetColorProfile(icm);
+      } else {
+        const QImage jpeg = LoadPicture(path);
+        const QByteArray icc = jpeg.colorSpace().isValid() ? jpeg.colorSpace().iccProfile() : QByteArray();
+        QFile out(icm);
+        if (!icc.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(icc) == icc.size()) {
+          out.close();
+          deck.SetColorProfile(icm);
+        }
+      }
+    } else {
+      deck.SetColorProfile(path);
+    }
+  }
+
+  static const char* const kSpaces[] = {"AUTO", "GRAY", "RGB", "CMYK", "YCBCR", "YCBCRK", "YCCK"};
+  const QString space = UpperCase(Param(p, 4).trimmed());
+  for (int i = 0; i < 7; ++i)
+    if (space == QLatin1String(kSpaces[i])) deck.SetColorSpace(i);
+
+  int quality = 0;
+  if (TryStrToInt(Param(p, 5).trimmed(), quality)) deck.SetCmykCompression(quality);
+  return true;
+}
+
+bool TEngine::ExecPNGCOMP(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  const TStringListD p = SplitParams(params);
+  if (!InRange(deck, Param(p, 1), card, ignoreRange)) return false;
+  TarCounters counters = deck.Counters;
+  QString level = PickSequenceItem(Param(p, 1), Param(p, 2), card, deck.SequenceByDeck(lineIndex));
+  if (HasBraces(level)) level = SubstituteLabels(level, counters, &deck.Labels(), false);
+  int value = 0;
+  if (!TryStrToInt(level.trimmed(), value)) return true;
+  if (value < 0 || value > 9) value = 6;
+  deck.SetPngCompOn(true);
+  deck.SetPngLevel(value);
+  static const char* const kFilters[] = {"NONE", "SUB", "UP", "AVERAGE", "PAETH"};
+  const QString filter = UpperCase(Param(p, 3).trimmed());
+  for (int i = 0; i < 5; ++i)
+    if (filter == QLatin1String(kFilters[i])) deck.SetPngFilter(i);
+  return true;
+}
+
+QStringList PlyvaneCopyArguments(const QStringList& params) {
+  auto at = [&](int n) { return n >= 1 && n <= params.size() ? params[n - 1] : QString(); };
+  QStringList args;
+  QString script = at(1).trimmed();
+  if (script.startsWith(u'*')) script = script.mid(1);
+  args << script;
+  static const QHash<QString, QString> kOutputs = {
+      {QStringLiteral("BMP"), QStringLiteral("/CREATEBMP")},   {QStringLiteral("JPG"), QStringLiteral("/CREATEJPG")},
+      {QStringLiteral("PNG"), QStringLiteral("/CREATEPNG")},   {QStringLiteral("GIF"), QStringLiteral("/CREATEGIF")},
+      {QStringLiteral("GIFA"), QStringLiteral("/CREATEGIFA")}, {QStringLiteral("TIF"), QStringLiteral("/CREATETIF")},
+      {QStringLiteral("PDF"), QStringLiteral("/CREATEPDF")}};
+  args << kOutputs.value(UpperCase(at(2).trimmed()), QStringLiteral("/EXEC"));
+  if (params.size() >= 3) args << QStringLiteral("/OUTPUT=") + at(3).trimmed();
+  if (!at(4).trimmed().isEmpty()) args << QStringLiteral("/DPI=") + at(4).trimmed();
+  if (!at(5).trimmed().isEmpty()) args << QStringLiteral("/OVERSAMPLE=") + at(5).trimmed();
+  if (params.size() >= 6) args << QStringLiteral("/RANGE=") + at(6).trimmed();
+  auto overrides = [&](const QString& text, QChar open, QChar close) {
+    const TStringListD items = SplitSequence(text);
+    for (int i = 0; i < items.Count(); ++i) {
+      const int eq = items[i].indexOf(u'=');
+      if (eq < 0) continue;
+      args << QStringLiteral("/") + open + items[i].left(eq) + close + u'=' + items[i].mid(eq + 1);
+    }
+  };
+  overrides(at(7), u'[', u']');
+  overrides(at(8), u'(', u')');
+  return args;
+}
+
+void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
+  TStringListD p = SplitParams(params);
+  TarCounters counters = deck.Counters;
+  QStringList texts;
+  for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &deck.Labels(), false);
+  const QString range = texts.size() >= 9 && !texts[8].trimmed().isEmpty() ? texts[8] : QStringLiteral("0");
+  if (!InRange(deck, range, card, false)) return;
+  QString script = texts.value(0).trimmed();
+  const bool wait = !script.startsWith(u'*');
+  if (!wait) script = script.mid(1);
+  if (script.isEmpty() || QFileInfo(script).fileName() == QFileInfo(deck.FileName).fileName()) return;
+
+  // Scripts running scripts: each copy carries its depth, so a chain of
+  // scripts that run one another ends instead of starting copies for ever.
+  const int depth = qEnvironmentVariableIntValue("PLYVANE_NESTING");
+  if (depth >= kMaxPlyvaneNesting) {
+    LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
+    return;
+  }
+  QStringList args = PlyvaneCopyArguments(texts);
+  if (QFileInfo(args[0]).isRelative() && !deck.WorkFolder.isEmpty()) args[0] = QDir(deck.WorkFolder).filePath(args[0]);
+  TCommand command;
+  command.Program = ExeFileName();
+  command.Arguments = args;
+  command.WorkFolder = QFileInfo(args[0]).absolutePath();
+  command.HasEnvironment = true;
+  command.Environment = QProcessEnvironment::systemEnvironment();
+  command.Environment.insert(QStringLiteral("PLYVANE_NESTING"), QString::number(depth + 1));
+  command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (wait) {
+    const int code = ExecuteAndWait(command);
+    if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
+  } else {
+    QProcess::startDetached(command.Program, command.Arguments, command.WorkFolder);
+  }
+}
+
+void RegisterOutputHandlers(TDispatchTable& table) {
+  PV_REGISTER_A(table, SAVE);
+  PV_REGISTER_C(table, CMYK);
+  PV_REGISTER_B(table, PNGCOMP);
+  PV_REGISTER_E(table, PLYVANE);
+}

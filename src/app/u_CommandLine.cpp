@@ -1,0 +1,132 @@
+#include "app/u_CommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/u_Float.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+struct TActionSwitch {
+  const char* Name;
+  TCommandAction Action;
+  int FormatIndex;  // -1: unchanged
+};
+
+// Whole-argument switches that queue an output, in the order they are matched.
+constexpr TActionSwitch kActionSwitches[] = {
+    {"/EXEC", ACTION_EXEC, -1},
+    {"/CYCLEBUILD", ACTION_EXEC, -1},
+    {"/CREATEBMP", ACTION_CREATEBMP, 0},
+    {"/CREATEJPG", ACTION_CREATEJPG, 1},
+    {"/CREATEPNG", ACTION_CREATEPNG, 2},
+    {"/CREATEGIF", ACTION_CREATEGIF, 3},
+    {"/CREATEGIFA", ACTION_CREATEGIFA, 3},
+    {"/CREATETIF", ACTION_CREATETIF, 4},
+    {"/CREATETIFCMYK", ACTION_CREATETIFCMYK, 5},
+    {"/CREATEPDF", ACTION_CREATEPDF, 6},
+    {"/CREATEPDFA", ACTION_CREATEPDFA, 7},
+    {"/PRINT", ACTION_PRINT, 8},
+    {"/SAVECANVAS", ACTION_CANVAS, -1},
+};
+
+bool RealFileExists(const QString& name) {
+  const QFileInfo info(name);
+  return info.exists() && info.isFile();
+}
+
+// "/OUTPUT=" text: its folder part (with the trailing separator) and its
+// file name part. A text without a separator is a name in the current folder.
+void SplitOutput(const QString& typed, QString& folder, QString& name) {
+  QString path = NormalizeSeparators(typed.trimmed());
+  if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
+  if (path.isEmpty()) {
+    folder.clear();
+    name.clear();
+    return;
+  }
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const QString folderPart = slash < 0 ? QString() : path.left(slash + 1);
+  name = path.mid(slash + 1);
+  QString absolute = QFileInfo(folderPart.isEmpty() ? QStringLiteral(".") : folderPart).absoluteFilePath();
+  absolute = QDir::cleanPath(absolute);
+  if (!absolute.endsWith(u'/')) absolute += u'/';
+  folder = absolute;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists) {
+  const auto exists = fileExists ? fileExists : RealFileExists;
+  TCommandLine c;
+  for (const QString& arg : arguments) {
+    const QString upper = UpperCase(arg);
+    bool matched = false;
+    for (const TActionSwitch& s : kActionSwitches) {
+      if (upper != QLatin1String(s.Name)) continue;
+      c.Queue.append(s.Action);
+      c.AnyAction = true;
+      if (s.FormatIndex >= 0) c.FormatIndex = s.FormatIndex;
+      if (upper == QLatin1String("/CYCLEBUILD")) c.CycleBuild = true;
+      matched = true;
+      break;
+    }
+    if (matched) continue;
+    auto rest = [&](const char* prefix) { return upper.mid(qsizetype(qstrlen(prefix))).trimmed(); };
+    if (upper == QLatin1String("/LIST")) {
+      c.ListMode = true;
+    } else if (upper == QLatin1String("/NOPDFDIAG")) {
+      c.NoPdfDialogs = true;
+    } else if (upper == QLatin1String("/NOINISAVE")) {
+      c.NoIniSave = true;
+    } else if (upper.startsWith(QLatin1String("/RANGE="))) {
+      c.Range = rest("/RANGE=");
+    } else if (upper.startsWith(QLatin1String("/OUTPUT="))) {
+      SplitOutput(arg.mid(8), c.OutputFolder, c.OutputName);
+    } else if (upper.startsWith(QLatin1String("/DPI="))) {
+      if (!TryStrToInt(rest("/DPI="), c.Dpi)) c.Dpi = 0;
+    } else if (upper.startsWith(QLatin1String("/OVERSAMPLE="))) {
+      if (!TryStrToFloat(rest("/OVERSAMPLE="), c.Oversample) || c.Oversample <= 0) c.Oversample = 1.0;
+    } else if (upper.startsWith(QLatin1String("/NAME="))) {
+      c.NameLabel = rest("/NAME=");
+    } else if (upper.startsWith(QLatin1String("/ID="))) {
+      c.InstanceId = rest("/ID=");
+    } else if (upper.startsWith(QLatin1String("/AUTOMONO"))) {
+      c.AutoLayout = TAutoLayout::Mono;
+    } else if (upper.startsWith(QLatin1String("/AUTOCOLOR"))) {
+      if (c.AutoLayout == TAutoLayout::None || c.AutoLayout == TAutoLayout::Inverse) c.AutoLayout = TAutoLayout::Color;
+    } else if (upper.startsWith(QLatin1String("/AUTOINV"))) {
+      if (c.AutoLayout == TAutoLayout::None) c.AutoLayout = TAutoLayout::Inverse;
+    } else if (upper.startsWith(QLatin1String("/PNGTRANS="))) {
+      c.PngTransparency = rest("/PNGTRANS=");
+    } else if (arg.startsWith(u'/') && arg.contains(u'=') &&
+               (arg.startsWith(QLatin1String("/[")) || arg.startsWith(QLatin1String("/(")))) {
+      const qsizetype eq = arg.indexOf(u'=');
+      const QString name = arg.mid(1, eq - 1);
+      const QString value = arg.mid(eq + 1);
+      if (name.size() > 1 && name.startsWith(u'[') && name.endsWith(u']')) {
+        c.LabelOverrides.append({name, value});
+      } else if (name.size() > 1 && name.startsWith(u'(') && name.endsWith(u')')) {
+        c.SectionOverrides.append({name, value});
+      } else {
+        c.Ignored << arg;
+      }
+    } else if (exists(arg)) {
+      c.Script = QFileInfo(arg).absoluteFilePath();
+    } else {
+      c.Ignored << arg;
+    }
+  }
+  if (!c.Script.isEmpty() && c.OutputFolder.isEmpty()) c.OutputFolder = QFileInfo(c.Script).absolutePath() + u'/';
+  return c;
+}
+
+bool IsHeadlessRun(const TCommandLine& command) {
+  return command.AnyAction || command.ListMode || command.AutoLayout != TAutoLayout::None;
+}
+
+QString PrintToPdfFile() {
+  return qEnvironmentVariable("PLYVANE_PRINT_TO_PDF");
+}

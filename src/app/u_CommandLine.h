@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TLog;
+
+// The queued outputs of the command line, in the order of their codes.
+enum TCommandAction : int {
+  ACTION_NONE = 0,
+  ACTION_PRINT,
+  ACTION_EXEC,
+  ACTION_CREATEBMP,
+  ACTION_CREATEJPG,
+  ACTION_CREATEPDF,
+  ACTION_CREATEPDFA,
+  ACTION_CREATEPNG,
+  ACTION_CREATEGIF,
+  ACTION_CREATETIF,
+  ACTION_CREATETIFCMYK,
+  ACTION_CREATEGIFA,
+  ACTION_CANVAS,
+};
+
+enum class TAutoLayout { None, Mono, Color, Inverse };
+
+// One label or section override ("/[NAME]=value", "/(NAME)=value").
+struct TCommandOverride {
+  QString Name;  // with its brackets or parentheses, as typed
+  QString Value;
+};
+
+// What the arguments ask, read with the switch table: every argument is
+// compared upper-cased; an argument is a switch only when it is one of the
+// known switches (or a "/[label]=" or "/(section)=" override), so that a
+// script path starting with "/" is still a script.
+struct TCommandLine {
+  QList<TCommandAction> Queue;  // in argument order, repeats kept
+  QString Script;               // full path of the last argument naming an existing file
+  QString OutputFolder;         // with its trailing separator
+  QString OutputName;           // the file name part of "/OUTPUT="
+  QString Range;
+  int Dpi = 0;
+  double Oversample = 1.0;
+  QString NameLabel;
+  QString PngTransparency;
+  QString InstanceId;
+  int FormatIndex = -1;
+  bool AnyAction = false;
+  bool CycleBuild = false;
+  bool ListMode = false;
+  bool NoPdfDialogs = false;
+  bool NoIniSave = false;
+  TAutoLayout AutoLayout = TAutoLayout::None;
+  QList<TCommandOverride> LabelOverrides;
+  QList<TCommandOverride> SectionOverrides;
+  QStringList Ignored;  // arguments that were neither a switch nor an existing file
+};
+
+// Reads the arguments (without the program name). `fileExists` says whether
+// an argument names an existing file (the real file system by default).
+TCommandLine ParseCommandLine(const QStringList& arguments,
+                              const std::function<bool(const QString&)>& fileExists = {});
+
+// True when an argument list asks for a run without a window: any output
+// switch, "/LIST" or an auto layout.
+bool IsHeadlessRun(const TCommandLine& command);
+
+// Where a "/PRINT" goes instead of a printer: the environment variable
+// PLYVANE_PRINT_TO_PDF naming a PDF file (tests and print-less machines).
+QString PrintToPdfFile();
+
+// Runs the command line without a window: validate, build, then every
+// queued output in order. Messages go to the log and to standard error.
+// The exit status: 0 when every requested output was written; 1 when the
+// script is missing or not valid or the build did not complete; 2 when an
+// output could not be written; 3 for a request this program cannot carry
+// out without a window.
+int RunCommandLine(const TCommandLine& command);

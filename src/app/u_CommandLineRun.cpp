@@ -1,0 +1,241 @@
+// The command line's road without a window: validate, build, write the
+// queued outputs, and say by the exit status whether all of them were written.
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+#include <memory>
+
+#include "app/u_CommandLine.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Start.h"
+#include "foundation/u_TLog.h"
+#include "output/u_DeckRun.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_TBuildOutputs.h"
+#include "platform/PageOutput.h"
+#include "platform/PagePainter.h"
+#include "platform/u_HeadlessUiHost.h"
+
+namespace {
+
+enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2, kExitUnsupported = 3 };
+
+// Shown log lines go to standard error: nobody sees a window.
+class TStdErrLines : public ILogLines {
+ public:
+  void AddLine(const QString& line) override {
+    const QByteArray text = line.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+  }
+  void ClearLines() override {}
+};
+
+QString WithoutExtension(const QString& path) {
+  const QFileInfo info(path);
+  return info.path() + u'/' + info.completeBaseName();
+}
+
+// Prints the deck's pages straight to the default printer, or to the PDF
+// file of PLYVANE_PRINT_TO_PDF. A card that does not fit the printable page
+// prints nothing and fails with the reasons.
+bool PrintDirect(TDeck& deck, TLog& log) {
+  TPageLayout layout;
+  if (!LayDeckOut(deck, layout, &log)) return false;
+  const QStringList problems = PrintProblems(layout, true);
+  if (!problems.isEmpty()) {
+    for (const QString& p : problems) log.Add(p);
+    return false;
+  }
+  PagePainter pages = DeckPages(deck, layout);
+  QPrinter printer(QPrinter::HighResolution);
+  const QString pdf = PrintToPdfFile();
+  if (!pdf.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    log.Add(QStringLiteral("Unable to print: no printer is available."));
+    return false;
+  }
+  printer.setDocName(QStringLiteral("Deck"));
+  QString error;
+  if (!pages.PaintPages(printer, &error)) {
+    log.Add(QStringLiteral("Unable to print: ") + error);
+    return false;
+  }
+  return true;
+}
+
+class TCommandRun {
+ public:
+  TCommandRun(const TCommandLine& command, TLog& log) : command_(command), log_(log) {}
+
+  // Validates and builds one script and writes the queued outputs.
+  int RunScript(const QString& script, const QList<TCommandAction>& queue);
+
+ private:
+  bool RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action);
+
+  const TCommandLine& command_;
+  TLog& log_;
+};
+
+int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& queue) {
+  TDeckRunOptions options;
+  options.OutputFolder = command_.OutputFolder;
+  options.Range = command_.Range;
+  options.Dpi = command_.Dpi;
+  options.Oversample = command_.Oversample;
+  options.InstanceId = command_.InstanceId;
+  TDeckRun run;
+  if (ValidateAndBuild(script, options, log_, run) != TDeckRunResult::Built) return kExitNotBuilt;
+  bool allWritten = true;
+  for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
+  run.Deck->SetModified(false);
+  return allWritten ? kExitOk : kExitOutputFailed;
+}
+
+bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action) {
+  auto images = [&](TImageFormat format, const QString& transparency) {
+    TSaveImagesRequest request;
+    request.Path = script;
+    request.PngTransparency = transparency;
+    request.NameLabel = command_.NameLabel;
+    request.Format = format;
+    request.OutputFolder = command_.OutputFolder;
+    const TSaveImagesResult r = SaveImages(deck, request, &log_);
+    if (r.Ok && r.Files.isEmpty()) log_.Add(QStringLiteral("No cards were created with this script."));
+    return r.Ok && !r.Files.isEmpty();
+  };
+  switch (action) {
+    case ACTION_NONE:
+    case ACTION_EXEC: return true;
+    case ACTION_PRINT: return PrintDirect(deck, log_);
+    case ACTION_CREATEBMP: return images(TImageFormat::Bmp, QString());
+    case ACTION_CREATEJPG: return images(TImageFormat::Jpg, QString());
+    case ACTION_CREATEPNG: return images(TImageFormat::Png, command_.PngTransparency);
+    case ACTION_CREATEGIF: return images(TImageFormat::Gif, QString());
+    case ACTION_CREATETIF: return images(TImageFormat::Tif, QString());
+    case ACTION_CREATETIFCMYK: return images(TImageFormat::TifCmyk, QString());
+    case ACTION_CREATEPDF:
+    case ACTION_CREATEPDFA: {
+      const QString folder = command_.OutputFolder;
+      if (!QDir().mkpath(folder)) {
+        log_.Add(QStringLiteral("Unable to create folder <") + folder + u'>');
+        return false;
+      }
+      const QString base = command_.OutputName.isEmpty() ? QFileInfo(script).completeBaseName()
+                                                         : QFileInfo(command_.OutputName).completeBaseName();
+      const QString file = QDir(folder).filePath(base + command_.InstanceId + QStringLiteral(".pdf"));
+      TPdfRequest request;
+      request.Title = QFileInfo(script).completeBaseName();
+      request.Author = DMBase().PdfAuthor;
+      request.PdfA = action == ACTION_CREATEPDFA;
+      request.JpegImages = DMBase().PdfJpeg;
+      request.ScaledImages = DMBase().PdfCompress;
+      request.CompressionLevel = DMBase().PdfLevel;
+      if (!SaveDeckToPdf(deck, file, request, &log_)) return false;
+      log_.Add(QStringLiteral("PDF written <") + file + u'>');
+      return true;
+    }
+    case ACTION_CREATEGIFA: {
+      const QString main = QStringLiteral("main");
+      TAnimatedGifRequest request;
+      request.File = WithoutExtension(script) + QStringLiteral(".gif");
+      request.DelayMs = ReadSetting(main, QStringLiteral("output_gifmsec"), 1000);
+      request.OnePalette = ReadSettingBool(main, QStringLiteral("output_gifoptimized"), false);
+      request.PackPalette = ReadSettingBool(main, QStringLiteral("output_gifpack"), false);
+      request.Transparent = ReadSettingBool(main, QStringLiteral("output_giftrans"), false);
+      request.TransparentColor = ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
+      QString error;
+      if (!CreateAnimatedGif(deck, request, &error)) {
+        log_.Add(error.isEmpty() ? QStringLiteral("Unable to create <") + request.File + u'>' : error);
+        return false;
+      }
+      return true;
+    }
+    case ACTION_CANVAS: {
+      const QString file = WithoutExtension(script) + QStringLiteral("_0.png");
+      TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
+      if (canvas.IsEmpty()) {
+        log_.Add(QStringLiteral("Unable to create <") + file + QStringLiteral(">: the deck has no canvas"));
+        return false;
+      }
+      engine.ExecSAVE(canvas, deck, QStringLiteral("0,") + file, 0, true, -1);
+      return QFileInfo::exists(file);
+    }
+  }
+  return false;
+}
+
+// The action of a script list's format index.
+TCommandAction ActionOfFormat(int index) {
+  static constexpr TCommandAction kActions[] = {ACTION_CREATEBMP, ACTION_CREATEJPG, ACTION_CREATEPNG,
+                                                ACTION_CREATEGIF, ACTION_CREATETIF, ACTION_CREATETIFCMYK,
+                                                ACTION_CREATEPDF, ACTION_CREATEPDFA, ACTION_PRINT};
+  return index >= 0 && index < 9 ? kActions[index] : ACTION_EXEC;
+}
+
+}  // namespace
+
+int RunCommandLine(const TCommandLine& command) {
+  TDMBase dmBase(TDMBaseMode::Program);
+  dmBase.SetInstanceId(command.InstanceId);
+  dmBase.SetNoSettingsSave(command.NoIniSave);
+  dmBase.SetShowProgressDialogs(false);
+  for (const TCommandOverride& o : command.LabelOverrides) dmBase.AddLabelOverride(o.Name, o.Value);
+  for (const TCommandOverride& o : command.SectionOverrides) dmBase.AddSectionOverride(o.Name, o.Value);
+
+  TLog log;
+  TStdErrLines lines;
+  log.SetLines(&lines);
+  THeadlessUiHost host;
+  host.SetLog(&log);
+  IUiHost* previousHost = &UiHost();
+  SetUiHost(&host);
+
+  TCommandRun run(command, log);
+  int status = kExitOk;
+  if (command.ListMode) {
+    // A list of scripts, one path a line, each run with the chosen output.
+    QString text, error;
+    if (command.Script.isEmpty() || !ReadTextFile(command.Script, text, nullptr, &error)) {
+      log.Add(QStringLiteral("Unable to read the script list <") + command.Script + u'>');
+      status = kExitNotBuilt;
+    } else {
+      const QString folder = QFileInfo(command.Script).absolutePath();
+      for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) continue;
+        const QString script = QFileInfo(line).isRelative() ? QDir(folder).filePath(line) : line;
+        if (!QFileInfo(script).isFile()) {
+          log.Add(QStringLiteral("Missing script <") + script + u'>');
+          status = qMax(status, int(kExitNotBuilt));
+          continue;
+        }
+        TCommandLine one = command;
+        one.Script = script;
+        TCommandRun each(one, log);
+        status = qMax(status, each.RunScript(script, {ActionOfFormat(command.FormatIndex)}));
+      }
+    }
+  } else if (command.AutoLayout != TAutoLayout::None) {
+    log.Add(QStringLiteral("The automatic layout needs the main window; nothing was done."));
+    status = kExitUnsupported;
+  } else if (command.Script.isEmpty()) {
+    log.Add(QStringLiteral("No script file was given (or it does not exist): nothing was written."));
+    status = kExitNotBuilt;
+  } else {
+    status = run.RunScript(command.Script, command.Queue);
+  }
+
+  SaveLogAtExit(log, dmBase);
+  SetUiHost(previousHost);
+  return status;
+}

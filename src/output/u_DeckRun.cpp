@@ -1,0 +1,65 @@
+#include "output/u_DeckRun.h"
+
+#include <QFileInfo>
+
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_TLog.h"
+
+namespace {
+
+// The card store as the settings ask for it ("dbtype", "dbpath").
+std::unique_ptr<TDMData> CreateStore(const QString& instanceId) {
+  TDMDataSettings settings;
+  settings.storageKind = ReadSetting(QStringLiteral("main"), QStringLiteral("dbtype"), 1);
+  settings.storeFolder = ReadSettingString(QStringLiteral("main"), QStringLiteral("dbpath"), AppDataFolder());
+  return std::make_unique<TDMData>(1, instanceId, settings);
+}
+
+}  // namespace
+
+TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& options, TLog& log, TDeckRun& run) {
+  QString text, error;
+  if (!ReadTextFile(script, text, nullptr, &error)) {
+    log.Add(QStringLiteral("Unable to read <") + script + QStringLiteral("> ") + error);
+    return TDeckRunResult::Unreadable;
+  }
+  run.Deck = TDeck::CreateNew(CreateStore(options.InstanceId));
+  run.Outputs = std::make_unique<TBuildOutputs>(&log);
+  run.Outputs->SetAllowOpen(false);
+  run.Engine = std::make_unique<TEngine>(&log);
+  run.Engine->SetBuildOutputs(run.Outputs.get());
+  run.Engine->SetShowProgress(false);
+  TDeck& deck = *run.Deck;
+  deck.SetFileName(QFileInfo(script).absoluteFilePath());
+  deck.SetWorkFolder(QFileInfo(script).absolutePath());
+  deck.SetOutputFolder(options.OutputFolder);
+
+  run.Engine->ValidateDeck(deck, text);
+  if (!deck.Validated) {
+    log.Add(QStringLiteral("<") + script + QStringLiteral("> is not valid: nothing was written."));
+    return TDeckRunResult::NotValid;
+  }
+  // The command line's values win over what validation took from the script.
+  TDMData* store = deck.Store();
+  if (!options.Range.isEmpty()) {
+    deck.SetRenderRange(options.Range);
+    if (store) store->SetFilterRange(options.Range);
+  }
+  if (options.Dpi != 0) deck.SetDpi(options.Dpi);
+  if (options.Oversample != 1.0) deck.SetOversample(options.Oversample);
+  deck.SetFirstCard(1);
+  deck.SetLastCard(qMax(deck.Run.CardsCount, 1));
+  if (store && !store->IsOpen()) store->OpenStore();
+
+  DMBase().SetBuildCompleted(false);
+  run.Engine->BuildDeck(deck);
+  if (!deck.Built) {
+    log.Add(QStringLiteral("<") + script + QStringLiteral("> was not built: nothing was written."));
+    return TDeckRunResult::NotBuilt;
+  }
+  if (store) store->ApplyFilter();
+  return TDeckRunResult::Built;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "output/u_TBuildOutputs.h"
+
+class TLog;
+
+// One script taken through validation and the build without a window, as
+// the command line and the benchmarks do it: the deck, its engine and the
+// build outputs stay together for the outputs written afterwards.
+struct TDeckRunOptions {
+  QString OutputFolder;  // the "/OUTPUT=" folder (SAVE names without a folder go there)
+  QString Range;         // "/RANGE=": the cards built and written
+  int Dpi = 0;           // 0: as the script says
+  double Oversample = 1.0;
+  QString InstanceId;    // names the card store
+};
+
+struct TDeckRun {
+  std::unique_ptr<TDeck> Deck;
+  std::unique_ptr<TBuildOutputs> Outputs;
+  std::unique_ptr<TEngine> Engine;
+};
+
+enum class TDeckRunResult { Built, Unreadable, NotValid, NotBuilt };
+
+// Reads, validates and builds the script; messages go to the log.
+TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& options, TLog& log, TDeckRun& run);

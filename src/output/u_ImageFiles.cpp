@@ -1,0 +1,312 @@
+#include "output/u_ImageFiles.h"
+
+#include <png.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_TLog.h"
+#include "platform/ColorKey.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+// A "$"-prefixed hexadecimal pair; -1 when it is not one.
+int HexPair(const QString& text) {
+  bool ok = false;
+  const int v = text.toInt(&ok, 16);
+  return ok && text.size() == 2 ? v : -1;
+}
+
+int DecimalOrZero(const QString& text) {
+  int v = 0;
+  return TryStrToInt(text, v) ? v : 0;
+}
+
+QImage ToArgb(const QImage& image) {
+  return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+int PngFilterMask(int filter) {
+  switch (filter) {
+    case 0: return PNG_FILTER_NONE;
+    case 2: return PNG_FILTER_UP;
+    case 3: return PNG_FILTER_AVG;
+    case 4: return PNG_FILTER_PAETH;
+    default: return PNG_FILTER_SUB;
+  }
+}
+
+int DigitsOf(int n) {
+  return int(QString::number(qMax(n, 0)).size());
+}
+
+}  // namespace
+
+QString ImageFormatExtension(TImageFormat format) {
+  switch (format) {
+    case TImageFormat::Bmp: return QStringLiteral(".bmp");
+    case TImageFormat::Jpg: return QStringLiteral(".jpg");
+    case TImageFormat::Png: return QStringLiteral(".png");
+    case TImageFormat::Gif: return QStringLiteral(".gif");
+    case TImageFormat::Tif:
+    case TImageFormat::TifCmyk: return QStringLiteral(".tiff");
+  }
+  return QStringLiteral(".bmp");
+}
+
+TTransparency ParseTransparency(const QString& text, const std::function<QRgb(const QString&)>& parseColor,
+                                bool allowWholeAlpha) {
+  TTransparency result;
+  int pos = 0;
+  while (pos < text.size() && text[pos] == u'#') {
+    int next = text.indexOf(u'#', pos + 1);
+    if (next < 0) next = int(text.size());
+    const QString group = text.mid(pos + 1, next - pos - 1);
+    pos = next;
+    const int n = int(group.size());
+    if (n == 2 && allowWholeAlpha) {
+      const int alpha = HexPair(group);
+      if (alpha >= 0) {
+        result.WholeAlphaSet = true;
+        result.WholeAlpha = alpha;
+      }
+      continue;
+    }
+    TAlphaRule rule;
+    if (n == 6) {
+      rule.Color = parseColor(u'#' + group);
+    } else if (n == 8 || n == 11 || n == 12) {
+      rule.Alpha = qMax(HexPair(group.left(2)), 0);
+      rule.Color = parseColor(u'#' + group.mid(2, 6));
+      if (n >= 11) rule.Likeness = DecimalOrZero(group.mid(8, 3));
+      rule.Graded = n == 12 && group[11] == u'G';
+    } else {
+      continue;
+    }
+    result.Rules.append(rule);
+  }
+  return result;
+}
+
+void ApplyTransparency(QImage& image, const TTransparency& transparency) {
+  if (transparency.IsEmpty()) return;
+  if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
+  QList<LabColor> ruleLab;
+  bool anyLikeness = false;
+  for (const TAlphaRule& rule : transparency.Rules) {
+    ruleLab.append(RgbToLab(rule.Color));
+    anyLikeness = anyLikeness || rule.Likeness > 0;
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb px = line[x];
+      int alpha = transparency.WholeAlphaSet ? transparency.WholeAlpha : qAlpha(px);
+      const LabColor lab = anyLikeness ? RgbToLab(px) : LabColor();
+      for (int i = 0; i < transparency.Rules.size(); ++i) {
+        const TAlphaRule& rule = transparency.Rules[i];
+        if (rule.Likeness <= 0) {
+          if ((px & 0xFFFFFF) == (rule.Color & 0xFFFFFF)) alpha = rule.Alpha;
+          continue;
+        }
+        const int d = LabDistance(lab, ruleLab[i]);
+        if (d > rule.Likeness) continue;
+        alpha = rule.Graded ? int(Round(double(d) * (255 - rule.Alpha) / rule.Likeness)) + rule.Alpha : rule.Alpha;
+      }
+      line[x] = qRgba(qRed(px), qGreen(px), qBlue(px), qBound(0, alpha, 255));
+    }
+  }
+}
+
+bool WriteImageFile(const QImage& image, const QString& file, TImageFormat format, const TImageWriteOptions& options,
+                    QString* error) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+    if (error) *error = QStringLiteral("Unable to create <") + file + QStringLiteral(">: empty image");
+    return false;
+  }
+  auto fail = [&](const QString& why) {
+    if (error) *error = why.isEmpty() ? QStringLiteral("Unable to create <") + file + u'>' : why;
+    return false;
+  };
+  QString why;
+  switch (format) {
+    case TImageFormat::Bmp:
+      if (!SaveBmp24(image, file, options.Dpi)) return fail(QString());
+      return true;
+    case TImageFormat::Jpg: {
+      if (options.JpegAlternate) {
+        if (!SaveJpegDpi(image, file, options.Dpi)) return fail(QString());
+        return true;
+      }
+      TJpegWriteOptions jpeg;
+      jpeg.quality = qBound(1, options.JpegQuality, 100);
+      jpeg.colorSpace = options.JpegCmyk ? TJpegColorSpace::Cmyk
+                                         : TJpegColorSpace(qBound(0, options.JpegColorSpace, 6));
+      jpeg.dpiX = jpeg.dpiY = options.Dpi;
+      jpeg.iccProfile = options.IccProfile;
+      if (!SaveJpeg(image, file, jpeg, &why)) return fail(why);
+      return true;
+    }
+    case TImageFormat::Png: {
+      TPngWriteOptions png;
+      png.alpha = true;
+      png.dpi = options.Dpi;
+      if (options.PngCompression) {
+        png.compressionLevel = qBound(0, options.PngLevel, 9);
+        png.filters = PngFilterMask(options.PngFilter);
+      }
+      if (!SavePng(ToArgb(image), file, png, &why)) return fail(why);
+      return true;
+    }
+    case TImageFormat::Gif: {
+      TGifWriteOptions gif;
+      gif.transparent = options.GifTransparent;
+      gif.transparentColor = QRgbToColor(options.GifTransparentColor);
+      gif.dither = !options.GifTransparent;
+      if (!SaveGif(image, file, gif, &why)) return fail(why);
+      return true;
+    }
+    case TImageFormat::Tif:
+    case TImageFormat::TifCmyk: {
+      const TBitmapResult r = SaveBitmapAsTiff(image, file, format == TImageFormat::Tif, options.Dpi);
+      if (!r) return fail(r.error);
+      return true;
+    }
+  }
+  return fail(QString());
+}
+
+QList<int> StoredCardsInRange(TDeck& deck) {
+  QList<int> cards;
+  TDMData* store = deck.Store();
+  if (!store || !store->IsOpen()) return cards;
+  const int count = deck.Run.CardsCount;
+  const int first = qBound(1, deck.FirstCard, qMax(count, 1));
+  const int last = qBound(1, deck.LastCard, qMax(count, 1));
+  store->First();
+  while (!store->IsEof()) {
+    const int n = store->CurrentCardNumber();
+    if (n >= first && n <= last) cards.append(n);
+    store->Next();
+  }
+  store->First();
+  return cards;
+}
+
+QImage StoredCardImage(TDeck& deck, int card) {
+  TDMData* store = deck.Store();
+  if (!store || !store->LocateCard(card)) return QImage();
+  return store->CardImage();
+}
+
+TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log) {
+  TSaveImagesResult result;
+  if (log) {
+    log->AddSeparator();
+    log->Add(QStringLiteral("Saving images..."));
+  }
+  const int count = deck.Run.CardsCount;
+  const int width = DigitsOf(count);
+
+  // The name label's sequence names the files when the label exists.
+  QString nameSequence;
+  bool labelNaming = false;
+  if (!request.NameLabel.isEmpty()) {
+    const QString label = AddSquareBrackets(request.NameLabel);
+    if (deck.HasLabel(label)) {
+      nameSequence = deck.GetLabelValue(label);
+      labelNaming = true;
+    }
+  }
+
+  QString folder, base;
+  const QString scriptBase = QFileInfo(deck.FileName).completeBaseName();
+  if (!request.OutputFolder.isEmpty() || QFileInfo(request.Path).isDir()) {
+    folder = request.OutputFolder.isEmpty() ? request.Path : request.OutputFolder;
+    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    base = folder + u'/' + (labelNaming ? QString() : scriptBase);
+  } else {
+    const QFileInfo info(request.Path);
+    folder = info.absolutePath();
+    base = folder + u'/' + (labelNaming ? QString() : info.completeBaseName());
+  }
+  if (!QDir().mkpath(folder)) {
+    result.Ok = false;
+    result.Error = QStringLiteral("Unable to create folder <") + folder + u'>';
+    if (log) log->Add(result.Error);
+    return result;
+  }
+
+  TTransparency transparency;
+  if (request.Format == TImageFormat::Png)
+    transparency = ParseTransparency(
+        request.PngTransparency, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, false);
+  TImageWriteOptions options;
+  options.Dpi = deck.Geometry.Dpi;
+
+  int sequence = 0;
+  for (int card : StoredCardsInRange(deck)) {
+    const int number = request.Sequential ? ++sequence : card;
+    const QString padded = QString::number(number).rightJustified(width, u'0');
+    const QString name = labelNaming ? base + PickSequenceItem(QString(), nameSequence, number, true) +
+                                           ImageFormatExtension(request.Format)
+                                     : base + u'_' + padded + ImageFormatExtension(request.Format);
+    QImage image = StoredCardImage(deck, card);
+    if (request.Format == TImageFormat::Png) {
+      image = ToArgb(image);
+      ApplyTransparency(image, transparency);
+    }
+    QString error;
+    if (!WriteImageFile(image, name, request.Format, options, &error)) {
+      if (result.Ok) result.Error = error;
+      result.Ok = false;
+      if (log) log->Add(error);
+      continue;
+    }
+    result.Files << name;
+  }
+  if (deck.Store()) deck.Store()->First();
+  if (log) log->Add(QStringLiteral("Saving done"));
+  return result;
+}
+
+bool CreateAnimatedGif(TDeck& deck, const TAnimatedGifRequest& request, QString* error) {
+  const QList<int> cards = StoredCardsInRange(deck);
+  if (cards.isEmpty()) {
+    if (error) *error = QStringLiteral("No cards were created with this script.");
+    return false;
+  }
+  TGifWriteOptions options;
+  options.transparent = request.Transparent;
+  options.transparentColor =
+      IsColorChars(request.TransparentColor) ? HtmlToColor(request.TransparentColor) : clWhite;
+  options.onePalette = request.OnePalette;
+  options.packPalette = request.PackPalette;
+  options.delayCs = request.DelayMs / 10;
+  options.loopCount = 0;
+  const bool ok = SaveAnimatedGif(
+      int(cards.size()), [&](int i) { return StoredCardImage(deck, cards[i]); }, request.File, options, error);
+  if (deck.Store()) deck.Store()->First();
+  return ok;
+}
+
+bool SaveDeckAsMultiPageTiff(TDeck& deck, const QString& file, bool rgb, QString* error) {
+  const QList<int> cards = StoredCardsInRange(deck);
+  if (cards.isEmpty()) {
+    if (error) *error = QStringLiteral("No cards were created with this script.");
+    return false;
+  }
+  const TBitmapResult r = SaveImagesAsMultiPageTiff(
+      int(cards.size()), [&](int i) { return StoredCardImage(deck, cards[i]); }, file, rgb, deck.Geometry.Dpi);
+  if (deck.Store()) deck.Store()->First();
+  if (!r && error) *error = r.error;
+  return bool(r);
+}

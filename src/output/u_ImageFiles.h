@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDeck;
+class TLog;
+
+// Card images written as files: one file per stored card (the Save images
+// command and the command line's image switches), the animated GIF and the
+// multi-page TIFF of a deck, and the transparency rules that PNG and GIF
+// files take from "#" colour texts.
+
+// Image file formats in the order of their codes (Save images dialog,
+// command line format index).
+enum class TImageFormat : int { Bmp = 0, Jpg = 1, Png = 2, Gif = 3, Tif = 4, TifCmyk = 5 };
+
+// The file extension of a format, with its dot.
+QString ImageFormatExtension(TImageFormat format);
+
+// One colour rule: pixels of (or near) a colour get an alpha.
+struct TAlphaRule {
+  QRgb Color = 0;      // opaque RGB
+  int Alpha = 0;       // 0 fully transparent .. 255 opaque
+  int Likeness = 0;    // CIE76 distance; 0 = exact RGB match
+  bool Graded = false; // nearer colours more transparent
+};
+
+// The rules of a transparency text: "#" groups read in order, parsing
+// stopping at the first group that does not start with "#".
+//   #rrggbb            the colour fully transparent
+//   #xxrrggbb          alpha xx (hex) for the colour
+//   #xxrrggbbzzz[G]    alpha xx for colours within likeness zzz (decimal),
+//                      graded with G
+//   #xx                alpha xx for the whole image (only where allowed)
+// Other group lengths are ignored.
+struct TTransparency {
+  QList<TAlphaRule> Rules;
+  bool WholeAlphaSet = false;
+  int WholeAlpha = 255;
+  bool IsEmpty() const { return Rules.isEmpty() && !WholeAlphaSet; }
+};
+// `parseColor` turns "#rrggbb" into an opaque RGB value (the deck's colour
+// reader, so that colour names and registers work as in every directive).
+TTransparency ParseTransparency(const QString& text, const std::function<QRgb(const QString&)>& parseColor,
+                                bool allowWholeAlpha);
+// Gives every pixel of an ARGB32 image its alpha by the rules: the whole
+// image alpha first, then every matching rule in order (the last one wins).
+void ApplyTransparency(QImage& image, const TTransparency& transparency);
+
+// How a picture is written, beyond its format.
+struct TImageWriteOptions {
+  double Dpi = 0;          // resolution written into the file
+  int JpegQuality = 90;
+  bool JpegCmyk = false;
+  int JpegColorSpace = 0;  // TJpegColorSpace code
+  QByteArray IccProfile;
+  bool PngCompression = false;  // PngLevel and PngFilter apply
+  int PngLevel = 7;
+  int PngFilter = 1;  // 0 NONE, 1 SUB, 2 UP, 3 AVERAGE, 4 PAETH
+  bool GifTransparent = false;
+  QRgb GifTransparentColor = qRgb(255, 255, 255);
+  bool JpegAlternate = false;  // the default encoder settings (SAVE flag A)
+};
+
+// Writes the picture in the format; PNG keeps the picture's alpha (an
+// opaque alpha channel when the picture has none). False with a message.
+bool WriteImageFile(const QImage& image, const QString& file, TImageFormat format, const TImageWriteOptions& options,
+                    QString* error = nullptr);
+
+// What the Save images command and the command line's image switches ask.
+struct TSaveImagesRequest {
+  QString Path;              // a file name (its name part is the base) or a folder
+  QString PngTransparency;   // "/PNGTRANS=" text
+  QString NameLabel;         // label whose sequence names the files
+  bool Sequential = false;   // number the saved cards 1, 2, ... instead of by card number
+  TImageFormat Format = TImageFormat::Bmp;
+  QString OutputFolder;      // wins over the path's folder when given
+};
+
+struct TSaveImagesResult {
+  bool Ok = true;
+  QStringList Files;
+  QString Error;  // the first failure
+};
+
+// Writes one file per stored card of the deck's range (the deck's first and
+// last card, clamped to the card count), named base + "_" + the number
+// zero-padded to the width of the card count + extension, or by the name
+// label's sequence. Logs "Saving images..." and "Saving done".
+TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log);
+
+// The stored cards between the deck's first and last card, in store order:
+// card numbers and a reader for each card's picture.
+QList<int> StoredCardsInRange(TDeck& deck);
+QImage StoredCardImage(TDeck& deck, int card);
+
+// The animated GIF of the stored cards in range: frame delay in
+// milliseconds, optional transparent colour ("#RRGGBB"; white when not a
+// colour). False with a message.
+struct TAnimatedGifRequest {
+  QString File;
+  QString TransparentColor = QStringLiteral("#FFFFFF");
+  bool Transparent = false;
+  bool PackPalette = false;
+  bool OnePalette = false;
+  int DelayMs = 1000;
+};
+bool CreateAnimatedGif(TDeck& deck, const TAnimatedGifRequest& request, QString* error = nullptr);
+
+// Every stored card in range as one multi-page TIFF at the deck's DPI.
+bool SaveDeckAsMultiPageTiff(TDeck& deck, const QString& file, bool rgb, QString* error = nullptr);

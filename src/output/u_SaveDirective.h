@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "output/u_ImageFiles.h"
+
+class TDeck;
+
+// Pieces of the SAVE and PLYVANE directives that are worth naming on their own.
+
+// The format a SAVE file name asks for by its extension (any case); a name
+// of no known extension is written as BMP under the name with ".bmp".
+struct TSaveFormatChoice {
+  TImageFormat Format = TImageFormat::Bmp;
+  QString File;
+};
+TSaveFormatChoice SaveFormatOfName(const QString& name);
+
+// The SAVE flag letters (any case, anywhere in the text).
+struct TSaveFlags {
+  bool Alternate = false;      // A: JPEG with the default encoder settings
+  bool Shrink = false;         // S: shrink the area to its content
+  bool ShrinkKeep = false;     // K: as S, saved at the size found
+  bool Temporary = false;      // F: deleted at the end of the build
+  bool Cmyk = false;           // C: TIFF as CMYK
+  int Turn = 0;                // R 90, T 180, L 270 degrees (R wins over T, T over L)
+  bool WidthAtLeast = false;   // W: at least the bitmap's width
+  bool WidthAtMost = false;    // E: at most the bitmap's width (not with W)
+  bool HeightAtLeast = false;  // B
+  bool HeightAtMost = false;   // N (not with B)
+};
+TSaveFlags ParseSaveFlags(const QString& flags);
+
+// The FLAGS table of the deck (entries "NAME=LETTERS"): stores the letters
+// of a directive, and merges them into a directive's own flag text: letters
+// are appended, a "-" removes the letter after it everywhere.
+void SetDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters);
+QString ApplyDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
+
+// How deep copies started by PLYVANE may nest (a script that runs a script
+// that runs the first one again stops here).
+inline constexpr int kMaxPlyvaneNesting = 4;
+
+// The command-line arguments of the copy a PLYVANE line starts (the
+// parameters already label-substituted): script, output switch, then
+// "/OUTPUT=", "/DPI=", "/OVERSAMPLE=", "/RANGE=", label and section overrides.
+QStringList PlyvaneCopyArguments(const QStringList& params);

@@ -1,0 +1,195 @@
+#include "output/u_TBuildOutputs.h"
+
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ImageFiles.h"
+#include "platform/PagePainter.h"
+
+namespace {
+
+// A mark size text of GAP or BORDER in centimetres; empty means none.
+double MarkSizeCm(TDeck& deck, const QString& text) {
+  if (text.trimmed().isEmpty()) return 0;
+  TarCounters counters = deck.Counters;
+  return ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(text, counters));
+}
+
+}  // namespace
+
+TPageSetup PageSetupFromDeck(TDeck& deck) {
+  const TDeckGeometry& g = deck.Geometry;
+  const TDeckPage& p = deck.Page;
+  TPageSetup s;
+  s.CardWidth = g.CardWidth;
+  s.CardHeight = g.CardHeight;
+  s.PageWidth = p.PageWidth;
+  s.PageHeight = p.PageHeight;
+  s.PagePortrait = p.PagePortrait;
+  s.MarginLeft = p.MarginLeft;
+  s.MarginRight = p.MarginRight;
+  s.MarginTop = p.MarginTop;
+  s.MarginBottom = p.MarginBottom;
+  s.MarginOddH = p.MarginOddH;
+  s.MarginOddV = p.MarginOddV;
+  s.MarginEvenH = p.MarginEvenH;
+  s.MarginEvenV = p.MarginEvenV;
+  s.GapH = p.GapH;
+  s.GapV = p.GapV;
+  s.GapLine = p.GapLine;
+  s.GapFill = p.GapFill;
+  s.GapGuideStyle = p.GapGuideStyle;
+  s.GapGuideColor = p.GapGuideColor;
+  s.GapMarkSize = MarkSizeCm(deck, p.GapMarkSize);
+  s.BorderGuideStyle = p.BorderGuideStyle;
+  s.BorderGuideColor = p.BorderGuideColor;
+  s.BorderMarkSize = MarkSizeCm(deck, p.BorderMarkSize);
+  s.BorderGuideOffsetX = p.BorderGuideOffsetX;
+  s.BorderGuideOffsetY = p.BorderGuideOffsetY;
+  s.BorderGuideCount = p.BorderGuideCount;
+  s.BorderGapOffsetX = p.BorderGapOffsetX;
+  s.BorderGapOffsetY = p.BorderGapOffsetY;
+  s.BorderGuideThickness = p.BorderGuideThickness;
+  s.PageCenterH = p.PageCenterH;
+  s.PageCenterV = p.PageCenterV;
+  s.PageCenterWithinEdges = p.PageCenterIgnoreEdges;
+  s.PageNoGuidesEven = p.PageNoGuidesEven;
+  s.PageNoGuidesOdd = p.PageNoGuidesOdd;
+  s.PageMirrorMargins = p.PageMirrorMargins;
+  s.PageEdgesOverGuides = p.PageEdgesOverGuides;
+  s.PageGuideHalf = p.PageGuideHalf;
+  s.PaperColor = p.PaperColor;
+  s.PageEdgeEnabled = p.PageEdgeEnabled;
+  s.PageEdgeColor = p.PageEdgeColor;
+  s.PageEdgeLeft = p.PageEdgeLeft;
+  s.PageEdgeRight = p.PageEdgeRight;
+  s.PageEdgeTop = p.PageEdgeTop;
+  s.PageEdgeBottom = p.PageEdgeBottom;
+  s.PageBreakValues = p.PageBreakValues;
+  // PAGESHAPE and PAGETEXT lines: their flags are the list's keys.
+  for (int i = 0; i < deck.ShapeEntries.Count(); ++i) {
+    const auto* e = static_cast<const TObjShape*>(deck.ShapeEntries.Objects(i));
+    if (!e) continue;
+    TPageShape shape;
+    shape.Flags = deck.ShapeEntries[i];
+    shape.Top = e->Top;
+    shape.Left = e->Left;
+    shape.Height = e->Height;
+    shape.Width = e->Width;
+    shape.Color = e->Color;
+    shape.Range = e->Range;
+    s.PageShapes.append(shape);
+  }
+  for (int i = 0; i < deck.TextEntries.Count(); ++i) {
+    const auto* e = static_cast<const TObjText*>(deck.TextEntries.Objects(i));
+    if (!e) continue;
+    TPageText text;
+    text.Flags = deck.TextEntries[i];
+    text.Top = e->Top;
+    text.Left = e->Left;
+    text.Height = e->Height;
+    text.Width = e->Width;
+    text.FontColor = e->FontColor;
+    text.Text = e->Text;
+    if (e->FontSize > 0) text.FontSize = e->FontSize;
+    if (!e->FontName.isEmpty()) text.FontName = e->FontName;
+    text.FontStyle = e->FontStyle;
+    text.Angle = e->Angle;
+    s.PageTexts.append(text);
+  }
+  return s;
+}
+
+bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log) {
+  const TLayoutResult r = layout.SetupLayout(PageSetupFromDeck(deck));
+  if (log) {
+    for (const QString& w : r.Warnings) log->Add(w);
+    if (!r.Ok) log->Add(r.Error);
+  }
+  return r.Ok;
+}
+
+PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
+  QList<int> cards;
+  if (TDMData* store = deck.Store(); store && store->IsOpen()) {
+    store->First();
+    while (!store->IsEof()) {
+      cards.append(store->CurrentCardNumber());
+      store->Next();
+    }
+    store->First();
+  }
+  TDeck* d = &deck;
+  return PagePainter(layout, layout.Paginate(cards), [d](int card) { return StoredCardImage(*d, card); },
+                     [d](const QString& text, int page) {
+                       TarCounters counters = d->Counters;
+                       counters.CardNumber = page;
+                       return d->ApplyLabels(text, counters);
+                     });
+}
+
+bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log) {
+  TPageLayout layout;
+  if (!LayDeckOut(deck, layout, log)) return false;
+  PagePainter pages = DeckPages(deck, layout);
+  TPdfOptions options;
+  options.Title = request.Title;
+  options.Author = request.Author;
+  options.PdfA = request.PdfA;
+  options.JpegImages = request.JpegImages;
+  options.ScaledImages = request.ScaledImages;
+  options.CompressionLevel = request.CompressionLevel;
+  options.Dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+  options.OpenAfter = request.OpenAfter;
+  const TOutputResult r = ::SaveToPdf(pages, file, options);
+  if (!r.Ok && log) log->Add(r.Message);
+  return r.Ok;
+}
+
+void TBuildOutputs::SetupLayout(TDeck& deck) {
+  deck.ComputePixelSizes();
+  deck.CreateDrawBitmaps();
+  layoutOk_ = LayDeckOut(deck, layout_, log_);
+}
+
+void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) {
+  if (file.isEmpty() || !DMBase().InstanceId.isEmpty()) return;
+  QString name = file;
+  name.replace(QChar(0xA7), QString::number(sheet));
+  name.replace(u'#', QString::number(cards));
+  QString params = QStringLiteral("0,") + name;
+  if (!turn.isNull()) params += QStringLiteral(",,,,,,,,,,,") + turn;
+  TEngine engine(log_);
+  engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);
+}
+
+bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+                              const TPDFData& request) {
+  TPdfRequest r;
+  r.Title = title;
+  r.Author = author;
+  r.PdfA = request.PdfA;
+  r.JpegImages = request.JpegCompression;
+  r.ScaledImages = request.ScaledImages;
+  r.CompressionLevel = request.Compression;
+  r.OpenAfter = request.OpenPdf && allowOpen_;
+  return SaveDeckToPdf(deck, file, r, log_);
+}
+
+bool TBuildOutputs::CreateAnimatedGif(TDeck& deck, const QString& file) {
+  TAnimatedGifRequest r;
+  r.File = file;
+  r.DelayMs = deck.Output.GifDelay;
+  r.OnePalette = deck.Output.GifOnePalette;
+  r.PackPalette = deck.Output.GifPacked;
+  r.Transparent = deck.Output.GifTransparent;
+  r.TransparentColor = deck.Output.GifTransparentColor;
+  QString error;
+  const bool ok = ::CreateAnimatedGif(deck, r, &error);
+  if (!ok && log_) log_->Add(error.isEmpty() ? QStringLiteral("Unable to create <") + file + u'>' : error);
+  return ok;
+}

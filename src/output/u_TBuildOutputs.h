@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "engine/build/u_BuildOutputs.h"
+#include "output/u_PageLayout.h"
+#include "platform/PageOutput.h"
+
+class TDeck;
+class TLog;
+class PagePainter;
+
+// The deck's page settings as the page layout reads them (lengths in
+// centimetres). The mark sizes of GAP and BORDER are expressions in the
+// deck's unit, evaluated here with the deck's counters.
+TPageSetup PageSetupFromDeck(TDeck& deck);
+
+// Lays the deck's pages out; false (with the refusal logged) when the page
+// or card size makes a layout impossible. Warnings go to the log.
+bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log);
+
+// The pages of the stored cards of the deck, over a layout made with
+// LayDeckOut: the rows of the card store in store order, each row's image
+// read when its page is painted.
+PagePainter DeckPages(TDeck& deck, const TPageLayout& layout);
+
+// The options of a PDF file from the program settings of section "main":
+// "pdf_jpeg", "pdf_compress", "pdf_level", "pdf_a", "pdf_author".
+struct TPdfRequest {
+  QString Title;
+  QString Author;
+  bool PdfA = false;
+  bool JpegImages = false;
+  bool ScaledImages = false;
+  int CompressionLevel = 2;
+  bool OpenAfter = false;
+};
+
+// Writes every page of the deck's stored cards into the PDF file (through a
+// temporary file; a failure keeps the old file and is logged with the
+// "Unable to create <file>" text). False when nothing was written.
+bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log);
+
+// The outputs of a build: the page layout before the first card (which also
+// re-creates the drawing bitmaps), DISPLAY sheets, SAVEPDF files and the
+// animated GIF that a script asks for.
+class TBuildOutputs : public IBuildOutputs {
+ public:
+  explicit TBuildOutputs(TLog* log = nullptr) : log_(log) {}
+  void SetLog(TLog* log) { log_ = log; }
+  // Whether SAVEPDF's O flag may open the file in a viewer (never without windows).
+  void SetAllowOpen(bool allow) { allowOpen_ = allow; }
+
+  void SetupLayout(TDeck& deck) override;
+  void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) override;
+  void RunSavePages(TDeck& deck) override {}
+  bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
+                 const TPDFData& request) override;
+  bool CreateAnimatedGif(TDeck& deck, const QString& file) override;
+  void RunMergePdf(TDeck& deck) override {}
+  void RunModulePdf(TDeck& deck) override {}
+
+  // The layout of the last SetupLayout.
+  const TPageLayout& Layout() const { return layout_; }
+  bool LayoutOk() const { return layoutOk_; }
+
+ private:
+  TLog* log_ = nullptr;
+  TPageLayout layout_;
+  bool layoutOk_ = false;
+  bool allowOpen_ = true;
+};

@@ -1,0 +1,343 @@
+// The real program run on small scripts, and what it wrote read back.
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+#include <tiffio.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <memory>
+
+#include "TestSupport.h"
+#include "platform/ImageCodecs.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+using plyvane::test::ScratchDir;
+
+namespace {
+
+// A copy of a script of tests/data/e2e in a fresh folder of its own, so
+// that what the program writes beside it is this test's alone.
+QString CopyScript(const QString& name, const QString& folderName) {
+  const QString folder = ScratchDir() + u'/' + folderName;
+  QDir().mkpath(folder);
+  const QString target = folder + u'/' + name;
+  QFile::remove(target);
+  EXPECT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/") + name), target));
+  return target;
+}
+
+QStringList FilesIn(const QString& folder, const QString& pattern) {
+  return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+ProgramRun Run(const QStringList& args) {
+  ProgramRun run = RunPlyvane(args);
+  if (run.exitCode != 0) std::fprintf(stderr, "plyvane said:\n%s\n", run.stdErr.toLocal8Bit().constData());
+  return run;
+}
+
+std::unique_ptr<Poppler::Document> LoadPdf(const QString& file) {
+  auto doc = Poppler::Document::load(file);
+  EXPECT_TRUE(doc) << file.toStdString();
+  return doc;
+}
+
+// Bounding boxes of the runs of pixels of one colour along a row.
+QList<QPair<int, int>> RunsOfColor(const QImage& image, int y, QRgb color, int tolerance = 40) {
+  QList<QPair<int, int>> runs;
+  int start = -1;
+  for (int x = 0; x <= image.width(); ++x) {
+    const QRgb p = x < image.width() ? image.pixel(x, y) : 0;
+    const bool in = x < image.width() && qAbs(qRed(p) - qRed(color)) <= tolerance &&
+                    qAbs(qGreen(p) - qGreen(color)) <= tolerance && qAbs(qBlue(p) - qBlue(color)) <= tolerance;
+    if (in && start < 0) start = x;
+    if (!in && start >= 0) {
+      runs.append({start, x - 1});
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(E2eImages, OnePngPerCardNamedAfterTheScriptWithItsResolution) {
+  const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("png"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = Run({script, QStringLiteral("/createpng")});
+  ASSERT_EQ(run.exitCode, 0);
+  QStringList expected;
+  for (int i = 1; i <= 12; ++i) expected << QStringLiteral("deck_%1.png").arg(i, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), expected);
+  // 6 x 9 cm at 100 dpi, the resolution in the file.
+  const QImage first(folder + QStringLiteral("/deck_01.png"));
+  EXPECT_EQ(first.size(), QSize(236, 354));
+  EXPECT_EQ(ReadPngDpi(folder + QStringLiteral("/deck_01.png")), 100);
+  // Every PNG carries an alpha channel, opaque without transparency rules.
+  EXPECT_TRUE(first.hasAlphaChannel());
+  EXPECT_EQ(qAlpha(first.pixel(10, 10)), 255);
+}
+
+TEST(E2eImages, RangeDpiOutputIdNameAndTransparencySwitches) {
+  struct Case {
+    const char* name;
+    QStringList extra;  // besides the script and "/CREATEPNG"
+    QString outputSub;  // "/OUTPUT=" folder below the script's folder, or none
+    QStringList files;
+    QSize size;
+    int dpi;
+    int alphaAt10;
+  } cases[] = {
+      {"range", {"/RANGE=3-5"}, "", {"deck_03.png", "deck_04.png", "deck_05.png"}, QSize(236, 354), 100, 255},
+      {"dpi", {"/RANGE=1", "/DPI=50"}, "", {"deck_01.png"}, QSize(118, 177), 50, 255},
+      {"output folder", {"/RANGE=2"}, "Out Put", {"deck_02.png"}, QSize(236, 354), 100, 255},
+      // The instance id names PDF files and card stores, not images.
+      {"id", {"/RANGE=12", "/ID=7"}, "", {"deck_12.png"}, QSize(236, 354), 100, 255},
+      {"name label",
+       {"/RANGE=1-3", "/NAME=names", "/[NAMES]=ace|two|three"},
+       "",
+       {"ace.png", "three.png", "two.png"},
+       QSize(236, 354),
+       100,
+       255},
+      {"transparency", {"/RANGE=1", "/PNGTRANS=#ffffff"}, "", {"deck_01.png"}, QSize(236, 354), 100, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("switch_") + k.name);
+    QString folder = QFileInfo(script).absolutePath();
+    QStringList args{script, QStringLiteral("/CREATEPNG")};
+    args << k.extra;
+    if (!k.outputSub.isEmpty()) {
+      folder += u'/' + k.outputSub;
+      args << QStringLiteral("/OUTPUT=") + folder + u'/';
+    }
+    ASSERT_EQ(Run(args).exitCode, 0);
+    EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), k.files);
+    const QImage image(folder + u'/' + k.files.first());
+    EXPECT_EQ(image.size(), k.size);
+    EXPECT_EQ(ReadPngDpi(folder + u'/' + k.files.first()), k.dpi);
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), k.alphaAt10);
+  }
+}
+
+TEST(E2eImages, EveryImageFormatIsWrittenAndReadsBack) {
+  struct Case {
+    const char* sw;
+    const char* first;
+    int count;
+  } cases[] = {
+      {"/CREATEBMP", "deck_01.bmp", 2},  {"/CREATEJPG", "deck_01.jpg", 2},     {"/CREATEGIF", "deck_01.gif", 2},
+      {"/CREATETIF", "deck_01.tiff", 2}, {"/CREATETIFCMYK", "deck_01.tiff", 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sw);
+    const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("fmt") + QString(k.sw).mid(1));
+    const QString folder = QFileInfo(script).absolutePath();
+    ASSERT_EQ(Run({script, QString::fromLatin1(k.sw), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
+    const QString ext = QFileInfo(QString::fromLatin1(k.first)).suffix();
+    EXPECT_EQ(FilesIn(folder, QStringLiteral("*.") + ext).size(), k.count);
+    const QString file = folder + u'/' + QString::fromLatin1(k.first);
+    const QImage image = LoadPicture(file);
+    EXPECT_EQ(image.size(), QSize(236, 354));
+    EXPECT_GT(qGray(image.pixel(100, 100)), 240);  // a white card stays white
+    EXPECT_EQ(ReadImageDpi(file) != 0 || ext == QLatin1String("gif") || ext == QLatin1String("tiff"), true);
+    if (ext == QLatin1String("tiff")) {
+      TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "r");
+      ASSERT_NE(tif, nullptr);
+      uint16_t photometric = 0;
+      float xres = 0;
+      TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+      TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
+      TIFFClose(tif);
+      const bool cmyk = QString::fromLatin1(k.sw).endsWith(QLatin1String("CMYK"));
+      EXPECT_EQ(photometric, cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
+      EXPECT_FLOAT_EQ(xres, 100.0f);
+    }
+  }
+}
+
+TEST(E2eImages, AnimatedGifBesideTheScript) {
+  const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("gifa"));
+  ASSERT_EQ(Run({script, QStringLiteral("/CREATEGIFA"), QStringLiteral("/RANGE=1-3")}).exitCode, 0);
+  int loops = -1;
+  const QList<TGifFrame> frames = LoadGifFrames(QFileInfo(script).absolutePath() + QStringLiteral("/deck.gif"), &loops);
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[0].delayCs, 100);  // 1000 ms
+  EXPECT_EQ(loops, 0);
+  EXPECT_EQ(frames[0].image.size(), QSize(236, 354));
+}
+
+TEST(E2ePdf, TenCardsMakeTwoA4PagesWithTitleAndCreator) {
+  const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("pdf"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF"), QStringLiteral("/ID=7")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/ten7.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 2);
+  const QSizeF size = doc->page(0)->pageSizeF();  // points
+  EXPECT_NEAR(size.width(), 595.3, 1);
+  EXPECT_NEAR(size.height(), 841.9, 1);
+  EXPECT_EQ(doc->info(QStringLiteral("Title")), "ten");
+  EXPECT_EQ(doc->info(QStringLiteral("Creator")), "Plyvane");
+  // The instance id is part of the name.
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ten.pdf")));
+}
+
+TEST(E2ePdf, LandscapePageCentresItsCardsWithGaps) {
+  const QString script = CopyScript(QStringLiteral("landscape.voz"), QStringLiteral("landscape"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/landscape.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 1);
+  const QSizeF size = doc->page(0)->pageSizeF();
+  EXPECT_NEAR(size.width(), 841.9, 1);
+  EXPECT_NEAR(size.height(), 595.3, 1);
+  // At 100 dpi a centimetre is 39.37 pixels. Four 6 cm cards with 0.5 cm
+  // gaps take 25.5 cm of 29.7: 2.1 cm on each side once the trailing gap
+  // is counted in the middle.
+  const QImage page = doc->page(0)->renderToImage(100, 100);
+  const int y = page.height() / 2;
+  const auto cards = RunsOfColor(page, y, qRgb(255, 255, 255));
+  ASSERT_EQ(cards.size(), 4);
+  const double px = 100 / 2.54;
+  EXPECT_NEAR(cards[0].first, 2.1 * px, 3);
+  EXPECT_NEAR(page.width() - 1 - cards[3].second, 2.1 * px, 3);
+  EXPECT_NEAR(cards[1].first - cards[0].second - 1, 0.5 * px, 3);  // the gap
+  EXPECT_NEAR(cards[0].second - cards[0].first + 1, 6 * px, 3);
+  // Centred down for two rows of 9 cm and a 0.5 cm gap: 1.25 cm above.
+  const auto column = [&] {
+    QList<QPair<int, int>> runs;
+    int start = -1;
+    const int x = (cards[0].first + cards[0].second) / 2;
+    for (int yy = 0; yy <= page.height(); ++yy) {
+      const bool white = yy < page.height() && qGray(page.pixel(x, yy)) > 230 && qGreen(page.pixel(x, yy)) > 230;
+      if (white && start < 0) start = yy;
+      if (!white && start >= 0) {
+        runs.append({start, yy - 1});
+        start = -1;
+      }
+    }
+    return runs;
+  }();
+  ASSERT_EQ(column.size(), 1);
+  EXPECT_NEAR(column[0].first, 1.25 * px, 3);
+  EXPECT_NEAR(column[0].second - column[0].first + 1, 9 * px, 3);
+}
+
+TEST(E2ePdf, GuidesRunAlongTheCardEdges) {
+  const QString script = CopyScript(QStringLiteral("guides.voz"), QStringLiteral("guides"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/guides.pdf"));
+  ASSERT_TRUE(doc);
+  const QImage page = doc->page(0)->renderToImage(100, 100);
+  const double px = 100 / 2.54;
+  // Solid guides: blue lines across the green paper at the top and bottom
+  // card edges (1 cm and 10 cm down) and along the left card edge (1 cm).
+  auto blueNear = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QRgb p = page.pixel(qBound(0, x + dx, page.width() - 1), qBound(0, y + dy, page.height() - 1));
+        if (qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(1 * px)));    // in the margin, on the top edge's line
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(10 * px)));   // bottom edge
+  EXPECT_TRUE(blueNear(int(1 * px), int(20 * px)));     // left edge, below the cards
+  EXPECT_FALSE(blueNear(int(0.5 * px), int(5 * px)));   // nothing between
+}
+
+TEST(E2ePdf, PdfAHasItsMetadata) {
+  const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("pdfa"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDFA"), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
+  QFile file(folder + QStringLiteral("/ten.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains("pdfaid:part"));
+  EXPECT_TRUE(bytes.contains("/OutputIntents"));
+  const auto doc = LoadPdf(file.fileName());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->numPages(), 1);
+}
+
+TEST(E2ePrint, PrintGoesToThePrinterFileAndRefusesOversizeCards) {
+  const QString target = ScratchDir() + QStringLiteral("/printed.pdf");
+  qputenv("PLYVANE_PRINT_TO_PDF", QFile::encodeName(target));
+  const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("print"));
+  ASSERT_EQ(Run({script, QStringLiteral("/PRINT")}).exitCode, 0);
+  const auto doc = LoadPdf(target);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->numPages(), 2);
+
+  // A card larger than the page prints nothing and says so for both sides.
+  QFile::remove(target);
+  const QString big = CopyScript(QStringLiteral("oversize.voz"), QStringLiteral("print_big"));
+  const ProgramRun run = RunPlyvane({big, QStringLiteral("/PRINT")});
+  qunsetenv("PLYVANE_PRINT_TO_PDF");
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card width is greater than the page.")) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card height is greater than the page."));
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* script;
+    QStringList args;
+    bool expectZero;
+    const char* message;
+  } cases[] = {
+      {"invalid script", "invalid.voz", {"/CREATEPNG"}, false, "not valid"},
+      {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "No script file"},
+      {"folder is a file", "deck.voz", {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"}, false,
+       "Unable to create folder"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QStringList args;
+    QString folder;
+    if (k.script) {
+      const QString script = CopyScript(QString::fromLatin1(k.script), QStringLiteral("fail_") + k.name);
+      folder = QFileInfo(script).absolutePath();
+      args << script;
+    }
+    for (const QString& a : k.args) args << (a.contains(QLatin1String("%1")) ? a.arg(folder) : a);
+    const ProgramRun run = RunPlyvane(args);
+    EXPECT_EQ(run.exitCode == 0, k.expectZero);
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(k.message))) << run.stdErr.toStdString();
+    if (!folder.isEmpty()) EXPECT_TRUE(FilesIn(folder, QStringLiteral("*.png")).isEmpty());
+  }
+}
+
+TEST(E2eSave, SaveWritesTheNamedAreasWithAlpha) {
+  const QString script = CopyScript(QStringLiteral("save.voz"), QStringLiteral("save"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(Run({script, QStringLiteral("/EXEC")}).exitCode, 0);
+  // One name per card from the sequence; white made fully transparent.
+  for (const char* name : {"first.png", "second.png"}) {
+    SCOPED_TRACE(name);
+    const QImage image(folder + u'/' + QLatin1String(name));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(79, 118));  // 2 x 3 cm at 100 dpi
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
+    EXPECT_EQ(ReadPngDpi(image.isNull() ? QString() : folder + u'/' + QLatin1String(name)), 100);
+  }
+  // An area of 1 x 1.5 cm with the whole image half transparent.
+  const QImage part(folder + QStringLiteral("/part.png"));
+  ASSERT_FALSE(part.isNull());
+  EXPECT_EQ(part.size(), QSize(39, 59));
+  EXPECT_EQ(qAlpha(part.pixel(3, 3)), 0x80);
+  // No extension: written as BMP; an upper-case extension still counts.
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/noext.bmp")));
+  EXPECT_EQ(DetectImageFileFormat(folder + QStringLiteral("/plain.JPG")), ".jpg");
+}
