@@ -15,7 +15,7 @@
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
-#include "output/u_DeckRun.h"
+#include "output/u_ScriptRun.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_TBuildOutputs.h"
 
@@ -82,10 +82,10 @@ void WriteDeck(const QString& folder) {
 }
 
 // Validates and builds the deck; the seconds it took, or -1.
-double Build(const QString& script, TLog& log, TDeckRun& run) {
+double Build(const QString& script, TLog& log, TScriptRun& run) {
   QElapsedTimer timer;
   timer.start();
-  if (ValidateAndBuild(script, TDeckRunOptions(), log, run) != TDeckRunResult::Built) return -1;
+  if (ValidateAndBuild(script, TScriptRunOptions(), log, run) != TScriptRunResult::Built) return -1;
   return timer.elapsed() / 1000.0;
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   TLog log;
 
   {
-    TDeckRun run;
+    TScriptRun run;
     QElapsedTimer timer;
     timer.start();
     const double build = Build(script, log, run);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
                 qlonglong(saved.Files.size()), total, build, kCards / total);
   }
   {
-    TDeckRun run;
+    TScriptRun run;
     QElapsedTimer timer;
     timer.start();
     const double build = Build(script, log, run);

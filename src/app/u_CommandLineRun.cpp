@@ -15,7 +15,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
-#include "output/u_DeckRun.h"
+#include "output/u_ScriptRun.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
@@ -87,14 +87,14 @@ class TCommandRun {
 };
 
 int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& queue) {
-  TDeckRunOptions options;
+  TScriptRunOptions options;
   options.OutputFolder = command_.OutputFolder;
   options.Range = command_.Range;
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
   options.InstanceId = command_.InstanceId;
-  TDeckRun run;
-  if (ValidateAndBuild(script, options, log_, run) != TDeckRunResult::Built) return kExitNotBuilt;
+  TScriptRun run;
+  if (ValidateAndBuild(script, options, log_, run) != TScriptRunResult::Built) return kExitNotBuilt;
   bool allWritten = true;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
   run.Deck->SetModified(false);

@@ -6,6 +6,7 @@
 #include "output/u_ImageFiles.h"
 
 class TDeck;
+class TLog;
 
 // Pieces of the SAVE and PLYVANE directives that are worth naming on their own.
 
@@ -46,3 +47,11 @@ inline constexpr int kMaxPlyvaneNesting = 4;
 // parameters already label-substituted): script, output switch, then
 // "/OUTPUT=", "/DPI=", "/OVERSAMPLE=", "/RANGE=", label and section overrides.
 QStringList PlyvaneCopyArguments(const QStringList& params);
+
+// After the card loop: every file that SAVE queued for a zip archive
+// (TDeck::ZipFiles with ZipTargets) is added to its archive under its bare
+// name, replacing an entry of that name; an archive named without a folder
+// goes to the script's working folder. Files that no longer exist are
+// skipped. Each archive is rewritten through a temporary file beside it.
+// The queue is emptied. False when an archive could not be written (logged).
+bool ZipQueuedFiles(TDeck& deck, TLog* log);

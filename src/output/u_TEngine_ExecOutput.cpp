@@ -1,4 +1,5 @@
 // Output directives that act during the build: SAVE, CMYK, PNGCOMP, PLYVANE.
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "foundation/u_Function_Image.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Function_Misc.h"
@@ -37,10 +39,6 @@ TStringListD SplitParams(const QString& params) {
   TStringListD p;
   p.SetCommaText(params);
   return p;
-}
-
-bool HasBraces(const QString& text) {
-  return text.contains(u'{');
 }
 
 // The directive's range test: range offset, then the card against the deck size.
@@ -176,7 +174,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     area = TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
                  deck.UnitsToPixelX(onCanvas, x + w), deck.UnitsToPixelY(onCanvas, y + h));
   }
-  area = area.Intersect(TRect::FromSize(target.Width(), target.Height()));
+  area = area.Intersected(TRect::FromSize(target.Width(), target.Height()));
 
   bool resize = oversample != 1;
   int width = area.Width(), height = area.Height();
@@ -207,7 +205,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     const TRect found = ContentBoundsLab(source, area, QRgbToColor(corner), level);
     if (!found.IsEmpty()) {
       // The box is inclusive of its last column and row.
-      area = TRect(found.Left, found.Top, found.Right + 1, found.Bottom + 1).Intersect(area);
+      area = TRect(found.Left, found.Top, found.Right + 1, found.Bottom + 1).Intersected(area);
       if (Param(p, 10).trimmed().isEmpty()) {
         width = area.Width();
         height = area.Height();
@@ -231,8 +229,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     picture = target.Image;
   } else if (resize) {
     const int outW = qMax(1, Round(width / oversample)), outH = qMax(1, Round(height / oversample));
-    const bool quarter = flags.Turn == 90 || flags.Turn == 270;
-    QImage work(quarter ? outH : outW, quarter ? outW : outH, QImage::Format_RGB32);
+    // A turn draws the area at the asked size first, then turns it (a
+    // quarter turn swaps the sides).
+    QImage work(outW, outH, QImage::Format_RGB32);
     work.fill(Qt::white);
     TDrawOptions options;
     options.Filter = TStretchFilter(qBound(0, deck.Draw.ImageFilter, StretchFilterCount - 1));

@@ -35,7 +35,7 @@ QStringList FilesIn(const QString& folder, const QString& pattern) {
   return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
 }
 
-ProgramRun Run(const QStringList& args) {
+ProgramRun RunOk(const QStringList& args) {
   ProgramRun run = RunPlyvane(args);
   if (run.exitCode != 0) std::fprintf(stderr, "plyvane said:\n%s\n", run.stdErr.toLocal8Bit().constData());
   return run;
@@ -69,7 +69,7 @@ QList<QPair<int, int>> RunsOfColor(const QImage& image, int y, QRgb color, int t
 TEST(E2eImages, OnePngPerCardNamedAfterTheScriptWithItsResolution) {
   const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("png"));
   const QString folder = QFileInfo(script).absolutePath();
-  const ProgramRun run = Run({script, QStringLiteral("/createpng")});
+  const ProgramRun run = RunOk({script, QStringLiteral("/createpng")});
   ASSERT_EQ(run.exitCode, 0);
   QStringList expected;
   for (int i = 1; i <= 12; ++i) expected << QStringLiteral("deck_%1.png").arg(i, 2, 10, QLatin1Char('0'));
@@ -117,7 +117,7 @@ TEST(E2eImages, RangeDpiOutputIdNameAndTransparencySwitches) {
       folder += u'/' + k.outputSub;
       args << QStringLiteral("/OUTPUT=") + folder + u'/';
     }
-    ASSERT_EQ(Run(args).exitCode, 0);
+    ASSERT_EQ(RunOk(args).exitCode, 0);
     EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), k.files);
     const QImage image(folder + u'/' + k.files.first());
     EXPECT_EQ(image.size(), k.size);
@@ -139,7 +139,7 @@ TEST(E2eImages, EveryImageFormatIsWrittenAndReadsBack) {
     SCOPED_TRACE(k.sw);
     const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("fmt") + QString(k.sw).mid(1));
     const QString folder = QFileInfo(script).absolutePath();
-    ASSERT_EQ(Run({script, QString::fromLatin1(k.sw), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
+    ASSERT_EQ(RunOk({script, QString::fromLatin1(k.sw), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
     const QString ext = QFileInfo(QString::fromLatin1(k.first)).suffix();
     EXPECT_EQ(FilesIn(folder, QStringLiteral("*.") + ext).size(), k.count);
     const QString file = folder + u'/' + QString::fromLatin1(k.first);
@@ -164,7 +164,7 @@ TEST(E2eImages, EveryImageFormatIsWrittenAndReadsBack) {
 
 TEST(E2eImages, AnimatedGifBesideTheScript) {
   const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("gifa"));
-  ASSERT_EQ(Run({script, QStringLiteral("/CREATEGIFA"), QStringLiteral("/RANGE=1-3")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEGIFA"), QStringLiteral("/RANGE=1-3")}).exitCode, 0);
   int loops = -1;
   const QList<TGifFrame> frames = LoadGifFrames(QFileInfo(script).absolutePath() + QStringLiteral("/deck.gif"), &loops);
   ASSERT_EQ(frames.size(), 3);
@@ -176,7 +176,7 @@ TEST(E2eImages, AnimatedGifBesideTheScript) {
 TEST(E2ePdf, TenCardsMakeTwoA4PagesWithTitleAndCreator) {
   const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("pdf"));
   const QString folder = QFileInfo(script).absolutePath();
-  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF"), QStringLiteral("/ID=7")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF"), QStringLiteral("/ID=7")}).exitCode, 0);
   const auto doc = LoadPdf(folder + QStringLiteral("/ten7.pdf"));
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->numPages(), 2);
@@ -192,7 +192,7 @@ TEST(E2ePdf, TenCardsMakeTwoA4PagesWithTitleAndCreator) {
 TEST(E2ePdf, LandscapePageCentresItsCardsWithGaps) {
   const QString script = CopyScript(QStringLiteral("landscape.voz"), QStringLiteral("landscape"));
   const QString folder = QFileInfo(script).absolutePath();
-  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
   const auto doc = LoadPdf(folder + QStringLiteral("/landscape.pdf"));
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->numPages(), 1);
@@ -234,7 +234,7 @@ TEST(E2ePdf, LandscapePageCentresItsCardsWithGaps) {
 TEST(E2ePdf, GuidesRunAlongTheCardEdges) {
   const QString script = CopyScript(QStringLiteral("guides.voz"), QStringLiteral("guides"));
   const QString folder = QFileInfo(script).absolutePath();
-  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
   const auto doc = LoadPdf(folder + QStringLiteral("/guides.pdf"));
   ASSERT_TRUE(doc);
   const QImage page = doc->page(0)->renderToImage(100, 100);
@@ -258,7 +258,7 @@ TEST(E2ePdf, GuidesRunAlongTheCardEdges) {
 TEST(E2ePdf, PdfAHasItsMetadata) {
   const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("pdfa"));
   const QString folder = QFileInfo(script).absolutePath();
-  ASSERT_EQ(Run({script, QStringLiteral("/CREATEPDFA"), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDFA"), QStringLiteral("/RANGE=1-2")}).exitCode, 0);
   QFile file(folder + QStringLiteral("/ten.pdf"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -273,7 +273,7 @@ TEST(E2ePrint, PrintGoesToThePrinterFileAndRefusesOversizeCards) {
   const QString target = ScratchDir() + QStringLiteral("/printed.pdf");
   qputenv("PLYVANE_PRINT_TO_PDF", QFile::encodeName(target));
   const QString script = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("print"));
-  ASSERT_EQ(Run({script, QStringLiteral("/PRINT")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/PRINT")}).exitCode, 0);
   const auto doc = LoadPdf(target);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->numPages(), 2);
@@ -315,14 +315,16 @@ TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
     const ProgramRun run = RunPlyvane(args);
     EXPECT_EQ(run.exitCode == 0, k.expectZero);
     EXPECT_TRUE(run.stdErr.contains(QLatin1String(k.message))) << run.stdErr.toStdString();
-    if (!folder.isEmpty()) EXPECT_TRUE(FilesIn(folder, QStringLiteral("*.png")).isEmpty());
+    if (!folder.isEmpty()) {
+      EXPECT_TRUE(FilesIn(folder, QStringLiteral("*.png")).isEmpty());
+    }
   }
 }
 
 TEST(E2eSave, SaveWritesTheNamedAreasWithAlpha) {
   const QString script = CopyScript(QStringLiteral("save.voz"), QStringLiteral("save"));
   const QString folder = QFileInfo(script).absolutePath();
-  ASSERT_EQ(Run({script, QStringLiteral("/EXEC")}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/EXEC")}).exitCode, 0);
   // One name per card from the sequence; white made fully transparent.
   for (const char* name : {"first.png", "second.png"}) {
     SCOPED_TRACE(name);

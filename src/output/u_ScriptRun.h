@@ -12,7 +12,7 @@ class TLog;
 // One script taken through validation and the build without a window, as
 // the command line and the benchmarks do it: the deck, its engine and the
 // build outputs stay together for the outputs written afterwards.
-struct TDeckRunOptions {
+struct TScriptRunOptions {
   QString OutputFolder;  // the "/OUTPUT=" folder (SAVE names without a folder go there)
   QString Range;         // "/RANGE=": the cards built and written
   int Dpi = 0;           // 0: as the script says
@@ -20,13 +20,13 @@ struct TDeckRunOptions {
   QString InstanceId;    // names the card store
 };
 
-struct TDeckRun {
+struct TScriptRun {
   std::unique_ptr<TDeck> Deck;
   std::unique_ptr<TBuildOutputs> Outputs;
   std::unique_ptr<TEngine> Engine;
 };
 
-enum class TDeckRunResult { Built, Unreadable, NotValid, NotBuilt };
+enum class TScriptRunResult { Built, Unreadable, NotValid, NotBuilt };
 
 // Reads, validates and builds the script; messages go to the log.
-TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& options, TLog& log, TDeckRun& run);
+TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run);

@@ -1,4 +1,4 @@
-#include "output/u_DeckRun.h"
+#include "output/u_ScriptRun.h"
 
 #include <QFileInfo>
 
@@ -7,6 +7,7 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_TLog.h"
+#include "output/u_SaveDirective.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ std::unique_ptr<TDMData> CreateStore(const QString& instanceId) {
 
 }  // namespace
 
-TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& options, TLog& log, TDeckRun& run) {
+TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run) {
   QString text, error;
   if (!ReadTextFile(script, text, nullptr, &error)) {
     log.Add(QStringLiteral("Unable to read <") + script + QStringLiteral("> ") + error);
-    return TDeckRunResult::Unreadable;
+    return TScriptRunResult::Unreadable;
   }
   run.Deck = TDeck::CreateNew(CreateStore(options.InstanceId));
   run.Outputs = std::make_unique<TBuildOutputs>(&log);
@@ -40,7 +41,7 @@ TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& op
   run.Engine->ValidateDeck(deck, text);
   if (!deck.Validated) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> is not valid: nothing was written."));
-    return TDeckRunResult::NotValid;
+    return TScriptRunResult::NotValid;
   }
   // The command line's values win over what validation took from the script.
   TDMData* store = deck.Store();
@@ -58,8 +59,11 @@ TDeckRunResult ValidateAndBuild(const QString& script, const TDeckRunOptions& op
   run.Engine->BuildDeck(deck);
   if (!deck.Built) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> was not built: nothing was written."));
-    return TDeckRunResult::NotBuilt;
+    return TScriptRunResult::NotBuilt;
   }
   if (store) store->ApplyFilter();
-  return TDeckRunResult::Built;
+  // Files SAVE queued for archives, then the ones it saved only for them.
+  ZipQueuedFiles(deck, &log);
+  deck.DeleteTemporaryFiles();
+  return TScriptRunResult::Built;
 }
