@@ -71,9 +71,10 @@ int DepthOfTarget(const TDrawBitmap& target) {
 // The alpha of a PNG mask sampled onto the image; false when the mask has
 // no alpha channel.
 bool ApplyMask(QImage& image, const QString& maskFile) {
-  const QImage mask = LoadPicture(maskFile);
-  if (mask.isNull() || !mask.hasAlphaChannel()) return false;
-  const QImage m = mask.convertToFormat(QImage::Format_ARGB32);
+  Bitmap32 bitmap;
+  TPngInfo info;
+  if (!PngFileToBitmap(bitmap, maskFile, info) || (info.colorType != 4 && info.colorType != 6)) return false;
+  const QImage m = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
   image = image.convertToFormat(QImage::Format_ARGB32);
   const int w = image.width(), h = image.height();
   for (int y = 0; y < h; ++y) {

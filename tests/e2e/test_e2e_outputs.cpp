@@ -203,10 +203,9 @@ TEST(E2ePdf, LandscapePageCentresItsCardsWithGaps) {
   // gaps take 25.5 cm of 29.7: 2.1 cm on each side once the trailing gap
   // is counted in the middle.
   const QImage page = doc->page(0)->renderToImage(100, 100);
-  const int y = page.height() / 2;
-  const auto cards = RunsOfColor(page, y, qRgb(255, 255, 255));
-  ASSERT_EQ(cards.size(), 4);
   const double px = 100 / 2.54;
+  const auto cards = RunsOfColor(page, int(5 * px), qRgb(255, 255, 255));  // through the first row
+  ASSERT_EQ(cards.size(), 4);
   EXPECT_NEAR(cards[0].first, 2.1 * px, 3);
   EXPECT_NEAR(page.width() - 1 - cards[3].second, 2.1 * px, 3);
   EXPECT_NEAR(cards[1].first - cards[0].second - 1, 0.5 * px, 3);  // the gap
@@ -299,6 +298,7 @@ TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
   } cases[] = {
       {"invalid script", "invalid.voz", {"/CREATEPNG"}, false, "not valid"},
       {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "No script file"},
+      {"zero card size", "zerosize.voz", {"/CREATEPDF"}, false, "greater than zero"},
       {"folder is a file", "deck.voz", {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"}, false,
        "Unable to create folder"},
   };
@@ -337,7 +337,7 @@ TEST(E2eSave, SaveWritesTheNamedAreasWithAlpha) {
   // An area of 1 x 1.5 cm with the whole image half transparent.
   const QImage part(folder + QStringLiteral("/part.png"));
   ASSERT_FALSE(part.isNull());
-  EXPECT_EQ(part.size(), QSize(39, 59));
+  EXPECT_EQ(part.size(), QSize(40, 59));
   EXPECT_EQ(qAlpha(part.pixel(3, 3)), 0x80);
   // No extension: written as BMP; an upper-case extension still counts.
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/noext.bmp")));

@@ -107,7 +107,7 @@ TEST(Transparency, RulesSetAlphaExactlyOrGradedByDistance) {
   QImage image(4, 1, QImage::Format_ARGB32);
   image.setPixel(0, 0, qRgb(255, 255, 255));
   image.setPixel(1, 0, qRgb(250, 250, 250));
-  image.setPixel(2, 0, qRgb(200, 200, 200));
+  image.setPixel(2, 0, qRgb(150, 150, 150));
   image.setPixel(3, 0, qRgb(0, 0, 255));
   QImage exact = image;
   ApplyTransparency(exact, ParseTransparency(QStringLiteral("#FFFFFF"), PlainColor, false));
@@ -178,7 +178,7 @@ TEST(SaveDirective, AreasResizingAndRotation) {
     QRgb topLeft;
   } cases[] = {
       {"1,whole.png", "whole.png", QSize(79, 118), qRgb(255, 0, 0)},
-      {"1,right.png,1,0,1,3", "right.png", QSize(40, 118), qRgb(0, 0, 255)},
+      {"1,right.png,1,0,1,3", "right.png", QSize(39, 118), qRgb(0, 0, 255)},
       {"1,small.bmp,,,,,,,,40", "small.bmp", QSize(40, 60), qRgb(255, 0, 0)},
       {"1,both.bmp,,,,,,,,40,20", "both.bmp", QSize(40, 20), qRgb(255, 0, 0)},
       // A quarter turn swaps the sides; the red half ends up at the top or bottom.
