@@ -33,12 +33,6 @@ struct TSaveFlags {
 };
 TSaveFlags ParseSaveFlags(const QString& flags);
 
-// The FLAGS table of the deck (entries "NAME=LETTERS"): stores the letters
-// of a directive, and merges them into a directive's own flag text: letters
-// are appended, a "-" removes the letter after it everywhere.
-void SetDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters);
-QString ApplyDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
-
 // How deep copies started by PLYVANE may nest (a script that runs a script
 // that runs the first one again stops here).
 inline constexpr int kMaxPlyvaneNesting = 4;

@@ -7,7 +7,6 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_TLog.h"
-#include "output/u_SaveDirective.h"
 
 namespace {
 
@@ -57,13 +56,9 @@ TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions
 
   DMBase().SetBuildCompleted(false);
   run.Engine->BuildDeck(deck);
-  if (!deck.Built) {
+  if (!deck.Built || !DMBase().BuildCompleted) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> was not built: nothing was written."));
     return TScriptRunResult::NotBuilt;
   }
-  if (store) store->ApplyFilter();
-  // Files SAVE queued for archives, then the ones it saved only for them.
-  ZipQueuedFiles(deck, &log);
-  deck.DeleteTemporaryFiles();
   return TScriptRunResult::Built;
 }

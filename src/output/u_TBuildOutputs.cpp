@@ -8,6 +8,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
+#include "output/u_SaveDirective.h"
 #include "platform/PagePainter.h"
 
 namespace {
@@ -165,6 +166,10 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
   if (!turn.isNull()) params += QStringLiteral(",,,,,,,,,,,") + turn;
   TEngine engine(log_);
   engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);
+}
+
+void TBuildOutputs::RunSavePages(TDeck& deck) {
+  ZipQueuedFiles(deck, log_);
 }
 
 bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,

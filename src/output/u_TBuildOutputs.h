@@ -54,7 +54,10 @@ class TBuildOutputs : public IBuildOutputs {
 
   void SetupLayout(TDeck& deck) override;
   void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) override;
-  void RunSavePages(TDeck& deck) override {}
+  // After the card loop and before the build deletes the files SAVE made
+  // only for archives: SAVEPAGES requests are not written yet; the files
+  // SAVE queued for zip archives go into them here.
+  void RunSavePages(TDeck& deck) override;
   bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
                  const TPDFData& request) override;
   bool CreateAnimatedGif(TDeck& deck, const QString& file) override;

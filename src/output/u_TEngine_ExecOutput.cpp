@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -119,33 +120,6 @@ TSaveFlags ParseSaveFlags(const QString& flags) {
   return f;
 }
 
-void SetDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters) {
-  const QString name = UpperCase(directive.trimmed());
-  const QString entry = name + u'=' + UpperCase(letters.trimmed());
-  const int i = deck.DirectiveFlags.IndexOfName(name);
-  if (i >= 0) deck.DirectiveFlags.Delete(i);
-  deck.DirectiveFlags.Add(entry);
-}
-
-QString ApplyDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
-  const int i = deck.DirectiveFlags.IndexOfName(UpperCase(directive.trimmed()));
-  if (i < 0) return flags;
-  const QString letters = deck.DirectiveFlags.Values(UpperCase(directive.trimmed()));
-  QString result = flags;
-  bool remove = false;
-  for (QChar c : letters) {
-    if (c == u'-') {
-      remove = true;
-    } else if (remove) {
-      result.remove(c);
-      remove = false;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
 bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   const TStringListD p = SplitParams(params);
@@ -194,7 +168,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (TryStrToInt(Param(p, 12).trimmed(), asked) && (asked == 4 || asked == 8 || asked == 16 || asked == 24))
     depth = asked;
 
-  const TSaveFlags flags = ParseSaveFlags(ApplyDirectiveFlags(deck, UpperCase(item(13)), QStringLiteral("SAVE")));
+  const TSaveFlags flags = ParseSaveFlags(ApplyDirectiveFlags(deck, QStringLiteral("SAVE"), UpperCase(item(13))));
   if (flags.Turn) resize = true;
 
   if (flags.Shrink || flags.ShrinkKeep) {

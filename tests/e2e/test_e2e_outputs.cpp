@@ -204,30 +204,26 @@ TEST(E2ePdf, LandscapePageCentresItsCardsWithGaps) {
   // is counted in the middle.
   const QImage page = doc->page(0)->renderToImage(100, 100);
   const double px = 100 / 2.54;
-  const auto cards = RunsOfColor(page, int(5 * px), qRgb(255, 255, 255));  // through the first row
-  ASSERT_EQ(cards.size(), 4);
-  EXPECT_NEAR(cards[0].first, 2.1 * px, 3);
-  EXPECT_NEAR(page.width() - 1 - cards[3].second, 2.1 * px, 3);
-  EXPECT_NEAR(cards[1].first - cards[0].second - 1, 0.5 * px, 3);  // the gap
-  EXPECT_NEAR(cards[0].second - cards[0].first + 1, 6 * px, 3);
+  // The cards take the paper colour; their black border lines give their
+  // edges: two dark runs per card across the first row.
+  const auto edges = RunsOfColor(page, int(5 * px), qRgb(0, 0, 0), 90);
+  ASSERT_EQ(edges.size(), 8);
+  EXPECT_NEAR(edges[0].first, 2.1 * px, 3);
+  EXPECT_NEAR(page.width() - 1 - edges[7].second, 2.1 * px, 3);
+  EXPECT_NEAR(edges[2].first - edges[1].second - 1, 0.5 * px, 3);  // the gap
+  EXPECT_NEAR(edges[1].second - edges[0].first + 1, 6 * px, 3);
   // Centred down for two rows of 9 cm and a 0.5 cm gap: 1.25 cm above.
-  const auto column = [&] {
-    QList<QPair<int, int>> runs;
-    int start = -1;
-    const int x = (cards[0].first + cards[0].second) / 2;
-    for (int yy = 0; yy <= page.height(); ++yy) {
-      const bool white = yy < page.height() && qGray(page.pixel(x, yy)) > 230 && qGreen(page.pixel(x, yy)) > 230;
-      if (white && start < 0) start = yy;
-      if (!white && start >= 0) {
-        runs.append({start, yy - 1});
-        start = -1;
-      }
+  const int x = (edges[0].first + edges[1].second) / 2;
+  int top = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const QRgb p = page.pixel(x, y);
+    if (qRed(p) < 160) {  // darker than the red card and paper
+      if (top < 0) top = y;
+      bottom = y;
     }
-    return runs;
-  }();
-  ASSERT_EQ(column.size(), 1);
-  EXPECT_NEAR(column[0].first, 1.25 * px, 3);
-  EXPECT_NEAR(column[0].second - column[0].first + 1, 9 * px, 3);
+  }
+  EXPECT_NEAR(top, 1.25 * px, 3);
+  EXPECT_NEAR(bottom - top + 1, 9 * px, 3);
 }
 
 TEST(E2ePdf, GuidesRunAlongTheCardEdges) {

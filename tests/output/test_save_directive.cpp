@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -156,12 +157,13 @@ TEST(SaveDirective, NamesFlagsAndDirectiveFlags) {
   EXPECT_TRUE(we.HeightAtLeast);
   EXPECT_FALSE(we.HeightAtMost);
 
+  // FLAGS letters for SAVE count as the line's own: F makes the file temporary.
   DeckFixture f(QStringLiteral("flags"));
-  EXPECT_EQ(ApplyDirectiveFlags(*f.deck, QStringLiteral("AC"), QStringLiteral("SAVE")), "AC");
-  SetDirectiveFlags(*f.deck, QStringLiteral("save"), QStringLiteral("-ab"));
-  EXPECT_EQ(ApplyDirectiveFlags(*f.deck, QStringLiteral("AC"), QStringLiteral("SAVE")), "CB");
-  SetDirectiveFlags(*f.deck, QStringLiteral("SAVE"), QStringLiteral("F-"));  // a trailing mark changes nothing
-  EXPECT_EQ(ApplyDirectiveFlags(*f.deck, QStringLiteral("A"), QStringLiteral("SAVE")), "AF");
+  SetDirectiveFlags(*f.deck, QStringLiteral("SAVE"), QStringLiteral("F"));
+  f.engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,temp.png"), 1, false, 0);
+  EXPECT_EQ(f.deck->SaveFFiles.ToQStringList(), QStringList{f.folder + QStringLiteral("/temp.png")});
+  f.deck->DeleteTemporaryFiles();
+  EXPECT_FALSE(QFileInfo::exists(f.folder + QStringLiteral("/temp.png")));
 }
 
 TEST(SaveDirective, AreasResizingAndRotation) {
