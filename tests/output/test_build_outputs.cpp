@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_TBuildOutputs.h"
+#include "platform/ImageCodecs.h"
+
+using plyvane::test::ScratchDir;
+
+namespace {
+
+// A deck of 6 x 9 cm cards at 20 dpi whose store holds `cards` grey cards.
+struct StoredDeck {
+  std::unique_ptr<TDeck> deck;
+  QString folder;
+  TLog log;
+  TLogLinesList lines;
+
+  StoredDeck(const QString& name, int cards) {
+    folder = ScratchDir() + u'/' + name;
+    QDir().mkpath(folder);
+    TDMDataSettings settings;
+    settings.rebuild = false;
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck->SetWorkFolder(folder);
+    deck->SetDpi(20);
+    deck->SetCardsCount(cards);
+    deck->SetFirstCard(1);
+    deck->SetLastCard(cards);
+    deck->ComputePixelSizes();
+    log.SetLines(&lines);
+    QImage card(deck->Geometry.CardWidthPx, deck->Geometry.CardHeightPx, QImage::Format_RGB32);
+    TDMData* store = deck->Store();
+    for (int n = 1; n <= cards; ++n) {
+      card.fill(qRgb(100 + n, 100, 100));
+      store->AppendCard(n);
+      store->EditCard();
+      store->SetCardImage(card);
+      store->PostCard();
+    }
+  }
+};
+
+}  // namespace
+
+TEST(BuildOutputs, PageSetupTakesTheDecksPageSettingsAndDecorations) {
+  StoredDeck d(QStringLiteral("setup"), 1);
+  TDeck& deck = *d.deck;
+  deck.SetCardWidth(5);
+  deck.SetPageWidth(20);
+  deck.SetPagePortrait(0);
+  deck.SetMarginLeft(2);
+  deck.SetGapH(0.5);
+  deck.SetPageCenterIgnoreEdges(true);
+  deck.SetBorderGuideStyle(4);
+  deck.SetBorderMarkSize(QStringLiteral("{1+1}"));  // an expression in the deck's unit
+  deck.SetUnitCode(1);                               // millimetres
+  deck.AddShape(QStringLiteral("AS"), RGBColor(0, 0, 255), 3, 4, 2, 1, QStringLiteral("1"));
+  deck.AddText(QStringLiteral("E"), RGBColor(255, 0, 0), 1, 12, 90, 5, 6, 1, 7, QStringLiteral("Hi"),
+               QStringLiteral("Arial"));
+  const TPageSetup s = PageSetupFromDeck(deck);
+  EXPECT_EQ(s.CardWidth, 5);
+  EXPECT_EQ(s.PageWidth, 20);
+  EXPECT_EQ(s.PagePortrait, 0);
+  EXPECT_EQ(s.MarginLeft, 2);
+  EXPECT_EQ(s.GapH, 0.5);
+  EXPECT_TRUE(s.PageCenterWithinEdges);
+  EXPECT_EQ(s.BorderGuideStyle, 4);
+  EXPECT_DOUBLE_EQ(s.BorderMarkSize, 0.2);  // 2 mm
+  ASSERT_EQ(s.PageShapes.size(), 1);
+  EXPECT_EQ(s.PageShapes[0].Flags, "AS");
+  EXPECT_EQ(s.PageShapes[0].Left, 1);
+  EXPECT_EQ(s.PageShapes[0].Top, 2);
+  EXPECT_EQ(s.PageShapes[0].Width, 4);
+  EXPECT_EQ(s.PageShapes[0].Height, 3);
+  EXPECT_EQ(s.PageShapes[0].Range, "1");
+  ASSERT_EQ(s.PageTexts.size(), 1);
+  EXPECT_EQ(s.PageTexts[0].Flags, "E");
+  EXPECT_EQ(s.PageTexts[0].Text, "Hi");
+  EXPECT_EQ(s.PageTexts[0].FontSize, 12);
+  EXPECT_EQ(s.PageTexts[0].Angle, 90);
+}
+
+TEST(BuildOutputs, SetupLayoutMakesTheDrawingBitmapsAndRefusesCardsOfNoSize) {
+  StoredDeck d(QStringLiteral("layout"), 1);
+  TBuildOutputs outputs(&d.log);
+  outputs.SetupLayout(*d.deck);
+  EXPECT_TRUE(outputs.LayoutOk());
+  EXPECT_EQ(d.deck->Bitmaps[kTargetCard].Image.size(), QSize(47, 71));  // 6 x 9 cm at 20 dpi
+  EXPECT_EQ(outputs.Layout().Columns(), 3);
+
+  d.deck->SetCardWidth(0);
+  outputs.SetupLayout(*d.deck);
+  EXPECT_FALSE(outputs.LayoutOk());
+  EXPECT_TRUE(d.lines.Lines().contains(QStringLiteral("The card width and height must be greater than zero")));
+
+  // Too wide for the page: one column, with a warning.
+  d.deck->SetCardWidth(30);
+  outputs.SetupLayout(*d.deck);
+  EXPECT_TRUE(outputs.LayoutOk());
+  EXPECT_EQ(outputs.Layout().Columns(), 1);
+  EXPECT_TRUE(d.lines.Lines().contains(
+      QStringLiteral("Warning: the card width is greater than the page; one column is laid out")));
+}
+
+TEST(BuildOutputs, PdfOfTheStoredCardsWithPageShapes) {
+  StoredDeck d(QStringLiteral("pdf"), 10);
+  d.deck->AddShape(QStringLiteral("AS"), RGBColor(0, 0, 255), 0.5, 19, 28.5, 1, QString());
+  const QString file = d.folder + QStringLiteral("/deck.pdf");
+  TPdfRequest request;
+  request.Title = QStringLiteral("deck");
+  request.Author = QStringLiteral("A. Maker");
+  ASSERT_TRUE(SaveDeckToPdf(*d.deck, file, request, &d.log));
+  auto doc = Poppler::Document::load(file);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->numPages(), 2);  // nine cards a page
+  EXPECT_EQ(doc->info(QStringLiteral("Author")), "A. Maker");
+  // The page shape: a blue bar 28.5 cm down on every page.
+  const QImage page = doc->page(1)->renderToImage(50, 50);
+  const QRgb bar = page.pixel(int(10 / 2.54 * 50), int(28.75 / 2.54 * 50));
+  EXPECT_GT(qBlue(bar), 200);
+  EXPECT_LT(qRed(bar), 60);
+
+  // A file that cannot be written is reported and nothing is left behind.
+  EXPECT_FALSE(SaveDeckToPdf(*d.deck, d.folder + QStringLiteral("/no/such/folder/x.pdf"), request, &d.log));
+  EXPECT_TRUE(d.lines.Lines().join(u'\n').contains(QStringLiteral("Unable to create <")));
+}
+
+TEST(BuildOutputs, MultiPageTiffAndAnimatedGifOfTheRange) {
+  StoredDeck d(QStringLiteral("multi"), 5);
+  d.deck->SetFirstCard(2);
+  d.deck->SetLastCard(4);
+  const QString tiff = d.folder + QStringLiteral("/deck.tiff");
+  ASSERT_TRUE(SaveDeckAsMultiPageTiff(*d.deck, tiff, false));
+  EXPECT_EQ(TiffPageCount(tiff), 3);
+
+  TAnimatedGifRequest gif;
+  gif.File = d.folder + QStringLiteral("/deck.gif");
+  gif.DelayMs = 250;
+  ASSERT_TRUE(CreateAnimatedGif(*d.deck, gif));
+  const QList<TGifFrame> frames = LoadGifFrames(gif.File);
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[0].delayCs, 25);
+
+  // An empty store writes nothing.
+  StoredDeck empty(QStringLiteral("empty"), 0);
+  QString error;
+  EXPECT_FALSE(SaveDeckAsMultiPageTiff(*empty.deck, empty.folder + QStringLiteral("/e.tiff"), true, &error));
+  EXPECT_EQ(error, "No cards were created with this script.");
+}
