@@ -5,24 +5,9 @@
 #include <QStringList>
 #include <functional>
 
-class TLog;
+#include "foundation/u_Const.h"
 
-// The queued outputs of the command line, in the order of their codes.
-enum TCommandAction : int {
-  ACTION_NONE = 0,
-  ACTION_PRINT,
-  ACTION_EXEC,
-  ACTION_CREATEBMP,
-  ACTION_CREATEJPG,
-  ACTION_CREATEPDF,
-  ACTION_CREATEPDFA,
-  ACTION_CREATEPNG,
-  ACTION_CREATEGIF,
-  ACTION_CREATETIF,
-  ACTION_CREATETIFCMYK,
-  ACTION_CREATEGIFA,
-  ACTION_CANVAS,
-};
+class TLog;
 
 enum class TAutoLayout { None, Mono, Color, Inverse };
 

@@ -339,3 +339,22 @@ TEST(E2eSave, SaveWritesTheNamedAreasWithAlpha) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/noext.bmp")));
   EXPECT_EQ(DetectImageFileFormat(folder + QStringLiteral("/plain.JPG")), ".jpg");
 }
+
+TEST(E2eImages, CanvasAndScriptListsWithoutAWindow) {
+  // "/SAVECANVAS": card 0 as a PNG beside the script.
+  const QString script = CopyScript(QStringLiteral("deck.voz"), QStringLiteral("canvas"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/SAVECANVAS")}).exitCode, 0);
+  EXPECT_EQ(QImage(folder + QStringLiteral("/deck_0.png")).size(), QSize(236, 354));
+
+  // "/LIST": each script of the list file built with the chosen output.
+  const QString other = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("canvas"));
+  QFile list(folder + QStringLiteral("/scripts.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("deck.voz\n\nten.voz\n");
+  list.close();
+  ASSERT_EQ(RunOk({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEBMP")}).exitCode, 0);
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("deck_*.bmp")).size(), 12);
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("ten_*.bmp")).size(), 10);
+  EXPECT_TRUE(QFileInfo::exists(other));
+}
