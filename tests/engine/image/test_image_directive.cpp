@@ -6,6 +6,8 @@
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_DMBase.h"
 
+#include <webp/encode.h>
+
 namespace {
 
 using plyvane::test::TinyHttpServer;
@@ -53,6 +55,54 @@ TEST_F(ImageDirective, FlagsPlaceTheColumnsWhereTheRectangleArithmeticSays) {
     ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,%1%2").arg(c.flags, c.extra)));
     for (const PixelProbe& p : c.probes)
       EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+    EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+  }
+}
+
+// Every format the loader reads reaches the card; lossy ones within a few
+// levels.
+TEST_F(ImageDirective, EveryFormatIsDrawn) {
+  QImage picture(8, 8, QImage::Format_ARGB32);
+  picture.fill(0xFFFF0000u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) picture.setPixel(x, y, 0xFF0000FFu);
+  const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"pic.bmp", [&](const QString& f) { return SaveBmp24(opaque, f); }, 0},
+      {"pic.png", [&](const QString& f) { return SavePng(picture, f, TPngWriteOptions()); }, 0},
+      {"pic.gif", [&](const QString& f) { return SaveGif(opaque, f); }, 0},
+      {"pic.tif", [&](const QString& f) { return bool(SaveBitmapAsTiff(opaque, f, true, 300)); }, 0},
+      {"pic.tiff", [&](const QString& f) { return bool(SaveBitmapAsTiff(opaque, f, false, 300)); }, 1},
+      {"pic.jpg", [&](const QString& f) { return SaveJpeg(opaque, f, TJpegWriteOptions()); }, 40},
+      {"pic.webp",
+       [&](const QString& f) {
+         uint8_t* out = nullptr;
+         const size_t size = WebPEncodeLosslessBGRA(picture.constBits(), picture.width(), picture.height(),
+                                                    int(picture.bytesPerLine()), &out);
+         QFile file(f);
+         const bool ok = size > 0 && file.open(QIODevice::WriteOnly) &&
+                         file.write(reinterpret_cast<const char*>(out), qint64(size)) == qint64(size);
+         WebPFree(out);
+         return ok;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.write(Path(c.name)));
+    Target().Image.fill(Qt::white);
+    ASSERT_TRUE(Image(QStringLiteral("1,%1,0.1,0.2,0.4,0.4").arg(c.name)));
+    const QRgb left = At(15, 40), right = At(45, 40);
+    EXPECT_NEAR(qRed(left), 255, c.tolerance);
+    EXPECT_NEAR(qBlue(left), 0, c.tolerance);
+    EXPECT_NEAR(qRed(right), 0, c.tolerance);
+    EXPECT_NEAR(qBlue(right), 255, c.tolerance);
+    EXPECT_EQ(At(9, 40), kWhite);
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
   }
 }
@@ -202,12 +252,12 @@ TEST_F(ImageDirective, DirectiveFlagsMergeWithTheLine) {
       {"P", "", "P"}, {"P", "H", "PH"}, {"PH", "-H", "P"}, {"AAA", "-AB", "B"}, {"", "N", "N"},
   };
   for (const Case& c : cases) {
-    SetDirectiveFlagLetters(*deck, QStringLiteral("image"), QString::fromLatin1(c.table));
-    EXPECT_EQ(MergeDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("IMAGE")), c.merged) << c.line;
-    EXPECT_EQ(MergeDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("TEXT")), c.line);
+    SetDeckDirectiveFlags(*deck, QStringLiteral("image"), QString::fromLatin1(c.table));
+    EXPECT_EQ(DeckDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("IMAGE")), c.merged) << c.line;
+    EXPECT_EQ(DeckDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("TEXT")), c.line);
   }
   SaveBmp(Columns({kRed, kGreen, kBlue, kYellow}, 2), QStringLiteral("cols.bmp"));
-  SetDirectiveFlagLetters(*deck, QStringLiteral("IMAGE"), QStringLiteral("H"));
+  SetDeckDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("H"));
   ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(15, 40), kYellow);
 }

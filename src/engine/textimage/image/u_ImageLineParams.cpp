@@ -47,7 +47,7 @@ QString TImageLineParams::Substitute(const QString& text) const {
   return deck_.ApplyLabels(text, deck_.Counters);
 }
 
-QString MergeDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
+QString DeckDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
   const int i = deck.DirectiveFlags.IndexOf(UpperCase(directive.trimmed()));
   if (i < 0) return flags;
   const auto* entry = dynamic_cast<const TObjString*>(deck.DirectiveFlags.Objects(i));
@@ -67,7 +67,7 @@ QString MergeDirectiveFlags(const TDeck& deck, const QString& flags, const QStri
   return result;
 }
 
-void SetDirectiveFlagLetters(TDeck& deck, const QString& directive, const QString& letters) {
+void SetDeckDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters) {
   const QString name = UpperCase(directive.trimmed());
   const int i = deck.DirectiveFlags.IndexOf(name);
   if (i >= 0) {

@@ -42,6 +42,6 @@ class TImageLineParams {
 // The flag letters of a directive merged with the letters the FLAGS
 // directive set for it: each letter of the table's text is appended, and a
 // letter after "-" is removed everywhere instead.
-QString MergeDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
+QString DeckDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
 // Sets the FLAGS letters of a directive (upper case; replaces earlier ones).
-void SetDirectiveFlagLetters(TDeck& deck, const QString& directive, const QString& letters);
+void SetDeckDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters);

@@ -109,7 +109,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     if (flagText.contains(QLatin1Char('|'))) flagText = p.PickText(flagText);
     if (flagText.contains(QLatin1Char('{'))) flagText = UpperCase(p.Substitute(flagText));
   }
-  const TImageFlags flags(MergeDirectiveFlags(deck, flagText, QStringLiteral("IMAGE")));
+  const TImageFlags flags(DeckDirectiveFlags(deck, flagText, QStringLiteral("IMAGE")));
   bool cropPercent = flags.Has('O');
 
   // The nominal rectangle, in pixels of the target.
