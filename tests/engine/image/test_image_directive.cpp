@@ -4,6 +4,7 @@
 #include "ImageDeckFixture.h"
 #include "TinyHttpServer.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 
 #include <webp/encode.h>
@@ -281,6 +282,29 @@ TEST_F(ImageDirective, CachedPicturesFollowTheFileDate) {
   f.setFileTime(QFileInfo(file).lastModified().addSecs(10), QFileDevice::FileModificationTime);
   f.close();
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
+  EXPECT_EQ(At(30, 40), kBlue);
+}
+
+// A copy of the program started with an id reads its own copy of each file,
+// refreshed when the file changes.
+TEST_F(ImageDirective, CopiesOfTheProgramReadPrivateCopies) {
+  struct InstanceScope {
+    InstanceScope() { DMBase().SetInstanceId(QStringLiteral("42")); }
+    ~InstanceScope() { DMBase().SetInstanceId(QString()); }
+  } instance;
+  SaveBmp(Columns({kRed}, 1), QStringLiteral("shared.bmp"));
+  ASSERT_TRUE(Image(QStringLiteral("1,shared.bmp,0.1,0.2,0.4,0.4")));
+  EXPECT_EQ(At(30, 40), kRed);
+  const QString copy = TempFileName(QStringLiteral("42shared.bmp"));
+  EXPECT_TRUE(QFileInfo::exists(copy));
+
+  // Same size, other colour, later date: the copy is made again.
+  const QString file = SaveBmp(Columns({kBlue}, 1), QStringLiteral("shared.bmp"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.setFileTime(QFileInfo(file).lastModified().addSecs(10), QFileDevice::FileModificationTime);
+  f.close();
+  ASSERT_TRUE(Image(QStringLiteral("1,shared.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kBlue);
 }
 
