@@ -3,6 +3,7 @@
 
 #include "ImageDeckFixture.h"
 #include "TinyHttpServer.h"
+#include "engine/build/u_DispatchTable.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
@@ -106,6 +107,33 @@ TEST_F(ImageDirective, EveryFormatIsDrawn) {
     EXPECT_EQ(At(9, 40), kWhite);
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
   }
+}
+
+// The card loop reaches the handlers through the standard table, with the
+// bounds choice and the line index in their places.
+TEST_F(ImageDirective, StandardTableDispatchesTheImageDirectives) {
+  SaveBmp(Columns({kRed, kGreen, kBlue, kYellow}, 2), QStringLiteral("cols.bmp"));
+  deck->LoadLines(QStringLiteral("A\nB\nC"));
+  const TDispatchTable& table = TDispatchTable::Standard();
+  for (const char* keyword : {"IMAGE", "IMAGEFILTER", "IMAGELIMIT", "IMAGESIZE", "TRANSFORM"})
+    EXPECT_NE(table.Handler(QString::fromLatin1(keyword)), nullptr) << keyword;
+  TExecCall call;
+  call.Target = &Target();
+  call.Deck = deck.get();
+  call.Card = 1;
+  call.LineIndex = 2;
+  call.Params = QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,P");
+  for (bool asDrawn : {true, false}) {
+    call.BoundsAsDrawn = asDrawn;
+    EXPECT_TRUE((*table.Handler(QStringLiteral("IMAGE")))(engine, call));
+    EXPECT_EQ(deck->ElementBounds, asDrawn ? TRect(10, 30, 50, 50) : TRect(10, 20, 50, 60));
+  }
+  call.Params = QStringLiteral("1,none.png,0,0,1,1");
+  (*table.Handler(QStringLiteral("IMAGE")))(engine, call);
+  EXPECT_EQ(Log().last(), "3: Missing image file <none.png>");
+  call.Params = QStringLiteral("lanczos,screen");
+  (*table.Handler(QStringLiteral("IMAGEFILTER")))(engine, call);
+  EXPECT_EQ(deck->Draw.ImageFilter, 5);
 }
 
 // A clockwise quarter turn puts the left column on top; -90 equals 270.

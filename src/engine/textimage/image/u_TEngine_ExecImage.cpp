@@ -285,8 +285,9 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   bool drawable = true;
   if (flags.Has('R') && angle != 0 && imageWidth > 0 && imageHeight > 0) {
-    const int dx = Round((workWidth - imageWidth) / 2.0 * dest.Width() / imageWidth);
-    const int dy = Round((workHeight - imageHeight) / 2.0 * dest.Height() / imageHeight);
+    // The growth of the turned bounds, scaled from picture to card pixels.
+    const int dx = Round((work24.width() - imageWidth) / 2.0 * dest.Width() / imageWidth);
+    const int dy = Round((work24.height() - imageHeight) / 2.0 * dest.Height() / imageHeight);
     dest = TRect(dest.Left - dx, dest.Top - dy, dest.Right + dx, dest.Bottom + dy);
   }
   if (flags.Has('P') && !cropPercent) {
