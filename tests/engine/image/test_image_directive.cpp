@@ -4,7 +4,7 @@
 #include "ImageDeckFixture.h"
 #include "TinyHttpServer.h"
 #include "engine/build/u_DispatchTable.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 
@@ -270,25 +270,15 @@ TEST_F(ImageDirective, ZeroWidthRectangleStillDrawsOneColumn) {
   EXPECT_EQ(At(9, 40), kWhite);
 }
 
-// Flags come from the line and from the FLAGS table; "-" takes one away.
-TEST_F(ImageDirective, DirectiveFlagsMergeWithTheLine) {
-  struct Case {
-    const char* line;
-    const char* table;
-    const char* merged;
-  };
-  const Case cases[] = {
-      {"P", "", "P"}, {"P", "H", "PH"}, {"PH", "-H", "P"}, {"AAA", "-AB", "B"}, {"", "N", "N"},
-  };
-  for (const Case& c : cases) {
-    SetDeckDirectiveFlags(*deck, QStringLiteral("image"), QString::fromLatin1(c.table));
-    EXPECT_EQ(DeckDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("IMAGE")), c.merged) << c.line;
-    EXPECT_EQ(DeckDirectiveFlags(*deck, QString::fromLatin1(c.line), QStringLiteral("TEXT")), c.line);
-  }
+// Flags come from the line and from the FLAGS table.
+TEST_F(ImageDirective, FlagsTableLettersJoinTheLine) {
   SaveBmp(Columns({kRed, kGreen, kBlue, kYellow}, 2), QStringLiteral("cols.bmp"));
-  SetDeckDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("H"));
+  SetDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("H"));
   ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(15, 40), kYellow);
+  SetDirectiveFlags(*deck, QStringLiteral("IMAGE"), QStringLiteral("-H"));
+  ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,H")));
+  EXPECT_EQ(At(15, 40), kRed);
 }
 
 // With cache_img a picture is decoded once per file date: a rewritten file

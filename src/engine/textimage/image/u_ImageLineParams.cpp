@@ -4,8 +4,6 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
-#include "foundation/u_StrCase.h"
-#include "foundation/u_ValueClasses.h"
 
 TImageLineParams::TImageLineParams(TDeck& deck, const QString& params, int card, int lineIndex)
     : deck_(deck), card_(card), byDeck_(deck.SequenceByDeck(lineIndex)) {
@@ -45,37 +43,4 @@ QString TImageLineParams::PickSubstituted(int i) const {
 
 QString TImageLineParams::Substitute(const QString& text) const {
   return deck_.ApplyLabels(text, deck_.Counters);
-}
-
-QString DeckDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
-  const int i = deck.DirectiveFlags.IndexOf(UpperCase(directive.trimmed()));
-  if (i < 0) return flags;
-  const auto* entry = dynamic_cast<const TObjString*>(deck.DirectiveFlags.Objects(i));
-  if (!entry) return flags;
-  QString result = flags;
-  bool remove = false;
-  for (QChar c : entry->Value()) {
-    if (c == QLatin1Char('-')) {
-      remove = true;
-    } else if (remove) {
-      result.remove(c);
-      remove = false;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
-void SetDeckDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters) {
-  const QString name = UpperCase(directive.trimmed());
-  const int i = deck.DirectiveFlags.IndexOf(name);
-  if (i >= 0) {
-    if (auto* entry = dynamic_cast<TObjString*>(deck.DirectiveFlags.Objects(i))) {
-      entry->SetValue(UpperCase(letters.trimmed()));
-      return;
-    }
-    deck.DirectiveFlags.Delete(i);
-  }
-  deck.DirectiveFlags.AddObject(name, new TObjString(UpperCase(letters.trimmed())));
 }

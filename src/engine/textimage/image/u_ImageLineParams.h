@@ -38,10 +38,3 @@ class TImageLineParams {
   int card_;
   bool byDeck_;
 };
-
-// The flag letters of a directive merged with the letters the FLAGS
-// directive set for it: each letter of the table's text is appended, and a
-// letter after "-" is removed everywhere instead.
-QString DeckDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
-// Sets the FLAGS letters of a directive (upper case; replaces earlier ones).
-void SetDeckDirectiveFlags(TDeck& deck, const QString& directive, const QString& letters);

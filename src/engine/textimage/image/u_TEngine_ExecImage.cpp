@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -109,7 +110,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     if (flagText.contains(QLatin1Char('|'))) flagText = p.PickText(flagText);
     if (flagText.contains(QLatin1Char('{'))) flagText = UpperCase(p.Substitute(flagText));
   }
-  const TImageFlags flags(DeckDirectiveFlags(deck, flagText, QStringLiteral("IMAGE")));
+  const TImageFlags flags(ApplyDirectiveFlags(deck, QStringLiteral("IMAGE"), flagText));
   bool cropPercent = flags.Has('O');
 
   // The nominal rectangle, in pixels of the target.
