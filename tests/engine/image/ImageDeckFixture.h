@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <memory>
 
@@ -57,6 +59,14 @@ class ImageDeckFixture : public testing::Test {
   QString SaveBmp(const QImage& image, const QString& name) {
     EXPECT_TRUE(SaveBmp24(image, Path(name)));
     return Path(name);
+  }
+  // The file written again with a modification time 10 seconds later, so
+  // that a same-size rewrite is seen as a change.
+  void RewriteLater(const QImage& image, const QString& name) {
+    const QString file = SaveBmp(image, name);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QFileInfo(file).lastModified().addSecs(10), QFileDevice::FileModificationTime);
   }
   QString SavePngFile(const QImage& image, const QString& name) {
     EXPECT_TRUE(SavePng(image, Path(name), TPngWriteOptions()));

@@ -289,16 +289,12 @@ TEST_F(ImageDirective, CachedPicturesFollowTheFileDate) {
     ~CacheSetting() { DMBase().SetCacheImg(old); }
     bool old;
   } cacheOn(true);
-  const QString file = SaveBmp(Columns({kRed}, 1), QStringLiteral("pic.bmp"));
+  SaveBmp(Columns({kRed}, 1), QStringLiteral("pic.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kRed);
   EXPECT_EQ(deck->ImageCache.Count(), 1);
 
-  SaveBmp(Columns({kBlue}, 1), QStringLiteral("pic.bmp"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  f.setFileTime(QFileInfo(file).lastModified().addSecs(10), QFileDevice::FileModificationTime);
-  f.close();
+  RewriteLater(Columns({kBlue}, 1), QStringLiteral("pic.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kBlue);
 }
@@ -317,11 +313,7 @@ TEST_F(ImageDirective, CopiesOfTheProgramReadPrivateCopies) {
   EXPECT_TRUE(QFileInfo::exists(copy));
 
   // Same size, other colour, later date: the copy is made again.
-  const QString file = SaveBmp(Columns({kBlue}, 1), QStringLiteral("shared.bmp"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  f.setFileTime(QFileInfo(file).lastModified().addSecs(10), QFileDevice::FileModificationTime);
-  f.close();
+  RewriteLater(Columns({kBlue}, 1), QStringLiteral("shared.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,shared.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kBlue);
 }

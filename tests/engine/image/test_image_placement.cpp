@@ -131,4 +131,23 @@ TEST_F(ImagePlacement, EverySmoothingLetterIsAPass) {
   }
 }
 
+// A canvas or picture size far beyond memory is refused with a message, not
+// a crash.
+TEST_F(ImagePlacement, OversizedPlacementsAreRefused) {
+  QImage blue(2, 2, QImage::Format_ARGB32);
+  blue.fill(0xFF0000FFu);
+  SavePngFile(blue, QStringLiteral("blue.png"));
+  deck->LoadLines(QStringLiteral("IMAGE"));
+  const char* cases[] = {
+      "0,0,100000,100000,0,N,100,0,0,0,0,0.2,0.2",  // canvas of 10^7 x 10^7 pixels
+      "0,0,0.4,0.4,0,N,100,0,0,0,0,100000,100000",  // picture of that size
+  };
+  for (const char* c : cases) {
+    shown.ClearLines();
+    EXPECT_TRUE(Image(QStringLiteral("1,blue.png,%1").arg(c))) << c;
+    ASSERT_EQ(Log().size(), 1) << c;
+    EXPECT_TRUE(Log()[0].startsWith("1: Image not placed <blue.png>")) << Log()[0].toStdString();
+  }
+}
+
 }  // namespace
