@@ -92,6 +92,7 @@ double Build(const QString& script, TLog& log, TScriptRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForBatchRuns();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   TDMBase dmBase(TDMBaseMode::Detached);

@@ -7,6 +7,7 @@
 
 #include "app/u_CommandLine.h"
 #include "foundation/u_Start.h"
+#include "output/u_ScriptRun.h"
 #include "ui/u_MainWindowEntry.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Plyvane"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PLYVANE_VERSION));
-  if (headless) return RunCommandLine(command);
+  if (headless) {
+    KeepFreedMemoryForBatchRuns();
+    return RunCommandLine(command);
+  }
   return RunMainWindow(command.Script.isEmpty() ? QStringList() : QStringList{command.Script});
 }

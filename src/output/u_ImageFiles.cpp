@@ -34,6 +34,8 @@ QImage ToArgb(const QImage& image) {
   return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
+constexpr int kDefaultPngLevel = 6;
+
 int PngFilterMask(int filter) {
   switch (filter) {
     case 0: return PNG_FILTER_NONE;
@@ -159,10 +161,11 @@ bool WriteImageFile(const QImage& image, const QString& file, TImageFormat forma
       TPngWriteOptions png;
       png.alpha = true;
       png.dpi = options.Dpi;
-      if (options.PngCompression) {
-        png.compressionLevel = qBound(0, options.PngLevel, 9);
-        png.filters = PngFilterMask(options.PngFilter);
-      }
+      // Without PNGCOMP: one filter (SUB) for every row, as the PNG pack
+      // of the original does; trying every filter on every row costs
+      // several times the time for files hardly smaller.
+      png.compressionLevel = options.PngCompression ? qBound(0, options.PngLevel, 9) : kDefaultPngLevel;
+      png.filters = PngFilterMask(options.PngCompression ? options.PngFilter : 1);
       if (!SavePng(ToArgb(image), file, png, &why)) return fail(why);
       return true;
     }

@@ -1,5 +1,7 @@
 #include "output/u_ScriptRun.h"
 
+#include <malloc.h>
+
 #include <QFileInfo>
 
 #include "foundation/u_AppServices.h"
@@ -61,4 +63,9 @@ TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions
     return TScriptRunResult::NotBuilt;
   }
   return TScriptRunResult::Built;
+}
+
+void KeepFreedMemoryForBatchRuns() {
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }

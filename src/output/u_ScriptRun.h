@@ -30,3 +30,9 @@ enum class TScriptRunResult { Built, Unreadable, NotValid, NotBuilt };
 
 // Reads, validates and builds the script; messages go to the log.
 TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run);
+
+// Card-sized buffers (a few MB each) come and go for every card of a batch
+// run; kept in the process's heap instead of being handed back to the
+// system each time, they cost no page faults the next time round (three
+// times faster image saving on a virtual machine). Called once, first thing.
+void KeepFreedMemoryForBatchRuns();
