@@ -32,26 +32,6 @@ QString MiBText(qint64 bytes) {
   return QLocale().toString(bytes / kMiB);
 }
 
-bool IsFlowKeyword(const QString& k) {
-  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
-  for (const char* name : kFlow)
-    if (k == QLatin1String(name)) return true;
-  return false;
-}
-
-// Drives the condition stacks for the pre-pass, with the program-wide counters.
-void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params) {
-  TarCounters& counters = GlobalCounters();
-  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
-  else if (k == QLatin1String("ELSE")) deck.DoElse();
-  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
-  else if (k == QLatin1String("ENDIF")) deck.PopIf();
-  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
-  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
-  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
-  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
-}
-
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
     UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
@@ -121,6 +101,24 @@ qint64 EstimatedDeckBytes(const TDeck& deck) {
   return qint64(std::max(deck.Run.CardsCount, 0)) * qint64(std::max(pixels, 0.0)) * 4;
 }
 
+bool IsFlowKeyword(const QString& keyword) {
+  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
+  for (const char* name : kFlow)
+    if (keyword == QLatin1String(name)) return true;
+  return false;
+}
+
+void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params, const TarCounters& counters) {
+  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
+  else if (k == QLatin1String("ELSE")) deck.DoElse();
+  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
+  else if (k == QLatin1String("ENDIF")) deck.PopIf();
+  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
+  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
+  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
+  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
+}
+
 QString ElapsedText(qint64 ms) {
   const qint64 h = ms / 3600000;
   const qint64 m = ms / 60000 % 60;
@@ -144,7 +142,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const QString keyword = TrimOutsideMarkers(eq < 0 ? line : line.left(eq));
     const QString params = eq < 0 ? QString() : TrimOutsideMarkers(line.mid(eq + 1));
     if (IsFlowKeyword(keyword)) {
-      RunFlowKeyword(deck, keyword, params);
+      RunFlowKeyword(deck, keyword, params, GlobalCounters());
       continue;
     }
     if (!deck.IfActive() || !deck.SelectActive()) continue;

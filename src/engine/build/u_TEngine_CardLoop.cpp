@@ -184,7 +184,11 @@ class TLineRunner {
         params = engine_.ExpandFunctions(deck_, params);
       }
     };
-    if (RunFlowKeyword(keyword, params, expand)) return m + 1;
+    if (IsFlowKeyword(keyword)) {
+      expand();
+      RunFlowKeyword(deck_, keyword, params, deck_.Counters);
+      return m + 1;
+    }
     if (!deck_.IfActive() || !deck_.SelectActive()) return m + 1;
     expand();
     QElapsedTimer lineClock;
@@ -213,30 +217,6 @@ class TLineRunner {
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
     return next;
-  }
-
-  // The IF and SELECT keywords drive the deck's condition stacks; true when
-  // the keyword was one of them.
-  template <typename Expand>
-  bool RunFlowKeyword(const QString& keyword, QString& params, Expand expand) {
-    enum Flow { If, Else, ElseIf, EndIf, Select, Case, CaseElse, EndSelect, None };
-    static const char* const kNames[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
-    int flow = None;
-    for (int i = 0; i < None; ++i)
-      if (IsKeyword(keyword, kNames[i])) flow = i;
-    if (flow == None) return false;
-    expand();
-    switch (flow) {
-      case If: deck_.PushIf(params, deck_.Counters); break;
-      case Else: deck_.DoElse(); break;
-      case ElseIf: deck_.DoElseIf(params, deck_.Counters); break;
-      case EndIf: deck_.PopIf(); break;
-      case Select: deck_.PushSelect(params); break;
-      case Case: deck_.DoCase(params, deck_.Counters); break;
-      case CaseElse: deck_.DoCaseElse(); break;
-      case EndSelect: deck_.PopSelect(); break;
-    }
-    return true;
   }
 
   TEngine& engine_;
