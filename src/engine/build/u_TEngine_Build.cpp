@@ -255,11 +255,16 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
     } else {
       for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Run.CardsCount); ++n) cards.append(n);
     }
-    const int columns = std::max(item->Columns, 1);
-    const int rows = std::max(item->Rows, 1);
+    // The grid as validation sized the canvas for it: the columns given, or
+    // a near-square grid; rows enough for the cards.
+    const int count = std::max(int(cards.size()), 1);
+    const int columns = item->Columns > 0 ? item->Columns : int(std::ceil(std::sqrt(double(count))));
+    const int rows = item->Rows > 0 ? item->Rows : (count + columns - 1) / columns;
     const double f = deck.Geometry.Oversample;
-    const int sheetW = item->SheetRect.IsEmpty() ? columns * deck.CardPixelWidth() : item->SheetRect.Width();
-    const int sheetH = item->SheetRect.IsEmpty() ? rows * deck.CardPixelHeight() : item->SheetRect.Height();
+    const int cellW = item->CardWidth > 0 ? Round(deck.CmToDpiPixels(item->CardWidth)) : deck.CardPixelWidth();
+    const int cellH = item->CardHeight > 0 ? Round(deck.CmToDpiPixels(item->CardHeight)) : deck.CardPixelHeight();
+    const int sheetW = item->SheetRect.IsEmpty() ? columns * cellW : item->SheetRect.Width();
+    const int sheetH = item->SheetRect.IsEmpty() ? rows * cellH : item->SheetRect.Height();
     TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
     TDrawOptions options;
     InitAlphaSpec(options.Alpha);
