@@ -77,6 +77,7 @@ class BuildTest : public ::testing::Test {
     canvas.SetBrush(
         TGdiBrush{d.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
     canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
+    d.RecordElementBounds(r.Left, r.Top, r.Right, r.Bottom);
     return true;
   }
 
