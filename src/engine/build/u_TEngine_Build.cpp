@@ -411,8 +411,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   deck.SetLastCard(run.LastCard);
   base.SetBuildCompleted(false);
 
-  // Card store: emptied unless it was loaded with STORELOAD.
-  run.StoreFilled = deck.Run.StoreLoaded;
+  // Card store: emptied unless it was loaded with STORELOAD, or a single
+  // card is rebuilt into the rows of the last build.
+  const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Run.StoreLoaded;
   if (store && !run.StoreFilled) {
     if (store->Rebuild()) {
       store->CloseStore();

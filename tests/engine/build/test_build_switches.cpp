@@ -16,7 +16,7 @@ class TSwitchHost : public IDeckHost {
   int MainWindowHeight() const override { return 800; }
   void SetPreviewPanelHeight(int) override {}
   void ValidationStarting(TDeck&) override {}
-  bool BuildingSingleCard() const override { return false; }
+  bool BuildingSingleCard() const override { return single; }
   QString IconFontName() const override { return QString(); }
   void SetHighlighterColors(const TEditorColors&) override {}
   bool PartialBuild() const override { return partial; }
@@ -25,6 +25,7 @@ class TSwitchHost : public IDeckHost {
   TColor HighlightLineColor() const override { return RGBColor(0, 0, 200); }
 
   bool partial = false;
+  bool single = false;
   bool all = false;
   QString current;
 };
@@ -93,6 +94,19 @@ TEST_F(BuildSwitchesTest, HighlightCurrentTintsTheChosenLinesElement) {
   EXPECT_EQ(Pixel(1, 5, 5), 0xC80000u);
   // 0.3 x 255 + 0.7 x 200 = 216.5, halves to even.
   EXPECT_EQ(Pixel(1, 25, 25), 0x0000D8u);
+}
+
+TEST_F(BuildSwitchesTest, RebuildingOneCardKeepsTheOtherRows) {
+  ASSERT_TRUE(BuildScript(SmallDeck(3, {"RECTANGLE=,0,0,1,1,#C80000"})));
+  switches.single = true;
+  engine.ValidateDeck(*deck, SmallDeck(3, {"RECTANGLE=,0,0,1,1,#0000FF"}).join('\n'));
+  deck->SetFirstCard(2);
+  deck->SetLastCard(2);
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(Pixel(1, 5, 5), 0xC80000u);
+  EXPECT_EQ(Pixel(2, 5, 5), 0x0000FFu);
+  EXPECT_EQ(Pixel(3, 5, 5), 0xC80000u);
+  EXPECT_EQ(deck->Store()->CardCount(), 3);
 }
 
 }  // namespace
