@@ -114,6 +114,23 @@ TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
   EXPECT_TRUE(host.Shown().contains("Horizontal folding works only with an even number of rows of cards."));
 }
 
+TEST_F(BuildTest, PageColoursFollowThePagesOfTheCards) {
+  // 6 x 9 cm cards on A4: nine to a page.
+  ASSERT_TRUE(Build({"CARDS=18", "DPI=10", "PAGE=21,29.7,PORTRAIT,,#FF0000|#0000FF"}));
+  for (int n : {1, 9}) EXPECT_EQ(Pixel(n, 3, 3), kRed) << n;
+  for (int n : {10, 18}) EXPECT_EQ(Pixel(n, 3, 3), kBlue) << n;
+}
+
+TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
+  // A page of 3 x 3 cards: fronts 1..3 after the deck's 3 cards, their back
+  // (card 2) on the next sheet, mirrored in the row.
+  ASSERT_TRUE(Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
+                     "DUPLEX=1|3,2"}));
+  ASSERT_GE(deck->Run.CardsCount, 15) << Messages().join('\n').toStdString();
+  EXPECT_EQ(Pixel(4, 3, 3), kRed);    // card 1 again, first front
+  EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
+}
+
 TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
   TDMDataSettings settings;
   settings.storageKind = TDMData::kDiskStore;
