@@ -55,14 +55,46 @@ TEST_F(BuildTest, StoreOffLeavesTheRowsWithoutImages) {
 }
 
 TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
-  ASSERT_TRUE(Build(SmallDeck(2, {"BORDER=RECTANGLE,#0000FF"})));
-  // The outline runs along the card's edge, the inside stays white.
-  EXPECT_EQ(Pixel(1, 0, 0), kBlue);
-  EXPECT_EQ(Pixel(1, 20, 0), kBlue);
-  EXPECT_EQ(Pixel(1, 0, 30), kBlue);
-  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
-  // The canvas never gets one.
+  // A stand-in for EDGE: NULL or DASH on the cards of its range.
+  table.Register(QStringLiteral("EDGE"), [](TEngine&, const TExecCall& c) {
+    const QStringList p = SplitDelimited(c.Params);
+    if (!IsCardInRange(p.value(0), c.Card, c.Deck->Run.DeckSize)) return false;
+    if (p.value(1).compare("null", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeNull(true);
+    if (p.value(1).compare("dash", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeStyle(1);
+    return true;
+  });
+  struct TProbe {
+    int x, y;
+    QRgb color;
+  };
+  const struct {
+    QStringList lines;
+    QList<TProbe> probes;
+  } cases[] = {
+      // A 39 x 59 card; the inside stays white.
+      {{"BORDER=RECTANGLE,#0000FF"}, {{0, 0, kBlue}, {20, 0, kBlue}, {0, 30, kBlue}, {38, 58, kBlue}, {20, 30, kWhite}}},
+      // 0.2 cm at 50 dpi: 4 pixels wide.
+      {{"BORDER=RECTANGLE,#0000FF,0.2"}, {{1, 30, kBlue}, {20, 1, kBlue}, {8, 30, kWhite}}},
+      {{"EDGE=1,null", "BORDER=RECTANGLE,#0000FF"}, {{0, 0, kWhite}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      // Marks of a tenth of the smaller side at the corners only.
+      {{"BORDER=MARK,#0000FF"}, {{0, 0, kBlue}, {2, 0, kBlue}, {0, 2, kBlue}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      // The rounded corner leaves the very corner white.
+      {{"BORDER=ROUNDED,#0000FF"}, {{0, 0, kWhite}, {20, 0, kBlue}, {0, 30, kBlue}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(SmallDeck(1, c.lines)));
+    for (const TProbe& p : c.probes)
+      EXPECT_EQ(Pixel(1, p.x, p.y), p.color) << c.lines.join(" ").toStdString() << " at " << p.x << "," << p.y;
+  }
+  // The canvas never gets a border.
   EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kWhite);
+
+  // A dashed edge breaks the outline.
+  ASSERT_TRUE(Build(SmallDeck(1, {"EDGE=1,dash", "BORDER=RECTANGLE,#0000FF,0.1"})));
+  int blue = 0;
+  for (int x = 0; x < 39; ++x) blue += Pixel(1, x, 0) == kBlue;
+  EXPECT_GT(blue, 0);
+  EXPECT_LT(blue, 39);
 }
 
 TEST_F(BuildTest, CopyCardCopiesAndTurns) {
