@@ -146,6 +146,30 @@ TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
   EXPECT_TRUE(host.Shown().contains("Horizontal folding works only with an even number of rows of cards."));
 }
 
+TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
+  // The canvas, two cards wide, is painted red on the left and blue on the right.
+  table.Register(QStringLiteral("LINE"), [](TEngine&, const TExecCall& c) {
+    if (c.Card != 0) return false;
+    QImage& canvas = c.Target->Image;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, y, x < 39 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(3, {"CANVASSIZE=4,3", "CANVAS=2-3", "LINE=1,0,0,1,1,#000000"})));
+  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
+  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+  EXPECT_EQ(Pixel(3, 20, 30), kBlue);
+}
+
+TEST_F(BuildTest, ALoadedStoreGivesEachCardItsBackground) {
+  const QString file = scratch.path() + "/cards.vur";
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,2,3,#FF0000", "STORESAVE=" + file})));
+  ASSERT_TRUE(Build({"STORELOAD=" + file, "CARDSIZE=2,3", "DPI=50", "RECTANGLE=2,0,0,0.5,0.5,#0000FF"}));
+  EXPECT_EQ(Pixel(1, 20, 30), kRed);
+  EXPECT_EQ(Pixel(2, 3, 3), kBlue);
+  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+}
+
 TEST_F(BuildTest, PageColoursFollowThePagesOfTheCards) {
   // 6 x 9 cm cards on A4: nine to a page.
   ASSERT_TRUE(Build({"CARDS=18", "DPI=10", "PAGE=21,29.7,PORTRAIT,,#FF0000|#0000FF"}));
