@@ -396,7 +396,6 @@ void TEngine::BuildDeck(TDeck& deck) {
   base.SetBuilding(true);
   if (!quiet) ui.SetBusy(true, true);
   TDMData* store = deck.Store();
-  bool drawn = false;
 
   // The working folder is the deck's own; the process's folder stays.
   deck.ResetIfStack();
@@ -460,16 +459,17 @@ void TEngine::BuildDeck(TDeck& deck) {
     }
     PlanCopies(*this, deck, run);
     RunCardLoop(*this, deck, run);
-    drawn = true;
     if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
     ComposeDisplaySheets(*this, deck);
     if (store) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
+        // Relative names count from the deck's working folder.
+        const QString file = QDir(deck.WorkFolder).filePath(NormalizeSeparators(deck.StoreSaveFile(i)));
         QString error;
-        if (!store->SaveToFile(deck.StoreSaveFile(i), false, &error))
-          LogPlain(QStringLiteral("...<") + deck.StoreSaveFile(i) + QStringLiteral("> not saved. ") + error);
+        if (!store->SaveToFile(file, false, &error))
+          LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved. ") + error);
       }
     }
     deck.DeleteTempFiles(true);
@@ -495,7 +495,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.ClearNamedLayers();
   }
 
-  if (drawn) deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
+  deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
   base.SetBuilding(false);
   if (!quiet) ui.SetBusy(false, false);
   deck.DeleteTemporaryFiles();

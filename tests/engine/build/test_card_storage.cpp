@@ -1,5 +1,6 @@
 // What lands in the card store: resolution, pixel depth, the STORE switch,
 // the border, and the copies of COPYCARD, DUPLEX and FOLD.
+#include <QFile>
 #include <QRegularExpression>
 
 #include "BuildFixture.h"
@@ -162,8 +163,10 @@ TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
 }
 
 TEST_F(BuildTest, ALoadedStoreGivesEachCardItsBackground) {
+  // A relative name is saved in the deck's working folder.
   const QString file = scratch.path() + "/cards.vur";
-  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,2,3,#FF0000", "STORESAVE=" + file})));
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,2,3,#FF0000", "STORESAVE=cards.vur"})));
+  ASSERT_TRUE(QFile::exists(file));
   ASSERT_TRUE(Build({"STORELOAD=" + file, "CARDSIZE=2,3", "DPI=50", "RECTANGLE=2,0,0,0.5,0.5,#0000FF"}));
   EXPECT_EQ(Pixel(1, 20, 30), kRed);
   EXPECT_EQ(Pixel(2, 3, 3), kBlue);
