@@ -82,5 +82,18 @@ TEST_F(BuildOutputsTest, ACancelledBuildStillWritesSheetsAndStoresButNoPdf) {
   EXPECT_TRUE(outputs.pdfs.isEmpty());
 }
 
+TEST_F(BuildOutputsTest, BatchFilesRunAtTheStartAfterEachCardAndAtTheEnd) {
+  const QString script = scratch.path() + "/batch.sh";
+  WriteTextFileAtomic(script, "#!/bin/sh\necho \"$1 $2\" >> calls.txt\n", TTextFormat{TTextEncoding::Utf8, TLineEnding::Lf});
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  engine.ValidateDeck(*deck, SmallDeck(2, {}).join('\n'));
+  ASSERT_TRUE(deck->Validated);
+  deck->AddBatch("batch.sh", "SCE");
+  engine.BuildDeck(*deck);
+  QString calls;
+  ASSERT_TRUE(ReadTextFile(deck->WorkFolder + "/calls.txt", calls));
+  EXPECT_EQ(calls, "0 2\n1 2\n2 2\n2 2\n");
+}
+
 }  // namespace
 }  // namespace plyvane::test
