@@ -16,9 +16,9 @@ double SquaredDistance(QPointF p, QPointF q) {
   return d.x() * d.x() + d.y() * d.y();
 }
 
-// A depth limit keeps a curve with huge coordinates from recursing without
-// end; at that depth a piece is far below a pixel for any real card.
-constexpr int kMaxDepth = 40;
+// A depth limit keeps a curve with huge coordinates or a tiny threshold from
+// producing points without end: at most 2^18 pieces per curve.
+constexpr int kMaxDepth = 18;
 
 void Subdivide(const TCubic& curve, double s1, double s2, double threshold, TMyBezierPointArray& out, int depth) {
   const double m = (s1 + s2) / 2;

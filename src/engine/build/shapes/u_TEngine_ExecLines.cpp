@@ -60,8 +60,10 @@ void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int u
   for (int i = 1; i < points.size(); ++i) {
     const QPointF target = points[i];
     // Every round either reaches the point or ends one entry of a pattern
-    // that advances; the cap only guards against coordinates far off the card.
-    for (int guard = 0; guard < 10000000; ++guard) {
+    // that advances; a stretch far longer than any card is cut short after
+    // a million entries rather than walked to its end.
+    bool reached = false;
+    for (int guard = 0; guard < 1000000 && !reached; ++guard) {
       const QPointF d = target - c;
       const double len = std::hypot(d.x(), d.y());
       a += len;
@@ -69,6 +71,7 @@ void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int u
       if (entry > a) {
         goTo(points[i]);
         c = target;
+        reached = true;
         break;
       }
       const double r = len - (a - entry);
@@ -79,6 +82,11 @@ void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int u
       j = (j + 1) % int(dashes.size());
       a = 0;
       drawing = dashes[j] >= 0;
+    }
+    if (!reached) {
+      canvas.MoveTo(points[i].x(), points[i].y());
+      c = target;
+      a = 0;
     }
   }
 }

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr double kDegree = M_PI / 180;
+// More vertices than this cannot show on any card; a wild count in a script
+// must not stall the build.
+constexpr int kMaxVertices = 100000;
 
 struct TPointF {
   double x = 0, y = 0;
@@ -261,14 +264,14 @@ bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& param
   for (int i = 2; i <= 7; ++i) f.SubstituteIfBraced(i);
   TRect box = PolygonBox(f, 10);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
-  const int sides = std::max(1, Round(f.Evaluate(6)));
+  const int sides = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
   const double angle = f.Evaluate(7);
   int startSide = 1, endSide = sides;
   if (f.Count() >= 12) {
     f.SubstituteIfBraced(11);
     f.SubstituteIfBraced(12);
-    if (!f.Item(11).isEmpty()) startSide = Round(f.Evaluate(11));
-    if (!f.Item(12).isEmpty()) endSide = Round(f.Evaluate(12));
+    if (!f.Item(11).isEmpty()) startSide = std::clamp(Round(f.Evaluate(11)), -kMaxVertices, kMaxVertices);
+    if (!f.Item(12).isEmpty()) endSide = std::clamp(Round(f.Evaluate(12)), -kMaxVertices, kMaxVertices);
   }
   double zoom = 0;
   if (f.Count() >= 13 && ReadPlainNumber(f, 13, zoom)) {
@@ -302,7 +305,7 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
   for (int i = 2; i <= 8; ++i) f.SubstituteIfBraced(i);
   const TRect box = PolygonBox(f, 11);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
-  const int points = std::max(1, Round(f.Evaluate(6)));
+  const int points = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
   const double angle = f.Evaluate(7);
   const double innerAngle = f.Count() >= 12 ? f.Evaluate(12) : angle;
   const int innerFactor = Round(f.Evaluate(8));
