@@ -46,22 +46,15 @@ class ShapeCard : public testing::Test {
   TColor At(int x, int y) { return QRgbToColor(Image().pixel(x, y)); }
   bool Painted(int x, int y) { return At(x, y) != clWhite; }
   void Clear() { Image().fill(Qt::white); }
-  // The first and last painted pixel of row y; (-1, -1) when none.
-  std::pair<int, int> RowExtent(int y) {
+  // The first and last painted pixel of row y (or column x); (-1, -1) when none.
+  std::pair<int, int> RowExtent(int y) { return Extent(y, true); }
+  std::pair<int, int> ColumnExtent(int x) { return Extent(x, false); }
+  std::pair<int, int> Extent(int index, bool row) {
     int first = -1, last = -1;
-    for (int x = 0; x < Image().width(); ++x)
-      if (Painted(x, y)) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    return {first, last};
-  }
-  std::pair<int, int> ColumnExtent(int x) {
-    int first = -1, last = -1;
-    for (int y = 0; y < Image().height(); ++y)
-      if (Painted(x, y)) {
-        if (first < 0) first = y;
-        last = y;
+    for (int i = 0; i < (row ? Image().width() : Image().height()); ++i)
+      if (row ? Painted(i, index) : Painted(index, i)) {
+        if (first < 0) first = i;
+        last = i;
       }
     return {first, last};
   }

@@ -42,6 +42,15 @@ bool TShapeFrame::Begin(bool ignoreRange) {
   return true;
 }
 
+bool TShapeFrame::BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem,
+                             int lastPositionItem) {
+  if (!Begin(ignoreRange)) return false;
+  SetupBorder(borderItem, thicknessItem);
+  if (fillItem > 0) SetupFill(fillItem);
+  for (int i = 2; i <= lastPositionItem; ++i) SubstituteIfBraced(i);
+  return true;
+}
+
 QString TDirectiveParams::Item(int item) const { return Has(item) ? items_[item - 1] : QString(); }
 
 void TDirectiveParams::SetItem(int item, const QString& text) {

@@ -82,6 +82,10 @@ class TShapeFrame : public TDirectiveParams {
 
   // The parameters' Begin, and the layer mark when the card is in range.
   bool Begin(bool ignoreRange);
+  // Begin, then the border (SetupBorder), the fill when fillItem is not 0
+  // (SetupFill) and the substitution of the position items 2 ..
+  // lastPositionItem; false when the card lies outside the range.
+  bool BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem, int lastPositionItem);
 
   TDrawBitmap& Target() const { return target_; }
   GdiCanvas& Canvas() const;

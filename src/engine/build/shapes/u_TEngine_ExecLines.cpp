@@ -177,8 +177,7 @@ QPoint ReadPoint(TShapeFrame& f, int xItem) { return QPoint(f.PosX(xItem), f.Pos
 bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 7);
+  if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const QString pattern = ReadPattern(f, 8);
   const TArrow endArrow = ReadArrow(f, 9, 11);
   const TArrow startArrow = ReadArrow(f, 10, 12);
@@ -196,8 +195,7 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 7);
+  if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const QString pattern = ReadPattern(f, 8);
   const TArrow endArrow = ReadArrow(f, 9, 12);
   const TArrow startArrow = ReadArrow(f, 10, 13);
@@ -273,8 +271,7 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(10, 11);
+  if (!f.BeginShape(ignoreRange, 10, 0, 11, 0)) return false;
   const TArrow endArrow = ReadArrow(f, 12, 14);
   const TArrow startArrow = ReadArrow(f, 13, 15);
   for (int i = 2; i <= 9; ++i) f.SubstituteIfBraced(i);

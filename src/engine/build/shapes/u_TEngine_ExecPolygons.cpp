@@ -258,10 +258,7 @@ void FinishPolygon(TShapeFrame& f, const TRect& box) {
 bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(8, 10);
-  f.SetupFill(9);
-  for (int i = 2; i <= 7; ++i) f.SubstituteIfBraced(i);
+  if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   TRect box = PolygonBox(f, 10);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
   const int sides = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
@@ -299,10 +296,7 @@ bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(9, 11);
-  f.SetupFill(10);
-  for (int i = 2; i <= 8; ++i) f.SubstituteIfBraced(i);
+  if (!f.BeginShape(ignoreRange, 9, 10, 11, 8)) return false;
   const TRect box = PolygonBox(f, 11);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
   const int points = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
@@ -319,10 +313,7 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecPIE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                       int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(8, 10);
-  f.SetupFill(9);
-  for (int i = 2; i <= 7; ++i) f.SubstituteIfBraced(i);
+  if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   const int left = f.PosX(2), top = f.PosY(3);
   const TRect box(left, top, left + f.SizeX(4), top + f.SizeY(5));
   f.SetBrushOriginIfRelative(box.Left, box.Top);

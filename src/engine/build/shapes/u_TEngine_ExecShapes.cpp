@@ -21,8 +21,8 @@ struct TShapeBox {
   int L = 0, T = 0, R = 0, B = 0;
 };
 
+// Items 2 to 5 have been substituted by BeginShape.
 TShapeBox ReadBox(TShapeFrame& f) {
-  for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   TDeck& deck = f.Deck();
   TShapeBox b;
   b.x = deck.ParsePosX(f.Pick(2));
@@ -51,9 +51,7 @@ template <typename Draw>
 bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                     int lineIndex, Draw draw) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 8);
-  f.SetupFill(7);
+  if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   f.SetBrushOriginIfRelative(b.L, b.T);
   const int c = CorrectionPixels(deck);
@@ -80,9 +78,7 @@ bool TEngine::ExecELLIPSE(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 8);
-  f.SetupFill(7);
+  if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   // The diameter is the box's smaller side; the circle is centred along the other.
   double left = b.x, top = b.y, right, bottom;
@@ -109,9 +105,7 @@ bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params
 bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 8);
-  f.SetupFill(7);
+  if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   const bool cv = f.OnCanvas();
   bool radii = false;
@@ -154,9 +148,7 @@ void DrawRhombus(GdiCanvas& canvas, int left, int top, int right, int bottom) {
 bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(6, 8);
-  f.SetupFill(7);
+  if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   TShapeBox b = ReadBox(f);
   if (deck.Draw.EdgeStyle == 6) {
     // Polygon outlines are not kept inside their box by the pen, so the box
@@ -179,10 +171,7 @@ bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecTRIANGLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
-  f.SetupBorder(8, 10);
-  f.SetupFill(9);
-  for (int i = 2; i <= 7; ++i) f.SubstituteIfBraced(i);
+  if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   QVector<QPoint> points;
   for (int i = 2; i <= 6; i += 2) points.append(QPoint(f.PosX(i), f.PosY(i + 1)));
   const TRect box = PointsBounds(points);
