@@ -124,24 +124,31 @@ TEST_F(ClosedShapes, EllipseAndCircle) {
 }
 
 TEST_F(ClosedShapes, RoundRectCornerSizesInBothModes) {
+  // Each case against the canvas's own rounded rectangle with the corner
+  // ellipse the factors or radii give for a 20 x 10 box.
   struct Case {
     const char* params;
-    int halfWidth;   // half the corner ellipse's width
-    int halfHeight;  // half its height
+    int ellipseWidth, ellipseHeight;
   };
   const Case cases[] = {
-      {"1,2,2,20,10,#FF0000", 2, 2},               // factors 5: circles a fifth of the width
-      {"1,2,2,20,10,#FF0000,#FF0000,1,2,2", 5, 2},  // factor 2 across, 2 down
-      {"1,2,2,20,10,#FF0000,#FF0000,1,5,3,R", 5, 3},  // radii
-      {"1,2,2,20,10,#FF0000,#FF0000,1,5,3,r", 5, 3},  // flags in any case
+      {"1,2,2,20,10,#FF0000", 4, 4},                     // factors 5: circles a fifth of the width
+      {"1,2,2,20,10,#FF0000,#FF0000,1,2,4", 10, 2},      // factors: 20 / 2 across, 10 / 4 = 2.5 rounds to 2
+      {"1,2,2,20,10,#FF0000,#FF0000,1,0,0", 4, 2},       // factors of 0 count as 5
+      {"1,2,2,20,10,#FF0000,#FF0000,1,5,3,R", 10, 6},    // radii: twice each
+      {"1,2,2,20,10,#FF0000,#FF0000,1,5,3,r", 10, 6},    // flags in any case
+      {"1,2,2,20,10,#FF0000,#FF0000,1,5,3,FR", 10, 6},   // R wins over F
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
     Clear();
     ASSERT_TRUE(engine.ExecROUNDRECT(Target(), *deck, c.params, 1, false, 0));
-    EXPECT_NEAR(RowExtent(2).first, 2 + c.halfWidth, 1);
-    EXPECT_NEAR(ColumnExtent(2).first, 2 + c.halfHeight, 1);
-    EXPECT_EQ(At(12, 7), kRed);
+    QImage expected(Image().size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    GdiCanvas reference(&expected);
+    reference.SetPen(TGdiPen::Cosmetic(kRed));
+    reference.SetBrushColor(kRed);
+    reference.RoundRect(2, 2, 23, 13, c.ellipseWidth, c.ellipseHeight);
+    EXPECT_EQ(Image(), expected);
   }
 }
 

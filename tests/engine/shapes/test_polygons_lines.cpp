@@ -113,7 +113,8 @@ TEST_F(Figures, LinePatternsGiveTheirDashLengths) {
 TEST_F(Figures, ClosedArrowHeadJoinsItsBarbs) {
   ASSERT_TRUE(engine.ExecLINE(Target(), *deck, "1,2,15,30,15,#FF0000,1,,10,,45", 1, false, 0));
   const int open = PaintedCount();
-  EXPECT_TRUE(Painted(23, 8) || Painted(23, 7) || Painted(24, 8));  // upper barb
+  EXPECT_TRUE(Painted(25, 10));  // on the upper barb from the tip (30, 15) to (23, 8)
+  EXPECT_TRUE(Painted(25, 20));  // and the lower one
   EXPECT_FALSE(Painted(23, 12));                                   // between the barbs: open
   Clear();
   ASSERT_TRUE(engine.ExecLINE(Target(), *deck, "1,2,15,30,15,#FF0000,1,,10,,-45", 1, false, 0));
