@@ -203,3 +203,24 @@ TEST_F(ClosedShapes, BrushHatchFillsOnlyItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClosedShapeEdges : public ShapeCard {};
+
+TEST_F(ClosedShapeEdges, RhombusInsideEdgeShrinksItsBox) {
+  engine.ExecEDGE(*deck, "1,INSIDE", 1, false, 0);
+  ASSERT_TRUE(engine.ExecRHOMBUS(Target(), *deck, "1,0,0,20,10,#FF0000,#FF0000,4", 1, false, 0));
+  // Left and top move in by half the thickness, right and bottom by all of it.
+  EXPECT_EQ(deck->ElementBounds, TRect(2, 2, 16, 6));
+}
+
+TEST_F(ClosedShapeEdges, EdgeNullWithGradientBorderPaintsOnlyTheInterior) {
+  engine.ExecEDGE(*deck, "1,NULL", 1, false, 0);
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,2,20,10,#FF0000#0000FF@0", 1, false, 0));
+  EXPECT_NE(At(10, 6), clWhite);
+  EXPECT_FALSE(Painted(22, 6));  // no outline on the right
+  EXPECT_EQ(RowExtent(6), std::make_pair(2, 21));
+}
+
+}  // namespace

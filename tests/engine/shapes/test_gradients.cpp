@@ -172,3 +172,27 @@ TEST(GradientGeometry, AnglesAndRemainders) {
 }
 
 }  // namespace
+
+namespace {
+
+class RandomFills : public ShapeCard {};
+
+TEST_F(RandomFills, PairModeStaysBetweenNeighboursAndNeverReachesTheSecond) {
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,0,0,20,20,#FF0000#0000FF%100$0", 1, false, 0));
+  for (int y = 0; y <= 20; ++y)
+    for (int x = 0; x <= 20; ++x) {
+      const TColor c = At(x, y);
+      EXPECT_EQ(GetGValue(c), 0);
+      EXPECT_EQ(GetRValue(c) + GetBValue(c), 255) << x << "," << y;  // on the line from red to blue
+      EXPECT_NE(c, kBlue);
+    }
+}
+
+TEST_F(RandomFills, StripesWithoutContinuationNeverStartFromUnknownColours) {
+  // A grey outline around a striped interior: with "!" no stripe takes the
+  // grey of the outline's pixel to its left.
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,0,0,30,20,#808080,#FF0000#0000FFççç!$0", 1, false, 0));
+  for (int y = 1; y < 20; ++y) EXPECT_NE(At(1, y), RGBColor(128, 128, 128)) << y;
+}
+
+}  // namespace

@@ -198,3 +198,79 @@ TEST(BezierFlattening, EndsWithTheComputedAndTheExactEndPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+class FigureEdges : public ShapeCard {};
+
+TEST_F(FigureEdges, SchemaAndCurvedPolygonsAreOutlinesOnly) {
+  // Schema "1": every edge a plain line, no fill.
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck,
+                                 "1,0,0,20,20,4,45,#FF0000,#FF0000,1,,,,,,,,1", 1, false, 0));
+  EXPECT_EQ(At(10, 3), kRed);
+  EXPECT_FALSE(Painted(10, 10));
+  // "1-0": every other edge.
+  Clear();
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck,
+                                 "1,0,0,20,20,4,45,#FF0000,#FF0000,1,,,,,,,,1-0", 1, false, 0));
+  const int everyOther = PaintedCount();
+  EXPECT_GT(everyOther, 0);
+  EXPECT_LT(everyOther, 40);
+  // Curved edges with factors 0: a Bezier outline through the edge midpoints.
+  Clear();
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,4,45,#FF0000,#FF0000,1,,,,0,0", 1, false, 0));
+  EXPECT_GT(PaintedCount(), 0);
+  EXPECT_FALSE(Painted(10, 10));
+}
+
+TEST_F(FigureEdges, RoughEdgesFollowTheSeed) {
+  const QString params = "1,0,0,30,30,5,0,#FF0000,#FF0000,1,,,,,,,,a";
+  ProgramRandom().SetSeed(7);
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, params, 1, false, 0));
+  const QImage first = Image().copy();
+  Clear();
+  ProgramRandom().SetSeed(7);
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, params, 1, false, 0));
+  EXPECT_EQ(Image(), first);
+  // A wave is drawn without random values and lies off the straight edge.
+  Clear();
+  ASSERT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,30,30,4,45,#FF0000,#FF0000,1,,,,,,,,M", 1, false, 0));
+  EXPECT_GT(PaintedCount(), 0);
+}
+
+TEST_F(FigureEdges, WildCountsAndLengthsFinish) {
+  // Values no card can show must neither stall nor fail the build.
+  EXPECT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,1000000000,0,#FF0000", 1, false, 0));
+  EXPECT_TRUE(engine.ExecSTAR(Target(), *deck, "1,0,0,20,20,1000000000,0,50,#FF0000", 1, false, 0));
+  EXPECT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,6,0,#FF0000,,1,-1000000000,1000000000", 1,
+                                 false, 0));
+  EXPECT_TRUE(engine.ExecLINE(Target(), *deck, "1,0,5,100000000,5,#FF0000,1,OS", 1, false, 0));
+  EXPECT_EQ(At(0, 5), kRed);
+  EXPECT_FALSE(Painted(1, 5));
+  EXPECT_EQ(At(3, 5), kRed);
+}
+
+TEST_F(FigureEdges, SegmentedLineDrawsTheChosenPieces) {
+  GdiCanvas& canvas = Target().Canvas;
+  canvas.SetPen(TGdiPen::Cosmetic(kRed));
+  DrawSegmentedLine(canvas, 0, 5, 40, 5, 1, QString(), 4, false, true);  // pieces 0 and 2
+  EXPECT_TRUE(Painted(5, 5));
+  EXPECT_FALSE(Painted(15, 5));
+  EXPECT_TRUE(Painted(25, 5));
+  EXPECT_FALSE(Painted(35, 5));
+}
+
+TEST_F(FigureEdges, GradientOnALineReachesHalfTheThicknessBeyondItsEnds) {
+  ASSERT_TRUE(engine.ExecLINE(Target(), *deck, "1,10,10,30,10,#FF0000#0000FF@0,6", 1, false, 0));
+  // The pen's round ends reach 3 pixels past the points; the gradient box
+  // covers them, so no marker pixel is left.
+  for (int x = 5; x <= 35; ++x) {
+    const TColor c = At(x, 10);
+    if (c == clWhite) continue;
+    EXPECT_GE(GetRValue(c) + GetBValue(c), 250) << x;
+    EXPECT_LE(GetGValue(c), 5) << x;
+  }
+  EXPECT_GT(GetRValue(At(29, 10)), GetRValue(At(11, 10)));
+}
+
+}  // namespace

@@ -24,6 +24,13 @@ TRect PointsBounds(const QVector<QPoint>& points) {
   return r;
 }
 
+namespace {
+
+// More dots and dashes than a line across the largest card needs.
+constexpr int kMaxPatternEntries = 200000;
+
+}  // namespace
+
 void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int unit, const QString& pattern) {
   if (points.isEmpty()) return;
   unit = std::max(unit, 1);
@@ -53,17 +60,26 @@ void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int u
   double a = 0;
   int j = 0;
   bool drawing = dashes[0] >= 0;
+  // A piece wholly beyond one side of the bitmap (with room for the pen)
+  // cannot show: the pen just moves, which keeps long lines far off the
+  // card cheap.
+  const int margin = canvas.Pen().width + 2;
+  const int right = canvas.Width() + margin, bottom = canvas.Height() + margin;
+  auto offBitmap = [&](QPoint a, QPoint b) {
+    return (a.x() < -margin && b.x() < -margin) || (a.x() > right && b.x() > right) ||
+           (a.y() < -margin && b.y() < -margin) || (a.y() > bottom && b.y() > bottom);
+  };
   auto goTo = [&](QPoint q) {
-    if (drawing) canvas.LineTo(q.x(), q.y());
+    if (drawing && !offBitmap(canvas.PenPos(), q)) canvas.LineTo(q.x(), q.y());
     else canvas.MoveTo(q.x(), q.y());
   };
   for (int i = 1; i < points.size(); ++i) {
     const QPointF target = points[i];
     // Every round either reaches the point or ends one entry of a pattern
-    // that advances; a stretch far longer than any card is cut short after
-    // a million entries rather than walked to its end.
+    // that advances; a stretch far longer than any card is cut short rather
+    // than walked to its end.
     bool reached = false;
-    for (int guard = 0; guard < 1000000 && !reached; ++guard) {
+    for (int guard = 0; guard < kMaxPatternEntries && !reached; ++guard) {
       const QPointF d = target - c;
       const double len = std::hypot(d.x(), d.y());
       a += len;

@@ -18,7 +18,7 @@ namespace {
 constexpr double kDegree = M_PI / 180;
 // More vertices than this cannot show on any card; a wild count in a script
 // must not stall the build.
-constexpr int kMaxVertices = 100000;
+constexpr int kMaxVertices = 10000;
 
 struct TPointF {
   double x = 0, y = 0;
