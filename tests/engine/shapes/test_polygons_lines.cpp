@@ -244,6 +244,7 @@ TEST_F(FigureEdges, WildCountsAndLengthsFinish) {
   EXPECT_TRUE(engine.ExecSTAR(Target(), *deck, "1,0,0,20,20,1000000000,0,50,#FF0000", 1, false, 0));
   EXPECT_TRUE(engine.ExecPOLYGON(Target(), *deck, "1,0,0,20,20,6,0,#FF0000,,1,-1000000000,1000000000", 1,
                                  false, 0));
+  Clear();
   EXPECT_TRUE(engine.ExecLINE(Target(), *deck, "1,0,5,100000000,5,#FF0000,1,OS", 1, false, 0));
   EXPECT_EQ(At(0, 5), kRed);
   EXPECT_FALSE(Painted(1, 5));
