@@ -186,18 +186,3 @@ void TShapeFrame::Release() {
     Canvas().SetPenWidth(savedPenWidth_);
   }
 }
-
-QString MergeDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive) {
-  const int i = deck.DirectiveFlags.IndexOfName(directive);
-  if (i < 0) return flags;
-  const QString extra = deck.DirectiveFlags.ValueFromIndex(i);
-  QString result = flags;
-  for (int k = 0; k < extra.size(); ++k) {
-    if (extra[k] == QLatin1Char('-')) {
-      if (k + 1 < extra.size()) result.remove(extra[++k]);
-    } else if (!result.contains(extra[k])) {
-      result += extra[k];
-    }
-  }
-  return result;
-}

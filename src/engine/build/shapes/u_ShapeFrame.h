@@ -134,9 +134,5 @@ class TShapeFrame : public TDirectiveParams {
   bool released_ = false;
 };
 
-// The FLAGS letters of the directive merged into a flag text: letters not yet
-// present are appended; "-" before a letter removes that letter.
-QString MergeDirectiveFlags(const TDeck& deck, const QString& flags, const QString& directive);
-
 // Sets up the gradient painters behind TDeck::FillGradient (once).
 void InstallGradientFill();

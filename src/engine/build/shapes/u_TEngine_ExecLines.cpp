@@ -5,6 +5,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/build/shapes/u_ShapeDrawing.h"
 #include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Picture.h"
@@ -218,7 +219,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
   const int unit = ReadDistance(f, 14);
   QString flags = QStringLiteral("D");
   if (f.Count() >= 11) {
-    flags = MergeDirectiveFlags(deck, UpperCase(f.Pick(11)), QStringLiteral("LINERECT"));
+    flags = ApplyDirectiveFlags(deck, QStringLiteral("LINERECT"), UpperCase(f.Pick(11)));
     if (flags.isEmpty()) flags = QStringLiteral("D");
   }
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);

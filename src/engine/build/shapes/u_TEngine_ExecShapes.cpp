@@ -5,6 +5,7 @@
 #include "engine/build/shapes/u_ShapeFrame.h"
 #include "engine/build/shapes/u_ShapeDrawing.h"
 #include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Math.h"
@@ -110,7 +111,7 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
   const bool cv = f.OnCanvas();
   bool radii = false;
   if (f.Count() >= 11) {
-    const QString flags = MergeDirectiveFlags(deck, UpperCase(f.Pick(11)), QStringLiteral("ROUNDRECT"));
+    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("ROUNDRECT"), UpperCase(f.Pick(11)));
     radii = flags.contains(QLatin1Char('R'));
   }
   const int W = deck.SizeToPixelX(cv, b.w);
