@@ -189,22 +189,40 @@ void FinishLine(TShapeFrame& f, const TRect& box) {
 
 QPoint ReadPoint(TShapeFrame& f, int xItem) { return QPoint(f.PosX(xItem), f.PosY(xItem + 1)); }
 
+// The pattern, the two arrows and the pattern unit of LINE and LINERECT.
+struct TLineStyle {
+  QString pattern;
+  TArrow end, start;
+  int unit = 1;
+
+  TLineStyle(TShapeFrame& f, int patternItem, int endSizeItem, int endAngleItem, int startAngleItem,
+             int distanceItem)
+      : pattern(ReadPattern(f, patternItem)),
+        end(ReadArrow(f, endSizeItem, endAngleItem)),
+        start(ReadArrow(f, endSizeItem + 1, startAngleItem)),
+        unit(ReadDistance(f, distanceItem)) {}
+
+  void Line(GdiCanvas& canvas, QPoint from, QPoint to) const {
+    DrawStyledLine(canvas, from.x(), from.y(), to.x(), to.y(), unit, pattern);
+  }
+  void Arrow(GdiCanvas& canvas, const TArrow& a, QPoint tail, QPoint tip) const {
+    DrawArrowHead(canvas, tail, tip, a.size, a.angle, a.closed, unit, pattern);
+  }
+};
+
 }  // namespace
 
 bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
-  const QString pattern = ReadPattern(f, 8);
-  const TArrow endArrow = ReadArrow(f, 9, 11);
-  const TArrow startArrow = ReadArrow(f, 10, 12);
-  const int unit = ReadDistance(f, 13);
+  const TLineStyle style(f, 8, 9, 11, 12, 13);
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const QPoint p1 = ReadPoint(f, 2), p2 = ReadPoint(f, 4);
   GdiCanvas& canvas = f.Canvas();
-  DrawStyledLine(canvas, p1.x(), p1.y(), p2.x(), p2.y(), unit, pattern);
-  DrawArrowHead(canvas, p1, p2, endArrow.size, endArrow.angle, endArrow.closed, unit, pattern);
-  DrawArrowHead(canvas, p2, p1, startArrow.size, startArrow.angle, startArrow.closed, unit, pattern);
+  style.Line(canvas, p1, p2);
+  style.Arrow(canvas, style.end, p1, p2);
+  style.Arrow(canvas, style.start, p2, p1);
   FinishLine(f, PointsBounds({p1, p2}));
   return true;
 }
@@ -213,10 +231,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
                            int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
-  const QString pattern = ReadPattern(f, 8);
-  const TArrow endArrow = ReadArrow(f, 9, 12);
-  const TArrow startArrow = ReadArrow(f, 10, 13);
-  const int unit = ReadDistance(f, 14);
+  const TLineStyle style(f, 8, 9, 12, 13, 14);
   QString flags = QStringLiteral("D");
   if (f.Count() >= 11) {
     flags = ApplyDirectiveFlags(deck, QStringLiteral("LINERECT"), UpperCase(f.Pick(11)));
@@ -241,12 +256,10 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
   GdiCanvas& canvas = f.Canvas();
   for (const TSide& s : sides) {
     if (!flags.contains(QLatin1Char(s.flag))) continue;
-    DrawStyledLine(canvas, s.from.x(), s.from.y(), s.to.x(), s.to.y(), unit, pattern);
+    style.Line(canvas, s.from, s.to);
     // An arrow comes along its line from the line's other end.
-    const QPoint endTail = s.endTip == s.to ? s.from : s.to;
-    const QPoint startTail = s.startTip == s.to ? s.from : s.to;
-    DrawArrowHead(canvas, endTail, s.endTip, endArrow.size, endArrow.angle, endArrow.closed, unit, pattern);
-    DrawArrowHead(canvas, startTail, s.startTip, startArrow.size, startArrow.angle, startArrow.closed, unit, pattern);
+    style.Arrow(canvas, style.end, s.endTip == s.to ? s.from : s.to, s.endTip);
+    style.Arrow(canvas, style.start, s.startTip == s.to ? s.from : s.to, s.startTip);
   }
   int left = L, top = T;
   if (width < 0) {
