@@ -43,6 +43,25 @@ TEST_F(PenState, EdgeWordsSetStylePatternAndNull) {
   EXPECT_EQ(deck->Draw.EdgeStyle, 6);
 }
 
+TEST(EdgePattern, MarksAndSpacesAlternateFromAMark) {
+  struct Case {
+    const char* pattern;
+    int width;
+    QVector<quint32> dashes;
+  };
+  const Case cases[] = {
+      {"ODDS", 3, {13, 6}},    // dot 1 and two dashes of 2 x width merge; the space follows
+      {"SOD", 1, {3, 2}},      // drawn as ODS: the leading space moves to the end
+      {"", 2, {1, 4}},         // empty: dot and space
+      {"OSOS", 1, {1, 2, 1, 2}},
+      {"OSS", 2, {1, 8}},      // spaces merge too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(ParseEdgePattern(c.pattern, c.width), c.dashes);
+  }
+}
+
 TEST_F(PenState, CustomBrushLoadsAndLogsMissingFiles) {
   const QString folder = plyvane::test::ScratchDir();
   QImage picture(4, 2, QImage::Format_RGB32);
