@@ -98,7 +98,7 @@ class TShapeFrame : public TDirectiveParams {
   int PosTextX(const QString& text);
   int PosTextY(const QString& text);
 
-  // Border colour and thickness (steps 5 to 9 of every shape): the colour
+  // Border colour and thickness of every shape: the colour
   // item (empty: black), the thickness item (absent: 1 pixel; below 1: 1),
   // the border record and the pen of the EDGE state. A colour item past the
   // end of the list is black.
