@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     if (build < 0) return 1;
     TPdfRequest request;
     request.Title = QStringLiteral("poker");
-    request.JpegImages = false;
+    request.JpegImages = DMBase().PdfJpeg;  // the program's default: JPEG card images
     const bool ok = SaveDeckToPdf(*run.Deck, dir.path() + QStringLiteral("/poker.pdf"), request, &log);
     const double total = timer.elapsed() / 1000.0;
     std::printf("script to PDF: %d cards in %.2f s (build %.2f s, %s, %.1f MiB): %.1f cards/s\n", kCards, total, build,
