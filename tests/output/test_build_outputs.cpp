@@ -7,6 +7,7 @@
 #include <QImage>
 #include <memory>
 
+#include "OutputTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_TLog.h"
@@ -26,13 +27,7 @@ struct StoredDeck {
   TLogLinesList lines;
 
   StoredDeck(const QString& name, int cards) {
-    folder = ScratchDir() + u'/' + name;
-    QDir().mkpath(folder);
-    TDMDataSettings settings;
-    settings.rebuild = false;
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder);
+    deck = outputtest::NewDeckInFolder(name, folder);
     deck->SetDpi(20);
     deck->SetCardsCount(cards);
     deck->SetFirstCard(1);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <memory>
 
+#include "OutputTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_DirectiveFlags.h"
@@ -35,13 +36,7 @@ struct DeckFixture {
   TEngine engine{&log};
 
   explicit DeckFixture(const QString& name, int cards = 3) {
-    folder = ScratchDir() + u'/' + name;
-    QDir().mkpath(folder);
-    TDMDataSettings settings;
-    settings.rebuild = false;
-    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
-    deck->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck->SetWorkFolder(folder);
+    deck = outputtest::NewDeckInFolder(name, folder);
     deck->SetCardWidth(2);
     deck->SetCardHeight(3);
     deck->SetCanvasWidth(2);
