@@ -124,6 +124,11 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
 
 TDeck::~TDeck() {
   DeleteTemporaryFiles();
+  // Placeholder pictures nobody replaced go with the deck; the fit cache is
+  // freed without being written.
+  DeletePlaceholderFiles();
+  ClearImageCache();
+  ClearPrecomp();
   // The windows go before the store they show.
   preview_.reset();
   canvasView_.reset();
