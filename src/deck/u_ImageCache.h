@@ -13,7 +13,7 @@
 // it was decoded from (time of last change and size); an entry without a
 // file name is never found stale.
 class TCacheImg : public TObject {
-public:
+ public:
   TCacheImg(const QString& fileName, const QDateTime& fileDate, qint64 fileSize)
       : fileName_(fileName), fileDate_(fileDate), fileSize_(fileSize) {}
 
@@ -35,7 +35,7 @@ public:
   // Frees the pictures.
   void Release();
 
-private:
+ private:
   QString fileName_;
   QDateTime fileDate_;
   qint64 fileSize_;

@@ -733,6 +733,12 @@ public:
   QString DataVersionTime(int index) const;
   QString DataVersionTimesText() const { return DataVersionTimes.Text(); }
 
+  // Script lines for the form fields of a PDF file: per field the prefix and
+  // its name, a FONT line when the font changes, and a MODULEPDF line placing
+  // the field in centimetres from the page's top left. Empty when the file
+  // is missing or has no fields.
+  QString PdfFieldsToScript(const QString& pdfFile, const QString& prefix, bool withNames) const;
+
   // ---- Image files, placeholders and the image cache (u_TDeck_ImageFiles.cpp) ----
   // Every "|" item of an image file parameter must exist (as written, in the
   // unpack folder or in the working folder). Items holding braces, web

@@ -5,14 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 
 #include "deck/u_DMData.h"
+#include "deck/u_PdfFormFields.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Checksum.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_ValueClasses.h"
 
@@ -55,6 +60,11 @@ double ReadPrecompValue(const QString& text) {
   if (!text.contains(QLatin1Char('.')) && TryStrToFloat(commaless.replace(QLatin1Char(','), QLatin1Char('.')), value))
     return value;
   return 0;
+}
+
+// Points of a PDF page to centimetres, rounded to 4 decimals.
+QString PointsToCm(double points) {
+  return FloatToStrG(double(Round64(points / 72 * 2.54 * 10000)) / 10000);
 }
 
 }  // namespace
@@ -225,4 +235,37 @@ QString TDeck::DataVersionText(int index) const {
 
 QString TDeck::DataVersionTime(int index) const {
   return index >= 0 && index < DataVersionTimes.Count() ? DataVersionTimes[index] : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Script lines from the form fields of a PDF
+
+QString TDeck::PdfFieldsToScript(const QString& pdfFile, const QString& prefix, bool withNames) const {
+  QString text;
+  QString lastFont;
+  for (const TPdfFormField& f : ReadPdfFormFields(FindExistingFile(WorkFolder, pdfFile))) {
+    text += prefix + f.Name + QStringLiteral("\r\n");
+    const QString background = f.FieldColor == f.FontColor ? QStringLiteral("#FFFFFF") : ColorToHtml(f.FieldColor);
+    const QString font = QStringLiteral("FONT=") + f.FontName + QLatin1Char(',') + FloatToStrG(f.FontSize) +
+                         QStringLiteral(",,") + ColorToHtml(f.FontColor) + QLatin1Char(',') + background;
+    if (font != lastFont) {
+      text += font + QStringLiteral("\r\n");
+      lastFont = font;
+    }
+    // A field drawn from right to left or bottom to top still gets a
+    // positive size.
+    const double x = std::min(f.Left, f.Right), width = std::abs(f.Right - f.Left);
+    const double y = std::min(f.Top, f.Bottom), height = std::abs(f.Bottom - f.Top);
+    QString line = QStringLiteral("MODULEPDF=\"[des]\",\"[sou]\",") + QString::number(f.Page) + QLatin1Char(',') +
+                   PointsToCm(x) + QLatin1Char(',') + PointsToCm(y) + QLatin1Char(',') + PointsToCm(width) +
+                   QLatin1Char(',') + PointsToCm(height) + QLatin1Char(',');
+    line += withNames ? QLatin1Char('"') + f.Name + QStringLiteral("\",") : QStringLiteral(",");
+    line += f.Alignment == 1   ? QStringLiteral("CENTER")
+            : f.Alignment == 2 ? QStringLiteral("RIGHT")
+                               : QStringLiteral("LEFT");
+    line += QStringLiteral(",OFF,") + (f.Required ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    if (f.CheckBox) line += QStringLiteral(",CHECKBOX");
+    text += line + QStringLiteral("\r\n");
+  }
+  return text;
 }

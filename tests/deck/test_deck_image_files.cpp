@@ -38,7 +38,7 @@ void SavePicture(const QString& path, int width, int height, QRgb color) {
 }
 
 class ImageFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder = ScratchDir();
     deck = decktest::NewDeck();
@@ -71,7 +71,8 @@ TEST_F(ImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
       {"\"there.png\"", true, {}},
       {"THERE.PNG", true, {}},  // a single match ignoring case is the file
       {"packed.png", true, {}},
-      {"there.png|gone.png|also gone.png", false,
+      {"there.png|gone.png|also gone.png",
+       false,
        {"2: Missing image file <gone.png>", "2: Missing image file <also gone.png>"}},
       {"{[name]}.png|https://example.com/a.png|folder/|", true, {}},
       {marked, true, {}},
@@ -99,9 +100,8 @@ TEST_F(ImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {
   struct Expect {
     int n;  // 1-based number of the placeholder made
     QRgb fill;
-  } expected[] = {{1, qRgb(0, 0, 0)},       {2, qRgb(0xFF, 0, 0)},    {7, qRgb(0xFF, 0xFF, 0)},
-                  {16, qRgb(0, 0xCC, 0)},   {28, qRgb(0xFF, 0, 0xCC)}, {29, qRgb(0, 0, 0)},
-                  {30, qRgb(0xFF, 0, 0)}};
+  } expected[] = {{1, qRgb(0, 0, 0)},        {2, qRgb(0xFF, 0, 0)}, {7, qRgb(0xFF, 0xFF, 0)}, {16, qRgb(0, 0xCC, 0)},
+                  {28, qRgb(0xFF, 0, 0xCC)}, {29, qRgb(0, 0, 0)},   {30, qRgb(0xFF, 0, 0)}};
   for (int n = 1; n <= 30; ++n) {
     const QString name = QStringLiteral("missing%1.png").arg(n);
     ASSERT_TRUE(deck->CheckImageFiles(name, 1, log));
@@ -125,8 +125,7 @@ TEST_F(ImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
   // Only pictures of known types are drawn; a folder in the way stops it too.
   QFile(Path("blocker")).open(QIODevice::WriteOnly);
   EXPECT_FALSE(deck->CheckImageFiles("gone.tga|blocker/gone.png", 0, log));
-  EXPECT_EQ(shown.Lines(),
-            (QStringList{"Missing image file <gone.tga>", "Missing image file <blocker/gone.png>"}));
+  EXPECT_EQ(shown.Lines(), (QStringList{"Missing image file <gone.tga>", "Missing image file <blocker/gone.png>"}));
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 
@@ -162,8 +161,8 @@ TEST_F(ImageFiles, UsedFilesKeepTheirFirstUse) {
   deck->AddUsedFile("gone.png", "IMAGE", 1);
   deck->RemoveUsedFile("GONE.png");
   deck->RemoveUsedFile("never listed.png");
-  EXPECT_EQ(deck->UsedFilesText(), Path("back.png") + " (IMAGE - Line 3)\r\n/abs/front.png (BRUSH - Line 4)\r\n" +
-                                       Path("plain.txt"));
+  EXPECT_EQ(deck->UsedFilesText(),
+            Path("back.png") + " (IMAGE - Line 3)\r\n/abs/front.png (BRUSH - Line 4)\r\n" + Path("plain.txt"));
 }
 
 // ---- The image cache ----

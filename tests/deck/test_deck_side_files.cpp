@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
-#include "DeckTestSupport.h"
-#include "TestSupport.h"
 
 using plyvane::test::CommaLocaleScope;
 using plyvane::test::ScratchDir;
@@ -33,7 +33,7 @@ QByteArray ReadBytes(const QString& path) {
 }
 
 class DeckFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder = ScratchDir();
     deck = decktest::NewDeck();
@@ -317,3 +317,62 @@ TEST_F(DeckFiles, DataVersionsKeepEachTextOnceWithItsTime) {
 }
 
 }  // namespace
+
+// ---- Form fields of a PDF ----
+
+namespace {
+
+// A one-page PDF made of the given objects (numbered from 1), with a correct
+// cross-reference table.
+QByteArray MakePdf(const QList<QByteArray>& objects) {
+  QByteArray pdf = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  for (int i = 0; i < objects.size(); ++i) {
+    offsets.append(pdf.size());
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+}  // namespace
+
+TEST_F(DeckFiles, PdfFormFieldsBecomeModuleLines) {
+  WriteBytes(Path("form.pdf"),
+             MakePdf({
+                 "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 7 0 R] /DA (/Helv 0 Tf 0 g) "
+                 "/DR << /Font << /Helv 6 0 R >> >> >> >>",
+                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 7 0 R] >>",
+                 // Drawn from right to left and bottom to top.
+                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Title) /Rect [216 692 72 720] "
+                 "/DA (/Helv 12 Tf 0 0 1 rg) /Q 1 /Ff 2 /MK << /BG [1 1 0] >> /P 3 0 R >>",
+                 "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /Rect [72 600 86 614] "
+                 "/DA (/Helv 12 Tf 0 0 1 rg) /MK << /BG [0 0 1] >> /P 3 0 R >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Note) /Rect [72 500 144 536] "
+                 "/DA (/Helv 12 Tf 0 0 1 rg) /Q 2 /MK << /BG [0 0 1] >> /P 3 0 R >>",
+             }));
+  const QString named = deck->PdfFieldsToScript("form.pdf", "Field_", true);
+  EXPECT_EQ(named,
+            "Field_Title\r\n"
+            "FONT=Helvetica,12,,#0000FF,#FFFF00\r\n"
+            "MODULEPDF=\"[des]\",\"[sou]\",1,2.54,2.54,5.08,0.9878,\"Title\",CENTER,OFF,ON\r\n"
+            "Field_Agree\r\n"
+            // The field's colour is the font's: a white background.
+            "FONT=Helvetica,12,,#0000FF,#FFFFFF\r\n"
+            "MODULEPDF=\"[des]\",\"[sou]\",1,2.54,6.2794,0.4939,0.4939,\"Agree\",LEFT,OFF,OFF,CHECKBOX\r\n"
+            "Field_Note\r\n"
+            // Same font as before: no FONT line.
+            "MODULEPDF=\"[des]\",\"[sou]\",1,2.54,9.0311,2.54,1.27,\"Note\",RIGHT,OFF,OFF\r\n");
+  EXPECT_TRUE(deck->PdfFieldsToScript("form.pdf", "", false)
+                  .contains("MODULEPDF=\"[des]\",\"[sou]\",1,2.54,2.54,5.08,0.9878,,CENTER,OFF,ON\r\n"));
+
+  WriteBytes(Path("broken.pdf"), "%PDF-1.4\nnothing here");
+  EXPECT_EQ(deck->PdfFieldsToScript("broken.pdf", "", true), QString());
+  EXPECT_EQ(deck->PdfFieldsToScript("missing.pdf", "", true), QString());
+}
