@@ -58,6 +58,7 @@ TEST(DeckBuildHelpers, ForFindsTheNextThatClosesIt) {
 
 TEST(DeckBuildHelpers, CardImageHashIsTheCrcRegisterOfTheStoredBytes) {
   TDMDataSettings s;
+  s.rebuild = false;  // open at once
   TDMData store(1, QString(), s);
   QImage card(20, 10, QImage::Format_RGB32);
   card.fill(qRgb(9, 8, 7));

@@ -125,7 +125,8 @@ TEST_F(ImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
   // Only pictures of known types are drawn; a folder in the way stops it too.
   QFile(Path("blocker")).open(QIODevice::WriteOnly);
   EXPECT_FALSE(deck->CheckImageFiles("gone.tga|blocker/gone.png", 0, log));
-  EXPECT_EQ(shown.Lines(), (QStringList{"Missing image file <gone.tga>", "Missing image file <blocker/gone.png>"}));
+  EXPECT_EQ(shown.Lines(),
+            (QStringList{"1: Missing image file <gone.tga>", "1: Missing image file <blocker/gone.png>"}));
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
@@ -226,6 +227,7 @@ TEST_F(DeckFiles, ThreadScriptIsWrittenOnlyForSeveralThreads) {
 std::unique_ptr<TDeck> DeckWithStore(const QString& storeFolder) {
   TDMDataSettings s;
   s.storageKind = TDMData::kMemoryStore;
+  s.rebuild = false;  // open at once
   s.storeFolder = storeFolder;
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), s));
   deck->SetSettingsReader([] { return TDeckSettings(); });
