@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <thread>
 
 #include "DeckTestSupport.h"
@@ -15,8 +16,6 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_TLog.h"
-
-using plyvane::test::ScratchDir;
 
 namespace {
 
@@ -37,10 +36,11 @@ void SavePicture(const QString& path, int width, int height, QRgb color) {
   ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 
-class ImageFiles : public ::testing::Test {
+class DeckImageFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = ScratchDir();
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
     deck = decktest::NewDeck();
     deck->SetWorkFolder(folder);
     deck->LoadLines("CARDS=1\nIMAGE=1,x.png,0,0,1,1");
@@ -50,13 +50,14 @@ class ImageFiles : public ::testing::Test {
   void TearDown() override { DMBase().SetUsePlaceholders(true); }
   QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
+  QTemporaryDir dir;  // a folder of its own for each test
   QString folder;
   std::unique_ptr<TDeck> deck;
   TLogLinesList shown;
   TLog log;
 };
 
-TEST_F(ImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
+TEST_F(DeckImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
   SavePicture(Path("there.png"), 4, 4, qRgb(1, 2, 3));
   QDir(folder).mkdir("unzip");
   deck->SetZipFolder(Path("unzip"));
@@ -86,7 +87,7 @@ TEST_F(ImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 
-TEST_F(ImageFiles, VectorFilesAreCheckedWithoutPlaceholders) {
+TEST_F(DeckImageFiles, VectorFilesAreCheckedWithoutPlaceholders) {
   DMBase().SetUsePlaceholders(true);
   SavePicture(Path("shape.png"), 4, 4, qRgb(1, 2, 3));
   EXPECT_TRUE(deck->CheckFilesExist(" shape.png |{x}.svg", 1, log));
@@ -95,7 +96,7 @@ TEST_F(ImageFiles, VectorFilesAreCheckedWithoutPlaceholders) {
   EXPECT_FALSE(QFileInfo::exists(Path("gone.svg")));
 }
 
-TEST_F(ImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {
+TEST_F(DeckImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {
   DMBase().SetUsePlaceholders(true);
   struct Expect {
     int n;  // 1-based number of the placeholder made
@@ -120,7 +121,7 @@ TEST_F(ImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {
   EXPECT_EQ(shown.Lines().size(), 30);
 }
 
-TEST_F(ImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
+TEST_F(DeckImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
   DMBase().SetUsePlaceholders(true);
   // Only pictures of known types are drawn; a folder in the way stops it too.
   QFile(Path("blocker")).open(QIODevice::WriteOnly);
@@ -130,7 +131,7 @@ TEST_F(ImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 
-TEST_F(ImageFiles, OnlyUntouchedPlaceholdersAreDeleted) {
+TEST_F(DeckImageFiles, OnlyUntouchedPlaceholdersAreDeleted) {
   DMBase().SetUsePlaceholders(true);
   ASSERT_TRUE(deck->CheckImageFiles("keep.png|drop.png|vanished.png|forgotten.png", 1, log));
   // The user draws the real picture over one, deletes another.
@@ -154,7 +155,7 @@ TEST_F(ImageFiles, OnlyUntouchedPlaceholdersAreDeleted) {
   EXPECT_FALSE(QFileInfo::exists(Path("late.png")));
 }
 
-TEST_F(ImageFiles, UsedFilesKeepTheirFirstUse) {
+TEST_F(DeckImageFiles, UsedFilesKeepTheirFirstUse) {
   deck->AddUsedFile("back.png", "IMAGE", 3);
   deck->AddUsedFile("BACK.png", "ICON", 9);
   deck->AddUsedFile("/abs/front.png", "BRUSH", 4);
@@ -168,7 +169,7 @@ TEST_F(ImageFiles, UsedFilesKeepTheirFirstUse) {
 
 // ---- The image cache ----
 
-TEST_F(ImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
+TEST_F(DeckImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
   const QString file = Path("art.png");
   SavePicture(file, 8, 6, qRgb(200, 10, 10));
   QImage first = deck->LoadCachedBitmap("art.png");
@@ -197,7 +198,7 @@ TEST_F(ImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
   EXPECT_EQ(deck->ImageCacheCount(), 0);
 }
 
-TEST_F(ImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {
+TEST_F(DeckImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {
   QImage see(4, 4, QImage::Format_ARGB32);
   see.fill(qRgba(0, 0, 255, 0));
   see.setPixel(1, 1, qRgba(0, 0, 255, 255));
@@ -229,7 +230,7 @@ TEST_F(ImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {
   EXPECT_EQ(deck->ImageCacheCount(), 0);
 }
 
-TEST_F(ImageFiles, CacheSizeCountsThreeBytesPerPixelOfFreshEntries) {
+TEST_F(DeckImageFiles, CacheSizeCountsThreeBytesPerPixelOfFreshEntries) {
   EXPECT_EQ(deck->ImageCacheSizeText(), "0 MBytes");
   SavePicture(Path("big.png"), 1024, 1024, qRgb(1, 2, 3));
   SavePicture(Path("gone.png"), 1024, 1024, qRgb(1, 2, 3));
@@ -245,7 +246,7 @@ TEST_F(ImageFiles, CacheSizeCountsThreeBytesPerPixelOfFreshEntries) {
 
 // ---- Memory and disk ----
 
-TEST_F(ImageFiles, DeckSizeRoundsTheUnroundedCardAreaOnce) {
+TEST_F(DeckImageFiles, DeckSizeRoundsTheUnroundedCardAreaOnce) {
   struct Case {
     double width, height;
     int dpi;
@@ -273,7 +274,7 @@ TEST_F(ImageFiles, DeckSizeRoundsTheUnroundedCardAreaOnce) {
   EXPECT_EQ(deck->DeckSizeText(), "Deck size: " + QLocale().toString(2874) + " MBytes");
 }
 
-TEST_F(ImageFiles, FreeDiskSpaceIsThatOfTheStoreFolder) {
+TEST_F(DeckImageFiles, FreeDiskSpaceIsThatOfTheStoreFolder) {
   TDMDataSettings s;
   s.storageKind = TDMData::kDiskStore;
   s.storeFolder = folder;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
@@ -17,7 +18,6 @@
 #include "foundation/u_DMBase.h"
 
 using plyvane::test::CommaLocaleScope;
-using plyvane::test::ScratchDir;
 
 namespace {
 
@@ -36,13 +36,15 @@ QByteArray ReadBytes(const QString& path) {
 class DeckFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = ScratchDir();
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
     deck = decktest::NewDeck();
     deck->SetWorkFolder(folder);
     deck->SetFileName(Path("deck.voz"));
   }
   QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
+  QTemporaryDir dir;  // a folder of its own for each test
   QString folder;
   std::unique_ptr<TDeck> deck;
 };
