@@ -36,23 +36,16 @@ void SavePicture(const QString& path, int width, int height, QRgb color) {
   ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 
-class DeckImageFiles : public ::testing::Test {
- protected:
+class DeckImageFiles : public decktest::DeckInFolder {
+protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    folder = dir.path();
-    deck = decktest::NewDeck();
-    deck->SetWorkFolder(folder);
+    DeckInFolder::SetUp();
     deck->LoadLines("CARDS=1\nIMAGE=1,x.png,0,0,1,1");
     log.SetLines(&shown);
     DMBase().SetUsePlaceholders(false);
   }
   void TearDown() override { DMBase().SetUsePlaceholders(true); }
-  QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
-  QTemporaryDir dir;  // a folder of its own for each test
-  QString folder;
-  std::unique_ptr<TDeck> deck;
   TLogLinesList shown;
   TLog log;
 };

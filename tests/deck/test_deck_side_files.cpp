@@ -33,21 +33,7 @@ QByteArray ReadBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DeckFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    folder = dir.path();
-    deck = decktest::NewDeck();
-    deck->SetWorkFolder(folder);
-    deck->SetFileName(Path("deck.voz"));
-  }
-  QString Path(const QString& name) const { return QDir(folder).filePath(name); }
-
-  QTemporaryDir dir;  // a folder of its own for each test
-  QString folder;
-  std::unique_ptr<TDeck> deck;
-};
+using DeckFiles = decktest::DeckInFolder;
 
 // ---- Backups of linked data files ----
 
