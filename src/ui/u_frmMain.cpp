@@ -135,10 +135,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
     for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel",
-                             "actTabVersion", "actExit", "actSaveAs"})
+                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename"})
       Action(QString::fromLatin1(name))->setEnabled(!busy);
-    // The deck being built must stay the current one.
+    // The deck being built must stay the current one, with the script it was built from.
     pcEdit_->tabBar()->setEnabled(!busy);
+    if (TScriptEditor* editor = CurrentEditor()) editor->setReadOnly(busy);
     btnTabAdd_->setEnabled(!busy);
     if (busy) {
       for (const char* name : {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"})
@@ -150,6 +151,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     Action(QStringLiteral("actStop"))->setVisible(busy && cancellable);
     Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
     DMBase().SetBuilding(busy && cancellable);
+    // A close asked for while busy happens once the work has returned.
+    if (!busy) FinishPendingClose();
   };
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
   setMinimumSize(700, 600);
@@ -161,6 +164,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   engine_.SetLog(&log_);
   engine_.SetValidationUi(this);
   engine_.SetLinkPass(&linkPass_);
+  engine_.OnSeedDrawn = [this](quint32 seed) { seeds_.append(QStringLiteral("SEED ") + QString::number(seed)); };
 
   MakeDeck();
   current_ = 0;
@@ -220,6 +224,9 @@ void TfrmMain::CreateActions() {
       {"actTabAdd", "Add new tab", "Ctrl+N", &TfrmMain::AddTab},
       {"actTabVersion", "Add new version", "Ctrl+D", &TfrmMain::NewVersion},
       {"actTabDel", "Close current tab", "Ctrl+F4", nullptr},
+      {"actTabNext", "Select next tab", "Shift+F2", &TfrmMain::SelectNextTab},
+      {"actTabPrev", "Select previous tab", "Shift+F1", &TfrmMain::SelectPrevTab},
+      {"actRename", "Rename", "", &TfrmMain::RenameDeck},
       {"actMoveFirst", "|<", "", nullptr},
       {"actMovePrior", "<", "", nullptr},
       {"actMoveNext", ">", "", nullptr},

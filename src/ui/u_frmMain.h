@@ -94,6 +94,11 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void OpenDeckChosen(const QString& path);
   // A new tab holding a copy of the current script, saved under the next free numbered name.
   void NewVersion();
+  // Saves the deck under a new name and deletes the old file.
+  void RenameDeck();
+  // The neighbouring tab, wrapping around.
+  void SelectNextTab();
+  void SelectPrevTab();
 
   // ---- Recent files and last work ----
   QStringList RecentFiles() const;  // paths, newest first
@@ -230,6 +235,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TSynGeneralSyn syntax_;
   TSynAttributes attributes_;
   QHash<QString, QString> options_;
+  QStringList seeds_;  // every seed drawn from the clock, for the log windows
   QStringList mru_;  // captions: paths with "&" doubled, newest first
   QHash<int, QPoint> bookmarks_;
   int current_ = 0;

@@ -67,7 +67,6 @@ void TfrmMain::Build() {
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
-  FinishPendingClose();
 }
 
 void TfrmMain::ValidateAndBuild() {

@@ -3,6 +3,7 @@
 // scripts that were open at the last exit.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -130,6 +131,7 @@ TDeck& TfrmMain::MakeDeck() {
   TfrmLogHooks hooks;
   hooks.CurrentCard = [deck] { return deck->Store() ? deck->Store()->CardNumberOrOne() : 1; };
   hooks.CloseRequested = [deck] { deck->ShowLog(false); };
+  hooks.SeedLines = [this] { return seeds_; };
   hooks.ScriptFileName = [deck] { return deck->FileName; };
   hooks.UsedFiles = [deck] {
     QStringList files;
@@ -137,7 +139,6 @@ TDeck& TfrmMain::MakeDeck() {
     return files;
   };
   auto* logWindow = new TfrmLog(hooks, this);
-  logWindow->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
   deck->AttachViews(std::make_unique<TReportView>(report), nullptr, std::make_unique<TLogView>(logWindow));
 
   decks_.push_back(std::move(owned));
@@ -325,11 +326,18 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
     saved = WriteTextFileAtomic(script, WithLineBreaks(editor->Text(), editor->FileFormat()), editor->FileFormat(),
                                 &error);
     if (saved) {
-      QStringList files{script};
+      // Everything the archive was unpacked into goes back, so that files a
+      // validation has not (yet) listed as used are not lost; then the used
+      // files from elsewhere.
+      QStringList files{QFileInfo(script).absoluteFilePath()};
+      for (const QFileInfo& info : QDir(d->ZipFolder).entryInfoList(QDir::Files, QDir::Name))
+        files.append(info.absoluteFilePath());
       for (int i = 0; i < d->UsedFiles.Count(); ++i) {
         const QString used = d->UsedFiles[i];
-        files.append(QFileInfo(used).isRelative() ? QDir(d->ZipFolder).filePath(used) : used);
+        files.append(QFileInfo(QFileInfo(used).isRelative() ? QDir(d->ZipFolder).filePath(used) : used)
+                         .absoluteFilePath());
       }
+      files.removeDuplicates();
       QStringList skipped;
       saved = ZipFilesFlat(path, files, &skipped, &error);
       for (const QString& file : skipped) log_.Add(QStringLiteral("Not stored in the zip file: <") + file + '>');
@@ -449,6 +457,26 @@ void TfrmMain::NewVersion() {
   CurrentDeck()->SetFileName(name);
   CurrentDeck()->SetWorkFolder(QFileInfo(name).absolutePath());
   SaveDeck();
+}
+
+void TfrmMain::RenameDeck() {
+  TDeck* d = CurrentDeck();
+  if (busy_ || !d) return;
+  const QString old = d->FileName;
+  if (!SaveDeckAs()) return;
+  d->SetWorkFolder(QFileInfo(d->FileName).absolutePath());
+  if (!old.isEmpty() && QFileInfo(old).absoluteFilePath() != QFileInfo(d->FileName).absoluteFilePath())
+    QFile::remove(old);
+}
+
+void TfrmMain::SelectNextTab() {
+  if (busy_ || pcEdit_->count() < 2) return;
+  pcEdit_->setCurrentIndex((pcEdit_->currentIndex() + 1) % pcEdit_->count());
+}
+
+void TfrmMain::SelectPrevTab() {
+  if (busy_ || pcEdit_->count() < 2) return;
+  pcEdit_->setCurrentIndex((pcEdit_->currentIndex() + pcEdit_->count() - 1) % pcEdit_->count());
 }
 
 QString TfrmMain::ChooseFolder(const QString& title, const QString& start) {
