@@ -56,6 +56,8 @@ void TfrmMain::Build() {
   d->FirstCard = std::clamp(GetRangeStart(), 1, count);
   d->LastCard = std::clamp(GetRangeEnd(), 1, count);
 
+  // A store that is re-created per build stays closed until its first build.
+  if (store && !store->IsOpen()) store->OpenStore();
   SetBusy(true, true);
   engine_.BuildDeck(*d);
   SetBusy(false, false);
