@@ -41,6 +41,7 @@ struct TEditorHighlight {
   QString Text;
   TColor Color = clWhite;
   int Strength = 255;
+  TColor TextColor = clBlack;
 };
 
 // The five trace lists shown on the value pages of the log window.
@@ -556,6 +557,28 @@ public:
   // falls outside the grid marks nothing.
   QList<bool> OccupancyMatrix(const QStringList& all, const QStringList& occupied, int columns, int rows) const;
 
+  // ---- Card area copies, contours and object frames (engine/build/shapes/u_TDeck_Contours.cpp) ----
+  // All in pixels of the drawing bitmap. A copy of the source rectangle
+  // (mirrored when it runs right to left or bottom to top) kept for the
+  // cards of the target range, pasted there by PasteCopies.
+  void CaptureCopy(const QImage& source, const QString& targetRange, const TRect& target, const TRect& sourceRect);
+  void PasteCopies(QImage& bitmap, int card);
+  void ClearCopyEntries();
+  void ClearContours();
+  void AddElementRect(const TRect& r) { ElementRects.append(r); }
+  // A segment has Top == Bottom (horizontal, Left to Right) or Left == Right
+  // (vertical, Top to Bottom); an equal one already held is not added.
+  void AddContourSegment(const TRect& segment);
+  // Cuts the held segments that lie inside or on the rectangle and adds its
+  // four edges, so the segments outline the union of the rectangles.
+  void AddRectToContour(const TRect& r);
+  // The contour of the element rectangles (grown by `grow`) drawn as bands
+  // of the colours (7 characters each), clipped to the area.
+  void DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
+                    int jitter, int grow, const QString& colors, const QString& style, bool inverse);
+  // One frame line per element rectangle, in percent of the card.
+  QString ObjectFramesText() const;
+
   // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----
   void AddCounterTrace(const QString& name, const QString& value, int card);
   void AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
@@ -649,6 +672,13 @@ public:
   TGdiPen CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const;
   TPenCap EdgeCapFlags() const;
   TPenJoin EdgeJoinFlags() const;
+  // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
+  // width x height pixels (height 0 or proportional: the picture's
+  // proportions), on the fill colour when that is not white; transparent
+  // replaces the CHROMAKEY colour of the picture by the fill colour. Null
+  // when the file does not load (loaded false) or the size is empty.
+  QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
+                        int height, bool* loaded = nullptr) const;
   void InitPolygonTable();
 
   // ---- Output queues the build and the preview read ----
