@@ -88,7 +88,11 @@ TCommentEdit ToggleComment(const QString& text, TTextSelection selection, int ca
                      : UncommentLines(text, selection, caret, customComment);
 }
 
-TSearchResult FindTextForward(const QString& text, const QString& needle, int from) {
+namespace {
+
+// The nearest occurrence from `from` in the search direction, else the first
+// (forward) or last (backward) of the whole text with the status "wrapped".
+TSearchResult SearchText(const QString& text, const QString& needle, int from, bool forward) {
   TSearchResult r;
   if (needle.isEmpty()) {
     r.Found = true;
@@ -97,9 +101,10 @@ TSearchResult FindTextForward(const QString& text, const QString& needle, int fr
   }
   const QString hay = UpperCase(text);
   const QString n = UpperCase(needle);
-  qsizetype at = hay.indexOf(n, std::clamp(from, 0, int(hay.size())));
+  qsizetype at = forward ? hay.indexOf(n, std::clamp(from, 0, int(hay.size())))
+                         : (from > 0 ? hay.lastIndexOf(n, from - 1) : -1);
   if (at < 0) {
-    at = hay.indexOf(n);
+    at = forward ? hay.indexOf(n) : hay.lastIndexOf(n);
     if (at >= 0) r.Status = QStringLiteral("wrapped");
   }
   if (at < 0) {
@@ -112,28 +117,14 @@ TSearchResult FindTextForward(const QString& text, const QString& needle, int fr
   return r;
 }
 
+}  // namespace
+
+TSearchResult FindTextForward(const QString& text, const QString& needle, int from) {
+  return SearchText(text, needle, from, true);
+}
+
 TSearchResult FindTextBackward(const QString& text, const QString& needle, int from) {
-  TSearchResult r;
-  if (needle.isEmpty()) {
-    r.Found = true;
-    r.Selection = {from, 0};
-    return r;
-  }
-  const QString hay = UpperCase(text);
-  const QString n = UpperCase(needle);
-  qsizetype at = from > 0 ? hay.lastIndexOf(n, from - 1) : -1;
-  if (at < 0) {
-    at = hay.lastIndexOf(n);
-    if (at >= 0) r.Status = QStringLiteral("wrapped");
-  }
-  if (at < 0) {
-    r.Status = QStringLiteral("not found");
-    r.Selection = {from, 0};
-    return r;
-  }
-  r.Found = true;
-  r.Selection = {int(at), int(n.size())};
-  return r;
+  return SearchText(text, needle, from, false);
 }
 
 QString ReplaceAllText(const QString& text, const QString& needle, const QString& replacement, int& count) {

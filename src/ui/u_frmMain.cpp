@@ -149,6 +149,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
       if (TDeck* d = CurrentDeck()) UpdateDeckActions(*d);
     }
     Action(QStringLiteral("actStop"))->setVisible(busy && cancellable);
+    btnStop_->setVisible(busy && cancellable);
     Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
     DMBase().SetBuilding(busy && cancellable);
     // A close asked for while busy happens once the work has returned.
@@ -314,6 +315,7 @@ void TfrmMain::CreateLayout() {
   left->addWidget(actionButton("actExit", pnLeft_));
   // "Cancel" stands outside the tool panel, which the busy state disables.
   btnStop_ = actionButton("actStop", nullptr);
+  btnStop_->hide();
 
   // Editor tabs with the search and replace bars below them.
   pcEdit_ = new QTabWidget;
@@ -657,6 +659,14 @@ void TfrmMain::ValidationStarting(TDeck& deck) {}
 void TfrmMain::JumpToLine(int line, bool moveCaret) {
   TScriptEditor* editor = EditorOfDeck(CurrentDeck());
   if (editor && moveCaret) editor->GoToLine(line);
+}
+
+bool TfrmMain::PartialBuild() const {
+  return chkPartial_->isChecked();
+}
+
+bool TfrmMain::HighlightAll() const {
+  return chkHighlightAll_->isChecked();
 }
 
 bool TfrmMain::LinkFirst() const {

@@ -185,6 +185,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool BuildingSingleCard() const override { return false; }
   QString IconFontName() const override { return QString(); }
   void SetHighlighterColors(const TEditorColors& colors) override;
+  bool PartialBuild() const override;
+  bool HighlightAll() const override;
 
   // IValidationUi
   void ClearBookmarks() override { bookmarks_.clear(); }
@@ -217,6 +219,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void EditorTextChanged(TScriptEditor* editor);
   bool FindForward(bool showStatus);
   bool FindBackward(bool showStatus);
+  bool FindInEditor(bool forward, bool showStatus);
   void ApplyCommentEdit(const struct TCommentEdit& edit);
   int IndexOfDeck(const TDeck* deck) const;
   void ShowCurrentDeckWindows();

@@ -54,18 +54,18 @@ QString TfrmMain::SearchStatus() const {
 }
 
 bool TfrmMain::FindForward(bool showStatus) {
-  TScriptEditor* e = CurrentEditor();
-  if (!e) return false;
-  const TSearchResult r = FindTextForward(e->Text(), edtSearch_->text(), e->SelectionStart());
-  if (!edtSearch_->text().isEmpty()) e->Select(r.Selection.Start, r.Selection.Length);
-  if (showStatus) labSearch_->setText(r.Status);
-  return r.Found;
+  return FindInEditor(true, showStatus);
 }
 
 bool TfrmMain::FindBackward(bool showStatus) {
+  return FindInEditor(false, showStatus);
+}
+
+bool TfrmMain::FindInEditor(bool forward, bool showStatus) {
   TScriptEditor* e = CurrentEditor();
   if (!e) return false;
-  const TSearchResult r = FindTextBackward(e->Text(), edtSearch_->text(), e->SelectionStart());
+  const TSearchResult r = forward ? FindTextForward(e->Text(), edtSearch_->text(), e->SelectionStart())
+                                  : FindTextBackward(e->Text(), edtSearch_->text(), e->SelectionStart());
   if (!edtSearch_->text().isEmpty()) e->Select(r.Selection.Start, r.Selection.Length);
   if (showStatus) labSearch_->setText(r.Status);
   return r.Found;
