@@ -38,13 +38,16 @@ mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 rm -f "$out"
 
+# The picture is what counts here: a sanitizer build's leak report about the
+# X libraries at exit does not fail the run.
+status=0
 env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PLYVANE_SCREENSHOT="$(realpath -m "$out")" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$out")" \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
-  "$binary" "$work/deck/$(basename "$deck")"
+  "$binary" "$work/deck/$(basename "$deck")" || status=$?
 
 if [ ! -s "$out" ]; then
-  echo "screenshot: the program wrote no picture" >&2
+  echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
   exit 1
 fi
 echo "screenshot: $out"
