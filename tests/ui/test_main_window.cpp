@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Encoding.h"
@@ -27,21 +28,12 @@
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;
+using plyvane::test::ReadBytes;
+using plyvane::test::WriteBytes;
 
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Do you want to save changes?");
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // Every test starts from no settings file, in a folder of its own, with the
 // window shown offscreen; questions are answered by `answer` and recorded.
@@ -192,14 +184,14 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   auto w = MakeWindow();
   const QString script = CopyScript(QStringLiteral("tiny.voz"));
   w->OpenDeck(script);
-  const QByteArray before = FileBytes(script);
+  const QByteArray before = ReadBytes(script);
   w->CurrentEditor()->InsertAtCaret(QStringLiteral("CARDS=4\n"));
 
   answer = TUiAnswer::Cancel;
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(asked, QStringList{kSaveQuestion});
-  EXPECT_EQ(FileBytes(script), before);
+  EXPECT_EQ(ReadBytes(script), before);
   EXPECT_TRUE(w->CurrentDeck()->Modified);
 
   // A single tab asks the same way when it is closed, and the last tab stays.
@@ -217,7 +209,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
 
   answer = TUiAnswer::Yes;
   EXPECT_TRUE(w->close());
-  EXPECT_TRUE(FileBytes(script).startsWith("CARDS=4\r\n"));  // saved with the file's own line breaks
+  EXPECT_TRUE(ReadBytes(script).startsWith("CARDS=4\r\n"));  // saved with the file's own line breaks
 }
 
 TEST_F(MainWindowTest, SettingsKeepPlacementRecentFilesAndOpenTabs) {
@@ -326,12 +318,12 @@ TEST_F(MainWindowTest, SavingKeepsTheEncodingAndLineBreaksRead) {
   auto w = MakeWindow();
   for (const Case& c : cases) {
     const QString path = folder + QStringLiteral("/enc.voz");
-    WriteBytes(path, c.bytes);
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
     w->OpenDeck(path);
     w->CurrentEditor()->moveCursor(QTextCursor::Start);
     w->CurrentEditor()->InsertAtCaret(c.added);
     ASSERT_TRUE(w->SaveDeck()) << c.name;
-    EXPECT_EQ(FileBytes(path), c.expectedStart) << c.name;
+    EXPECT_EQ(ReadBytes(path), c.expectedStart) << c.name;
     EXPECT_FALSE(w->CurrentDeck()->Modified) << c.name;
   }
 }
@@ -387,7 +379,7 @@ TEST(ZipFiles, EntriesNeverLandOutsideTheFolder) {
   ASSERT_TRUE(ExtractZipFlat(archive, target, &written));
   EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name),
             (QStringList{"escape.txt", "ok.txt", "rooted.txt", "win.txt"}));
-  EXPECT_EQ(FileBytes(target + QStringLiteral("/ok.txt")), "ok.txt");  // the first of a name wins
+  EXPECT_EQ(ReadBytes(target + QStringLiteral("/ok.txt")), "ok.txt");  // the first of a name wins
   EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/escape.txt")));
   EXPECT_EQ(written.size(), 4);
   EXPECT_FALSE(ExtractZipFlat(root + QStringLiteral("/missing.zip"), target));
@@ -402,13 +394,13 @@ TEST_F(MainWindowTest, NewVersionTakesTheNextFreeNumber) {
   auto w = MakeWindow();
   for (const Case& c : cases) {
     const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.script);
-    WriteBytes(path, "CARDS=1\n");
-    for (const char* name : c.existing) WriteBytes(folder + QLatin1Char('/') + QString::fromLatin1(name), "x");
+    ASSERT_TRUE(WriteBytes(path, "CARDS=1\n"));
+    for (const char* name : c.existing) ASSERT_TRUE(WriteBytes(folder + QLatin1Char('/') + QString::fromLatin1(name), "x"));
     w->OpenDeck(path);
     w->NewVersion();
     const QString expected = folder + QLatin1Char('/') + QString::fromLatin1(c.expected);
     EXPECT_EQ(w->CurrentDeck()->FileName, expected) << c.script;
-    EXPECT_EQ(FileBytes(expected), "CARDS=1\n") << c.script;
+    EXPECT_EQ(ReadBytes(expected), "CARDS=1\n") << c.script;
   }
 }
 
