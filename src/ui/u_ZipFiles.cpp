@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -64,4 +65,69 @@ bool ZipFilesFlat(const QString& archive, const QStringList& files, QStringList*
     return fail(QStringLiteral("cannot replace <%1>").arg(archive));
   }
   return true;
+}
+
+QString ZipEntryBareName(const QString& entryName) {
+  QString name = entryName;
+  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return QString();
+  return name;
+}
+
+bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* extracted, QString* error) {
+  auto fail = [&](const QString& reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot create <%1>").arg(folder));
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+  if (!za) return fail(QStringLiteral("cannot open <%1>").arg(archive));
+  QSet<QString> written;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  bool ok = true;
+  QString reason;
+  for (zip_int64_t i = 0; i < count && ok; ++i) {
+    const char* raw = zip_get_name(za, zip_uint64_t(i), 0);
+    if (!raw) continue;
+    const QString entry = QString::fromUtf8(raw);
+    if (entry.endsWith(QLatin1Char('/')) || entry.endsWith(QLatin1Char('\\'))) continue;
+    const QString name = ZipEntryBareName(entry);
+    if (name.isEmpty() || written.contains(name)) continue;
+    zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+    if (!zf) {
+      ok = false;
+      reason = QStringLiteral("cannot read <%1>").arg(entry);
+      break;
+    }
+    const QString target = QDir(folder).filePath(name);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      zip_fclose(zf);
+      ok = false;
+      reason = QStringLiteral("cannot write <%1>").arg(target);
+      break;
+    }
+    char buffer[65536];
+    zip_int64_t n = 0;
+    while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+      if (out.write(buffer, n) != n) {
+        n = -1;
+        break;
+      }
+    }
+    zip_fclose(zf);
+    out.close();
+    if (n < 0) {
+      QFile::remove(target);
+      ok = false;
+      reason = QStringLiteral("cannot unpack <%1>").arg(entry);
+      break;
+    }
+    written.insert(name);
+    if (extracted) extracted->append(target);
+  }
+  zip_close(za);
+  return ok ? true : fail(reason);
 }

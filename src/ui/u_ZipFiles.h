@@ -11,3 +11,16 @@
 // cannot be written or no file could be stored.
 bool ZipFilesFlat(const QString& archive, const QStringList& files, QStringList* skipped = nullptr,
                   QString* error = nullptr);
+
+// Unpacks every file of the archive into the folder (created when missing)
+// under its bare name: folders inside the archive are dropped, so no entry
+// can land outside the folder whatever its stored path ("../x", "/etc/x").
+// Entries whose bare name is empty, "." or "..", and later entries of a
+// name already unpacked, are skipped. `extracted` receives the full paths
+// written. False, with a reason, when the archive cannot be read or a file
+// cannot be written.
+bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* extracted = nullptr,
+                    QString* error = nullptr);
+// The bare file name an archive entry is unpacked as; empty for an entry
+// that is not unpacked (a folder, or a name that is only dots).
+QString ZipEntryBareName(const QString& entryName);

@@ -442,6 +442,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
     BuildOutputs().SetupLayout(deck);
+    deck.PageColumns = DeckPageColumns(deck);
+    deck.PageRows = DeckPageRows(deck);
     deck.ResetDrawState();
     deck.RunBatch(QLatin1Char('S'), 0);
 
@@ -466,9 +468,9 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (store) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
-        const QString file = QDir(deck.WorkFolder).filePath(NormalizeSeparators(deck.StoreSaveFile(i)));
+        const QString file = deck.StoreSaveFile(i);
         QString error;
-        if (!store->SaveToFile(file, false, &error))
+        if (!deck.SaveStore(file, true, &error))
           LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved. ") + error);
       }
     }
@@ -492,6 +494,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     CheckCounters(*this, deck);
     if (store && store->StorageKind() == TDMData::kDiskStore)
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
+    deck.DeletePlaceholderFiles();
     deck.ClearNamedLayers();
   }
 
@@ -499,4 +502,5 @@ void TEngine::BuildDeck(TDeck& deck) {
   base.SetBuilding(false);
   if (!quiet) ui.SetBusy(false, false);
   deck.DeleteTemporaryFiles();
+  if (base.StoreAdjust) deck.SavePrecomp();
 }

@@ -100,24 +100,6 @@ int PartialLineCount(const TDeck& deck) {
   return 0;
 }
 
-// The first NEXT after the FOR at `forLine` that does not close a FOR
-// nested inside it; -1 when there is none.
-int FindMatchingNext(const TDeck& deck, int forLine) {
-  int depth = 0;
-  for (int i = forLine + 1; i < deck.Lines.Count(); ++i) {
-    const QString line = deck.Lines[i];
-    const int eq = int(line.indexOf(QLatin1Char('=')));
-    const QString keyword = UpperCase(TrimOutsideMarkers(eq < 0 ? line : line.left(eq)));
-    if (keyword == QLatin1String("FOR")) {
-      ++depth;
-    } else if (keyword == QLatin1String("NEXT")) {
-      if (depth == 0) return i;
-      --depth;
-    }
-  }
-  return -1;
-}
-
 // One item of a FOR line, its value for this card, rounded.
 int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
   QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Counters) : item;
@@ -146,8 +128,7 @@ int RunFor(TDeck& deck, const QString& params, int card, int m) {
     return m + 1;
   }
   // The loop is not entered: on after its NEXT.
-  const int next = FindMatchingNext(deck, m);
-  return next < 0 ? m + 1 : next + 1;
+  return deck.MatchingNext(m) + 1;
 }
 
 int RunNext(TDeck& deck, int m) {
@@ -292,12 +273,9 @@ class TLineRunner {
 // page when it is a "|" sequence.
 TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
   const QString& colors = deck.Page.PaperColor;
-  const int perPage = std::max(1, DeckPageColumns(deck) * DeckPageRows(deck));
   int n = card;
   if (deck.Page.HasDuplex && run.DuplexBase > 0 && n > run.DuplexBase) n -= run.DuplexBase;
-  const int page = n <= 0 ? 1 : (n - 1) / perPage + 1;
-  const int pageCount = std::max(1, (std::max(deck.Run.CardsCount, 1) - 1) / perPage + 1);
-  return ColorOfPage(colors, page, pageCount);
+  return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
 }
 
 void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {

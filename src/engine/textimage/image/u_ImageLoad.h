@@ -30,9 +30,3 @@ struct TLoadedImage {
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
                    const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out);
 
-// The deck's cache of decoded pictures, keyed by kind, file and file date:
-// a copy of the 24-bit picture (null when it cannot be read) and of the
-// 32-bit PNG picture with its flags (a cached PNG counts as alpha used,
-// no palette).
-QImage LoadCachedImage24(TDeck& deck, const QString& file, bool alternativeJpeg);
-Bitmap32 LoadCachedImage32(TDeck& deck, const QString& file, bool& alphaUsed, bool& paletteImage);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window with a built deck: the editor, the card
+# preview and the log. Runs the real program under a virtual X display; the
+# environment variable PLYVANE_SCREENSHOT makes the window validate and build
+# its deck, save a PNG of itself there and close.
+#
+#   scripts/screenshot.sh [build folder] [picture.png]
+#
+# The deck is the first script of examples/ when there is one, else the small
+# test deck of tests/data/ui.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+out="${2:-$build/mainwindow.png}"
+binary="$build/plyvane"
+
+if [ ! -x "$binary" ]; then
+  echo "screenshot: no program at $binary (build first)" >&2
+  exit 1
+fi
+for tool in xvfb-run xauth; do
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+deck=""
+if [ -d "$root/examples" ]; then
+  deck="$(find "$root/examples" -maxdepth 2 -type f \( -name '*.voz' -o -name '*.txt' \) | sort | head -n 1)"
+fi
+[ -n "$deck" ] || deck="$root/tests/data/ui/tiny.voz"
+
+# A scratch copy of the deck's folder (Build saves the script first) and
+# settings of its own, so the user's settings are neither read nor written.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$(dirname "$deck")" "$work/deck"
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+rm -f "$out"
+
+# The picture is what counts here: a sanitizer build's leak report about the
+# X libraries at exit does not fail the run.
+status=0
+env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$out")" \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
+  "$binary" "$work/deck/$(basename "$deck")" || status=$?
+
+if [ ! -s "$out" ]; then
+  echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
+  exit 1
+fi
+echo "screenshot: $out"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include "deck/u_DeckViews.h"
+#include "foundation/u_Encoding.h"
+
+class TLineNumberGutter;
+
+// The script editor of one deck tab: a plain text editor with a gutter of
+// line numbers and the active line marked, seen by the deck through
+// IDeckEditor. It remembers the encoding and line endings its file was read
+// with, so that saving writes the file back the same way.
+class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
+  Q_OBJECT
+ public:
+  explicit TScriptEditor(QWidget* parent = nullptr);
+
+  // IDeckEditor
+  QString Text() const override { return toPlainText(); }
+  QStringList Lines() const override;
+  int CaretLine() const override { return textCursor().blockNumber(); }
+  void ReplaceText(int start, int length, const QString& text) override;
+  void ApplyColors(const TEditorColors& colors) override;
+
+  // The whole text as one undoable step; the document's modified flag is
+  // left alone (the deck keeps its own).
+  void SetText(const QString& text);
+  // Puts the caret at the start of the 0-based line and shows it.
+  void GoToLine(int line);
+  // Inserts the text at the caret.
+  void InsertAtCaret(const QString& text);
+  // The selection as start and length in characters.
+  int SelectionStart() const;
+  int SelectionLength() const;
+  void Select(int start, int length);
+
+  const TTextFormat& FileFormat() const { return format_; }
+  void SetFileFormat(const TTextFormat& format) { format_ = format; }
+
+  // The gutter's width in pixels for the current line count (three digits at least).
+  int GutterWidth() const;
+  QWidget* Gutter() const;
+  void PaintGutter(QPaintEvent* event);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void UpdateGutterWidth();
+  void UpdateGutter(const QRect& rect, int dy);
+  void MarkActiveLine();
+
+  TLineNumberGutter* gutter_ = nullptr;
+  TTextFormat format_;
+  QColor activeLine_;
+  QColor gutterText_;
+  QColor gutterStart_;
+  QColor gutterEnd_;
+};

@@ -1,0 +1,722 @@
+// The main window: creation, layout, options and settings, and the deck host.
+// Files and tabs are in u_frmMain_Files.cpp, Validate/Build and the card panel
+// in u_frmMain_Build.cpp, the editor commands in u_frmMain_Editing.cpp.
+#include "ui/u_frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Random.h"
+#include "ui/u_FormPlacement.h"
+#include "ui/u_LogWidgets.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmLog.h"
+#include "ui/u_frmReport.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("main");
+const QString kFormMain = QStringLiteral("form_main");
+constexpr int kDesignWidth = 1100;
+constexpr int kDesignHeight = 760;
+
+const char* const kGhostscriptTemplate =
+    "\"#GSCRIPT#\" -dSAFER -dBATCH -dNOPAUSE -dNOCACHE -sDEVICE=pdfwrite -dPDFSETTINGS=/printer "
+    "-dEncodeColorImages=false -dEncodeGrayImages=false -dEncodeMonoImages=false "
+    "-sColorConversionStrategy=CMYK -dProcessColorModel=/DeviceCMYK "
+    "{-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} -sOutputFile=\"#PDF_CMYK#\" \"#PDF_RGB#\" "
+    "> \"#STDOUT#\" 2> \"#STDERR#\"";
+const char* const kChromeTemplate =
+    "\"#CHROME#\" --headless=old --disable-gpu --new-window --no-margins --screenshot=\"#RESULT#\" "
+    "--window-size=#WID#,#HEI# --force-device-scale-factor=#SCALE# \"file:///#HTML#\"";
+
+TColor OptionColor(const TfrmMain& w, const char* key) {
+  return TColor(quint32(w.IntOption(QString::fromLatin1(key))));
+}
+
+}  // namespace
+
+const std::vector<TMainOptionRow>& MainOptionRows() {
+  static const std::vector<TMainOptionRow> rows = {
+      {"vbbuttons", 'i', "0", false},
+      {"symbol_font", 's', "Arial", true},
+      {"symbol_type", 'i', "0", true},
+      {"testlink", 'b', "0", false},  // written only with save_link_states
+      {"testlinkdis", 'b', "0", false},
+      {"editor_rtf", 's', "", true},
+      {"inkscape_exe", 's', "", true},
+      {"inkscape_old", 'b', "0", true},
+      {"pdf_convert_exe", 's', "", true},
+      {"gscript_cmd", 'e', kGhostscriptTemplate, true},
+      {"chrome_exe", 's', "", true},
+      {"chrome_cmd", 'e', kChromeTemplate, true},
+      {"autobuild", 'b', "0", true},
+      {"partial", 'b', "0", false},
+      {"highlight", 'b', "0", false},
+      {"run_global", 'i', "0", true},
+      {"log_height", 'i', "133", true},
+      {"panright_width", 'i', "217", true},
+      {"show_preview", 'b', "0", true},
+      {"show_canvas", 'b', "0", true},
+      {"log_visible", 'b', "0", true},
+      {"color_front", 'i', "0", true},
+      {"color_back", 'i', "16777215", true},
+      {"color_high", 'i', "15790320", true},
+      {"color_structure", 'i', "16711680", true},
+      {"color_err_front", 'i', "16777215", true},
+      {"color_err_back", 'i', "0", true},
+      {"color_text", 'i', "32768", true},
+      {"color_number", 'i', "16711680", true},
+      {"color_keyword", 'i', "255", true},
+      {"color_comment", 'i', "16711680", true},
+      {"color_bracket_front", 'i', "255", true},
+      {"color_bracket_back", 'i', "16777215", true},
+      {"color_gutter_text", 'i', "0", true},
+      {"color_gutter_start", 'i', "16777215", true},
+      {"color_gutter_end", 'i', "15790320", true},
+      {"color_copy_bgg", 'i', "16711680", true},
+      {"font_size", 'i', "10", true},
+      {"button_size", 'i', "8", true},
+      {"editor_tab", 'b', "1", true},
+      {"spaces_tab", 'i', "4", true},
+      {"new_tab_new_open", 'b', "0", true},
+      {"auto_counters", 'b', "0", true},
+      {"auto_complete", 'b', "1", true},
+      {"auto_closing", 'b', "1", true},
+      {"data_preview", 'b', "1", true},
+      {"font_autoload", 'b', "1", true},
+      {"paste_mode_alt", 'b', "0", true},
+      {"right_click_alt", 'b', "0", true},
+      {"save_link_states", 'b', "0", true},
+      {"beep_build", 'b', "0", true},
+      {"just_one", 'b', "0", true},
+      {"keep_imagecreate", 'b', "0", true},
+      {"hints_enabled", 'b', "1", true},
+      {"custom_panel", 'i', "0", true},
+      {"tag_panel", 'i', "1", true},
+      {"wid_mem_preview", 'i', "15", true},
+      {"wid_img_preview", 'i', "15", true},
+      {"wid_clb_preview", 'i', "15", true},
+      {"hints_log", 's', "00000000000000000000", true},
+      {"last_work", 'b', "1", false},
+  };
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+  ProgramRandom().Randomize();
+  dmBase_ = std::make_unique<TDMBase>(TDMBaseMode::Program);
+  uiHost_.SetMainWindow(this);
+  SetUiHost(&uiHost_);
+  uiHost_.OnBusyChanged = [this](bool busy, bool cancellable) {
+    busy_ = busy;
+    for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
+    for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel",
+                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename"})
+      Action(QString::fromLatin1(name))->setEnabled(!busy);
+    // The deck being built must stay the current one, with the script it was built from.
+    pcEdit_->tabBar()->setEnabled(!busy);
+    if (TScriptEditor* editor = CurrentEditor()) editor->setReadOnly(busy);
+    btnTabAdd_->setEnabled(!busy);
+    if (busy) {
+      for (const char* name : {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"})
+        Action(QString::fromLatin1(name))->setEnabled(false);
+    } else {
+      UpdateNavigation(false);
+      if (TDeck* d = CurrentDeck()) UpdateDeckActions(*d);
+    }
+    Action(QStringLiteral("actStop"))->setVisible(busy && cancellable);
+    btnStop_->setVisible(busy && cancellable);
+    Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
+    DMBase().SetBuilding(busy && cancellable);
+    // A close asked for while busy happens once the work has returned.
+    if (!busy) FinishPendingClose();
+  };
+  setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
+  setMinimumSize(700, 600);
+
+  CreateActions();
+  CreateLayout();
+  log_.SetLines(meLog_);
+  log_.SetStatusLabel(labLog_);
+  engine_.SetLog(&log_);
+  engine_.SetValidationUi(this);
+  engine_.SetLinkPass(&linkPass_);
+  engine_.OnSeedDrawn = [this](quint32 seed) { seeds_.append(QStringLiteral("SEED ") + QString::number(seed)); };
+
+  MakeDeck();
+  current_ = 0;
+  ReadSettings();
+  ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
+  ApplyEditorColors();
+
+  // The placement comes back now; the maximized state only at the very end.
+  RestoreFormPlacement(this, kFormMain, kDesignWidth, false, kDesignHeight);
+  const bool maximized = ReadSettingBool(kFormMain, QStringLiteral("maximized"), true);
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  splCenter_->setSizes({std::max(100, height() - IntOption(QStringLiteral("log_height"))),
+                        IntOption(QStringLiteral("log_height"))});
+  splMain_->setSizes({110, std::max(200, width() - 110 - IntOption(QStringLiteral("panright_width"))),
+                      IntOption(QStringLiteral("panright_width"))});
+  TDeck& first = *decks_.front();
+  first.ShowCardPreview(BoolOption(QStringLiteral("show_preview")));
+  first.ShowLog(BoolOption(QStringLiteral("log_visible")));
+  LoadMRU();
+  TabChanged();
+  if (BoolOption(QStringLiteral("last_work"))) RestoreLastWork();
+  if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TfrmMain::~TfrmMain() {
+  if (!DMBase().NoSettingsSave) WriteSettings();
+  // The decks go before the log and the engine they write to; their windows
+  // are children of this window and go with it.
+  decks_.clear();
+  if (DMBase().WriteLog) log_.SaveToFile(LogFileName());
+  SetUiHost(nullptr);
+}
+
+QString TfrmMain::LogFileName() const {
+  return AppDataFolder() + DMBase().InstanceId + QStringLiteral("Plyvane.log");
+}
+
+void TfrmMain::CreateActions() {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    void (TfrmMain::*run)();
+  };
+  const Row rows[] = {
+      {"actNew", "&New deck", "Alt+N", &TfrmMain::NewDeck},
+      {"actOpen", "&Open deck", "Alt+O", nullptr},
+      {"actOpenAll", "all", "", nullptr},
+      {"actReopen", "&Reopen deck >", "", nullptr},
+      {"actSave", "Save", "Ctrl+S", nullptr},
+      {"actSaveAs", "as", "", nullptr},
+      {"actValidate", "&Validate", "Alt+V", &TfrmMain::Validate},
+      {"actBuild", "&Build deck", "Alt+B", &TfrmMain::Build},
+      {"actValBuild", "Validate+B&uild", "", &TfrmMain::ValidateAndBuild},
+      {"actStop", "Cancel", "", &TfrmMain::StopBuild},
+      {"actExit", "E&xit program", "Alt+X", nullptr},
+      {"actTabAdd", "Add new tab", "Ctrl+N", &TfrmMain::AddTab},
+      {"actTabVersion", "Add new version", "Ctrl+D", &TfrmMain::NewVersion},
+      {"actTabDel", "Close current tab", "Ctrl+F4", nullptr},
+      {"actTabNext", "Select next tab", "Shift+F2", &TfrmMain::SelectNextTab},
+      {"actTabPrev", "Select previous tab", "Shift+F1", &TfrmMain::SelectPrevTab},
+      {"actRename", "Rename", "", &TfrmMain::RenameDeck},
+      {"actMoveFirst", "|<", "", nullptr},
+      {"actMovePrior", "<", "", nullptr},
+      {"actMoveNext", ">", "", nullptr},
+      {"actMoveLast", ">|", "", nullptr},
+      {"actRangeAll", "&All deck", "Alt+A", &TfrmMain::RangeAll},
+      {"actCommentAdd", "Add", "Ctrl+R", &TfrmMain::CommentAdd},
+      {"actCommentRem", "Rem", "Ctrl+U", &TfrmMain::CommentRemove},
+      {"actCommentToggle", "Com", "Ctrl+Q", &TfrmMain::CommentToggle},
+      {"actSearch", "Find", "Ctrl+F", &TfrmMain::ShowSearch},
+      {"actSearch_Next", "Next (Ctrl+L)", "Ctrl+L", &TfrmMain::SearchNext},
+      {"actSearch_Prev", "Prev (Ctrl+P)", "Ctrl+P", &TfrmMain::SearchPrev},
+      {"actSearch_Close", "Close", "", &TfrmMain::CloseSearch},
+      {"actReplace", "rpl", "Ctrl+H", &TfrmMain::ShowReplace},
+      {"actReplace_Next", "Replace", "", &TfrmMain::ReplaceNext},
+      {"actReplace_All", "Replace all", "", &TfrmMain::ReplaceAll},
+      {"actReplace_AllSel", "Repl. all sel.", "", &TfrmMain::ReplaceAllInSelection},
+  };
+  for (const Row& r : rows) {
+    auto* a = new QAction(QString::fromUtf8(r.text), this);
+    a->setObjectName(QString::fromLatin1(r.name));
+    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
+    a->setShortcutContext(Qt::WindowShortcut);
+    if (r.run) connect(a, &QAction::triggered, this, [this, run = r.run] { (this->*run)(); });
+    addAction(a);
+    actions_.insert(a->objectName(), a);
+  }
+  connect(Action(QStringLiteral("actOpen")), &QAction::triggered, this, [this] {
+    if (!AskSaveChanges(true, false)) return;
+    TDeck* d = CurrentDeck();
+    const QString file = uiHost_.ChooseOpenFile(
+        QStringLiteral("Scripts (*.voz *.txt *.zip);;All files (*)"), d ? d->WorkFolder : QString());
+    if (!file.isEmpty()) OpenDeckChosen(file);
+  });
+  connect(Action(QStringLiteral("actOpenAll")), &QAction::triggered, this, [this] {
+    if (!CloseAllTabs()) return;
+    const QString folder = ChooseFolder(QStringLiteral("Select a folder"), CurrentDeck()->WorkFolder);
+    if (!folder.isEmpty()) OpenAllInFolder(folder);
+  });
+  connect(Action(QStringLiteral("actSave")), &QAction::triggered, this, [this] {
+    if (SaveDeck()) CurrentDeck()->SetWorkFolder(QFileInfo(CurrentDeck()->FileName).absolutePath());
+  });
+  connect(Action(QStringLiteral("actSaveAs")), &QAction::triggered, this, [this] {
+    if (SaveDeckAs()) CurrentDeck()->SetWorkFolder(QFileInfo(CurrentDeck()->FileName).absolutePath());
+  });
+  connect(Action(QStringLiteral("actExit")), &QAction::triggered, this, [this] { close(); });
+  connect(Action(QStringLiteral("actTabDel")), &QAction::triggered, this, [this] { CloseCurrentTab(); });
+  for (int step = 0; step < 4; ++step) {
+    static const char* const names[4] = {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"};
+    connect(Action(QString::fromLatin1(names[step])), &QAction::triggered, this, [this, step] { MoveCard(step); });
+  }
+  popMRU_ = new QMenu(this);
+  Action(QStringLiteral("actReopen"))->setMenu(popMRU_);
+  Action(QStringLiteral("actStop"))->setVisible(false);
+}
+
+QAction* TfrmMain::Action(const QString& name) const {
+  return actions_.value(name);
+}
+
+void TfrmMain::CreateLayout() {
+  auto actionButton = [this](const char* name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setDefaultAction(Action(QString::fromLatin1(name)));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+  };
+
+  // Tool panel: files, validate and build, exit.
+  pnLeft_ = new QWidget;
+  auto* left = new QVBoxLayout(pnLeft_);
+  for (const char* name : {"actNew", "actOpen", "actOpenAll", "actReopen", "actSave", "actSaveAs"})
+    left->addWidget(actionButton(name, pnLeft_));
+  left->addSpacing(12);
+  btnValidate_ = actionButton("actValidate", pnLeft_);
+  btnBuild_ = actionButton("actBuild", pnLeft_);
+  btnValBuild_ = actionButton("actValBuild", pnLeft_);
+  left->addWidget(btnValidate_);
+  left->addWidget(btnBuild_);
+  left->addWidget(btnValBuild_);
+  left->addSpacing(12);
+  for (const char* name : {"actCommentAdd", "actCommentRem", "actCommentToggle", "actSearch", "actReplace"})
+    left->addWidget(actionButton(name, pnLeft_));
+  left->addStretch(1);
+  left->addWidget(actionButton("actExit", pnLeft_));
+  // "Cancel" stands outside the tool panel, which the busy state disables.
+  btnStop_ = actionButton("actStop", nullptr);
+  btnStop_->hide();
+
+  // Editor tabs with the search and replace bars below them.
+  pcEdit_ = new QTabWidget;
+  pcEdit_->setMovable(true);
+  pcEdit_->setDocumentMode(true);
+  btnTabAdd_ = new QToolButton;
+  btnTabAdd_->setText(QStringLiteral("+"));
+  btnTabAdd_->setToolTip(QStringLiteral("Add new tab"));
+  connect(btnTabAdd_, &QToolButton::clicked, this, [this] { AddTab(); });
+  pcEdit_->setCornerWidget(btnTabAdd_, Qt::TopRightCorner);
+  connect(pcEdit_, &QTabWidget::currentChanged, this, [this] {
+    if (!closing_) TabChanged();
+  });
+  connect(pcEdit_->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index >= 0 && QApplication::mouseButtons() & Qt::MiddleButton) {
+      pcEdit_->setCurrentIndex(index);
+      CloseCurrentTab();
+    }
+  });
+
+  pnSearch_ = new QWidget;
+  auto* search = new QHBoxLayout(pnSearch_);
+  search->setContentsMargins(2, 2, 2, 2);
+  edtSearch_ = new QLineEdit;
+  labSearch_ = new QLabel;
+  search->addWidget(edtSearch_, 1);
+  for (const char* name : {"actSearch_Next", "actSearch_Prev", "actSearch_Close"})
+    search->addWidget(actionButton(name, pnSearch_));
+  search->addWidget(labSearch_);
+  pnReplace_ = new QWidget;
+  auto* replace = new QHBoxLayout(pnReplace_);
+  replace->setContentsMargins(2, 2, 2, 2);
+  edtReplace_ = new QLineEdit;
+  replace->addWidget(edtReplace_, 1);
+  for (const char* name : {"actReplace_Next", "actReplace_All", "actReplace_AllSel"})
+    replace->addWidget(actionButton(name, pnReplace_));
+  pnSearch_->hide();
+  pnReplace_->hide();
+  connect(edtSearch_, &QLineEdit::textEdited, this, [this] { FindForward(true); });
+  connect(edtReplace_, &QLineEdit::textEdited, this, [this] { FindForward(true); });
+  connect(edtSearch_, &QLineEdit::returnPressed, this, [this] { SearchNext(); });
+
+  auto* editArea = new QWidget;
+  auto* editLayout = new QVBoxLayout(editArea);
+  editLayout->setContentsMargins(0, 0, 0, 0);
+  editLayout->setSpacing(0);
+  editLayout->addWidget(pcEdit_, 1);
+  editLayout->addWidget(pnSearch_);
+  editLayout->addWidget(pnReplace_);
+
+  // The log below the editor: the status line above the messages.
+  auto* pnLog = new QWidget;
+  auto* logLayout = new QVBoxLayout(pnLog);
+  logLayout->setContentsMargins(0, 0, 0, 0);
+  labLog_ = new TStatusLabel;
+  meLog_ = new TLogMemo;
+  logLayout->addWidget(labLog_);
+  logLayout->addWidget(meLog_, 1);
+
+  splCenter_ = new QSplitter(Qt::Vertical);
+  splCenter_->addWidget(editArea);
+  splCenter_->addWidget(pnLog);
+  splCenter_->setStretchFactor(0, 1);
+
+  // The card of the current deck, its navigation, the build options and the range.
+  pnRight_ = new QWidget;
+  auto* right = new QVBoxLayout(pnRight_);
+  dbiCard_ = new QLabel;
+  dbiCard_->setAlignment(Qt::AlignCenter);
+  dbiCard_->setMinimumSize(120, 160);
+  dbiCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  right->addWidget(dbiCard_, 1);
+  dbtNum_ = new QLabel;
+  dbtNum_->setAlignment(Qt::AlignCenter);
+  QFont bold = dbtNum_->font();
+  bold.setBold(true);
+  dbtNum_->setFont(bold);
+  right->addWidget(dbtNum_);
+  auto* nav = new QHBoxLayout;
+  for (const char* name : {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"})
+    nav->addWidget(actionButton(name, pnRight_));
+  right->addLayout(nav);
+  auto* checks = new QGridLayout;
+  chkTestLink_ = new QCheckBox(QStringLiteral("Link first"));
+  chkTestLinkDis_ = new QCheckBox(QStringLiteral("Link dis."));
+  chkPreview_ = new QCheckBox(QStringLiteral("View 1"));
+  chkPreview_->setChecked(true);
+  chkPreview_->setToolTip(QStringLiteral("The image preview above is shown only if checked"));
+  chkAutoBuild_ = new QCheckBox(QStringLiteral("Auto build"));
+  chkHighlightAll_ = new QCheckBox(QStringLiteral("Highlight"));
+  chkPartial_ = new QCheckBox(QStringLiteral("Partial"));
+  checks->addWidget(chkTestLink_, 0, 0);
+  checks->addWidget(chkTestLinkDis_, 0, 1);
+  checks->addWidget(chkPreview_, 1, 0);
+  checks->addWidget(chkAutoBuild_, 1, 1);
+  checks->addWidget(chkHighlightAll_, 2, 0);
+  checks->addWidget(chkPartial_, 2, 1);
+  right->addLayout(checks);
+  connect(chkPreview_, &QCheckBox::toggled, this, [this] { ShowCardPicture(); });
+  btnCardPre_ = new QPushButton(QStringLiteral("Card preview"));
+  btnCardPre_->setCheckable(true);
+  btnLog_ = new QPushButton(QStringLiteral("Log"));
+  btnLog_->setCheckable(true);
+  connect(btnCardPre_, &QPushButton::clicked, this, [this](bool on) {
+    if (TDeck* d = CurrentDeck()) d->ShowCardPreview(on);
+  });
+  connect(btnLog_, &QPushButton::clicked, this, [this](bool on) {
+    if (TDeck* d = CurrentDeck()) d->ShowLog(on);
+  });
+  auto* views = new QHBoxLayout;
+  views->addWidget(btnCardPre_);
+  views->addWidget(btnLog_);
+  right->addLayout(views);
+
+  pnRange_ = new QWidget;
+  auto* range = new QGridLayout(pnRange_);
+  range->setContentsMargins(0, 0, 0, 0);
+  edStart_ = new QLineEdit(QStringLiteral("1"));
+  edEnd_ = new QLineEdit(QStringLiteral("1"));
+  edStart_->setToolTip(QStringLiteral("Double click to copy to End"));
+  edEnd_->setToolTip(QStringLiteral("Double click to copy to Start"));
+  range->addWidget(edStart_, 0, 0);
+  range->addWidget(edEnd_, 0, 1);
+  range->addWidget(actionButton("actRangeAll", pnRange_), 0, 2);
+  pbCard_ = new QProgressBar;
+  pbCard2_ = new QProgressBar;
+  for (QProgressBar* bar : {pbCard_, pbCard2_}) {
+    bar->setTextVisible(false);
+    bar->setMaximumHeight(10);
+  }
+  range->addWidget(pbCard_, 1, 0, 1, 3);
+  range->addWidget(pbCard2_, 2, 0, 1, 3);
+  right->addWidget(pnRange_);
+  right->addWidget(btnStop_);
+  connect(edStart_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && CurrentDeck()) CurrentDeck()->FirstCard = n;
+  });
+  connect(edEnd_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && CurrentDeck()) CurrentDeck()->LastCard = n;
+  });
+
+  splMain_ = new QSplitter(Qt::Horizontal);
+  splMain_->addWidget(pnLeft_);
+  splMain_->addWidget(splCenter_);
+  splMain_->addWidget(pnRight_);
+  splMain_->setStretchFactor(1, 1);
+  setCentralWidget(splMain_);
+
+  for (QLabel*& panel : sbPanels_) {
+    panel = new QLabel;
+    statusBar()->addWidget(panel, panel == sbPanels_[1] ? 1 : 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Options and settings
+
+QString TfrmMain::Option(const QString& key) const {
+  return options_.value(key);
+}
+
+int TfrmMain::IntOption(const QString& key) const {
+  int value = 0;
+  return IniParseInt(options_.value(key), value) ? value : 0;
+}
+
+bool TfrmMain::BoolOption(const QString& key) const {
+  return IntOption(key) != 0;
+}
+
+void TfrmMain::SetOption(const QString& key, const QString& value) {
+  options_.insert(key, value);
+}
+
+void TfrmMain::ReadSettings() {
+  for (const TMainOptionRow& row : MainOptionRows()) {
+    const QString key = QString::fromLatin1(row.Key);
+    const QString def = QString::fromUtf8(row.Default);
+    QString value;
+    switch (row.Kind) {
+      case 'i': value = IniIntText(ReadSetting(kMain, key, def.toInt())); break;
+      case 'b': value = IniBoolText(ReadSettingBool(kMain, key, def != QStringLiteral("0"))); break;
+      case 'e': {
+        QString stored;
+        const bool found = IniReadValue(SettingsFileName(), kMain, key, stored);
+        value = found ? stored.replace(QStringLiteral("\\\""), QStringLiteral("\"")) : def;
+        break;
+      }
+      default: value = ReadSettingString(kMain, key, def); break;
+    }
+    options_.insert(key, value);
+  }
+  // Text in the colour of its background would be unreadable.
+  if (Option(QStringLiteral("color_front")) == Option(QStringLiteral("color_back"))) {
+    SetOption(QStringLiteral("color_front"), QStringLiteral("0"));
+    SetOption(QStringLiteral("color_back"), QStringLiteral("16777215"));
+  }
+  SetValidateBuildButtons(IntOption(QStringLiteral("vbbuttons")));
+  chkTestLink_->setChecked(BoolOption(QStringLiteral("testlink")));
+  chkTestLinkDis_->setChecked(BoolOption(QStringLiteral("testlinkdis")));
+  chkAutoBuild_->setChecked(BoolOption(QStringLiteral("autobuild")));
+  chkPartial_->setChecked(BoolOption(QStringLiteral("partial")));
+  chkHighlightAll_->setChecked(BoolOption(QStringLiteral("highlight")));
+}
+
+void TfrmMain::WriteSettings() {
+  SaveFormPlacement(this, kFormMain);
+  SetOption(QStringLiteral("autobuild"), IniBoolText(chkAutoBuild_->isChecked()));
+  SetOption(QStringLiteral("testlink"), IniBoolText(chkTestLink_->isChecked()));
+  SetOption(QStringLiteral("testlinkdis"), IniBoolText(chkTestLinkDis_->isChecked()));
+  const QList<int> center = splCenter_->sizes();
+  if (center.size() == 2 && center[1] > 0) SetOption(QStringLiteral("log_height"), IniIntText(center[1]));
+  if (pnRight_->width() > 0) SetOption(QStringLiteral("panright_width"), IniIntText(pnRight_->width()));
+  if (!decks_.empty()) {
+    SetOption(QStringLiteral("show_preview"), IniBoolText(decks_.front()->PreviewShown));
+    SetOption(QStringLiteral("log_visible"), IniBoolText(decks_.front()->LogShown));
+  }
+  TIniValues values;
+  const bool linkStates = BoolOption(QStringLiteral("save_link_states"));
+  for (const TMainOptionRow& row : MainOptionRows()) {
+    const QString key = QString::fromLatin1(row.Key);
+    const bool isLink = key == QStringLiteral("testlink") || key == QStringLiteral("testlinkdis");
+    if (!row.Written && !(isLink && linkStates)) continue;
+    QString value = Option(key);
+    if (row.Kind == 'e') value.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    values.append({key, value});
+  }
+  ::WriteSettings(kMain, values);
+  SaveMRU();
+  SaveLastWork();
+}
+
+void TfrmMain::SetValidateBuildButtons(int mode) {
+  if (mode != 0 && mode != 1) return;
+  btnValidate_->setVisible(mode == 0);
+  btnBuild_->setVisible(mode == 0);
+  btnValBuild_->setVisible(mode == 1);
+}
+
+bool TfrmMain::IsOneButtonLayout() const {
+  return !btnValBuild_->isHidden();
+}
+
+void TfrmMain::ApplyEditorColors() {
+  TEditorColors colors;
+  colors.TextColor = OptionColor(*this, "color_front");
+  colors.BackColor = OptionColor(*this, "color_back");
+  colors.ActiveLineColor = OptionColor(*this, "color_high");
+  colors.FontSize = IntOption(QStringLiteral("font_size"));
+  colors.TabWidth = IntOption(QStringLiteral("spaces_tab"));
+  colors.TabsToSpaces = !BoolOption(QStringLiteral("editor_tab"));
+  colors.GutterFontColor = OptionColor(*this, "color_gutter_text");
+  colors.GutterColor1 = OptionColor(*this, "color_gutter_start");
+  colors.GutterColor2 = OptionColor(*this, "color_gutter_end");
+  colors.NumberColor = OptionColor(*this, "color_number");
+  colors.StringColor = OptionColor(*this, "color_text");
+  colors.KeywordColor = OptionColor(*this, "color_keyword");
+  colors.CommentColor = OptionColor(*this, "color_comment");
+  for (TScriptEditor* e : editors_) e->ApplyColors(colors);
+  SetHighlighterColors(colors);
+  QPalette p = meLog_->palette();
+  p.setColor(QPalette::Base, QColor::fromRgb(ColorToQRgb(colors.BackColor)));
+  p.setColor(QPalette::Text, QColor::fromRgb(ColorToQRgb(colors.TextColor)));
+  meLog_->setPalette(p);
+}
+
+void TfrmMain::SetHighlighterColors(const TEditorColors& colors) {
+  attributes_.SetEditorColors(colors.NumberColor, colors.StringColor, colors.KeywordColor, colors.CommentColor);
+  for (TScriptEditor* e : editors_)
+    if (auto* h = e->document()->findChild<TScriptHighlighter*>()) h->rehighlight();
+}
+
+// ---------------------------------------------------------------------------
+// The deck host
+
+int TfrmMain::IndexOfDeck(const TDeck* deck) const {
+  for (size_t i = 0; i < decks_.size(); ++i)
+    if (decks_[i].get() == deck) return int(i);
+  return -1;
+}
+
+void TfrmMain::DeckStateChanged(const TDeck& deck) {
+  if (&deck == CurrentDeck()) UpdateDeckActions(deck);
+  UpdateTabCaption(deck);
+}
+
+void TfrmMain::DeckFileNameChanged(const TDeck& deck) {
+  UpdateTabCaption(deck);
+  if (&deck == CurrentDeck()) {
+    sbPanels_[0]->setText(deck.FileName.isEmpty() ? QString() : QStringLiteral("Open folder"));
+    sbPanels_[1]->setText(deck.FileName);
+  }
+}
+
+void TfrmMain::UpdateTabCaption(const TDeck& deck) {
+  TScriptEditor* editor = EditorOfDeck(&deck);
+  const int page = editor ? pcEdit_->indexOf(editor) : -1;
+  if (page < 0) return;
+  QString caption = deck.FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck.FileName).fileName();
+  if (deck.Modified) caption += QLatin1Char('*');
+  pcEdit_->setTabText(page, caption);
+  pcEdit_->setTabToolTip(page, deck.FileName);
+}
+
+void TfrmMain::ShowMemoryInfo(const QString& text) {
+  sbPanels_[2]->setText(text);
+}
+
+void TfrmMain::SetViewButtonDown(TDeckView view, bool down) {
+  // Only the current deck's windows drive the buttons.
+  if (view == TDeckView::CardPreview) btnCardPre_->setChecked(down);
+  if (view == TDeckView::Log) btnLog_->setChecked(down);
+}
+
+void TfrmMain::ShowFirstCard(int card) {
+  edStart_->setText(QString::number(card));
+}
+
+void TfrmMain::ShowLastCard(int card) {
+  edEnd_->setText(QString::number(card));
+}
+
+int TfrmMain::PreviewPanelWidth() const {
+  return dbiCard_->width();
+}
+
+int TfrmMain::MainWindowHeight() const {
+  return height();
+}
+
+void TfrmMain::SetPreviewPanelHeight(int height) {
+  dbiCard_->setMinimumHeight(std::clamp(height, 60, 2000));
+}
+
+void TfrmMain::ValidationStarting(TDeck& deck) {}
+
+void TfrmMain::JumpToLine(int line, bool moveCaret) {
+  TScriptEditor* editor = EditorOfDeck(CurrentDeck());
+  if (editor && moveCaret) editor->GoToLine(line);
+}
+
+bool TfrmMain::PartialBuild() const {
+  return chkPartial_->isChecked();
+}
+
+bool TfrmMain::HighlightAll() const {
+  return chkHighlightAll_->isChecked();
+}
+
+bool TfrmMain::LinkFirst() const {
+  return chkTestLink_->isChecked();
+}
+
+bool TfrmMain::LinkDisplayNames() const {
+  return chkTestLinkDis_->isChecked();
+}
+
+QString TfrmMain::StatusText() const {
+  return labLog_->Caption();
+}
+
+QString TfrmMain::StatusPanel(int n) const {
+  return n >= 0 && n < 3 ? sbPanels_[n]->text() : QString();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ShowCardPicture();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A running build holds the deck: stop it and close once it has returned.
+  if (busy_) {
+    closePending_ = true;
+    StopBuild();
+    event->ignore();
+    return;
+  }
+  bool allowed = true;
+  for (size_t i = 0; i < decks_.size(); ++i) {
+    TScriptEditor* editor = editors_[i];
+    pcEdit_->setCurrentWidget(editor);
+    SetCurrentDeck(int(i));
+    DeckFileNameChanged(*decks_[i]);
+    UpdateDeckActions(*decks_[i]);
+    // Every deck is still asked about after a Cancel; the window stays.
+    if (!AskSaveChanges(true, true)) allowed = false;
+  }
+  if (!allowed) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  for (const auto& deck : decks_) {
+    if (TfrmReport* r = PreviewWindow(deck.get())) r->hide();
+    if (TfrmLog* l = LogWindow(deck.get())) l->hide();
+  }
+  event->accept();
+  Q_EMIT Closed();
+}

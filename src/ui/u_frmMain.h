@@ -1,0 +1,287 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <memory>
+#include <vector>
+
+#include "deck/u_DeckViews.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/validate/u_Validation.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_TLog.h"
+#include "linkdata/u_LinkPassValidation.h"
+#include "ui/u_GuiUiHost.h"
+#include "ui/u_ScriptHighlighter.h"
+#include "ui/u_TSynGeneralSyn.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TDeck;
+class TLogMemo;
+class TScriptEditor;
+class TStatusLabel;
+class TfrmLog;
+class TfrmReport;
+
+// The options of section "main" the main window keeps: one row per key,
+// its kind, default and whether the window writes it back at exit. Values
+// are held as the settings file's texts.
+struct TMainOptionRow {
+  const char* Key;
+  char Kind;  // 'i' integer, 'b' boolean, 's' text, 'e' text with escaped quotes
+  const char* Default;
+  bool Written;
+};
+const std::vector<TMainOptionRow>& MainOptionRows();
+
+// The main window: one deck per editor tab, the script files behind them,
+// Validate and Build with a busy state that can be cancelled, the current
+// card of the current deck with its navigation, the log, and the settings
+// kept between runs (placement, options, recent files, scripts open at exit).
+//
+// It owns, in this order, the program's data module, the decks, the log and
+// the one engine. Everything modal goes through its TGuiUiHost, so tests can
+// answer the questions it asks.
+class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, public ILinkHost {
+  Q_OBJECT
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // ---- Decks and tabs ----
+  TDeck* CurrentDeck() const;
+  TScriptEditor* CurrentEditor() const;
+  int DeckCount() const { return int(decks_.size()); }
+  TDeck* DeckAt(int index) const;
+  TScriptEditor* EditorOfDeck(const TDeck* deck) const;
+  QTabWidget* Tabs() const { return pcEdit_; }
+  // The deck index a tab page carries.
+  int TabTag(int page) const;
+  void SetCurrentDeck(int index);
+  // Tab change handling: current deck, status bar, actions, deck windows.
+  void TabChanged();
+  // A new tab with a new deck, made current.
+  void AddTab();
+  // Closes the current tab after asking about unsaved changes; the last tab cannot close.
+  bool CloseCurrentTab();
+  // Closes every tab but the first deck's, which is emptied as by New; false when the user cancelled.
+  bool CloseAllTabs();
+
+  // ---- Script files ----
+  // Loads a script or zipped deck into the current tab.
+  void LoadDeck(const QString& path);
+  // Saves the current deck; asks for a name when it has none. False when nothing was saved.
+  bool SaveDeck(const QString& defaultName = QString());
+  bool SaveDeckAs();
+  // Opens an existing file into the current tab, or logs that it is missing.
+  void OpenDeck(const QString& path);
+  void OpenAllInFolder(const QString& folder);
+  // "Do you want to save changes?" for the current deck: Yes saves, No
+  // discards, Cancel answers false.
+  bool AskSaveChanges(bool answerOnNo, bool alwaysAsk);
+  void NewDeck();
+  // Runs the Open action with the file already chosen (the dialog's answer).
+  void OpenDeckChosen(const QString& path);
+  // A new tab holding a copy of the current script, saved under the next free numbered name.
+  void NewVersion();
+  // Saves the deck under a new name and deletes the old file.
+  void RenameDeck();
+  // The neighbouring tab, wrapping around.
+  void SelectNextTab();
+  void SelectPrevTab();
+
+  // ---- Recent files and last work ----
+  QStringList RecentFiles() const;  // paths, newest first
+  void PushMRU(const QString& path);
+  int FindMRUItem(const QString& path) const;
+  void OpenMRUItem(int index);
+  void LoadMRU();
+  void SaveMRU();
+  void SaveLastWork();
+  void RestoreLastWork();
+
+  // ---- Validate, build, busy ----
+  void Validate();
+  void Build();
+  void ValidateAndBuild();
+  // Clears the building flag: the build stops before its next card.
+  void StopBuild();
+  // Tools, range fields and navigation disabled while busy; "Cancel" shown when cancellable.
+  void SetBusy(bool busy, bool withCancel);
+  bool IsBusy() const { return busy_; }
+  int GetRangeStart() const;
+  int GetRangeEnd() const;
+  void SetRangeStart(const QString& text);
+  void SetRangeEnd(const QString& text);
+  void RangeAll();
+
+  // ---- Card preview panel ----
+  void UpdateNavigation(bool refreshPreviewWindow);
+  void MoveCard(int step);  // 0 first, 1 prior, 2 next, 3 last
+  int CurrentCard() const;
+  QLabel* CardImage() const { return dbiCard_; }
+  QLabel* CardNumber() const { return dbtNum_; }
+
+  // ---- Editor commands ----
+  void CommentAdd();
+  void CommentRemove();
+  void CommentToggle();
+  void ShowSearch();
+  void SearchNext();
+  void SearchPrev();
+  void CloseSearch();
+  void ShowReplace();
+  void ReplaceNext();
+  void ReplaceAll();
+  void ReplaceAllInSelection();
+  QLineEdit* SearchField() const { return edtSearch_; }
+  QLineEdit* ReplaceField() const { return edtReplace_; }
+  QString SearchStatus() const;
+
+  // ---- Options ----
+  QString Option(const QString& key) const;
+  int IntOption(const QString& key) const;
+  bool BoolOption(const QString& key) const;
+  void SetOption(const QString& key, const QString& value);
+  void SetValidateBuildButtons(int mode);
+  bool IsOneButtonLayout() const;
+  // The editor colours and font of the options, on every editor and the log.
+  void ApplyEditorColors();
+
+  // ---- Parts for tests and the screenshot ----
+  TGuiUiHost& Host() { return uiHost_; }
+  TLog& Log() { return log_; }
+  TEngine& Engine() { return engine_; }
+  TLogMemo* LogMemo() const { return meLog_; }
+  QString StatusText() const;
+  QString StatusPanel(int n) const;
+  QAction* Action(const QString& name) const;
+  TfrmReport* PreviewWindow(const TDeck* deck) const;
+  TfrmLog* LogWindow(const TDeck* deck) const;
+  // Every message since start-up, written when the "writelog" option is set.
+  QString LogFileName() const;
+
+  // IDeckHost
+  void DeckStateChanged(const TDeck& deck) override;
+  void DeckFileNameChanged(const TDeck& deck) override;
+  void ShowMemoryInfo(const QString& text) override;
+  void SetViewButtonDown(TDeckView view, bool down) override;
+  void ShowFirstCard(int card) override;
+  void ShowLastCard(int card) override;
+  int PreviewPanelWidth() const override;
+  int MainWindowHeight() const override;
+  void SetPreviewPanelHeight(int height) override;
+  void ValidationStarting(TDeck& deck) override;
+  bool BuildingSingleCard() const override { return false; }
+  QString IconFontName() const override { return QString(); }
+  void SetHighlighterColors(const TEditorColors& colors) override;
+  bool PartialBuild() const override;
+  bool HighlightAll() const override;
+
+  // IValidationUi
+  void ClearBookmarks() override { bookmarks_.clear(); }
+  bool HasBookmark(int n) const override { return bookmarks_.contains(n); }
+  void SetBookmark(int n, int line, int column) override { bookmarks_.insert(n, QPoint(column, line)); }
+  void JumpToLine(int line, bool moveCaret) override;
+
+  // ILinkHost
+  bool LinkFirst() const override;
+  bool LinkDisplayNames() const override;
+
+ Q_SIGNALS:
+  // The window accepted to close (every deck was asked about).
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateLayout();
+  void ReadSettings();
+  void WriteSettings();
+  void EmptyDeck(TDeck& deck);
+  TDeck& MakeDeck();
+  void UpdateDeckActions(const TDeck& deck);
+  void UpdateTabCaption(const TDeck& deck);
+  void RefreshRecentMenu();
+  void EditorTextChanged(TScriptEditor* editor);
+  bool FindForward(bool showStatus);
+  bool FindBackward(bool showStatus);
+  bool FindInEditor(bool forward, bool showStatus);
+  void ApplyCommentEdit(const struct TCommentEdit& edit);
+  int IndexOfDeck(const TDeck* deck) const;
+  void ShowCurrentDeckWindows();
+  void ShowCardPicture();
+  void FinishPendingClose();
+  QString ChooseFolder(const QString& title, const QString& start);
+
+  // Owned in this order: data module, decks, log, engine (freed in reverse).
+  std::unique_ptr<TDMBase> dmBase_;
+  TGuiUiHost uiHost_;
+  std::vector<std::unique_ptr<TDeck>> decks_;
+  std::vector<TScriptEditor*> editors_;  // parallel to decks_
+  TLog log_;
+  TEngine engine_;
+  TValidationLinkPass linkPass_{this};
+  TSynGeneralSyn syntax_;
+  TSynAttributes attributes_;
+  QHash<QString, QString> options_;
+  QStringList seeds_;  // every seed drawn from the clock, for the log windows
+  QStringList mru_;  // captions: paths with "&" doubled, newest first
+  QHash<int, QPoint> bookmarks_;
+  int current_ = 0;
+  int nextDeckNumber_ = 1;
+  int buildsThisRun_ = 0;
+  bool busy_ = false;
+  bool loading_ = false;
+  bool closePending_ = false;
+  bool closing_ = false;
+
+  QTabWidget* pcEdit_ = nullptr;
+  QToolButton* btnTabAdd_ = nullptr;
+  QWidget* pnLeft_ = nullptr;
+  QWidget* pnRight_ = nullptr;
+  QWidget* pnRange_ = nullptr;
+  QSplitter* splMain_ = nullptr;
+  QSplitter* splCenter_ = nullptr;
+  QLabel* dbiCard_ = nullptr;
+  QLabel* dbtNum_ = nullptr;
+  QCheckBox* chkTestLink_ = nullptr;
+  QCheckBox* chkTestLinkDis_ = nullptr;
+  QCheckBox* chkPreview_ = nullptr;
+  QCheckBox* chkAutoBuild_ = nullptr;
+  QCheckBox* chkPartial_ = nullptr;
+  QCheckBox* chkHighlightAll_ = nullptr;
+  QPushButton* btnCardPre_ = nullptr;
+  QPushButton* btnLog_ = nullptr;
+  QToolButton* btnValidate_ = nullptr;
+  QToolButton* btnBuild_ = nullptr;
+  QToolButton* btnValBuild_ = nullptr;
+  QToolButton* btnStop_ = nullptr;
+  QLineEdit* edStart_ = nullptr;
+  QLineEdit* edEnd_ = nullptr;
+  QProgressBar* pbCard_ = nullptr;
+  QProgressBar* pbCard2_ = nullptr;
+  TLogMemo* meLog_ = nullptr;
+  TStatusLabel* labLog_ = nullptr;
+  QWidget* pnSearch_ = nullptr;
+  QWidget* pnReplace_ = nullptr;
+  QLineEdit* edtSearch_ = nullptr;
+  QLineEdit* edtReplace_ = nullptr;
+  QLabel* labSearch_ = nullptr;
+  QLabel* sbPanels_[3] = {};
+  QMenu* popMRU_ = nullptr;
+  QHash<QString, QAction*> actions_;
+};

@@ -1,0 +1,174 @@
+// The main window's Validate and Build actions, the busy state, the build
+// range and the card panel with its navigation.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_IniFile.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmLog.h"
+#include "ui/u_frmMain.h"
+#include "ui/u_frmReport.h"
+
+void TfrmMain::Validate() {
+  TDeck* d = CurrentDeck();
+  TScriptEditor* editor = CurrentEditor();
+  if (!d || !editor || busy_) return;
+  engine_.ValidateDeck(*d, editor->Text());
+  UpdateDeckActions(*d);
+  if (DMBase().BuildAfterValidate) {
+    DMBase().SetBuildAfterValidate(false);
+    Build();
+  }
+}
+
+void TfrmMain::Build() {
+  TDeck* d = CurrentDeck();
+  if (!d || busy_ || !d->Validated) return;
+  // Saving first: with "autosavetabs" every tab, stopping the saves (and the
+  // build) at the first that is not saved.
+  if (DMBase().AutoSave) {
+    if (decks_.size() > 1 && DMBase().AutoSaveTabs) {
+      const int active = pcEdit_->currentIndex();
+      bool allSaved = true;
+      for (int page = 0; page < pcEdit_->count(); ++page) {
+        pcEdit_->setCurrentIndex(page);
+        TabChanged();
+        if (allSaved && !SaveDeck()) allSaved = false;
+      }
+      pcEdit_->setCurrentIndex(active);
+      TabChanged();
+      if (!allSaved) return;
+    } else if (!SaveDeck()) {
+      return;
+    }
+    d = CurrentDeck();
+    if (!d->Validated) return;
+  }
+  TDMData* store = d->Store();
+  const int card = CurrentCard();
+  const int count = std::max(1, d->Run.CardsCount);
+  d->FirstCard = std::clamp(GetRangeStart(), 1, count);
+  d->LastCard = std::clamp(GetRangeEnd(), 1, count);
+
+  // A store that is re-created per build stays closed until its first build.
+  if (store && !store->IsOpen()) store->OpenStore();
+  SetBusy(true, true);
+  engine_.BuildDeck(*d);
+  SetBusy(false, false);
+  ++buildsThisRun_;
+  SetOption(QStringLiteral("run_global"), QString::number(IntOption(QStringLiteral("run_global")) + 1));
+
+  if (store && !store->LocateCard(card)) store->First();
+  if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
+  UpdateNavigation(true);
+  UpdateDeckActions(*d);
+  if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
+}
+
+void TfrmMain::ValidateAndBuild() {
+  if (Action(QStringLiteral("actValidate"))->isEnabled()) Validate();
+  uiHost_.ProcessMessages();
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) Build();
+}
+
+void TfrmMain::StopBuild() {
+  DMBase().SetBuilding(false);
+}
+
+void TfrmMain::FinishPendingClose() {
+  if (!closePending_) return;
+  closePending_ = false;
+  // After the build's own events have run out.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TfrmMain::SetBusy(bool busy, bool withCancel) {
+  uiHost_.SetBusy(busy, withCancel);
+}
+
+int TfrmMain::GetRangeStart() const {
+  bool ok = false;
+  const int n = edStart_->text().trimmed().toInt(&ok);
+  return ok ? n : 1;
+}
+
+int TfrmMain::GetRangeEnd() const {
+  bool ok = false;
+  const int n = edEnd_->text().trimmed().toInt(&ok);
+  const TDeck* d = CurrentDeck();
+  return ok ? n : (d ? d->Run.CardsCount : 1);
+}
+
+void TfrmMain::SetRangeStart(const QString& text) {
+  edStart_->setText(text);
+}
+
+void TfrmMain::SetRangeEnd(const QString& text) {
+  edEnd_->setText(text);
+}
+
+void TfrmMain::RangeAll() {
+  TDeck* d = CurrentDeck();
+  if (!d || d->Run.CardsCount <= 0) return;
+  d->SetFirstCard(1);
+  d->SetLastCard(d->Run.CardsCount);
+}
+
+// ---------------------------------------------------------------------------
+// Card panel and navigation
+
+int TfrmMain::CurrentCard() const {
+  const TDeck* d = CurrentDeck();
+  return d && d->Store() ? d->Store()->CardNumberOrOne() : 1;
+}
+
+void TfrmMain::ShowCardPicture() {
+  const TDeck* d = CurrentDeck();
+  TDMData* store = d ? d->Store() : nullptr;
+  const bool any = store && !store->IsEmpty();
+  dbtNum_->setText(any ? QString::number(store->CurrentCardNumber()) : QString());
+  const QImage picture = any && chkPreview_->isChecked() ? store->CardImage() : QImage();
+  if (picture.isNull()) {
+    dbiCard_->setPixmap(QPixmap());
+    return;
+  }
+  dbiCard_->setPixmap(QPixmap::fromImage(
+      picture.scaled(dbiCard_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfrmMain::UpdateNavigation(bool refreshPreviewWindow) {
+  TDeck* d = CurrentDeck();
+  TDMData* store = d ? d->Store() : nullptr;
+  const bool empty = !store || store->IsEmpty();
+  const bool first = empty || store->IsFirstRecord();
+  const bool last = empty || store->IsLastRecord();
+  Action(QStringLiteral("actMoveFirst"))->setEnabled(!first && !busy_);
+  Action(QStringLiteral("actMovePrior"))->setEnabled(!first && !busy_);
+  Action(QStringLiteral("actMoveNext"))->setEnabled(!last && !busy_);
+  Action(QStringLiteral("actMoveLast"))->setEnabled(!last && !busy_);
+  ShowCardPicture();
+  if (TfrmReport* report = PreviewWindow(d)) {
+    report->ShowCurrentCard();
+    if (refreshPreviewWindow) report->UpdateNavButtons();
+  }
+  if (TfrmLog* log = LogWindow(d)) log->RefreshValues();
+}
+
+void TfrmMain::MoveCard(int step) {
+  TDeck* d = CurrentDeck();
+  TDMData* store = d ? d->Store() : nullptr;
+  if (!store || busy_) return;
+  switch (step) {
+    case 0: store->First(); break;
+    case 1: store->Prior(); break;
+    case 2: store->Next(); break;
+    default: store->Last(); break;
+  }
+  UpdateNavigation(true);
+}

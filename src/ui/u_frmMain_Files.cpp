@@ -1,0 +1,578 @@
+// The main window's deck tabs and script files: making and closing tabs,
+// loading and saving scripts and zipped decks, the recent files and the
+// scripts that were open at the last exit.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_StrCase.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_ZipFiles.h"
+#include "ui/u_frmLog.h"
+#include "ui/u_frmMain.h"
+#include "ui/u_frmReport.h"
+
+namespace {
+
+const QString kNoScript = QStringLiteral("S_C_R_I_P_T_N_U_L_L");
+const QString kScriptFilter = QStringLiteral("Scripts (*.voz *.txt);;Zipped decks (*.zip);;All files (*)");
+constexpr int kMruLimit = 20;
+
+// The deck's log window behind the deck's interface.
+class TLogView : public TDeckWindowAdapter<IDeckLogView, TfrmLog> {
+ public:
+  using TDeckWindowAdapter::TDeckWindowAdapter;
+  void ShowTraces(const TDeckTraceTexts& traces) override {
+    if (!window_) return;
+    window_->SetCounterText(traces.Counters);
+    window_->SetIfText(traces.Conditions);
+    window_->SetLabelRangeText(traces.LabelRanges);
+    window_->SetColorsText(traces.Colors);
+    window_->SetHtmlKeyText(traces.HtmlKeys);
+    window_->SetFilesText(traces.UsedFiles);
+    window_->RefreshValues();
+  }
+};
+
+bool IsZipName(const QString& path) {
+  return LowerCase(QFileInfo(path).suffix()) == QStringLiteral("zip");
+}
+
+QString DoubleAmpersands(const QString& path) {
+  QString caption = path;
+  return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString UndoubleAmpersands(const QString& caption) {
+  QString path = caption;
+  return path.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+// The editor keeps "\n"; the file gets the line breaks it was read with.
+QString WithLineBreaks(const QString& text, const TTextFormat& format) {
+  QString out = text;
+  if (format.lineBreak() != QStringLiteral("\n")) out.replace(QLatin1Char('\n'), format.lineBreak());
+  return out;
+}
+
+QString WithoutCarriageReturns(const QString& text) {
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Decks and tabs
+
+TDeck* TfrmMain::CurrentDeck() const {
+  return DeckAt(current_);
+}
+
+TScriptEditor* TfrmMain::CurrentEditor() const {
+  return current_ >= 0 && current_ < int(editors_.size()) ? editors_[size_t(current_)] : nullptr;
+}
+
+TDeck* TfrmMain::DeckAt(int index) const {
+  return index >= 0 && index < int(decks_.size()) ? decks_[size_t(index)].get() : nullptr;
+}
+
+TScriptEditor* TfrmMain::EditorOfDeck(const TDeck* deck) const {
+  const int i = IndexOfDeck(deck);
+  return i < 0 ? nullptr : editors_[size_t(i)];
+}
+
+int TfrmMain::TabTag(int page) const {
+  QWidget* w = pcEdit_->widget(page);
+  return w ? w->property("tag").toInt() : -1;
+}
+
+TfrmReport* TfrmMain::PreviewWindow(const TDeck* deck) const {
+  auto* view = deck ? dynamic_cast<TReportView*>(deck->Preview()) : nullptr;
+  return view ? view->Get() : nullptr;
+}
+
+TfrmLog* TfrmMain::LogWindow(const TDeck* deck) const {
+  auto* view = deck ? dynamic_cast<TLogView*>(deck->LogView()) : nullptr;
+  return view ? view->Get() : nullptr;
+}
+
+TDeck& TfrmMain::MakeDeck() {
+  TDMDataSettings store;
+  store.storageKind = ReadSetting(QStringLiteral("main"), QStringLiteral("dbtype"), TDMData::kMemoryStore);
+  store.storeFolder = ReadSettingString(QStringLiteral("main"), QStringLiteral("dbpath"), AppDataFolder());
+  auto owned = TDeck::CreateNew(std::make_unique<TDMData>(nextDeckNumber_++, DMBase().InstanceId, store));
+  TDeck* deck = owned.get();
+  deck->SetHost(this);
+
+  auto* editor = new TScriptEditor;
+  new TScriptHighlighter(editor->document(), &syntax_, &attributes_);
+  deck->SetEditor(editor);
+  connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
+    if (removed + added > 0) EditorTextChanged(editor);
+  });
+
+  auto* report = new TfrmReport(
+      *deck, [this] { UpdateNavigation(false); }, [deck] { deck->ShowCardPreview(false); }, this);
+  TfrmLogHooks hooks;
+  hooks.CurrentCard = [deck] { return deck->Store() ? deck->Store()->CardNumberOrOne() : 1; };
+  hooks.CloseRequested = [deck] { deck->ShowLog(false); };
+  hooks.SeedLines = [this] { return seeds_; };
+  hooks.ScriptFileName = [deck] { return deck->FileName; };
+  hooks.UsedFiles = [deck] {
+    QStringList files;
+    for (int i = 0; i < deck->UsedFiles.Count(); ++i) files.append(deck->UsedFiles[i]);
+    return files;
+  };
+  auto* logWindow = new TfrmLog(hooks, this);
+  deck->AttachViews(std::make_unique<TReportView>(report), nullptr, std::make_unique<TLogView>(logWindow));
+
+  decks_.push_back(std::move(owned));
+  editors_.push_back(editor);
+  editor->setProperty("tag", int(decks_.size()) - 1);
+  pcEdit_->addTab(editor, QStringLiteral("New deck"));
+  if (!options_.isEmpty()) ApplyEditorColors();
+  return *deck;
+}
+
+void TfrmMain::AddTab() {
+  if (busy_) return;
+  TDeck& deck = MakeDeck();
+  pcEdit_->setCurrentWidget(EditorOfDeck(&deck));
+  TabChanged();
+}
+
+void TfrmMain::SetCurrentDeck(int index) {
+  current_ = index;
+  TDeck* d = CurrentDeck();
+  if (!d) return;
+  edStart_->setText(QString::number(d->FirstCard));
+  edEnd_->setText(QString::number(d->LastCard));
+  ShowCardPicture();
+  UpdateNavigation(false);
+}
+
+void TfrmMain::TabChanged() {
+  if (pcEdit_->currentIndex() < 0) return;
+  SetCurrentDeck(TabTag(pcEdit_->currentIndex()));
+  TDeck* d = CurrentDeck();
+  if (!d) return;
+  DeckFileNameChanged(*d);
+  sbPanels_[2]->setText(d->MemoryInfo);
+  UpdateDeckActions(*d);
+  d->FitPreviewPanel();
+  ShowCurrentDeckWindows();
+}
+
+void TfrmMain::ShowCurrentDeckWindows() {
+  for (const auto& deck : decks_) {
+    const bool current = deck.get() == CurrentDeck();
+    if (TfrmReport* r = PreviewWindow(deck.get())) r->setVisible(current && deck->PreviewShown);
+    if (TfrmLog* l = LogWindow(deck.get())) l->setVisible(current && deck->LogShown);
+  }
+  if (TDeck* d = CurrentDeck()) {
+    btnCardPre_->setChecked(d->PreviewShown);
+    btnLog_->setChecked(d->LogShown);
+  }
+}
+
+void TfrmMain::UpdateDeckActions(const TDeck& deck) {
+  Action(QStringLiteral("actSave"))->setEnabled(deck.Modified);
+  Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
+}
+
+void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
+  if (loading_) return;
+  const int i = int(std::find(editors_.begin(), editors_.end(), editor) - editors_.begin());
+  TDeck* d = DeckAt(i);
+  // Every edit ends the deck's validity, not only the first one.
+  if (d && (!d->Modified || d->Validated || d->Built)) d->SetModified(true);
+}
+
+bool TfrmMain::CloseCurrentTab() {
+  if (busy_) return false;
+  if (decks_.size() <= 1) {
+    uiHost_.ShowMessage(QStringLiteral("You can't close the last tab"));
+    return false;
+  }
+  if (!AskSaveChanges(true, true)) return false;
+  const int page = pcEdit_->currentIndex();
+  const int tag = TabTag(page);
+  for (int p = 0; p < pcEdit_->count(); ++p) {
+    const int t = TabTag(p);
+    if (t > tag) pcEdit_->widget(p)->setProperty("tag", t - 1);
+  }
+  TScriptEditor* editor = editors_[size_t(tag)];
+  closing_ = true;
+  pcEdit_->removeTab(page);
+  closing_ = false;
+  // The deck goes first: it still points at its editor.
+  decks_.erase(decks_.begin() + tag);
+  editors_.erase(editors_.begin() + tag);
+  editor->deleteLater();
+  TabChanged();
+  return true;
+}
+
+bool TfrmMain::CloseAllTabs() {
+  while (decks_.size() > 1) {
+    TScriptEditor* last = nullptr;
+    for (int p = 0; p < pcEdit_->count(); ++p)
+      if (TabTag(p) == int(decks_.size()) - 1) last = static_cast<TScriptEditor*>(pcEdit_->widget(p));
+    pcEdit_->setCurrentWidget(last);
+    uiHost_.ProcessMessages();
+    if (!CloseCurrentTab()) return false;
+  }
+  NewDeck();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Script files
+
+void TfrmMain::EmptyDeck(TDeck& deck) {
+  if (TDMData* store = deck.Store()) {
+    if (store->StorageKind() == TDMData::kDiskStore) {
+      store->CloseStore();
+      store->DeleteTableFile();
+    } else {
+      store->EmptyStore();
+    }
+  }
+  if (!deck.ZipFolder.isEmpty()) {
+    DeleteFolder(deck.ZipFolder);
+    deck.SetZipFolder(QString());
+  }
+}
+
+void TfrmMain::LoadDeck(const QString& path) {
+  TDeck* d = CurrentDeck();
+  TScriptEditor* editor = CurrentEditor();
+  if (!d || !editor) return;
+  EmptyDeck(*d);
+  d->SetFileName(path);
+  d->SetWorkFolder(QFileInfo(path).absolutePath());
+  log_.AddSeparator();
+  log_.Add(QStringLiteral("Loading <") + path + QStringLiteral(">..."));
+
+  QString script = path;
+  if (IsZipName(path)) {
+    const QString base = QFileInfo(path).completeBaseName();
+    QString folder = TempFileName(base);
+    for (int n = 1; QFileInfo::exists(folder); ++n) folder = TempFileName(base + QString::number(n));
+    folder += QLatin1Char('/');
+    QString error;
+    if (!ExtractZipFlat(path, folder, nullptr, &error)) log_.Add(QStringLiteral("ERROR: ") + error);
+    d->SetZipFolder(folder);
+    script = folder + base + QStringLiteral(".voz");
+    if (!QFileInfo::exists(script)) script = folder + base + QStringLiteral(".txt");
+  }
+  QString text;
+  TTextFormat format;
+  loading_ = true;
+  if (QFileInfo(script).isFile() && ReadTextFile(script, text, &format)) {
+    editor->SetText(WithoutCarriageReturns(text));
+    editor->SetFileFormat(format);
+  } else {
+    log_.Add(QStringLiteral("I can't load the deck file <") + path + QStringLiteral(">"));
+  }
+  loading_ = false;
+  d->SetModified(false);
+  d->SetValidBuilt(false, false);
+  d->ClearImageCache();
+  ClearBookmarks();
+  UpdateNavigation(true);
+}
+
+bool TfrmMain::SaveDeck(const QString& defaultName) {
+  TDeck* d = CurrentDeck();
+  TScriptEditor* editor = CurrentEditor();
+  if (!d || !editor) return false;
+  if (d->FileName.isEmpty()) {
+    QString name = uiHost_.ChooseSaveFile(kScriptFilter, defaultName.isEmpty() ? d->WorkFolder : defaultName);
+    if (name.isEmpty()) return false;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".voz");
+    d->SetFileName(name);
+  }
+  const QString path = d->FileName;
+  QString error;
+  bool saved = false;
+  if (!IsZipName(path)) {
+    saved = WriteTextFileAtomic(path, WithLineBreaks(editor->Text(), editor->FileFormat()), editor->FileFormat(),
+                                &error);
+  } else {
+    const QString base = QFileInfo(path).completeBaseName();
+    if (d->ZipFolder.isEmpty()) {
+      QString folder = TempFileName(base);
+      for (int n = 1; QFileInfo::exists(folder); ++n) folder = TempFileName(base + QString::number(n));
+      d->SetZipFolder(folder + QLatin1Char('/'));
+    }
+    QDir().mkpath(d->ZipFolder);
+    const QString script = d->ZipFolder + base + QStringLiteral(".voz");
+    saved = WriteTextFileAtomic(script, WithLineBreaks(editor->Text(), editor->FileFormat()), editor->FileFormat(),
+                                &error);
+    if (saved) {
+      // Everything the archive was unpacked into goes back, so that files a
+      // validation has not (yet) listed as used are not lost; then the used
+      // files from elsewhere.
+      QStringList files{QFileInfo(script).absoluteFilePath()};
+      for (const QFileInfo& info : QDir(d->ZipFolder).entryInfoList(QDir::Files, QDir::Name))
+        files.append(info.absoluteFilePath());
+      for (int i = 0; i < d->UsedFiles.Count(); ++i) {
+        const QString used = d->UsedFiles[i];
+        files.append(QFileInfo(QFileInfo(used).isRelative() ? QDir(d->ZipFolder).filePath(used) : used)
+                         .absoluteFilePath());
+      }
+      files.removeDuplicates();
+      QStringList skipped;
+      saved = ZipFilesFlat(path, files, &skipped, &error);
+      for (const QString& file : skipped) log_.Add(QStringLiteral("Not stored in the zip file: <") + file + '>');
+    }
+  }
+  if (!saved) {
+    uiHost_.ShowMessage(QStringLiteral("I can't save <") + path + QStringLiteral(">: ") + error,
+                        TUiMessageKind::Error);
+    return false;
+  }
+  PushMRU(path);
+  d->SetModified(false);
+  return true;
+}
+
+bool TfrmMain::SaveDeckAs() {
+  TDeck* d = CurrentDeck();
+  if (!d) return false;
+  const QString old = d->FileName;
+  d->FileName.clear();
+  if (SaveDeck(old)) return true;
+  d->SetFileName(old);
+  return false;
+}
+
+void TfrmMain::OpenDeck(const QString& path) {
+  TDeck* d = CurrentDeck();
+  if (!d) return;
+  if (QFileInfo(path).isFile()) {
+    LoadDeck(path);
+    PushMRU(path);
+    if (CurrentEditor()) CurrentEditor()->setFocus();
+  } else {
+    log_.Add(QStringLiteral("I can't find the deck file <") + path + QStringLiteral(">"));
+    d->SetValidBuilt(false, false);
+  }
+}
+
+void TfrmMain::OpenDeckChosen(const QString& path) {
+  if (BoolOption(QStringLiteral("new_tab_new_open")) && CurrentEditor() && !CurrentEditor()->Text().isEmpty())
+    AddTab();
+  OpenDeck(path);
+}
+
+void TfrmMain::OpenAllInFolder(const QString& folder) {
+  QStringList scripts;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+    const QString ext = LowerCase(info.suffix());
+    if (ext == QStringLiteral("txt") || ext == QStringLiteral("voz")) scripts.append(info.absoluteFilePath());
+  }
+  scripts.sort();
+  for (int i = 0; i < scripts.size(); ++i) {
+    if (i > 0) AddTab();
+    LoadDeck(scripts[i]);
+  }
+  PushMRU(folder);
+}
+
+bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
+  TDeck* d = CurrentDeck();
+  if (!d || !d->Modified) return true;
+  if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
+  switch (uiHost_.Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
+    case TUiAnswer::Yes: return SaveDeck();
+    case TUiAnswer::No: return answerOnNo;
+    default: return false;
+  }
+}
+
+void TfrmMain::NewDeck() {
+  if (busy_ || !AskSaveChanges(true, false)) return;
+  if (BoolOption(QStringLiteral("new_tab_new_open"))) AddTab();
+  TDeck* d = CurrentDeck();
+  TScriptEditor* editor = CurrentEditor();
+  EmptyDeck(*d);
+  d->SetFileName(QString());
+  d->SetWorkFolder(QString());
+  d->SetOutputFolder(QString());
+  ClearBookmarks();
+  loading_ = true;
+  QString text;
+  TTextFormat format;
+  const QString templ = AppDataFolder() + QStringLiteral("newScriptTemplate.txt");
+  if (!(QFileInfo(templ).isFile() && ReadTextFile(templ, text, &format))) text.clear();
+  editor->SetText(WithoutCarriageReturns(text));
+  editor->SetFileFormat(TTextFormat{});
+  loading_ = false;
+  d->SetModified(false);
+  d->SetValidBuilt(false, false);
+  d->ClearImageCache();
+  editor->setFocus();
+  UpdateNavigation(true);
+}
+
+void TfrmMain::NewVersion() {
+  if (busy_) return;
+  TScriptEditor* old = CurrentEditor();
+  const QString text = old ? old->Text() : QString();
+  const TTextFormat format = old ? old->FileFormat() : TTextFormat{};
+  const QString oldPath = CurrentDeck() ? CurrentDeck()->FileName : QString();
+  AddTab();
+  uiHost_.ProcessMessages();
+  CurrentEditor()->SetText(text);
+  CurrentEditor()->SetFileFormat(format);
+  if (oldPath.isEmpty()) return;
+  const QFileInfo info(oldPath);
+  const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  const QRegularExpressionMatch digits = QRegularExpression(QStringLiteral("(\\d+)$")).match(base);
+  qint64 number = 1;
+  if (digits.hasMatch()) {
+    number = digits.captured(1).toLongLong();
+    base.chop(digits.capturedLength(1));
+  }
+  while (QFileInfo::exists(base + QString::number(number) + ext)) ++number;
+  const QString name = base + QString::number(number) + ext;
+  CurrentDeck()->SetFileName(name);
+  CurrentDeck()->SetWorkFolder(QFileInfo(name).absolutePath());
+  SaveDeck();
+}
+
+void TfrmMain::RenameDeck() {
+  TDeck* d = CurrentDeck();
+  if (busy_ || !d) return;
+  const QString old = d->FileName;
+  if (!SaveDeckAs()) return;
+  d->SetWorkFolder(QFileInfo(d->FileName).absolutePath());
+  if (!old.isEmpty() && QFileInfo(old).absoluteFilePath() != QFileInfo(d->FileName).absoluteFilePath())
+    QFile::remove(old);
+}
+
+void TfrmMain::SelectNextTab() {
+  if (busy_ || pcEdit_->count() < 2) return;
+  pcEdit_->setCurrentIndex((pcEdit_->currentIndex() + 1) % pcEdit_->count());
+}
+
+void TfrmMain::SelectPrevTab() {
+  if (busy_ || pcEdit_->count() < 2) return;
+  pcEdit_->setCurrentIndex((pcEdit_->currentIndex() + pcEdit_->count() - 1) % pcEdit_->count());
+}
+
+QString TfrmMain::ChooseFolder(const QString& title, const QString& start) {
+  QFileDialog dialog(this, title, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (uiHost_.RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+// ---------------------------------------------------------------------------
+// Recent files ("MRU") and the scripts open at the last exit ("LW")
+
+QStringList TfrmMain::RecentFiles() const {
+  QStringList paths;
+  for (const QString& caption : mru_) paths.append(UndoubleAmpersands(caption));
+  return paths;
+}
+
+int TfrmMain::FindMRUItem(const QString& path) const {
+  return int(mru_.lastIndexOf(DoubleAmpersands(path)));
+}
+
+void TfrmMain::PushMRU(const QString& path) {
+  const int found = FindMRUItem(path);
+  if (found >= 0) mru_.removeAt(found);
+  mru_.prepend(DoubleAmpersands(path));
+  RefreshRecentMenu();
+}
+
+void TfrmMain::RefreshRecentMenu() {
+  popMRU_->clear();
+  for (int i = 0; i < mru_.size(); ++i) {
+    QAction* item = popMRU_->addAction(mru_[i]);
+    connect(item, &QAction::triggered, this, [this, i] { OpenMRUItem(i); });
+  }
+  Action(QStringLiteral("actReopen"))->setEnabled(!mru_.isEmpty() && !busy_);
+}
+
+void TfrmMain::LoadMRU() {
+  mru_.clear();
+  for (int i = 1; i <= kMruLimit; ++i) {
+    const QString value = ReadSettingString(QStringLiteral("MRU"), QString::number(i), QString());
+    if (!value.isEmpty()) mru_.append(value);
+  }
+  RefreshRecentMenu();
+}
+
+void TfrmMain::SaveMRU() {
+  EraseSettingsSection(QStringLiteral("MRU"));
+  TIniValues values;
+  for (int i = 0; i < mru_.size() && i < kMruLimit; ++i) values.append({QString::number(i + 1), mru_[i]});
+  if (!values.isEmpty()) ::WriteSettings(QStringLiteral("MRU"), values);
+}
+
+void TfrmMain::OpenMRUItem(int index) {
+  if (busy_ || index < 0 || index >= mru_.size()) return;
+  const QString path = UndoubleAmpersands(mru_[index]);
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    if (CloseAllTabs()) OpenAllInFolder(path);
+    return;
+  }
+  if (!info.exists()) {
+    uiHost_.ShowMessage(QStringLiteral("File <") + path + QStringLiteral("> not found"));
+    mru_.removeAt(index);
+    RefreshRecentMenu();
+    return;
+  }
+  if (!AskSaveChanges(true, true)) return;
+  PushMRU(path);
+  LoadDeck(path);
+  if (CurrentEditor()) CurrentEditor()->setFocus();
+}
+
+void TfrmMain::SaveLastWork() {
+  EraseSettingsSection(QStringLiteral("LW"));
+  TIniValues values;
+  for (int page = 0; page < pcEdit_->count(); ++page) {
+    TDeck* d = DeckAt(TabTag(page));
+    if (!d) continue;
+    values.append({QString::number(values.size() + 1), QFileInfo(d->FileName).isFile() ? d->FileName : QString()});
+  }
+  if (!values.isEmpty()) ::WriteSettings(QStringLiteral("LW"), values);
+}
+
+void TfrmMain::RestoreLastWork() {
+  for (int key = 1;; ++key) {
+    const QString path = ReadSettingString(QStringLiteral("LW"), QString::number(key), kNoScript);
+    if (path == kNoScript) break;
+    if (key > 1) AddTab();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+      LoadDeck(path);
+      PushMRU(path);
+    }
+  }
+  pcEdit_->setCurrentIndex(0);
+  TabChanged();
+}
