@@ -106,12 +106,38 @@ TEST_F(TextDirective, WrappedTextBreaksAtBlanks) {
   // A line break wraps even under CENTER.
   Clear();
   ASSERT_TRUE(Text(QStringLiteral("1,\"one\ntwo\",0.5,0.5,5,5")));
-  EXPECT_EQ(deck->TextBounds.Height(), 2 * lineHeight);
+  // Centred in the box, halves cut toward zero on both sides.
+  EXPECT_GE(deck->TextBounds.Height(), 2 * lineHeight);
+  EXPECT_LE(deck->TextBounds.Height(), 2 * lineHeight + 1);
 }
+
+// A stand-in for the gradient painters: a left-to-right ramp between the
+// first two colours over the request's box, on the marker's pixels only.
+void RampPainter(QImage& bitmap, const TGradientRequest& r) {
+  ASSERT_TRUE(r.OnlyMarker);
+  ASSERT_GE(r.Colors.size(), 2);
+  const QRgb marker = ColorToQRgb(r.MarkerColor) & 0xFFFFFF;
+  const QRgb a = ColorToQRgb(r.Colors[0]), b = ColorToQRgb(r.Colors[1]);
+  const TRect box = r.Rect.Intersected(TRect(0, 0, bitmap.width(), bitmap.height()));
+  for (int y = box.Top; y < box.Bottom; ++y) {
+    for (int x = box.Left; x < box.Right; ++x) {
+      if ((bitmap.pixel(x, y) & 0xFFFFFF) != marker) continue;
+      const double t = r.Rect.Width() > 1 ? double(x - r.Rect.Left) / (r.Rect.Width() - 1) : 0;
+      auto mix = [t](int p, int q) { return int(p + (q - p) * t + 0.5); };
+      bitmap.setPixel(x, y, qRgb(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b))));
+    }
+  }
+}
+
+struct PainterScope {
+  PainterScope() { SetGradientPainter(RampPainter); }
+  ~PainterScope() { SetGradientPainter(nullptr); }
+};
 
 TEST_F(TextDirective, TwoColourTextRepaintsOnlyGlyphPixels) {
   // The same text in plain black and in a red-to-blue gradient covers the
   // same pixels; the background keeps its colour exactly.
+  PainterScope painter;
   const QString line = QStringLiteral("1,\"Gradient\",0.5,1,5,2");
   Font(QStringLiteral("Arial,20,,#000000,#00FF00"));
   ASSERT_TRUE(Text(line));
@@ -131,12 +157,29 @@ TEST_F(TextDirective, TwoColourTextRepaintsOnlyGlyphPixels) {
       if (!wasGlyph) continue;
       ++glyphs;
       EXPECT_FALSE(IsColor(p, 0xFFFFFFFEu)) << "marker left at " << x << "," << y;
-      red |= qRed(p) > 200 && qBlue(p) < 60;
-      blue |= qBlue(p) > 200 && qRed(p) < 60;
+      red |= qRed(p) > qBlue(p) + 60;
+      blue |= qBlue(p) > qRed(p) + 60;
     }
   }
   EXPECT_GT(glyphs, 50);
   EXPECT_TRUE(red && blue);
+}
+
+TEST_F(TextDirective, ComposedGradientTextLeavesNoMarker) {
+  // Style A (the gradient spans the letters only) and a turn take the work
+  // bitmap road; the marker is replaced there before the text reaches the card.
+  PainterScope painter;
+  for (const char* params : {"1,\"Gradient\",0.5,1,5,2", "1,\"Gradient\",0.5,1,5,2,CENTER,CENTER,20"}) {
+    SCOPED_TRACE(params);
+    Clear();
+    Font(QStringLiteral("Arial,20,A,#FF0000#0000FF,#00FF00"));
+    ASSERT_TRUE(Text(QString::fromLatin1(params)));
+    const QRect box = Box(0.5, 1, 5, 2);
+    EXPECT_EQ(Count(Image(), [](QRgb p) { return qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240; }, box), 0);
+    EXPECT_GT(Count(Image(), [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; }, box), 5);
+    EXPECT_GT(Count(Image(), [](QRgb p) { return qBlue(p) > 180 && qGreen(p) < 80 && qRed(p) < 80; }, box), 5);
+    EXPECT_GT(Count(Image(), [](QRgb p) { return IsColor(p, 0xFF00FF00u); }, box), box.width() * box.height() / 2);
+  }
 }
 
 TEST_F(TextDirective, OutsideTheRangeNothingHappens) {
