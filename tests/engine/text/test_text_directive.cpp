@@ -308,6 +308,15 @@ TEST_F(TextDirective, ShrinkAndFitKeepALongTextInItsBox) {
   EXPECT_EQ(Target().Font.Size(), 24);
 }
 
+TEST_F(TextDirective, FitFromAHugeSizeEnds) {
+  // A runaway size still settles on one that fits the small box.
+  Font(QStringLiteral("Arial,1000000,TF,#000000"));
+  ASSERT_TRUE(Text(QStringLiteral("1,\"Fit me in\",1,1,2,1")));
+  EXPECT_GT(deck->Counters.FitFontSize, 5);
+  EXPECT_LT(deck->Counters.FitFontSize, 40);
+  EXPECT_TRUE(Box(1, 1, 2, 1).adjusted(-1, -1, 1, 1).contains(Bounds(Image(), [](QRgb p) { return !IsWhite(p); })));
+}
+
 TEST_F(TextDirective, OutlineCopiesWidenTheInk) {
   Font(QStringLiteral("Arial,20,T,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"I\",1,1,3,2")));
@@ -321,6 +330,28 @@ TEST_F(TextDirective, OutlineCopiesWidenTheInk) {
   const int d = deck->Font.FontOutlineX;
   EXPECT_EQ(spread.width(), single.width() + 2 * d);
   EXPECT_EQ(spread.left(), single.left() - d);
+}
+
+TEST_F(TextDirective, ABrushPictureFillsTheLetters) {
+  // A two-colour picture from BRUSH shows through the letters instead of the
+  // font colour; outlined text keeps the font colour.
+  QImage picture(4, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.setPixel(x, y, (x + y) % 2 ? 0xFFFF0000u : 0xFF00C000u);
+  deck->BrushImage = picture;
+  Font(QStringLiteral("Arial,28,T,#000000"));
+  ASSERT_TRUE(Text(QStringLiteral("1,\"MMM\",0.5,1,5,2")));
+  auto red = [](QRgb p) { return IsColor(p, 0xFFFF0000u); };
+  auto green = [](QRgb p) { return IsColor(p, 0xFF00C000u); };
+  EXPECT_GT(Count(Image(), red), 30);
+  EXPECT_GT(Count(Image(), green), 30);
+  EXPECT_EQ(Count(Image(), IsDark), 0);
+  EXPECT_TRUE(Box(0.5, 1, 5, 2).contains(Bounds(Image(), [](QRgb p) { return !IsWhite(p); })));
+  Clear();
+  ASSERT_TRUE(Text(QStringLiteral("1,\"MMM\",0.5,1,5,2,CENTER,CENTER,0,100,0.03")));
+  EXPECT_EQ(Count(Image(), red), 0);
+  EXPECT_GT(Count(Image(), IsDark), 30);
+  deck->BrushImage = QImage();
 }
 
 TEST_F(TextDirective, TextFontSetsTheFontForLaterLines) {

@@ -433,15 +433,25 @@ TColor ChromaSample(const QImage& target, const TDeck& deck, const TTextCall& t,
 // text drawn at size 1.
 int FitSize(const TTextCall& t, const TDeck& deck, const GdiFont& font, const TRect& area, const TRect& measureBox,
             int start) {
-  for (int s = start; s >= 1; --s) {
+  // Fonts stop growing at the largest em height; a larger size would only
+  // make the search longer.
+  constexpr int kLargestSize = 12288;
+  for (int s = std::min(start, kLargestSize); s >= 1; --s) {
     TTextPen pen;
     pen.font = font;
     pen.font.SetSize(s);
     if (t.OnCurve()) {
       if (CurveText(nullptr, t, deck, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0) return s;
-    } else if (t.text.isEmpty() || RectFitsInRect(MeasureText(t, pen.font, measureBox, true), measureBox)) {
-      return s;
+      continue;
     }
+    if (t.text.isEmpty()) return s;
+    const TRect m = MeasureText(t, pen.font, measureBox, true);
+    if (RectFitsInRect(m, measureBox)) return s;
+    // Text scales with its size: far too large, the sizes down to a little
+    // above the proportional one cannot fit either and are passed over.
+    const double ratio = std::min(m.Width() > 0 ? double(measureBox.Width()) / m.Width() : 1.0,
+                                  m.Height() > 0 ? double(measureBox.Height()) / m.Height() : 1.0);
+    if (ratio < 0.5) s = std::min(s, int(std::ceil(s * ratio * 1.25)) + 2);
   }
   return 0;
 }
@@ -467,7 +477,8 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
   const bool draw = width != 0 && height != 0;
 
   int shift = 0;
-  const int startSize = target.Font.Size();
+  // A zero height is the default 12-point font; a cell height reports a negative size.
+  const int startSize = target.Font.Height == 0 ? 12 : std::abs(target.Font.Size());
   int size = startSize;
   TEdgeAlphaSpec edge;
   TColor key = t.hollow ? fontColor : clWhite;
