@@ -354,6 +354,36 @@ TEST_F(TextDirective, ABrushPictureFillsTheLetters) {
   deck->BrushImage = QImage();
 }
 
+TEST_F(TextDirective, EntitiesAreDecodedBeforeTheTextIsSet) {
+  Font(QStringLiteral("Arial,20,T,#000000"));
+  ASSERT_TRUE(Text(QStringLiteral("1,\"A&amp;B&#67;\",0.5,1,5,2")));
+  const TRect encoded = deck->TextBounds;
+  const QImage first = Image().copy();
+  Clear();
+  ASSERT_TRUE(Text(QStringLiteral("1,\"A&BC\",0.5,1,5,2")));
+  EXPECT_EQ(deck->TextBounds, encoded);
+  EXPECT_EQ(Image(), first);
+  // Hexadecimal references name characters beyond the code page.
+  Clear();
+  ASSERT_TRUE(Text(QStringLiteral("1,\"&#x3A9;&#x3A9;\",0.5,1,5,2")));
+  EXPECT_GT(Count(Image(), IsDark), 20);
+}
+
+TEST_F(TextDirective, MalformedLinesNeitherCrashNorHang) {
+  Font(QStringLiteral("Arial,12,,#000000,#FF0000"));
+  for (const char* params :
+       {"", "1", "1,\"x\"", "1,\"x\",a,b,c,d", "1,\"x\",0,0,99999999999,99999999999",
+        "1,\"x\",-99999999999,-99999999999,99999999999,-99999999999", "1,\"x\",0,0,3,3,,,{1/0}",
+        "1,\"x\",0,0,3,3,CENTER,CENTER,0,,,,,0,0", "1,\"x\",0,0,3000,3000,CENTER,CENTER,45"}) {
+    SCOPED_TRACE(params);
+    Clear();
+    EXPECT_TRUE(Text(QString::fromLatin1(params)));
+    EXPECT_TRUE(TextFont(QString::fromLatin1(params)));
+  }
+  // A turned box too large for the work bitmaps is reported, not drawn.
+  EXPECT_FALSE(log.Messages().filter(QStringLiteral("Text box too large")).isEmpty());
+}
+
 TEST_F(TextDirective, TextFontSetsTheFontForLaterLines) {
   ASSERT_TRUE(TextFont(QStringLiteral("1,\"Hi\",1,1,3,1,CENTER,CENTER,,,Courier New,20,BHT,#0000FF")));
   EXPECT_EQ(Target().Font.Name, QStringLiteral("Courier New"));
