@@ -5,44 +5,14 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_ValueClasses.h"
-#include "output/u_PageLayout.h"
-
-namespace {
-
-// The sheet as the page layout lays it out with the deck's page settings.
-TPageLayout DeckPageLayout(const TDeck& deck) {
-  TPageSetup s;
-  s.CardWidth = deck.Geometry.CardWidth;
-  s.CardHeight = deck.Geometry.CardHeight;
-  s.PageWidth = deck.Page.PageWidth;
-  s.PageHeight = deck.Page.PageHeight;
-  s.PagePortrait = deck.Page.PagePortrait;
-  s.MarginLeft = deck.Page.MarginLeft;
-  s.MarginRight = deck.Page.MarginRight;
-  s.MarginTop = deck.Page.MarginTop;
-  s.MarginBottom = deck.Page.MarginBottom;
-  s.GapH = deck.Page.GapH;
-  s.GapV = deck.Page.GapV;
-  s.PageCenterH = deck.Page.PageCenterH;
-  s.PageCenterV = deck.Page.PageCenterV;
-  s.PageCenterWithinEdges = deck.Page.PageCenterIgnoreEdges;
-  s.PageEdgeLeft = deck.Page.PageEdgeLeft;
-  s.PageEdgeRight = deck.Page.PageEdgeRight;
-  s.PageEdgeTop = deck.Page.PageEdgeTop;
-  s.PageEdgeBottom = deck.Page.PageEdgeBottom;
-  TPageLayout layout;
-  layout.SetupLayout(s);
-  return layout;
-}
-
-}  // namespace
+#include "engine/build/u_BuildSteps.h"
 
 int ValidationPageRows(const TDeck& deck) {
-  return DeckPageLayout(deck).Rows();
+  return DeckPageRows(deck);
 }
 
 int ValidationPageColumns(const TDeck& deck) {
-  return DeckPageLayout(deck).Columns();
+  return DeckPageColumns(deck);
 }
 
 bool ValidationLoadStore(TDeck& deck, const QString& file, QString& error) {

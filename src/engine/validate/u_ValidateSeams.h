@@ -7,9 +7,8 @@ class TDeck;
 // What validation needs from code of other families that is not built yet.
 // Each is one call, so that the family that builds it replaces one body.
 
-// The card rows and columns a printed page holds, as the page layout lays
-// out the deck's page settings; 0 when it refuses them (the checker then
-// leaves DUPLEX and FOLD counts unrounded).
+// The card rows and columns a printed page holds with the deck's page
+// settings (the build's page geometry); at least 1.
 int ValidationPageRows(const TDeck& deck);
 int ValidationPageColumns(const TDeck& deck);
 

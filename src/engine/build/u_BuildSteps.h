@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+#include "engine/build/u_CopyPlan.h"
+#include "foundation/u_TColor.h"
+
+class TDeck;
+class TEngine;
+
+// The state of one build, made when BuildDeck starts and dropped when it
+// ends; the card loop and the copy phase share it.
+struct TBuildRun {
+  QElapsedTimer Clock;
+  // Time spent in each keyword's lines, nanoseconds, in keyword order.
+  QMap<QString, qint64> Timings;
+  TCopyPlan Plan;
+  // Source images of copies, decoded once, by the source card written with 8 digits.
+  QMap<QString, QImage> CopyCache;
+  bool CopiesPending = false;
+  // The deck size before DUPLEX appended cards; 0 without DUPLEX.
+  int DuplexBase = 0;
+  TDuplexSheet DuplexSheet;
+  // The store keeps its rows: cards are located, appended only when missing.
+  bool StoreFilled = false;
+  // This process is a copy started for a part of a deck ("/ID=").
+  bool IsCopy = false;
+  int FirstCard = 1;
+  int LastCard = 0;
+};
+
+// The cards that fit across (down) a printed page with the deck's page size,
+// margins and gaps; at least 1.
+int DeckPageColumns(const TDeck& deck);
+int DeckPageRows(const TDeck& deck);
+
+// The pre-pass over the working lines that plans COPYCARD, DUPLEX and FOLD
+// copies.
+void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
+// Every card position of the build, card 0 (the canvas) included.
+void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run);
+// The script lines for one card drawn into the deck's current target;
+// `counterCard` is the card number expressions see.
+void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard);
+// Writes the planned copies into their rows.
+void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
+
+// The deck's BORDER on the finished card (not the canvas, not a layer).
+void DrawCardBorder(TDeck& deck, int card);
+// The finished card reduced by the OVERSAMPLE factor into the DEPTH format
+// and posted into its row of the store (the current row).
+void StoreCard(TDeck& deck, int card);
+// The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
+// colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
+QImage ReduceToDepth(const QImage& image, int depthCode);
+// Turns the bitmap by 180 degrees in place, whatever its pixel format.
+void RotateBitmap180(QImage& bitmap);
+// Rows y .. y + rows - 1 and columns x .. x + columns - 1 (the parts inside
+// the bitmap) mixed with the colour, keeping `keep` percent of the old one.
+void TintRect(QImage& bitmap, int x, int y, int keep, TColor color, int rows, int columns);
+// Warns about counters read by expressions but never set.
+void CheckCounters(TEngine& engine, const TDeck& deck);
+// The bytes the disk store may need for the deck: 4 per pixel of every
+// card at the deck's resolution (64 bits: large decks pass 4 GiB).
+qint64 EstimatedDeckBytes(const TDeck& deck);
+// HH:MM:SS:mmm of a duration in milliseconds.
+QString ElapsedText(qint64 ms);

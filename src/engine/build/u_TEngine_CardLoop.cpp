@@ -1,0 +1,385 @@
+// The card loop: every card is drawn by running the script's working lines
+// again for that card. There is no list of drawn elements.
+#include <QElapsedTimer>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_BuildSteps.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "output/u_PageColors.h"
+#include "platform/Compositor.h"
+#include "platform/IUiHost.h"
+#include "platform/u_MaskMatch.h"
+
+namespace {
+
+// NEXT asks whether to go on after this many jumps since its FOR.
+constexpr int kForJumpsBeforeQuestion = 10000;
+
+// Exactly two non-overlapping " 000 " markers: the width and height of a
+// frame placeholder whose frames depend on the card.
+bool HasPlaceholderPair(const QString& text) {
+  static const QString kMarker = QStringLiteral(" 000 ");
+  int count = 0;
+  for (qsizetype at = text.indexOf(kMarker); at >= 0; at = text.indexOf(kMarker, at + kMarker.size())) ++count;
+  return count == 2;
+}
+
+QString ForStackEntry(const QString& letter, int end, int step, int line) {
+  return letter + QLatin1Char('|') + QString::number(end) + QLatin1Char('|') + QString::number(step) +
+         QLatin1Char('|') + QString::number(line);
+}
+
+bool IsKeyword(const QString& keyword, const char* name) { return keyword == QLatin1String(name); }
+
+// The first NEXT after the FOR at `forLine` that does not close a FOR
+// nested inside it; -1 when there is none.
+int FindMatchingNext(const TDeck& deck, int forLine) {
+  int depth = 0;
+  for (int i = forLine + 1; i < deck.Lines.Count(); ++i) {
+    const QString line = deck.Lines[i];
+    const int eq = int(line.indexOf(QLatin1Char('=')));
+    const QString keyword = UpperCase(TrimOutsideMarkers(eq < 0 ? line : line.left(eq)));
+    if (keyword == QLatin1String("FOR")) {
+      ++depth;
+    } else if (keyword == QLatin1String("NEXT")) {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return -1;
+}
+
+// One item of a FOR line, its value for this card, rounded.
+int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
+  QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Counters) : item;
+  text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Run.CardsCount), text, card, false);
+  return Round(EvalBracedExpression(text, deck.Counters));
+}
+
+// FOR = letter, start, end [, step]. The index of the line to run next.
+int RunFor(TDeck& deck, const QString& params, int card, int m) {
+  const QStringList items = SplitDelimited(params);
+  if (items.isEmpty() || items[0].isEmpty()) return m + 1;
+  const QChar letter = UpCase(items[0][0]);
+  if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return m + 1;
+  const bool fourItems = items.size() >= 4;
+  const int start = ForValue(deck, items.value(1), true, card);
+  const int end = ForValue(deck, items.value(2), true, card);
+  const int step = fourItems ? ForValue(deck, items.value(3), true, card) : 1;
+  if ((step > 0 && end >= start) || (step < 0 && start >= end)) {
+    TarCounter& counter = deck.Counters.IntCounters[letter.unicode() - u'A'];
+    counter.Value = start;
+    counter.Defined = true;
+    counter.Read = true;
+    counter.IsDice = false;
+    deck.ForStack.Add(ForStackEntry(items[0], end, step, m));
+    deck.SetLoopCount(0);
+    return m + 1;
+  }
+  // The loop is not entered: on after its NEXT.
+  const int next = FindMatchingNext(deck, m);
+  return next < 0 ? m + 1 : next + 1;
+}
+
+int RunNext(TDeck& deck, int m) {
+  if (deck.ForStack.IsEmpty()) return m + 1;
+  if (deck.Run.LoopCount >= kForJumpsBeforeQuestion &&
+      !UiHost().AskYesNo(
+          QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
+    // The loop is abandoned here: its entry must go too, or a later NEXT
+    // would step this loop's counter and jump back into it.
+    deck.ForStack.Delete(deck.ForStack.Count() - 1);
+    return m + 1;
+  }
+  const int forLine = deck.NextLoop(-1);
+  return forLine < 0 ? m + 1 : forLine + 1;
+}
+
+// The ";" groups of a line picked for this card: item 1 (the range) kept,
+// every further item replaced by its value for the card with ";" read as ",".
+QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
+  const QStringList items = SplitDelimited(params);
+  if (items.isEmpty()) return params;
+  const QString range = deck.ApplyRangeOffset(items[0]);
+  if (!IsCardInRange(range, card, std::numeric_limits<int>::max())) return params;
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  QString out = items[0];
+  for (int i = 1; i < items.size(); ++i) {
+    const QString picked = PickSequenceItem(range, items[i], card, byDeck);
+    out += QLatin1Char(',') + StripQuotedAndReplaceChar(picked, QLatin1Char(';'), QStringLiteral(","));
+  }
+  return out;
+}
+
+// The frame variants of a line for this card: the line once per further
+// frame of a reference that matched several, conditional ones only when
+// their condition names the frame.
+QStringList FrameVariants(TDeck& deck, const QString& line) {
+  QStringList variants;
+  const QChar nameMark = DMBase().FrameNameMark;
+  for (const TFrameVariant& v : deck.Frames.Variants()) {
+    if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+    if (!v.Condition.isEmpty()) {
+      const QString condition = deck.ApplyLabels(v.Condition, deck.Counters);
+      const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
+      if (!(wild ? MatchesMask(v.Name, condition) : condition == v.Name)) continue;
+      ++deck.Counters.FrameNumber;
+    }
+    QString variant = line;
+    variant.replace(v.Marker, v.Coords);
+    variant.replace(nameMark, v.Name);
+    variants.append(variant);
+  }
+  return variants;
+}
+
+class TLineRunner {
+ public:
+  TLineRunner(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard)
+      : engine_(engine), deck_(deck), run_(run), table_(engine.DispatchTable()), card_(card),
+        counterCard_(counterCard) {}
+
+  // Runs the line (and its variants); the index of the line to run next.
+  int RunLine(int m) {
+    const QString line = deck_.Lines[m];
+    if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) return m + 1;
+    deck_.Counters.FrameNumber = 1;
+    const QStringList variants = FrameVariants(deck_, line);
+    int next = m + 1;
+    for (int k = -1; k < int(variants.size()); ++k) {
+      QString text = k < 0 ? line : variants[k];
+      const TarCounters saved = deck_.Counters;
+      const QChar nameMark = DMBase().FrameNameMark;
+      if (k < 0 && text.contains(nameMark)) text = deck_.Frames.SubstituteFrameName(text, nameMark);
+      deck_.Counters.CardNumber = counterCard_;
+      const int variantNumber = k + (HasPlaceholderPair(text) ? 1 : 2);
+      deck_.Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
+      bool result = true;
+      next = RunText(text, m, k, result);
+      if (!result) deck_.Counters = saved;
+    }
+    return next;
+  }
+
+ private:
+  int RunText(const QString& text, int m, int variant, bool& result) {
+    const int eq = int(text.indexOf(QLatin1Char('=')));
+    const QString keyword = TrimOutsideMarkers(eq < 0 ? text : text.left(eq));
+    QString params = eq < 0 ? QString() : TrimOutsideMarkers(text.mid(eq + 1));
+    const bool mayExpand = !keyword.contains(QLatin1Char('[')) && !keyword.contains(QLatin1Char(']')) &&
+                           !keyword.contains(QLatin1Char('<')) && !keyword.contains(QLatin1Char('>'));
+    auto expand = [&] {
+      if (mayExpand && !DMBase().IsCommentLine(params) && CallsLabelFunction(params, true)) {
+        engine_.SetEngineText(deck_.LineReference(m));
+        params = engine_.ExpandFunctions(deck_, params);
+      }
+    };
+    if (RunFlowKeyword(keyword, params, expand)) return m + 1;
+    if (!deck_.IfActive() || !deck_.SelectActive()) return m + 1;
+    expand();
+    QElapsedTimer lineClock;
+    lineClock.start();
+    if (HasUnquotedSemicolon(params)) params = PickSemicolonGroups(deck_, params, card_, m);
+    int next = m + 1;
+    const int position = table_.Position(keyword);
+    if (IsKeyword(keyword, "FOR")) {
+      next = RunFor(deck_, params, card_, m);
+    } else if (IsKeyword(keyword, "NEXT")) {
+      next = RunNext(deck_, m);
+    } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
+      run_.CopiesPending = true;
+    } else if (const TExecHandler* handler = table_.Handler(position)) {
+      engine_.SetEngineText(deck_.LineReference(m));
+      TExecCall call;
+      call.Target = &deck_.TargetBitmap();
+      call.Deck = &deck_;
+      call.Params = params;
+      call.Card = card_;
+      call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
+      call.Variant = variant;
+      call.LineIndex = m;
+      call.BoundsAsDrawn = true;
+      result = (*handler)(engine_, call);
+    }
+    if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
+    return next;
+  }
+
+  // The IF and SELECT keywords drive the deck's condition stacks; true when
+  // the keyword was one of them.
+  template <typename Expand>
+  bool RunFlowKeyword(const QString& keyword, QString& params, Expand expand) {
+    enum Flow { If, Else, ElseIf, EndIf, Select, Case, CaseElse, EndSelect, None };
+    static const char* const kNames[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
+    int flow = None;
+    for (int i = 0; i < None; ++i)
+      if (IsKeyword(keyword, kNames[i])) flow = i;
+    if (flow == None) return false;
+    expand();
+    switch (flow) {
+      case If: deck_.PushIf(params, deck_.Counters); break;
+      case Else: deck_.DoElse(); break;
+      case ElseIf: deck_.DoElseIf(params, deck_.Counters); break;
+      case EndIf: deck_.PopIf(); break;
+      case Select: deck_.PushSelect(params); break;
+      case Case: deck_.DoCase(params, deck_.Counters); break;
+      case CaseElse: deck_.DoCaseElse(); break;
+      case EndSelect: deck_.PopSelect(); break;
+    }
+    return true;
+  }
+
+  TEngine& engine_;
+  TDeck& deck_;
+  TBuildRun& run_;
+  const TDispatchTable& table_;
+  int card_;
+  int counterCard_;
+};
+
+// The colour the card (or canvas) starts from: the PAGE colour, one per
+// page when it is a "|" sequence.
+TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
+  const QString& colors = deck.Page.PaperColor;
+  const int perPage = std::max(1, DeckPageColumns(deck) * DeckPageRows(deck));
+  int n = card;
+  if (deck.Page.HasDuplex && run.DuplexBase > 0 && n > run.DuplexBase) n -= run.DuplexBase;
+  const int page = n <= 0 ? 1 : (n - 1) / perPage + 1;
+  const int pageCount = std::max(1, (std::max(deck.Run.CardsCount, 1) - 1) / perPage + 1);
+  return ColorOfPage(colors, page, pageCount);
+}
+
+void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
+  TDrawBitmap& target = deck.TargetBitmap();
+  const TColor color = PageColorOfCard(deck, run, card);
+  target.Canvas.SetPen(TGdiPen::Cosmetic(color, 1));
+  target.Canvas.SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
+  const double f = deck.Geometry.Oversample;
+  target.Canvas.FillRect(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+}
+
+TDrawOptions PlainDrawOptions(const TDeck& deck) {
+  TDrawOptions options;
+  InitAlphaSpec(options.Alpha);
+  InitTransformQuad(options.Quad);
+  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+  options.MaskFile = deck.Draw.ImageMask;
+  return options;
+}
+
+// A card of a store loaded with STORELOAD starts from its stored image.
+void DrawStoredBackground(TDeck& deck, int card) {
+  TDMData* store = deck.Store();
+  if (!deck.Run.StoreLoaded || !store || !store->LocateCard(card)) return;
+  const QImage stored = store->CardImage();
+  if (stored.isNull()) return;
+  TDrawBitmap& target = deck.TargetBitmap();
+  DrawGraphic(target.Image, stored.convertToFormat(QImage::Format_RGB32), TRect::FromSize(stored.width(), stored.height()),
+              TRect::FromSize(target.Width(), target.Height()), PlainDrawOptions(deck));
+}
+
+// CANVAS: the card takes its tile of the canvas bitmap.
+void CopyCanvasTile(TDeck& deck, int card) {
+  if (deck.Run.CanvasRange.isEmpty() ||
+      !IsCardInRange(deck.Run.CanvasRange, card, std::numeric_limits<int>::max()))
+    return;
+  TRect tile = deck.CanvasTileRect(card);
+  if (deck.Run.CanvasCenterH || deck.Run.CanvasCenterV) {
+    const QPoint offset = deck.CanvasTileOffsets();
+    if (deck.Run.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
+    if (deck.Run.CanvasCenterV) tile = tile.Offset(0, -offset.y());
+  }
+  const double f = deck.Geometry.Oversample;
+  const TRect area(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+  TDrawBitmap& target = deck.TargetBitmap();
+  const QImage canvas = deck.Bitmaps[kTargetCanvas].Image;
+  if (canvas.isNull() || tile.IsEmpty()) return;
+  DrawGraphic(target.Image, canvas, tile, area, PlainDrawOptions(deck));
+}
+
+// The store row of a card: located when the store keeps its rows (and
+// appended only when missing), appended otherwise.
+void PrepareRow(TDeck& deck, const TBuildRun& run, int card) {
+  TDMData* store = deck.Store();
+  if (!store) return;
+  if (run.StoreFilled && store->LocateCard(card)) return;
+  store->AppendCard(card);
+}
+
+bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
+  if (card < run.FirstCard || card > run.LastCard) return false;
+  if (!deck.IsCardRendered(card - 1)) return false;
+  return deck.InRenderRange(card);
+}
+
+// Draws one card position: n > 0 a card, n = 0 the canvas; `position` is
+// the loop index the canvas takes as its card number.
+void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int position) {
+  if (n > 0) {
+    PrepareRow(deck, run, n);
+    if (!CardIsDrawn(deck, run, n)) return;
+  }
+  deck.SetTarget(n > 0 ? kTargetCard : kTargetCanvas);
+  FillPageColor(deck, run, n);
+  if (n > 0) DrawStoredBackground(deck, n);
+  deck.ResetCard();
+  if (n > 0) CopyCanvasTile(deck, n);
+  RunCardLines(engine, deck, run, n, n > 0 ? n : position);
+  if (n == 0) return;
+  DrawCardBorder(deck, n);
+  if (!deck.BrushImage.isNull()) {
+    deck.BrushImage = QImage();
+    deck.SetBrushRelative(false);
+    deck.SetBrushTransparent(false);
+    deck.SetBrushProportional(false);
+  }
+  // The card's row was made current before its lines ran; a handler may
+  // have moved the store (a STORELOAD background, COPY from another card).
+  if (TDMData* store = deck.Store()) store->LocateCard(n);
+  StoreCard(deck, n);
+  deck.RunBatch(QLatin1Char('C'), n);
+  DMBase().SetCardCount(DMBase().CardCount + 1);
+}
+
+}  // namespace
+
+void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard) {
+  TLineRunner runner(engine, deck, run, card, counterCard);
+  int m = 0;
+  while (m >= 0 && m < deck.Lines.Count()) m = runner.RunLine(m);
+}
+
+void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
+  const int count = deck.Run.CardsCount;
+  const QString& canvasWork = deck.Run.CanvasWorkRange;
+  for (int i = 0; i <= count; ++i) {
+    UiHost().ProcessMessages();
+    deck.Tracks.Clear();
+    if (DMBase().Building) {
+      for (int pass = 0; pass < 2; ++pass) {
+        int n = -1;
+        if (pass == 0) {
+          if (i > 0) n = i;
+          else if (canvasWork.isEmpty()) n = 0;
+        } else if (!canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max())) {
+          n = 0;
+        }
+        if (n < 0) continue;
+        DrawCardPosition(engine, deck, run, n, i);
+        if (!run.IsCopy) UiHost().ProcessMessages();
+      }
+    }
+    deck.DeleteTempFiles(false);
+  }
+}

@@ -1,0 +1,179 @@
+// The card loop on small scripts: which cards are drawn, in which order, with
+// which parameters and counters.
+#include <QRegularExpression>
+#include <QThread>
+
+#include "BuildFixture.h"
+
+namespace plyvane::test {
+namespace {
+
+constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kWhite = 0xFFFFFF;
+
+QList<int> Cards(const QList<BuildTest::TCall>& calls) {
+  QList<int> cards;
+  for (const auto& c : calls) cards.append(c.card);
+  return cards;
+}
+
+TEST_F(BuildTest, BuildRangeIsBroughtIntoTheDeck) {
+  const struct {
+    int first, last;
+    QList<int> drawn;
+  } cases[] = {
+      {-5, 99, {1, 2, 3}},
+      {0, 0, {1}},
+      {2, 2, {2}},
+      {3, 7, {3}},
+  };
+  for (const auto& c : cases) {
+    engine.ValidateDeck(*deck, SmallDeck(3, {"RECTANGLE=,0,0,1,1,#FF0000"}).join('\n'));
+    ASSERT_TRUE(deck->Validated);
+    deck->SetFirstCard(c.first);
+    deck->SetLastCard(c.last);
+    rectangles.clear();
+    engine.BuildDeck(*deck);
+    EXPECT_EQ(Cards(rectangles), c.drawn) << c.first << ".." << c.last;
+    // Every card has its row; only the drawn ones have a picture.
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_TRUE(HasRow(n));
+      EXPECT_EQ(!Card(n).isNull(), c.drawn.contains(n)) << "card " << n;
+    }
+    EXPECT_GE(deck->FirstCard, 1);
+    EXPECT_LE(deck->LastCard, 3);
+  }
+}
+
+TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
+  const QImage one = Card(1);
+  ASSERT_FALSE(one.isNull());
+  EXPECT_EQ(one.size(), QSize(39, 59));
+  EXPECT_EQ(Pixel(1, 5, 5), kWhite);
+  EXPECT_EQ(Pixel(2, 5, 5), kRed);
+  EXPECT_EQ(Pixel(2, 30, 50), kWhite);
+  EXPECT_TRUE(deck->Validated);
+  EXPECT_TRUE(deck->Built);
+}
+
+TEST_F(BuildTest, ForLoopsRunTheirBodyOncePerValue) {
+  const struct {
+    const char* forLine;
+    QList<int> values;
+  } cases[] = {
+      {"FOR=A,1,3", {1, 2, 3}},
+      {"FOR=A,3,1,-1", {3, 2, 1}},
+      {"FOR=A,1,3,2", {1, 3}},
+      {"FOR=A,1,3,-1", {}},
+      {"FOR=A,3,1", {}},
+      {"FOR=A,1,3,0", {}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(SmallDeck(1, {c.forLine, "LINE=1,0,0,1,1,#000000", "NEXT", "TAG=1,after,1"})));
+    QList<int> values;
+    for (const auto& call : calls)
+      if (call.card == 1) values.append(call.counterA);
+    EXPECT_EQ(values, c.values) << c.forLine;
+    // The line after NEXT runs once in every case.
+    EXPECT_EQ(deck->GetCardTag(1, "AFTER"), 1.0) << c.forLine;
+  }
+}
+
+TEST_F(BuildTest, AForLoopAbandonedAtTheQuestionLeavesTheStack) {
+  // The inner loop runs away and the headless answer to the question is No.
+  // Its entry must go: otherwise the outer NEXT (after a small loop that
+  // resets the jump count) would step A and jump back into the inner body.
+  ASSERT_TRUE(Build(SmallDeck(1, {"FOR=B,1,2", "FOR=A,1,20000", "LINE=1,0,0,1,1,#000000", "NEXT", "FOR=C,1,1",
+                                  "NEXT", "NEXT"})));
+  int bodies = 0;
+  for (const auto& c : calls) bodies += c.card == 1;
+  EXPECT_EQ(bodies, 2 * 10001);
+  EXPECT_EQ(deck->Counters.IntCounters[1].Value, 3);
+  EXPECT_TRUE(deck->ForStack.IsEmpty());
+  EXPECT_TRUE(host.Shown().contains(
+      "It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
+}
+
+TEST_F(BuildTest, CanvasWorkDrawsTheCanvasAfterTheCardsOfItsRange) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"CANVASWORK=2", "LINE=1,0,0,1,1,#000000"})));
+  QList<QPair<int, int>> order;
+  for (const auto& c : calls) order.append({c.card, c.counterCard});
+  const QList<QPair<int, int>> expected = {{1, 1}, {2, 2}, {0, 2}, {3, 3}};
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(BuildTest, WithoutCanvasWorkTheCanvasComesFirst) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"LINE=1,0,0,1,1,#000000"})));
+  EXPECT_EQ(Cards(calls), QList<int>({0, 1, 2}));
+}
+
+TEST_F(BuildTest, SemicolonGroupsArePickedPerCard) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=1-2,0;1|0.5;1,0,1,1,#FF0000"})));
+  ASSERT_EQ(rectangles.size(), 2);
+  EXPECT_EQ(rectangles[0].params, "1-2,0,1,0,1,1,#FF0000");
+  EXPECT_EQ(rectangles[1].params, "1-2,0.5,1,0,1,1,#FF0000");
+}
+
+TEST_F(BuildTest, AFrameReferenceToSeveralFramesRunsTheLineOncePerFrame) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"<F1>=0,0,1,1", "<F2>=1,0,1,1", "<F3>=0,1,1,1", "RECTANGLE=1,<F*>,#FF0000"})));
+  ASSERT_EQ(rectangles.size(), 3);
+  QList<int> frames;
+  for (const auto& r : rectangles) frames.append(r.frame);
+  EXPECT_EQ(frames, QList<int>({1, 2, 3}));
+  // Each variant drew its own frame's box.
+  EXPECT_EQ(Pixel(1, 5, 5), kRed);
+  EXPECT_EQ(Pixel(1, 25, 5), kRed);
+  EXPECT_EQ(Pixel(1, 5, 25), kRed);
+  EXPECT_EQ(Pixel(1, 25, 25), kWhite);
+}
+
+TEST_F(BuildTest, ALineOutsideItsRangePutsTheCountersBack) {
+  // The handler changes counter A while it reads its line, then finds that
+  // the line does not apply to the card (every card but 1).
+  table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
+    c.Deck->Counters.IntCounters[0].Value += 100;
+    return c.Card == 1;
+  });
+  ASSERT_TRUE(Build(SmallDeck(2, {"ELLIPSE=1,0,0,1,1,#FF0000", "LINE=1-2,0,0,1,1,#000000"})));
+  QList<QPair<int, int>> seen;
+  for (const auto& c : calls) seen.append({c.card, c.counterA});
+  const QList<QPair<int, int>> expected = {{0, 0}, {1, 100}, {2, 100}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(BuildTest, ACounterReadWithoutBeingSetIsReported) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"TAG=1,t,{B}"})));
+  EXPECT_TRUE(Logged("Warning: counter B used without initialization: ")) << Messages().join('\n').toStdString();
+  EXPECT_FALSE(Logged("Warning: counter A used"));
+}
+
+TEST_F(BuildTest, TheLogTellsTheBuildAndWhereItsTimeWent) {
+  table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall&) {
+    QThread::msleep(3);
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(2, {"ELLIPSE=,0,0,1,1,#FF0000"})));
+  const QStringList m = Messages();
+  EXPECT_TRUE(m.contains("Building deck..."));
+  const QRegularExpression built(QStringLiteral("^Deck built \\(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d\\)$"));
+  EXPECT_FALSE(m.filter(built).isEmpty()) << m.join('\n').toStdString();
+  const QRegularExpression timing(QStringLiteral("^ELLIPSE \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d \\(\\d+%\\)$"));
+  EXPECT_FALSE(m.filter(timing).isEmpty()) << m.join('\n').toStdString();
+  EXPECT_FALSE(Logged("Deck interrupted"));
+}
+
+TEST_F(BuildTest, ACancelledBuildDrawsNoMoreCardsAndSaysSo) {
+  table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
+    if (c.Card == 1) DMBase().SetBuilding(false);  // the Cancel action
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(3, {"ELLIPSE=1,0,0,1,1,#FF0000", "RECTANGLE=,0,0,1,1,#FF0000"})));
+  EXPECT_EQ(Cards(rectangles), QList<int>({1}));
+  EXPECT_TRUE(Logged("Deck interrupted ("));
+  EXPECT_FALSE(Logged("Deck built ("));
+  EXPECT_FALSE(DMBase().BuildCompleted);
+}
+
+}  // namespace
+}  // namespace plyvane::test

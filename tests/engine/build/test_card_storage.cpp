@@ -1,0 +1,135 @@
+// What lands in the card store: resolution, pixel depth, the STORE switch,
+// the border, and the copies of COPYCARD, DUPLEX and FOLD.
+#include <QRegularExpression>
+
+#include "BuildFixture.h"
+
+namespace plyvane::test {
+namespace {
+
+constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kBlue = 0x0000FF;
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kBlack = 0x000000;
+
+TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"OVERSAMPLE=2", "RECTANGLE=1,0,0,1,1.5,#FF0000"})));
+  EXPECT_EQ(deck->Bitmaps[kTargetCard].Image.size(), QSize(78, 118));
+  const QImage stored = Card(1);
+  EXPECT_EQ(stored.size(), QSize(39, 59));
+  EXPECT_EQ(Pixel(1, 5, 5), kRed);
+  EXPECT_EQ(Pixel(1, 35, 50), kWhite);
+}
+
+TEST_F(BuildTest, DepthChangesOnlyTheCardsItNames) {
+  const struct {
+    const char* bits;
+    QImage::Format format;
+  } cases[] = {
+      {"4", QImage::Format_Indexed8},
+      {"8", QImage::Format_Indexed8},
+      {"16", QImage::Format_RGB16},
+      {"24", QImage::Format_RGB32},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(SmallDeck(3, {QStringLiteral("DEPTH=2,%1").arg(c.bits), "RECTANGLE=,0,0,1,1,#FF0000"})));
+    EXPECT_EQ(Card(1).format(), QImage::Format_RGB32) << c.bits;
+    EXPECT_EQ(Card(2).format(), c.format) << c.bits;
+    EXPECT_EQ(Card(3).format(), QImage::Format_RGB32) << c.bits;
+    // Pure red survives every depth.
+    EXPECT_EQ(Pixel(2, 5, 5), kRed) << c.bits;
+  }
+  // 4 bits keep at most the 16 basic colours.
+  ASSERT_TRUE(Build(SmallDeck(1, {"DEPTH=1,4", "RECTANGLE=1,0,0,1,1,#FF8040"})));
+  EXPECT_LE(Card(1).colorCount(), 16);
+  EXPECT_NE(Pixel(1, 5, 5), QRgb(0xFF8040));
+}
+
+TEST_F(BuildTest, StoreOffLeavesTheRowsWithoutImages) {
+  ASSERT_TRUE(Build(SmallDeck(4, {"STORE=2,OFF", "STORE=4,ON", "RECTANGLE=,0,0,1,1,#FF0000"})));
+  EXPECT_FALSE(Card(1).isNull());
+  EXPECT_TRUE(Card(2).isNull());
+  EXPECT_TRUE(Card(3).isNull());
+  EXPECT_FALSE(Card(4).isNull());
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(HasRow(n));
+}
+
+TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"BORDER=RECTANGLE,#0000FF"})));
+  // The outline runs along the card's edge, the inside stays white.
+  EXPECT_EQ(Pixel(1, 0, 0), kBlue);
+  EXPECT_EQ(Pixel(1, 20, 0), kBlue);
+  EXPECT_EQ(Pixel(1, 0, 30), kBlue);
+  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
+  // The canvas never gets one.
+  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kWhite);
+}
+
+TEST_F(BuildTest, CopyCardCopiesAndTurns) {
+  // Card 1 red in its top-left corner, card 2 blue there; 5..8 copy them.
+  const QStringList lines = {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF"};
+  ASSERT_TRUE(Build(SmallDeck(8, lines + QStringList{"COPYCARD=5-8,1-2"})));
+  const QRgb expected[] = {kRed, kBlue, kRed, kBlue};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Pixel(5 + i, 5, 5), expected[i]) << "card " << 5 + i;
+    EXPECT_EQ(Pixel(5 + i, 35, 55), kWhite) << "card " << 5 + i;
+  }
+  ASSERT_TRUE(Build(SmallDeck(8, lines + QStringList{"COPYCARD=5-8,1-2,F"})));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Pixel(5 + i, 5, 5), kWhite) << "card " << 5 + i;
+    EXPECT_EQ(Pixel(5 + i, 35, 55), expected[i]) << "card " << 5 + i;
+  }
+}
+
+TEST_F(BuildTest, CopiesInACircleKeepTheirOwnImages) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
+                                  "COPYCARD=1-2,2-1", "COPYCARD=3,1"})));
+  EXPECT_EQ(Pixel(1, 5, 5), kRed);
+  EXPECT_EQ(Pixel(2, 5, 5), kBlue);
+  // Card 3 copies card 1, which is itself part of the circle.
+  EXPECT_EQ(Pixel(3, 5, 5), kRed);
+  EXPECT_TRUE(Logged("COPYCARD: the copies of card")) << Messages().join('\n').toStdString();
+}
+
+TEST_F(BuildTest, ATurnedCopyOfAReducedDepthCardTurnsEveryPixel) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"DEPTH=1,8", "RECTANGLE=1,0,0,1,1,#FF0000", "COPYCARD=2,1,F"})));
+  const QImage source = Card(1);
+  const QImage copy = Card(2);
+  ASSERT_EQ(source.format(), QImage::Format_Indexed8);
+  ASSERT_EQ(copy.size(), source.size());
+  for (int y = 0; y < source.height(); y += 7)
+    for (int x = 0; x < source.width(); x += 5)
+      ASSERT_EQ(copy.pixel(source.width() - 1 - x, source.height() - 1 - y), source.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
+  // A4 portrait with 6 x 9 cm cards holds 3 x 3 cards: no horizontal fold.
+  engine.ValidateDeck(*deck, QStringList({"CARDS=3", "DPI=20", "FOLD=1-3,1-3,1,H"}).join('\n'));
+  ASSERT_TRUE(deck->Validated) << shown.Lines().join('\n').toStdString();
+  engine.BuildDeck(*deck);
+  // The message names the FOLD line's place among the working lines.
+  const int line = deck->Lines.ToQStringList().indexOf(QRegularExpression("^FOLD=.*")) + 1;
+  EXPECT_TRUE(Logged(QString::number(line) + ": FOLD can only be used with an even number of rows of cards"))
+      << Messages().join('\n').toStdString();
+  EXPECT_TRUE(host.Shown().contains("Horizontal folding works only with an even number of rows of cards."));
+}
+
+TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
+  TDMDataSettings settings;
+  settings.storageKind = TDMData::kDiskStore;
+  settings.storeFolder = scratch.path();
+  deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+  deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
+  // 30 x 30 cm at 2400 dpi, 1,000 cards: about 3 PB, far past 32 bits.
+  engine.ValidateDeck(*deck, QStringList({"CARDS=1000", "CARDSIZE=30,30", "DPI=2400", "LINE=1,0,0,1,1,#000000"}).join('\n'));
+  ASSERT_TRUE(deck->Validated) << shown.Lines().join('\n').toStdString();
+  calls.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_TRUE(Logged("There is not enough free space on this disk"));
+  EXPECT_TRUE(Logged("Building aborted."));
+  EXPECT_FALSE(deck->Built);
+}
+
+}  // namespace
+}  // namespace plyvane::test

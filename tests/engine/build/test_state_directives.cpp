@@ -1,0 +1,123 @@
+// Directives that change the script's state while cards are built.
+#include <QDir>
+#include <QFile>
+
+#include "BuildFixture.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_Random.h"
+
+namespace plyvane::test {
+namespace {
+
+TEST_F(BuildTest, CountersAreSetOnTheCardsOfTheirRange) {
+  {
+    CommaLocaleScope comma;
+    ASSERT_TRUE(Build(SmallDeck(2, {"COUNTER=1-10,A,5,1,7", "COUNTER=1,AA,0.5", "LINE=1-2,0,0,1,1,#000000"})));
+  }
+  const TarCounter& a = deck->Counters.IntCounters[0];
+  EXPECT_EQ(a.Value, 5);
+  EXPECT_EQ(a.Step, 1);
+  EXPECT_EQ(a.Limit, 7);
+  EXPECT_EQ(a.StartValue, 5);
+  EXPECT_TRUE(a.Defined);
+  EXPECT_DOUBLE_EQ(deck->Counters.FloatCounters[0].Value, 0.5);
+  const QString trace = deck->CounterLogText();
+  EXPECT_TRUE(trace.contains("1) AA ==> 0.5")) << trace.toStdString();
+  EXPECT_TRUE(trace.contains("2) A ==> 5")) << trace.toStdString();
+  // K is no counter: nothing is set, and the line still counts as done.
+  EXPECT_TRUE(engine.ExecCOUNTER(*deck, "1,K,5", 1, false, 0));
+  EXPECT_EQ(deck->CounterLogText(), trace);
+  EXPECT_FALSE(engine.ExecCOUNTER(*deck, "2,B,5", 1, false, 0));
+}
+
+TEST_F(BuildTest, DiceMakesACounterRoll) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"DICE=1,C,1-6,2,+,3,4,1", "DICE=2,D,1-4"})));
+  const TarCounter& c = deck->Counters.IntCounters[2];
+  EXPECT_TRUE(c.IsDice);
+  EXPECT_EQ(c.DiceRange, "1-6");
+  EXPECT_EQ(c.DiceNumber, "2");
+  EXPECT_EQ(c.DiceFlags, "+");
+  EXPECT_EQ(c.DiceDefault1, 3);
+  EXPECT_EQ(c.DiceDefault2, 4);
+  EXPECT_EQ(c.DiceReroll, 1);
+  const TarCounter& d = deck->Counters.IntCounters[3];
+  EXPECT_EQ(d.DiceRange, "1-4");
+  EXPECT_EQ(d.DiceNumber, "1");
+}
+
+TEST_F(BuildTest, SetChangesALabelOnTheCardsOfItsRange) {
+  ASSERT_TRUE(Build(SmallDeck(3, {"[NAME]=old", "SET=2-3,name,abc", "SET=5,other,x"})));
+  EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
+  EXPECT_FALSE(deck->HasLabel("[OTHER]"));
+  EXPECT_FALSE(engine.ExecSET(*deck, "1,name,new", 2, false));
+  EXPECT_EQ(deck->GetLabelValue("[NAME]"), "abc");
+}
+
+TEST_F(BuildTest, TagsGiveCardsNamedNumbers) {
+  ASSERT_TRUE(Build(SmallDeck(5, {"TAG=5,value,2.5", "TAG=4,value,x", "TAG=1-2,size,10|20"})));
+  EXPECT_EQ(deck->GetCardTag(5, "VALUE"), 2.5);
+  EXPECT_EQ(deck->GetCardTag(4, "VALUE"), 0.0);
+  EXPECT_EQ(deck->GetCardTag(1, "SIZE"), 10.0);
+  EXPECT_EQ(deck->GetCardTag(2, "SIZE"), 20.0);
+  EXPECT_EQ(deck->GetCardTag(3, "SIZE"), 0.0);
+}
+
+TEST_F(BuildTest, RangeShiftsLaterRangesOfTheSameCardOnly) {
+  // The first line of every card runs without the offset the previous card left.
+  ASSERT_TRUE(Build(SmallDeck(5, {"RECTANGLE=5,0,0,1,1,#0000FF", "RANGE=2", "RECTANGLE=1-2,0,0,1,1,#FF0000"})));
+  QList<int> cards;
+  for (const auto& r : rectangles) cards.append(r.card);
+  EXPECT_EQ(cards, QList<int>({3, 4, 5}));
+}
+
+TEST_F(BuildTest, BaseRangeChoosesHowSequencesPairWithCards) {
+  // Over the range 3-4, card 3 is the first card of the range but the third
+  // of the deck.
+  ASSERT_TRUE(Build(SmallDeck(4, {"BASERANGE=,OFF", "TAG=3-4,off,1|2|3", "BASERANGE=,ON", "TAG=3-4,on,1|2|3"})));
+  EXPECT_EQ(deck->GetCardTag(3, "OFF"), 1.0);
+  EXPECT_EQ(deck->GetCardTag(3, "ON"), 3.0);
+  EXPECT_EQ(deck->GetCardTag(4, "ON"), 1.0);
+}
+
+TEST_F(BuildTest, SeedRangeReseedsTheGenerator) {
+  ASSERT_TRUE(Build(SmallDeck(1, {"SEEDRANGE=1,12345"})));
+  EXPECT_EQ(ProgramRandom().Seed(), 12345u);
+}
+
+TEST_F(BuildTest, FolderChangesTheDecksWorkingFolderNotTheProcesss) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir(scratch.path()).mkdir("art"));
+  ASSERT_TRUE(Build(SmallDeck(1, {"FOLDER=art"})));
+  EXPECT_EQ(QDir(deck->WorkFolder).canonicalPath(), QDir(scratch.path() + "/art").canonicalPath());
+  EXPECT_EQ(QDir::currentPath(), before);
+  // A folder that does not exist leaves it alone.
+  deck->SetWorkFolder(scratch.path());
+  engine.ExecFOLDER(*deck, "missing");
+  EXPECT_EQ(deck->WorkFolder, scratch.path());
+}
+
+TEST_F(BuildTest, FlagsAddLettersToLaterLinesOfTheirCards) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"FLAGS=1,COPYCARD,F", "RECTANGLE=1,0,0,1,1,#FF0000", "COPYCARD=2,1"})));
+  // Copy plans read the table at the start of the build, where it is empty.
+  EXPECT_EQ(Pixel(2, 5, 5), 0xFF0000u);
+  // A later line of the same directive replaces the entry; "-" takes a letter away.
+  EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,DICE,X", 1, true, 0));
+  EXPECT_TRUE(engine.ExecFLAGS(*deck, "1,dice,z-a", 1, true, 0));
+  EXPECT_TRUE(engine.ExecDICE(*deck, "1,E,1-6,1,ab", 1, true, 0));
+  EXPECT_EQ(deck->Counters.IntCounters[4].DiceFlags, "BZ");
+  EXPECT_FALSE(engine.ExecFLAGS(*deck, "2,DICE,Q", 1, false, 0));
+}
+
+TEST_F(BuildTest, LogWritesAppendsAndDeletes) {
+  const QString file = scratch.path() + "/out/notes.txt";
+  ASSERT_TRUE(Build(SmallDeck(2, {"LOG=,out/notes.txt,card {\xC2\xA7}", "LOG=2,,in the build log {\xC2\xA7}"})));
+  QString text;
+  ASSERT_TRUE(ReadTextFile(file, text));
+  EXPECT_EQ(text, "card 1\r\ncard 2\r\n");
+  EXPECT_TRUE(Logged("in the build log 2"));
+  ASSERT_TRUE(Build(SmallDeck(1, {"LOG=1,out/notes.txt"})));
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+}  // namespace
+}  // namespace plyvane::test
