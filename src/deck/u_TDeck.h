@@ -594,12 +594,6 @@ public:
   int LinkExecCommandCount() const { return LinkExecCommands.Count(); }
   QString LinkExecCommand(int index) const;
 
-  // The FLAGS table: the letters a script adds to (or, after "-", takes
-  // from) the flags of a directive.
-  void SetDirectiveFlags(const QString& directive, const QString& flags);
-  // The flag letters merged with the table's letters for the directive.
-  QString ApplyDirectiveFlags(const QString& flags, const QString& directive) const;
-
   void SetFontChange(const QString& name, const QString& target);
   QString MapFontName(const QString& name) const;
 

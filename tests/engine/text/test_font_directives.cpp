@@ -1,5 +1,6 @@
 // FONT, FONTRANGE and TEXTLIMIT: the font state a line leaves for the next.
 #include "TextFixture.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 
 using namespace texttest;
@@ -45,13 +46,13 @@ TEST_F(FontDirective, StyleLettersSetTheFontAndTheDeckState) {
 }
 
 TEST_F(FontDirective, FlagsOfTheScriptJoinTheStyle) {
-  deck->SetDirectiveFlags(QStringLiteral("font"), QStringLiteral("B-T"));
+  SetDirectiveFlags(*deck, QStringLiteral("font"), QStringLiteral("B-T"));
   Font(QStringLiteral("Arial,12,TI,#000000"));
   EXPECT_TRUE(Target().Font.Bold);
   EXPECT_TRUE(Target().Font.Italic);
   EXPECT_FALSE(deck->Font.FontTransparentBack);
   // Other directives are not touched.
-  EXPECT_EQ(deck->ApplyDirectiveFlags(QStringLiteral("T"), QStringLiteral("TEXTFONT")), QStringLiteral("T"));
+  EXPECT_EQ(ApplyDirectiveFlags(*deck, QStringLiteral("TEXTFONT"), QStringLiteral("T")), QStringLiteral("T"));
 }
 
 TEST_F(FontDirective, SizeInPointsOrPercentOfTheCard) {

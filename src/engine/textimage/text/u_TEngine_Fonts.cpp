@@ -1,6 +1,7 @@
 // FONT, FONTRANGE, FONTALIAS and TEXTLIMIT: the font that later text lines
 // write with, the renderer's smoothing switch and the text-limit variables.
 #include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -119,8 +120,8 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   SetFontFace(engine, deck, font, pick(ParamAt(f.items, o)), lineIndex);
   font.SetSize(Round(deck.ParseFontSize(pick(ParamAt(f.items, o + 1)))));
 
-  const QString letters = deck.ApplyDirectiveFlags(pick(UpperCase(ParamAt(f.items, o + 2))),
-                                                   QLatin1String(f.directive));
+  const QString letters =
+      ApplyDirectiveFlags(deck, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))));
   ApplyFontStyleLetters(deck, font, letters, false);
 
   const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);

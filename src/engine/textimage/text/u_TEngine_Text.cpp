@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -623,9 +624,9 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   TTextCall t;
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
-    const QString letters = deck.ApplyDirectiveFlags(
-        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck),
-        QStringLiteral("TEXTFONT"));
+    const QString letters = ApplyDirectiveFlags(
+        deck, QStringLiteral("TEXTFONT"),
+        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck));
     ApplyFontStyleLetters(deck, target.Font, letters, true);
     t.arc = ArcFromLetters(letters);
   }
