@@ -112,4 +112,13 @@ public:
   virtual QString IconFontName() const = 0;
   // The highlighter colours of the editor.
   virtual void SetHighlighterColors(const TEditorColors& colors) = 0;
+  // The build switches of the main window. "Partial": the lines run only up
+  // to the one that comes from the editor's caret line. "Highlight all":
+  // each element drawn is tinted and its line coloured in the editor.
+  // "Highlight current": the element of the line with this text (blanks
+  // removed, upper case; empty: none) is tinted with the colour.
+  virtual bool PartialBuild() const { return false; }
+  virtual bool HighlightAll() const { return false; }
+  virtual QString HighlightLineText() const { return QString(); }
+  virtual TColor HighlightLineColor() const { return RGBColor(255, 255, 0); }
 };

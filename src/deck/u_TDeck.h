@@ -41,6 +41,7 @@ struct TEditorHighlight {
   QString Text;
   TColor Color = clWhite;
   int Strength = 255;
+  TColor TextColor = clBlack;
 };
 
 // The five trace lists shown on the value pages of the log window.

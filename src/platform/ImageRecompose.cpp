@@ -104,6 +104,9 @@ TBitmapResult LoadImageForCard(const TRecomposeSpec& spec, QString& outName) {
   if (source.IsEmpty()) return TBitmapResult::Fail(QStringLiteral("Image not loaded <%1>").arg(spec.file));
   const int W = spec.canvasWidth, H = spec.canvasHeight;
   if (W <= 0 || H <= 0) return TBitmapResult::Fail(QStringLiteral("The image rectangle is empty"));
+  // A script can ask for any size; refuse what no memory holds rather than
+  // letting the allocation fail somewhere below.
+  if (!imagecodecs::SaneSize(W, H)) return TBitmapResult::Fail(QStringLiteral("The image rectangle is too large"));
   int dpi = ReadImageDpi(spec.file);
   if (dpi == 0) dpi = 300;
 
@@ -111,6 +114,8 @@ TBitmapResult LoadImageForCard(const TRecomposeSpec& spec, QString& outName) {
   Bitmap32 picture;
   if (spec.imgWidth != 0 && spec.imgHeight != 0) {
     if (spec.imgWidth < 0 || spec.imgHeight < 0) return TBitmapResult::Fail(QStringLiteral("The image size is negative"));
+    if (!imagecodecs::SaneSize(spec.imgWidth, spec.imgHeight))
+      return TBitmapResult::Fail(QStringLiteral("The image size is too large"));
     TRect from = source.BoundsRect();
     if (spec.crop) {
       const int w = source.Width(), h = source.Height();
@@ -119,6 +124,7 @@ TBitmapResult LoadImageForCard(const TRecomposeSpec& spec, QString& outName) {
       if (from.IsEmpty()) return TBitmapResult::Fail(QStringLiteral("The crop box is empty"));
     }
     picture = Bitmap32(spec.imgWidth, spec.imgHeight);
+    if (picture.IsEmpty()) return TBitmapResult::Fail(QStringLiteral("Not enough memory for the image size"));
     if (!StretchDraw(picture, picture.BoundsRect(), source, from)) {
       return TBitmapResult::Fail(QStringLiteral("The crop box is empty"));
     }
@@ -132,6 +138,7 @@ TBitmapResult LoadImageForCard(const TRecomposeSpec& spec, QString& outName) {
   const AxisLayout hx = LayoutAxis(spec.minusLocX, pw, W);
   const AxisLayout vy = LayoutAxis(spec.minusLocY, ph, H);
   Bitmap32 canvas(W, H);
+  if (canvas.IsEmpty()) return TBitmapResult::Fail(QStringLiteral("Not enough memory for the image rectangle"));
   const struct {
     int sx0, sx1, sy0, sy1, dx0, dx1, dy0, dy1;
   } quarters[4] = {

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <cmath>
 
+#include "ExifSegment.h"
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
+
+using plyvane::test::ExifOrientationSegment;
 
 QString Scratch(const QString& name) { return QDir(plyvane::test::ScratchDir()).filePath(name); }
 
@@ -81,19 +84,6 @@ QByteArray PalettePngWithSharedColour() {
   png.append(PngChunk("IDAT", z));
   png.append(PngChunk("IEND", QByteArray()));
   return png;
-}
-
-// An EXIF APP1 segment holding one Orientation entry (big-endian TIFF).
-QByteArray ExifOrientationSegment(int orientation) {
-  QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);
-  tiff.append(QByteArray("\0\x01", 2));                    // one entry
-  tiff.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));  // Orientation, SHORT, 1
-  tiff.append(char(0)).append(char(orientation)).append(2, '\0');
-  tiff.append(4, '\0');  // no next directory
-  QByteArray seg("\xFF\xE1", 2);
-  const int len = 2 + 6 + int(tiff.size());
-  seg.append(char(len >> 8)).append(char(len & 0xFF)).append("Exif\0\0", 6).append(tiff);
-  return seg;
 }
 
 // A JPEG without its JFIF header, with `extra` inserted after the start marker.

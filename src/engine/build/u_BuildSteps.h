@@ -10,6 +10,7 @@
 
 class TDeck;
 class TEngine;
+struct TarCounters;
 
 // The state of one build, made when BuildDeck starts and dropped when it
 // ends; the card loop and the copy phase share it.
@@ -36,6 +37,11 @@ struct TBuildRun {
 // margins and gaps; at least 1.
 int DeckPageColumns(const TDeck& deck);
 int DeckPageRows(const TDeck& deck);
+
+// IF, ELSEIF, ELSE, ENDIF, SELECT, CASE, CASEELSE and ENDSELECT drive the
+// deck's condition stacks, in the card loop and in the copy pre-pass alike.
+bool IsFlowKeyword(const QString& keyword);
+void RunFlowKeyword(TDeck& deck, const QString& keyword, const QString& params, const TarCounters& counters);
 
 // The pre-pass over the working lines that plans COPYCARD, DUPLEX and FOLD
 // copies.

@@ -32,26 +32,6 @@ QString MiBText(qint64 bytes) {
   return QLocale().toString(bytes / kMiB);
 }
 
-bool IsFlowKeyword(const QString& k) {
-  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
-  for (const char* name : kFlow)
-    if (k == QLatin1String(name)) return true;
-  return false;
-}
-
-// Drives the condition stacks for the pre-pass, with the program-wide counters.
-void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params) {
-  TarCounters& counters = GlobalCounters();
-  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
-  else if (k == QLatin1String("ELSE")) deck.DoElse();
-  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
-  else if (k == QLatin1String("ENDIF")) deck.PopIf();
-  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
-  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
-  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
-  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
-}
-
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
     UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
@@ -121,6 +101,24 @@ qint64 EstimatedDeckBytes(const TDeck& deck) {
   return qint64(std::max(deck.Run.CardsCount, 0)) * qint64(std::max(pixels, 0.0)) * 4;
 }
 
+bool IsFlowKeyword(const QString& keyword) {
+  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
+  for (const char* name : kFlow)
+    if (keyword == QLatin1String(name)) return true;
+  return false;
+}
+
+void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params, const TarCounters& counters) {
+  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
+  else if (k == QLatin1String("ELSE")) deck.DoElse();
+  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
+  else if (k == QLatin1String("ENDIF")) deck.PopIf();
+  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
+  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
+  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
+  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
+}
+
 QString ElapsedText(qint64 ms) {
   const qint64 h = ms / 3600000;
   const qint64 m = ms / 60000 % 60;
@@ -144,7 +142,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     const QString keyword = TrimOutsideMarkers(eq < 0 ? line : line.left(eq));
     const QString params = eq < 0 ? QString() : TrimOutsideMarkers(line.mid(eq + 1));
     if (IsFlowKeyword(keyword)) {
-      RunFlowKeyword(deck, keyword, params);
+      RunFlowKeyword(deck, keyword, params, GlobalCounters());
       continue;
     }
     if (!deck.IfActive() || !deck.SelectActive()) continue;
@@ -257,11 +255,16 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
     } else {
       for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Run.CardsCount); ++n) cards.append(n);
     }
-    const int columns = std::max(item->Columns, 1);
-    const int rows = std::max(item->Rows, 1);
+    // The grid as validation sized the canvas for it: the columns given, or
+    // a near-square grid; rows enough for the cards.
+    const int count = std::max(int(cards.size()), 1);
+    const int columns = item->Columns > 0 ? item->Columns : int(std::ceil(std::sqrt(double(count))));
+    const int rows = item->Rows > 0 ? item->Rows : (count + columns - 1) / columns;
     const double f = deck.Geometry.Oversample;
-    const int sheetW = item->SheetRect.IsEmpty() ? columns * deck.CardPixelWidth() : item->SheetRect.Width();
-    const int sheetH = item->SheetRect.IsEmpty() ? rows * deck.CardPixelHeight() : item->SheetRect.Height();
+    const int cellW = item->CardWidth > 0 ? Round(deck.CmToDpiPixels(item->CardWidth)) : deck.CardPixelWidth();
+    const int cellH = item->CardHeight > 0 ? Round(deck.CmToDpiPixels(item->CardHeight)) : deck.CardPixelHeight();
+    const int sheetW = item->SheetRect.IsEmpty() ? columns * cellW : item->SheetRect.Width();
+    const int sheetH = item->SheetRect.IsEmpty() ? rows * cellH : item->SheetRect.Height();
     TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
     TDrawOptions options;
     InitAlphaSpec(options.Alpha);
@@ -393,7 +396,6 @@ void TEngine::BuildDeck(TDeck& deck) {
   base.SetBuilding(true);
   if (!quiet) ui.SetBusy(true, true);
   TDMData* store = deck.Store();
-  bool drawn = false;
 
   // The working folder is the deck's own; the process's folder stays.
   deck.ResetIfStack();
@@ -408,8 +410,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   deck.SetLastCard(run.LastCard);
   base.SetBuildCompleted(false);
 
-  // Card store: emptied unless it was loaded with STORELOAD.
-  run.StoreFilled = deck.Run.StoreLoaded;
+  // Card store: emptied unless it was loaded with STORELOAD, or a single
+  // card is rebuilt into the rows of the last build.
+  const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Run.StoreLoaded;
   if (store && !run.StoreFilled) {
     if (store->Rebuild()) {
       store->CloseStore();
@@ -455,16 +459,17 @@ void TEngine::BuildDeck(TDeck& deck) {
     }
     PlanCopies(*this, deck, run);
     RunCardLoop(*this, deck, run);
-    drawn = true;
     if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
     ComposeDisplaySheets(*this, deck);
     if (store) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
+        // Relative names count from the deck's working folder.
+        const QString file = QDir(deck.WorkFolder).filePath(NormalizeSeparators(deck.StoreSaveFile(i)));
         QString error;
-        if (!store->SaveToFile(deck.StoreSaveFile(i), false, &error))
-          LogPlain(QStringLiteral("...<") + deck.StoreSaveFile(i) + QStringLiteral("> not saved. ") + error);
+        if (!store->SaveToFile(file, false, &error))
+          LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved. ") + error);
       }
     }
     deck.DeleteTempFiles(true);
@@ -490,7 +495,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.ClearNamedLayers();
   }
 
-  if (drawn) deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
+  deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
   base.SetBuilding(false);
   if (!quiet) ui.SetBusy(false, false);
   deck.DeleteTemporaryFiles();

@@ -23,12 +23,13 @@ const QList<QRgb>& SixteenColors() {
 // The pen of the border: the border colour with the EDGE state in force.
 TGdiPen BorderPen(const TDeck& deck, const TGdiPen& current, int width) {
   const TColor color = deck.Page.BorderColor;
-  if (deck.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
+  // EDGE NULL hides outlines whatever style the edge had before it.
   if (deck.Draw.EdgeNull) {
     TGdiPen pen = current;
     pen.style = TPenStyle::Clear;
     return pen;
   }
+  if (deck.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
   const QVector<quint32> dashes =
       deck.Draw.EdgeStyle == 5 ? ParseEdgePattern(deck.Draw.EdgePattern, width) : QVector<quint32>();
   return deck.CreateEdgePen(color, width, dashes);

@@ -1,6 +1,8 @@
 // The card loop: every card is drawn by running the script's working lines
 // again for that card. There is no list of drawn elements.
 #include <QElapsedTimer>
+#include <iterator>
+#include <limits>
 
 #include "deck/u_TDeck.h"
 #include "engine/build/u_BuildSteps.h"
@@ -40,6 +42,63 @@ QString ForStackEntry(const QString& letter, int end, int step, int line) {
 }
 
 bool IsKeyword(const QString& keyword, const char* name) { return keyword == QLatin1String(name); }
+
+// The colours (back, text) of the elements highlighted on a card, in the
+// order they are drawn; a card highlights at most this many.
+struct THighlightColors {
+  TColor back;
+  TColor text;
+};
+constexpr TColor kW = RGBColor(255, 255, 255), kK = RGBColor(0, 0, 0);
+constexpr THighlightColors kHighlightColors[] = {
+    {RGBColor(0, 0, 0), kW},       {RGBColor(255, 0, 0), kW},     {RGBColor(0, 255, 0), kW},
+    {RGBColor(0, 0, 255), kW},     {RGBColor(0, 255, 255), kW},   {RGBColor(255, 0, 255), kW},
+    {RGBColor(255, 255, 0), kK},   {RGBColor(64, 64, 64), kW},    {RGBColor(128, 128, 128), kW},
+    {RGBColor(192, 192, 192), kK}, {RGBColor(102, 0, 0), kW},     {RGBColor(153, 0, 0), kW},
+    {RGBColor(204, 0, 0), kK},     {RGBColor(0, 102, 0), kW},     {RGBColor(0, 153, 0), kW},
+    {RGBColor(0, 204, 0), kK},     {RGBColor(0, 0, 102), kW},     {RGBColor(0, 0, 153), kW},
+    {RGBColor(0, 0, 204), kW},     {RGBColor(102, 255, 0), kK},   {RGBColor(153, 255, 0), kK},
+    {RGBColor(204, 255, 0), kK},   {RGBColor(0, 102, 255), kW},   {RGBColor(0, 153, 255), kW},
+    {RGBColor(0, 204, 255), kK},   {RGBColor(255, 0, 102), kW},   {RGBColor(255, 0, 153), kW},
+    {RGBColor(255, 0, 204), kW},
+};
+constexpr int kMaxHighlights = int(std::size(kHighlightColors));
+// What stays of the old colour under a highlight, percent.
+constexpr int kHighlightKeep = 30;
+
+void TintElement(TDeck& deck, const TRect& r, TColor color) {
+  TintRect(deck.TargetBitmap().Image, r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
+}
+
+// The element a line drew is tinted, with "Highlight all" in the colour of
+// its entry (the editor colours the line alike), with "Highlight current"
+// when the line is the one the user chose.
+void HighlightElement(TDeck& deck, const QString& text, int m) {
+  IDeckHost* host = deck.Host();
+  if (!host || deck.ElementRects.isEmpty()) return;
+  const TRect r = deck.ElementRects.last();
+  bool isNumber = false;
+  const int origin = deck.LineReference(m).toInt(&isNumber);
+  if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
+    const THighlightColors& colors = kHighlightColors[deck.Highlights.size()];
+    const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
+    deck.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
+    TintElement(deck, r, colors.back);
+  }
+  const QString current = host->HighlightLineText();
+  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(deck, r, host->HighlightLineColor());
+}
+
+// With "Partial" on, the lines run up to the one that comes from the
+// editor's caret line (or the nearest line above it that made one); none
+// when no such line exists.
+int PartialLineCount(const TDeck& deck) {
+  for (int origin = deck.Editor()->CaretLine() + 1; origin >= 2; --origin) {
+    const int i = deck.LineOrigins.IndexOf(QString::number(origin));
+    if (i >= 0) return i + 1;
+  }
+  return 0;
+}
 
 // The first NEXT after the FOR at `forLine` that does not close a FOR
 // nested inside it; -1 when there is none.
@@ -184,7 +243,11 @@ class TLineRunner {
         params = engine_.ExpandFunctions(deck_, params);
       }
     };
-    if (RunFlowKeyword(keyword, params, expand)) return m + 1;
+    if (IsFlowKeyword(keyword)) {
+      expand();
+      RunFlowKeyword(deck_, keyword, params, deck_.Counters);
+      return m + 1;
+    }
     if (!deck_.IfActive() || !deck_.SelectActive()) return m + 1;
     expand();
     QElapsedTimer lineClock;
@@ -209,34 +272,12 @@ class TLineRunner {
       call.Variant = variant;
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
+      const qsizetype elementsBefore = deck_.ElementRects.size();
       result = (*handler)(engine_, call);
+      if (deck_.ElementRects.size() > elementsBefore) HighlightElement(deck_, text, m);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
     return next;
-  }
-
-  // The IF and SELECT keywords drive the deck's condition stacks; true when
-  // the keyword was one of them.
-  template <typename Expand>
-  bool RunFlowKeyword(const QString& keyword, QString& params, Expand expand) {
-    enum Flow { If, Else, ElseIf, EndIf, Select, Case, CaseElse, EndSelect, None };
-    static const char* const kNames[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
-    int flow = None;
-    for (int i = 0; i < None; ++i)
-      if (IsKeyword(keyword, kNames[i])) flow = i;
-    if (flow == None) return false;
-    expand();
-    switch (flow) {
-      case If: deck_.PushIf(params, deck_.Counters); break;
-      case Else: deck_.DoElse(); break;
-      case ElseIf: deck_.DoElseIf(params, deck_.Counters); break;
-      case EndIf: deck_.PopIf(); break;
-      case Select: deck_.PushSelect(params); break;
-      case Case: deck_.DoCase(params, deck_.Counters); break;
-      case CaseElse: deck_.DoCaseElse(); break;
-      case EndSelect: deck_.PopSelect(); break;
-    }
-    return true;
   }
 
   TEngine& engine_;
@@ -356,8 +397,10 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
 
 void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard) {
   TLineRunner runner(engine, deck, run, card, counterCard);
+  const IDeckHost* host = deck.Host();
+  const int count = host && deck.Editor() && host->PartialBuild() ? PartialLineCount(deck) : deck.Lines.Count();
   int m = 0;
-  while (m >= 0 && m < deck.Lines.Count()) m = runner.RunLine(m);
+  while (m >= 0 && m < count) m = runner.RunLine(m);
 }
 
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {

@@ -166,9 +166,10 @@ bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool i
   if (seed != 0) {
     ProgramRandom().SetSeed(quint32(seed));
   } else {
+    // A fresh seed is shown to the user (the main window's seed page), so
+    // that the card can be made again.
     const quint32 fresh = ProgramRandom().Randomize();
     if (OnSeedDrawn) OnSeedDrawn(fresh);
-    LogPlain(QStringLiteral("SEEDRANGE (") + QString::number(card) + QStringLiteral(") ") + QString::number(fresh));
   }
   return true;
 }

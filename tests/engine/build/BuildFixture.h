@@ -13,13 +13,15 @@
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
 
 namespace plyvane::test {
 
 // A small headless deck built through a dispatch table of test handlers:
-//   RECTANGLE=range,x,y,width,height,colour fills its box (false outside its range);
+//   RECTANGLE=range,x,y,width,height,colour fills its box (false outside its
+//   range; the colour may be a "|" sequence);
 //   LINE records every call it gets, whatever its range;
 //   DEPTH=range,bits sets the card's pixel depth;
 // and the standard script-state handlers.
@@ -72,8 +74,10 @@ class BuildTest : public ::testing::Test {
                        c.Params});
     const TRect r = d.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);
     GdiCanvas& canvas = c.Target->Canvas;
-    canvas.SetBrush(TGdiBrush{d.ParseColor(p.value(5)), TBrushStyle::Solid, QImage()});
+    canvas.SetBrush(
+        TGdiBrush{d.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
     canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
+    d.RecordElementBounds(r.Left, r.Top, r.Right, r.Bottom);
     return true;
   }
 

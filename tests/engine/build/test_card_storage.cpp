@@ -1,5 +1,6 @@
 // What lands in the card store: resolution, pixel depth, the STORE switch,
 // the border, and the copies of COPYCARD, DUPLEX and FOLD.
+#include <QFile>
 #include <QRegularExpression>
 
 #include "BuildFixture.h"
@@ -55,14 +56,46 @@ TEST_F(BuildTest, StoreOffLeavesTheRowsWithoutImages) {
 }
 
 TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
-  ASSERT_TRUE(Build(SmallDeck(2, {"BORDER=RECTANGLE,#0000FF"})));
-  // The outline runs along the card's edge, the inside stays white.
-  EXPECT_EQ(Pixel(1, 0, 0), kBlue);
-  EXPECT_EQ(Pixel(1, 20, 0), kBlue);
-  EXPECT_EQ(Pixel(1, 0, 30), kBlue);
-  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
-  // The canvas never gets one.
+  // A stand-in for EDGE: NULL or DASH on the cards of its range.
+  table.Register(QStringLiteral("EDGE"), [](TEngine&, const TExecCall& c) {
+    const QStringList p = SplitDelimited(c.Params);
+    if (!IsCardInRange(p.value(0), c.Card, c.Deck->Run.DeckSize)) return false;
+    if (p.value(1).compare("null", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeNull(true);
+    if (p.value(1).compare("dash", Qt::CaseInsensitive) == 0) c.Deck->SetEdgeStyle(1);
+    return true;
+  });
+  struct TProbe {
+    int x, y;
+    QRgb color;
+  };
+  const struct {
+    QStringList lines;
+    QList<TProbe> probes;
+  } cases[] = {
+      // A 39 x 59 card; the inside stays white.
+      {{"BORDER=RECTANGLE,#0000FF"}, {{0, 0, kBlue}, {20, 0, kBlue}, {0, 30, kBlue}, {38, 58, kBlue}, {20, 30, kWhite}}},
+      // 0.2 cm at 50 dpi: 4 pixels wide.
+      {{"BORDER=RECTANGLE,#0000FF,0.2"}, {{1, 30, kBlue}, {20, 1, kBlue}, {8, 30, kWhite}}},
+      {{"EDGE=1,null", "BORDER=RECTANGLE,#0000FF"}, {{0, 0, kWhite}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      // Marks of a tenth of the smaller side at the corners only.
+      {{"BORDER=MARK,#0000FF"}, {{0, 0, kBlue}, {2, 0, kBlue}, {0, 2, kBlue}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      // The rounded corner leaves the very corner white.
+      {{"BORDER=ROUNDED,#0000FF"}, {{0, 0, kWhite}, {20, 0, kBlue}, {0, 30, kBlue}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(SmallDeck(1, c.lines)));
+    for (const TProbe& p : c.probes)
+      EXPECT_EQ(Pixel(1, p.x, p.y), p.color) << c.lines.join(" ").toStdString() << " at " << p.x << "," << p.y;
+  }
+  // The canvas never gets a border.
   EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kWhite);
+
+  // A dashed edge breaks the outline.
+  ASSERT_TRUE(Build(SmallDeck(1, {"EDGE=1,dash", "BORDER=RECTANGLE,#0000FF,0.1"})));
+  int blue = 0;
+  for (int x = 0; x < 39; ++x) blue += Pixel(1, x, 0) == kBlue;
+  EXPECT_GT(blue, 0);
+  EXPECT_LT(blue, 39);
 }
 
 TEST_F(BuildTest, CopyCardCopiesAndTurns) {
@@ -112,6 +145,49 @@ TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
   EXPECT_TRUE(Logged(QString::number(line) + ": FOLD can only be used with an even number of rows of cards"))
       << Messages().join('\n').toStdString();
   EXPECT_TRUE(host.Shown().contains("Horizontal folding works only with an even number of rows of cards."));
+}
+
+TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
+  // The canvas, two cards wide, is painted red on the left and blue on the right.
+  table.Register(QStringLiteral("LINE"), [](TEngine&, const TExecCall& c) {
+    if (c.Card != 0) return false;
+    QImage& canvas = c.Target->Image;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, y, x < 39 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(3, {"CANVASSIZE=4,3", "CANVAS=2-3", "LINE=1,0,0,1,1,#000000"})));
+  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
+  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+  EXPECT_EQ(Pixel(3, 20, 30), kBlue);
+}
+
+TEST_F(BuildTest, ALoadedStoreGivesEachCardItsBackground) {
+  // A relative name is saved in the deck's working folder.
+  const QString file = scratch.path() + "/cards.vur";
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,2,3,#FF0000", "STORESAVE=cards.vur"})));
+  ASSERT_TRUE(QFile::exists(file));
+  ASSERT_TRUE(Build({"STORELOAD=" + file, "CARDSIZE=2,3", "DPI=50", "RECTANGLE=2,0,0,0.5,0.5,#0000FF"}));
+  EXPECT_EQ(Pixel(1, 20, 30), kRed);
+  EXPECT_EQ(Pixel(2, 3, 3), kBlue);
+  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+}
+
+TEST_F(BuildTest, PageColoursFollowThePagesOfTheCards) {
+  // 6 x 9 cm cards on A4: nine to a page.
+  ASSERT_TRUE(Build({"CARDS=18", "DPI=10", "PAGE=21,29.7,PORTRAIT,,#FF0000|#0000FF"}));
+  for (int n : {1, 9}) EXPECT_EQ(Pixel(n, 3, 3), kRed) << n;
+  for (int n : {10, 18}) EXPECT_EQ(Pixel(n, 3, 3), kBlue) << n;
+}
+
+TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
+  // A page of 3 x 3 cards: fronts 1..3 after the deck's 3 cards, their back
+  // (card 2) on the next sheet, mirrored in the row.
+  ASSERT_TRUE(Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
+                     "DUPLEX=1|3,2"}));
+  ASSERT_GE(deck->Run.CardsCount, 15) << Messages().join('\n').toStdString();
+  EXPECT_EQ(Pixel(4, 3, 3), kRed);    // card 1 again, first front
+  EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
 }
 
 TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {

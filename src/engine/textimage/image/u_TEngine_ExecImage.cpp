@@ -1,5 +1,367 @@
 // Image settings and the IMAGE directive.
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageFiles.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "engine/textimage/image/u_ImageLoad.h"
+#include "engine/validate/u_ValidateSeams.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Html.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Picture.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/Compositor.h"
+#include "platform/DrawBitmap.h"
+#include "platform/ImageCodecs.h"
+#include "platform/ImageRecompose.h"
 
-void RegisterImageHandlers(TDispatchTable& table) {}
+void RegisterImageHandlers(TDispatchTable& table) {
+  PV_REGISTER_AB(table, IMAGE);
+  PV_REGISTER_A(table, IMAGELIMIT);
+  PV_REGISTER_B(table, IMAGESIZE);
+  PV_REGISTER_B(table, TRANSFORM);
+  PV_REGISTER_F(table, IMAGEFILTER);
+}
+
+namespace {
+
+// The flag letters of an IMAGE line; a letter counts wherever it stands.
+struct TImageFlags {
+  explicit TImageFlags(const QString& text) : text_(text) {}
+  bool Has(char letter) const { return text_.contains(QLatin1Char(letter)); }
+  int CountOf(char letter) const { return int(text_.count(QLatin1Char(letter))); }
+
+ private:
+  QString text_;
+};
+
+// A number written with "." as decimal point, or `fallback`.
+double NumberOr(const QString& text, double fallback) {
+  double v = 0;
+  return TryStrToFloat(text.trimmed(), v) ? v : fallback;
+}
+
+TTransformQuad DeckQuad(const TDeck& deck) {
+  const TQuad q = deck.GetTransform();
+  TTransformQuad quad;
+  quad.X0 = q[0];
+  quad.Y0 = q[1];
+  quad.X1 = q[2];
+  quad.Y1 = q[3];
+  quad.X2 = q[4];
+  quad.Y2 = q[5];
+  quad.X3 = q[6];
+  quad.Y3 = q[7];
+  return quad;
+}
+
+// The window `inner` (already of the wanted size) moved inside `outer` to
+// the edges the flags name: U top (else S bottom), E right (else W left).
+TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
+  const int h = inner.Left - outer.Left;
+  const int v = inner.Top - outer.Top;
+  if (f.Has('U'))
+    inner = inner.Offset(0, -v);
+  else if (f.Has('S'))
+    inner = inner.Offset(0, v);
+  if (f.Has('E'))
+    inner = inner.Offset(h, 0);
+  else if (f.Has('W'))
+    inner = inner.Offset(-h, 0);
+  return inner;
+}
+
+}  // namespace
+
+bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                        int lineIndex, bool boundsAsDrawn) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  deck.SetLayerUsed(true);
+  SetEngineText(deck.LineReference(lineIndex));
+  const auto log = [this](const QString& message) { LogLine(message); };
+  const bool onCanvas = card == 0;
+
+  // The file name, with character codes, quotes and inline tags taken out; a
+  // web address becomes the downloaded file in the working folder.
+  QString name = p.PickSubstituted(1);
+  if (name.contains(QLatin1Char('\\'))) name = DecodeFileCharCodes(name);
+  name = name.trimmed();
+  if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+    name = name.mid(1, name.size() - 2);
+  name = StripInlineTags(name.trimmed());
+  name = FetchImageUrl(name, deck.WorkFolder, log);
+
+  QString flagText;
+  if (p.Count() > 7) {
+    flagText = UpperCase(p.Item(7));
+    if (flagText.contains(QLatin1Char('|'))) flagText = p.PickText(flagText);
+    if (flagText.contains(QLatin1Char('{'))) flagText = UpperCase(p.Substitute(flagText));
+  }
+  const TImageFlags flags(ApplyDirectiveFlags(deck, QStringLiteral("IMAGE"), flagText));
+  bool cropPercent = flags.Has('O');
+
+  // The nominal rectangle, in pixels of the target.
+  for (int i = 2; i <= 5; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  const double x = deck.ParsePosX(p.Pick(2));
+  const double y = deck.ParsePosY(p.Pick(3));
+  const double width = deck.ParsePosX(p.Pick(4));
+  const double height = deck.ParsePosY(p.Pick(5));
+  TRect nominal(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
+                deck.UnitsToPixelX(onCanvas, x + width), deck.UnitsToPixelY(onCanvas, y + height));
+  if (nominal.Right == nominal.Left) ++nominal.Right;
+  if (nominal.Bottom == nominal.Top) ++nominal.Bottom;
+  const int canvasWidth = deck.SizeToPixelX(onCanvas, width);
+  const int canvasHeight = deck.SizeToPixelY(onCanvas, height);
+
+  // The file: as named, in the unpacked zip, in the working folder. Size and
+  // orientation are read from the file found, wherever it was.
+  name = SanitizePath(name);
+  const QString bare = ExtractFileName(name);
+  const QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
+
+  // Pairs of optional parameters.
+  int textureWidth = 0, textureHeight = 0;
+  double cropX = 0, cropY = 0, cropWidth = 100, cropHeight = 100;
+  double skewX = 0, skewY = 0;
+  int imgWidth = 0, imgHeight = 0;
+  bool imgGiven = false;
+  double locX = -1, locY = -1, copyX = -1, copyY = -1;
+  if (p.Count() > 10) {
+    if (cropPercent) {
+      cropX = NumberOr(p.SubstitutedPick(9), 0);
+      cropY = NumberOr(p.SubstitutedPick(10), 0);
+    } else {
+      // Texture sizes are lengths: the ORIGIN offset does not move them.
+      textureWidth = deck.SizeTextToPixelX(p.SubstitutedPick(9), onCanvas);
+      textureHeight = deck.SizeTextToPixelY(p.SubstitutedPick(10), onCanvas);
+    }
+  }
+  if (p.Count() > 12) {
+    if (cropPercent) {
+      cropWidth = NumberOr(p.SubstitutedPick(11), 100);
+      cropHeight = NumberOr(p.SubstitutedPick(12), 100);
+    } else {
+      skewX = deck.ParsePosX(p.SubstitutedPick(11));
+      skewY = deck.ParsePosY(p.SubstitutedPick(12));
+    }
+  }
+  if (p.Count() > 14) {
+    imgGiven = true;
+    imgWidth = deck.SizeTextToPixelX(p.SubstitutedPick(13), onCanvas);
+    imgHeight = deck.SizeTextToPixelY(p.SubstitutedPick(14), onCanvas);
+  }
+  if (p.Count() >= 17) {
+    locX = NumberOr(p.SubstitutedPick(15), -1);
+    locY = NumberOr(p.SubstitutedPick(16), -1);
+  }
+  if (p.Count() > 18) {
+    copyX = NumberOr(p.SubstitutedPick(17), -1);
+    copyY = NumberOr(p.SubstitutedPick(18), -1);
+  }
+  if (imgGiven && p.Count() < 17) {
+    locX = locY = 50;
+    if (flags.Has('P') && !file.isEmpty()) {
+      const QSize size = GetImageFileSize(file);
+      TRect fitted;
+      if (FitRectRotated(TRect::FromSize(imgWidth, imgHeight), TRect::FromSize(size.width(), size.height()),
+                         fitted, 0)) {
+        imgWidth = fitted.Width();
+        imgHeight = fitted.Height();
+      }
+    }
+    if (canvasHeight > 0) {
+      const double half = imgHeight * 100.0 / canvasHeight / 2;
+      if (flags.Has('U')) locY = half;
+      if (flags.Has('S')) locY = 100 - half;
+    }
+    if (canvasWidth > 0) {
+      const double half = imgWidth * 100.0 / canvasWidth / 2;
+      if (flags.Has('E')) locX = 100 - half;
+      if (flags.Has('W')) locX = half;
+    }
+  }
+
+  if (file.isEmpty()) {
+    if (!bare.isEmpty()) LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
+    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    return true;
+  }
+
+  TLoadedImage picture;
+  if (locX != -1 || locY != -1) {
+    TRecomposeSpec spec;
+    spec.file = file;
+    spec.canvasWidth = canvasWidth;
+    spec.canvasHeight = canvasHeight;
+    spec.crop = cropPercent;
+    spec.cropLeft = cropX;
+    spec.cropTop = cropY;
+    spec.cropRight = cropX + cropWidth;
+    spec.cropBottom = cropY + cropHeight;
+    spec.filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+    spec.copyY = copyY;
+    spec.minusLocY = -locY;
+    spec.copyX = copyX;
+    spec.minusLocX = -locX;
+    spec.imgHeight = imgHeight;
+    spec.imgWidth = imgWidth;
+    spec.tempPrefix = TempFileName(DMBase().InstanceId);
+    QString composed;
+    const TBitmapResult r = LoadImageForCard(spec, composed);
+    cropPercent = false;
+    if (!r) {
+      LogLine(QStringLiteral("Image not placed <") + bare + QStringLiteral(">: ") + r.error);
+    } else {
+      ValidationAddUsedFile(deck, name, QStringLiteral("IMAGE"), lineIndex);
+      LoadImageFile(deck, composed, false, flags.Has('J'), lineIndex, QString(), log, picture);
+      deck.TempFiles.Add(composed);
+    }
+  } else {
+    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture);
+  }
+  if (!picture.Loaded) {
+    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    return true;
+  }
+
+  // Angle, EXIF orientation and mirrors.
+  double angle = 0;
+  if (p.Count() > 6) angle = EvalBracedExpression(UpperCase(p.PickSubstituted(6)), deck.Counters);
+  bool flipH = flags.Has('H');
+  bool flipV = flags.Has('V');
+  if (flags.Has('I')) {
+    int turn = 0;
+    bool mirrorH = false, mirrorV = false;
+    if (ReadExifOrientation(file, turn, mirrorH, mirrorV)) {
+      angle += turn;
+      flipH ^= mirrorH;
+      flipV ^= mirrorV;
+    }
+  }
+
+  const int imageWidth = picture.Image24.width();
+  const int imageHeight = picture.Image24.height();
+  QImage work24;
+  Bitmap32 work32;
+  if (angle != 0) {
+    const TRect turned = RotatedRectBounds(TRect::FromSize(imageWidth, imageHeight), angle);
+    work24 = QImage(qMax(turned.Width(), 1), qMax(turned.Height(), 1), QImage::Format_RGB32);
+    work24.fill(ColorToQRgb(ChromaKeyColor(picture.Image24, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
+    RotateBitmap(picture.Image24, work24, false, angle, DMBase().FastRotate);
+    if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
+  } else {
+    work24 = picture.Image24;
+    work32 = picture.Image32;
+  }
+  for (int i = flags.CountOf('A'); i > 0; --i) SmoothBitmap(work24);
+  if (flags.Has('G')) {
+    GrayscaleBitmap(work24);
+    if (!work32.IsEmpty()) GrayscaleBitmap32(work32);
+  }
+
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  if (p.Count() > 8) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(8)));
+  const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
+  const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
+  const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
+  const int workWidth = use32 ? work32.Width() : work24.width();
+  const int workHeight = use32 ? work32.Height() : work24.height();
+  TRect source = TRect::FromSize(workWidth, workHeight);
+  TRect dest = nominal;
+
+  bool drawable = true;
+  if (flags.Has('R') && angle != 0 && imageWidth > 0 && imageHeight > 0) {
+    // The growth of the turned bounds, scaled from picture to card pixels.
+    const int dx = Round((work24.width() - imageWidth) / 2.0 * dest.Width() / imageWidth);
+    const int dy = Round((work24.height() - imageHeight) / 2.0 * dest.Height() / imageHeight);
+    dest = TRect(dest.Left - dx, dest.Top - dy, dest.Right + dx, dest.Bottom + dy);
+  }
+  if (flags.Has('P') && !cropPercent) {
+    TRect fitted;
+    if (FitRectRotated(dest, TRect::FromSize(imageWidth, imageHeight), fitted, angle))
+      dest = AlignWindow(fitted, dest, flags);
+    else
+      drawable = false;
+  }
+  if (flags.Has('C') && !cropPercent) {
+    TRect window;
+    if (FitRectRotated(source, dest, window, 0))
+      source = AlignWindow(window, source, flags);
+    else
+      drawable = false;
+  }
+  if (flags.Has('D')) {
+    const double fileDpi = picture.Dpi > 0 ? picture.Dpi : deck.Geometry.Dpi;
+    TRect placed;
+    // W wins over E and U over S here.
+    if (PlaceRectAligned(dest, TRect::FromSize(imageWidth, imageHeight), fileDpi, placed, flags.Has('W'),
+                         flags.Has('S'), flags.Has('E'), flags.Has('U'),
+                         Round(deck.Geometry.Dpi * deck.Geometry.Oversample), angle))
+      dest = placed;
+  }
+  if (cropPercent) {
+    source = TRect(Round(workWidth * cropX / 100), Round(workHeight * cropY / 100),
+                   Round((cropX + cropWidth) * workWidth / 100), Round((cropY + cropHeight) * workHeight / 100));
+    TRect fitted;
+    if (flags.Has('P')) {
+      if (FitRectRotated(dest, source, fitted, 0))
+        dest = fitted;
+      else
+        drawable = false;
+    }
+    if (flags.Has('C')) {
+      if (FitRectRotated(source, dest, fitted, 0))
+        source = fitted;
+      else
+        drawable = false;
+    }
+  }
+
+  if (!drawable) {
+    LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture or its area has no size"));
+  } else {
+    TDrawOptions options;
+    options.UseKey = flags.Has('T');
+    options.Tile = flags.Has('X');
+    options.UseQuad = deck.HasTransform();
+    options.TileWidth = textureWidth;
+    options.TileHeight = textureHeight;
+    options.Alpha = alpha;
+    options.FlipH = flipH;
+    options.FlipV = flipV;
+    options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
+    options.SkewX = skewX;
+    options.SkewY = skewY;
+    options.TintText = deck.Draw.ColorTint;
+    options.AdjustText = deck.Draw.ColorAdjust;
+    options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+    options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+    options.MaskFile = deck.Draw.ImageMask;
+    options.TileScale = deck.Geometry.Oversample;
+    options.KeyColors = deck.ChromaColors;
+    options.KeyTolerances = deck.ChromaLevels;
+    options.Quad = DeckQuad(deck);
+    const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image, work32, source, dest, options)
+                                  : DrawGraphic(target.Image, work24, source, dest, options);
+    if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
+  }
+
+  const TRect& bounds = boundsAsDrawn ? dest : nominal;
+  deck.RecordElementBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+  return true;
+}

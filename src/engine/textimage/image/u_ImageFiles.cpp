@@ -1,0 +1,153 @@
+#include "engine/textimage/image/u_ImageFiles.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Download.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/ImageCodecs.h"
+
+QString CleanFileName(const QString& name, bool keepPath) {
+  QString s = name.trimmed();
+  if (keepPath) {
+    for (QChar c : {QLatin1Char('*'), QLatin1Char('?'), QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>')})
+      s.remove(c);
+    return s;
+  }
+  for (QChar& c : s) {
+    switch (c.unicode()) {
+      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        c = QLatin1Char('_');
+        break;
+      default:
+        break;
+    }
+  }
+  return s;
+}
+
+QString NormalizeFilePath(const QString& name) {
+  QString s = SanitizePath(name);
+  // Separators are "/" by now; a doubled one written as "\\" in a script is one.
+  const bool unc = s.startsWith(QLatin1String("//"));
+  QString body = unc ? s.mid(2) : s;
+  while (body.contains(QLatin1String("//"))) body.replace(QLatin1String("//"), QLatin1String("/"));
+  return unc ? QStringLiteral("//") + body : body;
+}
+
+qint64 FileSizeOf(const QString& file) {
+  const QFileInfo info(file);
+  return info.exists() && info.isFile() ? info.size() : -1;
+}
+
+namespace {
+
+// Copies `file` over `target` and gives the copy the source's modification
+// time, so that a later comparison by size and time sees them as equal.
+bool CopyKeepingTime(const QString& file, const QString& target) {
+  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+  if (!QFile::copy(file, target)) return false;
+  QFile copy(target);
+  // Copies of read-only files are read-only too; the copy is ours to replace.
+  copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner);
+  if (copy.open(QIODevice::ReadWrite))
+    copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime);
+  return true;
+}
+
+}  // namespace
+
+QString CopyToTempIfChanged(const QString& file, const QString& instanceId) {
+  const QString copy = TempFileName(instanceId + ExtractFileName(file));
+  const QFileInfo source(file);
+  const QFileInfo existing(copy);
+  if (existing.exists() && existing.size() == source.size() && existing.lastModified() == source.lastModified())
+    return copy;
+  return CopyKeepingTime(file, copy) ? copy : file;
+}
+
+QString CopyToTempWithExt(const QString& file, const QString& ext, const QString& instanceId) {
+  const QString copy = TempFileName(instanceId + ChangeFileExt(ExtractFileName(file), ext));
+  if (QFileInfo::exists(copy) && !QFile::remove(copy)) return file;
+  return QFile::copy(file, copy) ? copy : file;
+}
+
+QString AddSniffedExtension(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return file;
+  const QByteArray head = f.read(8);
+  f.close();
+  QString ext;
+  if (head.startsWith("\xFF\xD8"))
+    ext = QStringLiteral(".jpg");
+  else if (head.startsWith("\x89PNG\r\n\x1A\n"))
+    ext = QStringLiteral(".png");
+  else if (head.startsWith("GIF"))
+    ext = QStringLiteral(".gif");
+  else if (head.startsWith("BM"))
+    ext = QStringLiteral(".bmp");
+  else if (head.startsWith("II") || head.startsWith("MM"))
+    ext = QStringLiteral(".tif");
+  if (ext.isEmpty()) return file;
+  const QString target = file + ext;
+  if (QFileInfo::exists(target)) QFile::remove(target);
+  return QFile::rename(file, target) ? target : file;
+}
+
+QString WebImageFileName(const QString& url) {
+  QString base = CleanFileName(url.mid(url.lastIndexOf(QLatin1Char('/')) + 1), false);
+  const QByteArray hash =
+      QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  if (base.size() > 80) base = base.right(80);
+  return QStringLiteral("web_") + QString::fromLatin1(hash) + (base.isEmpty() ? QString() : QStringLiteral("_") + base);
+}
+
+QString FetchImageUrl(const QString& name, const QString& folder, const std::function<void(const QString&)>& log) {
+  const QString url = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (!IsWebAddress(url)) return url;
+  const QString base = WebImageFileName(url);
+  QString dir = folder.isEmpty() ? TempFolder() : IncludeTrailingSlash(folder);
+  if (dir.isEmpty()) dir = IncludeTrailingSlash(AppDataFolder());
+  static const char* const kReuse[] = {"", ".jpg", ".jpeg", ".png", ".gif", ".bmp", ".tif", ".tiff", ".webp"};
+  for (const char* ext : kReuse) {
+    const QString candidate = dir + base + QLatin1String(ext);
+    if (QFileInfo(candidate).isFile()) {
+      if (log) log(QStringLiteral("Using downloaded image <") + candidate + QLatin1Char('>'));
+      return candidate;
+    }
+  }
+  if (log) log(QStringLiteral("Downloading image <") + base + QStringLiteral(">..."));
+  const QString target = dir + base;
+  if (!DownloadFile(url, target)) {
+    if (log) log(QStringLiteral("Image not found <") + url + QLatin1Char('>'));
+    return QString();
+  }
+  // A name without a picture extension ("photo?id=3") is named by its content.
+  const QString ext = LowerCase(ExtractFileExt(base));
+  for (const char* known : kReuse)
+    if (*known && ext == QLatin1String(known)) return target;
+  return AddSniffedExtension(target);
+}
+
+QString FindImageCandidate(const QString& name, const QString& zipFolder, const QString& workFolder) {
+  if (name.isEmpty()) return QString();
+  const QString bare = ExtractFileName(name);
+  QString found = FindExistingFile(workFolder, name);
+  if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+  if (!zipFolder.isEmpty() && !bare.isEmpty()) {
+    found = FindExistingFile(zipFolder, bare);
+    if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+  }
+  if (!workFolder.isEmpty() && !bare.isEmpty()) {
+    found = FindExistingFile(workFolder, bare);
+    if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+  }
+  return QString();
+}

@@ -1,0 +1,119 @@
+// IMAGEFILTER, TRANSFORM, IMAGESIZE and IMAGELIMIT: directives that prepare
+// or measure pictures rather than draw them.
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageFiles.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "engine/validate/u_ValidateSeams.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/Bitmap32.h"
+#include "platform/ColorKey.h"
+#include "platform/DrawBitmap.h"
+#include "platform/ImageCodecs.h"
+
+void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
+  TStringListD items;
+  items.SetCommaText(params);
+  if (items.Count() == 0) return;
+  // Unknown names leave the setting as it was.
+  TStretchFilter filter;
+  if (StretchFilterFromName(UpperCase(items[0].trimmed()), filter)) deck.SetImageFilter(int(filter));
+  if (items.Count() > 1) {
+    TBlendMode blend;
+    if (BlendModeFromName(UpperCase(items[1].trimmed()), blend)) deck.SetImageBlend(int(blend));
+  }
+  if (items.Count() > 2) {
+    if (items[2].trimmed().isEmpty()) {
+      deck.SetImageMask(QString());
+      return;
+    }
+    const QString name = SanitizePath(deck.ApplyLabels(items[2], deck.Counters));
+    const QString found = FindExistingFile(deck.WorkFolder, name);
+    // Only a PNG carries the alpha a mask is made of.
+    if (!found.isEmpty() && QFileInfo(found).isFile() && LowerCase(found).endsWith(QLatin1String(".png")))
+      deck.SetImageMask(found);
+  }
+}
+
+bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  if (p.Count() < 9) {
+    deck.ResetTransform();
+    return true;
+  }
+  int v[8];
+  for (int i = 0; i < 8; ++i) {
+    QString text = p.Item(i + 1);
+    if (IsBraced(text)) p.SetItem(i + 1, p.Substitute(text));
+    v[i] = Round(EvalBracedExpression(p.Pick(i + 1), deck.Counters));
+  }
+  deck.SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  return true;
+}
+
+bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  const QString name = SanitizePath(p.PickSubstituted(1));
+  const QString bare = ExtractFileName(name);
+  QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
+  SetEngineText(deck.LineReference(lineIndex));
+  if (file.isEmpty()) {
+    if (!bare.isEmpty()) LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
+    return true;
+  }
+  if (!DMBase().InstanceId.isEmpty()) file = CopyToTempIfChanged(file, DMBase().InstanceId);
+  const QImage picture = LoadPicture(file);
+  ValidationAddUsedFile(deck, name, QStringLiteral("IMAGESIZE"), lineIndex);
+  if (picture.isNull()) {
+    // IW and IH keep their values rather than becoming a misleading 0 x 0.
+    LogLine(QStringLiteral("Image corrupted <") + bare + QLatin1Char('>'));
+    return true;
+  }
+  deck.Counters.ImageWidth = picture.width();
+  deck.Counters.ImageHeight = picture.height();
+  return true;
+}
+
+bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                             int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  deck.SetLayerUsed(true);
+  QString colorText = p.Count() > 5 ? p.Pick(5) : QStringLiteral("#000000");
+  if (HasBraces(colorText)) colorText = p.Substitute(colorText);
+  if (colorText.trimmed().isEmpty()) return true;
+  int threshold = 0;
+  if (p.Count() > 6 && !TryStrToInt(p.Item(6).trimmed(), threshold)) threshold = 0;
+
+  static const char* const kDefaults[] = {"0", "0", "100%", "100%"};
+  QString box[4];
+  for (int i = 0; i < 4; ++i) box[i] = p.Count() > i + 1 ? p.SubstitutedPick(i + 1) : QLatin1String(kDefaults[i]);
+  const bool onCanvas = card == 0;
+  const double x = deck.ParsePosX(box[0]);
+  const double y = deck.ParsePosY(box[1]);
+  TRect area(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
+             deck.UnitsToPixelX(onCanvas, x + deck.ParsePosX(box[2])),
+             deck.UnitsToPixelY(onCanvas, y + deck.ParsePosY(box[3])));
+  if (deck.Draw.Correction) {
+    ++area.Right;
+    ++area.Bottom;
+  }
+  // With no content inside the area the box stays inverted (left > right),
+  // which scripts test for.
+  const TRect found = ContentBoundsLab(Bitmap32(target.Image), area, deck.ParseColor(colorText), threshold);
+  deck.Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
+  deck.Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
+  deck.Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);
+  deck.Counters.LimitBottom = Round(deck.PixelsToUnitsY(found.Bottom) * 1000);
+  return true;
+}
