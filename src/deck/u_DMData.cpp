@@ -1,11 +1,10 @@
 #include "u_DMData.h"
 
-#include <zlib.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "foundation/u_Function_Checksum.h"
 #include "foundation/u_StrCase.h"
 #include "u_CardImageCodec.h"
 #include "u_CardStoreFile.h"
@@ -218,11 +217,7 @@ int TDMData::CardNumberOrOne() const {
 
 quint32 TDMData::CardImageHash() const {
   if (!CurrentTable()) return 0;
-  const QByteArray bytes = CardImageBytes();
-  // The CRC-32 register after the bytes, before its final inversion; 0 is
-  // reserved, so a register of 0 counts as 1.
-  const quint32 reg = ~quint32(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
-  return reg == 0 ? 1 : reg;
+  return BytesHash32(CardImageBytes());
 }
 
 qint64 TDMData::FreeDiskSpace() const {

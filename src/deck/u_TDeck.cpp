@@ -89,12 +89,13 @@ void OneElement(QList<TColor>& colors, QList<int>& stops) {
 }  // namespace
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
-  for (TStringList* owning : {&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
-                              &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
-                              &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                              &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &MissingImages})
+  using TLists = std::initializer_list<TStringList*>;
+  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
+                                    &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
+                                    &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
+                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &MissingImages})
     owning->SetOwnsObjects(true);
-  for (TStringList* sorted : {&ImageCache, &NamedLayers, &CardValues}) {
+  for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
     sorted->SetSorted(true);
     sorted->SetDuplicates(TDuplicates::Error);
   }
@@ -124,6 +125,11 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
 
 TDeck::~TDeck() {
   DeleteTemporaryFiles();
+  // Placeholder pictures nobody replaced go with the deck; the fit cache is
+  // freed without being written.
+  DeletePlaceholderFiles();
+  ClearImageCache();
+  ClearPrecomp();
   // The windows go before the store they show.
   preview_.reset();
   canvasView_.reset();

@@ -15,14 +15,17 @@
 #include "deck/u_DMData.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_GradientPaint.h"
+#include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "deck/u_TObjLayer.h"
 #include "deck/u_TarCounters.h"
 #include "foundation/u_TColor.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
+#include "platform/ImageCodecs.h"
 #include "platform/DrawBitmap.h"
 #include "platform/TRect.h"
 
@@ -232,8 +235,10 @@ public:
   TStringList VisualBlocks;  // owns TObjIntDuo: first and last editor line
   TStringList SelectValues;
   TStringList UsedFiles;  // owns TObjStringInt
-  TStringList MissingImages;  // owns TObjInt: the CRC-32 of each placeholder made
-  TStringList ImageCache;  // sorted, owns its entries
+  TStringList MissingImages;  // full path of each placeholder made; owns TObjInt: its CRC-32
+  // Sorted, owns TCacheImg entries. Keys hold file names, which differ by
+  // letter case on this system, so the list compares exactly.
+  TStringListEx ImageCache;
   TStringList TempFiles;   // duplicates ignored
   TStringList NamedLayers;  // sorted, owns TObjLayer
   TStringList CardValues;   // sorted, owns TObjFloat
@@ -557,6 +562,28 @@ public:
   // falls outside the grid marks nothing.
   QList<bool> OccupancyMatrix(const QStringList& all, const QStringList& occupied, int columns, int rows) const;
 
+  // ---- Card area copies, contours and object frames (engine/build/shapes/u_TDeck_Contours.cpp) ----
+  // All in pixels of the drawing bitmap. A copy of the source rectangle
+  // (mirrored when it runs right to left or bottom to top) kept for the
+  // cards of the target range, pasted there by PasteCopies.
+  void CaptureCopy(const QImage& source, const QString& targetRange, const TRect& target, const TRect& sourceRect);
+  void PasteCopies(QImage& bitmap, int card);
+  void ClearCopyEntries();
+  void ClearContours();
+  void AddElementRect(const TRect& r) { ElementRects.append(r); }
+  // A segment has Top == Bottom (horizontal, Left to Right) or Left == Right
+  // (vertical, Top to Bottom); an equal one already held is not added.
+  void AddContourSegment(const TRect& segment);
+  // Cuts the held segments that lie inside or on the rectangle and adds its
+  // four edges, so the segments outline the union of the rectangles.
+  void AddRectToContour(const TRect& r);
+  // The contour of the element rectangles (grown by `grow`) drawn as bands
+  // of the colours (7 characters each), clipped to the area.
+  void DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
+                    int jitter, int grow, const QString& colors, const QString& style, bool inverse);
+  // One frame line per element rectangle, in percent of the card.
+  QString ObjectFramesText() const;
+
   // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----
   void AddCounterTrace(const QString& name, const QString& value, int card);
   void AddIfTrace(const QString& expression, const QString& left, const QString& right, int op, int card,
@@ -650,6 +677,13 @@ public:
   TGdiPen CreateEdgePen(TColor color, int width, const QVector<quint32>& dashes) const;
   TPenCap EdgeCapFlags() const;
   TPenJoin EdgeJoinFlags() const;
+  // The CUSTOM brush picture (u_TDeck_Brush.cpp): the file stretched to
+  // width x height pixels (height 0 or proportional: the picture's
+  // proportions), on the fill colour when that is not white; transparent
+  // replaces the CHROMAKEY colour of the picture by the fill colour. Null
+  // when the file does not load (loaded false) or the size is empty.
+  QImage LoadBrushImage(const QString& file, int width, TColor fillColor, bool proportional, bool transparent,
+                        int height, bool* loaded = nullptr) const;
   void InitPolygonTable();
 
   // ---- Output queues the build and the preview read ----
@@ -661,6 +695,146 @@ public:
   // Deletes the deck's work files: all of them, or only the ".html" ones
   // (which stay listed).
   void DeleteTempFiles(bool all);
+
+  // ---- Script backups and side files (u_TDeck_SideFiles.cpp) ----
+  // Linked data files are copied into the temporary folder before their
+  // editors change them, so that leaving without saving can put them back.
+  // Each backed-up file has a copy of its own, named after the file's name
+  // with a hash of its full path ("cards.csv.1a2b3c4d.bak"). A file already
+  // backed up keeps its first copy: it is the state at the last save. False
+  // when the copy fails (nothing is recorded then).
+  bool BackupFile(const QString& path);
+  // BackupFile of every file of the open data editors not yet backed up; the
+  // ADO editors' files only when LINKADO is on.
+  void BackupEditorFiles(const QStringList& editorFiles, const QStringList& adoEditorFiles);
+  // Puts every backed-up file whose copy still exists back (through a
+  // temporary file, so a failed write keeps the file as it is), then
+  // DeleteBackups.
+  void RestoreBackups();
+  // Deletes the copies and forgets them.
+  void DeleteBackups();
+  // The copy name BackupFile uses for a file.
+  static QString BackupCopyName(const QString& path);
+
+  // The HTMLTEXT fit cache: two numbers per key (keys compared ignoring a-z case).
+  // An existing key keeps its values.
+  void AddPrecomp(const QString& key, double first, double second);
+  int PrecompIndex(const QString& key) const;
+  // The second value when `which` is 2, else the first.
+  double PrecompValue(int index, int which) const;
+  void ClearPrecomp() { PrecompCache.Clear(); }
+  // The ".precomp" file beside the script; empty without a script file.
+  QString PrecompFileName() const;
+  // Writes the cache (key, first, second per entry, CR LF, numbers with ".")
+  // when there is a script file and an entry; an empty cache leaves an
+  // existing file alone. Keys holding a line break are not written: they
+  // would shift every entry after them. False when the write failed.
+  bool SavePrecomp();
+  // Replaces the cache by the file's entries when the file exists; a value
+  // that does not read as a number gives 0, lines after the last complete
+  // entry are ignored.
+  void LoadPrecomp();
+
+  // With the setting "save_intermediate": the working lines after a
+  // validation pass, "004_deck.voz" beside the script for pass 4.
+  void DumpPass(int pass);
+  // After a valid validation: with one thread no file, else the working
+  // lines go to a temporary file named after the script, for the copies of
+  // the program that build parts of the deck.
+  void WriteThreadScript();
+
+  // The card store to a ".vur" file, plainly or zipped; the store writes a
+  // temporary file beside the target and renames it over, so a failed write
+  // keeps the old file. False with a reason when it could not be written.
+  bool SaveStore(const QString& file, bool zipped, QString* error = nullptr);
+  // Loads a store file (plain or zipped); a missing file changes nothing and
+  // is no failure. The deck takes its cards from it: CardsCount, CardsGiven,
+  // LinkedCount 0, LinkedSize, StoreLoaded. False with a reason when the
+  // file cannot be read (the rows stay as they were).
+  bool LoadStore(const QString& file, QString* error = nullptr);
+  bool StoreIsEmpty() const;
+
+  // Snapshots of the linked data: a text not yet kept (ignoring a-z case) is
+  // appended with the time as "hh:mm:ss". The version's index; `added` tells
+  // whether it is new (the main window then refreshes its list, else may
+  // select the version).
+  int AddDataVersion(const QString& text, bool* added = nullptr);
+  QString DataVersionText(int index) const;
+  QString DataVersionTime(int index) const;
+  QString DataVersionTimesText() const { return DataVersionTimes.Text(); }
+
+  // Script lines for the form fields of a PDF file: per field the prefix and
+  // its name, a FONT line when the font changes, and a MODULEPDF line placing
+  // the field in centimetres from the page's top left. Empty when the file
+  // is missing or has no fields.
+  QString PdfFieldsToScript(const QString& pdfFile, const QString& prefix, bool withNames) const;
+
+  // ---- Image files, placeholders and the image cache (u_TDeck_ImageFiles.cpp) ----
+  // Every "|" item of an image file parameter must exist (as written, in the
+  // unpack folder or in the working folder). Items holding braces, web
+  // addresses, empty items and a text with group markers pass unchecked.
+  // A missing file becomes a placeholder picture with the setting
+  // "use_placeholders" ("Create placeholder image for file <name>"), else
+  // "Missing image file <name>" is logged and the result is false; every
+  // item is looked at.
+  bool CheckImageFiles(const QString& text, int lineIndex, TLog& log);
+  // The same for vector files: no decoding, quotes or placeholders.
+  bool CheckFilesExist(const QString& text, int lineIndex, TLog& log);
+  // The file as found (working folder, then unpack folder), or empty.
+  QString FindImageFile(const QString& name) const;
+
+  // The Files page of the log window: the first use of each file wins.
+  void AddUsedFile(const QString& file, const QString& directive, int line);
+  void RemoveUsedFile(const QString& file);
+  // One line per file, "name (DIRECTIVE - Line n)"; a name without a folder
+  // is shown with the working folder.
+  QString UsedFilesText() const;
+
+  // Cached decoding: the same file in the same state decodes once. The
+  // caller gets its own picture (changing it leaves the cache alone). A file
+  // changed on disk misses the cache; the stale entry stays until
+  // PurgeStaleImages. Files that cannot be read are not cached.
+  QImage LoadCachedBitmap(const QString& file, bool alternativeJpeg = false,
+                          TJpegColorSpace colorSpace = TJpegColorSpace::Auto);
+  // The flags are set only when the file is decoded; a cache answer leaves
+  // the caller's values.
+  Bitmap32 LoadCachedBitmap32(const QString& file, bool& alphaUsed, bool& paletteImage);
+  // Drops entries whose file changed or vanished.
+  void PurgeStaleImages();
+  int ImageCacheCount() const { return ImageCache.Count(); }
+  // After PurgeStaleImages: "<n> MBytes" of cached pictures.
+  QString ImageCacheSizeText();
+
+  // Memory of all rendered cards at Dpi (the oversample factor does not
+  // enter): the card's unrounded pixel area rounded once, times 4 bytes.
+  qint64 CardByteSize() const;
+  qint64 DeckByteSize() const;
+  QString DeckSizeText() const;
+  // Free bytes on the disk of the card store's folder.
+  QString FreeDiskText() const;
+  // The disk store holds the whole deck: DeckByteSize not above the free bytes.
+  bool StoreFitsOnDisk() const;
+  // The memory information a build starts with: DeckSizeText, and the
+  // cache's size when images are cached.
+  QString BuildMemoryText(bool cacheImages);
+
+  // ---- Build helpers (u_TDeck_BuildHelpers.cpp) ----
+  // Card rows and columns of a printed page, set by the build from its page layout.
+  int PageRows = 0;
+  int PageColumns = 0;
+  // The page card n (from 1) lands on, from 1; and the number of pages. A
+  // page that holds no card counts everything as page 1.
+  int PageOfCard(int card) const;
+  int PageCount() const;
+  // Deletes every placeholder picture still as it was written (same CRC-32);
+  // one the user replaced or deleted stays. The list is emptied.
+  void DeletePlaceholderFiles();
+  int PlaceholderCount() const { return MissingImages.Count(); }
+  QString PlaceholderFile(int index) const;
+  void RemoveMissingImage(const QString& file);
+  // The working line of the NEXT that closes the FOR at `index`; `index`
+  // itself when there is none.
+  int MatchingNext(int index) const;
 
   // The labels as the substitution reads them.
   const ILabelStore& Labels() const { return labels_; }

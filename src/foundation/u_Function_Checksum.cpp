@@ -24,11 +24,18 @@ quint32 FileCrc32(const QString& path) {
   return quint32(crc);
 }
 
-quint32 StringHash32(const QString& text) {
-  const QByteArray bytes = EncodeWindows1252(text);
+quint32 BytesCrc32(const QByteArray& bytes) {
+  return quint32(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+quint32 BytesHash32(const QByteArray& bytes) {
   // zlib presets and inverts the register itself; undo the final inversion.
-  const quint32 reg = ~quint32(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+  const quint32 reg = ~BytesCrc32(bytes);
   return reg == 0 ? 1 : reg;
+}
+
+quint32 StringHash32(const QString& text) {
+  return BytesHash32(EncodeWindows1252(text));
 }
 
 QStringList FileToBase64Lines(const QString& path) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "deck/u_TDeck.h"
@@ -82,5 +86,22 @@ inline std::unique_ptr<TDeck> NewDeck() {
   deck->SetSettingsReader([] { return TDeckSettings(); });
   return deck;
 }
+
+// A deck whose script "deck.voz" lies in a folder of its own for each test.
+class DeckInFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    deck = NewDeck();
+    deck->SetWorkFolder(folder);
+    deck->SetFileName(Path(QStringLiteral("deck.voz")));
+  }
+  QString Path(const QString& name) const { return QDir(folder).filePath(name); }
+
+  QTemporaryDir dir;
+  QString folder;
+  std::unique_ptr<TDeck> deck;
+};
 
 }  // namespace decktest

@@ -20,7 +20,7 @@ QString Html(TColor c) {
 
 // Captures what FillGradient asks the painters for.
 class GradientCapture {
-public:
+ public:
   GradientCapture() {
     SetGradientPainter([this](QImage&, const TGradientRequest& r) { requests.append(r); });
   }
@@ -159,8 +159,8 @@ TEST(DeckColors, ColourChange) {
   QImage plain(2, 2, QImage::Format_RGB32);
   plain.fill(qRgb(255, 0, 0));
   deck->ChangeColors(plain, 0, 0, 2, 2, 10, 0, true, {QStringLiteral("#FF0000")}, {}, 0, QString());
-  deck->ChangeColors(plain, -5, -5, 50, 50, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")},
-                     2, QStringLiteral("/no/such/mask.png"));
+  deck->ChangeColors(plain, -5, -5, 50, 50, 10, 0, true, {QStringLiteral("#FF0000")}, {QStringLiteral("#00FF00")}, 2,
+                     QStringLiteral("/no/such/mask.png"));
   EXPECT_EQ(plain.pixel(1, 1), qRgb(0, 255, 0));
 }
 

@@ -22,27 +22,27 @@ TEST(DeckConditions, Comparisons) {
     const char* condition;
     bool result;
   } cases[] = {
-      {"10>9", true},                 // whole numbers compare as numbers
-      {"a<B", false},                 // texts compare by character codes
+      {"10>9", true},  // whole numbers compare as numbers
+      {"a<B", false},  // texts compare by character codes
       {"abc=abc", true},
       {"abc==abc", true},
       {"abc<>abd", true},
-      {"2.5>10", false},              // decimals compare as numbers
+      {"2.5>10", false},  // decimals compare as numbers
       {"1=1.0", true},
       {"5>=5", true},
       {"4<=3", false},
-      {"red@dark red", true},         // occurs in
-      {"red#dark red", false},        // does not occur in
-      {"\"x=y\"=x=y", false},         // the last unquoted "=" is the operator
+      {"red@dark red", true},   // occurs in
+      {"red#dark red", false},  // does not occur in
+      {"\"x=y\"=x=y", false},   // the last unquoted "=" is the operator
       {"\"x=y\"=\"x=y\"", true},
-      {"{1+1}=2", true},              // braced expressions are computed
+      {"{1+1}=2", true},                   // braced expressions are computed
       {"(1=1)_AND_(2=3)_OR_(4=4)", true},  // AND binds before OR
       {"(1=1)_AND_((2=3)_OR_(4=4))", true},
       {"(1=2)_OR_(2=3)", false},
       {"_NOT_(1=2)", true},
       {"_NOT_(1=1)", false},
       {" 3 = 3 ", true},
-      {"abc", false},                 // no operator
+      {"abc", false},  // no operator
       {"", false},
   };
   for (const Case& c : cases) {
@@ -69,8 +69,8 @@ TEST(DeckConditions, SequencesTakeTheCardsItem) {
 }
 
 TEST(DeckConditions, MalformedConditionsAreFalseAndEnd) {
-  const char* cases[] = {"_NOT__NOT__TRUE_", "_AND_", "_TRUE__OR_", "(1=1", "1=1)", "((", ")(", "()",
-                         "\"(\"=\"(\"x", "_TRUE__AND_(x)"};
+  const char* cases[] = {"_NOT__NOT__TRUE_", "_AND_",         "_TRUE__OR_", "(1=1", "1=1)", "((", ")(", "()",
+                         "\"(\"=\"(\"x",     "_TRUE__AND_(x)"};
   for (const char* text : cases) {
     auto deck = NewDeck();
     EXPECT_FALSE(deck->EvalCondition(QString::fromLatin1(text), CardCounters(1))) << text;
@@ -150,6 +150,5 @@ TEST(DeckConditions, LabelValuesInsideConditions) {
   deck->SetLabelValue(QStringLiteral("[E]"), QString());
   EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green=x|y")), 3);
   EXPECT_EQ(deck->MaxSequenceInText(QStringLiteral("red|blue|green")), 0);
-  EXPECT_EQ(deck->MarkLabelValues(QStringLiteral("x|y=x|y")),
-            QStringLiteral("\1x|y\2=\1x|y\2"));
+  EXPECT_EQ(deck->MarkLabelValues(QStringLiteral("x|y=x|y")), QStringLiteral("\1x|y\2=\1x|y\2"));
 }

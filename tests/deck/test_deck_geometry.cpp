@@ -15,12 +15,11 @@ TEST(DeckGeometry, UnitsToPixels) {
     double x;
     int pixel;
   } cases[] = {
-      {"cm", 100, 1, 0, 3, 354},      // nearest(354.5): halves go to the even neighbour
-      {"mm", 100, 1, 0, 30, 354},
-      {"inch", 100, 1, 0, 1, 300},
-      {"cm", 100, 2, 0, 3, 709},      // the drawing bitmap is twice the card
-      {"cm", 200, 1, 0, 1.5, 354},    // a zoom enlarges positions
-      {"cm", 100, 1, 1, 2, 354},      // the ORIGIN offset is added
+      {"cm", 100, 1, 0, 3, 354},  // nearest(354.5): halves go to the even neighbour
+      {"mm", 100, 1, 0, 30, 354},  {"inch", 100, 1, 0, 1, 300},
+      {"cm", 100, 2, 0, 3, 709},    // the drawing bitmap is twice the card
+      {"cm", 200, 1, 0, 1.5, 354},  // a zoom enlarges positions
+      {"cm", 100, 1, 1, 2, 354},    // the ORIGIN offset is added
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
@@ -55,13 +54,11 @@ TEST(DeckGeometry, CoordinateTexts) {
     double originScale;
     double units;
   } cases[] = {
-      {"2.5", 100, 100, 2.5},
-      {"50%", 100, 100, 3},
-      {"50%", 200, 100, 1.5},      // UnitsToPixelX doubles it again
-      {"10%+1", 50, 100, 2.2},     // 0.6 / 0.5 + 1
-      {"10%+1", 100, 50, 1.3},     // only the percentage is scaled
-      {"1+2", 100, 50, 1.5},       // no percentage: the whole value is
-      {"{1+1}%", 100, 100, 0.12},  // a braced term in front of "%"
+      {"2.5", 100, 100, 2.5},     {"50%", 100, 100, 3}, {"50%", 200, 100, 1.5},  // UnitsToPixelX doubles it again
+      {"10%+1", 50, 100, 2.2},                                                   // 0.6 / 0.5 + 1
+      {"10%+1", 100, 50, 1.3},                                                   // only the percentage is scaled
+      {"1+2", 100, 50, 1.5},                                                     // no percentage: the whole value is
+      {"{1+1}%", 100, 100, 0.12},                                                // a braced term in front of "%"
       {" 25% ", 100, 100, 1.5},
   };
   for (const Case& c : cases) {

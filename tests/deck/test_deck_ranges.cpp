@@ -13,12 +13,10 @@ TEST(DeckRanges, RangeOffset) {
     const char* range;
     const char* result;
   } cases[] = {
-      {10, "1-3", "11,12,13"},
-      {0, "1-3", "1-3"},          // without an offset the text stays unexpanded
-      {0, "{1+1}-3", "2-3"},      // but labels and expressions are substituted
-      {5, "x,2", "7"},            // items that are no numbers are dropped
-      {-1, "3#2", "2,3"},
-      {5, "", ""},
+      {10, "1-3", "11,12,13"}, {0, "1-3", "1-3"},  // without an offset the text stays unexpanded
+      {0, "{1+1}-3", "2-3"},                       // but labels and expressions are substituted
+      {5, "x,2", "7"},                             // items that are no numbers are dropped
+      {-1, "3#2", "2,3"},      {5, "", ""},
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
@@ -58,8 +56,8 @@ TEST(DeckRanges, FrontAndBackPairs) {
   for (const Case& c : cases) {
     auto deck = NewDeck();
     QString front, back;
-    deck->PairRanges(QString::fromLatin1(c.fronts), QString::fromLatin1(c.backs), QString::fromLatin1(c.counts),
-                     front, back);
+    deck->PairRanges(QString::fromLatin1(c.fronts), QString::fromLatin1(c.backs), QString::fromLatin1(c.counts), front,
+                     back);
     EXPECT_EQ(front, c.frontList) << c.fronts << " / " << c.backs;
     EXPECT_EQ(back, c.backList) << c.fronts << " / " << c.backs;
   }

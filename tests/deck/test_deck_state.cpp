@@ -20,14 +20,22 @@ void Disturb(TDeck& deck, const TDeckField& field) {
   std::visit(
       [](auto* p) {
         using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, bool>) *p = !*p;
-        else if constexpr (std::is_same_v<T, int>) *p ^= 0x40;
-        else if constexpr (std::is_same_v<T, double>) *p += 1.5;
-        else if constexpr (std::is_same_v<T, QString>) *p += QStringLiteral("x");
-        else if constexpr (std::is_same_v<T, TColor>) *p = TColor(p->value ^ 0x123456u);
-        else if constexpr (std::is_same_v<T, QPoint>) *p += QPoint(3, 4);
-        else if constexpr (std::is_same_v<T, TQuad>) for (int& v : *p) v += 1;
-        else if constexpr (std::is_same_v<T, QStringList>) p->append(QStringLiteral("x"));
+        if constexpr (std::is_same_v<T, bool>)
+          *p = !*p;
+        else if constexpr (std::is_same_v<T, int>)
+          *p ^= 0x40;
+        else if constexpr (std::is_same_v<T, double>)
+          *p += 1.5;
+        else if constexpr (std::is_same_v<T, QString>)
+          *p += QStringLiteral("x");
+        else if constexpr (std::is_same_v<T, TColor>)
+          *p = TColor(p->value ^ 0x123456u);
+        else if constexpr (std::is_same_v<T, QPoint>)
+          *p += QPoint(3, 4);
+        else if constexpr (std::is_same_v<T, TQuad>)
+          for (int& v : *p) v += 1;
+        else if constexpr (std::is_same_v<T, QStringList>)
+          p->append(QStringLiteral("x"));
       },
       field.Ref(deck));
 }

@@ -159,12 +159,8 @@ TEST(DeckAlpha, AlphaTexts) {
     int percent;
     bool invert;
   } cases[] = {
-      {"50", 127, 0, 9999, 100, false},
-      {"50@90&30", 127, 0, 90, 30, false},
-      {"!@", 255, 0, 0, 100, true},
-      {"020080@45", 204, 51, 45, 100, false},
-      {"-10", 0, 0, 9999, 100, false},
-      {"100&x", 255, 0, 9999, 100, false},
+      {"50", 127, 0, 9999, 100, false},       {"50@90&30", 127, 0, 90, 30, false}, {"!@", 255, 0, 0, 100, true},
+      {"020080@45", 204, 51, 45, 100, false}, {"-10", 0, 0, 9999, 100, false},     {"100&x", 255, 0, 9999, 100, false},
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
@@ -231,8 +227,7 @@ TEST(DeckTables, SmallHelpers) {
   deck->Counters.CardNumber = 2;
   EXPECT_TRUE(deck->CanExpandNow(QStringLiteral("{L?}")));
 
-  EXPECT_EQ(deck->PointFromTexts(QString(), QStringLiteral("1|3"), QStringLiteral("{4.5}"), 2, true),
-            QPoint(354, 532));
+  EXPECT_EQ(deck->PointFromTexts(QString(), QStringLiteral("1|3"), QStringLiteral("{4.5}"), 2, true), QPoint(354, 532));
 
   deck->SetEditorColors(TEditorColors());
   EXPECT_TRUE(editor.colorsApplied);

@@ -40,6 +40,10 @@ TEST(Checksum, FileCrc32) {
 TEST(Checksum, StringHash32IsTheRegisterBeforeInversion) {
   EXPECT_EQ(StringHash32(QStringLiteral("123456789")), 0x340BC6D9u);
   EXPECT_EQ(StringHash32(QString()), 0xFFFFFFFFu);
+  // Raw bytes take the same register; the text form goes through Windows-1252.
+  EXPECT_EQ(BytesHash32(QByteArray("123456789")), 0x340BC6D9u);
+  EXPECT_EQ(BytesHash32(QByteArray("\x80", 1)), StringHash32(QString(QChar(0x20AC))));
+  EXPECT_EQ(BytesCrc32(QByteArray("123456789")), 0xCBF43926u);
 }
 
 TEST(Checksum, Base64LinesOfHundredCharacters) {

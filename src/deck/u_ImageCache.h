@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include "foundation/u_TStringListD.h"
+#include "platform/Bitmap32.h"
+#include "platform/ImageCodecs.h"
+
+// One decoded image file kept in a deck's image cache, so that a picture
+// drawn on many cards is decoded once. It remembers which state of the file
+// it was decoded from (time of last change and size); an entry without a
+// file name is never found stale.
+class TCacheImg : public TObject {
+ public:
+  TCacheImg(const QString& fileName, const QDateTime& fileDate, qint64 fileSize)
+      : fileName_(fileName), fileDate_(fileDate), fileSize_(fileSize) {}
+
+  const QString& FileName() const { return fileName_; }
+  const QDateTime& FileDate() const { return fileDate_; }
+  qint64 FileSize() const { return fileSize_; }
+
+  // A 24-bit picture (Format_RGB32) or a 32-bit one; an entry holds either.
+  const QImage& Bitmap24() const { return bitmap24_; }
+  const Bitmap32& Bitmap() const { return bitmap32_; }
+  void SetBitmap24(const QImage& image) { bitmap24_ = image; }
+  void SetBitmap32(const Bitmap32& bitmap) { bitmap32_ = bitmap; }
+
+  // True when the file is gone or differs from the state the entry was
+  // decoded from.
+  bool IsStale() const;
+  // Bytes the entry stands for: width x height x 3 for each picture held.
+  qint64 ByteSize() const;
+  // Frees the pictures.
+  void Release();
+
+ private:
+  QString fileName_;
+  QDateTime fileDate_;
+  qint64 fileSize_;
+  QImage bitmap24_;
+  Bitmap32 bitmap32_;
+};
+
+// The image file decoders the cache stands in front of; image directives call
+// them directly when they do not cache.
+// A picture as a 24-bit bitmap (Format_RGB32, alpha dropped), chosen by the
+// lower-case extension: JPEG by the JPEG decoder (the alternative decoder with
+// `alternativeJpeg`, the colour space by its code), WebP by the WebP decoder,
+// anything else by the general picture loader. Null when it cannot be read.
+QImage LoadBitmapFile(const QString& file, bool alternativeJpeg = false,
+                      TJpegColorSpace colorSpace = TJpegColorSpace::Auto);
+// A PNG file as a 32-bit bitmap with its transparency; the flags tell whether
+// the alpha carries transparency and whether the file is a palette image.
+// An empty bitmap when it cannot be read.
+Bitmap32 LoadBitmap32File(const QString& file, bool& alphaUsed, bool& paletteImage);

@@ -1,0 +1,65 @@
+// Small services the build loop relies on: which page a card lands on,
+// placeholder pictures made for missing images, and the NEXT closing a FOR.
+#include <QFile>
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Function_Checksum.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_ValueClasses.h"
+
+namespace {
+
+// The text before the first "=", blanks trimmed; the whole line without one.
+QString LineKey(const QString& line) {
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  return (eq < 0 ? line : line.left(eq)).trimmed();
+}
+
+}  // namespace
+
+int TDeck::PageOfCard(int card) const {
+  const qint64 perPage = qint64(PageRows) * PageColumns;
+  if (perPage <= 0) return 1;
+  return int(Trunc((double(card) - 1) / double(perPage))) + 1;
+}
+
+int TDeck::PageCount() const {
+  const qint64 perPage = qint64(PageRows) * PageColumns;
+  if (perPage <= 0) return 1;
+  return RoundUpInt(double(Run.CardsCount) / double(perPage));
+}
+
+void TDeck::DeletePlaceholderFiles() {
+  for (int i = 0; i < MissingImages.Count(); ++i) {
+    const QString& file = MissingImages[i];
+    const auto* crc = dynamic_cast<const TObjInt*>(MissingImages.Objects(i));
+    // A placeholder whose bytes changed was replaced by the user's picture.
+    if (crc && QFileInfo(file).isFile() && FileCrc32(file) == quint32(crc->Value())) QFile::remove(file);
+  }
+  MissingImages.Clear();
+}
+
+QString TDeck::PlaceholderFile(int index) const {
+  return index >= 0 && index < MissingImages.Count() ? MissingImages[index] : QString();
+}
+
+void TDeck::RemoveMissingImage(const QString& file) {
+  const int i = MissingImages.IndexOf(file);
+  if (i >= 0) MissingImages.Delete(i);
+}
+
+int TDeck::MatchingNext(int index) const {
+  int depth = 0;
+  for (int j = index + 1; j < Lines.Count(); ++j) {
+    const QString key = LineKey(Lines[j]);
+    if (key == QLatin1String("FOR")) {
+      ++depth;
+    } else if (key == QLatin1String("NEXT")) {
+      if (depth == 0) return j;
+      --depth;
+    }
+  }
+  return index;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QVector>
+
+#include "foundation/u_TColor.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/GdiCanvas.h"
+
+class TDeck;
+class TDrawBitmap;
+
+// One colour of a drawn element: whether it takes part, whether it is a
+// gradient (then Color is the marker the element is first drawn in and Spec
+// the gradient text the painter repaints the marker with).
+struct TFill {
+  bool Used = false;
+  bool Gradient = false;
+  QString Color;
+  QString Spec;
+};
+
+// The parameter list of a directive line as every handler reads it: items
+// numbered from 1 (item 1 is the range), the range test with the RANGE
+// offset, the per-card pick of "|" sequences and label substitution.
+class TDirectiveParams {
+ public:
+  TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex);
+
+  // Split, range test (unless ignoreRange) and the deck-wise pick flag;
+  // false when the card lies outside the range.
+  bool Begin(bool ignoreRange);
+
+  int Count() const { return items_.Count(); }
+  bool Has(int item) const { return item >= 1 && item <= Count(); }
+  // The item as written (after write-backs); empty when absent.
+  QString Item(int item) const;
+  void SetItem(int item, const QString& text);
+  // The item's value for this card from a "|" sequence.
+  QString Pick(int item) const;
+  // Labels, expressions and character codes substituted.
+  QString Substitute(const QString& text) const;
+  // Substitutes and writes back the item when it holds both "{" and "}".
+  void SubstituteIfBraced(int item);
+  // Substitutes and writes back the item when it is one braced block.
+  void SubstituteIfBlock(int item);
+  // Pick, then EvalBracedExpression with the deck's counters.
+  double Evaluate(int item);
+  // Pick, substitute when it is one braced block.
+  QString PickSubstituted(int item);
+  // Pick, substitute when it holds both "{" and "}".
+  QString PickSubstitutedIfBraced(int item);
+
+  bool OnCanvas() const { return card_ == 0; }
+  int Card() const { return card_; }
+  int LineIndex() const { return lineIndex_; }
+  TDeck& Deck() const { return deck_; }
+  // The range after labels and the RANGE offset.
+  const QString& Range() const { return range_; }
+
+ protected:
+  TDeck& deck_;
+  QString params_;
+  int card_;
+  int lineIndex_;
+  TStringListD items_;
+  QString range_;
+  bool byDeck_ = false;
+};
+
+// The steps every drawing directive shares on top of its parameters: the
+// layer mark, the border and fill colours with their gradient markers, the
+// pen and brush of the target canvas and what is restored afterwards.
+// Positions and sizes come back in pixels of the drawing bitmap.
+class TShapeFrame : public TDirectiveParams {
+ public:
+  TShapeFrame(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex);
+  ~TShapeFrame();
+  TShapeFrame(const TShapeFrame&) = delete;
+  TShapeFrame& operator=(const TShapeFrame&) = delete;
+
+  // The parameters' Begin, and the layer mark when the card is in range.
+  bool Begin(bool ignoreRange);
+  // Begin, then the border (SetupBorder), the fill when fillItem is not 0
+  // (SetupFill) and the substitution of the position items 2 ..
+  // lastPositionItem; false when the card lies outside the range.
+  bool BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem, int lastPositionItem);
+
+  TDrawBitmap& Target() const { return target_; }
+  GdiCanvas& Canvas() const;
+
+  // Pixels from the picked item's text.
+  int PosX(int item) { return PosTextX(Pick(item)); }
+  int PosY(int item) { return PosTextY(Pick(item)); }
+  int SizeX(int item);
+  int SizeY(int item);
+  int PosTextX(const QString& text);
+  int PosTextY(const QString& text);
+
+  // Border colour and thickness of every shape: the colour
+  // item (empty: black), the thickness item (absent: 1 pixel; below 1: 1),
+  // the border record and the pen of the EDGE state. A colour item past the
+  // end of the list is black.
+  void SetupBorder(int colorItem, int thicknessItem);
+  // The fill record and the brush: with fewer items than fillItem the brush
+  // takes the border colour, otherwise the picked fill text ("EMPTY" or an
+  // empty item: hollow).
+  void SetupFill(int fillItem);
+  int Thickness() const { return thickness_; }
+  const TFill& Border() const { return fills_[0]; }
+  const TFill& FillRecord() const { return fills_[1]; }
+  TColor PenColor() const { return penColor_; }
+
+  // Anchors a relative BRUSH picture at the shape's corner.
+  void SetBrushOriginIfRelative(int left, int top);
+  // Repaints the marker pixels of the gradient records inside the box.
+  void PaintGradients(int left, int top, int width, int height);
+  // Records the element's bounds; restores the pen width and releases an
+  // EDGE pen. Called once, at the end of a drawn element.
+  void Finish(int left, int top, int right, int bottom);
+  // The same without bounds (lines that only collect points).
+  void Release();
+
+ private:
+  TDrawBitmap& target_;
+  int thickness_ = 1;
+  TFill fills_[2];
+  TColor penColor_ = clBlack;
+  int savedPenWidth_ = 1;
+  bool penSaved_ = false;
+  bool edgePen_ = false;
+  TGdiPen savedPen_;
+  bool released_ = false;
+};
+
+// Sets up the gradient painters behind TDeck::FillGradient (once).
+void InstallGradientFill();

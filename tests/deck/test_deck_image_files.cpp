@@ -1,0 +1,286 @@
+// Image files a script names: the file check with placeholders, the used-files
+// list, the cache of decoded pictures and the memory figures of a build.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <thread>
+
+#include "DeckTestSupport.h"
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_TLog.h"
+
+namespace {
+
+// The colour most pixels of the picture have: a placeholder's fill.
+QRgb MainColor(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFFu];
+  QRgb best = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > counts.value(best, -1)) best = it.key();
+  return best;
+}
+
+void SavePicture(const QString& path, int width, int height, QRgb color) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(color);
+  ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+class DeckImageFiles : public decktest::DeckInFolder {
+protected:
+  void SetUp() override {
+    DeckInFolder::SetUp();
+    deck->LoadLines("CARDS=1\nIMAGE=1,x.png,0,0,1,1");
+    log.SetLines(&shown);
+    DMBase().SetUsePlaceholders(false);
+  }
+  void TearDown() override { DMBase().SetUsePlaceholders(true); }
+
+  TLogLinesList shown;
+  TLog log;
+};
+
+TEST_F(DeckImageFiles, EveryItemIsCheckedAndOnlyRealFileNamesAreLookedFor) {
+  SavePicture(Path("there.png"), 4, 4, qRgb(1, 2, 3));
+  QDir(folder).mkdir("unzip");
+  deck->SetZipFolder(Path("unzip"));
+  SavePicture(Path("unzip/packed.png"), 4, 4, qRgb(1, 2, 3));
+  const QString marked = QString(GroupStartChar) + "gone.png" + QString(GroupEndChar);
+  struct Case {
+    QString text;
+    bool result;
+    QStringList log;
+  } cases[] = {
+      {"there.png", true, {}},
+      {"\"there.png\"", true, {}},
+      {"THERE.PNG", true, {}},  // a single match ignoring case is the file
+      {"packed.png", true, {}},
+      {"there.png|gone.png|also gone.png",
+       false,
+       {"2: Missing image file <gone.png>", "2: Missing image file <also gone.png>"}},
+      {"{[name]}.png|https://example.com/a.png|folder/|", true, {}},
+      {marked, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    shown.ClearLines();
+    EXPECT_EQ(deck->CheckImageFiles(c.text, 1, log), c.result);
+    EXPECT_EQ(shown.Lines(), c.log);
+  }
+  EXPECT_EQ(deck->PlaceholderCount(), 0);
+}
+
+TEST_F(DeckImageFiles, VectorFilesAreCheckedWithoutPlaceholders) {
+  DMBase().SetUsePlaceholders(true);
+  SavePicture(Path("shape.png"), 4, 4, qRgb(1, 2, 3));
+  EXPECT_TRUE(deck->CheckFilesExist(" shape.png |{x}.svg", 1, log));
+  EXPECT_FALSE(deck->CheckFilesExist("shape.png|gone.svg", 0, log));
+  EXPECT_EQ(shown.Lines(), QStringList{"1: Missing image file <gone.svg>"});
+  EXPECT_FALSE(QFileInfo::exists(Path("gone.svg")));
+}
+
+TEST_F(DeckImageFiles, PlaceholderColoursCycleThroughTwentyEightPairs) {
+  DMBase().SetUsePlaceholders(true);
+  struct Expect {
+    int n;  // 1-based number of the placeholder made
+    QRgb fill;
+  } expected[] = {{1, qRgb(0, 0, 0)},        {2, qRgb(0xFF, 0, 0)}, {7, qRgb(0xFF, 0xFF, 0)}, {16, qRgb(0, 0xCC, 0)},
+                  {28, qRgb(0xFF, 0, 0xCC)}, {29, qRgb(0, 0, 0)},   {30, qRgb(0xFF, 0, 0)}};
+  for (int n = 1; n <= 30; ++n) {
+    const QString name = QStringLiteral("missing%1.png").arg(n);
+    ASSERT_TRUE(deck->CheckImageFiles(name, 1, log));
+  }
+  ASSERT_EQ(deck->PlaceholderCount(), 30);
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.n);
+    const QString file = Path(QStringLiteral("missing%1.png").arg(e.n));
+    EXPECT_EQ(deck->PlaceholderFile(e.n - 1), file);
+    const QImage image(file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(300, 300));
+    EXPECT_EQ(MainColor(image), e.fill & 0xFFFFFFu);
+  }
+  EXPECT_EQ(shown.Lines().first(), "2: Create placeholder image for file <missing1.png>");
+  EXPECT_EQ(shown.Lines().size(), 30);
+}
+
+TEST_F(DeckImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
+  DMBase().SetUsePlaceholders(true);
+  // Only pictures of known types are drawn; a folder in the way stops it too.
+  QFile(Path("blocker")).open(QIODevice::WriteOnly);
+  EXPECT_FALSE(deck->CheckImageFiles("gone.tga|blocker/gone.png", 0, log));
+  EXPECT_EQ(shown.Lines(),
+            (QStringList{"1: Missing image file <gone.tga>", "1: Missing image file <blocker/gone.png>"}));
+  EXPECT_EQ(deck->PlaceholderCount(), 0);
+}
+
+TEST_F(DeckImageFiles, OnlyUntouchedPlaceholdersAreDeleted) {
+  DMBase().SetUsePlaceholders(true);
+  ASSERT_TRUE(deck->CheckImageFiles("keep.png|drop.png|vanished.png|forgotten.png", 1, log));
+  // The user draws the real picture over one, deletes another.
+  SavePicture(Path("keep.png"), 300, 300, qRgb(10, 20, 30));
+  QFile::remove(Path("vanished.png"));
+  // The placeholders window forgets one, letter case ignored.
+  deck->RemoveMissingImage(Path("forgotten.png").toUpper());
+  EXPECT_EQ(deck->PlaceholderCount(), 3);
+  EXPECT_EQ(deck->PlaceholderFile(3), QString());
+  EXPECT_EQ(deck->PlaceholderFile(-1), QString());
+
+  deck->DeletePlaceholderFiles();
+  EXPECT_EQ(deck->PlaceholderCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(Path("keep.png")));
+  EXPECT_FALSE(QFileInfo::exists(Path("drop.png")));
+  EXPECT_TRUE(QFileInfo::exists(Path("forgotten.png")));
+
+  // The deck's end removes what its last validation left.
+  ASSERT_TRUE(deck->CheckImageFiles("late.png", 1, log));
+  deck.reset();
+  EXPECT_FALSE(QFileInfo::exists(Path("late.png")));
+}
+
+TEST_F(DeckImageFiles, UsedFilesKeepTheirFirstUse) {
+  deck->AddUsedFile("back.png", "IMAGE", 3);
+  deck->AddUsedFile("BACK.png", "ICON", 9);
+  deck->AddUsedFile("/abs/front.png", "BRUSH", 4);
+  deck->AddUsedFile("plain.txt", "", 0);
+  deck->AddUsedFile("gone.png", "IMAGE", 1);
+  deck->RemoveUsedFile("GONE.png");
+  deck->RemoveUsedFile("never listed.png");
+  EXPECT_EQ(deck->UsedFilesText(),
+            Path("back.png") + " (IMAGE - Line 3)\r\n/abs/front.png (BRUSH - Line 4)\r\n" + Path("plain.txt"));
+}
+
+// ---- The image cache ----
+
+TEST_F(DeckImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
+  const QString file = Path("art.png");
+  SavePicture(file, 8, 6, qRgb(200, 10, 10));
+  QImage first = deck->LoadCachedBitmap("art.png");
+  ASSERT_EQ(first.size(), QSize(8, 6));
+  EXPECT_EQ(first.format(), QImage::Format_RGB32);
+  // The caller's picture is its own.
+  first.fill(Qt::black);
+  const QImage second = deck->LoadCachedBitmap(file);
+  EXPECT_EQ(second.pixel(0, 0), qRgb(200, 10, 10));
+  EXPECT_EQ(deck->ImageCacheCount(), 1);
+
+  // A changed file misses the cache; the stale entry stays until purged.
+  SavePicture(file, 9, 6, qRgb(10, 200, 10));
+  EXPECT_EQ(deck->LoadCachedBitmap(file).pixel(0, 0), qRgb(10, 200, 10));
+  EXPECT_EQ(deck->ImageCacheCount(), 2);
+  deck->PurgeStaleImages();
+  EXPECT_EQ(deck->ImageCacheCount(), 1);
+  QFile::remove(file);
+  deck->PurgeStaleImages();
+  EXPECT_EQ(deck->ImageCacheCount(), 0);
+
+  // Files that cannot be read are not kept.
+  EXPECT_TRUE(deck->LoadCachedBitmap("nothing.png").isNull());
+  QFile(Path("broken.png")).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(deck->LoadCachedBitmap("broken.png").isNull());
+  EXPECT_EQ(deck->ImageCacheCount(), 0);
+}
+
+TEST_F(DeckImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {
+  QImage see(4, 4, QImage::Format_ARGB32);
+  see.fill(qRgba(0, 0, 255, 0));
+  see.setPixel(1, 1, qRgba(0, 0, 255, 255));
+  ASSERT_TRUE(see.save(Path("Glass.png"), "PNG"));
+  SavePicture(Path("glass.png"), 4, 4, qRgb(255, 255, 0));
+
+  // 24 bits: alpha dropped, colours kept.
+  EXPECT_EQ(deck->LoadCachedBitmap("Glass.png").pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(deck->LoadCachedBitmap("glass.png").pixel(0, 0), qRgb(255, 255, 0));
+
+  bool alpha = false, palette = true;
+  Bitmap32 b = deck->LoadCachedBitmap32("Glass.png", alpha, palette);
+  ASSERT_FALSE(b.IsEmpty());
+  EXPECT_EQ(qAlpha(b.Pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(b.Pixel(1, 1)), 255);
+  EXPECT_TRUE(alpha);
+  EXPECT_FALSE(palette);
+  EXPECT_EQ(deck->ImageCacheCount(), 3);
+
+  // A cache answer leaves the caller's flags alone.
+  bool alpha2 = false, palette2 = true;
+  b = deck->LoadCachedBitmap32("Glass.png", alpha2, palette2);
+  EXPECT_EQ(qAlpha(b.Pixel(1, 1)), 255);
+  EXPECT_FALSE(alpha2);
+  EXPECT_TRUE(palette2);
+  EXPECT_EQ(deck->ImageCacheCount(), 3);
+
+  deck->ClearImageCache();
+  EXPECT_EQ(deck->ImageCacheCount(), 0);
+}
+
+TEST_F(DeckImageFiles, CacheSizeCountsThreeBytesPerPixelOfFreshEntries) {
+  EXPECT_EQ(deck->ImageCacheSizeText(), "0 MBytes");
+  SavePicture(Path("big.png"), 1024, 1024, qRgb(1, 2, 3));
+  SavePicture(Path("gone.png"), 1024, 1024, qRgb(1, 2, 3));
+  deck->LoadCachedBitmap("big.png");
+  deck->LoadCachedBitmap("gone.png");
+  bool a = false, p = false;
+  deck->LoadCachedBitmap32("big.png", a, p);
+  QFile::remove(Path("gone.png"));
+  EXPECT_EQ(deck->ImageCacheSizeText(), "6 MBytes");
+  EXPECT_EQ(deck->BuildMemoryText(true), deck->DeckSizeText() + " (Cache: 6 MBytes)");
+  EXPECT_EQ(deck->BuildMemoryText(false), deck->DeckSizeText());
+}
+
+// ---- Memory and disk ----
+
+TEST_F(DeckImageFiles, DeckSizeRoundsTheUnroundedCardAreaOnce) {
+  struct Case {
+    double width, height;
+    int dpi;
+    int cards;
+    qint64 cardBytes;
+  } cases[] = {
+      {2.54, 2.54, 10, 3, 400},
+      // 6 / 2.54 x 300 by 9 / 2.54 x 300 is 753,301.5 pixels; the rounded
+      // pixel sizes (709 x 1063) would give 753,667.
+      {6, 9, 300, 1000, 753302 * 4},
+      {0, 9, 300, 5, 0},
+  };
+  for (const Case& c : cases) {
+    deck->SetCardWidth(c.width);
+    deck->SetCardHeight(c.height);
+    deck->SetDpi(c.dpi);
+    deck->SetCardsCount(c.cards);
+    EXPECT_EQ(deck->CardByteSize(), c.cardBytes);
+    EXPECT_EQ(deck->DeckByteSize(), c.cardBytes * c.cards);
+  }
+  // 1,000 cards of 6 x 9 cm at 300 dpi: 3,013,208,000 bytes.
+  deck->SetCardWidth(6);
+  deck->SetDpi(300);
+  deck->SetCardsCount(1000);
+  EXPECT_EQ(deck->DeckSizeText(), "Deck size: " + QLocale().toString(2874) + " MBytes");
+}
+
+TEST_F(DeckImageFiles, FreeDiskSpaceIsThatOfTheStoreFolder) {
+  TDMDataSettings s;
+  s.storageKind = TDMData::kDiskStore;
+  s.storeFolder = folder;
+  auto withStore = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), s));
+  const QString text = withStore->FreeDiskText();
+  EXPECT_TRUE(text.startsWith("Free disk space: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(" MBytes"));
+  withStore->SetCardsCount(1);
+  EXPECT_TRUE(withStore->StoreFitsOnDisk());
+  // No disk holds a deck of a billion big cards.
+  withStore->SetCardsCount(1000000000);
+  EXPECT_FALSE(withStore->StoreFitsOnDisk());
+  EXPECT_EQ(deck->FreeDiskText(), "Free disk space: 0 MBytes");
+}
+
+}  // namespace

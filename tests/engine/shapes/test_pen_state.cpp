@@ -1,0 +1,209 @@
+// The state directives EDGE, BRUSH, CORRECTION, ORIGIN, LIMIT, GRADIENTS,
+// COLORS and DEPTH, and the card area services behind COPY and CONTOUR.
+#include "ShapeTestSupport.h"
+
+#include <QDir>
+
+#include "TestSupport.h"
+#include "foundation/u_ValueClasses.h"
+#include "platform/DrawBitmap.h"
+
+using namespace shapetest;
+
+namespace {
+
+class PenState : public ShapeCard {};
+
+TEST_F(PenState, EdgeWordsSetStylePatternAndNull) {
+  struct Case {
+    const char* params;
+    int style;
+    const char* pattern;
+    bool null;
+    int cap, join;
+  };
+  const Case cases[] = {
+      {"1,dash", 1, "", false, 0, 0},
+      {"1,CUSTOM,sod,FLAT,BEVEL", 5, "SOD", false, 2, 1},
+      {"1,NULL", 5, "", true, 2, 1},     // cap and join carry over
+      {"1,SOLID,,SQUARE,MITER", 0, "", false, 1, 2},
+      {"1,WAVY,,ROUNDISH", 0, "", false, 1, 2},  // unknown words change nothing
+      {"1,INSIDE,,ROUND,ROUND", 6, "", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    ASSERT_TRUE(engine.ExecEDGE(*deck, c.params, 1, false, 0));
+    EXPECT_EQ(deck->Draw.EdgeStyle, c.style);
+    EXPECT_EQ(deck->Draw.EdgePattern, QString(c.pattern));
+    EXPECT_EQ(deck->Draw.EdgeNull, c.null);
+    EXPECT_EQ(deck->Draw.EdgeCap, c.cap);
+    EXPECT_EQ(deck->Draw.EdgeJoin, c.join);
+  }
+  EXPECT_FALSE(engine.ExecEDGE(*deck, "2,DOT", 1, false, 0));
+  EXPECT_EQ(deck->Draw.EdgeStyle, 6);
+}
+
+TEST(EdgePattern, MarksAndSpacesAlternateFromAMark) {
+  struct Case {
+    const char* pattern;
+    int width;
+    QVector<quint32> dashes;
+  };
+  const Case cases[] = {
+      {"ODDS", 3, {13, 6}},    // dot 1 and two dashes of 2 x width merge; the space follows
+      {"SOD", 1, {3, 2}},      // drawn as ODS: the leading space moves to the end
+      {"", 2, {1, 4}},         // empty: dot and space
+      {"OSOS", 1, {1, 2, 1, 2}},
+      {"OSS", 2, {1, 8}},      // spaces merge too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(ParseEdgePattern(c.pattern, c.width), c.dashes);
+  }
+}
+
+TEST_F(PenState, CustomBrushLoadsAndLogsMissingFiles) {
+  const QString folder = plyvane::test::ScratchDir();
+  QImage picture(4, 2, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + "/tile.png"));
+  QFile bad(folder + "/bad.png");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a picture");
+  bad.close();
+  deck->SetWorkFolder(folder);
+
+  ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,\"tile.png\",8,,PR", 1, false, 0));
+  ASSERT_FALSE(deck->BrushImage.isNull());
+  EXPECT_EQ(deck->BrushImage.size(), QSize(8, 4));  // proportional height
+  EXPECT_TRUE(deck->Draw.BrushRelative);
+  EXPECT_TRUE(deck->Draw.BrushProportional);
+  // A filled shape takes the picture as its brush.
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,2,10,10,#000000,#0000FF", 1, false, 0));
+  EXPECT_EQ(At(6, 6), kRed);
+
+  ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CROSS", 1, false, 0));
+  EXPECT_TRUE(deck->BrushImage.isNull());
+  EXPECT_EQ(deck->Draw.BrushStyle, 7);
+
+  ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,gone.png,8,,AR", 1, false, 0));
+  EXPECT_FALSE(deck->Draw.BrushRelative);  // A is tested first
+  ASSERT_TRUE(engine.ExecBRUSH(*deck, "1,CUSTOM,bad.png,8", 1, false, 0));
+  EXPECT_TRUE(deck->BrushImage.isNull());
+  ASSERT_EQ(log.Messages().size(), 2);
+  EXPECT_EQ(log.Messages()[0], "0: Missing image file <gone.png>");
+  EXPECT_EQ(log.Messages()[1], "0: Image corrupted <bad.png>");
+}
+
+TEST_F(PenState, OriginShiftsAndScalesPositions) {
+  ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,5,3", 1, false, 0));
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,0,0,4,4,#FF0000", 1, false, 0));
+  EXPECT_EQ(deck->ElementBounds, TRect(5, 3, 9, 7));
+  EXPECT_EQ(deck->Geometry.OriginScaleX, 100);
+  ASSERT_TRUE(engine.ExecORIGIN(*deck, "1,0,0,50", 1, false, 0));
+  EXPECT_EQ(deck->Geometry.OriginScaleY, 50);
+  // A percentage of the card is scaled by it.
+  EXPECT_EQ(deck->SizeTextToPixelX("50%", false), 10);
+}
+
+TEST_F(PenState, LimitTakesTheLastElementAndCanFollowEveryElement) {
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,2,3,10,6,#FF0000", 1, false, 0));
+  ASSERT_TRUE(engine.ExecLIMIT(*deck, "1,ON", 1, false));
+  EXPECT_EQ(deck->Counters.LimitLeft, 2000);
+  EXPECT_EQ(deck->Counters.LimitBottom, 9000);
+  ASSERT_TRUE(engine.ExecRECTANGLE(Target(), *deck, "1,20,20,5,5,#FF0000", 1, false, 0));
+  EXPECT_EQ(deck->Counters.LimitRight, 25000);
+}
+
+TEST_F(PenState, GradientsColourTextAddsBandsAtTheirPositions) {
+  ASSERT_TRUE(engine.ExecGRADIENTS(*deck, "1,2,30,FP,10,5,#FF0000@10@20#00FF00@30", 1, false, 0));
+  EXPECT_EQ(deck->Gradient.GradientCompression, 2);
+  EXPECT_EQ(deck->Gradient.GradientRotation, 30);
+  EXPECT_EQ(deck->Gradient.GradientSectorMode, 4);  // the last letter present wins
+  EXPECT_EQ(deck->Gradient.GradientPoint, QPoint(10, 5));
+  EXPECT_DOUBLE_EQ(deck->Gradient.GradientPointFracX, 0.25);
+  ASSERT_EQ(deck->ExtraColors.Count(), 3);
+  const QStringList colors{"#FF0000", "#FF0000", "#00FF00"};
+  const double angles[] = {10, 20, 30};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(deck->ExtraColors[i], colors[i]);
+    const auto* band = dynamic_cast<const TObjBand*>(deck->ExtraColors.Objects(i));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->Angle, angles[i]);
+  }
+  // A plain colour is added at 0; "D" empties the list.
+  ASSERT_TRUE(engine.ExecGRADIENTS(*deck, "1,1,0,D,0,0,#0000FF", 1, false, 0));
+  ASSERT_EQ(deck->ExtraColors.Count(), 1);
+  EXPECT_EQ(deck->ExtraColors[0], "#0000FF");
+}
+
+TEST_F(PenState, ColorsFillsOnlyTheGivenRegisters) {
+  deck->SetColorRegisterZ("#123456");
+  ASSERT_TRUE(engine.ExecCOLORS(Target(), *deck, "1,,#00FF00", 1, false, 0));
+  EXPECT_EQ(deck->Draw.ColorRegisterZ, "#123456");
+  EXPECT_EQ(deck->Draw.ColorRegisterY, "#00FF00");
+}
+
+TEST_F(PenState, DepthAcceptsOnlyBitplaneCounts) {
+  ASSERT_TRUE(engine.ExecDEPTH(*deck, "1,16", 1, false, 0));
+  EXPECT_EQ(deck->Run.CardDepth, 2);
+  ASSERT_TRUE(engine.ExecDEPTH(*deck, "1,12", 1, false, 0));
+  EXPECT_EQ(deck->Run.CardDepth, 2);
+  ASSERT_EQ(log.Messages().size(), 1);
+  EXPECT_EQ(log.Messages()[0], "0: Invalid bitplane depth <12>, only 4, 8, 16, or 24 is allowed");
+  EXPECT_FALSE(engine.ExecDEPTH(*deck, "1,deep", 1, false, 0));
+  deck->ResetCard();
+  EXPECT_EQ(deck->Run.CardDepth, 3);
+}
+
+TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {
+  deck->AddRectToContour(TRect(0, 0, 10, 10));
+  deck->AddRectToContour(TRect(5, 5, 15, 15));
+  const QList<TRect> expected{
+      TRect(0, 0, 10, 0),   TRect(10, 0, 10, 5), TRect(0, 10, 5, 10), TRect(0, 0, 0, 10),
+      TRect(5, 5, 15, 5),   TRect(15, 5, 15, 15), TRect(5, 15, 15, 15), TRect(5, 5, 5, 15),
+  };
+  EXPECT_EQ(deck->Contours, expected);
+  deck->Contours.clear();
+  deck->AddRectToContour(TRect(0, 0, 10, 10));
+  deck->AddRectToContour(TRect(0, 0, 10, 10));
+  EXPECT_EQ(deck->Contours.size(), 4);
+  // A segment across a later rectangle is split in two.
+  deck->Contours = {TRect(0, 5, 30, 5)};
+  deck->AddRectToContour(TRect(10, 0, 20, 10));
+  EXPECT_TRUE(deck->Contours.contains(TRect(0, 5, 10, 5)));
+  EXPECT_TRUE(deck->Contours.contains(TRect(20, 5, 30, 5)));
+}
+
+TEST_F(PenState, ContourBandsAndObjectFrames) {
+  deck->ElementRects = {TRect(10, 10, 20, 20)};
+  GdiCanvas& canvas = Target().Canvas;
+  deck->DrawContours(canvas, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
+  EXPECT_EQ(canvas.Pen().width, 2);       // the first colour last, narrowest
+  EXPECT_EQ(At(15, 10), kRed);            // on top
+  EXPECT_EQ(At(15, 7), kBlue);            // the widest band outside
+
+  deck->SetCardWidthPx(600);
+  deck->SetCardHeightPx(900);
+  deck->ElementRects = {TRect(30, 60, 90, 120)};
+  EXPECT_EQ(deck->ObjectFramesText(), "<obj1>=5%,6.7%,10%,6.7%");
+}
+
+TEST_F(PenState, CopiesArePastedOnTheirTargetCards) {
+  QImage source(10, 10, QImage::Format_RGB32);
+  source.fill(Qt::blue);
+  deck->CaptureCopy(source, "2", TRect(5, 5, 9, 9), TRect(0, 0, 4, 4));
+  deck->CaptureCopy(source, "1-2", TRect(20, 20, 24, 24), TRect(0, 0, 4, 4));
+  deck->CopyEntries.Put(1, "\"1\n2\"|4|4|x|24|24|20");  // a malformed number: skipped
+  deck->PasteCopies(Image(), 1);
+  EXPECT_EQ(PaintedCount(), 0);
+  deck->PasteCopies(Image(), 2);
+  EXPECT_EQ(At(5, 5), kBlue);
+  EXPECT_EQ(At(8, 8), kBlue);
+  EXPECT_FALSE(Painted(9, 9));
+  EXPECT_FALSE(Painted(21, 21));
+  deck->ClearCopyEntries();
+  EXPECT_EQ(deck->CopyEntries.Count(), 0);
+}
+
+}  // namespace
