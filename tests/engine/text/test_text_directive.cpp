@@ -2,6 +2,7 @@
 #include <QSet>
 
 #include "TextFixture.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "platform/GdiFont.h"
 #include "platform/GdiText.h"
@@ -111,27 +112,9 @@ TEST_F(TextDirective, WrappedTextBreaksAtBlanks) {
   EXPECT_LE(deck->TextBounds.Height(), 2 * lineHeight + 1);
 }
 
-// A stand-in for the gradient painters: a left-to-right ramp between the
-// first two colours over the request's box, on the marker's pixels only.
-void RampPainter(QImage& bitmap, const TGradientRequest& r) {
-  ASSERT_TRUE(r.OnlyMarker);
-  ASSERT_GE(r.Colors.size(), 2);
-  const QRgb marker = ColorToQRgb(r.MarkerColor) & 0xFFFFFF;
-  const QRgb a = ColorToQRgb(r.Colors[0]), b = ColorToQRgb(r.Colors[1]);
-  const TRect box = r.Rect.Intersected(TRect(0, 0, bitmap.width(), bitmap.height()));
-  for (int y = box.Top; y < box.Bottom; ++y) {
-    for (int x = box.Left; x < box.Right; ++x) {
-      if ((bitmap.pixel(x, y) & 0xFFFFFF) != marker) continue;
-      const double t = r.Rect.Width() > 1 ? double(x - r.Rect.Left) / (r.Rect.Width() - 1) : 0;
-      auto mix = [t](int p, int q) { return int(p + (q - p) * t + 0.5); };
-      bitmap.setPixel(x, y, qRgb(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b))));
-    }
-  }
-}
-
+// The shape directives' gradient painters, as the build installs them.
 struct PainterScope {
-  PainterScope() { SetGradientPainter(RampPainter); }
-  ~PainterScope() { SetGradientPainter(nullptr); }
+  PainterScope() { InstallGradientFill(); }
 };
 
 TEST_F(TextDirective, TwoColourTextRepaintsOnlyGlyphPixels) {
@@ -143,7 +126,7 @@ TEST_F(TextDirective, TwoColourTextRepaintsOnlyGlyphPixels) {
   ASSERT_TRUE(Text(line));
   const QImage plain = Image().copy();
   Clear();
-  Font(QStringLiteral("Arial,20,,#FF0000#0000FF,#00FF00"));
+  Font(QStringLiteral("Arial,20,,#FF0000#0000FF@0,#00FF00"));
   ASSERT_TRUE(Text(line));
   const QImage& grad = Image();
   const QRect box = Box(0.5, 1, 5, 2);
@@ -172,7 +155,7 @@ TEST_F(TextDirective, ComposedGradientTextLeavesNoMarker) {
   for (const char* params : {"1,\"Gradient\",0.5,1,5,2", "1,\"Gradient\",0.5,1,5,2,CENTER,CENTER,20"}) {
     SCOPED_TRACE(params);
     Clear();
-    Font(QStringLiteral("Arial,20,A,#FF0000#0000FF,#00FF00"));
+    Font(QStringLiteral("Arial,20,A,#FF0000#0000FF@0,#00FF00"));
     ASSERT_TRUE(Text(QString::fromLatin1(params)));
     const QRect box = Box(0.5, 1, 5, 2);
     EXPECT_EQ(Count(Image(), [](QRgb p) { return qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240; }, box), 0);
