@@ -158,7 +158,9 @@ void RotateBitmapGdiPlus(QImage& bitmap, QRgb background, bool trim, double angl
   Bitmap32 src = AsBitmap32(bitmap);
   src.Filter = TStretchFilter::Linear;
   src.DrawMode = TDrawMode::Blend;
-  src.OuterColor = 0;  // edges fade into the background
+  // Edges fade into the background: outside the source is the background
+  // colour made transparent, so the smoothing mixes in no black.
+  src.OuterColor = background & 0x00FFFFFFu;
   Bitmap32 out(w, h, background | 0xFF000000u);
   TAffineTransformation t;
   t.SrcRect = trim ? TRect(1, 1, w - 1, h - 1) : TRect::FromSize(w, h);

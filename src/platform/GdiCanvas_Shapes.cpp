@@ -95,7 +95,10 @@ QVector<QPointF> RoundedBoxOutline(const Box& box, int ew, int eh) {
   return out;
 }
 
-void FlattenBezier(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, QVector<QPointF>& out) {
+void FlattenBezier(const QPointF& start, const QPointF& c1, const QPointF& c2, const QPointF& end,
+                   QVector<QPointF>& out) {
+  // Copies: a caller may pass points of `out` itself, which appending moves.
+  const QPointF p0 = start, p1 = c1, p2 = c2, p3 = end;
   // Enough steps that no chord strays a quarter pixel from the curve: the
   // second differences of the control polygon bound the curvature.
   const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;

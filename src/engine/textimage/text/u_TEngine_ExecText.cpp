@@ -2,4 +2,11 @@
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
 
-void RegisterTextHandlers(TDispatchTable& table) {}
+void RegisterTextHandlers(TDispatchTable& table) {
+  PV_REGISTER_G(table, FONT);
+  PV_REGISTER_A(table, FONTRANGE);
+  PV_REGISTER_C(table, FONTALIAS);
+  PV_REGISTER_C(table, TEXTLIMIT);
+  PV_REGISTER_A(table, TEXT);
+  PV_REGISTER_A(table, TEXTFONT);
+}

@@ -1,0 +1,207 @@
+// FONT, FONTRANGE, FONTALIAS and TEXTLIMIT: the font that later text lines
+// write with, the renderer's smoothing switch and the text-limit variables.
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/text/u_TextGeometry.h"
+#include "engine/textimage/text/u_TextState.h"
+#include "foundation/u_FontCatalog.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/DrawBitmap.h"
+#include "platform/GdiFontSmoothing.h"
+
+// ---- Shared pieces --------------------------------------------------------------
+
+bool TextRangeTest(TDeck& deck, const QString& rangeText, int card, bool ignoreRange, QString& range) {
+  range = deck.ApplyRangeOffset(rangeText);
+  return ignoreRange || IsCardInRange(range, card, deck.Run.DeckSize);
+}
+
+QString ParamAt(const QStringList& items, int index) {
+  return index >= 0 && index < items.size() ? items.at(index) : QString();
+}
+
+QString SubstituteIfBraced(TDeck& deck, const QString& text) {
+  return IsBraced(text) ? deck.ApplyLabels(text, deck.Counters) : text;
+}
+
+int ArcFromLetters(const QString& letters) {
+  int arc = 0;
+  if (letters.contains(QLatin1Char('H'))) arc = 2;
+  if (letters.contains(QLatin1Char('Q'))) arc = 3;
+  if (letters.contains(QLatin1Char('E'))) arc = 1;
+  return arc;
+}
+
+void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, bool textFont) {
+  auto has = [&](char c) { return letters.contains(QLatin1Char(c)); };
+  font.Bold = has('B');
+  font.Italic = has('I');
+  font.Underline = has('U');
+  font.StrikeOut = has('S');
+  deck.SetFontTransparentBack(has('T'));
+  deck.SetFontTransparentText(has('O'));
+  deck.SetFontNoClip(has('N'));
+  deck.SetFontCircular(has('C'));
+  deck.SetFontCircularReversed(has('R'));
+  deck.SetFontFollowBezier(has('Z'));
+  deck.SetFontFit(has('F'));
+  deck.SetFontVertical(has('V'));
+  deck.SetFontNoClipRect(has('P'));
+  deck.SetFontDiagonalDown(has('D'));
+  deck.SetFontDiagonalUp(has('G'));
+  deck.SetFontGradientFromText(has('A'));
+  if (textFont) return;
+  deck.SetFontShrinkToFit(has('X'));
+  deck.SetFontStretchToFit(has('Y'));
+  deck.SetFontAlphaEdges(has('L'));
+  deck.SetFontCircleJustify(true);
+  deck.SetFontCharSpace(0);
+  deck.SetFontCircleArc(ArcFromLetters(letters));
+}
+
+QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange, int card, bool byDeck,
+                      const QString& fallback) {
+  QString color = text.isEmpty() ? fallback : PickSequenceItem(pickRange, text, card, byDeck);
+  if (color.contains(QLatin1Char('{')) && color.contains(QLatin1Char('}')))
+    color = deck.ApplyLabels(color, deck.Counters);
+  return color;
+}
+
+void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& name, int lineIndex) {
+  const QString face = deck.MapFontName(Trim(name));
+  // An empty face would leave the choice to the font mapper; the font the
+  // line had is the closer guess.
+  if (face.isEmpty()) return;
+  font.Name = face;
+  if (IsFamilyInstalled(face)) return;
+  for (int i = 0; i < deck.MissingFonts.Count(); ++i) {
+    if (SameText(deck.MissingFonts[i], face)) return;
+  }
+  deck.AddMissingFont(face);
+  engine.SetEngineText(deck.LineReference(lineIndex));
+  engine.LogLine(QStringLiteral("Unknown font <") + face + QLatin1Char('>'));
+}
+
+void SetTextLimitVariables(TDeck& deck) {
+  deck.Counters.TextLeft = ToMilli(deck.PixelsToUnitsX(deck.TextBounds.Left));
+  deck.Counters.TextRight = ToMilli(deck.PixelsToUnitsX(deck.TextBounds.Right));
+  deck.Counters.TextTop = ToMilli(deck.PixelsToUnitsY(deck.TextBounds.Top));
+  deck.Counters.TextBottom = ToMilli(deck.PixelsToUnitsY(deck.TextBounds.Bottom));
+}
+
+// ---- FONT and FONTRANGE ----------------------------------------------------------
+
+namespace {
+
+// One FONT line, or a FONTRANGE line whose parameters start one later.
+struct TFontLine {
+  QStringList items;
+  int first = 0;        // index of the font name
+  bool ranged = false;  // FONTRANGE: picks per card, its own range for colours
+  QString range;
+  const char* directive = "FONT";
+};
+
+void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine& f, int card, int lineIndex) {
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const int o = f.first;
+  const int count = int(f.items.size());
+  for (int i = o; i <= o + 2 && i < count; ++i) f.items[i] = SubstituteIfBraced(deck, f.items[i]);
+  auto pick = [&](const QString& s) { return f.ranged ? PickSequenceItem(f.range, s, card, byDeck) : s; };
+
+  GdiFont& font = target.Font;
+  SetFontFace(engine, deck, font, pick(ParamAt(f.items, o)), lineIndex);
+  font.SetSize(Round(deck.ParseFontSize(pick(ParamAt(f.items, o + 1)))));
+
+  const QString letters =
+      ApplyDirectiveFlags(deck, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))));
+  ApplyFontStyleLetters(deck, font, letters, false);
+
+  const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);
+  deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
+                                  QStringLiteral("#000000")));
+  if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
+  if (count > o + 4) {
+    deck.SetFontBackColor(PickFontColor(deck, ParamAt(f.items, o + 4), colorRange, card, byDeck,
+                                        QStringLiteral("#FFFFFF")));
+  } else if (lineIndex == 0) {
+    deck.SetFontBackColor(QStringLiteral("#FFFFFF"));
+  }
+
+  const bool onCanvas = card == 0;
+  if (count < o + 7) {
+    deck.SetFontOutlineX(0);
+    deck.SetFontOutlineY(0);
+  } else {
+    deck.SetFontOutlineX(deck.PosTextToPixelX(ParamAt(f.items, o + 5), onCanvas));
+    deck.SetFontOutlineY(deck.PosTextToPixelY(ParamAt(f.items, o + 6), onCanvas));
+  }
+  if (count < o + 9) {
+    deck.SetFontStepX(3);
+    deck.SetFontStepY(3);
+  } else {
+    // Both extremes of the outline are always drawn: at least two steps.
+    deck.SetFontStepX(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 7), deck.Counters))));
+    deck.SetFontStepY(std::max(2, Round(EvalBracedExpression(ParamAt(f.items, o + 8), deck.Counters))));
+  }
+  if (count > o + 9) {
+    deck.SetFontCircleJustify(false);
+    deck.SetFontCharSpace(deck.PosTextToPixelX(ParamAt(f.items, o + 9), onCanvas));
+  }
+}
+
+}  // namespace
+
+void TEngine::ExecFONT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex) {
+  TFontLine f;
+  f.items = SplitDelimited(params);
+  ApplyFontLine(*this, target, deck, f, card, lineIndex);
+}
+
+bool TEngine::ExecFONTRANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                            int lineIndex) {
+  TFontLine f;
+  f.items = SplitDelimited(params);
+  if (!TextRangeTest(deck, ParamAt(f.items, 0), card, ignoreRange, f.range)) return false;
+  f.first = 1;
+  f.ranged = true;
+  f.directive = "FONTRANGE";
+  ApplyFontLine(*this, target, deck, f, card, lineIndex);
+  return true;
+}
+
+// ---- FONTALIAS and TEXTLIMIT ------------------------------------------------------
+
+bool TEngine::ExecFONTALIAS(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  const QStringList items = SplitDelimited(params);
+  QString range;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  const QString value = UpperCase(Trim(ParamAt(items, 1)));
+  if (value == QLatin1String("ON")) SetFontSmoothing(true);
+  if (value == QLatin1String("OFF")) SetFontSmoothing(false);
+  return true;
+}
+
+bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  const QStringList items = SplitDelimited(params);
+  QString range;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  // The rectangle of the text drawn before this line, on this card or earlier.
+  SetTextLimitVariables(deck);
+  auto setSwitch = [&](int index, void (TDeck::*setter)(const bool&)) {
+    if (index >= items.size()) return;
+    const QString value = UpperCase(Trim(items.at(index)));
+    if (value == QLatin1String("ON")) (deck.*setter)(true);
+    if (value == QLatin1String("OFF")) (deck.*setter)(false);
+  };
+  setSwitch(1, &TDeck::SetTextLimit);
+  setSwitch(2, &TDeck::SetHtmlLimit);
+  return true;
+}

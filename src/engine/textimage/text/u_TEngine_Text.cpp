@@ -1,0 +1,724 @@
+// TEXT and TEXTFONT: a line or block of plain text in a box on the card.
+//
+// A text reaches the card by one of two roads. The direct road writes it
+// with the canvas's text output straight onto the target. The composed road
+// draws it into a square work bitmap, turns that, and lays it onto the
+// target through the compositor, which brings transparency, alpha levels and
+// gradients, blend modes, mirroring and colour keys; it is taken whenever one
+// of those, a turn, a fit or a stretch is asked for.
+//
+// All positions and sizes below are pixels of the drawing bitmap unless
+// named otherwise.
+#include <QPainter>
+#include <climits>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/text/u_TextGeometry.h"
+#include "engine/textimage/text/u_TextState.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Grid.h"
+#include "foundation/u_Function_Html.h"
+#include "foundation/u_Function_Image.h"
+#include "foundation/u_Function_Picture.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/Compositor.h"
+#include "platform/DrawBitmap.h"
+#include "platform/GdiFontSmoothing.h"
+#include "platform/GdiText.h"
+#include "platform/GdiTextCurve.h"
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Work bitmaps beyond this many pixels are not made: a box that large comes
+// from a runaway expression, and the bitmaps would exhaust the memory.
+constexpr qint64 kMaxWorkPixels = qint64(1) << 26;
+
+// One colour of the text (slot 0) or of its background box (slot 1). A
+// gradient is drawn first in a marker colour that the gradient then replaces.
+struct TTextFill {
+  bool gradient = false;
+  QString color;  // the colour drawn with: the plain colour or the marker
+  QString spec;   // the gradient specification
+
+  static TTextFill From(const QString& text, int markerMode) {
+    TTextFill f;
+    if (IsMultiColor(text)) {
+      f.gradient = true;
+      f.spec = text;
+      f.color = SpecialColorCode(markerMode);
+    } else {
+      f.color = text;
+    }
+    return f;
+  }
+};
+
+// Everything one TEXT or TEXTFONT line asks for, once read.
+struct TTextCall {
+  bool textFont = false;
+  QString text;
+  bool wide = false;  // held "&#x" entities: measured by advances alone
+  int x = 0, y = 0, width = 0, height = 0;
+  bool flipH = false, flipV = false;
+  TRect box;
+  unsigned format = DT_NOPREFIX;
+  int hAlign = 1, vAlign = 1, curveAlign = 1, wrapShift = 0;
+  double angle = 0;
+  TAlphaSpec alpha;
+  bool outlineGiven = false;
+  double outlineWidth = 0;
+  int circleOffset = 25;
+  double circleAngle = 0;
+  double widthFactor = 100, heightFactor = 100;
+  int arc = 0;
+  double charSpace = 0;
+  bool justify = true;
+
+  // Style letters in effect for this call.
+  bool circular = false, reversed = false, bezier = false;
+  bool fit = false, shrink = false, stretch = false;
+  bool transparentBack = false, hollow = false, noClipRect = false, gradientFromText = false, alphaEdges = false;
+
+  // Where the card's origin lies on the bitmap the text is drawn on: the
+  // last BEZIER curve is in card pixels, the composed road draws on a work
+  // bitmap of its own.
+  QPoint curveShift;
+
+  bool OnCurve() const { return circular || reversed || bezier; }
+};
+
+// The pen of text drawn on one canvas: font, colour and smoothing.
+struct TTextPen {
+  GdiFont font;
+  TColor color = clBlack;
+  bool antialias = true;
+
+  TGdiTextStyle Style() const {
+    TGdiTextStyle s;
+    s.color = color;
+    s.antialias = antialias;
+    s.opaque = false;
+    s.brushColor = clNone;
+    return s;
+  }
+};
+
+TRect MeasureText(const TTextCall& t, const GdiFont& font, const TRect& box, bool includeBoxEdges) {
+  const QRect r = t.wide ? TextBoundsW(font, t.text, box.ToQRect(), includeBoxEdges, t.format, t.vAlign, t.hAlign)
+                         : TextBoundsA(font, t.text, box.ToQRect(), includeBoxEdges, t.format, t.vAlign, t.hAlign);
+  return TRect::FromQRect(r);
+}
+
+// The rectangle the text is drawn at inside box `b`, and how far the wrapped
+// block of WWCENTER and WWBOTTOM moves down.
+TRect TextRect(const TTextCall& t, const GdiFont& font, const TRect& b, int& shift) {
+  shift = 0;
+  if (t.OnCurve()) return b;
+  if (t.text.isEmpty()) return TRect(b.Left, b.Top, b.Left, b.Top);
+  TRect r = MeasureText(t, font, b, false);
+  if (t.wrapShift == 1) {
+    shift = (b.Height() - r.Height()) / 2;
+  } else if (t.wrapShift == 2) {
+    shift = b.Bottom - r.Bottom;
+  }
+  return r.Offset(0, shift);
+}
+
+QVector<QPoint> LastBezierPoints(const TDeck& deck, QPoint shift) {
+  const TQuad& q = deck.Draw.LastBezier;
+  return {QPoint(q[0], q[1]) + shift, QPoint(q[2], q[3]) + shift, QPoint(q[4], q[5]) + shift,
+          QPoint(q[6], q[7]) + shift};
+}
+
+// Lays the text along its ellipse or curve; a null painter measures only.
+// The result is the spacing used, negative when the text is longer than the
+// path.
+double CurveText(QPainter* painter, const TTextCall& t, const TDeck& deck, const TTextPen& pen, const TRect& r,
+                 double outlineWidth, int offset, double circleAngle) {
+  if (t.bezier && !t.circular && !t.reversed) {
+    const QVector<QPoint> p = LastBezierPoints(deck, t.curveShift);
+    return DrawTextOnCurve(painter, pen.font, pen.Style(), t.text, p[0], p[1], p[2], p[3], t.justify, outlineWidth,
+                           circleAngle, t.charSpace, t.curveAlign);
+  }
+  return DrawTextOnEllipse(painter, pen.font, pen.Style(), t.text, r.ToQRect(), t.circular, t.justify, t.arc, offset,
+                           outlineWidth, circleAngle, t.charSpace, t.curveAlign);
+}
+
+// Plain text whose letters show the BRUSH picture, tiled from the text
+// rectangle's top-left corner, instead of the font colour.
+void BrushImageText(const GdiCanvas& canvas, const TTextCall& t, const TTextPen& pen, const TRect& r,
+                    const QImage& picture) {
+  QPainter painter;
+  if (!BeginTextPainter(canvas, painter)) return;
+  QPainterPath clip = GdiTextPath(pen.font, t.text, r.ToQRect(), t.format);
+  if (!(t.format & DT_NOCLIP)) {
+    QPainterPath box;
+    box.addRect(r.ToQRect());
+    clip = clip.intersected(box);
+  }
+  painter.setClipPath(clip, Qt::IntersectClip);
+  const QRect area = clip.boundingRect().toAlignedRect().united(r.ToQRect());
+  for (int ty = r.Top; ty < area.bottom() + 1; ty += picture.height()) {
+    for (int tx = r.Left; tx < area.right() + 1; tx += picture.width()) painter.drawImage(tx, ty, picture);
+  }
+}
+
+// One copy of the text at `r` on the canvas (the colour and smoothing in
+// `pen`, the background left alone). Returns the curve's spacing, 0 for
+// plain text.
+double DrawTextCopy(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDeck& deck, const TTextPen& pen,
+                    const TRect& r, double outlineWidth, int offset, double circleAngle, bool outlinedPlain,
+                    bool useBrushImage) {
+  if (t.OnCurve()) {
+    QPainter painter;
+    if (!BeginTextPainter(canvas, painter)) return 0;
+    return CurveText(&painter, t, deck, pen, r, outlineWidth, offset, circleAngle);
+  }
+  if (t.text.isEmpty()) return 0;
+  if (outlinedPlain) {
+    // The letters' outlines stroked with a pen of the outline width in the
+    // text colour; the clear brush leaves their inside as it was.
+    const int saved = canvas.SaveDC();
+    canvas.SetPen(TGdiPen::Cosmetic(pen.color, std::max(Round(outlineWidth), 1)));
+    canvas.SetBrushStyle(TBrushStyle::Clear);
+    canvas.BeginPath();
+    canvas.AddQtPath(GdiTextPath(pen.font, t.text, r.ToQRect(), t.format));
+    canvas.EndPath();
+    canvas.StrokeAndFillPath();
+    canvas.RestoreDC(saved);
+    return 0;
+  }
+  if (useBrushImage && !deck.BrushImage.isNull() && deck.BrushImage.width() > 0 && deck.BrushImage.height() > 0) {
+    BrushImageText(canvas, t, pen, r, deck.BrushImage);
+    return 0;
+  }
+  QRect box = r.ToQRect();
+  DrawText(canvas, pen.font, pen.Style(), t.text, box, t.format);
+  return 0;
+}
+
+// Every copy the call asks for: a grid of copies spanning the FONT outline
+// distances, or one copy, outlined when an outline width was given.
+double DrawTextCopies(QImage& image, GdiCanvas& canvas, const TTextCall& t, const TDeck& deck, const TTextPen& pen,
+                      const TRect& r) {
+  const TDeckFontState& f = deck.Font;
+  if (f.FontOutlineX != 0 || f.FontOutlineY != 0) {
+    const int sx = std::max(f.FontStepX, 2), sy = std::max(f.FontStepY, 2);
+    double result = 0;
+    for (int i = 0; i < sx; ++i) {
+      for (int j = 0; j < sy; ++j) {
+        const int dx = Round(2.0 * i * f.FontOutlineX / (sx - 1)) - f.FontOutlineX;
+        const int dy = Round(2.0 * j * f.FontOutlineY / (sy - 1)) - f.FontOutlineY;
+        result = DrawTextCopy(image, canvas, t, deck, pen, r.Offset(dx, dy), 0, 25, 0, false, true);
+      }
+    }
+    return result;
+  }
+  if (t.outlineGiven)
+    return DrawTextCopy(image, canvas, t, deck, pen, r, t.outlineWidth, t.circleOffset, t.circleAngle, true, false);
+  return DrawTextCopy(image, canvas, t, deck, pen, r, 0, 25, 0, false, true);
+}
+
+// The brush of a box filled in one colour: solid unless a hatch was chosen,
+// never the BRUSH picture.
+void FillBox(GdiCanvas& canvas, TColor color, int left, int top, int right, int bottom) {
+  TGdiBrush brush = canvas.Brush();
+  brush.color = color;
+  brush.bitmap = QImage();
+  if (brush.style == TBrushStyle::Clear) brush.style = TBrushStyle::Solid;
+  const TGdiBrush saved = canvas.Brush();
+  canvas.SetBrush(brush);
+  canvas.FillRect(left, top, right, bottom);
+  canvas.SetBrush(saved);
+}
+
+// ---- Reading the line -----------------------------------------------------------
+
+int ClampAdd(int a, int b) {
+  return int(std::clamp<qint64>(qint64(a) + b, INT_MIN, INT_MAX));
+}
+
+// Alignment words to format bits and codes.
+void ReadAlignments(TTextCall& t, const QString& horizontal, const QString& vertical) {
+  t.format = DT_NOPREFIX;
+  t.hAlign = 0;
+  t.curveAlign = 1;
+  if (horizontal == QLatin1String("LEFT")) {
+    t.curveAlign = 0;
+  } else if (horizontal == QLatin1String("CENTER")) {
+    t.format |= DT_CENTER;
+    t.hAlign = 1;
+  } else if (horizontal == QLatin1String("RIGHT")) {
+    t.format |= DT_RIGHT;
+    t.hAlign = 2;
+    t.curveAlign = 2;
+  }
+  t.vAlign = 0;
+  t.wrapShift = 0;
+  if (vertical == QLatin1String("TOP")) {
+    t.format |= DT_SINGLELINE;
+  } else if (vertical == QLatin1String("CENTER")) {
+    t.format |= DT_SINGLELINE | DT_VCENTER;
+    t.vAlign = 1;
+  } else if (vertical == QLatin1String("BOTTOM")) {
+    t.format |= DT_SINGLELINE | DT_BOTTOM;
+    t.vAlign = 2;
+  } else if (vertical == QLatin1String("WORDWRAP") || vertical == QLatin1String("WWTOP")) {
+    t.format |= DT_WORDBREAK;
+  } else if (vertical == QLatin1String("WWCENTER")) {
+    t.format |= DT_WORDBREAK;
+    t.wrapShift = 1;
+  } else if (vertical == QLatin1String("WWBOTTOM")) {
+    t.format |= DT_WORDBREAK;
+    t.wrapShift = 2;
+  } else if (vertical == QLatin1String("CHARWRAP")) {
+    t.format |= DT_VCENTER;
+    t.vAlign = 1;
+    t.text = WrapTextSquare(t.text, t.width > t.height, false);
+  }
+  if (t.text.contains(QLatin1Char('\r')) || t.text.contains(QLatin1Char('\n'))) {
+    t.format &= ~unsigned(DT_SINGLELINE);
+    t.format |= DT_WORDBREAK;
+  }
+}
+
+// A factor of the width or height in percent: absent or empty 100.
+double ReadFactor(TDeck& deck, const QStringList& items, int index, const QString& range, int card, bool byDeck) {
+  if (index >= items.size()) return 100;
+  const QString item = PickSequenceItem(range, SubstituteIfBraced(deck, items.at(index)), card, byDeck);
+  if (Trim(item).isEmpty()) return 100;
+  return EvalBracedExpression(item, deck.Counters);
+}
+
+// Positions 1 to 9, shared by both directives.
+void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card, int lineIndex,
+                TTextCall& t) {
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool onCanvas = card == 0;
+  auto pick = [&](const QString& s) { return PickSequenceItem(range, s, card, byDeck); };
+
+  QString text = pick(ParamAt(items, 1));
+  text = pick(deck.ApplyLabels(text, deck.Counters));
+  t.wide = HasHexEntity(text);
+  if (t.wide) text = DecodeHexEntitiesWide(text);
+  text = DecodeHtmlEntities(text);
+  if (deck.Font.FontVertical) text = VerticalText(text, false);
+  t.text = text;
+
+  for (int i = 2; i <= 5 && i < items.size(); ++i) {
+    if (HasBraces(items.at(i))) items[i] = deck.ApplyLabels(items.at(i), deck.Counters);
+  }
+  t.x = deck.PosTextToPixelX(pick(ParamAt(items, 2)), onCanvas);
+  t.y = deck.PosTextToPixelY(pick(ParamAt(items, 3)), onCanvas);
+  t.width = deck.SizeTextToPixelX(pick(ParamAt(items, 4)), onCanvas);
+  t.height = deck.SizeTextToPixelY(pick(ParamAt(items, 5)), onCanvas);
+  // A negative size mirrors the text inside the same box.
+  if (t.width < 0) {
+    t.flipH = true;
+    t.width = t.width == INT_MIN ? INT_MAX : -t.width;
+  }
+  if (t.height < 0) {
+    t.flipV = true;
+    t.height = t.height == INT_MIN ? INT_MAX : -t.height;
+  }
+  t.box = TRect(t.x, t.y, ClampAdd(t.x, t.width), ClampAdd(t.y, t.height));
+
+  const QString horizontal = items.size() > 6 ? UpperCase(pick(items.at(6))) : QStringLiteral("CENTER");
+  const QString vertical = items.size() > 7 ? UpperCase(pick(items.at(7))) : QStringLiteral("CENTER");
+  ReadAlignments(t, Trim(horizontal), Trim(vertical));
+  if (deck.Font.FontNoClip) t.format |= DT_NOCLIP;
+
+  QString angle;
+  if (items.size() > 8) {
+    angle = pick(UpperCase(items.at(8)));
+    if (angle.contains(QLatin1Char('{'))) angle = deck.ApplyLabels(angle, deck.Counters);
+  }
+  if (!Trim(angle).isEmpty()) {
+    t.angle = EvalBracedExpression(angle, deck.Counters);
+  } else if (deck.Font.FontDiagonalDown) {
+    t.angle = AngleDegrees(t.width, t.height, true);
+  } else if (deck.Font.FontDiagonalUp) {
+    t.angle = AngleDegrees(t.width, t.height, false);
+  }
+
+  InitAlphaSpec(t.alpha);
+  if (items.size() > 9) {
+    QString alpha = items.at(9);
+    if (alpha.contains(QLatin1Char('{'))) alpha = deck.ApplyLabels(alpha, deck.Counters);
+    // An empty alpha stands for the default (solid), not for level 0.
+    if (!Trim(alpha).isEmpty()) t.alpha = deck.ParseAlphaSpec(alpha);
+  }
+}
+
+bool DirectRoad(const TTextCall& t) {
+  return t.angle == 0 && t.alpha.Level == 255 && t.alpha.Angle == kNoAlphaGradient && !t.flipH && !t.flipV &&
+         !t.fit && !t.shrink && !t.stretch && !t.hollow && !t.gradientFromText && t.widthFactor == 100 &&
+         t.heightFactor == 100;
+}
+
+// ---- The direct road ------------------------------------------------------------
+
+TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TTextCall& t, const TTextFill& fore,
+                 const TTextFill& back) {
+  GdiCanvas& canvas = target.Canvas;
+  const bool draw = t.width != 0 && t.height != 0;
+  if (draw && !t.transparentBack)
+    FillBox(canvas, deck.ParseColor(back.color), t.x, t.y, t.box.Right, t.box.Bottom);
+
+  TTextPen pen;
+  pen.font = target.Font;
+  pen.color = deck.ParseColor(fore.color);
+  // Marker pixels must be exact for the gradient to find them.
+  pen.antialias = GetFontSmoothing() && !fore.gradient;
+
+  int shift = 0;
+  TRect r = TextRect(t, target.Font, t.box, shift);
+  r = TRect(std::max(r.Left, t.box.Left), std::max(r.Top, t.box.Top), std::min(r.Right, t.box.Right),
+            std::min(r.Bottom, t.box.Bottom));
+  if (draw) DrawTextCopies(target.Image, canvas, t, deck, pen, r);
+
+  for (const TTextFill* slot : {&fore, &back}) {
+    if (draw && slot->gradient)
+      deck.FillGradient(target.Image, t.x, t.y, t.width, t.height, slot->spec, true, deck.ParseColor(slot->color));
+  }
+
+  const TRect moved = t.box.Offset(0, shift);
+  if (t.OnCurve()) return moved;
+  if (t.text.isEmpty()) return TRect(t.x, t.y, t.x, t.y);
+  return MeasureText(t, target.Font, moved, false);
+}
+
+// ---- The composed road ----------------------------------------------------------
+
+bool NearVertical(const TTextCall& t) {
+  return IsNearVerticalAngle(t.angle);
+}
+
+// X and Y: the factors that shrink or stretch the text into its box.
+void ShrinkOrStretch(TTextCall& t, const GdiFont& font) {
+  if (!t.shrink && !t.stretch) return;
+  const TRect measureBox =
+      NearVertical(t) ? TRect(0, 0, t.height - 1, t.width - 1) : TRect(0, 0, t.width - 1, t.height - 1);
+  const TRect m = MeasureText(t, font, measureBox, true);
+  auto factor = [&](int text, int box, double& f) {
+    if (text <= 0) return;
+    if ((t.shrink && text > box) || (t.stretch && text < box)) f = double(box) / text * 100;
+  };
+  factor(m.Width(), measureBox.Width(), t.widthFactor);
+  factor(m.Height(), measureBox.Height(), t.heightFactor);
+}
+
+TColor ChromaSample(const QImage& target, const TDeck& deck, const TTextCall& t, int width, int height,
+                    TColor fontColor) {
+  QStringList colors;
+  for (TColor c : deck.ChromaColors) colors << ColorToHtml(c);
+  return PickCornerColor(target, t.x, t.y, width, height, fontColor, deck.Draw.ChromaKeyMode, colors);
+}
+
+// The largest size from `start` down that fits the measuring box (plain
+// text) or its path (text on a curve); 0 when none does, which leaves the
+// text drawn at size 1.
+int FitSize(const TTextCall& t, const TDeck& deck, const GdiFont& font, const TRect& area, const TRect& measureBox,
+            int start) {
+  // Fonts stop growing at the largest em height; a larger size would only
+  // make the search longer.
+  constexpr int kLargestSize = 12288;
+  for (int s = std::min(start, kLargestSize); s >= 1; --s) {
+    TTextPen pen;
+    pen.font = font;
+    pen.font.SetSize(s);
+    if (t.OnCurve()) {
+      if (CurveText(nullptr, t, deck, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0) return s;
+      continue;
+    }
+    if (t.text.isEmpty()) return s;
+    const TRect m = MeasureText(t, pen.font, measureBox, true);
+    if (RectFitsInRect(m, measureBox)) return s;
+    // Text scales with its size: far too large, the sizes down to a little
+    // above the proportional one cannot fit either and are passed over.
+    const double ratio = std::min(m.Width() > 0 ? double(measureBox.Width()) / m.Width() : 1.0,
+                                  m.Height() > 0 ? double(measureBox.Height()) / m.Height() : 1.0);
+    if (ratio < 0.5) s = std::min(s, int(std::ceil(s * ratio * 1.25)) + 2);
+  }
+  return 0;
+}
+
+TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
+                   const TTextFill& back, int lineIndex) {
+  const int boxWidth = t.width, boxHeight = t.height;
+  if (!t.textFont) ShrinkOrStretch(t, target.Font);
+  int width = t.width, height = t.height;
+  if (t.widthFactor != 0 && t.widthFactor != 100) width = Round(width / std::max(t.widthFactor, 10.0) * 100);
+  if (t.heightFactor != 0 && t.heightFactor != 100) height = Round(height / std::max(t.heightFactor, 10.0) * 100);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+
+  const bool swap = NearVertical(t) && !t.noClipRect;
+  const int tw = swap ? height : width, th = swap ? width : height;
+  const int m = std::max(width, height);
+  const TRect measureBox =
+      NearVertical(t) ? TRect(0, 0, boxHeight - 1, boxWidth - 1) : TRect(0, 0, boxWidth - 1, boxHeight - 1);
+
+  const TColor fontColor = deck.ParseColor(fore.color);
+  const TColor backColor = deck.ParseColor(back.color);
+  const bool draw = width != 0 && height != 0;
+
+  int shift = 0;
+  // A zero height is the default 12-point font; a cell height reports a negative size.
+  const int startSize = target.Font.Height == 0 ? 12 : std::abs(target.Font.Size());
+  int size = startSize;
+  TEdgeAlphaSpec edge;
+  TColor key = t.hollow ? fontColor : clWhite;
+  QImage v;
+  TRect area;
+
+  if (draw) {
+    const TRect vBounds = t.noClipRect ? RotatedRectBounds(TRect(0, 0, tw, th), t.angle) : TRect(0, 0, m, m);
+    const qint64 wPixels = t.noClipRect ? qint64(tw) * th : qint64(m) * m;
+    const qint64 vPixels = qint64(vBounds.Width()) * vBounds.Height();
+    if (wPixels > kMaxWorkPixels || vPixels > kMaxWorkPixels) {
+      engine.SetEngineText(deck.LineReference(lineIndex));
+      engine.LogLine(QStringLiteral("Text box too large <") + QString::number(width) + QLatin1Char('x') +
+                     QString::number(height) + QLatin1Char('>'));
+      return t.box;
+    }
+    QImage w = t.noClipRect ? SolidBitmap(clWhite, tw, th) : SolidBitmap(clWhite, m, m);
+    v = SolidBitmap(clWhite, vBounds.Width(), vBounds.Height());
+    area = t.noClipRect ? TRect(0, 0, tw, th) : TRect(m / 2 - tw / 2, m / 2 - th / 2, m / 2 + tw / 2, m / 2 + th / 2);
+    t.curveShift = QPoint(area.Left - t.x, area.Top - t.y);
+
+    if (t.fit) {
+      size = FitSize(t, deck, target.Font, area, measureBox, startSize);
+      deck.Counters.FitFontSize = deck.DeckToScreenPixels(size);
+      deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+      size = std::max(size, 1);
+    }
+
+    TTextPen pen;
+    pen.font = target.Font;
+    if (t.fit) pen.font.SetSize(size);
+    pen.color = fontColor;
+    pen.antialias = GetFontSmoothing() && !fore.gradient;
+
+    GdiCanvas wc(&w);
+    GdiCanvas vc(&v);
+    if (t.transparentBack) {
+      const TColor sample = ChromaSample(target.Image, deck, t, width, height, fontColor);
+      wc.SetBrushColor(sample);
+      wc.FillRect(0, 0, w.width(), w.height());
+      if (t.alphaEdges) {
+        edge.Enabled = true;
+        edge.KeyColor = sample;
+        edge.InkColor = fontColor;
+      }
+    } else {
+      wc.SetBrushColor(backColor);
+      wc.FillRect(0, 0, m, m);
+    }
+    if (t.noClipRect) {
+      // A white text is keyed by silver, so the white box can still go.
+      if (fontColor == clWhite) key = RGBColor(192, 192, 192);
+      if (t.hollow || key == RGBColor(192, 192, 192)) v.fill(QColor::fromRgb(ColorToQRgb(key)));
+    }
+    if (t.transparentBack) {
+      vc.SetBrushColor(ChromaSample(target.Image, deck, t, width, height, fontColor));
+      vc.FillRect(0, 0, t.noClipRect ? v.width() : m, t.noClipRect ? v.height() : m);
+    } else if (!t.noClipRect) {
+      vc.SetBrushColor(backColor);
+      vc.FillRect(0, 0, m, m);
+    }
+
+    const TRect r = TextRect(t, pen.font, area, shift);
+    DrawTextCopies(w, wc, t, deck, pen, r);
+    RotateBitmap(w, v, true, t.angle);
+
+    const TRect aPrime(m / 2 - width / 2, m / 2 - height / 2, m / 2 + width / 2, m / 2 + height / 2);
+    if (fore.gradient) {
+      const TColor marker = deck.ParseColor(fore.color);
+      RecolorExcept(v, 0, 0, v.width(), v.height(), TColor(QRgbToColor(v.pixel(0, 0))), marker);
+      const TRect g = t.gradientFromText ? ColorPixelBounds(v, marker) : aPrime;
+      if (!g.IsEmpty()) deck.FillGradient(v, g.Left, g.Top, g.Width(), g.Height(), fore.spec, true, marker);
+    }
+    if (back.gradient)
+      deck.FillGradient(v, aPrime.Left, aPrime.Top, aPrime.Width(), aPrime.Height(), back.spec, true, backColor);
+
+    TDrawOptions o;
+    o.Alpha = t.alpha;
+    o.FlipH = t.flipH;
+    o.FlipV = t.flipV;
+    o.Filter = TStretchFilter(std::clamp(deck.Draw.ImageFilter, 0, StretchFilterCount - 1));
+    o.Blend = TBlendMode(std::clamp(deck.Draw.ImageBlend, 0, BlendModeCount - 1));
+    o.MaskFile = deck.Draw.ImageMask;
+    o.TintText = deck.Draw.ColorTint;
+    o.AdjustText = deck.Draw.ColorAdjust;
+    o.KeyTolerances = {0};
+    o.EdgeAlpha = edge;
+    TRect src = aPrime, dest = t.box;
+    if (t.noClipRect) {
+      o.KeyColors = {t.transparentBack ? TColor(QRgbToColor(v.pixel(0, 0))) : key};
+      o.UseKey = true;
+      o.KeyMode = kmColors;
+      src = TRect(0, 0, v.width(), v.height());
+      dest = RotatedRectBounds(t.box, t.angle);
+    } else if (t.hollow) {
+      o.KeyColors = {key};
+      o.UseKey = true;
+      o.KeyMode = kmColors;
+    } else {
+      o.KeyColors = {clWhite};
+      o.UseKey = t.transparentBack;
+      o.KeyMode = kmTopLeft;
+    }
+    DrawGraphicTransformed(target.Image, v, src, dest, o);
+  } else if (t.fit) {
+    deck.Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
+    deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
+  }
+
+  // Where the text lies on the card, measured with the target's own font.
+  const TRect measured = t.angle != 0 ? RotatedRectBounds(t.box, -t.angle) : t.box;
+  TRect bounds;
+  if (t.OnCurve()) {
+    bounds = measured;
+  } else if (t.text.isEmpty()) {
+    bounds = TRect(t.x, t.y, t.x, t.y);
+  } else {
+    bounds = MeasureText(t, target.Font, measured, false);
+  }
+  if (shift != 0) bounds = bounds.Offset(0, shift);
+  if (t.angle != 0) {
+    const QPoint c = RectCenter(bounds);
+    const QPoint turned = RotatePointAbout(c, RectCenter(measured), -t.angle * Pi / 180);
+    bounds = RotatedRectBounds(bounds, t.angle).Offset(turned.x() - c.x(), turned.y() - c.y());
+  }
+  t.width = width;
+  t.height = height;
+  return bounds;
+}
+
+// ---- Both directives ------------------------------------------------------------
+
+bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+             int lineIndex, bool textFont) {
+  QStringList items = SplitDelimited(params);
+  QString range;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  deck.SetLayerUsed(true);
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  const bool onCanvas = card == 0;
+
+  TTextCall t;
+  t.textFont = textFont;
+  if (textFont && items.size() > 12) {
+    const QString letters = ApplyDirectiveFlags(
+        deck, QStringLiteral("TEXTFONT"),
+        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck));
+    ApplyFontStyleLetters(deck, target.Font, letters, true);
+    t.arc = ArcFromLetters(letters);
+  }
+
+  ReadCommon(deck, items, range, card, lineIndex, t);
+  if (textFont) deck.ElementRects.append(t.box);
+
+  if (textFont) {
+    const QString face = SubstituteIfBraced(deck, ParamAt(items, 10));
+    if (!Trim(face).isEmpty()) SetFontFace(engine, deck, target.Font, face, lineIndex);
+    const QString size = SubstituteIfBraced(deck, ParamAt(items, 11));
+    if (!Trim(size).isEmpty()) target.Font.SetSize(Round(deck.ParseFontSize(size)));
+    const QString deckRange = RangeText(1, deck.Run.CardsCount);
+    if (items.size() > 13)
+      deck.SetFontColor(PickFontColor(deck, items.at(13), deckRange, card, byDeck, QStringLiteral("#000000")));
+    if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
+    if (items.size() > 14) {
+      deck.SetFontBackColor(PickFontColor(deck, items.at(14), deckRange, card, byDeck, QStringLiteral("#FFFFFF")));
+    } else if (lineIndex == 0) {
+      deck.SetFontBackColor(QStringLiteral("#FFFFFF"));
+    }
+    t.outlineGiven = items.size() > 15 && !Trim(items.at(15)).isEmpty();
+    if (t.outlineGiven) t.outlineWidth = deck.SizeTextToPixelX(items.at(15), onCanvas);
+    if (items.size() > 16) t.circleOffset = Round(EvalBracedExpression(items.at(16), deck.Counters));
+    if (items.size() > 17) t.circleAngle = EvalBracedExpression(items.at(17), deck.Counters);
+    if (items.size() > 18) {
+      t.charSpace = deck.SizeTextToPixelX(items.at(18), onCanvas);
+      t.justify = false;
+    }
+    t.widthFactor = ReadFactor(deck, items, 19, range, card, byDeck);
+    t.heightFactor = ReadFactor(deck, items, 20, range, card, byDeck);
+  } else {
+    t.arc = deck.Font.FontCircleArc;
+    t.charSpace = deck.Font.FontCharSpace;
+    t.justify = deck.Font.FontCircleJustify;
+    t.outlineGiven = items.size() > 10 && !Trim(items.at(10)).isEmpty();
+    if (t.outlineGiven) {
+      t.outlineWidth = deck.SizeTextToPixelX(items.at(10), onCanvas);
+      const bool offsetGiven = items.size() > 11 && !Trim(items.at(11)).isEmpty();
+      const bool angleGiven = offsetGiven && items.size() > 12 && !Trim(items.at(12)).isEmpty();
+      if (offsetGiven) t.circleOffset = Round(EvalBracedExpression(items.at(11), deck.Counters));
+      if (angleGiven) t.circleAngle = EvalBracedExpression(items.at(12), deck.Counters);
+    }
+    t.widthFactor = ReadFactor(deck, items, 13, range, card, byDeck);
+    t.heightFactor = ReadFactor(deck, items, 14, range, card, byDeck);
+  }
+
+  const TDeckFontState& f = deck.Font;
+  t.circular = f.FontCircular;
+  t.reversed = f.FontCircularReversed;
+  t.bezier = f.FontFollowBezier;
+  t.fit = f.FontFit;
+  t.transparentBack = f.FontTransparentBack;
+  t.hollow = f.FontTransparentText;
+  t.noClipRect = f.FontNoClipRect;
+  t.gradientFromText = f.FontGradientFromText;
+  if (!textFont) {
+    t.shrink = f.FontShrinkToFit;
+    t.stretch = f.FontStretchToFit;
+    t.alphaEdges = f.FontAlphaEdges;
+  }
+
+  const TTextFill fore = TTextFill::From(f.FontColor, 1);
+  const TTextFill back = TTextFill::From(f.FontBackColor, 2);
+
+  TRect bounds;
+  if (DirectRoad(t)) {
+    bounds = DrawDirect(target, deck, t, fore, back);
+  } else {
+    bounds = DrawComposed(engine, target, deck, t, fore, back, lineIndex);
+  }
+  deck.SetTextBounds(bounds);
+
+  if (t.widthFactor != 100 || t.heightFactor != 100) {
+    deck.RecordElementBounds(t.x, t.y, t.x + Round(t.widthFactor * t.width / 100),
+                             t.y + Round(t.heightFactor * t.height / 100));
+    deck.SetTextBounds(ScaleRectPercent(deck.TextBounds, t.widthFactor, t.heightFactor));
+  } else {
+    deck.RecordElementBounds(t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
+  }
+  if (deck.Draw.TextLimit) SetTextLimitVariables(deck);
+  return true;
+}
+
+}  // namespace
+
+bool TEngine::ExecTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                       int lineIndex) {
+  return RunText(*this, target, deck, params, card, ignoreRange, lineIndex, false);
+}
+
+bool TEngine::ExecTEXTFONT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                           int lineIndex) {
+  return RunText(*this, target, deck, params, card, ignoreRange, lineIndex, true);
+}
