@@ -68,7 +68,7 @@ void WriteDeck(const QString& folder) {
       "DPI=300\n"
       "PAGE=21,29.7,PORTRAIT,HV\n"
       "BACKGROUND=1-{(Rank)},#F4F0E6\n"
-      "ROUNDRECT=1-{(Rank)},0.3,0.3,5.75,8.29,#FFFFFF,[Color],1%,0.5,0.5\n"
+      "ROUNDRECT=1-{(Rank)},0.3,0.3,5.75,8.29,#FFFFFF,[Color],1%,10,10\n"
       "CIRCLE=1-{(Rank)},4.6,0.5,1.2,1.2,[Color],#000000,1%\n"
       "LINE=1-{(Rank)},0.6,6.9,5.75,6.9,#808080,1%\n"
       "STAR=1-{(Rank)},0.5,7.3,1,1,5,0,2.5,#FFD700,#303030,1%\n"

@@ -7,6 +7,7 @@
 
 #include "engine/build/u_CopyPlan.h"
 #include "foundation/u_TColor.h"
+#include "platform/Compositor.h"
 
 class TDeck;
 class TEngine;
@@ -31,6 +32,9 @@ struct TBuildRun {
   bool IsCopy = false;
   int FirstCard = 1;
   int LastCard = 0;
+  // The renderer's font smoothing when the build started; a FONTALIAS of one
+  // card is undone before the next.
+  bool FontSmoothing = true;
 };
 
 // The cards that fit across (down) a printed page with the deck's page size,
@@ -74,3 +78,7 @@ void CheckCounters(TEngine& engine, const TDeck& deck);
 qint64 EstimatedDeckBytes(const TDeck& deck);
 // HH:MM:SS:mmm of a duration in milliseconds.
 QString ElapsedText(qint64 ms);
+
+// How a whole bitmap is composited onto a card by the build: no tiling, key
+// or alpha of its own, with the deck's IMAGEFILTER filter, blend mode and mask.
+TDrawOptions PlainDrawOptions(const TDeck& deck);

@@ -22,6 +22,7 @@
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "platform/Compositor.h"
+#include "platform/GdiFontSmoothing.h"
 #include "platform/IUiHost.h"
 
 namespace {
@@ -389,6 +390,7 @@ void LogTimings(TEngine& engine, const TBuildRun& run, qint64 elapsedMs) {
 void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun run;
   run.Clock.start();
+  run.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();
   IUiHost& ui = UiHost();
   run.IsCopy = !base.InstanceId.isEmpty();
@@ -498,6 +500,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.ClearNamedLayers();
   }
 
+  if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
   base.SetBuilding(false);
   if (!quiet) ui.SetBusy(false, false);

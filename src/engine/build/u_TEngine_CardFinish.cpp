@@ -113,12 +113,7 @@ void StoreCard(TDeck& deck, int card) {
     const int h = Round(drawn.height() / f);
     QImage reduced(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     reduced.fill(Qt::black);
-    TDrawOptions options;
-    InitAlphaSpec(options.Alpha);
-    InitTransformQuad(options.Quad);
-    options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-    options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-    options.MaskFile = deck.Draw.ImageMask;
+    TDrawOptions options = PlainDrawOptions(deck);
     options.KeyColors = deck.ChromaColors;
     options.KeyTolerances = deck.ChromaLevels;
     DrawGraphic(reduced, drawn, TRect::FromSize(drawn.width(), drawn.height()),

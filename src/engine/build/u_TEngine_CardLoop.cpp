@@ -19,6 +19,7 @@
 #include "foundation/u_TStringListD.h"
 #include "output/u_PageColors.h"
 #include "platform/Compositor.h"
+#include "platform/GdiFontSmoothing.h"
 #include "platform/IUiHost.h"
 #include "platform/u_MaskMatch.h"
 
@@ -287,15 +288,6 @@ void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
   target.Canvas.FillRect(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
 }
 
-TDrawOptions PlainDrawOptions(const TDeck& deck) {
-  TDrawOptions options;
-  InitAlphaSpec(options.Alpha);
-  InitTransformQuad(options.Quad);
-  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-  options.MaskFile = deck.Draw.ImageMask;
-  return options;
-}
 
 // A card of a store loaded with STORELOAD starts from its stored image.
 void DrawStoredBackground(TDeck& deck, int card) {
@@ -397,10 +389,21 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
           n = 0;
         }
         if (n < 0) continue;
+        if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
         if (!run.IsCopy) UiHost().ProcessMessages();
       }
     }
     deck.DeleteTempFiles(false);
   }
+}
+
+TDrawOptions PlainDrawOptions(const TDeck& deck) {
+  TDrawOptions options;
+  InitAlphaSpec(options.Alpha);
+  InitTransformQuad(options.Quad);
+  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+  options.MaskFile = deck.Draw.ImageMask;
+  return options;
 }
