@@ -88,9 +88,33 @@ TStringListD SplitSequence(const QString& text) {
   return list;
 }
 
+namespace {
+
+// The parameter reader drops a group's opening marker at the start of an item
+// and its closing marker at the end, so a parameter that holds two linked
+// values ("[Kind] - [Power]") reaches the pick with its outer markers gone.
+// Put back the markers the remaining ones show missing, so each group still
+// picks its own item.
+QString RebalanceGroupMarkers(const QString& text) {
+  int depth = 0;
+  int lowest = 0;
+  for (const QChar c : text) {
+    if (c == GroupStartChar) {
+      ++depth;
+    } else if (c == GroupEndChar) {
+      --depth;
+      lowest = std::min(lowest, depth);
+    }
+  }
+  if (lowest == 0 && depth == 0) return text;
+  return QString(-lowest, GroupStartChar) + text + QString(depth - lowest, GroupEndChar);
+}
+
+}  // namespace
+
 QString PickSequenceItem(const QString& range, const QString& sequence, int card, bool byCardNumber) {
   if (!sequence.contains(kBar)) return sequence;
-  QString s = sequence;
+  QString s = RebalanceGroupMarkers(sequence);
   const QString open(GroupStartChar), close(GroupEndChar);
   // Each round removes one pair of markers (the innermost group holds none),
   // so the loop ends.

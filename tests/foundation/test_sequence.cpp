@@ -71,6 +71,19 @@ TEST(Sequence, PicksItemPerCard) {
   }
 }
 
+// A parameter holding two linked values reaches the pick after the parameter
+// reader dropped the first group's opening and the last group's closing
+// marker: each value still gives this card's item.
+TEST(Sequence, TwoGroupsInOneParameterEachPickTheirItem) {
+  TStringListD params;
+  params.SetDelimitedText(QStringLiteral("1-3,") + kOpen + "Beast|Bird|Fish" + kClose + " - power " + kOpen +
+                          "2|5|7" + kClose);
+  ASSERT_EQ(params.Count(), 2);
+  EXPECT_EQ(PickSequenceItem(QStringLiteral("1-3"), params[1], 2, false), QStringLiteral("Bird - power 5"));
+  EXPECT_EQ(PickSequenceItem(QStringLiteral("1-3"), QStringLiteral("P") + kOpen + "2|5|7", 3, false),
+            QStringLiteral("P7"));
+}
+
 TEST(Sequence, ResolvesGroupsFirst) {
   // Card 2: the group gives "y", and the outer sequence "a|y" gives its
   // second item.
