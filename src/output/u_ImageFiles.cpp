@@ -1,5 +1,9 @@
 #include "output/u_ImageFiles.h"
 
+#include <deque>
+#include <future>
+#include <thread>
+
 #include <png.h>
 
 #include <QDir>
@@ -255,6 +259,27 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
   TImageWriteOptions options;
   options.Dpi = deck.Geometry.Dpi;
 
+  // The store is read in card order on this thread; encoding and writing,
+  // which take most of the time, run for a few cards at once. Results are
+  // reported in card order.
+  struct TPending {
+    QString name;
+    std::future<QString> error;  // empty: written
+  };
+  const int window = std::max(2, int(std::thread::hardware_concurrency()) * 2);
+  std::deque<TPending> pending;
+  auto finishOldest = [&] {
+    TPending done = std::move(pending.front());
+    pending.pop_front();
+    const QString error = done.error.get();
+    if (!error.isNull()) {
+      if (result.Ok) result.Error = error;
+      result.Ok = false;
+      if (log) log->Add(error);
+      return;
+    }
+    result.Files << done.name;
+  };
   int sequence = 0;
   for (int card : StoredCardsInRange(deck)) {
     const int number = request.Sequential ? ++sequence : card;
@@ -262,20 +287,20 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
     const QString name = labelNaming ? base + PickSequenceItem(QString(), nameSequence, number, true) +
                                            ImageFormatExtension(request.Format)
                                      : base + u'_' + padded + ImageFormatExtension(request.Format);
-    QImage image = StoredCardImage(deck, card);
-    if (request.Format == TImageFormat::Png) {
-      image = ToArgb(image);
-      ApplyTransparency(image, transparency);
-    }
-    QString error;
-    if (!WriteImageFile(image, name, request.Format, options, &error)) {
-      if (result.Ok) result.Error = error;
-      result.Ok = false;
-      if (log) log->Add(error);
-      continue;
-    }
-    result.Files << name;
+    const QImage stored = StoredCardImage(deck, card);
+    if (int(pending.size()) >= window) finishOldest();
+    pending.push_back({name, std::async(std::launch::async, [&, stored, name] {
+                         QImage image = stored;
+                         if (request.Format == TImageFormat::Png) {
+                           image = ToArgb(image);
+                           ApplyTransparency(image, transparency);
+                         }
+                         QString error;
+                         if (WriteImageFile(image, name, request.Format, options, &error)) return QString();
+                         return error.isNull() ? QStringLiteral("") : error;
+                       })});
   }
+  while (!pending.empty()) finishOldest();
   if (deck.Store()) deck.Store()->First();
   if (log) log->Add(QStringLiteral("Saving done"));
   return result;
