@@ -1,8 +1,5 @@
 #include "engine/validate/u_ValidateSeams.h"
 
-#include <QFileInfo>
-
-#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_ValueClasses.h"
 #include "engine/build/u_BuildSteps.h"
@@ -16,22 +13,11 @@ int ValidationPageColumns(const TDeck& deck) {
 }
 
 bool ValidationLoadStore(TDeck& deck, const QString& file, QString& error) {
-  if (!QFileInfo::exists(file)) return true;
-  TDMData* store = deck.Store();
-  if (!store) {
-    error = QStringLiteral("the deck has no card store");
-    return false;
-  }
-  if (!store->LoadFromFile(file, &error)) return false;
-  deck.SetCardsCount(store->CardCount());
-  deck.SetCardsGiven(true);
-  deck.SetStoreLoaded(true);
-  return true;
+  return deck.LoadStore(file, &error);
 }
 
 void ValidationAddUsedFile(TDeck& deck, const QString& file, const QString& directive, int line) {
-  if (deck.UsedFiles.IndexOf(file) >= 0) return;
-  deck.UsedFiles.AddObject(file, new TObjStringInt(directive, line));
+  deck.AddUsedFile(file, directive, line);
 }
 
 QString ValidationUsedFilesText(const TDeck& deck) {

@@ -38,7 +38,8 @@ TEST_F(ChecksTest, PlaceholderStandsInForAMissingImage) {
   DMBase().SetUsePlaceholders(true);
   RunCases({{{"IMAGE=1,made.png,0,0,1,1"}, {"1: Create placeholder image for file <made.png>"}, [this](const TDeck& d) {
                EXPECT_TRUE(QFileInfo::exists(folder + "/made.png"));
-               EXPECT_EQ(d.MissingImages.ToQStringList(), QStringList{"made.png"});
+               // Kept by full name, so the build can delete it again when unchanged.
+               EXPECT_EQ(d.MissingImages.ToQStringList(), QStringList{folder + "/made.png"});
              }}});
 }
 
