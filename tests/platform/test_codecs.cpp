@@ -554,9 +554,16 @@ TEST(CodecsPlaceholder, WrittenByExtension) {
     if (!c.written) continue;
     const QImage img = LoadPicture(file);
     ASSERT_EQ(img.size(), QSize(300, 300));
-    const QRgb corner = img.pixel(299, 299);
-    EXPECT_NEAR(qRed(corner), 255, 8);
-    EXPECT_NEAR(qBlue(corner), 0, 8);
+    // The wrapped name runs over the whole picture (how far depends on the
+    // scratch folder's name), so the fill is judged by most of the pixels,
+    // with room for JPEG's ringing.
+    int filled = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        filled += qRed(p) > 215 && qGreen(p) > 215 && qBlue(p) < 40 ? 1 : 0;
+      }
+    EXPECT_GT(filled, img.width() * img.height() / 2);
     // The name is written in ink near the top-left corner.
     int ink = 0;
     for (int y = 0; y < 40; ++y)
