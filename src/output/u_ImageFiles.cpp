@@ -165,9 +165,9 @@ bool WriteImageFile(const QImage& image, const QString& file, TImageFormat forma
       TPngWriteOptions png;
       png.alpha = true;
       png.dpi = options.Dpi;
-      // Without PNGCOMP: one filter (SUB) for every row, as the PNG pack
-      // of the original does; trying every filter on every row costs
-      // several times the time for files hardly smaller.
+      // Without PNGCOMP: one filter (SUB) for every row; trying every
+      // filter on every row costs several times the time for files hardly
+      // smaller.
       png.compressionLevel = options.PngCompression ? qBound(0, options.PngLevel, 9) : kDefaultPngLevel;
       png.filters = PngFilterMask(options.PngCompression ? options.PngFilter : 1);
       if (!SavePng(ToArgb(image), file, png, &why)) return fail(why);
