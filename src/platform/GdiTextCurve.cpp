@@ -25,7 +25,7 @@ QVector<char32_t> CodePoints(const QString& text) {
   return codes;
 }
 
-// Delphi's Frac: the part after the point, with the sign of x.
+// The fractional part: what follows the point, with the sign of x.
 double Frac(double x) {
   double whole = 0;
   return std::modf(x, &whole);
