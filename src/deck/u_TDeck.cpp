@@ -93,7 +93,8 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &MissingImages})
+                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &IconAreas,
+                                    &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
     sorted->SetSorted(true);

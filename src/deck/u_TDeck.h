@@ -302,6 +302,9 @@ public:
   TStringList ZipFiles;
   TStringList ZipTargets;
   TStringList ZoneRects;  // owns TRectData
+  // The icons ICONS drew on this card: key (trimmed) -> TRectData in card
+  // pixels, its Tag the occurrence number of the key on the card (from 1).
+  TStringList IconAreas;  // owns TRectData
   TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
@@ -817,6 +820,20 @@ public:
   // The memory information a build starts with: DeckSizeText, and the
   // cache's size when images are cached.
   QString BuildMemoryText(bool cacheImages);
+
+  // ---- Icon areas (u_TDeck_IconAreas.cpp) ----
+  // Records an icon drawn by ICONS (rectangle in card pixels); keys made only
+  // of "<", only of ">" or only of "_" are fillers and are not recorded.
+  void AddIconArea(const QString& key, const TRect& rect);
+  static bool IsFillerIconKey(const QString& key);
+  // Records whose key equals the key, trimmed and compared in upper case.
+  int CountIconAreas(const QString& key) const;
+  // Emptied by the card loop at the start of every card.
+  void ClearIconAreas() { IconAreas.Clear(); }
+  // The area of the icons of a key (or a part of it) in deck units as COOICON
+  // returns it; the null text of the code's form when nothing matches.
+  QString IconAreaCoords(const QString& key, const QString& code, double widthPercent, double heightPercent,
+                         int index) const;
 
   // ---- Build helpers (u_TDeck_BuildHelpers.cpp) ----
   // Card rows and columns of a printed page, set by the build from its page layout.

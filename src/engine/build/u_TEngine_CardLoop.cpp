@@ -379,6 +379,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   for (int i = 0; i <= count; ++i) {
     UiHost().ProcessMessages();
     deck.Tracks.Clear();
+    deck.ClearIconAreas();
     if (DMBase().Building) {
       for (int pass = 0; pass < 2; ++pass) {
         int n = -1;
