@@ -84,7 +84,8 @@ TEST_F(Functions, WrongCountsAndUnbuiltFunctionsAreReported) {
 
   engine.SetValid(true);
   shown.ClearLines();
-  EXPECT_EQ(Expand("TEXT=1,ROUND(2.5, 1)"), "TEXT=1,2.51");  // ROUND is not built yet
+  engine.SetLabelFunction(51, nullptr);  // ROUND without its handler
+  EXPECT_EQ(Expand("TEXT=1,ROUND(2.5, 1)"), "TEXT=1,2.51");
   EXPECT_FALSE(engine.Valid());
   EXPECT_EQ(Log(), QStringList({"7: Wrong function <ROUND(value{, precision, keyword})> : 2.5, 1"}));
 

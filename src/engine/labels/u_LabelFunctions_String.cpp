@@ -1,0 +1,182 @@
+// String label functions: CASESTRING, ENVIRONMENT, HTMLTOANSI, INDEX,
+// REPEAT, REPLACE, STRINGLABEL, STRINGSUB, TOKENIZE, TOKENIZESEQ and
+// TRIMSTRING. Most work item by item on "|" sequences, cycling the shorter.
+
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "engine/labels/u_LabelFunctions.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Html.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+
+using namespace labelfn;
+
+namespace {
+
+const QChar kBar(u'|');
+
+QString Substituted(TDeck& deck, const QString& text) {
+  return deck.CanExpandNow(text) ? SubstituteLabels(text, deck.Counters, &deck.Labels(), false) : text;
+}
+
+// A token number as TOKENIZE and TOKENIZESEQ read it: a whole number, or an
+// expression that gives one; 1 when neither.
+int TokenNumber(TDeck& deck, const QString& text) {
+  int k = 0;
+  if (TryStrToInt(text, k)) return k;
+  const QString evaluated =
+      SubstituteLabels(QLatin1Char('{') + text + QLatin1Char('}'), deck.Counters, &deck.Labels(), false);
+  return TryStrToInt(evaluated, k) ? k : 1;
+}
+
+QChar FirstCharOr(const QString& text, QChar def) {
+  return text.isEmpty() ? def : text[0];
+}
+
+// One REPLACE pair; the flag text holding "I" makes the search ignore case.
+QString ReplaceOnce(const QString& text, const QString& from, const QString& to, const QString& flags) {
+  if (from.isEmpty()) return text;
+  if (flags.contains(u'I')) return ReplaceText(text, from, to);
+  QString r = text;
+  return r.replace(from, to);
+}
+
+}  // namespace
+
+QString FunctionCaseString(TEngine&, TDeck&, const TFunctionArgs& args) {
+  const QString flags = UpperCase(Arg(args, 1));
+  const QString text = Arg(args, 0);
+  if (flags.contains(u'U')) return UpperCase(text);
+  if (flags.contains(u'L')) return LowerCase(text);
+  if (flags.contains(u'F')) return CapitalizeWords(text);
+  return UpperCase(text);
+}
+
+QString FunctionEnvironment(TEngine&, TDeck&, const TFunctionArgs& args) {
+  return qEnvironmentVariable(UpperCase(Trim(Arg(args, 0))).toLocal8Bit().constData());
+}
+
+QString FunctionHtmlToAnsi(TEngine&, TDeck&, const TFunctionArgs& args) {
+  return DecodeHtmlEntities(Arg(args, 0));
+}
+
+QString FunctionIndex(TEngine&, TDeck&, const TFunctionArgs& args) {
+  const QStringList subs = Items(Arg(args, 0));
+  const QStringList texts = Items(Arg(args, 1));
+  const int number = IntArg(args, 2, 1);
+  const qsizetype n = std::max(subs.size(), texts.size());
+  QStringList out;
+  for (qsizetype i = 0; i < n; ++i) out << QString::number(NthPosition(Cyclic(subs, i), Cyclic(texts, i), number));
+  return JoinItems(out);
+}
+
+QString FunctionRepeat(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  const QStringList texts = Items(Arg(args, 0));
+  const QStringList numbers = Items(Arg(args, 1));
+  const qsizetype n = std::max(texts.size(), numbers.size());
+  QString out;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (i > 0) out += kBar;
+    const QString text = Substituted(deck, Cyclic(texts, i));
+    const int times = StrToIntDef(Substituted(deck, Cyclic(numbers, i)), 0);
+    if (times < 1 || text.isEmpty()) continue;
+    if (qint64(text.size()) * times + out.size() > MaxResultLength()) return TooLarge(engine, "REPEAT", args);
+    out += text.repeated(times);
+  }
+  return out;
+}
+
+QString FunctionReplace(TEngine&, TDeck&, const TFunctionArgs& args) {
+  const QStringList from = Items(Arg(args, 1));
+  const QStringList to = Items(Arg(args, 2));
+  const QString flagText = HasArg(args, 3) ? UpperCase(Arg(args, 3)) : QStringLiteral("C");
+  const QStringList flags = Items(flagText);
+  qsizetype pairs = std::min(from.size(), to.size());
+  if (HasArg(args, 3)) pairs = std::min(pairs, flags.size());
+
+  QString result;
+  if (flagText.contains(u'S')) {
+    // Element mode: each item of the string takes the pair of its position.
+    QStringList items = Items(Arg(args, 0));
+    for (qsizetype i = 0; i < items.size(); ++i)
+      items[i] = ReplaceOnce(items[i], Cyclic(from, i), Cyclic(to, i), Cyclic(flags, i));
+    result = JoinItems(items);
+  } else {
+    result = Arg(args, 0);
+    for (qsizetype p = 0; p < pairs; ++p) result = ReplaceOnce(result, from[p], to[p], Cyclic(flags, p));
+  }
+  // Q hands the result back bare, for a caller that takes it apart itself.
+  return flagText.contains(u'Q') ? result : QuoteIfNeeded(result);
+}
+
+QString FunctionStringLabel(TEngine&, TDeck&, const TFunctionArgs& args) {
+  return SplitIntoSequence(Arg(args, 0), IntArg(args, 1, 1));
+}
+
+QString FunctionStringSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QStringList texts = Items(Arg(args, 0));
+  const QStringList starts = Items(Arg(args, 1));
+  const QStringList lengths = Items(Arg(args, 2));
+  QStringList out;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const QString& s = Cyclic(starts, i);
+    const QString& l = Cyclic(lengths, i);
+    const int start = std::max(s.isEmpty() ? 1 : Round(EvalBracedExpression(s, deck.Counters)), 1);
+    const qsizetype from = start - 1;
+    if (l.isEmpty()) {
+      out << texts[i].mid(from);
+    } else {
+      const int length = Round(EvalBracedExpression(l, deck.Counters));
+      out << (length > 0 ? texts[i].mid(from, length) : QString());
+    }
+  }
+  return JoinItems(out);
+}
+
+QString FunctionTokenize(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QString text = StripQuotes(Arg(args, 0));
+  const QString number = Trim(Arg(args, 1));
+  const QChar separator = FirstCharOr(StripQuotes(Trim(Arg(args, 2))), kBar);
+  const QString def = StripQuotes(Trim(Arg(args, 3)));
+  if (number.contains(kBar)) return TokensAt(text, number, separator);
+  const int k = number.isEmpty() ? 0 : TokenNumber(deck, number);
+  // Below 1 the index stays below -1, which no token has: the default.
+  return TokenAt(text, def, k >= 0 ? k - 1 : -2, separator);
+}
+
+QString FunctionTokenizeSeq(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QString text = StripQuotes(Arg(args, 0));
+  const QString number = Arg(args, 1);
+  const QChar separator = FirstCharOr(StripQuotes(Arg(args, 2)), kBar);
+  const QString def = Trim(StripQuotes(Arg(args, 3)));
+  if (number.contains(kBar)) return TokensAtEach(text, number, separator);
+  const int k = TokenNumber(deck, number);
+  return TokenAtEach(text, def, k >= 1 ? k - 1 : -1, separator);
+}
+
+QString FunctionTrimString(TEngine&, TDeck&, const TFunctionArgs& args) {
+  static const QString kBlankCode = QStringLiteral("\\32\\");
+  const QString flags = UpperCase(Arg(args, 1));
+  QString s = Arg(args, 0);
+  if (flags.contains(u'L')) {
+    s = TrimLeft(s);
+    s.replace(QStringLiteral("| "), QStringLiteral("|"));
+    while (s.startsWith(kBlankCode)) s.remove(0, kBlankCode.size());
+    s.replace(QStringLiteral("|") + kBlankCode, QStringLiteral("|"));
+  }
+  if (flags.contains(u'R')) {
+    s = TrimRight(s);
+    s.replace(QStringLiteral(" |"), QStringLiteral("|"));
+    while (s.endsWith(kBlankCode)) s.chop(kBlankCode.size());
+    s.replace(kBlankCode + QStringLiteral("|"), QStringLiteral("|"));
+  }
+  return s;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "LabelPassFixture.h"
+#include "TestSupport.h"
+
+// Label function calls run through the engine's expansion, as a parameter
+// text holding them is expanded: call text in, text out. A table of cases
+// runs twice, the second time with a locale whose decimal separator is a
+// comma, which script numbers must ignore.
+struct CallCase {
+  const char* call;
+  const char* result;
+};
+
+class FunctionTable : public LabelPassFixture {
+ protected:
+  QString Call(const char* text) { return engine.ExpandFunctions(deck, QString::fromUtf8(text)); }
+
+  void ExpectCalls(std::initializer_list<CallCase> cases) {
+    RunCalls(cases, "");
+    plyvane::test::CommaLocaleScope comma;
+    if (comma.active()) RunCalls(cases, " (de_DE)");
+  }
+
+ private:
+  void RunCalls(std::initializer_list<CallCase> cases, const char* where) {
+    for (const CallCase& c : cases) EXPECT_EQ(Call(c.call), QString::fromUtf8(c.result)) << c.call << where;
+    EXPECT_TRUE(engine.Valid()) << where;
+    EXPECT_EQ(Log(), QStringList()) << where;
+  }
+};
