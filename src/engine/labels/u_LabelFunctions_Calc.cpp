@@ -162,6 +162,17 @@ QString PerPair(const QStringList& a, const QStringList& b,
   return JoinItems(out);
 }
 
+// An upper bound of the length of a result that joins the elements of two
+// sequences position by position.
+qint64 LongestPairing(const QStringList& a, const QStringList& b) {
+  auto longest = [](const QStringList& l) {
+    qsizetype m = 0;
+    for (const QString& s : l) m = std::max(m, s.size());
+    return qint64(m);
+  };
+  return qint64(std::max(a.size(), b.size())) * (longest(a) + longest(b) + 1);
+}
+
 QString OneValue(TDeck& deck, const QString& flags, const QString& value) {
   const QStringList v = Items(value);
   QString r;
@@ -253,5 +264,11 @@ QString FunctionCalc(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
     return ArgsRunTogether(args);
   }
   if (count == 2) return OneValue(deck, flags, Trim(Arg(args, 1)));
-  return TwoValues(deck, flags, Trim(Arg(args, 1)), Trim(Arg(args, 2)));
+  const QString value1 = Trim(Arg(args, 1));
+  const QString value2 = Trim(Arg(args, 2));
+  // D writes every name with an extension; a few long names cycled against
+  // many extensions (or the reverse) could ask for a result of any size.
+  if (flags.contains(u'D') && LongestPairing(Items(value1), Items(value2)) > MaxResultLength())
+    return TooLarge(engine, "CALC", args);
+  return TwoValues(deck, flags, value1, value2);
 }

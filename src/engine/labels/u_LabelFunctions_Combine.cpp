@@ -164,13 +164,17 @@ QString FunctionLabelString(TEngine& engine, TDeck&, const TFunctionArgs& args) 
   return out;
 }
 
-QString FunctionLabelSub(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionLabelSub(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   const QStringList elements = Items(Arg(args, 0));
   const TStringList picks = ExpandRange(Arg(args, 1), false);
   QStringList out;
+  qint64 length = 0;
   for (int i = 0; i < picks.Count(); ++i) {
     int n = 0;
-    if (TryStrToInt(picks[i], n) && n > 0) out << Cyclic(elements, n - 1);
+    if (!TryStrToInt(picks[i], n) || n <= 0) continue;
+    out << Cyclic(elements, n - 1);
+    length += out.last().size() + 1;
+    if (length > MaxResultLength()) return TooLarge(engine, "LABELSUB", args);
   }
   return JoinItems(out);
 }
@@ -187,7 +191,10 @@ QString FunctionSchema(TEngine& engine, TDeck&, const TFunctionArgs& args) {
     const QStringList subs = Items(element.replace(u'_', u'|'));
     const int groups = int(subs.size()) / number;
     QString item = FillSchemaPlaceholders(header, subs, 0);
-    for (int d = 0; d < groups; ++d) item += FillSchemaPlaceholders(Cyclic(bodies, d), subs, number * d);
+    for (int d = 0; d < groups; ++d) {
+      item += FillSchemaPlaceholders(Cyclic(bodies, d), subs, number * d);
+      if (length + item.size() > MaxResultLength()) return TooLarge(engine, "SCHEMA", args);
+    }
     item += FillSchemaPlaceholders(footer, subs, number * (groups - 1));
     length += item.size() + 1;
     if (length > MaxResultLength()) return TooLarge(engine, "SCHEMA", args);

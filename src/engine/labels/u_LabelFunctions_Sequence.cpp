@@ -120,15 +120,18 @@ QString FunctionLookup(TEngine&, TDeck&, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionTranslate(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionTranslate(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   const QStringList keys = Items(UpperCase(StripOneQuotePair(Arg(args, 1))));
   const QStringList values = Items(StripOneQuotePair(Arg(args, 2)));
   QHash<QString, int> first;
   for (int i = int(keys.size()) - 1; i >= 0; --i) first.insert(keys[i], i);
   QStringList out;
+  qint64 length = 0;
   for (const QString& element : Items(StripOneQuotePair(Arg(args, 0)))) {
     const int k = first.value(UpperCase(element), -1);
     out << (k < 0 ? QString() : Cyclic(values, k));
+    length += out.last().size() + 1;
+    if (length > MaxResultLength()) return TooLarge(engine, "TRANSLATE", args);
   }
   return JoinItems(out);
 }
@@ -200,6 +203,7 @@ QString FunctionGradientSeq(TEngine& engine, TDeck&, const TFunctionArgs& args) 
   // The sub-gradients from the last to the first.
   auto sub = [&](int i) { return c[i] + c[i + 1] + tail; };
   if (element == 0) {
+    if (qint64(number) * (14 + tail.size() + 1) > MaxResultLength()) return TooLarge(engine, "GRADIENTSEQ", args);
     QStringList out;
     for (int i = number - 1; i >= 0; --i) out << sub(i);
     return JoinItems(out);

@@ -12,6 +12,7 @@
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Math.h"
@@ -42,11 +43,26 @@ QChar FirstCharOr(const QString& text, QChar def) {
 }
 
 // One REPLACE pair; the flag text holding "I" makes the search ignore case.
-QString ReplaceOnce(const QString& text, const QString& from, const QString& to, const QString& flags) {
-  if (from.isEmpty()) return text;
-  if (flags.contains(u'I')) return ReplaceText(text, from, to);
-  QString r = text;
-  return r.replace(from, to);
+// False when the result would grow past what a result may hold.
+bool ReplaceOnce(QString& text, const QString& from, const QString& to, const QString& flags) {
+  if (from.isEmpty()) return true;
+  const bool ignoreCase = flags.contains(u'I');
+  const qint64 hits = ignoreCase ? CountTextNoCase(from, text) : CountNonOverlapping(from, text);
+  if (text.size() + hits * (qint64(to.size()) - from.size()) > MaxResultLength()) return false;
+  if (ignoreCase)
+    text = ReplaceText(text, from, to);
+  else
+    text.replace(from, to);
+  return true;
+}
+
+// The longest item of the text split at the separator as TOKENIZE splits it.
+qsizetype LongestToken(const QString& text, QChar separator) {
+  TStringListD tokens(separator);
+  tokens.SetDelimitedText(text);
+  qsizetype longest = 0;
+  for (int i = 0; i < tokens.Count(); ++i) longest = std::max(longest, tokens[i].size());
+  return longest;
 }
 
 }  // namespace
@@ -94,7 +110,7 @@ QString FunctionRepeat(TEngine& engine, TDeck& deck, const TFunctionArgs& args) 
   return out;
 }
 
-QString FunctionReplace(TEngine&, TDeck&, const TFunctionArgs& args) {
+QString FunctionReplace(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   const QStringList from = Items(Arg(args, 1));
   const QStringList to = Items(Arg(args, 2));
   const QString flagText = HasArg(args, 3) ? UpperCase(Arg(args, 3)) : QStringLiteral("C");
@@ -106,12 +122,19 @@ QString FunctionReplace(TEngine&, TDeck&, const TFunctionArgs& args) {
   if (flagText.contains(u'S')) {
     // Element mode: each item of the string takes the pair of its position.
     QStringList items = Items(Arg(args, 0));
-    for (qsizetype i = 0; i < items.size(); ++i)
-      items[i] = ReplaceOnce(items[i], Cyclic(from, i), Cyclic(to, i), Cyclic(flags, i));
+    qint64 length = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (!ReplaceOnce(items[i], Cyclic(from, i), Cyclic(to, i), Cyclic(flags, i)))
+        return TooLarge(engine, "REPLACE", args);
+      length += items[i].size() + 1;
+      if (length > MaxResultLength()) return TooLarge(engine, "REPLACE", args);
+    }
     result = JoinItems(items);
   } else {
     result = Arg(args, 0);
-    for (qsizetype p = 0; p < pairs; ++p) result = ReplaceOnce(result, from[p], to[p], Cyclic(flags, p));
+    for (qsizetype p = 0; p < pairs; ++p) {
+      if (!ReplaceOnce(result, from[p], to[p], Cyclic(flags, p))) return TooLarge(engine, "REPLACE", args);
+    }
   }
   // Q hands the result back bare, for a caller that takes it apart itself.
   return flagText.contains(u'Q') ? result : QuoteIfNeeded(result);
@@ -141,22 +164,30 @@ QString FunctionStringSub(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionTokenize(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionTokenize(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   const QString text = StripQuotes(Arg(args, 0));
   const QString number = Trim(Arg(args, 1));
   const QChar separator = FirstCharOr(StripQuotes(Trim(Arg(args, 2))), kBar);
   const QString def = StripQuotes(Trim(Arg(args, 3)));
-  if (number.contains(kBar)) return TokensAt(text, number, separator);
+  if (number.contains(kBar)) {
+    // Every number picks a token: many numbers over a long token multiply.
+    if (qint64(CountSequenceItems(number)) * (LongestToken(text, separator) + 1) > MaxResultLength())
+      return TooLarge(engine, "TOKENIZE", args);
+    return TokensAt(text, number, separator);
+  }
   const int k = number.isEmpty() ? 0 : TokenNumber(deck, number);
   // Below 1 the index stays below -1, which no token has: the default.
   return TokenAt(text, def, k >= 0 ? k - 1 : -2, separator);
 }
 
-QString FunctionTokenizeSeq(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionTokenizeSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   const QString text = StripQuotes(Arg(args, 0));
   const QString number = Arg(args, 1);
   const QChar separator = FirstCharOr(StripQuotes(Arg(args, 2)), kBar);
   const QString def = Trim(StripQuotes(Arg(args, 3)));
+  // An item gives one of its own tokens or the default.
+  if (text.size() + qint64(CountSequenceItems(text)) * (def.size() + 1) > MaxResultLength())
+    return TooLarge(engine, "TOKENIZESEQ", args);
   if (number.contains(kBar)) return TokensAtEach(text, number, separator);
   const int k = TokenNumber(deck, number);
   return TokenAtEach(text, def, k >= 1 ? k - 1 : -1, separator);

@@ -25,3 +25,44 @@ TEST(LabelFunctionHandlers, EveryBuiltFamilyIsRegistered) {
 }
 
 }  // namespace
+
+namespace {
+
+using FunctionBounds = LabelPassFixture;
+
+// Counts, repeats and pairings that would make a result of any size are
+// refused with the wrong-function message of the outer call and give
+// nothing. The long texts come from inner calls.
+TEST_F(FunctionBounds, ResultsThatWouldGrowWithoutEndAreRefused) {
+  engine.SetEngineText("6");
+  struct Case {
+    const char* call;
+    const char* function;
+  } cases[] = {
+      {"REPLACE(REPEAT(a,100000),a,REPEAT(b,100))", "REPLACE"},
+      {"REPLACE(REPEAT(a,100000),a,REPEAT(b,100),S)", "REPLACE"},
+      {"TOKENIZE(REPEAT(a,100000),EXPAND(1,20))", "TOKENIZE"},
+      {"TOKENIZESEQ(EXPAND(x,20000),2,/,REPEAT(d,100))", "TOKENIZESEQ"},
+      {"LABELSUB(REPEAT(a,100000),1-20)", "LABELSUB"},
+      {"TRANSLATE(EXPAND(x,20),X,REPEAT(v,100000))", "TRANSLATE"},
+      {"CALC(D,REPEAT(a,100000),EXPAND(.x,20))", "CALC"},
+      {"SCHEMA(a_b,1,H,F,REPEAT(b,600000))", "SCHEMA"},
+      {"GRADIENTSEQ(CONCAT1(#000000#FFFFFF,REPEAT(t,1000)),2000)", "GRADIENTSEQ"},
+      {"JOIN(REPEAT(a,100000),EXPAND(b,20))", "JOIN"},
+  };
+  for (const Case& c : cases) {
+    engine.SetValid(true);
+    shown.ClearLines();
+    EXPECT_EQ(engine.ExpandFunctions(deck, c.call), "") << c.call;
+    EXPECT_FALSE(engine.Valid()) << c.call;
+    ASSERT_EQ(Log().size(), 1) << c.call;
+    EXPECT_TRUE(Log()[0].startsWith(QStringLiteral("6: Wrong function <") + c.function + "("))
+        << Log()[0].left(80).toStdString();
+  }
+  // Within the bounds the same calls work.
+  engine.SetValid(true);
+  EXPECT_EQ(engine.ExpandFunctions(deck, "LENGTH(REPLACE(REPEAT(a,1000),a,REPEAT(b,100)))"), "100000");
+  EXPECT_TRUE(engine.Valid());
+}
+
+}  // namespace
