@@ -18,6 +18,17 @@ class FunctionTable : public LabelPassFixture {
  protected:
   QString Call(const char* text) { return engine.ExpandFunctions(deck, QString::fromUtf8(text)); }
 
+  // A call that fails: its result, the valid flag cleared and one log line
+  // that starts with `message`.
+  void ExpectFailure(const char* call, const char* result, const QString& message) {
+    engine.SetValid(true);
+    shown.ClearLines();
+    EXPECT_EQ(Call(call), QString::fromUtf8(result)) << call;
+    EXPECT_FALSE(engine.Valid()) << call;
+    ASSERT_EQ(Log().size(), 1) << call;
+    EXPECT_TRUE(Log()[0].startsWith(message)) << Log()[0].left(100).toStdString();
+  }
+
   void ExpectCalls(std::initializer_list<CallCase> cases) {
     RunCalls(cases, "");
     plyvane::test::CommaLocaleScope comma;

@@ -81,14 +81,7 @@ TEST_F(CombineFunctions, FailuresAreReported) {
       {"EXPAND(ab,1,2000000000)", ""},
       {"PRODUCT(AUTOLABEL(1,1000),AUTOLABEL(1,1000))", ""},
   };
-  for (const Failure& f : failures) {
-    engine.SetValid(true);
-    shown.ClearLines();
-    EXPECT_EQ(Call(f.call), f.result) << f.call;
-    EXPECT_FALSE(engine.Valid()) << f.call;
-    ASSERT_EQ(Log().size(), 1) << f.call;
-    EXPECT_TRUE(Log()[0].startsWith("5: Wrong function <")) << Log()[0].toStdString();
-  }
+  for (const Failure& f : failures) ExpectFailure(f.call, f.result, "5: Wrong function <");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every function of the string, range, CALC, sequence and combining families
 // has its handler: a well-formed call of one never reports "Wrong function".
-#include "LabelPassFixture.h"
+#include "FunctionTableFixture.h"
 #include "engine/labels/u_FunctionTables.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(LabelFunctionHandlers, EveryBuiltFamilyIsRegistered) {
 
 namespace {
 
-using FunctionBounds = LabelPassFixture;
+using FunctionBounds = FunctionTable;
 
 // Counts, repeats and pairings that would make a result of any size are
 // refused with the wrong-function message of the outer call and give
@@ -50,15 +50,7 @@ TEST_F(FunctionBounds, ResultsThatWouldGrowWithoutEndAreRefused) {
       {"GRADIENTSEQ(CONCAT1(#000000#FFFFFF,REPEAT(t,1000)),2000)", "GRADIENTSEQ"},
       {"JOIN(REPEAT(a,100000),EXPAND(b,20))", "JOIN"},
   };
-  for (const Case& c : cases) {
-    engine.SetValid(true);
-    shown.ClearLines();
-    EXPECT_EQ(engine.ExpandFunctions(deck, c.call), "") << c.call;
-    EXPECT_FALSE(engine.Valid()) << c.call;
-    ASSERT_EQ(Log().size(), 1) << c.call;
-    EXPECT_TRUE(Log()[0].startsWith(QStringLiteral("6: Wrong function <") + c.function + "("))
-        << Log()[0].left(80).toStdString();
-  }
+  for (const Case& c : cases) ExpectFailure(c.call, "", QStringLiteral("6: Wrong function <") + c.function + "(");
   // Within the bounds the same calls work.
   engine.SetValid(true);
   EXPECT_EQ(engine.ExpandFunctions(deck, "LENGTH(REPLACE(REPEAT(a,1000),a,REPEAT(b,100)))"), "100000");

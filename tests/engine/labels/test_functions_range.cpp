@@ -131,14 +131,8 @@ TEST_F(RangeFunctions, RangeSubHandsOutSuccessiveBlocks) {
 TEST_F(RangeFunctions, CountsNoDeckCanHoldAreRefused) {
   engine.SetEngineText("9");
   for (const char* call : {"AUTORANGE(2000000000)", "RANGEMUL(1-2,2000000000)", "RANGEINS(1-99999,1,1-99999)",
-                           "RANGEMERGE(1-99999,1,2,3)"}) {
-    engine.SetValid(true);
-    shown.ClearLines();
-    EXPECT_EQ(Call(call), "") << call;
-    EXPECT_FALSE(engine.Valid()) << call;
-    ASSERT_EQ(Log().size(), 1) << call;
-    EXPECT_TRUE(Log()[0].startsWith("9: Wrong function <")) << Log()[0].toStdString();
-  }
+                           "RANGEMERGE(1-99999,1,2,3)"})
+    ExpectFailure(call, "", "9: Wrong function <");
   EXPECT_EQ(deck.Run.AutoRangeLast, 0);
 }
 

@@ -82,14 +82,7 @@ TEST_F(SequenceFunctions, FailuresAreReported) {
       {"AUTOLABEL(1,2000000000)", "", "2: Wrong function <AUTOLABEL("},
       {"AUTOLABEL(1,3,1,|,2000000000)", "", "2: Wrong function <AUTOLABEL("},
   };
-  for (const Failure& f : failures) {
-    engine.SetValid(true);
-    shown.ClearLines();
-    EXPECT_EQ(Call(f.call), f.result) << f.call;
-    EXPECT_FALSE(engine.Valid()) << f.call;
-    ASSERT_EQ(Log().size(), 1) << f.call;
-    EXPECT_TRUE(Log()[0].startsWith(f.message)) << Log()[0].toStdString();
-  }
+  for (const Failure& f : failures) ExpectFailure(f.call, f.result, f.message);
 }
 
 }  // namespace

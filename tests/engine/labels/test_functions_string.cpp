@@ -112,13 +112,7 @@ TEST_F(StringFunctions, WrongCountsAndUnboundedRepeats) {
   EXPECT_FALSE(engine.Valid());
   EXPECT_EQ(Log(), QStringList({"3: Wrong function <TRIMSTRING(string{, flags RL})> : a"}));
 
-  engine.SetValid(true);
-  shown.ClearLines();
-  EXPECT_EQ(Call("REPEAT(ab,2000000000)"), "");
-  EXPECT_FALSE(engine.Valid());
-  ASSERT_EQ(Log().size(), 1);
-  EXPECT_TRUE(Log()[0].startsWith("3: Wrong function <REPEAT(")) << Log()[0].toStdString();
-  EXPECT_TRUE(Log()[0].endsWith("> : ab,2000000000"));
+  ExpectFailure("REPEAT(ab,2000000000)", "", "3: Wrong function <REPEAT(\"string\", number)> : ab,2000000000");
 }
 
 }  // namespace
