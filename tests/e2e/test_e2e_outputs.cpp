@@ -364,8 +364,9 @@ TEST(E2eLabels, FileNamesComputedByNestedLabelFunctions) {
   const QString folder = QFileInfo(script).absolutePath();
   ASSERT_EQ(RunOk({script, QStringLiteral("/EXEC")}).exitCode, 0);
   // A label made of calls nested three deep names the files of cards 1-3;
-  // AUTORANGE starts again in every label step, so its span is cards 1-2;
-  // a call nested in the directive line itself is expanded for its card.
+  // AUTORANGE starts again in every label step, so its span is cards 1-2
+  // (not 3-4); a call nested in the directive line itself is expanded for
+  // its card.
   EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")),
             QStringList({"card01.png", "card02.png", "card03.png", "pair1.png", "pair2.png", "xx.png"}));
   const QImage first(folder + QStringLiteral("/card01.png"));

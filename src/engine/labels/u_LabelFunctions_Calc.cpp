@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "deck/u_TDeck.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
@@ -18,7 +18,7 @@
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_StrCase.h"
 
-using namespace labelfn;
+using namespace valuefn;
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_TStringListD.h"
 
-using namespace labelfn;
+using namespace valuefn;
 
 namespace {
 

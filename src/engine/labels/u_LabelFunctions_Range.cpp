@@ -8,14 +8,14 @@
 #include <climits>
 
 #include "deck/u_TDeck.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"
 #include "platform/u_MaskMatch.h"
 
-using namespace labelfn;
+using namespace valuefn;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "deck/u_TDeck.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
@@ -19,7 +19,7 @@
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TColor.h"
 
-using namespace labelfn;
+using namespace valuefn;
 
 namespace {
 

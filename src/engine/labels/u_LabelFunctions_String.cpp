@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
@@ -18,7 +18,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
-using namespace labelfn;
+using namespace valuefn;
 
 namespace {
 

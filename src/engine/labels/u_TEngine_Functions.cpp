@@ -8,7 +8,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/labels/u_FunctionTables.h"
-#include "engine/labels/u_LabelFunctions.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Geometry.h"
 #include "foundation/u_Function_String.h"

@@ -1,9 +1,9 @@
 // CALC: flags and values in, the computed text out.
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 
 namespace {
 
-using CalcFunction = FunctionTable;
+using CalcFunction = ValueFunctionTable;
 
 TEST_F(CalcFunction, AnglesAndNumbers) {
   ExpectCalls({

@@ -1,9 +1,9 @@
 // Sequence combining functions: call text in, text out.
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 
 namespace {
 
-using CombineFunctions = FunctionTable;
+using CombineFunctions = ValueFunctionTable;
 
 TEST_F(CombineFunctions, ConcatAndExpand) {
   ExpectCalls({

@@ -1,11 +1,11 @@
 // Range label functions: call text in, text out, and the cursors the deck
 // keeps between calls.
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 #include "engine/labels/u_FunctionTables.h"
 
 namespace {
 
-class RangeFunctions : public FunctionTable {
+class RangeFunctions : public ValueFunctionTable {
  protected:
   void ResetCursors() {
     deck.SetAutoRangeLast(0);

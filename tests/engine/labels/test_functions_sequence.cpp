@@ -1,9 +1,9 @@
 // Sequence label functions: call text in, text out.
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 
 namespace {
 
-using SequenceFunctions = FunctionTable;
+using SequenceFunctions = ValueFunctionTable;
 
 TEST_F(SequenceFunctions, AutoLabel) {
   ExpectCalls({

@@ -1,9 +1,9 @@
 // String label functions: call text in, text out.
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 
 namespace {
 
-using StringFunctions = FunctionTable;
+using StringFunctions = ValueFunctionTable;
 
 TEST_F(StringFunctions, CaseHtmlAndEnvironment) {
   qputenv("PLYVANE_FN_TEST", "from env");

@@ -7,11 +7,13 @@
 
 class TDeck;
 
-// The label functions' own work, one handler per function, grouped by family
-// in u_LabelFunctions_<Family>.cpp and registered in the function table
-// (u_TEngine_Functions.cpp). The dispatcher has split and substituted the
-// arguments, checked their count and quotes the result; a handler only
-// computes its result from its arguments.
+// The label functions that compute values from values (strings, card
+// ranges, CALC, sequences and their combinations), one handler per function,
+// grouped by family in u_LabelFunctions_<Family>.cpp and registered in the
+// function table (u_TEngine_Functions.cpp). The dispatcher has split and
+// substituted the arguments, checked their count and quotes the result; a
+// handler only computes its result from its arguments. REPLACE quotes its
+// own result, since its flag Q asks for it bare.
 
 // Strings.
 QString FunctionCaseString(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
@@ -67,7 +69,7 @@ QString FunctionSchema(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
 
 // ---- What the handlers share ----
 
-namespace labelfn {
+namespace valuefn {
 
 // Argument i (0-based), empty when the call has fewer.
 QString Arg(const TFunctionArgs& args, int i);
@@ -101,4 +103,4 @@ QString TooLarge(TEngine& engine, const char* name, const TFunctionArgs& args);
 int MaxResultLength();
 int MaxResultItems();
 
-}  // namespace labelfn
+}  // namespace valuefn

@@ -1,9 +1,10 @@
-// Helpers the label function families share.
+// Helpers the string, range, CALC, sequence and combining functions share.
+
+#include "engine/labels/u_LabelFunctions_Values.h"
 
 #include <cmath>
 
 #include "engine/labels/u_FunctionTables.h"
-#include "engine/labels/u_LabelFunctions.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Geometry.h"
@@ -12,7 +13,7 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 
-namespace labelfn {
+namespace valuefn {
 
 QString Arg(const TFunctionArgs& args, int i) {
   return HasArg(args, i) ? args.Items[i] : QString();
@@ -76,4 +77,4 @@ int MaxResultItems() {
   return MaxRangeCards;
 }
 
-}  // namespace labelfn
+}  // namespace valuefn

@@ -9,12 +9,12 @@
 // text holding them is expanded: call text in, text out. A table of cases
 // runs twice, the second time with a locale whose decimal separator is a
 // comma, which script numbers must ignore.
-struct CallCase {
+struct ValueCallCase {
   const char* call;
   const char* result;
 };
 
-class FunctionTable : public LabelPassFixture {
+class ValueFunctionTable : public LabelPassFixture {
  protected:
   QString Call(const char* text) { return engine.ExpandFunctions(deck, QString::fromUtf8(text)); }
 
@@ -29,15 +29,15 @@ class FunctionTable : public LabelPassFixture {
     EXPECT_TRUE(Log()[0].startsWith(message)) << Log()[0].left(100).toStdString();
   }
 
-  void ExpectCalls(std::initializer_list<CallCase> cases) {
+  void ExpectCalls(std::initializer_list<ValueCallCase> cases) {
     RunCalls(cases, "");
     plyvane::test::CommaLocaleScope comma;
     if (comma.active()) RunCalls(cases, " (de_DE)");
   }
 
  private:
-  void RunCalls(std::initializer_list<CallCase> cases, const char* where) {
-    for (const CallCase& c : cases) EXPECT_EQ(Call(c.call), QString::fromUtf8(c.result)) << c.call << where;
+  void RunCalls(std::initializer_list<ValueCallCase> cases, const char* where) {
+    for (const ValueCallCase& c : cases) EXPECT_EQ(Call(c.call), QString::fromUtf8(c.result)) << c.call << where;
     EXPECT_TRUE(engine.Valid()) << where;
     EXPECT_EQ(Log(), QStringList()) << where;
   }

@@ -1,11 +1,11 @@
 // Every function of the string, range, CALC, sequence and combining families
 // has its handler: a well-formed call of one never reports "Wrong function".
-#include "FunctionTableFixture.h"
+#include "ValueFunctionFixture.h"
 #include "engine/labels/u_FunctionTables.h"
 
 namespace {
 
-TEST(LabelFunctionHandlers, EveryBuiltFamilyIsRegistered) {
+TEST(ValueFunctionHandlers, EveryBuiltFamilyIsRegistered) {
   const QStringList built = {"AUTOLABEL",   "AUTORANGE",   "CALC",       "CASESTRING",  "COLRGB",      "CONCAT",
                              "CONCAT1",     "ENVIRONMENT", "EVAL",       "EXPAND",      "GRADIENTSEQ", "GROUP",
                              "HTMLTOANSI",  "INDEX",       "JOIN",       "LABELRANGE",  "LABELSTRING", "LABELSUB",
@@ -28,12 +28,12 @@ TEST(LabelFunctionHandlers, EveryBuiltFamilyIsRegistered) {
 
 namespace {
 
-using FunctionBounds = FunctionTable;
+using ValueFunctionBounds = ValueFunctionTable;
 
 // Counts, repeats and pairings that would make a result of any size are
 // refused with the wrong-function message of the outer call and give
 // nothing. The long texts come from inner calls.
-TEST_F(FunctionBounds, ResultsThatWouldGrowWithoutEndAreRefused) {
+TEST_F(ValueFunctionBounds, ResultsThatWouldGrowWithoutEndAreRefused) {
   engine.SetEngineText("6");
   struct Case {
     const char* call;
