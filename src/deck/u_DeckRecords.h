@@ -158,7 +158,12 @@ public:
   double CardWidth = 0;  // centimetres; 0: the deck's card size
   double CardHeight = 0;
   TRect AreaRect;   // the part of each card shown, pixels; empty: the whole card
-  TRect SheetRect;  // where the sheet lies on the canvas, pixels
+  // The grid validation computed, and the sheet it makes (centimetres);
+  // the composition and the saved size both follow it.
+  int GridColumns = 0;
+  int GridRows = 0;
+  double SheetWidth = 0;
+  double SheetHeight = 0;
   double ResizeHeight = 0;
   double ResizeWidth = 0;
   int CardsPerFile = -1;  // -1: no limit
@@ -172,6 +177,14 @@ public:
   void SetRangeText(const QString& v) { RangeText = v; }
   void SetResizeHeight(double v) { ResizeHeight = v; }
   void SetResizeWidth(double v) { ResizeWidth = v; }
+  bool HasRange() const { return !RangeText.isEmpty(); }
+  // The grid for LastCard - FirstCard + 1 cards, or for the items of the
+  // range text; cells of the given size in centimetres.
+  void ComputeGridByCards(bool factorize, double cellWidth, double cellHeight);
+  void ComputeGridByRange(bool factorize, double cellWidth, double cellHeight);
+
+private:
+  void ComputeGrid(int count, bool factorize, double cellWidth, double cellHeight);
 };
 
 // One MODULEPDF form field to add to a PDF file after the build. Position

@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 
+#include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
@@ -157,13 +160,60 @@ void TBuildOutputs::SetupLayout(TDeck& deck) {
   layoutOk_ = LayDeckOut(deck, layout_, log_);
 }
 
-void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) {
+QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData& request, QString flags) {
+  const TDeckGeometry& g = deck.Geometry;
+  // Sheet and canvas sizes come from the same centimetre values when the
+  // sheet made the canvas grow, so a plain comparison finds the equal case.
+  const bool plain = request.SheetWidth == g.CanvasWidth && request.SheetHeight == g.CanvasHeight &&
+                     request.TransparentColor.isEmpty() && request.MaskFile.isEmpty() && request.Bitplanes == 3 &&
+                     flags.isEmpty() && request.ResizeWidth == 0 && request.ResizeHeight == 0;
+  QString line = QStringLiteral("0,") + file;
+  if (plain) return line;
+  // A sheet smaller than the canvas is saved at its own size, in the deck's
+  // unit, undoing ZOOM, which SAVE applies again.
+  const double w = FromCentimeters(g.UnitCode, request.SheetWidth) * 100 / (g.ZoomX != 0 ? g.ZoomX : 100);
+  const double h = FromCentimeters(g.UnitCode, request.SheetHeight) * 100 / (g.ZoomY != 0 ? g.ZoomY : 100);
+  line += QStringLiteral(",0,0,") + FloatToStrG(w) + u',' + FloatToStrG(h);
+  // k commas bring the line to SAVE's bitplanes parameter.
+  int k = 6;
+  const bool hasColor = !request.TransparentColor.isEmpty();
+  const bool hasMask = !request.MaskFile.isEmpty();
+  if (hasColor && hasMask) {
+    line += u',' + request.TransparentColor + QStringLiteral(",,") + request.MaskFile;
+    k = 3;
+  } else if (hasColor) {
+    line += u',' + request.TransparentColor;
+    k = 5;
+  } else if (hasMask) {
+    line += QStringLiteral(",,,") + request.MaskFile;
+    k = 3;
+  }
+  static const char* const kBits[] = {"4", "8", "16"};
+  const QString bits = request.Bitplanes >= 0 && request.Bitplanes < 3 ? QString::fromLatin1(kBits[request.Bitplanes])
+                                                                       : QStringLiteral("24");
+  if (request.ResizeWidth != 0) {
+    double resizeH = request.ResizeHeight;
+    if (resizeH == 0 && request.SheetWidth > 0)
+      resizeH = Round(request.ResizeWidth * request.SheetHeight / request.SheetWidth);
+    if (request.WidthMode == -1) flags += u'W';
+    if (request.WidthMode == 1) flags += u'E';
+    if (request.HeightMode == -1) flags += u'B';
+    if (request.HeightMode == 1) flags += u'N';
+    line += QString(k - 2, u',') + FloatToStrG(request.ResizeWidth) + u',' + FloatToStrG(resizeH) + u',' + bits + u',' +
+            flags;
+  } else {
+    line += QString(k, u',') + bits + u',' + flags;
+  }
+  return line;
+}
+
+void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
+                              QChar turn) {
   if (file.isEmpty() || !DMBase().InstanceId.isEmpty()) return;
   QString name = file;
   name.replace(QChar(0xA7), QString::number(sheet));
   name.replace(u'#', QString::number(cards));
-  QString params = QStringLiteral("0,") + name;
-  if (!turn.isNull()) params += QStringLiteral(",,,,,,,,,,,") + turn;
+  const QString params = SheetSaveLine(deck, name, request, turn.isNull() ? QString() : QString(turn));
   TEngine engine(log_);
   engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);
 }

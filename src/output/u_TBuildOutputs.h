@@ -8,6 +8,7 @@
 #include "platform/PageOutput.h"
 
 class TDeck;
+class TDisplayData;
 class TLog;
 class PagePainter;
 
@@ -15,6 +16,12 @@ class PagePainter;
 // centimetres). The mark sizes of GAP and BORDER are expressions in the
 // deck's unit, evaluated here with the deck's counters.
 TPageSetup PageSetupFromDeck(TDeck& deck);
+
+// The SAVE parameter line of one DISPLAY sheet: the file name alone when the
+// sheet fills the canvas with no other option, else the sheet's size in the
+// deck's unit, transparent colour, mask, depth, resize values and the flags
+// (the turn letter, then the resize conditions).
+QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData& request, QString flags);
 
 // Lays the deck's pages out; false (with the refusal logged) when the page
 // or card size makes a layout impossible. Warnings go to the log.
@@ -53,7 +60,8 @@ class TBuildOutputs : public IBuildOutputs {
   void SetAllowOpen(bool allow) { allowOpen_ = allow; }
 
   void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) override;
+  void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
+                 QChar turn) override;
   // After the card loop and before the build deletes the files SAVE made
   // only for archives: SAVEPAGES requests are not written yet; the files
   // SAVE queued for zip archives go into them here.

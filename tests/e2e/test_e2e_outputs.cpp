@@ -372,3 +372,21 @@ TEST(E2eLabels, FileNamesComputedByNestedLabelFunctions) {
   const QImage first(folder + QStringLiteral("/card01.png"));
   EXPECT_EQ(first.size(), QSize(79, 118));
 }
+
+TEST(E2eDisplay, ThreeByThreeSheetIsSavedAtItsOwnSize) {
+  const QString script = CopyScript(QStringLiteral("display.voz"), QStringLiteral("display"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/EXEC")}).exitCode, 0);
+  // The canvas (10 x 10 cm) is larger than the sheet (3 x 3 cards of 2 x 3
+  // cm): the sheet is saved at 6 x 9 cm, not at the canvas size.
+  const QImage sheet(folder + QStringLiteral("/sheet.png"));
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_NEAR(sheet.width(), 118, 1);
+  EXPECT_NEAR(sheet.height(), 177, 1);
+  const QRgb colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0x800000, 0x008000, 0x000080};
+  for (int i = 0; i < 9; ++i) {
+    const QPoint centre((i % 3) * sheet.width() / 3 + sheet.width() / 6,
+                        (i / 3) * sheet.height() / 3 + sheet.height() / 6);
+    EXPECT_EQ(sheet.pixel(centre) & 0xFFFFFF, colors[i]) << "card " << i + 1;
+  }
+}

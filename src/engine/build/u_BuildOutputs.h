@@ -4,6 +4,7 @@
 #include <QString>
 
 class TDeck;
+class TDisplayData;
 class TPDFData;
 
 // The outputs a build writes after its card loop, done by the output code
@@ -15,10 +16,11 @@ class IBuildOutputs {
   // Before the first card: the page size and layout of the deck's preview
   // report, which also re-create the deck's drawing bitmaps.
   virtual void SetupLayout(TDeck& deck) = 0;
-  // One DISPLAY sheet, composed on the canvas bitmap, written to the file
-  // with the number of cards on it, the sheet number from 1 and the turn
-  // letter ("R", "T", "L" or none).
-  virtual void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, QChar turn) = 0;
+  // One DISPLAY sheet of the request, composed on the canvas bitmap, written
+  // to the file with the number of cards on it, the sheet number from 1 and
+  // the turn letter ("R", "T", "L" or none).
+  virtual void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
+                         QChar turn) = 0;
   // SAVEPAGES requests.
   virtual void RunSavePages(TDeck& deck) = 0;
   // One SAVEPDF request: every page of the deck's report into the file.
@@ -37,7 +39,7 @@ class IBuildOutputs {
 class TNullBuildOutputs : public IBuildOutputs {
  public:
   void SetupLayout(TDeck& deck) override;
-  void SaveSheet(TDeck&, const QString&, int, int, QChar) override {}
+  void SaveSheet(TDeck&, const QString&, int, int, const TDisplayData&, QChar) override {}
   void RunSavePages(TDeck&) override {}
   bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
   bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }

@@ -256,16 +256,12 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
     } else {
       for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Run.CardsCount); ++n) cards.append(n);
     }
-    // The grid as validation sized the canvas for it: the columns given, or
-    // a near-square grid; rows enough for the cards.
-    const int count = std::max(int(cards.size()), 1);
-    const int columns = item->Columns > 0 ? item->Columns : int(std::ceil(std::sqrt(double(count))));
-    const int rows = item->Rows > 0 ? item->Rows : (count + columns - 1) / columns;
+    // The grid validation computed and sized the canvas for.
+    const int columns = std::max(item->GridColumns, 1);
+    const int rows = std::max(item->GridRows, 1);
     const double f = deck.Geometry.Oversample;
-    const int cellW = item->CardWidth > 0 ? Round(deck.CmToDpiPixels(item->CardWidth)) : deck.CardPixelWidth();
-    const int cellH = item->CardHeight > 0 ? Round(deck.CmToDpiPixels(item->CardHeight)) : deck.CardPixelHeight();
-    const int sheetW = item->SheetRect.IsEmpty() ? columns * cellW : item->SheetRect.Width();
-    const int sheetH = item->SheetRect.IsEmpty() ? rows * cellH : item->SheetRect.Height();
+    const double sheetW = deck.CmToDpiPixels(item->SheetWidth);
+    const double sheetH = deck.CmToDpiPixels(item->SheetHeight);
     TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
     TDrawOptions options;
     InitAlphaSpec(options.Alpha);
@@ -288,17 +284,17 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
       }
       const int c = placed % columns;
       const int r = placed / columns;
-      const TRect cell(Round(double(sheetW) * c / columns * f), Round(double(sheetH) * r / rows * f),
-                       Round(double(sheetW) * (c + 1) / columns * f), Round(double(sheetH) * (r + 1) / rows * f));
+      const TRect cell(Round(sheetW * c / columns * f), Round(sheetH * r / rows * f),
+                       Round(sheetW * (c + 1) / columns * f), Round(sheetH * (r + 1) / rows * f));
       DrawGraphic(canvas.Image, image.convertToFormat(QImage::Format_RGB32), part, cell, options);
       ++placed;
       if (placed == columns * rows || (item->CardsPerFile > 0 && placed >= item->CardsPerFile)) {
-        engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, turn);
+        engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
         placed = 0;
       }
       UiHost().ProcessMessages();
     }
-    if (placed > 0) engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, turn);
+    if (placed > 0) engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
   }
 }
 

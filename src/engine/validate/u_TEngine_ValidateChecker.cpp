@@ -14,7 +14,6 @@
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
-#include "foundation/u_Function_Grid.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
@@ -203,32 +202,22 @@ void FixCardCount(TDirectiveChecker& c) {
   deck.SetCardsCount(int(std::min<qint64>(count, INT_MAX)));
 }
 
-// DISPLAY sheets: a sheet larger than the canvas makes the canvas grow.
+// DISPLAY sheets: each request's grid is computed once here, and a sheet
+// larger than the canvas makes the canvas grow; the build composes and saves
+// the sheets on that grid.
 void SizeDisplaySheets(TDeck& deck) {
   for (int i = 0; i < deck.DisplayItemCount(); ++i) {
     TDisplayData* item = deck.DisplayItem(i);
     if (!item) continue;
     if (item->LastCard == 0) item->LastCard = deck.Run.CardsCount;
-    const int count = std::max(1, item->RangeText.isEmpty() ? item->LastCard - item->FirstCard + 1
-                                                            : CountRangeItems(item->RangeText));
-    int columns = 0;
-    int rows = 0;
-    if (item->Columns > 0) {
-      columns = item->Columns;
-      rows = item->Rows > 0 ? item->Rows : (count + columns - 1) / columns;
-    } else if (DMBase().FactorizeDisp) {
-      const TGridSize grid = NearSquareGrid(count);
-      columns = grid.columns;
-      rows = grid.rows;
-    } else {
-      columns = int(std::ceil(std::sqrt(double(count))));
-      rows = (count + columns - 1) / columns;
-    }
-    const bool ownSize = item->CardWidth > 0 && item->CardHeight > 0;
-    const double cellW = ownSize ? item->CardWidth : deck.Geometry.CardWidth;
-    const double cellH = ownSize ? item->CardHeight : deck.Geometry.CardHeight;
-    deck.SetCanvasWidth(std::max(deck.Geometry.CanvasWidth, columns * cellW));
-    deck.SetCanvasHeight(std::max(deck.Geometry.CanvasHeight, rows * cellH));
+    const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth;
+    const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight;
+    if (item->HasRange())
+      item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
+    else
+      item->ComputeGridByCards(DMBase().FactorizeDisp, cellW, cellH);
+    if (item->SheetWidth > deck.Geometry.CanvasWidth) deck.SetCanvasWidth(item->SheetWidth);
+    if (item->SheetHeight > deck.Geometry.CanvasHeight) deck.SetCanvasHeight(item->SheetHeight);
   }
 }
 
