@@ -219,10 +219,18 @@ int RunCommandLine(const TCommandLine& command) {
           status = qMax(status, int(kExitNotBuilt));
           continue;
         }
+        // Each script of a list writes beside itself, named after itself, as
+        // the script list window does: the list's own output folder and name
+        // would put every script's files in one place.
         TCommandLine one = command;
         one.Script = script;
+        one.OutputFolder = QFileInfo(script).absolutePath() + u'/';
+        one.OutputName.clear();
         TCommandRun each(one, log);
-        status = qMax(status, each.RunScript(script, {ActionOfFormat(command.FormatIndex)}));
+        const int result = each.RunScript(script, {ActionOfFormat(command.FormatIndex)});
+        status = qMax(status, result);
+        // A script that was not built ends the run, as in the window.
+        if (result == kExitNotBuilt) break;
       }
     }
   } else if (command.AutoLayout != TAutoLayout::None) {

@@ -390,3 +390,28 @@ TEST(E2eDisplay, ThreeByThreeSheetIsSavedAtItsOwnSize) {
     EXPECT_EQ(sheet.pixel(centre) & 0xFFFFFF, colors[i]) << "card " << i + 1;
   }
 }
+
+TEST(E2eList, EachScriptOfAListWritesBesideItselfAndAFailedBuildEndsTheRun) {
+  const QString folder = ScratchDir() + QStringLiteral("/list");
+  const QString sub = folder + QStringLiteral("/sub");
+  QDir(sub).removeRecursively();
+  QDir().mkpath(sub);
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/ten.voz")), sub + QStringLiteral("/ten.voz")));
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/invalid.voz")), folder + QStringLiteral("/invalid.voz")));
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/deck.voz")), folder + QStringLiteral("/deck.voz")));
+  QFile list(folder + QStringLiteral("/scripts.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("sub/ten.voz\ninvalid.voz\ndeck.voz\n");
+  list.close();
+  const QString elsewhere = ScratchDir() + QStringLiteral("/list-output/");
+  const ProgramRun run =
+      RunPlyvane({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEPDF"), "/OUTPUT=" + elsewhere});
+  // The first script's PDF lies beside it, not beside the list or in the
+  // command line's output folder; the invalid second script ends the run
+  // before the third.
+  EXPECT_TRUE(QFileInfo::exists(sub + QStringLiteral("/ten.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ten.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("ten.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck.pdf")));
+  EXPECT_EQ(run.exitCode, 1);
+}
