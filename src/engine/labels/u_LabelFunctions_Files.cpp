@@ -60,6 +60,13 @@ QString ResolveFolder(const TDeck& deck, const QString& folder) {
   return ResolveFileName(deck.WorkFolder, folder);
 }
 
+// Folder patterns ending in "." match names without a dot ("*." is every
+// name without an extension).
+bool SubfolderMatches(const QString& name, const QString& pattern) {
+  if (pattern.endsWith(u'.') && !name.contains(u'.')) return MatchesMask(name, pattern.chopped(1));
+  return MatchesMask(name, pattern);
+}
+
 struct TFolderListing {
   QStringList Files;
   bool Full = false;
@@ -78,7 +85,7 @@ void ListFolderFiles(const TDeck& deck, const QString& folder, const QString& su
   if (!dir.exists()) return;
   const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
   for (const QString& sub : subfolders) {
-    if (!MatchesMask(sub, subPattern)) continue;
+    if (!SubfolderMatches(sub, subPattern)) continue;
     ListFolderFiles(deck, folder + sub + u'/', QStringLiteral("*."), patterns, depth + 1, out);
   }
   const QStringList files = dir.entryList(QDir::Files, QDir::Name);
@@ -170,7 +177,8 @@ QString FunctionDirFiles(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   for (qsizetype i = 0; i < folders.size() && !out.Full; ++i) {
     const QString& folder = folders[i];
     if (HasArg(args, 1)) {
-      ListFolder(deck, folder, Cyclic(extensions, i), out);
+      // One folder takes every extension; several take one each, in turn.
+      ListFolder(deck, folder, folders.size() == 1 ? Arg(args, 1) : Cyclic(extensions, i), out);
     } else if (HasWildcard(ExtractFileName(folder))) {
       ListFolder(deck, ExtractFilePath(folder), ExtractFileName(folder), out);
     } else {
@@ -302,11 +310,12 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
       rows = items;
       continue;
     }
+    const QStringList before = rows;
     const qsizetype existing = rows.size();
     if (items.size() > MaxResultItems()) return TooLarge(engine, "SAVELABEL", args);
     for (qsizetype r = 0; r < items.size(); ++r) {
       if (r < existing) rows[r] += u',' + items[r];
-      else rows << rows[r % existing] + u',' + items[r];
+      else rows << before[r % existing] + u',' + items[r];
     }
     // A shorter column is repeated down the rows it does not reach.
     for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
