@@ -2,6 +2,7 @@
 #include <QPoint>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Float.h"
@@ -53,10 +54,14 @@ TAreaForm FormOfCode(const QString& code) {
 // outside the card, so that it draws nothing.
 QString NullArea(TAreaForm form) {
   switch (form) {
-    case TAreaForm::Point: return QStringLiteral("-999,-999");
-    case TAreaForm::Triangle: return QStringLiteral("-999,-999,-999,-999,-999,-999");
-    case TAreaForm::Segment: return QStringLiteral("-999,-999,-999,-999");
-    case TAreaForm::Rectangle: break;
+    case TAreaForm::Point:
+      return QStringLiteral("-999,-999");
+    case TAreaForm::Triangle:
+      return QStringLiteral("-999,-999,-999,-999,-999,-999");
+    case TAreaForm::Segment:
+      return QStringLiteral("-999,-999,-999,-999");
+    case TAreaForm::Rectangle:
+      break;
   }
   return QStringLiteral("-999,-999,0.0000001,0.0000001");
 }
@@ -80,10 +85,10 @@ int PercentOf(int length, double percent) {
 }  // namespace
 
 bool TDeck::IsIconAreaType(const QString& type) {
-  static const QStringList codes = {
-      "TL",  "TC",  "TR",  "CL",  "CC",  "CR",  "BL",  "BC",  "BR",  "TW",  "CW",  "BW",  "HL",  "HC",
-      "HR",  "PTL", "PTC", "PTR", "PCL", "PCC", "PCR", "PBL", "PBC", "PBR", "HTL", "HTR", "HBL", "HBR",
-      "TTL", "TTC", "TTR", "TCL", "TCR", "TBL", "TBC", "TBR", "ET",  "EB",  "EL",  "ER",  "ED",  "EG"};
+  static const QStringList codes = {"TL",  "TC",  "TR",  "CL",  "CC",  "CR",  "BL",  "BC",  "BR",  "TW",  "CW",
+                                    "BW",  "HL",  "HC",  "HR",  "PTL", "PTC", "PTR", "PCL", "PCC", "PCR", "PBL",
+                                    "PBC", "PBR", "HTL", "HTR", "HBL", "HBR", "TTL", "TTC", "TTR", "TCL", "TCR",
+                                    "TBL", "TBC", "TBR", "ET",  "EB",  "EL",  "ER",  "ED",  "EG"};
   QString code = type;
   code.remove(u'O');
   return code.isEmpty() || codes.contains(code);
@@ -136,34 +141,29 @@ QString TDeck::IconAreaCoords(const QString& key, const QString& code, double wi
   auto rect = [&](int left, int top, int right, int bottom) {
     return ux(left) + u',' + uy(top) + u',' + ux(right - left) + u',' + uy(bottom - top);
   };
-  // The three ways a part of W' (or H') sits across the area.
-  auto spanX = [&](QChar where, int& l, int& r) {
-    if (where == u'L') l = minX, r = minX + pw;
-    else if (where == u'C') l = Round(cxf - pw / 2.0), r = Round(cxf + pw / 2.0);
-    else l = maxX - pw, r = maxX;
+  // Where a part of W' (or H') sits across the area: at its start (L or T),
+  // centred (C) or at its end.
+  auto span = [](QChar where, QChar start, int low, int high, double centre, int part) -> std::pair<int, int> {
+    if (where == start) return {low, low + part};
+    if (where == u'C') return {Round(centre - part / 2.0), Round(centre + part / 2.0)};
+    return {high - part, high};
   };
-  auto spanY = [&](QChar where, int& t, int& b) {
-    if (where == u'T') t = minY, b = minY + ph;
-    else if (where == u'C') t = Round(cyf - ph / 2.0), b = Round(cyf + ph / 2.0);
-    else t = maxY - ph, b = maxY;
-  };
+  auto spanX = [&](QChar where) { return span(where, u'L', minX, maxX, cxf, pw); };
+  auto spanY = [&](QChar where) { return span(where, u'T', minY, maxY, cyf, ph); };
 
   if (form.isEmpty()) return rect(minX, minY, maxX, maxY);
   static const QStringList boxes = {"TL", "TC", "TR", "CL", "CC", "CR", "BL", "BC", "BR"};
   if (boxes.contains(form)) {
-    int l, r, t, b;
-    spanX(form[1], l, r);
-    spanY(form[0], t, b);
+    const auto [l, r] = spanX(form[1]);
+    const auto [t, b] = spanY(form[0]);
     return rect(l, t, r, b);
   }
   if (form == u"TW" || form == u"CW" || form == u"BW") {
-    int t, b;
-    spanY(form[0], t, b);
+    const auto [t, b] = spanY(form[0]);
     return rect(minX, t, maxX, b);
   }
   if (form == u"HL" || form == u"HC" || form == u"HR") {
-    int l, r;
-    spanX(form[1], l, r);
+    const auto [l, r] = spanX(form[1]);
     return rect(l, minY, r, maxY);
   }
   if (shape == TAreaForm::Point) {
@@ -173,30 +173,48 @@ QString TDeck::IconAreaCoords(const QString& key, const QString& code, double wi
   }
   const QPoint tl(minX, minY), tr(maxX, minY), bl(minX, maxY), br(maxX, maxY);
   const QPoint tc(cx, minY), bc(cx, maxY), cl(minX, cy), cr(maxX, cy);
-  static const QHash<QString, int> shapes = {
-      {"HTL", 0}, {"HTR", 1}, {"HBL", 2}, {"HBR", 3},  {"TTL", 4},  {"TTC", 5},  {"TTR", 6}, {"TCL", 7},
-      {"TCR", 8}, {"TBL", 9}, {"TBC", 10}, {"TBR", 11}, {"ET", 12}, {"EB", 13}, {"EL", 14}, {"ER", 15},
-      {"ED", 16}, {"EG", 17}};
+  static const QHash<QString, int> shapes = {{"HTL", 0}, {"HTR", 1}, {"HBL", 2}, {"HBR", 3}, {"TTL", 4},  {"TTC", 5},
+                                             {"TTR", 6}, {"TCL", 7}, {"TCR", 8}, {"TBL", 9}, {"TBC", 10}, {"TBR", 11},
+                                             {"ET", 12}, {"EB", 13}, {"EL", 14}, {"ER", 15}, {"ED", 16},  {"EG", 17}};
   switch (shapes.value(form, -1)) {
-    case 0: return points({tl, tr, bl});
-    case 1: return points({tl, tr, br});
-    case 2: return points({tl, br, bl});
-    case 3: return points({tr, br, bl});
-    case 4: return points({tl, cr, bc});
-    case 5: return points({tc, br, bl});
-    case 6: return points({tr, bc, cl});
-    case 7: return points({cl, tr, br});
-    case 8: return points({cr, bl, tl});
-    case 9: return points({bl, tc, cr});
-    case 10: return points({bc, tl, tr});
-    case 11: return points({br, cl, tc});
-    case 12: return points({tl, tr});
-    case 13: return points({bl, br});
-    case 14: return points({tl, bl});
-    case 15: return points({tr, br});
-    case 16: return points({tl, br});
-    case 17: return points({bl, tr});
-    default: break;
+    case 0:
+      return points({tl, tr, bl});
+    case 1:
+      return points({tl, tr, br});
+    case 2:
+      return points({tl, br, bl});
+    case 3:
+      return points({tr, br, bl});
+    case 4:
+      return points({tl, cr, bc});
+    case 5:
+      return points({tc, br, bl});
+    case 6:
+      return points({tr, bc, cl});
+    case 7:
+      return points({cl, tr, br});
+    case 8:
+      return points({cr, bl, tl});
+    case 9:
+      return points({bl, tc, cr});
+    case 10:
+      return points({bc, tl, tr});
+    case 11:
+      return points({br, cl, tc});
+    case 12:
+      return points({tl, tr});
+    case 13:
+      return points({bl, br});
+    case 14:
+      return points({tl, bl});
+    case 15:
+      return points({tr, br});
+    case 16:
+      return points({tl, br});
+    case 17:
+      return points({bl, tr});
+    default:
+      break;
   }
   return rect(-999, -999, -999, -999);
 }

@@ -132,7 +132,7 @@ TEST(E2eImages, EveryImageFormatIsWrittenAndReadsBack) {
     const char* first;
     int count;
   } cases[] = {
-      {"/CREATEBMP", "deck_01.bmp", 2},  {"/CREATEJPG", "deck_01.jpg", 2},     {"/CREATEGIF", "deck_01.gif", 2},
+      {"/CREATEBMP", "deck_01.bmp", 2},  {"/CREATEJPG", "deck_01.jpg", 2},      {"/CREATEGIF", "deck_01.gif", 2},
       {"/CREATETIF", "deck_01.tiff", 2}, {"/CREATETIFCMYK", "deck_01.tiff", 2},
   };
   for (const Case& k : cases) {
@@ -244,10 +244,10 @@ TEST(E2ePdf, GuidesRunAlongTheCardEdges) {
       }
     return false;
   };
-  EXPECT_TRUE(blueNear(int(0.5 * px), int(1 * px)));    // in the margin, on the top edge's line
-  EXPECT_TRUE(blueNear(int(0.5 * px), int(10 * px)));   // bottom edge
-  EXPECT_TRUE(blueNear(int(1 * px), int(20 * px)));     // left edge, below the cards
-  EXPECT_FALSE(blueNear(int(0.5 * px), int(5 * px)));   // nothing between
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(1 * px)));   // in the margin, on the top edge's line
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(10 * px)));  // bottom edge
+  EXPECT_TRUE(blueNear(int(1 * px), int(20 * px)));    // left edge, below the cards
+  EXPECT_FALSE(blueNear(int(0.5 * px), int(5 * px)));  // nothing between
 }
 
 TEST(E2ePdf, PdfAHasItsMetadata) {
@@ -279,7 +279,8 @@ TEST(E2ePrint, PrintGoesToThePrinterFileAndRefusesOversizeCards) {
   const ProgramRun run = RunPlyvane({big, QStringLiteral("/PRINT")});
   qunsetenv("PLYVANE_PRINT_TO_PDF");
   EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card width is greater than the page.")) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card width is greater than the page."))
+      << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains("Unable to print: the card height is greater than the page."));
   EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -295,7 +296,10 @@ TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
       {"invalid script", "invalid.voz", {"/CREATEPNG"}, false, "not valid"},
       {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "No script file"},
       {"zero card size", "zerosize.voz", {"/CREATEPDF"}, false, "greater than zero"},
-      {"folder is a file", "deck.voz", {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"}, false,
+      {"folder is a file",
+       "deck.voz",
+       {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"},
+       false,
        "Unable to create folder"},
   };
   for (const Case& k : cases) {

@@ -2,6 +2,8 @@
 // pictures, workbooks, PDFs, the clock, and pictures made by a copy of this
 // program from another script.
 
+#include <poppler-qt6.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <poppler-qt6.h>
 
 #include "deck/u_TDeck.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
@@ -43,6 +44,7 @@ namespace {
 // Folders are listed this deep at most, and a listing stops at this many
 // files, so that a folder tree of any size answers in bounded time.
 constexpr int kMaxFolderDepth = 32;
+constexpr int kMaxFolders = 10000;
 // A text file larger than this is not read into a label.
 constexpr qint64 kMaxReadFileBytes = 16 * 1024 * 1024;
 // How long a PDF may take to load, and a copy of the program to make its picture.
@@ -69,6 +71,7 @@ bool SubfolderMatches(const QString& name, const QString& pattern) {
 
 struct TFolderListing {
   QStringList Files;
+  int Folders = 0;
   bool Full = false;
 };
 
@@ -76,9 +79,13 @@ struct TFolderListing {
 // unless empty) that match the patterns, the files of its subfolders first.
 // Subfolders are those the subfolder pattern matches; links to folders are
 // not followed, so a link back up the tree cannot make the listing endless.
-void ListFolderFiles(const TDeck& deck, const QString& folder, const QString& subPattern,
-                     const QStringList& patterns, int depth, TFolderListing& out) {
+void ListFolderFiles(const TDeck& deck, const QString& folder, const QString& subPattern, const QStringList& patterns,
+                     int depth, TFolderListing& out) {
   if (depth > kMaxFolderDepth || out.Full) return;
+  if (++out.Folders > kMaxFolders) {
+    out.Full = true;
+    return;
+  }
   const QString path = ResolveFolder(deck, folder);
   if (path.isEmpty()) return;
   const QDir dir(path);
@@ -140,7 +147,8 @@ QString FileStampText(const QString& file) {
   const QFileInfo info(file);
   if (file.isEmpty() || !info.exists()) return QString();
   const QDateTime t = info.lastModified();
-  return t.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral("%1").arg(t.time().msec(), 4, 10, QLatin1Char('0'));
+  return t.toString(QStringLiteral("yyyyMMddhhmmss")) +
+         QStringLiteral("%1").arg(t.time().msec(), 4, 10, QLatin1Char('0'));
 }
 
 QString RandomLetters(int count) {
@@ -195,8 +203,7 @@ QString FunctionFileRead(TEngine& engine, TDeck& deck, const TFunctionArgs& args
   for (const QString& element : Items(Arg(args, 0))) {
     const QString name = NormalizeSeparators(SanitizePath(element.trimmed()));
     QString found = FindExistingFile(deck.WorkFolder, name);
-    if (found.isEmpty() && !deck.ZipFolder.isEmpty())
-      found = FindExistingFile(deck.ZipFolder, ExtractFileName(name));
+    if (found.isEmpty() && !deck.ZipFolder.isEmpty()) found = FindExistingFile(deck.ZipFolder, ExtractFileName(name));
     if (found.isEmpty()) found = FindExistingFile(deck.WorkFolder, ExtractFileName(name));
     QString text;
     if (!found.isEmpty() && ReadFileText(found, separator, text)) {
@@ -220,32 +227,72 @@ QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   QString out;
   for (const QChar f : flags) {
     switch (f.unicode()) {
-      case 'S': out += script.completeBaseName(); break;
-      case 'F': out += deck.FileName; break;
-      case 'P': out += IncludeTrailingSlash(QFileInfo(ExeFileName()).absolutePath()); break;
-      case 'C': out += QString::number(deck.Counters.CardNumber); break;
-      case 'N': out += QString::number(deck.Run.CardsCount); break;
-      case 'R': out += QStringLiteral("1-") + QString::number(deck.Run.CardsCount); break;
-      case 'W': out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardWidth)); break;
-      case 'H': out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardHeight)); break;
-      case 'D': out += QString::number(deck.Geometry.Dpi); break;
-      case 'U': out += deck.UnitName(); break;
-      case 'Y': out += DatePart(1); break;
-      case 'M': out += DatePart(2); break;
-      case 'A': out += DatePart(3); break;
-      case 'O': out += TimePart(1); break;
-      case 'I': out += TimePart(2); break;
-      case 'E': out += TimePart(3); break;
+      case 'S':
+        out += script.completeBaseName();
+        break;
+      case 'F':
+        out += deck.FileName;
+        break;
+      case 'P':
+        out += IncludeTrailingSlash(QFileInfo(ExeFileName()).absolutePath());
+        break;
+      case 'C':
+        out += QString::number(deck.Counters.CardNumber);
+        break;
+      case 'N':
+        out += QString::number(deck.Run.CardsCount);
+        break;
+      case 'R':
+        out += QStringLiteral("1-") + QString::number(deck.Run.CardsCount);
+        break;
+      case 'W':
+        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardWidth));
+        break;
+      case 'H':
+        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardHeight));
+        break;
+      case 'D':
+        out += QString::number(deck.Geometry.Dpi);
+        break;
+      case 'U':
+        out += deck.UnitName();
+        break;
+      case 'Y':
+        out += DatePart(1);
+        break;
+      case 'M':
+        out += DatePart(2);
+        break;
+      case 'A':
+        out += DatePart(3);
+        break;
+      case 'O':
+        out += TimePart(1);
+        break;
+      case 'I':
+        out += TimePart(2);
+        break;
+      case 'E':
+        out += TimePart(3);
+        break;
       case 'X': {
         // The local date and time counted as if it were UTC.
         const QDateTime local(now.date(), now.time(), Qt::UTC);
         out += QString::number(local.toSecsSinceEpoch());
         break;
       }
-      case 'L': out += QString::number(deck.Host() ? deck.Host()->BuildsSinceStart() : 0); break;
-      case 'G': out += QString::number(deck.Host() ? deck.Host()->BuildsOfAllRuns() : 0); break;
-      case 'B': out += QString::number(deck.Host() ? deck.Host()->SectionLoopNumber() : 0); break;
-      default: out += f; break;
+      case 'L':
+        out += QString::number(deck.Host() ? deck.Host()->BuildsSinceStart() : 0);
+        break;
+      case 'G':
+        out += QString::number(deck.Host() ? deck.Host()->BuildsOfAllRuns() : 0);
+        break;
+      case 'B':
+        out += QString::number(deck.Host() ? deck.Host()->SectionLoopNumber() : 0);
+        break;
+      default:
+        out += f;
+        break;
     }
   }
   return out;
@@ -260,10 +307,14 @@ QString FunctionInfoFile(TEngine&, TDeck& deck, const TFunctionArgs& args) {
     const QSize size = exists ? GetImageFileSize(file) : QSize(0, 0);
     QString text;
     for (const QChar f : flags) {
-      if (f == u'E') text += exists ? u'1' : u'0';
-      else if (f == u'W') text += QString::number(size.width());
-      else if (f == u'H') text += QString::number(size.height());
-      else text += f;
+      if (f == u'E')
+        text += exists ? u'1' : u'0';
+      else if (f == u'W')
+        text += QString::number(size.width());
+      else if (f == u'H')
+        text += QString::number(size.height());
+      else
+        text += f;
     }
     out << text;
   }
@@ -314,8 +365,10 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     const qsizetype existing = rows.size();
     if (items.size() > MaxResultItems()) return TooLarge(engine, "SAVELABEL", args);
     for (qsizetype r = 0; r < items.size(); ++r) {
-      if (r < existing) rows[r] += u',' + items[r];
-      else rows << before[r % existing] + u',' + items[r];
+      if (r < existing)
+        rows[r] += u',' + items[r];
+      else
+        rows << before[r % existing] + u',' + items[r];
     }
     // A shorter column is repeated down the rows it does not reach.
     for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
@@ -326,7 +379,8 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   const bool written = lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx"))
                            ? TDMExcelOEX::WriteRows(rows, file, false, QStringLiteral("SAVELABEL"), &error)
                            : WriteTextRows(rows, file);
-  if (!written) engine.LogLine(QStringLiteral("Unable to write <") + file + u'>' + (error.isEmpty() ? QString() : u' ' + error));
+  if (!written)
+    engine.LogLine(QStringLiteral("Unable to write <") + file + u'>' + (error.isEmpty() ? QString() : u' ' + error));
   return given;
 }
 
@@ -400,8 +454,8 @@ int PdfPageCount(const QString& file, TEngine* engine) {
     state->Finished.notify_all();
   });
   std::unique_lock<std::mutex> hold(state->Lock);
-  const bool done = state->Finished.wait_for(hold, std::chrono::milliseconds(kPdfLoadTimeoutMs),
-                                             [&state] { return state->Done; });
+  const bool done =
+      state->Finished.wait_for(hold, std::chrono::milliseconds(kPdfLoadTimeoutMs), [&state] { return state->Done; });
   hold.unlock();
   if (!done) {
     worker.detach();
@@ -454,8 +508,10 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
                        QStringLiteral("/OUTPUT=") + outFolder.path() + u'/'};
   for (int i = 1; i < args.Items.Count(); ++i) {
     const QString& p = args.Items[i];
-    if (UpperCase(p).startsWith(QLatin1String("PNGTRANS="))) command.Arguments << QStringLiteral("/PNGTRANS=") + p.mid(9);
-    else command.Arguments << QStringLiteral("/[PARAM%1]=").arg(i) + p;
+    if (UpperCase(p).startsWith(QLatin1String("PNGTRANS=")))
+      command.Arguments << QStringLiteral("/PNGTRANS=") + p.mid(9);
+    else
+      command.Arguments << QStringLiteral("/[PARAM%1]=").arg(i) + p;
   }
   command.WorkFolder = folder;
   command.HasEnvironment = true;
@@ -464,7 +520,8 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const TExecResult run = RunProgram(command, kImageCreateTimeoutMs);
   QFile::remove(tempScript);
-  if (run.TimedOut) engine.LogLine(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
+  if (run.TimedOut)
+    engine.LogLine(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
 
   const QStringList written = QDir(outFolder.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
   QFile::remove(image);

@@ -234,13 +234,19 @@ bool ApplyRule(const TFilterCall& call, const TFilterRule& rule, int r, int k, c
       result = QString::number(longest);
       return true;
     }
-    case '&': result = QString::number(k); return true;
-    case '!': result = QString::number(RepeatDistance(t, call.DistanceText)); return true;
+    case '&':
+      result = QString::number(k);
+      return true;
+    case '!':
+      result = QString::number(RepeatDistance(t, call.DistanceText));
+      return true;
     case '.':
     case ':':
-      return CombineSequence(chunks, call.ArrangeSize, sign == '.' ? ckPermutations : ckCombinations,
-                             !call.RunTogether, result);
-    default: result.clear(); return true;
+      return CombineSequence(chunks, call.ArrangeSize, sign == '.' ? ckPermutations : ckCombinations, !call.RunTogether,
+                             result);
+    default:
+      result.clear();
+      return true;
   }
 }
 
@@ -360,8 +366,8 @@ bool PassesFilters(const QString& t, const TFilterCall& call) {
   if (!call.Positive.isEmpty() || !call.Negative.isEmpty()) {
     pass = call.Positive.isEmpty() ||
            std::any_of(call.Positive.begin(), call.Positive.end(), [&](const QString& f) { return MatchesMask(t, f); });
-    pass = pass &&
-           std::none_of(call.Negative.begin(), call.Negative.end(), [&](const QString& f) { return MatchesMask(t, f); });
+    pass = pass && std::none_of(call.Negative.begin(), call.Negative.end(),
+                                [&](const QString& f) { return MatchesMask(t, f); });
   }
   return pass != call.Reverse;
 }

@@ -46,10 +46,14 @@ int MeasureColorRun(const QImage& image, int x, int y, int direction) {
     if (image.pixel(px, py) != color) return d + 1;
   }
   switch (direction) {
-    case kUp: return y;
-    case kLeft: return x;
-    case kDown: return image.height() - y;
-    default: return image.width() - x;
+    case kUp:
+      return y;
+    case kLeft:
+      return x;
+    case kDown:
+      return image.height() - y;
+    default:
+      return image.width() - x;
   }
 }
 

@@ -70,8 +70,8 @@ TEST_F(CombineFunctions, FailuresAreReported) {
     const char* result;
   } failures[] = {
       {"SCHEMA(a,1,H,F)", ""},
-      {"SCHEMA(a_b,0,H,F,\"((1))\")", ""},   // no group size
-      {"SCHEMA(a,1,\"))((1))\",F,x)", ""},   // a closing pair before the opening one
+      {"SCHEMA(a_b,0,H,F,\"((1))\")", ""},  // no group size
+      {"SCHEMA(a,1,\"))((1))\",F,x)", ""},  // a closing pair before the opening one
       {"SCHEMA(a,1,H,F,\"((1))x))((1))\")", ""},
       {"LABELSTRING(a|b,x)", "a|bx"},
       {"EXPAND(a)", "a"},
