@@ -121,4 +121,9 @@ public:
   virtual bool HighlightAll() const { return false; }
   virtual QString HighlightLineText() const { return QString(); }
   virtual TColor HighlightLineColor() const { return RGBColor(255, 255, 0); }
+  // The main window's build counters: builds since the program started,
+  // builds of all its runs, and the current section loop.
+  virtual int BuildsSinceStart() const { return 0; }
+  virtual int BuildsOfAllRuns() const { return 0; }
+  virtual int SectionLoopNumber() const { return 0; }
 };

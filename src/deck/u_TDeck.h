@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -305,6 +306,7 @@ public:
   // The icons ICONS drew on this card: key (trimmed) -> TRectData in card
   // pixels, its Tag the occurrence number of the key on the card (from 1).
   TStringList IconAreas;  // owns TRectData
+  QHash<QString, QString> CreatedImages;
   TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
@@ -821,6 +823,13 @@ public:
   // cache's size when images are cached.
   QString BuildMemoryText(bool cacheImages);
 
+  // ---- Images made from other scripts ----
+  // The picture made for a script, its stamp and its arguments (the key),
+  // kept as long as the deck so that a script is run once per key.
+  QString FindCreatedImage(const QString& key) const { return CreatedImages.value(key); }
+  bool HasCreatedImage(const QString& key) const { return CreatedImages.contains(key); }
+  void AddCreatedImage(const QString& key, const QString& file) { CreatedImages.insert(key, file); }
+
   // ---- Icon areas (u_TDeck_IconAreas.cpp) ----
   // Records an icon drawn by ICONS (rectangle in card pixels); keys made only
   // of "<", only of ">" or only of "_" are fillers and are not recorded.
@@ -834,6 +843,8 @@ public:
   // returns it; the null text of the code's form when nothing matches.
   QString IconAreaCoords(const QString& key, const QString& code, double widthPercent, double heightPercent,
                          int index) const;
+  // The codes IconAreaCoords knows (O letters aside), the empty code included.
+  static bool IsIconAreaType(const QString& type);
 
   // ---- Build helpers (u_TDeck_BuildHelpers.cpp) ----
   // Card rows and columns of a printed page, set by the build from its page layout.

@@ -132,7 +132,7 @@ TEST(E2eImages, EveryImageFormatIsWrittenAndReadsBack) {
     const char* first;
     int count;
   } cases[] = {
-      {"/CREATEBMP", "deck_01.bmp", 2},  {"/CREATEJPG", "deck_01.jpg", 2},     {"/CREATEGIF", "deck_01.gif", 2},
+      {"/CREATEBMP", "deck_01.bmp", 2},  {"/CREATEJPG", "deck_01.jpg", 2},      {"/CREATEGIF", "deck_01.gif", 2},
       {"/CREATETIF", "deck_01.tiff", 2}, {"/CREATETIFCMYK", "deck_01.tiff", 2},
   };
   for (const Case& k : cases) {
@@ -244,10 +244,10 @@ TEST(E2ePdf, GuidesRunAlongTheCardEdges) {
       }
     return false;
   };
-  EXPECT_TRUE(blueNear(int(0.5 * px), int(1 * px)));    // in the margin, on the top edge's line
-  EXPECT_TRUE(blueNear(int(0.5 * px), int(10 * px)));   // bottom edge
-  EXPECT_TRUE(blueNear(int(1 * px), int(20 * px)));     // left edge, below the cards
-  EXPECT_FALSE(blueNear(int(0.5 * px), int(5 * px)));   // nothing between
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(1 * px)));   // in the margin, on the top edge's line
+  EXPECT_TRUE(blueNear(int(0.5 * px), int(10 * px)));  // bottom edge
+  EXPECT_TRUE(blueNear(int(1 * px), int(20 * px)));    // left edge, below the cards
+  EXPECT_FALSE(blueNear(int(0.5 * px), int(5 * px)));  // nothing between
 }
 
 TEST(E2ePdf, PdfAHasItsMetadata) {
@@ -279,7 +279,8 @@ TEST(E2ePrint, PrintGoesToThePrinterFileAndRefusesOversizeCards) {
   const ProgramRun run = RunPlyvane({big, QStringLiteral("/PRINT")});
   qunsetenv("PLYVANE_PRINT_TO_PDF");
   EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card width is greater than the page.")) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains("Unable to print: the card width is greater than the page."))
+      << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains("Unable to print: the card height is greater than the page."));
   EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -295,7 +296,10 @@ TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
       {"invalid script", "invalid.voz", {"/CREATEPNG"}, false, "not valid"},
       {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "No script file"},
       {"zero card size", "zerosize.voz", {"/CREATEPDF"}, false, "greater than zero"},
-      {"folder is a file", "deck.voz", {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"}, false,
+      {"folder is a file",
+       "deck.voz",
+       {"/CREATEPDF", "/RANGE=1", "/OUTPUT=%1/deck.voz/sub/"},
+       false,
        "Unable to create folder"},
   };
   for (const Case& k : cases) {
@@ -414,4 +418,51 @@ TEST(E2eList, EachScriptOfAListWritesBesideItselfAndAFailedBuildEndsTheRun) {
   EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("ten.pdf")));
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck.pdf")));
   EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(E2eLabels, AFolderOfPicturesListedAndDrawnOneACard) {
+  const QString script = CopyScript(QStringLiteral("dirfiles.voz"), QStringLiteral("dirfiles"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // Three pictures, listed in name order: red, green, blue.
+  QDir().mkpath(folder + QStringLiteral("/pictures"));
+  const QList<QPair<QString, QRgb>> pictures = {
+      {"a.png", qRgb(255, 0, 0)}, {"b.png", qRgb(0, 255, 0)}, {"c.png", qRgb(0, 0, 255)}};
+  for (const auto& [name, color] : pictures) {
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(color);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/pictures/") + name));
+  }
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")),
+            QStringList({"dirfiles_1.png", "dirfiles_2.png", "dirfiles_3.png"}));
+  for (int card = 1; card <= 3; ++card) {
+    const QImage image(folder + QStringLiteral("/dirfiles_%1.png").arg(card));
+    ASSERT_FALSE(image.isNull()) << card;
+    // The picture covers the card: its middle and a point near a corner.
+    EXPECT_EQ(image.pixel(39, 39) & 0xFFFFFF, pictures[card - 1].second & 0xFFFFFF) << card;
+    EXPECT_EQ(image.pixel(3, 74) & 0xFFFFFF, pictures[card - 1].second & 0xFFFFFF) << card;
+  }
+}
+
+TEST(E2eLabels, AnImageMadeFromAnotherScriptIsMadeOncePerBuild) {
+  const QString script = CopyScript(QStringLiteral("imagecreate.voz"), QStringLiteral("imagecreate"));
+  const QString folder = QFileInfo(script).absolutePath();
+  CopyScript(QStringLiteral("green.voz"), QStringLiteral("imagecreate"));
+  const QString out = folder + QStringLiteral("/out");
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng"), QStringLiteral("/OUTPUT=") + out + u'/'}).exitCode, 0);
+  // Two calls with the same script and arguments: one copy of the program
+  // ran, and its picture is the one both cards show. The copy's own script
+  // of twelve cards would number its first picture 01; the name is ours.
+  const QStringList made = FilesIn(folder, QStringLiteral("*.png"));
+  ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+  EXPECT_TRUE(made[0].endsWith(QLatin1String("_1.png")));
+  EXPECT_EQ(made[0].size(), 16 + 6);
+  EXPECT_EQ(QImage(folder + u'/' + made[0]).size(), QSize(20, 20));
+  // The copy's script is gone again.
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.txt")), QStringList());
+  for (int card = 1; card <= 2; ++card) {
+    const QImage image(out + QStringLiteral("/imagecreate_%1.png").arg(card));
+    ASSERT_FALSE(image.isNull()) << card;
+    EXPECT_EQ(image.pixel(39, 39) & 0xFFFFFF, 0x00FF00u) << card;
+  }
 }

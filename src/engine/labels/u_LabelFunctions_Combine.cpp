@@ -28,15 +28,17 @@ bool AppendRepeated(QString& out, const QString& text, int count) {
 // Replaces the "((n))" placeholders of a template by sub-item offset + n
 // (1-based), leftmost first; a placeholder that names no sub-item becomes
 // empty. Scanning goes on after each replacement, so a sub-item that itself
-// holds "((" is written as it is rather than filled again and again.
-QString FillSchemaPlaceholders(const QString& templ, const QStringList& subs, int offset) {
+// holds "((" is written as it is rather than filled again and again. False
+// for a template with a "))" before the next "((": a malformed template.
+bool FillSchemaPlaceholders(const QString& templ, const QStringList& subs, int offset, QString& out) {
   static const QString kOpen = QStringLiteral("((");
   static const QString kClose = QStringLiteral("))");
-  QString out;
   qsizetype done = 0;
   while (true) {
     const qsizetype open = templ.indexOf(kOpen, done);
     if (open < 0) break;
+    const qsizetype stray = templ.indexOf(kClose, done);
+    if (stray >= 0 && stray < open) return false;
     const qsizetype close = templ.indexOf(kClose, open + kOpen.size());
     if (close < 0) break;
     out += QStringView(templ).mid(done, open - done);
@@ -48,7 +50,8 @@ QString FillSchemaPlaceholders(const QString& templ, const QStringList& subs, in
     }
     done = close + kClose.size();
   }
-  return out + templ.mid(done);
+  out += QStringView(templ).mid(done);
+  return true;
 }
 
 }  // namespace
@@ -180,8 +183,9 @@ QString FunctionLabelSub(TEngine& engine, TDeck&, const TFunctionArgs& args) {
 }
 
 QString FunctionSchema(TEngine& engine, TDeck&, const TFunctionArgs& args) {
-  // A group size below 1 would divide by zero; it counts as 1.
-  const int number = std::max(IntArg(args, 1, 1), 1);
+  // A group size below 1 has no groups to fill: a malformed call.
+  const int number = IntArg(args, 1, 1);
+  if (number < 1) return TooLarge(engine, "SCHEMA", args);
   const QString header = Arg(args, 2);
   const QString footer = Arg(args, 3);
   const QStringList bodies = args.Items.ToQStringList().mid(4);
@@ -190,12 +194,14 @@ QString FunctionSchema(TEngine& engine, TDeck&, const TFunctionArgs& args) {
   for (QString element : Items(Arg(args, 0))) {
     const QStringList subs = Items(element.replace(u'_', u'|'));
     const int groups = int(subs.size()) / number;
-    QString item = FillSchemaPlaceholders(header, subs, 0);
-    for (int d = 0; d < groups; ++d) {
-      item += FillSchemaPlaceholders(Cyclic(bodies, d), subs, number * d);
+    QString item;
+    bool ok = FillSchemaPlaceholders(header, subs, 0, item);
+    for (int d = 0; ok && d < groups; ++d) {
+      ok = FillSchemaPlaceholders(Cyclic(bodies, d), subs, number * d, item);
       if (length + item.size() > MaxResultLength()) return TooLarge(engine, "SCHEMA", args);
     }
-    item += FillSchemaPlaceholders(footer, subs, number * (groups - 1));
+    ok = ok && FillSchemaPlaceholders(footer, subs, number * (groups - 1), item);
+    if (!ok) return TooLarge(engine, "SCHEMA", args);
     length += item.size() + 1;
     if (length > MaxResultLength()) return TooLarge(engine, "SCHEMA", args);
     out << item;

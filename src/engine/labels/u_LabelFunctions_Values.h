@@ -67,6 +67,10 @@ QString FunctionLabelString(TEngine& engine, TDeck& deck, const TFunctionArgs& a
 QString FunctionLabelSub(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
 QString FunctionSchema(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
 
+// Selecting and rewriting the elements of a sequence by rules.
+QString FunctionFilter(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+QString FunctionJoinIf(TEngine& engine, TDeck& deck, const TFunctionArgs& args);
+
 // ---- What the handlers share ----
 
 namespace valuefn {

@@ -58,8 +58,6 @@ TEST_F(CombineFunctions, Schema) {
   ExpectCalls({
       {"SCHEMA(a_b_c_d|e_f,2,H,F,\"((1))+((2))\")", "Ha+bc+dF|He+fF"},
       {"SCHEMA(a_b_c_d,2,H,\"((1))((2))\",\"-((1))-\",\"+((2))+\")", "H-a-+d+cd"},
-      {"SCHEMA(a_b,0,H,F,\"((1))\")", "HabF"},           // a group size of 0 counts as 1
-      {"SCHEMA(a,1,\"))((1))\",F,x)", "))axF"},          // a closing pair before the opening one
       {"SCHEMA(\"((1))\",1,H,F,\"((1))\")", "H((1))F"},  // a sub-item is not filled again
       {"SCHEMA(a_b,2,H,F,\"((3))((x))\")", "HF"},
   });
@@ -72,6 +70,9 @@ TEST_F(CombineFunctions, FailuresAreReported) {
     const char* result;
   } failures[] = {
       {"SCHEMA(a,1,H,F)", ""},
+      {"SCHEMA(a_b,0,H,F,\"((1))\")", ""},  // no group size
+      {"SCHEMA(a,1,\"))((1))\",F,x)", ""},  // a closing pair before the opening one
+      {"SCHEMA(a,1,H,F,\"((1))x))((1))\")", ""},
       {"LABELSTRING(a|b,x)", "a|bx"},
       {"EXPAND(a)", "a"},
       {"CONCAT()", ""},

@@ -1,0 +1,534 @@
+// Label functions that reach outside the script: folders, text files,
+// pictures, workbooks, PDFs, the clock, and pictures made by a copy of this
+// program from another script.
+
+#include <poppler-qt6.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "deck/u_TDeck.h"
+#include "engine/labels/u_LabelFunctions_Deck.h"
+#include "engine/labels/u_LabelFunctions_Values.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Picture.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_Random.h"
+#include "foundation/u_StrCase.h"
+#include "linkdata/u_DMExcelOEX.h"
+#include "linkdata/u_LinkPass.h"
+#include "linkdata/u_TWorkbook.h"
+#include "output/u_SaveDirective.h"
+#include "platform/u_MaskMatch.h"
+
+using namespace valuefn;
+
+namespace {
+
+// Folders are listed this deep at most, and a listing stops at this many
+// files, so that a folder tree of any size answers in bounded time.
+constexpr int kMaxFolderDepth = 32;
+constexpr int kMaxFolders = 10000;
+// A text file larger than this is not read into a label.
+constexpr qint64 kMaxReadFileBytes = 16 * 1024 * 1024;
+// How long a PDF may take to load, and a copy of the program to make its picture.
+constexpr int kPdfLoadTimeoutMs = 30 * 1000;
+constexpr int kImageCreateTimeoutMs = 5 * 60 * 1000;
+
+bool HasWildcard(const QString& text) {
+  return text.contains(u'*') || text.contains(u'?');
+}
+
+// A folder of the script's: relative to the working folder, and found
+// again when only its letter case differs.
+QString ResolveFolder(const TDeck& deck, const QString& folder) {
+  if (folder.isEmpty()) return deck.WorkFolder.isEmpty() ? QDir::currentPath() : deck.WorkFolder;
+  return ResolveFileName(deck.WorkFolder, folder);
+}
+
+// Folder patterns ending in "." match names without a dot ("*." is every
+// name without an extension).
+bool SubfolderMatches(const QString& name, const QString& pattern) {
+  if (pattern.endsWith(u'.') && !name.contains(u'.')) return MatchesMask(name, pattern.chopped(1));
+  return MatchesMask(name, pattern);
+}
+
+struct TFolderListing {
+  QStringList Files;
+  int Folders = 0;
+  bool Full = false;
+};
+
+// The files of the folder (the name as the script wrote it, ending in "/"
+// unless empty) that match the patterns, the files of its subfolders first.
+// Subfolders are those the subfolder pattern matches; links to folders are
+// not followed, so a link back up the tree cannot make the listing endless.
+void ListFolderFiles(const TDeck& deck, const QString& folder, const QString& subPattern, const QStringList& patterns,
+                     int depth, TFolderListing& out) {
+  if (depth > kMaxFolderDepth || out.Full) return;
+  if (++out.Folders > kMaxFolders) {
+    out.Full = true;
+    return;
+  }
+  const QString path = ResolveFolder(deck, folder);
+  if (path.isEmpty()) return;
+  const QDir dir(path);
+  if (!dir.exists()) return;
+  const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+  for (const QString& sub : subfolders) {
+    if (!SubfolderMatches(sub, subPattern)) continue;
+    ListFolderFiles(deck, folder + sub + u'/', QStringLiteral("*."), patterns, depth + 1, out);
+  }
+  const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+  for (const QString& pattern : patterns) {
+    for (const QString& file : files) {
+      if (!MatchesMask(file, pattern)) continue;
+      if (out.Files.size() >= MaxResultItems()) {
+        out.Full = true;
+        return;
+      }
+      out.Files << folder + file;
+    }
+  }
+}
+
+// A folder text and its patterns: a folder text with "*" or "?" is itself
+// the pattern of the subfolders searched; "*." matches names without a dot.
+void ListFolder(const TDeck& deck, QString folder, const QString& patternText, TFolderListing& out) {
+  folder = NormalizeSeparators(folder.trimmed());
+  if (IsDriveLetterPath(folder)) return;
+  QString subPattern = QStringLiteral("*.");
+  if (HasWildcard(folder)) {
+    subPattern = ExtractFileName(folder);
+    folder = ExtractFilePath(folder);
+  } else if (!folder.isEmpty()) {
+    folder = IncludeTrailingSlash(folder);
+  }
+  QStringList patterns;
+  for (const QString& e : Items(patternText)) patterns << (HasWildcard(e) ? e : QStringLiteral("*.") + e);
+  ListFolderFiles(deck, folder, subPattern, patterns, 0, out);
+}
+
+// A text file's lines joined by the separator, with the characters that
+// would split a parameter written as codes, in double quotes.
+bool ReadFileText(const QString& file, const QString& separator, QString& text) {
+  const QFileInfo info(file);
+  // Only plain files: a device or a pipe could be read for ever.
+  if (!info.isFile() || info.size() > kMaxReadFileBytes) return false;
+  QString content;
+  if (!ReadTextFile(file, content)) return false;
+  content.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  QStringList lines = content.split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  for (QString& line : lines) line = EscapeCharCodes(line, QStringLiteral("\",;"));
+  text = u'"' + lines.join(separator) + u'"';
+  return true;
+}
+
+// The modification time of a file as digits (milliseconds last); empty for
+// a missing file.
+QString FileStampText(const QString& file) {
+  const QFileInfo info(file);
+  if (file.isEmpty() || !info.exists()) return QString();
+  const QDateTime t = info.lastModified();
+  return t.toString(QStringLiteral("yyyyMMddhhmmss")) +
+         QStringLiteral("%1").arg(t.time().msec(), 4, 10, QLatin1Char('0'));
+}
+
+QString RandomLetters(int count) {
+  QString s;
+  for (int i = 0; i < count; ++i) s += QChar(u'a' + ProgramRandom().Random(26));
+  return s;
+}
+
+// A label's items as SAVELABEL writes them, each quoted where it would split.
+QStringList LabelItems(const TDeck& deck, const QString& name) {
+  const QString key = UpperCase(AddSquareBrackets(name.trimmed()));
+  if (!deck.HasLabel(key)) return {};
+  QStringList items = Items(deck.GetLabelValue(key));
+  for (QString& item : items) item = QuoteIfNeeded(item);
+  return items;
+}
+
+bool WriteTextRows(const QStringList& rows, const QString& file) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.write(rows.join(u'\n').toUtf8());
+  if (!rows.isEmpty()) out.write("\n");
+  return out.commit();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+QString FunctionDirFiles(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QStringList folders = Items(NormalizeSeparators(Arg(args, 0)));
+  const QStringList extensions = Items(Arg(args, 1));
+  TFolderListing out;
+  for (qsizetype i = 0; i < folders.size() && !out.Full; ++i) {
+    const QString& folder = folders[i];
+    if (HasArg(args, 1)) {
+      // One folder takes every extension; several take one each, in turn.
+      ListFolder(deck, folder, folders.size() == 1 ? Arg(args, 1) : Cyclic(extensions, i), out);
+    } else if (HasWildcard(ExtractFileName(folder))) {
+      ListFolder(deck, ExtractFilePath(folder), ExtractFileName(folder), out);
+    } else {
+      ListFolder(deck, folder, QStringLiteral("*"), out);
+    }
+  }
+  // "[" and "]" in file names would read as label references.
+  return EscapeCharCodes(JoinItems(out.Files), QStringLiteral("[]"));
+}
+
+QString FunctionFileRead(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  const QString separator = IsQuoted(Arg(args, 1)) ? StripQuotes(Arg(args, 1)) : Arg(args, 1);
+  QStringList texts;
+  for (const QString& element : Items(Arg(args, 0))) {
+    const QString name = NormalizeSeparators(SanitizePath(element.trimmed()));
+    QString found = FindExistingFile(deck.WorkFolder, name);
+    if (found.isEmpty() && !deck.ZipFolder.isEmpty()) found = FindExistingFile(deck.ZipFolder, ExtractFileName(name));
+    if (found.isEmpty()) found = FindExistingFile(deck.WorkFolder, ExtractFileName(name));
+    QString text;
+    if (!found.isEmpty() && ReadFileText(found, separator, text)) {
+      texts << text;
+    } else if (name.contains(u'{') && name.contains(u'}')) {
+      // An expression not expanded yet: it names its file during the build.
+      texts << QString();
+    } else {
+      engine.LogLine(QStringLiteral("File not found <") + name + u'>');
+      engine.SetValid(false);
+      texts << ArgsRunTogether(args);
+    }
+  }
+  return JoinItems(texts);
+}
+
+QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QString flags = UpperCase(Arg(args, 0));
+  const QFileInfo script(deck.FileName);
+  const QDateTime now = QDateTime::currentDateTime();
+  QString out;
+  for (const QChar f : flags) {
+    switch (f.unicode()) {
+      case 'S':
+        out += script.completeBaseName();
+        break;
+      case 'F':
+        out += deck.FileName;
+        break;
+      case 'P':
+        out += IncludeTrailingSlash(QFileInfo(ExeFileName()).absolutePath());
+        break;
+      case 'C':
+        out += QString::number(deck.Counters.CardNumber);
+        break;
+      case 'N':
+        out += QString::number(deck.Run.CardsCount);
+        break;
+      case 'R':
+        out += QStringLiteral("1-") + QString::number(deck.Run.CardsCount);
+        break;
+      case 'W':
+        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardWidth));
+        break;
+      case 'H':
+        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardHeight));
+        break;
+      case 'D':
+        out += QString::number(deck.Geometry.Dpi);
+        break;
+      case 'U':
+        out += deck.UnitName();
+        break;
+      case 'Y':
+        out += DatePart(1);
+        break;
+      case 'M':
+        out += DatePart(2);
+        break;
+      case 'A':
+        out += DatePart(3);
+        break;
+      case 'O':
+        out += TimePart(1);
+        break;
+      case 'I':
+        out += TimePart(2);
+        break;
+      case 'E':
+        out += TimePart(3);
+        break;
+      case 'X': {
+        // The local date and time counted as if it were UTC.
+        const QDateTime local(now.date(), now.time(), Qt::UTC);
+        out += QString::number(local.toSecsSinceEpoch());
+        break;
+      }
+      case 'L':
+        out += QString::number(deck.Host() ? deck.Host()->BuildsSinceStart() : 0);
+        break;
+      case 'G':
+        out += QString::number(deck.Host() ? deck.Host()->BuildsOfAllRuns() : 0);
+        break;
+      case 'B':
+        out += QString::number(deck.Host() ? deck.Host()->SectionLoopNumber() : 0);
+        break;
+      default:
+        out += f;
+        break;
+    }
+  }
+  return out;
+}
+
+QString FunctionInfoFile(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QString flags = UpperCase(Arg(args, 0));
+  QStringList out;
+  for (const QString& name : Items(Arg(args, 1))) {
+    const QString file = FindExistingFile(deck.WorkFolder, name.trimmed());
+    const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
+    const QSize size = exists ? GetImageFileSize(file) : QSize(0, 0);
+    QString text;
+    for (const QChar f : flags) {
+      if (f == u'E')
+        text += exists ? u'1' : u'0';
+      else if (f == u'W')
+        text += QString::number(size.width());
+      else if (f == u'H')
+        text += QString::number(size.height());
+      else
+        text += f;
+    }
+    out << text;
+  }
+  return JoinItems(out);
+}
+
+QString FunctionInfoFields(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  TStringList names;
+  for (int i = 0; i < args.Items.Count(); ++i) {
+    for (const QString& item : Items(args.Items[i])) {
+      const qsizetype bang = item.indexOf(u'!');
+      const QString file = bang < 0 ? item : item.left(bang);
+      const QString sheet = bang < 0 ? QString() : item.mid(bang + 1);
+      const QString found = FindExistingFile(deck.WorkFolder, file.trimmed());
+      if (!found.isEmpty()) ReadLinkHeader(deck, found, sheet, names);
+    }
+  }
+  return JoinItems(names.ToQStringList());
+}
+
+QString FunctionInfoSheets(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  const QString name = Arg(args, 0).trimmed();
+  const QString file = FindExistingFile(deck.WorkFolder, name);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return QString();
+  TWorkbook book;
+  if (!LoadWorkbook(file, book)) return QString();
+  QStringList out;
+  for (const TSheet& sheet : book.Sheets) out << name + u'!' + sheet.Name;
+  return JoinItems(out);
+}
+
+QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  const QString given = Arg(args, 0);
+  const QString file = ResolveFileName(deck.WorkFolder, given.trimmed());
+  if (file.isEmpty()) {
+    engine.LogLine(QStringLiteral("Unable to write <") + given + u'>');
+    return given;
+  }
+  QStringList rows;
+  for (int c = 1; c < args.Items.Count(); ++c) {
+    const QStringList items = LabelItems(deck, args.Items[c]);
+    if (items.isEmpty()) continue;
+    if (rows.isEmpty()) {
+      rows = items;
+      continue;
+    }
+    const QStringList before = rows;
+    const qsizetype existing = rows.size();
+    if (items.size() > MaxResultItems()) return TooLarge(engine, "SAVELABEL", args);
+    for (qsizetype r = 0; r < items.size(); ++r) {
+      if (r < existing)
+        rows[r] += u',' + items[r];
+      else
+        rows << before[r % existing] + u',' + items[r];
+    }
+    // A shorter column is repeated down the rows it does not reach.
+    for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
+  }
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  const QString lower = file.toLower();
+  QString error;
+  const bool written = lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx"))
+                           ? TDMExcelOEX::WriteRows(rows, file, false, QStringLiteral("SAVELABEL"), &error)
+                           : WriteTextRows(rows, file);
+  if (!written)
+    engine.LogLine(QStringLiteral("Unable to write <") + file + u'>' + (error.isEmpty() ? QString() : u' ' + error));
+  return given;
+}
+
+QString FunctionPdfMerge(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+  auto substituted = [&](int i, bool codes) {
+    return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), codes);
+  };
+  const QString result = substituted(0, true);
+  deck.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
+  return result;
+}
+
+QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  auto substituted = [&](int i) { return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), true); };
+  auto screenPixels = [&](int i) {
+    double value = 0;
+    if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) return 0.0;
+    return ToCentimeters(deck.Geometry.UnitCode, value) / 2.54 * 96.0;
+  };
+  auto choice = [&](int i, const QStringList& words, const QString& head, const QString& listed) {
+    const QString value = UpperCase(Arg(args, i));
+    if (!HasArg(args, i)) return 0;
+    const int at = int(words.indexOf(value));
+    if (at >= 0) return at;
+    engine.LogLine(head + value + QStringLiteral(">, only ") + listed + QStringLiteral(" are accepted"));
+    return 0;
+  };
+  TModulePDF field;
+  field.Result = substituted(0);
+  field.Source = substituted(1);
+  field.Page = StrToIntDef(substituted(2), 1);
+  field.X = screenPixels(3);
+  field.Y = screenPixels(4);
+  field.Width = screenPixels(5);
+  field.Height = screenPixels(6);
+  field.Text = substituted(7);
+  static const QStringList alignments = {"LEFT", "CENTER", "RIGHT"};
+  field.Alignment = alignments[choice(8, alignments, QStringLiteral("Invalid alignment <"), "LEFT/CENTER/RIGHT")];
+  static const QStringList switches = {"OFF", "ON"};
+  const QString switchHead = QStringLiteral("Invalid MODULEPDF switch value <");
+  field.Multiline = choice(9, switches, switchHead, QStringLiteral("ON/OFF")) == 1;
+  field.Transparent = choice(10, switches, switchHead, QStringLiteral("ON/OFF")) == 1;
+  field.Type = choice(11, {"TEXT", "CHECKBOX"}, QStringLiteral("Invalid type <"), QStringLiteral("TEXT/CHECKBOX"));
+  field.FontName = deck.Run.LastFontName;
+  field.FontSize = deck.Run.LastFontSize;
+  field.FontColor = deck.Run.LastFontColor;
+  field.BackColor = deck.Run.LastFontBackColor;
+  deck.AddModulePdf(field);
+  return field.Result;
+}
+
+int PdfPageCount(const QString& file, TEngine* engine) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return 0;
+  // The document loads on a worker, so that a file that keeps the PDF kit
+  // busy cannot stop the build: past the time limit it counts as unreadable
+  // and the worker is left to finish on its own.
+  struct TLoad {
+    std::mutex Lock;
+    std::condition_variable Finished;
+    int Pages = 0;
+    bool Done = false;
+  };
+  auto state = std::make_shared<TLoad>();
+  std::thread worker([state, file]() {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
+    const int pages = doc && !doc->isLocked() ? doc->numPages() : 0;
+    doc.reset();
+    std::lock_guard<std::mutex> hold(state->Lock);
+    state->Pages = pages;
+    state->Done = true;
+    state->Finished.notify_all();
+  });
+  std::unique_lock<std::mutex> hold(state->Lock);
+  const bool done =
+      state->Finished.wait_for(hold, std::chrono::milliseconds(kPdfLoadTimeoutMs), [&state] { return state->Done; });
+  hold.unlock();
+  if (!done) {
+    worker.detach();
+    if (engine) engine->LogLine(QStringLiteral("PDF file did not load in time <") + file + u'>');
+    return 0;
+  }
+  worker.join();
+  return state->Pages;
+}
+
+QString FunctionPdfPages(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  const QString file = FindExistingFile(deck.WorkFolder, Arg(args, 0).trimmed());
+  return QString::number(PdfPageCount(file, &engine));
+}
+
+QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
+  const QString given = Arg(args, 0).trimmed();
+  const QString script = FindExistingFile(deck.WorkFolder, given);
+  QString key = given + FileStampText(script);
+  for (int i = 1; i < args.Items.Count(); ++i) key += u'|' + args.Items[i];
+  if (deck.HasCreatedImage(key)) return deck.FindCreatedImage(key);
+  if (script.isEmpty() || !QFileInfo(script).isFile()) {
+    engine.LogLine(QStringLiteral("File not found <") + given + u'>');
+    engine.SetValid(false);
+    return QString();
+  }
+  // Scripts that make pictures of scripts that make pictures: the depth of
+  // copies is bounded as for PLYVANE.
+  const int depth = qEnvironmentVariableIntValue("PLYVANE_NESTING");
+  if (depth >= kMaxPlyvaneNesting) {
+    engine.LogLine(QStringLiteral("IMAGECREATE: too many nested copies, <") + given + QStringLiteral("> not run"));
+    return QString();
+  }
+  const QString folder = ExtractFilePath(NormalizeSeparators(given)).isEmpty()
+                             ? IncludeTrailingSlash(ResolveFolder(deck, QString()))
+                             : IncludeTrailingSlash(QFileInfo(script).absolutePath());
+  const QString base = RandomLetters(16);
+  const QString tempScript = folder + base + QStringLiteral(".txt");
+  const QString image = folder + base + QStringLiteral("_1.png");
+  QFile::remove(tempScript);
+  if (!QFile::copy(script, tempScript)) {
+    engine.LogLine(QStringLiteral("Unable to write <") + tempScript + u'>');
+    return QString();
+  }
+  // The copy writes into a folder of its own, whatever it names its files.
+  QTemporaryDir outFolder(TempFolder() + QStringLiteral("imagecreate-XXXXXX"));
+  TCommand command;
+  command.Program = ExeFileName();
+  command.Arguments = {tempScript, QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1"),
+                       QStringLiteral("/OUTPUT=") + outFolder.path() + u'/'};
+  for (int i = 1; i < args.Items.Count(); ++i) {
+    const QString& p = args.Items[i];
+    if (UpperCase(p).startsWith(QLatin1String("PNGTRANS=")))
+      command.Arguments << QStringLiteral("/PNGTRANS=") + p.mid(9);
+    else
+      command.Arguments << QStringLiteral("/[PARAM%1]=").arg(i) + p;
+  }
+  command.WorkFolder = folder;
+  command.HasEnvironment = true;
+  command.Environment = QProcessEnvironment::systemEnvironment();
+  command.Environment.insert(QStringLiteral("PLYVANE_NESTING"), QString::number(depth + 1));
+  command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const TExecResult run = RunProgram(command, kImageCreateTimeoutMs);
+  QFile::remove(tempScript);
+  if (run.TimedOut)
+    engine.LogLine(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
+
+  const QStringList written = QDir(outFolder.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+  QFile::remove(image);
+  if (written.isEmpty() || !QFile::rename(QDir(outFolder.path()).filePath(written[0]), image)) {
+    if (written.isEmpty() || !QFile::copy(QDir(outFolder.path()).filePath(written[0]), image))
+      engine.LogLine(QStringLiteral("IMAGECREATE: no picture was made from <") + given + u'>');
+  }
+  deck.AddCreatedImage(key, image);
+  return image;
+}
