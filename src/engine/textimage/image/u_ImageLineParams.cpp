@@ -19,6 +19,10 @@ void TImageLineParams::SetItem(int i, const QString& text) {
   if (i >= 0 && i < items_.Count()) items_.Put(i, text);
 }
 
+void TImageLineParams::SetRange(const QString& range) {
+  range_ = deck_.ApplyRangeOffset(range);
+}
+
 bool TImageLineParams::CardInRange() const {
   return IsCardInRange(range_, card_, deck_.Run.DeckSize);
 }

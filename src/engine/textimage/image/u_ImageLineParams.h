@@ -18,6 +18,8 @@ class TImageLineParams {
   QString Item(int i) const;
   void SetItem(int i, const QString& text);
   const QString& Range() const { return range_; }
+  // Another range for the tests and picks (the RANGE offset applied).
+  void SetRange(const QString& range);
   // True when the card lies in the range (an empty range: cards 1 to the deck size).
   bool CardInRange() const;
   // The item of the "|" sequence that belongs to this card.

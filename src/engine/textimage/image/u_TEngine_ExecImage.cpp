@@ -5,6 +5,7 @@
 #include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_ImageLoad.h"
@@ -51,20 +52,6 @@ struct TImageFlags {
 double NumberOr(const QString& text, double fallback) {
   double v = 0;
   return TryStrToFloat(text.trimmed(), v) ? v : fallback;
-}
-
-TTransformQuad DeckQuad(const TDeck& deck) {
-  const TQuad q = deck.GetTransform();
-  TTransformQuad quad;
-  quad.X0 = q[0];
-  quad.Y0 = q[1];
-  quad.X1 = q[2];
-  quad.Y1 = q[3];
-  quad.X2 = q[4];
-  quad.Y2 = q[5];
-  quad.X3 = q[6];
-  quad.Y3 = q[7];
-  return quad;
 }
 
 // The window `inner` (already of the wanted size) moved inside `outer` to
@@ -177,8 +164,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     if (flags.Has('P') && !file.isEmpty()) {
       const QSize size = GetImageFileSize(file);
       TRect fitted;
-      if (FitRectRotated(TRect::FromSize(imgWidth, imgHeight), TRect::FromSize(size.width(), size.height()),
-                         fitted, 0)) {
+      if (FitRectRotated(TRect::FromSize(imgWidth, imgHeight), TRect::FromSize(size.width(), size.height()), fitted,
+                         0)) {
         imgWidth = fitted.Width();
         imgHeight = fitted.Height();
       }

@@ -1,0 +1,40 @@
+#include "engine/textimage/image/u_ImageDrawing.h"
+
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "output/u_PageColors.h"
+
+TTransformQuad DeckQuad(const TDeck& deck) {
+  const TQuad q = deck.GetTransform();
+  TTransformQuad quad;
+  quad.X0 = q[0];
+  quad.Y0 = q[1];
+  quad.X1 = q[2];
+  quad.Y1 = q[3];
+  quad.X2 = q[4];
+  quad.Y2 = q[5];
+  quad.X3 = q[6];
+  quad.Y3 = q[7];
+  return quad;
+}
+
+TDrawOptions DeckDrawOptions(const TDeck& deck) {
+  TDrawOptions options;
+  InitAlphaSpec(options.Alpha);
+  InitTransformQuad(options.Quad);
+  options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
+  options.KeyColors = deck.ChromaColors;
+  options.KeyTolerances = deck.ChromaLevels;
+  options.TintText = deck.Draw.ColorTint;
+  options.AdjustText = deck.Draw.ColorAdjust;
+  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+  options.MaskFile = deck.Draw.ImageMask;
+  options.TileScale = deck.Geometry.Oversample;
+  return options;
+}
+
+TColor DeckPageColor(const TDeck& deck, int card) {
+  return ColorOfPage(deck.Page.PaperColor, card <= 0 ? 1 : deck.PageOfCard(card), std::max(1, deck.PageCount()));
+}

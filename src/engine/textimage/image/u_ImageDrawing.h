@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+#include "platform/Compositor.h"
+
+class TDeck;
+
+// The deck's TRANSFORM quadrilateral in the compositor's form.
+TTransformQuad DeckQuad(const TDeck& deck);
+// The options every picture directive composites with: the COLOR tint and
+// adjustment, the CHROMAKEY mode, colours and tolerances, the IMAGEFILTER
+// filter, blend and mask, the oversampling as tile scale, the default alpha
+// and the identity quadrilateral (callers that follow TRANSFORM set UseQuad
+// and Quad themselves).
+TDrawOptions DeckDrawOptions(const TDeck& deck);
+// The colour the card (or canvas, card 0) starts from.
+TColor DeckPageColor(const TDeck& deck, int card);
