@@ -235,7 +235,14 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (flags.contains(QLatin1Char('H'))) std::swap(inner.Left, inner.Right);
   if (flags.contains(QLatin1Char('V'))) std::swap(inner.Top, inner.Bottom);
 
-  const TRect dest = p.Count() < 9 ? source : area(5);
+  // Without a destination (absent or left empty before the angle and flags)
+  // the copy goes back where it came from.
+  bool noDestination = p.Count() < 9;
+  if (!noDestination) {
+    noDestination = true;
+    for (int i = 5; i <= 8; ++i) noDestination = noDestination && p.Item(i).trimmed().isEmpty();
+  }
+  const TRect dest = noDestination ? source : area(5);
   if (hasSecond)
     deck.CaptureCopy(turned, secondRange, dest, inner);
   else
