@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "ImageDeckFixture.h"
+#include "engine/build/u_DispatchTable.h"
 #include "engine/textimage/image/u_ImagePacker.h"
 
 namespace {
@@ -58,14 +59,16 @@ TEST_F(Pictures, IconsBreakRowsAtTheRowKey) {
   ASSERT_TRUE(Icon(QStringLiteral("1,A,red.bmp")));
   ASSERT_TRUE(Icon(QStringLiteral("1,b,blue.bmp")));
   ASSERT_TRUE(Icons(QStringLiteral("1,A>BB,0,0,1,1,0.2,0.2")));
-  // Two rows of 20 centred vertically (30..50, 50..70); A alone and centred
-  // on the first, B B on the second.
-  EXPECT_EQ(At(50, 40), kRed);
-  EXPECT_EQ(At(35, 40), kWhite);
+  // Two rows of 20 centred vertically (30..50, 50..70). The row key leaves
+  // the rest of the first row's five cells empty, so A keeps the first cell
+  // of a full row; B B, a short last row, is centred.
+  EXPECT_EQ(At(10, 40), kRed);
+  EXPECT_EQ(At(30, 40), kWhite);
+  EXPECT_EQ(At(50, 40), kWhite);
   EXPECT_EQ(At(40, 60), kBlue);
   EXPECT_EQ(At(60, 60), kBlue);
   EXPECT_EQ(At(25, 60), kWhite);
-  EXPECT_EQ(At(50, 25), kWhite);
+  EXPECT_EQ(At(10, 25), kWhite);
   EXPECT_EQ(At(50, 75), kWhite);
   EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
 }
@@ -89,10 +92,10 @@ TEST_F(Pictures, IconsOverlayAndUnknownKeys) {
 TEST_F(Pictures, IconsWithoutALayoutLogAndDrawNothing) {
   ASSERT_TRUE(Icon(QStringLiteral("1,A,red.bmp")));
   const QString cases[] = {
-      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,0"),                 // key length 0
-      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,-3"),                // negative key length
-      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,1,0,100"),           // width factor 0
-      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,X"),                     // X finds keys, draws
+      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,0"),        // key length 0
+      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,-3"),       // negative key length
+      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,,,,,1,0,100"),  // width factor 0
+      QStringLiteral("1,AAA,0,0,1,1,0.2,0.2,0,X"),            // X finds keys, draws
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -160,11 +163,9 @@ TEST(ImagePacker, PicturesNeverOverlapNorLeaveTheArea) {
 
 TEST(ImagePacker, MergeJoinsOnlyWholeSidesOfOnePage) {
   QList<TPackItem> free = {
-      {10, 20, 1, 0, 0, {}},   // side by side with the next, same height: joined
-      {10, 30, 1, 0, 20, {}},
-      {15, 10, 1, 20, 0, {}},  // beside the next but taller: kept apart
-      {10, 10, 1, 20, 10, {}},
-      {10, 10, 2, 30, 0, {}},  // stacked on the next but on another page: kept apart
+      {10, 20, 1, 0, 0, {}},                            // side by side with the next, same height: joined
+      {10, 30, 1, 0, 20, {}},  {15, 10, 1, 20, 0, {}},  // beside the next but taller: kept apart
+      {10, 10, 1, 20, 10, {}}, {10, 10, 2, 30, 0, {}},  // stacked on the next but on another page: kept apart
       {10, 10, 1, 40, 0, {}},
   };
   MergeFreeRects(free);
@@ -202,6 +203,26 @@ TEST_F(Pictures, MosaicDrawsThePicturesOfAFolderWithoutOverlap) {
   EXPECT_EQ(At(25, 75), kBlue);
   EXPECT_EQ(At(75, 75), kWhite);
   EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pictures, VariableLengthKeysMatchDefinedKeys) {
+  ASSERT_TRUE(Icon(QStringLiteral("1,A,red.bmp")));
+  ASSERT_TRUE(Icon(QStringLiteral("1,BC,blue.bmp")));
+  // A, then BC: two icons, not three; the stray Q is skipped.
+  ASSERT_TRUE(Icons(QStringLiteral("1,AQBC,0,0,1,1,0.2,0.2,0,X")));
+  EXPECT_EQ(At(35, 50), kRed);
+  EXPECT_EQ(At(65, 50), kBlue);
+  EXPECT_EQ(At(20, 50), kWhite);
+}
+
+TEST(PictureHandlers, EveryDirectiveOfTheFamilyHasAHandler) {
+  for (const char* k : {"LAYER", "ENDLAYER", "LAYERDRAW", "COPY", "COLOR", "CHROMAKEY", "COLORCHANGE", "ICON", "ICONS",
+                        "PATTERN", "MOSAIC", "VECTOR", "LOADPDF"})
+    EXPECT_NE(TDispatchTable::Standard().Handler(QString::fromLatin1(k)), nullptr) << k;
 }
 
 }  // namespace

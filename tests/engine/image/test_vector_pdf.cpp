@@ -1,8 +1,8 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 
 #include "ImageDeckFixture.h"
 #include "engine/textimage/image/u_VectorReaders.h"
@@ -138,8 +138,8 @@ TEST_F(Vectors, InkscapeOutputMustExistAndNotBeBlank) {
   WriteFile(QStringLiteral("silent.sh"), "#!/bin/sh\nexit 0\n");
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QString error;
-  EXPECT_FALSE(RunInkscape(script, false, Path(QStringLiteral("pic.svg")), Path(QStringLiteral("out.png")), 10000,
-                           &error));
+  EXPECT_FALSE(
+      RunInkscape(script, false, Path(QStringLiteral("pic.svg")), Path(QStringLiteral("out.png")), 10000, &error));
   EXPECT_FALSE(error.isEmpty());
 }
 

@@ -35,6 +35,13 @@ TDrawOptions DeckDrawOptions(const TDeck& deck) {
   return options;
 }
 
+TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
+  if (!text.trimmed().isEmpty()) return deck.ParseAlphaSpec(text);
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  return alpha;
+}
+
 TColor DeckPageColor(const TDeck& deck, int card) {
   return ColorOfPage(deck.Page.PaperColor, card <= 0 ? 1 : deck.PageOfCard(card), std::max(1, deck.PageCount()));
 }

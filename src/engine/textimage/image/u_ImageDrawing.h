@@ -14,5 +14,8 @@ TTransformQuad DeckQuad(const TDeck& deck);
 // and the identity quadrilateral (callers that follow TRANSFORM set UseQuad
 // and Quad themselves).
 TDrawOptions DeckDrawOptions(const TDeck& deck);
+// An alpha text read by the deck; an empty text is the default (solid),
+// not a level of 0.
+TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text);
 // The colour the card (or canvas, card 0) starts from.
 TColor DeckPageColor(const TDeck& deck, int card);

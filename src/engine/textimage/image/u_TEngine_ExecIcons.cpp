@@ -63,21 +63,20 @@ QString InkscapeExe() {
 // With X: the key text read by matching defined keys, every key padded to
 // the longest key length with the character 255.
 QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
-  QString out, acc, rest = text;
-  int i = 0;
-  while (i < rest.size()) {
-    acc += rest[i++];
+  QString out;
+  int start = 0, i = 0;
+  while (i < text.size()) {
+    ++i;
+    const QString acc = text.mid(start, i - start);
     if (acc == QLatin1String("<") || acc == QLatin1String(">") || acc == QLatin1String("_")) {
       out += QString(length, acc[0]);
-      acc.clear();
+      start = i;
     } else if (!deck.IconFile(acc, 0).isEmpty()) {
       out += PadRight(acc, length, QChar(0xFF));
-      acc.clear();
+      start = i;
     } else if (acc.size() >= length) {
       // No key starts here: read on from the next character.
-      rest = acc.mid(1) + rest.mid(i);
-      i = 0;
-      acc.clear();
+      i = ++start;
     }
   }
   return out;
@@ -109,7 +108,7 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   const double offsetY = number(6, 0);
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  const bool alphaGiven = p.Count() > 7;
+  const bool alphaGiven = p.Count() > 7 && !p.Item(7).trimmed().isEmpty();
   if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(7)));
   const double angle = number(8, 0);
   if (!file.isEmpty()) {
@@ -142,7 +141,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       p.Count() > 11 && !p.Item(11).trimmed().isEmpty() ? UpperCase(p.Item(11).trimmed()) : QStringLiteral("CENTER");
   TAlphaSpec lineAlpha;
   InitAlphaSpec(lineAlpha);
-  if (p.Count() > 12) lineAlpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(12)));
+  if (p.Count() > 12) lineAlpha = ParseAlphaOrDefault(deck, UpperCase(p.PickSubstituted(12)));
   const double keyLengthValue = p.Count() > 13 ? EvalBracedExpression(p.Item(13), deck.Counters) : 1;
   int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
   const double widthFactor = p.Count() > 14 ? EvalBracedExpression(p.PickSubstituted(14), deck.Counters) : 100;

@@ -90,7 +90,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   if (count > 0) {
     QString text = items[0];
     if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Counters);
-    alpha = deck.ParseAlphaSpec(text);
+    alpha = ParseAlphaOrDefault(deck, text);
   }
   if (count > 2) {
     deck.SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
@@ -160,7 +160,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     if (p.Count() >= 3) {
       QString text = p.Item(2);
       if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-      alpha = deck.ParseAlphaSpec(text);
+      alpha = ParseAlphaOrDefault(deck, text);
     }
     // A kept layer is never drawn more opaque than it was kept.
     alpha.Level = std::min(alpha.Level, kept->Alpha.Level);

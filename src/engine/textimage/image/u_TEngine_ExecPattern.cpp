@@ -75,7 +75,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   if (p.Count() > 13) {
     QString text = p.Item(13);
     if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-    alpha = deck.ParseAlphaSpec(text);
+    alpha = ParseAlphaOrDefault(deck, text);
   }
 
   QImage work24 = picture.Image24;

@@ -93,7 +93,9 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
   }
 
   const double angle = p.Count() > 6 ? EvalBracedExpression(p.PickText(UpperCase(p.Item(6))), deck.Counters) : 0;
-  const int alpha = p.Count() > 7 ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Counters)) : 100;
+  const int alpha = p.Count() > 7 && !p.Item(7).trimmed().isEmpty()
+                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Counters))
+                        : 100;
   bool external = false;
   if (p.Count() > 8) {
     const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(8))));
