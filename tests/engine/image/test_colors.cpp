@@ -158,6 +158,11 @@ TEST_F(Colors, ChromaKeyChoosesTheTransparentColour) {
     ASSERT_TRUE(Image(QStringLiteral("1,rgb.bmp,0,0,0.3,0.1,0,T")));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(At(5 + 10 * i, 5), c.columns[i]) << i;
   }
+  // The listed colours last until the next build.
+  engine.ExecCHROMAKEY(*deck, QStringLiteral("#00FF00,10"));
+  deck->ResetDrawState();
+  EXPECT_EQ(deck->ChromaColors, QList<TColor>{clWhite});
+  EXPECT_EQ(deck->ChromaLevels, QList<int>{0});
 }
 
 TEST_F(Colors, ColorStoresTintAndKeepsTheAdjustmentWhenAbsent) {

@@ -119,6 +119,9 @@ TEST_F(Layers, CopyToASecondRangeIsPastedWhenThatCardRunsTheLine) {
   Target().Image.fill(Qt::white);
   EXPECT_FALSE(Copy(line, 4));
   EXPECT_EQ(At(55, 55), kWhite);
+  // A new validation forgets the kept copies.
+  deck->ResetForValidation();
+  EXPECT_EQ(deck->CopyEntries.Count(), 0);
 }
 
 TEST_F(Layers, CopyOfAnAreaWithoutSizeDrawsNothing) {
