@@ -27,12 +27,23 @@ bool TImageLineParams::CardInRange() const {
   return IsCardInRange(range_, card_, deck_.Run.DeckSize);
 }
 
+bool TImageLineParams::BeginDrawing(bool ignoreRange) const {
+  if (!ignoreRange && !CardInRange()) return false;
+  deck_.SetLayerUsed(true);
+  return true;
+}
+
 QString TImageLineParams::Pick(int i) const {
   return PickText(Item(i));
 }
 
 QString TImageLineParams::PickText(const QString& text) const {
   return PickSequenceItem(range_, text, card_, byDeck_);
+}
+
+QString TImageLineParams::PickOr(int i, const QString& fallback) const {
+  const QString text = Pick(i);
+  return i < Count() && !text.trimmed().isEmpty() ? text : fallback;
 }
 
 QString TImageLineParams::SubstitutedPick(int i) const {

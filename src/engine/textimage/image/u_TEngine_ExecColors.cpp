@@ -33,11 +33,6 @@ QString PickLabels(const TImageLineParams& p, int i) {
   return HasBraces(text) ? p.Substitute(text) : text;
 }
 
-int IntOr(const QString& text, int fallback) {
-  int v = 0;
-  return TryStrToInt(text.trimmed(), v) ? v : fallback;
-}
-
 // The colour items of a COLORCHANGE list: one picked item, or with A the
 // whole "|" list.
 QStringList ColorItems(const TImageLineParams& p, int i, bool list) {
@@ -72,8 +67,7 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
 bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                               int lineIndex) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
   for (int i = 1; i <= 4; ++i)
@@ -92,7 +86,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
     if (c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
   for (const QString& c : ColorItems(p, 6, list))
     if (c.startsWith(QLatin1Char('#'))) destinations.append(c);
-  const int level = p.Count() > 7 ? IntOr(PickLabels(p, 7), 0) : 0;
+  const int level = p.Count() > 7 ? StrToIntDef(PickLabels(p, 7).trimmed(), 0) : 0;
   QString mask;
   if (p.Count() > 9 && !p.Item(9).isEmpty()) {
     mask = SanitizePath(PickLabels(p, 9));
@@ -104,7 +98,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
     const QString item = PickSequenceItem(QString(), p.Item(11), card, deck.SequenceByDeck(lineIndex));
     radius = deck.PosTextToPixelX(item, onCanvas);
   }
-  const int level2 = p.Count() > 12 ? IntOr(PickLabels(p, 12), -1) : -1;
+  const int level2 = p.Count() > 12 ? StrToIntDef(PickLabels(p, 12).trimmed(), -1) : -1;
 
   const double x = deck.ParsePosX(p.Pick(1));
   const double y = deck.ParsePosY(p.Pick(2));

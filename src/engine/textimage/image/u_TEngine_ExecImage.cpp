@@ -75,8 +75,7 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;

@@ -36,18 +36,12 @@ namespace {
 // when it does not fit, a log line.
 constexpr int kMaxPatternItems = 10000;
 
-int IntOr(const QString& text, int fallback) {
-  int v = 0;
-  return TryStrToInt(text.trimmed(), v) ? v : fallback;
-}
-
 }  // namespace
 
 bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
@@ -103,16 +97,12 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   }
   for (int i = 3; i <= 8; ++i)
     if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const auto itemOr = [&p](int i, const char* fallback) {
-    const QString t = p.Pick(i);
-    return p.Count() > i && !t.trimmed().isEmpty() ? t : QString::fromLatin1(fallback);
-  };
   TItemGrid grid;
   grid.count = int(count);
-  grid.areaLeft = deck.PosTextToPixelX(itemOr(3, "0"), onCanvas);
-  grid.areaTop = deck.PosTextToPixelY(itemOr(4, "0"), onCanvas);
-  grid.areaWidth = deck.SizeTextToPixelX(itemOr(5, "100%"), onCanvas);
-  grid.areaHeight = deck.SizeTextToPixelY(itemOr(6, "100%"), onCanvas);
+  grid.areaLeft = deck.PosTextToPixelX(p.PickOr(3, QStringLiteral("0")), onCanvas);
+  grid.areaTop = deck.PosTextToPixelY(p.PickOr(4, QStringLiteral("0")), onCanvas);
+  grid.areaWidth = deck.SizeTextToPixelX(p.PickOr(5, QStringLiteral("100%")), onCanvas);
+  grid.areaHeight = deck.SizeTextToPixelY(p.PickOr(6, QStringLiteral("100%")), onCanvas);
   grid.itemWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
   grid.itemHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
   grid.hAlign = hAlign;
@@ -149,8 +139,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
@@ -168,22 +157,18 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
 
   for (int i = 2; i <= 5; ++i)
     if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const auto itemOr = [&p](int i, const char* fallback) {
-    const QString t = p.Pick(i);
-    return p.Count() > i && !t.trimmed().isEmpty() ? t : QString::fromLatin1(fallback);
-  };
-  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(itemOr(2, "0")));
-  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(itemOr(3, "0")));
-  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(itemOr(4, "100%")));
-  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(itemOr(5, "100%")));
+  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(2, QStringLiteral("0"))));
+  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(3, QStringLiteral("0"))));
+  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(4, QStringLiteral("100%"))));
+  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(5, QStringLiteral("100%"))));
   const auto braced = [&p](int i) {
     const QString t = p.Item(i);
     return HasBraces(t) ? p.Substitute(t) : t;
   };
-  const int page = p.Count() > 6 ? IntOr(braced(6), 1) : 1;
+  const int page = p.Count() > 6 ? StrToIntDef(braced(6).trimmed(), 1) : 1;
   const QString flags =
       ApplyDirectiveFlags(deck, QStringLiteral("MOSAIC"), p.Count() > 7 ? p.PickText(UpperCase(p.Item(7))) : QString());
-  const int zoom = p.Count() > 8 ? IntOr(braced(8), 100) : 100;
+  const int zoom = p.Count() > 8 ? StrToIntDef(braced(8).trimmed(), 100) : 100;
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
   const QList<TPackItem> pictures =

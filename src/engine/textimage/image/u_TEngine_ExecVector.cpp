@@ -42,14 +42,10 @@ constexpr int kConverterTimeoutMs = 120 * 1000;
 TRect ReadBox(TDeck& deck, TImageLineParams& p, bool onCanvas) {
   for (int i = 2; i <= 5; ++i)
     if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const auto itemOr = [&p](int i, const char* fallback) {
-    const QString t = p.Pick(i);
-    return p.Count() > i && !t.trimmed().isEmpty() ? t : QString::fromLatin1(fallback);
-  };
-  const double x = deck.ParsePosX(itemOr(2, "0"));
-  const double y = deck.ParsePosY(itemOr(3, "0"));
-  const double w = deck.ParsePosX(itemOr(4, "100%"));
-  const double h = deck.ParsePosY(itemOr(5, "100%"));
+  const double x = deck.ParsePosX(p.PickOr(2, QStringLiteral("0")));
+  const double y = deck.ParsePosY(p.PickOr(3, QStringLiteral("0")));
+  const double w = deck.ParsePosX(p.PickOr(4, QStringLiteral("100%")));
+  const double h = deck.ParsePosY(p.PickOr(5, QStringLiteral("100%")));
   return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
                deck.UnitsToPixelY(onCanvas, y + h));
 }
@@ -59,8 +55,7 @@ int WholeOr(TImageLineParams& p, int i, int fallback) {
   if (p.Count() <= i) return fallback;
   QString text = p.Item(i).trimmed();
   if (IsBraced(text)) text = p.Substitute(text);
-  int v = 0;
-  return TryStrToInt(text.trimmed(), v) ? v : fallback;
+  return StrToIntDef(text.trimmed(), fallback);
 }
 
 // The name as written, in the unpacked zip or in the working folder.
@@ -74,8 +69,7 @@ QString ResolveVectorFile(const TDeck& deck, const QString& name) {
 bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
@@ -177,8 +171,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
 bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex, bool boundsAsDrawn) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
