@@ -321,7 +321,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (!drawable) {
     LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture or its area has no size"));
   } else {
-    TDrawOptions options;
+    TDrawOptions options = DeckDrawOptions(deck);
     options.UseKey = flags.Has('T');
     options.Tile = flags.Has('X');
     options.UseQuad = deck.HasTransform();
@@ -330,17 +330,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.Alpha = alpha;
     options.FlipH = flipH;
     options.FlipV = flipV;
-    options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
     options.SkewX = skewX;
     options.SkewY = skewY;
-    options.TintText = deck.Draw.ColorTint;
-    options.AdjustText = deck.Draw.ColorAdjust;
-    options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-    options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-    options.MaskFile = deck.Draw.ImageMask;
-    options.TileScale = deck.Geometry.Oversample;
-    options.KeyColors = deck.ChromaColors;
-    options.KeyTolerances = deck.ChromaLevels;
     options.Quad = DeckQuad(deck);
     const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image, work32, source, dest, options)
                                   : DrawGraphic(target.Image, work24, source, dest, options);
