@@ -113,6 +113,15 @@ TEST_F(Pictures, IconsWithoutALayoutLogAndDrawNothing) {
   ASSERT_TRUE(Icons(QStringLiteral("1,A,0,0,0.1,0.1,0.5,0.5")));
   EXPECT_EQ(LogCount(QStringLiteral("Icon size too big for icon area")), 1);
   EXPECT_EQ(At(5, 5), kWhite);
+  // A negative width factor turns the area inside out; an empty file has no picture.
+  QFile(Path(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Icon(QStringLiteral("1,N,red.bmp,-50")));
+  ASSERT_TRUE(Icon(QStringLiteral("1,E,empty.bmp")));
+  shown.ClearLines();
+  ASSERT_TRUE(Icons(QStringLiteral("1,NE,0,0,1,1,0.2,0.2")));
+  EXPECT_EQ(LogCount(QStringLiteral("Icon area has no size")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("Icon image has no size <empty.bmp>")), 1);
+  for (int x = 0; x < 100; x += 5) EXPECT_EQ(At(x, 50), kWhite) << x;
 }
 
 TEST_F(Pictures, IconsWithTwoCharacterKeys) {
@@ -223,6 +232,22 @@ TEST(PictureHandlers, EveryDirectiveOfTheFamilyHasAHandler) {
   for (const char* k : {"LAYER", "ENDLAYER", "LAYERDRAW", "COPY", "COLOR", "CHROMAKEY", "COLORCHANGE", "ICON", "ICONS",
                         "PATTERN", "MOSAIC", "VECTOR", "LOADPDF"})
     EXPECT_NE(TDispatchTable::Standard().Handler(QString::fromLatin1(k)), nullptr) << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pictures, IconsInFramesTakeOneFramePerKeyAndStartAgain) {
+  deck->Frames.AddFrame(TFrame(QStringLiteral("F1"), "0", "0", "0.2", "0.2", QString()));
+  deck->Frames.AddFrame(TFrame(QStringLiteral("F2"), "0.5", "0.5", "0.3", "0.3", QString()));
+  ASSERT_TRUE(Icon(QStringLiteral("1,A,red.bmp")));
+  ASSERT_TRUE(Icon(QStringLiteral("1,B,blue.bmp")));
+  ASSERT_TRUE(Icons(QStringLiteral("1,ABB,0,0,1,1,0,0,0,,,,,1,100,100,F*")));
+  EXPECT_EQ(At(10, 10), kBlue);  // the third key wraps to the first frame
+  EXPECT_EQ(At(65, 65), kBlue);
+  EXPECT_EQ(At(35, 35), kWhite);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
 }
 
 }  // namespace
