@@ -184,6 +184,24 @@ TEST(ImagePacker, MergeJoinsOnlyWholeSidesOfOnePage) {
   EXPECT_EQ(free[2].Width, 10);
 }
 
+TEST(ImagePacker, ManyPicturesPackWithoutOverlap) {
+  QList<TPackItem> pictures;
+  quint32 r = 7;
+  for (int i = 0; i < 3000; ++i) {
+    r = r * 1103515245u + 12345u;
+    pictures.append(TPackItem{int(1 + (r >> 8) % 40), int(1 + (r >> 16) % 40), 0, 0, 0, QString()});
+  }
+  std::stable_sort(pictures.begin(), pictures.end(), [](auto& a, auto& b) { return a.Height > b.Height; });
+  QList<TPackItem> placed;
+  const int pages = PackImages(pictures, placed, 300, true, 300);
+  ASSERT_EQ(placed.size(), pictures.size());
+  // Every pixel of every page is taken at most once.
+  std::vector<std::vector<quint8>> used(size_t(pages), std::vector<quint8>(300 * 300));
+  for (const TPackItem& p : placed)
+    for (int y = p.Top; y < p.Top + p.Height; ++y)
+      for (int x = p.Left; x < p.Left + p.Width; ++x) ASSERT_EQ(used[size_t(p.Page - 1)][size_t(y * 300 + x)]++, 0);
+}
+
 TEST(ImagePacker, PicturesLargerThanTheAreaAreLeftOutAndPagesFollow) {
   const QList<TPackItem> pictures = {{60, 60, 0, 0, 0, "a"}, {60, 60, 0, 0, 0, "b"}, {200, 10, 0, 0, 0, "c"}};
   QList<TPackItem> placed;

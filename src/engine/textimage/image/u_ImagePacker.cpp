@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
+#include <QMultiHash>
 #include <algorithm>
 
 #include "foundation/u_Math.h"
@@ -65,24 +66,37 @@ QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask,
 }
 
 void MergeFreeRects(QList<TPackItem>& free) {
+  // The rectangles by their top-left corner, so a neighbour is found by one
+  // lookup instead of a walk over all pairs.
+  const auto corner = [](int page, int top, int left) {
+    return QString::number(page) + QLatin1Char(':') + QString::number(top) + QLatin1Char(':') + QString::number(left);
+  };
   bool merged = true;
   while (merged) {
     merged = false;
+    QMultiHash<QString, int> at;
+    for (int i = 0; i < free.size(); ++i) at.insert(corner(free[i].Page, free[i].Top, free[i].Left), i);
     for (int i = 0; i < free.size() && !merged; ++i) {
-      for (int j = 0; j < free.size() && !merged; ++j) {
-        if (i == j) continue;
-        TPackItem& a = free[i];
-        const TPackItem& b = free[j];
-        if (a.Page != b.Page) continue;
-        if (a.Top == b.Top && a.Height == b.Height && a.Left + a.Width == b.Left) {
-          a.Width += b.Width;
-          merged = true;
-        } else if (a.Left == b.Left && a.Width == b.Width && a.Top + a.Height == b.Top) {
-          a.Height += b.Height;
-          merged = true;
+      TPackItem& a = free[i];
+      int partner = -1;
+      bool sideBySide = false;
+      for (int j : at.values(corner(a.Page, a.Top, a.Left + a.Width)))
+        if (j != i && free[j].Height == a.Height && (partner < 0 || j < partner)) {
+          partner = j;
+          sideBySide = true;
         }
-        if (merged) free.removeAt(j);
-      }
+      for (int j : at.values(corner(a.Page, a.Top + a.Height, a.Left)))
+        if (j != i && free[j].Width == a.Width && (partner < 0 || j < partner)) {
+          partner = j;
+          sideBySide = false;
+        }
+      if (partner < 0) continue;
+      if (sideBySide)
+        a.Width += free[partner].Width;
+      else
+        a.Height += free[partner].Height;
+      free.removeAt(partner);
+      merged = true;
     }
   }
 }
