@@ -176,3 +176,34 @@ TEST_F(Colors, ColorStoresTintAndKeepsTheAdjustmentWhenAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Colors, GradientDestinationPaintsOnlyTheMatchedPixels) {
+  SaveBmp(Columns({kRed, kGreen}, 1), QStringLiteral("rg.bmp"));
+  ASSERT_TRUE(Image(QStringLiteral("1,rg.bmp,0,0,1,1")));
+  ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#FF0000,#FFFF00#0000FF@0")));
+  // The red half takes a ramp from yellow towards blue; the green half stays.
+  EXPECT_NE(At(2, 50), kRed);
+  EXPECT_NE(At(2, 50), At(47, 50));
+  EXPECT_EQ(At(75, 50), kGreen);
+  EXPECT_EQ(At(52, 50), kGreen);
+}
+
+TEST_F(Colors, NoiseMovesPixelsOnlyWithinTwoPixels) {
+  // Black stripe x 48..51 on white: after noise, black never reaches x < 46 or x > 53.
+  Target().Image.fill(Qt::white);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 48; x < 52; ++x) Target().Image.setPixel(x, y, 0);
+  ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#000000,#000000,1,N")));
+  int changed = 0;
+  for (int y = 10; y < 90; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const bool black = At(x, y) == 0;
+      if (x < 46 || x > 53) EXPECT_FALSE(black) << x << "," << y;
+      changed += black != (x >= 48 && x < 52) ? 1 : 0;
+    }
+  EXPECT_GT(changed, 0);
+}
+
+}  // namespace

@@ -199,3 +199,24 @@ TEST(VectorReaders, BadBytesAreRefusedQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vectors, PdfThroughGhostscriptWhenAsked) {
+  WriteFile(QStringLiteral("doc.pdf"), OnePagePdf());
+  // Without the setting: the warning, then the page from the reader in process.
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,0,E")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Ghostscript executable path not set in Config, switching to internal engine")));
+  EXPECT_EQ(At(25, 50), kRed);
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/gs"))) GTEST_SKIP() << "no Ghostscript";
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QStringLiteral("/usr/bin/gs"));
+  Target().Image.fill(Qt::white);
+  shown.ClearLines();
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,0,IE")));
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
+  EXPECT_EQ(At(25, 50), kRed);
+  EXPECT_EQ(At(75, 50), kBlue);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
 #include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
@@ -146,6 +147,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
       for (int i = 0; i < destinations.size(); ++i) markers.append(deck.NearColor(QString(), QString()));
       deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, markers, mode,
                         mask);
+      InstallGradientFill();
       const int c = deck.Draw.Correction ? 1 : 0;
       const int width = deck.UnitsToPixelX(onCanvas, x + w) - deck.UnitsToPixelX(onCanvas, x) + c;
       const int height = deck.UnitsToPixelY(onCanvas, y + h) - deck.UnitsToPixelY(onCanvas, y) + c;
