@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "output/u_PageColors.h"
+#include "platform/BitmapTransforms.h"
 
 TTransformQuad DeckQuad(const TDeck& deck) {
   const TQuad q = deck.GetTransform();
@@ -40,6 +42,19 @@ TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   return alpha;
+}
+
+QImage KeyColoredCanvas(const TDeck& deck, const QImage& picture, QSize size) {
+  QImage canvas(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
+  return canvas;
+}
+
+QImage TurnOnKeyColor(const TDeck& deck, const QImage& picture, double angle, bool keepSize) {
+  const TRect turned = RotatedRectBounds(TRect::FromSize(picture.width(), picture.height()), angle);
+  QImage out = KeyColoredCanvas(deck, picture, keepSize ? picture.size() : QSize(turned.Width(), turned.Height()));
+  RotateBitmap(picture, out, false, angle, DMBase().FastRotate);
+  return out;
 }
 
 TColor DeckPageColor(const TDeck& deck, int card) {

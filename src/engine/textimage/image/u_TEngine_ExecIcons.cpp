@@ -292,10 +292,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     QImage work24 = picture.Image24;
     Bitmap32 work32 = picture.Image32;
     if (angle != 0 && !picture.Image24.isNull()) {
-      const TRect turned = RotatedRectBounds(TRect::FromSize(work24.width(), work24.height()), angle);
-      work24 = QImage(std::max(turned.Width(), 1), std::max(turned.Height(), 1), QImage::Format_RGB32);
-      work24.fill(ColorToQRgb(ChromaKeyColor(picture.Image24, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
-      RotateBitmap(picture.Image24, work24, false, angle, DMBase().FastRotate);
+      work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
       if (use32) RotateBitmap32Copy(picture.Image32, work32, angle);
     }
     if (has('A') && !use32 && !work24.isNull()) SmoothBitmap(work24);

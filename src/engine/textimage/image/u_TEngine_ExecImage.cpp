@@ -244,10 +244,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   QImage work24;
   Bitmap32 work32;
   if (angle != 0) {
-    const TRect turned = RotatedRectBounds(TRect::FromSize(imageWidth, imageHeight), angle);
-    work24 = QImage(qMax(turned.Width(), 1), qMax(turned.Height(), 1), QImage::Format_RGB32);
-    work24.fill(ColorToQRgb(ChromaKeyColor(picture.Image24, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
-    RotateBitmap(picture.Image24, work24, false, angle, DMBase().FastRotate);
+    work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
     if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
   } else {
     work24 = picture.Image24;

@@ -52,8 +52,7 @@ void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const
   QImage turned;
   const QImage* picture = &layer;
   if (angle != 0) {
-    turned = QImage(layer.size(), QImage::Format_RGB32);
-    turned.fill(ColorToQRgb(ChromaKeyColor(layer, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
+    turned = KeyColoredCanvas(deck, layer, layer.size());
     RotateBitmapFree(layer, turned, true, false, angle);
     picture = &turned;
   }

@@ -75,9 +75,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
   if (angle != 0 && !work24.isNull()) {
-    work24 = QImage(picture.Image24.size(), QImage::Format_RGB32);
-    work24.fill(ColorToQRgb(ChromaKeyColor(picture.Image24, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
-    RotateBitmap(picture.Image24, work24, false, angle, DMBase().FastRotate);
+    work24 = TurnOnKeyColor(deck, picture.Image24, angle, true);
     if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
   }
   if (has('A') && !work24.isNull()) SmoothBitmap(work24);
