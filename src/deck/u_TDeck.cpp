@@ -362,6 +362,8 @@ void TDeck::ResetForValidation() {
 
   Run.CardsCount = 0;
   Run.BorderLimit = 0;
+  // Copies kept for later cards belong to the script as it was.
+  ClearCopyEntries();
   ClearLabels();
   if (HasProgramDMBase()) LoadLabelOverrides(DMBase().LabelOverrideNames, DMBase().LabelOverrideValues);
   ClearMissingLabels();
@@ -460,6 +462,9 @@ void TDeck::ResetDrawState() {
     Draw.BrushProportional = false;
   }
   for (TStringList& list : HtmlComposeLists) list.Clear();
+  // CHROMAKEY colours last from one card to the next, but not from one build to the next.
+  ChromaColors = {clWhite};
+  ChromaLevels = {0};
   OneElement(GradientColors, GradientStops);
   OneElement(TextGradientColors, TextGradientStops);
 }

@@ -15,6 +15,11 @@ const TDispatchTable& TDispatchTable::Standard() {
     RegisterTextHandlers(t);
     RegisterImageHandlers(t);
     RegisterOutputHandlers(t);
+    RegisterLayerHandlers(t);
+    RegisterColorHandlers(t);
+    RegisterIconHandlers(t);
+    RegisterPatternHandlers(t);
+    RegisterVectorHandlers(t);
     return t;
   }();
   return table;
@@ -27,7 +32,9 @@ bool TDispatchTable::Register(const QString& keyword, TExecHandler handler) {
   return true;
 }
 
-int TDispatchTable::Position(const QString& keyword) const { return DirectivePosition(index_, keyword); }
+int TDispatchTable::Position(const QString& keyword) const {
+  return DirectivePosition(index_, keyword);
+}
 
 const TExecHandler* TDispatchTable::Handler(int position) const {
   if (position < 0 || position >= int(handlers_.size()) || !handlers_[size_t(position)]) return nullptr;

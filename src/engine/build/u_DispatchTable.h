@@ -50,20 +50,25 @@ class TDispatchTable {
 
 // Each family of directives registers its handlers; the standard table calls
 // them all.
-void RegisterStateHandlers(TDispatchTable& table);   // script state, pen, brush and placement
-void RegisterShapeHandlers(TDispatchTable& table);   // shapes, polygons, lines, curves
-void RegisterTextHandlers(TDispatchTable& table);    // fonts and text
-void RegisterImageHandlers(TDispatchTable& table);   // image settings and IMAGE
-void RegisterOutputHandlers(TDispatchTable& table);  // SAVE, CMYK, PNGCOMP, PLYVANE
+void RegisterStateHandlers(TDispatchTable& table);    // script state, pen, brush and placement
+void RegisterShapeHandlers(TDispatchTable& table);    // shapes, polygons, lines, curves
+void RegisterTextHandlers(TDispatchTable& table);     // fonts and text
+void RegisterImageHandlers(TDispatchTable& table);    // image settings and IMAGE
+void RegisterOutputHandlers(TDispatchTable& table);   // SAVE, CMYK, PNGCOMP, PLYVANE
+void RegisterLayerHandlers(TDispatchTable& table);    // LAYER, ENDLAYER, LAYERDRAW, COPY
+void RegisterColorHandlers(TDispatchTable& table);    // COLOR, CHROMAKEY, COLORCHANGE
+void RegisterIconHandlers(TDispatchTable& table);     // ICON, ICONS
+void RegisterPatternHandlers(TDispatchTable& table);  // PATTERN, MOSAIC
+void RegisterVectorHandlers(TDispatchTable& table);   // VECTOR, LOADPDF
 
 // Adapters from the table's call to a handler of each shape.
-#define PV_REGISTER_A(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    return e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);                  \
+#define PV_REGISTER_A(table, K)                                                         \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {             \
+    return e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex); \
   })
-#define PV_REGISTER_AV(table, K)                                                                         \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    return e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.Variant, c.LineIndex);       \
+#define PV_REGISTER_AV(table, K)                                                                   \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                        \
+    return e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.Variant, c.LineIndex); \
   })
 #define PV_REGISTER_AB(table, K)                                                                         \
   (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
@@ -73,35 +78,35 @@ void RegisterOutputHandlers(TDispatchTable& table);  // SAVE, CMYK, PNGCOMP, PLY
   (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
     return e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.IgnoreRange, c.BoundsAsDrawn, c.LineIndex); \
   })
-#define PV_REGISTER_B(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    return e.Exec##K(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex);                             \
+#define PV_REGISTER_B(table, K)                                              \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {  \
+    return e.Exec##K(*c.Deck, c.Params, c.Card, c.IgnoreRange, c.LineIndex); \
   })
-#define PV_REGISTER_C(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K),                                                                   \
+#define PV_REGISTER_C(table, K)        \
+  (table).Register(QStringLiteral(#K), \
                    [](TEngine& e, const TExecCall& c) { return e.Exec##K(*c.Deck, c.Params, c.Card, c.IgnoreRange); })
-#define PV_REGISTER_D(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    e.Exec##K(*c.Deck, c.Params, c.Card, c.LineIndex);                                                   \
-    return true;                                                                                         \
+#define PV_REGISTER_D(table, K)                                             \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
+    e.Exec##K(*c.Deck, c.Params, c.Card, c.LineIndex);                      \
+    return true;                                                            \
   })
-#define PV_REGISTER_E(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    e.Exec##K(*c.Deck, c.Params, c.Card);                                                                \
-    return true;                                                                                         \
+#define PV_REGISTER_E(table, K)                                             \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
+    e.Exec##K(*c.Deck, c.Params, c.Card);                                   \
+    return true;                                                            \
   })
-#define PV_REGISTER_F(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    e.Exec##K(*c.Deck, c.Params);                                                                        \
-    return true;                                                                                         \
+#define PV_REGISTER_F(table, K)                                             \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
+    e.Exec##K(*c.Deck, c.Params);                                           \
+    return true;                                                            \
   })
-#define PV_REGISTER_G(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.LineIndex);                                        \
-    return true;                                                                                         \
+#define PV_REGISTER_G(table, K)                                             \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
+    e.Exec##K(*c.Target, *c.Deck, c.Params, c.Card, c.LineIndex);           \
+    return true;                                                            \
   })
-#define PV_REGISTER_H(table, K)                                                                          \
-  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) {                              \
-    e.Exec##K(*c.Deck, c.Card);                                                                          \
-    return true;                                                                                         \
+#define PV_REGISTER_H(table, K)                                             \
+  (table).Register(QStringLiteral(#K), [](TEngine& e, const TExecCall& c) { \
+    e.Exec##K(*c.Deck, c.Card);                                             \
+    return true;                                                            \
   })

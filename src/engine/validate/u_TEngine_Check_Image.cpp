@@ -75,6 +75,12 @@ const std::vector<TCheckSchema>& ImageSchemas() {
       {"COPY",
        {5, 9, 10, 11},
        {ZeroSize(2), ZeroSize(6), Rule(1, 1, TCheck::RangeSequence), Pos(2, 9), Calc(10), Flags(11)}},
+      // The picture is looked for right after the range, before the count.
+      {"PATTERN",
+       TCounts::Between(9, 14),
+       {ZeroSize(4), CardRange(), Rule(2, 2, TCheck::ImageFile), Expr(3), Pos(4, 9), Calc(10), Flags(11),
+        Choice(12, TCheck::IconsHAlign, kMsgAlignment, "LEFT/CENTER/RIGHT"),
+        Choice(13, TCheck::IconsVAlign, kMsgAlignment, "TOP/CENTER/BOTTOM"), Alpha(14)}},
       {"CMYK",
        TCounts::Between(2, 5),
        {CardRange(), Choice(2, TCheck::OnOff, "Invalid CMYK value <", "ON/OFF"),

@@ -96,4 +96,36 @@ TEST_F(ImageBuild, MissingPicturesGetAPlaceholderWhenAsked) {
   EXPECT_TRUE(shown.Lines().filter("Missing image file").isEmpty()) << shown.Lines().join(" | ").toStdString();
 }
 
+// Layers kept on one card are drawn on a later one; a copy meant for card 3
+// lands there; colours change after the pictures are drawn.
+TEST_F(ImageBuild, LayersCopiesAndColourChangesThroughTheCardLoop) {
+  QImage blue(1, 1, QImage::Format_RGB32);
+  blue.fill(0xFF0000FFu);
+  ASSERT_TRUE(SaveBmp24(blue, QDir(folder).filePath("blue.bmp")));
+  const QStringList script = {
+      "CARDS=3",
+      "CARDSIZE=2.54,2.54",
+      "DPI=100",
+      "LAYER=100,0,0,0,mark",
+      "IMAGE=1,blue.bmp,10%,10%,20%,20%",
+      "ENDLAYER=",
+      "LAYERDRAW=2,mark,100,50%,50%",
+      "LAYERDRAW=2,missing",
+      "IMAGE=1,blue.bmp,0,60%,20%,20%",
+      "COPY=1|3,0,60%,20%,20%,80%,80%,20%,20%",
+      "COLORCHANGE=1,0,0,100%,100%,#0000FF,#00FF00",
+  };
+  engine.ValidateDeck(*deck, script.join('\n'));
+  ASSERT_TRUE(deck->Validated) << shown.Lines().join(" | ").toStdString();
+  shown.ClearLines();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(Pixel(1, 20, 20), 0xFFFFFFu);  // the kept layer is not drawn on card 1
+  EXPECT_EQ(Pixel(1, 10, 70), 0x00FF00u);  // blue changed to green
+  EXPECT_EQ(Pixel(2, 70, 70), 0x0000FFu);  // the layer, moved by half the card
+  EXPECT_EQ(Pixel(2, 20, 20), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(3, 90, 90), 0x0000FFu);  // pasted from card 1 (before its colour change)
+  EXPECT_EQ(Pixel(3, 10, 70), 0xFFFFFFu);
+  EXPECT_FALSE(shown.Lines().filter("Layer not found <missing>").isEmpty()) << shown.Lines().join(" | ").toStdString();
+}
+
 }  // namespace

@@ -1,14 +1,14 @@
+#include <webp/encode.h>
+
 #include <QFile>
 #include <QFileInfo>
 
 #include "ImageDeckFixture.h"
 #include "TinyHttpServer.h"
-#include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
-
-#include <webp/encode.h>
 
 namespace {
 
@@ -32,8 +32,16 @@ TEST_F(ImageDirective, FlagsPlaceTheColumnsWhereTheRectangleArithmeticSays) {
   };
   const Case cases[] = {
       // Stretched: each column 10 pixels wide, the box exactly covered.
-      {"", "", {{10, 20, kRed}, {19, 59, kRed}, {20, 40, kGreen}, {49, 59, kYellow}, {9, 40, kWhite},
-                {50, 40, kWhite}, {15, 19, kWhite}, {15, 60, kWhite}}},
+      {"",
+       "",
+       {{10, 20, kRed},
+        {19, 59, kRed},
+        {20, 40, kGreen},
+        {49, 59, kYellow},
+        {9, 40, kWhite},
+        {50, 40, kWhite},
+        {15, 19, kWhite},
+        {15, 60, kWhite}}},
       // Proportional: 40 x 20, centred vertically, or at the top or bottom.
       {"P", "", {{15, 29, kWhite}, {15, 30, kRed}, {45, 49, kYellow}, {15, 50, kWhite}}},
       {"PU", "", {{15, 20, kRed}, {15, 39, kRed}, {15, 40, kWhite}}},
@@ -55,8 +63,7 @@ TEST_F(ImageDirective, FlagsPlaceTheColumnsWhereTheRectangleArithmeticSays) {
     SCOPED_TRACE(c.flags);
     Target().Image.fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,%1%2").arg(c.flags, c.extra)));
-    for (const PixelProbe& p : c.probes)
-      EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+    for (const PixelProbe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
   }
 }
@@ -153,8 +160,7 @@ TEST_F(ImageDirective, QuarterTurnsAreExact) {
     SCOPED_TRACE(c.angle);
     Target().Image.fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,%1").arg(c.angle)));
-    for (const PixelProbe& p : c.probes)
-      EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+    for (const PixelProbe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
   }
 }
 
@@ -247,9 +253,9 @@ TEST_F(ImageDirective, SizelessFitsAndTilesDrawNothingAndLog) {
     const char* params;
   };
   const Case cases[] = {
-      {"1,two.bmp,0.1,0.2,0.4,0.4,0,O,100,0,0,0,100"},      // crop of no height
-      {"1,two.bmp,0.1,0.2,0.4,0.4,0,OP,100,0,0,100,0"},     // crop of no height, fitted
-      {"1,two.bmp,0.1,0.2,0.4,0.4,0,X,100,-0.1,0.1"},      // tile of negative width
+      {"1,two.bmp,0.1,0.2,0.4,0.4,0,O,100,0,0,0,100"},   // crop of no height
+      {"1,two.bmp,0.1,0.2,0.4,0.4,0,OP,100,0,0,100,0"},  // crop of no height, fitted
+      {"1,two.bmp,0.1,0.2,0.4,0.4,0,X,100,-0.1,0.1"},    // tile of negative width
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);

@@ -85,8 +85,12 @@ TEST(ImageFileNames, SniffedExtensionsByFirstBytes) {
     const char* ext;
   };
   const Case cases[] = {
-      {"\xFF\xD8\xFF\xE0", ".jpg"}, {"\x89PNG\r\n\x1A\n", ".png"}, {"GIF89a", ".gif"},
-      {"BM....", ".bmp"},           {"II*\0", ".tif"},            {"MM\0*", ".tif"},
+      {"\xFF\xD8\xFF\xE0", ".jpg"},
+      {"\x89PNG\r\n\x1A\n", ".png"},
+      {"GIF89a", ".gif"},
+      {"BM....", ".bmp"},
+      {"II*\0", ".tif"},
+      {"MM\0*", ".tif"},
       {"<html>", ""},
   };
   int n = 0;

@@ -46,16 +46,22 @@ TEST_F(ImagePlacement, PhysicalSizeFromTheFileResolution) {
 TEST_F(ImagePlacement, TurnedPictureKeepsItsScaleWithR) {
   SaveBmp(Columns({kRed, kGreen, kBlue, kYellow}, 2), QStringLiteral("cols.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,90,R")));
-  Expect({{30, 0, kRed}, {30, 19, kRed}, {30, 20, kGreen}, {30, 79, kYellow}, {30, 80, kWhite},
-                 {19, 10, kWhite}, {20, 10, kRed}, {39, 10, kRed}, {40, 10, kWhite}});
+  Expect({{30, 0, kRed},
+          {30, 19, kRed},
+          {30, 20, kGreen},
+          {30, 79, kYellow},
+          {30, 80, kWhite},
+          {19, 10, kWhite},
+          {20, 10, kRed},
+          {39, 10, kRed},
+          {40, 10, kWhite}});
 }
 
 // X tiles the picture at the texture size (10 x 10 pixels here).
 TEST_F(ImagePlacement, TextureTilesThePicture) {
   SaveBmp(Columns({kRed, kGreen}, 2), QStringLiteral("two.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,two.bmp,0.1,0.2,0.4,0.4,0,X,100,0.1,0.1")));
-  Expect({{10, 22, kRed}, {15, 22, kGreen}, {20, 22, kRed}, {25, 22, kGreen}, {45, 57, kGreen},
-                 {50, 40, kWhite}});
+  Expect({{10, 22, kRed}, {15, 22, kGreen}, {20, 22, kRed}, {25, 22, kGreen}, {45, 57, kGreen}, {50, 40, kWhite}});
 }
 
 // img width and height place the picture unscaled on a transparent canvas of
@@ -65,8 +71,14 @@ TEST_F(ImagePlacement, ImageSizeWithLocationAndProportion) {
   SavePngFile(wide, QStringLiteral("wide.png"));
   const PlacementCase cases[] = {
       // 20 x 20 centred on a point at 25 % of the width, 50 % of the height.
-      {"0,N,100,0,0,0,0,0.2,0.2,25,50", {{10, 40, kBlue}, {29, 40, kBlue}, {30, 40, kWhite}, {20, 29, kWhite},
-                                         {20, 30, kBlue}, {20, 49, kBlue}, {20, 50, kWhite}}},
+      {"0,N,100,0,0,0,0,0.2,0.2,25,50",
+       {{10, 40, kBlue},
+        {29, 40, kBlue},
+        {30, 40, kWhite},
+        {20, 29, kWhite},
+        {20, 30, kBlue},
+        {20, 49, kBlue},
+        {20, 50, kWhite}}},
       // P: the 40 x 40 size becomes 40 x 20, the file's aspect.
       {"0,NP,100,0,0,0,0,0.4,0.4", {{15, 29, kWhite}, {15, 30, kBlue}, {15, 49, kBlue}, {15, 50, kWhite}}},
       // U puts it at the top.

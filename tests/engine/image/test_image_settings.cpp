@@ -19,11 +19,11 @@ TEST_F(ImageSettings, FilterBlendAndMask) {
   const Case cases[] = {
       {"lanczos", 5, 0, ""},
       {"NEAREST,screen", 0, 7, ""},
-      {"bogus,bogus", 0, 7, ""},            // unknown names change nothing
+      {"bogus,bogus", 0, 7, ""},  // unknown names change nothing
       {"MITCHELL,BLENDMOD,mask.png", 6, 15, "mask.png"},
       {"LINEAR,ADD,mask.bmp", 2, 1, "mask.png"},  // only PNGs mask
       {"LINEAR,ADD,missing.png", 2, 1, "mask.png"},
-      {"LINEAR,SOLID,", 2, 0, ""},          // an empty name clears the mask
+      {"LINEAR,SOLID,", 2, 0, ""},  // an empty name clears the mask
   };
   for (const Case& c : cases) {
     engine.ExecIMAGEFILTER(*deck, QString::fromLatin1(c.params));
@@ -43,8 +43,8 @@ TEST_F(ImageSettings, TransformNeedsAllEightCorners) {
       {"1,10,0,90,5,100,100,0,{50*2}", {10, 0, 90, 5, 100, 100, 0, 100}},
       {"1,0,0,100,0,100,100,0,100", kIdentityTransform},
       {"1,10,0,90,5,100,100,0.6,99.5", {10, 0, 90, 5, 100, 100, 1, 100}},  // rounded, halves to even
-      {"1", kIdentityTransform},                        // the range alone resets
-      {"1,10,0,90", kIdentityTransform},               // so do some of the corners
+      {"1", kIdentityTransform},                                           // the range alone resets
+      {"1,10,0,90", kIdentityTransform},                                   // so do some of the corners
   };
   for (const Case& c : cases) {
     deck->SetTransform(1, 2, 3, 4, 5, 6, 7, 8);

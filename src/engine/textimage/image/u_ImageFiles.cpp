@@ -23,7 +23,15 @@ QString CleanFileName(const QString& name, bool keepPath) {
   }
   for (QChar& c : s) {
     switch (c.unicode()) {
-      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      case '\\':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
         c = QLatin1Char('_');
         break;
       default:
@@ -103,8 +111,7 @@ QString AddSniffedExtension(const QString& file) {
 
 QString WebImageFileName(const QString& url) {
   QString base = CleanFileName(url.mid(url.lastIndexOf(QLatin1Char('/')) + 1), false);
-  const QByteArray hash =
-      QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
   if (base.size() > 80) base = base.right(80);
   return QStringLiteral("web_") + QString::fromLatin1(hash) + (base.isEmpty() ? QString() : QStringLiteral("_") + base);
 }

@@ -19,8 +19,18 @@ void TImageLineParams::SetItem(int i, const QString& text) {
   if (i >= 0 && i < items_.Count()) items_.Put(i, text);
 }
 
+void TImageLineParams::SetRange(const QString& range) {
+  range_ = deck_.ApplyRangeOffset(range);
+}
+
 bool TImageLineParams::CardInRange() const {
   return IsCardInRange(range_, card_, deck_.Run.DeckSize);
+}
+
+bool TImageLineParams::BeginDrawing(bool ignoreRange) const {
+  if (!ignoreRange && !CardInRange()) return false;
+  deck_.SetLayerUsed(true);
+  return true;
 }
 
 QString TImageLineParams::Pick(int i) const {
@@ -29,6 +39,11 @@ QString TImageLineParams::Pick(int i) const {
 
 QString TImageLineParams::PickText(const QString& text) const {
   return PickSequenceItem(range_, text, card_, byDeck_);
+}
+
+QString TImageLineParams::PickOr(int i, const QString& fallback) const {
+  const QString text = Pick(i);
+  return i < Count() && !text.trimmed().isEmpty() ? text : fallback;
 }
 
 QString TImageLineParams::SubstitutedPick(int i) const {

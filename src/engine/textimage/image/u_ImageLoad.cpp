@@ -28,8 +28,9 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
   const QString real = DetectImageType(name);
   const QString instance = DMBase().InstanceId;
   if (!real.isEmpty() && !SameImageExt(ext, real)) {
-    if (log) log(QStringLiteral("Warning: image <") + file + QStringLiteral("> is actually in ") + real +
-                 QStringLiteral(" format"));
+    if (log)
+      log(QStringLiteral("Warning: image <") + file + QStringLiteral("> is actually in ") + real +
+          QStringLiteral(" format"));
     name = CopyToTempWithExt(name, real, instance);
     ext = real;
   }

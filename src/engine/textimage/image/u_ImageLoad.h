@@ -11,8 +11,8 @@ class TDeck;
 // A picture file as the image directives draw it: the 24-bit picture of
 // every format and, for PNG files, the 32-bit one with its alpha.
 struct TLoadedImage {
-  QImage Image24;       // Format_RGB32
-  Bitmap32 Image32;     // PNG files only
+  QImage Image24;             // Format_RGB32
+  Bitmap32 Image32;           // PNG files only
   bool AlphaUsed = false;     // the PNG's alpha carries transparency
   bool PaletteImage = false;  // the PNG has a palette
   int Dpi = 0;                // the file's resolution; 0 unknown
@@ -29,4 +29,3 @@ struct TLoadedImage {
 // and leave Loaded false. The file is remembered as used by `directive`.
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
                    const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out);
-

@@ -5,6 +5,7 @@
 #include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_ImageLoad.h"
@@ -53,20 +54,6 @@ double NumberOr(const QString& text, double fallback) {
   return TryStrToFloat(text.trimmed(), v) ? v : fallback;
 }
 
-TTransformQuad DeckQuad(const TDeck& deck) {
-  const TQuad q = deck.GetTransform();
-  TTransformQuad quad;
-  quad.X0 = q[0];
-  quad.Y0 = q[1];
-  quad.X1 = q[2];
-  quad.Y1 = q[3];
-  quad.X2 = q[4];
-  quad.Y2 = q[5];
-  quad.X3 = q[6];
-  quad.Y3 = q[7];
-  return quad;
-}
-
 // The window `inner` (already of the wanted size) moved inside `outer` to
 // the edges the flags name: U top (else S bottom), E right (else W left).
 TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
@@ -88,8 +75,7 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
   TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetLayerUsed(true);
+  if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
@@ -177,8 +163,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     if (flags.Has('P') && !file.isEmpty()) {
       const QSize size = GetImageFileSize(file);
       TRect fitted;
-      if (FitRectRotated(TRect::FromSize(imgWidth, imgHeight), TRect::FromSize(size.width(), size.height()),
-                         fitted, 0)) {
+      if (FitRectRotated(TRect::FromSize(imgWidth, imgHeight), TRect::FromSize(size.width(), size.height()), fitted,
+                         0)) {
         imgWidth = fitted.Width();
         imgHeight = fitted.Height();
       }
@@ -258,10 +244,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   QImage work24;
   Bitmap32 work32;
   if (angle != 0) {
-    const TRect turned = RotatedRectBounds(TRect::FromSize(imageWidth, imageHeight), angle);
-    work24 = QImage(qMax(turned.Width(), 1), qMax(turned.Height(), 1), QImage::Format_RGB32);
-    work24.fill(ColorToQRgb(ChromaKeyColor(picture.Image24, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
-    RotateBitmap(picture.Image24, work24, false, angle, DMBase().FastRotate);
+    work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
     if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
   } else {
     work24 = picture.Image24;
@@ -335,7 +318,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (!drawable) {
     LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: the picture or its area has no size"));
   } else {
-    TDrawOptions options;
+    TDrawOptions options = DeckDrawOptions(deck);
     options.UseKey = flags.Has('T');
     options.Tile = flags.Has('X');
     options.UseQuad = deck.HasTransform();
@@ -344,17 +327,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.Alpha = alpha;
     options.FlipH = flipH;
     options.FlipV = flipV;
-    options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
     options.SkewX = skewX;
     options.SkewY = skewY;
-    options.TintText = deck.Draw.ColorTint;
-    options.AdjustText = deck.Draw.ColorAdjust;
-    options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
-    options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
-    options.MaskFile = deck.Draw.ImageMask;
-    options.TileScale = deck.Geometry.Oversample;
-    options.KeyColors = deck.ChromaColors;
-    options.KeyTolerances = deck.ChromaLevels;
     options.Quad = DeckQuad(deck);
     const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image, work32, source, dest, options)
                                   : DrawGraphic(target.Image, work24, source, dest, options);

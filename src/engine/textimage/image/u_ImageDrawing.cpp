@@ -1,0 +1,62 @@
+#include "engine/textimage/image/u_ImageDrawing.h"
+
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
+#include "output/u_PageColors.h"
+#include "platform/BitmapTransforms.h"
+
+TTransformQuad DeckQuad(const TDeck& deck) {
+  const TQuad q = deck.GetTransform();
+  TTransformQuad quad;
+  quad.X0 = q[0];
+  quad.Y0 = q[1];
+  quad.X1 = q[2];
+  quad.Y1 = q[3];
+  quad.X2 = q[4];
+  quad.Y2 = q[5];
+  quad.X3 = q[6];
+  quad.Y3 = q[7];
+  return quad;
+}
+
+TDrawOptions DeckDrawOptions(const TDeck& deck) {
+  TDrawOptions options;
+  InitAlphaSpec(options.Alpha);
+  InitTransformQuad(options.Quad);
+  options.KeyMode = quint8(deck.Draw.ChromaKeyMode);
+  options.KeyColors = deck.ChromaColors;
+  options.KeyTolerances = deck.ChromaLevels;
+  options.TintText = deck.Draw.ColorTint;
+  options.AdjustText = deck.Draw.ColorAdjust;
+  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+  options.MaskFile = deck.Draw.ImageMask;
+  options.TileScale = deck.Geometry.Oversample;
+  return options;
+}
+
+TAlphaSpec ParseAlphaOrDefault(TDeck& deck, const QString& text) {
+  if (!text.trimmed().isEmpty()) return deck.ParseAlphaSpec(text);
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  return alpha;
+}
+
+QImage KeyColoredCanvas(const TDeck& deck, const QImage& picture, QSize size) {
+  QImage canvas(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+  canvas.fill(ColorToQRgb(ChromaKeyColor(picture, deck.Draw.ChromaKeyMode, deck.ChromaColors)));
+  return canvas;
+}
+
+QImage TurnOnKeyColor(const TDeck& deck, const QImage& picture, double angle, bool keepSize) {
+  const TRect turned = RotatedRectBounds(TRect::FromSize(picture.width(), picture.height()), angle);
+  QImage out = KeyColoredCanvas(deck, picture, keepSize ? picture.size() : QSize(turned.Width(), turned.Height()));
+  RotateBitmap(picture, out, false, angle, DMBase().FastRotate);
+  return out;
+}
+
+TColor DeckPageColor(const TDeck& deck, int card) {
+  return ColorOfPage(deck.Page.PaperColor, card <= 0 ? 1 : deck.PageOfCard(card), std::max(1, deck.PageCount()));
+}

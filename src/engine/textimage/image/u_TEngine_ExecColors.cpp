@@ -1,0 +1,161 @@
+// Colour directives: COLOR (tint and adjustment of later pictures),
+// CHROMAKEY (the transparent colour) and COLORCHANGE (recolouring a drawn
+// rectangle, or one of its pixel effects).
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ColorEffects.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Random.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TColor.h"
+#include "platform/DrawBitmap.h"
+
+void RegisterColorHandlers(TDispatchTable& table) {
+  PV_REGISTER_B(table, COLOR);
+  PV_REGISTER_F(table, CHROMAKEY);
+  PV_REGISTER_A(table, COLORCHANGE);
+}
+
+namespace {
+
+// Picked, then labels substituted when the text holds "{" and "}".
+QString PickLabels(const TImageLineParams& p, int i) {
+  const QString text = p.Pick(i);
+  return HasBraces(text) ? p.Substitute(text) : text;
+}
+
+// The colour items of a COLORCHANGE list: one picked item, or with A the
+// whole "|" list.
+QStringList ColorItems(const TImageLineParams& p, int i, bool list) {
+  QString text = list ? p.Item(i) : p.Pick(i);
+  if (HasBraces(text)) text = p.Substitute(text);
+  return list ? text.split(QLatin1Char('|')) : QStringList{text};
+}
+
+}  // namespace
+
+bool TEngine::ExecCOLOR(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  deck.SetColorTint(PickLabels(p, 1));
+  if (p.Count() > 2) deck.SetColorAdjust(PickLabels(p, 2));
+  return true;
+}
+
+void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
+  TStringListD items;
+  items.SetCommaText(params);
+  const QString first = items.Count() > 0 ? items[0].trimmed() : QString();
+  static const QStringList kModes = {QStringLiteral("TOPLEFT"),    QStringLiteral("TOPRIGHT"),
+                                     QStringLiteral("BOTTOMLEFT"), QStringLiteral("BOTTOMRIGHT"),
+                                     QStringLiteral("CENTER"),     QStringLiteral("NULL")};
+  const int mode = int(kModes.indexOf(UpperCase(first))) + 1;
+  deck.SetChromaKeyMode(mode);
+  if (mode == 0) deck.SetChromaColors(UpperCase(first));
+  deck.SetChromaLevels(items.Count() > 1 ? items[1].trimmed() : QStringLiteral("0"));
+}
+
+bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                              int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!p.BeginDrawing(ignoreRange)) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const bool onCanvas = card == 0;
+  for (int i = 1; i <= 4; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+
+  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("COLORCHANGE"),
+                                            p.Count() > 8 ? p.PickText(UpperCase(p.Item(8))) : QString());
+  const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
+  // A later letter of the table wins: H over V over S, L over R.
+  const int mode = has('H') ? 2 : has('V') ? 1 : 0;
+  const bool rgb = !has('L');
+  const bool list = has('A');
+
+  QStringList sources, destinations;
+  for (const QString& c : ColorItems(p, 5, list))
+    if (c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
+  for (const QString& c : ColorItems(p, 6, list))
+    if (c.startsWith(QLatin1Char('#'))) destinations.append(c);
+  const int level = p.Count() > 7 ? StrToIntDef(PickLabels(p, 7).trimmed(), 0) : 0;
+  QString mask;
+  if (p.Count() > 9 && !p.Item(9).isEmpty()) {
+    mask = SanitizePath(PickLabels(p, 9));
+    if (QFileInfo::exists(mask) && !mask.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) mask.clear();
+  }
+  const QString schemaText = p.Count() > 10 ? PickLabels(p, 10) : QString();
+  int radius = 0;
+  if (p.Count() > 11 && !p.Item(11).isEmpty()) {
+    const QString item = PickSequenceItem(QString(), p.Item(11), card, deck.SequenceByDeck(lineIndex));
+    radius = deck.PosTextToPixelX(item, onCanvas);
+  }
+  const int level2 = p.Count() > 12 ? StrToIntDef(PickLabels(p, 12).trimmed(), -1) : -1;
+
+  const double x = deck.ParsePosX(p.Pick(1));
+  const double y = deck.ParsePosY(p.Pick(2));
+  const double w = deck.ParsePosX(p.Pick(3));
+  const double h = deck.ParsePosY(p.Pick(4));
+  TEffectArea area;
+  area.Left = deck.UnitsToPixelX(onCanvas, x);
+  area.Top = deck.UnitsToPixelY(onCanvas, y);
+  area.Right = deck.UnitsToPixelX(onCanvas, x + w);
+  area.Bottom = deck.UnitsToPixelY(onCanvas, y + h);
+  if (deck.Draw.Correction) {
+    ++area.Right;
+    ++area.Bottom;
+  }
+  area.Radius = radius;
+  area.LoadMask(mask);
+
+  QImage& image = target.Image;
+  if (image.format() != QImage::Format_RGB32) return true;
+  const TEffectSchema schema(schemaText);
+  const bool hasSchema = !schemaText.isEmpty();
+  const int passes = std::max(level, 1);
+  if (has('B')) {
+    BlurArea(image, area, schema, hasSchema, passes);
+  } else if (has('I')) {
+    InvertArea(image, area);
+  } else if (has('N')) {
+    const int jitter = level2 >= 0 ? level2 : has('C') ? level : 0;
+    NoiseArea(image, area, schema, hasSchema, passes, jitter, ProgramRandom());
+  } else if (has('P')) {
+    PixelateArea(image, area, passes);
+  } else if (has('O')) {
+    PixelSortArea(image, area, has('D'), level, level2 >= 0 ? level2 : 100);
+  } else {
+    if (sources.isEmpty() || destinations.isEmpty()) return true;
+    bool gradient = false;
+    for (const QString& d : destinations) gradient = gradient || d.count(QLatin1Char('#')) != 1;
+    if (!gradient) {
+      deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, destinations,
+                        mode, mask);
+    } else {
+      // Each destination first gets a marker colour of its own, which its
+      // gradient then paints over.
+      QStringList markers;
+      for (int i = 0; i < destinations.size(); ++i) markers.append(deck.NearColor(QString(), QString()));
+      deck.ChangeColors(image, area.Left, area.Top, area.Right, area.Bottom, level, radius, rgb, sources, markers, mode,
+                        mask);
+      InstallGradientFill();
+      const int c = deck.Draw.Correction ? 1 : 0;
+      const int width = deck.UnitsToPixelX(onCanvas, x + w) - deck.UnitsToPixelX(onCanvas, x) + c;
+      const int height = deck.UnitsToPixelY(onCanvas, y + h) - deck.UnitsToPixelY(onCanvas, y) + c;
+      for (int i = 0; i < destinations.size(); ++i)
+        deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], true,
+                          deck.ParseColor(markers[i]));
+    }
+    deck.RecordElementBounds(area.Left, area.Top, area.Right, area.Bottom);
+  }
+  return true;
+}

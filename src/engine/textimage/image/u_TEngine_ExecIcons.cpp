@@ -1,0 +1,350 @@
+// Icons: ICON binds a key to a picture for the card, ICONS draws a text of
+// keys as rows (or columns) of those pictures in an area or in frames.
+#include <QFileInfo>
+#include <memory>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageDrawing.h"
+#include "engine/textimage/image/u_ImageFiles.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "engine/textimage/image/u_ImageLoad.h"
+#include "engine/textimage/image/u_VectorReaders.h"
+#include "engine/textimage/text/u_TextGeometry.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Grid.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/DrawBitmap.h"
+
+void RegisterIconHandlers(TDispatchTable& table) {
+  PV_REGISTER_B(table, ICON);
+  PV_REGISTER_A(table, ICONS);
+}
+
+namespace {
+
+// Layout slots of one ICONS line beyond this are not laid out.
+constexpr int kMaxIconSlots = 100000;
+constexpr int kInkscapeTimeoutMs = 120 * 1000;
+
+// Every character code moved by `delta` (modulo 256): 32 turns an upper-case
+// letter into its lower-case one.
+QString ShiftChars(const QString& text, int delta) {
+  QString out = text;
+  for (QChar& c : out) c = QChar(ushort((c.unicode() + delta) % 256));
+  return out;
+}
+
+void UnionPendingAreas(QList<TRect>& pending, TRect& area) {
+  for (const TRect& r : pending) {
+    area.Left = std::min(area.Left, r.Left);
+    area.Top = std::min(area.Top, r.Top);
+    area.Right = std::max(area.Right, r.Right);
+    area.Bottom = std::max(area.Bottom, r.Bottom);
+  }
+  pending.clear();
+}
+
+QString InkscapeExe() {
+  return ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString());
+}
+
+// With X: the key text read by matching defined keys, every key padded to
+// the longest key length with the character 255.
+QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
+  QString out;
+  int start = 0, i = 0;
+  while (i < text.size()) {
+    ++i;
+    const QString acc = text.mid(start, i - start);
+    if (acc == QLatin1String("<") || acc == QLatin1String(">") || acc == QLatin1String("_")) {
+      out += QString(length, acc[0]);
+      start = i;
+    } else if (!deck.IconFile(acc, 0).isEmpty()) {
+      out += PadRight(acc, length, QChar(0xFF));
+      start = i;
+    } else if (acc.size() >= length) {
+      // No key starts here: read on from the next character.
+      i = ++start;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!ignoreRange && !p.CardInRange()) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const auto log = [this](const QString& message) { LogLine(message); };
+
+  QString key = UpperCase(p.Item(1).trimmed());
+  if (key.contains(QLatin1Char('{'))) key = UpperCase(p.Substitute(key).trimmed());
+  const QString name = SanitizePath(p.PickSubstituted(2));
+  QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
+  if (file.isEmpty()) file = FetchImageUrl(name, deck.WorkFolder, log);
+  if (ExtractFileExt(file) == QLatin1String(".svg") && !QFileInfo(InkscapeExe()).isFile()) {
+    LogLine(QStringLiteral("Inkscape exe path not set in Config"));
+    file.clear();
+  }
+  const auto number = [&](int i, double fallback) {
+    return p.Count() > i ? EvalBracedExpression(p.PickSubstituted(i), deck.Counters) : fallback;
+  };
+  const double widthFactor = number(3, 100);
+  const double heightFactor = number(4, 100);
+  const double offsetX = number(5, 0);
+  const double offsetY = number(6, 0);
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  const bool alphaGiven = p.Count() > 7 && !p.Item(7).trimmed().isEmpty();
+  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(7)));
+  const double angle = number(8, 0);
+  if (!file.isEmpty()) {
+    deck.SetIcon(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
+    deck.AddUsedFile(file, QStringLiteral("ICON"), lineIndex);
+  }
+  return true;
+}
+
+bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                        int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!p.BeginDrawing(ignoreRange)) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const auto log = [this](const QString& message) { LogLine(message); };
+  const bool onCanvas = card == 0;
+
+  QString keys = p.PickText(UpperCase(p.Item(1)));
+  if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
+  for (int i = 2; i <= 7; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  const double lineAngle = p.Count() > 8 ? EvalBracedExpression(p.Item(8), deck.Counters) : 0;
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("ICONS"), p.Count() > 9 ? p.PickText(UpperCase(p.Item(9))) : QString());
+  const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
+  const QString hAlign =
+      p.Count() > 10 && !p.Item(10).trimmed().isEmpty() ? UpperCase(p.Item(10).trimmed()) : QStringLiteral("CENTER");
+  const QString vAlign =
+      p.Count() > 11 && !p.Item(11).trimmed().isEmpty() ? UpperCase(p.Item(11).trimmed()) : QStringLiteral("CENTER");
+  TAlphaSpec lineAlpha;
+  InitAlphaSpec(lineAlpha);
+  if (p.Count() > 12) lineAlpha = ParseAlphaOrDefault(deck, UpperCase(p.PickSubstituted(12)));
+  const double keyLengthValue = p.Count() > 13 ? EvalBracedExpression(p.Item(13), deck.Counters) : 1;
+  int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
+  const double widthFactor = p.Count() > 14 ? EvalBracedExpression(p.PickSubstituted(14), deck.Counters) : 100;
+  const double heightFactor = p.Count() > 15 ? EvalBracedExpression(p.PickSubstituted(15), deck.Counters) : 100;
+  const QString frames = p.Count() > 16 ? p.PickSubstituted(16) : QString();
+
+  const int x = deck.PosTextToPixelX(p.Pick(2), onCanvas);
+  const int y = deck.PosTextToPixelY(p.Pick(3), onCanvas);
+  const int width = deck.SizeTextToPixelX(p.Pick(4), onCanvas);
+  const int height = deck.SizeTextToPixelY(p.Pick(5), onCanvas);
+  const int objWidth = deck.SizeTextToPixelX(p.Pick(6), onCanvas);
+  const int objHeight = deck.SizeTextToPixelY(p.Pick(7), onCanvas);
+  const auto finish = [&]() {
+    deck.RecordElementBounds(x, y, x + width, y + height);
+    return true;
+  };
+
+  if (has('X')) {
+    keyLength = deck.MaxIconKeyLength();
+    if (keyLength >= 1) keys = VariableLengthKeys(deck, keys, keyLength);
+  }
+  // A key length below 1 or a factor of 0 or less leaves the layout
+  // without a size or a count: nothing can be placed.
+  if (keyLength < 1) {
+    LogLine(QStringLiteral("The icon key length must be at least 1"));
+    return finish();
+  }
+  if (!(widthFactor > 0) || !(heightFactor > 0)) {
+    LogLine(QStringLiteral("Icon size equal to zero"));
+    return finish();
+  }
+  const int lookupLength = has('X') ? keyLength : 0;
+  const int n = int(keys.size()) / keyLength;
+  if (frames.isEmpty() && (objWidth < 1 || objHeight < 1))
+    LogLine(QStringLiteral("The icon width/height must be greater than zero"));
+
+  const bool whole = widthFactor == std::floor(widthFactor) && heightFactor == std::floor(heightFactor);
+  const QString back(keyLength, QLatin1Char('<')), down(keyLength, QLatin1Char('>')),
+      merge(keyLength, QLatin1Char('_'));
+  QList<int> slots;
+  int u = 0;
+  for (int i = 0; i < n; ++i) {
+    const QString key = keys.mid(i * keyLength, keyLength);
+    if (key == back) {
+      u = std::max(u - 1, 0);
+      slots.append(0);
+    } else if (key == down) {
+      QString error;
+      const int skip = whole ? SlotsToRowEnd(u + 1, width, height, !has('V'), Round(heightFactor), Round(widthFactor),
+                                             objHeight, objWidth, &error)
+                             : SlotsToRowEndF(u + 1, width, height, !has('V'), heightFactor, widthFactor, objHeight,
+                                              objWidth, &error);
+      u += std::max(skip, 0);
+      slots.append(0);
+    } else {
+      ++u;
+      slots.append(u);
+    }
+    if (u > kMaxIconSlots) {
+      LogLine(QStringLiteral("Too many icons in one line"));
+      return finish();
+    }
+  }
+
+  TItemGrid grid;
+  grid.count = u;
+  grid.areaLeft = x;
+  grid.areaTop = y;
+  grid.areaWidth = width;
+  grid.areaHeight = height;
+  grid.itemWidth = objWidth;
+  grid.itemHeight = objHeight;
+  grid.hSpacing = whole ? Round(widthFactor) : widthFactor;
+  grid.vSpacing = whole ? Round(heightFactor) : heightFactor;
+  grid.hAlign = hAlign;
+  grid.vAlign = vAlign;
+  grid.inLine = has('L');
+  grid.vertical = has('V');
+  grid.fitWidth = has('W');
+  grid.fitHeight = has('H');
+  grid.reversed = has('R');
+
+  bool flagN = has('N');
+  QList<TRect> pending;
+  for (int i = 0; i < n; ++i) {
+    const QString key = keys.mid(i * keyLength, keyLength);
+    QString file = deck.IconFile(key, lookupLength).trimmed();
+    const bool drawable = !file.isEmpty() && QFileInfo(file).isFile();
+    const QString keyName = key.trimmed();
+
+    // Step 5: the area.
+    TRect area;
+    bool hasArea = false;
+    if (!frames.isEmpty()) {
+      const QString coords = deck.Frames.FrameCoords(i + 1, frames, true, deck.Counters, &deck.Labels());
+      const QStringList items = SplitDelimited(coords);
+      if (!coords.contains(QLatin1String("-10,-10")) && items.size() == 4) {
+        const double fx = deck.ParsePosX(p.PickText(items[0])), fy = deck.ParsePosY(p.PickText(items[1]));
+        const double fw = deck.ParsePosX(p.PickText(items[2])), fh = deck.ParsePosY(p.PickText(items[3]));
+        area = TRect(deck.UnitsToPixelX(onCanvas, fx), deck.UnitsToPixelY(onCanvas, fy),
+                     deck.UnitsToPixelX(onCanvas, fx + fw), deck.UnitsToPixelY(onCanvas, fy + fh));
+        hasArea = true;
+      }
+    } else if (slots[i] > 0 && objWidth > 0 && objHeight > 0) {
+      hasArea = whole ? FitItemsInRect(grid, slots[i], area) : FitItemsInRectF(grid, slots[i], area);
+    }
+
+    const QSizeF factors = deck.IconScale(key);
+    const auto scale = [&](TRect r) {
+      if (factors.width() != 100 || factors.height() != 100) r = ScaleRectPercent(r, factors.width(), factors.height());
+      if (!frames.isEmpty() && (widthFactor != 100 || heightFactor != 100))
+        r = ScaleRectPercent(r, widthFactor, heightFactor);
+      return r;
+    };
+
+    if (!drawable) {
+      // Unknown and special keys keep their place and draw nothing.
+      if (hasArea && area != TRect()) {
+        area = scale(area);
+        deck.AddIconArea(keyName, area);
+        if (key == merge)
+          pending.append(area);
+        else if (!pending.isEmpty())
+          UnionPendingAreas(pending, area);
+      }
+      continue;
+    }
+
+    // Step 2: the picture.
+    TLoadedImage picture;
+    if (LowerCase(ExtractFileExt(file)) == QLatin1String(".svg")) {
+      const QString png = InkscapePngName(file);
+      QString error;
+      if (deck.TempFiles.IndexOf(png) < 0 &&
+          RunInkscape(InkscapeExe(), ReadSettingBool(QStringLiteral("main"), QStringLiteral("inkscape_old"), false),
+                      file, png, kInkscapeTimeoutMs, &error))
+        deck.TempFiles.Add(png);
+      if (deck.TempFiles.IndexOf(png) < 0) continue;
+      file = png;
+      flagN = true;
+    }
+    LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("ICONS"), log, picture);
+    const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
+    if (pngFile && DMBase().FlagNPng) flagN = true;
+    const bool use32 = flagN && pngFile && (picture.AlphaUsed || picture.PaletteImage) && !picture.Image32.IsEmpty();
+
+    // Step 4: turning and smoothing.
+    const double angle = deck.IconAngle(key) + lineAngle;
+    QImage work24 = picture.Image24;
+    Bitmap32 work32 = picture.Image32;
+    if (angle != 0 && !picture.Image24.isNull()) {
+      work24 = TurnOnKeyColor(deck, picture.Image24, angle, false);
+      if (use32) RotateBitmap32Copy(picture.Image32, work32, angle);
+    }
+    if (has('A') && !use32 && !work24.isNull()) SmoothBitmap(work24);
+    TRect source = use32 ? work32.BoundsRect() : TRect::FromSize(work24.width(), work24.height());
+
+    // Step 6: no area, no icon.
+    if (!hasArea) {
+      LogLine(objWidth != 0 && objHeight != 0 ? QStringLiteral("Icon size too big for icon area")
+                                              : QStringLiteral("Icon size equal to zero"));
+      continue;
+    }
+    if (area == TRect()) continue;
+    if (source.IsEmpty()) {
+      LogLine(QStringLiteral("Icon image has no size <") + ExtractFileName(file) + QLatin1Char('>'));
+      continue;
+    }
+
+    // Step 7: proportional or cropped.
+    if (has('P')) {
+      deck.AddIconArea(ShiftChars(keyName, 32), area);
+      TRect fitted;
+      if (FitRectRotated(area, source, fitted, 0)) area = fitted;
+    } else if (has('C')) {
+      deck.AddIconArea(ShiftChars(keyName, 32), area);
+      TRect window;
+      if (FitRectRotated(source, area, window, 0)) source = window;
+    }
+    deck.AddIconArea(keyName, area);
+
+    // Steps 8 and 9: factors, offsets, merged cells.
+    area = scale(area);
+    const QPointF offsets = deck.IconOffsets(key);
+    if (offsets.x() != 0) area = area.Offset(Round(offsets.x() * area.Width() / 100), 0);
+    if (offsets.y() != 0) area = area.Offset(0, Round(offsets.y() * area.Height() / 100));
+    if (key == merge)
+      pending.append(area);
+    else if (!pending.isEmpty())
+      UnionPendingAreas(pending, area);
+    if (key == merge) continue;
+    // A bound given the wrong way round, or a window with no width, draws nothing.
+    if (area.Right < area.Left || area.Bottom < area.Top || source.Width() <= 0 || source.Height() <= 0) {
+      LogLine(QStringLiteral("Icon area has no size"));
+      continue;
+    }
+
+    TDrawOptions options = DeckDrawOptions(deck);
+    options.UseKey = has('T');
+    options.Alpha = deck.IconAlphaGiven(key) ? deck.IconAlpha(key) : lineAlpha;
+    if (use32)
+      DrawBitmap32Transformed(target.Image, work32, source, area, options);
+    else
+      DrawGraphic(target.Image, work24, source, area, options);
+  }
+  return finish();
+}

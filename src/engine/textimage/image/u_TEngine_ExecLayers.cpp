@@ -1,0 +1,251 @@
+// Layers and copies: LAYER, ENDLAYER, LAYERDRAW and COPY.
+#include <QPainter>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageDrawing.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/DrawBitmap.h"
+
+void RegisterLayerHandlers(TDispatchTable& table) {
+  PV_REGISTER_E(table, LAYER);
+  PV_REGISTER_H(table, ENDLAYER);
+  PV_REGISTER_A(table, LAYERDRAW);
+  PV_REGISTER_A(table, COPY);
+}
+
+namespace {
+
+// A copied area larger than this many pixels is refused: the size comes
+// from the script and a work bitmap of it must not exhaust memory.
+constexpr qint64 kMaxCopyPixels = 64LL * 1024 * 1024;
+
+// A percentage written with "." as decimal point; 100 for anything else.
+double PercentOr100(const QString& text) {
+  double v = 0;
+  return TryStrToFloat(text.trimmed(), v) ? v : 100;
+}
+
+// Shrinks (or grows) the span about its centre to `percent` of its extent.
+void ScaleSpan(int& low, int& high, double percent) {
+  const int extent = high - low;
+  const int d = (extent - Round(extent * percent / 100)) / 2;
+  low += d;
+  high -= d;
+}
+
+// The layer picture composited onto the current target: turned first when
+// there is an angle, keyed by the CHROMAKEY colour (by default the layer's
+// page-coloured top-left pixel), through the deck's TRANSFORM.
+void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const TRect& dest, double angle,
+                    const TAlphaSpec& alpha) {
+  if (layer.isNull()) return;
+  QImage turned;
+  const QImage* picture = &layer;
+  if (angle != 0) {
+    turned = KeyColoredCanvas(deck, layer, layer.size());
+    RotateBitmapFree(layer, turned, true, false, angle);
+    picture = &turned;
+  }
+  TDrawOptions options = DeckDrawOptions(deck);
+  options.UseKey = true;
+  options.UseQuad = deck.HasTransform();
+  options.Quad = DeckQuad(deck);
+  options.Alpha = alpha;
+  DrawGraphic(deck.TargetBitmap().Image, *picture, source, dest, options);
+}
+
+// The card for cards 1 and up, the canvas for card 0.
+void ResetTarget(TDeck& deck, int card) {
+  deck.SetTarget(card > 0 ? kTargetCard : kTargetCanvas);
+}
+
+}  // namespace
+
+void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
+  TStringListD items;
+  items.SetCommaText(params);
+  const int count = items.Count();
+  const bool onCanvas = card == 0;
+  deck.SetLayerOffsetX(0);
+  deck.SetLayerOffsetY(0);
+  deck.SetLayerUsed(false);
+  deck.SetLayerAngle(0);
+  deck.SetLayerName(QString());
+  deck.SetLayerWidthPercent(100);
+  deck.SetLayerHeightPercent(100);
+
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  if (count > 0) {
+    QString text = items[0];
+    if (text.contains(QLatin1Char('{'))) text = deck.ApplyLabels(text, deck.Counters);
+    alpha = ParseAlphaOrDefault(deck, text);
+  }
+  if (count > 2) {
+    deck.SetLayerOffsetX(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(items[1])));
+    deck.SetLayerOffsetY(deck.UnitsToPixelY(onCanvas, deck.ParsePosY(items[2])));
+  }
+  if (count > 3) deck.SetLayerAngle(EvalBracedExpression(items[3], deck.Counters));
+  if (count > 4) deck.SetLayerName(UpperCase(items[4].trimmed()));
+  if (count > 5) deck.SetLayerWidthPercent(PercentOr100(items[5]));
+  if (count > 6) deck.SetLayerHeightPercent(PercentOr100(items[6]));
+  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("LAYER"), count > 7 ? UpperCase(items[7]) : QString());
+  const int kind = flags.contains(QLatin1Char('C')) ? kTargetCanvasLayer : kTargetCardLayer;
+  deck.SetLayerKind(kind);
+  deck.SetTarget(kind);
+
+  TDrawBitmap& layer = deck.TargetBitmap();
+  const TColor page = DeckPageColor(deck, card);
+  layer.Canvas.SetPen(TGdiPen::Cosmetic(page, 1));
+  layer.Canvas.SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
+  layer.Canvas.FillRect(0, 0, layer.Width(), layer.Height());
+  deck.SetLayerAlpha(alpha);
+}
+
+void TEngine::ExecENDLAYER(TDeck& deck, int card) {
+  if (!deck.Layer.LayerUsed) {
+    ResetTarget(deck, card);
+    return;
+  }
+  const int kind = deck.Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
+  const QImage layer = deck.Bitmaps[kind].Image;
+  const int w = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Width();
+  const int h = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Height();
+  const TRect source = TRect::FromSize(w, h);
+  TRect dest(deck.Layer.LayerOffsetX, deck.Layer.LayerOffsetY, deck.Layer.LayerOffsetX + w,
+             deck.Layer.LayerOffsetY + h);
+  if (deck.Layer.LayerWidthPercent != 100) ScaleSpan(dest.Left, dest.Right, deck.Layer.LayerWidthPercent);
+  if (deck.Layer.LayerHeightPercent != 100) ScaleSpan(dest.Top, dest.Bottom, deck.Layer.LayerHeightPercent);
+  ResetTarget(deck, card);
+
+  QString name = deck.Layer.LayerName;
+  if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
+  if (!name.isEmpty()) {
+    deck.StoreNamedLayer(name, layer, source, dest);
+    return;
+  }
+  CompositeLayer(deck, layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
+}
+
+bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                            int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!p.BeginDrawing(ignoreRange)) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const bool onCanvas = card == 0;
+
+  QString names = p.Pick(1);
+  if (HasBraces(names)) names = p.PickText(p.Substitute(names));
+  for (const QString& raw : names.split(QLatin1Char(','))) {
+    const QString name = raw.trimmed();
+    const TObjLayer* kept = deck.NamedLayer(name);
+    if (!kept) {
+      LogLine(QStringLiteral("Layer not found <") + name + QLatin1Char('>'));
+      continue;
+    }
+    TAlphaSpec alpha;
+    InitAlphaSpec(alpha);
+    if (p.Count() >= 3) {
+      QString text = p.Item(2);
+      if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
+      alpha = ParseAlphaOrDefault(deck, text);
+    }
+    // A kept layer is never drawn more opaque than it was kept.
+    alpha.Level = std::min(alpha.Level, kept->Alpha.Level);
+    if (alpha.Angle != kNoAlphaGradient && kept->Alpha.Angle != kNoAlphaGradient) alpha.Angle += kept->Alpha.Angle;
+
+    TRect dest = kept->TargetRect;
+    if (p.Count() >= 5)
+      dest = dest.Offset(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.Item(3))),
+                         deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.Item(4))));
+    double angle = kept->Angle;
+    if (p.Count() >= 6) angle += EvalBracedExpression(p.Item(5), deck.Counters);
+    // The kept destination already carries the layer's own percentages; the
+    // line's percentages scale it once more, about its centre.
+    if (p.Count() >= 7) {
+      const double percent = PercentOr100(p.Item(6));
+      if (percent != 100) ScaleSpan(dest.Left, dest.Right, percent);
+    }
+    if (p.Count() >= 8) {
+      const double percent = PercentOr100(p.Item(7));
+      if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
+    }
+    CompositeLayer(deck, kept->Bitmap, kept->SourceRect, dest, angle, alpha);
+  }
+  return true;
+}
+
+bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                       int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  const QStringList ranges = SplitDelimited(p.Item(0), QLatin1Char('|'));
+  p.SetRange(ranges.isEmpty() ? QString() : ranges[0]);
+  const QString secondRange = ranges.size() >= 2 ? deck.ApplyRangeOffset(ranges[1]) : QString();
+  const bool hasSecond = ranges.size() >= 2;
+  SetEngineText(deck.LineReference(lineIndex));
+  // Pastes kept by earlier cards land whether or not this card copies.
+  const auto pasteAndReturn = [&](bool result) {
+    deck.PasteCopies(target.Image, card);
+    return result;
+  };
+  if (!ignoreRange && !p.CardInRange()) return pasteAndReturn(false);
+  deck.SetLayerUsed(true);
+  const bool onCanvas = card == 0;
+
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("COPY"), p.Count() > 10 ? p.PickText(UpperCase(p.Item(10))) : QString());
+  for (int i = 1; i <= 8; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  const auto area = [&](int first) {
+    const double x = deck.ParsePosX(p.Pick(first));
+    const double y = deck.ParsePosY(p.Pick(first + 1));
+    const double w = deck.ParsePosX(p.Pick(first + 2));
+    const double h = deck.ParsePosY(p.Pick(first + 3));
+    return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
+                 deck.UnitsToPixelY(onCanvas, y + h));
+  };
+  const int workWidth = deck.SizeTextToPixelX(p.Pick(3), onCanvas);
+  const int workHeight = deck.SizeTextToPixelY(p.Pick(4), onCanvas);
+  if (workWidth <= 0 || workHeight <= 0 || qint64(workWidth) * workHeight > kMaxCopyPixels) {
+    LogLine(QStringLiteral("Copy area has no size or is too large"));
+    return pasteAndReturn(true);
+  }
+  const TRect source = area(1);
+  QImage work(workWidth, workHeight, QImage::Format_RGB32);
+  work.fill(Qt::white);
+  GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image, source.Left, source.Top, source.Right,
+                            source.Bottom);
+
+  const double angle = p.Count() > 9 ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
+  QImage turned = work.copy();
+  if (angle != 0) RotateBitmap(work, turned, false, angle, false);
+  TRect inner = TRect::FromSize(turned.width(), turned.height());
+  if (flags.contains(QLatin1Char('H'))) std::swap(inner.Left, inner.Right);
+  if (flags.contains(QLatin1Char('V'))) std::swap(inner.Top, inner.Bottom);
+
+  // Without a destination (absent or left empty before the angle and flags)
+  // the copy goes back where it came from.
+  bool noDestination = p.Count() < 9;
+  if (!noDestination) {
+    noDestination = true;
+    for (int i = 5; i <= 8; ++i) noDestination = noDestination && p.Item(i).trimmed().isEmpty();
+  }
+  const TRect dest = noDestination ? source : area(5);
+  if (hasSecond)
+    deck.CaptureCopy(turned, secondRange, dest, inner);
+  else
+    target.Canvas.CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
+                           inner.Bottom);
+  deck.RecordElementBounds(dest.Left, dest.Top, dest.Right, dest.Bottom);
+  return pasteAndReturn(true);
+}

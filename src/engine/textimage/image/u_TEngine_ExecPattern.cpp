@@ -1,0 +1,191 @@
+// Many pictures at once: PATTERN repeats one picture in a grid of cells,
+// MOSAIC packs the pictures of a folder into pages of an area.
+#include <QDir>
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/image/u_ImageDrawing.h"
+#include "engine/textimage/image/u_ImageFiles.h"
+#include "engine/textimage/image/u_ImageLineParams.h"
+#include "engine/textimage/image/u_ImageLoad.h"
+#include "engine/textimage/image/u_ImagePacker.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Grid.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/DrawBitmap.h"
+
+void RegisterPatternHandlers(TDispatchTable& table) {
+  PV_REGISTER_A(table, PATTERN);
+  PV_REGISTER_A(table, MOSAIC);
+}
+
+namespace {
+
+// More copies than this are not laid out: each one costs a placement and,
+// when it does not fit, a log line.
+constexpr int kMaxPatternItems = 10000;
+
+}  // namespace
+
+bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                          int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!p.BeginDrawing(ignoreRange)) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const auto log = [this](const QString& message) { LogLine(message); };
+  const bool onCanvas = card == 0;
+
+  QString name = SanitizePath(p.PickSubstituted(1));
+  QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
+  if (file.isEmpty()) {
+    const QString fetched = FetchImageUrl(name, deck.WorkFolder, log);
+    if (fetched != name && QFileInfo::exists(fetched)) file = fetched;
+  }
+  TLoadedImage picture;
+  if (file.isEmpty())
+    LogLine(QStringLiteral("Image corrupted <") + name + QLatin1Char('>'));
+  else
+    LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("PATTERN"), log, picture);
+
+  const double angle = p.Count() > 9 ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
+  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("PATTERN"),
+                                            p.Count() > 10 ? p.PickText(UpperCase(p.Item(10))) : QString());
+  const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
+  const QString hAlign = p.Count() > 11 ? UpperCase(p.Item(11)) : QStringLiteral("CENTER");
+  const QString vAlign = p.Count() > 12 ? UpperCase(p.Item(12)) : QStringLiteral("CENTER");
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  if (p.Count() > 13) {
+    QString text = p.Item(13);
+    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
+    alpha = ParseAlphaOrDefault(deck, text);
+  }
+
+  QImage work24 = picture.Image24;
+  Bitmap32 work32 = picture.Image32;
+  if (angle != 0 && !work24.isNull()) {
+    work24 = TurnOnKeyColor(deck, picture.Image24, angle, true);
+    if (!picture.Image32.IsEmpty()) RotateBitmap32Copy(picture.Image32, work32, angle);
+  }
+  if (has('A') && !work24.isNull()) SmoothBitmap(work24);
+  const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
+  const bool flagN = has('N') || (DMBase().FlagNPng && pngFile);
+  const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
+
+  double count = 0;
+  {
+    QString text = p.Pick(2);
+    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
+    count = Round(EvalBracedExpression(text, deck.Counters));
+  }
+  if (count > kMaxPatternItems) {
+    LogLine(QStringLiteral("Pattern count limited to ") + QString::number(kMaxPatternItems));
+    count = kMaxPatternItems;
+  }
+  for (int i = 3; i <= 8; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  TItemGrid grid;
+  grid.count = int(count);
+  grid.areaLeft = deck.PosTextToPixelX(p.PickOr(3, QStringLiteral("0")), onCanvas);
+  grid.areaTop = deck.PosTextToPixelY(p.PickOr(4, QStringLiteral("0")), onCanvas);
+  grid.areaWidth = deck.SizeTextToPixelX(p.PickOr(5, QStringLiteral("100%")), onCanvas);
+  grid.areaHeight = deck.SizeTextToPixelY(p.PickOr(6, QStringLiteral("100%")), onCanvas);
+  grid.itemWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
+  grid.itemHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
+  grid.hAlign = hAlign;
+  grid.vAlign = vAlign;
+  grid.vertical = has('V');
+  grid.reversed = has('R');
+
+  TDrawOptions options = DeckDrawOptions(deck);
+  options.UseKey = has('T');
+  options.Alpha = alpha;
+  const TRect whole = use32 ? work32.BoundsRect() : TRect::FromSize(work24.width(), work24.height());
+  for (int i = 1; i <= grid.count; ++i) {
+    TRect cell;
+    if (!FitItemsInRect(grid, i, cell)) {
+      LogLine(grid.itemWidth != 0 && grid.itemHeight != 0 ? QStringLiteral("Pattern size too big for pattern area")
+                                                          : QStringLiteral("Pattern size equal to zero"));
+      continue;
+    }
+    if (cell == TRect() || whole.IsEmpty()) continue;
+    if (has('P')) {
+      TRect fitted;
+      if (!FitRectRotated(cell, TRect::FromSize(work24.width(), work24.height()), fitted, 0)) continue;
+      cell = fitted;
+    }
+    if (use32)
+      DrawBitmap32Transformed(target.Image, work32, whole, cell, options);
+    else
+      DrawGraphic(target.Image, work24, whole, cell, options);
+  }
+  deck.RecordElementBounds(grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth, grid.areaTop + grid.areaHeight);
+  return true;
+}
+
+bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                         int lineIndex) {
+  TImageLineParams p(deck, params, card, lineIndex);
+  if (!p.BeginDrawing(ignoreRange)) return false;
+  SetEngineText(deck.LineReference(lineIndex));
+  const bool onCanvas = card == 0;
+
+  QString path = p.Item(1).trimmed();
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (QFileInfo(path).isRelative()) path = QDir(deck.WorkFolder).filePath(path);
+  QString folder, mask;
+  if (QFileInfo(path).isDir()) {
+    folder = path;
+  } else {
+    folder = QFileInfo(path).path();
+    mask = QFileInfo(path).fileName();
+  }
+  if (mask.isEmpty() || mask == QLatin1String("*.*")) mask = QStringLiteral("*");
+
+  for (int i = 2; i <= 5; ++i)
+    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(2, QStringLiteral("0"))));
+  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(3, QStringLiteral("0"))));
+  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(4, QStringLiteral("100%"))));
+  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(5, QStringLiteral("100%"))));
+  const auto braced = [&p](int i) {
+    const QString t = p.Item(i);
+    return HasBraces(t) ? p.Substitute(t) : t;
+  };
+  const int page = p.Count() > 6 ? StrToIntDef(braced(6).trimmed(), 1) : 1;
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("MOSAIC"), p.Count() > 7 ? p.PickText(UpperCase(p.Item(7))) : QString());
+  const int zoom = p.Count() > 8 ? StrToIntDef(braced(8).trimmed(), 100) : 100;
+
+  const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
+  const QList<TPackItem> pictures =
+      scale > 0 ? CollectFolderImages(folder, mask, flags.contains(QLatin1Char('S')), scale) : QList<TPackItem>();
+  QList<TPackItem> placed;
+  PackImages(pictures, placed, w, true, h);
+  MirrorPlacement(placed, w, h, flags.contains(QLatin1Char('V')), flags.contains(QLatin1Char('H')));
+
+  const auto units = [](double v) { return FloatToStrG(v); };
+  for (const TPackItem& item : placed) {
+    if (item.Page != page) continue;
+    const QString line = p.Item(0) + QLatin1Char(',') + QuoteIfNeeded(item.File) + QLatin1Char(',') +
+                         units(deck.PixelsToUnitsX(item.Left + x)) + QLatin1Char(',') +
+                         units(deck.PixelsToUnitsY(item.Top + y)) + QLatin1Char(',') +
+                         units(deck.PixelsToUnitsX(item.Width)) + QLatin1Char(',') +
+                         units(deck.PixelsToUnitsY(item.Height)) + QStringLiteral(",0,PN");
+    ExecIMAGE(target, deck, line, card, ignoreRange, lineIndex, true);
+  }
+  SetEngineText(deck.LineReference(lineIndex));
+  deck.RecordElementBounds(x, y, x + w, y + h);
+  return true;
+}

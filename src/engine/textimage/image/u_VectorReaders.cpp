@@ -1,0 +1,219 @@
+#include "engine/textimage/image/u_VectorReaders.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+// glib's headers use "signals" as a name; Qt's keyword macros are off (QT_NO_KEYWORDS).
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <poppler-qt6.h>
+
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Math.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+// Owns a librsvg handle.
+struct TSvgHandle {
+  RsvgHandle* handle = nullptr;
+  explicit TSvgHandle(const QByteArray& data, QString* error) {
+    GError* failure = nullptr;
+    if (data.isEmpty()) {
+      SetError(error, QStringLiteral("empty document"));
+      return;
+    }
+    handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.constData()), gsize(data.size()), &failure);
+    if (!handle) {
+      SetError(error, failure ? QString::fromUtf8(failure->message) : QStringLiteral("not an SVG document"));
+    }
+    if (failure) g_error_free(failure);
+  }
+  ~TSvgHandle() {
+    if (handle) g_object_unref(handle);
+  }
+  TSvgHandle(const TSvgHandle&) = delete;
+  TSvgHandle& operator=(const TSvgHandle&) = delete;
+};
+
+bool SizeOf(RsvgHandle* handle, QSizeF& size) {
+  gdouble w = 0, h = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) && w > 0 && h > 0) {
+    size = QSizeF(w, h);
+    return true;
+  }
+  gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+  RsvgLength width, height;
+  RsvgRectangle viewBox;
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+  const double pw = w > 0 ? w : hasViewBox ? viewBox.width : 0;
+  const double ph = h > 0 ? h : hasViewBox ? viewBox.height : 0;
+  size = QSizeF(pw, ph);
+  return std::isfinite(pw) && std::isfinite(ph) && pw > 0 && ph > 0;
+}
+
+}  // namespace
+
+bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error) {
+  TSvgHandle svg(data, error);
+  if (!svg.handle) return false;
+  if (SizeOf(svg.handle, size)) return true;
+  SetError(error, QStringLiteral("the document has no size"));
+  return false;
+}
+
+bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error) {
+  out = QImage();
+  if (width <= 0 || height <= 0 || !std::isfinite(angle)) {
+    SetError(error, QStringLiteral("no area to draw into"));
+    return false;
+  }
+  const TRect turned = RotatedRectBounds(TRect::FromSize(width, height), angle);
+  const int tw = std::max(turned.Width(), 1), th = std::max(turned.Height(), 1);
+  if (qint64(tw) * th > kMaxVectorPixels) {
+    SetError(error, QStringLiteral("the picture would be too large"));
+    return false;
+  }
+  TSvgHandle svg(data, error);
+  if (!svg.handle) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    SetError(error, QStringLiteral("no memory for the picture"));
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, tw / 2.0, th / 2.0);
+  cairo_rotate(cr, angle * M_PI / 180);
+  cairo_translate(cr, -width / 2.0, -height / 2.0);
+  const RsvgRectangle viewport{0, 0, double(width), double(height)};
+  GError* failure = nullptr;
+  const bool drawn = rsvg_handle_render_document(svg.handle, cr, &viewport, &failure);
+  if (failure) {
+    SetError(error, QString::fromUtf8(failure->message));
+    g_error_free(failure);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (drawn) {
+    // Cairo's ARGB32 is premultiplied native-endian, as Qt's premultiplied format.
+    const QImage view(cairo_image_surface_get_data(surface), tw, th, cairo_image_surface_get_stride(surface),
+                      QImage::Format_ARGB32_Premultiplied);
+    out = view.convertToFormat(QImage::Format_ARGB32);
+  }
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+int PdfPageCount(const QByteArray& data) {
+  if (data.isEmpty()) return 0;
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
+  if (!doc || doc->isLocked()) return 0;
+  return doc->numPages();
+}
+
+QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
+  if (data.isEmpty()) {
+    SetError(error, QStringLiteral("empty document"));
+    return QImage();
+  }
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
+  if (!doc || doc->isLocked()) {
+    SetError(error, QStringLiteral("not a readable PDF document"));
+    return QImage();
+  }
+  if (page < 1 || page > doc->numPages()) {
+    SetError(error, QStringLiteral("no page ") + QString::number(page));
+    return QImage();
+  }
+  std::unique_ptr<Poppler::Page> p = doc->page(page - 1);
+  if (!p || dpi <= 0) {
+    SetError(error, QStringLiteral("no page ") + QString::number(page));
+    return QImage();
+  }
+  const QSizeF points = p->pageSizeF();
+  const double w = points.width() * dpi / 72.0, h = points.height() * dpi / 72.0;
+  if (!(w >= 1 && h >= 1) || w * h > double(kMaxVectorPixels)) {
+    SetError(error, QStringLiteral("the page would be too large at this resolution"));
+    return QImage();
+  }
+  doc->setRenderHint(Poppler::Document::Antialiasing, true);
+  doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+  doc->setPaperColor(Qt::white);
+  QImage image = p->renderToImage(dpi, dpi);
+  if (image.isNull()) {
+    SetError(error, QStringLiteral("the page could not be drawn"));
+    return image;
+  }
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool ReadVectorFile(const QString& file, QByteArray& data) {
+  QFile f(file);
+  if (f.size() > kMaxVectorFileBytes || !f.open(QIODevice::ReadOnly)) return false;
+  data = f.readAll();
+  return true;
+}
+
+int FuzzSvgReader(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  QSizeF docSize;
+  if (SvgDocumentSize(bytes, docSize)) {
+    QImage out;
+    RenderSvg(bytes, 64, 48, 30, out);
+  }
+  return 0;
+}
+
+int FuzzPdfReader(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  if (PdfPageCount(bytes) > 0) RenderPdfPage(bytes, 1, 18);
+  return 0;
+}
+
+QString InkscapePngName(const QString& svgFile) {
+  const QFileInfo info(svgFile);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(info.absoluteFilePath().toUtf8());
+  hash.addData(QByteArray::number(info.size()));
+  hash.addData(QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+  return TempFileName(info.completeBaseName() + QLatin1Char('_') + QString::fromLatin1(hash.result().toHex().left(16)) +
+                      QStringLiteral(".png"));
+}
+
+bool RunInkscape(const QString& exe, bool oldSyntax, const QString& svgFile, const QString& pngFile, int timeoutMs,
+                 QString* error) {
+  const QString svg = QFileInfo(svgFile).absoluteFilePath();
+  QStringList args;
+  if (oldSyntax)
+    args << svg << QStringLiteral("-z") << QStringLiteral("--export-dpi=300") << QStringLiteral("--export-area-drawing")
+         << QStringLiteral("--export-png=") + pngFile;
+  else
+    args << QStringLiteral("--export-dpi=300") << QStringLiteral("--export-area-drawing")
+         << QStringLiteral("--export-type=png") << QStringLiteral("--export-filename=") + pngFile << svg;
+  QFile::remove(pngFile);
+  if (ExecuteAndWait(exe, args, timeoutMs) == kExecFailed) {
+    SetError(error, QStringLiteral("Inkscape did not run to its end"));
+    return false;
+  }
+  // Inkscape ends without an error on a file it cannot read: the picture decides.
+  Bitmap32 picture;
+  TPngInfo info;
+  if (!QFileInfo::exists(pngFile) || !PngFileToBitmap(picture, pngFile, info) || picture.IsEmpty()) {
+    SetError(error, QStringLiteral("Inkscape wrote no picture"));
+    return false;
+  }
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (qAlpha(picture.Pixel(x, y)) > 0) return true;
+  SetError(error, QStringLiteral("Inkscape wrote an empty picture"));
+  QFile::remove(pngFile);
+  return false;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// Readers of vector files from outside: SVG documents (librsvg, in process)
+// and PDF pages (poppler). Every size is bounded, so a file that claims a
+// huge page never allocates past the limit.
+
+// Rendered pictures above this many pixels are refused.
+inline constexpr qint64 kMaxVectorPixels = 64LL * 1024 * 1024;
+// Files above this many bytes are not read.
+inline constexpr qint64 kMaxVectorFileBytes = 256LL * 1024 * 1024;
+
+// The document's width and height in pixels, each taken from the view box
+// when the document gives none. False for a document that cannot be read or
+// has no size.
+bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error = nullptr);
+// The document drawn into width x height pixels, turned clockwise by `angle`
+// degrees about the centre of that box, on a transparent ARGB32 picture of
+// the turned bounds.
+bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error = nullptr);
+
+// Pages of a PDF document; 0 when it cannot be read.
+int PdfPageCount(const QByteArray& data);
+// Page `page` (from 1) at `dpi` dots per inch on white, RGB32; null on failure.
+QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error = nullptr);
+
+// The file's bytes when it exists and is not larger than the limit.
+bool ReadVectorFile(const QString& file, QByteArray& data);
+
+// Entry points for the fuzzer: the bytes read as an SVG document, as a PDF
+// document; both always return 0.
+int FuzzSvgReader(const uint8_t* data, size_t size);
+int FuzzPdfReader(const uint8_t* data, size_t size);
+
+// ---- Inkscape ----
+// The PNG an SVG file converts to: in the temporary folder, named after the
+// file and a hash of its full path, size and modification time, so two
+// files of one name, or a file changed since, never share a conversion.
+QString InkscapePngName(const QString& svgFile);
+// Runs Inkscape (its arguments as a list, at 300 dots per inch, the drawing's
+// area, at most `timeoutMs`) and checks that the PNG exists and is not
+// blank (some pixel not fully transparent). `oldSyntax`: the command line of
+// the old versions.
+bool RunInkscape(const QString& exe, bool oldSyntax, const QString& svgFile, const QString& pngFile, int timeoutMs,
+                 QString* error = nullptr);

@@ -1,0 +1,222 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "ImageDeckFixture.h"
+#include "engine/textimage/image/u_VectorReaders.h"
+#include "foundation/u_IniFile.h"
+
+namespace {
+
+// A 20 x 10 document: its left half red, its right half blue.
+constexpr const char* kSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+    "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/>"
+    "<rect x='10' y='0' width='10' height='10' fill='#0000ff'/></svg>";
+
+class Vectors : public ImageDeckFixture {
+ protected:
+  void SetUp() override {
+    ImageDeckFixture::SetUp();
+    Target().Image.fill(Qt::white);
+    WriteFile(QStringLiteral("pic.svg"), kSvg);
+  }
+  void TearDown() override { WriteSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString()); }
+  void WriteFile(const QString& name, const QByteArray& data) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  bool Vector(const QString& params) { return engine.ExecVECTOR(Target(), *deck, params, 1, false, 0); }
+  bool Pdf(const QString& params) { return engine.ExecLOADPDF(Target(), *deck, params, 1, false, 0, true); }
+  bool LogHas(const QString& message) const {
+    for (const QString& line : Log())
+      if (line.endsWith(message)) return true;
+    return false;
+  }
+  // A stand-in for Inkscape that copies a red|blue PNG to the file it is
+  // asked to write and counts its runs.
+  QString FakeInkscape() {
+    const QString png = SavePngFile(Columns({kRed, kRed, kBlue, kBlue}, 2), QStringLiteral("fake.png"));
+    const QString script = Path(QStringLiteral("inkscape.sh"));
+    WriteFile(QStringLiteral("inkscape.sh"),
+              QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --export-filename=*) out=\"${a#--export-"
+                             "filename=}\";; esac; done\necho run >> '%1'\ncp '%2' \"$out\"\n")
+                  .arg(Path(QStringLiteral("runs.txt")), png)
+                  .toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+  }
+  int InkscapeRuns() {
+    QFile f(Path(QStringLiteral("runs.txt")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+  }
+};
+
+TEST_F(Vectors, SvgIsDrawnProportionallyIntoItsBox) {
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1")));
+  // 100 x 50, centred vertically.
+  EXPECT_EQ(At(25, 50), kRed);
+  EXPECT_EQ(At(75, 50), kBlue);
+  EXPECT_EQ(At(2, 27), kRed);
+  EXPECT_EQ(At(50, 22), kWhite);
+  EXPECT_EQ(At(50, 78), kWhite);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+TEST_F(Vectors, SvgAngleAndAlpha) {
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,90")));
+  // Turned clockwise about the box centre: the left half goes to the top.
+  EXPECT_EQ(At(50, 25), kRed);
+  EXPECT_EQ(At(50, 75), kBlue);
+  EXPECT_EQ(At(15, 50), kWhite);
+  Target().Image.fill(Qt::white);
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0,50")));
+  const QRgb half = At(25, 50);
+  EXPECT_EQ(qRed(half), 255);
+  EXPECT_NEAR(qGreen(half), 128, 1);
+}
+
+TEST_F(Vectors, VectorRefusesOtherExtensionsAndReportsMissingFiles) {
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.SVG,0,0,1,1")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Wrong extension <.SVG> instead of <.svg>")));
+  ASSERT_TRUE(Vector(QStringLiteral("1,none.svg,0,0,1,1")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Missing image file <none.svg>")));
+  WriteFile(QStringLiteral("broken.svg"), "<svg");
+  ASSERT_TRUE(Vector(QStringLiteral("1,broken.svg,0,0,1,1")));
+  EXPECT_EQ(At(50, 50), kWhite);
+  EXPECT_FALSE(Vector(QStringLiteral("2,pic.svg,0,0,1,1")));
+}
+
+TEST_F(Vectors, FromToTextEditsACopy) {
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0,100,I,#FF0000,#00ff00")));
+  EXPECT_EQ(At(25, 50), kGreen);
+  QFile original(Path(QStringLiteral("pic.svg")));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(original.readAll().contains("#ff0000"));
+}
+
+TEST_F(Vectors, ExternalEngineFallsBackWithoutInkscape) {
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0,100,E")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Inkscape executable path not set in Config, switching to internal engine")));
+  EXPECT_EQ(At(25, 50), kRed);
+}
+
+TEST_F(Vectors, ExternalEngineRunsOncePerFileAndPassesItsAngleWithAPoint) {
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), FakeInkscape());
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German));
+  // A decimal comma in the angle would turn the P flag into a stray "5"
+  // and stretch the picture over the whole box.
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0.5,100,E")));
+  QLocale::setDefault(saved);
+  EXPECT_EQ(At(50, 10), kWhite);
+  EXPECT_EQ(At(20, 50), kRed);
+  EXPECT_EQ(At(80, 50), kBlue);
+  ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0,100,E")));
+  EXPECT_EQ(InkscapeRuns(), 1);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+TEST_F(Vectors, ConvertedPngIsKeyedByPathSizeAndTime) {
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("other"))));
+  WriteFile(QStringLiteral("other/pic.svg"), kSvg);
+  const QString first = InkscapePngName(Path(QStringLiteral("pic.svg")));
+  EXPECT_NE(first, InkscapePngName(Path(QStringLiteral("other/pic.svg"))));
+  EXPECT_EQ(first, InkscapePngName(Path(QStringLiteral("pic.svg"))));
+  QFile f(Path(QStringLiteral("pic.svg")));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+  f.close();
+  EXPECT_NE(first, InkscapePngName(Path(QStringLiteral("pic.svg"))));
+}
+
+TEST_F(Vectors, InkscapeOutputMustExistAndNotBeBlank) {
+  const QString script = Path(QStringLiteral("silent.sh"));
+  WriteFile(QStringLiteral("silent.sh"), "#!/bin/sh\nexit 0\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QString error;
+  EXPECT_FALSE(
+      RunInkscape(script, false, Path(QStringLiteral("pic.svg")), Path(QStringLiteral("out.png")), 10000, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// A one-page PDF of 72 x 36 points, its left half red, its right half blue.
+QByteArray OnePagePdf() {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(72, 36), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const int w = writer.width(), h = writer.height();
+    painter.fillRect(QRect(0, 0, w / 2, h), Qt::red);
+    painter.fillRect(QRect(w / 2, 0, w - w / 2, h), Qt::blue);
+  }
+  return bytes;
+}
+
+TEST_F(Vectors, PdfPageIsStretchedIntoItsBox) {
+  WriteFile(QStringLiteral("doc.pdf"), OnePagePdf());
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0.1,0.1,0.8,0.8,1,72")));
+  EXPECT_EQ(At(30, 50), kRed);
+  EXPECT_EQ(At(70, 50), kBlue);
+  EXPECT_EQ(At(5, 50), kWhite);
+  EXPECT_EQ(At(50, 95), kWhite);
+  EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 90, 90));
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+TEST_F(Vectors, PdfPageTurnsAndMissingPagesDrawNothing) {
+  WriteFile(QStringLiteral("doc.pdf"), OnePagePdf());
+  // 450 degrees is a quarter turn: the red half goes to the top.
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,450")));
+  EXPECT_EQ(At(50, 25), kRed);
+  EXPECT_EQ(At(50, 75), kBlue);
+  Target().Image.fill(Qt::white);
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,2,72")));
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,0,72")));
+  EXPECT_EQ(At(50, 50), kWhite);
+  ASSERT_TRUE(Pdf(QStringLiteral("1,gone.pdf,0,0,1,1")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Missing PDF file <gone.pdf>")));
+}
+
+TEST(VectorReaders, BadBytesAreRefusedQuietly) {
+  const QByteArray samples[] = {QByteArray(), QByteArray("<svg"), QByteArray("%PDF-1.4\n1 0 obj"),
+                                QByteArray(4096, '\xff'),
+                                QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1e9'/>")};
+  for (const QByteArray& s : samples) {
+    EXPECT_EQ(FuzzSvgReader(reinterpret_cast<const uint8_t*>(s.constData()), size_t(s.size())), 0);
+    EXPECT_EQ(FuzzPdfReader(reinterpret_cast<const uint8_t*>(s.constData()), size_t(s.size())), 0);
+  }
+  QImage out;
+  EXPECT_FALSE(RenderSvg(QByteArray(kSvg), 100000, 100000, 0, out));
+  EXPECT_TRUE(RenderPdfPage(OnePagePdf(), 1, 1000000).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Vectors, PdfThroughGhostscriptWhenAsked) {
+  WriteFile(QStringLiteral("doc.pdf"), OnePagePdf());
+  // Without the setting: the warning, then the page from the reader in process.
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,0,E")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Ghostscript executable path not set in Config, switching to internal engine")));
+  EXPECT_EQ(At(25, 50), kRed);
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/gs"))) GTEST_SKIP() << "no Ghostscript";
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QStringLiteral("/usr/bin/gs"));
+  Target().Image.fill(Qt::white);
+  shown.ClearLines();
+  ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,0,IE")));
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
+  EXPECT_EQ(At(25, 50), kRed);
+  EXPECT_EQ(At(75, 50), kBlue);
+  EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+}
+
+}  // namespace
