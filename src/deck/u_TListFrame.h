@@ -223,9 +223,9 @@ class TListFrame {
   QStringList FrameTriangleFrames(const QString& a, const QString& b, const QString& c) const;
   // A greedy walk over neighbours from start to end; empty when it gets
   // stuck, and then nothing is removed.
-  QStringList FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd,
-                              bool removePath, bool removeStart, bool removeEnd, bool straight,
-                              const QString& exclusions, TarCounters& counters, const ILabelStore* labels);
+  QStringList FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd, bool removePath,
+                              bool removeStart, bool removeEnd, bool straight, const QString& exclusions,
+                              TarCounters& counters, const ILabelStore* labels);
   // The frames of the grid that a base pattern, tiled over it, keeps where
   // its frames' centres fall in the mask's frames.
   TPatternTiles FramePatternFrames(const QString& grid, const QString& pattern, const QString& mask,

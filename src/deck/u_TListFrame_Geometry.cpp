@@ -232,8 +232,7 @@ QStringList TListFrame::FrameTriangleFrames(const QString& a, const QString& b, 
 
 QStringList TListFrame::FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd,
                                         bool removePath, bool removeStart, bool removeEnd, bool straight,
-                                        const QString& exclusions, TarCounters& counters,
-                                        const ILabelStore* labels) {
+                                        const QString& exclusions, TarCounters& counters, const ILabelStore* labels) {
   const int s = IndexOfName(start), e = IndexOfName(end);
   if (s < 0 || e < 0) return {};
   const QString group = frames_[s].Group();

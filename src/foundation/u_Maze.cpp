@@ -98,10 +98,18 @@ void TMaze::SetWall(int x, int y, quint8 value, TDir dir) {
 
 TMazePos TMaze::Neighbour(TMazePos p, TDir dir) const {
   switch (dir) {
-    case TDir::Top: p.y = p.y == 0 ? rows_ - 1 : p.y - 1; break;
-    case TDir::Right: p.x = p.x == cols_ - 1 ? 0 : p.x + 1; break;
-    case TDir::Bottom: p.y = p.y == rows_ - 1 ? 0 : p.y + 1; break;
-    case TDir::Left: p.x = p.x == 0 ? cols_ - 1 : p.x - 1; break;
+    case TDir::Top:
+      p.y = p.y == 0 ? rows_ - 1 : p.y - 1;
+      break;
+    case TDir::Right:
+      p.x = p.x == cols_ - 1 ? 0 : p.x + 1;
+      break;
+    case TDir::Bottom:
+      p.y = p.y == rows_ - 1 ? 0 : p.y + 1;
+      break;
+    case TDir::Left:
+      p.x = p.x == 0 ? cols_ - 1 : p.x - 1;
+      break;
   }
   return p;
 }

@@ -76,9 +76,8 @@ TEST_F(FrameGeometry, PickersByShape) {
   // With F and L the ends are left out; D removes the frames between.
   EXPECT_EQ(Cells(frames.FramePathFrames("C11", "C31", true, true, false, false, false, false, {}, counters, nullptr)),
             "11 21 31");
-  EXPECT_EQ(
-      Cells(frames.FramePathFrames("C11", "C31", false, false, true, false, false, false, {}, counters, nullptr)),
-      "21");
+  EXPECT_EQ(Cells(frames.FramePathFrames("C11", "C31", false, false, true, false, false, false, {}, counters, nullptr)),
+            "21");
   EXPECT_EQ(frames.IndexOfName("C21"), -1);
   // Round the gap: down, across and up again.
   EXPECT_EQ(Cells(frames.FramePathFrames("C11", "C31", true, true, false, false, false, false, {}, counters, nullptr)),

@@ -21,8 +21,8 @@ inline constexpr int kMaxFramesPerCall = 100000;
 struct TFrameNaming {
   QChar Letter;  // null: no naming letter
   QString Separator;
-  int PadCR = 0;  // C (and 2): width of column and row numbers
-  int PadK = 0;   // P: width of the frame number
+  int PadCR = 0;           // C (and 2): width of column and row numbers
+  int PadK = 0;            // P: width of the frame number
   int PadC = 0, PadR = 0;  // FRAMEPATTERN: column and row padded apart
 
   // The first of `letters` present in the flags, and the first of ".", "-",

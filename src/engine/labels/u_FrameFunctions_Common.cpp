@@ -2,7 +2,6 @@
 // it makes, the "/" rule, messages and the frame count bound.
 
 #include "engine/labels/u_FrameFunctions.h"
-
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -50,18 +49,24 @@ QString TFrameNaming::Suffix(int k, int c, int r, int rowFromBottom, int row2) c
   const auto padded = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QChar(u'0')); };
   const int padC = PadC > 0 ? PadC : PadCR, padR = PadR > 0 ? PadR : PadCR;
   switch (Letter.unicode()) {
-    case u'L': return SpreadsheetColumnName(k);
-    case u'N': return QString::number(k);
-    case u'P': return padded(k, PadK);
+    case u'L':
+      return SpreadsheetColumnName(k);
+    case u'N':
+      return QString::number(k);
+    case u'P':
+      return padded(k, PadK);
     case u'C':
       if (!Separator.isEmpty()) return QString::number(c) + Separator + QString::number(r);
       return padded(c, padC) + padded(r, padR);
-    case u'E': return SpreadsheetColumnName(c) + QString::number(r);
-    case u'R': return SpreadsheetColumnName(c) + QString::number(rowFromBottom);
+    case u'E':
+      return SpreadsheetColumnName(c) + QString::number(r);
+    case u'R':
+      return SpreadsheetColumnName(c) + QString::number(rowFromBottom);
     case u'2':
       if (!Separator.isEmpty()) return QString::number(c) + Separator + QString::number(row2);
       return padded(c, PadCR) + padded(row2, PadCR);
-    default: return QString();
+    default:
+      return QString();
   }
 }
 

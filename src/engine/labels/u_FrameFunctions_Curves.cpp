@@ -146,12 +146,11 @@ QString FrameBezierFunction(TEngine& engine, TDeck& deck, const TFrameCall& call
     v[i] = i % 2 == 1 ? w.PosX(t) : w.PosY(t);
   }
   const double fw = v[9], fh = v[10];
-  const QPointF p0(v[1] * 20, v[2] * 20), p1(v[3] * 20, v[4] * 20), p2(v[5] * 20, v[6] * 20),
-      p3(v[7] * 20, v[8] * 20);
+  const QPointF p0(v[1] * 20, v[2] * 20), p1(v[3] * 20, v[4] * 20), p2(v[5] * 20, v[6] * 20), p3(v[7] * 20, v[8] * 20);
   const double extent = qMax(std::fabs(v[7] - v[1]), std::fabs(v[8] - v[2])) * 20;
   TMyBezierPointArray curve, points;
   if (schema.isEmpty()) {
-    if (n <= 0) return w.Joined();
+    if (n <= 0) return QString();  // no points to place
     BezierToPolyline(curve, p0, p1, p2, p3, Round(extent / (10.0 * n)), 1);
     ResamplePolyline(points, curve, n);
     for (int i = 1; i <= points.size(); ++i) {

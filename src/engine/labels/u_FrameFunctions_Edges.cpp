@@ -21,10 +21,14 @@ QString FramePerSide(TFrameWork& w, const QString& frame, const QString& thickne
   const double x = w.PosX(items[0]), y = w.PosY(items[1]), fw = w.PosX(items[2]), fh = w.PosY(items[3]);
   const double t = side == 1 || side == 3 ? w.PosY(thickness) : w.PosX(thickness);
   switch (side) {
-    case 1: return RectTextG({x - t / 2 + m, y - t / 2, fw + t - 2 * m, t});
-    case 2: return RectTextG({x + fw - t / 2, y - t / 2 + m, t, fh + t - 2 * m});
-    case 3: return RectTextG({x - t / 2 + m, y + fh - t / 2, fw + t - 2 * m, t});
-    default: return RectTextG({x - t / 2, y - t / 2 + m, t, fh + t - 2 * m});
+    case 1:
+      return RectTextG({x - t / 2 + m, y - t / 2, fw + t - 2 * m, t});
+    case 2:
+      return RectTextG({x + fw - t / 2, y - t / 2 + m, t, fh + t - 2 * m});
+    case 3:
+      return RectTextG({x - t / 2 + m, y + fh - t / 2, fw + t - 2 * m, t});
+    default:
+      return RectTextG({x - t / 2, y - t / 2 + m, t, fh + t - 2 * m});
   }
 }
 
@@ -87,10 +91,14 @@ namespace {
 int EdgeIndex(int side, int c, int r, int cols) {
   const int b = (r - 1) * (2 * cols + 1);
   switch (side) {
-    case 1: return b + c - 1;
-    case 2: return b + cols + c;
-    case 3: return b + 2 * cols + c;
-    default: return b + cols + c - 1;
+    case 1:
+      return b + c - 1;
+    case 2:
+      return b + cols + c;
+    case 3:
+      return b + 2 * cols + c;
+    default:
+      return b + cols + c - 1;
   }
 }
 

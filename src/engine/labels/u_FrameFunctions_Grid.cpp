@@ -42,7 +42,8 @@ QString FrameBoxFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
   const double y0 = w.PosY(p[2]), H = w.PosY(p[4]);
   const double fw = w.PosX(PercentOfArea(p[5], p[3]));
   const double fh = w.PosY(PercentOfArea(p[6], p[4]));
-  if (!(fw > 0) || !(fh > 0)) return w.Fail(QStringLiteral("The FRAMEBOX frame width and height must be greater than zero"));
+  if (!(fw > 0) || !(fh > 0))
+    return w.Fail(QStringLiteral("The FRAMEBOX frame width and height must be greater than zero"));
   const double cols = qMax(1.0, std::floor((W + kFit) / fw)), rows = qMax(1.0, std::floor((H + kFit) / fh));
   if (!w.CountOk(cols * rows)) return w.Joined();
 
@@ -187,8 +188,8 @@ QString FrameHexFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
   }
   if (!(g.s > 0)) return w.Fail(hexSizeMessage);
   // A rough count first: the walk below visits every position once.
-  const double estimate = (qMax(0.0, g.W) / (g.s * qMin(g.sx, g.sy) / 100) + 2) *
-                          (qMax(0.0, g.H) / (g.s * qMin(g.sx, g.sy) / 100) + 2);
+  const double estimate =
+      (qMax(0.0, g.W) / (g.s * qMin(g.sx, g.sy) / 100) + 2) * (qMax(0.0, g.H) / (g.s * qMin(g.sx, g.sy) / 100) + 2);
   if (!w.CountOk(estimate)) return w.Joined();
 
   int maxC = 0, maxR = 0;

@@ -67,19 +67,28 @@ QString FrameListFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) 
     }
     bool reverse = false, numbered = false, snake = false, rowsBack = false, vertical = false;
     for (;;) {
-      if (p.startsWith(u'-')) reverse = true;
-      else if (p.startsWith(u'+')) numbered = true;
-      else if (p.startsWith(u'$')) snake = true;
-      else if (p.startsWith(QChar(0xA3))) rowsBack = true;
-      else if (p.startsWith(u'%')) vertical = true;
-      else break;
+      if (p.startsWith(u'-'))
+        reverse = true;
+      else if (p.startsWith(u'+'))
+        numbered = true;
+      else if (p.startsWith(u'$'))
+        snake = true;
+      else if (p.startsWith(QChar(0xA3)))
+        rowsBack = true;
+      else if (p.startsWith(u'%'))
+        vertical = true;
+      else
+        break;
       p.remove(0, 1);
     }
     QStringList set = w.FindSet(p);
     if (vertical) {
-      if (snake) TListFrame::SortFramesSnakeColumns(set);
-      else if (rowsBack) TListFrame::SortFramesColumnsUpward(set);
-      else TListFrame::SortFramesColumns(set);
+      if (snake)
+        TListFrame::SortFramesSnakeColumns(set);
+      else if (rowsBack)
+        TListFrame::SortFramesColumnsUpward(set);
+      else
+        TListFrame::SortFramesColumns(set);
     } else {
       if (snake) TListFrame::SortFramesSnakeRows(set);
       if (rowsBack) TListFrame::SortFramesRowsRightToLeft(set);
@@ -174,7 +183,8 @@ QString FrameNetFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
   if (!w.FlagsOk(flags)) return w.Joined();
   const bool lines = !(flags.contains(u'F') && !flags.contains(u'L'));
   bool quadrant[5] = {false, flags.contains(u'1'), flags.contains(u'2'), flags.contains(u'3'), flags.contains(u'4')};
-  if (!quadrant[1] && !quadrant[2] && !quadrant[3] && !quadrant[4]) quadrant[1] = quadrant[2] = quadrant[3] = quadrant[4] = true;
+  if (!quadrant[1] && !quadrant[2] && !quadrant[3] && !quadrant[4])
+    quadrant[1] = quadrant[2] = quadrant[3] = quadrant[4] = true;
   const QStringList one = w.FindSet(w.Param(1)), two = w.FindSet(w.Param(2));
   if (!w.CountOk(double(one.size()) * two.size())) return w.Joined();
   const double minD = w.PosX(minText), maxD = w.PosX(maxText);
@@ -210,7 +220,8 @@ QString FrameTransform(TFrameWork& w, const QString& frame, QString dx, QString 
   TStringListD items;
   items.SetCommaText(frame);
   if (items.Count() != 4) {
-    w.Engine().LogLine(QStringLiteral("Invalid frame definition, syntax: <name> = position x, position y, width, height"));
+    w.Engine().LogLine(
+        QStringLiteral("Invalid frame definition, syntax: <name> = position x, position y, width, height"));
     w.Engine().SetValid(false);
     return QString();
   }

@@ -99,7 +99,8 @@ constexpr quint32 Bits(std::initializer_list<int> counts) {
 // function later in the order sees the results of the earlier ones.
 const TFrameFunctionInfo kFrameFunctions[kFrameFunctionCount] = {
     {"FRAMEBOX", Bits({6, 7, 8, 9}), false, "LNPCER.-_WB", "L/N/P/C/E/R/./-/_/W/B", FrameBoxFunction},
-    {"FRAMEHEX", Bits({5, 6, 7, 8, 9, 10}), false, "LNPC2EOI.-_XSAMFT", "L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T", FrameHexFunction},
+    {"FRAMEHEX", Bits({5, 6, 7, 8, 9, 10}), false, "LNPC2EOI.-_XSAMFT", "L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T",
+     FrameHexFunction},
     {"FRAMELIST", Bits({1}), true, "", "", FrameListFunction},
     {"FRAMEIMAGE", Bits({3, 4, 5}), false, "", "", FrameImageFunction},
     {"FRAMELINE", Bits({2}), false, "", "", FrameLineFunction},

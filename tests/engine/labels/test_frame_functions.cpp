@@ -40,8 +40,7 @@ class FrameFunctions : public LabelPassFixture {
 
 TEST_F(FrameFunctions, CallsAreFoundReplacedAndLeftAloneAsTheRulesSay) {
   // Two calls, both replaced in place, left to right.
-  EXPECT_EQ(Run("FRAMEBAR(0,0,1,0,1,1,2) FRAMEBAR(0,0,0,0,1,1,1)"),
-            "\"-0.5,-0.5,1,1|0.5,-0.5,1,1\" \"-0.5,-0.5,1,1\"");
+  EXPECT_EQ(Run("FRAMEBAR(0,0,1,0,1,1,2) FRAMEBAR(0,0,0,0,1,1,1)"), "\"-0.5,-0.5,1,1|0.5,-0.5,1,1\" \"-0.5,-0.5,1,1\"");
   // A parenthesised expression before the call: the call still ends at its
   // own ")", and the rest of the value stays.
   Load(QString());
@@ -52,6 +51,12 @@ TEST_F(FrameFunctions, CallsAreFoundReplacedAndLeftAloneAsTheRulesSay) {
   EXPECT_EQ(deck.Frames.Count(), 0);
   // Without a frame function the value is unchanged.
   EXPECT_EQ(Run("just (text)"), "just (text)");
+  // A result that holds a call of the same function is not run again.
+  const int before = int(Log().size());
+  EXPECT_EQ(Run("FRAMESUB(FRAMESUB,(a,b))"), "FRAMESUB(ab)");
+  EXPECT_EQ(int(Log().size()), before + 1);
+  engine.SetValid(true);
+  shown.ClearLines();
   // A call without its ")" is left as written.
   EXPECT_EQ(Run("FRAMEBAR(0,0,1"), "FRAMEBAR(0,0,1");
   EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
@@ -405,8 +410,8 @@ TEST_F(FrameFunctions, FramePerEdges) {
   const struct {
     const char* call;
     int edges;
-  } cases[] = {{"FRAMEPER(g*,0.1)", 7}, {"FRAMEPER(g*,0.1,E)", 6}, {"FRAMEPER(g*,0.1,N)", 8},
-               {"FRAMEPER(g*,0.1,13)", 4}};
+  } cases[] = {
+      {"FRAMEPER(g*,0.1)", 7}, {"FRAMEPER(g*,0.1,E)", 6}, {"FRAMEPER(g*,0.1,N)", 8}, {"FRAMEPER(g*,0.1,13)", 4}};
   for (const auto& c : cases) {
     const int before = deck.Frames.Count();
     Run(c.call, "[e]");
@@ -417,9 +422,9 @@ TEST_F(FrameFunctions, FramePerEdges) {
   }
   Run("FRAMEPER(g*,0.1)", "[e]");
   // Row of centres by row of centres: two tops, three verticals, two bottoms.
-  EXPECT_EQ(Coords().mid(2), QStringList({"-0.05,-0.05,1.1,0.1", "0.95,-0.05,1.1,0.1", "-0.05,-0.05,0.1,1.1",
-                                          "0.95,-0.05,0.1,1.1", "1.95,-0.05,0.1,1.1", "-0.05,0.95,1.1,0.1",
-                                          "0.95,0.95,1.1,0.1"}));
+  EXPECT_EQ(Coords().mid(2),
+            QStringList({"-0.05,-0.05,1.1,0.1", "0.95,-0.05,1.1,0.1", "-0.05,-0.05,0.1,1.1", "0.95,-0.05,0.1,1.1",
+                         "1.95,-0.05,0.1,1.1", "-0.05,0.95,1.1,0.1", "0.95,0.95,1.1,0.1"}));
   Run("FRAMEPER(g*,0.1,N)", "[n]");
   EXPECT_EQ(CountNamed("G1_1E"), 1);
   EXPECT_EQ(CountNamed("G2_1W"), 1);
@@ -449,12 +454,14 @@ TEST_F(FrameMazes, ASeededMazeIsTheSameEveryRun) {
   ProgramRandom().SetSeed(42);
   Run("FRAMEMAZE(edge,6,5,0,0,SM)", "[m]");
   QStringList first;
-  for (int i = base; i < deck.Frames.Count(); ++i) first << deck.Frames.GetFrame(i).Name() + deck.Frames.GetFrame(i).CoordText();
+  for (int i = base; i < deck.Frames.Count(); ++i)
+    first << deck.Frames.GetFrame(i).Name() + deck.Frames.GetFrame(i).CoordText();
   for (int i = deck.Frames.Count() - 1; i >= base; --i) deck.Frames.DeleteFrame(i);
   ProgramRandom().SetSeed(42);
   Run("FRAMEMAZE(edge,6,5,0,0,SM)", "[m]");
   QStringList second;
-  for (int i = base; i < deck.Frames.Count(); ++i) second << deck.Frames.GetFrame(i).Name() + deck.Frames.GetFrame(i).CoordText();
+  for (int i = base; i < deck.Frames.Count(); ++i)
+    second << deck.Frames.GetFrame(i).Name() + deck.Frames.GetFrame(i).CoordText();
   EXPECT_EQ(first, second);
 
   // A tree over 30 cells has 29 open walls: 71 wall segments - 29 remain.
