@@ -16,9 +16,10 @@ namespace {
 
 // A missing neighbour's score: above any real distance on a card.
 constexpr double kNoScore = 999999;
-// A line crosses at most this many steps, so tiny frames far apart cannot
-// keep the walk going for ever.
-constexpr int kMaxLineSteps = 100000;
+// A line takes at most this many nearest-frame lookups over its group, so
+// tiny frames far apart in a large group cannot keep it busy for ever; past
+// it the line takes fewer, longer steps.
+constexpr double kMaxLineWork = 5e7;
 // No pattern is tiled more often than this.
 constexpr int kMaxPatternTiles = 100000;
 
@@ -36,9 +37,21 @@ bool PointPassedTarget(QPointF p, QPointF t, double stepX, double stepY) {
   return xDone && yDone;
 }
 
-void AddOnce(QStringList& list, const QString& coords) {
-  if (!list.contains(coords)) list.append(coords);
-}
+// A list of coordinate texts that keeps each text once.
+class TUniqueList {
+ public:
+  void Add(const QString& coords) {
+    if (seen_.contains(coords)) return;
+    seen_.insert(coords);
+    list_.append(coords);
+  }
+  bool Contains(const QString& coords) const { return seen_.contains(coords); }
+  const QStringList& List() const { return list_; }
+
+ private:
+  QStringList list_;
+  QSet<QString> seen_;
+};
 
 QPointF XY(const QString& entry) {
   const TFloatRect r = ParseFloatRect(entry);
@@ -153,12 +166,15 @@ QStringList TListFrame::FrameLineFrames(const QString& start, const QString& end
   const int s = IndexOfName(start), e = IndexOfName(end);
   if (s < 0 || e < 0) return {};
   const QString group = frames_[s].Group();
-  QStringList result{frames_[s].CoordText()};
+  TUniqueList result;
+  result.Add(frames_[s].CoordText());
   const double side = qMin(HeightValue(s), WidthValue(s));
   const double steps = side > 0 ? std::trunc(CentreDistance(s, e) * 1.6 / side) : 0;
   // Frames closer than a step (or the same frame) give their two ends.
   if (steps >= 1) {
-    const int n = int(qMin(steps, double(kMaxLineSteps)));
+    int groupSize = 0;
+    for (const TFrame& f : frames_) groupSize += f.Group() == group;
+    const int n = int(qMin(steps, kMaxLineWork / qMax(1, groupSize)));
     QPointF p = FrameCentre(s);
     const QPointF t = FrameCentre(e);
     const double sx = (t.x() - p.x()) / n, sy = (t.y() - p.y()) / n;
@@ -173,12 +189,12 @@ QStringList TListFrame::FrameLineFrames(const QString& start, const QString& end
           best = k;
         }
       }
-      if (best >= 0) AddOnce(result, frames_[best].CoordText());
+      if (best >= 0) result.Add(frames_[best].CoordText());
       p += QPointF(sx, sy);
     }
   }
-  AddOnce(result, frames_[e].CoordText());
-  return result;
+  result.Add(frames_[e].CoordText());
+  return result.List();
 }
 
 QStringList TListFrame::FrameDiskFrames(const QString& centre, const QString& radius, bool pointyTop, bool raysOnly,
@@ -189,14 +205,14 @@ QStringList TListFrame::FrameDiskFrames(const QString& centre, const QString& ra
   const double size = LargerSide(c) / 2;
   const bool hexMode = hexagons || ringOnly || raysOnly;
   const double limit = hexMode ? HexDistance(c, r, pointyTop, false, size) : CentreDistance(c, r) * 1.1;
-  QStringList result;
+  TUniqueList result;
   for (int k = 0; k < Count(); ++k) {
     if (frames_[k].Group() != group) continue;
     const double m = hexMode ? double(HexDistance(c, k, pointyTop, raysOnly, size)) : CentreDistance(c, k);
     if (m > limit || (ringOnly && m < limit)) continue;
-    AddOnce(result, frames_[k].CoordText());
+    result.Add(frames_[k].CoordText());
   }
-  return result;
+  return result.List();
 }
 
 QStringList TListFrame::FrameRectFrames(const QString& start, const QString& end) const {
@@ -205,14 +221,13 @@ QStringList TListFrame::FrameRectFrames(const QString& start, const QString& end
   const QString group = frames_[s].Group();
   const QPointF margin(0.1 * WidthValue(s), 0.1 * HeightValue(s));
   const QPointF lo = FrameCentre(s) - margin, hi = FrameCentre(e) + margin;
-  QStringList result;
+  TUniqueList result;
   for (int k = 0; k < Count(); ++k) {
     if (frames_[k].Group() != group) continue;
     const QPointF p = FrameCentre(k);
-    if (p.x() >= lo.x() && p.x() <= hi.x() && p.y() >= lo.y() && p.y() <= hi.y())
-      AddOnce(result, frames_[k].CoordText());
+    if (p.x() >= lo.x() && p.x() <= hi.x() && p.y() >= lo.y() && p.y() <= hi.y()) result.Add(frames_[k].CoordText());
   }
-  return result;
+  return result.List();
 }
 
 QStringList TListFrame::FrameTriangleFrames(const QString& a, const QString& b, const QString& c) const {
@@ -220,14 +235,14 @@ QStringList TListFrame::FrameTriangleFrames(const QString& a, const QString& b, 
   if (ia < 0 || ib < 0 || ic < 0) return {};
   const QString group = frames_[ia].Group();
   const QPointF pa = FrameCentre(ia), pb = FrameCentre(ib), pc = FrameCentre(ic);
-  QStringList result;
+  TUniqueList result;
   for (int k = 0; k < Count(); ++k) {
     if (frames_[k].Group() != group) continue;
     const QPointF p = FrameCentre(k);
     if (PointInTriangle(p.x(), p.y(), pa.x(), pa.y(), pb.x(), pb.y(), pc.x(), pc.y()))
-      AddOnce(result, frames_[k].CoordText());
+      result.Add(frames_[k].CoordText());
   }
-  return result;
+  return result.List();
 }
 
 QStringList TListFrame::FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd,
@@ -237,9 +252,9 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
   if (s < 0 || e < 0) return {};
   const QString group = frames_[s].Group();
   const QString startName = frames_[s].Name(), endName = frames_[e].Name();
-  QStringList result;
+  TUniqueList result;
   QStringList marked;
-  if (keepStart) result.append(frames_[s].CoordText());
+  if (keepStart) result.Add(frames_[s].CoordText());
   QSet<int> visited{s};
   int c = s;
   // Every step visits a new frame, so the walk ends within the list's size.
@@ -253,7 +268,7 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
                                     : CentreDistanceManhattan(e, n) + (OppositeSidesX(c, e, n) ? WidthValue(c) : 0) +
                                           (OppositeSidesY(c, e, n) ? HeightValue(c) : 0);
       if (score >= best || frames_[n].Name() == startName || visited.contains(n) ||
-          result.contains(frames_[n].CoordText()))
+          result.Contains(frames_[n].CoordText()))
         continue;
       best = score;
       chosen = n;
@@ -261,10 +276,10 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
     if (chosen < 0) return {};
     visited.insert(chosen);
     if (chosen == e || (frames_[chosen].Name() == endName && frames_[chosen].CoordText() == frames_[e].CoordText())) {
-      if (keepEnd) result.append(frames_[e].CoordText());
+      if (keepEnd) result.Add(frames_[e].CoordText());
       break;
     }
-    result.append(frames_[chosen].CoordText());
+    result.Add(frames_[chosen].CoordText());
     c = chosen;
     if (removePath) marked.append(frames_[chosen].Name());
   }
@@ -276,7 +291,7 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
   if (removeStart) removeNamed(startName);
   for (const QString& name : marked) removeNamed(name);
   if (removeEnd) removeNamed(endName);
-  return result;
+  return result.List();
 }
 
 TPatternTiles TListFrame::FramePatternFrames(const QString& grid, const QString& pattern, const QString& mask,

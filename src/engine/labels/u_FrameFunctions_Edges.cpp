@@ -1,6 +1,7 @@
 // Edge frames and mazes: the sides of a group's frames as thin frames
 // (FRAMEPER), and a maze laid out over the edge list of a grid (FRAMEMAZE).
 
+#include <QHash>
 #include <algorithm>
 
 #include "engine/labels/u_FrameFunctions.h"
@@ -37,42 +38,48 @@ QString FramePerSide(TFrameWork& w, const QString& frame, const QString& thickne
 QString FramePerFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
   TFrameWork w(engine, deck, call, kRowFramePer);
   QString sides = QStringLiteral("1234");
-  bool vertical = false, named = false, single = false;
+  bool vertical = false, withNames = false, singleEdges = false;
   if (w.Count() >= 3) {
     QString flags = UpperCase(w.Param(3));
     vertical = flags.contains(u'V');
-    named = flags.contains(u'N');
-    single = flags.contains(u'E');
+    withNames = flags.contains(u'N');
+    singleEdges = flags.contains(u'E');
     flags.remove(u'V').remove(u'N').remove(u'E');
     if (!w.FlagsOk(flags)) return w.Joined();
     if (!flags.isEmpty()) sides = flags;
   }
   const double margin = w.Count() >= 4 ? w.NumberOf(w.Param(4), 0) : 0;
-  QStringList seen;
+  const QStringList set = w.FindSet(w.Param(1));
+  if (!w.CountOk(4.0 * set.size())) return w.Joined();
   struct TEdge {
     QString key;
     QString name;
   };
-  QList<TEdge> edges;
+  // Named edges are all kept (a shared edge once per cell); otherwise each
+  // edge text once, and with E a shared one goes (met a third time it comes
+  // back).
+  QList<TEdge> named;
+  QHash<QString, TEdge> single;
   static const char kSideLetters[] = "NESW";
-  for (const QString& frame : w.FindSet(w.Param(1))) {
-    const QString name = named ? deck.Frames.FrameNameByCoords(frame) : QString();
+  for (const QString& frame : set) {
+    const QString name = withNames ? deck.Frames.FrameNameByCoords(frame) : QString();
     for (int side = 1; side <= 4; ++side) {
       if (!sides.contains(QChar(u'0' + side))) continue;
       const QString edge = FramePerSide(w, frame, w.Param(2), side, margin);
-      if (!edge.isEmpty() && !seen.contains(edge)) {
-        if (!named) seen.append(edge);
-        edges.append({FrameSortKey(edge, !vertical), name + QChar(kSideLetters[side - 1])});
-      } else if (single) {
-        // A shared edge goes; met a third time it comes back.
-        seen.removeAll(edge);
-        edges.removeIf([&](const TEdge& e) { return StripSortKey(e.key) == edge; });
-      }
+      const TEdge entry{FrameSortKey(edge, !vertical), name + QChar(kSideLetters[side - 1])};
+      if (edge.isEmpty()) continue;
+      if (withNames)
+        named.append(entry);
+      else if (!single.contains(edge))
+        single.insert(edge, entry);
+      else if (singleEdges)
+        single.remove(edge);
     }
   }
+  QList<TEdge> edges = withNames ? named : single.values();
   std::stable_sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.key < b.key; });
   for (const TEdge& e : edges) {
-    if (named)
+    if (withNames)
       w.DefineNamed(e.name, StripSortKey(e.key), w.Base());
     else
       w.Define(QString(), StripSortKey(e.key));
