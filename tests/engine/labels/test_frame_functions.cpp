@@ -199,6 +199,12 @@ TEST_F(FrameFunctions, FrameHexLayouts) {
   EXPECT_NEAR(c21.y() - c11.y(), std::sqrt(3.0) / 2, 1e-9);  // every other column is shifted down
   EXPECT_NEAR(c12.y() - c11.y(), std::sqrt(3.0), 1e-9);
 
+  // F: the size parameter is the number of hexes in a column.
+  Load(QString());
+  Run("FRAMEHEX(0,0,10,6,3,FC_)");
+  EXPECT_EQ(CountNamed("B1_3"), 1);
+  EXPECT_EQ(CountNamed("B1_4"), 0);
+
   // T leaves the shifted columns one frame short in the last row.
   Load(QString());
   Run("FRAMEHEX(0,0,5,5.5,1,C_)");
@@ -276,6 +282,14 @@ TEST_F(FrameFunctions, FrameClockArcsAndSpirals) {
   Run("FRAMECLOCK(0,0,4,4,1,1,4,0,100,0,360,2,L)");
   EXPECT_EQ(CoordsOf("B1"), "1.5,1.5,1,1");
   EXPECT_NEAR(Centre("B4").y(), 2 - 4, 1e-9);  // the top of the ellipse scaled by 2
+  // A spirograph (R 2, r 1, d 1): the last point at (R + r - d, 0) from the
+  // centre, turned by the angle.
+  Load(QString());
+  Run("FRAMECLOCK(0,0,4,4,1,1,4,0,100,2,1,1,S)");
+  EXPECT_EQ(CoordsOf("B4"), "3.5,1.5,1,1");
+  Load(QString());
+  Run("FRAMECLOCK(0,0,4,4,1,1,4,90,100,2,1,1,S)");
+  EXPECT_EQ(CoordsOf("B4"), "1.5,3.5,1,1");
 }
 
 TEST_F(FrameFunctions, CurveCountsThatWouldDivideByZeroAreReported) {
