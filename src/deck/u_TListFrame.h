@@ -1,12 +1,28 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include "deck/u_TarCounters.h"
 
 class ILabelStore;
+
+// A frame that a tiled pattern keeps: its coordinates, the tile column and
+// row and the tile number (all from 1).
+struct TPatternTile {
+  QString coords;
+  int column = 0;
+  int row = 0;
+  int tile = 0;
+};
+struct TPatternTiles {
+  QList<TPatternTile> frames;
+  int columns = 0;  // the largest column, row and tile numbers
+  int rows = 0;
+  int tiles = 0;
+};
 
 // The deck's frames: named rectangles that directives write as <NAME> in place
 // of coordinates. Frames keep their coordinates as the texts that were written
@@ -176,6 +192,51 @@ class TListFrame {
   QString FrameNameOfCoords(const QString& text) const;
   // The first frame whose four texts equal the four items of the comma text.
   QString FrameNameByCoords(const QString& text) const;
+
+  // ---- Group geometry (u_TListFrame_Geometry.cpp) ----
+  // Frames by index, their texts read as plain numbers: a size that does
+  // not read is 0, and a frame with any text that does not read is centred
+  // on (0, 0).
+  QPointF FrameCentre(int i) const;
+  double WidthValue(int i) const;
+  double HeightValue(int i) const;
+  double LargerSide(int i) const;
+  double CentreDistance(int i, int j) const;
+  double CentreDistanceManhattan(int i, int j) const;
+  double DistanceToPoint(int i, QPointF p) const;
+  // Steps between the hexagons of the size that hold the two centres; with
+  // straightOnly a frame off the six rays through frame i is out of reach.
+  int HexDistance(int i, int j, bool pointyTop, bool straightOnly, double size) const;
+  // The centres of a and b strictly on opposite sides of that of c.
+  bool OppositeSidesX(int c, int a, int b) const;
+  bool OppositeSidesY(int c, int a, int b) const;
+  // The first frame of the group next to frame i in the direction (1 up,
+  // 2 right, 3 down, 4 left); -1 when none.
+  int Neighbour(int i, int direction, const QString& group) const;
+
+  // Frames of the start frame's group picked by shape, as coordinate texts,
+  // each once; empty when a named frame does not exist.
+  QStringList FrameLineFrames(const QString& start, const QString& end) const;
+  QStringList FrameDiskFrames(const QString& centre, const QString& radius, bool pointyTop, bool raysOnly,
+                              bool ringOnly, bool hexagons) const;
+  QStringList FrameRectFrames(const QString& start, const QString& end) const;
+  QStringList FrameTriangleFrames(const QString& a, const QString& b, const QString& c) const;
+  // A greedy walk over neighbours from start to end; empty when it gets
+  // stuck, and then nothing is removed.
+  QStringList FramePathFrames(const QString& start, const QString& end, bool keepStart, bool keepEnd, bool removePath,
+                              bool removeStart, bool removeEnd, bool straight, const QString& exclusions,
+                              TarCounters& counters, const ILabelStore* labels);
+  // The frames of the grid that a base pattern, tiled over it, keeps where
+  // its frames' centres fall in the mask's frames.
+  TPatternTiles FramePatternFrames(const QString& grid, const QString& pattern, const QString& mask,
+                                   TarCounters& counters, const ILabelStore* labels);
+
+  // Orders of coordinate texts, sorted in place by their x and y.
+  static void SortFramesSnakeRows(QStringList& list);
+  static void SortFramesRowsRightToLeft(QStringList& list);
+  static void SortFramesColumns(QStringList& list);
+  static void SortFramesSnakeColumns(QStringList& list);
+  static void SortFramesColumnsUpward(QStringList& list);
 
  private:
   struct TSnapEntry {

@@ -466,3 +466,24 @@ TEST(E2eLabels, AnImageMadeFromAnotherScriptIsMadeOncePerBuild) {
     EXPECT_EQ(image.pixel(39, 39) & 0xFFFFFF, 0x00FF00u) << card;
   }
 }
+
+TEST(E2eFrames, HexMapOfCirclesAtFrameHexPositions) {
+  const QString script = CopyScript(QStringLiteral("hexmap.voz"), QStringLiteral("hexmap"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  const QImage card(folder + QStringLiteral("/hexmap_1.png"));
+  ASSERT_EQ(card.size(), QSize(236, 236));
+  // Hexes of size 1 cm in columns 1.5 cm apart, every other column half a
+  // row lower; circles of half the hex box (1 cm) on their centres.
+  const auto isRed = [&](int x, int y) { return card.pixelColor(x, y) == QColor(255, 0, 0); };
+  const auto isWhite = [&](int x, int y) { return card.pixelColor(x, y) == QColor(255, 255, 255); };
+  EXPECT_TRUE(isRed(39, 34));    // column 1, row 1: centre (1, 0.87) cm
+  EXPECT_TRUE(isRed(98, 68));    // column 2 (shifted), row 1: (2.5, 1.73) cm
+  EXPECT_TRUE(isRed(157, 170));  // column 3, row 3: (4, 4.33) cm
+  // Between two hexes of a column, and where a fourth column would not fit.
+  EXPECT_TRUE(isWhite(39, 68));
+  EXPECT_TRUE(isWhite(216, 100));
+  // The edge of the first circle: 0.5 cm (20 px) from its centre.
+  EXPECT_TRUE(isRed(39 + 17, 34));
+  EXPECT_TRUE(isWhite(39 + 23, 34));
+}

@@ -12,10 +12,6 @@
 
 namespace {
 
-// A result that holds its own call again would be found again; no value
-// holds more calls of one function than this.
-constexpr int kMaxFrameCalls = 10000;
-
 const int kFrameBox = 1, kFrameHex = 2, kFrameClock = 13;
 
 QString JoinedParams(const TStringListD& params) {
@@ -57,15 +53,17 @@ QString TEngine::FrameFunctions(TDeck& deck, const QString& labelName, const QSt
     const QString name = VocabText(info.Name);
     const QString needle = name + u'(';
     const TFrameFunction& handler = frameFunctions_.contains(row) ? frameFunctions_[row] : info.Handler;
-    for (int calls = 0; calls < kMaxFrameCalls; ++calls) {
+    // The scan goes on after each replaced call, so a result that holds a
+    // call of its own is never run again and the loop always ends.
+    for (qsizetype from = 0;;) {
       const QString upper = UpperCase(text);
-      const qsizetype at = upper.indexOf(needle);
-      const int end = MatchingParenPos(upper);  // closes the text's first "(", wherever the call is
-      if (at < 0 || end == 0) break;
+      const qsizetype at = upper.indexOf(needle, from);
+      if (at < 0) break;
       const qsizetype open = at + name.size();
-      // A call whose end lies before its own "(" cannot be cut out; replacing
-      // it would leave it in place and find it again.
-      if (end - 1 <= open) break;
+      // The ")" that closes the call's own "(", whatever stands before it.
+      const int close = MatchingParenPos(upper.mid(open));
+      if (close == 0) break;
+      const qsizetype end = open + close;  // just past the ")"
       if ((row == kFrameBox || row == kFrameHex || row == kFrameClock) && at == 0 && open + 1 < upper.size() &&
           upper[open + 1] == u'<' && upper.contains(u'>'))
         break;
@@ -87,7 +85,9 @@ QString TEngine::FrameFunctions(TDeck& deck, const QString& labelName, const QSt
         SetValid(false);
         result = JoinedParams(call.Params);
       }
-      text = text.left(at) + QuoteIfNeeded(result) + text.mid(end);
+      const QString quoted = QuoteIfNeeded(result);
+      text = text.left(at) + quoted + text.mid(end);
+      from = at + quoted.size();
     }
   }
   return text;

@@ -7,6 +7,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
+#include "engine/labels/u_FrameFunctions.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
@@ -98,27 +99,28 @@ constexpr quint32 Bits(std::initializer_list<int> counts) {
 // The twenty-one frame functions in the order FrameFunctions runs them: a
 // function later in the order sees the results of the earlier ones.
 const TFrameFunctionInfo kFrameFunctions[kFrameFunctionCount] = {
-    {"FRAMEBOX", Bits({6, 7, 8, 9}), false, "LNPCER.-_WB", "L/N/P/C/E/R/./-/_/W/B", nullptr},
-    {"FRAMEHEX", Bits({5, 6, 7, 8, 9, 10}), false, "LNPC2EOI.-_XSAMFT", "L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T", nullptr},
-    {"FRAMELIST", Bits({1}), true, "", "", nullptr},
-    {"FRAMEIMAGE", Bits({3, 4, 5}), false, "", "", nullptr},
-    {"FRAMELINE", Bits({2}), false, "", "", nullptr},
-    {"FRAMEDISK", Bits({2, 3}), false, "OHCRA", "O/H/C/R/A", nullptr},
-    {"FRAMERECT", Bits({2}), false, "", "", nullptr},
-    {"FRAMETRI", Bits({3, 4}), false, "OI", "I/O", nullptr},
-    {"FRAMEMELD", Bits({1}), true, "", "", nullptr},
-    {"FRAMEPER", Bits({2, 3, 4}), false, "1234VNE", "1/2/3/4/V/N/E", nullptr},
-    {"FRAMEMAZE", Bits({3, 4, 5, 6, 7}), false, "SME", "S/M/E", nullptr},
-    {"FRAMESUB", Bits({2}), false, "", "", nullptr},
-    {"FRAMECLOCK", Bits({7, 8, 9, 11, 12, 13}), false, "ILRSP", "I/L/R/S/P", nullptr},
-    {"FRAMEBAR", Bits({7, 8}), false, "", "", nullptr},
-    {"FRAMEBEZIER", Bits({11, 12, 13}), false, "", "", nullptr},
+    {"FRAMEBOX", Bits({6, 7, 8, 9}), false, "LNPCER.-_WB", "L/N/P/C/E/R/./-/_/W/B", FrameBoxFunction},
+    {"FRAMEHEX", Bits({5, 6, 7, 8, 9, 10}), false, "LNPC2EOI.-_XSAMFT", "L/N/P/C/2/E/O/I/./-/_/X/S/A/M/F/T",
+     FrameHexFunction},
+    {"FRAMELIST", Bits({1}), true, "", "", FrameListFunction},
+    {"FRAMEIMAGE", Bits({3, 4, 5}), false, "", "", FrameImageFunction},
+    {"FRAMELINE", Bits({2}), false, "", "", FrameLineFunction},
+    {"FRAMEDISK", Bits({2, 3}), false, "OHCRA", "O/H/C/R/A", FrameDiskFunction},
+    {"FRAMERECT", Bits({2}), false, "", "", FrameRectFunction},
+    {"FRAMETRI", Bits({3, 4}), false, "OI", "I/O", FrameTriFunction},
+    {"FRAMEMELD", Bits({1}), true, "", "", FrameMeldFunction},
+    {"FRAMEPER", Bits({2, 3, 4}), false, "1234VNE", "1/2/3/4/V/N/E", FramePerFunction},
+    {"FRAMEMAZE", Bits({3, 4, 5, 6, 7}), false, "SME", "S/M/E", FrameMazeFunction},
+    {"FRAMESUB", Bits({2}), false, "", "", FrameSubFunction},
+    {"FRAMECLOCK", Bits({7, 8, 9, 11, 12, 13}), false, "ILRSP", "I/L/R/S/P", FrameClockFunction},
+    {"FRAMEBAR", Bits({7, 8}), false, "", "", FrameBarFunction},
+    {"FRAMEBEZIER", Bits({11, 12, 13}), false, "", "", FrameBezierFunction},
     {"FRAMEMOSAIC", Bits({5, 6, 7, 8}), false, "", "", nullptr},
-    {"FRAMECOUNT", Bits({1}), true, "", "", nullptr},
-    {"FRAMENET", Bits({2, 3, 4, 5}), false, "LF1234", "L/F/1/2/3/4", nullptr},
-    {"FRAMETRANS", Bits({3, 5, 6, 7, 8}), false, "SCHVMR", "S/C/H/V/M/R", nullptr},
-    {"FRAMEPATH", Bits({2, 3, 4}), false, "FLDSET", "F/L/D/S/E/T", nullptr},
-    {"FRAMEPATTERN", Bits({3, 4}), false, "LNPCER.-_", "L/N/P/C/E/R/./-/_", nullptr},
+    {"FRAMECOUNT", Bits({1}), true, "", "", FrameCountFunction},
+    {"FRAMENET", Bits({2, 3, 4, 5}), false, "LF1234", "L/F/1/2/3/4", FrameNetFunction},
+    {"FRAMETRANS", Bits({3, 5, 6, 7, 8}), false, "SCHVMR", "S/C/H/V/M/R", FrameTransFunction},
+    {"FRAMEPATH", Bits({2, 3, 4}), false, "FLDSET", "F/L/D/S/E/T", FramePathFunction},
+    {"FRAMEPATTERN", Bits({3, 4}), false, "LNPCER.-_", "L/N/P/C/E/R/./-/_", FramePatternFunction},
 };
 
 // A script can make calls that produce calls without end (a file that reads

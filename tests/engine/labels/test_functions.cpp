@@ -146,18 +146,19 @@ TEST_F(Functions, FrameFunctionsDispatchInTheirOrder) {
 
   // A wrong count and a function not built yet: the parameters run together.
   EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMEBOX(1,2)"), "12");
-  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMELINE(a, b)"), "ab");
+  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMEMOSAIC(a, b, c, d, e)"), "abcde");
   EXPECT_EQ(Log(), QStringList({"Wrong function <FRAMEBOX(pos x, pos y, width, height, frame width, frame "
                                 "height{, flags LNPCER.-_WB, zoom x, zoom y})> : FRAMEBOX(1,2)",
-                                "Wrong function <FRAMELINE(frame start, frame end)> : FRAMELINE(a, b)"}));
+                                "Wrong function <FRAMEMOSAIC(folder, pox x, pos y, width, height{, page, flags HVS, "
+                                "zoom})> : FRAMEMOSAIC(a, b, c, d, e)"}));
   EXPECT_FALSE(engine.Valid());
 
   // Values with masks are reported without a message.
   shown.ClearLines();
-  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMELINE(a*, b)"), "a*b");
+  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMELINE(a*)"), "a*");
   EXPECT_TRUE(Log().isEmpty());
-  // An end before the call's own parenthesis leaves the value alone.
-  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "(1) FRAMELINE(a,b)"), "(1) FRAMELINE(a,b)");
+  // A "(" before the call: the call still ends at its own ")".
+  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "(1) FRAMELINE(a,b)"), "(1) ab");
 }
 
 TEST_F(Functions, FrameFlagsAreChecked) {
