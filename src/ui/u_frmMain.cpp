@@ -26,9 +26,11 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
+#include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
@@ -165,11 +167,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   engine_.SetLog(&log_);
   engine_.SetValidationUi(this);
   engine_.SetLinkPass(&linkPass_);
+  cardMeter_ = std::make_unique<TProgressBarMeter>(pbCard_, false);
+  cardMeter2_ = std::make_unique<TProgressBarMeter>(pbCard2_, true);
+  engine_.SetCardProgressBar(cardMeter_.get());
+  engine_.SetCardProgressBar2(cardMeter2_.get());
+  taskbar_.reset(TLauncherEntryProgress::Create(QStringLiteral("plyvane.desktop")));
+  if (taskbar_) SetTaskbarProgress(taskbar_.get());
   engine_.OnSeedDrawn = [this](quint32 seed) { seeds_.append(QStringLiteral("SEED ") + QString::number(seed)); };
 
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
 
@@ -195,6 +204,8 @@ TfrmMain::~TfrmMain() {
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
   decks_.clear();
+  if (taskbar_) SetTaskbarProgress(nullptr);
+  for (const QString& file : loadedFonts_) UnloadFontFile(file);
   if (DMBase().WriteLog) log_.SaveToFile(LogFileName());
   SetUiHost(nullptr);
 }
@@ -448,6 +459,7 @@ void TfrmMain::CreateLayout() {
   }
   range->addWidget(pbCard_, 1, 0, 1, 3);
   range->addWidget(pbCard2_, 2, 0, 1, 3);
+  pbCard2_->hide();
   right->addWidget(pnRange_);
   right->addWidget(btnStop_);
   connect(edStart_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -27,7 +27,9 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TDeck;
+class TLauncherEntryProgress;
 class TLogMemo;
+class TProgressBarMeter;
 class TScriptEditor;
 class TStatusLabel;
 class TfrmLog;
@@ -163,6 +165,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TLog& Log() { return log_; }
   TEngine& Engine() { return engine_; }
   TLogMemo* LogMemo() const { return meLog_; }
+  // The card meters of the build: 0 the card loop, 1 the steps after it.
+  QProgressBar* CardProgressBar(int n) const { return n == 0 ? pbCard_ : pbCard2_; }
+  // The font files loaded at start (font_autoload), unloaded at exit.
+  const QStringList& LoadedFontFiles() const { return loadedFonts_; }
   QString StatusText() const;
   QString StatusPanel(int n) const;
   QAction* Action(const QString& name) const;
@@ -284,4 +290,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QLabel* sbPanels_[3] = {};
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
+  std::unique_ptr<TProgressBarMeter> cardMeter_;
+  std::unique_ptr<TProgressBarMeter> cardMeter2_;
+  std::unique_ptr<TLauncherEntryProgress> taskbar_;
+  QStringList loadedFonts_;
 };

@@ -37,4 +37,9 @@ struct ProgramRun {
 };
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir = QString(), int timeoutMs = 120000);
 
+// A copy of an installed TrueType file (DejaVu Sans) whose family is renamed
+// to "Qzxwvu Sans", so that no installed font provides it; empty when the
+// file is not installed.
+QByteArray FontWithUnknownFamily();
+
 }  // namespace plyvane::test

@@ -1,0 +1,185 @@
+// The real program and the system around it: the terminal it runs in, a
+// machine without a display, font files of its data folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FontWithUnknownFamily;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+using plyvane::test::ScratchDir;
+
+namespace {
+
+QString CopyE2eScript(const QString& name, const QString& folderName) {
+  const QString folder = ScratchDir() + u'/' + folderName;
+  QDir().mkpath(folder);
+  const QString target = folder + u'/' + name;
+  QFile::remove(target);
+  EXPECT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/") + name), target));
+  return target;
+}
+
+// Runs the program with its standard error on a pseudo-terminal (standard
+// output to /dev/null) and returns what the terminal received; the exit
+// status in `status` (-1 when it did not end within the time limit).
+QByteArray RunOnTerminal(const QStringList& args, int& status, int timeoutMs = 120000) {
+  status = -1;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  QList<QByteArray> argBytes{QByteArrayLiteral(PLYVANE_BINARY)};
+  for (const QString& a : args) argBytes << a.toLocal8Bit();
+  std::vector<char*> argv;
+  for (QByteArray& a : argBytes) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDERR_FILENO);
+    const int null = ::open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDIN_FILENO);
+    close(master);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(slave);
+  QByteArray received;
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    const int ready = poll(&p, 1, 200);
+    if (ready > 0) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program closed its end
+      received.append(buffer, n);
+    }
+    int waitStatus = 0;
+    if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
+      status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+      // What is still buffered on the terminal.
+      while (poll(&p, 1, 50) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, n);
+      }
+      close(master);
+      return received;
+    }
+    if (clock.elapsed() > timeoutMs) break;
+  }
+  kill(pid, SIGKILL);
+  int ignored = 0;
+  waitpid(pid, &ignored, 0);
+  if (status == -1 && WIFEXITED(ignored)) status = WEXITSTATUS(ignored);
+  close(master);
+  return received;
+}
+
+// Runs the program with changes to the environment; `removed` variables are unset.
+ProgramRun RunWithEnvironment(const QStringList& args, const QList<QPair<QString, QString>>& set,
+                              const QStringList& removed = {}) {
+  ProgramRun run;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : removed) env.remove(name);
+  for (const auto& [name, value] : set) env.insert(name, value);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(PLYVANE_BINARY), args);
+  if (!p.waitForStarted(10000)) return run;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return run;
+  }
+  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  run.stdOut = QString::fromUtf8(p.readAllStandardOutput());
+  run.stdErr = QString::fromUtf8(p.readAllStandardError());
+  return run;
+}
+
+}  // namespace
+
+TEST(E2ePlatform, BuildShowsAProgressLineOnATerminalAndNoneWhenPiped) {
+  const QString script = CopyE2eScript(QStringLiteral("progress200.voz"), QStringLiteral("progress"));
+  int status = -1;
+  const QByteArray terminal = RunOnTerminal({script, QStringLiteral("/exec")}, status);
+  ASSERT_EQ(status, 0) << terminal.toStdString();
+  // Redrawn in place: the count, the rate and the time left, up to the last card.
+  EXPECT_TRUE(terminal.contains("\rCard 200/200  ")) << terminal.toStdString();
+  EXPECT_TRUE(terminal.contains(" cards/s  ")) << terminal.toStdString();
+  EXPECT_TRUE(terminal.contains(" left")) << terminal.toStdString();
+  // The log lines keep rows of their own.
+  EXPECT_TRUE(terminal.contains("Deck built (")) << terminal.toStdString();
+
+  const ProgramRun piped = RunPlyvane({script, QStringLiteral("/exec")});
+  ASSERT_EQ(piped.exitCode, 0) << piped.stdErr.toStdString();
+  EXPECT_TRUE(piped.stdErr.contains(QStringLiteral("Deck built (")));
+  EXPECT_FALSE(piped.stdErr.contains(QStringLiteral("Card ")));
+  EXPECT_FALSE(piped.stdErr.contains(u'\r'));
+}
+
+TEST(E2ePlatform, HelpAndUnknownOptionsNeedNoDisplay) {
+  const QStringList noDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                              QStringLiteral("QT_QPA_PLATFORM")};
+  for (const char* option : {"--help", "-h"}) {
+    const ProgramRun help = RunWithEnvironment({QString::fromLatin1(option)}, {}, noDisplay);
+    EXPECT_EQ(help.exitCode, 0) << option << help.stdErr.toStdString();
+    // One line per switch, the Linux and the slash ones alike.
+    for (const char* line : {"\n  --version ", "\n  /CREATEPDF ", "\n  /RANGE=range ", "\n  /OUTPUT=path "})
+      EXPECT_TRUE(help.stdOut.contains(QLatin1String(line))) << option << line;
+    EXPECT_TRUE(help.stdErr.isEmpty()) << help.stdErr.toStdString();
+  }
+  const ProgramRun unknown = RunWithEnvironment({QStringLiteral("--frobnicate")}, {}, noDisplay);
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(unknown.stdErr.contains(QStringLiteral("'--frobnicate'"))) << unknown.stdErr.toStdString();
+  EXPECT_TRUE(unknown.stdErr.contains(QStringLiteral("--help")));
+  const ProgramRun version = RunWithEnvironment({QStringLiteral("--version")}, {}, noDisplay);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.stdOut.startsWith(QStringLiteral("Plyvane ")));
+}
+
+TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {
+  const QByteArray font = FontWithUnknownFamily();
+  if (font.isEmpty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  const QString script = CopyE2eScript(QStringLiteral("loadedfont.voz"), QStringLiteral("fonts"));
+  struct Case {
+    const char* settings;  // the data folder's settings file
+    bool usable;
+  } cases[] = {{"", true}, {"[main]\nfont_autoload=1\n", true}, {"[main]\nfont_autoload=0\n", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString config = ScratchDir() + QStringLiteral("/fontconfig%1").arg(++n);
+    const QString data = config + QStringLiteral("/Plyvane/");
+    QDir().mkpath(data + QStringLiteral("fonts"));
+    QFile out(data + QStringLiteral("fonts/qzxwvu.ttf"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(font);
+    out.close();
+    QFile ini(data + QStringLiteral("Plyvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(c.settings);
+    ini.close();
+    const ProgramRun run =
+        RunWithEnvironment({script, QStringLiteral("/exec")}, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    EXPECT_EQ(run.stdErr.contains(QStringLiteral("Font loaded <qzxwvu.ttf>")), c.usable) << c.settings;
+    EXPECT_EQ(run.stdErr.contains(QStringLiteral("Unknown font <Qzxwvu Sans>")), !c.usable)
+        << c.settings << run.stdErr.toStdString();
+  }
+}
