@@ -276,7 +276,10 @@ void TfrmMain::LoadDeck(const QString& path) {
     for (int n = 1; QFileInfo::exists(folder); ++n) folder = TempFileName(base + QString::number(n));
     folder += QLatin1Char('/');
     QString error;
-    if (!ExtractZipFlat(path, folder, nullptr, &error)) log_.Add(QStringLiteral("ERROR: ") + error);
+    QStringList refused;
+    if (!ExtractZipFlat(path, folder, nullptr, &error, &refused)) log_.Add(QStringLiteral("ERROR: ") + error);
+    for (const QString& entry : refused)
+      log_.Add(QStringLiteral("ERROR: <") + entry + QStringLiteral("> not unpacked: its path leads out of the folder"));
     d->SetZipFolder(folder);
     script = folder + base + QStringLiteral(".voz");
     if (!QFileInfo::exists(script)) script = folder + base + QStringLiteral(".txt");
