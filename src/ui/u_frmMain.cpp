@@ -31,6 +31,7 @@
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
+#include "ui/u_SharedDialogs.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
@@ -133,6 +134,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   dmBase_ = std::make_unique<TDMBase>(TDMBaseMode::Program);
   uiHost_.SetMainWindow(this);
   SetUiHost(&uiHost_);
+  dialogs_ = std::make_unique<TSharedDialogs>(&uiHost_);
+  dialogs_->DefExt = ReadSetting(kMain, QStringLiteral("def_ext"), 0);
   uiHost_.OnBusyChanged = [this](bool busy, bool cancellable) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
@@ -268,8 +271,8 @@ void TfrmMain::CreateActions() {
   connect(Action(QStringLiteral("actOpen")), &QAction::triggered, this, [this] {
     if (!AskSaveChanges(true, false)) return;
     TDeck* d = CurrentDeck();
-    const QString file = uiHost_.ChooseOpenFile(
-        QStringLiteral("Scripts (*.voz *.txt *.zip);;All files (*)"), d ? d->WorkFolder : QString());
+    if (d && !d->WorkFolder.isEmpty()) dialogs_->SetOpenDialogFolder(d->WorkFolder);
+    const QString file = dialogs_->OpenDeckDialog(true);
     if (!file.isEmpty()) OpenDeckChosen(file);
   });
   connect(Action(QStringLiteral("actOpenAll")), &QAction::triggered, this, [this] {

@@ -30,6 +30,7 @@ class TDeck;
 class TLauncherEntryProgress;
 class TLogMemo;
 class TProgressBarMeter;
+class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
 class TfrmLog;
@@ -162,6 +163,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
+  // The file dialogs and folder picker every window shares.
+  TSharedDialogs& Dialogs() { return *dialogs_; }
   TLog& Log() { return log_; }
   TEngine& Engine() { return engine_; }
   TLogMemo* LogMemo() const { return meLog_; }
@@ -290,6 +293,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QLabel* sbPanels_[3] = {};
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
+  std::unique_ptr<TSharedDialogs> dialogs_;
   std::unique_ptr<TProgressBarMeter> cardMeter_;
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
