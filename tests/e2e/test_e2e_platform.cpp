@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "TestSupport.h"
 
@@ -182,4 +183,42 @@ TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {
     EXPECT_EQ(run.stdErr.contains(QStringLiteral("Unknown font <Qzxwvu Sans>")), !c.usable)
         << c.settings << run.stdErr.toStdString();
   }
+}
+
+TEST(E2ePlatform, WindowBuildShowsItsProgressOnTheTaskbarEntryOfTheSessionBus) {
+  for (const char* tool : {"dbus-daemon", "dbus-monitor"})
+    if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+  // A session bus of this test's own, and a listener for the launcher signal.
+  QProcess daemon;
+  daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                               QStringLiteral("--print-address=1")});
+  ASSERT_TRUE(daemon.waitForReadyRead(10000));
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  ASSERT_FALSE(address.isEmpty());
+  QProcess monitor;
+  monitor.start(QStringLiteral("dbus-monitor"),
+                {QStringLiteral("--address"), address,
+                 QStringLiteral("type='signal',interface='com.canonical.Unity.LauncherEntry'")});
+  ASSERT_TRUE(monitor.waitForReadyRead(10000));  // subscribed
+
+  const QString script = CopyE2eScript(QStringLiteral("progress200.voz"), QStringLiteral("launcher"));
+  const QString picture = QFileInfo(script).absolutePath() + QStringLiteral("/window.png");
+  const ProgramRun run = RunWithEnvironment(
+      {script}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address}, {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(picture));
+  // Until the listener has been quiet for a while.
+  QByteArray seen = monitor.readAllStandardOutput();
+  while (monitor.waitForReadyRead(1500)) seen += monitor.readAllStandardOutput();
+  monitor.kill();
+  monitor.waitForFinished(5000);
+  daemon.kill();
+  daemon.waitForFinished(5000);
+  // The entry of the program's desktop file: shown while building, full at
+  // the end, hidden again afterwards.
+  EXPECT_TRUE(seen.contains("string \"application://plyvane.desktop\"")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains("\"progress-visible\"")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains("double 1\n")) << seen.toStdString();
+  const qsizetype lastVisible = seen.lastIndexOf("\"progress-visible\"");
+  EXPECT_TRUE(seen.mid(lastVisible, 120).contains("boolean false")) << seen.mid(lastVisible, 120).toStdString();
 }
