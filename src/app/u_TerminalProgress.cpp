@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 // Redrawing more often than this only costs time; the last card always draws.
@@ -12,8 +11,8 @@ constexpr qint64 kRedrawMs = 100;
 
 QString DurationText(qint64 seconds) {
   const qint64 h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  const QString mmss = QStringLiteral("%1:%2").arg(h > 0 ? QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'))
-                                                          : QString::number(m))
+  const QString mmss = QStringLiteral("%1:%2")
+                           .arg(h > 0 ? QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) : QString::number(m))
                            .arg(s, 2, 10, QLatin1Char('0'));
   return h > 0 ? QString::number(h) + QLatin1Char(':') + mmss : mmss;
 }
@@ -72,8 +71,10 @@ void TTerminalProgress::Draw(const QString& text) {
 void TTerminalProgress::ClearLine() {
   if (!enabled_ || shownWidth_ == 0) return;
   // A finished count stays on screen as the build's summary.
-  if (finished_) std::fputc('\n', out_);
-  else std::fprintf(out_, "\r%*s\r", shownWidth_, "");
+  if (finished_)
+    std::fputc('\n', out_);
+  else
+    std::fprintf(out_, "\r%*s\r", shownWidth_, "");
   std::fflush(out_);
   shownWidth_ = 0;
   lastDrawMs_ = -1;

@@ -34,6 +34,6 @@ class TTerminalProgress : public IBuildProgress {
   bool enabled_;
   QElapsedTimer clock_;
   qint64 lastDrawMs_ = -1;
-  int shownWidth_ = 0;  // characters of the line on screen; 0: none shown
+  int shownWidth_ = 0;     // characters of the line on screen; 0: none shown
   bool finished_ = false;  // the line shows the last card
 };

@@ -116,7 +116,8 @@ QString IconText() {
   // Three fanned cards.
   return QStringLiteral(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
-      "  <rect x=\"8\" y=\"12\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#3b6fb6\" transform=\"rotate(-14 23 33)\"/>\n"
+      "  <rect x=\"8\" y=\"12\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#3b6fb6\" transform=\"rotate(-14 23 "
+      "33)\"/>\n"
       "  <rect x=\"17\" y=\"10\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#e8a33d\"/>\n"
       "  <rect x=\"26\" y=\"12\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#ffffff\" stroke=\"#333333\" "
       "stroke-width=\"2\" transform=\"rotate(14 41 33)\"/>\n"
@@ -141,7 +142,8 @@ TAssociationResult RegisterFileAssociation(const QString& executable, const QStr
     return result;
   // The caches only speed the desktop up; without their tools the files
   // still count once the desktop scans them.
-  QString error = RunTool(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")}, dataHome, false);
+  QString error =
+      RunTool(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")}, dataHome, false);
   if (error.isEmpty()) error = RunTool(QStringLiteral("update-desktop-database"), {applications}, dataHome, false);
   if (error.isEmpty()) {
     error = RunTool(QStringLiteral("xdg-mime"),

@@ -8,8 +8,8 @@
 // for the current user only and made the default with xdg-mime. Nothing is
 // written unless the user asks for it.
 
-extern const char* const kScriptMimeType;  // "application/x-plyvane-script"
-extern const char* const kStoreMimeType;   // "application/x-plyvane-store"
+extern const char* const kScriptMimeType;   // "application/x-plyvane-script"
+extern const char* const kStoreMimeType;    // "application/x-plyvane-store"
 extern const char* const kDesktopFileName;  // "plyvane.desktop"
 
 struct TAssociationResult {

@@ -20,11 +20,16 @@ const char* const kNoIE11ModeMessage =
 
 int BrowserEmulationModeOfValue(qint64 value) {
   switch (value) {
-    case 7000: return 1;
-    case 8888: return 2;
-    case 9999: return 3;
-    case 10001: return 4;
-    default: return value >= 11000 && value <= 11999 ? 5 : 0;
+    case 7000:
+      return 1;
+    case 8888:
+      return 2;
+    case 9999:
+      return 3;
+    case 10001:
+      return 4;
+    default:
+      return value >= 11000 && value <= 11999 ? 5 : 0;
   }
 }
 
@@ -140,8 +145,10 @@ QStringList LoadAutoFonts(TLog* log) {
 // ---- Outside command thread -----------------------------------------------------
 
 void TThreadCmd::SetAutoFree(bool on) {
-  if (on) connect(this, &QThread::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
-  else disconnect(this, &QThread::finished, this, &QObject::deleteLater);
+  if (on)
+    connect(this, &QThread::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
+  else
+    disconnect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 void TThreadCmd::run() {

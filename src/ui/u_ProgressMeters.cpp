@@ -2,9 +2,9 @@
 
 #include <QProgressBar>
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <algorithm>
 
 #ifdef PLYVANE_HAVE_DBUS
 #include <QDBusConnection>
@@ -55,9 +55,9 @@ void TLauncherEntryProgress::SetProgressValue(qint64 completed, qint64 total) {
 void TLauncherEntryProgress::Send() {
   sentProgress_ = progress_;
 #ifdef PLYVANE_HAVE_DBUS
-  QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/plyvane/Plyvane"),
-                                                   QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                   QStringLiteral("Update"));
+  QDBusMessage signal =
+      QDBusMessage::createSignal(QStringLiteral("/com/plyvane/Plyvane"),
+                                 QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
   QVariantMap properties;
   properties.insert(QStringLiteral("progress"), progress_);
   properties.insert(QStringLiteral("progress-visible"), visible_);

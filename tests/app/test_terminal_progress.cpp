@@ -91,7 +91,7 @@ TEST(CommandLine, EarlyOptionsFollowLinuxConventions) {
   }
   // One line per switch.
   const QString help = CommandLineHelp();
-  for (const char* s : {"/EXEC", "/CREATEPDF", "/CREATEPDFA", "/LIST", "/OUTPUT=path", "/NOINISAVE", "-h, --help",
-                        "--version"})
+  for (const char* s :
+       {"/EXEC", "/CREATEPDF", "/CREATEPDFA", "/LIST", "/OUTPUT=path", "/NOINISAVE", "-h, --help", "--version"})
     EXPECT_EQ(help.count(QStringLiteral("\n  ") + QLatin1String(s) + u' '), 1) << s;
 }

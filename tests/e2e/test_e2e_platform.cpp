@@ -1,7 +1,7 @@
 // The real program and the system around it: the terminal it runs in, a
 // machine without a display, font files of its data folder.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -190,8 +190,8 @@ TEST(E2ePlatform, WindowBuildShowsItsProgressOnTheTaskbarEntryOfTheSessionBus) {
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) GTEST_SKIP() << tool << " is not installed";
   // A session bus of this test's own, and a listener for the launcher signal.
   QProcess daemon;
-  daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address=1")});
+  daemon.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
   ASSERT_TRUE(daemon.waitForReadyRead(10000));
   const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
   ASSERT_FALSE(address.isEmpty());
@@ -203,8 +203,8 @@ TEST(E2ePlatform, WindowBuildShowsItsProgressOnTheTaskbarEntryOfTheSessionBus) {
 
   const QString script = CopyE2eScript(QStringLiteral("progress200.voz"), QStringLiteral("launcher"));
   const QString picture = QFileInfo(script).absolutePath() + QStringLiteral("/window.png");
-  const ProgramRun run = RunWithEnvironment(
-      {script}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address}, {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
+  const ProgramRun run = RunWithEnvironment({script}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address},
+                                                       {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   EXPECT_TRUE(QFileInfo::exists(picture));
   // Until the listener has been quiet for a while.

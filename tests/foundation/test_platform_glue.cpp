@@ -32,8 +32,8 @@ TEST(BrowserEmulation, NothingIsStoredSoEveryModeReadsAndWritesAsZero) {
   struct {
     qint64 value;
     int mode;
-  } reads[] = {{7000, 1}, {8888, 2}, {9999, 3}, {10001, 4}, {11001, 5}, {11111, 5},
-               {11000, 5}, {11999, 5}, {12000, 0}, {10000, 0}, {0, 0}, {-7000, 0}};
+  } reads[] = {{7000, 1},  {8888, 2},  {9999, 3},  {10001, 4}, {11001, 5}, {11111, 5},
+               {11000, 5}, {11999, 5}, {12000, 0}, {10000, 0}, {0, 0},     {-7000, 0}};
   for (const auto& r : reads) EXPECT_EQ(BrowserEmulationModeOfValue(r.value), r.mode) << r.value;
   struct {
     int mode;
@@ -71,10 +71,9 @@ TEST(TaskbarProgress, QuietWithoutADisplayAndMapsTheStateCodes) {
   EXPECT_TRUE(TaskbarProgressInit());
   EXPECT_TRUE(TaskbarProgressAvailable());
   for (int code : {1, 2, 3, 4, 7, 0, -1}) EXPECT_TRUE(TaskbarProgressState(code));
-  EXPECT_EQ(recorder.states,
-            (QList<TProgressState>{TProgressState::Indeterminate, TProgressState::Normal, TProgressState::Error,
-                                   TProgressState::Paused, TProgressState::None, TProgressState::None,
-                                   TProgressState::None}));
+  EXPECT_EQ(recorder.states, (QList<TProgressState>{TProgressState::Indeterminate, TProgressState::Normal,
+                                                    TProgressState::Error, TProgressState::Paused, TProgressState::None,
+                                                    TProgressState::None, TProgressState::None}));
   // 64-bit counts pass whole.
   EXPECT_TRUE(TaskbarProgressValue(qint64(5) << 33, qint64(6) << 33));
   EXPECT_EQ(recorder.values.last(), (QPair<qint64, qint64>(qint64(5) << 33, qint64(6) << 33)));
@@ -207,5 +206,6 @@ TEST(FileAssociation, AFolderThatCannotBeWrittenIsReportedAndNothingClaimsSucces
   RegisterVozExtension();
   qunsetenv("XDG_DATA_HOME");
   ASSERT_EQ(host.Shown().size(), 1);
-  EXPECT_TRUE(host.Shown()[0].startsWith(QStringLiteral("The .voz extension was not registered: "))) << host.Shown()[0].toStdString();
+  EXPECT_TRUE(host.Shown()[0].startsWith(QStringLiteral("The .voz extension was not registered: ")))
+      << host.Shown()[0].toStdString();
 }

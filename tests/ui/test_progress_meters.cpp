@@ -43,9 +43,8 @@ TEST(ProgressMeters, BuildMovesTheWindowsBarsAndTheTaskbarEntry) {
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
 
   auto w = std::make_unique<TfrmMain>();
-  w->Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
-    return TUiAnswer::No;
-  });
+  w->Host().SetAnswerHook(
+      [](const QString&, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> { return TUiAnswer::No; });
   w->show();
   TRecorder taskbar;
   SetTaskbarProgress(&taskbar);
@@ -61,7 +60,8 @@ TEST(ProgressMeters, BuildMovesTheWindowsBarsAndTheTaskbarEntry) {
   QObject::connect(bar2, &QProgressBar::valueChanged, bar2, [&] { secondShownDuringBuild |= bar2->isVisible(); });
   EXPECT_FALSE(bar2->isVisible());
   w->Build();
-  ASSERT_TRUE(w->LogMemo()->Lines().join('\n').contains(QStringLiteral("Deck built ("))) << w->LogMemo()->Lines().join('\n').toStdString();
+  ASSERT_TRUE(w->LogMemo()->Lines().join('\n').contains(QStringLiteral("Deck built (")))
+      << w->LogMemo()->Lines().join('\n').toStdString();
 
   // The first bar followed every card, up to the deck's count.
   EXPECT_EQ(bar->maximum(), 200);

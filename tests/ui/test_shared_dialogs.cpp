@@ -62,8 +62,10 @@ TEST(SharedDialogs, SavedNamesWithoutExtensionGetTheChosenFiltersOne) {
   struct Save {
     QString (TSharedDialogs::*dialog)(const QString&);
     const char* expected;
-  } saves[] = {{&TSharedDialogs::SaveTiffDialog, "/d/x.tiff"}, {&TSharedDialogs::SavePdfDialog, "/d/x.pdf"},
-               {&TSharedDialogs::SaveGifDialog, "/d/x.gif"},   {&TSharedDialogs::SaveIniDialog, "/d/x.ini"},
+  } saves[] = {{&TSharedDialogs::SaveTiffDialog, "/d/x.tiff"},
+               {&TSharedDialogs::SavePdfDialog, "/d/x.pdf"},
+               {&TSharedDialogs::SaveGifDialog, "/d/x.gif"},
+               {&TSharedDialogs::SaveIniDialog, "/d/x.ini"},
                {&TSharedDialogs::SaveStoreDialog, "/d/x.vur"}};
   for (const Save& s : saves) {
     TScriptedUser user;
@@ -83,7 +85,10 @@ TEST(SharedDialogs, SavedNamesWithoutExtensionGetTheChosenFiltersOne) {
 
 TEST(SharedDialogs, AFilterSwitchForgetsTheOpenDialogsLastFile) {
   TScriptedUser user;
-  user.choices = {{QStringLiteral("/d/a.rtf")}, {QStringLiteral("/d/b.pdf")}, {QString()}, {QStringLiteral("/d/c.rtf")},
+  user.choices = {{QStringLiteral("/d/a.rtf")},
+                  {QStringLiteral("/d/b.pdf")},
+                  {QString()},
+                  {QStringLiteral("/d/c.rtf")},
                   {QString()}};
   TSharedDialogs d = Dialogs(user);
   EXPECT_EQ(d.OpenRtfDialog(), "/d/a.rtf");
