@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "plyvane: unknown option '%s'\nTry 'plyvane --help' for the list of switches.\n",
                    unknown.toLocal8Bit().constData());
       return 2;
-    case TEarlyOption::None: break;
+    case TEarlyOption::None:
+      break;
   }
   // A refused second copy ends here, before any window exists.
   if (!ProgramStartGuard(argc, argv)) return 0;

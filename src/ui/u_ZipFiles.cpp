@@ -102,8 +102,8 @@ bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* 
   }
   // What an archive may unpack to, whatever its entries claim: far more than
   // scripts and pictures compress to, far less than a crafted archive would.
-  const qint64 budget = std::min<qint64>(kMaxUnpackRatio * std::max<qint64>(archiveInfo.size(), 1) + kUnpackAllowance,
-                                         kMaxUnpackBytes);
+  const qint64 budget =
+      std::min<qint64>(kMaxUnpackRatio * std::max<qint64>(archiveInfo.size(), 1) + kUnpackAllowance, kMaxUnpackBytes);
   qint64 unpacked = 0;
   QSet<QString> written;
   const zip_int64_t count = zip_get_num_entries(za, 0);

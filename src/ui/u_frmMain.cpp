@@ -31,8 +31,8 @@
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
-#include "ui/u_SharedDialogs.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
 
