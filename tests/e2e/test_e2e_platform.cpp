@@ -16,22 +16,14 @@
 
 #include "TestSupport.h"
 
-using plyvane::test::DataPath;
+using plyvane::test::CopyDataFile;
 using plyvane::test::FontWithUnknownFamily;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
+using plyvane::test::RunPlyvaneWith;
 using plyvane::test::ScratchDir;
 
 namespace {
-
-QString CopyE2eScript(const QString& name, const QString& folderName) {
-  const QString folder = ScratchDir() + u'/' + folderName;
-  QDir().mkpath(folder);
-  const QString target = folder + u'/' + name;
-  QFile::remove(target);
-  EXPECT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/") + name), target));
-  return target;
-}
 
 // Runs the program with its standard error on a pseudo-terminal (standard
 // output to /dev/null) and returns what the terminal received; the exit
@@ -92,32 +84,10 @@ QByteArray RunOnTerminal(const QStringList& args, int& status, int timeoutMs = 1
   return received;
 }
 
-// Runs the program with changes to the environment; `removed` variables are unset.
-ProgramRun RunWithEnvironment(const QStringList& args, const QList<QPair<QString, QString>>& set,
-                              const QStringList& removed = {}) {
-  ProgramRun run;
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const QString& name : removed) env.remove(name);
-  for (const auto& [name, value] : set) env.insert(name, value);
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(PLYVANE_BINARY), args);
-  if (!p.waitForStarted(10000)) return run;
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished(5000);
-    return run;
-  }
-  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.stdOut = QString::fromUtf8(p.readAllStandardOutput());
-  run.stdErr = QString::fromUtf8(p.readAllStandardError());
-  return run;
-}
-
 }  // namespace
 
 TEST(E2ePlatform, BuildShowsAProgressLineOnATerminalAndNoneWhenPiped) {
-  const QString script = CopyE2eScript(QStringLiteral("progress200.voz"), QStringLiteral("progress"));
+  const QString script = CopyDataFile(QStringLiteral("e2e/progress200.voz"), QStringLiteral("progress"));
   int status = -1;
   const QByteArray terminal = RunOnTerminal({script, QStringLiteral("/exec")}, status);
   ASSERT_EQ(status, 0) << terminal.toStdString();
@@ -139,18 +109,18 @@ TEST(E2ePlatform, HelpAndUnknownOptionsNeedNoDisplay) {
   const QStringList noDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
                               QStringLiteral("QT_QPA_PLATFORM")};
   for (const char* option : {"--help", "-h"}) {
-    const ProgramRun help = RunWithEnvironment({QString::fromLatin1(option)}, {}, noDisplay);
+    const ProgramRun help = RunPlyvaneWith({QString::fromLatin1(option)}, {}, noDisplay);
     EXPECT_EQ(help.exitCode, 0) << option << help.stdErr.toStdString();
     // One line per switch, the Linux and the slash ones alike.
     for (const char* line : {"\n  --version ", "\n  /CREATEPDF ", "\n  /RANGE=range ", "\n  /OUTPUT=path "})
       EXPECT_TRUE(help.stdOut.contains(QLatin1String(line))) << option << line;
     EXPECT_TRUE(help.stdErr.isEmpty()) << help.stdErr.toStdString();
   }
-  const ProgramRun unknown = RunWithEnvironment({QStringLiteral("--frobnicate")}, {}, noDisplay);
+  const ProgramRun unknown = RunPlyvaneWith({QStringLiteral("--frobnicate")}, {}, noDisplay);
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_TRUE(unknown.stdErr.contains(QStringLiteral("'--frobnicate'"))) << unknown.stdErr.toStdString();
   EXPECT_TRUE(unknown.stdErr.contains(QStringLiteral("--help")));
-  const ProgramRun version = RunWithEnvironment({QStringLiteral("--version")}, {}, noDisplay);
+  const ProgramRun version = RunPlyvaneWith({QStringLiteral("--version")}, {}, noDisplay);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.stdOut.startsWith(QStringLiteral("Plyvane ")));
 }
@@ -158,7 +128,7 @@ TEST(E2ePlatform, HelpAndUnknownOptionsNeedNoDisplay) {
 TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {
   const QByteArray font = FontWithUnknownFamily();
   if (font.isEmpty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
-  const QString script = CopyE2eScript(QStringLiteral("loadedfont.voz"), QStringLiteral("fonts"));
+  const QString script = CopyDataFile(QStringLiteral("e2e/loadedfont.voz"), QStringLiteral("fonts"));
   struct Case {
     const char* settings;  // the data folder's settings file
     bool usable;
@@ -177,7 +147,7 @@ TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {
     ini.write(c.settings);
     ini.close();
     const ProgramRun run =
-        RunWithEnvironment({script, QStringLiteral("/exec")}, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
+        RunPlyvaneWith({script, QStringLiteral("/exec")}, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     EXPECT_EQ(run.stdErr.contains(QStringLiteral("Font loaded <qzxwvu.ttf>")), c.usable) << c.settings;
     EXPECT_EQ(run.stdErr.contains(QStringLiteral("Unknown font <Qzxwvu Sans>")), !c.usable)
@@ -201,9 +171,9 @@ TEST(E2ePlatform, WindowBuildShowsItsProgressOnTheTaskbarEntryOfTheSessionBus) {
                  QStringLiteral("type='signal',interface='com.canonical.Unity.LauncherEntry'")});
   ASSERT_TRUE(monitor.waitForReadyRead(10000));  // subscribed
 
-  const QString script = CopyE2eScript(QStringLiteral("progress200.voz"), QStringLiteral("launcher"));
+  const QString script = CopyDataFile(QStringLiteral("e2e/progress200.voz"), QStringLiteral("launcher"));
   const QString picture = QFileInfo(script).absolutePath() + QStringLiteral("/window.png");
-  const ProgramRun run = RunWithEnvironment({script}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address},
+  const ProgramRun run = RunPlyvaneWith({script}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address},
                                                        {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   EXPECT_TRUE(QFileInfo::exists(picture));

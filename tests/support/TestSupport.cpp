@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,10 +34,17 @@ CommaLocaleScope::~CommaLocaleScope() {
 }
 
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeoutMs) {
+  return RunPlyvaneWith(args, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}, {}, workDir,
+                        timeoutMs);
+}
+
+ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,
+                          const QStringList& removed, const QString& workDir, int timeoutMs) {
   ProgramRun run;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const QString& name : removed) env.remove(name);
+  for (const auto& [name, value] : set) env.insert(name, value);
   p.setProcessEnvironment(env);
   if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
   p.start(QStringLiteral(PLYVANE_BINARY), args);
@@ -50,6 +58,15 @@ ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeo
   run.stdOut = QString::fromUtf8(p.readAllStandardOutput());
   run.stdErr = QString::fromUtf8(p.readAllStandardError());
   return run;
+}
+
+QString CopyDataFile(const QString& relative, const QString& folderName) {
+  const QString folder = ScratchDir() + u'/' + folderName;
+  QDir().mkpath(folder);
+  const QString target = folder + u'/' + QFileInfo(relative).fileName();
+  QFile::remove(target);
+  QFile::copy(DataPath(relative), target);
+  return target;
 }
 
 // The name table's strings are changed in place ("DejaVu" -> "Qzxwvu", same
