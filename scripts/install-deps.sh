@@ -18,6 +18,8 @@ PACKAGES=(
   # outside programs and test decoders
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
   xvfb xauth python3
+  # desktop integration: file association, task bar progress on the session bus
+  xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
   # fonts and a locale with a decimal comma for the locale tests
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev locales
 )

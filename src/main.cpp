@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 
 #include "app/u_CommandLine.h"
 #include "foundation/u_Start.h"
@@ -11,17 +10,25 @@
 #include "ui/u_MainWindowEntry.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "/VERSION") == 0) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QString unknown;
+  switch (EarlyOption(arguments, &unknown)) {
+    case TEarlyOption::Help:
+      std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+      return 0;
+    case TEarlyOption::Version:
       std::printf("Plyvane %s\n", PLYVANE_VERSION);
       return 0;
-    }
+    case TEarlyOption::Unknown:
+      std::fprintf(stderr, "plyvane: unknown option '%s'\nTry 'plyvane --help' for the list of switches.\n",
+                   unknown.toLocal8Bit().constData());
+      return 2;
+    case TEarlyOption::None:
+      break;
   }
   // A refused second copy ends here, before any window exists.
   if (!ProgramStartGuard(argc, argv)) return 0;
-
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const TCommandLine command = ParseCommandLine(arguments);
   const bool headless = IsHeadlessRun(command);
   // A run with outputs never shows a window, so it needs no display.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "foundation/u_Float.h"
 #include "foundation/u_Paths.h"
@@ -129,4 +130,73 @@ bool IsHeadlessRun(const TCommandLine& command) {
 
 QString PrintToPdfFile() {
   return qEnvironmentVariable("PLYVANE_PRINT_TO_PDF");
+}
+
+namespace {
+
+struct THelpRow {
+  const char* Switch;
+  const char* Text;
+};
+
+// One row per switch, in the order a user reads them.
+constexpr THelpRow kHelpRows[] = {
+    {"-h, --help", "print this list and exit"},
+    {"--version", "print the program's version and exit"},
+    {"/EXEC", "validate and build the script without writing files"},
+    {"/CYCLEBUILD", "the same, for a script that builds in cycles"},
+    {"/CREATEBMP", "write every card as a BMP file"},
+    {"/CREATEJPG", "write every card as a JPEG file"},
+    {"/CREATEPNG", "write every card as a PNG file"},
+    {"/CREATEGIF", "write every card as a GIF file"},
+    {"/CREATEGIFA", "write the deck as one animated GIF"},
+    {"/CREATETIF", "write every card as a TIFF file"},
+    {"/CREATETIFCMYK", "write every card as a CMYK TIFF file"},
+    {"/CREATEPDF", "write the deck's pages as a PDF file"},
+    {"/CREATEPDFA", "write the deck's pages as a PDF/A file"},
+    {"/PRINT", "print the deck's pages on the default printer"},
+    {"/SAVECANVAS", "write the canvas as a PNG file"},
+    {"/LIST", "the file is a list of scripts, one a line, each run with the output switch"},
+    {"/OUTPUT=path", "folder (and base name) of the files written"},
+    {"/RANGE=range", "build only the cards of the range, e.g. 1-10"},
+    {"/DPI=n", "resolution of the cards"},
+    {"/OVERSAMPLE=f", "draw the cards f times larger and reduce them"},
+    {"/NAME=label", "name the image files after the label's value"},
+    {"/PNGTRANS=#RRGGBB", "the colour that becomes transparent in PNG files"},
+    {"/ID=text", "instance id of a copy started by the program itself"},
+    {"/NOPDFDIAG", "no PDF dialogs"},
+    {"/NOINISAVE", "do not write the window's settings at exit"},
+    {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "automatic layout (needs the main window)"},
+    {"/[label]=value", "give a label this value"},
+    {"/(section)=ON|OFF", "switch a section of the script on or off"},
+};
+
+}  // namespace
+
+QString CommandLineHelp() {
+  QString text = QStringLiteral(
+      "Usage: plyvane [switch...] [script]\n"
+      "Without an output switch the main window opens with the script; with one, the script\n"
+      "is validated, built and written without a window. Switches ignore case.\n\n");
+  int width = 0;
+  for (const THelpRow& row : kHelpRows) width = std::max(width, int(qstrlen(row.Switch)));
+  for (const THelpRow& row : kHelpRows) {
+    text += QStringLiteral("  ") + QString::fromLatin1(row.Switch).leftJustified(width + 2) +
+            QString::fromLatin1(row.Text) + QLatin1Char('\n');
+  }
+  return text;
+}
+
+TEarlyOption EarlyOption(const QStringList& arguments, QString* unknown) {
+  for (const QString& arg : arguments) {
+    // "--" ends the options: what follows are file names.
+    if (arg == QLatin1String("--")) break;
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) return TEarlyOption::Help;
+    if (arg == QLatin1String("--version") || UpperCase(arg) == QLatin1String("/VERSION")) return TEarlyOption::Version;
+    if (arg.startsWith(QLatin1String("--")) && !QFileInfo::exists(arg)) {
+      if (unknown) *unknown = arg;
+      return TEarlyOption::Unknown;
+    }
+  }
+  return TEarlyOption::None;
 }

@@ -64,3 +64,13 @@ QString PrintToPdfFile();
 // output could not be written; 3 for a request this program cannot carry
 // out without a window.
 int RunCommandLine(const TCommandLine& command);
+
+// The usage text of "--help": one line per switch.
+QString CommandLineHelp();
+
+// The options answered before anything else starts (no window, no settings,
+// no display needed): "--help" / "-h", "--version" (also "/VERSION"), and a
+// "--" option this program does not know, which is an error (exit status 2).
+// A "--" argument alone ends the options.
+enum class TEarlyOption { None, Help, Version, Unknown };
+TEarlyOption EarlyOption(const QStringList& arguments, QString* unknown = nullptr);

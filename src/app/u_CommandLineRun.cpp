@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "app/u_CommandLine.h"
+#include "app/u_TerminalProgress.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ScriptRun.h"
@@ -29,12 +31,18 @@ enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2, kExitUnsuppo
 // Shown log lines go to standard error: nobody sees a window.
 class TStdErrLines : public ILogLines {
  public:
+  explicit TStdErrLines(TTerminalProgress* progress) : progress_(progress) {}
   void AddLine(const QString& line) override {
+    // A log line gets a row of its own; the progress line comes back below it.
+    if (progress_) progress_->ClearLine();
     const QByteArray text = line.toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
     std::fflush(stderr);
   }
   void ClearLines() override {}
+
+ private:
+  TTerminalProgress* progress_;
 };
 
 QString WithoutExtension(const QString& path) {
@@ -193,12 +201,20 @@ int RunCommandLine(const TCommandLine& command) {
   for (const TCommandOverride& o : command.SectionOverrides) dmBase.AddSectionOverride(o.Name, o.Value);
 
   TLog log;
-  TStdErrLines lines;
+  // The build's progress line on a terminal; nothing when standard error is
+  // read by something else.
+  TTerminalProgress progress(stderr);
+  TStdErrLines lines(&progress);
+  if (progress.IsEnabled()) SetTaskbarProgress(&progress);
   log.SetLines(&lines);
   THeadlessUiHost host;
   host.SetLog(&log);
   IUiHost* previousHost = &UiHost();
   SetUiHost(&host);
+
+  // The fonts the window would load at start: a deck draws the same either way.
+  QStringList fonts;
+  if (ReadSettingBool(QStringLiteral("main"), QStringLiteral("font_autoload"), true)) fonts = LoadAutoFonts(&log);
 
   TCommandRun run(command, log);
   int status = kExitOk;
@@ -243,7 +259,9 @@ int RunCommandLine(const TCommandLine& command) {
     status = run.RunScript(command.Script, command.Queue);
   }
 
+  for (const QString& file : fonts) UnloadFontFile(file);
   SaveLogAtExit(log, dmBase);
+  SetTaskbarProgress(nullptr);
   SetUiHost(previousHost);
   return status;
 }

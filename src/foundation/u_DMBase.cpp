@@ -7,6 +7,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_PlatformGlue.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
@@ -94,6 +95,7 @@ TDMBase* programInstance = nullptr;
 TDMBase::TDMBase(TDMBaseMode mode) : mode_(mode) {
   NotWine = !IsWine();
   FastRotate = NotWine;
+  BrowserIE11 = IsIE11Mode();
   if (mode_ == TDMBaseMode::Program) {
     ReadSettings();
   }

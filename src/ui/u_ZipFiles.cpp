@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+constexpr qint64 kMaxUnpackRatio = 200;
+constexpr qint64 kUnpackAllowance = qint64(64) * 1024 * 1024;
+constexpr qint64 kMaxUnpackBytes = qint64(8) * 1024 * 1024 * 1024;
 
 QString ZipErrorText(zip_t* archive) {
   return QString::fromLocal8Bit(zip_strerror(archive));
@@ -70,20 +75,36 @@ bool ZipFilesFlat(const QString& archive, const QStringList& files, QStringList*
 QString ZipEntryBareName(const QString& entryName) {
   QString name = entryName;
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A stored path that starts at a root or climbs out is refused whole,
+  // not cut down to its last part.
+  if (name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name[1] == QLatin1Char(':'))) return QString();
+  if (name.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return QString();
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return QString();
+  if (name.isEmpty() || name == QStringLiteral(".")) return QString();
   return name;
 }
 
-bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* extracted, QString* error) {
+bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* extracted, QString* error,
+                    QStringList* refused) {
   auto fail = [&](const QString& reason) {
     if (error) *error = reason;
     return false;
   };
-  if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot create <%1>").arg(folder));
+  // A missing archive leaves no empty folder behind.
+  const QFileInfo archiveInfo(archive);
+  if (!archiveInfo.isFile()) return fail(QStringLiteral("cannot open <%1>").arg(archive));
   int code = 0;
   zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
   if (!za) return fail(QStringLiteral("cannot open <%1>").arg(archive));
+  if (!QDir().mkpath(folder)) {
+    zip_close(za);
+    return fail(QStringLiteral("cannot create <%1>").arg(folder));
+  }
+  // What an archive may unpack to, whatever its entries claim: far more than
+  // scripts and pictures compress to, far less than a crafted archive would.
+  const qint64 budget =
+      std::min<qint64>(kMaxUnpackRatio * std::max<qint64>(archiveInfo.size(), 1) + kUnpackAllowance, kMaxUnpackBytes);
+  qint64 unpacked = 0;
   QSet<QString> written;
   const zip_int64_t count = zip_get_num_entries(za, 0);
   bool ok = true;
@@ -94,7 +115,11 @@ bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* 
     const QString entry = QString::fromUtf8(raw);
     if (entry.endsWith(QLatin1Char('/')) || entry.endsWith(QLatin1Char('\\'))) continue;
     const QString name = ZipEntryBareName(entry);
-    if (name.isEmpty() || written.contains(name)) continue;
+    if (name.isEmpty()) {
+      if (refused && entry != QStringLiteral(".") && entry != QStringLiteral("./")) refused->append(entry);
+      continue;
+    }
+    if (written.contains(name)) continue;
     zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
     if (!zf) {
       ok = false;
@@ -111,7 +136,14 @@ bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* 
     }
     char buffer[65536];
     zip_int64_t n = 0;
+    bool overBudget = false;
     while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+      unpacked += n;
+      if (unpacked > budget) {
+        overBudget = true;
+        n = -1;
+        break;
+      }
       if (out.write(buffer, n) != n) {
         n = -1;
         break;
@@ -122,7 +154,8 @@ bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* 
     if (n < 0) {
       QFile::remove(target);
       ok = false;
-      reason = QStringLiteral("cannot unpack <%1>").arg(entry);
+      reason = overBudget ? QStringLiteral("<%1> unpacks to more than the archive can hold").arg(entry)
+                          : QStringLiteral("cannot unpack <%1>").arg(entry);
       break;
     }
     written.insert(name);

@@ -13,14 +13,16 @@ bool ZipFilesFlat(const QString& archive, const QStringList& files, QStringList*
                   QString* error = nullptr);
 
 // Unpacks every file of the archive into the folder (created when missing)
-// under its bare name: folders inside the archive are dropped, so no entry
-// can land outside the folder whatever its stored path ("../x", "/etc/x").
-// Entries whose bare name is empty, "." or "..", and later entries of a
-// name already unpacked, are skipped. `extracted` receives the full paths
-// written. False, with a reason, when the archive cannot be read or a file
+// under its bare name: folders inside the archive are dropped. Entries stored
+// with a path from a root ("/etc/x", "C:/x") or climbing out ("../x") are
+// refused and named in `refused`; they are never written anywhere. Entries
+// whose bare name is empty or ".", and later entries of a name already
+// unpacked, are skipped. `extracted` receives the full paths written. False,
+// with a reason, when the archive does not exist (the folder is then not
+// made), cannot be read, unpacks to far more than its own size, or a file
 // cannot be written.
 bool ExtractZipFlat(const QString& archive, const QString& folder, QStringList* extracted = nullptr,
-                    QString* error = nullptr);
+                    QString* error = nullptr, QStringList* refused = nullptr);
 // The bare file name an archive entry is unpacked as; empty for an entry
-// that is not unpacked (a folder, or a name that is only dots).
+// that is not unpacked (a folder, a rooted or climbing path, only dots).
 QString ZipEntryBareName(const QString& entryName);

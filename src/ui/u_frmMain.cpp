@@ -26,10 +26,13 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
+#include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
 
@@ -131,6 +134,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   dmBase_ = std::make_unique<TDMBase>(TDMBaseMode::Program);
   uiHost_.SetMainWindow(this);
   SetUiHost(&uiHost_);
+  dialogs_ = std::make_unique<TSharedDialogs>(&uiHost_);
+  dialogs_->DefExt = ReadSetting(kMain, QStringLiteral("def_ext"), 0);
   uiHost_.OnBusyChanged = [this](bool busy, bool cancellable) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
@@ -165,11 +170,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   engine_.SetLog(&log_);
   engine_.SetValidationUi(this);
   engine_.SetLinkPass(&linkPass_);
+  cardMeter_ = std::make_unique<TProgressBarMeter>(pbCard_, false);
+  cardMeter2_ = std::make_unique<TProgressBarMeter>(pbCard2_, true);
+  engine_.SetCardProgressBar(cardMeter_.get());
+  engine_.SetCardProgressBar2(cardMeter2_.get());
+  taskbar_.reset(TLauncherEntryProgress::Create(QStringLiteral("plyvane.desktop")));
+  if (taskbar_) SetTaskbarProgress(taskbar_.get());
   engine_.OnSeedDrawn = [this](quint32 seed) { seeds_.append(QStringLiteral("SEED ") + QString::number(seed)); };
 
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
 
@@ -195,6 +207,8 @@ TfrmMain::~TfrmMain() {
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
   decks_.clear();
+  if (taskbar_) SetTaskbarProgress(nullptr);
+  for (const QString& file : loadedFonts_) UnloadFontFile(file);
   if (DMBase().WriteLog) log_.SaveToFile(LogFileName());
   SetUiHost(nullptr);
 }
@@ -257,8 +271,8 @@ void TfrmMain::CreateActions() {
   connect(Action(QStringLiteral("actOpen")), &QAction::triggered, this, [this] {
     if (!AskSaveChanges(true, false)) return;
     TDeck* d = CurrentDeck();
-    const QString file = uiHost_.ChooseOpenFile(
-        QStringLiteral("Scripts (*.voz *.txt *.zip);;All files (*)"), d ? d->WorkFolder : QString());
+    if (d && !d->WorkFolder.isEmpty()) dialogs_->SetOpenDialogFolder(d->WorkFolder);
+    const QString file = dialogs_->OpenDeckDialog(true);
     if (!file.isEmpty()) OpenDeckChosen(file);
   });
   connect(Action(QStringLiteral("actOpenAll")), &QAction::triggered, this, [this] {
@@ -448,6 +462,7 @@ void TfrmMain::CreateLayout() {
   }
   range->addWidget(pbCard_, 1, 0, 1, 3);
   range->addWidget(pbCard2_, 2, 0, 1, 3);
+  pbCard2_->hide();
   right->addWidget(pnRange_);
   right->addWidget(btnStop_);
   connect(edStart_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -27,7 +27,10 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TDeck;
+class TLauncherEntryProgress;
 class TLogMemo;
+class TProgressBarMeter;
+class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
 class TfrmLog;
@@ -160,9 +163,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
+  // The file dialogs and folder picker every window shares.
+  TSharedDialogs& Dialogs() { return *dialogs_; }
   TLog& Log() { return log_; }
   TEngine& Engine() { return engine_; }
   TLogMemo* LogMemo() const { return meLog_; }
+  // The card meters of the build: 0 the card loop, 1 the steps after it.
+  QProgressBar* CardProgressBar(int n) const { return n == 0 ? pbCard_ : pbCard2_; }
+  // The font files loaded at start (font_autoload), unloaded at exit.
+  const QStringList& LoadedFontFiles() const { return loadedFonts_; }
   QString StatusText() const;
   QString StatusPanel(int n) const;
   QAction* Action(const QString& name) const;
@@ -284,4 +293,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QLabel* sbPanels_[3] = {};
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
+  std::unique_ptr<TSharedDialogs> dialogs_;
+  std::unique_ptr<TProgressBarMeter> cardMeter_;
+  std::unique_ptr<TProgressBarMeter> cardMeter2_;
+  std::unique_ptr<TLauncherEntryProgress> taskbar_;
+  QStringList loadedFonts_;
 };

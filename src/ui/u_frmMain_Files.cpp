@@ -19,6 +19,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
@@ -27,7 +28,6 @@
 namespace {
 
 const QString kNoScript = QStringLiteral("S_C_R_I_P_T_N_U_L_L");
-const QString kScriptFilter = QStringLiteral("Scripts (*.voz *.txt);;Zipped decks (*.zip);;All files (*)");
 constexpr int kMruLimit = 20;
 
 // The deck's log window behind the deck's interface.
@@ -276,7 +276,10 @@ void TfrmMain::LoadDeck(const QString& path) {
     for (int n = 1; QFileInfo::exists(folder); ++n) folder = TempFileName(base + QString::number(n));
     folder += QLatin1Char('/');
     QString error;
-    if (!ExtractZipFlat(path, folder, nullptr, &error)) log_.Add(QStringLiteral("ERROR: ") + error);
+    QStringList refused;
+    if (!ExtractZipFlat(path, folder, nullptr, &error, &refused)) log_.Add(QStringLiteral("ERROR: ") + error);
+    for (const QString& entry : refused)
+      log_.Add(QStringLiteral("ERROR: <") + entry + QStringLiteral("> not unpacked: its path leads out of the folder"));
     d->SetZipFolder(folder);
     script = folder + base + QStringLiteral(".voz");
     if (!QFileInfo::exists(script)) script = folder + base + QStringLiteral(".txt");
@@ -303,9 +306,11 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor) return false;
   if (d->FileName.isEmpty()) {
-    QString name = uiHost_.ChooseSaveFile(kScriptFilter, defaultName.isEmpty() ? d->WorkFolder : defaultName);
+    // Without a name the dialog starts in the deck's folder.
+    QString start = defaultName;
+    if (start.isEmpty() && !d->WorkFolder.isEmpty()) start = QDir(d->WorkFolder).absolutePath() + u'/';
+    const QString name = dialogs_->SaveDeckDialog(start);
     if (name.isEmpty()) return false;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".voz");
     d->SetFileName(name);
   }
   const QString path = d->FileName;
@@ -480,11 +485,7 @@ void TfrmMain::SelectPrevTab() {
 }
 
 QString TfrmMain::ChooseFolder(const QString& title, const QString& start) {
-  QFileDialog dialog(this, title, start);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  if (uiHost_.RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+  return dialogs_->BrowseForFolder(this, title, start);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,11 +23,8 @@ namespace {
 // A copy of a script of tests/data/e2e in a fresh folder of its own, so
 // that what the program writes beside it is this test's alone.
 QString CopyScript(const QString& name, const QString& folderName) {
-  const QString folder = ScratchDir() + u'/' + folderName;
-  QDir().mkpath(folder);
-  const QString target = folder + u'/' + name;
-  QFile::remove(target);
-  EXPECT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/") + name), target));
+  const QString target = plyvane::test::CopyDataFile(QStringLiteral("e2e/") + name, folderName);
+  EXPECT_TRUE(QFileInfo::exists(target));
   return target;
 }
 

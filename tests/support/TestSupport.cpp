@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,10 +34,17 @@ CommaLocaleScope::~CommaLocaleScope() {
 }
 
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeoutMs) {
+  return RunPlyvaneWith(args, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}, {}, workDir,
+                        timeoutMs);
+}
+
+ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,
+                          const QStringList& removed, const QString& workDir, int timeoutMs) {
   ProgramRun run;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const QString& name : removed) env.remove(name);
+  for (const auto& [name, value] : set) env.insert(name, value);
   p.setProcessEnvironment(env);
   if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
   p.start(QStringLiteral(PLYVANE_BINARY), args);
@@ -49,6 +58,40 @@ ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeo
   run.stdOut = QString::fromUtf8(p.readAllStandardOutput());
   run.stdErr = QString::fromUtf8(p.readAllStandardError());
   return run;
+}
+
+QString CopyDataFile(const QString& relative, const QString& folderName) {
+  const QString folder = ScratchDir() + u'/' + folderName;
+  QDir().mkpath(folder);
+  const QString target = folder + u'/' + QFileInfo(relative).fileName();
+  QFile::remove(target);
+  QFile::copy(DataPath(relative), target);
+  return target;
+}
+
+// The name table's strings are changed in place ("DejaVu" -> "Qzxwvu", same
+// length), in their one-byte and their UTF-16 forms.
+QByteArray FontWithUnknownFamily() {
+  QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray font = file.readAll();
+  auto u16 = [&](qsizetype at) { return (quint8(font[at]) << 8) | quint8(font[at + 1]); };
+  auto u32 = [&](qsizetype at) { return quint32(u16(at)) << 16 | quint32(u16(at + 2)); };
+  if (font.size() < 12) return {};
+  const int tables = u16(4);
+  if (font.size() < 12 + 16 * tables) return {};
+  for (int i = 0; i < tables; ++i) {
+    const qsizetype record = 12 + 16 * i;
+    if (font.mid(record, 4) != "name") continue;
+    const qsizetype offset = u32(record + 8), length = u32(record + 12);
+    QByteArray table = font.mid(offset, length);
+    table.replace(QByteArrayLiteral("DejaVu"), QByteArrayLiteral("Qzxwvu"));
+    const QByteArray wide("\0D\0e\0j\0a\0V\0u", 12), renamed("\0Q\0z\0x\0w\0v\0u", 12);
+    table.replace(wide, renamed);
+    font.replace(offset, length, table);
+    return font;
+  }
+  return {};
 }
 
 }  // namespace plyvane::test

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <ostream>
 
@@ -36,5 +38,20 @@ struct ProgramRun {
   QString stdErr;
 };
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir = QString(), int timeoutMs = 120000);
+// The same with changes to the environment: `set` pairs added, `removed`
+// variables unset (nothing else is added).
+ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,
+                          const QStringList& removed = {}, const QString& workDir = QString(),
+                          int timeoutMs = 120000);
+
+// A copy of a file below tests/data in a fresh folder of its own below the
+// test's scratch folder, so that what the program writes beside it is this
+// test's alone; its full path.
+QString CopyDataFile(const QString& relative, const QString& folderName);
+
+// A copy of an installed TrueType file (DejaVu Sans) whose family is renamed
+// to "Qzxwvu Sans", so that no installed font provides it; empty when the
+// file is not installed.
+QByteArray FontWithUnknownFamily();
 
 }  // namespace plyvane::test

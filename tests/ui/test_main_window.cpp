@@ -374,15 +374,33 @@ TEST(ZipFiles, EntriesNeverLandOutsideTheFolder) {
   const char* names[] = {"../escape.txt", "/abs/rooted.txt", "sub\\..\\..\\win.txt", "dir/", "ok.txt", "dir/ok.txt"};
   for (const char* name : names) zip.AddEntry(QString::fromLatin1(name), QByteArray(name));
   ASSERT_TRUE(zip.Save(archive));
-  QStringList written;
+  QStringList written, refused;
   const QString target = root + QStringLiteral("/out");
-  ASSERT_TRUE(ExtractZipFlat(archive, target, &written));
-  EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name),
-            (QStringList{"escape.txt", "ok.txt", "rooted.txt", "win.txt"}));
+  ASSERT_TRUE(ExtractZipFlat(archive, target, &written, nullptr, &refused));
+  // Rooted and climbing paths are refused whole; the rest lose their folders.
+  EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), QStringList{"ok.txt"});
+  EXPECT_EQ(refused, (QStringList{"../escape.txt", "/abs/rooted.txt", "sub\\..\\..\\win.txt"}));
   EXPECT_EQ(ReadBytes(target + QStringLiteral("/ok.txt")), "ok.txt");  // the first of a name wins
   EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/escape.txt")));
-  EXPECT_EQ(written.size(), 4);
-  EXPECT_FALSE(ExtractZipFlat(root + QStringLiteral("/missing.zip"), target));
+  EXPECT_EQ(written.size(), 1);
+  // A missing archive fails and makes no folder.
+  const QString none = root + QStringLiteral("/none");
+  EXPECT_FALSE(ExtractZipFlat(root + QStringLiteral("/missing.zip"), none));
+  EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+TEST(ZipFiles, AnArchiveThatUnpacksFarPastItsSizeIsStopped) {
+  const QString root = ScratchDir() + QStringLiteral("/bomb");
+  QDir().mkpath(root);
+  const QString archive = root + QStringLiteral("/bomb.zip");
+  TZipWriter zip;
+  // Zeros compress about a thousand to one: 100 MiB in about 100 KiB.
+  zip.AddEntry(QStringLiteral("zeros.bin"), QByteArray(100 * 1024 * 1024, '\0'));
+  ASSERT_TRUE(zip.Save(archive));
+  QString error;
+  EXPECT_FALSE(ExtractZipFlat(archive, root + QStringLiteral("/out"), nullptr, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("unpacks to more than"))) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/out/zeros.bin")));
 }
 
 TEST_F(MainWindowTest, NewVersionTakesTheNextFreeNumber) {

@@ -9,6 +9,7 @@
 #include "foundation/u_TColor.h"
 #include "platform/Compositor.h"
 
+class IBuildProgress;
 class TDeck;
 class TEngine;
 struct TarCounters;
@@ -35,7 +36,17 @@ struct TBuildRun {
   // The renderer's font smoothing when the build started; a FONTALIAS of one
   // card is undone before the next.
   bool FontSmoothing = true;
+  // The engine's card meters while progress is shown (else null), and
+  // whether the task bar entry follows the cards (never in a copy).
+  IBuildProgress* Meter = nullptr;
+  IBuildProgress* Meter2 = nullptr;
+  bool Taskbar = false;
 };
+
+// Card n of the deck's count done: the first meter and the task bar entry.
+void ReportCardProgress(const TBuildRun& run, int n, int count);
+// The second meter during the copy and sheet steps: n of count.
+void ReportStepProgress(const TBuildRun& run, int n, int count);
 
 // The cards that fit across (down) a printed page with the deck's page size,
 // margins and gaps; at least 1.

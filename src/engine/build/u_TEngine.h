@@ -16,6 +16,7 @@ class TValidation;
 class IValidationUi;
 class ILinkPass;
 class IBuildOutputs;
+class IBuildProgress;
 class TDispatchTable;
 
 // What a label function receives once the common handling has run: the
@@ -129,6 +130,12 @@ class TEngine {
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }
+  // The two card meters the build drives (not owned; null: none): the first
+  // follows the card loop, the second the copy and sheet steps after it.
+  void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
+  void SetCardProgressBar2(IBuildProgress* meter) { cardProgress2_ = meter; }
+  IBuildProgress* CardProgressBar() const { return cardProgress_; }
+  IBuildProgress* CardProgressBar2() const { return cardProgress2_; }
   // Where the build's page layout and outputs go; not owned. Null: nothing
   // is written (TNullBuildOutputs).
   void SetBuildOutputs(IBuildOutputs* outputs) { buildOutputs_ = outputs; }
@@ -148,6 +155,8 @@ class TEngine {
   TLog* log_ = nullptr;
   bool valid_ = true;
   bool showProgress_ = true;
+  IBuildProgress* cardProgress_ = nullptr;
+  IBuildProgress* cardProgress2_ = nullptr;
   IBuildOutputs* buildOutputs_ = nullptr;
   const TDispatchTable* dispatchTable_ = nullptr;
   QString engineText_;

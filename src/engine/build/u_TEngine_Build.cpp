@@ -21,6 +21,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "platform/BuildProgress.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
 #include "platform/IUiHost.h"
@@ -195,6 +196,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     store->EditCard();
     store->SetCardImage(image);
     store->PostCard();
+    ReportStepProgress(run, k + 1, count);
     UiHost().ProcessMessages();
   }
   run.CopyCache.clear();
@@ -220,7 +222,7 @@ namespace {
 
 // DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
 // saved sheet by sheet.
-void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
+void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
   for (int d = 0; d < deck.DisplayItemCount(); ++d) {
@@ -292,6 +294,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck) {
         engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
         placed = 0;
       }
+      ReportStepProgress(run, n, deck.Run.CardsCount);
       UiHost().ProcessMessages();
     }
     if (placed > 0) engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
@@ -381,7 +384,23 @@ void LogTimings(TEngine& engine, const TBuildRun& run, qint64 elapsedMs) {
   }
 }
 
+// The second meter shows over the first while the deck-wide steps run.
+void ShowStepMeter(const TBuildRun& run, bool show, int count) {
+  if (!run.Meter2) return;
+  run.Meter2->SetProgressState(show ? TProgressState::Normal : TProgressState::None);
+  if (show) run.Meter2->SetProgressValue(0, count);
+}
+
 }  // namespace
+
+void ReportCardProgress(const TBuildRun& run, int n, int count) {
+  if (run.Meter) run.Meter->SetProgressValue(n, count);
+  if (run.Taskbar) TaskbarProgressValue(n, count);
+}
+
+void ReportStepProgress(const TBuildRun& run, int n, int count) {
+  if (run.Meter2) run.Meter2->SetProgressValue(n, count);
+}
 
 void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun run;
@@ -391,6 +410,11 @@ void TEngine::BuildDeck(TDeck& deck) {
   IUiHost& ui = UiHost();
   run.IsCopy = !base.InstanceId.isEmpty();
   const bool quiet = ui.IsQuiet();
+  if (showProgress_ && !quiet) {
+    run.Meter = cardProgress_;
+    run.Meter2 = cardProgress2_;
+  }
+  run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
   base.SetBuilding(true);
   if (!quiet) ui.SetBusy(true, true);
   TDMData* store = deck.Store();
@@ -439,6 +463,14 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
+    if (run.Meter) {
+      run.Meter->SetProgressState(TProgressState::Normal);
+      run.Meter->SetProgressValue(0, std::max(count, 0));
+    }
+    if (run.Taskbar) {
+      TaskbarProgressState(int(TProgressState::Normal));
+      TaskbarProgressValue(0, count);
+    }
     BuildOutputs().SetupLayout(deck);
     deck.PageColumns = DeckPageColumns(deck);
     deck.PageRows = DeckPageRows(deck);
@@ -459,10 +491,12 @@ void TEngine::BuildDeck(TDeck& deck) {
     }
     PlanCopies(*this, deck, run);
     RunCardLoop(*this, deck, run);
+    ShowStepMeter(run, true, count);
     if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
-    ComposeDisplaySheets(*this, deck);
+    ComposeDisplaySheets(*this, deck, run);
+    ShowStepMeter(run, false, count);
     if (store) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
@@ -499,6 +533,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
   base.SetBuilding(false);
+  if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);
   deck.DeleteTemporaryFiles();
   if (base.StoreAdjust) deck.SavePrecomp();

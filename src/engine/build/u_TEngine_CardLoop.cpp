@@ -394,6 +394,8 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         DrawCardPosition(engine, deck, run, n, i);
         if (!run.IsCopy) UiHost().ProcessMessages();
       }
+      // Skipped cards count too: the meters measure the loop, not the drawing.
+      if (i > 0) ReportCardProgress(run, i, count);
     }
     deck.DeleteTempFiles(false);
   }
