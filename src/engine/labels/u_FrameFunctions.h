@@ -140,6 +140,7 @@ QString FrameTransFunction(TEngine& engine, TDeck& deck, const TFrameCall& call)
 QString FramePerFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
 QString FrameMazeFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
 QString FrameImageFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
+QString FrameMosaicFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
 QString FrameLineFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
 QString FrameDiskFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);
 QString FrameRectFunction(TEngine& engine, TDeck& deck, const TFrameCall& call);

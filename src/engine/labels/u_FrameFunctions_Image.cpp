@@ -7,7 +7,9 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Small.h"
+#include "engine/textimage/image/u_ImagePacker.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
 
 QString FrameImageFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
   TFrameWork w(engine, deck, call, kRowFrameImage);
@@ -35,4 +37,50 @@ QString FrameImageFunction(TEngine& engine, TDeck& deck, const TFrameCall& call)
   }
   w.ApplySlashRule();
   return w.Joined();
+}
+
+namespace {
+
+// Lays the pictures of a folder out at their printing size in pages of the
+// rectangle and defines the frames of `page`; returns the page count.
+int FrameMosaicFolder(TFrameWork& w, const QString& folderParam, const TFloatRect& area, int page,
+                      const QString& flags, int zoom) {
+  TDeck& deck = w.Deck();
+  const double dpi = deck.Geometry.Dpi;
+  if (dpi <= 0) return 0;
+  QString folder, mask;
+  SplitFolderMask(folderParam, deck.WorkFolder, folder, mask);
+  const int pageWidth = Round(area.width / 2.54 * dpi), pageHeight = Round(area.height / 2.54 * dpi);
+  const QList<TPackItem> pictures =
+      zoom > 0 ? CollectFolderImages(folder, mask, flags.contains(u'S'), dpi * zoom / 100.0) : QList<TPackItem>();
+  QList<TPackItem> placed;
+  const int pages = PackImages(pictures, placed, pageWidth, true, pageHeight);
+  MirrorPlacement(placed, pageWidth, pageHeight, flags.contains(u'V'), flags.contains(u'H'));
+  const auto cm = [dpi](int pixels) { return pixels / dpi * 2.54; };
+  // Frames are numbered over all pages, so a page's frames go on from the
+  // previous page's last number.
+  for (int n = 1; n <= placed.size(); ++n) {
+    const TPackItem& item = placed[n - 1];
+    if (item.Page != page) continue;
+    w.Define(QString::number(n), RectTextG(TFloatRect(area.x + cm(item.Left), area.y + cm(item.Top), cm(item.Width),
+                                                       cm(item.Height))));
+  }
+  return pages;
+}
+
+}  // namespace
+
+QString FrameMosaicFunction(TEngine& engine, TDeck& deck, const TFrameCall& call) {
+  TFrameWork w(engine, deck, call, kRowFrameMosaic);
+  w.SetBaseUpper();
+  int page = 1, zoom = 100;
+  if (w.Count() >= 6 && !TryStrToInt(w.Braced(w.Param(6)).trimmed(), page)) page = 1;
+  const QString flags = w.Count() >= 7 ? UpperCase(w.Param(7)) : QString();
+  if (w.Count() >= 8 && !TryStrToInt(w.Braced(w.Param(8)).trimmed(), zoom)) zoom = 100;
+  const TFloatRect area(w.PosX(w.Param(2)), w.PosY(w.Param(3)), w.PosX(w.Param(4)), w.PosY(w.Param(5)));
+  const int pages = FrameMosaicFolder(w, w.Param(1), area, page, flags, zoom);
+  deck.SetLabelValue(w.Base() + QStringLiteral("PAGES"), QString::number(pages));
+  QStringList position;
+  for (int i = 2; i <= 5; ++i) position << w.Param(i);
+  return position.join(u',');
 }

@@ -115,7 +115,7 @@ const TFrameFunctionInfo kFrameFunctions[kFrameFunctionCount] = {
     {"FRAMECLOCK", Bits({7, 8, 9, 11, 12, 13}), false, "ILRSP", "I/L/R/S/P", FrameClockFunction},
     {"FRAMEBAR", Bits({7, 8}), false, "", "", FrameBarFunction},
     {"FRAMEBEZIER", Bits({11, 12, 13}), false, "", "", FrameBezierFunction},
-    {"FRAMEMOSAIC", Bits({5, 6, 7, 8}), false, "", "", nullptr},
+    {"FRAMEMOSAIC", Bits({5, 6, 7, 8}), false, "", "", FrameMosaicFunction},
     {"FRAMECOUNT", Bits({1}), true, "", "", FrameCountFunction},
     {"FRAMENET", Bits({2, 3, 4, 5}), false, "LF1234", "L/F/1/2/3/4", FrameNetFunction},
     {"FRAMETRANS", Bits({3, 5, 6, 7, 8}), false, "SCHVMR", "S/C/H/V/M/R", FrameTransFunction},

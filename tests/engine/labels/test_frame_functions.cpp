@@ -543,6 +543,50 @@ TEST_F(FrameFunctions, FrameImageKeepsFramesOverTheColour) {
   EXPECT_EQ(Log().last(), "9: Missing image file <nothere.png>");
 }
 
+TEST_F(FrameFunctions, FrameMosaicPacksAFolderPageAfterPage) {
+  QTemporaryDir dir;
+  // Three pictures of 600 x 600 pixels at 300 dpi: 5.08 cm each when printed.
+  QImage picture(600, 600, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  picture.setDotsPerMeterX(11811);
+  picture.setDotsPerMeterY(11811);
+  for (const char* name : {"a.png", "b.png", "c.jpg"}) ASSERT_TRUE(picture.save(dir.filePath(name)));
+  ASSERT_TRUE(QFile(dir.filePath("notes.txt")).open(QIODevice::WriteOnly));
+  deck.Geometry.Dpi = 300;
+  const QString folder = dir.path();
+
+  // One picture fills the 5.08 cm rectangle: three pages, and page 2 holds
+  // the second picture under its number over all pages.
+  EXPECT_EQ(Value(QStringLiteral("FRAMEMOSAIC(%1,1,2,5.08,5.08,2)").arg(folder), "[m]"), "1,2,5.08,5.08");
+  EXPECT_EQ(deck.GetLabelValue("[MPAGES]"), "3");
+  EXPECT_EQ(Names(), QStringList({"<M2>"}));
+  EXPECT_EQ(CoordsOf("M2"), "1,2,5.08,5.08");
+
+  // At half size four fit where one did: everything on page 1, in rows.
+  Load(QString());
+  deck.Geometry.Dpi = 300;
+  Run(QStringLiteral("FRAMEMOSAIC(%1,0,0,5.08,5.08,1,,50)").arg(folder), "[z]");
+  EXPECT_EQ(deck.GetLabelValue("[ZPAGES]"), "1");
+  EXPECT_EQ(Coords(), QStringList({"0,0,2.54,2.54", "2.54,0,2.54,2.54", "0,2.54,2.54,2.54"}));
+
+  // H mirrors the packing: the first picture ends at the right edge. A mask
+  // picks files of the folder.
+  Load(QString());
+  deck.Geometry.Dpi = 300;
+  Run(QStringLiteral("FRAMEMOSAIC(%1/*.png,0,0,10.16,5.08,1,h,50)").arg(folder), "[h]");
+  EXPECT_EQ(Coords(), QStringList({"7.62,0,2.54,2.54", "5.08,0,2.54,2.54"}));
+
+  // A folder without pictures or a page past the last: no frames, no message.
+  Load(QString());
+  deck.Geometry.Dpi = 300;
+  const int logged = int(Log().size());
+  Run(QStringLiteral("FRAMEMOSAIC(%1/*.txt,0,0,5,5)").arg(folder), "[e]");
+  EXPECT_EQ(deck.GetLabelValue("[EPAGES]"), "0");
+  Run(QStringLiteral("FRAMEMOSAIC(%1,0,0,5.08,5.08,{4})").arg(folder), "[p]");
+  EXPECT_EQ(deck.Frames.Count(), 0);
+  EXPECT_EQ(int(Log().size()), logged);
+}
+
 TEST_F(FrameFunctions, GridShapes) {
   Run("FRAMEBOX(0,0,5,5,1,1,C_)", "[g]");
   Run("FRAMEBOX(10,10,2,2,1,1,C_)", "[o]");

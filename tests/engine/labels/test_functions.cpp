@@ -144,13 +144,13 @@ TEST_F(Functions, FrameFunctionsDispatchInTheirOrder) {
   EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "no function"), "no function");
   EXPECT_TRUE(Log().isEmpty());
 
-  // A wrong count and a function not built yet: the parameters run together.
+  // Wrong counts: the parameters run together.
   EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMEBOX(1,2)"), "12");
-  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMEMOSAIC(a, b, c, d, e)"), "abcde");
+  EXPECT_EQ(engine.FrameFunctions(deck, "[g]", "FRAMEMOSAIC(a, b, c, d)"), "abcd");
   EXPECT_EQ(Log(), QStringList({"Wrong function <FRAMEBOX(pos x, pos y, width, height, frame width, frame "
                                 "height{, flags LNPCER.-_WB, zoom x, zoom y})> : FRAMEBOX(1,2)",
                                 "Wrong function <FRAMEMOSAIC(folder, pox x, pos y, width, height{, page, flags HVS, "
-                                "zoom})> : FRAMEMOSAIC(a, b, c, d, e)"}));
+                                "zoom})> : FRAMEMOSAIC(a, b, c, d)"}));
   EXPECT_FALSE(engine.Valid());
 
   // Values with masks are reported without a message.

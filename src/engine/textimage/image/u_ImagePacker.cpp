@@ -58,6 +58,20 @@ void InsertFree(QList<TPackItem>& free, const TPackItem& r) {
 
 }  // namespace
 
+void SplitFolderMask(const QString& param, const QString& workFolder, QString& folder, QString& mask) {
+  QString path = param.trimmed();
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (QFileInfo(path).isRelative()) path = QDir(workFolder).filePath(path);
+  mask.clear();
+  if (QFileInfo(path).isDir()) {
+    folder = path;
+  } else {
+    folder = QFileInfo(path).path();
+    mask = QFileInfo(path).fileName();
+  }
+  if (mask.isEmpty() || mask == QLatin1String("*.*")) mask = QStringLiteral("*");
+}
+
 QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale) {
   QMap<QString, TPackItem> pictures;
   int seen = 0;

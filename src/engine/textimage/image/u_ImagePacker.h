@@ -26,6 +26,11 @@ inline constexpr int kMaxFolderDepth = 16;
 // with the file's DPI (300 when unknown), tallest first, equal heights by
 // bare name; a picture whose bare name and height are already listed is left
 // out. Files that cannot be read are left out.
+// A folder-and-mask parameter ("pics", "pics/*.png", "pics\\red*"): "\\" read
+// as "/", relative to `workFolder`; a folder is taken whole, otherwise the
+// last part is the mask ("*" when empty or "*.*").
+void SplitFolderMask(const QString& param, const QString& workFolder, QString& folder, QString& mask);
+
 QList<TPackItem> CollectFolderImages(const QString& folder, const QString& mask, bool recursive, double scale);
 
 // Places the pictures in order into pages of the area; pictures larger than

@@ -141,17 +141,8 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
-  QString path = p.Item(1).trimmed();
-  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (QFileInfo(path).isRelative()) path = QDir(deck.WorkFolder).filePath(path);
   QString folder, mask;
-  if (QFileInfo(path).isDir()) {
-    folder = path;
-  } else {
-    folder = QFileInfo(path).path();
-    mask = QFileInfo(path).fileName();
-  }
-  if (mask.isEmpty() || mask == QLatin1String("*.*")) mask = QStringLiteral("*");
+  SplitFolderMask(p.Item(1), deck.WorkFolder, folder, mask);
 
   for (int i = 2; i <= 5; ++i)
     if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
