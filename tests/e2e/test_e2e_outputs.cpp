@@ -464,6 +464,18 @@ TEST(E2eLabels, AnImageMadeFromAnotherScriptIsMadeOncePerBuild) {
   }
 }
 
+TEST(E2eLabels, AnImageThatIsNotMadeFailsTheScript) {
+  const QString script = CopyScript(QStringLiteral("imagecreate_none.voz"), QStringLiteral("imagecreate_none"));
+  const QString folder = QFileInfo(script).absolutePath();
+  CopyScript(QStringLiteral("nocards.voz"), QStringLiteral("imagecreate_none"));
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/createpng")});
+  const QString output = run.stdOut + run.stdErr;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(output.contains("IMAGECREATE: no picture was made from <nocards.voz>")) << output.toStdString();
+  EXPECT_FALSE(output.contains("placeholder", Qt::CaseInsensitive)) << output.toStdString();
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), QStringList());
+}
+
 TEST(E2eFrames, HexMapOfCirclesAtFrameHexPositions) {
   const QString script = CopyScript(QStringLiteral("hexmap.voz"), QStringLiteral("hexmap"));
   const QString folder = QFileInfo(script).absolutePath();

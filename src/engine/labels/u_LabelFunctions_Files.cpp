@@ -526,8 +526,13 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   const QStringList written = QDir(outFolder.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
   QFile::remove(image);
   if (written.isEmpty() || !QFile::rename(QDir(outFolder.path()).filePath(written[0]), image)) {
-    if (written.isEmpty() || !QFile::copy(QDir(outFolder.path()).filePath(written[0]), image))
+    if (written.isEmpty() || !QFile::copy(QDir(outFolder.path()).filePath(written[0]), image)) {
+      // A name without a picture would only become a placeholder picture
+      // later; the script is in error, and the next run tries again.
       engine.LogLine(QStringLiteral("IMAGECREATE: no picture was made from <") + given + u'>');
+      engine.SetValid(false);
+      return QString();
+    }
   }
   deck.AddCreatedImage(key, image);
   return image;
