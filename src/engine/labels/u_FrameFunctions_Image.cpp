@@ -7,6 +7,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Small.h"
+#include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImagePacker.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
@@ -17,7 +18,8 @@ QString FrameImageFunction(TEngine& engine, TDeck& deck, const TFrameCall& call)
   if (w.Count() >= 4 && !TryStrToInt(w.Trimmed(4), level)) level = 0;
   if (w.Count() >= 5 && !TryStrToInt(w.Trimmed(5), percent)) percent = 50;
   const QString name = SanitizePath(w.Param(2));
-  const QString file = QFileInfo::exists(name) ? name : deck.FindImageFile(QFileInfo(name).fileName());
+  // Relative names are the script's, wherever the program was started.
+  const QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
   const QImage bitmap = file.isEmpty() ? QImage() : deck.LoadCachedBitmap(file);
   if (bitmap.isNull()) return w.Fail(QStringLiteral("Missing image file <") + QFileInfo(name).fileName() + u'>');
 

@@ -527,10 +527,12 @@ TEST_F(FrameFunctions, FrameImageKeepsFramesOverTheColour) {
   map.fill(Qt::white);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 15; ++x) map.setPixel(x, y, qRgb(0, 0, 0));
-  const QString file = dir.filePath("map.png");
-  ASSERT_TRUE(map.save(file));
+  // The picture lies in a folder of the script's, named relative to it.
+  ASSERT_TRUE(QDir(dir.path()).mkpath("maps"));
+  ASSERT_TRUE(map.save(dir.filePath("maps/map.png")));
+  deck.WorkFolder = dir.path() + u'/';
   Run("FRAMEBOX(0,0,4,2,1,1,N)", "[g]");
-  Run(QStringLiteral("FRAMEIMAGE(g*,\"%1\",#000000,0,50)").arg(file), "[land]");
+  Run("FRAMEIMAGE(g*,\"maps/map.png\",#000000,0,50)", "[land]");
   // Cells are 10 px wide: columns 1 and 2 are at least half black (cell 2
   // is exactly half).
   QStringList kept;
