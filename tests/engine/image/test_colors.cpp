@@ -112,6 +112,20 @@ TEST_F(Colors, EffectsChangeOnlyTheirRectangle) {
   }
 }
 
+TEST_F(Colors, AMaskBesideTheScriptLimitsTheEffect) {
+  // The mask, named relative to the script: opaque on the left half,
+  // clear on the right.
+  QImage mask(2, 1, QImage::Format_ARGB32);
+  mask.setPixel(0, 0, 0xFF000000u);
+  mask.setPixel(1, 0, 0x00000000u);
+  ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("masks")));
+  ASSERT_TRUE(mask.save(Path(QStringLiteral("masks/half.png"))));
+  Target().Image.fill(QColor(Qt::red));
+  ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#000000,#000000,1,I,masks/half.png")));
+  EXPECT_EQ(At(20, 50), 0x00FFFFu);
+  EXPECT_EQ(At(80, 50), kRed);
+}
+
 TEST_F(Colors, BlurNeverTouchesTheTwoEdgePixels) {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::white);

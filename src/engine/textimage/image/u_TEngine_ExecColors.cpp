@@ -9,6 +9,7 @@
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/image/u_ColorEffects.h"
+#include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -91,6 +92,9 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   QString mask;
   if (p.Count() > 9 && !p.Item(9).isEmpty()) {
     mask = SanitizePath(PickLabels(p, 9));
+    // Relative names are the script's, wherever the program was started.
+    const QString found = FindImageCandidate(mask, deck.ZipFolder, deck.WorkFolder);
+    if (!found.isEmpty()) mask = found;
     if (QFileInfo::exists(mask) && !mask.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) mask.clear();
   }
   const QString schemaText = p.Count() > 10 ? PickLabels(p, 10) : QString();
