@@ -10,15 +10,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "deck/u_TDeck.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
+#include "engine/textimage/image/u_VectorReaders.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
@@ -31,6 +28,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TimeLimit.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkPass.h"
 #include "linkdata/u_TWorkbook.h"
@@ -47,8 +45,7 @@ constexpr int kMaxFolderDepth = 32;
 constexpr int kMaxFolders = 10000;
 // A text file larger than this is not read into a label.
 constexpr qint64 kMaxReadFileBytes = 16 * 1024 * 1024;
-// How long a PDF may take to load, and a copy of the program to make its picture.
-constexpr int kPdfLoadTimeoutMs = 30 * 1000;
+// How long a copy of the program may take to make its picture.
 constexpr int kImageCreateTimeoutMs = 5 * 60 * 1000;
 
 bool HasWildcard(const QString& text) {
@@ -434,36 +431,17 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
 
 int PdfPageCount(const QString& file, TEngine* engine) {
   if (file.isEmpty() || !QFileInfo(file).isFile()) return 0;
-  // The document loads on a worker, so that a file that keeps the PDF kit
-  // busy cannot stop the build: past the time limit it counts as unreadable
-  // and the worker is left to finish on its own.
-  struct TLoad {
-    std::mutex Lock;
-    std::condition_variable Finished;
-    int Pages = 0;
-    bool Done = false;
-  };
-  auto state = std::make_shared<TLoad>();
-  std::thread worker([state, file]() {
+  // A file that keeps the PDF kit busy must not stop the build: past the
+  // time limit it counts as unreadable.
+  const std::optional<int> pages = RunWithTimeLimit(kPdfTimeLimitMs, [file]() {
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
-    const int pages = doc && !doc->isLocked() ? doc->numPages() : 0;
-    doc.reset();
-    std::lock_guard<std::mutex> hold(state->Lock);
-    state->Pages = pages;
-    state->Done = true;
-    state->Finished.notify_all();
+    return doc && !doc->isLocked() ? doc->numPages() : 0;
   });
-  std::unique_lock<std::mutex> hold(state->Lock);
-  const bool done =
-      state->Finished.wait_for(hold, std::chrono::milliseconds(kPdfLoadTimeoutMs), [&state] { return state->Done; });
-  hold.unlock();
-  if (!done) {
-    worker.detach();
+  if (!pages) {
     if (engine) engine->LogLine(QStringLiteral("PDF file did not load in time <") + file + u'>');
     return 0;
   }
-  worker.join();
-  return state->Pages;
+  return *pages;
 }
 
 QString FunctionPdfPages(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {

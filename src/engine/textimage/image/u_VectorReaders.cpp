@@ -12,6 +12,7 @@
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_TimeLimit.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ImageCodecs.h"
 
@@ -112,14 +113,16 @@ bool RenderSvg(const QByteArray& data, int width, int height, double angle, QIma
   return drawn;
 }
 
-int PdfPageCount(const QByteArray& data) {
+namespace {
+
+int UntimedPdfPageCount(const QByteArray& data) {
   if (data.isEmpty()) return 0;
   std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
   if (!doc || doc->isLocked()) return 0;
   return doc->numPages();
 }
 
-QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
+QImage UntimedRenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
   if (data.isEmpty()) {
     SetError(error, QStringLiteral("empty document"));
     return QImage();
@@ -153,6 +156,30 @@ QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) 
     return image;
   }
   return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+int PdfPageCount(const QByteArray& data) {
+  return RunWithTimeLimit(kPdfTimeLimitMs, [data]() { return UntimedPdfPageCount(data); }).value_or(0);
+}
+
+QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
+  struct TDrawn {
+    QImage Image;
+    QString Error;
+  };
+  const std::optional<TDrawn> drawn = RunWithTimeLimit(kPdfTimeLimitMs, [data, page, dpi]() {
+    TDrawn d;
+    d.Image = UntimedRenderPdfPage(data, page, dpi, &d.Error);
+    return d;
+  });
+  if (!drawn) {
+    SetError(error, QStringLiteral("the page was not drawn in time"));
+    return QImage();
+  }
+  if (drawn->Image.isNull()) SetError(error, drawn->Error);
+  return drawn->Image;
 }
 
 bool ReadVectorFile(const QString& file, QByteArray& data) {

@@ -25,9 +25,14 @@ bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error = null
 // the turned bounds.
 bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error = nullptr);
 
-// Pages of a PDF document; 0 when it cannot be read.
+// How long the PDF kit may work on one document before it counts as
+// unreadable: a crafted file must not stop a build.
+inline constexpr int kPdfTimeLimitMs = 30 * 1000;
+
+// Pages of a PDF document; 0 when it cannot be read in time.
 int PdfPageCount(const QByteArray& data);
-// Page `page` (from 1) at `dpi` dots per inch on white, RGB32; null on failure.
+// Page `page` (from 1) at `dpi` dots per inch on white, RGB32; null on
+// failure, also when the page is not drawn within the time limit.
 QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error = nullptr);
 
 // The file's bytes when it exists and is not larger than the limit.
