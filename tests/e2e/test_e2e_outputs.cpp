@@ -476,6 +476,20 @@ TEST(E2eLabels, AnImageThatIsNotMadeFailsTheScript) {
   EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), QStringList());
 }
 
+TEST(E2eLayers, KeptLayersCopiesAndColourChangesFromTheCommandLine) {
+  const QString script = CopyScript(QStringLiteral("layers.voz"), QStringLiteral("layers"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  const auto pixel = [&](int card, int x, int y) {
+    return QImage(folder + QStringLiteral("/layers_%1.png").arg(card)).pixel(x, y) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(pixel(1, 20, 20), 0xFFFFFFu);  // the kept layer is not drawn where it is made
+  EXPECT_EQ(pixel(1, 10, 70), 0x00FF00u);  // blue changed to green
+  EXPECT_EQ(pixel(2, 70, 70), 0x0000FFu);  // the layer, moved by half the card
+  EXPECT_EQ(pixel(3, 90, 90), 0x0000FFu);  // pasted from card 1 before its colour change
+  EXPECT_EQ(pixel(3, 10, 70), 0xFFFFFFu);
+}
+
 TEST(E2eFrames, HexMapOfCirclesAtFrameHexPositions) {
   const QString script = CopyScript(QStringLiteral("hexmap.voz"), QStringLiteral("hexmap"));
   const QString folder = QFileInfo(script).absolutePath();
