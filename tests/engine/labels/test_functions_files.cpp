@@ -49,6 +49,8 @@ TEST_F(FileFunctions, DirFilesListsSubfoldersFirstAndEscapesBrackets) {
   Picture("art/old.v2/x.png", 2, 2);  // a folder with a dot in its name is not searched
   Write("art/notes.txt", "x");
   Picture("more/m.png", 2, 2);
+  // A link back up the tree is not followed: the listing ends.
+  ASSERT_TRUE(QFile::link(Path("art"), Path("art/sub/loop")));
   ExpectCalls({
       {"DIRFILES(art,png|jpg)", "art/sub/d.png|art/a.png|art/b.png|art/e\\91\\1\\93\\.png|art/c.jpg"},
       {"DIRFILES(art/*.jpg)", "art/c.jpg"},
