@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <memory>
 
 #include "TestSupport.h"
@@ -483,4 +484,53 @@ TEST(E2eFrames, HexMapOfCirclesAtFrameHexPositions) {
   // The edge of the first circle: 0.5 cm (20 px) from its centre.
   EXPECT_TRUE(isRed(39 + 17, 34));
   EXPECT_TRUE(isWhite(39 + 23, 34));
+}
+
+namespace {
+
+// What zbarimg reads from a picture file, without its "QR-Code:" prefix.
+QString ZbarText(const QString& file) {
+  QProcess zbar;
+  zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});
+  if (!zbar.waitForFinished(30000)) return QStringLiteral("<zbarimg hung>");
+  return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+int CountNear(const QImage& image, const QRect& box, QColor color) {
+  int n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 &&
+                   qAbs(c.blue() - color.blue()) < 30
+               ? 1
+               : 0;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(E2E, ProceduralDrawingCardsCarryTheirQrCodeGridSymbolAndTrack) {
+  const QString script = CopyScript(QStringLiteral("procedural.voz"), QStringLiteral("procedural"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  for (int card = 1; card <= 2; ++card) {
+    SCOPED_TRACE(card);
+    const QString file = folder + QStringLiteral("/procedural_%1.png").arg(card);
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(236, 236));
+    EXPECT_EQ(ZbarText(file), QStringLiteral("Plyvane card %1").arg(card));
+    // Grid (3.5 .. 5.5 cm, 138 .. 217 px), symbol and track in their places.
+    EXPECT_GT(CountNear(image, QRect(134, 16, 88, 84), QColor(255, 0, 0)), 200);
+    EXPECT_GT(CountNear(image, QRect(16, 134, 84, 64), QColor(0, 0, 255)), 200);
+    EXPECT_GT(CountNear(image, QRect(134, 140, 84, 40), QColor(0, 170, 0)), 100);
+  }
+  // The button's raised bevel lightens the left edge of card 2 only, and
+  // darkens its right edge.
+  const QImage one(folder + QStringLiteral("/procedural_1.png"));
+  const QImage two(folder + QStringLiteral("/procedural_2.png"));
+  EXPECT_EQ(one.pixelColor(1, 118), QColor(255, 255, 255));
+  EXPECT_EQ(two.pixelColor(1, 118), QColor(255, 255, 255));  // white cannot get lighter
+  EXPECT_LT(two.pixelColor(234, 118).red(), 160);
 }
