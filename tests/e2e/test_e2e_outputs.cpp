@@ -534,3 +534,20 @@ TEST(E2E, ProceduralDrawingCardsCarryTheirQrCodeGridSymbolAndTrack) {
   EXPECT_EQ(two.pixelColor(1, 118), QColor(255, 255, 255));  // white cannot get lighter
   EXPECT_LT(two.pixelColor(234, 118).red(), 160);
 }
+
+TEST(E2E, MandalaCardsRepeatWithTheirSeed) {
+  const QString script = CopyScript(QStringLiteral("mandala.voz"), QStringLiteral("mandala"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  QImage cards[3];
+  for (int i = 0; i < 3; ++i) {
+    cards[i] = QImage(folder + QStringLiteral("/mandala_%1.png").arg(i + 1)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(cards[i].size(), QSize(157, 157));
+  }
+  EXPECT_EQ(cards[0], cards[1]);  // the same seed
+  EXPECT_NE(cards[0], cards[2]);
+  // Drawn inside its box (0.5 cm = 20 px from the edges) only, and something
+  // drawn; the strip between the card's border and the box stays white.
+  EXPECT_EQ(CountNear(cards[0], QRect(8, 8, 141, 10), QColor(255, 255, 255)), 141 * 10);
+  EXPECT_LT(CountNear(cards[0], QRect(20, 20, 117, 117), QColor(255, 255, 255)), 117 * 117);
+}

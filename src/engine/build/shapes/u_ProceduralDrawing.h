@@ -43,6 +43,7 @@ struct THexLabeler {
 inline constexpr int kMaxGridLines = 65536;        // GRID columns or rows
 inline constexpr int kMaxHexCells = 262144;        // HEXGRID hexagons
 inline constexpr int kMaxProcPixels = 64 << 20;    // pixels a painter visits (BACKGROUND, VORONOI)
+inline constexpr qint64 kMaxPaintWork = 2000000000;  // pixels times frames a painter may weigh
 inline constexpr int kMaxVoronoiSeeds = 4096;      // VORONOI seed frames
 inline constexpr int kMaxBackgroundItems = 4096;   // BACKGROUND rectangles
 inline constexpr int kMaxMandalaSegments = 4096;   // MANDALA curves per glyph

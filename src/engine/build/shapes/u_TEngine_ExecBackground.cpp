@@ -462,7 +462,10 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
     LogLine(QStringLiteral("Warning - BACKGROUND area too large, nothing drawn"));
   } else {
     const std::vector<TObjRect> list = BackgroundRects(deck, s.frames);
-    PaintBackground(target.Image, s.box, list, euclidean, rule, offsets[0], offsets[1], offsets[2], distance);
+    if (qint64(s.box.width()) * s.box.height() * qint64(list.size()) > kMaxPaintWork)
+      LogLine(QStringLiteral("Warning - BACKGROUND with too many frames for its area, nothing drawn"));
+    else
+      PaintBackground(target.Image, s.box, list, euclidean, rule, offsets[0], offsets[1], offsets[2], distance);
   }
   f.Finish(s.x, s.y, s.x + s.w, s.y + s.h);
   return true;
@@ -486,7 +489,10 @@ bool TEngine::ExecVORONOI(TDrawBitmap& target, TDeck& deck, const QString& param
     LogLine(QStringLiteral("Warning - VORONOI area too large, nothing drawn"));
   } else {
     std::vector<TVoroSeed> seeds = VoronoiSeeds(deck, s.frames);
-    PaintVoronoi(target.Image, s.box, separation, seeds, euclidean, !hsv && !rgb, rgb);
+    if (qint64(s.box.width()) * s.box.height() * qint64(seeds.size()) > kMaxPaintWork)
+      LogLine(QStringLiteral("Warning - VORONOI with too many frames for its area, nothing drawn"));
+    else
+      PaintVoronoi(target.Image, s.box, separation, seeds, euclidean, !hsv && !rgb, rgb);
   }
   f.Finish(s.x, s.y, s.x + s.w, s.y + s.h);
   return true;
