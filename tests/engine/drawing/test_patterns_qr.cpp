@@ -53,6 +53,13 @@ TEST_F(Patterns, QrCodeIsTheLargestCentredSquare) {
   EXPECT_EQ(At(46, 0), clWhite);
   EXPECT_EQ(At(15, 31), clWhite);
   EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 60, 30));
+  // 30 x 60: as wide as the box, centred downward.
+  Clear();
+  ASSERT_TRUE(engine.ExecQRCODE(Target(), *deck, "1,x,0,0,30,60", 1, false, 0));
+  EXPECT_EQ(At(0, 15), clBlack);
+  EXPECT_EQ(At(0, 14), clWhite);
+  EXPECT_EQ(At(30, 15), clBlack);
+  EXPECT_EQ(At(31, 15), clWhite);
   // Gradients colour the dark or the light modules only.
   Clear();
   ASSERT_TRUE(engine.ExecQRCODE(Target(), *deck, "1,x,0,0,60,30,#FF0000#0000FF", 1, false, 0));
@@ -155,6 +162,48 @@ TEST_F(Patterns, VoronoiCellsSeparationAndWeights) {
   ASSERT_TRUE(engine.ExecVORONOI(Target(), *deck, "1,0,0,110,80,V*", 1, false, 0));
   EXPECT_EQ(At(20, 20), kRed);
   EXPECT_GT(GetGValue(At(54, 79)), 100);  // far end of the cell: toward green
+}
+
+TEST_F(Patterns, BackgroundVariationRuleAddsItsOffsetsByPairCount) {
+  // Two colour rings of the same size: every pixel has two samples at the
+  // same distance, one pair closer than D, so an odd count.
+  AddFrame("A", 40, 30, 20, 20, "!#FF0000#0000FF");
+  struct Case {
+    const char* flags;
+    TColor color;
+  };
+  const Case cases[] = {
+      {"O", RGBColor(128, 100, 128)},  // odd: offsets added
+      {"N", RGBColor(128, 0, 128)},    // even: none
+      {"S", RGBColor(128, 0, 128)},    // more than half of 2 pairs: no
+      {"NO", RGBColor(128, 100, 128)}, // the last rule given wins
+      {"", RGBColor(128, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Clear();
+    ASSERT_TRUE(engine.ExecBACKGROUND(Target(), *deck, QString("1,0,0,100,80,A,") + c.flags + ",1,0,100,0", 1, false, 0));
+    EXPECT_EQ(At(5, 5), c.color);
+  }
+}
+
+TEST_F(Patterns, VoronoiBlendsInRgbOrHsv) {
+  AddFrame("V1", 10, 10, 20, 20, "#FF0000");
+  AddFrame("V2", 80, 10, 20, 20, "#0000FF");
+  struct Case {
+    const char* flags;
+    TColor middle;
+  };
+  // Halfway between the centres (20, 20) and (90, 20).
+  const Case cases[] = {{"R", RGBColor(128, 0, 128)}, {"H", RGBColor(0, 255, 0)}, {"RH", RGBColor(0, 255, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Clear();
+    ASSERT_TRUE(engine.ExecVORONOI(Target(), *deck, QString("1,0,0,110,80,V*,") + c.flags, 1, false, 0));
+    EXPECT_EQ(At(20, 20), kRed);
+    EXPECT_EQ(At(90, 20), kBlue);
+    EXPECT_EQ(At(55, 20), c.middle);
+  }
 }
 
 TEST_F(Patterns, VoronoiWithoutTagsTakesRandomColoursFromTheSeed) {

@@ -72,6 +72,27 @@ TEST_F(Tracks, SectionsLinkToTheJointsOfTheSectionBefore) {
   EXPECT_EQ(deck->Tracks.Count(), 2);
 }
 
+TEST_F(Tracks, LinksJoinOnlyTheLinesBothSectionsHave) {
+  // Three lanes of 10: lines at y = 20, 30 (right) and 10, 0 (left); then one
+  // lane whose lines at y = 20 and 10 link to R1 and L1 only.
+  ASSERT_TRUE(Track("1,5,15,35,15,30,#FF0000,3,1"));
+  EXPECT_EQ(deck->Tracks.Count(), 4);
+  ASSERT_TRUE(Track("1,50,15,80,15,10,#0000FF,1,1,L"));
+  EXPECT_EQ(At(42, 20), kBlue);
+  EXPECT_EQ(At(42, 10), kBlue);
+  EXPECT_EQ(At(42, 30), clWhite);
+  EXPECT_EQ(At(42, 25), clWhite);
+  EXPECT_EQ(deck->Tracks.Count(), 2);  // R2 and L2 are gone
+
+  // A curved link with factors 0 runs straight from start to joint.
+  Clear();
+  deck->Tracks.Clear();
+  ASSERT_TRUE(Track("1,5,15,35,15,10,#FF0000,1,1"));
+  ASSERT_TRUE(Track("1,50,15,80,15,10,#0000FF,1,1,C,1,0,0"));
+  EXPECT_EQ(At(42, 20), kBlue);
+  EXPECT_EQ(At(42, 10), kBlue);
+}
+
 TEST_F(Tracks, ZeroLengthSectionsAndTrackRectangles) {
   ASSERT_TRUE(Track("1,5,5,5,5,10,#FF0000,3,3,SE"));
   EXPECT_EQ(PaintedInRow(5), 0);
