@@ -52,4 +52,6 @@ double SnapValue(bool keepNonZero, double step, double value) {
   return keepNonZero && snapped == 0 ? step : snapped;
 }
 
-int PercentOf255(int value) { return Round(value / 255.0 * 100); }
+int PercentOf255(int value) {
+  return Round(value / 255.0 * 100);
+}

@@ -501,10 +501,10 @@ int CountNear(const QImage& image, const QRect& box, QColor color) {
   for (int y = box.top(); y <= box.bottom(); ++y)
     for (int x = box.left(); x <= box.right(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      n += qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 &&
-                   qAbs(c.blue() - color.blue()) < 30
-               ? 1
-               : 0;
+      n +=
+          qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 && qAbs(c.blue() - color.blue()) < 30
+              ? 1
+              : 0;
     }
   return n;
 }

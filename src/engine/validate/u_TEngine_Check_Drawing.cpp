@@ -10,11 +10,12 @@ namespace {
 
 // The line pattern of a directive whose pattern letters are its second
 // flags set (the first being its own flags).
-constexpr TParamRule SecondPattern(int n) { return Flags(n, 2, "Invalid pattern <").With(kWithList); }
+constexpr TParamRule SecondPattern(int n) {
+  return Flags(n, 2, "Invalid pattern <").With(kWithList);
+}
 
 TRules TrackRules() {
-  return {CardRange(), Pos(2, 6),  Colour(7),        Calc(8, 9), Flags(10),
-          Pos(11),     Calc(12, 13), SecondPattern(14)};
+  return {CardRange(), Pos(2, 6), Colour(7), Calc(8, 9), Flags(10), Pos(11), Calc(12, 13), SecondPattern(14)};
 }
 
 const std::vector<TCheckSchema>& DrawingSchemas() {
@@ -27,9 +28,7 @@ const std::vector<TCheckSchema>& DrawingSchemas() {
         Rule(9, 9, TCheck::Fill, kMsgColor), Pos(10)}},
       {"FILL", {5, 6}, {CardRange(), Pos(2, 3), Colour(4), Rule(5, 5, TCheck::ColorSequence, kMsgColor), Flags(6)}},
       // The frames parameter is a frame expression, resolved at build time.
-      {"BACKGROUND",
-       TCounts::Between(6, 11),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Flags(7), Pos(8), Expr(9, 11)}},
+      {"BACKGROUND", TCounts::Between(6, 11), {ZeroSize(2), CardRange(), Pos(2, 5), Flags(7), Pos(8), Expr(9, 11)}},
       {"VORONOI", {6, 7, 8}, {ZeroSize(2), CardRange(), Pos(2, 5), Flags(7), Pos(8)}},
       {"CONTOUR",
        TCounts::Between(6, 11),

@@ -30,7 +30,7 @@ TEST_F(Fills, FillModesFillTheConnectedAreaAndNothingBeyond) {
       {"1,20,20,#FF0000,#FFFFFF,A", kRed, clWhite, clBlack},
       {"1,20,20,#FF0000,#FFFFFF,ba", kRed, clWhite, clBlack},  // A wins, any case
       {"1,5,5,#0000FF,#FFFFFF,A", clWhite, kBlue, clBlack},
-      {"1,10,10,#FF0000,#000000", clWhite, clWhite, clBlack},  // seed on the boundary: nothing
+      {"1,10,10,#FF0000,#000000", clWhite, clWhite, clBlack},    // seed on the boundary: nothing
       {"1,500,500,#FF0000,#000000", clWhite, clWhite, clBlack},  // seed off the card: nothing
   };
   for (const Case& c : cases) {
@@ -75,15 +75,15 @@ TEST_F(Fills, BleedRepeatsTheInnerBoxEdgesOutward) {
     im.setPixel(x, 39, qRgb(0, 255, 0));
   }
   ASSERT_TRUE(engine.ExecBLEED(Target(), *deck, "1,20,20,20,20,10,10,40,40", 1, false, 0));
-  EXPECT_EQ(At(10, 30), kRed);     // left of the box
+  EXPECT_EQ(At(10, 30), kRed);  // left of the box
   EXPECT_EQ(At(19, 30), kRed);
   EXPECT_EQ(At(49, 30), kBlue);    // right, up to the outer box's last pixel
   EXPECT_EQ(At(50, 30), clWhite);  // outer box ends
   EXPECT_EQ(At(30, 10), kGreen);   // above and below
   EXPECT_EQ(At(30, 49), kGreen);
-  EXPECT_EQ(At(10, 10), kRed);     // corners repeat the corner pixel
+  EXPECT_EQ(At(10, 10), kRed);  // corners repeat the corner pixel
   EXPECT_EQ(At(49, 49), kBlue);
-  EXPECT_EQ(At(5, 30), clWhite);   // outside the outer box
+  EXPECT_EQ(At(5, 30), clWhite);  // outside the outer box
   EXPECT_EQ(At(30, 30), RGBColor(128, 128, 128));
   EXPECT_EQ(deck->ElementBounds, TRect(10, 10, 50, 50));
 
@@ -93,7 +93,8 @@ TEST_F(Fills, BleedRepeatsTheInnerBoxEdgesOutward) {
   EXPECT_EQ(At(kWidth - 1, 30), kBlue);
   EXPECT_EQ(At(30, kHeight - 1), kGreen);
   // An outer box far off the card costs no more than the card.
-  ASSERT_TRUE(engine.ExecBLEED(Target(), *deck, "1,20,20,20,20,-100000000,-100000000,300000000,300000000", 1, false, 0));
+  ASSERT_TRUE(
+      engine.ExecBLEED(Target(), *deck, "1,20,20,20,20,-100000000,-100000000,300000000,300000000", 1, false, 0));
 }
 
 TEST_F(Fills, ContourOfThreeColoursGivesBandsOfFiveThreeAndOnePixels) {
@@ -137,7 +138,7 @@ TEST_F(Fills, ButtonBevelsShadeTheirBands) {
     EXPECT_EQ(GetRValue(At(20, 0)), c.top);
     EXPECT_EQ(GetRValue(At(0, 0)), c.corner);  // on the diagonal both bands apply
     EXPECT_EQ(GetRValue(At(20, 15)), c.inner);
-    EXPECT_EQ(GetRValue(At(60, 15)), 128);     // outside the box
+    EXPECT_EQ(GetRValue(At(60, 15)), 128);  // outside the box
     EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 40, 30));
   }
   // Depth 0 draws nothing but records the box; a huge box stays cheap.

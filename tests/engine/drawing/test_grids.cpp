@@ -47,12 +47,12 @@ TEST_F(Grids, GridGradientColoursOnlyTheLines) {
 TEST_F(Grids, HexgridLaysColumnsHalfAHexagonApart) {
   // Side 10: hexagons 20 wide, columns 15 apart, the second column 8.66 lower.
   ASSERT_TRUE(engine.ExecHEXGRID(Target(), *deck, "1,0,0,100,80,10,,#000000,#0000FF", 1, false, 0));
-  EXPECT_EQ(At(10, 0), clBlack);  // flat top of the first hexagon on y
-  EXPECT_EQ(At(10, 9), kBlue);    // its centre
+  EXPECT_EQ(At(10, 0), clBlack);   // flat top of the first hexagon on y
+  EXPECT_EQ(At(10, 9), kBlue);     // its centre
   EXPECT_EQ(At(10, 17), clBlack);  // its flat bottom, where the next row's top is drawn
-  EXPECT_EQ(At(25, 17), kBlue);   // second column's centre
-  EXPECT_EQ(At(25, 8), clBlack);  // its flat top
-  EXPECT_EQ(At(10, 26), kBlue);   // second row
+  EXPECT_EQ(At(25, 17), kBlue);    // second column's centre
+  EXPECT_EQ(At(25, 8), clBlack);   // its flat top
+  EXPECT_EQ(At(10, 26), kBlue);    // second row
   EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 100, 80));
 }
 
@@ -83,7 +83,8 @@ TEST_F(Grids, HexgridRefusesSidesBelowOnePixelAndBoundsWildAreas) {
   ASSERT_TRUE(engine.ExecHEXGRID(Target(), *deck, "1,0,0,100,80,0", 1, false, 0));
   ASSERT_TRUE(engine.ExecHEXGRID(Target(), *deck, "1,0,0,100,80,-5", 1, false, 0));
   EXPECT_EQ(PaintedInRow(0) + PaintedInRow(40), 0);
-  EXPECT_TRUE(log.Messages().filter("HEXGRID side below one pixel").size() == 2) << log.Messages().join("\n").toStdString();
+  EXPECT_TRUE(log.Messages().filter("HEXGRID side below one pixel").size() == 2)
+      << log.Messages().join("\n").toStdString();
   // Side 1 over an area of 10^16 square pixels: held to the hexagon bound.
   ASSERT_TRUE(engine.ExecHEXGRID(Target(), *deck, "1,0,0,100000000,100000000,1", 1, false, 0));
   EXPECT_EQ(log.Messages().filter("HEXGRID stopped after").size(), 1);
@@ -99,9 +100,9 @@ TEST(HexLabels, LettersGiveTheirPiecesInOrder) {
   // Area 100 x 80 with side 10: 6 columns and 5 rows guessed, so C pads to
   // one digit and P to two.
   const Case cases[] = {
-      {"C.", 1, 1, 1, "1.1"}, {"C.", 2, 2, 1, "2.1"}, {"C", 1, 1, 1, "11"},  {"C", 2, 2, 1, "21"},
-      {"NC", 7, 1, 2, "7|12"}, {"L", 27, 1, 1, "AA"}, {"P", 3, 1, 1, "03"}, {"E", 9, 2, 3, "B3"},
-      {"2", 1, 1, 1, "12"},    {"2", 2, 2, 1, "23"},  {"2-", 2, 2, 1, "2-3"}, {"C._", 1, 3, 4, "3_4"},
+      {"C.", 1, 1, 1, "1.1"},  {"C.", 2, 2, 1, "2.1"}, {"C", 1, 1, 1, "11"},   {"C", 2, 2, 1, "21"},
+      {"NC", 7, 1, 2, "7|12"}, {"L", 27, 1, 1, "AA"},  {"P", 3, 1, 1, "03"},   {"E", 9, 2, 3, "B3"},
+      {"2", 1, 1, 1, "12"},    {"2", 2, 2, 1, "23"},   {"2-", 2, 2, 1, "2-3"}, {"C._", 1, 3, 4, "3_4"},
       {"NN", 5, 1, 1, "5|5"},  {"XD", 1, 1, 1, ""},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,8 @@ namespace {
 class Patterns : public DrawingCard {
  protected:
   void AddFrame(const char* name, int x, int y, int w, int h, const char* tag) {
-    deck->Frames.AddFrame(TFrame(name, QString::number(x), QString::number(y), QString::number(w), QString::number(h),
-                                 QString()));
+    deck->Frames.AddFrame(
+        TFrame(name, QString::number(x), QString::number(y), QString::number(w), QString::number(h), QString()));
     if (*tag) deck->Frames.SetFrameTag(name, tag);
   }
 };
@@ -86,8 +86,10 @@ TEST_F(Patterns, MandalaRepeatsWithTheSeedAndStaysInItsBox) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool in = x >= 10 && x <= 70 && y >= 10 && y <= 70;
-      if (in) inside += Painted(x, y) ? 1 : 0;
-      else ASSERT_FALSE(Painted(x, y)) << x << "," << y;
+      if (in)
+        inside += Painted(x, y) ? 1 : 0;
+      else
+        ASSERT_FALSE(Painted(x, y)) << x << "," << y;
     }
   EXPECT_GT(inside, 100);
   EXPECT_FALSE(Target().Canvas.HasClip());
@@ -115,7 +117,7 @@ TEST_F(Patterns, BackgroundPaintsAroundFramesOrInsideThemWithBang) {
   ASSERT_TRUE(engine.ExecBACKGROUND(Target(), *deck, "1,0,0,100,80,A", 1, false, 0));
   EXPECT_EQ(At(50, 40), kRed);  // inside the frame
   EXPECT_EQ(At(5, 5), kRed);
-  EXPECT_EQ(At(100, 80), kRed);  // CORRECTION covers the last row and column
+  EXPECT_EQ(At(100, 80), kRed);     // CORRECTION covers the last row and column
   EXPECT_EQ(At(110, 85), clWhite);  // outside the box
   EXPECT_EQ(deck->ElementBounds, TRect(0, 0, 100, 80));
 
@@ -173,16 +175,17 @@ TEST_F(Patterns, BackgroundVariationRuleAddsItsOffsetsByPairCount) {
     TColor color;
   };
   const Case cases[] = {
-      {"O", RGBColor(128, 100, 128)},  // odd: offsets added
-      {"N", RGBColor(128, 0, 128)},    // even: none
-      {"S", RGBColor(128, 0, 128)},    // more than half of 2 pairs: no
-      {"NO", RGBColor(128, 100, 128)}, // the last rule given wins
+      {"O", RGBColor(128, 100, 128)},   // odd: offsets added
+      {"N", RGBColor(128, 0, 128)},     // even: none
+      {"S", RGBColor(128, 0, 128)},     // more than half of 2 pairs: no
+      {"NO", RGBColor(128, 100, 128)},  // the last rule given wins
       {"", RGBColor(128, 0, 128)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Clear();
-    ASSERT_TRUE(engine.ExecBACKGROUND(Target(), *deck, QString("1,0,0,100,80,A,") + c.flags + ",1,0,100,0", 1, false, 0));
+    ASSERT_TRUE(
+        engine.ExecBACKGROUND(Target(), *deck, QString("1,0,0,100,80,A,") + c.flags + ",1,0,100,0", 1, false, 0));
     EXPECT_EQ(At(5, 5), c.color);
   }
 }

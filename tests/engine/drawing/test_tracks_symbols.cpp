@@ -110,11 +110,11 @@ class Symbols : public DrawingCard {
 
 TEST_F(Symbols, InfantryIsAFrameWithBothDiagonals) {
   ASSERT_TRUE(Symbol("1,inf,10,20,100,60,#FF0000"));
-  EXPECT_EQ(At(10, 50), kRed);   // frame
+  EXPECT_EQ(At(10, 50), kRed);  // frame
   EXPECT_EQ(At(60, 20), kRed);
-  EXPECT_EQ(At(35, 35), kRed);   // (10,20)-(110,80)
+  EXPECT_EQ(At(35, 35), kRed);  // (10,20)-(110,80)
   EXPECT_EQ(At(85, 65), kRed);
-  EXPECT_EQ(At(35, 65), kRed);   // (10,80)-(110,20)
+  EXPECT_EQ(At(35, 65), kRed);  // (10,80)-(110,20)
   EXPECT_EQ(At(85, 35), kRed);
   EXPECT_EQ(At(60, 50), kRed);
   EXPECT_EQ(At(30, 50), clWhite);  // the background is EMPTY
@@ -128,11 +128,11 @@ TEST_F(Symbols, CodesWithoutFrameUnknownCodesAndBackgrounds) {
     TColor frame, inside, mountain;
   };
   const Case cases[] = {
-      {"MTN", "", clWhite, clWhite, kRed},         // a modifier alone: no frame
-      {"ZZZ", "", kRed, clWhite, clWhite},         // unknown: the frame only
+      {"MTN", "", clWhite, clWhite, kRed},  // a modifier alone: no frame
+      {"ZZZ", "", kRed, clWhite, clWhite},  // unknown: the frame only
       {"INFMTN", "", kRed, clWhite, kRed},
-      {"X", "#0000FF", kRed, kBlue, kBlue},       // a short last chunk is a code too; filled frame
-      {"MOT", "", clWhite, kRed, kRed},            // a vertical line through the middle
+      {"X", "#0000FF", kRed, kBlue, kBlue},  // a short last chunk is a code too; filled frame
+      {"MOT", "", clWhite, kRed, kRed},      // a vertical line through the middle
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -153,7 +153,7 @@ TEST_F(Symbols, OriginMovesTheSymbolOnceAndLeavesItsSize) {
   EXPECT_EQ(At(10, 55), clWhite);
   EXPECT_EQ(At(115, 55), kRed);  // and still 100 wide
   EXPECT_EQ(At(116, 55), clWhite);
-  EXPECT_EQ(At(65, 55), kRed);   // the diagonals cross at the moved centre
+  EXPECT_EQ(At(65, 55), kRed);  // the diagonals cross at the moved centre
   EXPECT_FALSE(Symbol("2,INF,10,20,100,60,#FF0000"));
 }
 

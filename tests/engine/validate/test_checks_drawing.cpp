@@ -13,22 +13,22 @@ const char* const kHeightZero = "1: Warning - element's height equal to zero";
 
 TEST_F(ChecksTest, DrawingDirectivesRefuseCountsOutsideTheirList) {
   const char* const lines[] = {
-      "GRID=1,0,0,1,1,#000000,1,2",             // 8
-      "GRID=1,0,0,1,1,#000000,1,2,2,o,x",       // 11
-      "HEXGRID=1,0,0,1,1,1",                    // 7
-      "FILL=1,0,0,#000000",                     // 4
-      "FILL=1,0,0,#000000,#000000,B,x",         // 7
-      "BACKGROUND=1,0,0,1,1",                   // 5
-      "VORONOI=1,0,0,1,1,*,E,1,2",              // 9
-      "CONTOUR=1,0,0,1,1",                      // 5
-      "MANDALA=1,0,0,1,1,8,16,32,1",            // 9
-      "MANDALA=1,0,0,1,1,8,16,32,1,5,1",        // 11
-      "SYMBOL=1,INF,0,0,1,1",                   // 6
-      "TRACK=1,0,0,1,1,1",                      // 6
+      "GRID=1,0,0,1,1,#000000,1,2",                       // 8
+      "GRID=1,0,0,1,1,#000000,1,2,2,o,x",                 // 11
+      "HEXGRID=1,0,0,1,1,1",                              // 7
+      "FILL=1,0,0,#000000",                               // 4
+      "FILL=1,0,0,#000000,#000000,B,x",                   // 7
+      "BACKGROUND=1,0,0,1,1",                             // 5
+      "VORONOI=1,0,0,1,1,*,E,1,2",                        // 9
+      "CONTOUR=1,0,0,1,1",                                // 5
+      "MANDALA=1,0,0,1,1,8,16,32,1",                      // 9
+      "MANDALA=1,0,0,1,1,8,16,32,1,5,1",                  // 11
+      "SYMBOL=1,INF,0,0,1,1",                             // 6
+      "TRACK=1,0,0,1,1,1",                                // 6
       "TRACKRECT=1,0,0,1,1,1,#000000,1,1,S,1,1,1,O,1,x",  // 16
-      "QRCODE=1,text,0,0,1",                    // 5
-      "BLEED=1,0,0,1,1,0,0",                    // 7
-      "LIMIT=1,ON,x",                           // 3
+      "QRCODE=1,text,0,0,1",                              // 5
+      "BLEED=1,0,0,1,1,0,0",                              // 7
+      "LIMIT=1,ON,x",                                     // 3
   };
   for (const char* line : lines) {
     const QString text = QString::fromUtf8(line);

@@ -40,18 +40,18 @@ struct THexLabeler {
 
 // Bounds on counts a script gives, so that a wild number costs a warning
 // instead of an endless build.
-inline constexpr int kMaxGridLines = 65536;        // GRID columns or rows
-inline constexpr int kMaxHexCells = 262144;        // HEXGRID hexagons
-inline constexpr int kMaxProcPixels = 64 << 20;    // pixels a painter visits (BACKGROUND, VORONOI)
+inline constexpr int kMaxGridLines = 65536;          // GRID columns or rows
+inline constexpr int kMaxHexCells = 262144;          // HEXGRID hexagons
+inline constexpr int kMaxProcPixels = 64 << 20;      // pixels a painter visits (BACKGROUND, VORONOI)
 inline constexpr qint64 kMaxPaintWork = 2000000000;  // pixels times frames a painter may weigh
-inline constexpr int kMaxVoronoiSeeds = 4096;      // VORONOI seed frames
-inline constexpr int kMaxBackgroundItems = 4096;   // BACKGROUND rectangles
-inline constexpr int kMaxMandalaSegments = 4096;   // MANDALA curves per glyph
-inline constexpr int kMaxMandalaAngles = 360;      // MANDALA symmetry angles
-inline constexpr int kMaxMandalaWidth = 256;       // MANDALA stroke half-width in pixels
-inline constexpr int kMaxTrackLanes = 256;         // TRACK lanes
-inline constexpr int kMaxTrackSpaces = 65536;      // TRACK spaces and link spaces
-inline constexpr int kMaxSymbolCodes = 256;        // SYMBOL codes in one keys text
+inline constexpr int kMaxVoronoiSeeds = 4096;        // VORONOI seed frames
+inline constexpr int kMaxBackgroundItems = 4096;     // BACKGROUND rectangles
+inline constexpr int kMaxMandalaSegments = 4096;     // MANDALA curves per glyph
+inline constexpr int kMaxMandalaAngles = 360;        // MANDALA symmetry angles
+inline constexpr int kMaxMandalaWidth = 256;         // MANDALA stroke half-width in pixels
+inline constexpr int kMaxTrackLanes = 256;           // TRACK lanes
+inline constexpr int kMaxTrackSpaces = 65536;        // TRACK spaces and link spaces
+inline constexpr int kMaxSymbolCodes = 256;          // SYMBOL codes in one keys text
 
 // ---- geometry of the background and Voronoi painters ----
 // The point of segment AB dividing it in the ratio of the distances of A and

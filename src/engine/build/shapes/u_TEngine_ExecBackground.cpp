@@ -25,7 +25,9 @@ namespace {
 
 // ---- geometry ----
 
-QPoint RoundPoint(QPointF p) { return QPoint(Round(p.x()), Round(p.y())); }
+QPoint RoundPoint(QPointF p) {
+  return QPoint(Round(p.x()), Round(p.y()));
+}
 
 double LineDistance(QPointF p1, QPointF p2, QPointF a) {
   const double dx = p2.x() - p1.x(), dy = p2.y() - p1.y();
@@ -70,8 +72,7 @@ TColor BlendColor(double t, TColor a, TColor c, bool rgb) {
     return RGBColor(ch(GetRValue(a), GetRValue(c)), ch(GetGValue(a), GetGValue(c)), ch(GetBValue(a), GetBValue(c)));
   }
   const THsv ha = ColorToHSV(int(a.value & 0xFFFFFF)), hc = ColorToHSV(int(c.value & 0xFFFFFF));
-  const TRGBBytes b =
-      HSVToColor(hc.h + (ha.h - hc.h) * t, hc.s + (ha.s - hc.s) * t, hc.v + (ha.v - hc.v) * t);
+  const TRGBBytes b = HSVToColor(hc.h + (ha.h - hc.h) * t, hc.s + (ha.s - hc.s) * t, hc.v + (ha.v - hc.v) * t);
   return RGBColor(b.r, b.g, b.b);
 }
 
@@ -92,11 +93,21 @@ struct TObjRect {
   void SideEnds(int side, QPoint& a, QPoint& b) const {
     const QPoint tl(Left, Top), tr(Right, Top), br(Right, Bottom), bl(Left, Bottom);
     switch (side) {
-      case 1: a = tl, b = tr; break;
-      case 2: a = tr, b = br; break;
-      case 3: a = br, b = bl; break;
-      case 4: a = bl, b = tl; break;
-      default: a = b = QPoint(); break;
+      case 1:
+        a = tl, b = tr;
+        break;
+      case 2:
+        a = tr, b = br;
+        break;
+      case 3:
+        a = br, b = bl;
+        break;
+      case 4:
+        a = bl, b = tl;
+        break;
+      default:
+        a = b = QPoint();
+        break;
     }
   }
   TObjRect Inflated(double fraction) const {

@@ -17,7 +17,9 @@
 
 namespace {
 
-QString OrBlack(const QString& color) { return color.isEmpty() ? QStringLiteral("#000000") : color; }
+QString OrBlack(const QString& color) {
+  return color.isEmpty() ? QStringLiteral("#000000") : color;
+}
 
 // Items first .. last substituted whatever they hold.
 void SubstituteItems(TDirectiveParams& p, int first, int last) {
@@ -98,7 +100,8 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SetBrushOriginIfRelative(x, y);
 
   bool area = false;
-  if (f.Has(6)) area = ApplyDirectiveFlags(deck, QStringLiteral("FILL"), UpperCase(f.Pick(6))).contains(QLatin1Char('A'));
+  if (f.Has(6))
+    area = ApplyDirectiveFlags(deck, QStringLiteral("FILL"), UpperCase(f.Pick(6))).contains(QLatin1Char('A'));
   canvas.FloodFill(x, y, deck.ParseColor(boundary), area ? TFloodFillType::Surface : TFloodFillType::Border);
 
   if (gradient) {

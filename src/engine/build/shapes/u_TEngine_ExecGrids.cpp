@@ -19,7 +19,9 @@
 namespace {
 
 // A count from the script held to what a grid can show.
-int GridCount(double value) { return std::clamp(Round(value), 0, kMaxGridLines); }
+int GridCount(double value) {
+  return std::clamp(Round(value), 0, kMaxGridLines);
+}
 
 }  // namespace
 
@@ -70,8 +72,10 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
 THexLabeler THexLabeler::FromFlags(const QString& flags, double width, double height, double side) {
   THexLabeler labeler;
   for (QChar c : flags) {
-    if (QStringLiteral("LNPC2E").contains(c)) labeler.letters += c;
-    else if (QStringLiteral(".-_").contains(c)) labeler.separator = c;
+    if (QStringLiteral("LNPC2E").contains(c))
+      labeler.letters += c;
+    else if (QStringLiteral(".-_").contains(c))
+      labeler.separator = c;
   }
   const qint64 rowsGuess = Trunc64(height / (2 * side) + 1), colsGuess = Trunc64(width / (2 * side) + 1);
   labeler.cMask = QString(std::max(DigitCount(colsGuess), DigitCount(rowsGuess)), QLatin1Char('0'));
@@ -156,8 +160,8 @@ bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& param
     // A hexagon wholly off the bitmap (with room for the pen) shows nothing
     // of itself, its dot or its label; it still counts for the layout.
     const int reach = D / 2 + t + 1;
-    const bool shows = cx + reach >= 0 && cy + reach >= 0 && cx - reach < target.Width() &&
-                       cy - reach < target.Height();
+    const bool shows =
+        cx + reach >= 0 && cy + reach >= 0 && cx - reach < target.Width() && cy - reach < target.Height();
     if (outline && shows) {
       QVector<QPoint> points;
       for (int v = 0; v < 6; ++v) {

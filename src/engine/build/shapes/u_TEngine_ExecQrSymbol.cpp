@@ -78,8 +78,8 @@ class TSymbolDrawer {
 
   void Frame() { Box(&TEngine::ExecRECTANGLE, X, Y, W, H, Background); }
   void BoxAt(bool ellipse, double a, double b, double c, double d, const QString& fill) {
-    Box(ellipse ? &TEngine::ExecELLIPSE : &TEngine::ExecRECTANGLE, X + Round(a * W), Y + Round(b * H),
-        Round(c * W), Round(d * H), fill);
+    Box(ellipse ? &TEngine::ExecELLIPSE : &TEngine::ExecRECTANGLE, X + Round(a * W), Y + Round(b * H), Round(c * W),
+        Round(d * H), fill);
   }
   void Ellipse(int x, int y, int w, int h, const QString& fill) { Box(&TEngine::ExecELLIPSE, x, y, w, h, fill); }
   void Line(QPoint a, QPoint b) {
@@ -96,9 +96,8 @@ class TSymbolDrawer {
     Call(&TEngine::ExecBEZIERS, {PosX(p.x()), PosY(p.y()), PosX(h.x()), PosY(h.y()), Color}, true);
   }
   void Triangle(QPoint a, QPoint b, QPoint c, const QString& fill) {
-    Call(&TEngine::ExecTRIANGLE, {PosX(a.x()), PosY(a.y()), PosX(b.x()), PosY(b.y()), PosX(c.x()), PosY(c.y()), Color,
-                                  fill},
-         true);
+    Call(&TEngine::ExecTRIANGLE,
+         {PosX(a.x()), PosY(a.y()), PosX(b.x()), PosY(b.y()), PosX(c.x()), PosY(c.y()), Color, fill}, true);
   }
   void Pie(double a, double b, double c, double d, const char* start, const char* end, const QString& fill) {
     Call(&TEngine::ExecPIE,

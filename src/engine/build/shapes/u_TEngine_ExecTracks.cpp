@@ -27,7 +27,9 @@ class TTrackJoint : public TObject {
   bool Active = true;
 };
 
-TTrackJoint* Joint(TStringList& tracks, int i) { return static_cast<TTrackJoint*>(tracks.Objects(i)); }
+TTrackJoint* Joint(TStringList& tracks, int i) {
+  return static_cast<TTrackJoint*>(tracks.Objects(i));
+}
 
 // The last joint of that name, or null.
 TTrackJoint* FindJoint(TStringList& tracks, const QString& name) {
@@ -53,7 +55,8 @@ struct TLink {
   bool Curved = false;
   QPointF P[4];
   QPoint At(double u) const {
-    if (!Curved) return QPoint(Round(P[0].x() + (P[1].x() - P[0].x()) * u), Round(P[0].y() + (P[1].y() - P[0].y()) * u));
+    if (!Curved)
+      return QPoint(Round(P[0].x() + (P[1].x() - P[0].x()) * u), Round(P[0].y() + (P[1].y() - P[0].y()) * u));
     const double v = 1 - u;
     const QPointF b = P[0] * (v * v * v) + P[1] * (3 * u * v * v) + P[2] * (3 * u * u * v) + P[3] * (u * u * u);
     return QPoint(Round(b.x()), Round(b.y()));

@@ -36,7 +36,9 @@ TMandala::~TMandala() {
     canvas_.RemoveClip();
 }
 
-int TMandala::R(int n) { return random_.Random(n); }
+int TMandala::R(int n) {
+  return random_.Random(n);
+}
 
 int TMandala::AdjustChannel(const Glyph& g, int c) const {
   if (g.wrap) return ((c % 256) + 256) % 256;
@@ -88,7 +90,8 @@ bool TMandala::Draw(int glyphs, int angles, const QList<TColor>& colors, int blu
   minWidth = std::clamp(minWidth, 0, kMaxMandalaWidth);
   std::vector<Glyph> all;
   all.resize(static_cast<size_t>(glyphs));
-  for (Glyph& g : all) InitGlyph(g, angles, colors, blueVar, greenVar, redVar, maxLength, minLength, maxWidth, minWidth);
+  for (Glyph& g : all)
+    InitGlyph(g, angles, colors, blueVar, greenVar, redVar, maxLength, minLength, maxWidth, minWidth);
   budget_ = kMaxMandalaCurves;
   for (int s = 1; s <= segments; ++s) {
     for (Glyph& g : all) {

@@ -27,8 +27,8 @@ class TMandala {
   // Variabilities of -1 are drawn at random per glyph; lengths and widths in
   // pixels. Counts are held to the bounds of u_ProceduralDrawing.h; false
   // when the stroke budget ran out before the end.
-  bool Draw(int glyphs, int angles, const QList<TColor>& colors, int blueVar, int greenVar, int redVar,
-            int maxLength, int minLength, int maxWidth, int minWidth, int segments);
+  bool Draw(int glyphs, int angles, const QList<TColor>& colors, int blueVar, int greenVar, int redVar, int maxLength,
+            int minLength, int maxWidth, int minWidth, int segments);
 
  private:
   struct Glyph {
