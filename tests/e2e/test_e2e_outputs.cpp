@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <memory>
 
 #include "TestSupport.h"
@@ -509,4 +510,70 @@ TEST(E2eFrames, HexMapOfCirclesAtFrameHexPositions) {
   // The edge of the first circle: 0.5 cm (20 px) from its centre.
   EXPECT_TRUE(isRed(39 + 17, 34));
   EXPECT_TRUE(isWhite(39 + 23, 34));
+}
+
+namespace {
+
+// What zbarimg reads from a picture file, without its "QR-Code:" prefix.
+QString ZbarText(const QString& file) {
+  QProcess zbar;
+  zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});
+  if (!zbar.waitForFinished(30000)) return QStringLiteral("<zbarimg hung>");
+  return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+int CountNear(const QImage& image, const QRect& box, QColor color) {
+  int n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n +=
+          qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 && qAbs(c.blue() - color.blue()) < 30
+              ? 1
+              : 0;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(E2E, ProceduralDrawingCardsCarryTheirQrCodeGridSymbolAndTrack) {
+  const QString script = CopyScript(QStringLiteral("procedural.voz"), QStringLiteral("procedural"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  for (int card = 1; card <= 2; ++card) {
+    SCOPED_TRACE(card);
+    const QString file = folder + QStringLiteral("/procedural_%1.png").arg(card);
+    const QImage image(file);
+    ASSERT_EQ(image.size(), QSize(236, 236));
+    EXPECT_EQ(ZbarText(file), QStringLiteral("Plyvane card %1").arg(card));
+    // Grid (3.5 .. 5.5 cm, 138 .. 217 px), symbol and track in their places.
+    EXPECT_GT(CountNear(image, QRect(134, 16, 88, 84), QColor(255, 0, 0)), 200);
+    EXPECT_GT(CountNear(image, QRect(16, 134, 84, 64), QColor(0, 0, 255)), 200);
+    EXPECT_GT(CountNear(image, QRect(134, 140, 84, 40), QColor(0, 170, 0)), 100);
+  }
+  // The button's raised bevel lightens the left edge of card 2 only, and
+  // darkens its right edge.
+  const QImage one(folder + QStringLiteral("/procedural_1.png"));
+  const QImage two(folder + QStringLiteral("/procedural_2.png"));
+  EXPECT_EQ(one.pixelColor(1, 118), QColor(255, 255, 255));
+  EXPECT_EQ(two.pixelColor(1, 118), QColor(255, 255, 255));  // white cannot get lighter
+  EXPECT_LT(two.pixelColor(234, 118).red(), 160);
+}
+
+TEST(E2E, MandalaCardsRepeatWithTheirSeed) {
+  const QString script = CopyScript(QStringLiteral("mandala.voz"), QStringLiteral("mandala"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/createpng")}).exitCode, 0);
+  QImage cards[3];
+  for (int i = 0; i < 3; ++i) {
+    cards[i] = QImage(folder + QStringLiteral("/mandala_%1.png").arg(i + 1)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(cards[i].size(), QSize(157, 157));
+  }
+  EXPECT_EQ(cards[0], cards[1]);  // the same seed
+  EXPECT_NE(cards[0], cards[2]);
+  // Drawn inside its box (0.5 cm = 20 px from the edges) only, and something
+  // drawn; the strip between the card's border and the box stays white.
+  EXPECT_EQ(CountNear(cards[0], QRect(8, 8, 141, 10), QColor(255, 255, 255)), 141 * 10);
+  EXPECT_LT(CountNear(cards[0], QRect(20, 20, 117, 117), QColor(255, 255, 255)), 117 * 117);
 }

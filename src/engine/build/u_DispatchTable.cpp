@@ -12,6 +12,7 @@ const TDispatchTable& TDispatchTable::Standard() {
     TDispatchTable t;
     RegisterStateHandlers(t);
     RegisterShapeHandlers(t);
+    RegisterProceduralHandlers(t);
     RegisterTextHandlers(t);
     RegisterImageHandlers(t);
     RegisterOutputHandlers(t);

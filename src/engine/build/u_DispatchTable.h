@@ -52,6 +52,7 @@ class TDispatchTable {
 // them all.
 void RegisterStateHandlers(TDispatchTable& table);    // script state, pen, brush and placement
 void RegisterShapeHandlers(TDispatchTable& table);    // shapes, polygons, lines, curves
+void RegisterProceduralHandlers(TDispatchTable& table);  // fills, grids, tracks, symbols, QR codes, mandalas
 void RegisterTextHandlers(TDispatchTable& table);     // fonts and text
 void RegisterImageHandlers(TDispatchTable& table);    // image settings and IMAGE
 void RegisterOutputHandlers(TDispatchTable& table);   // SAVE, CMYK, PNGCOMP, PLYVANE

@@ -7,6 +7,7 @@ class TDirectiveChecks;
 void RegisterPageChecks(TDirectiveChecks& checks);    // PAGE, MARGINS, GAP, BORDER
 void RegisterCopyChecks(TDirectiveChecks& checks);    // FOLD, DUPLEX, COPYCARD, PRINT
 void RegisterShapeChecks(TDirectiveChecks& checks);   // RECTANGLE .. BEZIERS
+void RegisterDrawingChecks(TDirectiveChecks& checks);  // GRID, HEXGRID, FILL .. QRCODE, BLEED, LIMIT
 void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIMIT and the font directives
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like

@@ -60,6 +60,8 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return IsCalcChars(value);
     case TCheck::CalcSequence:
       return IsCalcSeqChars(value);
+    case TCheck::SingleGradient:
+      return IsGradientChars(value);
     case TCheck::Gradient:
       return IsGradientSeqChars(value);
     case TCheck::ColorSequence:

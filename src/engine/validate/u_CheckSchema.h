@@ -53,6 +53,7 @@ enum class TCheck : uint8_t {
   Calc,               // IsCalcChars
   CalcSequence,       // IsCalcSeqChars
   Gradient,           // IsGradientSeqChars
+  SingleGradient,     // IsGradientChars
   ColorSequence,      // IsColorSeqChars
   Color,              // IsColorChars
   ColorAdjust,        // IsColorAdjustChars

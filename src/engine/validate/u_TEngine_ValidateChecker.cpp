@@ -253,6 +253,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterPageChecks(*this);
   RegisterCopyChecks(*this);
   RegisterShapeChecks(*this);
+  RegisterDrawingChecks(*this);
   RegisterTextChecks(*this);
   RegisterPenChecks(*this);
   RegisterImageChecks(*this);

@@ -52,11 +52,11 @@ TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
     QString message;
     int highest;
   } cases[] = {
-      {"FILL=1-3,0,0,#000000,#FFFFFF", "", 3},
-      {"FILL=1-3,0,0,#000000,#FFFFFF,BA", "", 3},
-      {"FILL=1,0,0,#000000", "1: Wrong directive <" + SyntaxOf("FILL") + "> : FILL=1,0,0,#000000", 0},
-      {"FILL=x,0,0,#000000,#FFFFFF", "1: Wrong range <x>", 0},
-      {"FILL=1-3,anything,at,all,here", "", 3},
+      {"BUTTON=1-3,0,0,1,1,1,O", "", 3},
+      {"BUTTON=1-3,0,0,1,1,1,IG", "", 3},
+      {"BUTTON=1,0,0,1", "1: Wrong directive <" + SyntaxOf("BUTTON") + "> : BUTTON=1,0,0,1", 0},
+      {"BUTTON=x,0,0,1,1,1,O", "1: Wrong range <x>", 0},
+      {"BUTTON=1-3,anything,at,all,here,and,more", "", 3},
       {"PAGEFONT=Arial,10,B,#000000", "", 0},
   };
   for (const Case& c : cases) {
