@@ -258,6 +258,8 @@ void TfrmMain::CreateActions() {
       {"actReplace_Next", "Replace", "", &TfrmMain::ReplaceNext},
       {"actReplace_All", "Replace all", "", &TfrmMain::ReplaceAll},
       {"actReplace_AllSel", "Repl. all sel.", "", &TfrmMain::ReplaceAllInSelection},
+      {"actSetup", "Config", "", &TfrmMain::ShowSetup},
+      {"actAbout", "About", "", &TfrmMain::ShowAbout},
   };
   for (const Row& r : rows) {
     auto* a = new QAction(QString::fromUtf8(r.text), this);

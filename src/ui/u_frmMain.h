@@ -160,6 +160,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool IsOneButtonLayout() const;
   // The editor colours and font of the options, on every editor and the log.
   void ApplyEditorColors();
+  // "Config": the configuration dialog, and on OK every option moved to its holder and applied.
+  void ShowSetup();
+  // The about box.
+  void ShowAbout();
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }

@@ -510,3 +510,15 @@ void TfrmTestKeys::keyReleaseEvent(QKeyEvent* event) {
   result_->clear();
   event->accept();
 }
+
+QString ConvertCommentMarks(const QString& text, QChar from, QChar to, bool* changed) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  bool any = false;
+  for (QString& line : lines) {
+    if (!line.trimmed().startsWith(from)) continue;
+    line[line.indexOf(from)] = to;
+    any = true;
+  }
+  if (changed) *changed = any;
+  return lines.join(QLatin1Char('\n'));
+}

@@ -102,3 +102,8 @@ class TfrmTestKeys : public QDialog {
 int VirtualKeyOf(int qtKey);
 // The shortcut code of a key with its modifiers.
 int ShortcutCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// "Convert ' to ;" and back: in every line whose text after leading blanks
+// starts with `from`, the first `from` becomes `to`. Lines are split at "\n".
+// `changed` tells whether any line changed.
+QString ConvertCommentMarks(const QString& text, QChar from, QChar to, bool* changed);

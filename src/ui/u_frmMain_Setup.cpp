@@ -1,0 +1,89 @@
+// The main window's configuration and about commands.
+#include <QAbstractButton>
+#include <QStandardPaths>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_FileAssociation.h"
+#include "foundation/u_IniFile.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
+#include "ui/u_frmInfo.h"
+#include "ui/u_frmMain.h"
+#include "ui/u_frmSetup.h"
+
+namespace {
+
+// The Chrome the HTML engines 2 and 3 can run: Debian's chromium first.
+QString InstalledChrome() {
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome", "chrome"}) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!path.isEmpty()) return path;
+  }
+  return QString();
+}
+
+}  // namespace
+
+void TfrmMain::ShowSetup() {
+  TSetupServices services;
+  services.PickColor = [this](const QString& color) { return uiHost_.ChooseColor(color); };
+  services.OpenExe = [this](const QString& start) { return dialogs_->OpenExeDialog(start); };
+  services.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
+  services.Ask = [this](const QString& question) { return uiHost_.Ask(question, TUiButtons::YesNo) == TUiAnswer::Yes; };
+  services.ConvertComments = [this](QChar from, QChar to) {
+    TScriptEditor* editor = CurrentEditor();
+    if (!editor) return;
+    bool changed = false;
+    const QString text = ConvertCommentMarks(editor->Text(), from, to, &changed);
+    if (!changed) return;
+    editor->SetText(text);
+    if (TDeck* d = CurrentDeck()) d->SetModified(true);
+  };
+  services.RegisterExtension = [] { RegisterVozExtension(); };
+  services.ResetHints = [this] { SetOption(QStringLiteral("hints_log"), QString(20, QLatin1Char('0'))); };
+  services.DefaultPreviewWidths = [this] {
+    for (const char* key : {"wid_mem_preview", "wid_img_preview", "wid_clb_preview"})
+      SetOption(QString::fromLatin1(key), QStringLiteral("15"));
+  };
+  services.DefaultRtfEditor = [] { return ExecutableForExtension(QStringLiteral(".rtf")); };
+  services.DefaultChrome = [] { return InstalledChrome(); };
+  services.RunModal = [this](QDialog& dialog) { return uiHost_.RunModal(dialog); };
+
+  TSetupTargets targets;
+  targets.GetMainOption = [this](const QString& key) { return Option(key); };
+  targets.SetMainOption = [this](const QString& key, const QString& value) { SetOption(key, value); };
+  targets.DataModule = &DMBase();
+
+  TfrmSetup dialog(services, this);
+  dialog.SetValues(ReadSetupValues(targets));
+  uiHost_.RunModal(dialog);
+  if (!dialog.Confirmed()) return;
+  const TSetupValues values = dialog.Values();
+  if (!ApplySetupValues(values, targets))
+    uiHost_.ShowMessage(QStringLiteral("Unable to write the settings file <") + SettingsFileName() + QLatin1Char('>'),
+                        TUiMessageKind::Error);
+  // The keys written on OK that the window also reads while it runs.
+  for (const char* key : {"vbbuttons", "last_work"})
+    SetOption(QString::fromLatin1(key), values.value(QString::fromLatin1(key)));
+  dialogs_->DefExt = values.value(QStringLiteral("def_ext")).toInt();
+  SetValidateBuildButtons(IntOption(QStringLiteral("vbbuttons")));
+  ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
+  ApplyEditorColors();
+  const int buttonSize = IntOption(QStringLiteral("button_size"));
+  if (buttonSize > 0)
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+      QFont f = b->font();
+      f.setPointSize(buttonSize);
+      b->setFont(f);
+    }
+}
+
+void TfrmMain::ShowAbout() {
+  TInfoFigures figures;
+  figures.CardsBuilt = DMBase().CardCount;
+  figures.BuildsThisRun = buildsThisRun_;
+  figures.BuildsEver = IntOption(QStringLiteral("run_global"));
+  TfrmInfo info(figures, this);
+  uiHost_.RunModal(info);
+}
