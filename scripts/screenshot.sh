@@ -38,6 +38,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$(dirname "$deck")" "$work/deck"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
+mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
 # The picture is what counts here: a sanitizer build's leak report about the

@@ -160,6 +160,11 @@ int SaveDialogScreenshots(const QString& folder) {
   }
   {
     TfrmGameIcons icons;
+    icons.LoadIconList(QStringLiteral("DejaVu Sans"), false);
+    icons.SetIconLines({QStringLiteral("HTMLKEY=,(spade),\"&#x2660;\",gameicons"),
+                        QStringLiteral("HTMLKEY=,(heart),\"&#x2665;\",gameicons"),
+                        QStringLiteral("HTMLKEY=,(star),\"&#x2605;\",gameicons")});
+    icons.List()->setCurrentRow(0);
     icons.resize(620, 360);
     shoot(icons, "icon_font");
   }

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTextCursor>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_IniFile.h"
@@ -47,9 +48,13 @@ QLabel* Swatch(QWidget* parent, QSize size) {
 TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Choose a color"));
   setObjectName(QStringLiteral("frmColor"));
-  auto* grid = new QGridLayout(this);
+  auto* outer = new QGridLayout(this);
+  auto* grid = new QGridLayout;
+  grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(1, 180);
+  outer->addLayout(grid, 0, 0);
 
-  swatch_ = Swatch(this, QSize(180, 60));
+  swatch_ = Swatch(this, QSize(220, 64));
   swatch_->installEventFilter(this);
   swatch_->setToolTip(QStringLiteral("Click for a random colour"));
   text_ = new QLabel(this);
@@ -105,8 +110,11 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   names_ = new QListWidget(this);
   names_->setMinimumWidth(200);
   for (int i = 0; i < NAMED_COLOR_COUNT; ++i) names_->addItem(NamedColorRowName(i));
-  grid->addWidget(filter_, 0, 3);
-  grid->addWidget(names_, 1, 3, 7, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(filter_);
+  right->addWidget(names_);
+  outer->addLayout(right, 0, 1);
+  outer->setColumnStretch(1, 1);
   connect(filter_, &QLineEdit::textChanged, this, &TfrmColor::FilterNames);
   connect(names_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     SetColorText(NamedColorValue(item->text()));
@@ -125,8 +133,8 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   bar->addStretch();
   bar->addWidget(cancel);
   bar->addWidget(confirm);
-  grid->addLayout(bar, 8, 0, 1, 4);
   grid->setRowStretch(7, 1);
+  outer->addLayout(bar, 1, 0, 1, 2);
 
   timer_ = new QTimer(this);
   timer_->setInterval(100);
@@ -147,9 +155,9 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   });
 
   SetColorText(QString());
-  setFixedSize(sizeHint().expandedTo(QSize(480, 340)));
+  setFixedSize(sizeHint().expandedTo(QSize(580, 360)));
   RestoreFormPlacement(this, kSection, width(), false, height());
-  setFixedSize(sizeHint().expandedTo(QSize(480, 340)));
+  setFixedSize(sizeHint().expandedTo(QSize(580, 360)));
 }
 
 TfrmColor::~TfrmColor() {

@@ -148,10 +148,13 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
 void TfrmGameIcons::ReadList() {
   QString text;
   ReadTextFile(IconListFile(), text);
+  SetIconLines(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts));
+}
+
+void TfrmGameIcons::SetIconLines(const QStringList& lines) {
   lines_.clear();
   names_.clear();
   codes_.clear();
-  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
   for (const QString& line : lines) {
     if (names_.size() >= kIconListLimit) break;
     const TStringListD f = Fields(line);

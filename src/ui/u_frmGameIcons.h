@@ -45,6 +45,9 @@ class TfrmGameIcons : public QDialog {
   std::function<void(const QString& text)> Message;
   std::function<QString(const QString& color)> PickColor;
 
+  // The glyph list from lines in the format of "gameicons.txt".
+  void SetIconLines(const QStringList& lines);
+
   QString Result() const { return result_; }
   QString FontColor() const { return fontColor_; }
   QStringList Names() const { return names_; }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Color.h"
 
 namespace {
@@ -248,6 +249,8 @@ TfrmGradient::TfrmGradient(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmGradient::SetDeck(TDeck* deck) {
+  // The deck hands its fills to the engine's gradient painter.
+  InstallGradientFill();
   deck_ = deck;
   Redraw();
 }
@@ -269,7 +272,6 @@ QString TfrmGradient::Pick(const QString& color) const { return PickColor ? Pick
 void TfrmGradient::SetStart(TColor c) {
   start_ = c;
   startButton_->setText(ColorToHtml(c));
-  startButton_->setIcon(QIcon());
   QPixmap chip(16, 16);
   chip.fill(QColor::fromRgb(ColorToQRgb(c)));
   startButton_->setIcon(QIcon(chip));
@@ -340,6 +342,11 @@ void TfrmGradient::UpdateMode() {
 
 void TfrmGradient::Redraw() {
   if (loading_) return;
+  for (int i = 0; i < list_->count(); ++i) {
+    QPixmap chip(16, 16);
+    chip.fill(QColor::fromRgb(ColorToQRgb(HtmlToColor(list_->item(i)->text()))));
+    list_->item(i)->setIcon(QIcon(chip));
+  }
   const QString text = ComposeGradient();
   if (!deck_ || text.isEmpty()) {
     preview_->clear();

@@ -77,7 +77,7 @@ TfrmSetup::TfrmSetup(TSetupServices services, QWidget* parent) : QDialog(parent)
   });
 
   SetValues(TSetupValues());
-  resize(560, 660);
+  resize(780, 700);
 }
 
 QWidget* TfrmSetup::BuildPage(const QString& tab) {
@@ -85,11 +85,25 @@ QWidget* TfrmSetup::BuildPage(const QString& tab) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* page = new QWidget;
-  auto* grid = new QGridLayout(page);
+  std::vector<const TSetupOptionRow*> rows;
+  for (const TSetupOptionRow& row : SetupOptionRows())
+    if (tab == QLatin1String(row.Tab)) rows.push_back(&row);
+  // The long list of check boxes of "Interface" goes in two columns.
+  const size_t split = tab == QLatin1String("Interface") ? (rows.size() + 1) / 2 : rows.size();
+  auto* columns = new QHBoxLayout(page);
+  auto* grid = new QGridLayout;
   grid->setColumnStretch(1, 1);
+  columns->addLayout(grid, 1);
   int line = 0;
-  for (const TSetupOptionRow& row : SetupOptionRows()) {
-    if (tab != QLatin1String(row.Tab)) continue;
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const TSetupOptionRow& row = *rows[index];
+    if (index == split) {
+      grid->setRowStretch(grid->rowCount(), 1);
+      grid = new QGridLayout;
+      grid->setColumnStretch(1, 1);
+      columns->addLayout(grid, 1);
+      line = 0;
+    }
     const QString key = QString::fromLatin1(row.Key);
     QString caption = QString::fromUtf8(row.Caption);
     caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
@@ -116,8 +130,9 @@ QWidget* TfrmSetup::BuildPage(const QString& tab) {
       case TSetupKind::Choice: {
         auto* combo = new QComboBox(page);
         combo->addItems(QString::fromUtf8(row.Choices).split(QLatin1Char('|')));
+        combo->setMinimumWidth(260);
         grid->addWidget(new QLabel(caption, page), line, 0);
-        grid->addWidget(combo, line, 1);
+        grid->addWidget(combo, line, 1, Qt::AlignLeft);
         control = combo;
         break;
       }
@@ -130,10 +145,9 @@ QWidget* TfrmSetup::BuildPage(const QString& tab) {
         break;
       }
       case TSetupKind::Path: {
+        // The edit goes on the next line with its buttons (AddExtras).
         auto* edit = new QLineEdit(page);
         grid->addWidget(new QLabel(caption, page), line, 0, 1, 2);
-        ++line;
-        grid->addWidget(edit, line, 0, 1, 2);
         control = edit;
         break;
       }
@@ -271,17 +285,15 @@ void TfrmSetup::AddExtras(const TSetupOptionRow& row, QWidget* control, QGridLay
     });
     widgets.append(browse);
     auto* h = new QHBoxLayout;
+    h->addWidget(edit, 1);
     for (QWidget* w : widgets) h->addWidget(w);
+    grid->addLayout(h, line++, 0, 1, 2);
     if (key == QLatin1String("chrome_exe")) {
+      // Headless Chrome comes from the system's packages here.
       QPushButton* download = add(QStringLiteral("Download headless Chrome"));
       download->setEnabled(false);
-      h->addWidget(download);
+      row2({download, NoteLabel(QStringLiteral("Install the system's chromium package for headless Chrome."), page)});
     }
-    h->addStretch();
-    grid->addLayout(h, line++, 0, 1, 2);
-    if (key == QLatin1String("chrome_exe"))
-      grid->addWidget(NoteLabel(QStringLiteral("Install the system's chromium package for headless Chrome."), page),
-                      line++, 0, 1, 2);
   } else if (row.Kind == TSetupKind::Command) {
     auto* edit = static_cast<QPlainTextEdit*>(control);
     QPushButton* def = add(QStringLiteral("Set Default"));

@@ -22,6 +22,7 @@
 #include <climits>
 
 #include "foundation/u_Encoding.h"
+#include "foundation/u_FontCatalog.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_HelpPages.h"
 
@@ -76,12 +77,14 @@ TfrmSymbol::TfrmSymbol(QWidget* parent) : QDialog(parent) {
   grid_ = new QTableWidget(kSymbolRows, kSymbolColumns, this);
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
+  grid_->horizontalHeader()->setMinimumSectionSize(1);
+  grid_->verticalHeader()->setMinimumSectionSize(1);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setMinimumSize(16 * 26, 14 * 26);
-  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
   for (int r = 0; r < kSymbolRows; ++r)
     for (int c = 0; c < kSymbolColumns; ++c) {
       auto* item = new QTableWidgetItem(QString(Win1252ToChar(static_cast<unsigned char>(32 + 16 * r + c))));
@@ -152,7 +155,7 @@ TfrmSymbol::TfrmSymbol(QWidget* parent) : QDialog(parent) {
 void TfrmSymbol::SetSymbolFont(const QString& family) {
   // A family that is not installed (nor resolved by fontconfig) gives the first of the list.
   const QStringList families = QFontDatabase::families();
-  if (families.contains(family, Qt::CaseInsensitive) || QFontInfo(QFont(family)).exactMatch())
+  if (IsFamilyInstalled(family))
     font_->setCurrentFont(QFont(family));
   else if (!families.isEmpty())
     font_->setCurrentFont(QFont(families.first()));
@@ -182,12 +185,12 @@ void TfrmSymbol::SizeGrid() {
   for (int c = 0; c < kSymbolColumns; ++c) grid_->setColumnWidth(c, std::max(4, w / kSymbolColumns - 2));
   for (int r = 0; r < kSymbolRows; ++r) grid_->setRowHeight(r, std::max(4, h / kSymbolRows - 2));
   QFont f = font_->currentFont();
-  f.setPixelSize(std::max(6, h / 32 - 2) * 2);
+  f.setPointSize(std::max(6, h / 32 - 2));
   grid_->setFont(f);
 }
 
 bool TfrmSymbol::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_ && event->type() == QEvent::Resize) SizeGrid();
+  if (watched == grid_->viewport() && event->type() == QEvent::Resize) SizeGrid();
   return QDialog::eventFilter(watched, event);
 }
 

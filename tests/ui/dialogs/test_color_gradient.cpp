@@ -185,7 +185,13 @@ TEST(GradientPicker, EditsAndConfirms) {
   d.ParseGradient("#0000FF#FF0000@45");
   EXPECT_FALSE(d.RandomMode()->isChecked());
   EXPECT_FALSE(d.NumberBox("Noise")->isEnabled());
-  ASSERT_NE(d.Preview()->pixmap().toImage().pixel(0, 0), 0u);
+  // The preview runs from blue at one end to red at the other.
+  const QImage preview = d.Preview()->pixmap().toImage();
+  ASSERT_FALSE(preview.isNull());
+  const QRgb first = preview.pixel(1, 1), last = preview.pixel(preview.width() - 2, preview.height() - 2);
+  EXPECT_NE(first, last);
+  EXPECT_NE(first, qRgb(255, 255, 255));
+  EXPECT_NE(last, qRgb(255, 255, 255));
 
   QTest::mouseClick(d.Button("Add"), Qt::LeftButton);
   EXPECT_EQ(offered, QStringList{"#000000"});
