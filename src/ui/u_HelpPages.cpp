@@ -4,7 +4,9 @@
 
 namespace {
 
-QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+QString Escaped(const QString& text) {
+  return text.toHtmlEscaped();
+}
 
 int KeywordRowOf(const QString& name) {
   const QString upper = name.toUpper();
@@ -25,15 +27,17 @@ QString DirectivePage(int row) {
   html += QStringLiteral("<p><b>Syntax:</b> <code>") + Escaped(KeywordSyntax(row)) + QStringLiteral("</code></p>");
   const int slots = KeywordSlotCount(row);
   if (slots > 0) {
-    html += QStringLiteral("<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
-                           "<tr><th>#</th><th>Parameter</th><th>Default</th><th></th></tr>");
+    html += QStringLiteral(
+        "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+        "<tr><th>#</th><th>Parameter</th><th>Default</th><th></th></tr>");
     for (int slot = 1; slot <= slots; ++slot) {
       const TParaDefault& p = ParaDefaultRow(k.Params[slot - 1]);
       QStringList defaults;
       for (int i = 0; i < p.Count && i < 4; ++i) defaults.append(VocabText(p.Defaults[i]));
       html += QStringLiteral("<tr><td>") + QString::number(FirstParamOfSlot(row, slot)) + QStringLiteral("</td><td>") +
-              Escaped(VocabText(p.Description)) + QStringLiteral("</td><td>") + Escaped(defaults.join(QStringLiteral(", "))) +
-              QStringLiteral("</td><td>") + (slot <= k.Mandatory ? QStringLiteral("required") : QStringLiteral("optional")) +
+              Escaped(VocabText(p.Description)) + QStringLiteral("</td><td>") +
+              Escaped(defaults.join(QStringLiteral(", "))) + QStringLiteral("</td><td>") +
+              (slot <= k.Mandatory ? QStringLiteral("required") : QStringLiteral("optional")) +
               QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table>");
@@ -67,18 +71,22 @@ bool HelpPageText(const QString& pageName, QString& html) {
   const QString head = QStringLiteral("<html><body>");
   const QString tail = QStringLiteral("</body></html>");
   if (upper == QLatin1String("EDITOR")) {
-    html = head + QStringLiteral(
+    html = head +
+           QStringLiteral(
                "<h2>Script editor</h2><p>Each line of a script holds one directive, a label definition "
                "(<code>[name]=value</code>), a comment or a block keyword. Press F1 on a line to see the help of "
                "its directive or function; <b>Validate</b> checks the script and <b>Build</b> draws the "
-               "cards.</p>") + tail;
+               "cards.</p>") +
+           tail;
     return true;
   }
   if (upper == QLatin1String("MACRO")) {
-    html = head + QStringLiteral(
+    html = head +
+           QStringLiteral(
                "<h2>MACRO</h2><p><b>Syntax:</b> <code>MACRO=name</code> ... <code>END</code></p><p>Defines a "
                "block of lines that the <code>CALL</code> directive runs by name; parameters are read in the "
-               "block as <code>{\u00A71}</code>, <code>{\u00A72}</code> and so on.</p>") + tail;
+               "block as <code>{\u00A71}</code>, <code>{\u00A72}</code> and so on.</p>") +
+           tail;
     return true;
   }
   QString name = pageName;

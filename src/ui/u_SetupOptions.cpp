@@ -61,15 +61,13 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"html_imgmar_old", "Language", "Use older margins in HTMLIMAGE", K::Bool, "0", S::AtExit},
       {"reset_htmlx", "Language", "Reset HTMLKEY/HTMLIMAGE on each card", K::Bool, "0", S::AtExit},
       {"html_exp_single", "Language", "Use { and } as expression delimiters in HTMLTEXT", K::Bool, "1", S::AtExit},
-      {"html_no_2_font", "Language", "Do not use the 2nd font when it is the same as the 1st", K::Bool, "1",
-       S::AtExit},
+      {"html_no_2_font", "Language", "Do not use the 2nd font when it is the same as the 1st", K::Bool, "1", S::AtExit},
       {"factorize_disp", "Language", "Factorize values in DISPLAY", K::Bool, "0", S::AtExit},
       {"validate_if", "Language", "Perform validation inside condition structures", K::Bool, "1", S::AtExit},
       // ---- Interface ----
       {"last_work", "Interface", "Reload last working session on startup", K::Bool, "1", S::OnOk},
       {"checkver", "Interface", "Check at startup for a new program version (online)", K::Bool, "0", S::AtExit},
-      {"checkmatchpare", "Interface", "Check for matching parenthesis on \"Validate deck\"", K::Bool, "1",
-       S::AtExit},
+      {"checkmatchpare", "Interface", "Check for matching parenthesis on \"Validate deck\"", K::Bool, "1", S::AtExit},
       {"autosave", "Interface", "Auto-save script on \"Build deck\"", K::Bool, "1", S::AtExit},
       {"autosavetabs", "Interface", "all tabs", K::Bool, "0", S::AtExit},
       {"no_show_script", "Interface", "Do not show script after validation", K::Bool, "1", S::AtExit},
@@ -151,18 +149,30 @@ struct TDmBoolField {
   bool TDMBase::*Field;
 };
 const TDmBoolField kDmBools[] = {
-    {"img_buttons", &TDMBase::ImgButtons},         {"writelog", &TDMBase::WriteLog},
-    {"autosave", &TDMBase::AutoSave},              {"autosavetabs", &TDMBase::AutoSaveTabs},
-    {"checkver", &TDMBase::CheckVer},              {"checkmatchpare", &TDMBase::CheckMatchParens},
-    {"pdf_open", &TDMBase::PdfOpen},               {"no_show_script", &TDMBase::NoShowScript},
-    {"use_placeholders", &TDMBase::UsePlaceholders}, {"stop_errors", &TDMBase::StopErrors},
-    {"fast_rotate", &TDMBase::FastRotate},         {"html_shadow_old", &TDMBase::HtmlShadowOld},
-    {"html_imgmar_old", &TDMBase::HtmlImgMarOld},  {"cache_img", &TDMBase::CacheImg},
-    {"flag_n_png", &TDMBase::FlagNPng},            {"flag_n_html", &TDMBase::FlagNHtml},
-    {"baserange_on", &TDMBase::BaseRangeOn},       {"reset_htmlx", &TDMBase::ResetHtmlX},
-    {"store_adjust", &TDMBase::StoreAdjust},       {"save_intermediate", &TDMBase::SaveIntermediate},
-    {"html_exp_single", &TDMBase::HtmlExpSingle},  {"html_no_2_font", &TDMBase::HtmlNo2Font},
-    {"factorize_disp", &TDMBase::FactorizeDisp},   {"validate_if", &TDMBase::ValidateIf},
+    {"img_buttons", &TDMBase::ImgButtons},
+    {"writelog", &TDMBase::WriteLog},
+    {"autosave", &TDMBase::AutoSave},
+    {"autosavetabs", &TDMBase::AutoSaveTabs},
+    {"checkver", &TDMBase::CheckVer},
+    {"checkmatchpare", &TDMBase::CheckMatchParens},
+    {"pdf_open", &TDMBase::PdfOpen},
+    {"no_show_script", &TDMBase::NoShowScript},
+    {"use_placeholders", &TDMBase::UsePlaceholders},
+    {"stop_errors", &TDMBase::StopErrors},
+    {"fast_rotate", &TDMBase::FastRotate},
+    {"html_shadow_old", &TDMBase::HtmlShadowOld},
+    {"html_imgmar_old", &TDMBase::HtmlImgMarOld},
+    {"cache_img", &TDMBase::CacheImg},
+    {"flag_n_png", &TDMBase::FlagNPng},
+    {"flag_n_html", &TDMBase::FlagNHtml},
+    {"baserange_on", &TDMBase::BaseRangeOn},
+    {"reset_htmlx", &TDMBase::ResetHtmlX},
+    {"store_adjust", &TDMBase::StoreAdjust},
+    {"save_intermediate", &TDMBase::SaveIntermediate},
+    {"html_exp_single", &TDMBase::HtmlExpSingle},
+    {"html_no_2_font", &TDMBase::HtmlNo2Font},
+    {"factorize_disp", &TDMBase::FactorizeDisp},
+    {"validate_if", &TDMBase::ValidateIf},
 };
 
 struct TDmIntField {
@@ -171,8 +181,8 @@ struct TDmIntField {
 };
 const TDmIntField kDmInts[] = {
     {"font_multi_step", &TDMBase::FontMultiStep}, {"frame_inception", &TDMBase::FrameInception},
-    {"random_seed", &TDMBase::RandomSeed},         {"handle_size_vs", &TDMBase::HandleSizeVS},
-    {"handle_size_tb", &TDMBase::HandleSizeTB},    {"html_engine_a", &TDMBase::HtmlEngineA},
+    {"random_seed", &TDMBase::RandomSeed},        {"handle_size_vs", &TDMBase::HandleSizeVS},
+    {"handle_size_tb", &TDMBase::HandleSizeTB},   {"html_engine_a", &TDMBase::HtmlEngineA},
     {"enable_batch", &TDMBase::EnableBatch},
 };
 

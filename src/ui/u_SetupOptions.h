@@ -13,13 +13,13 @@ class TDMBase;
 // moves values by it, so a key is described once.
 
 enum class TSetupKind : char {
-  Bool,    // check box
-  Int,     // spin box within Min..Max (both 0: no limits)
-  Choice,  // drop-down list of the "|" items of Choices, stored as the item's index
-  Char,    // a one-character edit (the custom comment character)
-  Path,    // a line edit with "Browse..." (programs)
-  Command, // a multi-line edit (command templates)
-  Color,   // a swatch with "Choose..." (Windows colour value, red in the low byte)
+  Bool,     // check box
+  Int,      // spin box within Min..Max (both 0: no limits)
+  Choice,   // drop-down list of the "|" items of Choices, stored as the item's index
+  Char,     // a one-character edit (the custom comment character)
+  Path,     // a line edit with "Browse..." (programs)
+  Command,  // a multi-line edit (command templates)
+  Color,    // a swatch with "Choose..." (Windows colour value, red in the low byte)
 };
 
 enum class TSetupStore : char {

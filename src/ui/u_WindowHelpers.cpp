@@ -20,15 +20,15 @@ void SortCheckListBox(QListWidget* list) {
     QString text;
     Qt::CheckState state;
   };
-  const QString selected = list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text()
-                                                                                     : QString();
+  const QString selected =
+      list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text() : QString();
   const bool hadSelection = list->currentItem() && list->currentItem()->isSelected();
   std::vector<Entry> entries;
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
     const bool ticked = item->checkState() == Qt::Checked;
-    entries.push_back({(ticked ? QStringLiteral("0") : QStringLiteral("1")) + item->text(), item->text(),
-                       item->checkState()});
+    entries.push_back(
+        {(ticked ? QStringLiteral("0") : QStringLiteral("1")) + item->text(), item->text(), item->checkState()});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return QString::compare(a.key, b.key, Qt::CaseSensitive) < 0;

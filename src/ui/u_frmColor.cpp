@@ -116,9 +116,8 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   outer->addLayout(right, 0, 1);
   outer->setColumnStretch(1, 1);
   connect(filter_, &QLineEdit::textChanged, this, &TfrmColor::FilterNames);
-  connect(names_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    SetColorText(NamedColorValue(item->text()));
-  });
+  connect(names_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { SetColorText(NamedColorValue(item->text())); });
 
   pick_ = new QPushButton(QStringLiteral("Pick"), this);
   pick_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -163,7 +162,8 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
 TfrmColor::~TfrmColor() {
   StopPicking();
   // The window keeps its size; only its place is remembered.
-  WriteSettings(kSection, {{QStringLiteral("win_left"), IniIntText(x())}, {QStringLiteral("win_top"), IniIntText(y())}});
+  WriteSettings(kSection,
+                {{QStringLiteral("win_left"), IniIntText(x())}, {QStringLiteral("win_top"), IniIntText(y())}});
 }
 
 void TfrmColor::SetColorText(const QString& text) {
@@ -246,7 +246,9 @@ void TfrmColor::FilterNames() {
   }
 }
 
-bool TfrmColor::IsPicking() const { return timer_ && timer_->isActive(); }
+bool TfrmColor::IsPicking() const {
+  return timer_ && timer_->isActive();
+}
 
 void TfrmColor::StopPicking() {
   if (timer_) timer_->stop();

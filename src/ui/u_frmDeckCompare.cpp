@@ -47,7 +47,9 @@ TfrmDeckCompare::TfrmDeckCompare(QWidget* parent) : QDialog(parent) {
   resize(660, 480);
 }
 
-TfrmDeckCompare::~TfrmDeckCompare() { Clear(); }
+TfrmDeckCompare::~TfrmDeckCompare() {
+  Clear();
+}
 
 QPushButton* TfrmDeckCompare::Button(const QString& caption) const {
   for (QPushButton* b : buttons_)
@@ -117,10 +119,18 @@ void TfrmDeckCompare::Navigate(int column, int step) {
     TDeckCompareView& v = *views_[i];
     if (!v.Store || !v.Store->IsOpen() || v.Store->IsEmpty()) continue;
     switch (step) {
-      case 0: v.Store->First(); break;
-      case 1: v.Store->Prior(); break;
-      case 2: v.Store->Next(); break;
-      default: v.Store->Last(); break;
+      case 0:
+        v.Store->First();
+        break;
+      case 1:
+        v.Store->Prior();
+        break;
+      case 2:
+        v.Store->Next();
+        break;
+      default:
+        v.Store->Last();
+        break;
     }
     Refresh(v);
   }

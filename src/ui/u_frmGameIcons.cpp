@@ -45,8 +45,10 @@ QStringList ConvertIconPreviewPage(const QString& html) {
   const QString klass = QStringLiteral("<input class=") + kQ + QStringLiteral("class") + kQ;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     if (!lines[i].contains(point) || !lines[i - 1].contains(klass)) continue;
-    const QString code = After(lines[i], QStringLiteral("value=") + kQ + QStringLiteral("&amp;#x"), {QStringLiteral(";")});
-    QString name = After(lines[i - 1], QStringLiteral("value=") + kQ + QStringLiteral(".icon-"), {QStringLiteral("_"), kQ});
+    const QString code =
+        After(lines[i], QStringLiteral("value=") + kQ + QStringLiteral("&amp;#x"), {QStringLiteral(";")});
+    QString name =
+        After(lines[i - 1], QStringLiteral("value=") + kQ + QStringLiteral(".icon-"), {QStringLiteral("_"), kQ});
     if (code.isEmpty() || name.isEmpty()) continue;
     out.append(QStringLiteral("HTMLKEY=,(") + name + QStringLiteral("),") + kQ + QStringLiteral("&#x") + code +
                QLatin1Char(';') + kQ + QStringLiteral(",gameicons"));
@@ -105,7 +107,9 @@ TfrmGameIcons::TfrmGameIcons(QWidget* parent) : QDialog(parent) {
   });
 }
 
-QString TfrmGameIcons::IconListFile() { return AppDataFolder() + QStringLiteral("gameicons.txt"); }
+QString TfrmGameIcons::IconListFile() {
+  return AppDataFolder() + QStringLiteral("gameicons.txt");
+}
 
 QPushButton* TfrmGameIcons::Button(const QString& caption) const {
   for (QPushButton* b : buttons_)

@@ -267,7 +267,9 @@ QSpinBox* TfrmGradient::NumberBox(const QString& caption) const {
   return caption == QLatin1String("Angle") ? angle_ : nullptr;
 }
 
-QString TfrmGradient::Pick(const QString& color) const { return PickColor ? PickColor(color) : QString(); }
+QString TfrmGradient::Pick(const QString& color) const {
+  return PickColor ? PickColor(color) : QString();
+}
 
 void TfrmGradient::SetStart(TColor c) {
   start_ = c;
@@ -332,8 +334,8 @@ QString TfrmGradient::ComposeGradient() const {
 
 void TfrmGradient::UpdateMode() {
   const bool random = random_->isChecked();
-  for (QWidget* w : {static_cast<QWidget*>(percent_), static_cast<QWidget*>(smooth_),
-                     static_cast<QWidget*>(stripes_), static_cast<QWidget*>(noCont_), static_cast<QWidget*>(noise_)})
+  for (QWidget* w : {static_cast<QWidget*>(percent_), static_cast<QWidget*>(smooth_), static_cast<QWidget*>(stripes_),
+                     static_cast<QWidget*>(noCont_), static_cast<QWidget*>(noise_)})
     w->setEnabled(random);
   angle_->setEnabled(!random);
   for (QPushButton* b : shapes_) b->setEnabled(!random);

@@ -24,12 +24,14 @@ const char* const kSite = "https://plyvane.org";
 const char* const kMail = "info@plyvane.org";
 const char* const kCredit = "Written by the Plyvane developers";
 
-QString Version() { return QStringLiteral(PLYVANE_VERSION); }
+QString Version() {
+  return QStringLiteral(PLYVANE_VERSION);
+}
 
 QLabel* LinkLabel(const QString& text, const QString& url, QWidget* parent) {
-  auto* label = new QLabel(QStringLiteral("<a href=\"") + url + QStringLiteral("\">") + text.toHtmlEscaped() +
-                               QStringLiteral("</a>"),
-                           parent);
+  auto* label = new QLabel(
+      QStringLiteral("<a href=\"") + url + QStringLiteral("\">") + text.toHtmlEscaped() + QStringLiteral("</a>"),
+      parent);
   label->setTextFormat(Qt::RichText);
   label->setOpenExternalLinks(true);
   label->setAlignment(Qt::AlignCenter);
@@ -135,7 +137,8 @@ void TWoowPainters::Start(QImage& picture, quint32 seed) {
   StartWith(picture, painters, starts);
 }
 
-void TWoowPainters::StartWith(QImage& picture, const std::vector<Painter>& painters, const std::vector<int>& copyStarts) {
+void TWoowPainters::StartWith(QImage& picture, const std::vector<Painter>& painters,
+                              const std::vector<int>& copyStarts) {
   picture.fill(Qt::black);
   frame_ = 0;
   w_ = picture.width();
@@ -162,8 +165,10 @@ void TWoowPainters::Step(QImage& picture) {
   for (int i = 0; i < int(painters_.size()); ++i) {
     Painter& p = painters_[size_t(i)];
     if (!p.active) {
-      if (p.startFrame < frame_) p.active = true;
-      else continue;
+      if (p.startFrame < frame_)
+        p.active = true;
+      else
+        continue;
     }
     p.x += p.vx;
     p.y += p.vy;
@@ -205,8 +210,12 @@ void TWoowPainters::Plot(QImage& picture, int x, int y, int pattern, QRgb color)
   const int W = w_, H = h_;
   put(x, y);
   switch (pattern) {
-    case 2: put(W - x, y); break;
-    case 3: put(x, H - y); break;
+    case 2:
+      put(W - x, y);
+      break;
+    case 3:
+      put(x, H - y);
+      break;
     case 4:
     case 5:
       put(W - x, y);
@@ -231,7 +240,8 @@ void TWoowPainters::Plot(QImage& picture, int x, int y, int pattern, QRgb color)
       put(x + 2, y + 2);
       put(x - 2, y + 2);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -274,7 +284,9 @@ void TfrmWoow::keyPressEvent(QKeyEvent*) {
   accept();
 }
 
-void TfrmWoow::mousePressEvent(QMouseEvent*) { Restart(); }
+void TfrmWoow::mousePressEvent(QMouseEvent*) {
+  Restart();
+}
 
 void TfrmWoow::resizeEvent(QResizeEvent*) {
   if (frames_->isActive()) Restart();

@@ -59,8 +59,8 @@ QString LabelSequenceText(const QStringList& names, const QStringList& values) {
   text = QStringLiteral("SEQUENCE\n");
   for (int n = 0; n < most; ++n) {
     for (qsizetype i = 0; i < names.size(); ++i)
-      text += PadRight(stripped[i], longest, QLatin1Char(' ')) + QLatin1Char('|') +
-              items[i][n % items[i].size()] + QLatin1Char('\n');
+      text += PadRight(stripped[i], longest, QLatin1Char(' ')) + QLatin1Char('|') + items[i][n % items[i].size()] +
+              QLatin1Char('\n');
     text += QLatin1Char('\n');
   }
   return text + QStringLiteral("ENDSEQUENCE\n");
@@ -299,7 +299,9 @@ TfrmInsertICONimg::~TfrmInsertICONimg() {
   SaveFormPlacement(this, QStringLiteral("form_ico"));
 }
 
-QString TfrmInsertICONimg::Width() const { return width_->text(); }
+QString TfrmInsertICONimg::Width() const {
+  return width_->text();
+}
 
 TfrmInsertHTMLimg::TfrmInsertHTMLimg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert HTMLIMAGE"));
@@ -307,8 +309,8 @@ TfrmInsertHTMLimg::TfrmInsertHTMLimg(QWidget* parent) : QDialog(parent) {
   const char* const keys[5] = {"hti_htmitagini", "hti_htmitagend", "hti_htmiwid", "hti_htmihei", "hti_htmiflags"};
   const char* const defaults[5] = {"(", ")", "10%", "10%", "P"};
   for (int i = 0; i < 5; ++i)
-    edits_[i] = new QLineEdit(
-        ReadSettingString(kMain, QString::fromLatin1(keys[i]), QString::fromLatin1(defaults[i])), this);
+    edits_[i] =
+        new QLineEdit(ReadSettingString(kMain, QString::fromLatin1(keys[i]), QString::fromLatin1(defaults[i])), this);
   auto* delimiters = new QHBoxLayout;
   delimiters->addWidget(edits_[0]);
   delimiters->addWidget(edits_[1]);

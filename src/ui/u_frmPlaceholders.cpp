@@ -41,10 +41,16 @@ TfrmPlaceholders::TfrmPlaceholders(QWidget* parent) : QDialog(parent) {
   RestoreFormPlacement(this, QStringLiteral("form_hol"), 480, false, 320);
 }
 
-TfrmPlaceholders::~TfrmPlaceholders() { SaveFormPlacement(this, QStringLiteral("form_hol")); }
+TfrmPlaceholders::~TfrmPlaceholders() {
+  SaveFormPlacement(this, QStringLiteral("form_hol"));
+}
 
-void TfrmPlaceholders::Add(const QString& path) { list_->addItem(path); }
-void TfrmPlaceholders::Clear() { list_->clear(); }
+void TfrmPlaceholders::Add(const QString& path) {
+  list_->addItem(path);
+}
+void TfrmPlaceholders::Clear() {
+  list_->clear();
+}
 
 QStringList TfrmPlaceholders::Entries() const {
   QStringList entries;
@@ -69,8 +75,9 @@ bool TfrmPlaceholders::CreateEntry(int row) {
   if (!CreatePlaceholderImage(path, false, clBlack, clWhite)) {
     // The entry stays so that the user can still supply the file another way.
     if (Message)
-      Message(QStringLiteral("Unable to create an empty image of this kind, choose a picture with \"Select image...\" <") +
-              path + QLatin1Char('>'));
+      Message(
+          QStringLiteral("Unable to create an empty image of this kind, choose a picture with \"Select image...\" <") +
+          path + QLatin1Char('>'));
     return false;
   }
   Remove(row);

@@ -228,7 +228,8 @@ void TfrmSetup::AddExtras(const TSetupOptionRow& row, QWidget* control, QGridLay
   } else if (key == QLatin1String("inline_comment")) {
     QPushButton* toSemi = add(QStringLiteral("Convert ' to ;"));
     QPushButton* toApos = add(QStringLiteral("Convert ; to '"));
-    for (QPushButton* b : {toSemi, toApos}) b->setToolTip(QStringLiteral("Using these characters the comments are color-coded"));
+    for (QPushButton* b : {toSemi, toApos})
+      b->setToolTip(QStringLiteral("Using these characters the comments are color-coded"));
     connect(toSemi, &QPushButton::clicked, this, [this] {
       if (services_.ConvertComments) services_.ConvertComments(QLatin1Char('\''), QLatin1Char(';'));
     });
@@ -476,15 +477,15 @@ int VirtualKeyOf(int qtKey) {
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
   static const QHash<int, int> table = {
-      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},
-      {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11},  {Qt::Key_Alt, 0x12},      {Qt::Key_Pause, 0x13},
-      {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
-      {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
-      {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Print, 0x2C},
-      {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},   {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Equal, 0xBB},
-      {Qt::Key_Comma, 0xBC},     {Qt::Key_Minus, 0xBD},    {Qt::Key_Period, 0xBE},   {Qt::Key_Slash, 0xBF},
-      {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_Backslash, 0xDC},
-      {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE},
+      {Qt::Key_Backspace, 0x08},  {Qt::Key_Tab, 0x09},         {Qt::Key_Return, 0x0D},    {Qt::Key_Enter, 0x0D},
+      {Qt::Key_Shift, 0x10},      {Qt::Key_Control, 0x11},     {Qt::Key_Alt, 0x12},       {Qt::Key_Pause, 0x13},
+      {Qt::Key_CapsLock, 0x14},   {Qt::Key_Escape, 0x1B},      {Qt::Key_Space, 0x20},     {Qt::Key_PageUp, 0x21},
+      {Qt::Key_PageDown, 0x22},   {Qt::Key_End, 0x23},         {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},
+      {Qt::Key_Up, 0x26},         {Qt::Key_Right, 0x27},       {Qt::Key_Down, 0x28},      {Qt::Key_Print, 0x2C},
+      {Qt::Key_Insert, 0x2D},     {Qt::Key_Delete, 0x2E},      {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Equal, 0xBB},
+      {Qt::Key_Comma, 0xBC},      {Qt::Key_Minus, 0xBD},       {Qt::Key_Period, 0xBE},    {Qt::Key_Slash, 0xBF},
+      {Qt::Key_QuoteLeft, 0xC0},  {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_Backslash, 0xDC}, {Qt::Key_BracketRight, 0xDD},
+      {Qt::Key_Apostrophe, 0xDE},
   };
   return table.value(qtKey, 0);
 }
@@ -511,7 +512,9 @@ TfrmTestKeys::TfrmTestKeys(QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint().expandedTo(QSize(278, 55)));
 }
 
-QString TfrmTestKeys::ResultText() const { return result_->text(); }
+QString TfrmTestKeys::ResultText() const {
+  return result_->text();
+}
 
 void TfrmTestKeys::keyPressEvent(QKeyEvent* event) {
   result_->setText(QStringLiteral("Code: ") + QString::number(ShortcutCodeOf(event->key(), event->modifiers())));

@@ -46,7 +46,9 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
   RestoreFormPlacement(this, QStringLiteral("form_hlp"), 560, false, 480);
 }
 
-TfrmHelp::~TfrmHelp() { SaveFormPlacement(this, QStringLiteral("form_hlp")); }
+TfrmHelp::~TfrmHelp() {
+  SaveFormPlacement(this, QStringLiteral("form_hlp"));
+}
 
 bool TfrmHelp::ShowHelp(const QString& keyword) {
   QString html;
@@ -162,9 +164,15 @@ void TfrmSymbol::SetSymbolFont(const QString& family) {
   ApplyFont();
 }
 
-QString TfrmSymbol::SymbolFont() const { return font_->currentFont().family(); }
-void TfrmSymbol::SetSymbolStyle(int style) { (style == 1 ? ascii_ : symbol_)->setChecked(true); }
-int TfrmSymbol::SymbolStyle() const { return ascii_->isChecked() ? 1 : 0; }
+QString TfrmSymbol::SymbolFont() const {
+  return font_->currentFont().family();
+}
+void TfrmSymbol::SetSymbolStyle(int style) {
+  (style == 1 ? ascii_ : symbol_)->setChecked(true);
+}
+int TfrmSymbol::SymbolStyle() const {
+  return ascii_->isChecked() ? 1 : 0;
+}
 
 void TfrmSymbol::SetSampleCode(int code) {
   code_ = std::clamp(code, 32, 255);
@@ -247,7 +255,9 @@ void TfrmGotoCard::SetPosition(int card) {
   edit_->setText(QString::number(bar_->value()));
 }
 
-int TfrmGotoCard::Position() const { return bar_->value(); }
+int TfrmGotoCard::Position() const {
+  return bar_->value();
+}
 
 void TfrmGotoCard::GoTo() {
   bool ok = false;
@@ -288,10 +298,16 @@ TfrmGoto::TfrmGoto(QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint());
 }
 
-TfrmGoto::~TfrmGoto() { qApp->removeEventFilter(this); }
+TfrmGoto::~TfrmGoto() {
+  qApp->removeEventFilter(this);
+}
 
-void TfrmGoto::SetLine(int line) { number_->setValue(line); }
-int TfrmGoto::Line() const { return number_->value(); }
+void TfrmGoto::SetLine(int line) {
+  number_->setValue(line);
+}
+int TfrmGoto::Line() const {
+  return number_->value();
+}
 
 bool TfrmGoto::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
@@ -338,7 +354,9 @@ void TfrmMessage::SetMessage(const QString& text, bool centred) {
   QApplication::processEvents();
 }
 
-QString TfrmMessage::Message() const { return label_->text(); }
+QString TfrmMessage::Message() const {
+  return label_->text();
+}
 
 TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Please wait..."));
@@ -350,5 +368,9 @@ TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent) {
   layout->addWidget(label_);
 }
 
-void TfrmWait::SetText(const QString& text) { label_->setText(text); }
-QString TfrmWait::Text() const { return label_->text(); }
+void TfrmWait::SetText(const QString& text) {
+  label_->setText(text);
+}
+QString TfrmWait::Text() const {
+  return label_->text();
+}

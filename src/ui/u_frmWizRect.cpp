@@ -23,7 +23,7 @@
 namespace {
 
 const QString kSection = QStringLiteral("form_rec");
-constexpr int kMargin = 8;     // the card shape's place in the work panel
+constexpr int kMargin = 8;  // the card shape's place in the work panel
 constexpr int kPanelSize = 420;
 
 // The drawn card: a white rectangle with a frame.
@@ -75,7 +75,8 @@ void TRectMark::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_) return;
   const QPoint d = e->globalPosition().toPoint() - pressed_;
   if (sizing_)
-    setGeometry(QRect(start_.topLeft(), QSize(std::max(2, start_.width() + d.x()), std::max(2, start_.height() + d.y()))));
+    setGeometry(
+        QRect(start_.topLeft(), QSize(std::max(2, start_.width() + d.x()), std::max(2, start_.height() + d.y()))));
   else
     move(start_.topLeft() + d);
 }
@@ -206,8 +207,12 @@ void TfrmWizRect::SetPickMode(int mode) {
   ShowValues();
 }
 
-int TfrmWizRect::Decimals() const { return decimals_->value(); }
-void TfrmWizRect::SetDecimals(int decimals) { decimals_->setValue(decimals); }
+int TfrmWizRect::Decimals() const {
+  return decimals_->value();
+}
+void TfrmWizRect::SetDecimals(int decimals) {
+  decimals_->setValue(decimals);
+}
 
 void TfrmWizRect::LayoutCard() {
   int w = 0, h = 0;
@@ -266,7 +271,9 @@ void TfrmWizRect::PointPressed(QPoint position) {
   SetY(FromPixelsY(position.y()));
 }
 
-QString TfrmWizRect::ValueText(int index) const { return labels_[index]->text(); }
+QString TfrmWizRect::ValueText(int index) const {
+  return labels_[index]->text();
+}
 
 void TfrmWizRect::ShowValues() {
   const int d = decimals_->value();
@@ -306,12 +313,24 @@ void TfrmWizRect::Preset(const QString& caption) {
   };
   const double t = 1.0 / 3, tt = 2.0 / 3;
   const P presets[] = {
-      {"Full card", 0, 0, 1, 1},    {"Half left", 0, 0, .5, 1},   {"Half rgt", .5, 0, .5, 1},
-      {"Half top", 0, 0, 1, .5},    {"Half bottom", 0, .5, 1, .5}, {"Top left", 0, 0, .5, .5},
-      {"Top rgt", .5, 0, .5, .5},   {"Btm left", 0, .5, .5, .5},  {"Btm rgt", .5, .5, .5, .5},
-      {"TL", 0, 0, t, t},           {"TC", t, 0, t, t},           {"TR", tt, 0, t, t},
-      {"CL", 0, t, t, t},           {"CC", t, t, t, t},           {"CR", tt, t, t, t},
-      {"BL", 0, tt, t, t},          {"BC", t, tt, t, t},          {"BR", tt, tt, t, t},
+      {"Full card", 0, 0, 1, 1},
+      {"Half left", 0, 0, .5, 1},
+      {"Half rgt", .5, 0, .5, 1},
+      {"Half top", 0, 0, 1, .5},
+      {"Half bottom", 0, .5, 1, .5},
+      {"Top left", 0, 0, .5, .5},
+      {"Top rgt", .5, 0, .5, .5},
+      {"Btm left", 0, .5, .5, .5},
+      {"Btm rgt", .5, .5, .5, .5},
+      {"TL", 0, 0, t, t},
+      {"TC", t, 0, t, t},
+      {"TR", tt, 0, t, t},
+      {"CL", 0, t, t, t},
+      {"CC", t, t, t, t},
+      {"CR", tt, t, t, t},
+      {"BL", 0, tt, t, t},
+      {"BC", t, tt, t, t},
+      {"BR", tt, tt, t, t},
   };
   for (const P& p : presets) {
     if (caption != QLatin1String(p.name)) continue;
@@ -427,8 +446,12 @@ TfrmWizRange::TfrmWizRange(QWidget* parent) : QDialog(parent) {
   });
 }
 
-void TfrmWizRange::SetRange(const QString& text) { result_->setText(text); }
-QString TfrmWizRange::Range() const { return result_->text(); }
+void TfrmWizRange::SetRange(const QString& text) {
+  result_->setText(text);
+}
+QString TfrmWizRange::Range() const {
+  return result_->text();
+}
 
 void TfrmWizRange::Append(const QString& text) {
   QString r = result_->text();
@@ -437,8 +460,7 @@ void TfrmWizRange::Append(const QString& text) {
 }
 
 void TfrmWizRange::AddRange() {
-  if (!from_->text().isEmpty() && !to_->text().isEmpty())
-    Append(from_->text() + QLatin1Char('-') + to_->text());
+  if (!from_->text().isEmpty() && !to_->text().isEmpty()) Append(from_->text() + QLatin1Char('-') + to_->text());
   from_->setFocus();
 }
 

@@ -142,8 +142,7 @@ TEST(GradientText, ReadsAndComposesBothModes) {
       {"#0000FF#FF0000@45", false, "#FF0000", "#0000FF", {}, 45, 0, 0, 1, 0, false, ""},
       {"#0000FF#00FF00#FF0000@361", false, "#FF0000", "#0000FF", {"#00FF00"}, 361, 0, 0, 1, 0, false, ""},
       // Four colours: the middle two go into the list from the start colour's side.
-      {"#111111#222222#333333#444444@0", false, "#444444", "#111111", {"#333333", "#222222"}, 0, 0, 0, 1, 0, false,
-       ""},
+      {"#111111#222222#333333#444444@0", false, "#444444", "#111111", {"#333333", "#222222"}, 0, 0, 0, 1, 0, false, ""},
       {"#0000FF#FF0000" + r3 + "!%20$2&5", true, "#FF0000", "#0000FF", {}, 0, 3, 20, 2, 5, true, ""},
       {"#0000FF#FF0000", true, "#FF0000", "#0000FF", {}, 0, 0, 0, 1, 0, false, ""},
       // No colour at all: red to blue.

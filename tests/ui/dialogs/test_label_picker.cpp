@@ -14,18 +14,17 @@
 TEST(LabelSequence, OneAndSeveralLabels) {
   EXPECT_EQ(LabelSequenceText({"[color]"}, {"red|green"}), QStringLiteral("SEQUENCE=color\nred\ngreen\nENDSEQUENCE\n"));
   // Two and three items: three groups, the first label repeating its first item.
-  EXPECT_EQ(LabelSequenceText({"[a]", "[long]"}, {"1|2", "x|y|z"}),
-            QStringLiteral("SEQUENCE\n"
-                           "a   |1\nlong|x\n\n"
-                           "a   |2\nlong|y\n\n"
-                           "a   |1\nlong|z\n\n"
-                           "ENDSEQUENCE\n"));
+  EXPECT_EQ(LabelSequenceText({"[a]", "[long]"}, {"1|2", "x|y|z"}), QStringLiteral("SEQUENCE\n"
+                                                                                   "a   |1\nlong|x\n\n"
+                                                                                   "a   |2\nlong|y\n\n"
+                                                                                   "a   |1\nlong|z\n\n"
+                                                                                   "ENDSEQUENCE\n"));
 }
 
 TEST(LabelPicker, PicksANameAndShowsItsValue) {
   TfrmLabel d;
   d.Fill({"[b]", "[a]", "[b]"}, {"1|2", QString(10000, 'v'), "other"}, false, true);
-  ASSERT_EQ(d.List()->count(), 2);  // unique: the second [b] is skipped
+  ASSERT_EQ(d.List()->count(), 2);                              // unique: the second [b] is skipped
   EXPECT_EQ(d.List()->item(0)->text(), QStringLiteral("[a]"));  // sorted
   EXPECT_FALSE(d.InsertButton()->isEnabled());
 

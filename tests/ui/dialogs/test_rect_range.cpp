@@ -11,7 +11,9 @@
 
 namespace {
 
-void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+void Click(QPushButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton);
+}
 
 std::unique_ptr<TfrmWizRect> Picker(double w, double h, int unit, int mode) {
   auto d = std::make_unique<TfrmWizRect>();
@@ -32,7 +34,9 @@ TEST(RectPicker, PresetsInPercent) {
     const char* button;
     double x, y, w, h;
   } cases[] = {
-      {"Half rgt", 50, 0, 50, 100}, {"Full card", 0, 0, 100, 100}, {"Btm left", 0, 50, 50, 50},
+      {"Half rgt", 50, 0, 50, 100},
+      {"Full card", 0, 0, 100, 100},
+      {"Btm left", 0, 50, 50, 50},
       {"CR", 200.0 / 3, 100.0 / 3, 100.0 / 3, 100.0 / 3},
   };
   for (const Case& c : cases) {

@@ -154,7 +154,9 @@ std::unique_ptr<TDMData> Store(int deck, const QList<QRgb>& cards) {
   return store;
 }
 
-QRgb Shown(const TDeckCompareView& v) { return v.Image->pixmap().toImage().pixel(2, 2); }
+QRgb Shown(const TDeckCompareView& v) {
+  return v.Image->pixmap().toImage().pixel(2, 2);
+}
 
 }  // namespace
 
@@ -253,8 +255,9 @@ TEST(IconFontPicker, ListFilterAndResult) {
 
   QFile f(TfrmGameIcons::IconListFile());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("HTMLKEY=,(ace),\"&#xe001;\",gameicons\nHTMLKEY=,(Broken),\"x\"\nHTMLKEY=,plain,\"&#xe009;\",gameicons\n"
-          "HTMLKEY=,(Dice-Six),\"&#xe003;\",gameicons\n");
+  f.write(
+      "HTMLKEY=,(ace),\"&#xe001;\",gameicons\nHTMLKEY=,(Broken),\"x\"\nHTMLKEY=,plain,\"&#xe009;\",gameicons\n"
+      "HTMLKEY=,(Dice-Six),\"&#xe003;\",gameicons\n");
   f.close();
   ASSERT_TRUE(d.LoadIconList("Game Icons", true));
   EXPECT_EQ(d.Names(), (QStringList{"ace", "plain", "Dice-Six"}));
