@@ -56,6 +56,23 @@ QStringList ConvertIconPreviewPage(const QString& html) {
   return out;
 }
 
+bool ParseIconLine(const QString& line, QString& name, QString& code) {
+  const TStringListD f = Fields(line);
+  if (f.Count() < 4) return false;
+  name = f[1];
+  if (name.startsWith(QLatin1Char('(')) && name.endsWith(QLatin1Char(')'))) name = name.mid(1, name.size() - 2);
+  code = f[2];
+  return true;
+}
+
+int FuzzIconList(const uint8_t* data, size_t size) {
+  const QString text = DecodeText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  QString name, code;
+  for (const QString& line : ConvertIconPreviewPage(text)) ParseIconLine(line, name, code);
+  for (const QString& line : text.split(QLatin1Char('\n'))) ParseIconLine(line, name, code);
+  return 0;
+}
+
 TfrmGameIcons::TfrmGameIcons(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert icon font character"));
   setObjectName(QStringLiteral("frmGameIcons"));
@@ -161,13 +178,11 @@ void TfrmGameIcons::SetIconLines(const QStringList& lines) {
   codes_.clear();
   for (const QString& line : lines) {
     if (names_.size() >= kIconListLimit) break;
-    const TStringListD f = Fields(line);
-    if (f.Count() < 4) continue;
-    QString name = f[1];
-    if (name.startsWith(QLatin1Char('(')) && name.endsWith(QLatin1Char(')'))) name = name.mid(1, name.size() - 2);
+    QString name, code;
+    if (!ParseIconLine(line, name, code)) continue;
     lines_.append(line);
     names_.append(name);
-    codes_.append(f[2]);
+    codes_.append(code);
   }
   list_->clear();
   list_->addItems(names_);

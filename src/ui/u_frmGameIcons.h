@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -14,6 +16,11 @@ class QTextBrowser;
 // "HTMLKEY=,(name),"&#xcode;",gameicons" line per glyph found; lines of other
 // glyphs are skipped.
 QStringList ConvertIconPreviewPage(const QString& html);
+// The name (its parentheses removed) and code text of one glyph line; false
+// for a line of fewer than four fields.
+bool ParseIconLine(const QString& line, QString& name, QString& code);
+// Fuzz entry point: a preview page and a glyph list from the same bytes.
+int FuzzIconList(const uint8_t* data, size_t size);
 
 // The icon-font picker: a filterable list of the glyphs of an outside icon
 // font; the result is an HTMLKEY line for the chosen glyph, optionally after

@@ -91,6 +91,13 @@ QString ComposeGradientText(const TGradientSettings& s) {
   return text;
 }
 
+int FuzzGradientText(const uint8_t* data, size_t size) {
+  TGradientSettings s;
+  ParseGradientText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)), s);
+  ComposeGradientText(s);
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 
 TfrmGradient::TfrmGradient(QWidget* parent) : QDialog(parent) {

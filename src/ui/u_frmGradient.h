@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "foundation/u_TColor.h"
@@ -39,6 +41,8 @@ inline constexpr int kGradientAngleLimit = 500;
 // Reads a colour text into `s`; numbers that do not read keep their value in `s`.
 void ParseGradientText(const QString& text, TGradientSettings& s);
 QString ComposeGradientText(const TGradientSettings& s);
+// Fuzz entry point: a colour text read and composed again.
+int FuzzGradientText(const uint8_t* data, size_t size);
 
 // The gradient picker: loads a colour text, lets the user edit colours,
 // mode and numbers with a live preview painted by the deck's gradient

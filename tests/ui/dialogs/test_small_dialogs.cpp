@@ -23,6 +23,7 @@
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmGameIcons.h"
+#include "ui/u_frmGradient.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSmallDialogs.h"
@@ -308,4 +309,14 @@ TEST(WindowHelpers, CheckListSortingAndNameCombo) {
   SetEditTextSilently(&edit, "quiet");
   EXPECT_EQ(edit.text(), QStringLiteral("quiet"));
   EXPECT_EQ(changes, 0);
+}
+
+TEST(DialogReaders, FuzzEntriesTakeAnyBytes) {
+  const QByteArray inputs[] = {QByteArray(), QByteArray("\xff\xfe\x00,\"(", 6), QByteArray(5000, '"'),
+                               QByteArray("HTMLKEY=,(a,\"&#x;\n<input class=\"point\" value=\"&amp;#x"),
+                               QByteArray("#12@99999999999999$%&!\xe7\xe7")};
+  for (const QByteArray& in : inputs) {
+    EXPECT_EQ(FuzzIconList(reinterpret_cast<const uint8_t*>(in.constData()), size_t(in.size())), 0);
+    EXPECT_EQ(FuzzGradientText(reinterpret_cast<const uint8_t*>(in.constData()), size_t(in.size())), 0);
+  }
 }
