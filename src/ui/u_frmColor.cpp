@@ -204,8 +204,9 @@ void TfrmColor::LookUpName() {
   names_->clearSelection();
   names_->setCurrentItem(nullptr);
   if (!name.isEmpty()) {
+    // A name the filter hides is not in the list the user sees.
     const QList<QListWidgetItem*> hits = names_->findItems(name, Qt::MatchExactly);
-    if (!hits.isEmpty()) {
+    if (!hits.isEmpty() && !hits.first()->isHidden()) {
       names_->setCurrentItem(hits.first());
       names_->scrollToItem(hits.first());
     }

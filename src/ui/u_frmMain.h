@@ -34,6 +34,7 @@ class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
 class TfrmLog;
+class TfrmPlaceholders;
 class TfrmReport;
 
 // The options of section "main" the main window keeps: one row per key,
@@ -164,6 +165,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowSetup();
   // The about box.
   void ShowAbout();
+  // After a validation that found the deck valid: the missing image files in the placeholders window.
+  void ShowPlaceholders(TDeck& deck);
+  TfrmPlaceholders* PlaceholdersWindow() const { return placeholders_; }
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -302,4 +306,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
+  TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
 };

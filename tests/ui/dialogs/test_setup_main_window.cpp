@@ -3,17 +3,22 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <optional>
 
 #include "TestSupport.h"
+#include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -108,4 +113,22 @@ TEST_F(SetupFromMainWindow, CommentConversionRewritesTheScriptAtOnce) {
   bool changed = true;
   EXPECT_EQ(ConvertCommentMarks("TEXT=1\n", QLatin1Char(';'), QLatin1Char('\''), &changed), QStringLiteral("TEXT=1\n"));
   EXPECT_FALSE(changed);
+}
+
+TEST_F(SetupFromMainWindow, ValidationShowsTheMissingImages) {
+  const QString folder = plyvane::test::ScratchDir() + "/placeholders";
+  QDir().mkpath(folder);
+  auto w = MakeWindow();
+  w->CurrentDeck()->SetWorkFolder(folder);
+  w->CurrentEditor()->SetText("CARDS=2\nIMAGE=1-2,\"art/missing.png\",0,0,100%,100%\n");
+  w->Validate();
+  TfrmPlaceholders* window = w->PlaceholdersWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(window->Entries().size(), 1);
+  EXPECT_TRUE(window->Entries()[0].endsWith("art/missing.png"));
+  window->List()->setCurrentRow(0);
+  window->CreateEmptyImage();
+  EXPECT_EQ(w->CurrentDeck()->PlaceholderCount(), 0);
+  EXPECT_EQ(QImage(folder + "/art/missing.png").pixel(10, 10), qRgb(255, 255, 255));
 }

@@ -1,4 +1,4 @@
-// The main window's configuration and about commands.
+// The main window's configuration, about and placeholders windows.
 #include <QAbstractButton>
 #include <QStandardPaths>
 
@@ -10,6 +10,7 @@
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -86,4 +87,19 @@ void TfrmMain::ShowAbout() {
   figures.BuildsEver = IntOption(QStringLiteral("run_global"));
   TfrmInfo info(figures, this);
   uiHost_.RunModal(info);
+}
+
+void TfrmMain::ShowPlaceholders(TDeck& deck) {
+  if (!deck.Validated || deck.PlaceholderCount() == 0) return;
+  if (!placeholders_) {
+    placeholders_ = new TfrmPlaceholders(this);
+    placeholders_->OpenPicture = [this](const QString& filter) {
+      return uiHost_.ChooseOpenFile(NameFiltersOf(filter).join(QStringLiteral(";;")), QString());
+    };
+    placeholders_->Message = [this](const QString& text) { uiHost_.ShowMessage(text, TUiMessageKind::Warning); };
+  }
+  placeholders_->Clear();
+  placeholders_->SetDeck(&deck);
+  for (int i = 0; i < deck.PlaceholderCount(); ++i) placeholders_->Add(deck.PlaceholderFile(i));
+  placeholders_->show();
 }
