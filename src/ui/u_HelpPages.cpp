@@ -108,3 +108,23 @@ bool HelpPageText(const QString& pageName, QString& html) {
   }
   return false;
 }
+
+QString HelpKeywordForLine(const QString& line) {
+  const QString upper = line.trimmed().toUpper();
+  qsizetype end = 0;
+  while (end < upper.size() && (upper[end].isLetterOrNumber() || upper[end] == QLatin1Char('_'))) ++end;
+  const QString word = upper.left(end);
+  if (word == QLatin1String("MACRO") || word == QLatin1String("END")) return word;
+  if (KeywordRowOf(word) != 0) return word;
+  qsizetype best = -1;
+  QString function;
+  for (int row = 1; row <= FUNCTION_COUNT; ++row) {
+    const QString name = QLatin1String(FunctionRow(row).Name);
+    const qsizetype at = upper.indexOf(name + QLatin1Char('('));
+    if (at >= 0 && (best < 0 || at < best)) {
+      best = at;
+      function = name;
+    }
+  }
+  return best >= 0 ? function : QStringLiteral("editor");
+}

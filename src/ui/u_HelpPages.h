@@ -14,3 +14,7 @@ QString HelpPageName(const QString& keyword);
 bool HelpPageText(const QString& pageName, QString& html);
 // The flag letters of a directive as "letter) meaning" items; empty when it has none.
 QStringList DirectiveFlagHelp(const QString& directive);
+// The keyword F1 shows for a script line: its directive, "MACRO" or "END"
+// for lines starting with those words, a function named on the line (the
+// leftmost), else "editor".
+QString HelpKeywordForLine(const QString& line);

@@ -260,6 +260,7 @@ void TfrmMain::CreateActions() {
       {"actReplace_AllSel", "Repl. all sel.", "", &TfrmMain::ReplaceAllInSelection},
       {"actSetup", "Config", "", &TfrmMain::ShowSetup},
       {"actAbout", "About", "", &TfrmMain::ShowAbout},
+      {"actHelp", "Help", "F1", &TfrmMain::ShowKeywordHelp},
   };
   for (const Row& r : rows) {
     auto* a = new QAction(QString::fromUtf8(r.text), this);

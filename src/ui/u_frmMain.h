@@ -33,6 +33,7 @@ class TProgressBarMeter;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
+class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
@@ -168,6 +169,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // After a validation that found the deck valid: the missing image files in the placeholders window.
   void ShowPlaceholders(TDeck& deck);
   TfrmPlaceholders* PlaceholdersWindow() const { return placeholders_; }
+  // F1: the help page of the caret line's directive or function.
+  void ShowKeywordHelp();
+  TfrmHelp* HelpWindow() const { return help_; }
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -307,4 +311,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
+  TfrmHelp* help_ = nullptr;                  // likewise
 };

@@ -10,7 +10,9 @@
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_HelpPages.h"
 #include "ui/u_frmPlaceholders.h"
+#include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -102,4 +104,13 @@ void TfrmMain::ShowPlaceholders(TDeck& deck) {
   placeholders_->SetDeck(&deck);
   for (int i = 0; i < deck.PlaceholderCount(); ++i) placeholders_->Add(deck.PlaceholderFile(i));
   placeholders_->show();
+}
+
+void TfrmMain::ShowKeywordHelp() {
+  TScriptEditor* editor = CurrentEditor();
+  const QStringList lines = editor ? editor->Lines() : QStringList();
+  const int caret = editor ? editor->CaretLine() : -1;
+  const QString keyword = HelpKeywordForLine(caret >= 0 && caret < lines.size() ? lines[caret] : QString());
+  if (!help_) help_ = new TfrmHelp(this);
+  if (!help_->ShowHelp(keyword)) help_->ShowHelp(QStringLiteral("editor"));
 }

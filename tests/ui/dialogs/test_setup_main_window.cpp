@@ -19,6 +19,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_frmPlaceholders.h"
+#include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -131,4 +132,14 @@ TEST_F(SetupFromMainWindow, ValidationShowsTheMissingImages) {
   window->CreateEmptyImage();
   EXPECT_EQ(w->CurrentDeck()->PlaceholderCount(), 0);
   EXPECT_EQ(QImage(folder + "/art/missing.png").pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST_F(SetupFromMainWindow, F1ShowsTheHelpOfTheCaretLine) {
+  auto w = MakeWindow();
+  w->CurrentEditor()->SetText("CARDS=2\nELLIPSE=1,0,0,1,1,#FF0000\n");
+  w->CurrentEditor()->GoToLine(1);
+  w->Action(QStringLiteral("actHelp"))->trigger();
+  ASSERT_NE(w->HelpWindow(), nullptr);
+  EXPECT_TRUE(w->HelpWindow()->isVisible());
+  EXPECT_EQ(w->HelpWindow()->windowTitle(), QStringLiteral("Help: ELLIPSE"));
 }

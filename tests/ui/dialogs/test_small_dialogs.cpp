@@ -45,6 +45,22 @@ TEST(HelpWindow, PagesByKeyword) {
   EXPECT_FALSE(help.isVisible());
 }
 
+TEST(HelpWindow, KeywordOfALine) {
+  const struct {
+    const char* line;
+    const char* keyword;
+  } cases[] = {
+      {"  rectangle=1,0,0,1,1,#000000", "RECTANGLE"},
+      {"MACRO=draw", "MACRO"},
+      {"END", "END"},
+      {"[x]=CALC(S, 1, 2) + AUTORANGE(3)", "CALC"},
+      {"[x]=autorange(3) calc(", "AUTORANGE"},
+      {"; just a comment", "editor"},
+      {"", "editor"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HelpKeywordForLine(c.line), QString::fromLatin1(c.keyword)) << c.line;
+}
+
 TEST(SymbolPicker, CharactersAndEscapes) {
   TfrmSymbol d;
   EXPECT_EQ(d.Grid()->item(0, 0)->text(), QStringLiteral(" "));
