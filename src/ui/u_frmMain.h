@@ -33,6 +33,7 @@ class TProgressBarMeter;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
+class TfrmDeckCompare;
 class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
@@ -172,6 +173,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // F1: the help page of the caret line's directive or function.
   void ShowKeywordHelp();
   TfrmHelp* HelpWindow() const { return help_; }
+  // The character picker; a chosen character (or its code) goes in at the caret.
+  void ShowSymbolPicker();
+  void ShowGotoLine();
+  void ShowGotoCard();
+  // "Comp": the built cards of every open deck side by side while it is down.
+  void ShowDeckCompare(bool on);
+  TfrmDeckCompare* CompareWindow() const { return compare_; }
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -312,4 +320,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QStringList loadedFonts_;
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
   TfrmHelp* help_ = nullptr;                  // likewise
+  TfrmDeckCompare* compare_ = nullptr;        // likewise
 };

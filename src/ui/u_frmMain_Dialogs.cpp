@@ -1,7 +1,9 @@
 // The main window's configuration, about and placeholders windows.
 #include <QAbstractButton>
+#include <QAction>
 #include <QStandardPaths>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_FileAssociation.h"
@@ -11,6 +13,7 @@
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_HelpPages.h"
+#include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
@@ -113,4 +116,65 @@ void TfrmMain::ShowKeywordHelp() {
   const QString keyword = HelpKeywordForLine(caret >= 0 && caret < lines.size() ? lines[caret] : QString());
   if (!help_) help_ = new TfrmHelp(this);
   if (!help_->ShowHelp(keyword)) help_->ShowHelp(QStringLiteral("editor"));
+}
+
+void TfrmMain::ShowSymbolPicker() {
+  TScriptEditor* editor = CurrentEditor();
+  if (!editor) return;
+  TfrmSymbol dialog(this);
+  dialog.SetSymbolFont(Option(QStringLiteral("symbol_font")));
+  dialog.SetSymbolStyle(IntOption(QStringLiteral("symbol_type")));
+  uiHost_.RunModal(dialog);
+  if (dialog.Result().isEmpty()) return;
+  SetOption(QStringLiteral("symbol_font"), dialog.SymbolFont());
+  SetOption(QStringLiteral("symbol_type"), QString::number(dialog.SymbolStyle()));
+  editor->InsertAtCaret(dialog.Result());
+}
+
+void TfrmMain::ShowGotoLine() {
+  TScriptEditor* editor = CurrentEditor();
+  if (!editor) return;
+  TfrmGoto dialog(this);
+  dialog.SetLine(editor->CaretLine() + 1);
+  uiHost_.RunModal(dialog);
+  if (!dialog.Confirmed()) return;
+  editor->setFocus();
+  editor->GoToLine(std::clamp(dialog.Line(), 1, std::max(1, editor->blockCount())) - 1);
+}
+
+void TfrmMain::ShowGotoCard() {
+  TDeck* d = CurrentDeck();
+  TDMData* store = d ? d->Store() : nullptr;
+  if (!store || store->IsEmpty() || busy_) return;
+  const int before = CurrentCard();
+  TfrmGotoCard dialog(this);
+  dialog.SetLimits(1, std::max(1, d->Run.CardsCount));
+  dialog.SetPosition(before);
+  // The card store follows the bar at once.
+  dialog.OnMove = [this, store](int card) {
+    store->LocateCard(card);
+    UpdateNavigation(false);
+  };
+  uiHost_.RunModal(dialog);
+  if (!dialog.Confirmed()) store->LocateCard(before);
+  UpdateNavigation(true);
+}
+
+void TfrmMain::ShowDeckCompare(bool on) {
+  if (!compare_) {
+    compare_ = new TfrmDeckCompare(this);
+    // Closing the window releases the button, which hides and clears it.
+    connect(compare_, &QDialog::finished, this, [this] { Action(QStringLiteral("actCompare"))->setChecked(false); });
+  }
+  compare_->Clear();
+  if (!on) {
+    compare_->hide();
+    return;
+  }
+  for (const auto& deck : decks_) {
+    // A deck not built yet has no card size: a square column.
+    const int w = deck->CardPixelWidth(), h = deck->CardPixelHeight();
+    compare_->AddColumn(deck->Store(), w > 0 && h > 0 ? double(h) / w : 1.0);
+  }
+  compare_->show();
 }

@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <optional>
 
@@ -18,6 +22,7 @@
 #include "foundation/u_IniFile.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
@@ -142,4 +147,77 @@ TEST_F(SetupFromMainWindow, F1ShowsTheHelpOfTheCaretLine) {
   ASSERT_NE(w->HelpWindow(), nullptr);
   EXPECT_TRUE(w->HelpWindow()->isVisible());
   EXPECT_EQ(w->HelpWindow()->windowTitle(), QStringLiteral("Help: ELLIPSE"));
+}
+
+TEST_F(SetupFromMainWindow, SymbolAndGoToLine) {
+  auto w = MakeWindow();
+  w->CurrentEditor()->SetText("a\nb\nc\nd\n");
+  w->Host().SetModalHook([](QDialog& dialog) {
+    auto* symbol = qobject_cast<TfrmSymbol*>(&dialog);
+    ASSERT_NE(symbol, nullptr);
+    symbol->SetSampleCode(0xA7);
+    symbol->SetSymbolStyle(1);
+    symbol->Button("Insert")->click();
+  });
+  w->Action(QStringLiteral("actSymbol"))->trigger();
+  EXPECT_TRUE(w->CurrentEditor()->Text().startsWith("\\167\\"));
+  EXPECT_EQ(w->Option("symbol_type"), QStringLiteral("1"));
+
+  w->Host().SetModalHook([](QDialog& dialog) {
+    auto* go = qobject_cast<TfrmGoto*>(&dialog);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->Line(), 1);
+    go->SetLine(3);
+    QTest::keyClick(go->Number(), Qt::Key_Return);
+  });
+  w->Action(QStringLiteral("actGotoLine"))->trigger();
+  EXPECT_EQ(w->CurrentEditor()->CaretLine(), 2);
+}
+
+TEST_F(SetupFromMainWindow, CompareButtonShowsEveryDeck) {
+  auto w = MakeWindow();
+  w->AddTab();
+  QAction* comp = w->Action(QStringLiteral("actCompare"));
+  comp->setChecked(true);
+  ASSERT_NE(w->CompareWindow(), nullptr);
+  EXPECT_TRUE(w->CompareWindow()->isVisible());
+  EXPECT_EQ(w->CompareWindow()->ColumnCount(), 2);
+  EXPECT_FALSE(w->CompareWindow()->View(0).Navigator->isEnabled());  // nothing built yet
+  w->CompareWindow()->Button("Close")->click();
+  EXPECT_FALSE(comp->isChecked());
+  EXPECT_EQ(w->CompareWindow()->ColumnCount(), 0);
+  EXPECT_FALSE(w->CompareWindow()->isVisible());
+}
+
+TEST_F(SetupFromMainWindow, GoToCardMovesTheStoreAndCancelMovesItBack) {
+  const QString folder = plyvane::test::ScratchDir() + "/gotocard";
+  QDir().mkpath(folder);
+  const QString script = folder + "/tiny.voz";
+  QFile::remove(script);
+  ASSERT_TRUE(QFile::copy(plyvane::test::DataPath("ui/tiny.voz"), script));
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  w->Validate();
+  w->Build();
+  ASSERT_EQ(w->CurrentCard(), 1);
+
+  w->Host().SetModalHook([](QDialog& dialog) {
+    auto* go = qobject_cast<TfrmGotoCard*>(&dialog);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->Bar()->maximum(), 3);
+    go->Bar()->setValue(3);  // the store follows at once
+    go->findChildren<QPushButton*>().last()->click();  // "Cancel"
+  });
+  w->Action(QStringLiteral("actGotoCard"))->trigger();
+  EXPECT_EQ(w->CurrentCard(), 1);
+
+  w->Host().SetModalHook([](QDialog& dialog) {
+    auto* go = static_cast<TfrmGotoCard*>(&dialog);
+    go->Edit()->setText("2");
+    go->GoTo();
+  });
+  w->Action(QStringLiteral("actGotoCard"))->trigger();
+  EXPECT_EQ(w->CurrentCard(), 2);
+  EXPECT_EQ(w->CardNumber()->text(), QStringLiteral("2"));
 }
