@@ -4,6 +4,7 @@
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_frmMain.h"
 
 namespace {
 
@@ -12,17 +13,12 @@ using S = TSetupStore;
 
 const char* const kPanelChoices = "Left|Right|Hidden";
 
-// The Ghostscript and Chrome command templates; the settings file holds them
-// with every quotation mark written as backslash and quotation mark.
-const char* const kGhostscriptDefault =
-    "\"#GSCRIPT#\" -dSAFER -dBATCH -dNOPAUSE -dNOCACHE -sDEVICE=pdfwrite -dPDFSETTINGS=/printer "
-    "-dEncodeColorImages=false -dEncodeGrayImages=false -dEncodeMonoImages=false "
-    "-sColorConversionStrategy=CMYK -dProcessColorModel=/DeviceCMYK "
-    "{-I#ICC_PATH# -sProofProfile=\"#ICC_PROFILE#\"} -sOutputFile=\"#PDF_CMYK#\" \"#PDF_RGB#\" "
-    "> \"#STDOUT#\" 2> \"#STDERR#\"";
-const char* const kChromeDefault =
-    "\"#CHROME#\" --headless=old --disable-gpu --new-window --no-margins --screenshot=\"#RESULT#\" "
-    "--window-size=#WID#,#HEI# --force-device-scale-factor=#SCALE# \"file:///#HTML#\"";
+// The command templates' defaults are the main window's, which keeps them.
+const char* MainDefault(const char* key) {
+  for (const TMainOptionRow& row : MainOptionRows())
+    if (qstrcmp(row.Key, key) == 0) return row.Default;
+  return "";
+}
 
 }  // namespace
 
@@ -102,9 +98,9 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"inkscape_exe", "Paths", "Inkscape exe", K::Path, "", S::AtExitMain},
       {"inkscape_old", "Paths", "Use old version of Inkscape", K::Bool, "0", S::AtExitMain},
       {"pdf_convert_exe", "Paths", "Ghostscript program", K::Path, "", S::AtExitMain},
-      {"gscript_cmd", "Paths", "GScript cmd", K::Command, kGhostscriptDefault, S::AtExitMain},
+      {"gscript_cmd", "Paths", "GScript cmd", K::Command, MainDefault("gscript_cmd"), S::AtExitMain},
       {"chrome_exe", "Paths", "Chrome exe", K::Path, "", S::AtExitMain},
-      {"chrome_cmd", "Paths", "Chrome cmd", K::Command, kChromeDefault, S::AtExitMain},
+      {"chrome_cmd", "Paths", "Chrome cmd", K::Command, MainDefault("chrome_cmd"), S::AtExitMain},
       // ---- Editor ----
       {"color_front", "Editor", "Editor text color", K::Color, "0", S::AtExitMain},
       {"color_back", "Editor", "Editor background color", K::Color, "16777215", S::AtExitMain},

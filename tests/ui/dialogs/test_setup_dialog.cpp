@@ -13,6 +13,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_SetupOptions.h"
+#include "ui/u_frmMain.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -258,4 +259,25 @@ TEST(TestKeys, CodesAddShiftCtrlAndAlt) {
   EXPECT_EQ(keys.ResultText(), QStringLiteral("Code: ") + QString::number(66 + 16384));
   QTest::keyRelease(&keys, Qt::Key_B, Qt::ControlModifier);
   EXPECT_TRUE(keys.ResultText().isEmpty());
+}
+
+// The main window keeps its options with defaults of its own: the dialog's
+// table must offer the same ones.
+TEST(SetupOptions, MainWindowOptionsHaveTheMainWindowsDefaults) {
+  for (const TSetupOptionRow& row : SetupOptionRows()) {
+    if (row.Store != TSetupStore::AtExitMain) continue;
+    const TMainOptionRow* main = nullptr;
+    for (const TMainOptionRow& m : MainOptionRows())
+      if (qstrcmp(m.Key, row.Key) == 0) main = &m;
+    ASSERT_NE(main, nullptr) << row.Key << " is not an option of the main window";
+    EXPECT_STREQ(main->Default, row.Default) << row.Key;
+  }
+}
+
+TEST(SetupOptions, DataModuleOptionsHaveTheDataModulesDefaults) {
+  TDMBase dm(TDMBaseMode::Detached);
+  for (const TSetupOptionRow& row : SetupOptionRows()) {
+    if (row.Store != TSetupStore::AtExit) continue;
+    EXPECT_EQ(DataModuleOption(dm, QString::fromLatin1(row.Key)), QString::fromUtf8(row.Default)) << row.Key;
+  }
 }
