@@ -260,7 +260,6 @@ TfrmWoow::TfrmWoow(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 20; ++i) painters_.Step(picture_);
     update();
   });
-  resize(800, 600);
 }
 
 void TfrmWoow::Restart() {
