@@ -2,9 +2,10 @@
 # Takes a picture of the main window with a built deck: the editor, the card
 # preview and the log. Runs the real program under a virtual X display; the
 # environment variable PLYVANE_SCREENSHOT makes the window validate and build
-# its deck, save a PNG of itself there and close.
+# its deck, save a PNG of itself there and close. Then takes a picture of
+# every dialog and picker (PLYVANE_DIALOG_SCREENSHOTS names their folder).
 #
-#   scripts/screenshot.sh [build folder] [picture.png]
+#   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder]
 #
 # The deck is the first script of examples/ when there is one, else the small
 # test deck of tests/data/ui.
@@ -13,6 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 out="${2:-$build/mainwindow.png}"
+dialogs="${3:-$(dirname "$out")/dialogs}"
 binary="$build/plyvane"
 
 if [ ! -x "$binary" ]; then
@@ -36,6 +38,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$(dirname "$deck")" "$work/deck"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
+mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
 # The picture is what counts here: a sanitizer build's leak report about the
@@ -51,3 +54,15 @@ if [ ! -s "$out" ]; then
   exit 1
 fi
 echo "screenshot: $out"
+
+rm -rf "$dialogs"
+status=0
+env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_DIALOG_SCREENSHOTS="$(realpath -m "$dialogs")" \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" "$binary" || status=$?
+count="$(find "$dialogs" -name '*.png' 2>/dev/null | wc -l)"
+if [ "$status" -ne 0 ] || [ "$count" -eq 0 ]; then
+  echo "screenshot: the dialog pictures failed (exit status $status, $count pictures)" >&2
+  exit 1
+fi
+echo "screenshot: $count dialog pictures in $dialogs"

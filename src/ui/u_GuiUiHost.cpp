@@ -1,12 +1,13 @@
 #include "ui/u_GuiUiHost.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include "platform/u_HeadlessUiHost.h"
+#include "ui/u_frmColor.h"
+#include "ui/u_frmGradient.h"
 
 TGuiUiHost::TGuiUiHost() {
   InputServices.OpenFileName = [this](const QString& filter, const QString& start) {
@@ -16,6 +17,7 @@ TGuiUiHost::TGuiUiHost() {
     return ChooseSaveFile(filter, start);
   };
   InputServices.PickColor = [this](const QString& color) { return ChooseColor(color); };
+  InputServices.PickGradient = [this](const QString& gradient) { return ChooseGradient(gradient); };
 }
 
 TGuiUiHost::~TGuiUiHost() {
@@ -146,7 +148,13 @@ QString TGuiUiHost::ChooseSaveFile(const QString& filter, const QString& start) 
 }
 
 QString TGuiUiHost::ChooseColor(const QString& color) {
-  QColorDialog dialog(QColor::fromString(color), mainWindow_);
-  if (RunModal(dialog) != QDialog::Accepted) return QString();
-  return dialog.selectedColor().name(QColor::HexRgb).toUpper();
+  return PickColor(color, nullptr, mainWindow_, [this](QDialog& dialog) { return RunModal(dialog); });
+}
+
+QString TGuiUiHost::ChooseGradient(const QString& gradient) {
+  TfrmGradient dialog(mainWindow_);
+  dialog.PickColor = [this](const QString& color) { return ChooseColor(color); };
+  dialog.ParseGradient(gradient);
+  RunModal(dialog);
+  return dialog.GradientText();
 }

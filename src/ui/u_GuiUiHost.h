@@ -63,6 +63,8 @@ class TGuiUiHost : public IUiHost {
   QString ChooseOpenFile(const QString& filter, const QString& start);
   QString ChooseSaveFile(const QString& filter, const QString& start);
   QString ChooseColor(const QString& color);
+  // The gradient picker, its colours chosen with ChooseColor; empty when cancelled.
+  QString ChooseGradient(const QString& gradient);
 
  private:
   QString ChooseFile(bool save, const QString& filter, const QString& start);

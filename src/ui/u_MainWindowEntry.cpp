@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "deck/u_TDeck.h"
+#include "ui/u_DialogScreenshots.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
 
@@ -29,6 +30,9 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
 int RunMainWindow(const QStringList& scriptFiles) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return 1;
+  // PLYVANE_DIALOG_SCREENSHOTS: pictures of the dialogs into that folder, then the program ends.
+  const QString dialogShots = qEnvironmentVariable("PLYVANE_DIALOG_SCREENSHOTS");
+  if (!dialogShots.isEmpty()) return SaveDialogScreenshots(dialogShots) == 0 ? 0 : 1;
   TfrmMain window;
   window.show();
   for (const QString& file : scriptFiles) {

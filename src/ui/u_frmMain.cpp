@@ -258,6 +258,13 @@ void TfrmMain::CreateActions() {
       {"actReplace_Next", "Replace", "", &TfrmMain::ReplaceNext},
       {"actReplace_All", "Replace all", "", &TfrmMain::ReplaceAll},
       {"actReplace_AllSel", "Repl. all sel.", "", &TfrmMain::ReplaceAllInSelection},
+      {"actSetup", "Config", "", &TfrmMain::ShowSetup},
+      {"actAbout", "About", "", &TfrmMain::ShowAbout},
+      {"actHelp", "Help", "F1", &TfrmMain::ShowKeywordHelp},
+      {"actSymbol", "Symbol", "", &TfrmMain::ShowSymbolPicker},
+      {"actGotoLine", "Go to line", "", &TfrmMain::ShowGotoLine},
+      {"actGotoCard", "Go to card", "", &TfrmMain::ShowGotoCard},
+      {"actCompare", "Comp", "", nullptr},
   };
   for (const Row& r : rows) {
     auto* a = new QAction(QString::fromUtf8(r.text), this);
@@ -292,6 +299,9 @@ void TfrmMain::CreateActions() {
     static const char* const names[4] = {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"};
     connect(Action(QString::fromLatin1(names[step])), &QAction::triggered, this, [this, step] { MoveCard(step); });
   }
+  QAction* compare = Action(QStringLiteral("actCompare"));
+  compare->setCheckable(true);
+  connect(compare, &QAction::toggled, this, &TfrmMain::ShowDeckCompare);
   popMRU_ = new QMenu(this);
   Action(QStringLiteral("actReopen"))->setMenu(popMRU_);
   Action(QStringLiteral("actStop"))->setVisible(false);

@@ -33,7 +33,10 @@ class TProgressBarMeter;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
+class TfrmDeckCompare;
+class TfrmHelp;
 class TfrmLog;
+class TfrmPlaceholders;
 class TfrmReport;
 
 // The options of section "main" the main window keeps: one row per key,
@@ -160,6 +163,23 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool IsOneButtonLayout() const;
   // The editor colours and font of the options, on every editor and the log.
   void ApplyEditorColors();
+  // "Config": the configuration dialog, and on OK every option moved to its holder and applied.
+  void ShowSetup();
+  // The about box.
+  void ShowAbout();
+  // After a validation that found the deck valid: the missing image files in the placeholders window.
+  void ShowPlaceholders(TDeck& deck);
+  TfrmPlaceholders* PlaceholdersWindow() const { return placeholders_; }
+  // F1: the help page of the caret line's directive or function.
+  void ShowKeywordHelp();
+  TfrmHelp* HelpWindow() const { return help_; }
+  // The character picker; a chosen character (or its code) goes in at the caret.
+  void ShowSymbolPicker();
+  void ShowGotoLine();
+  void ShowGotoCard();
+  // "Comp": the built cards of every open deck side by side while it is down.
+  void ShowDeckCompare(bool on);
+  TfrmDeckCompare* CompareWindow() const { return compare_; }
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -298,4 +318,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
+  TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
+  TfrmHelp* help_ = nullptr;                  // likewise
+  TfrmDeckCompare* compare_ = nullptr;        // likewise
 };

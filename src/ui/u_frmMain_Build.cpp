@@ -21,6 +21,7 @@ void TfrmMain::Validate() {
   if (!d || !editor || busy_) return;
   engine_.ValidateDeck(*d, editor->Text());
   UpdateDeckActions(*d);
+  ShowPlaceholders(*d);
   if (DMBase().BuildAfterValidate) {
     DMBase().SetBuildAfterValidate(false);
     Build();

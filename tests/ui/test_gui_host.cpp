@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include "TestSupport.h"
 #include "foundation/u_TLog.h"
 #include "ui/u_GuiUiHost.h"
+#include "ui/u_frmColor.h"
 
 namespace {
 
@@ -131,9 +131,10 @@ TEST(GuiUiHost, InstalledHostServesTheLogAndTheInputDialog) {
 TEST(GuiUiHost, DefaultPickersRunThroughTheModalHook) {
   TGuiUiHost host;
   host.SetModalHook([](QDialog& dialog) {
-    if (auto* colors = qobject_cast<QColorDialog*>(&dialog)) {
-      colors->setCurrentColor(QColor(0, 255, 16));
-      colors->accept();
+    if (auto* colors = qobject_cast<TfrmColor*>(&dialog)) {
+      colors->SetColorText("#00FF10");
+      for (QPushButton* b : colors->findChildren<QPushButton*>())
+        if (b->text() == "Confirm") b->click();
     }
   });
   EXPECT_EQ(host.InputServices.PickColor("#FF0000"), QStringLiteral("#00FF10"));

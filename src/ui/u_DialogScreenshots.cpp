@@ -1,0 +1,176 @@
+#include "ui/u_DialogScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QThread>
+#include <functional>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "ui/u_frmColor.h"
+#include "ui/u_frmDeckCompare.h"
+#include "ui/u_frmGameIcons.h"
+#include "ui/u_frmGradient.h"
+#include "ui/u_frmInfo.h"
+#include "ui/u_frmLabel.h"
+#include "ui/u_frmPlaceholders.h"
+#include "ui/u_frmSetup.h"
+#include "ui/u_frmSmallDialogs.h"
+#include "ui/u_frmWizRect.h"
+
+namespace {
+
+bool Shoot(QWidget& window, const QString& file) {
+  window.show();
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(40);
+  }
+  const bool ok = window.grab().save(file, "PNG");
+  window.hide();
+  return ok;
+}
+
+std::unique_ptr<TDMData> SampleStore(int deck, QColor color) {
+  auto store = std::make_unique<TDMData>(deck, QStringLiteral("SHOT"), TDMDataSettings());
+  store->OpenStore();
+  for (int n = 1; n <= 3; ++n) {
+    store->AppendCard(n);
+    store->EditCard();
+    QImage card(100, 140, QImage::Format_RGB32);
+    card.fill(n == 2 ? color : QColor(Qt::darkGreen));
+    store->SetCardImage(card);
+    store->PostCard();
+  }
+  store->First();
+  return store;
+}
+
+}  // namespace
+
+int SaveDialogScreenshots(const QString& folder) {
+  QDir().mkpath(folder);
+  const QDir dir(folder);
+  int failed = 0;
+  auto shoot = [&](QWidget& w, const char* name) {
+    if (!Shoot(w, dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))) ++failed;
+  };
+
+  {
+    TfrmSetup setup;
+    const QStringList tabs = SetupTabs();
+    for (int i = 0; i < tabs.size(); ++i) {
+      setup.Pages()->setCurrentIndex(i);
+      const QByteArray name = "setup_" + tabs[i].toLower().toLatin1();
+      shoot(setup, name.constData());
+    }
+  }
+  {
+    TfrmColor color;
+    color.SetColorText(QStringLiteral("#4682B4"));
+    shoot(color, "color");
+  }
+  TDeck deck;
+  {
+    TfrmGradient gradient;
+    gradient.SetDeck(&deck);
+    gradient.ParseGradient(QStringLiteral("#0000FF#FFFF00#FF0000@45"));
+    shoot(gradient, "gradient");
+  }
+  {
+    TfrmWizRect rect;
+    rect.SetCardWidth(6.3);
+    rect.SetCardHeight(8.8);
+    rect.SetUnit(0);
+    rect.SetPickMode(1);
+    rect.LayoutCard();
+    rect.Preset(QStringLiteral("Half top"));
+    shoot(rect, "rectangle");
+    TfrmWizRange range;
+    range.SetRange(QStringLiteral("1,3-7"));
+    shoot(range, "range");
+  }
+  {
+    TfrmLabel label;
+    label.Fill({QStringLiteral("[name]"), QStringLiteral("[cost]"), QStringLiteral("[color]")},
+               {QStringLiteral("Knight|Bishop|Rook"), QStringLiteral("1|2|3"), QStringLiteral("#FF0000|#00FF00")}, true,
+               false);
+    label.SelectByName(QStringLiteral("[name]"));
+    shoot(label, "label");
+    TfrmInsertICONimg icon;
+    shoot(icon, "insert_icon");
+    TfrmInsertHTMLimg html;
+    shoot(html, "insert_htmlimage");
+  }
+  {
+    TfrmHelp help;
+    help.ShowHelp(QStringLiteral("RECTANGLE"));
+    shoot(help, "help");
+    TfrmSymbol symbol;
+    symbol.resize(640, 420);
+    shoot(symbol, "symbol");
+    TfrmGotoCard card;
+    card.SetLimits(1, 54);
+    card.SetPosition(12);
+    shoot(card, "goto_card");
+    TfrmGoto line;
+    line.SetLine(42);
+    shoot(line, "goto_line");
+    TfrmMessage message;
+    message.SetTitle(QStringLiteral("Loading fonts..."));
+    message.SetMessage(QStringLiteral("2/5 Runes.ttf"), true);
+    shoot(message, "message");
+    TfrmWait wait;
+    shoot(wait, "wait");
+  }
+  {
+    TfrmPlaceholders holders;
+    holders.Add(QStringLiteral("/home/user/deck/images/knight.png"));
+    holders.Add(QStringLiteral("/home/user/deck/images/rook.jpg"));
+    shoot(holders, "placeholders");
+  }
+  {
+    auto a = SampleStore(901, Qt::darkRed);
+    auto b = SampleStore(902, Qt::darkBlue);
+    TfrmDeckCompare compare;
+    compare.AddColumn(a.get(), 1.4);
+    compare.AddColumn(b.get(), 1.4);
+    compare.Navigate(0, 2);
+    shoot(compare, "compare");
+  }
+  {
+    TInfoFigures figures;
+    figures.CardsBuilt = 12345;
+    figures.BuildsThisRun = 3;
+    figures.BuildsEver = 120;
+    TfrmInfo info(figures);
+    shoot(info, "about");
+    TfrmWoow woow;
+    woow.resize(640, 400);
+    woow.show();
+    woow.Restart();
+    for (int i = 0; i < 60; ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    if (!woow.Picture().save(dir.filePath(QStringLiteral("about_animation.png")), "PNG")) ++failed;
+  }
+  {
+    TfrmGameIcons icons;
+    icons.LoadIconList(QStringLiteral("DejaVu Sans"), false);
+    icons.SetIconLines({QStringLiteral("HTMLKEY=,(spade),\"&#x2660;\",gameicons"),
+                        QStringLiteral("HTMLKEY=,(heart),\"&#x2665;\",gameicons"),
+                        QStringLiteral("HTMLKEY=,(star),\"&#x2605;\",gameicons")});
+    icons.List()->setCurrentRow(0);
+    icons.resize(620, 360);
+    shoot(icons, "icon_font");
+  }
+  {
+    TfrmTestKeys keys;
+    shoot(keys, "test_keys");
+  }
+  return failed;
+}

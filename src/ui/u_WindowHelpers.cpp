@@ -1,0 +1,69 @@
+#include "ui/u_WindowHelpers.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "foundation/u_Function_String.h"
+
+void SetEditTextSilently(QLineEdit* edit, const QString& text) {
+  const QSignalBlocker blocker(edit);
+  edit->setText(text);
+}
+
+void SortCheckListBox(QListWidget* list) {
+  struct Entry {
+    QString key;
+    QString text;
+    Qt::CheckState state;
+  };
+  const QString selected =
+      list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text() : QString();
+  const bool hadSelection = list->currentItem() && list->currentItem()->isSelected();
+  std::vector<Entry> entries;
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    const bool ticked = item->checkState() == Qt::Checked;
+    entries.push_back(
+        {(ticked ? QStringLiteral("0") : QStringLiteral("1")) + item->text(), item->text(), item->checkState()});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return QString::compare(a.key, b.key, Qt::CaseSensitive) < 0;
+  });
+  const QSignalBlocker blocker(list);
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    item->setText(entries[size_t(i)].text);
+    item->setCheckState(entries[size_t(i)].state);
+  }
+  list->clearSelection();
+  list->setCurrentItem(nullptr);
+  if (hadSelection)
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == selected) {
+        list->setCurrentRow(i);
+        break;
+      }
+}
+
+void FillNameCombo(QComboBox* combo, const QStringList& items) {
+  const QString previous = combo->currentText();
+  QStringList names;
+  for (const QString& item : items) {
+    const QString name = TextBeforeSlash(item);
+    if (!name.isEmpty() && !names.contains(name)) names.append(name);
+  }
+  combo->clear();
+  combo->addItems(names);
+  combo->setCurrentIndex(int(names.indexOf(previous)));
+}
+
+bool ChooseFolder(QWidget* owner, const QString& caption, QString& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(owner, caption, folder);
+  if (chosen.isEmpty()) return false;
+  folder = chosen;
+  return true;
+}

@@ -1,0 +1,158 @@
+#include "ui/u_frmDeckCompare.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "deck/u_DMData.h"
+#include "foundation/u_Math.h"
+
+namespace {
+constexpr int kNumberHeight = 17;
+constexpr int kNavigatorHeight = 30;
+}  // namespace
+
+TfrmDeckCompare::TfrmDeckCompare(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Compare decks"));
+  setObjectName(QStringLiteral("frmDeckCompare"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  auto* layout = new QVBoxLayout(this);
+  scroll_ = new QScrollArea(this);
+  box_ = new QWidget;
+  scroll_->setWidget(box_);
+  layout->addWidget(scroll_);
+  auto* bar = new QHBoxLayout;
+  linked_ = new QCheckBox(QStringLiteral("Linked"), this);
+  linked_->setChecked(true);
+  bar->addWidget(linked_);
+  auto button = [this, bar](const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setAutoDefault(false);
+    buttons_.append(b);
+    bar->addWidget(b);
+    return b;
+  };
+  QPushButton* plus = button(QStringLiteral("+"));
+  QPushButton* minus = button(QStringLiteral("-"));
+  bar->addStretch();
+  QPushButton* close = button(QStringLiteral("Close"));
+  layout->addLayout(bar);
+  connect(plus, &QPushButton::clicked, this, [this] { Zoom(true); });
+  connect(minus, &QPushButton::clicked, this, [this] { Zoom(false); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  resize(660, 480);
+}
+
+TfrmDeckCompare::~TfrmDeckCompare() {
+  Clear();
+}
+
+QPushButton* TfrmDeckCompare::Button(const QString& caption) const {
+  for (QPushButton* b : buttons_)
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+void TfrmDeckCompare::AddColumn(TDMData* store, double aspect) {
+  auto view = std::make_unique<TDeckCompareView>();
+  const int column = int(views_.size());
+  view->Store = store;
+  view->ImageWidth = 200;
+  view->ImageHeight = Round(200 * aspect);
+  view->Image = new QLabel(box_);
+  view->Image->setScaledContents(true);
+  view->Image->setFrameShape(QFrame::Box);
+  view->Number = new QLabel(box_);
+  view->Number->setAlignment(Qt::AlignCenter);
+  view->Navigator = new QWidget(box_);
+  auto* nav = new QHBoxLayout(view->Navigator);
+  nav->setContentsMargins(0, 0, 0, 0);
+  const char* const captions[4] = {"|<", "<", ">", ">|"};
+  for (int step = 0; step < 4; ++step) {
+    auto* b = new QToolButton(view->Navigator);
+    b->setText(QString::fromLatin1(captions[step]));
+    b->setProperty("column", column);
+    nav->addWidget(b);
+    view->Buttons[step] = b;
+    connect(b, &QToolButton::clicked, this, [this, column, step] { Navigate(column, step); });
+  }
+  for (QWidget* w : {static_cast<QWidget*>(view->Image), static_cast<QWidget*>(view->Number), view->Navigator}) {
+    w->setProperty("column", column);
+    w->show();
+  }
+  if (store && store->IsOpen() && !store->IsEmpty()) store->First();
+  views_.push_back(std::move(view));
+  Refresh(*views_.back());
+  LayoutColumns();
+}
+
+void TfrmDeckCompare::Clear() {
+  while (!views_.empty()) {
+    TDeckCompareView& v = *views_.back();
+    delete v.Navigator;
+    delete v.Number;
+    delete v.Image;
+    views_.pop_back();
+  }
+  LayoutColumns();
+}
+
+void TfrmDeckCompare::Refresh(TDeckCompareView& view) {
+  const bool has = view.Store && view.Store->IsOpen() && !view.Store->IsEmpty();
+  view.Navigator->setEnabled(has);
+  if (!has) {
+    view.Image->clear();
+    view.Number->clear();
+    return;
+  }
+  view.Image->setPixmap(QPixmap::fromImage(view.Store->CardImage()));
+  view.Number->setText(QString::number(view.Store->CurrentCardNumber()));
+}
+
+void TfrmDeckCompare::Navigate(int column, int step) {
+  for (size_t i = 0; i < views_.size(); ++i) {
+    if (int(i) != column && !linked_->isChecked()) continue;
+    TDeckCompareView& v = *views_[i];
+    if (!v.Store || !v.Store->IsOpen() || v.Store->IsEmpty()) continue;
+    switch (step) {
+      case 0:
+        v.Store->First();
+        break;
+      case 1:
+        v.Store->Prior();
+        break;
+      case 2:
+        v.Store->Next();
+        break;
+      default:
+        v.Store->Last();
+        break;
+    }
+    Refresh(v);
+  }
+}
+
+void TfrmDeckCompare::Zoom(bool larger) {
+  for (auto& v : views_) {
+    v->ImageWidth = Round(larger ? v->ImageWidth * 1.1 : v->ImageWidth / 1.1);
+    v->ImageHeight = Round(larger ? v->ImageHeight * 1.1 : v->ImageHeight / 1.1);
+  }
+  LayoutColumns();
+}
+
+void TfrmDeckCompare::LayoutColumns() {
+  int left = 0, bottom = 0;
+  for (auto& v : views_) {
+    const int w = int(v->ImageWidth), h = int(v->ImageHeight);
+    v->Image->setGeometry(left, 0, w, h);
+    v->Number->setGeometry(left, h, w, kNumberHeight);
+    v->Navigator->setGeometry(left, h + kNumberHeight, w, kNavigatorHeight);
+    left += w;
+    bottom = std::max(bottom, h + kNumberHeight + kNavigatorHeight);
+  }
+  box_->resize(std::max(left, 1), std::max(bottom, 1));
+}
