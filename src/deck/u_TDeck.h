@@ -257,6 +257,8 @@ public:
   TStringList FontChangeTargets;
   TStringList ShapeEntries;  // owns TObjShape
   TStringList TextEntries;   // owns TObjText
+  QList<TPageLabelEntry> HeaderLabels;  // HEADER lines in script order
+  QList<TPageLabelEntry> FooterLabels;  // FOOTER lines in script order
   TStringList RangeSubNames;
   TStringList RangeSubValues;
   TStringList BatchCommands;
@@ -667,6 +669,18 @@ public:
   void AddSavePages(const QString& file, const QString& cmyk, const QString& profile, const QString& transparent,
                     const QString& mask);
   void ClearSavePages();
+
+  // Page decorations of the page output. A header or footer text whose
+  // alignment is not LEFT, CENTER or RIGHT adds nothing. Boxes are in
+  // centimetres on the page.
+  void AddHeaderLabel(const TPageLabelEntry& label);
+  void AddFooterLabel(const TPageLabelEntry& label);
+  void ClearHeaderLabels() { HeaderLabels.clear(); }
+  void ClearFooterLabels() { FooterLabels.clear(); }
+  void AddPageShape(const QString& flags, const QString& range, double x, double y, double width, double height,
+                    TColor color);
+  void AddPageText(const QString& text, const QString& flags, const QString& fontName, double x, double y,
+                   double width, double height, int angle, int size, int style, TColor color);
 
   // MODULEPDF fields, each kept under "result|source".
   void AddModulePdf(const TModulePDF& field);

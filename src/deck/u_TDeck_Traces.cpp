@@ -315,3 +315,48 @@ const TModulePDF* TDeck::ModulePdfField(int index) const {
   if (index < 0 || index >= ModuleFields.Count()) return nullptr;
   return dynamic_cast<const TModulePDF*>(ModuleFields.Objects(index));
 }
+
+namespace {
+
+bool IsBandAlignment(const QString& alignment) {
+  return alignment == QLatin1String("LEFT") || alignment == QLatin1String("CENTER") ||
+         alignment == QLatin1String("RIGHT");
+}
+
+}  // namespace
+
+void TDeck::AddHeaderLabel(const TPageLabelEntry& label) {
+  if (IsBandAlignment(label.Alignment)) HeaderLabels.append(label);
+}
+
+void TDeck::AddFooterLabel(const TPageLabelEntry& label) {
+  if (IsBandAlignment(label.Alignment)) FooterLabels.append(label);
+}
+
+void TDeck::AddPageShape(const QString& flags, const QString& range, double x, double y, double width, double height,
+                         TColor color) {
+  auto* shape = new TObjShape;
+  shape->SetPosX(x);
+  shape->SetPosY(y);
+  shape->SetWidth(width);
+  shape->SetHeight(height);
+  shape->SetColor(color);
+  shape->SetRange(range);
+  ShapeEntries.AddObject(flags, shape);
+}
+
+void TDeck::AddPageText(const QString& text, const QString& flags, const QString& fontName, double x, double y,
+                        double width, double height, int angle, int size, int style, TColor color) {
+  auto* entry = new TObjText;
+  entry->SetText(text);
+  entry->SetFontName(fontName);
+  entry->SetPosX(x);
+  entry->SetPosY(y);
+  entry->SetWidth(width);
+  entry->SetHeight(height);
+  entry->SetAngle(angle);
+  entry->SetFontSize(size);
+  entry->SetFontStyle(style);
+  entry->SetFontColor(color);
+  TextEntries.AddObject(flags, entry);
+}

@@ -257,6 +257,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterPenChecks(*this);
   RegisterImageChecks(*this);
   RegisterOutputChecks(*this);
+  RegisterPageDecorationChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {
