@@ -537,6 +537,14 @@ TEST(E2eSavePages, PngAndJpegPagesAreNumberedBesideTheScriptAndABadFolderIsSkipp
   EXPECT_EQ(FilesIn(folder + QStringLiteral("/out"), QStringLiteral("*")),
             QStringList({"page_1.png", "page_2.png"}));
   EXPECT_EQ(FilesIn(folder, QStringLiteral("sheet*")), QStringList({"sheet_1.jpeg", "sheet_2.jpeg"}));
+  // Any other extension is written as BMP pages.
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("odd*")), QStringList({"odd_1.bmp", "odd_2.bmp"}));
+  EXPECT_EQ(ReadBmpDpi(folder + QStringLiteral("/odd_2.bmp")), 50);
+  // A transparent colour clears the paper and keeps the cards.
+  const QImage clear(folder + QStringLiteral("/clear_1.png"));
+  ASSERT_FALSE(clear.isNull());
+  EXPECT_EQ(qAlpha(clear.pixel(5, 5)), 0);
+  EXPECT_EQ(qAlpha(clear.pixel(80, 100)), 255);
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/blocked/sub/page.png> not saved.")));
   // The page at the deck's 50 dpi, red cards from 1 cm in on white paper.
   const QString png = folder + QStringLiteral("/out/page_1.png");
@@ -630,7 +638,7 @@ TEST(E2eMergePdf, FormFieldsArePrintedWidgetsNamedInScriptOrder) {
   EXPECT_GT(dark, 20);
 }
 
-TEST(E2ePdf, CmykCopyOfCreatePdfHasCmykImages) {
+TEST(E2ePdf, CmykCopiesOfCreatePdfAndSavePdfHaveCmykImages) {
   if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty()) GTEST_SKIP() << "Ghostscript is not installed";
   const QString script = CopyScript(QStringLiteral("cmyk.voz"), QStringLiteral("cmyk"));
   const QString folder = QFileInfo(script).absolutePath();
@@ -650,9 +658,13 @@ TEST(E2ePdf, CmykCopyOfCreatePdfHasCmykImages) {
   const QStringList rgb = ImageColorSpaces(folder + QStringLiteral("/cmyk.pdf"));
   ASSERT_FALSE(rgb.isEmpty());
   EXPECT_FALSE(rgb.contains(QStringLiteral("/DeviceCMYK")));
-  const QStringList spaces = ImageColorSpaces(copy);
-  ASSERT_FALSE(spaces.isEmpty());
-  for (const QString& s : spaces) EXPECT_EQ(s, "/DeviceCMYK");
+  // The copy of /CREATEPDF (the setting) and that of SAVEPDF's C flag.
+  for (const QString& file : {copy, folder + QStringLiteral("/saved_CMYK.pdf")}) {
+    SCOPED_TRACE(file.toStdString());
+    const QStringList spaces = ImageColorSpaces(file);
+    ASSERT_FALSE(spaces.isEmpty());
+    for (const QString& s : spaces) EXPECT_EQ(s, "/DeviceCMYK");
+  }
 }
 
 TEST(E2ePdf, HeaderFooterShapesAndTextsDecorateTheirPages) {
