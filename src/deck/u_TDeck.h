@@ -670,17 +670,12 @@ public:
                     const QString& mask);
   void ClearSavePages();
 
-  // Page decorations of the page output. A header or footer text whose
-  // alignment is not LEFT, CENTER or RIGHT adds nothing. Boxes are in
-  // centimetres on the page.
+  // HEADER and FOOTER texts of the page output; one whose alignment is not
+  // LEFT, CENTER or RIGHT adds nothing.
   void AddHeaderLabel(const TPageLabelEntry& label);
   void AddFooterLabel(const TPageLabelEntry& label);
   void ClearHeaderLabels() { HeaderLabels.clear(); }
   void ClearFooterLabels() { FooterLabels.clear(); }
-  void AddPageShape(const QString& flags, const QString& range, double x, double y, double width, double height,
-                    TColor color);
-  void AddPageText(const QString& text, const QString& flags, const QString& fontName, double x, double y,
-                   double width, double height, int angle, int size, int style, TColor color);
 
   // MODULEPDF fields, each kept under "result|source".
   void AddModulePdf(const TModulePDF& field);

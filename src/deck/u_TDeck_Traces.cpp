@@ -332,31 +332,3 @@ void TDeck::AddHeaderLabel(const TPageLabelEntry& label) {
 void TDeck::AddFooterLabel(const TPageLabelEntry& label) {
   if (IsBandAlignment(label.Alignment)) FooterLabels.append(label);
 }
-
-void TDeck::AddPageShape(const QString& flags, const QString& range, double x, double y, double width, double height,
-                         TColor color) {
-  auto* shape = new TObjShape;
-  shape->SetPosX(x);
-  shape->SetPosY(y);
-  shape->SetWidth(width);
-  shape->SetHeight(height);
-  shape->SetColor(color);
-  shape->SetRange(range);
-  ShapeEntries.AddObject(flags, shape);
-}
-
-void TDeck::AddPageText(const QString& text, const QString& flags, const QString& fontName, double x, double y,
-                        double width, double height, int angle, int size, int style, TColor color) {
-  auto* entry = new TObjText;
-  entry->SetText(text);
-  entry->SetFontName(fontName);
-  entry->SetPosX(x);
-  entry->SetPosY(y);
-  entry->SetWidth(width);
-  entry->SetHeight(height);
-  entry->SetAngle(angle);
-  entry->SetFontSize(size);
-  entry->SetFontStyle(style);
-  entry->SetFontColor(color);
-  TextEntries.AddObject(flags, entry);
-}

@@ -595,7 +595,7 @@ TEST(E2eMergePdf, MergedPdfHoldsThePagesOfItsSourcesAndAFailedJobLeavesTheOthers
   ASSERT_EQ(turned->numPages(), 2);
   EXPECT_EQ(turned->page(0)->orientation(), Poppler::Page::Landscape);
   EXPECT_EQ(turned->page(1)->orientation(), Poppler::Page::Portrait);
-  EXPECT_TRUE(FilesIn(folder, QStringLiteral(".*.part")).isEmpty());
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(E2eMergePdf, FormFieldsArePrintedWidgetsNamedInScriptOrder) {

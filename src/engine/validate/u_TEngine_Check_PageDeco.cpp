@@ -164,8 +164,8 @@ void CheckPageShape(TDirectiveChecker& c) {
   if (!ok) return;
   const QString range = c.Count() == 7 ? c.Param(7).trimmed() : QString();
   const TPageBox box = PageBox(c);
-  c.Deck.AddPageShape(UpperCase(c.Param(5).trimmed()), range, box.x, box.y, box.width, box.height,
-                      c.Deck.ParseColor(c.Param(6)));
+  c.Deck.AddShape(UpperCase(c.Param(5).trimmed()), c.Deck.ParseColor(c.Param(6)), box.height, box.width, box.y, box.x,
+                  range);
 }
 
 void CheckPageText(TDirectiveChecker& c) {
@@ -179,8 +179,8 @@ void CheckPageText(TDirectiveChecker& c) {
   const int angle = c.Count() == 7 ? StrToIntDef(c.Param(7).trimmed(), 0) : 0;
   const TPageBox box = PageBox(c);
   const TPageFont& font = c.PageFont;
-  c.Deck.AddPageText(c.Param(6).trimmed(), UpperCase(c.Param(5).trimmed()), font.Name, box.x, box.y, box.width,
-                     box.height, angle, font.Size, font.Style, font.Color);
+  c.Deck.AddText(UpperCase(c.Param(5).trimmed()), font.Color, font.Style, font.Size, angle, box.y, box.x, box.height,
+                 box.width, c.Param(6).trimmed(), font.Name);
 }
 
 }  // namespace
