@@ -153,8 +153,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       log_.Add(QStringLiteral("PDF written <") + file + u'>');
       // The PDF dialog's "Save a copy with a CMYK color space" applies here too.
       if (ReadSettingBool(QStringLiteral("main"), QStringLiteral("pdf_convert"), false))
-        return MakeCmykPdfCopy(file, ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_icc"), QString()),
-                               &log_);
+        return MakeCmykPdfCopy(
+            file, ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_icc"), QString()), &log_);
       return true;
     }
     case ACTION_CREATEGIFA: {

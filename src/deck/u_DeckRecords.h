@@ -92,7 +92,7 @@ public:
 // its page variables and labels expanded when the page is printed.
 struct TPageLabelEntry {
   QString Text;
-  QString Range;  // the pages it shows on; empty = every page
+  QString Range;                                 // the pages it shows on; empty = every page
   QString Alignment = QStringLiteral("CENTER");  // LEFT, CENTER or RIGHT
   QString FontName = QStringLiteral("Arial");
   int FontSize = 10;  // points

@@ -102,8 +102,7 @@ QString GhostscriptCmykFileName(const QString& pdfFile);
 // that the caller renames into place), else to GhostscriptCmykFileName.
 // Returns the exit code, kExecFailed when it did not run.
 int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, const QString& iccProfile,
-                          const QString& pdfFile,
-                          const QString& cmykFile = QString());
+                          const QString& pdfFile, const QString& cmykFile = QString());
 // The arguments that render every page of the PDF into image files; a card
 // number mark in the output name becomes the page number.
 QStringList GhostscriptToImageArguments(const QString& pdfFile, const QString& outputFile, int dpi,

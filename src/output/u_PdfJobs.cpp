@@ -210,8 +210,8 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
   }
   temp->close();
   const QString profile = iccProfile.isEmpty() ? QString() : QFileInfo(iccProfile).absoluteFilePath();
-  const int exitCode = WriteGhostscriptBatch(templ, program, profile, QFileInfo(pdfFile).absoluteFilePath(),
-                                             temp->fileName());
+  const int exitCode =
+      WriteGhostscriptBatch(templ, program, profile, QFileInfo(pdfFile).absoluteFilePath(), temp->fileName());
   // Ghostscript may end well without writing a PDF (a template without an
   // output, say): only a file that starts as a PDF replaces the old copy.
   QFile written(temp->fileName());

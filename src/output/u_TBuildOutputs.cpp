@@ -16,8 +16,8 @@
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
-#include "output/u_SavePages.h"
 #include "output/u_SaveDirective.h"
+#include "output/u_SavePages.h"
 #include "platform/PagePainter.h"
 
 namespace {
@@ -111,7 +111,8 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
     text.Angle = e->Angle;
     s.PageTexts.append(text);
   }
-  for (const auto& [labels, band] : {std::pair{&deck.HeaderLabels, &s.Header}, std::pair{&deck.FooterLabels, &s.Footer}}) {
+  for (const auto& [labels, band] :
+       {std::pair{&deck.HeaderLabels, &s.Header}, std::pair{&deck.FooterLabels, &s.Footer}}) {
     for (const TPageLabelEntry& e : *labels) {
       TPageLabel label;
       label.Text = e.Text;
@@ -272,8 +273,9 @@ bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& t
   if (!SaveDeckToPdf(deck, file, r, log_)) return false;
   // The CMYK copy is an extra file: the PDF itself stands when it fails.
   if (request.Cmyk) {
-    const QString profile =
-        request.IccProfile.trimmed().isEmpty() ? QString() : ResolveFileName(deck.WorkFolder, request.IccProfile.trimmed());
+    const QString profile = request.IccProfile.trimmed().isEmpty()
+                                ? QString()
+                                : ResolveFileName(deck.WorkFolder, request.IccProfile.trimmed());
     MakeCmykPdfCopy(file, profile, log_);
   }
   return true;

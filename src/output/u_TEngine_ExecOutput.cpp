@@ -69,7 +69,6 @@ int DepthOfTarget(const TDrawBitmap& target) {
   return target.Depth == 4 || target.Depth == 8 || target.Depth == 16 ? target.Depth : 24;
 }
 
-
 }  // namespace
 
 bool ApplyMask(QImage& image, const QString& maskFile) {

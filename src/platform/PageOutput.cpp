@@ -80,7 +80,6 @@ bool CommitTempFile(QTemporaryFile& temp, const QString& target) {
   return true;
 }
 
-
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error) {
   try {

@@ -1,11 +1,5 @@
 #include "platform/PdfAssembly.h"
 
-#include <qpdf/Pl_Discard.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +11,11 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <exception>
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <string>
 #include <vector>
 
@@ -238,8 +237,8 @@ QOH FormXObject(QPDF& pdf, double w, double h, const std::string& content, QOH r
   QOH dict = stream.getDict();
   dict.replaceKey("/Type", QOH::newName("/XObject"));
   dict.replaceKey("/Subtype", QOH::newName("/Form"));
-  dict.replaceKey("/BBox", QOH::newArray(std::vector<QOH>{QOH::newReal(0, 0), QOH::newReal(0, 0),
-                                                          QOH::newReal(w, 3), QOH::newReal(h, 3)}));
+  dict.replaceKey("/BBox", QOH::newArray(std::vector<QOH>{QOH::newReal(0, 0), QOH::newReal(0, 0), QOH::newReal(w, 3),
+                                                          QOH::newReal(h, 3)}));
   dict.replaceKey("/Resources", resources);
   return stream;
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <poppler-form.h>
 #include <poppler-qt6.h>
-#include <qpdf/QPDF.hh>
 #include <tiffio.h>
 
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
+#include <qpdf/QPDF.hh>
 
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
@@ -534,8 +534,7 @@ TEST(E2eSavePages, PngAndJpegPagesAreNumberedBesideTheScriptAndABadFolderIsSkipp
   const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
   ASSERT_EQ(run.exitCode, 0);
   // Twelve 6 x 9 cm cards, nine to an A4 page: two pages per request.
-  EXPECT_EQ(FilesIn(folder + QStringLiteral("/out"), QStringLiteral("*")),
-            QStringList({"page_1.png", "page_2.png"}));
+  EXPECT_EQ(FilesIn(folder + QStringLiteral("/out"), QStringLiteral("*")), QStringList({"page_1.png", "page_2.png"}));
   EXPECT_EQ(FilesIn(folder, QStringLiteral("sheet*")), QStringList({"sheet_1.jpeg", "sheet_2.jpeg"}));
   // Any other extension is written as BMP pages.
   EXPECT_EQ(FilesIn(folder, QStringLiteral("odd*")), QStringList({"odd_1.bmp", "odd_2.bmp"}));
@@ -648,9 +647,9 @@ TEST(E2ePdf, CmykCopiesOfCreatePdfAndSavePdfHaveCmykImages) {
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[main]\npdf_convert=1\n");
   ini.close();
-  const ProgramRun run = plyvane::test::RunPlyvaneWith({script, QStringLiteral("/CREATEPDF")},
-                                                       {{QStringLiteral("XDG_CONFIG_HOME"), config},
-                                                        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/CREATEPDF")},
+      {{QStringLiteral("XDG_CONFIG_HOME"), config}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   const QString copy = folder + QStringLiteral("/cmyk_CMYK.pdf");
   ASSERT_TRUE(QFileInfo::exists(copy)) << run.stdErr.toStdString();

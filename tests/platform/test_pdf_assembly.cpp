@@ -134,8 +134,8 @@ TEST(PdfAssembly, RotationsBecomeQuarterTurns) {
   const struct {
     double degrees;
     int turns;
-  } cases[] = {{0, 0}, {44.9, 0}, {45, 1}, {100, 1}, {135, 2}, {224, 2}, {225, 3}, {314, 3}, {315, 0}, {350, 0},
-               {-90, 0}, {1e300, 0}};
+  } cases[] = {{0, 0},   {44.9, 0}, {45, 1},  {100, 1}, {135, 2}, {224, 2},
+               {225, 3}, {314, 3},  {315, 0}, {350, 0}, {-90, 0}, {1e300, 0}};
   for (const auto& c : cases) EXPECT_EQ(QuarterTurnsOfAngle(c.degrees), c.turns) << c.degrees;
 }
 
@@ -143,8 +143,8 @@ TEST(PdfAssembly, FuzzEntryTakesAnyBytes) {
   QFile file(MakePdf(QStringLiteral("fuzz.pdf"), 2));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray pdf = file.readAll();
-  const QByteArray inputs[] = {pdf, pdf.left(pdf.size() / 2), QByteArray("%PDF-1.7\n1 0 obj<</Type/Pages/Kids[1 0 R]>>"),
-                               QByteArray()};
+  const QByteArray inputs[] = {pdf, pdf.left(pdf.size() / 2),
+                               QByteArray("%PDF-1.7\n1 0 obj<</Type/Pages/Kids[1 0 R]>>"), QByteArray()};
   for (const QByteArray& input : inputs)
     EXPECT_EQ(FuzzPdfAssembly(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size())), 0);
 }
