@@ -694,3 +694,24 @@ TEST(E2ePdf, HeaderFooterShapesAndTextsDecorateTheirPages) {
   EXPECT_EQ(image.pixel(int(0.4 * px), int(20.8 * px)) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(image.pixel(int(0.4 * px), int(22 * px)) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+TEST(E2ePdf, WatermarkCoversOddPagesKeepingItsAspect) {
+  const QString script = CopyScript(QStringLiteral("watermark.voz"), QStringLiteral("watermark"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/mark.png")), folder + QStringLiteral("/mark.png")));
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/watermark.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 2);
+  const double px = 50 / 2.54;
+  auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 50 && qGreen(p) < 50; };
+  // A square picture stretched to the paper's width, centred down (P):
+  // 21 cm high from 4.35 cm.
+  const QImage first = doc->page(0)->renderToImage(50, 50);
+  EXPECT_TRUE(blue(first.pixel(int(10.5 * px), int(14.85 * px))));
+  EXPECT_TRUE(blue(first.pixel(int(10.5 * px), int(5 * px))));
+  EXPECT_FALSE(blue(first.pixel(int(10.5 * px), int(3.5 * px))));
+  // E: not on even pages.
+  const QImage second = doc->page(1)->renderToImage(50, 50);
+  EXPECT_FALSE(blue(second.pixel(int(10.5 * px), int(14.85 * px))));
+}
