@@ -232,11 +232,19 @@ QOH FontDict(QPDF& pdf, const TStdFont& font) {
   return pdf.makeIndirectObject(dict);
 }
 
-QOH FormXObject(QPDF& pdf, double w, double h, const std::string& content, QOH resources) {
+// An appearance drawn in a w x h box as the page is shown; on a turned page
+// its matrix turns it back against the page's turn, so that it reads upright.
+QOH FormXObject(QPDF& pdf, double w, double h, const std::string& content, QOH resources, int rotation) {
   QOH stream = QOH::newStream(&pdf, content);
   QOH dict = stream.getDict();
   dict.replaceKey("/Type", QOH::newName("/XObject"));
   dict.replaceKey("/Subtype", QOH::newName("/Form"));
+  if (rotation != 0) {
+    const int c = rotation == 180 ? -1 : 0, sn = rotation == 90 ? 1 : rotation == 270 ? -1 : 0;
+    dict.replaceKey("/Matrix", QOH::newArray(std::vector<QOH>{QOH::newInteger(c), QOH::newInteger(sn),
+                                                              QOH::newInteger(-sn), QOH::newInteger(c),
+                                                              QOH::newInteger(0), QOH::newInteger(0)}));
+  }
   dict.replaceKey("/BBox", QOH::newArray(std::vector<QOH>{QOH::newReal(0, 0), QOH::newReal(0, 0), QOH::newReal(w, 3),
                                                           QOH::newReal(h, 3)}));
   dict.replaceKey("/Resources", resources);
@@ -316,9 +324,19 @@ void AddField(QPDF& pdf, QOH form, QOH page, const TPdfFieldSpec& f, QHash<QStri
   // The visible page box: where a field's corner from the top left lies.
   const QPDFObjectHandle::Rectangle box = helper.getCropBox(false, true).getArrayAsRectangle();
   const double w = std::max(1.0, f.Width), h = std::max(1.0, f.Height);
-  const double llx = box.llx + f.Left;
-  const double ury = box.ury - f.Top;
-  const double lly = ury - h;
+  // The box is given on the page as it is shown: on a page turned clockwise
+  // the shown top left corner is another corner of the page's own space, and
+  // the shown axes run along other sides.
+  const int rotation = PageRotation(helper);
+  const double l = f.Left, t = f.Top;
+  double llx = box.llx + l, lly = box.ury - t - h, urx = llx + w, ury = box.ury - t;
+  if (rotation == 90) {
+    llx = box.llx + t, urx = llx + h, lly = box.lly + l, ury = lly + w;
+  } else if (rotation == 180) {
+    urx = box.urx - l, llx = urx - w, lly = box.lly + t, ury = lly + h;
+  } else if (rotation == 270) {
+    urx = box.urx - t, llx = urx - h, ury = box.ury - l, lly = ury - w;
+  }
 
   const TStdFont font = StandardFont(f.FontName);
   const QString fontKey = QString::fromLatin1(font.resource);
@@ -340,7 +358,7 @@ void AddField(QPDF& pdf, QOH form, QOH page, const TPdfFieldSpec& f, QHash<QStri
   field.replaceKey("/Subtype", QOH::newName("/Widget"));
   field.replaceKey("/T", QOH::newUnicodeString(f.Name.toStdString()));
   field.replaceKey("/Rect", QOH::newArray(std::vector<QOH>{QOH::newReal(llx, 3), QOH::newReal(lly, 3),
-                                                           QOH::newReal(llx + w, 3), QOH::newReal(ury, 3)}));
+                                                           QOH::newReal(urx, 3), QOH::newReal(ury, 3)}));
   field.replaceKey("/F", QOH::newInteger(4));  // printed
   field.replaceKey("/P", page);
   field.replaceKey("/DA", QOH::newString("/" + std::string(font.resource) + " " + Num(size) + " Tf " +
@@ -349,6 +367,7 @@ void AddField(QPDF& pdf, QOH form, QOH page, const TPdfFieldSpec& f, QHash<QStri
   border.replaceKey("/W", QOH::newInteger(0));
   field.replaceKey("/BS", border);
   QOH mk = QOH::newDictionary();
+  if (rotation != 0) mk.replaceKey("/R", QOH::newInteger(rotation));
   if (!f.Transparent)
     mk.replaceKey("/BG", QOH::newArray(std::vector<QOH>{QOH::newReal(GetRValue(f.BackColor) / 255.0, 3),
                                                         QOH::newReal(GetGValue(f.BackColor) / 255.0, 3),
@@ -361,15 +380,15 @@ void AddField(QPDF& pdf, QOH form, QOH page, const TPdfFieldSpec& f, QHash<QStri
     field.replaceKey("/AS", QOH::newName(ticked ? "/Yes" : "/Off"));
     mk.replaceKey("/CA", QOH::newString("4"));
     QOH states = QOH::newDictionary();
-    states.replaceKey("/Yes", FormXObject(pdf, w, h, CheckAppearance(f, w, h, true), QOH::newDictionary()));
-    states.replaceKey("/Off", FormXObject(pdf, w, h, CheckAppearance(f, w, h, false), QOH::newDictionary()));
+    states.replaceKey("/Yes", FormXObject(pdf, w, h, CheckAppearance(f, w, h, true), QOH::newDictionary(), rotation));
+    states.replaceKey("/Off", FormXObject(pdf, w, h, CheckAppearance(f, w, h, false), QOH::newDictionary(), rotation));
     ap.replaceKey("/N", states);
   } else {
     field.replaceKey("/FT", QOH::newName("/Tx"));
     field.replaceKey("/V", QOH::newUnicodeString(f.Value.toStdString()));
     field.replaceKey("/Q", QOH::newInteger(std::clamp(f.Alignment, 0, 2)));
     if (f.Multiline) field.replaceKey("/Ff", QOH::newInteger(4096));
-    ap.replaceKey("/N", FormXObject(pdf, w, h, TextAppearance(f, font, w, h), resources));
+    ap.replaceKey("/N", FormXObject(pdf, w, h, TextAppearance(f, font, w, h), resources, rotation));
   }
   field.replaceKey("/MK", mk);
   field.replaceKey("/AP", ap);

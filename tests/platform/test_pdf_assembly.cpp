@@ -130,6 +130,50 @@ TEST(PdfAssembly, FieldsReadBackWithTheirBoxFontAndState) {
   EXPECT_FALSE(static_cast<const Poppler::FormFieldButton*>(onSecond[0].get())->state());
 }
 
+TEST(PdfAssembly, FieldBoxesAreWhereTheTurnedPageShowsThem) {
+  const QString source = MakePdf(QStringLiteral("upright.pdf"), 1);
+  for (int turns : {0, 1, 2, 3}) {
+    SCOPED_TRACE(turns);
+    const QString turned = ScratchDir() + QStringLiteral("/turned%1.pdf").arg(turns);
+    TPdfMerge merge;
+    ASSERT_TRUE(merge.Append(source, {1}, turns));
+    ASSERT_TRUE(merge.Save(turned));
+    TPdfFieldSpec f;
+    f.Name = QStringLiteral("field1");
+    f.Left = 20;
+    f.Top = 30;
+    f.Width = 100;
+    f.Height = 20;
+    f.BackColor = RGBColor(255, 0, 0);
+    f.Value = QStringLiteral("Hello world");
+    ASSERT_TRUE(AddPdfFormFields(turned, turned, {f}));
+    const auto doc = Load(turned);
+    ASSERT_TRUE(doc);
+    // At 72 dpi a pixel is a point: the red box from (20, 30), 100 x 20,
+    // whichever way the page is turned.
+    const QImage page = doc->page(0)->renderToImage(72, 72);
+    QRect red;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) red |= QRect(x, y, 1, 1);
+      }
+    EXPECT_NEAR(red.left(), 20, 1.5);
+    EXPECT_NEAR(red.top(), 30, 1.5);
+    EXPECT_NEAR(red.width(), 100, 2);
+    EXPECT_NEAR(red.height(), 20, 2);
+    // The text reads across the box: its ink is wider than high.
+    QRect ink;
+    for (int y = red.top() + 2; y < red.bottom() - 1; ++y)
+      for (int x = red.left() + 2; x < red.right() - 1; ++x)
+        if (qGray(page.pixel(x, y)) < 40) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.left(), red.left() + 15);  // left aligned
+    EXPECT_GT(ink.width(), 40);
+    EXPECT_LT(ink.height(), 14);
+  }
+}
+
 TEST(PdfAssembly, RotationsBecomeQuarterTurns) {
   const struct {
     double degrees;
