@@ -715,3 +715,15 @@ TEST(E2ePdf, WatermarkCoversOddPagesKeepingItsAspect) {
   const QImage second = doc->page(1)->renderToImage(50, 50);
   EXPECT_FALSE(blue(second.pixel(int(10.5 * px), int(14.85 * px))));
 }
+
+TEST(E2eSavePages, ABuildInTheWindowWritesTheScriptsPdfAndPages) {
+  const QString script = CopyScript(QStringLiteral("window.voz"), QStringLiteral("window"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString picture = folder + QStringLiteral("/window.png");
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                 {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/win.pdf")), 1);
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("winpage*")), QStringList({"winpage_1.png"}));
+}
