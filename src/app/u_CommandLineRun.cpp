@@ -19,6 +19,7 @@
 #include "foundation/u_TLog.h"
 #include "output/u_ScriptRun.h"
 #include "output/u_ImageFiles.h"
+#include "output/u_PdfJobs.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
 #include "platform/PagePainter.h"
@@ -150,6 +151,10 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       request.CompressionLevel = DMBase().PdfLevel;
       if (!SaveDeckToPdf(deck, file, request, &log_)) return false;
       log_.Add(QStringLiteral("PDF written <") + file + u'>');
+      // The PDF dialog's "Save a copy with a CMYK color space" applies here too.
+      if (ReadSettingBool(QStringLiteral("main"), QStringLiteral("pdf_convert"), false))
+        return MakeCmykPdfCopy(
+            file, ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_icc"), QString()), &log_);
       return true;
     }
     case ACTION_CREATEGIFA: {

@@ -88,6 +88,18 @@ public:
   void SetAngle(int v) { Angle = v; }
 };
 
+// One HEADER or FOOTER line: a text of the page's header or footer band,
+// its page variables and labels expanded when the page is printed.
+struct TPageLabelEntry {
+  QString Text;
+  QString Range;                                 // the pages it shows on; empty = every page
+  QString Alignment = QStringLiteral("CENTER");  // LEFT, CENTER or RIGHT
+  QString FontName = QStringLiteral("Arial");
+  int FontSize = 10;  // points
+  int FontStyle = 0;  // bold 1, italic 2, underline 4, strike-out 8
+  TColor FontColor = clBlack;
+};
+
 // One SAVEPDF file and how it is written.
 class TPDFData : public TObject {
 public:

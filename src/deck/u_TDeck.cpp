@@ -379,6 +379,8 @@ void TDeck::ResetForValidation() {
   Run.CanvasCenterH = false;
   Run.CanvasCenterV = false;
   if (preview_) preview_->ClearHeaderFooter();
+  ClearHeaderLabels();
+  ClearFooterLabels();
 
   ResetIfStack();
   ResetSelectStack();

@@ -257,6 +257,8 @@ public:
   TStringList FontChangeTargets;
   TStringList ShapeEntries;  // owns TObjShape
   TStringList TextEntries;   // owns TObjText
+  QList<TPageLabelEntry> HeaderLabels;  // HEADER lines in script order
+  QList<TPageLabelEntry> FooterLabels;  // FOOTER lines in script order
   TStringList RangeSubNames;
   TStringList RangeSubValues;
   TStringList BatchCommands;
@@ -667,6 +669,13 @@ public:
   void AddSavePages(const QString& file, const QString& cmyk, const QString& profile, const QString& transparent,
                     const QString& mask);
   void ClearSavePages();
+
+  // HEADER and FOOTER texts of the page output; one whose alignment is not
+  // LEFT, CENTER or RIGHT adds nothing.
+  void AddHeaderLabel(const TPageLabelEntry& label);
+  void AddFooterLabel(const TPageLabelEntry& label);
+  void ClearHeaderLabels() { HeaderLabels.clear(); }
+  void ClearFooterLabels() { FooterLabels.clear(); }
 
   // MODULEPDF fields, each kept under "result|source".
   void AddModulePdf(const TModulePDF& field);

@@ -97,6 +97,10 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(double, PageEdgeTop, 0, kResetP)                                \
   X(double, PageEdgeBottom, 0, kResetP)                             \
   X(QString, PageBreakValues, "", kResetP)                          \
+  X(QString, PageImageFile, "", kResetV)                            \
+  X(bool, PageImageProportional, false, kResetV)                    \
+  X(bool, PageImageSkipEven, false, kResetV)                        \
+  X(bool, PageImageSkipOdd, false, kResetV)                         \
   X(double, MarginLeft, -1, kResetP)                                \
   X(double, MarginRight, -1, kResetP)                               \
   X(double, MarginTop, -1, kResetP)                                 \

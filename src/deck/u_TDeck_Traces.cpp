@@ -315,3 +315,20 @@ const TModulePDF* TDeck::ModulePdfField(int index) const {
   if (index < 0 || index >= ModuleFields.Count()) return nullptr;
   return dynamic_cast<const TModulePDF*>(ModuleFields.Objects(index));
 }
+
+namespace {
+
+bool IsBandAlignment(const QString& alignment) {
+  return alignment == QLatin1String("LEFT") || alignment == QLatin1String("CENTER") ||
+         alignment == QLatin1String("RIGHT");
+}
+
+}  // namespace
+
+void TDeck::AddHeaderLabel(const TPageLabelEntry& label) {
+  if (IsBandAlignment(label.Alignment)) HeaderLabels.append(label);
+}
+
+void TDeck::AddFooterLabel(const TPageLabelEntry& label) {
+  if (IsBandAlignment(label.Alignment)) FooterLabels.append(label);
+}

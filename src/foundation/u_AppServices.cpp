@@ -299,7 +299,7 @@ QString GhostscriptCmykFileName(const QString& pdfFile) {
 }
 
 int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, const QString& iccProfile,
-                          const QString& pdfFile) {
+                          const QString& pdfFile, const QString& cmykFile) {
   // The braced part holds what applies to a colour profile only. It is
   // settled on the template itself, before any value is put in, so braces in
   // a file name are never taken for it.
@@ -317,7 +317,7 @@ int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, 
       {QStringLiteral("#GSCRIPT#"), ghostscriptPath},
       {QStringLiteral("#ICC_PATH#"), ExtractFilePath(iccProfile)},
       {QStringLiteral("#ICC_PROFILE#"), iccProfile},
-      {QStringLiteral("#PDF_CMYK#"), GhostscriptCmykFileName(pdfFile)},
+      {QStringLiteral("#PDF_CMYK#"), cmykFile.isEmpty() ? GhostscriptCmykFileName(pdfFile) : cmykFile},
       {QStringLiteral("#PDF_RGB#"), pdfFile},
       {QStringLiteral("#STDOUT#"), pdfFolder + QStringLiteral("gscript_log.txt")},
       {QStringLiteral("#STDERR#"), pdfFolder + QStringLiteral("gscript_err.txt")},

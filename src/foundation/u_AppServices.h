@@ -98,9 +98,11 @@ extern const char* const kDefaultGhostscriptTemplate;
 QString GhostscriptCmykFileName(const QString& pdfFile);
 // Fills the template and runs it (placeholders as in the settings dialog;
 // "#STDOUT#" and "#STDERR#" are "gscript_log.txt" and "gscript_err.txt"
-// beside the PDF). Returns the exit code, kExecFailed when it did not run.
+// beside the PDF). The copy goes to `cmykFile` when given (a temporary name
+// that the caller renames into place), else to GhostscriptCmykFileName.
+// Returns the exit code, kExecFailed when it did not run.
 int WriteGhostscriptBatch(const QString& templ, const QString& ghostscriptPath, const QString& iccProfile,
-                          const QString& pdfFile);
+                          const QString& pdfFile, const QString& cmykFile = QString());
 // The arguments that render every page of the PDF into image files; a card
 // number mark in the output name becomes the page number.
 QStringList GhostscriptToImageArguments(const QString& pdfFile, const QString& outputFile, int dpi,

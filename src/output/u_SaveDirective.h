@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ struct TSaveFlags {
   bool HeightAtMost = false;   // N (not with B)
 };
 TSaveFlags ParseSaveFlags(const QString& flags);
+
+// The alpha of a PNG mask sampled onto the image (made ARGB32); false when
+// the mask has no alpha channel.
+bool ApplyMask(QImage& image, const QString& maskFile);
 
 // How deep copies started by PLYVANE may nest (a script that runs a script
 // that runs the first one again stops here).

@@ -1,6 +1,8 @@
 #include "output/u_TBuildOutputs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
@@ -8,10 +10,14 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
+#include "output/u_PdfJobs.h"
 #include "output/u_SaveDirective.h"
+#include "output/u_SavePages.h"
 #include "platform/PagePainter.h"
 
 namespace {
@@ -105,6 +111,29 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
     text.Angle = e->Angle;
     s.PageTexts.append(text);
   }
+  for (const auto& [labels, band] :
+       {std::pair{&deck.HeaderLabels, &s.Header}, std::pair{&deck.FooterLabels, &s.Footer}}) {
+    for (const TPageLabelEntry& e : *labels) {
+      TPageLabel label;
+      label.Text = e.Text;
+      label.Range = e.Range;
+      label.FontName = e.FontName;
+      label.FontSize = e.FontSize;
+      label.FontStyle = e.FontStyle;
+      label.FontColor = e.FontColor;
+      QList<TPageLabel>& list = e.Alignment == QLatin1String("LEFT")    ? band->Left
+                                : e.Alignment == QLatin1String("RIGHT") ? band->Right
+                                                                        : band->Center;
+      list.append(label);
+    }
+  }
+  // The watermark named as the script wrote it, found from the deck's folder.
+  if (!p.PageImageFile.trimmed().isEmpty()) {
+    s.PageImageFile = ResolveFileName(deck.WorkFolder, StripQuotes(p.PageImageFile).trimmed());
+  }
+  s.PageImageProportional = p.PageImageProportional;
+  s.PageImageSkipEven = p.PageImageSkipEven;
+  s.PageImageSkipOdd = p.PageImageSkipOdd;
   return s;
 }
 
@@ -220,6 +249,15 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
 
 void TBuildOutputs::RunSavePages(TDeck& deck) {
   ZipQueuedFiles(deck, log_);
+  ::RunSavePages(deck, log_);
+}
+
+void TBuildOutputs::RunMergePdf(TDeck& deck) {
+  RunMergePdfJobs(deck, log_);
+}
+
+void TBuildOutputs::RunModulePdf(TDeck& deck) {
+  RunModulePdfJobs(deck, log_);
 }
 
 bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
@@ -232,7 +270,15 @@ bool TBuildOutputs::SaveToPdf(TDeck& deck, const QString& file, const QString& t
   r.ScaledImages = request.ScaledImages;
   r.CompressionLevel = request.Compression;
   r.OpenAfter = request.OpenPdf && allowOpen_;
-  return SaveDeckToPdf(deck, file, r, log_);
+  if (!SaveDeckToPdf(deck, file, r, log_)) return false;
+  // The CMYK copy is an extra file: the PDF itself stands when it fails.
+  if (request.Cmyk) {
+    const QString profile = request.IccProfile.trimmed().isEmpty()
+                                ? QString()
+                                : ResolveFileName(deck.WorkFolder, request.IccProfile.trimmed());
+    MakeCmykPdfCopy(file, profile, log_);
+  }
+  return true;
 }
 
 bool TBuildOutputs::CreateAnimatedGif(TDeck& deck, const QString& file) {

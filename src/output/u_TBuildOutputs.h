@@ -51,7 +51,8 @@ bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request,
 
 // The outputs of a build: the page layout before the first card (which also
 // re-creates the drawing bitmaps), DISPLAY sheets, SAVEPDF files and the
-// animated GIF that a script asks for.
+// animated GIF, SAVEPAGES images and the merged and form-filled PDF files
+// that a script asks for.
 class TBuildOutputs : public IBuildOutputs {
  public:
   explicit TBuildOutputs(TLog* log = nullptr) : log_(log) {}
@@ -63,14 +64,15 @@ class TBuildOutputs : public IBuildOutputs {
   void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
                  QChar turn) override;
   // After the card loop and before the build deletes the files SAVE made
-  // only for archives: SAVEPAGES requests are not written yet; the files
-  // SAVE queued for zip archives go into them here.
+  // only for archives: the files SAVE queued for zip archives go into them,
+  // then the SAVEPAGES requests are written.
   void RunSavePages(TDeck& deck) override;
   bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
                  const TPDFData& request) override;
   bool CreateAnimatedGif(TDeck& deck, const QString& file) override;
-  void RunMergePdf(TDeck& deck) override {}
-  void RunModulePdf(TDeck& deck) override {}
+  // SAVEPDF with the C flag also makes the CMYK copy through Ghostscript.
+  void RunMergePdf(TDeck& deck) override;
+  void RunModulePdf(TDeck& deck) override;
 
   // The layout of the last SetupLayout.
   const TPageLayout& Layout() const { return layout_; }

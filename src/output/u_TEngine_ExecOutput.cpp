@@ -69,8 +69,8 @@ int DepthOfTarget(const TDrawBitmap& target) {
   return target.Depth == 4 || target.Depth == 8 || target.Depth == 16 ? target.Depth : 24;
 }
 
-// The alpha of a PNG mask sampled onto the image; false when the mask has
-// no alpha channel.
+}  // namespace
+
 bool ApplyMask(QImage& image, const QString& maskFile) {
   Bitmap32 bitmap;
   TPngInfo info;
@@ -89,8 +89,6 @@ bool ApplyMask(QImage& image, const QString& maskFile) {
   }
   return true;
 }
-
-}  // namespace
 
 TSaveFormatChoice SaveFormatOfName(const QString& name) {
   const QString ext = LowerCase(QFileInfo(name).suffix());

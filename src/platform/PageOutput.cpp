@@ -25,29 +25,6 @@ QString UnableToCreatePdf(const QString& file) {
          QStringLiteral("Please check if the file is already open in your PDF Viewer");
 }
 
-// A temporary file beside `target`, so that the final rename stays on one
-// file system and replaces the target in one step.
-std::unique_ptr<QTemporaryFile> TempBeside(const QString& target) {
-  const QFileInfo info(target);
-  auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                               QStringLiteral(".XXXXXX.part"));
-  if (!temp->open()) return nullptr;
-  return temp;
-}
-
-// Puts the finished temporary file in the target's place. The temporary
-// file is private to its owner until then; the result gets the usual
-// permissions of a user's document.
-bool Commit(QTemporaryFile& temp, const QString& target) {
-  temp.close();
-  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                             QFileDevice::ReadOther);
-  if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-    return false;
-  temp.setAutoRemove(false);
-  return true;
-}
-
 QString XmlEscaped(const QString& text) {
   return text.toHtmlEscaped();
 }
@@ -79,6 +56,29 @@ struct FlateLevelScope {
 };
 
 }  // namespace
+
+// A temporary file beside `target`, so that the final rename stays on one
+// file system and replaces the target in one step.
+std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target) {
+  const QFileInfo info(target);
+  auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                               QStringLiteral(".XXXXXX.part"));
+  if (!temp->open()) return nullptr;
+  return temp;
+}
+
+// Puts the finished temporary file in the target's place. The temporary
+// file is private to its owner until then; the result gets the usual
+// permissions of a user's document.
+bool CommitTempFile(QTemporaryFile& temp, const QString& target) {
+  temp.close();
+  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    return false;
+  temp.setAutoRemove(false);
+  return true;
+}
 
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error) {
@@ -127,7 +127,7 @@ bool PdfPostProcess(const QString& input, const QString& output, const QString& 
 TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options) {
   TOutputResult result;
   result.Message = UnableToCreatePdf(fileName);
-  std::unique_ptr<QTemporaryFile> raw = TempBeside(fileName);
+  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName);
   if (!raw) return result;
 
   const TPagePaintOptions old = pages.Options();
@@ -153,7 +153,7 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
   const bool recompress = options.CompressionLevel == 0 || options.CompressionLevel == 1 ||
                           options.CompressionLevel == 3;
   if (!options.Author.isEmpty() || recompress) {
-    post = TempBeside(fileName);
+    post = TempFileBeside(fileName);
     if (!post) return result;
     post->close();
     QString error;
@@ -163,7 +163,7 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
     }
     finished = post.get();
   }
-  if (!Commit(*finished, fileName)) return result;
+  if (!CommitTempFile(*finished, fileName)) return result;
   result.Ok = true;
   result.Message.clear();
   result.Files << fileName;

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "platform/PagePainter.h"
+
+class QTemporaryFile;
 
 // The page outputs: PDF files, page images and the checks before printing.
 // Every file is written beside its target under a temporary name and
@@ -43,3 +46,12 @@ QStringList PrintProblems(const TPageLayout& layout, bool checkWidth);
 // 2 (or any other level) keeps them as written.
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error = nullptr);
+
+// A temporary file beside `target` (same folder, so the final rename stays on
+// one file system and replaces the target in one step); null when it cannot
+// be made. It removes itself unless committed.
+std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target);
+// Puts the finished temporary file in the target's place, with the usual
+// permissions of a user's document. False when the rename failed (the
+// temporary file is then removed with its object).
+bool CommitTempFile(QTemporaryFile& temp, const QString& target);

@@ -28,6 +28,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
+#include "output/u_TBuildOutputs.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
@@ -170,6 +171,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   engine_.SetLog(&log_);
   engine_.SetValidationUi(this);
   engine_.SetLinkPass(&linkPass_);
+  buildOutputs_ = std::make_unique<TBuildOutputs>(&log_);
+  engine_.SetBuildOutputs(buildOutputs_.get());
   cardMeter_ = std::make_unique<TProgressBarMeter>(pbCard_, false);
   cardMeter2_ = std::make_unique<TProgressBarMeter>(pbCard2_, true);
   engine_.SetCardProgressBar(cardMeter_.get());

@@ -17,6 +17,7 @@
 #include "ui/u_TSynGeneralSyn.h"
 
 class QAction;
+class TBuildOutputs;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -263,6 +264,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::vector<TScriptEditor*> editors_;  // parallel to decks_
   TLog log_;
   TEngine engine_;
+  // What a build writes after its cards (PDF files, sheets, page images, merged PDFs).
+  std::unique_ptr<TBuildOutputs> buildOutputs_;
   TValidationLinkPass linkPass_{this};
   TSynGeneralSyn syntax_;
   TSynAttributes attributes_;

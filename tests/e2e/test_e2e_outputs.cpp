@@ -1,5 +1,6 @@
 // The real program run on small scripts, and what it wrote read back.
 #include <gtest/gtest.h>
+#include <poppler-form.h>
 #include <poppler-qt6.h>
 #include <tiffio.h>
 
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QStandardPaths>
 #include <memory>
+#include <qpdf/QPDF.hh>
 
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
@@ -535,6 +538,37 @@ int CountNear(const QImage& image, const QRect& box, QColor color) {
   return n;
 }
 
+// The page count `pdfinfo` reports, -1 when it cannot read the file.
+int PdfInfoPages(const QString& file) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {file});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+    if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+// The colour spaces of the image streams of a PDF, read with qpdf.
+QStringList ImageColorSpaces(const QString& file) {
+  QStringList spaces;
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(QFile::encodeName(file).constData());
+  for (QPDFObjectHandle& o : pdf.getAllObjects()) {
+    if (!o.isStream()) continue;
+    QPDFObjectHandle dict = o.getDict();
+    if (!dict.getKey("/Subtype").isNameAndEquals("/Image")) continue;
+    QPDFObjectHandle cs = dict.getKey("/ColorSpace");
+    spaces << (cs.isName() ? QString::fromStdString(cs.getName()) : QString::fromStdString(cs.unparse()));
+  }
+  return spaces;
+}
+
+QString PageText(Poppler::Document& doc, int index) {
+  std::unique_ptr<Poppler::Page> page = doc.page(index);
+  return page ? page->text(QRectF()) : QString();
+}
+
 }  // namespace
 
 TEST(E2E, ProceduralDrawingCardsCarryTheirQrCodeGridSymbolAndTrack) {
@@ -576,4 +610,219 @@ TEST(E2E, MandalaCardsRepeatWithTheirSeed) {
   // drawn; the strip between the card's border and the box stays white.
   EXPECT_EQ(CountNear(cards[0], QRect(8, 8, 141, 10), QColor(255, 255, 255)), 141 * 10);
   EXPECT_LT(CountNear(cards[0], QRect(20, 20, 117, 117), QColor(255, 255, 255)), 117 * 117);
+}
+
+TEST(E2eSavePages, PngAndJpegPagesAreNumberedBesideTheScriptAndABadFolderIsSkipped) {
+  const QString script = CopyScript(QStringLiteral("pages.voz"), QStringLiteral("savepages"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // A file where the third request wants its folder.
+  QFile blocker(folder + QStringLiteral("/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 0);
+  // Twelve 6 x 9 cm cards, nine to an A4 page: two pages per request.
+  EXPECT_EQ(FilesIn(folder + QStringLiteral("/out"), QStringLiteral("*")), QStringList({"page_1.png", "page_2.png"}));
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("sheet*")), QStringList({"sheet_1.jpeg", "sheet_2.jpeg"}));
+  // Any other extension is written as BMP pages.
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("odd*")), QStringList({"odd_1.bmp", "odd_2.bmp"}));
+  EXPECT_EQ(ReadBmpDpi(folder + QStringLiteral("/odd_2.bmp")), 50);
+  // A transparent colour clears the paper and keeps the cards.
+  const QImage clear(folder + QStringLiteral("/clear_1.png"));
+  ASSERT_FALSE(clear.isNull());
+  EXPECT_EQ(qAlpha(clear.pixel(5, 5)), 0);
+  EXPECT_EQ(qAlpha(clear.pixel(80, 100)), 255);
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/blocked/sub/page.png> not saved.")));
+  // The page at the deck's 50 dpi, red cards from 1 cm in on white paper.
+  const QString png = folder + QStringLiteral("/out/page_1.png");
+  const QImage page(png);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 21 / 2.54 * 50, 1);
+  EXPECT_NEAR(page.height(), 29.7 / 2.54 * 50, 1);
+  EXPECT_EQ(ReadPngDpi(png), 50);
+  const double px = 50 / 2.54;
+  EXPECT_EQ(page.pixel(int(0.5 * px), int(0.5 * px)) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(page.pixel(int(4 * px), int(5 * px)) & 0xFFFFFF, 0xFF0000u);
+  // The second page holds the last three cards in its first row only.
+  const QImage second(folder + QStringLiteral("/out/page_2.png"));
+  EXPECT_EQ(second.pixel(int(16 * px), int(5 * px)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(second.pixel(int(4 * px), int(15 * px)) & 0xFFFFFF, 0xFFFFFFu);
+  // The CMYK switch stores four components; the colours read back.
+  QImageReader reader(folder + QStringLiteral("/sheet_1.jpeg"));
+  const QImage jpeg = reader.read();
+  ASSERT_FALSE(jpeg.isNull());
+  EXPECT_EQ(jpeg.size(), page.size());
+  EXPECT_EQ(ReadJfifDensity(folder + QStringLiteral("/sheet_1.jpeg")), 50);
+  const QRgb red = jpeg.pixel(int(4 * px), int(5 * px));
+  EXPECT_GT(qRed(red), 200);
+  EXPECT_LT(qGreen(red), 60);
+  QFile raw(folder + QStringLiteral("/sheet_1.jpeg"));
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(raw.readAll().contains("Adobe"));  // the marker of a CMYK JPEG
+}
+
+TEST(E2eMergePdf, MergedPdfHoldsThePagesOfItsSourcesAndAFailedJobLeavesTheOthers) {
+  const QString first = CopyScript(QStringLiteral("one.voz"), QStringLiteral("merge"));
+  const QString folder = QFileInfo(first).absolutePath();
+  ASSERT_EQ(RunOk({first, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  ASSERT_EQ(PdfInfoPages(folder + QStringLiteral("/one.pdf")), 1);
+  const QString script = plyvane::test::CopyDataFile(QStringLiteral("e2e/merge.voz"), QStringLiteral("merge"));
+  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("bad.pdf> not saved."))) << run.stdErr.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bad.pdf")));
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/two.pdf")), 2);
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/merged.pdf")), 3);
+  // A result that is one of its sources: one.pdf twice over.
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/one.pdf")), 2);
+  // Page 2 of two.pdf turned by 100 degrees (a quarter turn), then one.pdf
+  // as it was before it was replaced, with 350 degrees (no turn).
+  const auto turned = LoadPdf(folder + QStringLiteral("/turned.pdf"));
+  ASSERT_TRUE(turned);
+  ASSERT_EQ(turned->numPages(), 2);
+  EXPECT_EQ(turned->page(0)->orientation(), Poppler::Page::Landscape);
+  EXPECT_EQ(turned->page(1)->orientation(), Poppler::Page::Portrait);
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(E2eMergePdf, FormFieldsArePrintedWidgetsNamedInScriptOrder) {
+  const QString first = CopyScript(QStringLiteral("one.voz"), QStringLiteral("form"));
+  const QString folder = QFileInfo(first).absolutePath();
+  ASSERT_EQ(RunOk({first, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const QString script = plyvane::test::CopyDataFile(QStringLiteral("e2e/merge.voz"), QStringLiteral("form"));
+  ASSERT_EQ(RunOk({script, QStringLiteral("/EXEC")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/form.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 2);
+  const auto onFirst = doc->page(0)->formFields();
+  ASSERT_EQ(onFirst.size(), 1u);
+  ASSERT_EQ(onFirst[0]->type(), Poppler::FormField::FormText);
+  const auto* text = static_cast<const Poppler::FormFieldText*>(onFirst[0].get());
+  EXPECT_EQ(text->fullyQualifiedName(), "field1");
+  EXPECT_EQ(text->text(), "Hello");
+  EXPECT_TRUE(text->isPrintable());
+  EXPECT_TRUE(text->isVisible());
+  // 1 cm in, 4 x 1 cm (in points: 28.35 and 113.4 of a 595 x 842 page).
+  const QRectF box = text->rect();  // normalised to the page
+  EXPECT_NEAR(box.left() * 595.3, 28.35, 1);
+  EXPECT_NEAR(box.width() * 595.3, 113.4, 1);
+  // The check box asked on page 9 of two lands on the last page, ticked.
+  const auto onSecond = doc->page(1)->formFields();
+  ASSERT_EQ(onSecond.size(), 1u);
+  ASSERT_EQ(onSecond[0]->type(), Poppler::FormField::FormButton);
+  const auto* box2 = static_cast<const Poppler::FormFieldButton*>(onSecond[0].get());
+  EXPECT_EQ(box2->buttonType(), Poppler::FormFieldButton::CheckBox);
+  EXPECT_EQ(box2->fullyQualifiedName(), "field2");
+  EXPECT_TRUE(box2->state());
+  EXPECT_TRUE(box2->isPrintable());
+  // The appearance is drawn: ink in the text field's box when printed.
+  const QImage page = doc->page(0)->renderToImage(100, 100);
+  const double px = 100 / 2.54;
+  int dark = 0;
+  for (int y = int(1 * px); y < int(2 * px); ++y)
+    for (int x = int(1 * px); x < int(5 * px); ++x)
+      if (qBlue(page.pixel(x, y)) > 60 && qRed(page.pixel(x, y)) < 60 && qGreen(page.pixel(x, y)) < 60) ++dark;
+  EXPECT_GT(dark, 20);
+}
+
+TEST(E2ePdf, CmykCopiesOfCreatePdfAndSavePdfHaveCmykImages) {
+  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty()) GTEST_SKIP() << "Ghostscript is not installed";
+  const QString script = CopyScript(QStringLiteral("cmyk.voz"), QStringLiteral("cmyk"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString config = ScratchDir() + QStringLiteral("/cmykconfig");
+  QDir().mkpath(config + QStringLiteral("/Plyvane"));
+  QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[main]\npdf_convert=1\n");
+  ini.close();
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/CREATEPDF")},
+      {{QStringLiteral("XDG_CONFIG_HOME"), config}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QString copy = folder + QStringLiteral("/cmyk_CMYK.pdf");
+  ASSERT_TRUE(QFileInfo::exists(copy)) << run.stdErr.toStdString();
+  EXPECT_EQ(PdfInfoPages(copy), 1);
+  const QStringList rgb = ImageColorSpaces(folder + QStringLiteral("/cmyk.pdf"));
+  ASSERT_FALSE(rgb.isEmpty());
+  EXPECT_FALSE(rgb.contains(QStringLiteral("/DeviceCMYK")));
+  // The copy of /CREATEPDF (the setting) and that of SAVEPDF's C flag.
+  for (const QString& file : {copy, folder + QStringLiteral("/saved_CMYK.pdf")}) {
+    SCOPED_TRACE(file.toStdString());
+    const QStringList spaces = ImageColorSpaces(file);
+    ASSERT_FALSE(spaces.isEmpty());
+    for (const QString& s : spaces) EXPECT_EQ(s, "/DeviceCMYK");
+  }
+}
+
+TEST(E2ePdf, HeaderFooterShapesAndTextsDecorateTheirPages) {
+  const QString script = CopyScript(QStringLiteral("decorations.voz"), QStringLiteral("decorations"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/decorations.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 2);
+  const QString first = PageText(*doc, 0), second = PageText(*doc, 1);
+  EXPECT_TRUE(first.contains(QStringLiteral("Head 1 of 2"))) << first.toStdString();
+  EXPECT_TRUE(second.contains(QStringLiteral("Head 2 of 2"))) << second.toStdString();
+  // The footer's range is page 2; the page text is for odd pages.
+  EXPECT_FALSE(first.contains(QStringLiteral("Foot only two")));
+  EXPECT_TRUE(second.contains(QStringLiteral("Foot only two")));
+  EXPECT_TRUE(first.contains(QStringLiteral("Odd text")));
+  EXPECT_FALSE(second.contains(QStringLiteral("Odd text")));
+  // The header text sits in the top centimetre, at the left.
+  std::unique_ptr<Poppler::Page> page = doc->page(0);
+  const QImage image = page->renderToImage(100, 100);
+  const double px = 100 / 2.54;
+  int ink = 0;
+  for (int y = 0; y < int(1 * px); ++y)
+    for (int x = 0; x < int(5 * px); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++ink;
+  EXPECT_GT(ink, 20);
+  // The red square of PAGESHAPE in the left margin.
+  EXPECT_EQ(image.pixel(int(0.4 * px), int(20.8 * px)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(int(0.4 * px), int(22 * px)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(E2ePdf, WatermarkCoversOddPagesKeepingItsAspect) {
+  const QString script = CopyScript(QStringLiteral("watermark.voz"), QStringLiteral("watermark"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/mark.png")), folder + QStringLiteral("/mark.png")));
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF")}).exitCode, 0);
+  const auto doc = LoadPdf(folder + QStringLiteral("/watermark.pdf"));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->numPages(), 2);
+  const double px = 50 / 2.54;
+  auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 50 && qGreen(p) < 50; };
+  // A square picture stretched to the paper's width, centred down (P):
+  // 21 cm high from 4.35 cm.
+  const QImage first = doc->page(0)->renderToImage(50, 50);
+  EXPECT_TRUE(blue(first.pixel(int(10.5 * px), int(14.85 * px))));
+  EXPECT_TRUE(blue(first.pixel(int(10.5 * px), int(5 * px))));
+  EXPECT_FALSE(blue(first.pixel(int(10.5 * px), int(3.5 * px))));
+  // E: not on even pages.
+  const QImage second = doc->page(1)->renderToImage(50, 50);
+  EXPECT_FALSE(blue(second.pixel(int(10.5 * px), int(14.85 * px))));
+}
+
+TEST(E2eSavePages, ABuildInTheWindowWritesTheScriptsPdfAndPages) {
+  const QString script = CopyScript(QStringLiteral("window.voz"), QStringLiteral("window"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString picture = folder + QStringLiteral("/window.png");
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                 {QStringLiteral("PLYVANE_SCREENSHOT"), picture}});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/win.pdf")), 1);
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("winpage*")), QStringList({"winpage_1.png"}));
+}
+
+TEST(E2eSavePages, APageTooLargeToRenderIsSkippedAndLogged) {
+  // Ten metres square at 300 dpi: far past what one page image may hold.
+  const QString script = CopyScript(QStringLiteral("bigpage.voz"), QStringLiteral("bigpage"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Page 1 is too large to be rendered"))) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/big_1.png> not saved.")));
+  EXPECT_TRUE(FilesIn(folder, QStringLiteral("big*.png")).isEmpty());
 }

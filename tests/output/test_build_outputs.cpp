@@ -86,6 +86,38 @@ TEST(BuildOutputs, PageSetupTakesTheDecksPageSettingsAndDecorations) {
   EXPECT_EQ(s.PageTexts[0].Angle, 90);
 }
 
+TEST(BuildOutputs, PageSetupSortsHeaderAndFooterTextsIntoTheirBandsAndFindsTheWatermark) {
+  StoredDeck d(QStringLiteral("bands"), 1);
+  TDeck& deck = *d.deck;
+  auto label = [](const char* text, const char* alignment) {
+    TPageLabelEntry e;
+    e.Text = QString::fromLatin1(text);
+    e.Alignment = QString::fromLatin1(alignment);
+    e.FontSize = 14;
+    return e;
+  };
+  deck.AddHeaderLabel(label("left", "LEFT"));
+  deck.AddHeaderLabel(label("right", "RIGHT"));
+  deck.AddHeaderLabel(label("nowhere", "MIDDLE"));  // no such band position: not added
+  deck.AddFooterLabel(label("centre", "CENTER"));
+  deck.SetPageImageFile(QStringLiteral("Mark.PNG"));
+  deck.SetPageImageSkipEven(true);
+  QFile mark(d.folder + QStringLiteral("/mark.png"));  // found ignoring case
+  ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+  mark.close();
+  const TPageSetup s = PageSetupFromDeck(deck);
+  ASSERT_EQ(s.Header.Left.size(), 1);
+  EXPECT_EQ(s.Header.Left[0].Text, "left");
+  EXPECT_EQ(s.Header.Left[0].FontSize, 14);
+  ASSERT_EQ(s.Header.Right.size(), 1);
+  EXPECT_TRUE(s.Header.Center.isEmpty());
+  ASSERT_EQ(s.Footer.Center.size(), 1);
+  EXPECT_EQ(s.Footer.Center[0].Text, "centre");
+  EXPECT_EQ(s.PageImageFile, d.folder + QStringLiteral("/mark.png"));
+  EXPECT_TRUE(s.PageImageSkipEven);
+  EXPECT_FALSE(s.PageImageSkipOdd || s.PageImageProportional);
+}
+
 TEST(BuildOutputs, SetupLayoutMakesTheDrawingBitmapsAndRefusesCardsOfNoSize) {
   StoredDeck d(QStringLiteral("layout"), 1);
   TBuildOutputs outputs(&d.log);

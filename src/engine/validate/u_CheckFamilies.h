@@ -12,3 +12,4 @@ void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIM
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
+void RegisterPageDecorationChecks(TDirectiveChecks& checks);  // HEADER, FOOTER, PAGEFONT, PAGETEXT and their like

@@ -258,6 +258,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterPenChecks(*this);
   RegisterImageChecks(*this);
   RegisterOutputChecks(*this);
+  RegisterPageDecorationChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {

@@ -1,0 +1,129 @@
+#include "output/u_SavePages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_SaveDirective.h"
+#include "output/u_TBuildOutputs.h"
+#include "platform/PagePainter.h"
+
+namespace {
+
+void Log(TLog* log, const QString& line) {
+  if (log) log->Add(line);
+}
+
+// A file the request names beside the script: relative names count from
+// the deck's folder, an existing file is found ignoring case.
+QString SideFile(const TDeck& deck, const QString& name) {
+  const QString trimmed = name.trimmed();
+  return trimmed.isEmpty() ? QString() : FindExistingFile(deck.WorkFolder, trimmed);
+}
+
+}  // namespace
+
+QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
+  QStringList written;
+  QString file = QDir::fromNativeSeparators(entry.File.trimmed());
+  if (file.isEmpty()) return written;
+  if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
+  const QFileInfo info(file);
+  if (IsDriveLetterPath(entry.File.trimmed()) || !QDir().mkpath(info.absolutePath())) {
+    Log(log, QStringLiteral("Unable to create folder <") + info.absolutePath() + u'>');
+    Log(log, QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+    return written;
+  }
+
+  // The format by extension; any other extension is written as BMP.
+  QString ext = LowerCase(QStringLiteral(".") + info.suffix());
+  TImageFormat format = TImageFormat::Bmp;
+  if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) {
+    format = TImageFormat::Jpg;
+  } else if (ext == QLatin1String(".png")) {
+    format = TImageFormat::Png;
+  } else {
+    ext = QStringLiteral(".bmp");
+  }
+  const QString base = info.absolutePath() + u'/' + info.completeBaseName() + u'_';
+
+  TImageWriteOptions options;
+  const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+  options.Dpi = dpi;
+  TTransparency transparency;
+  QString mask;
+  if (format == TImageFormat::Jpg) {
+    options.JpegQuality = deck.Output.CmykCompression;
+    options.JpegCmyk = entry.Cmyk.trimmed() == QLatin1String("ON");
+    // A profile that does not exist leaves the pages without one.
+    QFile profile(SideFile(deck, entry.Profile));
+    if (!profile.fileName().isEmpty() && profile.open(QIODevice::ReadOnly)) options.IccProfile = profile.readAll();
+  } else if (format == TImageFormat::Png) {
+    options.PngCompression = deck.Output.PngCompOn;
+    options.PngLevel = deck.Output.PngLevel;
+    options.PngFilter = deck.Output.PngFilter;
+    mask = SideFile(deck, entry.Mask);
+    if (!mask.isEmpty() && LowerCase(QFileInfo(mask).suffix()) != QLatin1String("png")) mask.clear();
+    transparency = ParseTransparency(
+        entry.Transparent.trimmed(), [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, true);
+  }
+
+  TPageLayout layout;
+  if (!LayDeckOut(deck, layout, log)) {
+    Log(log, QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+    return written;
+  }
+  PagePainter pages = DeckPages(deck, layout);
+  for (int n = 1; n <= pages.PageCount(); ++n) {
+    const QString name = base + QString::number(n) + ext;
+    // One page at a time: a long deck never holds more than one page image.
+    QImage page = pages.RenderPage(n, dpi);
+    if (page.isNull()) {
+      Log(log, QStringLiteral("Page ") + QString::number(n) + QStringLiteral(" is too large to be rendered"));
+      Log(log, QStringLiteral("...<") + name + QStringLiteral("> not saved."));
+      continue;
+    }
+    if (format == TImageFormat::Png) {
+      if (!mask.isEmpty()) {
+        if (!ApplyMask(page, mask)) {
+          Log(log, QStringLiteral("Mask file does not contain transparency info."));
+          page = page.convertToFormat(QImage::Format_ARGB32);
+        }
+      } else if (!transparency.IsEmpty()) {
+        page = page.convertToFormat(QImage::Format_ARGB32);
+        ApplyTransparency(page, transparency);
+      }
+    }
+    QString error;
+    if (!WriteImageFile(page, name, format, options, &error)) {
+      if (!error.isEmpty()) Log(log, error);
+      Log(log, QStringLiteral("...<") + name + QStringLiteral("> not saved."));
+      continue;
+    }
+    written.append(name);
+  }
+  return written;
+}
+
+void RunSavePages(TDeck& deck, TLog* log) {
+  for (int i = 0; i < deck.SavePagesFiles.Count(); ++i) {
+    TSavePagesEntry entry;
+    entry.File = deck.SavePagesFiles[i];
+    entry.Cmyk = deck.SavePagesCmyk[i];
+    entry.Profile = deck.SavePagesProfiles[i];
+    entry.Transparent = deck.SavePagesTransparent[i];
+    entry.Mask = deck.SavePagesMasks[i];
+    if (entry.File.trimmed().isEmpty()) continue;
+    QString file = QDir::fromNativeSeparators(entry.File.trimmed());
+    if (QFileInfo(file).isRelative()) {
+      file = QDir(deck.WorkFolder).filePath(file);
+      deck.SavePagesFiles.Put(i, file);
+    }
+    SavePages(deck, entry, log);
+  }
+}
