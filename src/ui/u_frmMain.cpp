@@ -2,6 +2,7 @@
 // Files and tabs are in u_frmMain_Files.cpp, Validate/Build and the card panel
 // in u_frmMain_Build.cpp, the editor commands in u_frmMain_Editing.cpp.
 #include "ui/u_frmMain.h"
+#include "ui/u_EditorAssistUi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,6 +182,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  assist_->Start();
   if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
@@ -199,10 +201,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   LoadMRU();
   TabChanged();
   if (BoolOption(QStringLiteral("last_work"))) RestoreLastWork();
+  assist_->LoadKeys();
   if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfrmMain::~TfrmMain() {
+  // The assistance listens to the editors; it goes before they do.
+  assist_.reset();
   if (!DMBase().NoSettingsSave) WriteSettings();
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
@@ -301,6 +306,19 @@ QAction* TfrmMain::Action(const QString& name) const {
   return actions_.value(name);
 }
 
+void TfrmMain::RegisterAction(QAction* action) {
+  addAction(action);
+  actions_.insert(action->objectName(), action);
+}
+
+bool TfrmMain::HintPending(int n) const {
+  return assist_ && assist_->HintPending(n);
+}
+
+void TfrmMain::ShowHintPanel(int n) {
+  if (assist_) assist_->ShowHintPanel(n);
+}
+
 void TfrmMain::CreateLayout() {
   auto actionButton = [this](const char* name, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -372,11 +390,18 @@ void TfrmMain::CreateLayout() {
   connect(edtReplace_, &QLineEdit::textEdited, this, [this] { FindForward(true); });
   connect(edtSearch_, &QLineEdit::returnPressed, this, [this] { SearchNext(); });
 
+  assist_ = std::make_unique<TEditorAssist>(this);
   auto* editArea = new QWidget;
   auto* editLayout = new QVBoxLayout(editArea);
   editLayout->setContentsMargins(0, 0, 0, 0);
   editLayout->setSpacing(0);
-  editLayout->addWidget(pcEdit_, 1);
+  editLayout->addWidget(assist_->HintStrips());
+  auto* editRow = new QHBoxLayout;
+  editRow->setSpacing(0);
+  editRow->addWidget(assist_->CustomPanel());
+  editRow->addWidget(pcEdit_, 1);
+  editLayout->addLayout(editRow, 1);
+  editLayout->addWidget(assist_->HintBar());
   editLayout->addWidget(pnSearch_);
   editLayout->addWidget(pnReplace_);
 
@@ -387,7 +412,10 @@ void TfrmMain::CreateLayout() {
   labLog_ = new TStatusLabel;
   meLog_ = new TLogMemo;
   logLayout->addWidget(labLog_);
-  logLayout->addWidget(meLog_, 1);
+  auto* logRow = new QHBoxLayout;
+  logRow->addWidget(meLog_, 1);
+  logRow->addWidget(assist_->PreviewPanes());
+  logLayout->addLayout(logRow, 1);
 
   splCenter_ = new QSplitter(Qt::Vertical);
   splCenter_->addWidget(editArea);

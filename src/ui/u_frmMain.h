@@ -27,6 +27,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TDeck;
+class TEditorAssist;
 class TLauncherEntryProgress;
 class TLogMemo;
 class TProgressBarMeter;
@@ -175,6 +176,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QString StatusText() const;
   QString StatusPanel(int n) const;
   QAction* Action(const QString& name) const;
+  // Adds an action made elsewhere to the window's list, found by Action().
+  void RegisterAction(QAction* action);
+  // The editor assistance: hints, previews, completion, snippets, text tools.
+  TEditorAssist& Assist() const { return *assist_; }
   TfrmReport* PreviewWindow(const TDeck* deck) const;
   TfrmLog* LogWindow(const TDeck* deck) const;
   // Every message since start-up, written when the "writelog" option is set.
@@ -202,6 +207,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool HasBookmark(int n) const override { return bookmarks_.contains(n); }
   void SetBookmark(int n, int line, int column) override { bookmarks_.insert(n, QPoint(column, line)); }
   void JumpToLine(int line, bool moveCaret) override;
+  bool HintPending(int n) const override;
+  void ShowHintPanel(int n) override;
 
   // ILinkHost
   bool LinkFirst() const override;
@@ -298,4 +305,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
+  std::unique_ptr<TEditorAssist> assist_;
 };

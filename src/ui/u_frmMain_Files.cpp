@@ -23,6 +23,7 @@
 #include "ui/u_ZipFiles.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_frmReport.h"
 
 namespace {
@@ -122,6 +123,7 @@ TDeck& TfrmMain::MakeDeck() {
   auto* editor = new TScriptEditor;
   new TScriptHighlighter(editor->document(), &syntax_, &attributes_);
   deck->SetEditor(editor);
+  assist_->AttachEditor(editor);
   connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
     if (removed + added > 0) EditorTextChanged(editor);
   });

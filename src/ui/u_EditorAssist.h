@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+// The text side of the script editor's assistance: what the caret line is
+// (its directive or function and the parameter under the caret), line and
+// name completion, snippets and key files, and the text tools. Everything
+// here works on plain text with 0-based columns and lines, so the rules hold
+// whatever widget shows the script; the main window moves the results in and
+// out of its editors.
+
+// ---- Identifying a line ----
+
+// The directive row (1..KEYWORD_COUNT) named by the text before the first
+// "=" (the whole line without one), trimmed and compared exactly, case
+// included; 0 for a comment line or no directive.
+int FindDirectiveIndex(const QString& line, bool isCommentLine);
+// The function row (1..FUNCTION_COUNT) named between the first "=" and the
+// first "(" (upper-cased); 0 for a comment line, a line without "=" or no
+// function.
+int FindFunctionIndex(const QString& line, bool isCommentLine);
+
+// ---- Syntax hint ----
+
+struct TSyntaxHint {
+  int Row = 0;       // directive row, 0 when the line is no directive
+  int Function = 0;  // function row when the line holds a function instead
+  int First = -1;    // bold parameters First..Last (0-based items after "=")
+  int Last = -1;
+  QString Text;  // the syntax text, empty when there is nothing to show
+  bool Visible() const { return !Text.isEmpty(); }
+};
+
+// The hint of the caret line (the caller upper-cases nothing: the line is
+// upper-cased here, as the hint bar wants it). `column` is the caret's
+// 0-based column.
+TSyntaxHint SyntaxHintOfLine(const QString& line, int column, bool isCommentLine);
+// The hint as rich text: the part up to "=" plain, the items after it joined
+// by ", ", items First..Last bold, the optional part (from "{") italic. With
+// first = -1 a function syntax: the braced part italic, without braces.
+QString FormatDirectiveHint(const QString& text, int first, int last);
+// The plain text of the bold items of a formatted hint's source: what the
+// caret stands on ("" when nothing is bold).
+QString BoldHintItems(const QString& text, int first, int last);
+
+// ---- Data preview ----
+
+// The token around the caret that the preview looks at: from after the
+// nearest '"', ',', '=' or '|' (or from a '[' included) on the left, to
+// before the next such character (or through a ']') on the right; trimmed.
+QString PreviewToken(const QString& line, int column);
+
+// ---- Completion ----
+
+// Line completion: the nearest line above `lineIndex` that starts with the
+// whole caret line (a-z case ignored). -1 when the line is empty or none does.
+int FindCompletionLine(const QStringList& lines, int lineIndex);
+
+enum class TAutoMode { None, Label, Frame, Name };
+struct TAutoScan {
+  TAutoMode Mode = TAutoMode::None;
+  int Start = -1;  // 0-based column where the replaced prefix starts
+  QString Prefix;  // upper-cased, with its "[" or "<"
+  bool Functions = false;  // Name mode: a function name after "=", else a directive
+};
+// Scans left from the caret for "[" (labels) or "<" (frames); without one,
+// the word of letters, digits and "_" before the caret names a directive
+// (before the line's "=") or a function (after it).
+TAutoScan ScanAutocomplete(const QString& line, int column);
+// Entries "name<TAB>value" for labels or frames whose upper-cased name starts
+// with the prefix, sorted; every label when none matched. Values longer
+// than 32 characters end in "...".
+QStringList LabelEntries(const QStringList& names, const QStringList& values, const QString& prefix);
+// Directive names (keyword part) or function names containing the word:
+// those starting with it first, then the others, each group sorted; each as
+// "NAME<TAB>syntax".
+QStringList NameEntries(const QString& word, bool functions);
+// The text an entry inserts: up to its first tab.
+QString EntryInsertText(const QString& entry);
+
+// Parameter completion: the line with one more (or every missing) parameter
+// of the directive's defaults appended; unchanged when none is missing.
+QString CompleteParameters(const QString& line, int row, bool all);
+
+// Ctrl+Tab / Ctrl+Shift+Tab: the selection (0-based start and length in the
+// whole text) of the neighbouring parameter; false when there is none.
+bool NeighbourParameter(const QStringList& lines, int line, int column, bool forward, int& selLine, int& selStart,
+                        int& selLength);
+
+// ---- Flags ----
+
+// The flag letters of a value checked among the "L) help" items.
+QList<bool> FlagsChecked(const QStringList& items, const QString& value);
+
+// ---- Snippets ("shortcuts.txt") ----
+
+class TSnippets {
+ public:
+  static QString DefaultFileText();
+  void Load(const QString& text);
+  // The snippet of a letter: lower case a..z or upper case A..Z; "" when none.
+  QString Snippet(QChar letter) const;
+  QString Caption(QChar letter) const;
+  int Order(QChar letter) const;  // 0 when the letter has no entry
+  // The snippet a custom button with this caption inserts (lower first, the last match wins).
+  QString SnippetOfButton(const QString& caption) const;
+  // The snippets with an order number 1..22 as (order, caption) for the custom panel.
+  QList<QPair<int, QString>> Buttons() const;
+  // Replaces the numbering placeholders, raising each used counter once.
+  QString Expand(const QString& snippet);
+  std::array<int, 6> Counters{};
+
+ private:
+  std::array<QString, 52> text_;
+  std::array<QString, 52> caption_;
+  std::array<int, 52> order_{};
+};
+
+// ---- Keys ("keys.txt") ----
+
+// Name (upper-cased) to shortcut text, first occurrence of each; lines without "," skipped.
+QList<QPair<QString, QString>> ParseKeysFile(const QString& text);
+// A shortcut text in portable notation, else an integer shortcut code
+// (key code + 8192 Shift + 16384 Ctrl + 32768 Alt); empty when neither.
+QKeySequence ShortcutFromText(const QString& text);
+
+// ---- Text tools ----
+
+// Re-indents every line by its block level, `spaces` blanks per level.
+QString IndentScript(const QString& text, int spaces);
+// Every line trimmed on both sides.
+QString RemoveIndent(const QString& text);
+// Upper case unless it already is, then lower case (a-z only).
+QString ToggleCase(const QString& text);
+// Comments ("add") or uncomments every line whose trimmed text starts with
+// the caret line's keyword and "="; false when nothing changed.
+bool CommentByDirective(QStringList& lines, int caretLine, bool add, const QString& prefix,
+                        const std::function<bool(const QString&)>& isCommentLine);
+// FONT/TEXT lines rewritten as HTMLFONT, HTMLMARGINS and HTMLTEXT lines.
+QStringList ConvertTextToHtmlText(const QStringList& lines);
+QString LoremIpsumText();
+QString MissingLabelsText(const QStringList& names);  // names with or without brackets
+QString MissingFontsText(const QStringList& fonts);
+// "{[name]=" + quote, the files joined by "|", quote "}".
+QString FolderLabelText(const QString& folderName, const QStringList& files);
+
+// ---- Contextual hints ----
+
+inline constexpr int CONTEXT_HINT_COUNT = 20;
+// "<b>Hint:</b> " and the text of hint n (1..20); empty outside.
+QString ContextHintText(int n);
+// Seen flags from the "hints_log" text and back.
+std::array<bool, CONTEXT_HINT_COUNT> ParseHintsLog(const QString& text);
+QString FormatHintsLog(const std::array<bool, CONTEXT_HINT_COUNT>& seen);

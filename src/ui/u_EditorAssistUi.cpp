@@ -1,0 +1,718 @@
+#include "ui/u_EditorAssistUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TColor.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmMain.h"
+
+namespace {
+
+const QString kShortcutsFile = QStringLiteral("shortcuts.txt");
+const QString kKeysFile = QStringLiteral("keys.txt");
+
+bool IsMovementKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+  }
+}
+
+QString CaretLineText(const TScriptEditor& editor) {
+  return editor.textCursor().block().text();
+}
+
+int CaretColumn(const TScriptEditor& editor) {
+  return editor.textCursor().positionInBlock();
+}
+
+}  // namespace
+
+TEditorAssist::TEditorAssist(TfrmMain* main) : main_(main) {
+  CreateWidgets();
+  CreateActions();
+  main_->installEventFilter(this);
+}
+
+TEditorAssist::~TEditorAssist() = default;
+
+void TEditorAssist::CreateWidgets() {
+  pnHint_ = new QWidget;
+  pnHint_->setObjectName(QStringLiteral("pnHint"));
+  auto* hintLayout = new QHBoxLayout(pnHint_);
+  hintLayout->setContentsMargins(4, 2, 4, 2);
+  rieHint_ = new QLabel;
+  rieHint_->setObjectName(QStringLiteral("rieHint"));
+  rieHint_->setTextFormat(Qt::RichText);
+  rieHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  rieHint_->setWordWrap(true);
+  hintLayout->addWidget(rieHint_, 1);
+  pnHint_->hide();
+
+  pnPreview_ = new QWidget;
+  auto* previews = new QHBoxLayout(pnPreview_);
+  previews->setContentsMargins(0, 0, 0, 0);
+  // From right to left: text preview, image preview, flag list.
+  clbPreview_ = new QListWidget;
+  clbPreview_->setObjectName(QStringLiteral("clbPreview"));
+  imgPreview_ = new QLabel;
+  imgPreview_->setObjectName(QStringLiteral("imgPreview"));
+  imgPreview_->setAlignment(Qt::AlignCenter);
+  imgPreview_->setMinimumWidth(80);
+  memPreview_ = new QPlainTextEdit;
+  memPreview_->setObjectName(QStringLiteral("memPreview"));
+  memPreview_->setReadOnly(true);
+  for (QWidget* w : {static_cast<QWidget*>(clbPreview_), static_cast<QWidget*>(imgPreview_),
+                     static_cast<QWidget*>(memPreview_)}) {
+    w->setFixedWidth(150);
+    w->hide();
+    previews->addWidget(w);
+  }
+  connect(clbPreview_, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+    if (!clbPreview_->signalsBlocked()) ApplyCheckedFlags();
+  });
+
+  pnCustom_ = new QWidget;
+  pnCustom_->setObjectName(QStringLiteral("pnCustom"));
+  customLayout_ = new QVBoxLayout(pnCustom_);
+  customLayout_->setContentsMargins(2, 2, 2, 2);
+  customLayout_->setSpacing(2);
+
+  pnStrips_ = new QWidget;
+  stripsLayout_ = new QVBoxLayout(pnStrips_);
+  stripsLayout_->setContentsMargins(0, 0, 0, 0);
+  stripsLayout_->setSpacing(0);
+
+  popAuto_ = new QMenu(main_);
+  popAuto_->setObjectName(QStringLiteral("popAuto"));
+}
+
+void TEditorAssist::CreateActions() {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    std::function<void()> run;
+  };
+  const Row rows[] = {
+      {"actAutocomplete", "Autocomplete", "Ctrl+Space", [this] { Autocomplete(); }},
+      {"actAutoPara", "Complete parameter", "Ctrl+F12", [this] { CompleteParameters(false); }},
+      {"actAutoParaFull", "Complete all parameters", "Ctrl+Shift+F12", [this] { CompleteParameters(true); }},
+      {"actAutoIndAdd", "Indent.", "", [this] { IndentAll(true); }},
+      {"actAutoIndRem", "No ind.", "", [this] { IndentAll(false); }},
+      {"actCaseChange", "Case change", "Shift+F3", [this] { ChangeCase(); }},
+      {"actDuplicateLine", "Duplicate line/block", "Ctrl+Shift+D", [this] { DuplicateLine(); }},
+      {"actDeleteLine", "Delete line/block", "Ctrl+Y", [this] { DeleteLine(); }},
+      {"actConvertTEXT", "Convert TEXT in HTMLTEXT", "", [this] { ConvertText(); }},
+      {"actInsertNumCard", "Card number", "Ctrl+I", [this] { InsertText(DMBase().CardNumberMark); }},
+      {"actInsertNumFrame", "Frame number", "Ctrl+O", [this] { InsertText(DMBase().FrameNumberMark); }},
+      // Ctrl+P already belongs to "Prev" of the search bar; two actions on
+      // one key would both be dead, so this one has none by default.
+      {"actInsertNameFrame", "Frame name", "", [this] { InsertText(DMBase().FrameNameMark); }},
+      {"actInsertLineSplit", "Line split", "", [this] { InsertText(DMBase().LineSplitMark); }},
+      {"actLoremIpsum", "\"Lorem ipsum\" text", "", [this] { InsertText(LoremIpsumText()); }},
+      {"actMissingLabels", "Missing labels", "",
+       [this] {
+         if (TDeck* d = main_->CurrentDeck()) {
+           QStringList names;
+           for (int i = 0; i < d->MissingLabels.Count(); ++i) names.append(d->MissingLabels[i]);
+           if (!names.isEmpty()) InsertText(MissingLabelsText(names));
+         }
+       }},
+      {"actMissingFonts", "Missing fonts", "",
+       [this] {
+         if (TDeck* d = main_->CurrentDeck()) {
+           QStringList fonts;
+           for (int i = 0; i < d->MissingFonts.Count(); ++i) fonts.append(d->MissingFonts[i]);
+           if (!fonts.isEmpty()) InsertText(MissingFontsText(fonts));
+         }
+       }},
+      {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
+  };
+  for (const Row& r : rows) {
+    auto* a = new QAction(QString::fromUtf8(r.text), main_);
+    a->setObjectName(QString::fromLatin1(r.name));
+    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, r.run);
+    main_->RegisterAction(a);
+  }
+}
+
+void TEditorAssist::Start() {
+  seen_ = ParseHintsLog(main_->Option(QStringLiteral("hints_log")));
+  LoadShortcuts();
+  const int place = main_->IntOption(QStringLiteral("custom_panel"));
+  pnCustom_->setVisible(place != 2);
+  if (auto* row = qobject_cast<QBoxLayout*>(pnCustom_->parentWidget() ? pnCustom_->parentWidget()->layout() : nullptr)) {
+    row->removeWidget(pnCustom_);
+    row->insertWidget(place == 1 ? row->count() : 0, pnCustom_);
+  }
+}
+
+void TEditorAssist::AttachEditor(TScriptEditor* editor) {
+  editor->installEventFilter(this);
+  editor->viewport()->installEventFilter(this);
+  connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this, editor] {
+    if (editor == main_->CurrentEditor()) UpdateSyntaxHint();
+  });
+}
+
+// ---- Syntax hint and previews ----
+
+QString TEditorAssist::HintHtml() const {
+  return rieHint_->text();
+}
+
+bool TEditorAssist::HintBarVisible() const {
+  return !pnHint_->isHidden();
+}
+
+void TEditorAssist::UpdateSyntaxHint() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  const QString line = CaretLineText(*editor);
+  const int column = CaretColumn(*editor);
+  const bool comment = DMBase().IsCommentLine(line);
+  hint_ = SyntaxHintOfLine(line, column, comment);
+  if (hint_.Row != 0)
+    rieHint_->setText(FormatDirectiveHint(hint_.Text, hint_.First, hint_.Last));
+  else if (hint_.Function != 0)
+    rieHint_->setText(FormatDirectiveHint(FunctionSyntaxLine(hint_.Function), -1, -1));
+  else
+    rieHint_->clear();
+  if (!main_->BoolOption(QStringLiteral("show_hint"))) pnHint_->setVisible(hint_.Visible());
+  if (main_->BoolOption(QStringLiteral("data_preview"))) UpdatePreview(line, column);
+  UpdateFlags(line);
+}
+
+void TEditorAssist::UpdatePreview(const QString& line, int column) {
+  TDeck* deck = main_->CurrentDeck();
+  const QString token = line.isEmpty() ? QString() : PreviewToken(line, column);
+  const auto hideAll = [this] {
+    memPreview_->hide();
+    imgPreview_->hide();
+    imgPreview_->clear();
+    memPreview_->clear();
+    previewImage_.clear();
+  };
+  if (!deck || token.isEmpty()) return hideAll();
+  if (token.size() > 1 && token.startsWith(QLatin1Char('[')) && token.endsWith(QLatin1Char(']'))) {
+    previewImage_.clear();
+    const QString name = UpperCase(token);
+    const int index = deck->LabelNames.IndexOf(name);
+    if (index < 0) return hideAll();
+    memPreview_->setStyleSheet(QString());
+    memPreview_->setPlainText(deck->LabelValues[index].split(QLatin1Char('|')).join(QLatin1Char('\n')));
+    imgPreview_->hide();
+    memPreview_->show();
+    return;
+  }
+  if (token.startsWith(QLatin1Char('#')) && IsHexColorChars(token)) {
+    previewImage_.clear();
+    memPreview_->clear();
+    const QColor c = QColor::fromRgb(ColorToQRgb(HtmlToColor(token)));
+    memPreview_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; }").arg(c.name()));
+    imgPreview_->hide();
+    memPreview_->show();
+    return;
+  }
+  QString file = token;
+  if (QFileInfo(file).isRelative()) file = QDir(deck->WorkFolder).filePath(file);
+  if (QFileInfo(file).isFile() && IsImageFileName(file, false)) {
+    if (file != previewImage_) {
+      QPixmap pixmap(file);
+      imgPreview_->setPixmap(pixmap.scaled(imgPreview_->width(), 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      previewImage_ = file;
+    }
+    memPreview_->hide();
+    imgPreview_->show();
+    return;
+  }
+  hideAll();
+}
+
+void TEditorAssist::UpdateFlags(const QString& line) {
+  const int r = hint_.Row;
+  if (r == 0) {
+    clbPreview_->hide();
+    paramRow_ = flagsRow_ = 0;
+    return;
+  }
+  paramRow_ = r;
+  const TKeyword_flags& flags = KeywordFlagsRow(r);
+  if (flags.FlagSlot == 0 || CallsLabelFunction(line, true)) {
+    clbPreview_->hide();
+    flagsRow_ = 0;
+    return;
+  }
+  clbPreview_->show();
+  const QSignalBlocker block(clbPreview_);
+  if (r != flagsRow_) {
+    clbPreview_->clear();
+    for (const QString& item : VocabText(flags.FlagHelp).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+      auto* it = new QListWidgetItem(item, clbPreview_);
+      it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+      it->setCheckState(Qt::Unchecked);
+    }
+  }
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  const QString params = eq < 0 ? QString() : line.mid(eq + 1);
+  int index = ParamValueIndex(r, flags.FlagSlot);
+  if (FindAngleBracketItem(line, 2, 4) >= 0) index -= 3;
+  const QString value = DelimitedItem(params, QLatin1Char(','), index);
+  QStringList items;
+  for (int i = 0; i < clbPreview_->count(); ++i) items.append(clbPreview_->item(i)->text());
+  const QList<bool> checked = FlagsChecked(items, value);
+  for (int i = 0; i < clbPreview_->count(); ++i)
+    clbPreview_->item(i)->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
+  flagsRow_ = r;
+}
+
+void TEditorAssist::ApplyCheckedFlags() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || flagsRow_ == 0) return;
+  const QString line = CaretLineText(*editor);
+  TStringList items = SplitTopLevelCommas(line);
+  const TKeyword_flags& flags = KeywordFlagsRow(flagsRow_);
+  const bool frame = FindAngleBracketItem(line, 2, 4) >= 0;
+  int d = ParamValueIndex(flagsRow_, flags.FlagSlot) - 1;
+  if (frame) d -= 3;
+  if (d < 0) return;
+  const QStringList defaults = DirectiveDefaults(flagsRow_);
+  while (items.Count() <= d) {
+    const int k = items.Count() + (frame ? 3 : 0);
+    items.Add(k < defaults.size() ? defaults[k] : QString());
+  }
+  QString letters;
+  for (int i = 0; i < clbPreview_->count(); ++i)
+    if (clbPreview_->item(i)->checkState() == Qt::Checked && !clbPreview_->item(i)->text().isEmpty())
+      letters += clbPreview_->item(i)->text()[0];
+  if (d == 0) {
+    const QString head = items[0];
+    const qsizetype eq = head.indexOf(QLatin1Char('='));
+    items.Put(0, (eq < 0 ? head : head.left(eq)) + QLatin1Char('=') + letters);
+  } else {
+    items.Put(d, letters);
+  }
+  ReplaceLine(editor, editor->textCursor().blockNumber(), ListToDirectiveLine(items));
+  if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
+}
+
+// ---- Completion ----
+
+void TEditorAssist::CompleteLine(TScriptEditor* editor) {
+  const QStringList lines = editor->Lines();
+  const int row = editor->textCursor().blockNumber();
+  const int found = FindCompletionLine(lines, row);
+  if (found < 0) return;
+  const int column = CaretColumn(*editor);
+  const QString rest = lines[found].mid(column);
+  QTextCursor c = editor->textCursor();
+  c.clearSelection();
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  // Straight into the document: a paste through the clipboard would arrive
+  // later on X11 and Wayland, after the selection below.
+  c.insertText(rest);
+  const int end = c.position();
+  c.setPosition(end - int(rest.size()));
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  editor->setTextCursor(c);
+}
+
+void TEditorAssist::Autocomplete() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  TDeck* deck = main_->CurrentDeck();
+  if (!editor || !deck) return;
+  const QString line = CaretLineText(*editor);
+  const int column = CaretColumn(*editor);
+  const TAutoScan scan = ScanAutocomplete(line, column);
+  QStringList entries;
+  if (scan.Mode == TAutoMode::Name) {
+    entries = NameEntries(scan.Prefix, scan.Functions);
+  } else if (scan.Mode == TAutoMode::Frame) {
+    QStringList names, values;
+    for (int i = 0; i < deck->Frames.Count(); ++i) {
+      const TFrame& f = deck->Frames.GetFrame(i);
+      names.append(f.Name().startsWith(QLatin1Char('<')) ? f.Name() : QLatin1Char('<') + f.Name() + QLatin1Char('>'));
+      values.append(f.CoordText());
+    }
+    entries = LabelEntries(names, values, scan.Prefix);
+  }
+  if (entries.isEmpty() && deck->LabelNames.Count() > 0) {
+    QStringList names, values;
+    for (int i = 0; i < deck->LabelNames.Count(); ++i) {
+      names.append(deck->LabelNames[i]);
+      values.append(deck->LabelValues[i]);
+    }
+    entries = LabelEntries(names, values, scan.Mode == TAutoMode::Label ? scan.Prefix : QString());
+  }
+  if (entries.isEmpty()) return;
+  popAuto_->clear();
+  for (const QString& entry : entries) {
+    QAction* a = popAuto_->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
+    a->setData(entry);
+    connect(a, &QAction::triggered, this, [this, entry] {
+      if (TScriptEditor* e = main_->CurrentEditor()) e->textCursor().insertText(EntryInsertText(entry));
+    });
+  }
+  // The typed prefix is selected so that the chosen entry replaces it.
+  if (!scan.Prefix.isEmpty()) {
+    QTextCursor c = editor->textCursor();
+    c.setPosition(c.position() - int(scan.Prefix.size()));
+    c.setPosition(c.position() + int(scan.Prefix.size()), QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+  }
+  const QRect caret = editor->cursorRect();
+  popAuto_->popup(editor->viewport()->mapToGlobal(caret.bottomLeft()));
+}
+
+void TEditorAssist::CompleteParameters(bool all) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || paramRow_ == 0) return;
+  const QString line = CaretLineText(*editor);
+  const QString done = ::CompleteParameters(line, paramRow_, all);
+  if (done == line) return;
+  ReplaceLine(editor, editor->textCursor().blockNumber(), done);
+  editor->moveCursor(QTextCursor::EndOfBlock);
+}
+
+// ---- Key and mouse handling ----
+
+bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_) {
+    if (event->type() == QEvent::Show) ShowHintPanel(1);
+    return false;
+  }
+  auto* editor = qobject_cast<TScriptEditor*>(watched);
+  if (!editor && watched->parent()) editor = qobject_cast<TScriptEditor*>(watched->parent());
+  if (!editor) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched == editor) return HandleKeyPress(editor, static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::KeyRelease: {
+      if (watched != editor) break;
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->isAutoRepeat()) break;
+      UpdateSyntaxHint();
+      if (!IsMovementKey(key->key()) && main_->BoolOption(QStringLiteral("auto_complete")) && lineCompletion_) {
+        lineCompletion_ = false;
+        CompleteLine(editor);
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (watched == editor->viewport()) UpdateSyntaxHint();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
+  lineCompletion_ = true;
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const int k = key->key();
+  // Ctrl+Alt+letter: the lower snippet; with Shift the upper one.
+  if ((mods & Qt::ControlModifier) && (mods & Qt::AltModifier) && k >= Qt::Key_A && k <= Qt::Key_Z) {
+    lineCompletion_ = false;
+    const QChar letter = (mods & Qt::ShiftModifier) ? QChar(u'A' + (k - Qt::Key_A)) : QChar(u'a' + (k - Qt::Key_A));
+    InsertSnippet(letter);
+    return true;
+  }
+  if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+    lineCompletion_ = false;
+    if (!(mods & Qt::ControlModifier)) return false;
+    int selLine = 0, selStart = 0, selLength = 0;
+    const bool forward = k == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+    if (NeighbourParameter(editor->Lines(), editor->textCursor().blockNumber(), CaretColumn(*editor), forward,
+                           selLine, selStart, selLength)) {
+      const QTextBlock block = editor->document()->findBlockByNumber(selLine);
+      // Caret at the parameter's start, the selection reaching to its end.
+      QTextCursor c(block);
+      c.setPosition(block.position() + selStart + selLength);
+      c.setPosition(block.position() + selStart, QTextCursor::KeepAnchor);
+      editor->setTextCursor(c);
+    }
+    return true;
+  }
+  if (k == Qt::Key_Period || k == Qt::Key_Backspace || k == Qt::Key_Space) lineCompletion_ = false;
+  // Ctrl and Alt combinations are commands; Shift only counts on keys that
+  // type nothing, so that upper-case typing still completes.
+  if (mods & (Qt::ControlModifier | Qt::AltModifier)) lineCompletion_ = false;
+  if ((mods & Qt::ShiftModifier) && key->text().isEmpty()) lineCompletion_ = false;
+  const QString text = key->text();
+  if (main_->BoolOption(QStringLiteral("auto_closing")) && text.size() == 1 &&
+      QStringLiteral("([{").contains(text[0])) {
+    const QChar open = text[0];
+    const QChar close = open == QLatin1Char('(') ? QLatin1Char(')') : open == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('}');
+    QTextCursor c = editor->textCursor();
+    const QString selected = c.selectedText();
+    c.insertText(QString(open) + selected + close);
+    c.movePosition(QTextCursor::Left);
+    editor->setTextCursor(c);
+    lineCompletion_ = false;
+    return true;
+  }
+  return false;
+}
+
+// ---- Snippets, custom buttons and keys ----
+
+void TEditorAssist::LoadShortcuts() {
+  const QString path = AppDataFolder() + kShortcutsFile;
+  if (!QFileInfo::exists(path)) {
+    TTextFormat format;
+    format.lineEnding = TLineEnding::CrLf;
+    QString text = TSnippets::DefaultFileText();
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    WriteTextFileAtomic(path, text, format);
+  }
+  QString text;
+  if (!ReadTextFile(path, text)) text.clear();
+  snippets_.Load(text);
+  while (QLayoutItem* item = customLayout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (const auto& [order, caption] : snippets_.Buttons()) {
+    auto* b = new QPushButton(caption);
+    b->setProperty("row", order);
+    connect(b, &QPushButton::clicked, this, [this, caption] { CustomClick(caption); });
+    customLayout_->addWidget(b);
+  }
+  customLayout_->addStretch(1);
+}
+
+void TEditorAssist::InsertSnippet(QChar letter) {
+  const QString snippet = snippets_.Snippet(letter);
+  if (snippet.isEmpty()) return;
+  InsertText(snippets_.Expand(snippet));
+}
+
+void TEditorAssist::CustomClick(const QString& caption) {
+  const QString snippet = snippets_.SnippetOfButton(caption);
+  if (snippet.isEmpty()) return;
+  InsertText(snippets_.Expand(snippet));
+}
+
+void TEditorAssist::LoadKeys() {
+  QString text;
+  if (!ReadTextFile(AppDataFolder() + kKeysFile, text)) return;
+  const auto keys = ParseKeysFile(text);
+  for (QAction* a : main_->actions()) {
+    const QString name = UpperCase(a->objectName());
+    if (name.isEmpty()) continue;
+    for (const auto& [k, shortcut] : keys)
+      if (k == name) {
+        a->setShortcut(ShortcutFromText(shortcut));
+        break;
+      }
+  }
+}
+
+bool TEditorAssist::SaveKeys() {
+  const QString path = AppDataFolder() + kKeysFile;
+  if (QFileInfo::exists(path) &&
+      main_->Host().Ask(QStringLiteral("Do you want to overwrite the keys' file?"), TUiButtons::YesNo) != TUiAnswer::Yes)
+    return false;
+  QString text;
+  for (QAction* a : main_->actions()) {
+    if (a->objectName().isEmpty()) continue;
+    text += a->objectName() + QLatin1Char(',') + a->shortcut().toString(QKeySequence::PortableText) +
+            QStringLiteral("\r\n");
+  }
+  TTextFormat format;
+  if (!WriteTextFileAtomic(path, text, format)) return false;
+  main_->Host().ShowMessage(QStringLiteral("File saved <") + kKeysFile + QLatin1Char('>'));
+  return true;
+}
+
+// ---- Text tools ----
+
+void TEditorAssist::InsertText(const QString& text) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  editor->textCursor().insertText(t);
+  editor->setFocus();
+}
+
+void TEditorAssist::ReplaceLine(TScriptEditor* editor, int line, const QString& text) {
+  const QTextBlock block = editor->document()->findBlockByNumber(line);
+  if (!block.isValid()) return;
+  QTextCursor c(block);
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(text);
+}
+
+void TEditorAssist::SetEditorText(TScriptEditor* editor, const QString& text) {
+  const int line = editor->textCursor().blockNumber();
+  editor->SetText(text);
+  editor->GoToLine(line);
+  UpdateSyntaxHint();
+}
+
+void TEditorAssist::IndentAll(bool add) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  const QString text = editor->Text();
+  SetEditorText(editor, add ? IndentScript(text, main_->IntOption(QStringLiteral("spaces_tab"))) : RemoveIndent(text));
+}
+
+void TEditorAssist::ChangeCase() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || !editor->textCursor().hasSelection()) return;
+  const int start = editor->SelectionStart();
+  const int length = editor->SelectionLength();
+  editor->ReplaceText(start, length, ToggleCase(editor->Text().mid(start, length)));
+  editor->Select(start, length);
+}
+
+void TEditorAssist::DuplicateLine() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  lineCompletion_ = false;
+  QTextCursor c = editor->textCursor();
+  const QString text = c.hasSelection() ? editor->Text().mid(editor->SelectionStart(), editor->SelectionLength())
+                                        : c.block().text() + QLatin1Char('\n');
+  QTextCursor at(c.block());
+  at.insertText(text);
+}
+
+void TEditorAssist::DeleteLine() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  QTextCursor c = editor->textCursor();
+  QTextDocument* doc = editor->document();
+  int first = c.blockNumber(), last = c.blockNumber();
+  if (c.hasSelection()) {
+    first = doc->findBlock(c.selectionStart()).blockNumber();
+    // A selection of whole lines ends at column 1 of the next line, which stays.
+    last = doc->findBlock(c.selectionEnd()).blockNumber() - 1;
+    if (last < first) last = first;
+  }
+  QTextCursor del(doc->findBlockByNumber(first));
+  const QTextBlock end = doc->findBlockByNumber(last);
+  if (end.next().isValid())
+    del.setPosition(end.next().position(), QTextCursor::KeepAnchor);
+  else {
+    // The last line: take the line break before it instead.
+    if (first > 0) {
+      del.setPosition(doc->findBlockByNumber(first - 1).position() + doc->findBlockByNumber(first - 1).length() - 1);
+    }
+    del.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+  }
+  del.removeSelectedText();
+}
+
+void TEditorAssist::CommentDirective(bool add) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  QStringList lines = editor->Lines();
+  if (!::CommentByDirective(lines, editor->textCursor().blockNumber(), add, DMBase().CommentPrefix(),
+                            [](const QString& l) { return DMBase().IsCommentLine(l); }))
+    return;
+  SetEditorText(editor, lines.join(QLatin1Char('\n')));
+  if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
+}
+
+void TEditorAssist::ConvertText() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  SetEditorText(editor, ConvertTextToHtmlText(editor->Lines()).join(QLatin1Char('\n')));
+  editor->setFocus();
+}
+
+// ---- Contextual hints ----
+
+bool TEditorAssist::HintPending(int n) const {
+  return main_->BoolOption(QStringLiteral("hints_enabled")) && n >= 1 && n <= CONTEXT_HINT_COUNT && !seen_[size_t(n - 1)];
+}
+
+void TEditorAssist::ShowHintPanel(int n) {
+  if (n < 1 || n > CONTEXT_HINT_COUNT || strips_.contains(n)) return;
+  if (!main_->BoolOption(QStringLiteral("hints_enabled")) || seen_[size_t(n - 1)]) return;
+  auto* strip = new QFrame;
+  strip->setObjectName(QStringLiteral("pnHintStrip%1").arg(n));
+  strip->setFrameShape(QFrame::StyledPanel);
+  strip->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFE0; }").arg(strip->objectName()));
+  auto* layout = new QHBoxLayout(strip);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* text = new QLabel(ContextHintText(n));
+  text->setTextFormat(Qt::RichText);
+  text->setWordWrap(true);
+  layout->addWidget(text, 1);
+  auto* dismiss = new QPushButton(QStringLiteral("Dismiss"));
+  dismiss->setFixedWidth(100);
+  dismiss->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(dismiss, &QPushButton::clicked, this, [this, n] { DismissHint(n); });
+  // A right click removes every strip without marking any as seen.
+  connect(dismiss, &QPushButton::customContextMenuRequested, this, [this] { DismissAllHints(); });
+  layout->addWidget(dismiss, 0, Qt::AlignTop);
+  stripsLayout_->addWidget(strip);
+  strips_.insert(n, strip);
+}
+
+void TEditorAssist::DismissHint(int n) {
+  if (n >= 1 && n <= CONTEXT_HINT_COUNT) seen_[size_t(n - 1)] = true;
+  SaveSeenFlags();
+  if (QWidget* strip = strips_.take(n)) strip->deleteLater();
+}
+
+void TEditorAssist::DismissAllHints() {
+  for (QWidget* strip : std::as_const(strips_)) strip->deleteLater();
+  strips_.clear();
+}
+
+void TEditorAssist::ResetHints() {
+  seen_.fill(false);
+  SaveSeenFlags();
+}
+
+QStringList TEditorAssist::DisplayedHints() const {
+  QList<int> numbers = strips_.keys();
+  std::sort(numbers.begin(), numbers.end());
+  QStringList texts;
+  for (int n : numbers) texts.append(ContextHintText(n));
+  return texts;
+}
+
+void TEditorAssist::SaveSeenFlags() {
+  main_->SetOption(QStringLiteral("hints_log"), FormatHintsLog(seen_));
+}

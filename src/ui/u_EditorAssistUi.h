@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+#include "ui/u_EditorAssist.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+class TScriptEditor;
+class TfrmMain;
+
+// The help the main window adds around its script editors: the hint bar
+// with the syntax of the caret line, the preview panes (label values,
+// colours, images, flag letters), completion of lines, names, labels and
+// parameters, snippets and the custom buttons, the keys file, the text
+// tools and the contextual hint strips. One per main window; every editor
+// tab is attached to it.
+class TEditorAssist : public QObject {
+  Q_OBJECT
+ public:
+  explicit TEditorAssist(TfrmMain* main);
+  ~TEditorAssist() override;
+
+  // Widgets the main window places: the hint bar below the editors, the
+  // preview panes right of the log, the custom buttons beside the editors
+  // and the hint strips above them.
+  QWidget* HintBar() const { return pnHint_; }
+  QWidget* PreviewPanes() const { return pnPreview_; }
+  QWidget* CustomPanel() const { return pnCustom_; }
+  QWidget* HintStrips() const { return pnStrips_; }
+
+  // Reads the seen hints, the snippets and the custom panel's place from
+  // the options; once, after the settings were read.
+  void Start();
+  // Key, mouse and caret handling of one editor tab.
+  void AttachEditor(TScriptEditor* editor);
+
+  // ---- Syntax hint and previews ----
+  void UpdateSyntaxHint();
+  const TSyntaxHint& CurrentHint() const { return hint_; }
+  QString HintHtml() const;
+  bool HintBarVisible() const;
+  QPlainTextEdit* ValuePreview() const { return memPreview_; }
+  QLabel* ImagePreview() const { return imgPreview_; }
+  QListWidget* FlagsList() const { return clbPreview_; }
+  // Applies the ticked flag letters to the caret line's flags parameter.
+  void ApplyCheckedFlags();
+
+  // ---- Completion ----
+  // Ctrl+Space: labels after "[", frames after "<", directive and function names.
+  void Autocomplete();
+  QMenu* AutocompleteMenu() const { return popAuto_; }
+  // Ctrl+F12 / Ctrl+Shift+F12.
+  void CompleteParameters(bool all);
+
+  // ---- Snippets, custom buttons and keys ----
+  void LoadShortcuts();
+  void InsertSnippet(QChar letter);
+  void CustomClick(const QString& caption);
+  const TSnippets& Snippets() const { return snippets_; }
+  void LoadKeys();
+  bool SaveKeys();
+
+  // ---- Text tools ----
+  void IndentAll(bool add);
+  void ChangeCase();
+  void DuplicateLine();
+  void DeleteLine();
+  void CommentDirective(bool add);
+  void ConvertText();
+  void InsertText(const QString& text);
+
+  // ---- Contextual hints ----
+  bool HintPending(int n) const;
+  void ShowHintPanel(int n);
+  void DismissHint(int n);
+  void DismissAllHints();
+  void ResetHints();
+  QStringList DisplayedHints() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateWidgets();
+  void UpdatePreview(const QString& line, int column);
+  void UpdateFlags(const QString& line);
+  void CompleteLine(TScriptEditor* editor);
+  bool HandleKeyPress(TScriptEditor* editor, class QKeyEvent* key);
+  void ReplaceLine(TScriptEditor* editor, int line, const QString& text);
+  void SetEditorText(TScriptEditor* editor, const QString& text);
+  void SaveSeenFlags();
+
+  TfrmMain* main_;
+  TSyntaxHint hint_;
+  TSnippets snippets_;
+  bool lineCompletion_ = false;
+  int flagsRow_ = 0;
+  int paramRow_ = 0;
+  QString previewImage_;
+  std::array<bool, CONTEXT_HINT_COUNT> seen_{};
+  QHash<int, QWidget*> strips_;  // displayed hint strips by hint number
+
+  QWidget* pnHint_ = nullptr;
+  QLabel* rieHint_ = nullptr;
+  QWidget* pnPreview_ = nullptr;
+  QPlainTextEdit* memPreview_ = nullptr;
+  QLabel* imgPreview_ = nullptr;
+  QListWidget* clbPreview_ = nullptr;
+  QWidget* pnCustom_ = nullptr;
+  QVBoxLayout* customLayout_ = nullptr;
+  QWidget* pnStrips_ = nullptr;
+  QVBoxLayout* stripsLayout_ = nullptr;
+  QMenu* popAuto_ = nullptr;
+};
