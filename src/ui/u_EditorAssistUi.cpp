@@ -386,7 +386,18 @@ void TEditorAssist::Autocomplete() {
     QAction* a = popAuto_->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
     a->setData(entry);
     connect(a, &QAction::triggered, this, [this, entry] {
-      if (TScriptEditor* e = main_->CurrentEditor()) e->textCursor().insertText(EntryInsertText(entry));
+      TScriptEditor* e = main_->CurrentEditor();
+      if (!e) return;
+      const QString text = EntryInsertText(entry);
+      QTextCursor c = e->textCursor();
+      c.insertText(text);
+      // The bracket that automatic pairs typed after the caret is already in
+      // the inserted name: take it out rather than leave "]]".
+      const QString after = c.block().text().mid(c.positionInBlock(), 1);
+      if (!text.isEmpty() && (text.endsWith(QLatin1Char(']')) || text.endsWith(QLatin1Char('>'))) &&
+          after == text.right(1))
+        c.deleteChar();
+      e->setTextCursor(c);
     });
   }
   // The typed prefix is selected so that the chosen entry replaces it.
