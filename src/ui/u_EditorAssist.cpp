@@ -12,6 +12,8 @@ namespace {
 
 // Longest value the autocomplete menu shows before cutting it.
 constexpr int kEntryValueWidth = 32;
+// Longest syntax a name entry shows beside the name.
+constexpr int kEntrySyntaxWidth = 48;
 // Rows of the custom panel.
 constexpr int kCustomRows = 22;
 
@@ -245,7 +247,8 @@ QStringList NameEntries(const QString& word, bool functions) {
   for (int row = 1; row <= count; ++row) {
     const QString name = VocabText(functions ? FunctionRow(row).Name : KeywordRow(row).Name);
     if (!name.contains(w)) continue;
-    const QString syntax = functions ? FunctionSyntaxLine(row) : KeywordSyntax(row);
+    QString syntax = functions ? FunctionSyntaxLine(row) : KeywordSyntax(row);
+    if (syntax.size() > kEntrySyntaxWidth) syntax = syntax.left(kEntrySyntaxWidth) + QStringLiteral("...");
     (name.startsWith(w) ? starting : containing).append(name + QLatin1Char('\t') + syntax);
   }
   starting.sort();

@@ -110,6 +110,7 @@ void TEditorAssist::CreateWidgets() {
   customLayout_ = new QVBoxLayout(pnCustom_);
   customLayout_->setContentsMargins(2, 2, 2, 2);
   customLayout_->setSpacing(2);
+  pnCustom_->setFixedWidth(90);
 
   pnStrips_ = new QWidget;
   stripsLayout_ = new QVBoxLayout(pnStrips_);
@@ -177,9 +178,14 @@ void TEditorAssist::Start() {
   LoadShortcuts();
   const int place = main_->IntOption(QStringLiteral("custom_panel"));
   pnCustom_->setVisible(place != 2);
-  if (auto* row = qobject_cast<QBoxLayout*>(pnCustom_->parentWidget() ? pnCustom_->parentWidget()->layout() : nullptr)) {
+  // Left or right of the editors: first or last in the row that holds it.
+  QWidget* area = pnCustom_->parentWidget();
+  const QList<QBoxLayout*> rows = area ? area->findChildren<QBoxLayout*>() : QList<QBoxLayout*>();
+  for (QBoxLayout* row : rows + QList<QBoxLayout*>{area ? qobject_cast<QBoxLayout*>(area->layout()) : nullptr}) {
+    if (!row || row->indexOf(pnCustom_) < 0) continue;
     row->removeWidget(pnCustom_);
     row->insertWidget(place == 1 ? row->count() : 0, pnCustom_);
+    break;
   }
 }
 
