@@ -4,6 +4,7 @@
 
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
@@ -647,6 +648,84 @@ QString MissingFontsText(const QStringList& fonts) {
 QString FolderLabelText(const QString& folderName, const QStringList& files) {
   return QStringLiteral("{[") + (folderName.isEmpty() ? QStringLiteral("folder") : folderName) +
          QStringLiteral("]=\"\n") + files.join(QLatin1Char('|')) + QStringLiteral("\n\"}");
+}
+
+// ---- Insert pickers ----
+
+QString FontDefinitionText(bool html, int htmlCounter, const QString& family, int size, bool bold, bool italic,
+                           bool underline, bool strikeOut, const QString& color) {
+  QString styles;
+  if (bold) styles += QLatin1Char('B');
+  if (italic) styles += QLatin1Char('I');
+  if (underline) styles += QLatin1Char('U');
+  if (strikeOut) styles += QLatin1Char('S');
+  const QString tail = QLatin1Char('"') + family + QStringLiteral("\",") + QString::number(size) + QLatin1Char(',') +
+                       styles + QLatin1Char(',') + color;
+  return html ? QStringLiteral("HTMLFONT=font") + QString::number(htmlCounter) + QLatin1Char(',') + tail
+              : QStringLiteral("FONT=") + tail;
+}
+
+QString IconLinesFromLabel(const QString& value, int width) {
+  width = std::max(width, 1);
+  const TStringListD items = SplitSequence(value);
+  QStringList pieces;
+  for (int i = 0; i < items.Count(); ++i) {
+    const QString item = items[i];
+    for (qsizetype at = 0; at < item.size(); at += width) {
+      const QString piece = Trim(item.mid(at, width));
+      if (!piece.isEmpty() && !pieces.contains(piece)) pieces.append(piece);
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+  QString text;
+  for (const QString& p : pieces) text += QStringLiteral("ICON=,") + p + QLatin1Char(',') + p + QStringLiteral(".png\r\n");
+  return text;
+}
+
+QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end,
+                                const QString& width, const QString& height, const QString& flags) {
+  if (start.isEmpty() || end.isEmpty()) return QString();
+  QString rest = value;
+  QStringList keys;
+  // Each pass removes every occurrence of the key it found, so the loop ends
+  // after at most as many passes as the value has characters.
+  for (;;) {
+    const qsizetype a = rest.indexOf(start);
+    if (a < 0) break;
+    const qsizetype b = rest.indexOf(end, a + start.size());
+    if (b < 0) break;
+    const QString key = rest.mid(a + start.size(), b - a - start.size());
+    keys.append(key);
+    rest.remove(start + key + end, Qt::CaseInsensitive);
+  }
+  QString text;
+  for (const QString& k : keys)
+    text += QStringLiteral("HTMLIMAGE=,") + start + k + end + QLatin1Char(',') + k + QStringLiteral(".png,") + width +
+            QLatin1Char(',') + height + QLatin1Char(',') + flags + QStringLiteral("\r\n");
+  return text;
+}
+
+QString FileNameForScript(const QString& file, const QString& workFolder) {
+  const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+  QString folder = workFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  if (slash >= 0 && file.left(slash + 1) == folder) return file.mid(slash + 1);
+  return file;
+}
+
+// ---- Log ----
+
+bool ParseLogLineTarget(const QString& logLine, int& line, QString& word) {
+  const qsizetype colon = logLine.indexOf(QLatin1Char(':'));
+  if (colon <= 0) return false;
+  bool ok = false;
+  line = Trim(logLine.left(colon)).toInt(&ok);
+  if (!ok) return false;
+  word.clear();
+  const qsizetype open = logLine.indexOf(QLatin1Char('<'));
+  const qsizetype close = logLine.indexOf(QLatin1Char('>'));
+  if (open >= 0 && close > open) word = logLine.mid(open + 1, close - open - 1);
+  return true;
 }
 
 // ---- Contextual hints ----

@@ -148,6 +148,29 @@ QString MissingFontsText(const QStringList& fonts);
 // "{[name]=" + quote, the files joined by "|", quote "}".
 QString FolderLabelText(const QString& folderName, const QStringList& files);
 
+// ---- Insert pickers ----
+
+// 'FONT="name",size,styles,#RRGGBB' (html: 'HTMLFONT=fontN,"name",...');
+// style letters B, I, U, S in this order.
+QString FontDefinitionText(bool html, int htmlCounter, const QString& family, int size, bool bold, bool italic,
+                           bool underline, bool strikeOut, const QString& color);
+// ICON lines for the label value's "|" items cut into pieces of `width`
+// characters (1 when below 1): one line per distinct piece, sorted.
+QString IconLinesFromLabel(const QString& value, int width);
+// HTMLIMAGE lines for the keys between the start and end delimiters found
+// in the value, in order of first appearance, each once.
+QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end,
+                                const QString& width, const QString& height, const QString& flags);
+// A chosen file as a script writes it: its bare name when it lies in the
+// deck's folder, else the whole path.
+QString FileNameForScript(const QString& file, const QString& workFolder);
+
+// ---- Log ----
+
+// The line and word a log line points at: "n: ... <word> ...". False when
+// the line does not start with a number and ":".
+bool ParseLogLineTarget(const QString& logLine, int& line, QString& word);
+
 // ---- Contextual hints ----
 
 inline constexpr int CONTEXT_HINT_COUNT = 20;

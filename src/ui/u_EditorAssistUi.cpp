@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,9 @@
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TColor.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_LogWidgets.h"
+#include "ui/u_SharedDialogs.h"
+#include "ui/u_frmExpression.h"
 #include "ui/u_frmMain.h"
 
 namespace {
@@ -161,6 +165,26 @@ void TEditorAssist::CreateActions() {
            if (!fonts.isEmpty()) InsertText(MissingFontsText(fonts));
          }
        }},
+      {"actPickColor", "Color", "F9", [this] { PickColor(); }},
+      {"actPickGradient", "Gradient", "Ctrl+F9", [this] { PickGradient(); }},
+      {"actPickFont", "FONT", "", [this] { PickFont(false); }},
+      {"actPickHTMLfont", "HTMLFONT", "", [this] { PickFont(true); }},
+      {"actPickImage", "Image", "", [this] { PickImage(); }},
+      {"actPickLabel", "Label", "F8",
+       [this] {
+         TDeck* d = main_->CurrentDeck();
+         if (d && PickLabel) InsertText(PickLabel(*d, false));
+       }},
+      {"actPickFrame", "Frame", "Ctrl+F8",
+       [this] {
+         TDeck* d = main_->CurrentDeck();
+         if (d && PickLabel) InsertText(PickLabel(*d, true));
+       }},
+      {"actPickLink", "Link", "", [this] { PickLinkOrInclude(true); }},
+      {"actPickInclude", "Include", "", [this] { PickLinkOrInclude(false); }},
+      {"actPickExpression", "Expression", "", [this] { PickExpression(); }},
+      {"actCommentDirAdd", "Comment directive", "", [this] { CommentDirective(true); }},
+      {"actCommentDirRem", "Uncomment directive", "", [this] { CommentDirective(false); }},
       {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
   };
   for (const Row& r : rows) {
@@ -174,6 +198,7 @@ void TEditorAssist::CreateActions() {
 }
 
 void TEditorAssist::Start() {
+  if (QPlainTextEdit* log = main_->LogMemo()) log->viewport()->installEventFilter(this);
   seen_ = ParseHintsLog(main_->Option(QStringLiteral("hints_log")));
   LoadShortcuts();
   const int place = main_->IntOption(QStringLiteral("custom_panel"));
@@ -434,6 +459,15 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) ShowHintPanel(1);
     return false;
   }
+  if (main_->LogMemo() && watched == main_->LogMemo()->viewport()) {
+    // A double click on a log line jumps to the place it names.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      QPlainTextEdit* log = main_->LogMemo();
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      LogLineGoTo(log->cursorForPosition(at).block().text());
+    }
+    return false;
+  }
   auto* editor = qobject_cast<TScriptEditor*>(watched);
   if (!editor && watched->parent()) editor = qobject_cast<TScriptEditor*>(watched->parent());
   if (!editor) return false;
@@ -674,6 +708,103 @@ void TEditorAssist::ConvertText() {
   if (!editor) return;
   SetEditorText(editor, ConvertTextToHtmlText(editor->Lines()).join(QLatin1Char('\n')));
   editor->setFocus();
+}
+
+// ---- Insert pickers ----
+
+void TEditorAssist::PickColor() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || !main_->Host().InputServices.PickColor) return;
+  const int start = editor->SelectionStart();
+  const int length = editor->SelectionLength();
+  const QString selected = editor->Text().mid(start, length);
+  const QString initial = !selected.isEmpty() && IsColorChars(selected) ? selected : QStringLiteral("#000000");
+  const QString color = main_->Host().InputServices.PickColor(initial);
+  if (color.isEmpty()) {
+    editor->Select(start, length);
+    return;
+  }
+  editor->ReplaceText(start, length, color);
+  editor->Select(start, int(color.size()));
+  editor->setFocus();
+}
+
+void TEditorAssist::PickGradient() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || !main_->Host().InputServices.PickGradient) return;
+  const int start = editor->SelectionStart();
+  const int length = editor->SelectionLength();
+  const QString gradient = main_->Host().InputServices.PickGradient(editor->Text().mid(start, length));
+  if (gradient.isEmpty()) return;
+  editor->ReplaceText(start, length, gradient);
+  editor->Select(start, int(gradient.size()));
+  editor->setFocus();
+}
+
+void TEditorAssist::PickFont(bool html) {
+  QFont font(QStringLiteral("Arial"), 12);
+  bool chosen = false;
+  if (ChooseFont) {
+    chosen = ChooseFont(font);
+  } else {
+    QFontDialog dialog(font, main_);
+    chosen = main_->Host().RunModal(dialog) == QDialog::Accepted;
+    font = dialog.selectedFont();
+  }
+  if (!chosen) return;
+  // Qt's font dialog has no colour: the definition starts black.
+  InsertText(FontDefinitionText(html, htmlFontCounter_, font.family(), font.pointSize(), font.bold(), font.italic(),
+                                font.underline(), font.strikeOut(), QStringLiteral("#000000")));
+  if (html) ++htmlFontCounter_;
+}
+
+void TEditorAssist::PickImage() {
+  TDeck* deck = main_->CurrentDeck();
+  auto& open = main_->Host().InputServices.OpenFileName;
+  if (!deck || !open) return;
+  const QString file =
+      open(QStringLiteral("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.svg *.tif *.tiff);;All files (*)"), deck->WorkFolder);
+  if (file.isEmpty()) return;
+  InsertText(QLatin1Char('"') + FileNameForScript(file, deck->WorkFolder) + QLatin1Char('"'));
+}
+
+void TEditorAssist::PickLinkOrInclude(bool link) {
+  TDeck* deck = main_->CurrentDeck();
+  if (!deck) return;
+  const QString file = link ? main_->Dialogs().OpenLinkFileDialog() : main_->Dialogs().OpenDeckDialog(false);
+  if (file.isEmpty() || !QFileInfo::exists(file)) return;
+  InsertText((link ? QStringLiteral("LINK=") : QStringLiteral("INCLUDE=")) +
+             QuoteIfNeeded(FileNameForScript(file, deck->WorkFolder)));
+}
+
+void TEditorAssist::PickExpression() {
+  TDeck* deck = main_->CurrentDeck();
+  if (!deck) return;
+  TfrmExpression dialog(main_);
+  dialog.SetEngine(&main_->Engine());
+  dialog.SetDeck(deck);
+  dialog.SetCardNumber(main_->CurrentCard());
+  main_->Host().RunModal(dialog);
+  if (!dialog.Result().isEmpty()) InsertText(dialog.Result());
+}
+
+// ---- Log ----
+
+bool TEditorAssist::LogLineGoTo(const QString& logLine) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  int line = 0;
+  QString word;
+  if (!editor || !ParseLogLineTarget(logLine, line, word) || line < 1 || line > editor->blockCount()) return false;
+  editor->setFocus();
+  editor->GoToLine(line - 1);
+  if (word.isEmpty()) return false;
+  const QString text = editor->Text();
+  const QString lineText = editor->document()->findBlockByNumber(line - 1).text();
+  const qsizetype from = std::max<qsizetype>(0, text.indexOf(lineText));
+  const qsizetype at = IndexOfText(word, text, from);
+  if (at < 0) return false;
+  editor->Select(int(at), int(word.size()));
+  return true;
 }
 
 // ---- Contextual hints ----

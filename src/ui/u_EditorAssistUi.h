@@ -16,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class QFont;
+class TDeck;
 class TScriptEditor;
 class TfrmMain;
 
@@ -80,6 +82,24 @@ class TEditorAssist : public QObject {
   void ConvertText();
   void InsertText(const QString& text);
 
+  // ---- Insert pickers ----
+  // The label window (frames when `frames`): the text it makes (a name, or
+  // ICON / HTMLIMAGE lines through IconLinesFromLabel and
+  // HtmlImageLinesFromLabel); empty when cancelled. Unset: the actions do nothing.
+  std::function<QString(TDeck& deck, bool frames)> PickLabel;
+  void PickColor();
+  void PickFont(bool html);
+  void PickImage();
+  void PickGradient();
+  void PickLinkOrInclude(bool link);
+  void PickExpression();
+  // The font the next font pick writes, in place of the font dialog (tests, scripted runs).
+  std::function<bool(QFont& font)> ChooseFont;
+
+  // ---- Log ----
+  // Puts the caret on the line a log line names and selects its word.
+  bool LogLineGoTo(const QString& logLine);
+
   // ---- Contextual hints ----
   bool HintPending(int n) const;
   void ShowHintPanel(int n);
@@ -109,6 +129,7 @@ class TEditorAssist : public QObject {
   int flagsRow_ = 0;
   int paramRow_ = 0;
   QString previewImage_;
+  int htmlFontCounter_ = 1;
   std::array<bool, CONTEXT_HINT_COUNT> seen_{};
   QHash<int, QWidget*> strips_;  // displayed hint strips by hint number
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "ui/u_EditorAssist.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmExpression.h"
 #include "ui/u_frmMain.h"
 
 using plyvane::test::ScratchDir;
@@ -228,6 +230,34 @@ TEST(TextTools, EachToolOnASmallText) {
   for (const Case& c : cases) EXPECT_EQ(c.run(), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_TRUE(LoremIpsumText().startsWith(QStringLiteral("\"Lorem ipsum dolor sit amet")));
   EXPECT_TRUE(LoremIpsumText().endsWith(QStringLiteral("id est laborum.\"")));
+}
+
+TEST(InsertPickers, TextsThePickersWrite) {
+  EXPECT_EQ(FontDefinitionText(false, 0, QStringLiteral("Arial"), 12, true, true, false, false, QStringLiteral("#000000")),
+            QStringLiteral("FONT=\"Arial\",12,BI,#000000"));
+  EXPECT_EQ(FontDefinitionText(true, 2, QStringLiteral("Arial"), 12, false, false, false, false, QStringLiteral("#000000")),
+            QStringLiteral("HTMLFONT=font2,\"Arial\",12,,#000000"));
+  EXPECT_EQ(IconLinesFromLabel(QStringLiteral("AB|BA|C"), 1),
+            QStringLiteral("ICON=,A,A.png\r\nICON=,B,B.png\r\nICON=,C,C.png\r\n"));
+  EXPECT_EQ(IconLinesFromLabel(QStringLiteral("CDAB|A"), 2), QStringLiteral("ICON=,A,A.png\r\nICON=,AB,AB.png\r\nICON=,CD,CD.png\r\n"));
+  EXPECT_EQ(IconLinesFromLabel(QStringLiteral("AB"), 0), QStringLiteral("ICON=,A,A.png\r\nICON=,B,B.png\r\n"));
+  EXPECT_EQ(HtmlImageLinesFromLabel(QStringLiteral("x<a>y<b>z<A>"), QStringLiteral("<"), QStringLiteral(">"),
+                                    QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("T")),
+            QStringLiteral("HTMLIMAGE=,<a>,a.png,10,12,T\r\nHTMLIMAGE=,<b>,b.png,10,12,T\r\n"));
+  EXPECT_TRUE(HtmlImageLinesFromLabel(QStringLiteral("<a"), QStringLiteral("<"), QStringLiteral(">"), {}, {}, {}).isEmpty());
+  EXPECT_EQ(FileNameForScript(QStringLiteral("/d/img.png"), QStringLiteral("/d")), QStringLiteral("img.png"));
+  EXPECT_EQ(FileNameForScript(QStringLiteral("/e/img.png"), QStringLiteral("/d/")), QStringLiteral("/e/img.png"));
+  EXPECT_EQ(FileNameForScript(QStringLiteral("/d/sub/img.png"), QStringLiteral("/d/")), QStringLiteral("/d/sub/img.png"));
+}
+
+TEST(LogLines, LineAndWord) {
+  int line = 0;
+  QString word;
+  ASSERT_TRUE(ParseLogLineTarget(QStringLiteral("12: Wrong directive <TEXT=...> : x"), line, word));
+  EXPECT_EQ(line, 12);
+  EXPECT_EQ(word, QStringLiteral("TEXT=..."));
+  EXPECT_FALSE(ParseLogLineTarget(QStringLiteral("Deck not valid"), line, word));
+  EXPECT_FALSE(ParseLogLineTarget(QStringLiteral("x: <a>"), line, word));
 }
 
 TEST(ContextHints, SeenFlagsText) {
@@ -447,6 +477,62 @@ TEST_F(EditorAssistTest, TextToolsOnTheEditor) {
   SetCaret(e, 0, 3);
   w->Action(QStringLiteral("actAutoPara"))->trigger();
   EXPECT_EQ(e->Text(), QStringLiteral("RECTANGLE=1,20,30,100%"));
+}
+
+TEST_F(EditorAssistTest, PickersWriteAtTheSelection) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  QString offered;
+  QString answer;
+  w->Host().InputServices.PickColor = [&](const QString& c) {
+    offered = c;
+    return answer;
+  };
+  e->SetText(QStringLiteral("BRUSH=1,#FF0000"));
+  e->Select(8, 7);
+  w->Action(QStringLiteral("actPickColor"))->trigger();  // cancelled
+  EXPECT_EQ(offered, QStringLiteral("#FF0000"));
+  EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("#FF0000"));
+  answer = QStringLiteral("#00FF00");
+  w->Action(QStringLiteral("actPickColor"))->trigger();
+  EXPECT_EQ(e->Text(), QStringLiteral("BRUSH=1,#00FF00"));
+
+  // Fonts: the HTML font counter goes up with every HTML font.
+  e->SetText(QString());
+  w->Assist().ChooseFont = [](QFont& f) {
+    f = QFont(QStringLiteral("Arial"), 12);
+    return true;
+  };
+  w->Action(QStringLiteral("actPickHTMLfont"))->trigger();
+  e->insertPlainText(QStringLiteral("\n"));
+  w->Action(QStringLiteral("actPickHTMLfont"))->trigger();
+  EXPECT_EQ(e->Lines(), (QStringList{QStringLiteral("HTMLFONT=font1,\"Arial\",12,,#000000"),
+                                     QStringLiteral("HTMLFONT=font2,\"Arial\",12,,#000000")}));
+
+  // The expression window: "§" is the card number, Confirm gives the text as typed.
+  e->SetText(QString());
+  w->Host().SetModalHook([](QDialog& d) {
+    auto& x = dynamic_cast<TfrmExpression&>(d);
+    x.SetCardNumber(3);
+    x.ExpressionBox()->setCurrentText(QStringLiteral("card \u00a7"));
+    x.btnEvaluateClick();
+    EXPECT_EQ(x.Results()->toPlainText(), QStringLiteral("card 3"));
+    x.btnConfirmClick();
+  });
+  w->Action(QStringLiteral("actPickExpression"))->trigger();
+  EXPECT_EQ(e->Text(), QStringLiteral("card \u00a7"));
+}
+
+TEST_F(EditorAssistTest, LogLineJumpsToTheWord) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  e->SetText(QStringLiteral("A=1\nTEXT=1,hello\nTEXT=2,hello"));
+  EXPECT_TRUE(w->Assist().LogLineGoTo(QStringLiteral("3: Label error <Hello>")));
+  EXPECT_EQ(e->textCursor().blockNumber(), 2);
+  EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("hello"));
+  EXPECT_FALSE(w->Assist().LogLineGoTo(QStringLiteral("9: beyond <x>")));
+  EXPECT_FALSE(w->Assist().LogLineGoTo(QStringLiteral("2: <nowhere>")));
+  EXPECT_EQ(e->textCursor().blockNumber(), 1);
 }
 
 TEST_F(EditorAssistTest, HintStripsShowOnceAndRememberDismissal) {
