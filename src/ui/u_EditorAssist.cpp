@@ -650,6 +650,33 @@ QString FolderLabelText(const QString& folderName, const QStringList& files) {
          QStringLiteral("]=\"\n") + files.join(QLatin1Char('|')) + QStringLiteral("\n\"}");
 }
 
+bool CycleFontInLine(QString& line, int column, const QStringList& fonts, bool forward) {
+  if (fonts.isEmpty()) return false;
+  column = std::clamp(column, 0, int(line.size()));
+  int start = 1;  // column 2 when nothing stands before it
+  for (int i = column - 1; i >= 0; --i)
+    if (line[i] == QLatin1Char('=') || line[i] == QLatin1Char(',')) {
+      start = i + 1;
+      break;
+    }
+  qsizetype end = line.indexOf(QLatin1Char(','), column);
+  if (end < 0) end = line.size();
+  if (end < start) return false;
+  const QString name = line.mid(start, end - start);
+  int index = -1;
+  for (int i = 0; i < fonts.size() && index < 0; ++i)
+    if (SameText(fonts[i], name)) index = i;
+  if (index < 0) return false;
+  const int n = int(fonts.size());
+  line.replace(start, end - start, fonts[(index + (forward ? 1 : n - 1)) % n]);
+  return true;
+}
+
+QString ImageEncodingText(const QString& fileName, const QStringList& base64Lines) {
+  return (QStringList{QStringLiteral("IMAGEENC=") + fileName} + base64Lines + QStringList{QStringLiteral("ENDIMAGEENC")})
+      .join(QLatin1Char('\n'));
+}
+
 // ---- Insert pickers ----
 
 QString FontDefinitionText(bool html, int htmlCounter, const QString& family, int size, bool bold, bool italic,

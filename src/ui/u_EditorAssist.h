@@ -148,6 +148,14 @@ QString MissingFontsText(const QStringList& fonts);
 // "{[name]=" + quote, the files joined by "|", quote "}".
 QString FolderLabelText(const QString& folderName, const QStringList& files);
 
+// The font name around the caret replaced by the next (or previous) of the
+// installed fonts, wrapping; false when the name is no installed font. The
+// name runs from after the nearest "=" or "," left of the caret to before
+// the nearest "," at or right of it.
+bool CycleFontInLine(QString& line, int column, const QStringList& fonts, bool forward);
+// "IMAGEENC=" + name, the Base64 lines and "ENDIMAGEENC", one per line.
+QString ImageEncodingText(const QString& fileName, const QStringList& base64Lines);
+
 // ---- Insert pickers ----
 
 // 'FONT="name",size,styles,#RRGGBB' (html: 'HTMLFONT=fontN,"name",...');

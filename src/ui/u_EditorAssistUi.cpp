@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_Function_Checksum.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Misc.h"
@@ -185,6 +189,24 @@ void TEditorAssist::CreateActions() {
       {"actPickExpression", "Expression", "", [this] { PickExpression(); }},
       {"actCommentDirAdd", "Comment directive", "", [this] { CommentDirective(true); }},
       {"actCommentDirRem", "Uncomment directive", "", [this] { CommentDirective(false); }},
+      {"actFontNext", "Next font", "F11", [this] { CycleFont(true); }},
+      {"actFontPrevious", "Previous font", "Ctrl+F11", [this] { CycleFont(false); }},
+      {"actImageEnc", "Image as encoding", "", [this] { InsertImageEncoding(); }},
+      {"actPickFolder", "Folder", "", [this] { InsertFolder(); }},
+      {"actReadPDFModY", "With names in text", "", [this] { InsertPdfFields(true); }},
+      {"actReadPDFModN", "Without names in text", "", [this] { InsertPdfFields(false); }},
+      {"actObjectFrames", "List of object frames", "",
+       [this] {
+         if (TDeck* d = main_->CurrentDeck()) InsertText(d->ObjectFramesText());
+       }},
+      {"actEditorUndo", "Undo", "Ctrl+M",
+       [this] {
+         if (TScriptEditor* e = main_->CurrentEditor()) e->undo();
+       }},
+      {"actEditorRedo", "Redo", "Ctrl+Shift+M",
+       [this] {
+         if (TScriptEditor* e = main_->CurrentEditor()) e->redo();
+       }},
       {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
   };
   for (const Row& r : rows) {
@@ -489,6 +511,15 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (watched == editor->viewport()) UpdateSyntaxHint();
       break;
+    case QEvent::Wheel: {
+      // Shift and the wheel scroll sideways.
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      if (watched != editor->viewport() || !(wheel->modifiers() & Qt::ShiftModifier)) break;
+      QScrollBar* bar = editor->horizontalScrollBar();
+      const int column = editor->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+      bar->setValue(bar->value() - wheel->angleDelta().y() / 4 * column);
+      return true;
+    }
     default: break;
   }
   return false;
@@ -805,6 +836,48 @@ bool TEditorAssist::LogLineGoTo(const QString& logLine) {
   if (at < 0) return false;
   editor->Select(int(at), int(word.size()));
   return true;
+}
+
+void TEditorAssist::CycleFont(bool forward) {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return;
+  QString line = CaretLineText(*editor);
+  if (!CycleFontInLine(line, CaretColumn(*editor), QFontDatabase::families(), forward)) return;
+  const int column = CaretColumn(*editor);
+  ReplaceLine(editor, editor->textCursor().blockNumber(), line);
+  QTextCursor c = editor->textCursor();
+  c.setPosition(c.block().position() + std::min(column, int(line.size())));
+  editor->setTextCursor(c);
+  if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
+}
+
+void TEditorAssist::InsertImageEncoding() {
+  TDeck* deck = main_->CurrentDeck();
+  auto& open = main_->Host().InputServices.OpenFileName;
+  if (!deck || !open) return;
+  const QString file =
+      open(QStringLiteral("Pictures (*.gif *.svg *.png *.jpg *.jpeg *.bmp *.tif *.tiff)"), deck->WorkFolder);
+  if (file.isEmpty()) return;
+  InsertText(ImageEncodingText(QFileInfo(file).fileName(), FileToBase64Lines(file)));
+}
+
+void TEditorAssist::InsertFolder() {
+  TDeck* deck = main_->CurrentDeck();
+  if (!deck) return;
+  const QString folder = main_->Dialogs().BrowseForFolder(main_, QStringLiteral("Select a folder"), deck->WorkFolder);
+  if (folder.isEmpty()) return;
+  QStringList files;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) files.append(dir.filePath(name));
+  InsertText(FolderLabelText(dir.dirName(), files));
+}
+
+void TEditorAssist::InsertPdfFields(bool withNames) {
+  TDeck* deck = main_->CurrentDeck();
+  if (!deck) return;
+  const QString file = main_->Dialogs().OpenPdfDialog(QString());
+  if (file.isEmpty()) return;
+  InsertText(deck->PdfFieldsToScript(file, DMBase().CommentPrefix(), withNames));
 }
 
 // ---- Contextual hints ----

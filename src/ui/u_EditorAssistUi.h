@@ -80,6 +80,10 @@ class TEditorAssist : public QObject {
   void DeleteLine();
   void CommentDirective(bool add);
   void ConvertText();
+  void CycleFont(bool forward);
+  void InsertImageEncoding();
+  void InsertFolder();
+  void InsertPdfFields(bool withNames);
   void InsertText(const QString& text);
 
   // ---- Insert pickers ----

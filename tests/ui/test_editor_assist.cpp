@@ -227,7 +227,21 @@ TEST(TextTools, EachToolOnASmallText) {
        "HTMLFONT=font1,Arial,12,B,#000000,CENTER\nHTMLMARGINS=font1,0,0,0,0,CENTER\n"
        "HTMLTEXT=1,hello,<A>,#FFFFFF,0,ER,100,font1"},
   };
+  const QStringList fonts = {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("Verdana")};
+  const auto cycled = [&](const char* line, int column, bool forward) {
+    QString l = QString::fromUtf8(line);
+    return CycleFontInLine(l, column, fonts, forward) ? l : QStringLiteral("unchanged");
+  };
+  const Case more[] = {
+      {"font next", [&] { return cycled("FONT=arial,12", 7, true); }, "FONT=Courier New,12"},
+      {"font previous wraps", [&] { return cycled("FONT=Arial,12", 7, false); }, "FONT=Verdana,12"},
+      {"font last item", [&] { return cycled("X=1,Courier New", 14, true); }, "X=1,Verdana"},
+      {"not a font", [&] { return cycled("FONT=Nope,12", 7, true); }, "unchanged"},
+      {"image encoding", [] { return ImageEncodingText(QStringLiteral("a.png"), {QStringLiteral("QUJD")}); },
+       "IMAGEENC=a.png\nQUJD\nENDIMAGEENC"},
+  };
   for (const Case& c : cases) EXPECT_EQ(c.run(), QString::fromUtf8(c.expected)) << c.name;
+  for (const Case& c : more) EXPECT_EQ(c.run(), QString::fromUtf8(c.expected)) << c.name;
   EXPECT_TRUE(LoremIpsumText().startsWith(QStringLiteral("\"Lorem ipsum dolor sit amet")));
   EXPECT_TRUE(LoremIpsumText().endsWith(QStringLiteral("id est laborum.\"")));
 }
