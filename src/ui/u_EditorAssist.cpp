@@ -22,6 +22,12 @@ QString HtmlEscape(const QString& s) {
   return s.toHtmlEscaped();
 }
 
+bool StartsWithAny(const QString& s, const char* const* words, int count) {
+  for (int i = 0; i < count; ++i)
+    if (s.startsWith(QLatin1String(words[i]))) return true;
+  return false;
+}
+
 bool IsNameChar(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -172,6 +178,39 @@ QString PreviewToken(const QString& line, int column) {
     }
   }
   return Trim(line.mid(start, std::max(0, end - start)));
+}
+
+// ---- Line colours and brackets ----
+
+QString LineKey(const QString& line) {
+  QString key = UpperCase(line);
+  key.remove(QLatin1Char(' '));
+  key.remove(QLatin1Char('\t'));
+  return key;
+}
+
+bool IsStructureLine(const QString& line) {
+  return StartsWithAny(LineKey(line), StructureKeywords, STRUCTURE_KEYWORD_COUNT);
+}
+
+int MatchingBracket(const QString& text, int pos) {
+  if (pos < 0 || pos >= text.size()) return -1;
+  static const QString opens = QStringLiteral("([{");
+  static const QString closes = QStringLiteral(")]}");
+  const QChar c = text[pos];
+  const qsizetype o = opens.indexOf(c);
+  const qsizetype k = closes.indexOf(c);
+  if (o < 0 && k < 0) return -1;
+  const QChar open = o >= 0 ? c : opens[k];
+  const QChar close = o >= 0 ? closes[o] : c;
+  const int step = o >= 0 ? 1 : -1;
+  int depth = 0;
+  for (int i = pos; i >= 0 && i < text.size(); i += step) {
+    if (text[i] == open) depth += step;
+    else if (text[i] == close) depth -= step;
+    if (depth == 0) return i;
+  }
+  return -1;
 }
 
 // ---- Completion ----
@@ -473,12 +512,6 @@ namespace {
 
 QStringList SplitLines(const QString& text) {
   return text.split(QLatin1Char('\n'));
-}
-
-bool StartsWithAny(const QString& s, const char* const* words, int count) {
-  for (int i = 0; i < count; ++i)
-    if (s.startsWith(QLatin1String(words[i]))) return true;
-  return false;
 }
 
 }  // namespace

@@ -54,6 +54,17 @@ QString BoldHintItems(const QString& text, int first, int last);
 // before the next such character (or through a ']') on the right; trimmed.
 QString PreviewToken(const QString& line, int column);
 
+// ---- Line colours and brackets ----
+
+// The line with its leading blanks removed, then every blank, upper-cased:
+// what highlighted-line records and block words are compared with.
+QString LineKey(const QString& line);
+// True when the line key starts with one of the block words (IF, ELSE, FOR, ...).
+bool IsStructureLine(const QString& line);
+// The position (0-based) of the bracket of the pairs (), [], {} that
+// matches the one at `pos`; -1 when there is no bracket there or no partner.
+int MatchingBracket(const QString& text, int pos);
+
 // ---- Completion ----
 
 // Line completion: the nearest line above `lineIndex` that starts with the

@@ -241,6 +241,7 @@ void TEditorAssist::AttachEditor(TScriptEditor* editor) {
   editor->viewport()->installEventFilter(this);
   connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this, editor] {
     if (editor == main_->CurrentEditor()) UpdateSyntaxHint();
+    RefreshMarks(editor);
   });
 }
 
@@ -383,6 +384,79 @@ void TEditorAssist::ApplyCheckedFlags() {
   }
   ReplaceLine(editor, editor->textCursor().blockNumber(), ListToDirectiveLine(items));
   if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
+}
+
+void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
+  const TDeck* deck = nullptr;
+  for (int i = 0; i < main_->DeckCount(); ++i)
+    if (main_->EditorOfDeck(main_->DeckAt(i)) == editor) deck = main_->DeckAt(i);
+  const auto color = [this](const char* key) {
+    return QColor::fromRgb(ColorToQRgb(TColor(quint32(main_->IntOption(QString::fromLatin1(key))))));
+  };
+  QList<QTextEdit::ExtraSelection> marks;
+  const auto lineMark = [&](const QTextBlock& block, const QColor* fg, const QColor* bg) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block);
+    if (fg) mark.format.setForeground(*fg);
+    if (bg) {
+      mark.format.setBackground(*bg);
+      mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    } else {
+      mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    marks.append(mark);
+  };
+  const QColor structure = color("color_structure");
+  const QColor errFront = color("color_err_front");
+  const QColor errBack = color("color_err_back");
+  // The first rule that applies wins: highlighted lines, error lines, block lines.
+  for (QTextBlock b = editor->document()->firstBlock(); b.isValid(); b = b.next()) {
+    const QString text = b.text();
+    const QString key = LineKey(text);
+    if (deck) {
+      const TEditorHighlight* found = nullptr;
+      for (const TEditorHighlight& h : deck->Highlights)
+        if (h.Text == key) found = &h;
+      if (found) {
+        const QColor fg = QColor::fromRgb(ColorToQRgb(found->TextColor));
+        const QColor bg = QColor::fromRgb(ColorToQRgb(found->Color));
+        lineMark(b, &fg, &bg);
+        continue;
+      }
+      if (deck->ErrorLines.Count() > 0 && deck->ErrorLines.IndexOf(TrimLeft(text)) >= 0) {
+        lineMark(b, &errFront, &errBack);
+        continue;
+      }
+    }
+    if (IsStructureLine(text)) lineMark(b, &structure, nullptr);
+  }
+  // The bracket at the caret (else the one before it) and its partner,
+  // outside strings and comment lines.
+  const QTextCursor caret = editor->textCursor();
+  const QString line = caret.block().text();
+  const int col = caret.positionInBlock();
+  const auto isBracket = [](QChar c) { return QStringLiteral("()[]{}").contains(c); };
+  int at = -1;
+  if (col < line.size() && isBracket(line[col]))
+    at = col;
+  else if (col > 0 && isBracket(line[col - 1]))
+    at = col - 1;
+  if (at >= 0 && !DMBase().IsCommentLine(line) && line.left(at).count(QLatin1Char('"')) % 2 == 0) {
+    const QString text = editor->Text();
+    const int pos = caret.block().position() + at;
+    const int partner = MatchingBracket(text, pos);
+    for (int p : {pos, partner}) {
+      if (p < 0) continue;
+      QTextEdit::ExtraSelection mark;
+      mark.cursor = QTextCursor(editor->document());
+      mark.cursor.setPosition(p);
+      mark.cursor.setPosition(p + 1, QTextCursor::KeepAnchor);
+      mark.format.setForeground(color("color_bracket_front"));
+      mark.format.setBackground(color("color_bracket_back"));
+      marks.append(mark);
+    }
+  }
+  editor->SetMarks(marks);
 }
 
 // ---- Completion ----

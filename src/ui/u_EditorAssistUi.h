@@ -57,6 +57,9 @@ class TEditorAssist : public QObject {
   QListWidget* FlagsList() const { return clbPreview_; }
   // Applies the ticked flag letters to the caret line's flags parameter.
   void ApplyCheckedFlags();
+  // Error lines, highlighted lines and block lines coloured; the bracket at
+  // the caret and its partner marked.
+  void RefreshMarks(TScriptEditor* editor);
 
   // ---- Completion ----
   // Ctrl+Space: labels after "[", frames after "<", directive and function names.

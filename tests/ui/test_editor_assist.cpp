@@ -92,6 +92,19 @@ TEST(SyntaxHint, QuotesFramesCaseAndComments) {
   EXPECT_TRUE(f.Visible());
 }
 
+TEST(LineMarks, BlockLinesAndBrackets) {
+  EXPECT_TRUE(IsStructureLine(QStringLiteral("  if = [a] = 1")));
+  EXPECT_TRUE(IsStructureLine(QStringLiteral("ENDIF")));
+  EXPECT_FALSE(IsStructureLine(QStringLiteral("TEXT=1,IF")));
+  EXPECT_EQ(LineKey(QStringLiteral("  Text = a b")), QStringLiteral("TEXT=AB"));
+  const QString t = QStringLiteral("A=(1,[2],{3})");
+  EXPECT_EQ(MatchingBracket(t, 2), 12);
+  EXPECT_EQ(MatchingBracket(t, 12), 2);
+  EXPECT_EQ(MatchingBracket(t, 5), 7);
+  EXPECT_EQ(MatchingBracket(t, 0), -1);
+  EXPECT_EQ(MatchingBracket(QStringLiteral("((x)"), 0), -1);
+}
+
 TEST(Completion, NamesLabelsAndFrames) {
   QStringList names;
   for (const QString& e : NameEntries(QStringLiteral("RECT"), false)) names.append(EntryInsertText(e));
@@ -547,6 +560,24 @@ TEST_F(EditorAssistTest, LogLineJumpsToTheWord) {
   EXPECT_FALSE(w->Assist().LogLineGoTo(QStringLiteral("9: beyond <x>")));
   EXPECT_FALSE(w->Assist().LogLineGoTo(QStringLiteral("2: <nowhere>")));
   EXPECT_EQ(e->textCursor().blockNumber(), 1);
+}
+
+TEST_F(EditorAssistTest, ErrorBlockAndBracketMarks) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  w->CurrentDeck()->ErrorLines.Add(QStringLiteral("TEXT=bad"));
+  e->SetText(QStringLiteral("IF=[a]=1\n  TEXT=bad\nTEXT=(1)\nENDIF"));
+  SetCaret(e, 2, 5);
+  QList<int> lines;
+  int brackets = 0;
+  for (const QTextEdit::ExtraSelection& m : e->Marks()) {
+    if (m.cursor.hasSelection() && m.cursor.selectedText().size() == 1)
+      ++brackets;
+    else
+      lines.append(m.cursor.blockNumber());
+  }
+  EXPECT_EQ(lines, (QList<int>{0, 1, 3}));
+  EXPECT_EQ(brackets, 2);
 }
 
 TEST_F(EditorAssistTest, HintStripsShowOnceAndRememberDismissal) {
