@@ -364,6 +364,28 @@ QList<bool> FlagsChecked(const QStringList& items, const QString& value) {
   return checked;
 }
 
+QString ApplyFlagsToLine(const QString& line, int row, const QString& letters) {
+  const TKeyword_flags& flags = KeywordFlagsRow(row);
+  if (flags.FlagSlot == 0) return line;
+  TStringList items = SplitTopLevelCommas(line);
+  const bool frame = FindAngleBracketItem(line, 2, 4) >= 0;
+  const int d = ParamValueIndex(row, flags.FlagSlot) - 1 - (frame ? 3 : 0);
+  if (d < 0) return line;
+  const QStringList defaults = DirectiveDefaults(row);
+  while (items.Count() <= d) {
+    const int k = items.Count() + (frame ? 3 : 0);
+    items.Add(k < defaults.size() ? defaults[k] : QString());
+  }
+  if (d == 0) {
+    const QString head = items[0];
+    const qsizetype eq = head.indexOf(QLatin1Char('='));
+    items.Put(0, (eq < 0 ? head : head.left(eq)) + QLatin1Char('=') + letters);
+  } else {
+    items.Put(d, letters);
+  }
+  return ListToDirectiveLine(items);
+}
+
 // ---- Snippets ----
 
 QString TSnippets::DefaultFileText() {

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QHBoxLayout>
@@ -109,9 +112,15 @@ void TEditorAssist::CreateWidgets() {
     w->hide();
     previews->addWidget(w);
   }
-  connect(clbPreview_, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
-    if (!clbPreview_->signalsBlocked()) ApplyCheckedFlags();
+  connect(clbPreview_, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { ApplyCheckedFlags(); });
+  connect(clbPreview_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   });
+  // A right click gives every line of the same directive these flags.
+  clbPreview_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(clbPreview_, &QListWidget::customContextMenuRequested, this, [this] { ApplyFlagsToAllLines(); });
+  // A click on the image preview copies the picture.
+  imgPreview_->installEventFilter(this);
 
   pnCustom_ = new QWidget;
   pnCustom_->setObjectName(QStringLiteral("pnCustom"));
@@ -207,6 +216,13 @@ void TEditorAssist::CreateActions() {
        [this] {
          if (TScriptEditor* e = main_->CurrentEditor()) e->redo();
        }},
+      {"actSearch_labellErr", "Label error", "",
+       [this] {
+         // The first log line that leads to a word in the script.
+         if (QPlainTextEdit* log = main_->LogMemo())
+           for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
+             if (LogLineGoTo(line)) break;
+       }},
       {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
   };
   for (const Row& r : rows) {
@@ -220,6 +236,18 @@ void TEditorAssist::CreateActions() {
 }
 
 void TEditorAssist::Start() {
+  for (QToolButton* b : main_->findChildren<QToolButton*>()) {
+    const QString name = b->defaultAction() ? b->defaultAction()->objectName() : QString();
+    if (name == QLatin1String("actCommentAdd") || name == QLatin1String("actCommentRem")) {
+      b->setProperty("commentByDirective", name == QLatin1String("actCommentAdd"));
+      b->installEventFilter(this);
+    }
+  }
+  // The tip about the new-script template follows the New action.
+  if (QAction* newDeck = main_->Action(QStringLiteral("actNew")))
+    connect(newDeck, &QAction::triggered, this, [this] {
+      if (HintPending(19)) ShowHintPanel(19);
+    });
   if (QPlainTextEdit* log = main_->LogMemo()) log->viewport()->installEventFilter(this);
   seen_ = ParseHintsLog(main_->Option(QStringLiteral("hints_log")));
   LoadShortcuts();
@@ -356,34 +384,44 @@ void TEditorAssist::UpdateFlags(const QString& line) {
   flagsRow_ = r;
 }
 
-void TEditorAssist::ApplyCheckedFlags() {
-  TScriptEditor* editor = main_->CurrentEditor();
-  if (!editor || flagsRow_ == 0) return;
-  const QString line = CaretLineText(*editor);
-  TStringList items = SplitTopLevelCommas(line);
-  const TKeyword_flags& flags = KeywordFlagsRow(flagsRow_);
-  const bool frame = FindAngleBracketItem(line, 2, 4) >= 0;
-  int d = ParamValueIndex(flagsRow_, flags.FlagSlot) - 1;
-  if (frame) d -= 3;
-  if (d < 0) return;
-  const QStringList defaults = DirectiveDefaults(flagsRow_);
-  while (items.Count() <= d) {
-    const int k = items.Count() + (frame ? 3 : 0);
-    items.Add(k < defaults.size() ? defaults[k] : QString());
-  }
+QString TEditorAssist::CheckedFlags() const {
   QString letters;
   for (int i = 0; i < clbPreview_->count(); ++i)
     if (clbPreview_->item(i)->checkState() == Qt::Checked && !clbPreview_->item(i)->text().isEmpty())
       letters += clbPreview_->item(i)->text()[0];
-  if (d == 0) {
-    const QString head = items[0];
-    const qsizetype eq = head.indexOf(QLatin1Char('='));
-    items.Put(0, (eq < 0 ? head : head.left(eq)) + QLatin1Char('=') + letters);
-  } else {
-    items.Put(d, letters);
-  }
-  ReplaceLine(editor, editor->textCursor().blockNumber(), ListToDirectiveLine(items));
+  return letters;
+}
+
+void TEditorAssist::ApplyCheckedFlags() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || flagsRow_ == 0) return;
+  const QString line = CaretLineText(*editor);
+  const QString changed = ApplyFlagsToLine(line, flagsRow_, CheckedFlags());
+  if (changed == line) return;
+  ReplaceLine(editor, editor->textCursor().blockNumber(), changed);
   if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
+}
+
+void TEditorAssist::ApplyFlagsToAllLines() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor || flagsRow_ == 0) return;
+  const auto keyOf = [](const QString& l) {
+    const qsizetype eq = l.indexOf(QLatin1Char('='));
+    return UpperCase(Trim(eq < 0 ? l : l.left(eq)));
+  };
+  const QString key = keyOf(CaretLineText(*editor));
+  const QString letters = CheckedFlags();
+  bool changed = false;
+  const QStringList lines = editor->Lines();
+  for (int i = 0; i < lines.size(); ++i) {
+    if (keyOf(lines[i]) != key) continue;
+    const QString done = ApplyFlagsToLine(lines[i], flagsRow_, letters);
+    if (done == lines[i]) continue;
+    ReplaceLine(editor, i, done);
+    changed = true;
+  }
+  if (changed)
+    if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
 }
 
 void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
@@ -553,6 +591,17 @@ void TEditorAssist::CompleteParameters(bool all) {
 bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
   if (watched == main_) {
     if (event->type() == QEvent::Show) ShowHintPanel(1);
+    return false;
+  }
+  if (watched == imgPreview_) {
+    if (event->type() == QEvent::MouseButtonRelease && !imgPreview_->pixmap().isNull())
+      QGuiApplication::clipboard()->setPixmap(imgPreview_->pixmap());
+    return false;
+  }
+  if (watched->property("commentByDirective").isValid()) {
+    // The right button on the comment buttons works on every line of the caret line's directive.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+      CommentDirective(watched->property("commentByDirective").toBool());
     return false;
   }
   if (main_->LogMemo() && watched == main_->LogMemo()->viewport()) {

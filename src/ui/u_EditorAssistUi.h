@@ -57,6 +57,10 @@ class TEditorAssist : public QObject {
   QListWidget* FlagsList() const { return clbPreview_; }
   // Applies the ticked flag letters to the caret line's flags parameter.
   void ApplyCheckedFlags();
+  // The same flags on every line of the caret line's directive.
+  void ApplyFlagsToAllLines();
+  // The first letters of the ticked items, in list order.
+  QString CheckedFlags() const;
   // Error lines, highlighted lines and block lines coloured; the bracket at
   // the caret and its partner marked.
   void RefreshMarks(TScriptEditor* editor);

@@ -163,6 +163,29 @@ TEST(Completion, NeighbourParameters) {
   EXPECT_FALSE(NeighbourParameter(lines, 0, 0, false, l, s, n));
 }
 
+TEST(Flags, WrittenIntoTheFlagsParameter) {
+  const int round = IndexOfKeywordName(QStringLiteral("ROUNDRECT"));
+  const int image = IndexOfKeywordName(QStringLiteral("IMAGE"));
+  struct Case {
+    int row;
+    const char* line;
+    const char* letters;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {round, "ROUNDRECT=1,0,0,5,5,#000000,#000000,1,1,1,R", "FR", "ROUNDRECT=1,0,0,5,5,#000000,#000000,1,1,1,FR"},
+      {round, "ROUNDRECT=1", "R", "ROUNDRECT=1,0,0,100%,100%,#000000,#000000,5%,1,1,R"},
+      // A frame stands for four values: the flags move three places forward.
+      {round, "ROUNDRECT=1,<A>,#000000,#000000,1,1,1,X", "F", "ROUNDRECT=1,<A>,#000000,#000000,1,1,1,F"},
+      {image, "IMAGE=1,a.png,0,0,1,1,0", "PN", "IMAGE=1,a.png,0,0,1,1,0,PN"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ApplyFlagsToLine(QString::fromUtf8(c.line), c.row, QString::fromUtf8(c.letters)), QString::fromUtf8(c.expected))
+        << c.line;
+  const QList<bool> ticked = FlagsChecked({QStringLiteral("P) Proport."), QStringLiteral("T) Top")}, QStringLiteral("pn"));
+  EXPECT_EQ(ticked, (QList<bool>{true, false}));
+}
+
 TEST(Preview, TokenAroundTheCaret) {
   const QString line = QStringLiteral("IMAGE=1,img.png,0,0,[size],#FF00AA");
   EXPECT_EQ(PreviewToken(line, 10), QStringLiteral("img.png"));
@@ -440,6 +463,12 @@ TEST_F(EditorAssistTest, FlagListTicksAndWritesTheFlags) {
   SetCaret(e, 0, 3);
   list->item(1)->setCheckState(Qt::Checked);
   EXPECT_EQ(e->Lines().value(0), QStringLiteral("ROUNDRECT=1,0,0,100%,100%,#000000,#000000,5%,1,1,R"));
+  // The right click: every line of the directive gets the ticked flags.
+  e->SetText(QStringLiteral("ROUNDRECT=1,0,0,5,5,#000000,#000000,1,1,1,F\nTEXT=1,a\nroundrect=2"));
+  SetCaret(e, 0, 3);
+  w->Assist().ApplyFlagsToAllLines();
+  EXPECT_EQ(e->Lines().value(2), QStringLiteral("roundrect=2,0,0,100%,100%,#000000,#000000,5%,1,1,F"));
+  EXPECT_EQ(e->Lines().value(1), QStringLiteral("TEXT=1,a"));
 }
 
 TEST_F(EditorAssistTest, SnippetKeysAndCustomButtons) {
