@@ -206,8 +206,10 @@ int MatchingBracket(const QString& text, int pos) {
   const int step = o >= 0 ? 1 : -1;
   int depth = 0;
   for (int i = pos; i >= 0 && i < text.size(); i += step) {
-    if (text[i] == open) depth += step;
-    else if (text[i] == close) depth -= step;
+    if (text[i] == open)
+      depth += step;
+    else if (text[i] == close)
+      depth -= step;
     if (depth == 0) return i;
   }
   return -1;
@@ -728,7 +730,8 @@ bool CycleFontInLine(QString& line, int column, const QStringList& fonts, bool f
 }
 
 QString ImageEncodingText(const QString& fileName, const QStringList& base64Lines) {
-  return (QStringList{QStringLiteral("IMAGEENC=") + fileName} + base64Lines + QStringList{QStringLiteral("ENDIMAGEENC")})
+  return (QStringList{QStringLiteral("IMAGEENC=") + fileName} + base64Lines +
+          QStringList{QStringLiteral("ENDIMAGEENC")})
       .join(QLatin1Char('\n'));
 }
 
@@ -760,12 +763,13 @@ QString IconLinesFromLabel(const QString& value, int width) {
   }
   std::sort(pieces.begin(), pieces.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
   QString text;
-  for (const QString& p : pieces) text += QStringLiteral("ICON=,") + p + QLatin1Char(',') + p + QStringLiteral(".png\r\n");
+  for (const QString& p : pieces)
+    text += QStringLiteral("ICON=,") + p + QLatin1Char(',') + p + QStringLiteral(".png\r\n");
   return text;
 }
 
-QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end,
-                                const QString& width, const QString& height, const QString& flags) {
+QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end, const QString& width,
+                                const QString& height, const QString& flags) {
   if (start.isEmpty() || end.isEmpty()) return QString();
   QString rest = value;
   QStringList keys;

@@ -74,8 +74,8 @@ int FindCompletionLine(const QStringList& lines, int lineIndex);
 enum class TAutoMode { None, Label, Frame, Name };
 struct TAutoScan {
   TAutoMode Mode = TAutoMode::None;
-  int Start = -1;  // 0-based column where the replaced prefix starts
-  QString Prefix;  // upper-cased, with its "[" or "<"
+  int Start = -1;          // 0-based column where the replaced prefix starts
+  QString Prefix;          // upper-cased, with its "[" or "<"
   bool Functions = false;  // Name mode: a function name after "=", else a directive
 };
 // Scans left from the caret for "[" (labels) or "<" (frames); without one,
@@ -182,8 +182,8 @@ QString FontDefinitionText(bool html, int htmlCounter, const QString& family, in
 QString IconLinesFromLabel(const QString& value, int width);
 // HTMLIMAGE lines for the keys between the start and end delimiters found
 // in the value, in order of first appearance, each once.
-QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end,
-                                const QString& width, const QString& height, const QString& flags);
+QString HtmlImageLinesFromLabel(const QString& value, const QString& start, const QString& end, const QString& width,
+                                const QString& height, const QString& flags);
 // A chosen file as a script writes it: its bare name when it lies in the
 // deck's folder, else the whole path.
 QString FileNameForScript(const QString& file, const QString& workFolder);

@@ -2,17 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QToolButton>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,8 +17,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
@@ -37,8 +37,8 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TColor.h"
-#include "ui/u_ScriptEditor.h"
 #include "ui/u_LogWidgets.h"
+#include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmExpression.h"
 #include "ui/u_frmMain.h"
@@ -57,8 +57,10 @@ bool IsMovementKey(int key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Home:
-    case Qt::Key_End: return true;
-    default: return false;
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -106,8 +108,8 @@ void TEditorAssist::CreateWidgets() {
   memPreview_ = new QPlainTextEdit;
   memPreview_->setObjectName(QStringLiteral("memPreview"));
   memPreview_->setReadOnly(true);
-  for (QWidget* w : {static_cast<QWidget*>(clbPreview_), static_cast<QWidget*>(imgPreview_),
-                     static_cast<QWidget*>(memPreview_)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(clbPreview_), static_cast<QWidget*>(imgPreview_), static_cast<QWidget*>(memPreview_)}) {
     w->setFixedWidth(150);
     w->hide();
     previews->addWidget(w);
@@ -643,7 +645,8 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
       bar->setValue(bar->value() - wheel->angleDelta().y() / 4 * column);
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return false;
 }
@@ -664,8 +667,8 @@ bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
     if (!(mods & Qt::ControlModifier)) return false;
     int selLine = 0, selStart = 0, selLength = 0;
     const bool forward = k == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-    if (NeighbourParameter(editor->Lines(), editor->textCursor().blockNumber(), CaretColumn(*editor), forward,
-                           selLine, selStart, selLength)) {
+    if (NeighbourParameter(editor->Lines(), editor->textCursor().blockNumber(), CaretColumn(*editor), forward, selLine,
+                           selStart, selLength)) {
       const QTextBlock block = editor->document()->findBlockByNumber(selLine);
       // Caret at the parameter's start, the selection reaching to its end.
       QTextCursor c(block);
@@ -684,7 +687,9 @@ bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
   if (main_->BoolOption(QStringLiteral("auto_closing")) && text.size() == 1 &&
       QStringLiteral("([{").contains(text[0])) {
     const QChar open = text[0];
-    const QChar close = open == QLatin1Char('(') ? QLatin1Char(')') : open == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('}');
+    const QChar close = open == QLatin1Char('(')   ? QLatin1Char(')')
+                        : open == QLatin1Char('[') ? QLatin1Char(']')
+                                                   : QLatin1Char('}');
     QTextCursor c = editor->textCursor();
     const QString selected = c.selectedText();
     c.insertText(QString(open) + selected + close);
@@ -752,8 +757,8 @@ void TEditorAssist::LoadKeys() {
 
 bool TEditorAssist::SaveKeys() {
   const QString path = AppDataFolder() + kKeysFile;
-  if (QFileInfo::exists(path) &&
-      main_->Host().Ask(QStringLiteral("Do you want to overwrite the keys' file?"), TUiButtons::YesNo) != TUiAnswer::Yes)
+  if (QFileInfo::exists(path) && main_->Host().Ask(QStringLiteral("Do you want to overwrite the keys' file?"),
+                                                   TUiButtons::YesNo) != TUiAnswer::Yes)
     return false;
   QString text;
   for (QAction* a : main_->actions()) {
@@ -916,8 +921,8 @@ void TEditorAssist::PickImage() {
   TDeck* deck = main_->CurrentDeck();
   auto& open = main_->Host().InputServices.OpenFileName;
   if (!deck || !open) return;
-  const QString file =
-      open(QStringLiteral("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.svg *.tif *.tiff);;All files (*)"), deck->WorkFolder);
+  const QString file = open(
+      QStringLiteral("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.svg *.tif *.tiff);;All files (*)"), deck->WorkFolder);
   if (file.isEmpty()) return;
   InsertText(QLatin1Char('"') + FileNameForScript(file, deck->WorkFolder) + QLatin1Char('"'));
 }
@@ -1006,7 +1011,8 @@ void TEditorAssist::InsertPdfFields(bool withNames) {
 // ---- Contextual hints ----
 
 bool TEditorAssist::HintPending(int n) const {
-  return main_->BoolOption(QStringLiteral("hints_enabled")) && n >= 1 && n <= CONTEXT_HINT_COUNT && !seen_[size_t(n - 1)];
+  return main_->BoolOption(QStringLiteral("hints_enabled")) && n >= 1 && n <= CONTEXT_HINT_COUNT &&
+         !seen_[size_t(n - 1)];
 }
 
 void TEditorAssist::ShowHintPanel(int n) {

@@ -2,7 +2,6 @@
 // Files and tabs are in u_frmMain_Files.cpp, Validate/Build and the card panel
 // in u_frmMain_Build.cpp, the editor commands in u_frmMain_Editing.cpp.
 #include "ui/u_frmMain.h"
-#include "ui/u_EditorAssistUi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +28,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"

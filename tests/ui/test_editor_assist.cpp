@@ -42,11 +42,14 @@ TEST(SyntaxHint, EachParameterOfARectangleLineIsNamed) {
     const char* bold;
   };
   const Case cases[] = {
-      {3, ""},                            // on the keyword
-      {11, "\"range\""},                  // right after "="
-      {13, "pos x"},                      {15, "pos y"},
-      {17, "width"},                      {19, "height"},
-      {21, "html color | html gradient"}, {29, "html color | EMPTY"},
+      {3, ""},            // on the keyword
+      {11, "\"range\""},  // right after "="
+      {13, "pos x"},
+      {15, "pos y"},
+      {17, "width"},
+      {19, "height"},
+      {21, "html color | html gradient"},
+      {29, "html color | EMPTY"},
       {int(kRect.size()), "thickness"},
   };
   for (const Case& c : cases) {
@@ -62,8 +65,10 @@ TEST(SyntaxHint, FormatsRequiredPlainOptionalItalicCaretBold) {
   EXPECT_EQ(h.Text, QStringLiteral("RECTANGLE=\"range\", pos x, pos y, width, height, html color | html gradient, "
                                    "{html color | EMPTY, thickness}"));
   const QString html = FormatDirectiveHint(h.Text, h.First, h.Last);
-  EXPECT_TRUE(html.startsWith(QStringLiteral("RECTANGLE=&quot;range&quot;, <b>pos x</b>, pos y"))) << html.toStdString();
-  EXPECT_TRUE(html.contains(QStringLiteral(", html color | html gradient, <i>html color | EMPTY</i>, <i>thickness</i>")));
+  EXPECT_TRUE(html.startsWith(QStringLiteral("RECTANGLE=&quot;range&quot;, <b>pos x</b>, pos y")))
+      << html.toStdString();
+  EXPECT_TRUE(
+      html.contains(QStringLiteral(", html color | html gradient, <i>html color | EMPTY</i>, <i>thickness</i>")));
   EXPECT_FALSE(html.contains(QLatin1Char('{')));
 }
 
@@ -180,9 +185,11 @@ TEST(Flags, WrittenIntoTheFlagsParameter) {
       {image, "IMAGE=1,a.png,0,0,1,1,0", "PN", "IMAGE=1,a.png,0,0,1,1,0,PN"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ApplyFlagsToLine(QString::fromUtf8(c.line), c.row, QString::fromUtf8(c.letters)), QString::fromUtf8(c.expected))
+    EXPECT_EQ(ApplyFlagsToLine(QString::fromUtf8(c.line), c.row, QString::fromUtf8(c.letters)),
+              QString::fromUtf8(c.expected))
         << c.line;
-  const QList<bool> ticked = FlagsChecked({QStringLiteral("P) Proport."), QStringLiteral("T) Top")}, QStringLiteral("pn"));
+  const QList<bool> ticked =
+      FlagsChecked({QStringLiteral("P) Proport."), QStringLiteral("T) Top")}, QStringLiteral("pn"));
   EXPECT_EQ(ticked, (QList<bool>{true, false}));
 }
 
@@ -196,7 +203,8 @@ TEST(Preview, TokenAroundTheCaret) {
 TEST(Snippets, FileFormatPlaceholdersAndButtons) {
   TSnippets s;
   s.Load(TSnippets::DefaultFileText());
-  EXPECT_EQ(s.Snippet(QLatin1Char('t')), QStringLiteral("FONT=Arial,12,,#000000\r\nTEXT=1-{(text)},[text],0,0,100%,100%"));
+  EXPECT_EQ(s.Snippet(QLatin1Char('t')),
+            QStringLiteral("FONT=Arial,12,,#000000\r\nTEXT=1-{(text)},[text],0,0,100%,100%"));
   EXPECT_EQ(s.Caption(QLatin1Char('I')), QStringLiteral("ICONS"));
   EXPECT_TRUE(s.Snippet(QLatin1Char('q')).isEmpty());
   const QString html = s.Snippet(QLatin1Char('h'));
@@ -223,7 +231,7 @@ TEST(Keys, FileLinesAndShortcutForms) {
   EXPECT_EQ(keys[0], qMakePair(QStringLiteral("ACTVALIDATE"), QStringLiteral("Ctrl+K")));
   EXPECT_EQ(keys[1].second, QStringLiteral(" x"));
   EXPECT_EQ(ShortcutFromText(QStringLiteral("Ctrl+K")), QKeySequence(Qt::CTRL | Qt::Key_K));
-  EXPECT_EQ(ShortcutFromText(QStringLiteral("16459")), QKeySequence(Qt::CTRL | Qt::Key_K));  // 16384 + 'K'
+  EXPECT_EQ(ShortcutFromText(QStringLiteral("16459")), QKeySequence(Qt::CTRL | Qt::Key_K));   // 16384 + 'K'
   EXPECT_EQ(ShortcutFromText(QStringLiteral("8305")), QKeySequence(Qt::SHIFT | Qt::Key_F2));  // 8192 + VK_F2
   EXPECT_TRUE(ShortcutFromText(QStringLiteral("nonsense")).isEmpty());
   EXPECT_TRUE(ShortcutFromText(QString()).isEmpty());
@@ -253,7 +261,10 @@ TEST(TextTools, EachToolOnASmallText) {
       {"missing labels", [] { return MissingLabelsText({QStringLiteral("[SIZE]")}); },
        "[size]=size1|size2|size3|size4|size5|size6|size7|size8|size9|size10\n"},
       {"missing fonts", [] { return MissingFontsText({QStringLiteral("Foo")}); }, "FONTCHANGE=Foo,Arial\n"},
-      {"folder", [] { return FolderLabelText(QStringLiteral("img"), {QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png")}); },
+      {"folder",
+       [] {
+         return FolderLabelText(QStringLiteral("img"), {QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png")});
+       },
        "{[img]=\"\n/a/1.png|/a/2.png\n\"}"},
       {"convert",
        [] {
@@ -283,21 +294,26 @@ TEST(TextTools, EachToolOnASmallText) {
 }
 
 TEST(InsertPickers, TextsThePickersWrite) {
-  EXPECT_EQ(FontDefinitionText(false, 0, QStringLiteral("Arial"), 12, true, true, false, false, QStringLiteral("#000000")),
-            QStringLiteral("FONT=\"Arial\",12,BI,#000000"));
-  EXPECT_EQ(FontDefinitionText(true, 2, QStringLiteral("Arial"), 12, false, false, false, false, QStringLiteral("#000000")),
-            QStringLiteral("HTMLFONT=font2,\"Arial\",12,,#000000"));
+  EXPECT_EQ(
+      FontDefinitionText(false, 0, QStringLiteral("Arial"), 12, true, true, false, false, QStringLiteral("#000000")),
+      QStringLiteral("FONT=\"Arial\",12,BI,#000000"));
+  EXPECT_EQ(
+      FontDefinitionText(true, 2, QStringLiteral("Arial"), 12, false, false, false, false, QStringLiteral("#000000")),
+      QStringLiteral("HTMLFONT=font2,\"Arial\",12,,#000000"));
   EXPECT_EQ(IconLinesFromLabel(QStringLiteral("AB|BA|C"), 1),
             QStringLiteral("ICON=,A,A.png\r\nICON=,B,B.png\r\nICON=,C,C.png\r\n"));
-  EXPECT_EQ(IconLinesFromLabel(QStringLiteral("CDAB|A"), 2), QStringLiteral("ICON=,A,A.png\r\nICON=,AB,AB.png\r\nICON=,CD,CD.png\r\n"));
+  EXPECT_EQ(IconLinesFromLabel(QStringLiteral("CDAB|A"), 2),
+            QStringLiteral("ICON=,A,A.png\r\nICON=,AB,AB.png\r\nICON=,CD,CD.png\r\n"));
   EXPECT_EQ(IconLinesFromLabel(QStringLiteral("AB"), 0), QStringLiteral("ICON=,A,A.png\r\nICON=,B,B.png\r\n"));
   EXPECT_EQ(HtmlImageLinesFromLabel(QStringLiteral("x<a>y<b>z<A>"), QStringLiteral("<"), QStringLiteral(">"),
                                     QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("T")),
             QStringLiteral("HTMLIMAGE=,<a>,a.png,10,12,T\r\nHTMLIMAGE=,<b>,b.png,10,12,T\r\n"));
-  EXPECT_TRUE(HtmlImageLinesFromLabel(QStringLiteral("<a"), QStringLiteral("<"), QStringLiteral(">"), {}, {}, {}).isEmpty());
+  EXPECT_TRUE(
+      HtmlImageLinesFromLabel(QStringLiteral("<a"), QStringLiteral("<"), QStringLiteral(">"), {}, {}, {}).isEmpty());
   EXPECT_EQ(FileNameForScript(QStringLiteral("/d/img.png"), QStringLiteral("/d")), QStringLiteral("img.png"));
   EXPECT_EQ(FileNameForScript(QStringLiteral("/e/img.png"), QStringLiteral("/d/")), QStringLiteral("/e/img.png"));
-  EXPECT_EQ(FileNameForScript(QStringLiteral("/d/sub/img.png"), QStringLiteral("/d/")), QStringLiteral("/d/sub/img.png"));
+  EXPECT_EQ(FileNameForScript(QStringLiteral("/d/sub/img.png"), QStringLiteral("/d/")),
+            QStringLiteral("/d/sub/img.png"));
 }
 
 TEST(LogLines, LineAndWord) {
