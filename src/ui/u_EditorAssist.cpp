@@ -1,5 +1,6 @@
 #include "ui/u_EditorAssist.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "foundation/u_Const.h"
@@ -484,14 +485,16 @@ QString TSnippets::Expand(const QString& snippet) {
 
 QList<QPair<QString, QString>> ParseKeysFile(const QString& text) {
   QList<QPair<QString, QString>> keys;
+  QSet<QString> seen;
   QString normalized = text;
   normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   for (const QString& line : normalized.split(QLatin1Char('\n'))) {
     const qsizetype comma = line.indexOf(QLatin1Char(','));
     if (comma < 0) continue;
     const QString name = UpperCase(line.left(comma));
-    const bool known = std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
-    if (!known) keys.append({name, line.mid(comma + 1)});
+    if (seen.contains(name)) continue;
+    seen.insert(name);
+    keys.append({name, line.mid(comma + 1)});
   }
   return keys;
 }
@@ -831,4 +834,19 @@ QString FormatHintsLog(const std::array<bool, CONTEXT_HINT_COUNT>& seen) {
   QString text;
   for (bool s : seen) text += s ? QLatin1Char('1') : QLatin1Char('0');
   return text;
+}
+
+// ---- Fuzz entries ----
+
+int FuzzShortcutsFile(const uint8_t* data, size_t size) {
+  TSnippets snippets;
+  snippets.Load(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+  for (const auto& button : snippets.Buttons()) snippets.Expand(snippets.SnippetOfButton(button.second));
+  return 0;
+}
+
+int FuzzKeysFile(const uint8_t* data, size_t size) {
+  for (const auto& key : ParseKeysFile(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size))))
+    ShortcutFromText(key.second);
+  return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QKeySequence>
+#include <cstddef>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -202,3 +204,7 @@ QString ContextHintText(int n);
 // Seen flags from the "hints_log" text and back.
 std::array<bool, CONTEXT_HINT_COUNT> ParseHintsLog(const QString& text);
 QString FormatHintsLog(const std::array<bool, CONTEXT_HINT_COUNT>& seen);
+
+// Fuzz entries for the two editor files read from the data folder.
+int FuzzShortcutsFile(const uint8_t* data, size_t size);
+int FuzzKeysFile(const uint8_t* data, size_t size);

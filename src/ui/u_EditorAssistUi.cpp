@@ -743,15 +743,11 @@ void TEditorAssist::CustomClick(const QString& caption) {
 void TEditorAssist::LoadKeys() {
   QString text;
   if (!ReadTextFile(AppDataFolder() + kKeysFile, text)) return;
-  const auto keys = ParseKeysFile(text);
+  QHash<QString, QString> keys;
+  for (const auto& [name, shortcut] : ParseKeysFile(text)) keys.insert(name, shortcut);
   for (QAction* a : main_->actions()) {
-    const QString name = UpperCase(a->objectName());
-    if (name.isEmpty()) continue;
-    for (const auto& [k, shortcut] : keys)
-      if (k == name) {
-        a->setShortcut(ShortcutFromText(shortcut));
-        break;
-      }
+    const auto found = keys.constFind(UpperCase(a->objectName()));
+    if (!a->objectName().isEmpty() && found != keys.constEnd()) a->setShortcut(ShortcutFromText(found.value()));
   }
 }
 
