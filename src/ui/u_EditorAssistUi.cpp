@@ -633,9 +633,19 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
-    case QEvent::MouseButtonRelease:
-      if (watched == editor->viewport()) UpdateSyntaxHint();
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+      if (watched != editor->viewport()) break;
+      // The middle button opens the visual editor when the window has one;
+      // otherwise it pastes the X selection as usual.
+      QAction* visual = main_->Action(QStringLiteral("actVisual"));
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && visual) {
+        if (event->type() == QEvent::MouseButtonRelease) visual->trigger();
+        return true;
+      }
+      if (event->type() == QEvent::MouseButtonRelease) UpdateSyntaxHint();
       break;
+    }
     case QEvent::Wheel: {
       // Shift and the wheel scroll sideways.
       auto* wheel = static_cast<QWheelEvent*>(event);
