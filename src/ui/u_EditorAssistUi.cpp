@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QTimer>
+#include <QAbstractButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -225,6 +227,14 @@ void TEditorAssist::CreateActions() {
            for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
              if (LogLineGoTo(line)) break;
        }},
+      {"actGameIcons", "Icon font character", "Ctrl+F5",
+       [this] {
+         if (!PickIconGlyph) return;
+         const QString glyph = PickIconGlyph();
+         if (glyph.isEmpty()) return;
+         if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
+         InsertText(glyph);
+       }},
       {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
   };
   for (const Row& r : rows) {
@@ -245,6 +255,14 @@ void TEditorAssist::Start() {
       b->installEventFilter(this);
     }
   }
+  // Button texts in the size of the options, when it is not the usual one.
+  const int buttonSize = main_->IntOption(QStringLiteral("button_size"));
+  if (buttonSize != 8 && buttonSize > 0)
+    for (QAbstractButton* b : main_->findChildren<QAbstractButton*>()) {
+      QFont f = b->font();
+      f.setPointSize(buttonSize);
+      b->setFont(f);
+    }
   // The tip about the new-script template follows the New action.
   if (QAction* newDeck = main_->Action(QStringLiteral("actNew")))
     connect(newDeck, &QAction::triggered, this, [this] {
@@ -299,6 +317,16 @@ void TEditorAssist::UpdateSyntaxHint() {
   else
     rieHint_->clear();
   if (!main_->BoolOption(QStringLiteral("show_hint"))) pnHint_->setVisible(hint_.Visible());
+  // Each pane takes its share (per cent) of the log panel's width.
+  if (QWidget* logPanel = pnPreview_->parentWidget()) {
+    const int width = logPanel->width();
+    const auto share = [&](QWidget* pane, const char* key) {
+      pane->setFixedWidth(std::max(60, width * std::clamp(main_->IntOption(QString::fromLatin1(key)), 1, 50) / 100));
+    };
+    share(memPreview_, "wid_mem_preview");
+    share(imgPreview_, "wid_img_preview");
+    share(clbPreview_, "wid_clb_preview");
+  }
   if (main_->BoolOption(QStringLiteral("data_preview"))) UpdatePreview(line, column);
   UpdateFlags(line);
 }
@@ -383,7 +411,21 @@ void TEditorAssist::UpdateFlags(const QString& line) {
   const QList<bool> checked = FlagsChecked(items, value);
   for (int i = 0; i < clbPreview_->count(); ++i)
     clbPreview_->item(i)->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
+  SortFlags();
   flagsRow_ = r;
+}
+
+void TEditorAssist::SortFlags() {
+  const QSignalBlocker block(clbPreview_);
+  QList<QListWidgetItem*> items;
+  while (clbPreview_->count() > 0) items.append(clbPreview_->takeItem(0));
+  // Ticked letters first, then by text.
+  std::stable_sort(items.begin(), items.end(), [](QListWidgetItem* a, QListWidgetItem* b) {
+    const bool ca = a->checkState() == Qt::Checked, cb = b->checkState() == Qt::Checked;
+    if (ca != cb) return ca;
+    return CompareText(a->text(), b->text()) < 0;
+  });
+  for (QListWidgetItem* item : items) clbPreview_->addItem(item);
 }
 
 QString TEditorAssist::CheckedFlags() const {
@@ -402,6 +444,8 @@ void TEditorAssist::ApplyCheckedFlags() {
   if (changed == line) return;
   ReplaceLine(editor, editor->textCursor().blockNumber(), changed);
   if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
+  // Sorted once the list has finished with the item that was ticked.
+  QTimer::singleShot(0, this, [this] { SortFlags(); });
 }
 
 void TEditorAssist::ApplyFlagsToAllLines() {

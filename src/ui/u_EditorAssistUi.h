@@ -59,6 +59,8 @@ class TEditorAssist : public QObject {
   void ApplyCheckedFlags();
   // The same flags on every line of the caret line's directive.
   void ApplyFlagsToAllLines();
+  // Ticked items first, then by text.
+  void SortFlags();
   // The first letters of the ticked items, in list order.
   QString CheckedFlags() const;
   // Error lines, highlighted lines and block lines coloured; the bracket at
@@ -98,6 +100,8 @@ class TEditorAssist : public QObject {
   // ICON / HTMLIMAGE lines through IconLinesFromLabel and
   // HtmlImageLinesFromLabel); empty when cancelled. Unset: the actions do nothing.
   std::function<QString(TDeck& deck, bool frames)> PickLabel;
+  // The icon-font picker: the glyph text to insert, empty when cancelled. Unset: Ctrl+F5 does nothing.
+  std::function<QString()> PickIconGlyph;
   void PickColor();
   void PickFont(bool html);
   void PickImage();

@@ -301,9 +301,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
   std::unique_ptr<TSharedDialogs> dialogs_;
+  std::unique_ptr<TEditorAssist> assist_;
   std::unique_ptr<TProgressBarMeter> cardMeter_;
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
-  std::unique_ptr<TEditorAssist> assist_;
 };

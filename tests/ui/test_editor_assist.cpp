@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -469,14 +470,18 @@ TEST_F(EditorAssistTest, FlagListTicksAndWritesTheFlags) {
   QListWidget* list = w->Assist().FlagsList();
   ASSERT_TRUE(list->isVisible());
   ASSERT_EQ(list->count(), 2);
+  // Ticked letters first.
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("R) Corner radius"));
+  EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+  list->item(1)->setCheckState(Qt::Checked);
+  EXPECT_EQ(e->Lines().value(0), QStringLiteral("ROUNDRECT=1,0,0,5,5,#000000,#000000,1,1,1,RF"));
+  QApplication::processEvents();
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("F) Corner factor"));
-  EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
-  EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
-  list->item(0)->setCheckState(Qt::Checked);
-  EXPECT_EQ(e->Lines().value(0), QStringLiteral("ROUNDRECT=1,0,0,5,5,#000000,#000000,1,1,1,FR"));
   // A short line is padded with the directive's defaults.
   e->SetText(QStringLiteral("ROUNDRECT=1"));
   SetCaret(e, 0, 3);
+  ASSERT_EQ(list->item(1)->text(), QStringLiteral("R) Corner radius"));
   list->item(1)->setCheckState(Qt::Checked);
   EXPECT_EQ(e->Lines().value(0), QStringLiteral("ROUNDRECT=1,0,0,100%,100%,#000000,#000000,5%,1,1,R"));
   // The right click: every line of the directive gets the ticked flags.
@@ -540,6 +545,17 @@ TEST_F(EditorAssistTest, TextToolsOnTheEditor) {
   w->Action(QStringLiteral("actCaseChange"))->trigger();
   EXPECT_EQ(e->Text(), QStringLiteral("b=2\nB=2"));
   EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("b=2"));
+  // Without automatic pairs a bracket is typed as it is.
+  e->SetText(QString());
+  w->SetOption(QStringLiteral("auto_closing"), QStringLiteral("0"));
+  QTest::keyClick(e, Qt::Key_ParenLeft);
+  EXPECT_EQ(e->Text(), QStringLiteral("("));
+  // With a selection, automatic pairs wrap it.
+  w->SetOption(QStringLiteral("auto_closing"), QStringLiteral("1"));
+  e->SetText(QStringLiteral("ab"));
+  e->Select(0, 2);
+  QTest::keyClick(e, Qt::Key_BraceLeft);
+  EXPECT_EQ(e->Text(), QStringLiteral("{ab}"));
   // Ctrl+Tab walks the parameters.
   e->SetText(QStringLiteral("RECTANGLE=1,20,30"));
   SetCaret(e, 0, 11);
