@@ -347,7 +347,12 @@ void TEditorAssist::UpdatePreview(const QString& line, int column) {
     const QString name = UpperCase(token);
     const int index = deck->LabelNames.IndexOf(name);
     if (index < 0) return hideAll();
-    memPreview_->setStyleSheet(QString());
+    // Label values in the editor's colours.
+    const auto option = [this](const char* key) {
+      return QColor::fromRgb(ColorToQRgb(TColor(quint32(main_->IntOption(QString::fromLatin1(key)))))).name();
+    };
+    memPreview_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; }")
+                                   .arg(option("color_front"), option("color_back")));
     memPreview_->setPlainText(deck->LabelValues[index].split(QLatin1Char('|')).join(QLatin1Char('\n')));
     imgPreview_->hide();
     memPreview_->show();
@@ -637,6 +642,15 @@ void TEditorAssist::CompleteParameters(bool all) {
 bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
   if (watched == main_) {
     if (event->type() == QEvent::Show) ShowHintPanel(1);
+    // F1 to F4 belong to the main window only while it is active: the
+    // visual editor uses the same keys for its own commands.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+      const bool active = event->type() == QEvent::WindowActivate;
+      const char* const names[4] = {"actHelp", "actModify", "actVisualKey", "actVisual"};
+      for (int i = 0; i < 4; ++i)
+        if (QAction* a = main_->Action(QString::fromLatin1(names[i])))
+          a->setShortcut(active ? QKeySequence(Qt::Key_F1 + i) : QKeySequence());
+    }
     return false;
   }
   if (watched == imgPreview_) {

@@ -641,6 +641,26 @@ TEST_F(EditorAssistTest, ErrorBlockAndBracketMarks) {
   EXPECT_EQ(brackets, 2);
 }
 
+TEST_F(EditorAssistTest, FunctionKeysAndTheMiddleButtonFollowTheWindow) {
+  auto w = MakeWindow();
+  auto* visual = new QAction(w.get());
+  visual->setObjectName(QStringLiteral("actVisual"));
+  w->RegisterAction(visual);
+  int opened = 0;
+  QObject::connect(visual, &QAction::triggered, [&] { ++opened; });
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w.get(), &activate);
+  EXPECT_EQ(visual->shortcut(), QKeySequence(Qt::Key_F4));
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(w.get(), &deactivate);
+  EXPECT_TRUE(visual->shortcut().isEmpty());
+  // The middle button opens the visual editor and pastes nothing.
+  TScriptEditor* e = w->CurrentEditor();
+  QTest::mouseClick(e->viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(e->Text().isEmpty());
+}
+
 TEST_F(EditorAssistTest, HintStripsShowOnceAndRememberDismissal) {
   auto w = MakeWindow();
   TEditorAssist& a = w->Assist();
