@@ -255,14 +255,6 @@ void TEditorAssist::Start() {
       b->installEventFilter(this);
     }
   }
-  // Button texts in the size of the options, when it is not the usual one.
-  const int buttonSize = main_->IntOption(QStringLiteral("button_size"));
-  if (buttonSize != 8 && buttonSize > 0)
-    for (QAbstractButton* b : main_->findChildren<QAbstractButton*>()) {
-      QFont f = b->font();
-      f.setPointSize(buttonSize);
-      b->setFont(f);
-    }
   // The tip about the new-script template follows the New action.
   if (QAction* newDeck = main_->Action(QStringLiteral("actNew")))
     connect(newDeck, &QAction::triggered, this, [this] {
@@ -271,7 +263,18 @@ void TEditorAssist::Start() {
   if (QPlainTextEdit* log = main_->LogMemo()) log->viewport()->installEventFilter(this);
   seen_ = ParseHintsLog(main_->Option(QStringLiteral("hints_log")));
   LoadShortcuts();
-  const int place = main_->IntOption(QStringLiteral("custom_panel"));
+  SetCustomPanel(main_->IntOption(QStringLiteral("custom_panel")));
+  // Button texts in the size of the options, when it is not the usual one.
+  const int buttonSize = main_->IntOption(QStringLiteral("button_size"));
+  if (buttonSize != 8 && buttonSize > 0)
+    for (QAbstractButton* b : main_->findChildren<QAbstractButton*>()) {
+      QFont f = b->font();
+      f.setPointSize(buttonSize);
+      b->setFont(f);
+    }
+}
+
+void TEditorAssist::SetCustomPanel(int place) {
   pnCustom_->setVisible(place != 2);
   // Left or right of the editors: first or last in the row that holds it.
   QWidget* area = pnCustom_->parentWidget();

@@ -44,6 +44,8 @@ class TEditorAssist : public QObject {
   // Reads the seen hints, the snippets and the custom panel's place from
   // the options; once, after the settings were read.
   void Start();
+  // The custom panel left of the editors (0), right of them (1) or hidden (2).
+  void SetCustomPanel(int place);
   // Key, mouse and caret handling of one editor tab.
   void AttachEditor(TScriptEditor* editor);
 

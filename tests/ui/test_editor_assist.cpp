@@ -690,4 +690,17 @@ TEST_F(EditorAssistTest, HintStripsShowOnceAndRememberDismissal) {
   EXPECT_TRUE(again->Assist().HintPending(7));
 }
 
+TEST_F(EditorAssistTest, ValidationRaisesItsHints) {
+  auto w = MakeWindow();
+  w->CurrentEditor()->SetText(
+      QStringLiteral("CARDS=1\nCARDSIZE=2,3\nBORDER=NONE\nBORDER=NONE\nRECTANGLE=1,0,0,1,1,#FF0000"));
+  w->Validate();
+  EXPECT_TRUE(w->Assist().DisplayedHints().contains(ContextHintText(10)));
+  // Switched off: nothing new appears.
+  w->Assist().DismissAllHints();
+  w->SetOption(QStringLiteral("hints_enabled"), QStringLiteral("0"));
+  w->Validate();
+  EXPECT_TRUE(w->Assist().DisplayedHints().isEmpty());
+}
+
 }  // namespace
