@@ -556,9 +556,12 @@ void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
 void TEditorAssist::CompleteLine(TScriptEditor* editor) {
   const QStringList lines = editor->Lines();
   const int row = editor->textCursor().blockNumber();
+  const int column = CaretColumn(*editor);
+  // Only at the end of the line: in the middle, the selected tail would
+  // hold the user's own text, which the next key would overwrite.
+  if (column < editor->textCursor().block().length() - 1) return;
   const int found = FindCompletionLine(lines, row);
   if (found < 0) return;
-  const int column = CaretColumn(*editor);
   const QString rest = lines[found].mid(column);
   QTextCursor c = editor->textCursor();
   c.clearSelection();

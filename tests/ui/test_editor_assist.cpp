@@ -418,6 +418,17 @@ TEST_F(EditorAssistTest, CtrlSpaceListsLabelsAfterABracket) {
   menu->hide();
   // The closing bracket typed with the pair is not doubled.
   EXPECT_EQ(e->Text(), QStringLiteral("TEXT=1,[NAME]"));
+  // Frames after "<", with their definitions.
+  d->Frames.AddFrame(TFrame(QStringLiteral("BOX"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                            QStringLiteral("4"), QString()));
+  e->SetText(QString());
+  QTest::keyClicks(e, QStringLiteral("RECTANGLE=1,<bo"));
+  w->Action(QStringLiteral("actAutocomplete"))->trigger();
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions().first()->data().toString(), QStringLiteral("<BOX>\t1,2,3,4"));
+  menu->actions().first()->trigger();
+  menu->hide();
+  EXPECT_EQ(e->Text(), QStringLiteral("RECTANGLE=1,<BOX>"));
 }
 
 TEST_F(EditorAssistTest, TypingCompletesFromALineAbove) {
@@ -428,6 +439,12 @@ TEST_F(EditorAssistTest, TypingCompletesFromALineAbove) {
   QTest::keyClicks(e, QStringLiteral("REC"));
   EXPECT_EQ(e->Lines().value(1), QStringLiteral("RECTANGLE=1,0,0,6,9,#FF0000"));
   EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("TANGLE=1,0,0,6,9,#FF0000"));
+  // Typing inside a line completes nothing.
+  e->SetText(QStringLiteral("TEXT=1,abc,2\nTEXT=1,c"));
+  SetCaret(e, 1, 7);
+  QTest::keyClicks(e, QStringLiteral("ab"));
+  EXPECT_EQ(e->Lines().value(1), QStringLiteral("TEXT=1,abc"));
+  EXPECT_FALSE(e->textCursor().hasSelection());
   // A blank switches completion off for that key.
   e->SetText(QStringLiteral("A B=1\n"));
   SetCaret(e, 1, 0);
