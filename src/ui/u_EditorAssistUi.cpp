@@ -49,6 +49,8 @@ namespace {
 
 const QString kShortcutsFile = QStringLiteral("shortcuts.txt");
 const QString kKeysFile = QStringLiteral("keys.txt");
+// Most entries the autocomplete menu shows.
+constexpr int kMaxMenuEntries = 400;
 
 bool IsMovementKey(int key) {
   switch (key) {
@@ -603,6 +605,9 @@ void TEditorAssist::Autocomplete() {
     entries = LabelEntries(names, values, scan.Mode == TAutoMode::Label ? scan.Prefix : QString());
   }
   if (entries.isEmpty()) return;
+  // A deck linked to a wide sheet can have thousands of labels; a menu
+  // longer than the screen helps nobody and costs seconds to build.
+  if (entries.size() > kMaxMenuEntries) entries = entries.mid(0, kMaxMenuEntries);
   popAuto_->clear();
   for (const QString& entry : entries) {
     QAction* a = popAuto_->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
