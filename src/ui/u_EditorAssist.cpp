@@ -757,11 +757,14 @@ QString IconLinesFromLabel(const QString& value, int width) {
   width = std::max(width, 1);
   const TStringListD items = SplitSequence(value);
   QStringList pieces;
+  QSet<QString> seen;
   for (int i = 0; i < items.Count(); ++i) {
     const QString item = items[i];
     for (qsizetype at = 0; at < item.size(); at += width) {
       const QString piece = Trim(item.mid(at, width));
-      if (!piece.isEmpty() && !pieces.contains(piece)) pieces.append(piece);
+      if (piece.isEmpty() || seen.contains(piece)) continue;
+      seen.insert(piece);
+      pieces.append(piece);
     }
   }
   std::sort(pieces.begin(), pieces.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
