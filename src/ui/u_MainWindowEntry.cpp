@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "deck/u_TDeck.h"
 #include "ui/u_DialogScreenshots.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
 
@@ -19,7 +22,26 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
     window.Validate();
     window.Build();
     QApplication::processEvents();
-    window.grab().save(file, "PNG");
+    if (qEnvironmentVariableIsSet("PLYVANE_SCREENSHOT_EDITOR")) {
+      // The editor's assistance on a line of its own: the syntax hint and the
+      // completion menu of the word before the caret. The menu is a window
+      // of its own, so the whole screen is taken.
+      TScriptEditor* editor = window.CurrentEditor();
+      editor->moveCursor(QTextCursor::End);
+      editor->insertPlainText(QStringLiteral("\nRECTANGLE=1,0,0,50%,50%,#FF0000"));
+      QTextCursor c = editor->textCursor();
+      c.movePosition(QTextCursor::StartOfBlock);
+      // "hint": the caret on the colour, which the preview pane shows.
+      const bool hintOnly = qEnvironmentVariable("PLYVANE_SCREENSHOT_EDITOR") == QStringLiteral("hint");
+      c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, hintOnly ? 27 : 4);
+      editor->setTextCursor(c);
+      editor->setFocus();
+      if (!hintOnly) window.Assist().Autocomplete();
+      QApplication::processEvents();
+      window.screen()->grabWindow(0).save(file, "PNG");
+    } else {
+      window.grab().save(file, "PNG");
+    }
     window.Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) { return TUiAnswer::No; });
     window.close();
   });

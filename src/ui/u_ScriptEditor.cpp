@@ -146,7 +146,12 @@ void TScriptEditor::MarkActiveLine() {
   line.format.setProperty(QTextFormat::FullWidthSelection, true);
   line.cursor = textCursor();
   line.cursor.clearSelection();
-  setExtraSelections({line});
+  setExtraSelections(QList<QTextEdit::ExtraSelection>{line} + marks_);
+}
+
+void TScriptEditor::SetMarks(const QList<QTextEdit::ExtraSelection>& marks) {
+  marks_ = marks;
+  MarkActiveLine();
 }
 
 void TScriptEditor::PaintGutter(QPaintEvent* event) {

@@ -35,6 +35,11 @@ class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
   int SelectionLength() const;
   void Select(int start, int length);
 
+  // Line colours and bracket marks decided outside the editor, drawn over
+  // the active line's mark.
+  void SetMarks(const QList<QTextEdit::ExtraSelection>& marks);
+  const QList<QTextEdit::ExtraSelection>& Marks() const { return marks_; }
+
   const TTextFormat& FileFormat() const { return format_; }
   void SetFileFormat(const TTextFormat& format) { format_ = format; }
 
@@ -53,6 +58,7 @@ class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
 
   TLineNumberGutter* gutter_ = nullptr;
   TTextFormat format_;
+  QList<QTextEdit::ExtraSelection> marks_;
   QColor activeLine_;
   QColor gutterText_;
   QColor gutterStart_;

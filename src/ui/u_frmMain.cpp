@@ -29,11 +29,13 @@
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
 #include "output/u_TBuildOutputs.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
 
@@ -184,6 +186,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  assist_->Start();
   if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
@@ -202,10 +205,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   LoadMRU();
   TabChanged();
   if (BoolOption(QStringLiteral("last_work"))) RestoreLastWork();
+  assist_->LoadKeys();
   if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfrmMain::~TfrmMain() {
+  // The assistance listens to the editors; it goes before they do.
+  assist_.reset();
   if (!DMBase().NoSettingsSave) WriteSettings();
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
@@ -314,6 +320,19 @@ QAction* TfrmMain::Action(const QString& name) const {
   return actions_.value(name);
 }
 
+void TfrmMain::RegisterAction(QAction* action) {
+  addAction(action);
+  actions_.insert(action->objectName(), action);
+}
+
+bool TfrmMain::HintPending(int n) const {
+  return assist_ && assist_->HintPending(n);
+}
+
+void TfrmMain::ShowHintPanel(int n) {
+  if (assist_) assist_->ShowHintPanel(n);
+}
+
 void TfrmMain::CreateLayout() {
   auto actionButton = [this](const char* name, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -385,11 +404,19 @@ void TfrmMain::CreateLayout() {
   connect(edtReplace_, &QLineEdit::textEdited, this, [this] { FindForward(true); });
   connect(edtSearch_, &QLineEdit::returnPressed, this, [this] { SearchNext(); });
 
+  assist_ = std::make_unique<TEditorAssist>(this);
+  assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
   auto* editArea = new QWidget;
   auto* editLayout = new QVBoxLayout(editArea);
   editLayout->setContentsMargins(0, 0, 0, 0);
   editLayout->setSpacing(0);
-  editLayout->addWidget(pcEdit_, 1);
+  editLayout->addWidget(assist_->HintStrips());
+  auto* editRow = new QHBoxLayout;
+  editRow->setSpacing(0);
+  editRow->addWidget(assist_->CustomPanel());
+  editRow->addWidget(pcEdit_, 1);
+  editLayout->addLayout(editRow, 1);
+  editLayout->addWidget(assist_->HintBar());
   editLayout->addWidget(pnSearch_);
   editLayout->addWidget(pnReplace_);
 
@@ -400,7 +427,10 @@ void TfrmMain::CreateLayout() {
   labLog_ = new TStatusLabel;
   meLog_ = new TLogMemo;
   logLayout->addWidget(labLog_);
-  logLayout->addWidget(meLog_, 1);
+  auto* logRow = new QHBoxLayout;
+  logRow->addWidget(meLog_, 1);
+  logRow->addWidget(assist_->PreviewPanes());
+  logLayout->addLayout(logRow, 1);
 
   splCenter_ = new QSplitter(Qt::Vertical);
   splCenter_->addWidget(editArea);
@@ -747,4 +777,23 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   Q_EMIT Closed();
+}
+
+QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
+  const QStringList names = frames ? deck.Frames.NameList() : deck.LabelNames.ToQStringList();
+  const QStringList values = frames ? deck.Frames.CoordList() : deck.LabelValues.ToQStringList();
+  TfrmLabel dialog(this);
+  dialog.RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
+  dialog.Fill(names, values, !frames, true);
+  uiHost_.RunModal(dialog);
+  const QString chosen = dialog.ChosenText();
+  if (chosen.isEmpty()) return chosen;
+  const int at = int(names.indexOf(chosen));
+  const QString value = at >= 0 && at < values.size() ? values[at] : QString();
+  if (dialog.IconFlag()) return IconLinesFromLabel(value, dialog.IconWidth().toInt());
+  if (dialog.HtmlImageFlag()) {
+    const QStringList t = dialog.HtmlImageTexts();
+    if (t.size() >= 5) return HtmlImageLinesFromLabel(value, t[0], t[1], t[2], t[3], t[4]);
+  }
+  return chosen;
 }

@@ -28,6 +28,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TDeck;
+class TEditorAssist;
 class TLauncherEntryProgress;
 class TLogMemo;
 class TProgressBarMeter;
@@ -184,6 +185,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
+  // The label window over the deck's labels (or frames): the name chosen, or
+  // the ICON / HTMLIMAGE lines made from its value; empty when cancelled.
+  QString PickLabelText(TDeck& deck, bool frames);
   // The file dialogs and folder picker every window shares.
   TSharedDialogs& Dialogs() { return *dialogs_; }
   TLog& Log() { return log_; }
@@ -196,6 +200,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QString StatusText() const;
   QString StatusPanel(int n) const;
   QAction* Action(const QString& name) const;
+  // Adds an action made elsewhere to the window's list, found by Action().
+  void RegisterAction(QAction* action);
+  // The editor assistance: hints, previews, completion, snippets, text tools.
+  TEditorAssist& Assist() const { return *assist_; }
   TfrmReport* PreviewWindow(const TDeck* deck) const;
   TfrmLog* LogWindow(const TDeck* deck) const;
   // Every message since start-up, written when the "writelog" option is set.
@@ -223,6 +231,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool HasBookmark(int n) const override { return bookmarks_.contains(n); }
   void SetBookmark(int n, int line, int column) override { bookmarks_.insert(n, QPoint(column, line)); }
   void JumpToLine(int line, bool moveCaret) override;
+  bool HintPending(int n) const override;
+  void ShowHintPanel(int n) override;
 
   // ILinkHost
   bool LinkFirst() const override;
@@ -317,6 +327,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
   std::unique_ptr<TSharedDialogs> dialogs_;
+  std::unique_ptr<TEditorAssist> assist_;
   std::unique_ptr<TProgressBarMeter> cardMeter_;
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;

@@ -8,6 +8,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_FileAssociation.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmInfo.h"
@@ -47,7 +48,10 @@ void TfrmMain::ShowSetup() {
     if (TDeck* d = CurrentDeck()) d->SetModified(true);
   };
   services.RegisterExtension = [] { RegisterVozExtension(); };
-  services.ResetHints = [this] { SetOption(QStringLiteral("hints_log"), QString(20, QLatin1Char('0'))); };
+  services.ResetHints = [this] {
+    SetOption(QStringLiteral("hints_log"), QString(20, QLatin1Char('0')));
+    if (assist_) assist_->ResetHints();
+  };
   services.DefaultPreviewWidths = [this] {
     for (const char* key : {"wid_mem_preview", "wid_img_preview", "wid_clb_preview"})
       SetOption(QString::fromLatin1(key), QStringLiteral("15"));

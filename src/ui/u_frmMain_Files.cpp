@@ -18,6 +18,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
@@ -122,6 +123,7 @@ TDeck& TfrmMain::MakeDeck() {
   auto* editor = new TScriptEditor;
   new TScriptHighlighter(editor->document(), &syntax_, &attributes_);
   deck->SetEditor(editor);
+  assist_->AttachEditor(editor);
   connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
     if (removed + added > 0) EditorTextChanged(editor);
   });
