@@ -42,6 +42,9 @@ bool TDirectivePreview::Render(const QString& line) {
   engine.ValidateDeck(*deck, rendered_.join(QLatin1Char('\n')));
   // What validation said stays beside the picture; the build starts a log of its own.
   messages_ = shown.Lines();
+  cardWidthCm_ = deck->Geometry.CardWidth;
+  cardHeightCm_ = deck->Geometry.CardHeight;
+  unitCode_ = deck->Geometry.UnitCode;
   const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());
   lineValid_ =
       deck->Validated && messages_.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();

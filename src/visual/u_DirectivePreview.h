@@ -23,6 +23,10 @@ class TDirectivePreview {
 
   const QImage& Card() const { return card_image_; }
   const QStringList& Messages() const { return messages_; }
+  // The card size (centimetres) and unit of the deck validated last.
+  double CardWidthCm() const { return cardWidthCm_; }
+  double CardHeightCm() const { return cardHeightCm_; }
+  int UnitCode() const { return unitCode_; }
   // The script that was rendered last.
   const QStringList& RenderedScript() const { return rendered_; }
 
@@ -32,6 +36,9 @@ class TDirectivePreview {
   int lineIndex_ = -1;
   int card_ = 1;
   bool lineValid_ = false;
+  double cardWidthCm_ = 6;
+  double cardHeightCm_ = 9;
+  int unitCode_ = 0;
   QImage card_image_;
   QStringList messages_;
   QStringList rendered_;

@@ -1,11 +1,16 @@
 #include "u_WizKeyText.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "foundation/u_Const.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_TStringListD.h"
 
 namespace {
@@ -247,4 +252,62 @@ QString AppendInlineComment(const QString& line, int trailingBlanks, const QStri
                             const QString& inlineComment) {
   if (inlineComment.isEmpty()) return line;
   return line + QString(std::max(0, trailingBlanks), QLatin1Char(' ')) + marker + inlineComment;
+}
+
+namespace {
+
+bool ReadPickValue(const QString& text, double& value, bool& percent) {
+  QString s = text.trimmed();
+  percent = s.endsWith(QLatin1Char('%'));
+  if (percent) s.chop(1);
+  return TryStrToFloat(s, value);
+}
+
+// x and width (even positions) are measured on the card width.
+double CardExtent(int k, double cardWidthCm, double cardHeightCm) {
+  return k % 2 == 0 ? cardWidthCm : cardHeightCm;
+}
+
+double RoundTo(double value, int decimals) {
+  const double scale = std::pow(10.0, std::clamp(decimals, 0, 10));
+  if (!(std::abs(value * scale) < 1e15)) return value;
+  return double(Round64(value * scale)) / scale;
+}
+
+}  // namespace
+
+TPickValues ReadPickValues(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm) {
+  TPickValues p;
+  bool percent[4] = {false, false, false, false};
+  for (int k = 0; k < 4 && k < texts.size(); ++k) {
+    double v = 0;
+    if (ReadPickValue(texts[k], v, percent[k])) p.Values[k] = v;
+    if (percent[k] && p.Values[k] != kNotGiven) p.Percent = true;
+  }
+  if (!p.Percent) return p;
+  for (int k = 0; k < 4; ++k) {
+    if (p.Values[k] == kNotGiven || percent[k]) continue;
+    const double extent = CardExtent(k, cardWidthCm, cardHeightCm);
+    p.Values[k] = extent > 0 ? ToCentimeters(unit, p.Values[k]) * 100 / extent : 0;
+  }
+  return p;
+}
+
+QString PickedValueText(double value, int decimals, bool percent) {
+  return FloatToStrG(RoundTo(value, decimals)) + (percent ? QStringLiteral("%") : QString());
+}
+
+QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm) {
+  QStringList out = texts;
+  for (int k = 0; k < 4 && k < texts.size(); ++k) {
+    double v = 0;
+    bool percent = false;
+    if (!ReadPickValue(texts[k], v, percent)) continue;
+    const double extent = CardExtent(k, cardWidthCm, cardHeightCm);
+    if (percent)
+      out[k] = FloatToStrG(RoundTo(FromCentimeters(unit, extent * v / 100), 2));
+    else
+      out[k] = extent > 0 ? FloatToStrG(RoundTo(ToCentimeters(unit, v) * 100 / extent, 2)) + QLatin1Char('%') : out[k];
+  }
+  return out;
 }

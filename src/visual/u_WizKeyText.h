@@ -67,3 +67,20 @@ QStringList LoadParameterValues(const QList<TWizGroup>& groups, const QString& t
 // The line's text with the inline comment behind it.
 QString AppendInlineComment(const QString& line, int trailingBlanks, const QString& marker,
                             const QString& inlineComment);
+
+// The values of a point or rectangle group as the pickers take them: a value
+// ending in "%" is a percentage, "." is the decimal point, an unreadable value
+// is kNotGiven. When any value is a percentage every other one is turned into
+// one (from the deck's unit to centimetres, then percent of the card width for
+// x and width, of the card height for y and height).
+inline constexpr double kNotGiven = -9999;
+struct TPickValues {
+  double Values[4] = {kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  bool Percent = false;
+};
+TPickValues ReadPickValues(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+// A picked value for its edit: rounded to `decimals` (halves to even), with "." and "%" in percent mode.
+QString PickedValueText(double value, int decimals, bool percent);
+// "Switch %": each readable value of the group turned from a percentage into
+// the deck's unit or back, rounded to 2 decimals; unreadable texts stay.
+QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);

@@ -1,5 +1,6 @@
 #include "visual/u_frmWizKey.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -14,11 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
@@ -31,6 +34,7 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmSmallDialogs.h"
+#include "ui/u_frmWizRect.h"
 
 namespace {
 
@@ -107,9 +111,13 @@ TfrmWizKey::TfrmWizKey(QWidget* parent) : QDialog(parent) {
   connect(previewTimer_, &QTimer::timeout, this, &TfrmWizKey::RefreshPreview);
 
   RestoreFormPlacement(this, kSection, 1000, false, 560);
+  // The wheel steps numbers in the edits with Ctrl held and scrolls the rows
+  // otherwise, wherever the pointer is in the window.
+  qApp->installEventFilter(this);
 }
 
 TfrmWizKey::~TfrmWizKey() {
+  qApp->removeEventFilter(this);
   SaveFormPlacement(this, kSection);
   WriteSettingBool(kSection, QStringLiteral("uppercase"), uppercase_->isChecked());
 }
@@ -256,6 +264,20 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
               [this, edit, kind] { BrowseFor(edit, kind); });
       break;
     }
+    case TWizExtra::Point:
+      connect(button(QStringLiteral("Pick point"), 3, 12, 25), &QPushButton::clicked, this,
+              [this, firstEdit] { PickRectFor(firstEdit, 2); });
+      break;
+    case TWizExtra::Rect:
+      connect(button(QStringLiteral("Pick rect."), 5, 12, 25), &QPushButton::clicked, this,
+              [this, firstEdit] { PickRectFor(firstEdit, 4); });
+      connect(button(QStringLiteral("Switch %"), 6, 12, 25), &QPushButton::clicked, this,
+              [this, firstEdit] { SwitchPercentFor(firstEdit); });
+      break;
+    case TWizExtra::SetRange:
+      connect(button(QStringLiteral("Set range"), 3, 12, 25), &QPushButton::clicked, this,
+              [this, edit] { SetRangeFor(edit); });
+      break;
     case TWizExtra::Font:
       connect(button(QStringLiteral("Choose font"), 2, 12, 25), &QPushButton::clicked, this,
               [this, edit] { ChooseFontFor(edit); });
@@ -354,6 +376,28 @@ void TfrmWizKey::showEvent(QShowEvent* event) {
   edits_[n]->setFocus();
 }
 
+bool TfrmWizKey::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (widget != this && !isAncestorOf(widget))) return QDialog::eventFilter(watched, event);
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  const int delta = wheel->angleDelta().y();
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if ((wheel->modifiers() & Qt::ControlModifier) && edit && edits_.contains(edit)) {
+    QString text = edit->text();
+    const bool percent = text.endsWith(QLatin1Char('%'));
+    if (percent) text.chop(1);
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    if (whole && delta != 0) {
+      edit->setText(QString::number(n + (delta > 0 ? 1 : -1)) + (percent ? QStringLiteral("%") : QString()));
+      return true;
+    }
+  }
+  scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() - delta);
+  return true;
+}
+
 void TfrmWizKey::PickColorFor(QLineEdit* edit) {
   const QString start = edit->text().isEmpty() ? QStringLiteral("#000000") : edit->text();
   const QString chosen = ::PickColor(start, nullptr, this);
@@ -439,4 +483,52 @@ void TfrmWizKey::ChooseFontFor(QLineEdit* edit) {
     }
     edits_[fontFlagEdit_]->setText(flags);
   }
+}
+
+void TfrmWizKey::PickRectFor(int firstEdit, int count) {
+  // The picker works on the card of the script as it stands, validated afresh.
+  RefreshPreview();
+  QStringList texts;
+  for (int k = 0; k < count; ++k) texts << edits_.value(firstEdit + k)->text();
+  const TPickValues values =
+      ReadPickValues(texts, preview_.UnitCode(), preview_.CardWidthCm(), preview_.CardHeightCm());
+  TfrmWizRect picker(this);
+  if (values.Percent) {
+    picker.SetCardWidth(100);
+    picker.SetCardHeight(100);
+    picker.SetUnit(0);
+  } else {
+    picker.SetCardWidth(preview_.CardWidthCm());
+    picker.SetCardHeight(preview_.CardHeightCm());
+    picker.SetUnit(preview_.UnitCode());
+  }
+  picker.SetPickMode(count == 4 ? 1 : 0);
+  picker.LayoutCard();
+  if (!preview_.Card().isNull()) picker.SetCardPicture(QPixmap::fromImage(preview_.Card()));
+  if (values.Values[0] != kNotGiven) picker.SetX(values.Values[0]);
+  if (values.Values[1] != kNotGiven) picker.SetY(values.Values[1]);
+  if (count == 4 && values.Values[2] != kNotGiven) picker.SetWidth(values.Values[2]);
+  if (count == 4 && values.Values[3] != kNotGiven) picker.SetHeight(values.Values[3]);
+  if (count == 4) picker.PlaceRectShape();
+  picker.exec();
+  if (!picker.Confirmed()) return;
+  const double picked[4] = {picker.X(), picker.Y(), picker.Width(), picker.Height()};
+  for (int k = 0; k < count; ++k)
+    edits_[firstEdit + k]->setText(PickedValueText(picked[k], picker.Decimals(), values.Percent));
+}
+
+void TfrmWizKey::SwitchPercentFor(int firstEdit) {
+  RefreshPreview();
+  QStringList texts;
+  for (int k = 0; k < 4; ++k) texts << edits_.value(firstEdit + k)->text();
+  const QStringList switched =
+      SwitchPercent(texts, preview_.UnitCode(), preview_.CardWidthCm(), preview_.CardHeightCm());
+  for (int k = 0; k < 4; ++k) edits_[firstEdit + k]->setText(switched[k]);
+}
+
+void TfrmWizKey::SetRangeFor(QLineEdit* edit) {
+  TfrmWizRange picker(this);
+  picker.SetRange(StripQuotes(edit->text()));
+  picker.exec();
+  if (picker.Confirmed()) edit->setText(QuoteIfNeeded(picker.Range()));
 }

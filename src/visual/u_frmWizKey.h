@@ -66,6 +66,7 @@ class TfrmWizKey : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddPanel(int panelIndex, const TWizGroup& group);
@@ -77,6 +78,9 @@ class TfrmWizKey : public QDialog {
   void PickGradientFor(QLineEdit* edit);
   void BrowseFor(QLineEdit* edit, TWizExtra kind);
   void ChooseFontFor(QLineEdit* edit);
+  void PickRectFor(int firstEdit, int count);
+  void SwitchPercentFor(int firstEdit);
+  void SetRangeFor(QLineEdit* edit);
 
   int keywordIndex_ = 0;
   TDeck* deck_ = nullptr;

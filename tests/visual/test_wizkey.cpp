@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "TestSupport.h"
 #include "foundation/u_Const.h"
@@ -80,6 +82,23 @@ TEST(WizKeyText, AFrameReferenceKeepsItsLine) {
   const QStringList values = LoadParameterValues(groups, params);
   EXPECT_EQ(values.mid(0, 6), QStringList({"1", "<BOX>", "", "", "", "#FF0000"}));
   EXPECT_EQ(ComposeParameters(rect, groups, values), params);
+}
+
+// The pickers work in percent as soon as one value of the group is a percentage.
+TEST(WizKeyText, PickerValuesTurnIntoPercentagesTogether) {
+  const TPickValues p = ReadPickValues({"10%", "2", "", "x"}, 0, 6, 9);
+  EXPECT_TRUE(p.Percent);
+  EXPECT_DOUBLE_EQ(p.Values[0], 10);
+  EXPECT_NEAR(p.Values[1], 22.2222, 1e-4);
+  EXPECT_EQ(p.Values[2], kNotGiven);
+  EXPECT_EQ(p.Values[3], kNotGiven);
+  EXPECT_EQ(PickedValueText(22.225, 2, true), QStringLiteral("22.22%"));
+  const TPickValues plain = ReadPickValues({"1", "2.5"}, 0, 6, 9);
+  EXPECT_FALSE(plain.Percent);
+  EXPECT_DOUBLE_EQ(plain.Values[1], 2.5);
+  EXPECT_EQ(PickedValueText(2.5, 0, false), QStringLiteral("2"));
+  // Centimetres on a 6 x 9 cm card.
+  EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, 0, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
 }
 
 class WizardWindow : public ::testing::Test {
@@ -175,4 +194,24 @@ TEST_F(WizardWindow, EditorLineIsWrittenLiveAndCancelPutsItBack) {
   wizard.actCancelExecute();
   EXPECT_EQ(editor.toPlainText(), original);
   EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,1,1,#0000FF"));
+}
+
+TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {
+  Open("RECTANGLE", {"CARDS=1"}, QStringLiteral("1,0,0,25%,1,#FF0000"));
+  QLineEdit* width = wizard.ValueEdits()[3];
+  width->setFocus();
+  QApplication::setActiveWindow(&wizard);
+  auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &e);
+  };
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), QStringLiteral("26%"));
+  wheel(-120, Qt::ControlModifier);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), QStringLiteral("24%"));
+  wheel(120, Qt::NoModifier);  // without Ctrl the rows scroll
+  EXPECT_EQ(width->text(), QStringLiteral("24%"));
+  EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,24%,1,#FF0000"));
 }
