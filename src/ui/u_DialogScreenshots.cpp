@@ -183,7 +183,7 @@ int SaveDialogScreenshots(const QString& folder) {
                              QStringLiteral("FONT=Liberation Sans,10,B,#000080")},
                             QDir::tempPath(), -1);
     wizard.BuildParameterPanels();
-    wizard.resize(1000, 560);
+    wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
   }
   return failed;

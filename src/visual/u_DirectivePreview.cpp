@@ -45,6 +45,8 @@ bool TDirectivePreview::Render(const QString& line) {
   cardWidthCm_ = deck->Geometry.CardWidth;
   cardHeightCm_ = deck->Geometry.CardHeight;
   unitCode_ = deck->Geometry.UnitCode;
+  labelNames_ = deck->LabelNames.ToQStringList();
+  labelValues_ = deck->LabelValues.ToQStringList();
   const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());
   lineValid_ =
       deck->Validated && messages_.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();

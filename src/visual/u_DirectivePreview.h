@@ -27,6 +27,9 @@ class TDirectivePreview {
   double CardWidthCm() const { return cardWidthCm_; }
   double CardHeightCm() const { return cardHeightCm_; }
   int UnitCode() const { return unitCode_; }
+  // The labels of the deck validated last, names with their brackets.
+  const QStringList& LabelNames() const { return labelNames_; }
+  const QStringList& LabelValues() const { return labelValues_; }
   // The script that was rendered last.
   const QStringList& RenderedScript() const { return rendered_; }
 
@@ -39,6 +42,8 @@ class TDirectivePreview {
   double cardWidthCm_ = 6;
   double cardHeightCm_ = 9;
   int unitCode_ = 0;
+  QStringList labelNames_;
+  QStringList labelValues_;
   QImage card_image_;
   QStringList messages_;
   QStringList rendered_;

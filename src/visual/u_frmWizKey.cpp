@@ -33,6 +33,7 @@
 #include "ui/u_FormPlacement.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
+#include "ui/u_frmLabel.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
 
@@ -110,7 +111,12 @@ TfrmWizKey::TfrmWizKey(QWidget* parent) : QDialog(parent) {
   previewTimer_->setInterval(250);
   connect(previewTimer_, &QTimer::timeout, this, &TfrmWizKey::RefreshPreview);
 
-  RestoreFormPlacement(this, kSection, 1000, false, 560);
+  timClose_ = new QTimer(this);
+  timClose_->setSingleShot(true);
+  timClose_->setInterval(100);
+  connect(timClose_, &QTimer::timeout, this, &TfrmWizKey::actConfirmExecute);
+
+  RestoreFormPlacement(this, kSection, 1180, false, 580);
   // The wheel steps numbers in the edits with Ctrl held and scrolls the rows
   // otherwise, wherever the pointer is in the window.
   qApp->installEventFilter(this);
@@ -145,11 +151,12 @@ void TfrmWizKey::BuildParameterPanels() {
   loading_ = true;
   const QString name = VocabText(KeywordRow(keywordIndex_).Name);
   setWindowTitle(name);
-  hint_->setText(KeywordSyntax(keywordIndex_));
+  hint_->setTextFormat(Qt::RichText);
   QStringList problems;
   groups_ = WizardGroups(keywordIndex_, &problems);
   for (const QString& p : problems) UiHost().ShowMessage(p, TUiMessageKind::Warning);
   for (int i = 0; i < groups_.size(); ++i) AddPanel(i, groups_[i]);
+  ShowHint(-1);
 
   const QStringList values = LoadParameterValues(groups_, initialText_);
   for (int i = 0; i < edits_.size(); ++i) edits_[i]->setText(values.value(i));
@@ -187,6 +194,7 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     edit->setGeometry(several ? ColumnX(column) + 72 : ColumnX(column) + 80, (kPanelHeight - 22) / 2, width, 22);
     edit->setToolTip(g.Captions[k]);
     edits_.append(edit);
+    edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     if (g.Captions[k] == QLatin1String("Font size")) fontSizeEdit_ = int(edits_.size()) - 1;
     if (g.Captions[k] == QLatin1String("Font flag")) fontFlagEdit_ = int(edits_.size()) - 1;
@@ -269,8 +277,11 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
               [this, firstEdit] { PickRectFor(firstEdit, 2); });
       break;
     case TWizExtra::Rect:
-      connect(button(QStringLiteral("Pick rect."), 5, 12, 25), &QPushButton::clicked, this,
-              [this, firstEdit] { PickRectFor(firstEdit, 4); });
+    {
+      QPushButton* pick = button(QStringLiteral("Pick rect."), 5, 12, 25);
+      connect(pick, &QPushButton::clicked, this, [this, firstEdit] { PickRectFor(firstEdit, 4); });
+      if (!pickerButton_) pickerButton_ = pick;
+    }
       connect(button(QStringLiteral("Switch %"), 6, 12, 25), &QPushButton::clicked, this,
               [this, firstEdit] { SwitchPercentFor(firstEdit); });
       break;
@@ -371,12 +382,23 @@ void TfrmWizKey::actHelpExecute() {
 void TfrmWizKey::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   raise();
+  if (openPicker_ && pickerButton_) {
+    QTimer::singleShot(0, pickerButton_, &QPushButton::click);
+    return;
+  }
   if (edits_.isEmpty()) return;
   const int n = currentParameter_ >= 1 && currentParameter_ <= edits_.size() ? currentParameter_ - 1 : 0;
   edits_[n]->setFocus();
 }
 
 bool TfrmWizKey::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edits_.contains(edit)) {
+    if (event->type() == QEvent::FocusIn) ShowHint(int(edits_.indexOf(edit)));
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      ChooseLabelFor(edit);
+      return true;
+    }
+  }
   if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || (widget != this && !isAncestorOf(widget))) return QDialog::eventFilter(watched, event);
@@ -510,6 +532,8 @@ void TfrmWizKey::PickRectFor(int firstEdit, int count) {
   if (count == 4 && values.Values[2] != kNotGiven) picker.SetWidth(values.Values[2]);
   if (count == 4 && values.Values[3] != kNotGiven) picker.SetHeight(values.Values[3]);
   if (count == 4) picker.PlaceRectShape();
+  // The picker's "all" confirms the wizard as well, once the picker has closed.
+  picker.SetWizard([this] { timClose_->start(); });
   picker.exec();
   if (!picker.Confirmed()) return;
   const double picked[4] = {picker.X(), picker.Y(), picker.Width(), picker.Height()};
@@ -531,4 +555,33 @@ void TfrmWizKey::SetRangeFor(QLineEdit* edit) {
   picker.SetRange(StripQuotes(edit->text()));
   picker.exec();
   if (picker.Confirmed()) edit->setText(QuoteIfNeeded(picker.Range()));
+}
+
+void TfrmWizKey::ChooseLabelFor(QLineEdit* edit) {
+  TfrmLabel chooser(this);
+  chooser.setWindowTitle(QStringLiteral("Insert label"));
+  chooser.Fill(preview_.LabelNames(), preview_.LabelValues(), false, true);
+  chooser.exec();
+  if (!chooser.ChosenText().isEmpty()) edit->setText(chooser.ChosenText());
+}
+
+void TfrmWizKey::ShowHint(int highlighted) {
+  // The directive's syntax with the value of the focused edit in bold.
+  QStringList parts;
+  int value = 0;
+  bool braceOpen = false;
+  for (const TWizGroup& g : groups_) {
+    for (const QString& caption : g.Captions) {
+      QString text = caption.toHtmlEscaped();
+      if (value == highlighted) text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
+      if (g.Optional && !braceOpen) {
+        text.prepend(QLatin1Char('{'));
+        braceOpen = true;
+      }
+      parts << text;
+      ++value;
+    }
+  }
+  hint_->setText(VocabText(KeywordRow(keywordIndex_).Name) + QLatin1Char('=') + parts.join(QStringLiteral(", ")) +
+                 (braceOpen ? QStringLiteral("}") : QString()));
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -81,6 +82,8 @@ class TfrmWizKey : public QDialog {
   void PickRectFor(int firstEdit, int count);
   void SwitchPercentFor(int firstEdit);
   void SetRangeFor(QLineEdit* edit);
+  void ChooseLabelFor(QLineEdit* edit);
+  void ShowHint(int highlighted);
 
   int keywordIndex_ = 0;
   TDeck* deck_ = nullptr;
@@ -110,5 +113,7 @@ class TfrmWizKey : public QDialog {
   QLabel* messages_ = nullptr;
   QCheckBox* uppercase_ = nullptr;
   QTimer* previewTimer_ = nullptr;
+  QTimer* timClose_ = nullptr;  // confirms shortly after the rectangle picker's "all"
+  QPushButton* pickerButton_ = nullptr;
   TDirectivePreview preview_;
 };
