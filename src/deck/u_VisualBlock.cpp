@@ -349,6 +349,21 @@ bool PercentRectOfLine(const TVisualContext& c, int type, const QString& params,
   return true;
 }
 
+void DrawnRectToCanvas(double canvasLeft, double canvasTop, double canvasWidth, double canvasHeight, int wp, int hp,
+                       float& left, float& top, float& right, float& bottom) {
+  const double sx = wp > 0 ? canvasWidth / wp : 0;
+  const double sy = hp > 0 ? canvasHeight / hp : 0;
+  left = float(canvasLeft + left * sx);
+  right = float(canvasLeft + right * sx);
+  top = float(canvasTop + top * sy);
+  bottom = float(canvasTop + bottom * sy);
+}
+
+double GridStepFromText(const QString& text) {
+  double v = 0;
+  return TryStrToFloat(text.trimmed(), v) ? v : 10;
+}
+
 TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& c) {
   double v[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4 && k < fields.size(); ++k) {

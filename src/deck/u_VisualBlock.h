@@ -172,6 +172,12 @@ void JoinFieldWithPrevious(QStringList& fields, int i);
 // is a percentage (or exactly "0").
 bool PercentRectOfLine(const TVisualContext& context, int type, const QString& params, float& left, float& top,
                        float& right, float& bottom);
+// A rectangle drawn by the engine in card pixels (of a card wp x hp pixels)
+// placed on the editor's card area.
+void DrawnRectToCanvas(double canvasLeft, double canvasTop, double canvasWidth, double canvasHeight, int wp, int hp,
+                       float& left, float& top, float& right, float& bottom);
+// The grid step count typed in the editor ("." as decimal point); 10 when it is no number.
+double GridStepFromText(const QString& text);
 TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& context);
 QString FormatFrameCoords(const TFrameCoo& frame);
 

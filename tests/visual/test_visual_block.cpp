@@ -249,6 +249,28 @@ TEST(VisualBlock, CoordinatesArePercentagesOrExactFractions) {
   }
 }
 
+TEST(VisualBlock, FramesDrawnRectanglesAndGridSteps) {
+  const TVisualContext c = Context();
+  // Lengths in centimetres become percentages of the 6 x 8 cm card.
+  const TFrameCoo f = ParseFrameCoords({"1.5", "25%", "3", "2"}, c);
+  EXPECT_DOUBLE_EQ(f.X, 25);
+  EXPECT_DOUBLE_EQ(f.Y, 25);
+  EXPECT_DOUBLE_EQ(f.Width, 50);
+  EXPECT_DOUBLE_EQ(f.Height, 25);
+  EXPECT_EQ(FormatFrameCoords(f), QStringLiteral("25%,25%,50%,25%"));
+  EXPECT_EQ(FormatFrameCoords(ParseFrameCoords({"x", "{1/0}%", "", "1"}, c)), QStringLiteral("0%,0%,0%,12.5%"));
+
+  float l = 10, t = 20, r = 50, b = 60;  // on a card of 100 x 200 pixels
+  DrawnRectToCanvas(0, 0, 300, 400, 100, 200, l, t, r, b);
+  EXPECT_FLOAT_EQ(l, 30);
+  EXPECT_FLOAT_EQ(t, 40);
+  EXPECT_FLOAT_EQ(r, 150);
+  EXPECT_FLOAT_EQ(b, 120);
+
+  EXPECT_DOUBLE_EQ(GridStepFromText(" 12.5 "), 12.5);
+  EXPECT_DOUBLE_EQ(GridStepFromText("12,5"), 10);
+}
+
 TEST(VisualBlock, CommandTextAndUndoDescription) {
   TVisualObject o;
   o.Type = 29;
