@@ -31,7 +31,11 @@ bool TDirectivePreview::Render(const QString& line) {
   host.SetLog(&log);
   IUiHost* previous = &UiHost();
   SetUiHost(&host);
-  const bool wasBuilding = DMBase().Building;
+  // The run state belongs to the user's deck: the preview's build leaves it as it found it.
+  TDMBase& base = DMBase();
+  const bool wasBuilding = base.Building;
+  const bool wasCompleted = base.BuildCompleted;
+  const bool buildAfter = base.BuildAfterValidate;
 
   // A deck of its own with a store in memory: the user's deck and its cards stay as they are.
   std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
@@ -59,7 +63,9 @@ bool TDirectivePreview::Render(const QString& line) {
     if (store && store->LocateCard(std::max(1, card_))) card_image_ = store->CardImage();
   }
   lineValid_ = lineValid_ && !card_image_.isNull();
-  DMBase().SetBuilding(wasBuilding);
+  base.SetBuilding(wasBuilding);
+  base.SetBuildCompleted(wasCompleted);
+  base.SetBuildAfterValidate(buildAfter);
   SetUiHost(previous);
   return lineValid_;
 }
