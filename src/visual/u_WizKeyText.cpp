@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "foundation/u_Const.h"
@@ -310,4 +311,18 @@ QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm
       out[k] = extent > 0 ? FloatToStrG(RoundTo(ToCentimeters(unit, v) * 100 / extent, 2)) + QLatin1Char('%') : out[k];
   }
   return out;
+}
+
+int FuzzWizardParameters(const uint8_t* data, size_t size) {
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  for (const char* name : {"RECTANGLE", "TEXT", "FONT", "IMAGE", "LINE"}) {
+    const int row = IndexOfKeywordName(QString::fromLatin1(name));
+    const QList<TWizGroup> groups = WizardGroups(row);
+    const QStringList values = LoadParameterValues(groups, text);
+    if (values.size() > 4 * KEYWORD_SLOT_COUNT) std::abort();
+    ComposeParameters(row, groups, values);
+    CompleteParameters(row, text);
+  }
+  SwitchPercent(text.split(QLatin1Char(',')), 0, 6, 9);
+  return 0;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <cstdint>
 
 // The directive wizard's model, without widgets: which controls each
 // parameter group of a directive gets, how the typed values become the
@@ -84,3 +86,6 @@ QString PickedValueText(double value, int decimals, bool percent);
 // "Switch %": each readable value of the group turned from a percentage into
 // the deck's unit or back, rounded to 2 decimals; unreadable texts stay.
 QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+
+// Fuzz entry: a parameter text loaded into the edits of a few directives and composed again.
+int FuzzWizardParameters(const uint8_t* data, size_t size);

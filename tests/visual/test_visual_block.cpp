@@ -49,6 +49,7 @@ const BlockCase kBlocks[] = {
     {"lines that make no object",
      "COMMENT=old note\n  ' indented\n<BAD>=1,2\n\nRHOMBUS=1,1%,1%,2%,2%\n'tail one\n'tail two"},
     {"label range", "HEXGRID=LABELRANGE([NAME],Queen),0%,0%,100%,100%,5"},
+    {"comment above a frame, a track", "'the frame\n<F>=0%,0%,10%,10%\nTRACK=1,10%,10%,50%,50%,#000000"},
 };
 
 }  // namespace
@@ -130,6 +131,17 @@ TEST(VisualBlock, ReaderFillsTheObjectsAsTheLinesSay) {
     const TVisualBlock b = LoadVisualLines(Lines(kBlocks[12].body), c);
     EXPECT_EQ(b.Objects[0].VerbatimRange, QStringLiteral("LABELRANGE([NAME],Queen)"));
     EXPECT_EQ(b.Objects[0].RangeMask, QStringLiteral("1111"));
+  }
+  {
+    const TVisualBlock b = LoadVisualLines(Lines(kBlocks[13].body), c);
+    ASSERT_EQ(b.Objects.size(), 1);
+    const TVisualObject& track = b.Objects[0];
+    EXPECT_EQ(track.Comment, QStringLiteral("Track"));  // the comment stands above the frame line
+    EXPECT_EQ(track.Direction, 1);
+    EXPECT_FLOAT_EQ(track.Left, 30);
+    EXPECT_FLOAT_EQ(track.Right, 150);
+    EXPECT_FLOAT_EQ(track.Top, 40);
+    EXPECT_FLOAT_EQ(track.Bottom, 200);
   }
 }
 

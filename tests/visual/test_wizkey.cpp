@@ -101,6 +101,11 @@ TEST(WizKeyText, PickerValuesTurnIntoPercentagesTogether) {
   EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, 0, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
 }
 
+TEST(WizKeyText, FuzzEntryTakesBrokenText) {
+  for (const char* s : {"", ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", "\"unclosed,<A>,1", "<,>,<<>>,%,%%,1e400%", "1,<F>"})
+    EXPECT_EQ(FuzzWizardParameters(reinterpret_cast<const uint8_t*>(s), strlen(s)), 0) << s;
+}
+
 class WizardWindow : public ::testing::Test {
  protected:
   void Open(const char* keyword, const QStringList& script, const QString& params = QString()) {
