@@ -10,6 +10,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_Const.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmGameIcons.h"
@@ -20,6 +21,7 @@
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_frmWizKey.h"
 
 namespace {
 
@@ -171,6 +173,18 @@ int SaveDialogScreenshots(const QString& folder) {
   {
     TfrmTestKeys keys;
     shoot(keys, "test_keys");
+  }
+  {
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(IndexOfKeywordName(QStringLiteral("TEXT")));
+    wizard.SetParameterText(QStringLiteral("1,\"Hello there\",0.2,0.5,2.2,1,LEFT,CENTER"));
+    wizard.SetPreviewScript({QStringLiteral("CARDS=1"), QStringLiteral("CARDSIZE=2.5,3.5"), QStringLiteral("DPI=100"),
+                             QStringLiteral("RECTANGLE=1,0.1,0.1,2.3,3.3,#FFE4B5,#8B4513,0.05"),
+                             QStringLiteral("FONT=Liberation Sans,10,B,#000080")},
+                            QDir::tempPath(), -1);
+    wizard.BuildParameterPanels();
+    wizard.resize(1180, 580);
+    shoot(wizard, "directive_wizard");
   }
   return failed;
 }

@@ -1,0 +1,71 @@
+#include "u_DirectivePreview.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <memory>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+
+void TDirectivePreview::SetScript(const QStringList& lines, const QString& folder, int lineIndex) {
+  lines_ = lines;
+  folder_ = folder;
+  lineIndex_ = lineIndex;
+}
+
+bool TDirectivePreview::Render(const QString& line) {
+  rendered_ = lines_;
+  if (lineIndex_ >= 0 && lineIndex_ < rendered_.size())
+    rendered_[lineIndex_] = line;
+  else
+    rendered_.append(line);
+
+  TLog log;
+  TLogLinesList shown;
+  log.SetLines(&shown);
+  THeadlessUiHost host;
+  host.SetLog(&log);
+  IUiHost* previous = &UiHost();
+  SetUiHost(&host);
+  // The run state belongs to the user's deck: the preview's build leaves it as it found it.
+  TDMBase& base = DMBase();
+  const bool wasBuilding = base.Building;
+  const bool wasCompleted = base.BuildCompleted;
+  const bool buildAfter = base.BuildAfterValidate;
+
+  // A deck of its own with a store in memory: the user's deck and its cards stay as they are.
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+  const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
+  deck->SetFileName(folder + QStringLiteral("/preview.voz"));
+  deck->SetWorkFolder(folder);
+  TEngine engine(&log);
+  engine.ValidateDeck(*deck, rendered_.join(QLatin1Char('\n')));
+  // What validation said stays beside the picture; the build starts a log of its own.
+  messages_ = shown.Lines();
+  cardWidthCm_ = deck->Geometry.CardWidth;
+  cardHeightCm_ = deck->Geometry.CardHeight;
+  unitCode_ = deck->Geometry.UnitCode;
+  labelNames_ = deck->LabelNames.ToQStringList();
+  labelValues_ = deck->LabelValues.ToQStringList();
+  const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());
+  lineValid_ =
+      deck->Validated && messages_.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
+  card_image_ = QImage();
+  if (deck->Validated) {
+    deck->SetFirstCard(card_);
+    deck->SetLastCard(card_);
+    engine.BuildDeck(*deck);
+    TDMData* store = deck->Store();
+    if (store && store->LocateCard(std::max(1, card_))) card_image_ = store->CardImage();
+  }
+  lineValid_ = lineValid_ && !card_image_.isNull();
+  base.SetBuilding(wasBuilding);
+  base.SetBuildCompleted(wasCompleted);
+  base.SetBuildAfterValidate(buildAfter);
+  SetUiHost(previous);
+  return lineValid_;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Draws one card of a script with one of its lines replaced, through the
+// engine's own validation and card loop, so that what the wizard previews is
+// what a build of that script gives. Runs headless: questions a script asks
+// while it is previewed get their safe answers.
+class TDirectivePreview {
+ public:
+  // The script the line belongs to, its folder (relative files resolve
+  // there) and the line's index in it; -1 appends the line at the end.
+  void SetScript(const QStringList& lines, const QString& folder, int lineIndex);
+  void SetCard(int card) { card_ = card; }
+
+  // Validates and builds the card with `line` in place. True when the script
+  // is valid and validation reported nothing about the line; the card is
+  // drawn whenever the script is valid (Messages says what was reported).
+  bool Render(const QString& line);
+  bool LineValid() const { return lineValid_; }
+
+  const QImage& Card() const { return card_image_; }
+  const QStringList& Messages() const { return messages_; }
+  // The card size (centimetres) and unit of the deck validated last.
+  double CardWidthCm() const { return cardWidthCm_; }
+  double CardHeightCm() const { return cardHeightCm_; }
+  int UnitCode() const { return unitCode_; }
+  // The labels of the deck validated last, names with their brackets.
+  const QStringList& LabelNames() const { return labelNames_; }
+  const QStringList& LabelValues() const { return labelValues_; }
+  // The script that was rendered last.
+  const QStringList& RenderedScript() const { return rendered_; }
+
+ private:
+  QStringList lines_;
+  QString folder_;
+  int lineIndex_ = -1;
+  int card_ = 1;
+  bool lineValid_ = false;
+  double cardWidthCm_ = 6;
+  double cardHeightCm_ = 9;
+  int unitCode_ = 0;
+  QStringList labelNames_;
+  QStringList labelValues_;
+  QImage card_image_;
+  QStringList messages_;
+  QStringList rendered_;
+};

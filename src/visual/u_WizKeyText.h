@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+// The directive wizard's model, without widgets: which controls each
+// parameter group of a directive gets, how the typed values become the
+// parameter text of the line, and how a line's parameters fill the values.
+
+// The extra control beside a group's edits.
+enum class TWizExtra {
+  None,
+  Color,               // "Pick a color"
+  ColorGradient,       // "Pick a color", "Pick a gradient"
+  ColorGradientEmpty,  // the same and "EMPTY"
+  Point,               // "Pick point"
+  Rect,                // "Pick rect." and "Switch %"
+  BrowseScript,
+  BrowseFolder,
+  BrowseHtml,
+  BrowsePictureOpen,
+  BrowsePictureSave,
+  BrowsePdfSave,
+  BrowseRtf,
+  Font,      // "Choose font"
+  SetRange,  // "Set range"
+  Flags,     // one check box per flag letter
+  HtmlFonts  // the deck's HTML font names
+};
+
+struct TWizGroup {
+  int Slot = 0;  // 1-based slot of the directive row
+  int Code = 0;  // parameter definition
+  bool Optional = false;
+  bool Numeric = false;
+  QStringList Captions;  // one per value edit
+  QStringList Defaults;  // one per value edit
+  QStringList Choices;   // the words of the radio group, if any
+  int ChoiceColumns = 0;
+  int EditWidthUnits = 1;
+  TWizExtra Extra = TWizExtra::None;
+  QStringList FlagCaptions;  // for TWizExtra::Flags
+  bool IsRect() const { return Extra == TWizExtra::Rect; }
+  bool IsPoint() const { return Extra == TWizExtra::Point; }
+};
+
+// The groups of a directive row (1..190). Codes without a panel are left out;
+// a message for each code that cannot get one goes to `problems`.
+QList<TWizGroup> WizardGroups(int keywordRow, QStringList* problems = nullptr);
+
+// Every empty field takes its default, missing mandatory fields are added,
+// numbers get "." as decimal point and fields holding a blank, "," or ";"
+// are quoted. A frame reference ("<NAME>") at the start of a rectangle group
+// stands for the whole group.
+QString CompleteParameters(int keywordRow, const QString& text);
+
+// The parameter text of the values typed in the edits (one per value, in
+// line order): trailing empty optional values left out, the rest quoted
+// where needed and completed.
+QString ComposeParameters(int keywordRow, const QList<TWizGroup>& groups, const QStringList& values);
+
+// The edits' values from a parameter text; a frame reference in the first
+// edit of a rectangle group leaves the other three empty.
+QStringList LoadParameterValues(const QList<TWizGroup>& groups, const QString& text);
+
+// The line's text with the inline comment behind it.
+QString AppendInlineComment(const QString& line, int trailingBlanks, const QString& marker,
+                            const QString& inlineComment);
+
+// The values of a point or rectangle group as the pickers take them: a value
+// ending in "%" is a percentage, "." is the decimal point, an unreadable value
+// is kNotGiven. When any value is a percentage every other one is turned into
+// one (from the deck's unit to centimetres, then percent of the card width for
+// x and width, of the card height for y and height).
+inline constexpr double kNotGiven = -9999;
+struct TPickValues {
+  double Values[4] = {kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  bool Percent = false;
+};
+TPickValues ReadPickValues(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+// A picked value for its edit: rounded to `decimals` (halves to even), with "." and "%" in percent mode.
+QString PickedValueText(double value, int decimals, bool percent);
+// "Switch %": each readable value of the group turned from a percentage into
+// the deck's unit or back, rounded to 2 decimals; unreadable texts stay.
+QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+
+// Fuzz entry: a parameter text loaded into the edits of a few directives and composed again.
+int FuzzWizardParameters(const uint8_t* data, size_t size);

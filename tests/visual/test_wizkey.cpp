@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "TestSupport.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "visual/u_WizKeyText.h"
+#include "visual/u_frmWizKey.h"
+
+namespace {
+
+int Row(const char* name) {
+  return IndexOfKeywordName(QString::fromLatin1(name));
+}
+
+// Counts the pixels of a card region that are not white.
+int Ink(const QImage& card, QRect r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += (card.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(WizKeyText, CompletingFillsDefaultsAndQuotes) {
+  const int rect = Row("RECTANGLE");
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      // Three mandatory groups and nothing typed: their defaults.
+      {"", ",0,0,100%,100%,#000000"},
+      {"1,,,2", "1,0,0,2,100%,#000000"},
+      {"1,0,0,1,1,#FF0000,,5%", "1,0,0,1,1,#FF0000,#000000,5%"},
+      {"\"1,3\",<BOX>,#FF0000", "\"1,3\",<BOX>,#FF0000"},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(CompleteParameters(rect, QString::fromUtf8(k.in)), QString::fromUtf8(k.out)) << k.in;
+}
+
+TEST(WizKeyText, ComposingDropsEmptyOptionalEndsAndQuotesBlanks) {
+  const int text = Row("TEXT");
+  const QList<TWizGroup> groups = WizardGroups(text);
+  ASSERT_GE(groups.size(), 5);
+  EXPECT_TRUE(groups[2].IsRect());
+  EXPECT_EQ(groups[3].Choices, QStringList({"LEFT", "CENTER", "RIGHT"}));
+  QStringList values(16);
+  values[0] = "1";
+  values[1] = "Hello there";
+  values[2] = "0";
+  values[3] = "0";
+  values[4] = "2";
+  values[5] = "1";
+  EXPECT_EQ(ComposeParameters(text, groups, values), QStringLiteral("1,\"Hello there\",0,0,2,1"));
+  values[7] = "TOP";  // an empty edit before a filled one takes its default
+  EXPECT_EQ(ComposeParameters(text, groups, values), QStringLiteral("1,\"Hello there\",0,0,2,1,CENTER,TOP"));
+}
+
+TEST(WizKeyText, NumbersTypedWithADecimalCommaAreWrittenWithAPoint) {
+  plyvane::test::CommaLocaleScope comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma";
+  const int rect = Row("RECTANGLE");
+  QStringList values(9);
+  values[0] = "1";
+  values[1] = "0,5";
+  EXPECT_EQ(ComposeParameters(rect, WizardGroups(rect), values), QStringLiteral("1,0.5,0,100%,100%,#000000"));
+}
+
+// A frame reference fills the first edit of its group; the line keeps it
+// alone instead of gaining three default values.
+TEST(WizKeyText, AFrameReferenceKeepsItsLine) {
+  const int rect = Row("RECTANGLE");
+  const QList<TWizGroup> groups = WizardGroups(rect);
+  const QString params = QStringLiteral("1,<BOX>,#FF0000");
+  const QStringList values = LoadParameterValues(groups, params);
+  EXPECT_EQ(values.mid(0, 6), QStringList({"1", "<BOX>", "", "", "", "#FF0000"}));
+  EXPECT_EQ(ComposeParameters(rect, groups, values), params);
+}
+
+// The pickers work in percent as soon as one value of the group is a percentage.
+TEST(WizKeyText, PickerValuesTurnIntoPercentagesTogether) {
+  const TPickValues p = ReadPickValues({"10%", "2", "", "x"}, 0, 6, 9);
+  EXPECT_TRUE(p.Percent);
+  EXPECT_DOUBLE_EQ(p.Values[0], 10);
+  EXPECT_NEAR(p.Values[1], 22.2222, 1e-4);
+  EXPECT_EQ(p.Values[2], kNotGiven);
+  EXPECT_EQ(p.Values[3], kNotGiven);
+  EXPECT_EQ(PickedValueText(22.225, 2, true), QStringLiteral("22.22%"));
+  const TPickValues plain = ReadPickValues({"1", "2.5"}, 0, 6, 9);
+  EXPECT_FALSE(plain.Percent);
+  EXPECT_DOUBLE_EQ(plain.Values[1], 2.5);
+  EXPECT_EQ(PickedValueText(2.5, 0, false), QStringLiteral("2"));
+  // Centimetres on a 6 x 9 cm card.
+  EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, 0, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
+}
+
+TEST(WizKeyText, FuzzEntryTakesBrokenText) {
+  for (const char* s : {"", ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", "\"unclosed,<A>,1", "<,>,<<>>,%,%%,1e400%", "1,<F>"})
+    EXPECT_EQ(FuzzWizardParameters(reinterpret_cast<const uint8_t*>(s), strlen(s)), 0) << s;
+}
+
+class WizardWindow : public ::testing::Test {
+ protected:
+  void Open(const char* keyword, const QStringList& script, const QString& params = QString()) {
+    wizard.SetKeywordIndex(Row(keyword));
+    wizard.SetParameterText(params);
+    wizard.SetPreviewScript(script, plyvane::test::ScratchDir(), -1);
+    wizard.BuildParameterPanels();
+    wizard.show();
+  }
+  void Type(int edit, const QString& text) {
+    QLineEdit* e = wizard.ValueEdits().value(edit);
+    ASSERT_NE(e, nullptr);
+    e->clear();
+    QTest::keyClicks(e, text);
+  }
+  TfrmWizKey wizard;
+};
+
+TEST_F(WizardWindow, BuildsARectangleThatDrawsWhereTheFormSays) {
+  // 40 x 30 pixels: 0.01 cm is one pixel.
+  Open("RECTANGLE", {"CARDS=1", "CARDSIZE=0.4,0.3", "DPI=254"});
+  Type(0, "1");
+  Type(1, "0.1");
+  Type(2, "0.05");
+  Type(3, "0.2");
+  Type(4, "0.1");
+  Type(5, "#FF0000");
+  EXPECT_EQ(wizard.ComposedLine(), QStringLiteral("RECTANGLE=1,0.1,0.05,0.2,0.1,#FF0000"));
+  wizard.RefreshPreview();
+  ASSERT_TRUE(wizard.Preview().LineValid()) << wizard.Preview().Messages().join(" | ").toStdString();
+  const QImage card = wizard.Preview().Card();
+  EXPECT_EQ(card.size(), QSize(40, 30));
+  EXPECT_EQ(card.pixel(20, 10) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(card.pixel(5, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(card.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(wizard.Preview().RenderedScript().last(), wizard.ComposedLine());
+}
+
+TEST_F(WizardWindow, BuildsATextLineFromItsFormAndChoices) {
+  // 200 x 100 pixels.
+  Open("TEXT", {"CARDS=1", "CARDSIZE=2,1", "DPI=254"});
+  Type(0, "1");
+  Type(1, "Hello there");
+  Type(2, "0");
+  Type(3, "0");
+  Type(4, "2");
+  Type(5, "0.5");
+  // The horizontal alignment's choice writes its word into the edit.
+  QRadioButton* left = nullptr;
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == QLatin1String("LEFT") && !left) left = r;
+  ASSERT_NE(left, nullptr);
+  left->click();
+  EXPECT_EQ(wizard.ValueEdits()[6]->text(), QStringLiteral("LEFT"));
+  EXPECT_EQ(wizard.ComposedLine(), QStringLiteral("TEXT=1,\"Hello there\",0,0,2,0.5,LEFT"));
+  wizard.RefreshPreview();
+  const QImage card = wizard.Preview().Card();
+  ASSERT_TRUE(wizard.Preview().LineValid()) << wizard.Preview().Messages().join(" | ").toStdString();
+  // Ink in the text's box (the top half), starting at its left edge, and
+  // none in the bottom half (inside the card's outline).
+  EXPECT_GT(Ink(card, QRect(2, 2, 10, 46)), 5);
+  EXPECT_GT(Ink(card, QRect(2, 2, 196, 46)), 50);
+  EXPECT_EQ(Ink(card, QRect(150, 2, 47, 46)), 0);
+  EXPECT_EQ(Ink(card, QRect(2, 52, 196, 45)), 0);
+}
+
+TEST_F(WizardWindow, AnInvalidValueShowsWhyThereIsNoPreview) {
+  Open("RECTANGLE", {"CARDS=1", "CARDSIZE=0.4,0.3", "DPI=254"}, QStringLiteral("1,0,0,1,1,#FF0000"));
+  EXPECT_TRUE(wizard.Preview().LineValid());
+  Type(1, "x");
+  wizard.RefreshPreview();
+  EXPECT_FALSE(wizard.Preview().LineValid());
+  EXPECT_EQ(wizard.Preview().Messages(), QStringList({"4: Invalid expression <x>"}));
+}
+
+TEST_F(WizardWindow, EditorLineIsWrittenLiveAndCancelPutsItBack) {
+  const QString original = QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1,#00FF00 ") + DMBase().InlineCommentMarker() +
+                           QStringLiteral("note\nFONT=Arial");
+  QPlainTextEdit editor;
+  editor.setPlainText(original);
+  wizard.SetKeywordIndex(Row("RECTANGLE"));
+  wizard.SetEditor(&editor);
+  wizard.SetEditorLine(1);
+  wizard.SetEditorMode(true);
+  wizard.SetParameterText(QStringLiteral("1,0,0,1,1,#00FF00"));
+  wizard.SetInlineComment(QStringLiteral("note"));
+  wizard.SetTrailingBlanks(1);
+  wizard.BuildParameterPanels();
+  Type(5, "#0000FF");
+  EXPECT_EQ(editor.toPlainText(), QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1,#0000FF\nFONT=Arial"));
+  wizard.actCancelExecute();
+  EXPECT_EQ(editor.toPlainText(), original);
+  EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,1,1,#0000FF"));
+}
+
+TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {
+  Open("RECTANGLE", {"CARDS=1"}, QStringLiteral("1,0,0,25%,1,#FF0000"));
+  QLineEdit* width = wizard.ValueEdits()[3];
+  width->setFocus();
+  QApplication::setActiveWindow(&wizard);
+  auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &e);
+  };
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), QStringLiteral("26%"));
+  wheel(-120, Qt::ControlModifier);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), QStringLiteral("24%"));
+  wheel(120, Qt::NoModifier);  // without Ctrl the rows scroll
+  EXPECT_EQ(width->text(), QStringLiteral("24%"));
+  EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,24%,1,#FF0000"));
+}
