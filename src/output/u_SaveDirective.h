@@ -33,10 +33,6 @@ struct TSaveFlags {
 };
 TSaveFlags ParseSaveFlags(const QString& flags);
 
-// How deep copies started by PLYVANE may nest (a script that runs a script
-// that runs the first one again stops here).
-inline constexpr int kMaxPlyvaneNesting = 4;
-
 // The command-line arguments of the copy a PLYVANE line starts (the
 // parameters already label-substituted): script, output switch, then
 // "/OUTPUT=", "/DPI=", "/OVERSAMPLE=", "/RANGE=", label and section overrides.

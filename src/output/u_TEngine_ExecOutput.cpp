@@ -416,8 +416,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
 
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
-  const int depth = qEnvironmentVariableIntValue("PLYVANE_NESTING");
-  if (depth >= kMaxPlyvaneNesting) {
+  if (!MayStartPlyvaneCopy()) {
     LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }
@@ -428,9 +427,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   command.Arguments = args;
   command.WorkFolder = QFileInfo(args[0]).absolutePath();
   command.HasEnvironment = true;
-  command.Environment = QProcessEnvironment::systemEnvironment();
-  command.Environment.insert(QStringLiteral("PLYVANE_NESTING"), QString::number(depth + 1));
-  command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  command.Environment = PlyvaneCopyEnvironment();
   if (wait) {
     const int code = ExecuteAndWait(command);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');

@@ -11,3 +11,4 @@ void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIM
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
+void RegisterProcessChecks(TDirectiveChecks& checks);  // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like

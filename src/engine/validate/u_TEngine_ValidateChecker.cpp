@@ -257,6 +257,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterPenChecks(*this);
   RegisterImageChecks(*this);
   RegisterOutputChecks(*this);
+  RegisterProcessChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {

@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
@@ -174,6 +175,14 @@ void DownloadIfMissing(TValidation& run, const QString& address, const QString& 
   if (!IsWebAddress(address)) {
     run.ValidationError(QStringLiteral("The filename must start with <http://> or with <https://> : ") + lineText,
                         line);
+    return;
+  }
+  // A script fetches files into its own folder; elsewhere only with consent.
+  const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
+  if (!file.isEmpty() && !MayWriteOutsideFolder(file, deckFolder, QStringLiteral("DOWNLOAD"))) {
+    run.ValidationWarning(QStringLiteral("DOWNLOAD refused: <") + file +
+                              QStringLiteral("> lies outside the folder of the script"),
+                          line);
     return;
   }
   if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {
