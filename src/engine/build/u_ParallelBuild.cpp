@@ -145,8 +145,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
   const int count = ClampedThreadCount(requested, cards);
   if (count != requested)
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
-                    QString::number(cards) + QStringLiteral(" cards: ") + QString::number(count) +
-                    QStringLiteral(" processes"));
+                    QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
+                    (count == 1 ? QStringLiteral("the cards are built in this process")
+                                : QString::number(count) + QStringLiteral(" copies of the program")));
   if (count == 1) return TParallelResult::NotRun;
   if (!MayStartPlyvaneCopy()) {
     engine.LogPlain(QStringLiteral("THREADS: too many nested copies, the cards are built in this process"));
