@@ -591,3 +591,27 @@ TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
   EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("PLYVANE: too many nested copies, <run_b.voz> not run")))
       << deep.stdErr.toStdString();
 }
+
+TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
+  // A plain PDF of many pages is painted in parts on several threads; a
+  // PDF/A is painted by one writer. Their pages look the same.
+  const QString script = CopyScript(QStringLiteral("pages.voz"), QStringLiteral("pdfparts"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF"), QStringLiteral("/OUTPUT=") + folder + "/plain/"}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDFA"), QStringLiteral("/OUTPUT=") + folder + "/a/"}).exitCode, 0);
+  auto parts = LoadPdf(folder + QStringLiteral("/plain/pages.pdf"));
+  auto one = LoadPdf(folder + QStringLiteral("/a/pages.pdf"));
+  ASSERT_TRUE(parts && one);
+  ASSERT_EQ(parts->numPages(), 6);
+  ASSERT_EQ(one->numPages(), 6);
+  EXPECT_EQ(parts->info(QStringLiteral("Title")), QStringLiteral("pages"));
+  EXPECT_EQ(parts->info(QStringLiteral("Creator")), QStringLiteral("Plyvane"));
+  for (int i = 0; i < 6; ++i) {
+    const QImage a = parts->page(i)->renderToImage(30, 30);
+    const QImage b = one->page(i)->renderToImage(30, 30);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b) << "page " << i + 1;
+  }
+  // The last page holds cards 46 to 50 only: not the same as the first.
+  EXPECT_NE(parts->page(0)->renderToImage(30, 30), parts->page(5)->renderToImage(30, 30));
+}
