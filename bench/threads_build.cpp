@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <map>
 
@@ -52,9 +54,21 @@ double TreeRssMiB(qint64 root) {
 
 struct TRun {
   double seconds = -1;
+  double cpuSeconds = 0;  // user and system time of the program and its copies
   double peakMiB = 0;
   int exitCode = -1;
 };
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first().toDouble() : 0;
+}
 
 TRun RunProgram(const QStringList& args) {
   TRun run;
@@ -63,6 +77,7 @@ TRun RunProgram(const QStringList& args) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const double cpuBefore = ChildrenCpuSeconds();
   QElapsedTimer timer;
   timer.start();
   p.start(QStringLiteral(PLYVANE_BINARY), args);
@@ -70,6 +85,7 @@ TRun RunProgram(const QStringList& args) {
   while (!p.waitForFinished(10)) run.peakMiB = std::max(run.peakMiB, TreeRssMiB(p.processId()));
   run.seconds = timer.elapsed() / 1000.0;
   run.exitCode = p.exitCode();
+  run.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;
   return run;
 }
 
@@ -78,8 +94,11 @@ void Report(const char* what, const TRun& run) {
     std::printf("%s: FAILED (exit code %d)\n", what, run.exitCode);
     return;
   }
-  std::printf("%s: %d cards in %.2f s: %.1f cards/s, peak memory of all processes %.0f MiB\n", what, kCards,
-              run.seconds, kCards / run.seconds, run.peakMiB);
+  // On a busy machine the wall time says little: the processor time of all
+  // processes shows what the work costs.
+  std::printf("%s: %d cards in %.2f s: %.1f cards/s; processor time %.2f s; peak memory of all processes %.0f MiB"
+              " (load average %.1f)\n",
+              what, kCards, run.seconds, kCards / run.seconds, run.cpuSeconds, run.peakMiB, LoadAverage());
 }
 
 }  // namespace

@@ -12,8 +12,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
 #include <memory>
+#include <thread>
 
+#include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_BuildSteps.h"
@@ -56,40 +61,59 @@ QString CardListText(const QList<int>& cards) {
   return parts.join(QStringLiteral(", "));
 }
 
-// The copy's bitmap of a card into the card's row; false when the file is
-// missing or unreadable.
-bool LoadResult(TDeck& deck, const QString& file, int card) {
-  TDMData* store = deck.Store();
-  if (!store || !QFileInfo::exists(file)) return false;
+// The copy's bitmap of a card read and encoded for the store; empty bytes
+// when the file is unreadable. Runs on a worker thread.
+QByteArray ReadResult(const QString& file, int depth) {
   QImageReader reader(file, "BMP");
   QImage image = reader.read();
   QFile::remove(file);
-  if (image.isNull()) return false;
+  if (image.isNull()) return QByteArray();
   // The copy drew the very card this process would have drawn; at 24 bits
   // the store holds it as the card loop does, at lower depths reduced alike.
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  image = ReduceToDepth(image, deck.Run.CardDepth);
-  if (!store->LocateCard(card) && !store->AppendCard(card)) return false;
-  store->EditCard();
-  store->SetCardImage(image);
-  return store->PostCard();
+  return EncodeCardImage(ReduceToDepth(image, depth));
 }
 
-// Loads the bitmaps of the copy that are in place, in card order. A copy
-// writes each file under a temporary name and renames it, so a file that
-// exists is whole.
-void CollectResults(TDeck& deck, TPartCopy& copy, const QString& folder, const QString& script, int cards,
-                    bool ended) {
-  while (copy.NextCard <= copy.Span.Last) {
+// A bitmap being read on a worker thread.
+struct TPendingResult {
+  size_t Copy = 0;
+  int Card = 0;
+  std::future<QByteArray> Bytes;
+};
+
+// Starts reading the copy's bitmaps that are in place, in card order, while
+// fewer than `window` are being read. A copy writes each file under a
+// temporary name and renames it, so a file that exists is whole. Once the
+// copy has ended, a file still missing is a missing card.
+void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards,
+                    int depth, bool ended, std::deque<TPendingResult>& pending, size_t window) {
+  while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
     const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
     if (!QFileInfo::exists(file)) {
       if (!ended) return;
       copy.Missing << copy.NextCard;
-    } else if (!LoadResult(deck, file, copy.NextCard)) {
-      copy.Missing << copy.NextCard;
+    } else {
+      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth)});
     }
     ++copy.NextCard;
-    UiHost().ProcessMessages();
+  }
+}
+
+// Posts the bitmaps read so far (all of them with `all`) into their rows.
+void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending, bool all) {
+  TDMData* store = deck.Store();
+  while (!pending.empty()) {
+    TPendingResult& next = pending.front();
+    if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const QByteArray bytes = next.Bytes.get();
+    bool posted = false;
+    if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
+      store->EditCard();
+      store->SetCardImageBytes(bytes);
+      posted = store->PostCard();
+    }
+    if (!posted) copies[next.Copy].Missing << next.Card;
+    pending.pop_front();
   }
 }
 
@@ -194,15 +218,30 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
   QElapsedTimer clock;
   clock.start();
   bool cancelled = false;
+  // Bitmaps are read and encoded on a few threads; this one only posts them.
+  const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
+  const int depth = deck.Run.CardDepth;
+  std::deque<TPendingResult> pending;
   for (;;) {
     bool running = false;
-    for (TPartCopy& copy : copies) {
+    for (size_t i = 0; i < copies.size(); ++i) {
+      TPartCopy& copy = copies[i];
       if (copy.Ended) continue;
       QProcess& p = *copy.Process;
       // Keeps the pipe from filling; only the last lines are ever shown.
       if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
       const bool finished = p.state() == QProcess::NotRunning;
-      CollectResults(deck, copy, folder.path(), script, cards, finished);
+      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
+      PostResults(deck, copies, pending, false);
+      // An ended copy is done once every bitmap of its range was taken.
+      if (finished && copy.NextCard <= copy.Span.Last) {
+        PostResults(deck, copies, pending, true);
+        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
+        if (copy.NextCard <= copy.Span.Last) {
+          running = true;
+          continue;
+        }
+      }
       if (!finished) {
         running = true;
         const qint64 limit = kCopyBaseTimeoutMs + qint64(kCopyTimeoutPerCardMs) * (copy.Span.Last - copy.Span.First + 1);
@@ -213,6 +252,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
         }
         continue;
       }
+      PostResults(deck, copies, pending, true);
       copy.Ended = true;
       if (p.error() == QProcess::FailedToStart) copy.Reason = QStringLiteral("could not be started");
       else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty()) copy.Reason = QStringLiteral("crashed");
@@ -220,21 +260,25 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
     }
-    if (!running) break;
+    if (!running && pending.empty()) break;
     UiHost().ProcessMessages();
     if (!DMBase().Building) {
       cancelled = true;
       break;
     }
     // Wakes as soon as the first running copy ends, else after a short slice.
+    bool waited = false;
     for (TPartCopy& copy : copies)
-      if (!copy.Ended) {
+      if (!copy.Ended && copy.Process->state() != QProcess::NotRunning) {
         copy.Process->waitForFinished(kWaitSliceMs);
+        waited = true;
         break;
       }
+    if (!waited && !pending.empty()) pending.front().Bytes.wait_for(std::chrono::milliseconds(kWaitSliceMs));
   }
 
   if (cancelled) {
+    PostResults(deck, copies, pending, true);
     for (TPartCopy& copy : copies) {
       if (copy.Ended) continue;
       copy.Process->kill();
@@ -251,6 +295,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(" (cards ") + span +
                     QStringLiteral(") ") + (copy.Reason.isEmpty() ? QStringLiteral("ended") : copy.Reason));
     LogCopyOutput(engine, copy);
+    std::sort(copy.Missing.begin(), copy.Missing.end());
     if (!copy.Missing.isEmpty())
       engine.LogPlain(QStringLiteral("Cards not built: ") + CardListText(copy.Missing));
   }
