@@ -26,6 +26,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
+#include "platform/ImageCodecs.h"
 #include "platform/IUiHost.h"
 
 namespace {
@@ -64,8 +65,9 @@ QString CardListText(const QList<int>& cards) {
 // The copy's bitmap of a card read and encoded for the store; empty bytes
 // when the file is unreadable. Runs on a worker thread.
 QByteArray ReadResult(const QString& file, int depth) {
-  QImageReader reader(file, "BMP");
-  QImage image = reader.read();
+  // The copies write plain 24-bit bitmaps; anything else goes the long way.
+  QImage image = LoadBmp24(file);
+  if (image.isNull()) image = QImageReader(file, "BMP").read();
   QFile::remove(file);
   if (image.isNull()) return QByteArray();
   // The copy drew the very card this process would have drawn; at 24 bits
