@@ -43,21 +43,20 @@ inline void WritePokerDeck(const QString& folder, const QByteArray& extra = QByt
   script.open(QIODevice::WriteOnly);
   script.write(
       QByteArray("LINK=poker.csv\n"
-      "CARDSIZE=6.35,8.89\n"
-      "DPI=300\n"
-      "PAGE=21,29.7,PORTRAIT,HV\n" +
-      extra +
-      "BACKGROUND=1-{(Rank)},#F4F0E6\n"
-      "ROUNDRECT=1-{(Rank)},0.3,0.3,5.75,8.29,#FFFFFF,[Color],1%,10,10\n"
-      "CIRCLE=1-{(Rank)},4.6,0.5,1.2,1.2,[Color],#000000,1%\n"
-      "LINE=1-{(Rank)},0.6,6.9,5.75,6.9,#808080,1%\n"
-      "STAR=1-{(Rank)},0.5,7.3,1,1,5,0,50,#FFD700,#303030,1%\n"
-      "IMAGE=1-{(Rank)},pip.png,1.7,2.4,3,3\n"
-      "FONT=Arial,20,B,[Color]\n"
-      "TEXT=1-{(Rank)},[Rank],0.5,0.5,2,1.2,LEFT,CENTER\n"
-      "FONT=Arial,12,,#000000\n"
-      "TEXT=1-{(Rank)},[Suit],0.6,7,5.1,0.8,CENTER,CENTER\n"
-      "FONT=Arial,10,I,#404040\n"
-      "TEXT=1-{(Rank)},value [Value],2,7.8,4,0.6,RIGHT,CENTER\n"));
+                 "CARDSIZE=6.35,8.89\n"
+                 "DPI=300\n"
+                 "PAGE=21,29.7,PORTRAIT,HV\n" +
+                 extra +
+                 "BACKGROUND=1-{(Rank)},#F4F0E6\n"
+                 "ROUNDRECT=1-{(Rank)},0.3,0.3,5.75,8.29,#FFFFFF,[Color],1%,10,10\n"
+                 "CIRCLE=1-{(Rank)},4.6,0.5,1.2,1.2,[Color],#000000,1%\n"
+                 "LINE=1-{(Rank)},0.6,6.9,5.75,6.9,#808080,1%\n"
+                 "STAR=1-{(Rank)},0.5,7.3,1,1,5,0,50,#FFD700,#303030,1%\n"
+                 "IMAGE=1-{(Rank)},pip.png,1.7,2.4,3,3\n"
+                 "FONT=Arial,20,B,[Color]\n"
+                 "TEXT=1-{(Rank)},[Rank],0.5,0.5,2,1.2,LEFT,CENTER\n"
+                 "FONT=Arial,12,,#000000\n"
+                 "TEXT=1-{(Rank)},[Suit],0.6,7,5.1,0.8,CENTER,CENTER\n"
+                 "FONT=Arial,10,I,#404040\n"
+                 "TEXT=1-{(Rank)},value [Value],2,7.8,4,0.6,RIGHT,CENTER\n"));
 }
-

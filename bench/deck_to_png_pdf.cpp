@@ -16,12 +16,11 @@
 #include "PokerDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
-#include "output/u_ScriptRun.h"
 #include "output/u_ImageFiles.h"
+#include "output/u_ScriptRun.h"
 #include "output/u_TBuildOutputs.h"
 
 namespace {
-
 
 // Peak resident memory of this process in MiB (VmHWM).
 double PeakRssMiB() {

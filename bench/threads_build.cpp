@@ -3,6 +3,8 @@
 // and in one process to one PDF. Prints cards per second and the peak memory
 // of the whole process tree (the program and its copies together), sampled
 // every few milliseconds; then the time of validation alone, in this process.
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <map>
 
@@ -96,9 +96,10 @@ void Report(const char* what, const TRun& run) {
   }
   // On a busy machine the wall time says little: the processor time of all
   // processes shows what the work costs.
-  std::printf("%s: %d cards in %.2f s: %.1f cards/s; processor time %.2f s; peak memory of all processes %.0f MiB"
-              " (load average %.1f)\n",
-              what, kCards, run.seconds, kCards / run.seconds, run.cpuSeconds, run.peakMiB, LoadAverage());
+  std::printf(
+      "%s: %d cards in %.2f s: %.1f cards/s; processor time %.2f s; peak memory of all processes %.0f MiB"
+      " (load average %.1f)\n",
+      what, kCards, run.seconds, kCards / run.seconds, run.cpuSeconds, run.peakMiB, LoadAverage());
 }
 
 }  // namespace

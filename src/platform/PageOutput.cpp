@@ -1,16 +1,10 @@
 #include "PageOutput.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QBuffer>
 #include <QDesktopServices>
-#include <QHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -20,6 +14,11 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <thread>
 
 #include "foundation/u_Function_Convert.h"
@@ -174,9 +173,8 @@ std::future<QByteArray> StartPart(const PagePainter& pages, int first, int last,
     const auto it = cards.constFind(card);
     return it == cards.constEnd() ? QImage() : (*it)();
   });
-  part.SetTextSubstitute([texts](const QString& text, int p) {
-    return texts.value(QString::number(p) + u'\n' + text, text);
-  });
+  part.SetTextSubstitute(
+      [texts](const QString& text, int p) { return texts.value(QString::number(p) + u'\n' + text, text); });
   part.SetCardFetch({});
   return std::async(std::launch::async, [part = std::move(part), first, last, options]() mutable {
     QByteArray bytes;

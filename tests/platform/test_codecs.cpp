@@ -157,14 +157,14 @@ TEST(CodecsBmp, FastReaderTakesPlain24BitFilesAndRefusesTheRest) {
     return b;
   };
   const QByteArray bad[] = {
-      good.left(good.size() - 1),                          // cut short
-      good.left(40),                                       // no header
-      changed(0, "XM"),                                    // not a bitmap
-      changed(28, QByteArray("\x08\x00", 2)),              // 8 bits per pixel
-      changed(30, QByteArray("\x01\x00\x00\x00", 4)),      // compressed
-      changed(18, QByteArray("\x00\x00\x00\x80", 4)),      // negative width
-      changed(22, QByteArray("\x00\x00\x01\x00", 4)),      // 65536 rows declared, none there
-      changed(10, QByteArray("\xFF\xFF\x00\x00", 4)),      // pixels past the end
+      good.left(good.size() - 1),                      // cut short
+      good.left(40),                                   // no header
+      changed(0, "XM"),                                // not a bitmap
+      changed(28, QByteArray("\x08\x00", 2)),          // 8 bits per pixel
+      changed(30, QByteArray("\x01\x00\x00\x00", 4)),  // compressed
+      changed(18, QByteArray("\x00\x00\x00\x80", 4)),  // negative width
+      changed(22, QByteArray("\x00\x00\x01\x00", 4)),  // 65536 rows declared, none there
+      changed(10, QByteArray("\xFF\xFF\x00\x00", 4)),  // pixels past the end
   };
   for (const QByteArray& b : bad) {
     EXPECT_TRUE(DecodeBmp24(b).isNull()) << b.left(40).toHex().constData();

@@ -26,8 +26,8 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
-#include "platform/ImageCodecs.h"
 #include "platform/IUiHost.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ struct TPendingResult {
 // fewer than `window` are being read. A copy writes each file under a
 // temporary name and renames it, so a file that exists is whole. Once the
 // copy has ended, a file still missing is a missing card.
-void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards,
-                    int depth, bool ended, std::deque<TPendingResult>& pending, size_t window) {
+void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards, int depth,
+                    bool ended, std::deque<TPendingResult>& pending, size_t window) {
   while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
     const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
     if (!QFileInfo::exists(file)) {
@@ -156,7 +156,8 @@ QStringList ThreadCopyArguments(const QString& script, const QString& folder, in
   // The copy validates the same script with the same values given from outside.
   const TDMBase& base = DMBase();
   for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
-    args << u'/' + base.LabelOverrideNames[i] + u'=' + (i < base.LabelOverrideValues.Count() ? base.LabelOverrideValues[i] : QString());
+    args << u'/' + base.LabelOverrideNames[i] + u'=' +
+                (i < base.LabelOverrideValues.Count() ? base.LabelOverrideValues[i] : QString());
   for (int i = 0; i < base.SectionOverrideNames.Count(); ++i)
     args << QStringLiteral("/(") + base.SectionOverrideNames[i] + QStringLiteral(")=") +
                 (i < base.SectionOverrideValues.Count() ? base.SectionOverrideValues[i] : QString());
@@ -246,7 +247,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
       }
       if (!finished) {
         running = true;
-        const qint64 limit = kCopyBaseTimeoutMs + qint64(kCopyTimeoutPerCardMs) * (copy.Span.Last - copy.Span.First + 1);
+        const qint64 limit =
+            kCopyBaseTimeoutMs + qint64(kCopyTimeoutPerCardMs) * (copy.Span.Last - copy.Span.First + 1);
         if (clock.elapsed() > limit) {
           copy.Reason = QStringLiteral("ran past the time limit");
           p.kill();
@@ -256,8 +258,10 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
       }
       PostResults(deck, copies, pending, true);
       copy.Ended = true;
-      if (p.error() == QProcess::FailedToStart) copy.Reason = QStringLiteral("could not be started");
-      else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty()) copy.Reason = QStringLiteral("crashed");
+      if (p.error() == QProcess::FailedToStart)
+        copy.Reason = QStringLiteral("could not be started");
+      else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty())
+        copy.Reason = QStringLiteral("crashed");
       else if (p.exitCode() != 0 && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
@@ -298,8 +302,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
                     QStringLiteral(") ") + (copy.Reason.isEmpty() ? QStringLiteral("ended") : copy.Reason));
     LogCopyOutput(engine, copy);
     std::sort(copy.Missing.begin(), copy.Missing.end());
-    if (!copy.Missing.isEmpty())
-      engine.LogPlain(QStringLiteral("Cards not built: ") + CardListText(copy.Missing));
+    if (!copy.Missing.isEmpty()) engine.LogPlain(QStringLiteral("Cards not built: ") + CardListText(copy.Missing));
   }
   return failed ? TParallelResult::Failed : TParallelResult::Built;
 }

@@ -375,7 +375,8 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   }
   const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
   if (!MayWriteOutsideFolder(file, deckFolder, QStringLiteral("SAVELABEL"))) {
-    engine.LogLine(QStringLiteral("SAVELABEL refused: <") + file + QStringLiteral("> lies outside the folder of the script"));
+    engine.LogLine(QStringLiteral("SAVELABEL refused: <") + file +
+                   QStringLiteral("> lies outside the folder of the script"));
     return given;
   }
   QDir().mkpath(QFileInfo(file).absolutePath());

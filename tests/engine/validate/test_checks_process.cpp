@@ -172,9 +172,9 @@ TEST_F(ProcessChecks, DownloadsStayInTheScriptsFolderUnlessAllowed) {
       // Three addresses, one name with the card-number mark: the existing
       // pic1 and pic2 stay, c is fetched as pic3.
       {{"DOWNLOAD=" + three + ",pic§.png"}, {"1: Error during download of <" + kNowhere + "c.png>"}},
-      {{"DOWNLOAD=" + three}, {"1: Error during download of <" + kNowhere + "a.png>",
-                               "1: Error during download of <" + kNowhere + "b.png>",
-                               "1: Error during download of <" + kNowhere + "c.png>"}},
+      {{"DOWNLOAD=" + three},
+       {"1: Error during download of <" + kNowhere + "a.png>", "1: Error during download of <" + kNowhere + "b.png>",
+        "1: Error during download of <" + kNowhere + "c.png>"}},
   });
   DMBase().AllowOutsideFiles = true;
   RunCases({{{"DOWNLOAD=" + kNowhere + "x.png," + outside}, {"1: Error during download of <" + kNowhere + "x.png>"}}});
