@@ -409,6 +409,9 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &deck.Labels(), false);
   const QString range = texts.size() >= 9 && !texts[8].trimmed().isEmpty() ? texts[8] : QStringLiteral("0");
   if (!InRange(deck, range, card, false)) return;
+  // Every copy building a part of the deck draws the canvas; its steps run
+  // once, in the copy of the first part.
+  if (card == 0 && IsPartBuildCopy() && CurrentInstanceId() != QLatin1String("1")) return;
   QString script = texts.value(0).trimmed();
   const bool wait = !script.startsWith(u'*');
   if (!wait) script = script.mid(1);

@@ -615,3 +615,19 @@ TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
   // The last page holds cards 46 to 50 only: not the same as the first.
   EXPECT_NE(parts->page(0)->renderToImage(30, 30), parts->page(5)->renderToImage(30, 30));
 }
+
+TEST(E2eThreads, AStepOfTheCanvasRunsOnceWhateverTheNumberOfCopies) {
+  const QString script = ThreadsScript(QStringLiteral("threads_canvas"), QStringLiteral("THREADS=4"),
+                                       QStringLiteral("PLYVANE=run_a.voz"));
+  CopyScript(QStringLiteral("run_a.voz"), QStringLiteral("threads_canvas"));
+  CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("threads_canvas"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // run_a.voz and run_b.voz run each other up to the nesting limit, each
+  // level adding a line: three levels below the copy of the first part, and
+  // none below the other three copies.
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG")}).exitCode, 0);
+  QFile trace(folder + QStringLiteral("/trace.txt"));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+            (QStringList{"A", "B", "A"}));
+}
