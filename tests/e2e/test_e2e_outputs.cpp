@@ -617,8 +617,8 @@ TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
 }
 
 TEST(E2eThreads, AStepOfTheCanvasRunsOnceWhateverTheNumberOfCopies) {
-  const QString script = ThreadsScript(QStringLiteral("threads_canvas"), QStringLiteral("THREADS=4"),
-                                       QStringLiteral("PLYVANE=run_a.voz"));
+  const QString script =
+      ThreadsScript(QStringLiteral("threads_canvas"), QStringLiteral("THREADS=4"), QStringLiteral("PLYVANE=run_a.voz"));
   CopyScript(QStringLiteral("run_a.voz"), QStringLiteral("threads_canvas"));
   CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("threads_canvas"));
   const QString folder = QFileInfo(script).absolutePath();
