@@ -134,6 +134,11 @@ void TDMData::SetCardImage(const QImage& image) {
   if (t && t->HasCurrent()) t->SetCard(EncodeCardImage(image));
 }
 
+void TDMData::SetCardImageBytes(const QByteArray& bytes) {
+  TCardTable* t = CurrentTable();
+  if (t && t->HasCurrent()) t->SetCard(bytes);
+}
+
 QImage TDMData::CardImage() const {
   return DecodeCardImage(CardImageBytes());
 }

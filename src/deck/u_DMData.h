@@ -79,6 +79,9 @@ class TDMData {
   void ClearCardImage();
   // The card picture of the current row, between EditCard and PostCard.
   void SetCardImage(const QImage& image);
+  // The same with the picture already encoded (EncodeCardImage, which may
+  // run on any thread).
+  void SetCardImageBytes(const QByteArray& bytes);
   // The current row's picture, in the pixel format it was stored in; null
   // when there is no row or no picture.
   QImage CardImage() const;

@@ -351,9 +351,14 @@ int TDeck::RunBatchCommand(const QString& command, int card) {
   // A file beside the script runs from there; any other name is looked up
   // on the search path.
   const QString local = FindExistingFile(WorkFolder, command);
-  return ExecuteAndWait(local.isEmpty() ? command : local,
-                        {QString::number(card), QString::number(Run.CardsCount), FileName},
-                        kDefaultExecTimeoutMs, WorkFolder);
+  const QString program = local.isEmpty() ? command : local;
+  QStringList args = {QString::number(card), QString::number(Run.CardsCount), FileName};
+  // A batch file that is not marked executable is a list of shell commands.
+  if (!local.isEmpty() && !QFileInfo(local).isExecutable()) {
+    args.prepend(local);
+    return ExecuteAndWait(QStringLiteral("/bin/sh"), args, kDefaultExecTimeoutMs, WorkFolder);
+  }
+  return ExecuteAndWait(program, args, kDefaultExecTimeoutMs, WorkFolder);
 }
 
 void TDeck::RunBatch(QChar flag, int card) {

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -20,6 +21,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "platform/IUiHost.h"
 
 namespace {
 
@@ -80,6 +82,67 @@ QString ExeBaseName() {
 
 QString CurrentInstanceId() {
   return DMBase().InstanceId;
+}
+
+namespace {
+// The path with the longest existing part resolved through symbolic links.
+QString ResolvedPath(const QString& path) {
+  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString rest;
+  while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+    const QFileInfo info(existing);
+    rest = rest.isEmpty() ? info.fileName() : info.fileName() + u'/' + rest;
+    const QString parent = info.path();
+    if (parent == existing) break;
+    existing = parent;
+  }
+  const QString canonical = QFileInfo(existing).canonicalFilePath();
+  const QString base = canonical.isEmpty() ? existing : canonical;
+  return rest.isEmpty() ? base : QDir::cleanPath(base + u'/' + rest);
+}
+}  // namespace
+
+bool IsInsideFolder(const QString& file, const QString& folder) {
+  if (file.isEmpty() || folder.isEmpty()) return false;
+  QString root = ResolvedPath(folder);
+  if (!root.endsWith(u'/')) root += u'/';
+  return ResolvedPath(file).startsWith(root);
+}
+
+bool MayWriteOutsideFolder(const QString& file, const QString& folder, const QString& what) {
+  if (IsInsideFolder(file, folder) || DMBase().AllowOutsideFiles) return true;
+  return UiHost().AskYesNo(what + QStringLiteral(" wants to write <") + QDir::toNativeSeparators(file) +
+                           QStringLiteral("> outside the folder of the script. Do you allow it?"));
+}
+
+namespace {
+const char kNestingVariable[] = "PLYVANE_NESTING";
+const char kPartBuildVariable[] = "PLYVANE_PART_BUILD";
+}  // namespace
+
+int PlyvaneNestingDepth() {
+  bool ok = false;
+  const int depth = qEnvironmentVariableIntValue(kNestingVariable, &ok);
+  return ok ? std::max(depth, 0) : 0;
+}
+
+bool MayStartPlyvaneCopy() {
+  return PlyvaneNestingDepth() < kMaxPlyvaneNesting;
+}
+
+QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kNestingVariable), QString::number(PlyvaneNestingDepth() + 1));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (partOfBuild)
+    env.insert(QString::fromLatin1(kPartBuildVariable), QStringLiteral("1"));
+  else
+    env.remove(QString::fromLatin1(kPartBuildVariable));
+  return env;
+}
+
+bool IsPartBuildCopy() {
+  return qEnvironmentVariableIntValue(kPartBuildVariable) == 1 && !CurrentInstanceId().isEmpty();
 }
 
 QString TempFileName(const QString& name) {

@@ -21,8 +21,35 @@ QString TempFolder();
 QString ExeFileName();
 QString ExeBaseName();
 
+// True when the file lies inside the folder or one of its subfolders (".."
+// steps and symbolic links of the existing part of the path resolved).
+bool IsInsideFolder(const QString& file, const QString& folder);
+// Whether a script's validation may write the file: always inside the
+// folder; outside it when the setting allow_outside_files is on or the user
+// agrees (`what` names the writer in the question). A headless run never
+// agrees; the caller logs the refusal.
+bool MayWriteOutsideFolder(const QString& file, const QString& folder, const QString& what);
+
 // The instance id of this copy: empty in a copy started by the user.
 QString CurrentInstanceId();
+
+// Copies of the program started by the program itself (parallel builds,
+// PLYVANE, IMAGECREATE) carry how deeply they are nested in the environment,
+// so scripts that run one another end after a few steps instead of starting
+// copies for ever.
+inline constexpr int kMaxPlyvaneNesting = 4;
+// How many copies deep this process runs (0 when a person started it).
+int PlyvaneNestingDepth();
+// True when this process may start copies of itself (the nesting limit is
+// not reached).
+bool MayStartPlyvaneCopy();
+// The environment of a copy started from here: this process's environment
+// with the depth one higher and the off-screen platform (copies show no
+// window). With `partOfBuild` the copy builds a range of a deck whose
+// whole-deck outputs the starting process writes itself.
+QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild = false);
+// True in a copy started to build a part of a deck.
+bool IsPartBuildCopy();
 
 // The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
 QString TempFileName(const QString& name);

@@ -50,6 +50,7 @@ const TOptionRow kOptions[] = {
     {"show_hint", &TDMBase::ShowHint, 1},
     {"fast_rotate", &TDMBase::FastRotate, kDefaultNotWine},
     {"enable_batch", &TDMBase::EnableBatch, 0},
+    {"allow_outside_files", &TDMBase::AllowOutsideFiles, 0},
     {"card_count", &TDMBase::CardCount, 0},
     {"html_engine", &TDMBase::HtmlEngine, kDefaultHtmlEngine},
     {"html_engine_a", &TDMBase::HtmlEngineA, 0},

@@ -52,6 +52,9 @@ class TDMBase {
   bool PdfA = false;
   QString PdfAuthor;
   int EnableBatch = 0;
+  // Validation may write files outside the deck's folder (downloads, saved
+  // labels) without asking: off, so opening someone else's script is harmless.
+  bool AllowOutsideFiles = false;
   bool StopErrors = false;
   bool ShowHint = true;
   bool FastRotate = true;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Sequence.h"
@@ -266,7 +267,9 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
     QString name;
     std::future<QString> error;  // empty: written
   };
-  const int window = std::max(2, int(std::thread::hardware_concurrency()) * 2);
+  // A copy building part of a deck runs beside its siblings, one per core:
+  // a few cards at once are enough, and keep the copies' memory small.
+  const int window = IsPartBuildCopy() ? 2 : std::max(2, int(std::thread::hardware_concurrency()) * 2);
   std::deque<TPending> pending;
   auto finishOldest = [&] {
     TPending done = std::move(pending.front());

@@ -38,10 +38,6 @@ TSaveFlags ParseSaveFlags(const QString& flags);
 // the mask has no alpha channel.
 bool ApplyMask(QImage& image, const QString& maskFile);
 
-// How deep copies started by PLYVANE may nest (a script that runs a script
-// that runs the first one again stops here).
-inline constexpr int kMaxPlyvaneNesting = 4;
-
 // The command-line arguments of the copy a PLYVANE line starts (the
 // parameters already label-substituted): script, output switch, then
 // "/OUTPUT=", "/DPI=", "/OVERSAMPLE=", "/RANGE=", label and section overrides.

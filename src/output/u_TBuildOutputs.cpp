@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "deck/u_DeckRecords.h"
+#include "deck/u_CardImageCodec.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_DMBase.h"
@@ -157,12 +158,20 @@ PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
     store->First();
   }
   TDeck* d = &deck;
-  return PagePainter(layout, layout.Paginate(cards), [d](int card) { return StoredCardImage(*d, card); },
-                     [d](const QString& text, int page) {
-                       TarCounters counters = d->Counters;
-                       counters.CardNumber = page;
-                       return d->ApplyLabels(text, counters);
-                     });
+  PagePainter pages(layout, layout.Paginate(cards), [d](int card) { return StoredCardImage(*d, card); },
+                    [d](const QString& text, int page) {
+                      TarCounters counters = d->Counters;
+                      counters.CardNumber = page;
+                      return d->ApplyLabels(text, counters);
+                    });
+  // The store is read on this thread; the card's picture is expanded from
+  // its stored bytes wherever the page is painted.
+  pages.SetCardFetch([d](int card) -> std::function<QImage()> {
+    TDMData* store = d->Store();
+    if (!store || !store->LocateCard(card)) return [] { return QImage(); };
+    return [bytes = store->CardImageBytes()] { return DecodeCardImage(bytes); };
+  });
+  return pages;
 }
 
 bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log) {

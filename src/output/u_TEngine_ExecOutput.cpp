@@ -407,6 +407,9 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   for (int i = 0; i < p.Count(); ++i) texts << SubstituteLabels(p[i], counters, &deck.Labels(), false);
   const QString range = texts.size() >= 9 && !texts[8].trimmed().isEmpty() ? texts[8] : QStringLiteral("0");
   if (!InRange(deck, range, card, false)) return;
+  // Every copy building a part of the deck draws the canvas; its steps run
+  // once, in the copy of the first part.
+  if (card == 0 && IsPartBuildCopy() && CurrentInstanceId() != QLatin1String("1")) return;
   QString script = texts.value(0).trimmed();
   const bool wait = !script.startsWith(u'*');
   if (!wait) script = script.mid(1);
@@ -414,8 +417,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
 
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
-  const int depth = qEnvironmentVariableIntValue("PLYVANE_NESTING");
-  if (depth >= kMaxPlyvaneNesting) {
+  if (!MayStartPlyvaneCopy()) {
     LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }
@@ -426,9 +428,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   command.Arguments = args;
   command.WorkFolder = QFileInfo(args[0]).absolutePath();
   command.HasEnvironment = true;
-  command.Environment = QProcessEnvironment::systemEnvironment();
-  command.Environment.insert(QStringLiteral("PLYVANE_NESTING"), QString::number(depth + 1));
-  command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  command.Environment = PlyvaneCopyEnvironment();
   if (wait) {
     const int code = ExecuteAndWait(command);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');

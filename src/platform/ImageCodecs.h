@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "foundation/u_TColor.h"
@@ -94,6 +95,12 @@ int DpiToPixelsPerMetre(double dpi);
 // A 24-bit BMP (bottom-up, rows padded to 4 bytes) with the resolution in
 // both pixels-per-metre fields (offsets 38 and 42).
 bool SaveBmp24(const QImage& image, const QString& file, double dpi = 0);
+// Reads back a 24-bit uncompressed BMP (as SaveBmp24 writes it, rows
+// bottom-up or top-down) into RGB32, much faster than the general reader;
+// a null image for anything else or a file that is cut short.
+QImage DecodeBmp24(const QByteArray& bytes);
+QImage LoadBmp24(const QString& file);
+int FuzzBmp24(const uint8_t* data, size_t size);
 // Writes round(dpi x 39.370079) into both resolution fields of an existing BMP.
 bool WriteBmpDpi(const QString& file, double dpi);
 

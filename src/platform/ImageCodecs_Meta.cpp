@@ -266,6 +266,44 @@ bool SaveBmp24(const QImage& image, const QString& file, double dpi) {
   return WriteFileAtomic(file, out);
 }
 
+QImage DecodeBmp24(const QByteArray& bytes) {
+  const uchar* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const qint64 size = bytes.size();
+  if (size < 54 || d[0] != 'B' || d[1] != 'M') return QImage();
+  const qint64 offset = Le32(d + 10);
+  const qint64 header = Le32(d + 14);
+  const qint32 w = qint32(Le32(d + 18));
+  const qint32 rawH = qint32(Le32(d + 22));
+  const int bits = d[28] | (d[29] << 8);
+  const quint32 compression = Le32(d + 30);
+  if (header < 40 || bits != 24 || compression != 0 || w <= 0 || rawH == 0 || rawH == INT32_MIN) return QImage();
+  const bool bottomUp = rawH > 0;
+  const qint64 h = bottomUp ? rawH : -qint64(rawH);
+  // Card-sized pictures only: no side past 65536, no more than 1 GiB of rows.
+  if (w > 65536 || h > 65536) return QImage();
+  const qint64 rowSize = (qint64(w) * 3 + 3) & ~qint64(3);
+  if (rowSize * h > (qint64(1) << 30) || offset < 54 || offset > size || size - offset < rowSize * h) return QImage();
+  QImage image(w, int(h), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  for (qint64 y = 0; y < h; ++y) {
+    const uchar* in = d + offset + (bottomUp ? h - 1 - y : y) * rowSize;
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (qint32 x = 0; x < w; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+  }
+  return image;
+}
+
+QImage LoadBmp24(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(1) << 31)) return QImage();
+  return DecodeBmp24(f.readAll());
+}
+
+int FuzzBmp24(const uint8_t* data, size_t size) {
+  const QImage image = DecodeBmp24(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  return image.isNull() ? 0 : 1;
+}
+
 bool WriteBmpDpi(const QString& file, double dpi) {
   QFile f(file);
   if (!f.open(QIODevice::ReadWrite)) return false;

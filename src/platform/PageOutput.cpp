@@ -1,20 +1,25 @@
 #include "PageOutput.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <future>
 #include <memory>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <thread>
 
 #include "foundation/u_Function_Convert.h"
 
@@ -124,6 +129,111 @@ bool PdfPostProcess(const QString& input, const QString& output, const QString& 
   }
 }
 
+namespace {
+
+// Pages painted by one writer of their own when a PDF is painted in parts.
+// A fixed number (not one per core) so that a deck gives the same file on
+// every machine.
+constexpr int kPagesPerPart = 4;
+
+void SetUpPdfWriter(QPdfWriter& writer, const TPdfOptions& options) {
+  writer.setTitle(options.Title);
+  writer.setCreator(QStringLiteral("Plyvane"));
+  writer.setResolution(options.Dpi > 0 ? options.Dpi : 300);
+  if (options.PdfA) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+}
+
+// One part: its pages painted into a PDF in memory on a worker thread, with
+// the card pictures and page texts it needs fetched beforehand on this one.
+struct TPdfPart {
+  std::future<QByteArray> Pdf;  // empty: painting failed
+};
+
+std::future<QByteArray> StartPart(const PagePainter& pages, int first, int last, const TPdfOptions& options) {
+  // What the pages need from the deck, read here: the cards' stored bytes
+  // and the header and footer texts with their page numbers.
+  QHash<int, std::function<QImage()>> cards;
+  QHash<QString, QString> texts;
+  const TPagePlan& plan = pages.Plan();
+  for (int page = first; page <= last; ++page) {
+    for (int card : plan.Pages[page - 1])
+      if (!cards.contains(card)) cards.insert(card, pages.CardFetch()(card));
+    pages.Layout().VisitPageCommands(
+        plan, page,
+        [&](const QString& text, int p) {
+          const QString key = QString::number(p) + u'\n' + text;
+          const QString value = pages.TextSubstitute() ? pages.TextSubstitute()(text, p) : text;
+          texts.insert(key, value);
+          return value;
+        },
+        [](const TPageCommand&) {});
+  }
+  PagePainter part = pages;
+  part.SetCardSource([cards](int card) {
+    const auto it = cards.constFind(card);
+    return it == cards.constEnd() ? QImage() : (*it)();
+  });
+  part.SetTextSubstitute(
+      [texts](const QString& text, int p) { return texts.value(QString::number(p) + u'\n' + text, text); });
+  part.SetCardFetch({});
+  return std::async(std::launch::async, [part = std::move(part), first, last, options]() mutable {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool painted = false;
+    {
+      QPdfWriter writer(&buffer);
+      SetUpPdfWriter(writer, options);
+      painted = part.PaintPageRange(writer, first, last);
+    }
+    return painted ? bytes : QByteArray();
+  });
+}
+
+// The pages painted part by part on several threads and put together in
+// order into `target`. False when a part failed or the parts could not be joined.
+bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& options, QString* error) {
+  const int count = pages.PageCount();
+  const int window = std::max(2, int(std::thread::hardware_concurrency()));
+  std::deque<std::future<QByteArray>> pending;
+  std::vector<QByteArray> parts;
+  auto finishOldest = [&] {
+    parts.push_back(pending.front().get());
+    pending.pop_front();
+  };
+  for (int first = 1; first <= count; first += kPagesPerPart) {
+    if (int(pending.size()) >= window) finishOldest();
+    pending.push_back(StartPart(pages, first, std::min(count, first + kPagesPerPart - 1), options));
+  }
+  while (!pending.empty()) finishOldest();
+  for (const QByteArray& part : parts)
+    if (part.isEmpty()) return false;
+  try {
+    std::vector<std::unique_ptr<QPDF>> sources;
+    for (const QByteArray& part : parts) {
+      auto pdf = std::make_unique<QPDF>();
+      pdf->processMemoryFile("part", part.constData(), size_t(part.size()));
+      sources.push_back(std::move(pdf));
+    }
+    // The first part keeps its document information; the others add pages.
+    QPDF& whole = *sources.front();
+    QPDFPageDocumentHelper pagesOfWhole(whole);
+    for (size_t i = 1; i < sources.size(); ++i)
+      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources[i]).getAllPages())
+        pagesOfWhole.addPage(page, false);
+    const QByteArray name = QFile::encodeName(target.fileName());
+    QPDFWriter writer(whole, name.constData());
+    writer.setStaticID(false);
+    writer.write();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options) {
   TOutputResult result;
   result.Message = UnableToCreatePdf(fileName);
@@ -137,12 +247,18 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
   paint.ImageDpi = options.ScaledImages ? options.Dpi : 0;
   pages.SetOptions(paint);
   bool painted = false;
-  {
+  // Encoding the card pictures takes most of a PDF's time: a deck of many
+  // pages is painted in parts on several threads. PDF/A keeps one writer,
+  // whose metadata a joined file would not carry.
+  if (pages.CardFetch() && !options.PdfA && pages.PageCount() > kPagesPerPart) {
+    raw->close();
+    QString error;
+    painted = PaintPdfInParts(pages, *raw, options, &error);
+    if (!painted && !error.isEmpty()) result.Message += QStringLiteral("\n") + error;
+    raw->open();
+  } else {
     QPdfWriter writer(raw.get());
-    writer.setTitle(options.Title);
-    writer.setCreator(QStringLiteral("Plyvane"));
-    writer.setResolution(options.Dpi > 0 ? options.Dpi : 300);
-    if (options.PdfA) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    SetUpPdfWriter(writer, options);
     painted = pages.PaintPages(writer);
   }
   pages.SetOptions(old);

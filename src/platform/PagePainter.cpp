@@ -236,6 +236,10 @@ QImage PagePainter::RenderPage(int page, int dpi) {
 }
 
 bool PagePainter::PaintPages(QPagedPaintDevice& device, QString* error) {
+  return PaintPageRange(device, 1, PageCount(), error);
+}
+
+bool PagePainter::PaintPageRange(QPagedPaintDevice& device, int first, int last, QString* error) {
   device.setPageLayout(DevicePageLayout(layout_));
   // Printers may keep a margin they cannot print on and put the painter's
   // origin at its corner; the pages are laid out from the paper's corner.
@@ -249,8 +253,8 @@ bool PagePainter::PaintPages(QPagedPaintDevice& device, QString* error) {
     return false;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (int page = 1; page <= PageCount(); ++page) {
-    if (page > 1 && !device.newPage()) {
+  for (int page = std::max(first, 1); page <= std::min(last, PageCount()); ++page) {
+    if (page > std::max(first, 1) && !device.newPage()) {
       if (error) *error = QStringLiteral("The page device refused a new page");
       painter.end();
       return false;

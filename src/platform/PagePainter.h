@@ -17,6 +17,10 @@ class QPagedPaintDevice;
 
 // The stored image of card n (a null image leaves the card's place empty).
 using TCardImageSource = std::function<QImage(int card)>;
+// For painting on other threads: called on the owner's thread, it fetches
+// what card n needs (its stored bytes, say) and returns the work that makes
+// the image from them, which may run on any thread.
+using TCardImageFetch = std::function<std::function<QImage()>(int card)>;
 
 struct TPagePaintOptions {
   // No soft masks (PDF/A-1b has no transparency): transparent card images
@@ -39,6 +43,13 @@ public:
   const TPagePaintOptions& Options() const { return options_; }
   const TPageLayout& Layout() const { return layout_; }
   int PageCount() const { return plan_.PageCount(); }
+  const TPagePlan& Plan() const { return plan_; }
+  const TPageTextSubstitute& TextSubstitute() const { return substitute_; }
+  void SetCardSource(TCardImageSource cards) { cards_ = std::move(cards); }
+  void SetTextSubstitute(TPageTextSubstitute substitute) { substitute_ = std::move(substitute); }
+  // Without a fetch the pages are painted on the caller's thread only.
+  void SetCardFetch(TCardImageFetch fetch) { fetch_ = std::move(fetch); }
+  const TCardImageFetch& CardFetch() const { return fetch_; }
 
   // Paints page `page` (1-based) with a painter whose user space is report
   // units with the paper's top left corner at the origin.
@@ -52,6 +63,8 @@ public:
   // (a printer's unprintable margin is taken into account). Sets the
   // device's page layout; false with a message when painting cannot start.
   bool PaintPages(QPagedPaintDevice& device, QString* error = nullptr);
+  // The same for pages first..last (1-based) only.
+  bool PaintPageRange(QPagedPaintDevice& device, int first, int last, QString* error = nullptr);
 
 private:
   void DrawCard(QPainter& painter, const TPageCommand& c, int page);
@@ -63,6 +76,7 @@ private:
   TPagePlan plan_;
   TCardImageSource cards_;
   TPageTextSubstitute substitute_;
+  TCardImageFetch fetch_;
   TPagePaintOptions options_;
   QHash<QString, QImage> watermarks_;
 };

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <memory>
 #include <qpdf/QPDF.hh>
 
@@ -569,6 +570,20 @@ QString PageText(Poppler::Document& doc, int index) {
   return page ? page->text(QRectF()) : QString();
 }
 
+// The script of tests/data/e2e with its THREADS line replaced, in a folder of its own.
+QString ThreadsScript(const QString& folderName, const QString& threadsLine, const QString& extraLine = QString()) {
+  const QString script = CopyScript(QStringLiteral("threads.voz"), folderName);
+  QFile file(script);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  text.replace(QStringLiteral("THREADS=4"), threadsLine);
+  if (!extraLine.isEmpty()) text += extraLine + u'\n';
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  return script;
+}
+
 }  // namespace
 
 TEST(E2E, ProceduralDrawingCardsCarryTheirQrCodeGridSymbolAndTrack) {
@@ -825,4 +840,132 @@ TEST(E2eSavePages, APageTooLargeToRenderIsSkippedAndLogged) {
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Page 1 is too large to be rendered"))) << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/big_1.png> not saved.")));
   EXPECT_TRUE(FilesIn(folder, QStringLiteral("big*.png")).isEmpty());
+}
+
+TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
+  const QString parallel = CopyScript(QStringLiteral("threads.voz"), QStringLiteral("threads4"));
+  const QString single = ThreadsScript(QStringLiteral("threads1"), QStringLiteral("THREADS=1"));
+  for (const QString& script : {parallel, single})
+    ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG")}).exitCode, 0) << script.toStdString();
+  const QString a = QFileInfo(parallel).absolutePath();
+  const QString b = QFileInfo(single).absolutePath();
+  const QStringList files = FilesIn(a, QStringLiteral("*"));
+  EXPECT_EQ(files, FilesIn(b, QStringLiteral("*")));
+  EXPECT_EQ(FilesIn(a, QStringLiteral("*.png")).size(), 40);
+  for (const QString& name : FilesIn(a, QStringLiteral("*.png"))) {
+    const QImage mine(a + u'/' + name);
+    const QImage theirs(b + u'/' + name);
+    ASSERT_FALSE(mine.isNull()) << name.toStdString();
+    EXPECT_EQ(mine, theirs) << name.toStdString();
+  }
+  // The cards differ from one another: each copy built its own range.
+  EXPECT_NE(QImage(a + QStringLiteral("/threads_01.png")), QImage(a + QStringLiteral("/threads_40.png")));
+}
+
+TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
+  // A batch step after each card ends the copy that builds card 7; the
+  // settings of this run allow batch files.
+  const QString script =
+      ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"), QStringLiteral("BATCH=die_at_7.bat,C"));
+  plyvane::test::CopyDataFile(QStringLiteral("e2e/die_at_7.bat"), QStringLiteral("threads_die"));
+  const QString config = QFileInfo(script).absolutePath() + QStringLiteral("/config");
+  QDir().mkpath(config + QStringLiteral("/Plyvane"));
+  QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[main]\nenable_batch=2\n");
+  ini.close();
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/CREATEPNG")},
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("XDG_CONFIG_HOME"), config}},
+      {}, QString(), 60000);
+  EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 1 (cards 1-10) crashed"))) << run.stdErr.toStdString();
+  // The copy writes its bitmaps after its last card, so none of its range came back.
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n")))
+      << run.stdErr.toStdString();
+  EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 2")));
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Deck not built")));
+  EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")), QStringList());
+}
+
+TEST(E2eThreads, CountsBeyondTheCardsOrBelowOneAreClamped) {
+  struct Case {
+    const char* line;
+    const char* log;  // empty: no clamping line
+  } cases[] = {
+      {"THREADS=0", "THREADS 0 for 40 cards: the cards are built in this process"},
+      {"THREADS=-3", "THREADS -3 for 40 cards: the cards are built in this process"},
+      {"THREADS=100", "THREADS 100 for 40 cards: 40 copies of the program"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    const QString script = ThreadsScript(QStringLiteral("clamp") + QString::number(&k - cases), k.line);
+    const ProgramRun run = RunOk({script, QStringLiteral("/CREATEPNG")});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(k.log))) << run.stdErr.toStdString();
+    const QStringList files = FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png"));
+    ASSERT_EQ(files.size(), 40);
+    EXPECT_EQ(files.first(), "threads_01.png");
+    EXPECT_EQ(files.last(), "threads_40.png");
+  }
+}
+
+TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
+  const QString a = CopyScript(QStringLiteral("run_a.voz"), QStringLiteral("plyvane_loop"));
+  CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("plyvane_loop"));
+  const QString folder = QFileInfo(a).absolutePath();
+  ASSERT_EQ(RunOk({a, QStringLiteral("/EXEC")}).exitCode, 0);
+  // A ran B ran A ... five processes deep, the deepest first to write.
+  QFile trace(folder + QStringLiteral("/trace.txt"));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+            (QStringList{"A", "B", "A", "B", "A"}));
+
+  // At the limit itself the copy is refused with a line in the log.
+  const ProgramRun deep = plyvane::test::RunPlyvaneWith(
+      {a, QStringLiteral("/EXEC")},
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_NESTING"), "4"}});
+  EXPECT_EQ(deep.exitCode, 0);
+  EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("PLYVANE: too many nested copies, <run_b.voz> not run")))
+      << deep.stdErr.toStdString();
+}
+
+TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
+  // A plain PDF of many pages is painted in parts on several threads; a
+  // PDF/A is painted by one writer. Their pages look the same.
+  const QString script = CopyScript(QStringLiteral("pdfparts.voz"), QStringLiteral("pdfparts"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDF"), QStringLiteral("/OUTPUT=") + folder + "/plain/"}).exitCode, 0);
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPDFA"), QStringLiteral("/OUTPUT=") + folder + "/a/"}).exitCode, 0);
+  auto parts = LoadPdf(folder + QStringLiteral("/plain/pdfparts.pdf"));
+  auto one = LoadPdf(folder + QStringLiteral("/a/pdfparts.pdf"));
+  ASSERT_TRUE(parts && one);
+  ASSERT_EQ(parts->numPages(), 6);
+  ASSERT_EQ(one->numPages(), 6);
+  EXPECT_EQ(parts->info(QStringLiteral("Title")), QStringLiteral("pdfparts"));
+  EXPECT_EQ(parts->info(QStringLiteral("Creator")), QStringLiteral("Plyvane"));
+  for (int i = 0; i < 6; ++i) {
+    const QImage a = parts->page(i)->renderToImage(30, 30);
+    const QImage b = one->page(i)->renderToImage(30, 30);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b) << "page " << i + 1;
+  }
+  // The last page holds cards 46 to 50 only: not the same as the first.
+  EXPECT_NE(parts->page(0)->renderToImage(30, 30), parts->page(5)->renderToImage(30, 30));
+}
+
+TEST(E2eThreads, AStepOfTheCanvasRunsOnceWhateverTheNumberOfCopies) {
+  const QString script =
+      ThreadsScript(QStringLiteral("threads_canvas"), QStringLiteral("THREADS=4"), QStringLiteral("PLYVANE=run_a.voz"));
+  CopyScript(QStringLiteral("run_a.voz"), QStringLiteral("threads_canvas"));
+  CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("threads_canvas"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // run_a.voz and run_b.voz run each other up to the nesting limit, each
+  // level adding a line: three levels below the copy of the first part, and
+  // none below the other three copies.
+  ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG")}).exitCode, 0);
+  QFile trace(folder + QStringLiteral("/trace.txt"));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+            (QStringList{"A", "B", "A"}));
 }

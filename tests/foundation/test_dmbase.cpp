@@ -12,7 +12,7 @@ namespace {
 const QStringList kWrittenKeys = {
     "checkver",         "writelog",       "autosave",          "autosavetabs",    "checkmatchpare", "pdf_jpeg",
     "pdf_compress",     "pdf_level",      "pdf_open",          "pdf_a",           "pdf_author",     "no_show_script",
-    "use_placeholders", "stop_errors",    "show_hint",         "fast_rotate",     "enable_batch",   "card_count",
+    "use_placeholders", "stop_errors",    "show_hint",         "fast_rotate",     "enable_batch",   "allow_outside_files", "card_count",
     "html_engine",      "html_engine_a",  "html_shadow_old",   "html_imgmar_old", "cache_img",      "handle_size_vs",
     "handle_size_tb",   "img_buttons",    "flag_n_png",        "flag_n_html",     "baserange_on",   "random_seed",
     "reset_htmlx",      "store_adjust",   "save_intermediate", "html_exp_single", "html_no_2_font", "frame_inception",

@@ -139,6 +139,39 @@ TEST(CodecsSniff, FormatByFirstBytes) {
   for (const Case& c : cases) EXPECT_EQ(DetectImageFormat(c.head), QString::fromLatin1(c.ext)) << c.head.toHex().constData();
 }
 
+TEST(CodecsBmp, FastReaderTakesPlain24BitFilesAndRefusesTheRest) {
+  const QString file = Scratch(QStringLiteral("fast.bmp"));
+  const QImage img = Gradient(5, 3);  // rows of 15 bytes are padded to 16
+  ASSERT_TRUE(SaveBmp24(img, file, 300));
+  const QByteArray good = Bytes(file);
+  EXPECT_EQ(LoadBmp24(file), Opaque(img).convertToFormat(QImage::Format_RGB32));
+  // Rows stored top-down (a negative height) come out the same way up.
+  QByteArray topDown = good;
+  const qint32 minus = -3;
+  memcpy(topDown.data() + 22, &minus, 4);
+  for (int y = 0; y < 3; ++y) memcpy(topDown.data() + 54 + y * 16, good.constData() + 54 + (2 - y) * 16, 16);
+  EXPECT_EQ(DecodeBmp24(topDown), Opaque(img).convertToFormat(QImage::Format_RGB32));
+  auto changed = [&](int at, QByteArray value) {
+    QByteArray b = good;
+    b.replace(at, value.size(), value);
+    return b;
+  };
+  const QByteArray bad[] = {
+      good.left(good.size() - 1),                      // cut short
+      good.left(40),                                   // no header
+      changed(0, "XM"),                                // not a bitmap
+      changed(28, QByteArray("\x08\x00", 2)),          // 8 bits per pixel
+      changed(30, QByteArray("\x01\x00\x00\x00", 4)),  // compressed
+      changed(18, QByteArray("\x00\x00\x00\x80", 4)),  // negative width
+      changed(22, QByteArray("\x00\x00\x01\x00", 4)),  // 65536 rows declared, none there
+      changed(10, QByteArray("\xFF\xFF\x00\x00", 4)),  // pixels past the end
+  };
+  for (const QByteArray& b : bad) {
+    EXPECT_TRUE(DecodeBmp24(b).isNull()) << b.left(40).toHex().constData();
+    EXPECT_EQ(FuzzBmp24(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size())), 0);
+  }
+}
+
 TEST(CodecsBmp, RoundTripAndHeaderFields) {
   const QString file = Scratch(QStringLiteral("card.bmp"));
   const QImage img = Gradient(3, 2);  // rows of 9 bytes are padded to 12

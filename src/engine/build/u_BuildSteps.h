@@ -31,6 +31,8 @@ struct TBuildRun {
   bool StoreFilled = false;
   // This process is a copy started for a part of a deck ("/ID=").
   bool IsCopy = false;
+  // The copies of the program that built the cards did not deliver them all.
+  bool CopiesFailed = false;
   int FirstCard = 1;
   int LastCard = 0;
   // The renderer's font smoothing when the build started; a FONTALIAS of one

@@ -10,7 +10,9 @@
 #include "engine/build/u_BuildSteps.h"
 #include "engine/build/u_DirectiveFlags.h"
 #include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_ParallelBuild.h"
 #include "engine/build/u_TEngine.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -490,14 +492,20 @@ void TEngine::BuildDeck(TDeck& deck) {
       deck.CopySources.Clear();
     }
     PlanCopies(*this, deck, run);
-    RunCardLoop(*this, deck, run);
+    // Several copies of the program build the cards when the script asks
+    // for them, unless only part of the deck is built.
+    TParallelResult parallel = TParallelResult::NotRun;
+    if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
+      parallel = RunThreads(*this, deck);
+    if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+    run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
     if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
-    ComposeDisplaySheets(*this, deck, run);
+    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
     ShowStepMeter(run, false, count);
-    if (store) {
+    if (store && !IsPartBuildCopy()) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
         const QString file = deck.StoreSaveFile(i);
@@ -511,15 +519,21 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.SetValidBuilt(true, true);
 
     const qint64 elapsed = run.Clock.elapsed();
-    if (base.Building) {
+    if (base.Building && run.CopiesFailed) {
+      LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
+    } else if (base.Building) {
       ApplyStoreFilter(deck);
       LogTimings(*this, run, elapsed);
       base.SetBuildCompleted(true);
-      BuildOutputs().RunSavePages(deck);
-      WritePdfOutputs(*this, deck);
-      WriteAnimatedGif(*this, deck);
-      if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
-      if (deck.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+      // A copy building part of a deck leaves the deck-wide outputs to the
+      // process that started it.
+      if (!IsPartBuildCopy()) {
+        BuildOutputs().RunSavePages(deck);
+        WritePdfOutputs(*this, deck);
+        WriteAnimatedGif(*this, deck);
+        if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
+        if (deck.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+      }
     } else {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));
     }

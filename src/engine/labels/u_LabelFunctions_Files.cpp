@@ -370,6 +370,12 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     // A shorter column is repeated down the rows it does not reach.
     for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
   }
+  const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
+  if (!MayWriteOutsideFolder(file, deckFolder, QStringLiteral("SAVELABEL"))) {
+    engine.LogLine(QStringLiteral("SAVELABEL refused: <") + file +
+                   QStringLiteral("> lies outside the folder of the script"));
+    return given;
+  }
   QDir().mkpath(QFileInfo(file).absolutePath());
   const QString lower = file.toLower();
   QString error;
@@ -462,8 +468,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   }
   // Scripts that make pictures of scripts that make pictures: the depth of
   // copies is bounded as for PLYVANE.
-  const int depth = qEnvironmentVariableIntValue("PLYVANE_NESTING");
-  if (depth >= kMaxPlyvaneNesting) {
+  if (!MayStartPlyvaneCopy()) {
     engine.LogLine(QStringLiteral("IMAGECREATE: too many nested copies, <") + given + QStringLiteral("> not run"));
     return QString();
   }
@@ -493,9 +498,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   }
   command.WorkFolder = folder;
   command.HasEnvironment = true;
-  command.Environment = QProcessEnvironment::systemEnvironment();
-  command.Environment.insert(QStringLiteral("PLYVANE_NESTING"), QString::number(depth + 1));
-  command.Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  command.Environment = PlyvaneCopyEnvironment();
   const TExecResult run = RunProgram(command, kImageCreateTimeoutMs);
   QFile::remove(tempScript);
   if (run.TimedOut)

@@ -13,3 +13,4 @@ void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS 
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
 void RegisterPageDecorationChecks(TDirectiveChecks& checks);  // HEADER, FOOTER, PAGEFONT, PAGETEXT and their like
+void RegisterProcessChecks(TDirectiveChecks& checks);  // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like

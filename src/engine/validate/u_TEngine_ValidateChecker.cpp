@@ -259,6 +259,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterImageChecks(*this);
   RegisterOutputChecks(*this);
   RegisterPageDecorationChecks(*this);
+  RegisterProcessChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {

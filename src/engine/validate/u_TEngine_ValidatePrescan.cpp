@@ -12,6 +12,7 @@
 #include "engine/build/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
 #include "foundation/u_Function_Expression.h"
@@ -174,6 +175,13 @@ void DownloadIfMissing(TValidation& run, const QString& address, const QString& 
   if (!IsWebAddress(address)) {
     run.ValidationError(QStringLiteral("The filename must start with <http://> or with <https://> : ") + lineText,
                         line);
+    return;
+  }
+  // A script fetches files into its own folder; elsewhere only with consent.
+  const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
+  if (!file.isEmpty() && !MayWriteOutsideFolder(file, deckFolder, QStringLiteral("DOWNLOAD"))) {
+    run.ValidationWarning(
+        QStringLiteral("DOWNLOAD refused: <") + file + QStringLiteral("> lies outside the folder of the script"), line);
     return;
   }
   if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ValueFunctionFixture.h"
+#include "foundation/u_DMBase.h"
 #include "linkdata/u_DMExcelOEX.h"
 
 namespace {
@@ -139,6 +140,31 @@ TEST_F(FileFunctions, SaveLabelWritesLabelsAsColumns) {
   engine.SetEngineText("8");
   ExpectFailure("SAVELABEL(only.csv)", "", "8: Wrong function <SAVELABEL(");
   EXPECT_FALSE(QFile::exists(Path("only.csv")));
+}
+
+TEST_F(FileFunctions, SaveLabelOutsideTheScriptsFolderNeedsConsent) {
+  deck.SetLabelValue("[ONE]", "o");
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString outside = QDir(elsewhere.path()).filePath("stolen.csv");
+  // A path that climbs out with ".." counts as outside too.
+  const QString climbing = "sub/../../" + QFileInfo(dir.path()).fileName() + "-x/out.csv";
+  for (const QString& target : {outside, climbing}) {
+    shown.ClearLines();
+    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(" + target + ",ONE)"), target);
+    ASSERT_EQ(Log().size(), 1);
+    EXPECT_TRUE(Log()[0].startsWith("SAVELABEL refused: <")) << Log()[0].toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(outside));
+  EXPECT_FALSE(QFile::exists(Path("../" + QFileInfo(dir.path()).fileName() + "-x/out.csv")));
+
+  const bool allowed = DMBase().AllowOutsideFiles;
+  DMBase().AllowOutsideFiles = true;
+  shown.ClearLines();
+  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(" + outside + ",ONE)"), outside);
+  EXPECT_EQ(Log(), QStringList());
+  DMBase().AllowOutsideFiles = allowed;
+  EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(FileFunctions, PdfMergesAndFieldsAreQueued) {

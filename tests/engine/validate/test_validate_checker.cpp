@@ -47,22 +47,38 @@ TEST(DirectiveChecks, GenericCountsComeFromTheVocabularyRow) {
 // Directives whose own checks come later: the count against the vocabulary
 // row and the card range, nothing more.
 TEST_F(ValidateTest, GenericCheckTestsCountAndRange) {
+  // A directive whose own check is not built yet and whose first parameter
+  // is a card range: the first such directive of the table.
+  QString directive;
+  int minimum = 0, maximum = 0;
+  for (int i = 0; i < DMBase().DirectiveIndex.Count() && directive.isEmpty(); ++i) {
+    const QString name = DMBase().DirectiveIndex[i];
+    const int row = IndexOfKeywordName(name);
+    if (TDirectiveChecks::Table().Check(TDirectiveChecks::DispatchNumber(name)) != &GenericDirectiveCheck) continue;
+    VocabularyParamCounts(row, minimum, maximum);
+    if (minimum >= 2 && maximum > minimum && KeywordRow(row).Params[0] == 297) directive = name;
+  }
+  if (directive.isEmpty()) GTEST_SKIP() << "every directive with a range has its own check";
+  const auto line = [&](const QString& first, int count) {
+    QStringList params{first};
+    while (params.size() < count) params << QStringLiteral("0");
+    return directive + u'=' + params.join(u',');
+  };
   struct Case {
-    const char* line;
+    QString line;
     QString message;
     int highest;
   } cases[] = {
-      {"BUTTON=1-3,0,0,1,1,1,O", "", 3},
-      {"BUTTON=1-3,0,0,1,1,1,IG", "", 3},
-      {"BUTTON=1,0,0,1", "1: Wrong directive <" + SyntaxOf("BUTTON") + "> : BUTTON=1,0,0,1", 0},
-      {"BUTTON=x,0,0,1,1,1,O", "1: Wrong range <x>", 0},
-      {"BUTTON=1-3,anything,at,all,here,and,more", "", 3},
-      {"PAGEFONT=Arial,10,B,#000000", "", 0},
+      {line(QStringLiteral("1-3"), minimum), QString(), 3},
+      {line(QStringLiteral("1-3"), maximum), QString(), 3},
+      {line(QStringLiteral("1"), minimum - 1), QString(), 0},
+      {line(QStringLiteral("x"), minimum), QStringLiteral("1: Wrong range <x>"), 0},
   };
+  cases[2].message = "1: Wrong directive <" + KeywordSyntax(IndexOfKeywordName(directive)) + "> : " + cases[2].line;
   for (const Case& c : cases) {
-    const QStringList log = Validate(QString::fromUtf8(c.line));
-    EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.line;
-    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line;
+    const QStringList log = Validate(c.line);
+    EXPECT_EQ(log, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.line.toStdString();
+    EXPECT_EQ(deck->Run.DeckSize, c.highest) << c.line.toStdString();
   }
 }
 

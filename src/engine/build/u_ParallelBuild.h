@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TDeck;
+class TEngine;
+
+// A deck built by several copies of the program at once (THREADS n): each
+// copy validates the script and builds one range of cards into bitmaps in a
+// folder of this build, and this process loads the bitmaps into its store.
+
+enum class TParallelResult {
+  NotRun,  // build the cards in this process (one copy asked for, a copy itself, ...)
+  Built,   // every card came back from the copies
+  Failed,  // a copy failed or was stopped: the missing cards are logged
+};
+
+struct TCardSpan {
+  int First = 1;
+  int Last = 0;
+};
+
+// The number of copies a THREADS count gives for a deck of `cards` cards:
+// at least 1, at most one copy per card.
+int ClampedThreadCount(int requested, int cards);
+// Cards 1..cards split into `count` (clamped) ranges of equal size, the last
+// one taking the remainder.
+QList<TCardSpan> ThreadRanges(int cards, int count);
+
+// The bitmap a copy writes for a card: folder, script name without
+// extension, "_", the card number zero-padded to the width of the card
+// count, ".bmp".
+QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards);
+
+// The arguments of the copy that builds `span` (ids from 1): the output
+// switch, its id, its range, the output folder, the script, then the label
+// and section overrides of this process's command line.
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span);
+
+// Runs the copies for the deck's THREADS count, waits for them on their
+// process handles while the window stays responsive, and loads each card's
+// bitmap into the deck's store as soon as its copy has put it in place. Stops
+// when every copy has ended (or the build was cancelled); cards missing then
+// are logged by number.
+TParallelResult RunThreads(TEngine& engine, TDeck& deck);
