@@ -1,10 +1,12 @@
 #include "u_Function_Sequence.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "u_Function_Convert.h"
 #include "u_Function_Range.h"
 #include "u_Function_String.h"
+#include "u_StrCase.h"
 
 namespace {
 
@@ -20,11 +22,26 @@ int SequencePosition(const QString& range, int card, bool byCardNumber) {
   QString r = range;
   r.remove(u' ');
   if (r.isEmpty()) return card;
-  const qsizetype dollar = r.indexOf(u'$');
-  if (dollar >= 0) r = PermuteRange(r.left(dollar), r.mid(dollar + 1));
-  QStringList keys = ExpandRangeItems(r, false, TUnreadableSpan::CountAsOne);
-  for (QString& k : keys) k = PadKey8(Trim(k));
-  return PositionOfCardKey(keys, card);
+  // Every card of a deck asks about the same few ranges: their sorted keys
+  // are made once, and a card's place is found by halving.
+  thread_local QHash<QString, QStringList> sortedKeys;
+  auto hit = sortedKeys.find(r);
+  if (hit == sortedKeys.end()) {
+    QString expanded = r;
+    const qsizetype dollar = expanded.indexOf(u'$');
+    if (dollar >= 0) expanded = PermuteRange(expanded.left(dollar), expanded.mid(dollar + 1));
+    QStringList keys = ExpandRangeItems(expanded, false, TUnreadableSpan::CountAsOne);
+    for (QString& k : keys) k = PadKey8(Trim(k));
+    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    if (sortedKeys.size() >= 64) sortedKeys.clear();
+    hit = sortedKeys.insert(r, keys);
+  }
+  const QStringList& keys = hit.value();
+  const QString key = CardKey(card);
+  const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                   [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+  if (at == keys.end() || CompareText(*at, key) != 0) return 0;
+  return int(at - keys.begin()) + 1;
 }
 
 // One flat sequence (no groups left).
@@ -66,7 +83,55 @@ int CountGroupedSequenceItems(const QString& text) {
   return std::max(outer, largestGroup);
 }
 
+namespace {
+
+// Linked values reach every card as the same long "|" sequence, and each
+// card takes one item of it: the long sequences are split once and kept,
+// so that the work of a card does not grow with the deck. A few hundred
+// sequences of a few megabytes at most; the oldest go first.
+class TSplitCache {
+ public:
+  static constexpr qsizetype kFromLength = 256;
+  static constexpr qsizetype kMaxChars = qsizetype(32) * 1024 * 1024;
+  static constexpr int kMaxEntries = 256;
+
+  const TStringListD* Find(const QString& text) const {
+    const auto hit = entries_.constFind(text);
+    return hit == entries_.constEnd() ? nullptr : &hit.value();
+  }
+  void Keep(const QString& text, const TStringListD& items) {
+    if (text.size() > kMaxChars / 4) return;
+    while (!order_.isEmpty() && (chars_ + text.size() > kMaxChars || order_.size() >= kMaxEntries)) {
+      chars_ -= order_.first().size();
+      entries_.remove(order_.takeFirst());
+    }
+    entries_.insert(text, items);
+    order_.append(text);
+    chars_ += text.size();
+  }
+
+ private:
+  QHash<QString, TStringListD> entries_;
+  QList<QString> order_;
+  qsizetype chars_ = 0;
+};
+
+TStringListD SplitSequenceUncached(const QString& text);
+
+}  // namespace
+
 TStringListD SplitSequence(const QString& text) {
+  if (text.size() < TSplitCache::kFromLength || !text.contains(kBar)) return SplitSequenceUncached(text);
+  thread_local TSplitCache cache;
+  if (const TStringListD* items = cache.Find(text)) return *items;
+  const TStringListD items = SplitSequenceUncached(text);
+  cache.Keep(text, items);
+  return items;
+}
+
+namespace {
+
+TStringListD SplitSequenceUncached(const QString& text) {
   TStringListD list(kBar);
   if (!text.contains(kBar)) {
     list.Add(text);
@@ -87,6 +152,8 @@ TStringListD SplitSequence(const QString& text) {
   }
   return list;
 }
+
+}  // namespace
 
 namespace {
 
