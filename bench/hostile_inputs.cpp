@@ -11,6 +11,8 @@
 //   a CSV file of 100,000 columns
 //
 // Target: each full size in seconds.
+//
+// Usage: bench_hostile_inputs [part of a case name]
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,7 +132,9 @@ int main(int argc, char** argv) {
 
   std::printf("hostile_inputs: seconds at a tenth of the size and at the full size (linear: ratio near 10)\n");
   int failures = 0;
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   for (const TCase& c : cases) {
+    if (!QString::fromLatin1(c.name).contains(only)) continue;
     bool okSmall = false, okFull = false;
     const double small = Seconds(c.run, c.full / 10, okSmall);
     const double full = Seconds(c.run, c.full, okFull);

@@ -236,14 +236,24 @@ QString TrimGroupMarkers(const QString& text) {
 
 TPairPos FindInnermostPair(const QString& text, const QString& open, const QString& close) {
   TPairPos pos;
+  if (open.isEmpty() || close.isEmpty()) {
+    // An empty marker is never found: no pair.
+    return pos;
+  }
+  // The first characters are compared before the whole markers: the scan
+  // runs over long linked sequences on every card.
+  const QChar o = open[0], c = close[0];
+  const QChar* data = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = data[i];
+    if (ch != o && ch != c) continue;
     // Once an opening marker is seen, the first closing marker ends the
     // search, even where an opening marker starts at the same place.
-    if (pos.start > 0 && StartsAt(text, i, close)) {
+    if (pos.start > 0 && ch == c && StartsAt(text, i, close)) {
       pos.end = int(i + 1);
       break;
     }
-    if (StartsAt(text, i, open)) pos.start = int(i + 1);
+    if (ch == o && StartsAt(text, i, open)) pos.start = int(i + 1);
   }
   return pos;
 }

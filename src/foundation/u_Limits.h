@@ -13,7 +13,7 @@ inline constexpr int MaxCardCount = MaxRangeCards;
 // One side of a drawing bitmap (card or canvas, oversampling included), in
 // pixels, and the pixels of the whole bitmap (4 bytes each).
 inline constexpr qint64 MaxBitmapSide = 32767;
-inline constexpr qint64 MaxBitmapPixels = qint64(400) * 1000 * 1000;
+inline constexpr qint64 MaxBitmapPixels = qint64(1000) * 1000 * 1000;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

@@ -1,6 +1,7 @@
 #include "u_TStringListD.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "u_StrCase.h"
 
@@ -384,9 +385,32 @@ int TStringListEx::CompareStrings(const QString& a, const QString& b) const {
 // ---- helpers --------------------------------------------------------------
 
 QStringList SplitDelimited(const QString& text, QChar delimiter) {
+  // The parameters of a line that carries linked values are split for every
+  // card: long ones are split once and kept (a few, per thread).
+  constexpr qsizetype kKeepFrom = 256;
+  constexpr int kKept = 64;
+  struct TKey {
+    QString text;
+    QChar delimiter;
+    bool operator==(const TKey& other) const { return delimiter == other.delimiter && text == other.text; }
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const { return qHash(k.text) ^ k.delimiter.unicode(); }
+  };
+  thread_local std::unordered_map<TKey, QStringList, THash> kept;
+  const bool keep = text.size() >= kKeepFrom;
+  if (keep) {
+    const auto hit = kept.find(TKey{text, delimiter});
+    if (hit != kept.end()) return hit->second;
+  }
   TStringListD list(delimiter);
   list.SetDelimitedText(text);
-  return list.ToQStringList();
+  QStringList items = list.ToQStringList();
+  if (keep) {
+    if (kept.size() >= kKept) kept.clear();
+    kept.emplace(TKey{text, delimiter}, items);
+  }
+  return items;
 }
 
 QString JoinDelimited(const QStringList& items, QChar delimiter) {

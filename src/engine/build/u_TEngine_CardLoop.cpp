@@ -30,10 +30,19 @@ constexpr int kForJumpsBeforeQuestion = 10000;
 
 // Exactly two non-overlapping " 000 " markers: the width and height of a
 // frame placeholder whose frames depend on the card.
+// Every line is asked on every card, and a line with linked values is long:
+// the scan goes from "0" to "0" instead of comparing the marker everywhere.
 bool HasPlaceholderPair(const QString& text) {
-  static const QString kMarker = QStringLiteral(" 000 ");
+  const qsizetype n = text.size();
   int count = 0;
-  for (qsizetype at = text.indexOf(kMarker); at >= 0; at = text.indexOf(kMarker, at + kMarker.size())) ++count;
+  for (qsizetype at = text.indexOf(u'0', 1); at >= 0 && at + 3 < n; at = text.indexOf(u'0', at)) {
+    if (text[at - 1] == u' ' && text[at + 1] == u'0' && text[at + 2] == u'0' && text[at + 3] == u' ') {
+      if (++count > 2) return false;
+      at += 4;  // occurrences do not overlap
+    } else {
+      ++at;
+    }
+  }
   return count == 2;
 }
 
