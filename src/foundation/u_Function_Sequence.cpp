@@ -179,8 +179,72 @@ QString RebalanceGroupMarkers(const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// A long sequence that every card picks from (a linked value, the same text
+// on every card) is taken apart once: a flat list of items, or one group of
+// items between texts without "|". Other shapes are picked the long way.
+struct TPreparedSequence {
+  QString holder;  // keeps the text, so that its address names it alone
+  enum { kFlat, kOneGroup, kOther } kind = kOther;
+  QString prefix, suffix;
+  TStringListD items;
+  bool empty = false;  // the flat text, or the group's content, is empty
+};
+
+const TPreparedSequence* PreparedSequence(const QString& sequence) {
+  constexpr qsizetype kFromLength = 256;
+  constexpr int kKept = 64;
+  if (sequence.size() < kFromLength) return nullptr;
+  thread_local QHash<const QChar*, TPreparedSequence> kept;
+  const auto hit = kept.constFind(sequence.constData());
+  if (hit != kept.constEnd() && hit->holder.size() == sequence.size()) return &hit.value();
+  if (kept.size() >= kKept) kept.clear();
+  TPreparedSequence p;
+  p.holder = sequence;
+  const QString s = RebalanceGroupMarkers(sequence);
+  const QString open(GroupStartChar), close(GroupEndChar);
+  const TPairPos pair = FindInnermostPair(s, open, close);
+  auto plain = [](const QString& t) { return !t.contains(kBar) && !t.contains(GroupStartChar) && !t.contains(GroupEndChar); };
+  if (!pair.Found()) {
+    p.kind = TPreparedSequence::kFlat;
+    p.empty = s.isEmpty();
+    p.items = SplitSequence(s);
+  } else {
+    p.prefix = s.left(pair.start - 1);
+    p.suffix = s.mid(pair.end);
+    const QString inner = Trim(s.mid(pair.start, pair.end - pair.start - 1));
+    if (plain(p.prefix) && plain(p.suffix)) {
+      p.kind = TPreparedSequence::kOneGroup;
+      p.empty = inner.isEmpty();
+      p.items = SplitSequence(inner);
+    }
+  }
+  return &kept.insert(sequence.constData(), p).value();
+}
+
+// Item p (from 1, cycling) of the items; nothing for p 0 or below.
+QString CycledItem(const TStringListD& items, int p) {
+  const int n = items.Count();
+  if (p <= 0 || n == 0) return QString();
+  const int k = p % n;
+  return items[k == 0 ? n - 1 : k - 1];
+}
+
+}  // namespace
+
 QString PickSequenceItem(const QString& range, const QString& sequence, int card, bool byCardNumber) {
   if (!sequence.contains(kBar)) return sequence;
+  if (const TPreparedSequence* prepared = PreparedSequence(sequence)) {
+    if (prepared->kind == TPreparedSequence::kFlat) {
+      return prepared->empty ? QString() : CycledItem(prepared->items, SequencePosition(range, card, byCardNumber));
+    }
+    if (prepared->kind == TPreparedSequence::kOneGroup) {
+      const int p = SequencePosition(range, card, byCardNumber);
+      if (p <= 0) return QString();
+      return prepared->prefix + (prepared->empty ? QString() : CycledItem(prepared->items, p)) + prepared->suffix;
+    }
+  }
   QString s = RebalanceGroupMarkers(sequence);
   const QString open(GroupStartChar), close(GroupEndChar);
   // Each round removes one pair of markers (the innermost group holds none),

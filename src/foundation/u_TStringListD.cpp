@@ -1,5 +1,7 @@
 #include "u_TStringListD.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -398,10 +400,22 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
     size_t operator()(const TKey& k) const { return qHash(k.text) ^ k.delimiter.unicode(); }
   };
   thread_local std::unordered_map<TKey, QStringList, THash> kept;
+  // The same text object again (a line's parameters on the next card) is
+  // known by its address, without reading it; the entry keeps the text, so
+  // that no other text can come to that address.
+  thread_local QHash<const QChar*, std::pair<TKey, QStringList>> byAddress;
   const bool keep = text.size() >= kKeepFrom;
   if (keep) {
+    const auto known = byAddress.constFind(text.constData());
+    if (known != byAddress.constEnd() && known->first.delimiter == delimiter &&
+        known->first.text.size() == text.size())
+      return known->second;
+    if (byAddress.size() >= kKept) byAddress.clear();
     const auto hit = kept.find(TKey{text, delimiter});
-    if (hit != kept.end()) return hit->second;
+    if (hit != kept.end()) {
+      byAddress.insert(text.constData(), {TKey{text, delimiter}, hit->second});
+      return hit->second;
+    }
   }
   TStringListD list(delimiter);
   list.SetDelimitedText(text);
@@ -409,6 +423,7 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
   if (keep) {
     if (kept.size() >= kKept) kept.clear();
     kept.emplace(TKey{text, delimiter}, items);
+    byAddress.insert(text.constData(), {TKey{text, delimiter}, items});
   }
   return items;
 }
