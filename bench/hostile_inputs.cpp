@@ -88,10 +88,9 @@ int main(int argc, char** argv) {
       {"nested braces, TEXT card", 100000,
        [&](int n) {
          const QString text = QString(n, QLatin1Char('{')) + QLatin1Char('1') + QString(n, QLatin1Char('}'));
-         return Validate(folder,
-                         QStringLiteral("CARDS=1\nCARDSIZE=6,9\nDPI=50\nTEXT=1,\"") + text +
-                             QStringLiteral("\",0,0,6,9\n"),
-                         1, true);
+         return Validate(
+             folder, QStringLiteral("CARDS=1\nCARDSIZE=6,9\nDPI=50\nTEXT=1,\"") + text + QStringLiteral("\",0,0,6,9\n"),
+             1, true);
        }},
       {"label alias chain (links)", 10000,
        [&](int n) {
@@ -125,8 +124,7 @@ int main(int argc, char** argv) {
          }
          csv.write(header + '\n' + row + '\n');
          csv.close();
-         return Validate(folder, QStringLiteral("CARDSIZE=6,9\nLINK=columns.csv\nRECTANGLE=,0,0,1,1,#000000\n"),
-                         1);
+         return Validate(folder, QStringLiteral("CARDSIZE=6,9\nLINK=columns.csv\nRECTANGLE=,0,0,1,1,#000000\n"), 1);
        }},
   };
 

@@ -75,7 +75,8 @@ TRunFigures Run(int cards) {
   request.OutputFolder = dir.path() + QStringLiteral("/png");
   const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr);
   f.seconds = timer.nsecsElapsed() / 1e9;
-  if (saved.Files.size() != cards) std::fprintf(stderr, "%lld files for %d cards\n", qlonglong(saved.Files.size()), cards);
+  if (saved.Files.size() != cards)
+    std::fprintf(stderr, "%lld files for %d cards\n", qlonglong(saved.Files.size()), cards);
   return f;
 }
 

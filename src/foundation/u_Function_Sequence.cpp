@@ -32,7 +32,8 @@ int SequencePosition(const QString& range, int card, bool byCardNumber) {
     if (dollar >= 0) expanded = PermuteRange(expanded.left(dollar), expanded.mid(dollar + 1));
     QStringList keys = ExpandRangeItems(expanded, false, TUnreadableSpan::CountAsOne);
     for (QString& k : keys) k = PadKey8(Trim(k));
-    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
     if (sortedKeys.size() >= 64) sortedKeys.clear();
     hit = sortedKeys.insert(r, keys);
   }
@@ -205,7 +206,9 @@ const TPreparedSequence* PreparedSequence(const QString& sequence) {
   const QString s = RebalanceGroupMarkers(sequence);
   const QString open(GroupStartChar), close(GroupEndChar);
   const TPairPos pair = FindInnermostPair(s, open, close);
-  auto plain = [](const QString& t) { return !t.contains(kBar) && !t.contains(GroupStartChar) && !t.contains(GroupEndChar); };
+  auto plain = [](const QString& t) {
+    return !t.contains(kBar) && !t.contains(GroupStartChar) && !t.contains(GroupEndChar);
+  };
   if (!pair.Found()) {
     p.kind = TPreparedSequence::kFlat;
     p.empty = s.isEmpty();

@@ -57,8 +57,8 @@ QString PickItem(const QString& value, qint64 e) {
 // written just before the block: `before` is emptied then, and given back
 // when that is no label. Markup texts count from 1 only (`fromEnd` false):
 // 0 and below pick nothing there.
-QString LabelPick(const QString& block, qsizetype at, QString& before, TarCounters& counters,
-                  const ILabelStore& labels, bool fromEnd) {
+QString LabelPick(const QString& block, qsizetype at, QString& before, TarCounters& counters, const ILabelStore& labels,
+                  bool fromEnd) {
   QString name = block.left(at);
   QString index = block.mid(at + 1);
   if (index.isEmpty()) index = QString::number(counters.CardNumber);

@@ -1,7 +1,6 @@
 #include "u_TStringListD.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -31,7 +30,9 @@ TStringList::~TStringList() { Clear(); }
 
 int TStringList::CompareStrings(const QString& a, const QString& b) const { return CompareText(a, b); }
 
-QString TStringList::IndexKey(const QString& s) const { return UpperCase(s); }
+QString TStringList::IndexKey(const QString& s) const {
+  return UpperCase(s);
+}
 
 bool TStringList::Find(const QString& s, int& index) const {
   bool found = false;
@@ -407,8 +408,7 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
   const bool keep = text.size() >= kKeepFrom;
   if (keep) {
     const auto known = byAddress.constFind(text.constData());
-    if (known != byAddress.constEnd() && known->first.delimiter == delimiter &&
-        known->first.text.size() == text.size())
+    if (known != byAddress.constEnd() && known->first.delimiter == delimiter && known->first.text.size() == text.size())
       return known->second;
     if (byAddress.size() >= kKept) byAddress.clear();
     const auto hit = kept.find(TKey{text, delimiter});

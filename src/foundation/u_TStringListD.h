@@ -95,7 +95,7 @@ protected:
   // CompareStrings finds the texts equal.
   virtual QString IndexKey(const QString& s) const;
 
-private:
+ private:
   struct Item {
     QString text;
     TObject* object = nullptr;

@@ -90,12 +90,12 @@ TEST(ScaleBounds, SubstitutionOfDeepAndOddBraces) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"}{1+1}", "}2"},             // a "}" before any "{" stays
-      {"a}b{1+{2}}{3}", "a}b33"},   // values read again before the rest
-      {"{{X2}}", "{{}"},            // the text before repeated, then read on
+      {"}{1+1}", "}2"},            // a "}" before any "{" stays
+      {"a}b{1+{2}}{3}", "a}b33"},  // values read again before the rest
+      {"{{X2}}", "{{}"},           // the text before repeated, then read on
       {"ab{X3}", "ababab"},
-      {"{a|b{?2}", "{a|b"},         // no label before the block: the text stays
-      {"[COLOR]{?2}", "green"},     // the text before is the label's name
+      {"{a|b{?2}", "{a|b"},      // no label before the block: the text stays
+      {"[COLOR]{?2}", "green"},  // the text before is the label's name
       {"{COLOR?3}{COLOR?1}", "bluered"},
   };
   for (const auto& c : cases) {
