@@ -2,6 +2,7 @@
 // the list of used files, the cache of decoded pictures and the memory and
 // disk figures a build starts with.
 #include <QFileInfo>
+#include <cmath>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -12,6 +13,7 @@
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_ValueClasses.h"
@@ -183,11 +185,11 @@ QString TDeck::ImageCacheSizeText() {
 qint64 TDeck::CardByteSize() const {
   const double width = Geometry.CardWidth / 2.54 * Geometry.Dpi;
   const double height = Geometry.CardHeight / 2.54 * Geometry.Dpi;
-  return Round64(width * height) * 4;
+  return SaturatingMul(SaturatingFromDouble(std::round(width * height)), 4);
 }
 
 qint64 TDeck::DeckByteSize() const {
-  return CardByteSize() * Run.CardsCount;
+  return SaturatingMul(CardByteSize(), Run.CardsCount);
 }
 
 QString TDeck::DeckSizeText() const {

@@ -7,6 +7,7 @@
 #include "u_DMBase.h"
 #include "u_Float.h"
 #include "u_Function_Range.h"
+#include "u_Limits.h"
 #include "u_Math.h"
 #include "u_Random.h"
 #include "u_StrCase.h"
@@ -462,6 +463,13 @@ double EvalLevel(const QString& text, TarCounters& counters) {
 }  // namespace
 
 double EvalExpression(const QString& text, TarCounters& counters) {
+  // Every step rewrites the whole text: a text this long is refused rather
+  // than worked through for minutes.
+  if (text.size() > MaxExpressionLength) {
+    ScriptLogLine(QStringLiteral("Expression too long, at most ") + QString::number(MaxExpressionLength) +
+                  QStringLiteral(" characters <") + text.left(100) + QStringLiteral("...>"));
+    return 0;
+  }
   if (tNesting == 0) {
     tNestingReported = false;
     tTopExpression = text;

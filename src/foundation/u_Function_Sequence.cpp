@@ -1,10 +1,12 @@
 #include "u_Function_Sequence.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "u_Function_Convert.h"
 #include "u_Function_Range.h"
 #include "u_Function_String.h"
+#include "u_StrCase.h"
 
 namespace {
 
@@ -20,11 +22,27 @@ int SequencePosition(const QString& range, int card, bool byCardNumber) {
   QString r = range;
   r.remove(u' ');
   if (r.isEmpty()) return card;
-  const qsizetype dollar = r.indexOf(u'$');
-  if (dollar >= 0) r = PermuteRange(r.left(dollar), r.mid(dollar + 1));
-  QStringList keys = ExpandRangeItems(r, false, TUnreadableSpan::CountAsOne);
-  for (QString& k : keys) k = PadKey8(Trim(k));
-  return PositionOfCardKey(keys, card);
+  // Every card of a deck asks about the same few ranges: their sorted keys
+  // are made once, and a card's place is found by halving.
+  thread_local QHash<QString, QStringList> sortedKeys;
+  auto hit = sortedKeys.find(r);
+  if (hit == sortedKeys.end()) {
+    QString expanded = r;
+    const qsizetype dollar = expanded.indexOf(u'$');
+    if (dollar >= 0) expanded = PermuteRange(expanded.left(dollar), expanded.mid(dollar + 1));
+    QStringList keys = ExpandRangeItems(expanded, false, TUnreadableSpan::CountAsOne);
+    for (QString& k : keys) k = PadKey8(Trim(k));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    if (sortedKeys.size() >= 64) sortedKeys.clear();
+    hit = sortedKeys.insert(r, keys);
+  }
+  const QStringList& keys = hit.value();
+  const QString key = CardKey(card);
+  const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                   [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+  if (at == keys.end() || CompareText(*at, key) != 0) return 0;
+  return int(at - keys.begin()) + 1;
 }
 
 // One flat sequence (no groups left).
@@ -66,7 +84,55 @@ int CountGroupedSequenceItems(const QString& text) {
   return std::max(outer, largestGroup);
 }
 
+namespace {
+
+// Linked values reach every card as the same long "|" sequence, and each
+// card takes one item of it: the long sequences are split once and kept,
+// so that the work of a card does not grow with the deck. A few hundred
+// sequences of a few megabytes at most; the oldest go first.
+class TSplitCache {
+ public:
+  static constexpr qsizetype kFromLength = 256;
+  static constexpr qsizetype kMaxChars = qsizetype(32) * 1024 * 1024;
+  static constexpr int kMaxEntries = 256;
+
+  const TStringListD* Find(const QString& text) const {
+    const auto hit = entries_.constFind(text);
+    return hit == entries_.constEnd() ? nullptr : &hit.value();
+  }
+  void Keep(const QString& text, const TStringListD& items) {
+    if (text.size() > kMaxChars / 4) return;
+    while (!order_.isEmpty() && (chars_ + text.size() > kMaxChars || order_.size() >= kMaxEntries)) {
+      chars_ -= order_.first().size();
+      entries_.remove(order_.takeFirst());
+    }
+    entries_.insert(text, items);
+    order_.append(text);
+    chars_ += text.size();
+  }
+
+ private:
+  QHash<QString, TStringListD> entries_;
+  QList<QString> order_;
+  qsizetype chars_ = 0;
+};
+
+TStringListD SplitSequenceUncached(const QString& text);
+
+}  // namespace
+
 TStringListD SplitSequence(const QString& text) {
+  if (text.size() < TSplitCache::kFromLength || !text.contains(kBar)) return SplitSequenceUncached(text);
+  thread_local TSplitCache cache;
+  if (const TStringListD* items = cache.Find(text)) return *items;
+  const TStringListD items = SplitSequenceUncached(text);
+  cache.Keep(text, items);
+  return items;
+}
+
+namespace {
+
+TStringListD SplitSequenceUncached(const QString& text) {
   TStringListD list(kBar);
   if (!text.contains(kBar)) {
     list.Add(text);
@@ -87,6 +153,8 @@ TStringListD SplitSequence(const QString& text) {
   }
   return list;
 }
+
+}  // namespace
 
 namespace {
 
@@ -112,8 +180,74 @@ QString RebalanceGroupMarkers(const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// A long sequence that every card picks from (a linked value, the same text
+// on every card) is taken apart once: a flat list of items, or one group of
+// items between texts without "|". Other shapes are picked the long way.
+struct TPreparedSequence {
+  QString holder;  // keeps the text, so that its address names it alone
+  enum { kFlat, kOneGroup, kOther } kind = kOther;
+  QString prefix, suffix;
+  TStringListD items;
+  bool empty = false;  // the flat text, or the group's content, is empty
+};
+
+const TPreparedSequence* PreparedSequence(const QString& sequence) {
+  constexpr qsizetype kFromLength = 256;
+  constexpr int kKept = 64;
+  if (sequence.size() < kFromLength) return nullptr;
+  thread_local QHash<const QChar*, TPreparedSequence> kept;
+  const auto hit = kept.constFind(sequence.constData());
+  if (hit != kept.constEnd() && hit->holder.size() == sequence.size()) return &hit.value();
+  if (kept.size() >= kKept) kept.clear();
+  TPreparedSequence p;
+  p.holder = sequence;
+  const QString s = RebalanceGroupMarkers(sequence);
+  const QString open(GroupStartChar), close(GroupEndChar);
+  const TPairPos pair = FindInnermostPair(s, open, close);
+  auto plain = [](const QString& t) {
+    return !t.contains(kBar) && !t.contains(GroupStartChar) && !t.contains(GroupEndChar);
+  };
+  if (!pair.Found()) {
+    p.kind = TPreparedSequence::kFlat;
+    p.empty = s.isEmpty();
+    p.items = SplitSequence(s);
+  } else {
+    p.prefix = s.left(pair.start - 1);
+    p.suffix = s.mid(pair.end);
+    const QString inner = Trim(s.mid(pair.start, pair.end - pair.start - 1));
+    if (plain(p.prefix) && plain(p.suffix)) {
+      p.kind = TPreparedSequence::kOneGroup;
+      p.empty = inner.isEmpty();
+      p.items = SplitSequence(inner);
+    }
+  }
+  return &kept.insert(sequence.constData(), p).value();
+}
+
+// Item p (from 1, cycling) of the items; nothing for p 0 or below.
+QString CycledItem(const TStringListD& items, int p) {
+  const int n = items.Count();
+  if (p <= 0 || n == 0) return QString();
+  const int k = p % n;
+  return items[k == 0 ? n - 1 : k - 1];
+}
+
+}  // namespace
+
 QString PickSequenceItem(const QString& range, const QString& sequence, int card, bool byCardNumber) {
   if (!sequence.contains(kBar)) return sequence;
+  if (const TPreparedSequence* prepared = PreparedSequence(sequence)) {
+    if (prepared->kind == TPreparedSequence::kFlat) {
+      return prepared->empty ? QString() : CycledItem(prepared->items, SequencePosition(range, card, byCardNumber));
+    }
+    if (prepared->kind == TPreparedSequence::kOneGroup) {
+      const int p = SequencePosition(range, card, byCardNumber);
+      if (p <= 0) return QString();
+      return prepared->prefix + (prepared->empty ? QString() : CycledItem(prepared->items, p)) + prepared->suffix;
+    }
+  }
   QString s = RebalanceGroupMarkers(sequence);
   const QString open(GroupStartChar), close(GroupEndChar);
   // Each round removes one pair of markers (the innermost group holds none),
@@ -169,14 +303,24 @@ QString TrimGroupMarkers(const QString& text) {
 
 TPairPos FindInnermostPair(const QString& text, const QString& open, const QString& close) {
   TPairPos pos;
+  if (open.isEmpty() || close.isEmpty()) {
+    // An empty marker is never found: no pair.
+    return pos;
+  }
+  // The first characters are compared before the whole markers: the scan
+  // runs over long linked sequences on every card.
+  const QChar o = open[0], c = close[0];
+  const QChar* data = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = data[i];
+    if (ch != o && ch != c) continue;
     // Once an opening marker is seen, the first closing marker ends the
     // search, even where an opening marker starts at the same place.
-    if (pos.start > 0 && StartsAt(text, i, close)) {
+    if (pos.start > 0 && ch == c && StartsAt(text, i, close)) {
       pos.end = int(i + 1);
       break;
     }
-    if (StartsAt(text, i, open)) pos.start = int(i + 1);
+    if (ch == o && StartsAt(text, i, open)) pos.start = int(i + 1);
   }
   return pos;
 }

@@ -1,6 +1,7 @@
 #include "u_Function_Substitute.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "u_DMBase.h"
 #include "u_Float.h"
@@ -52,23 +53,29 @@ QString PickItem(const QString& value, qint64 e) {
   return items[int(count - 1 - ((-e - 1) % count))];
 }
 
-// The block {NAME?i} (its "?" at `at`) between `before` and `rest`. Markup
-// texts count from 1 only (`fromEnd` false): 0 and below pick nothing there.
-QString LabelPick(const QString& block, qsizetype at, QString before, const QString& rest, TarCounters& counters,
-                  const ILabelStore& labels, bool fromEnd) {
+// The value of the block {NAME?i} (its "?" at `at`). {?i} takes the label
+// written just before the block: `before` is emptied then, and given back
+// when that is no label. Markup texts count from 1 only (`fromEnd` false):
+// 0 and below pick nothing there.
+QString LabelPick(const QString& block, qsizetype at, QString& before, TarCounters& counters, const ILabelStore& labels,
+                  bool fromEnd) {
   QString name = block.left(at);
   QString index = block.mid(at + 1);
   if (index.isEmpty()) index = QString::number(counters.CardNumber);
-  // {?i} picks from the label written just before the block.
-  if (name.isEmpty()) {
+  const bool nameBefore = name.isEmpty();
+  if (nameBefore) {
     name = before;
     before.clear();
   }
   const int label = labels.IndexOfLabel(AddSquareBrackets(UpperCase(name)));
-  if (label < 0 || !IsBracedCalcChars(index)) return before + name + rest;
+  if (label < 0 || !IsBracedCalcChars(index)) {
+    if (!nameBefore) return name;
+    before = name;
+    return QString();
+  }
   const qint64 e = Round64(EvalBracedExpression(index, counters));
-  if (!fromEnd && e <= 0) return before + rest;
-  return before + PickItem(labels.LabelValue(label), e) + rest;
+  if (!fromEnd && e <= 0) return QString();
+  return PickItem(labels.LabelValue(label), e);
 }
 
 QString Repeat(const QString& text, qint64 times, const QString& original) {
@@ -121,20 +128,72 @@ int TLabelStore::IndexOfLabel(const QString& name) const {
   return index_.value(UpperCase(name), -1);
 }
 
+namespace {
+
+// The unscanned rest of a text: pieces read from the last one down, so that
+// a block's value is read before what followed the block without copying it.
+class TPendingText {
+ public:
+  explicit TPendingText(const QString& text) { Push(text); }
+  void Push(const QString& piece) {
+    if (piece.isEmpty()) return;
+    pieces_.push_back(piece);
+    at_.push_back(0);
+    size_ += piece.size();
+  }
+  bool AtEnd() const { return pieces_.empty(); }
+  qsizetype Size() const { return size_; }
+  QChar Take() {
+    const QChar c = pieces_.back()[at_.back()];
+    --size_;
+    if (++at_.back() == pieces_.back().size()) {
+      pieces_.pop_back();
+      at_.pop_back();
+    }
+    return c;
+  }
+  QString Text() const {
+    QString out;
+    for (size_t i = pieces_.size(); i-- > 0;) out += QStringView(pieces_[i]).mid(at_[i]);
+    return out;
+  }
+
+ private:
+  std::vector<QString> pieces_;
+  std::vector<qsizetype> at_;
+  qsizetype size_ = 0;
+};
+
+}  // namespace
+
 QString SubstituteLabels(const QString& input, TarCounters& counters, const ILabelStore* labels, bool decodeCodes) {
-  QString text = input;
-  qsizetype rounds = text.count(kOpenBrace) + kExtraRounds;
-  for (;;) {
-    const TPairPos pair = FindInnermostPair(text, QString(kOpenBrace), QString(kCloseBrace));
-    if (!pair.Found()) break;
-    if (--rounds < 0 || text.size() > kMaxTextLength) {
+  // Blocks are replaced innermost first: the first "}" that follows a "{"
+  // closes the last "{" before it, and the value is read again in front of
+  // the rest, as it may hold braces of its own. One pass from left to right
+  // does this without searching the whole text again for every block:
+  // `text` is what lies before the scan point, `opens` the places of its
+  // "{" that no "}" has closed.
+  QString text;
+  QList<qsizetype> opens;
+  TPendingText pending(input);
+  qsizetype rounds = input.count(kOpenBrace) + kExtraRounds;
+  while (!pending.AtEnd()) {
+    const QChar c = pending.Take();
+    if (c != kCloseBrace || opens.isEmpty()) {
+      if (c == kOpenBrace) opens.append(text.size());
+      text += c;
+      continue;
+    }
+    if (--rounds < 0 || text.size() + pending.Size() > kMaxTextLength) {
       ReportRunaway(QStringLiteral("Label substitution stopped"), input);
+      text += c + pending.Text();
       break;
     }
-    const qsizetype open = pair.start - 1, close = pair.end - 1;
-    const QString content = text.mid(open + 1, close - open - 1);
-    QString before = text.left(open);
-    const QString rest = text.mid(close + 1);
+    const qsizetype open = opens.takeLast();
+    const QString content = text.mid(open + 1);
+    text.truncate(open);
+    const QString original = text;
+    QString& before = text;
 
     QString block = Trim(content);
     block.replace(QLatin1String("&#xA7;"), QString(kSection));
@@ -143,10 +202,10 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
       block = ReplaceLabelCounts(UpperCase(block), labels, false);
     }
 
-    QString next;
+    QString piece;
     qsizetype at;
     if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
-      next = LabelPick(block, at, before, rest, counters, *labels, true);
+      piece = LabelPick(block, at, before, counters, *labels, true);
     } else if ((at = block.indexOf(QLatin1Char(':'))) >= 0) {
       const QString source = block.left(at);
       const QString span = block.mid(at + 1);
@@ -159,35 +218,44 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
         start = Round64(EvalBracedExpression(span, counters));
       }
       start = std::max<qint64>(start, 1);
-      QString piece;
       if (start <= source.size() && length > 0) piece = source.mid(qsizetype(start - 1), qsizetype(length));
-      next = before + piece + rest;
     } else if ((at = FormLetter(block, u'Z', false)) >= 0) {
       const QString value = block.left(at);
-      if (IsBracedCalcChars(value)) {
-        next = before + FormatWithMask(block.mid(at + 1), EvalBracedExpression(value, counters)) + rest;
-      } else {
-        next = before + rest;
-      }
+      if (IsBracedCalcChars(value)) piece = FormatWithMask(block.mid(at + 1), EvalBracedExpression(value, counters));
     } else if ((at = FormLetter(block, u'X', false)) >= 0) {
-      QString piece = block.left(at);
+      piece = block.left(at);
       const QString times = block.mid(at + 1);
-      if (piece.isEmpty()) {
-        piece = before;
-        before.clear();
-      }
+      // {Xn} repeats the text before the block, which then stays where it
+      // is and is followed by the further copies.
+      const bool ofBefore = piece.isEmpty();
+      if (ofBefore) piece = before;
       if (IsBracedCalcChars(times)) {
-        next = before + Repeat(piece, Round64(EvalBracedExpression(times, counters)), input) + rest;
-      } else {
-        next = before + piece + rest;
+        piece = Repeat(piece, Round64(EvalBracedExpression(times, counters)), input);
+        if (ofBefore) {
+          if (piece.isEmpty())
+            before.clear();
+          else
+            piece.remove(0, before.size());
+        }
+      } else if (ofBefore) {
+        piece.clear();
       }
     } else if (IsBracedCalcChars(block)) {
-      next = before + FloatToStrG(EvalBracedExpression(block, counters)) + rest;
+      piece = FloatToStrG(EvalBracedExpression(block, counters));
     } else {
-      next = before + AsCodes(QString(kOpenBrace)) + content + AsCodes(QString(kCloseBrace)) + rest;
+      piece = AsCodes(QString(kOpenBrace)) + content + AsCodes(QString(kCloseBrace));
     }
-    if (next == text) break;
-    text = next;
+
+    if (before.size() != original.size() || before.constData() != original.constData()) {
+      opens.clear();
+      for (qsizetype i = 0; i < before.size(); ++i)
+        if (before[i] == kOpenBrace) opens.append(i);
+    } else if (piece.size() == content.size() + 2 && piece == kOpenBrace + content + kCloseBrace) {
+      // A block that gives itself back would be read for ever.
+      text += piece + pending.Text();
+      break;
+    }
+    pending.Push(piece);
   }
 
   if (decodeCodes) text = DecodeHtmlCharCodes(text);
@@ -233,7 +301,8 @@ QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frame
     QString next;
     qsizetype at;
     if (labels && (at = block.indexOf(QLatin1Char('?'))) >= 0) {
-      next = LabelPick(block, at, before, rest, counters, *labels, false);
+      const QString piece = LabelPick(block, at, before, counters, *labels, false);
+      next = before + piece + rest;
     } else if ((at = FormLetter(block, u'Z', true)) >= 0) {
       const QString value = block.left(at);
       if (!IsBracedCalcChars(value)) break;

@@ -1,6 +1,8 @@
 #include "u_TStringListD.h"
 
+#include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 #include "u_StrCase.h"
 
@@ -16,6 +18,7 @@ TStringList::TStringList(const TStringList& other)
 TStringList& TStringList::operator=(const TStringList& other) {
   if (this != &other) {
     Clear();
+    Changed();
     items_ = other.items_;
     sorted_ = other.sorted_;
     duplicates_ = other.duplicates_;
@@ -26,6 +29,10 @@ TStringList& TStringList::operator=(const TStringList& other) {
 TStringList::~TStringList() { Clear(); }
 
 int TStringList::CompareStrings(const QString& a, const QString& b) const { return CompareText(a, b); }
+
+QString TStringList::IndexKey(const QString& s) const {
+  return UpperCase(s);
+}
 
 bool TStringList::Find(const QString& s, int& index) const {
   bool found = false;
@@ -52,8 +59,15 @@ int TStringList::Add(const QString& s) { return AddObject(s, nullptr); }
 int TStringList::AddObject(const QString& s, TObject* o) {
   if (!sorted_) {
     items_.append({s, o});
+    ++version_;
+    // An item at the end keeps the hash: it only counts when its text is new.
+    if (indexValid_) {
+      const QString key = IndexKey(s);
+      if (!index_.contains(key)) index_.insert(key, Count() - 1);
+    }
     return Count() - 1;
   }
+  Changed();
   int index = 0;
   if (Find(s, index) && duplicates_ != TDuplicates::Accept) return index;
   items_.insert(index, {s, o});
@@ -67,12 +81,14 @@ void TStringList::AddStrings(const TStringList& other) {
 void TStringList::Insert(int i, const QString& s, TObject* o) {
   i = qBound(0, i, Count());
   items_.insert(i, {s, o});
+  Changed();
 }
 
 void TStringList::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   if (ownsObjects_) delete items_[i].object;
   items_.removeAt(i);
+  Changed();
 }
 
 void TStringList::Clear() {
@@ -80,16 +96,19 @@ void TStringList::Clear() {
     for (Item& it : items_) delete it.object;
   }
   items_.clear();
+  Changed();
 }
 
 void TStringList::Exchange(int i, int j) {
   if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
   items_.swapItemsAt(i, j);
+  Changed();
 }
 
 void TStringList::Move(int from, int to) {
   if (from < 0 || to < 0 || from >= Count() || to >= Count()) return;
   items_.move(from, to);
+  Changed();
 }
 
 int TStringList::IndexOf(const QString& s) const {
@@ -97,10 +116,25 @@ int TStringList::IndexOf(const QString& s) const {
     int index = 0;
     return Find(s, index) ? index : -1;
   }
-  for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(items_[i].text, s) == 0) return i;
+  // Short lists, and lists changed between searches, are searched in turn;
+  // the second search since a change builds the hash.
+  constexpr int kHashFrom = 16;
+  if (!indexValid_ && (Count() < kHashFrom || ++linearSearches_ < 2)) {
+    for (int i = 0; i < Count(); ++i) {
+      if (CompareStrings(items_[i].text, s) == 0) return i;
+    }
+    return -1;
   }
-  return -1;
+  if (!indexValid_) {
+    index_.clear();
+    index_.reserve(Count());
+    for (int i = 0; i < Count(); ++i) {
+      const QString key = IndexKey(items_[i].text);
+      if (!index_.contains(key)) index_.insert(key, i);
+    }
+    indexValid_ = true;
+  }
+  return index_.value(IndexKey(s), -1);
 }
 
 int TStringList::IndexOfObject(const TObject* o) const {
@@ -144,6 +178,7 @@ void TStringList::SetValue(const QString& name, const QString& value) {
     Add(name + QLatin1Char('=') + value);
   } else {
     items_[i].text = name + QLatin1Char('=') + value;
+    Changed();
   }
 }
 
@@ -158,6 +193,7 @@ void TStringList::SetSorted(bool sorted) {
 void TStringList::Sort() {
   std::stable_sort(items_.begin(), items_.end(),
                    [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) < 0; });
+  Changed();
 }
 
 QString TStringList::Text() const {
@@ -236,6 +272,12 @@ void TStringList::SetPlainDelimitedText(const QString& text, QChar delimiter) {
       const qsizetype b = p;
       while (p < n && text[p].unicode() > 32 && text[p] != delimiter) ++p;
       item = text.mid(b, p - b);
+      // A NUL neither ends an item as a blank does nor belongs to one: it is
+      // passed over, so that every round reads on.
+      if (p == b && p < n && text[p].unicode() == 0) {
+        ++p;
+        continue;
+      }
     }
     items_.append({item, nullptr});
     while (p < n && isSpace(text[p])) ++p;
@@ -346,9 +388,44 @@ int TStringListEx::CompareStrings(const QString& a, const QString& b) const {
 // ---- helpers --------------------------------------------------------------
 
 QStringList SplitDelimited(const QString& text, QChar delimiter) {
+  // The parameters of a line that carries linked values are split for every
+  // card: long ones are split once and kept (a few, per thread).
+  constexpr qsizetype kKeepFrom = 256;
+  constexpr int kKept = 64;
+  struct TKey {
+    QString text;
+    QChar delimiter;
+    bool operator==(const TKey& other) const { return delimiter == other.delimiter && text == other.text; }
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const { return qHash(k.text) ^ k.delimiter.unicode(); }
+  };
+  thread_local std::unordered_map<TKey, QStringList, THash> kept;
+  // The same text object again (a line's parameters on the next card) is
+  // known by its address, without reading it; the entry keeps the text, so
+  // that no other text can come to that address.
+  thread_local QHash<const QChar*, std::pair<TKey, QStringList>> byAddress;
+  const bool keep = text.size() >= kKeepFrom;
+  if (keep) {
+    const auto known = byAddress.constFind(text.constData());
+    if (known != byAddress.constEnd() && known->first.delimiter == delimiter && known->first.text.size() == text.size())
+      return known->second;
+    if (byAddress.size() >= kKept) byAddress.clear();
+    const auto hit = kept.find(TKey{text, delimiter});
+    if (hit != kept.end()) {
+      byAddress.insert(text.constData(), {TKey{text, delimiter}, hit->second});
+      return hit->second;
+    }
+  }
   TStringListD list(delimiter);
   list.SetDelimitedText(text);
-  return list.ToQStringList();
+  QStringList items = list.ToQStringList();
+  if (keep) {
+    if (kept.size() >= kKept) kept.clear();
+    kept.emplace(TKey{text, delimiter}, items);
+    byAddress.insert(text.constData(), {TKey{text, delimiter}, items});
+  }
+  return items;
 }
 
 QString JoinDelimited(const QStringList& items, QChar delimiter) {

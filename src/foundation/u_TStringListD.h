@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,10 @@ public:
   bool IsEmpty() const { return items_.isEmpty(); }
   const QString& operator[](int i) const { return items_[i].text; }
   const QString& Strings(int i) const { return items_[i].text; }
-  void Put(int i, const QString& s) { items_[i].text = s; }
+  void Put(int i, const QString& s) {
+    items_[i].text = s;
+    Changed();
+  }
   TObject* Objects(int i) const { return items_[i].object; }
   void PutObject(int i, TObject* o) { items_[i].object = o; }
 
@@ -43,9 +47,15 @@ public:
   void Move(int from, int to);
 
   // Index of the first item equal to s ignoring a-z case, or -1 (a sorted
-  // list searches with Find).
+  // list searches with Find). A long unsorted list searched again and again
+  // (the labels of a deck) keeps a hash of its texts until it changes, so
+  // that a lookup does not cost the length of the list.
   int IndexOf(const QString& s) const;
   int IndexOfObject(const TObject* o) const;
+
+  // A number that changes with every change of the texts or their order, so
+  // that values derived from the list can tell when they are stale.
+  quint64 Version() const { return version_; }
 
   // "name=value" items.
   QString Names(int i) const;
@@ -81,13 +91,26 @@ public:
 
 protected:
   virtual int CompareStrings(const QString& a, const QString& b) const;
+  // The text under which the hash keeps an item: equal keys exactly when
+  // CompareStrings finds the texts equal.
+  virtual QString IndexKey(const QString& s) const;
 
-private:
+ private:
   struct Item {
     QString text;
     TObject* object = nullptr;
   };
+  // Any change of the texts or their order makes the hash stale.
+  void Changed() {
+    indexValid_ = false;
+    linearSearches_ = 0;
+    ++version_;
+  }
   QList<Item> items_;
+  mutable QHash<QString, int> index_;  // key -> first index, while indexValid_
+  mutable bool indexValid_ = false;
+  mutable int linearSearches_ = 0;  // searches since the last change
+  quint64 version_ = 0;
   bool sorted_ = false;
   bool ownsObjects_ = false;
   TDuplicates duplicates_ = TDuplicates::Ignore;
@@ -128,6 +151,7 @@ private:
 class TStringListEx : public TStringList {
 protected:
   int CompareStrings(const QString& a, const QString& b) const override;
+  QString IndexKey(const QString& s) const override { return s; }
 };
 
 // Splits a text with a TStringListD of the given delimiter.

@@ -120,10 +120,11 @@ bool TLinkPassRun::WrongDirective(const QString& keyword, int i) {
 }
 
 void TLinkPassRun::SetLabel(const QString& upperName, const QString& value) {
-  const qsizetype at = labelNames_.indexOf(upperName);
+  const qsizetype at = labelIndex_.value(upperName, -1);
   if (at >= 0) {
     labelValues_[at] = value;
   } else {
+    labelIndex_.insert(upperName, labelNames_.size());
     labelNames_.append(upperName);
     labelValues_.append(value);
   }

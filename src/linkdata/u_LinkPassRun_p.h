@@ -4,6 +4,7 @@
 // and the handlers of its lines. Shared by u_LinkPass.cpp (the line loop,
 // LINK, SEQUENCE and IMAGEENC) and u_LinkPass_Options.cpp (the options).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,7 @@ class TLinkPassRun {
 
   QStringList labelNames_;  // upper case, with brackets
   QStringList labelValues_;
+  QHash<QString, qsizetype> labelIndex_;  // name -> its place in labelNames_
   bool defer_ = false;
   bool merge_ = false;
   bool cache_ = false;

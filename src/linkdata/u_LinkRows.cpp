@@ -1,5 +1,6 @@
 #include "linkdata/u_LinkRows.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -524,13 +525,14 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       result.CopySources.append(c < 0 ? QStringLiteral("-1") : QString::number(context.CopyBase + c));
 
   // Names that occur more than once are numbered in field order.
+  // Counted with hashes: a sheet may have a great many columns.
   QStringList names = fields.Names;
+  QHash<QString, int> total, seen;
+  for (const QString& name : fields.Names) ++total[name];
   for (int f = 0; f < names.size(); ++f) {
-    if (fields.Names.count(fields.Names[f]) < 2) continue;
-    int n = 0;
-    for (int g = 0; g <= f; ++g)
-      if (fields.Names[g] == fields.Names[f]) ++n;
-    names[f] = fields.Names[f] + QString::number(n);
+    const QString& name = fields.Names[f];
+    const int n = ++seen[name];
+    if (total.value(name) >= 2) names[f] = name + QString::number(n);
   }
 
   QStringList lines;

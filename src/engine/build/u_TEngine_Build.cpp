@@ -19,6 +19,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -101,8 +102,10 @@ qint64 EstimatedDeckBytes(const TDeck& deck) {
   const double dpi = deck.Geometry.Dpi;
   const double wInch = deck.Geometry.CardWidth / 2.54;
   const double hInch = deck.Geometry.CardHeight / 2.54;
-  const double pixels = std::round(wInch * dpi * hInch * dpi);
-  return qint64(std::max(deck.Run.CardsCount, 0)) * qint64(std::max(pixels, 0.0)) * 4;
+  // Huge sizes and resolutions saturate instead of overflowing: the estimate
+  // only has to say that the deck does not fit.
+  const qint64 pixels = SaturatingFromDouble(std::round(wInch * dpi * hInch * dpi));
+  return SaturatingMul(SaturatingMul(deck.Run.CardsCount, pixels), 4);
 }
 
 bool IsFlowKeyword(const QString& keyword) {

@@ -1,6 +1,7 @@
 // The card loop: every card is drawn by running the script's working lines
 // again for that card. There is no list of drawn elements.
 #include <QElapsedTimer>
+#include <QHash>
 #include <iterator>
 #include <limits>
 
@@ -30,11 +31,67 @@ constexpr int kForJumpsBeforeQuestion = 10000;
 
 // Exactly two non-overlapping " 000 " markers: the width and height of a
 // frame placeholder whose frames depend on the card.
+// Every line is asked on every card, and a line with linked values is long:
+// the scan goes from "0" to "0" instead of comparing the marker everywhere.
 bool HasPlaceholderPair(const QString& text) {
-  static const QString kMarker = QStringLiteral(" 000 ");
+  const qsizetype n = text.size();
+  const QChar* c = text.constData();
   int count = 0;
-  for (qsizetype at = text.indexOf(kMarker); at >= 0; at = text.indexOf(kMarker, at + kMarker.size())) ++count;
+  for (qsizetype at = 1; at + 3 < n; ++at) {
+    if (c[at] != u'0') continue;
+    if (c[at - 1] == u' ' && c[at + 1] == u'0' && c[at + 2] == u'0' && c[at + 3] == u' ') {
+      if (++count > 2) return false;
+      at += 3;  // occurrences do not overlap: on after the closing blank
+    }
+  }
   return count == 2;
+}
+
+// What the line runner reads from a line's text before it runs it: the
+// keyword, the parameters and whether they call label functions or hold a
+// ";" group. A long line (linked values) is read once and kept with its text,
+// so that a card does not pay for the length of the deck's sequences.
+struct TParsedLine {
+  QString holder;  // keeps the text, so that its address names it alone
+  QChar nameMark;
+  bool hasNameMark = false;
+  bool placeholderPair = false;
+  QString keyword;
+  QString params;
+  bool mayExpand = false;
+  bool callsFunction = false;
+  bool hasSemicolon = false;
+};
+
+TParsedLine ParseLine(const QString& text, QChar nameMark) {
+  TParsedLine p;
+  p.holder = text;
+  p.nameMark = nameMark;
+  p.hasNameMark = text.contains(nameMark);
+  p.placeholderPair = HasPlaceholderPair(text);
+  const qsizetype eq = text.indexOf(QLatin1Char('='));
+  p.keyword = TrimOutsideMarkers(eq < 0 ? text : text.left(eq));
+  p.params = eq < 0 ? QString() : TrimOutsideMarkers(text.mid(eq + 1));
+  p.mayExpand = !p.keyword.contains(QLatin1Char('[')) && !p.keyword.contains(QLatin1Char(']')) &&
+                !p.keyword.contains(QLatin1Char('<')) && !p.keyword.contains(QLatin1Char('>'));
+  p.callsFunction = CallsLabelFunction(p.params, true);
+  p.hasSemicolon = HasUnquotedSemicolon(p.params);
+  return p;
+}
+
+const TParsedLine& ParsedLine(const QString& text) {
+  constexpr qsizetype kKeepFrom = 256;
+  const QChar nameMark = DMBase().FrameNameMark;
+  if (text.size() < kKeepFrom) {
+    thread_local TParsedLine shortLine;
+    shortLine = ParseLine(text, nameMark);
+    return shortLine;
+  }
+  thread_local QHash<const QChar*, TParsedLine> kept;
+  const auto hit = kept.constFind(text.constData());
+  if (hit != kept.constEnd() && hit->holder.size() == text.size() && hit->nameMark == nameMark) return hit.value();
+  if (kept.size() >= 64) kept.clear();
+  return kept.insert(text.constData(), ParseLine(text, nameMark)).value();
 }
 
 QString ForStackEntry(const QString& letter, int end, int step, int line) {
@@ -201,9 +258,9 @@ class TLineRunner {
       QString text = k < 0 ? line : variants[k];
       const TarCounters saved = deck_.Counters;
       const QChar nameMark = DMBase().FrameNameMark;
-      if (k < 0 && text.contains(nameMark)) text = deck_.Frames.SubstituteFrameName(text, nameMark);
+      if (k < 0 && ParsedLine(text).hasNameMark) text = deck_.Frames.SubstituteFrameName(text, nameMark);
       deck_.Counters.CardNumber = counterCard_;
-      const int variantNumber = k + (HasPlaceholderPair(text) ? 1 : 2);
+      const int variantNumber = k + (ParsedLine(text).placeholderPair ? 1 : 2);
       deck_.Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
       bool result = true;
       next = RunText(text, m, k, result);
@@ -214,15 +271,17 @@ class TLineRunner {
 
  private:
   int RunText(const QString& text, int m, int variant, bool& result) {
-    const int eq = int(text.indexOf(QLatin1Char('=')));
-    const QString keyword = TrimOutsideMarkers(eq < 0 ? text : text.left(eq));
-    QString params = eq < 0 ? QString() : TrimOutsideMarkers(text.mid(eq + 1));
-    const bool mayExpand = !keyword.contains(QLatin1Char('[')) && !keyword.contains(QLatin1Char(']')) &&
-                           !keyword.contains(QLatin1Char('<')) && !keyword.contains(QLatin1Char('>'));
+    // A copy: running the line may read other lines.
+    const TParsedLine parsed = ParsedLine(text);
+    const QString keyword = parsed.keyword;
+    QString params = parsed.params;
+    const bool mayExpand = parsed.mayExpand;
+    bool expanded = false;
     auto expand = [&] {
-      if (mayExpand && !DMBase().IsCommentLine(params) && CallsLabelFunction(params, true)) {
+      if (mayExpand && !DMBase().IsCommentLine(params) && parsed.callsFunction) {
         engine_.SetEngineText(deck_.LineReference(m));
         params = engine_.ExpandFunctions(deck_, params);
+        expanded = true;
       }
     };
     if (IsFlowKeyword(keyword)) {
@@ -234,7 +293,8 @@ class TLineRunner {
     expand();
     QElapsedTimer lineClock;
     lineClock.start();
-    if (HasUnquotedSemicolon(params)) params = PickSemicolonGroups(deck_, params, card_, m);
+    if (expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon)
+      params = PickSemicolonGroups(deck_, params, card_, m);
     int next = m + 1;
     const int position = table_.Position(keyword);
     if (IsKeyword(keyword, "FOR")) {

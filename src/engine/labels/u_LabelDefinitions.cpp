@@ -478,6 +478,7 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
 
   const int index = deck_.LabelNames.IndexOf(name);
   const bool merge = deck_.Run.LabelMerge;
+  const quint64 versionBefore = LabelsVersion();
   if (index < 0) {
     if (!merge || step_ == 1) {
       deck_.LabelNames.Add(name);
@@ -488,6 +489,8 @@ void TLabelRun::CreateLabel(const QString& fullName, const QString& input, const
   } else if (!randomLabel && !IsFrameFunction(value)) {
     deck_.LabelValues.Put(index, merge ? deck_.LabelValues[index] + u'|' + value : value);
   }
+  const int stored = index >= 0 ? index : deck_.LabelNames.IndexOf(name);
+  if (stored >= 0 && stored < deck_.LabelValues.Count()) KeepAliasMemo(name, deck_.LabelValues[stored], versionBefore);
 
   if (generator) {
     generatedLines_ << name + u'=' + value;

@@ -97,6 +97,28 @@ QString ApplySubstringSuffix(const QString& value, const QString& suffix, TarCou
   return ApplySubstring(value, start, length);
 }
 
+// "[NAME]" with nothing in the name that the expansion treats specially.
+bool IsPlainLabelReference(const QString& text) {
+  if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
+  for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'[' || c == u']' || c == u':' || c == u'|' || c == u'{' || c == u'}' || c == kQuote || c == u'%' ||
+        c == QChar(0xAB) || c == QChar(0xBB) || c.unicode() < 32)
+      return false;
+  }
+  return true;
+}
+
+// A value the expansion puts in as it stands.
+bool IsPlainLabelValue(const QString& text) {
+  for (const QChar c : text) {
+    if (c == u'[' || c == u']' || c == u'|' || c == u'{' || c == u'}' || c == kQuote || c == QChar(0xAB) ||
+        c == QChar(0xBB) || c.unicode() < 32)
+      return false;
+  }
+  return true;
+}
+
 QStringList SequenceItems(const QString& text) {
   return SplitSequence(text).ToQStringList();
 }
@@ -174,10 +196,58 @@ QString TLabelRun::DropUnknownLabelRefs(const QString& sequence) {
   return substituted ? items.join(u'|') : sequence;
 }
 
+quint64 TLabelRun::LabelsVersion() const {
+  return deck_.LabelNames.Version() * 1000003u + deck_.LabelValues.Version();
+}
+
+bool TLabelRun::ResolveAliasChain(const QString& name, QString& value) {
+  if (aliasVersion_ != LabelsVersion()) {
+    aliasMemo_.clear();
+    aliasVersion_ = LabelsVersion();
+  }
+  QStringList path;
+  QString current = name;
+  for (int round = 0;; ++round) {
+    if (const auto hit = aliasMemo_.constFind(current); hit != aliasMemo_.constEnd()) {
+      value = *hit;
+      break;
+    }
+    // Chains that loop or run long are left to the full expansion, which
+    // reports them.
+    if (round >= kMaxRounds || !deck_.HasLabel(current)) return false;
+    path << current;
+    const QString v = deck_.GetLabelValue(current);
+    if (IsPlainLabelReference(v)) {
+      current = UpperCase(v);
+      continue;
+    }
+    if (!IsPlainLabelValue(v)) return false;
+    value = v;
+    break;
+  }
+  for (const QString& p : path) aliasMemo_.insert(p, value);
+  return true;
+}
+
+void TLabelRun::KeepAliasMemo(const QString& name, const QString& value, quint64 versionBefore) {
+  // Every label a remembered chain passes is a key of the memo. A label that
+  // is none, or that is given the value its chain already came to, changes
+  // no remembered resolution: the memo stays valid, when that label was the
+  // only change.
+  if (aliasVersion_ != versionBefore) return;
+  const auto hit = aliasMemo_.constFind(name);
+  if (hit == aliasMemo_.constEnd() || *hit == value) aliasVersion_ = LabelsVersion();
+}
+
 QString TLabelRun::ExpandLabelRefs(const QString& input) {
   QString text = UpperCaseInBrackets(input);
   TarCounters& counters = deck_.Counters;
   stopped_ = false;
+  // A value that is one reference to a chain of aliases: the memo answers.
+  if (IsPlainLabelReference(text)) {
+    QString value;
+    if (ResolveAliasChain(text, value)) return value;
+  }
   for (int round = 0; !stopped_; ++round) {
     // The innermost pairs first; among them the label with the most items.
     QList<TBracketPair> pairs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -51,12 +52,25 @@ class TLabelRun {
   // Helpers of the reference expansion (u_LabelReferences.cpp).
   int LabelItemCount(const QString& name) const;
   QString DropUnknownLabelRefs(const QString& sequence);
+  // The value a reference "[NAME]" (upper case) comes to through a chain of
+  // labels that each name only the next one, ending in a plain value (no
+  // brackets, braces, quotes or "|"); false when the chain is no such chain.
+  bool ResolveAliasChain(const QString& name, QString& value);
+  // The labels' version as the memo of resolved chains knows it.
+  quint64 LabelsVersion() const;
+  // After the label `name` alone was given `value` (the labels were at
+  // versionBefore): the memo stays valid when no chain it holds changed.
+  void KeepAliasMemo(const QString& name, const QString& value, quint64 versionBefore);
 
   TEngine& engine_;
   TDeck& deck_;
   int step_;
   QString currentKey_;
   bool stopped_ = false;  // a reference expanded without end: the expansion gave up
+  // Resolved alias chains: name -> plain value, valid while the labels are
+  // at aliasVersion_. Without it a chain of n aliases costs n * n steps.
+  QHash<QString, QString> aliasMemo_;
+  quint64 aliasVersion_ = 0;
   QStringList generatedLines_;
   QStringList generatedKeys_;
 };

@@ -47,6 +47,8 @@ void TEngine::SetFrameFunction(int row, TFrameFunction handler) {
 }
 
 QString TEngine::FrameFunctions(TDeck& deck, const QString& labelName, const QString& value) {
+  // Every call has its "(": most values hold none and cost one scan.
+  if (!value.contains(u'(')) return value;
   QString text = value;
   for (int row = 1; row <= kFrameFunctionCount; ++row) {
     const TFrameFunctionInfo& info = FrameFunctionInfo(row);

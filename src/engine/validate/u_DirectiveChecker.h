@@ -95,6 +95,9 @@ class TDirectiveChecker {
   bool FoldDirectionGiven = false;
   TPageFont PageFont;
   bool BorderSeen = false;
+  // The last line that set the card or canvas size, the resolution or the
+  // oversampling: a bitmap too large is reported there.
+  int BitmapSizeLine = -1;
 
   // Positions the checker on working line `index`: text, origin, keyword,
   // parameters and the split list.

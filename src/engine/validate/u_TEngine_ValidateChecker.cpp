@@ -18,6 +18,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
@@ -51,6 +52,16 @@ void CheckFor(TDirectiveChecker& c) {
     c.Error(QStringLiteral("Invalid counter <") + c.Param(1) + QStringLiteral(">, valid counters are ABCDEFGHIJ"));
   for (int n = 2; n <= c.Count(); ++n)
     if (!IsExpressionSeqValue(c.Param(n))) c.ParamError(QStringLiteral("Invalid integer expression <"), c.Param(n));
+  // Bounds written as plain numbers give the number of passes now.
+  int start = 0, end = 0, step = 1;
+  if (!TryStrToInt(c.Param(2), start) || !TryStrToInt(c.Param(3), end)) return;
+  if (c.Count() >= 4 && !TryStrToInt(c.Param(4), step)) return;
+  if (step == 0) return;
+  const qint64 passes = (qint64(end) - start) / step + 1;
+  if (passes > MaxLoopCount)
+    c.Run.ValidationFail(QStringLiteral("FOR: the loop of ") + QString::number(passes) +
+                             QStringLiteral(" passes is too large, at most ") + QString::number(MaxLoopCount),
+                         c.Line);
 }
 
 void CheckNext(TDirectiveChecker& c) {
@@ -199,7 +210,33 @@ void FixCardCount(TDirectiveChecker& c) {
     c.FoldBacks = RoundUpToMultiple(c.FoldBacks, half);
   }
   const qint64 count = qint64(size) + c.DuplexFronts + c.DuplexBacks + c.FoldFronts + c.FoldBacks;
-  deck.SetCardsCount(int(std::min<qint64>(count, INT_MAX)));
+  if (count > MaxCardCount) {
+    // Linked rows and duplex or fold pages together: no single line is to blame.
+    c.Run.ValidationFail(QStringLiteral("The deck has too many cards: ") + QString::number(count) +
+                             QStringLiteral(", at most ") + QString::number(MaxCardCount),
+                         -1);
+    deck.SetCardsCount(0);
+    return;
+  }
+  deck.SetCardsCount(int(count));
+}
+
+// The card and canvas bitmaps, oversampling included, must be ones memory
+// can hold; the line that last set a size, resolution or factor is blamed.
+void CheckBitmapSizes(TDirectiveChecker& c) {
+  const TDeckGeometry& g = c.Deck.Geometry;
+  const double scale = g.Dpi / 2.54 * std::max(g.Oversample, 1.0);
+  auto fits = [&](double wCm, double hCm) {
+    const double w = wCm * scale, h = hCm * scale;
+    return w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels);
+  };
+  const bool card = fits(g.CardWidth, g.CardHeight);
+  if (card && fits(g.CanvasWidth, g.CanvasHeight)) return;
+  c.Run.ValidationFail(QStringLiteral("The ") + (card ? QStringLiteral("canvas") : QStringLiteral("card")) +
+                           QStringLiteral(" bitmap is too large at this resolution, at most ") +
+                           QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
+                           QString::number(MaxBitmapPixels / 1000000) + QStringLiteral(" million pixels"),
+                       c.BitmapSizeLine);
 }
 
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
@@ -234,6 +271,7 @@ void FinishChecks(TDirectiveChecker& c) {
     deck.SetLastCard(deck.Run.UiLastCard > 0 ? deck.Run.UiLastCard : deck.Run.CardsCount);
   }
   SizeDisplaySheets(deck);
+  CheckBitmapSizes(c);
 }
 
 }  // namespace
@@ -394,7 +432,12 @@ void TDirectiveChecker::CountSequenceRanges(const QString& ranges) {
 }
 
 void TDirectiveChecker::CountRangeWithoutOffset(const QString& range) {
-  HighestCard = std::max(HighestCard, Deck.HighestCard(range));
+  const int highest = Deck.HighestCard(range);
+  if (highest > MaxCardCount) {
+    ReportCardTooLarge(Run, highest, Line);
+    return;
+  }
+  HighestCard = std::max(HighestCard, highest);
 }
 
 void TEngine::CheckDirectives(TValidation& run) {

@@ -22,6 +22,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 
@@ -65,6 +66,14 @@ bool TEngine::PrescanScript(TValidation& run) {
       continue;
     }
     if (HasUnquotedSemicolon(line)) continue;
+    // A NUL character is no text a script can mean; the readers of ranges
+    // and lists would have to guess where the line ends.
+    if (line.contains(QChar(0))) {
+      run.ValidationFail(QStringLiteral("Invalid character (code 0) in line: ") + QString(line).replace(QChar(0), u' '),
+                         i);
+      result = false;
+      continue;
+    }
     const TScriptLine split = SplitScriptLineUpper(line);
     const QString& key = split.Keyword;
     const QString& params = split.Parameters;
@@ -130,6 +139,13 @@ bool TEngine::PrescanScript(TValidation& run) {
         result = false;
         continue;
       }
+      if (list[0].size() > MaxExpressionLength || list[1].size() > MaxExpressionLength) {
+        run.ValidationFail(QStringLiteral("CARDSIZE: the expression is too long, at most ") +
+                               QString::number(MaxExpressionLength) + QStringLiteral(" characters"),
+                           i);
+        result = false;
+        continue;
+      }
       double cm = 0;
       if (ReadLength(deck, list[0], cm)) {
         deck.SetCardWidth(cm);
@@ -156,7 +172,18 @@ int RangeMaxCard(TValidation& run, const QString& range, int line, int running, 
     return running;
   }
   const qint64 highest = qint64(offset) + run.Deck.HighestCard(range);
+  if (highest > MaxCardCount) {
+    ReportCardTooLarge(run, highest, line);
+    return running;
+  }
   return int(std::clamp<qint64>(std::max<qint64>(running, highest), INT_MIN, INT_MAX));
+}
+
+void ReportCardTooLarge(TValidation& run, qint64 card, int line) {
+  run.ValidationFail(QStringLiteral("Card number <") + QString::number(card) +
+                         QStringLiteral("> is too large, a deck holds at most ") + QString::number(MaxCardCount) +
+                         QStringLiteral(" cards"),
+                     line);
 }
 
 int SequenceRangeMaxCard(TValidation& run, const QString& ranges, int line, int running, int offset) {

@@ -14,11 +14,12 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
-#include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 
@@ -42,6 +43,7 @@ void CheckCardSize(TDirectiveChecker& c) {
   double cm = 0;
   if (ReadLength(c, 1, cm)) c.Deck.SetCardWidth(cm);
   if (ReadLength(c, 2, cm)) c.Deck.SetCardHeight(cm);
+  c.BitmapSizeLine = c.Line;
   IValidationUi& ui = c.Run.Ui();
   int origin = 0;
   if (!ui.HasBookmark(2) && TryStrToInt(c.Origin.trimmed(), origin)) ui.SetBookmark(2, origin, 10);
@@ -52,14 +54,24 @@ void CheckCanvasSize(TDirectiveChecker& c) {
   double cm = 0;
   if (ReadLength(c, 1, cm)) c.Deck.SetCanvasWidth(cm);
   if (ReadLength(c, 2, cm)) c.Deck.SetCanvasHeight(cm);
+  c.BitmapSizeLine = c.Line;
 }
 
-// A text that is no whole number undoes an earlier CARDS line.
+// A text that is no whole number undoes an earlier CARDS line; a count past
+// the largest deck is refused before anything is sized by it.
 void CheckCards(TDirectiveChecker& c) {
   QString text = c.Parameters;
   if (IsBraced(text)) text = SubstituteInDeck(c, text);
   int count = 0;
-  const bool given = TryStrToInt(text, count);
+  bool given = TryStrToInt(text, count);
+  double large = 0;
+  if ((given && count > MaxCardCount) || (!given && TryStrToFloat(Trim(text), large) && large > MaxCardCount)) {
+    c.Run.ValidationFail(QStringLiteral("CARDS: the card count <") + text + QStringLiteral("> is too large, at most ") +
+                             QString::number(MaxCardCount) + QStringLiteral(" cards"),
+                         c.Line);
+    count = 0;
+    given = false;
+  }
   c.Deck.SetCardsCount(given ? count : 0);
   c.Deck.SetCardsGiven(given);
 }
@@ -103,6 +115,7 @@ void CheckDpi(TDirectiveChecker& c) {
   }
   if (dpi < 1) return;
   c.Deck.SetDpi(Trunc(std::min(dpi, double(INT_MAX))));
+  c.BitmapSizeLine = c.Line;
 }
 
 // A zoom that is no number, 0 or negative is passed over.
@@ -128,9 +141,16 @@ void CheckOversample(TDirectiveChecker& c) {
     c.Error(QStringLiteral("Invalid oversample value (only positive numbers allowed): ") + c.Param(1));
     return;
   }
+  if (factor > MaxOversample) {
+    c.Run.ValidationFail(QStringLiteral("OVERSAMPLE: the factor <") + c.Param(1) +
+                             QStringLiteral("> is too large, at most ") + FloatToStrG(MaxOversample),
+                         c.Line);
+    return;
+  }
   // A single card built from the main window keeps the factor it has.
   if (c.Deck.Host() && c.Deck.Host()->BuildingSingleCard()) return;
   c.Deck.SetOversample(factor);
+  c.BitmapSizeLine = c.Line;
 }
 
 // Only a range that holds card 0 sets the canvas depth; the cards' depth is

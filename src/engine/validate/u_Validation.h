@@ -137,6 +137,8 @@ class TValidation {
 // is larger; a malformed range is reported as "Wrong range <" on the line and
 // leaves the running value as it was.
 int RangeMaxCard(TValidation& run, const QString& range, int line, int running, int offset);
+// "Card number <" card "> is too large" on the line: it fails the deck.
+void ReportCardTooLarge(TValidation& run, qint64 card, int line);
 // The same over the items of a "|" sequence of ranges.
 int SequenceRangeMaxCard(TValidation& run, const QString& ranges, int line, int running, int offset);
 // Fetches a missing DOWNLOAD target; every failure is reported on the line.

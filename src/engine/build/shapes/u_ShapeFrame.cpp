@@ -9,6 +9,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
 #include "platform/DrawBitmap.h"
 
 namespace {
@@ -24,7 +25,10 @@ TDirectiveParams::TDirectiveParams(TDeck& deck, const QString& params, int card,
     : deck_(deck), params_(params), card_(card), lineIndex_(lineIndex) {}
 
 bool TDirectiveParams::Begin(bool ignoreRange) {
-  items_.SetDelimitedText(params_);
+  // The split every card of the line shares (SplitDelimited keeps it), so
+  // that a long linked value is taken apart once per build.
+  items_.Clear();
+  for (const QString& item : SplitDelimited(params_)) items_.Add(item);
   range_ = deck_.ApplyRangeOffset(Item(1));
   if (!ignoreRange && !IsCardInRange(range_, card_, deck_.Run.DeckSize)) return false;
   byDeck_ = deck_.SequenceByDeck(lineIndex_);

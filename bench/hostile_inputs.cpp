@@ -1,0 +1,144 @@
+// Hostile-input benchmark: scripts made to make the validator or the label
+// substitution work for the square of their size, each timed at a tenth of
+// its size and at its full size. Linear work shows as a ratio near 10.
+//
+//   a 1 MB expression line (CARDSIZE={1+1+...}; refused past the expression
+//     limit with an error)
+//   100,000 nested braces in a TEXT parameter (substitution and a one-card
+//     build)
+//   a chain of 10,000 label aliases ([A0]=[A1], [A1]=[A2], ...)
+//   30,000 independent labels
+//   a CSV file of 100,000 columns
+//
+// Target: each full size in seconds.
+//
+// Usage: bench_hostile_inputs [part of a case name]
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_TLog.h"
+
+namespace {
+
+struct TCase {
+  const char* name;
+  int full;  // the full size
+  // Runs the case at size n; false when it did not end as expected.
+  std::function<bool(int n)> run;
+};
+
+double Seconds(const std::function<bool(int)>& run, int n, bool& ok) {
+  QElapsedTimer timer;
+  timer.start();
+  ok = run(n);
+  return timer.nsecsElapsed() / 1e9;
+}
+
+// Validates (and with `build`, builds) a script in a fresh deck of the folder;
+// true when the validation ended as `valid` says (1 valid, 0 not, -1 either).
+bool Validate(const QString& folder, const QString& text, int valid, bool build = false) {
+  TLogLinesList shown;
+  TLog log;
+  log.SetLines(&shown);
+  TEngine engine(&log);
+  auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+  deck->SetFileName(folder + QStringLiteral("/hostile.voz"));
+  engine.ValidateDeck(*deck, text);
+  if (valid >= 0 && deck->Validated != (valid == 1)) {
+    std::fprintf(stderr, "validation %s:\n%s\n", deck->Validated ? "passed" : "failed",
+                 qPrintable(shown.Lines().join(QLatin1Char('\n')).left(2000)));
+    return false;
+  }
+  if (build && deck->Validated) engine.BuildDeck(*deck);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  TDMBase dmBase(TDMBaseMode::Detached);
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+
+  const TCase cases[] = {
+      {"expression line (bytes)", 1000000,
+       [&](int n) {
+         QString sum(n / 2, QLatin1Char('+'));
+         for (qsizetype i = 0; i < sum.size(); i += 2) sum[i] = QLatin1Char('1');
+         return Validate(folder, QStringLiteral("CARDSIZE={") + sum + QStringLiteral("},9\n"), 0);
+       }},
+      {"nested braces, substitution", 100000,
+       [&](int n) {
+         TarCounters counters;
+         const QString text = QString(n, QLatin1Char('{')) + QLatin1Char('1') + QString(n, QLatin1Char('}'));
+         return SubstituteLabels(text, counters, nullptr, true) == QLatin1String("1");
+       }},
+      {"nested braces, TEXT card", 100000,
+       [&](int n) {
+         const QString text = QString(n, QLatin1Char('{')) + QLatin1Char('1') + QString(n, QLatin1Char('}'));
+         return Validate(
+             folder, QStringLiteral("CARDS=1\nCARDSIZE=6,9\nDPI=50\nTEXT=1,\"") + text + QStringLiteral("\",0,0,6,9\n"),
+             1, true);
+       }},
+      {"label alias chain (links)", 10000,
+       [&](int n) {
+         QString s = QStringLiteral("CARDS=1\nCARDSIZE=6,9\n");
+         for (int i = 0; i < n; ++i) s += QStringLiteral("[A%1]=[A%2]\n").arg(i).arg(i + 1);
+         s += QStringLiteral("[A%1]=5\nRECTANGLE=,0,0,[A0],1,#000000\n").arg(n);
+         return Validate(folder, s, -1);
+       }},
+      {"label alias chain, defined last first", 10000,
+       [&](int n) {
+         QString s = QStringLiteral("CARDS=1\nCARDSIZE=6,9\n[A%1]=5\n").arg(n);
+         for (int i = n - 1; i >= 0; --i) s += QStringLiteral("[A%1]=[A%2]\n").arg(i).arg(i + 1);
+         s += QStringLiteral("RECTANGLE=,0,0,[A0],1,#000000\n");
+         return Validate(folder, s, 1);
+       }},
+      {"independent labels", 30000,
+       [&](int n) {
+         QString s = QStringLiteral("CARDS=1\nCARDSIZE=6,9\n");
+         for (int i = 0; i < n; ++i) s += QStringLiteral("[L%1]=%1\n").arg(i);
+         s += QStringLiteral("RECTANGLE=,0,0,[L%1],1,#000000\n").arg(n - 1);
+         return Validate(folder, s, 1);
+       }},
+      {"CSV columns", 100000,
+       [&](int n) {
+         QFile csv(folder + QStringLiteral("/columns.csv"));
+         csv.open(QIODevice::WriteOnly);
+         QByteArray header, row;
+         for (int i = 0; i < n; ++i) {
+           header += (i ? "," : "") + QByteArray("c") + QByteArray::number(i);
+           row += (i ? ",x" : "x");
+         }
+         csv.write(header + '\n' + row + '\n');
+         csv.close();
+         return Validate(folder, QStringLiteral("CARDSIZE=6,9\nLINK=columns.csv\nRECTANGLE=,0,0,1,1,#000000\n"), 1);
+       }},
+  };
+
+  std::printf("hostile_inputs: seconds at a tenth of the size and at the full size (linear: ratio near 10)\n");
+  int failures = 0;
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  for (const TCase& c : cases) {
+    if (!QString::fromLatin1(c.name).contains(only)) continue;
+    bool okSmall = false, okFull = false;
+    const double small = Seconds(c.run, c.full / 10, okSmall);
+    const double full = Seconds(c.run, c.full, okFull);
+    std::printf("  %-40s %8d: %7.3f s   %8d: %7.3f s   ratio %5.1f%s\n", c.name, c.full / 10, small, c.full, full,
+                small > 0 ? full / small : 0.0, okSmall && okFull ? "" : "   UNEXPECTED RESULT");
+    if (!okSmall || !okFull) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}

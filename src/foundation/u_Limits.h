@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include "u_Function_Range.h"
+
+// The largest values a script may ask for, decided once from what a real deck
+// needs and from memory. Validation reports a value past them as too large on
+// its line, so that a build never starts an allocation that cannot succeed.
+
+// Cards in a deck: the same as the cards one range may list.
+inline constexpr int MaxCardCount = MaxRangeCards;
+// One side of a drawing bitmap (card or canvas, oversampling included), in
+// pixels, and the pixels of the whole bitmap (4 bytes each).
+inline constexpr qint64 MaxBitmapSide = 32767;
+inline constexpr qint64 MaxBitmapPixels = qint64(1000) * 1000 * 1000;
+// The oversampling factor.
+inline constexpr double MaxOversample = 16;
+// The passes of one FOR loop whose bounds are plain numbers.
+inline constexpr qint64 MaxLoopCount = 1000000;
+// An arithmetic expression, in characters: the evaluator rewrites its text
+// step by step, so its work grows with the square of the length.
+inline constexpr int MaxExpressionLength = 10000;
+
+// a * b, or the largest qint64 when the product would not fit; factors below
+// 0 count as 0.
+qint64 SaturatingMul(qint64 a, qint64 b);
+// A count of pixels or bytes held in a double, as a qint64 clamped to
+// 0 .. the largest qint64 (not a number gives 0).
+qint64 SaturatingFromDouble(double x);
