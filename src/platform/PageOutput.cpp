@@ -1,9 +1,6 @@
 #include "PageOutput.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <unistd.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -12,9 +9,16 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "foundation/u_Function_Convert.h"
 
@@ -35,11 +39,39 @@ std::unique_ptr<QTemporaryFile> TempBeside(const QString& target) {
   return temp;
 }
 
+// True when a finished PDF is whole on the disk: its bytes reach the disk
+// (fsync reports write-back errors such as a full disk) and the file ends
+// with the trailer's "%%EOF", which a writer that ran out of room mid-file
+// never got to write. Qt's PDF engine and qpdf do not check every write, so
+// the file itself is the proof.
+bool CompleteOnDisk(const QString& file, QString* error) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = f.errorString();
+    return false;
+  }
+  if (::fsync(f.handle()) != 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const qint64 size = f.size();
+  if (size < 16 || !f.seek(std::max<qint64>(0, size - 1024))) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
+  if (!f.readAll().contains("%%EOF")) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
+  return true;
+}
+
 // Puts the finished temporary file in the target's place. The temporary
 // file is private to its owner until then; the result gets the usual
 // permissions of a user's document.
 bool Commit(QTemporaryFile& temp, const QString& target) {
   temp.close();
+  if (temp.error() != QFileDevice::NoError) return false;
   QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                              QFileDevice::ReadOther);
   if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
@@ -146,7 +178,16 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
     painted = pages.PaintPages(writer);
   }
   pages.SetOptions(old);
-  if (!painted || !raw->flush()) return result;
+  if (!painted) return result;
+  // A write that failed on the device (a full disk) leaves its mark on the
+  // file; the flush only covers what was still buffered.
+  QString why;
+  if (!raw->flush() || raw->error() != QFileDevice::NoError) why = raw->errorString();
+  if (why.isEmpty()) CompleteOnDisk(raw->fileName(), &why);
+  if (!why.isEmpty()) {
+    result.Message += QStringLiteral("\n") + why;
+    return result;
+  }
 
   QTemporaryFile* finished = raw.get();
   std::unique_ptr<QTemporaryFile> post;
@@ -159,6 +200,10 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
     QString error;
     if (!PdfPostProcess(raw->fileName(), post->fileName(), options.Author, options.CompressionLevel, &error)) {
       result.Message += QStringLiteral("\n") + error;
+      return result;
+    }
+    if (!CompleteOnDisk(post->fileName(), &why)) {
+      result.Message += QStringLiteral("\n") + why;
       return result;
     }
     finished = post.get();
@@ -178,7 +223,9 @@ TOutputResult ExportPagesToBmp(PagePainter& pages, const QString& fileName, int 
     const QString name = base + u'_' + QString::number(page) + QStringLiteral(".bmp");
     const QImage image = pages.RenderPage(page, dpi);
     QSaveFile file(name);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit()) {
+    // Unbuffered: a short write fails the save instead of a later flush.
+    if (image.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !image.save(&file, "BMP") ||
+        !file.commit()) {
       result.Message = QStringLiteral("Unable to create <") + name + u'>';
       return result;
     }
