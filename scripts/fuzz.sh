@@ -46,10 +46,16 @@ logs="$build/fuzz-logs"
 mkdir -p "$logs"
 
 run_target() {
-  local t=$1 bin="$build/fuzz/fuzz_$1"
+  local t=$1 bin="$build/fuzz/fuzz_$1" status=0
   local work="$build/fuzz-corpus/$t" findings="$build/findings/$t"
   mkdir -p "$work" "$findings"
-  [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/$t/* "$work"/ 2>/dev/null || true
+  # The seeds, less the inputs fuzz/pending.txt lists (they would stop the
+  # fuzzer at its first pass; the replay below still reports them).
+  if [ -d "fuzz/corpus/$t" ]; then
+    for f in fuzz/corpus/$t/*; do
+      grep -qxF "$(basename "$f")" fuzz/pending.txt || cp -n "$f" "$work"/
+    done
+  fi
   # Replay: every committed and generated input once.
   local replay=()
   for d in "fuzz/corpus/$t" "$build/fuzz/generated/$t"; do
@@ -58,7 +64,7 @@ run_target() {
   if ((${#replay[@]})); then
     "$bin" -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "${replay[@]}" >"$logs/$t.replay.log" 2>&1 || {
       echo "$t: replay of the corpus failed, see $logs/$t.replay.log"
-      return 1
+      status=1
     }
   fi
   "$bin" "$work" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
@@ -66,6 +72,7 @@ run_target() {
     echo "$t: the fuzzer found a failure, see $logs/$t.log and $findings/"
     return 1
   }
+  return $status
 }
 
 failed=0
