@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,20 @@ zip_int64_t StreamCallback(void* state, void* data, zip_uint64_t len, zip_source
     case ZIP_SOURCE_READ: {
       const uint64_t n = std::min<uint64_t>(len, p->Size() - p->pos);
       char* out = static_cast<char*>(data);
-      for (uint64_t i = 0; i < n; ++i) out[i] = p->At(p->pos + i);
+      uint64_t done = 0;
+      const uint64_t bodyEnd = p->head.size() + p->body.size() * p->repeats;
+      while (done < n) {
+        const uint64_t at = p->pos + done;
+        if (at >= p->head.size() && at < bodyEnd) {
+          // Whole stretches of the repeated body at a time.
+          const uint64_t offset = (at - p->head.size()) % p->body.size();
+          const uint64_t take = std::min<uint64_t>({p->body.size() - offset, n - done, bodyEnd - at});
+          std::memcpy(out + done, p->body.data() + offset, take);
+          done += take;
+        } else {
+          out[done++] = p->At(at);
+        }
+      }
       p->pos += n;
       return zip_int64_t(n);
     }
