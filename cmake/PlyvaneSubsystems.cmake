@@ -20,6 +20,7 @@ function(plyvane_collect_objects out_var folders group)
     # "_objects": the folder ui would otherwise take the name of the plyvane_ui library.
     string(REPLACE "/" "_" name "plyvane_${folder}_objects")
     add_library(${name} OBJECT ${sources})
+    plyvane_precompile(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC
       Qt6::Core Qt6::Gui Qt6::Svg PkgConfig::PV_SYSLIBS litehtml)

@@ -57,7 +57,10 @@ bool WriteRows(const TCardTable& table, QIODevice& out) {
 
 bool WritePlain(const TCardTable& table, const QString& fileName, QString* error) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || !WriteRows(table, file) || !file.commit()) {
+  // The commit sees write errors of the buffered rows as well; the check of
+  // the device's error state covers a short final flush.
+  if (!file.open(QIODevice::WriteOnly) || !WriteRows(table, file) || !file.flush() ||
+      file.error() != QFileDevice::NoError || !file.commit()) {
     SetError(error, file.errorString());
     file.cancelWriting();
     return false;

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include "foundation/u_Function_Checksum.h"
 #include "foundation/u_StrCase.h"
+#include "platform/SystemResources.h"
 #include "u_CardImageCodec.h"
 #include "u_CardStoreFile.h"
 #include "u_CardTable.h"
@@ -226,11 +226,7 @@ quint32 TDMData::CardImageHash() const {
 }
 
 qint64 TDMData::FreeDiskSpace() const {
-  // The folder may not exist yet: ask about the nearest folder that does.
-  QDir dir(storeFolder_.isEmpty() ? QDir::currentPath() : QDir(storeFolder_).absolutePath());
-  while (!dir.exists() && !dir.isRoot()) dir.setPath(QFileInfo(dir.absolutePath()).absolutePath());
-  const QStorageInfo info(dir.absolutePath());
-  return info.isValid() ? info.bytesAvailable() : 0;
+  return FreeDiskBytes(storeFolder_.isEmpty() ? QDir::currentPath() : QDir(storeFolder_).absolutePath());
 }
 
 bool TDMData::SaveToFile(const QString& fileName, bool zipped, QString* error) {

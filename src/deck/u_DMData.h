@@ -112,7 +112,7 @@ class TDMData {
   // A 32-bit hash of the current row's stored picture, never 0 for a known
   // kind: identical pictures give identical hashes.
   quint32 CardImageHash() const;
-  // Free bytes on the drive of the store folder.
+  // Free bytes on the file system of the store folder, -1 when unknown.
   qint64 FreeDiskSpace() const;
 
   // Writes every row of the current table to a store file, plainly or as a

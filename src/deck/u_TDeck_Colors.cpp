@@ -2,11 +2,10 @@
 // letter that borrows its digit from the last colour, its inverse, a colour
 // register or chance; the COLORS forms that derive colours; COLORCHANGE; and
 // gradient texts turned into a request for the gradient painters.
-#include "deck/u_TDeck.h"
-
 #include <QFile>
 #include <cmath>
 
+#include "deck/u_TDeck.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
@@ -16,6 +15,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/BitmapTransforms.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -286,7 +286,8 @@ void TDeck::ChangeColors(QImage& bitmap, int left, int top, int right, int botto
   QImage mask;
   if (!maskFile.isEmpty()) {
     const int type = PngColorType(maskFile);
-    if ((type == 4 || type == 6) && mask.load(maskFile, "PNG")) mask = mask.convertToFormat(QImage::Format_ARGB32);
+    if ((type == 4 || type == 6) && ImageSizeRefusal(maskFile).isEmpty() && mask.load(maskFile, "PNG"))
+      mask = mask.convertToFormat(QImage::Format_ARGB32);
   }
 
   // The per-channel differences to a source: bytes, or whole steps of the HSL fractions.

@@ -198,11 +198,15 @@ QString TDeck::DeckSizeText() const {
 
 QString TDeck::FreeDiskText() const {
   const qint64 free = store_ ? store_->FreeDiskSpace() : 0;
+  if (free < 0) return QStringLiteral("Free disk space: unknown");
   return QStringLiteral("Free disk space: ") + FormatThousands(double(free) / kBytesPerMByte) + kMBytes;
 }
 
 bool TDeck::StoreFitsOnDisk() const {
-  return store_ && DeckByteSize() <= store_->FreeDiskSpace();
+  if (!store_) return false;
+  // Space that cannot be known does not stop a build.
+  const qint64 free = store_->FreeDiskSpace();
+  return free < 0 || DeckByteSize() <= free;
 }
 
 QString TDeck::BuildMemoryText(bool cacheImages) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Paths.h"
@@ -76,8 +77,9 @@ bool DownloadFile(const QString& url, const QString& file) {
     QFile empty(part);
     if (!empty.open(QIODevice::WriteOnly)) return false;
   }
-  QFile::remove(target);
-  if (!QFile::rename(part, target)) {
+  // rename() replaces the old file in one step; removing it first would lose
+  // it when the rename fails.
+  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
     QFile::remove(part);
     return false;
   }

@@ -119,7 +119,9 @@ bool ReadTextFile(const QString& path, QString& text, TTextFormat* format, QStri
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  // Unbuffered, so that a write cut short (a full disk, a file size limit)
+  // shows in its count here instead of vanishing in a buffer flushed later.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
     if (error) *error = f.errorString();
     return false;
   }

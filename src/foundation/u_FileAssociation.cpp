@@ -36,7 +36,8 @@ QString ExecArgument(const QString& arg) {
 
 bool WriteFile(const QString& path, const QString& text, TAssociationResult& result) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+  const QByteArray bytes = text.toUtf8();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
     result.Error = QStringLiteral("cannot write <") + path + QStringLiteral(">: ") + file.errorString();
     return false;
   }

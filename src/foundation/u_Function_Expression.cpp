@@ -283,9 +283,12 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
       c.Value = Wrap32(qint64(c.Value) + c.Step);
     } else {
       TarCounter& c = counters.IntCounters[index];
-      c.Value = Wrap32(qint64(c.Value) + l);
+      // The operands are whole numbers of any size (up to 2^63); 32-bit
+      // arithmetic wraps alike when they are wrapped first, and the sums
+      // then stay inside 64 bits.
+      c.Value = Wrap32(qint64(c.Value) + Wrap32(l));
       value = QString::number(c.Value);
-      c.Value = Wrap32(qint64(c.Value) + r + c.Step);
+      c.Value = Wrap32(qint64(c.Value) + Wrap32(r) + c.Step);
     }
     TarCounter& c = counters.IntCounters[index];
     if ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)) c.Value = c.StartValue;

@@ -23,6 +23,10 @@ namespace {
 constexpr int kExtraRounds = 1000;
 // Beyond this length a text has run away (repeats of repeats).
 constexpr qsizetype kMaxTextLength = qsizetype(1) << 22;
+// Markup substitution rewrites the whole text once per block: past this many
+// characters times blocks the text is left as it is, with a log line, instead
+// of working for minutes (a few hundred blocks in a long text stay far below).
+constexpr qint64 kMaxMarkupWork = 200'000'000;
 // The longest text one repeat block may produce.
 constexpr qint64 kMaxRepeatLength = qint64(1) << 20;
 
@@ -283,6 +287,10 @@ QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frame
                                  TarCounters counters, const QString& open, const QString& close) {
   QString text = input;
   qsizetype rounds = text.count(open) + kExtraRounds;
+  if (!open.isEmpty() && qint64(rounds - kExtraRounds) * text.size() > kMaxMarkupWork) {
+    ReportRunaway(QStringLiteral("Label substitution stopped"), input);
+    return text;
+  }
   while (!open.isEmpty() && !close.isEmpty()) {
     const TPairPos pair = FindInnermostPair(text, open, close);
     if (!pair.Found()) break;

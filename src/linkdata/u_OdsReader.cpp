@@ -387,6 +387,11 @@ bool LoadOds(const QString& fileName, TWorkbook& book, QString* error) {
       book.Sheets.append(sheet);
     }
   }
+  if (!zip.BudgetRefusal().isEmpty()) {
+    if (error) *error = zip.BudgetRefusal();
+    book.Clear();
+    return false;
+  }
   if (x.hasError() && book.Sheets.isEmpty()) {
     if (error) *error = QStringLiteral("Damaged workbook: ") + x.errorString();
     return false;

@@ -560,5 +560,10 @@ bool LoadXlsx(const QString& fileName, TWorkbook& book, QString* error) {
     ReadSheet(pkg, ref.part, xfs, shared, book, sheet);
     book.Sheets.append(sheet);
   }
+  if (!pkg.zip.BudgetRefusal().isEmpty()) {
+    if (error) *error = pkg.zip.BudgetRefusal();
+    book.Clear();
+    return false;
+  }
   return true;
 }

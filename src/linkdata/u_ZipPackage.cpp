@@ -3,9 +3,12 @@
 #include <zip.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "foundation/u_Encoding.h"
+#include "platform/SystemResources.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ void SetError(QString* error, const QString& text) {
 }
 
 }  // namespace
+
+qint64 TZipReader::BudgetFor(qint64 archiveBytes) {
+  const qint64 byRatio = std::min(std::max<qint64>(archiveBytes, 0), kMaxBudgetBytes) * kMaxPackRatio;
+  const qint64 byMemory = std::max(PhysicalMemoryBytes() / 4, kMinBudgetBytes);
+  return std::min({std::max(kMinBudgetBytes, byRatio), kMaxBudgetBytes, byMemory});
+}
 
 TZipReader::~TZipReader() {
   Close();
@@ -35,6 +44,8 @@ bool TZipReader::Open(const QString& fileName, QString* error) {
     return false;
   }
   zip_ = za;
+  budget_ = BudgetFor(QFileInfo(fileName).size());
+  refusal_.clear();
   return true;
 }
 
@@ -64,11 +75,22 @@ bool TZipReader::ReadEntry(const QString& name, QByteArray& bytes, QString* erro
     return false;
   }
   zip_stat_t st;
-  if (zip_stat_index(Zip(zip_), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      st.size > zip_uint64_t(kMaxPartBytes)) {
-    SetError(error, QStringLiteral("Part too large or damaged: ") + name);
+  if (zip_stat_index(Zip(zip_), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    SetError(error, QStringLiteral("Damaged part ") + name);
     return false;
   }
+  // The declared size is all that is unpacked (zip_fread stops there), so
+  // checking it before reading bounds the work and the memory.
+  if (st.size > zip_uint64_t(budget_)) {
+    const QString text = QStringLiteral("Part %1 unpacks to %2 bytes, more than this package may hold (%3 bytes)")
+                             .arg(name)
+                             .arg(qulonglong(st.size))
+                             .arg(budget_);
+    if (refusal_.isEmpty()) refusal_ = text;
+    SetError(error, text);
+    return false;
+  }
+  budget_ -= qint64(st.size);
   zip_file_t* file = zip_fopen_index(Zip(zip_), zip_uint64_t(index), 0);
   if (!file) {
     SetError(error, QStringLiteral("Unreadable part ") + name);

@@ -335,7 +335,11 @@ bool TEngine::ExecCMYK(TDeck& deck, const QString& params, int card, bool ignore
         QFile out(icm);
         if (!icc.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(icc) == icc.size()) {
           out.close();
-          deck.SetColorProfile(icm);
+          // A profile cut short by a full disk would be worse than none.
+          if (out.error() == QFileDevice::NoError)
+            deck.SetColorProfile(icm);
+          else
+            QFile::remove(icm);
         }
       }
     } else {

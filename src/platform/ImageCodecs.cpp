@@ -2,6 +2,8 @@
 // codecs share.
 #include "platform/ImageCodecs.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +13,7 @@
 
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs_p.h"
+#include "platform/SystemResources.h"
 
 namespace imagecodecs {
 
@@ -23,7 +26,9 @@ bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
 
 bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
   QSaveFile f(file);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a write cut short (a full disk, a file size limit)
+  // shows in its count here instead of vanishing in a buffer flushed later.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
     return false;
@@ -36,6 +41,15 @@ QString PartFileName(const QString& file) {
 }
 
 bool CommitFile(const QString& partFile, const QString& file) {
+  // The data must be on the disk before the name moves: fsync reports the
+  // write-back errors (a full disk) that the writer's own calls may not.
+  QFile part(partFile);
+  if (!part.open(QIODevice::ReadWrite) || ::fsync(part.handle()) != 0) {
+    part.close();
+    QFile::remove(partFile);
+    return false;
+  }
+  part.close();
   // rename() replaces the old file in one step.
   if (std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(file).constData()) == 0) return true;
   QFile::remove(partFile);
@@ -51,6 +65,46 @@ QString LowerExt(const QString& file) {
 }  // namespace imagecodecs
 
 using namespace imagecodecs;
+
+bool DecodeSizeAllowed(qint64 width, qint64 height) {
+  if (width <= 0 || height <= 0 || width > kMaxDecodePixels || height > kMaxDecodePixels) return false;
+  const qint64 pixels = width * height;
+  return pixels <= kMaxDecodePixels && pixels * 4 <= PhysicalMemoryBytes() / 4;
+}
+
+QString ImageSizeRefusal(const QString& file) {
+  // Qt's readers take the size from the header without decoding the data.
+  const QSize size = QImageReader(file).size();
+  if (!size.isValid() || DecodeSizeAllowed(size.width(), size.height())) return QString();
+  return QStringLiteral("Image '%1' is too large (%2 x %3 pixels)").arg(file).arg(size.width()).arg(size.height());
+}
+
+namespace {
+
+// A reader through Qt that refuses a declared size past the budget before
+// decoding: Qt's own allocation limit counts the bytes of the file's depth
+// (a 1-bit picture counts an eighth of a byte per pixel), ours the ARGB32
+// picture every caller converts to.
+QImage ReadBounded(QImageReader& reader, QString* error) {
+  const QSize size = reader.size();
+  if (size.isValid() && !DecodeSizeAllowed(size.width(), size.height())) {
+    if (error)
+      *error = QStringLiteral("Image '%1' is too large (%2 x %3 pixels)")
+                   .arg(reader.fileName())
+                   .arg(size.width())
+                   .arg(size.height());
+    return QImage();
+  }
+  QImage image = reader.read();
+  if (!image.isNull() && !DecodeSizeAllowed(image.width(), image.height())) {
+    if (error) *error = QStringLiteral("Image '%1' is too large").arg(reader.fileName());
+    return QImage();
+  }
+  if (image.isNull() && error) *error = reader.errorString();
+  return image;
+}
+
+}  // namespace
 
 void EnsureImageAllocationLimit() {
   static const bool done = [] {
@@ -82,7 +136,7 @@ QString DetectImageFileFormat(const QString& file) {
 QImage LoadJpegAlt(const QString& file) {
   EnsureImageAllocationLimit();
   QImageReader reader(file, "jpeg");
-  QImage image = reader.read();
+  QImage image = ReadBounded(reader, nullptr);
   if (image.isNull()) return image;
   return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -91,6 +145,12 @@ QImage LoadPicture(const QString& file, QString* error) {
   QString format = DetectImageFileFormat(file);
   if (format.isEmpty()) format = LowerExt(file);
   QImage image;
+  // Our decoders check the size too; asking first gives the reason.
+  const QString refusal = ImageSizeRefusal(file);
+  if (!refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return image;
+  }
   if (format == QLatin1String(".png")) {
     Bitmap32 b;
     TPngInfo info;
@@ -108,8 +168,7 @@ QImage LoadPicture(const QString& file, QString* error) {
     // BMP and the other formats Qt reads.
     EnsureImageAllocationLimit();
     QImageReader reader(file);
-    image = reader.read();
-    if (image.isNull() && error) *error = reader.errorString();
+    image = ReadBounded(reader, error);
     if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32);
   }
   if (image.isNull() && error && error->isEmpty()) *error = QStringLiteral("Cannot read image '%1'").arg(file);
@@ -121,7 +180,7 @@ bool IsImageFileValid(const QString& file) {
   if (ext == QLatin1String(".bmp")) {
     EnsureImageAllocationLimit();
     QImageReader reader(file, "bmp");
-    return !reader.read().isNull();
+    return !ReadBounded(reader, nullptr).isNull();
   }
   if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) return !LoadJpegFile(file).isNull();
   if (ext == QLatin1String(".png")) {

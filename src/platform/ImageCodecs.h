@@ -23,6 +23,15 @@
 // Raises the limit once (called by every reader that goes through Qt).
 void EnsureImageAllocationLimit();
 
+// The decode budget: a picture of width x height pixels may be decoded when
+// it has at most 100 million pixels and its ARGB32 form takes at most a
+// quarter of the machine's memory. Every decoder asks before it allocates.
+bool DecodeSizeAllowed(qint64 width, qint64 height);
+// The size a picture file declares in its header (empty when the header says
+// nothing) and, when that size is past the decode budget, the reason:
+// "Image '<file>' is too large (W x H pixels)". Empty when it may be decoded.
+QString ImageSizeRefusal(const QString& file);
+
 // The format of image data by its first bytes: ".tif", ".webp", ".bmp",
 // ".png", ".jpg", ".gif" or empty.
 QString DetectImageFormat(const QByteArray& head);

@@ -370,6 +370,55 @@ bool WriteGif(int count, const std::function<QImage(int)>& frameAt, bool animate
 
 // ---- Reader ----------------------------------------------------------------
 
+// giflib's slurp allocates every frame's raster from its descriptor before
+// decoding a byte of it, and a frame descriptor of a few bytes may declare
+// 65535 x 65535 pixels. The block structure is walked first, in one linear
+// pass, and the declared frames are checked against the decode budget:
+// every frame on its own, their rasters together (one byte a pixel) and,
+// when every frame is kept, the full pictures of all frames (four bytes a
+// pixel each).
+QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
+  const auto* p = reinterpret_cast<const uchar*>(data.constData());
+  const qsizetype n = data.size();
+  if (n < 13) return QString();  // giflib reports the damage
+  const qint64 screenW = Le16(p + 6), screenH = Le16(p + 8);
+  qsizetype pos = 13;
+  if (p[10] & 0x80) pos += 3 * (qsizetype(2) << (p[10] & 7));
+  auto skipSubBlocks = [&] {
+    while (pos < n) {
+      const int len = p[pos++];
+      if (len == 0) return;
+      pos += len;
+    }
+  };
+  qint64 rasterBytes = 0, frames = 0, extentW = screenW, extentH = screenH;
+  while (pos < n) {
+    const uchar kind = p[pos++];
+    if (kind == 0x21) {
+      ++pos;  // the extension's label
+      skipSubBlocks();
+    } else if (kind == 0x2C) {
+      if (pos + 9 > n) break;
+      const qint64 left = Le16(p + pos), top = Le16(p + pos + 2), w = Le16(p + pos + 4), h = Le16(p + pos + 6);
+      const uchar packed = p[pos + 8];
+      pos += 9;
+      if (packed & 0x80) pos += 3 * (qsizetype(2) << (packed & 7));
+      ++pos;  // LZW minimum code size
+      skipSubBlocks();
+      extentW = std::max(extentW, left + w);
+      extentH = std::max(extentH, top + h);
+      rasterBytes += w * h;
+      ++frames;
+      if ((w > 0 && h > 0 && !DecodeSizeAllowed(w, h)) || !DecodeSizeAllowed(extentW, extentH) ||
+          rasterBytes > kMaxDecodePixels * 4 || (!firstOnly && frames * extentW * extentH > kMaxDecodePixels))
+        return QStringLiteral("Picture too large (%1 x %2 pixels, %3 frames)").arg(extentW).arg(extentH).arg(frames);
+    } else {
+      break;  // the trailer, or damage that giflib reports
+    }
+  }
+  return QString();
+}
+
 struct ReadState {
   const QByteArray* data;
   qsizetype pos;
@@ -399,6 +448,8 @@ QList<TGifFrame> DecodeGif(const QString& file, bool firstOnly, int* loopCount, 
   };
   QByteArray data;
   if (!ReadFileBytes(file, data)) return fail(QStringLiteral("Unable to open file '%1'").arg(file));
+  const QString refusal = GifBudgetRefusal(data, firstOnly);
+  if (!refusal.isEmpty()) return fail(refusal + QStringLiteral(" in '%1'").arg(file));
   ReadState state{&data, 0};
   int err = 0;
   GifFileType* gif = DGifOpen(&state, ReadFromBuffer, &err);
@@ -414,7 +465,7 @@ QList<TGifFrame> DecodeGif(const QString& file, bool firstOnly, int* loopCount, 
     screenW = std::max(screenW, d.Left + d.Width);
     screenH = std::max(screenH, d.Top + d.Height);
   }
-  if (gif->ImageCount == 0 || !SaneSize(screenW, screenH)) {
+  if (gif->ImageCount == 0 || !DecodeSizeAllowed(screenW, screenH)) {
     DGifCloseFile(gif, &err);
     return fail(QStringLiteral("No picture in '%1'").arg(file));
   }

@@ -82,7 +82,7 @@ bool DecodeJpeg(const QByteArray& data, TJpegColorSpace cs, QImage& out, JpegErr
   // Adobe applications store CMYK inverted and say so with their marker.
   const bool inverted = cmyk && cinfo.saw_Adobe_marker;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  if (!SaneSize(cinfo.image_width, cinfo.image_height)) {
+  if (!DecodeSizeAllowed(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

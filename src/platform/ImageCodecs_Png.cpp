@@ -164,7 +164,7 @@ bool PngStreamToBitmap(Bitmap32& bitmap, const QByteArray& data, TPngInfo& info)
   // 16-bit files without gamma information are sRGB like 8-bit ones, not linear.
   image.flags = PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!png_image_begin_read_from_memory(&image, data.constData(), size_t(data.size()))) return false;
-  if (!SaneSize(image.width, image.height)) {
+  if (!DecodeSizeAllowed(image.width, image.height)) {
     png_image_free(&image);
     return false;
   }

@@ -101,7 +101,7 @@ TBitmapResult ReadTiffToBitmap(const QString& file, QImage& image, int page) {
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
   QImage out;
-  if (SaneSize(w, h)) out = QImage(int(w), int(h), QImage::Format_ARGB32);
+  if (DecodeSizeAllowed(w, h)) out = QImage(int(w), int(h), QImage::Format_ARGB32);
   if (out.isNull()) {
     TIFFClose(tif);
     return TBitmapResult::Fail(QStringLiteral("Unable to create TBitmap buffer"));
@@ -152,7 +152,14 @@ TBitmapResult WriteTiff(int count, const std::function<QImage(int)>& page, const
       return TBitmapResult::Fail(QStringLiteral("Failed to write '%1'").arg(file));
     }
   }
+  // Buffered strips and the last directory reach the file here: a full disk
+  // shows only in this flush.
+  const bool flushed = TIFFFlush(tif) == 1;
   TIFFClose(tif);
+  if (!flushed) {
+    QFile::remove(part);
+    return TBitmapResult::Fail(QStringLiteral("Failed to write '%1'").arg(file));
+  }
   if (!CommitFile(part, file)) return TBitmapResult::Fail(QStringLiteral("Unable to create file '%1'").arg(file));
   return TBitmapResult::Ok();
 }

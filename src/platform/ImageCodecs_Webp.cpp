@@ -19,7 +19,7 @@ QImage LoadWebpFile(const QString& file, QString* error) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.constData());
   WebPBitstreamFeatures features;
   if (WebPGetFeatures(bytes, size_t(data.size()), &features) != VP8_STATUS_OK) return fail("Not a WebP file");
-  if (!SaneSize(features.width, features.height)) return fail("WebP picture too large");
+  if (!DecodeSizeAllowed(features.width, features.height)) return fail("WebP picture too large");
 
   if (!features.has_animation) {
     QImage out(features.width, features.height, QImage::Format_ARGB32);
@@ -43,7 +43,7 @@ QImage LoadWebpFile(const QString& file, QString* error) {
   uint8_t* frame = nullptr;
   int timestamp = 0;
   QImage out;
-  if (WebPAnimDecoderGetInfo(dec, &info) && SaneSize(info.canvas_width, info.canvas_height) &&
+  if (WebPAnimDecoderGetInfo(dec, &info) && DecodeSizeAllowed(info.canvas_width, info.canvas_height) &&
       WebPAnimDecoderGetNext(dec, &frame, &timestamp) && frame) {
     out = QImage(int(info.canvas_width), int(info.canvas_height), QImage::Format_ARGB32);
     if (!out.isNull()) {

@@ -26,6 +26,12 @@ QString LowerExt(const QString& file);
 inline constexpr qint64 kMaxPixels = qint64(400) * 1000 * 1000;
 inline bool SaneSize(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
 
+// Decoders turn every picture into ARGB32 whatever its bit depth, so a 1-bit
+// PNG or a GIF of a few kilobytes may declare gigabytes. Each decoder checks
+// the declared size against this budget (DecodeSizeAllowed) before it
+// allocates anything.
+inline constexpr qint64 kMaxDecodePixels = qint64(100) * 1000 * 1000;
+
 // Big- and little-endian fields of byte buffers, bounds-checked by the caller.
 inline quint32 Be32(const uchar* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
 inline quint16 Be16(const uchar* p) { return quint16((p[0] << 8) | p[1]); }

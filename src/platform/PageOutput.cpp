@@ -1,6 +1,9 @@
 #include "PageOutput.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +12,10 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
@@ -77,11 +83,37 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target) {
 // permissions of a user's document.
 bool CommitTempFile(QTemporaryFile& temp, const QString& target) {
   temp.close();
+  if (temp.error() != QFileDevice::NoError) return false;
   QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                              QFileDevice::ReadOther);
   if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
     return false;
   temp.setAutoRemove(false);
+  return true;
+}
+
+// Qt's PDF engine and qpdf do not check every write, so the file itself is
+// the proof: fsync reports write-back errors such as a full disk, and a
+// writer that ran out of room mid-file never got to write the trailer.
+bool CompleteOnDisk(const QString& file, QString* error) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = f.errorString();
+    return false;
+  }
+  if (::fsync(f.handle()) != 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const qint64 size = f.size();
+  if (size < 16 || !f.seek(std::max<qint64>(0, size - 1024))) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
+  if (!f.readAll().contains("%%EOF")) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
   return true;
 }
 
@@ -262,7 +294,16 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
     painted = pages.PaintPages(writer);
   }
   pages.SetOptions(old);
-  if (!painted || !raw->flush()) return result;
+  if (!painted) return result;
+  // A write that failed on the device (a full disk) leaves its mark on the
+  // file; the flush only covers what was still buffered.
+  QString why;
+  if (!raw->flush() || raw->error() != QFileDevice::NoError) why = raw->errorString();
+  if (why.isEmpty()) CompleteOnDisk(raw->fileName(), &why);
+  if (!why.isEmpty()) {
+    result.Message += QStringLiteral("\n") + why;
+    return result;
+  }
 
   QTemporaryFile* finished = raw.get();
   std::unique_ptr<QTemporaryFile> post;
@@ -275,6 +316,10 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
     QString error;
     if (!PdfPostProcess(raw->fileName(), post->fileName(), options.Author, options.CompressionLevel, &error)) {
       result.Message += QStringLiteral("\n") + error;
+      return result;
+    }
+    if (!CompleteOnDisk(post->fileName(), &why)) {
+      result.Message += QStringLiteral("\n") + why;
       return result;
     }
     finished = post.get();
@@ -294,7 +339,9 @@ TOutputResult ExportPagesToBmp(PagePainter& pages, const QString& fileName, int 
     const QString name = base + u'_' + QString::number(page) + QStringLiteral(".bmp");
     const QImage image = pages.RenderPage(page, dpi);
     QSaveFile file(name);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit()) {
+    // Unbuffered: a short write fails the save instead of a later flush.
+    if (image.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !image.save(&file, "BMP") ||
+        !file.commit()) {
       result.Message = QStringLiteral("Unable to create <") + name + u'>';
       return result;
     }

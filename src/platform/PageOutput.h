@@ -55,3 +55,6 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target);
 // permissions of a user's document. False when the rename failed (the
 // temporary file is then removed with its object).
 bool CommitTempFile(QTemporaryFile& temp, const QString& target);
+// True when a finished PDF is whole on the disk: its bytes reached the disk
+// and it ends with the trailer's "%%EOF". Otherwise false with the reason.
+bool CompleteOnDisk(const QString& file, QString* error);

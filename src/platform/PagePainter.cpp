@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "foundation/u_Math.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ const QImage& PagePainter::Watermark(const QString& file) {
   auto it = watermarks_.find(file);
   if (it != watermarks_.end()) return *it;
   QImage image;
-  if (QFileInfo(file).isFile()) {
+  if (QFileInfo(file).isFile() && ImageSizeRefusal(file).isEmpty()) {
     QImageReader reader(file);
     image = reader.read();
   }

@@ -65,6 +65,11 @@ bool WritePdf(QPDF& pdf, const QString& file, QString* error) {
     SetError(error, ErrorText(e));
     return false;
   }
+  QString why;
+  if (!CompleteOnDisk(temp->fileName(), &why)) {
+    SetError(error, QStringLiteral("Unable to create <") + file + QStringLiteral(">: ") + why);
+    return false;
+  }
   if (!CommitTempFile(*temp, file)) {
     SetError(error, QStringLiteral("Unable to create <") + file + u'>');
     return false;

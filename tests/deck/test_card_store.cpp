@@ -344,28 +344,7 @@ TEST_P(CardStore, DamagedStoreFilesAreRefusedAndTheRowsStay) {
   EXPECT_EQ(store->CardCount(), 2);
 }
 
-namespace {
-
-// Makes every file write beyond `bytes` fail (as a full disk would) while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r{bytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
-}  // namespace
+using plyvane::test::FileSizeLimit;
 
 TEST_P(CardStore, FailedSaveKeepsTheOldFile) {
   for (bool zipped : {false, true}) {

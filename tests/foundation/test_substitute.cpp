@@ -144,6 +144,12 @@ TEST_F(SubstituteTest, RunawayTextsAreStoppedAndReported) {
   const QString repeated = Sub("{aX1000000000}");
   EXPECT_EQ(repeated.size(), 1 << 20);
   EXPECT_EQ(log.size(), 3);
+
+  // Markup of 100,000 nested blocks would be rewritten once per block: it is
+  // left as it is, with a log line.
+  const QString deep = QString(100000, u'{') + u'1' + QString(100000, u'}');
+  EXPECT_EQ(SubstituteLabelsInMarkup(deep, 1, 1, &labels, counters, "{", "}"), deep);
+  EXPECT_EQ(log.size(), 4);
 }
 
 TEST_F(SubstituteTest, MarkupVariantWithItsOwnDelimiters) {

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 namespace plyvane::test {
@@ -36,6 +39,22 @@ CommaLocaleScope::~CommaLocaleScope() {
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeoutMs) {
   return RunPlyvaneWith(args, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}, {}, workDir,
                         timeoutMs);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  oldSoft_ = old.rlim_cur;
+  oldHard_ = old.rlim_max;
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit r{rlim_t(bytes), old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  const rlimit r{rlim_t(oldSoft_), rlim_t(oldHard_)};
+  setrlimit(RLIMIT_FSIZE, &r);
+  std::signal(SIGXFSZ, oldHandler_);
 }
 
 ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,

@@ -30,6 +30,22 @@ private:
   QByteArray oldNumeric_;
 };
 
+// Makes every file write beyond `bytes` fail (as a full disk would) while
+// it lives, in this process and in the programs it starts meanwhile; the
+// signal that would end them is ignored, so the write just fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long long oldSoft_ = 0;
+  unsigned long long oldHard_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+};
+
 // Runs the real plyvane binary with a time limit; returns its exit code
 // (-1 when it did not finish) and fills its output.
 struct ProgramRun {

@@ -458,8 +458,11 @@ void TEngine::BuildDeck(TDeck& deck) {
   bool go = true;
   if (store && store->StorageKind() == TDMData::kDiskStore) {
     const qint64 free = store->FreeDiskSpace();
-    LogPlain(QStringLiteral("Free disk space: ") + MiBText(free) + QStringLiteral(" MBytes"));
-    if (free < estimate) {
+    if (free < 0)
+      LogPlain(QStringLiteral("Free disk space: unknown, building without checking it"));
+    else
+      LogPlain(QStringLiteral("Free disk space: ") + MiBText(free) + QStringLiteral(" MBytes"));
+    if (free >= 0 && free < estimate) {
       LogPlain(QStringLiteral("There is not enough free space on this disk, try moving the program to another disk..."));
       LogPlain(QStringLiteral("Building aborted."));
       go = false;
@@ -541,7 +544,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));
     }
     CheckCounters(*this, deck);
-    if (store && store->StorageKind() == TDMData::kDiskStore)
+    if (store && store->StorageKind() == TDMData::kDiskStore && store->FreeDiskSpace() >= 0)
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
     deck.DeletePlaceholderFiles();
     deck.ClearNamedLayers();

@@ -165,9 +165,14 @@ QStringList LabelItems(const TDeck& deck, const QString& name) {
 
 bool WriteTextRows(const QStringList& rows, const QString& file) {
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  out.write(rows.join(u'\n').toUtf8());
-  if (!rows.isEmpty()) out.write("\n");
+  // Unbuffered, so that a write cut short by a full disk fails here.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  QByteArray bytes = rows.join(u'\n').toUtf8();
+  if (!rows.isEmpty()) bytes += '\n';
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
   return out.commit();
 }
 

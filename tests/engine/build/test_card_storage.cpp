@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "BuildFixture.h"
+#include "platform/SystemResources.h"
 
 namespace plyvane::test {
 namespace {
@@ -205,6 +206,23 @@ TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
   EXPECT_TRUE(Logged("There is not enough free space on this disk"));
   EXPECT_TRUE(Logged("Building aborted."));
   EXPECT_FALSE(deck->Built);
+}
+
+TEST_F(BuildTest, UnknownFreeSpaceIsLoggedAndTheDeckBuilt) {
+  // Containers and some network file systems report no size at all.
+  SetFreeDiskProbe([](const QString&) { return qint64(-1); });
+  TDMDataSettings settings;
+  settings.storageKind = TDMData::kDiskStore;
+  settings.storeFolder = scratch.path();
+  deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+  deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
+  engine.ValidateDeck(*deck, QStringList({"CARDS=2", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000"}).join('\n'));
+  ASSERT_TRUE(deck->Validated) << shown.Lines().join('\n').toStdString();
+  engine.BuildDeck(*deck);
+  SetFreeDiskProbe(nullptr);
+  EXPECT_TRUE(Logged("Free disk space: unknown, building without checking it"));
+  EXPECT_FALSE(Logged("There is not enough free space on this disk"));
+  EXPECT_TRUE(deck->Built);
 }
 
 }  // namespace

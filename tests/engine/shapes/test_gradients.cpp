@@ -196,3 +196,35 @@ TEST_F(RandomFills, StripesWithoutContinuationNeverStartFromUnknownColours) {
 }
 
 }  // namespace
+
+namespace {
+
+class GradientPens : public ShapeCard {};
+
+TEST_F(GradientPens, PensWiderThanAnyCanvasPaintTheWholeBoxWithoutOverflow) {
+  // The gradient box grows by the pen on every side; a pen of 2^31 pixels
+  // must neither overflow that sum nor stop the shape. The line's pen is its
+  // seventh item, the polygon's its tenth, the others' their eighth.
+  const char* cases[] = {
+      "RECTANGLE:1,2,2,20,10,#FF0000#0000FF@0,#FFFFFF,2147483648",
+      "RECTANGLE:1,2,2,20,10,#FF0000#0000FF@0,#FFFFFF,2147483647",
+      "RECTANGLE:1,2,2,20,10,#FF0000#0000FF@0,#FFFFFF,1E300",
+      "ELLIPSE:1,2,2,20,10,#FF0000#0000FF@90,#FFFFFF,2147483648",
+      "LINE:1,2,15,30,15,#FF0000#0000FF@0,2147483648",
+      "POLYGON:1,0,0,20,20,4,0,#FF0000#0000FF@0,#FF0000,2147483648",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    Clear();
+    const QString text = QString::fromLatin1(c);
+    const QString kind = text.section(':', 0, 0), params = text.section(':', 1);
+    bool ok = false;
+    if (kind == "RECTANGLE") ok = engine.ExecRECTANGLE(Target(), *deck, params, 1, false, 0);
+    if (kind == "ELLIPSE") ok = engine.ExecELLIPSE(Target(), *deck, params, 1, false, 0);
+    if (kind == "LINE") ok = engine.ExecLINE(Target(), *deck, params, 1, false, 0);
+    if (kind == "POLYGON") ok = engine.ExecPOLYGON(Target(), *deck, params, 1, false, 0);
+    EXPECT_TRUE(ok);
+  }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // colours with gradient markers, pen and brush.
 #include "engine/build/shapes/u_ShapeFrame.h"
 
+#include <algorithm>
+
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Expression.h"
@@ -165,11 +167,18 @@ void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
   if (!deck_.BrushImage.isNull() && deck_.Draw.BrushRelative) Canvas().SetBrushOrigin(left, top);
 }
 
-void TShapeFrame::PaintGradients(int left, int top, int width, int height) {
+void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
+  // A pen of 2^31 pixels grows the box past int. Far outside the bitmap the
+  // box only sets the gradient's scale, so it is brought into a range where
+  // the painters' own sums stay exact: a gradient across 2^28 pixels shows
+  // one colour over any bitmap either way.
+  constexpr qint64 kReach = qint64(1) << 28;
+  const qint64 l = std::clamp(left, -kReach, kReach), t = std::clamp(top, -kReach, kReach);
+  const qint64 w = std::clamp(width, qint64(0), kReach), h = std::clamp(height, qint64(0), kReach);
   for (const TFill& f : fills_) {
     if (!f.Used || !f.Gradient) continue;
     InstallGradientFill();
-    deck_.FillGradient(target_.Image, left, top, width, height, f.Spec, true, deck_.ParseColor(f.Color));
+    deck_.FillGradient(target_.Image, int(l), int(t), int(w), int(h), f.Spec, true, deck_.ParseColor(f.Color));
   }
 }
 

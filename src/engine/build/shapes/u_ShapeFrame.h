@@ -114,8 +114,9 @@ class TShapeFrame : public TDirectiveParams {
 
   // Anchors a relative BRUSH picture at the shape's corner.
   void SetBrushOriginIfRelative(int left, int top);
-  // Repaints the marker pixels of the gradient records inside the box.
-  void PaintGradients(int left, int top, int width, int height);
+  // Repaints the marker pixels of the gradient records inside the box (in
+  // pixels; 64-bit because the box is the shape's grown by its pen).
+  void PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height);
   // Records the element's bounds; restores the pen width and releases an
   // EDGE pen. Called once, at the end of a drawn element.
   void Finish(int left, int top, int right, int bottom);

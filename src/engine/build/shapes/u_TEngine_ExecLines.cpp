@@ -182,7 +182,7 @@ int ReadDistance(TShapeFrame& f, int item) {
 
 // Lines paint their gradient over the points' box grown by half the pen.
 void FinishLine(TShapeFrame& f, const TRect& box) {
-  const int t = f.Thickness();
+  const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(box.Left - t / 2, box.Top - t / 2, (box.Right - box.Left) + t, (box.Bottom - box.Top) + t);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
 }
@@ -270,7 +270,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
     top += height;
     height = -height;
   }
-  const int t = f.Thickness();
+  const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(left - t / 2, top - t / 2, width + t, height + t);
   f.Finish(left, top, left + width, top + height);
   return true;
@@ -291,7 +291,7 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SetBrushOriginIfRelative(points[0].x(), points[0].y());
   f.Canvas().Polygon(points);
   const TRect box = PointsBounds(points);
-  const int t = f.Thickness();
+  const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(box.Left - t, box.Top - t, box.Width() + 2 * t + 1, box.Height() + 2 * t + 1);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
   deck.ClearPolyPoints();

@@ -248,7 +248,7 @@ TRect PolygonBox(TShapeFrame& f, int thicknessItem) {
 }
 
 void FinishPolygon(TShapeFrame& f, const TRect& box) {
-  const int t = f.Thickness();
+  const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(box.Left - t, box.Top - t, box.Width() + 2 * t + 1, box.Height() + 2 * t + 1);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
 }

@@ -43,7 +43,7 @@ int CorrectionPixels(const TDeck& deck) { return deck.Draw.Correction ? 1 : 0; }
 
 // The gradient box of a closed shape: the box grown by the pen on every side.
 void PaintBoxGradients(TShapeFrame& f, int left, int top, int width, int height) {
-  const int t = f.Thickness();
+  const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(left - t, top - t, width + 2 * t + 1, height + 2 * t + 1);
 }
 

@@ -39,6 +39,13 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
   // The copy of a mislabelled file may still carry the old extension when it
   // could not be made; the reader then goes by `ext`, which follows the data.
   const bool useCache = cacheAllowed && DMBase().CacheImg;
+  // A declared size past the decode budget is refused before any decoder runs.
+  const QString refusal = ImageSizeRefusal(name);
+  if (!refusal.isEmpty()) {
+    if (log) log(QStringLiteral("Image too large <") + file + QLatin1Char('>'));
+    out.Loaded = false;
+    return;
+  }
   if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) {
     QImage image;
     const TBitmapResult r = ReadTiffToBitmap(name, image);

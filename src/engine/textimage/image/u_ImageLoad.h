@@ -25,7 +25,9 @@ struct TLoadedImage {
 // is actually in " type " format". With an instance id the file is read
 // from a private temporary copy. Caching (when `cacheAllowed` and the
 // setting cache_img is on) keeps one decoded copy per file and file date in
-// the deck. Failures log "Image not loaded <" (WebP) or "Image corrupted <"
+// the deck. A picture whose header declares a size past the decode budget
+// logs "Image too large <" name ">" without being decoded. Other failures
+// log "Image not loaded <" (WebP) or "Image corrupted <"
 // and leave Loaded false. The file is remembered as used by `directive`.
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
                    const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out);

@@ -1,0 +1,34 @@
+// The input as a picture file: the loader picks the decoder by the data
+// (PNG, JPEG, GIF, TIFF, WebP, BMP and Qt's other formats), then the
+// readers of resolution and EXIF fields run over it.
+#include <QString>
+
+#include "FuzzSupport.h"
+#include "platform/Bitmap32.h"
+#include "platform/ImageCodecs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStartQt();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  // The extension follows the data, as the IMAGE directive renames a
+  // mislabelled file; unknown data goes to Qt's readers as ".bmp".
+  QString ext = DetectImageFormat(bytes.left(130));
+  if (ext.isEmpty()) ext = QStringLiteral(".bmp");
+  const QString file = FuzzWriteFile(QStringLiteral("picture") + ext, data, size);
+  QString error;
+  LoadPicture(file, &error);
+  IsImageFileValid(file);
+  ReadImageDpi(file);
+  ReadExifXResolution(file);
+  int angle = 0;
+  bool mirrorH = false, mirrorV = false;
+  ReadExifOrientation(file, angle, mirrorH, mirrorV);
+  if (ext == QLatin1String(".gif")) LoadGifFrames(file);
+  if (ext == QLatin1String(".tif")) TiffPageCount(file);
+  if (ext == QLatin1String(".png")) {
+    Bitmap32 bitmap;
+    TPngInfo info;
+    PngStreamToBitmap(bitmap, bytes, info);
+  }
+  return 0;
+}

@@ -1,0 +1,360 @@
+// Writes the hostile inputs too large to keep in the repository, one folder
+// per fuzz target below the folder given: decompression bombs (workbooks
+// and pictures whose few hundred kilobytes declare hundreds of megabytes),
+// pictures whose headers declare sizes no memory holds, and scripts and
+// data files whose length or nesting once took quadratic time.
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void Be32(std::string& s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xFF);
+}
+void Le16(std::string& s, uint32_t v) {
+  s += char(v & 0xFF);
+  s += char((v >> 8) & 0xFF);
+}
+void Le32(std::string& s, uint32_t v) {
+  Le16(s, v & 0xFFFF);
+  Le16(s, v >> 16);
+}
+
+// ---- Zip packages whose one large part is produced in pieces -----------------
+
+// A part of `total` bytes: `head`, then `body` repeated, then `tail`.
+struct StreamPart {
+  std::string head, body, tail;
+  uint64_t repeats = 0;
+  uint64_t pos = 0;
+  uint64_t Size() const { return head.size() + body.size() * repeats + tail.size(); }
+  char At(uint64_t i) const {
+    if (i < head.size()) return head[i];
+    i -= head.size();
+    if (i < body.size() * repeats) return body[i % body.size()];
+    return tail[i - body.size() * repeats];
+  }
+};
+
+zip_int64_t StreamCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* p = static_cast<StreamPart*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      p->pos = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const uint64_t n = std::min<uint64_t>(len, p->Size() - p->pos);
+      char* out = static_cast<char*>(data);
+      uint64_t done = 0;
+      const uint64_t bodyEnd = p->head.size() + p->body.size() * p->repeats;
+      while (done < n) {
+        const uint64_t at = p->pos + done;
+        if (at >= p->head.size() && at < bodyEnd) {
+          // Whole stretches of the repeated body at a time.
+          const uint64_t offset = (at - p->head.size()) % p->body.size();
+          const uint64_t take = std::min<uint64_t>({p->body.size() - offset, n - done, bodyEnd - at});
+          std::memcpy(out + done, p->body.data() + offset, take);
+          done += take;
+        } else {
+          out[done++] = p->At(at);
+        }
+      }
+      p->pos += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = p->Size();
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      return -1;
+  }
+}
+
+bool WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& small,
+              const std::string& bigName, StreamPart& big) {
+  fs::create_directories(file.parent_path());
+  int code = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za) return false;
+  for (const auto& [name, bytes] : small) {
+    zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE);
+    if (name == "mimetype") zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+  }
+  zip_source_t* src = zip_source_function(za, StreamCallback, &big);
+  const zip_int64_t index = zip_file_add(za, bigName.c_str(), src, ZIP_FL_OVERWRITE);
+  zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+  return zip_close(za) == 0;
+}
+
+// About 300 MB of one repeated row.
+constexpr uint64_t kBombBytes = 300ull * 1000 * 1000;
+
+bool XlsxBomb(const fs::path& file) {
+  StreamPart sheet;
+  sheet.head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  sheet.body = "<row><c t=\"inlineStr\"><is><t>A</t></is></c></row>";
+  sheet.tail = "</sheetData></worksheet>";
+  sheet.repeats = kBombBytes / sheet.body.size();
+  return WriteZip(
+      file,
+      {{"[Content_Types].xml",
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+       {"_rels/.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       {"xl/workbook.xml",
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"}},
+      "xl/worksheets/sheet1.xml", sheet);
+}
+
+bool OdsBomb(const fs::path& file) {
+  StreamPart content;
+  content.head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"Sheet1\">";
+  content.body = "<table:table-row><table:table-cell><text:p>A</text:p></table:table-cell></table:table-row>";
+  content.tail = "</table:table></office:spreadsheet></office:body></office:document-content>";
+  content.repeats = kBombBytes / content.body.size();
+  return WriteZip(file, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, "content.xml", content);
+}
+
+// ---- Pictures -----------------------------------------------------------------
+
+std::string PngChunk(const char* type, const std::string& payload) {
+  std::string c;
+  Be32(c, uint32_t(payload.size()));
+  std::string body = std::string(type, 4) + payload;
+  c += body;
+  Be32(c, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  return c;
+}
+
+// A grey picture of width x height at `depth` bits whose rows are all zero:
+// 20000 x 20000 at one bit is 50 MB of rows in about 50 KB.
+std::string BlankPng(uint32_t width, uint32_t height, int depth) {
+  std::string ihdr;
+  Be32(ihdr, width);
+  Be32(ihdr, height);
+  ihdr += char(depth);
+  ihdr += char(0);  // grey
+  ihdr += std::string(3, '\0');
+  const size_t rowBytes = 1 + (size_t(width) * size_t(depth) + 7) / 8;
+  std::string idat;
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<unsigned char> row(rowBytes, 0), out(1 << 16);
+  for (uint32_t y = 0; y < height; ++y) {
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      idat.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", "");
+}
+
+// One frame of 65535 x 65535 on a 1 x 1 screen, with a few bytes of data.
+std::string HugeGifFrame() {
+  std::string g = "GIF89a";
+  Le16(g, 1);
+  Le16(g, 1);
+  g += char(0x80);  // a global table of two colours
+  g += char(0);
+  g += char(0);
+  g += std::string("\0\0\0\xff\xff\xff", 6);
+  g += char(0x2C);
+  Le16(g, 0);
+  Le16(g, 0);
+  Le16(g, 65535);
+  Le16(g, 65535);
+  g += char(0);
+  g += char(2);  // LZW minimum code size
+  g += std::string("\x02\x44\x01\x00", 4);
+  g += char(0x3B);
+  return g;
+}
+
+// Baseline JPEG header of 65500 x 65500 with no data behind it.
+std::string HugeJpeg() {
+  std::string j("\xFF\xD8", 2);
+  j += std::string("\xFF\xC0\x00\x11\x08", 5);
+  j += char(0xFF);
+  j += char(0xDC);
+  j += char(0xFF);
+  j += char(0xDC);
+  j += char(3);
+  for (int c = 1; c <= 3; ++c) j += std::string({char(c), char(0x11), char(0)});
+  j += std::string("\xFF\xD9", 2);
+  return j;
+}
+
+// A little-endian TIFF of 100000 x 100000 one-bit pixels in one strip.
+std::string HugeTiff() {
+  std::string t("II*\0", 4);
+  Le32(t, 8);
+  struct Tag {
+    uint16_t id, type;
+    uint32_t count, value;
+  };
+  const Tag tags[] = {{256, 4, 1, 100000}, {257, 4, 1, 100000}, {258, 3, 1, 1},      {259, 3, 1, 1}, {262, 3, 1, 1},
+                      {273, 4, 1, 200},    {277, 3, 1, 1},      {278, 4, 1, 100000}, {279, 4, 1, 16}};
+  Le16(t, uint16_t(std::size(tags)));
+  for (const Tag& tag : tags) {
+    Le16(t, tag.id);
+    Le16(t, tag.type);
+    Le32(t, tag.count);
+    Le32(t, tag.value);
+  }
+  Le32(t, 0);
+  t.resize(216, '\0');
+  return t;
+}
+
+// A one-bit BMP of 30000 x 30000 whose pixel data is missing.
+std::string HugeBmp() {
+  std::string b = "BM";
+  Le32(b, 62 + 16);
+  Le32(b, 0);
+  Le32(b, 62);
+  Le32(b, 40);
+  Le32(b, 30000);
+  Le32(b, 30000);
+  Le16(b, 1);
+  Le16(b, 1);
+  Le32(b, 0);
+  Le32(b, 0);
+  Le32(b, 2835);
+  Le32(b, 2835);
+  Le32(b, 2);
+  Le32(b, 0);
+  Le32(b, 0);
+  Le32(b, 0x00FFFFFF);
+  b += std::string(16, '\0');
+  return b;
+}
+
+// A lossless WebP header of 16384 x 16384.
+std::string HugeWebp() {
+  std::string vp8l;
+  vp8l += char(0x2F);
+  const uint32_t bits = (16383u) | (16383u << 14);
+  Le32(vp8l, bits);
+  vp8l += std::string(8, '\0');
+  std::string w = "RIFF";
+  Le32(w, uint32_t(4 + 8 + vp8l.size()));
+  w += "WEBPVP8L";
+  Le32(w, uint32_t(vp8l.size()));
+  return w + vp8l;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path root(argv[1]);
+  bool ok = true;
+  ok &= XlsxBomb(root / "xlsx" / "sheet_bomb.xlsx");
+  ok &= OdsBomb(root / "ods" / "content_bomb.ods");
+  ok &= Write(root / "image" / "png_1bit_20000.png", BlankPng(20000, 20000, 1));
+  ok &= Write(root / "image" / "png_16bit_12000.png", BlankPng(12000, 12000, 16));
+  ok &= Write(root / "image" / "gif_huge_frame.gif", HugeGifFrame());
+  ok &= Write(root / "image" / "jpeg_huge.jpg", HugeJpeg());
+  ok &= Write(root / "image" / "tiff_huge.tif", HugeTiff());
+  ok &= Write(root / "image" / "bmp_huge.bmp", HugeBmp());
+  ok &= Write(root / "image" / "webp_huge.webp", HugeWebp());
+
+  // Scripts: lengths and nestings that once took quadratic time or never
+  // ended, and counts no memory holds.
+  const fs::path scripts = root / "script_validator";
+  ok &= Write(scripts / "long_parameter.voz", "TEXT=1,{" + Repeat("1+", 500000) + "1}\n");
+  ok &= Write(scripts / "deep_braces.voz", "TEXT=1," + Repeat("{", 100000) + Repeat("}", 100000) + ",0,0,1,1\n");
+  {
+    std::string chain;
+    for (int i = 0; i < 10000; ++i) chain += "[A" + std::to_string(i) + "]=[A" + std::to_string(i + 1) + "]\n";
+    chain += "[A10000]=end\nTEXT=1,[A0],0,0,1,1\n";
+    ok &= Write(scripts / "alias_chain.voz", chain);
+    ok &= Write(root / "label_substitution" / "alias_chain.txt", chain);
+  }
+  {
+    std::string labels;
+    for (int i = 0; i < 30000; ++i) labels += "[L" + std::to_string(i) + "]=" + std::to_string(i) + "\n";
+    labels += "TEXT=1,[L29999],0,0,1,1\n";
+    ok &= Write(scripts / "many_labels.voz", labels);
+  }
+  ok &= Write(root / "label_substitution" / "deep_braces.txt", Repeat("{", 100000) + "1" + Repeat("}", 100000));
+  ok &= Write(root / "expression" / "long_sum.txt", Repeat("1+", 500000) + "1");
+  ok &= Write(root / "expression" / "deep_parens.txt", Repeat("(", 100000) + "1" + Repeat(")", 100000));
+
+  // A CSV of one header row and one data row of 100,000 columns.
+  {
+    std::string header, row;
+    for (int i = 0; i < 100000; ++i) {
+      header += (i ? ",C" : "C") + std::to_string(i);
+      row += (i ? ",v" : "v") + std::to_string(i);
+    }
+    ok &= Write(root / "csv" / "wide.csv", "Name," + header + "\nx," + row + "\n");
+  }
+  if (!ok) std::fprintf(stderr, "some inputs could not be written below %s\n", root.c_str());
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+// Outputs written onto a disk that fills up: the run fails with a non-zero
+// exit status and a line saying which file, and every old output is kept.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+#include "TestSupport.h"
+
+using plyvane::test::CopyDataFile;
+using plyvane::test::FileSizeLimit;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+
+namespace {
+
+QByteArray ReadAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(E2eFailedWrites, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
+  struct Case {
+    const char* name;
+    const char* output;   // the switch
+    const char* pattern;  // the files it writes
+  };
+  const Case cases[] = {
+      {"pdf", "/CREATEPDF", "*.pdf"}, {"pdfa", "/CREATEPDFA", "*.pdf"}, {"png", "/CREATEPNG", "*.png"},
+      {"bmp", "/CREATEBMP", "*.bmp"}, {"jpg", "/CREATEJPG", "*.jpg"},   {"tif", "/CREATETIF", "*.tiff"},
+      {"gif", "/CREATEGIF", "*.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script = CopyDataFile(QStringLiteral("e2e/ten.voz"), QStringLiteral("full_") + c.name);
+    const QDir folder = QFileInfo(script).absoluteDir();
+    const QStringList args = {script, QString::fromLatin1(c.output), QStringLiteral("/RANGE=1-3")};
+    // A first run on a disk with room shows which files the output makes.
+    ASSERT_EQ(RunPlyvane(args).exitCode, 0);
+    const QStringList files = folder.entryList({QString::fromLatin1(c.pattern)}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    qint64 smallest = std::numeric_limits<qint64>::max();
+    for (const QString& f : files) {
+      smallest = std::min(smallest, QFileInfo(folder.filePath(f)).size());
+      QFile old(folder.filePath(f));
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("old");
+    }
+    ASSERT_GT(smallest, 64);
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    ProgramRun run;
+    {
+      // No new file fits: every write past half the smallest one fails.
+      FileSizeLimit limit((unsigned long long)(smallest / 2));
+      run = RunPlyvane(args);
+    }
+    const QString said = run.stdOut + run.stdErr;
+    EXPECT_NE(run.exitCode, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Unable to")) || said.contains(QStringLiteral("Failed to")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("PDF written"))) << said.toStdString();
+    for (const QString& f : files) EXPECT_EQ(ReadAll(folder.filePath(f)), "old") << f.toStdString();
+    // Nothing half-written is left behind.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+  }
+}
+
+}  // namespace

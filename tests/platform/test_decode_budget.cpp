@@ -1,0 +1,71 @@
+// Pictures are decoded into 32 bits a pixel whatever their depth: a header
+// that declares more than the decode budget is refused before anything is
+// allocated, by every decoder and by the IMAGE directive's loader.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "engine/textimage/image/u_ImageLoad.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+QString Generated(const char* name) {
+  return QStringLiteral(PLYVANE_FUZZ_GENERATED_DIR "/image/") + QLatin1String(name);
+}
+
+TEST(DecodeBudget, CountsPixelsOfThe32BitPicture) {
+  struct Case {
+    qint64 w, h;
+    bool allowed;
+  } cases[] = {
+      {1, 1, true},   {10000, 10000, true}, {20000, 20000, false}, {100000001, 1, false},
+      {0, 10, false}, {10, -1, false},      {65535, 65535, false}, {qint64(1) << 40, qint64(1) << 40, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeSizeAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
+}
+
+TEST(DecodeBudget, HugeDeclaredPicturesAreRefusedByEveryDecoder) {
+  // Each is a few bytes to a few tens of kilobytes on disk; the 1-bit PNG
+  // holds 20000 x 20000 pixels in 48 KB.
+  const char* files[] = {"png_1bit_20000.png", "png_16bit_12000.png", "gif_huge_frame.gif", "jpeg_huge.jpg",
+                         "tiff_huge.tif",      "bmp_huge.bmp",        "webp_huge.webp"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    const QString file = Generated(name);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QString error;
+    EXPECT_TRUE(LoadPicture(file, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    // The validity check reads BMP, JPEG, PNG, GIF and TIFF; others pass unread.
+    if (!file.endsWith(QLatin1String(".webp"))) EXPECT_FALSE(IsImageFileValid(file));
+  }
+  QString error;
+  LoadPicture(Generated("png_1bit_20000.png"), &error);
+  EXPECT_EQ(error, "Image '" + Generated("png_1bit_20000.png") + "' is too large (20000 x 20000 pixels)");
+  // The decoders refuse on their own too, not only behind the loader's check.
+  Bitmap32 bitmap;
+  TPngInfo info;
+  EXPECT_FALSE(PngFileToBitmap(bitmap, Generated("png_1bit_20000.png"), info));
+  EXPECT_TRUE(LoadGifFrames(Generated("gif_huge_frame.gif"), nullptr, &error).isEmpty());
+  EXPECT_TRUE(error.startsWith("Picture too large")) << error.toStdString();
+  EXPECT_TRUE(LoadJpegFile(Generated("jpeg_huge.jpg")).isNull());
+  QImage tiff;
+  EXPECT_FALSE(ReadTiffToBitmap(Generated("tiff_huge.tif"), tiff).ok);
+}
+
+TEST(DecodeBudget, TheImageLoaderLogsTheRefusal) {
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  QStringList log;
+  TLoadedImage out;
+  const QString file = Generated("png_1bit_20000.png");
+  LoadImageFile(
+      *deck, file, true, false, 0, QStringLiteral("IMAGE"), [&](const QString& line) { log << line; }, out);
+  EXPECT_FALSE(out.Loaded);
+  EXPECT_TRUE(out.Image24.isNull());
+  EXPECT_EQ(log, QStringList{"Image too large <" + file + ">"});
+}
+
+}  // namespace
