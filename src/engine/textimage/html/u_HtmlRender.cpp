@@ -26,6 +26,18 @@ namespace {
 constexpr double kScreenPpi = 96;
 // The largest page an engine lays out, in pixels per side.
 constexpr int kMaxPageSide = 16384;
+constexpr int kMinBrowserHeight = 128;
+
+// A screenshot cut to the page it was taken of.
+QImage LoadShot(const QString& png, QSize page) {
+  QImage shot;
+  LoadPngToBitmap(shot, png);
+  QFile::remove(png);
+  if (shot.isNull()) return shot;
+  shot = shot.convertToFormat(QImage::Format_RGB32);
+  if (shot.height() > page.height()) shot = shot.copy(0, 0, shot.width(), page.height());
+  return shot;
+}
 
 void Say(const THtmlRender& r, const QString& message) {
   if (r.Log) r.Log->Add(message);
@@ -86,7 +98,10 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
                  QStringLiteral("--disable-sync"),
                  QStringLiteral("--hide-scrollbars"),
                  QStringLiteral("--user-data-dir=") + profile.path(),
-                 QStringLiteral("--window-size=%1,%2").arg(ww).arg(wh),
+                 // Headless Chromium paints nothing in a window lower than about
+                 // 100 CSS pixels: the window is never lower than that, and the
+                 // picture is cut to the page afterwards.
+                 QStringLiteral("--window-size=%1,%2").arg(ww).arg(std::max(wh, kMinBrowserHeight)),
                  QStringLiteral("--force-device-scale-factor=") + FloatToStrG(scale)};
   if (r.WaitMs > 0) c.Arguments << QStringLiteral("--virtual-time-budget=%1").arg(r.WaitMs);
   if (dom)
@@ -244,7 +259,7 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
     if (f.open(QIODevice::WriteOnly)) {
       f.write((frame + text +
                QStringLiteral("<script>document.documentElement.setAttribute('data-pv-size',"
-                              "document.body.scrollWidth+'x'+document.body.scrollHeight);</script>"))
+                              "document.body.scrollWidth+'x'+Math.ceil(document.body.getBoundingClientRect().height));</script>"))
                   .toUtf8());
       f.close();
       QByteArray dom;
@@ -258,11 +273,8 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
   if (r.Capture) {
     const QString png = RandomTempFileName(QStringLiteral("temp_"), QStringLiteral(".png"));
     if (RunChromium(r, local, png, ww, wh, scale, nullptr) && QFileInfo::exists(png)) {
-      QImage shot;
-      LoadPngToBitmap(shot, png);
-      QFile::remove(png);
+      const QImage shot = LoadShot(png, size);
       if (!shot.isNull()) {
-        shot = shot.convertToFormat(QImage::Format_RGB32);
         Composite(r, shot, TRect(0, 0, std::min(size.width(), shot.width()), std::min(size.height(), shot.height())),
                   true);
       }
@@ -289,10 +301,7 @@ void RenderHtmlChrome(const THtmlRender& r) {
     Say(r, QStringLiteral("The browser left no picture of <") + r.Source + QLatin1Char('>'));
     return;
   }
-  QImage shot;
-  LoadPngToBitmap(shot, png);
-  QFile::remove(png);
+  const QImage shot = LoadShot(png, QSize(Round(ww * scale), Round(wh * scale)));
   if (shot.isNull()) return;
-  shot = shot.convertToFormat(QImage::Format_RGB32);
   Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), true);
 }

@@ -250,6 +250,9 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
                    IsTableTagName(tag), css, highlight, element);
 }
 
+void RegisterHtmlTextHandlers(TDispatchTable& table);
+
 void RegisterHtmlHandlers(TDispatchTable& table) {
   PV_REGISTER_D(table, HTMLFONT);
+  RegisterHtmlTextHandlers(table);
 }
