@@ -60,3 +60,17 @@ QString EngineBodyStyle(int engine);
 // B flag without a picture, get no body element.
 QString WrapHtmlBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
                      const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
+
+// The absolutely placed wrapper "div" that aligns a font's paragraph
+// vertically in the text box (TOP, CENTER or BOTTOM; percentages of the card
+// as decimal texts with "."). Wrapper is the box as placed, Top the same box
+// anchored at the top (used while measuring); Code "0", "1" or "2"; all
+// empty for another word.
+struct THtmlAlignWrappers {
+  QString Wrapper;
+  QString Top;
+  QString Code;
+};
+THtmlAlignWrappers HtmlAlignmentWrappers(const QString& word, const QString& topPercent, const QString& leftPercent,
+                                         const QString& rightPercent, const QString& bottomPercent,
+                                         const QString& backgroundCss, const QString& css);

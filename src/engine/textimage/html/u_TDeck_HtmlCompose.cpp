@@ -653,3 +653,34 @@ QString WrapHtmlBody(const QString& document, int engine, const QString& backCol
   return QStringLiteral("<body ") + EngineBodyStyle(engine) + QStringLiteral("bgcolor=") + kQ + backColor + kQ +
          QStringLiteral(";>") + document + QStringLiteral("</body>");
 }
+
+THtmlAlignWrappers HtmlAlignmentWrappers(const QString& word, const QString& topPercent, const QString& leftPercent,
+                                         const QString& rightPercent, const QString& bottomPercent,
+                                         const QString& backgroundCss, const QString& css) {
+  double left = 0, right = 0, top = 0, bottom = 0;
+  const QString width = TryStrToFloat(leftPercent, left) && TryStrToFloat(rightPercent, right)
+                            ? FloatToDotStr(100 - left - right)
+                            : QStringLiteral("100");
+  const QString margins = QStringLiteral("margin-left: ") + leftPercent + QStringLiteral("%; margin-right: ") +
+                          rightPercent + QLatin1Char('%');
+  auto wrapper = [&](const QString& anchor, const QString& horizontal) {
+    return QStringLiteral("<div style=") + kQ + QStringLiteral("position: absolute; width: ") + width +
+           QLatin1Char('%') + anchor + QStringLiteral("; left: 0%") + horizontal + QStringLiteral("; ") +
+           backgroundCss + QLatin1Char(' ') + css + QLatin1Char(' ') + kQ + QLatin1Char('>');
+  };
+  const QString topAnchored = wrapper(QStringLiteral("; top: ") + topPercent + QLatin1Char('%'), QStringLiteral("; ") + margins);
+  const QString w = UpperCase(word.trimmed());
+  if (w == QLatin1String("TOP")) return {topAnchored, topAnchored, QStringLiteral("0")};
+  if (w == QLatin1String("BOTTOM"))
+    return {wrapper(QStringLiteral("; bottom: ") + bottomPercent + QLatin1Char('%'), QStringLiteral("; ") + margins),
+            topAnchored, QStringLiteral("2")};
+  if (w == QLatin1String("CENTER")) {
+    TryStrToFloat(topPercent, top);
+    TryStrToFloat(bottomPercent, bottom);
+    const QString c = FloatToDotStr(top / 2 + 50 - bottom / 2);
+    return {wrapper(QStringLiteral("; top: ") + c + QLatin1Char('%'),
+                    QStringLiteral("; transform: translatey(-50%); ") + margins),
+            topAnchored, QStringLiteral("1")};
+  }
+  return {};
+}

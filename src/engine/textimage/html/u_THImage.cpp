@@ -201,7 +201,7 @@ QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool 
     } else if (!im->Key().isEmpty()) {
       QString rev(tag.size(), Qt::Uninitialized);
       std::reverse_copy(tag.begin(), tag.end(), rev.begin());
-      plain.append({im->Key(), im->CaseSensitive(), rev});
+      plain.append({im->CaseSensitive() ? im->Key() : UpperCase(im->Key()), im->CaseSensitive(), rev});
     }
   }
   if (plain.isEmpty()) return t;
