@@ -101,7 +101,7 @@ class HtmlPage::Container : public litehtml::document_container {
   }
 
   bool Load(const QString& html) {
-    if (html.size() > kMaxDocumentChars || EstimateNesting(html) > kMaxNesting) return false;
+    if (!Acceptable(html)) return false;
     const QByteArray utf8 = html.toUtf8();
     doc_ = litehtml::document::createFromUTF8(utf8.constData(), this, &context_);
     return doc_ != nullptr;
@@ -380,30 +380,78 @@ bool HtmlPage::IsValid() const { return container_->Valid(); }
 QSize HtmlPage::Layout(int width, int height) { return container_->Layout(width, height); }
 void HtmlPage::Paint(QImage& image) { container_->Paint(image); }
 
-int HtmlPage::EstimateNesting(const QString& html) {
-  static const char* const kOpenEnded[] = {"p",  "li", "td",     "tr",     "th",       "dt", "dd",
-                                           "option", "br", "img", "hr", "meta", "link", "input", "wbr",
-                                           "area", "base", "col", "embed", "source", "track", "param", "!", "?"};
-  int depth = 0, deepest = 0;
-  const qsizetype n = html.size();
-  for (qsizetype i = 0; i + 1 < n; ++i) {
+namespace {
+struct TNesting {
+  int depth = 0;
+  int costly = 0;
+};
+
+// Element nesting as a parser would build it, in one pass. "Costly" elements
+// are laid out more than once per layout (tables, shrink-to-fit boxes,
+// floats, positioned boxes), so their nesting multiplies the work; when a
+// style sheet of the document can make any element such a box, every
+// element counts as costly.
+TNesting MeasureNesting(const QString& html) {
+  static const char* const kOpenEnded[] = {"p",    "li",   "dt",  "dd",    "option", "br",    "img",   "hr",
+                                           "meta", "link", "input", "wbr", "area",   "base",  "col",   "embed",
+                                           "source", "track", "param"};
+  static const char* const kCostlyTags[] = {"table", "td", "th", "tr", "tbody", "thead", "tfoot", "caption"};
+  static const char* const kCostlyStyles[] = {"inline-block", "float", "absolute", "fixed", "table", "flex",
+                                              "inline-table"};
+  auto costlyText = [](QStringView text) {
+    for (const char* c : kCostlyStyles)
+      if (text.contains(QLatin1String(c), Qt::CaseInsensitive)) return true;
+    return false;
+  };
+  bool everyElementCostly = false;
+  for (qsizetype i = html.indexOf(QLatin1String("<style"), 0, Qt::CaseInsensitive); i >= 0 && !everyElementCostly;
+       i = html.indexOf(QLatin1String("<style"), i + 6, Qt::CaseInsensitive)) {
+    const qsizetype end = html.indexOf(QLatin1String("</style"), i, Qt::CaseInsensitive);
+    everyElementCostly = costlyText(QStringView(html).mid(i, (end < 0 ? html.size() : end) - i));
+    if (end < 0) break;
+  }
+
+  TNesting n;
+  // The open elements: whether each is costly.
+  std::vector<bool> open;
+  int costly = 0;
+  const qsizetype size = html.size();
+  for (qsizetype i = 0; i + 1 < size; ++i) {
     if (html[i] != u'<') continue;
     const bool closing = html[i + 1] == u'/';
     qsizetype j = i + (closing ? 2 : 1);
     const qsizetype nameStart = j;
-    while (j < n && (html[j].isLetterOrNumber() || html[j] == u'!' || html[j] == u'?')) ++j;
+    while (j < size && html[j].isLetterOrNumber()) ++j;
     if (j == nameStart) continue;
     const QString name = html.mid(nameStart, std::min<qsizetype>(j - nameStart, 8)).toLower();
     bool openEnded = false;
-    for (const char* t : kOpenEnded) openEnded = openEnded || name == QLatin1String(t) || name.startsWith(u'!');
-    if (openEnded) continue;
-    // A self-closing tag: "/>" before the next "<".
+    for (const char* t : kOpenEnded) openEnded = openEnded || name == QLatin1String(t);
+    // The rest of the tag: up to its ">" or the next "<".
     qsizetype k = j;
-    while (k < n && html[k] != u'>' && html[k] != u'<') ++k;
-    if (k < n && html[k] == u'>' && html[k - 1] == u'/') continue;
-    depth += closing ? -1 : 1;
-    depth = std::max(depth, 0);
-    deepest = std::max(deepest, depth);
+    while (k < size && html[k] != u'>' && html[k] != u'<') ++k;
+    if (openEnded || (k < size && html[k] == u'>' && html[k - 1] == u'/')) continue;
+    if (closing) {
+      if (!open.empty()) {
+        costly -= open.back() ? 1 : 0;
+        open.pop_back();
+      }
+      continue;
+    }
+    bool isCostly = everyElementCostly || costlyText(QStringView(html).mid(j, k - j));
+    for (const char* t : kCostlyTags) isCostly = isCostly || name == QLatin1String(t);
+    open.push_back(isCostly);
+    costly += isCostly ? 1 : 0;
+    n.depth = std::max(n.depth, int(open.size()));
+    n.costly = std::max(n.costly, costly);
   }
-  return deepest;
+  return n;
+}
+}  // namespace
+
+int HtmlPage::EstimateNesting(const QString& html) { return MeasureNesting(html).depth; }
+
+bool HtmlPage::Acceptable(const QString& html) {
+  if (html.size() > kMaxDocumentChars) return false;
+  const TNesting n = MeasureNesting(html);
+  return n.depth <= kMaxNesting && n.costly <= kMaxCostlyNesting;
 }

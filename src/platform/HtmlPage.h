@@ -19,6 +19,9 @@ class HtmlPage {
   // nesting of elements; a document past either is refused (IsValid false).
   static constexpr int kMaxDocumentChars = 4 * 1024 * 1024;
   static constexpr int kMaxNesting = 512;
+  // Tables, floats and shrink-to-fit boxes are laid out more than once per
+  // layout, so their nesting multiplies the work: it is held lower.
+  static constexpr int kMaxCostlyNesting = 8;
 
   HtmlPage(const QString& html, const QString& baseFolder, double zoom);
   ~HtmlPage();
@@ -36,6 +39,8 @@ class HtmlPage {
   // counted in one pass (void and self-closing elements do not nest; the
   // elements whose end tag HTML lets out are not counted).
   static int EstimateNesting(const QString& html);
+  // Within the size and nesting limits above.
+  static bool Acceptable(const QString& html);
 
  private:
   class Container;

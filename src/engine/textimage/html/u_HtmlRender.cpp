@@ -123,6 +123,16 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
   return result.Started;
 }
 
+// Headless Chromium lays a page out at least 500 CSS pixels wide whatever
+// the window: the page itself is held to the window's width.
+QString BrowserFrameStyle(int ww, bool noMargins) {
+  QString style = QStringLiteral("<style>html{width:%1px !important;overflow:hidden !important}").arg(ww);
+  if (noMargins)
+    style += QStringLiteral(
+        "body{overflow:hidden !important;padding:0 !important;margin:0 !important;border-style:none !important}");
+  return style + QStringLiteral("</style>");
+}
+
 QString WriteTempDocument(const QString& text, const QString& prefix) {
   const QString file = RandomTempFileName(prefix, QStringLiteral(".html"));
   QFile f(file);
@@ -176,7 +186,7 @@ void RenderRichText(const THtmlRender& r) {
     doc.setMetaInformation(QTextDocument::DocumentUrl,
                            QUrl::fromLocalFile(QFileInfo(r.Source).absolutePath() + QLatin1Char('/')).toString());
     const QString html = QString::fromUtf8(f.readAll());
-    if (HtmlPage::EstimateNesting(html) > HtmlPage::kMaxNesting) {
+    if (!HtmlPage::Acceptable(html)) {
       Say(r, QStringLiteral("The document <") + r.Source + QStringLiteral("> nests too deeply"));
       return;
     }
@@ -208,7 +218,9 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
     Say(r, QStringLiteral("The HTML document is too large or nests too deeply: nothing drawn"));
     return {};
   }
-  const QSize content = page.Layout(size.width(), size.height());
+  const QSize laid = page.Layout(size.width(), size.height());
+  // Reported in CSS pixels, as the browsers report them.
+  const QSize content(Round(laid.width() / zoom), Round(laid.height() / zoom));
   if (r.Capture) {
     QImage bitmap(size, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
@@ -228,9 +240,7 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
   const int ww = std::max(1, Round(size.width() / scale)), wh = std::max(1, Round(size.height() / scale));
 
   // The browser's page has no margin, padding, border or scroll bars.
-  const QString frame = QStringLiteral(
-      "<style>body{overflow:hidden !important;padding:0 !important;margin:0 !important;border-style:none "
-      "!important}</style>");
+  const QString frame = BrowserFrameStyle(ww, true);
   QString text;
   if (r.LoadMode == 0) {
     QFile f(r.Source);
@@ -258,8 +268,9 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
     QFile f(sized);
     if (f.open(QIODevice::WriteOnly)) {
       f.write((frame + text +
-               QStringLiteral("<script>document.documentElement.setAttribute('data-pv-size',"
-                              "document.body.scrollWidth+'x'+Math.ceil(document.body.getBoundingClientRect().height));</script>"))
+               QStringLiteral("<script>const pvRange=document.createRange();pvRange.selectNodeContents(document.body);"
+                              "document.documentElement.setAttribute('data-pv-size',document.body.scrollWidth+'x'+"
+                              "Math.ceil(pvRange.getBoundingClientRect().bottom));</script>"))
                   .toUtf8());
       f.close();
       QByteArray dom;
@@ -297,7 +308,22 @@ void RenderHtmlChrome(const THtmlRender& r) {
   const double scale = 300.0 / kScreenPpi * s;
   const int ww = std::max(1, Round(size.width() / scale)), wh = std::max(1, Round(size.height() / scale));
   const QString png = RandomTempFileName(QStringLiteral("temp_"), QStringLiteral(".png"));
-  if (!RunChromium(r, r.Source, png, ww, wh, scale, nullptr) || !QFileInfo::exists(png)) {
+  // The page runs from a copy beside the document, held to the window's width.
+  QFile in(r.Source);
+  if (!in.open(QIODevice::ReadOnly) || in.size() > HtmlPage::kMaxDocumentChars) {
+    Say(r, QStringLiteral("Cannot read <") + r.Source + QLatin1Char('>'));
+    return;
+  }
+  const QString page = QFileInfo(r.Source).path() + QLatin1Char('/') + QFileInfo(r.Source).completeBaseName() +
+                       QStringLiteral("_page.html");
+  {
+    QFile out(page);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    out.write(BrowserFrameStyle(ww, false).toUtf8() + in.readAll());
+  }
+  const bool ran = RunChromium(r, page, png, ww, wh, scale, nullptr);
+  if (r.CommandFile.isEmpty()) QFile::remove(page);
+  if (!ran || !QFileInfo::exists(png)) {
     Say(r, QStringLiteral("The browser left no picture of <") + r.Source + QLatin1Char('>'));
     return;
   }

@@ -172,7 +172,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   QString file;
   const bool asText = flags.Engine == heInternal || (flags.Engine == heBrowser && flags.LoadMode != 0);
   if (!asText || flags.Keep) {
-    file = SaveTempHtml(document, folder, deck.ReadSettings().UseTemp, card, false);
+    file = SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, false);
     if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
     const bool temporary = flags.Engine == heRichText || (!asText && !flags.Keep);
     if (!file.isEmpty() && temporary) deck.TempFiles.Add(file);
