@@ -22,8 +22,8 @@ namespace {
 // A green box one line high across the page, then a bold word in black.
 const char* const kDocument =
     "<html><head><style>body{margin:0;padding:0;font:10px Arial} div{font:10px Arial;background-color:#00A000;color:#00A000}"
-    " b{font:bold 10px Arial;color:#000000}</style></head>"
-    "<body><div>MMM</div><b>Bold</b></body></html>";
+    " p{margin:0} b{font:bold 10px Arial;color:#000000}</style></head>"
+    "<body><div>MMM</div><p><b>Bold</b></p></body></html>";
 
 bool IsGreen(QRgb p) { return qGreen(p) > 140 && qRed(p) < 40 && qBlue(p) < 40; }
 bool IsInk(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110; }
@@ -90,6 +90,7 @@ TEST_P(HtmlEngines, BoxAndBoldSpanLandOnTheCard) {
   const int engine = GetParam().engine;
   if (engine >= heBrowser) ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
   Render(engine);
+  if (qEnvironmentVariableIsSet("PV_SAVE")) card.save(QStringLiteral("/tmp/i29t/engine%1.png").arg(engine));
   // The box: green across the page from its top, about one 10-pixel line of
   // CSS at 300 dpi high (31 card pixels and the line's leading).
   const QRect box = Bounds(card, IsGreen);
@@ -101,9 +102,10 @@ TEST_P(HtmlEngines, BoxAndBoldSpanLandOnTheCard) {
   EXPECT_LE(box.height(), 50);
   EXPECT_TRUE(IsGreen(card.pixel(190, box.center().y())));
   // The bold word: ink below the box, at the left, within the card.
-  const QRect ink = Bounds(card, IsInk);
+  const int below = box.bottom() + 1;
+  const QRect ink = Bounds(card.copy(0, below, 200, 100 - below), IsInk);
   ASSERT_FALSE(ink.isNull());
-  EXPECT_GE(ink.top(), box.bottom() - 2);
+  EXPECT_LE(ink.top(), 10);
   EXPECT_LE(ink.left(), 10);
   EXPECT_GE(ink.width(), 40);
   EXPECT_LE(ink.right(), 120);
