@@ -42,12 +42,14 @@ TEST(E2eHtml, StyledTextBoxAndInlinePictureOnTheCard) {
     // Bold red text below the box, italic blue text right of it, and the
     // picture right of that, on one line.
     const QRect below(0, box.bottom() + 1, 200, 100 - box.bottom() - 2);
-    const QRect red = Bounds(image.copy(below), [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80; });
-    const QRect blue = Bounds(image.copy(below), [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 80 && qGreen(p) < 80; });
     const QRect dot = Bounds(image.copy(below), [](QRgb p) { return p == qRgb(255, 0, 0); });
+    ASSERT_FALSE(dot.isNull());
+    // Left of the picture, whose smoothed edge is red too.
+    const QImage text = image.copy(below).copy(0, 0, dot.left() - 2, below.height());
+    const QRect red = Bounds(text, [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80; });
+    const QRect blue = Bounds(text, [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 80 && qGreen(p) < 80; });
     ASSERT_FALSE(red.isNull());
     ASSERT_FALSE(blue.isNull());
-    ASSERT_FALSE(dot.isNull());
     EXPECT_GE(red.width(), 40);  // "Bold" at 24 points
     EXPECT_GT(blue.left(), red.right());
     EXPECT_GT(red.height(), blue.height());  // the bigger font
