@@ -60,11 +60,28 @@ int main(int argc, char** argv) {
     int cards;
     std::function<void()> run;
   } engines[] = {
-      {"0 rich text (QTextDocument)", fast, [&] { r.Source = file; RenderRichText(r); }},
-      {"1 internal (litehtml)", fast, [&] { r.Source = QString::fromLatin1(kDocument); RenderHtmlInternal(r); }},
+      {"0 rich text (QTextDocument)", fast,
+       [&] {
+         r.Source = file;
+         RenderRichText(r);
+       }},
+      {"1 internal (litehtml)", fast,
+       [&] {
+         r.Source = QString::fromLatin1(kDocument);
+         RenderHtmlInternal(r);
+       }},
       {"2 browser (Chromium, text)", slow,
-       [&] { r.Source = QString::fromLatin1(kDocument); r.LoadMode = 1; RenderHtmlExplorer(r); r.LoadMode = 0; }},
-      {"3 Chrome (Chromium, file)", slow, [&] { r.Source = file; RenderHtmlChrome(r); }},
+       [&] {
+         r.Source = QString::fromLatin1(kDocument);
+         r.LoadMode = 1;
+         RenderHtmlExplorer(r);
+         r.LoadMode = 0;
+       }},
+      {"3 Chrome (Chromium, file)", slow,
+       [&] {
+         r.Source = file;
+         RenderHtmlChrome(r);
+       }},
   };
   for (const Engine& e : engines) {
     if (e.name[0] >= '2' && HtmlBrowserProgram().isEmpty()) {
@@ -72,7 +89,12 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("engine %-30s %9.1f ms per card (%d cards)\n", e.name,
-                MillisPerCard(e.cards, [&] { card.fill(Qt::white); e.run(); }), e.cards);
+                MillisPerCard(e.cards,
+                              [&] {
+                                card.fill(Qt::white);
+                                e.run();
+                              }),
+                e.cards);
   }
   return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <litehtml/litehtml.h>
 
-#include <cstring>
-
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,6 +10,7 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,8 +68,12 @@ br { display: block; }
 // Pictures larger than this are not decoded.
 constexpr qint64 kMaxImagePixels = 64LL * 1024 * 1024;
 
-QColor ToQColor(const litehtml::web_color& c) { return QColor(c.red, c.green, c.blue, c.alpha); }
-QRect ToQRect(const litehtml::position& p) { return QRect(p.x, p.y, p.width, p.height); }
+QColor ToQColor(const litehtml::web_color& c) {
+  return QColor(c.red, c.green, c.blue, c.alpha);
+}
+QRect ToQRect(const litehtml::position& p) {
+  return QRect(p.x, p.y, p.width, p.height);
+}
 
 // <font face color size> as CSS.
 class FontElement : public litehtml::html_tag {
@@ -132,9 +135,8 @@ class HtmlPage::Container : public litehtml::document_container {
   }
 
   // ---- fonts and text ----
-  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
-                                 litehtml::font_style italic, unsigned int decoration,
-                                 litehtml::font_metrics* fm) override {
+  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
     QStringList families;
     for (QString f : QString::fromUtf8(faceName).split(QLatin1Char(','))) {
       f = f.trimmed();
@@ -224,8 +226,7 @@ class HtmlPage::Container : public litehtml::document_container {
   void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override {
     Image(src, baseurl);
   }
-  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
-                      litehtml::size& sz) override {
+  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override {
     const QImage* img = Image(src, baseurl);
     sz.width = img ? img->width() : 0;
     sz.height = img ? img->height() : 0;
@@ -253,8 +254,10 @@ class HtmlPage::Container : public litehtml::document_container {
     p->save();
     p->setClipRect(clip, Qt::IntersectClip);
     const QRect first(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
-    const bool rx = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
-    const bool ry = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    const bool rx =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool ry =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
     // Tiles are bounded by the clip box.
     const int x0 = rx ? first.x() - ((first.x() - clip.left()) / first.width() + 1) * first.width() : first.x();
     const int y0 = ry ? first.y() - ((first.y() - clip.top()) / first.height() + 1) * first.height() : first.y();
@@ -263,8 +266,7 @@ class HtmlPage::Container : public litehtml::document_container {
         p->drawImage(QRect(x, y, first.width(), first.height()), *img);
     p->restore();
   }
-  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos,
-                    bool) override {
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos, bool) override {
     auto* p = reinterpret_cast<QPainter*>(hdc);
     if (!p) return;
     auto visible = [](const litehtml::border& e) {
@@ -273,7 +275,8 @@ class HtmlPage::Container : public litehtml::document_container {
     const QRect r = ToQRect(pos);
     if (visible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
     if (visible(b.bottom))
-      p->fillRect(QRect(r.left(), r.bottom() + 1 - b.bottom.width, r.width(), b.bottom.width), ToQColor(b.bottom.color));
+      p->fillRect(QRect(r.left(), r.bottom() + 1 - b.bottom.width, r.width(), b.bottom.width),
+                  ToQColor(b.bottom.color));
     if (visible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
     if (visible(b.right))
       p->fillRect(QRect(r.right() + 1 - b.right.width, r.top(), b.right.width, r.height()), ToQColor(b.right.color));
@@ -376,9 +379,15 @@ HtmlPage::HtmlPage(const QString& html, const QString& baseFolder, double zoom)
 
 HtmlPage::~HtmlPage() = default;
 
-bool HtmlPage::IsValid() const { return container_->Valid(); }
-QSize HtmlPage::Layout(int width, int height) { return container_->Layout(width, height); }
-void HtmlPage::Paint(QImage& image) { container_->Paint(image); }
+bool HtmlPage::IsValid() const {
+  return container_->Valid();
+}
+QSize HtmlPage::Layout(int width, int height) {
+  return container_->Layout(width, height);
+}
+void HtmlPage::Paint(QImage& image) {
+  container_->Paint(image);
+}
 
 namespace {
 struct TNesting {
@@ -392,12 +401,12 @@ struct TNesting {
 // style sheet of the document can make any element such a box, every
 // element counts as costly.
 TNesting MeasureNesting(const QString& html) {
-  static const char* const kOpenEnded[] = {"p",    "li",   "dt",  "dd",    "option", "br",    "img",   "hr",
-                                           "meta", "link", "input", "wbr", "area",   "base",  "col",   "embed",
-                                           "source", "track", "param"};
+  static const char* const kOpenEnded[] = {"p",   "li",    "dt",     "dd",    "option", "br",   "img",
+                                           "hr",  "meta",  "link",   "input", "wbr",    "area", "base",
+                                           "col", "embed", "source", "track", "param"};
   static const char* const kCostlyTags[] = {"table", "td", "th", "tr", "tbody", "thead", "tfoot", "caption"};
-  static const char* const kCostlyStyles[] = {"inline-block", "float", "absolute", "fixed", "table", "flex",
-                                              "inline-table"};
+  static const char* const kCostlyStyles[] = {"inline-block", "float", "absolute",    "fixed",
+                                              "table",        "flex",  "inline-table"};
   auto costlyText = [](QStringView text) {
     for (const char* c : kCostlyStyles)
       if (text.contains(QLatin1String(c), Qt::CaseInsensitive)) return true;
@@ -448,7 +457,9 @@ TNesting MeasureNesting(const QString& html) {
 }
 }  // namespace
 
-int HtmlPage::EstimateNesting(const QString& html) { return MeasureNesting(html).depth; }
+int HtmlPage::EstimateNesting(const QString& html) {
+  return MeasureNesting(html).depth;
+}
 
 bool HtmlPage::Acceptable(const QString& html) {
   if (html.size() > kMaxDocumentChars) return false;

@@ -15,12 +15,12 @@
 
 namespace {
 
-std::unique_ptr<THImage> Picture(const QString& key, int width = 10, int height = 10, quint8 align = 0,
-                                 int alpha = 100, QStringList margins = {"0", "0", "0", "0"}, bool adjust = false,
+std::unique_ptr<THImage> Picture(const QString& key, int width = 10, int height = 10, quint8 align = 0, int alpha = 100,
+                                 QStringList margins = {"0", "0", "0", "0"}, bool adjust = false,
                                  bool noResize = false) {
   return std::make_unique<THImage>(key, QStringLiteral("f.png"), margins[0], margins[1], margins[2], margins[3],
-                                   QString(), QString(), width, height, 0, alpha, 50, 50, align, false, noResize,
-                                   false, adjust, false, false, false);
+                                   QString(), QString(), width, height, 0, alpha, 50, 50, align, false, noResize, false,
+                                   adjust, false, false, false);
 }
 
 class HtmlCompose : public ::testing::Test {
@@ -84,16 +84,17 @@ TEST(HtmlGolden, OutlinesMarginsSizesAndAlignment) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.tag, c.expected) << c.name;
 
-  THImage path(QStringLiteral("k"), QStringLiteral(R"(C:\cards\it's.png)"), "0", "0", "0", "0", QString(), QString(),
-               1, 1, 30, 100, 50, 50, 0, false, false, true, false, true, false, false);
+  THImage path(QStringLiteral("k"), QStringLiteral(R"(C:\cards\it's.png)"), "0", "0", "0", "0", QString(), QString(), 1,
+               1, 30, 100, 50, 50, 0, false, false, true, false, true, false, false);
   EXPECT_EQ(path.HtmlStyle(1, false),
             R"(<img src="C:/cards/it&#39;s.png" width="1" height="1" style="position: absolute; -ms-transform: )"
             R"(rotate(30deg); -ms-interpolation-mode: nearest-neighbor; " >)");
 
-  const THtmlAlignWrappers center = HtmlAlignmentWrappers(QStringLiteral("center"), QStringLiteral("10"),
-                                                          QStringLiteral("0"), QStringLiteral("0"),
-                                                          QStringLiteral("20"), QString(), QString());
-  EXPECT_TRUE(center.Wrapper.contains(QStringLiteral("; top: 45%; left: 0%; transform: translatey(-50%); "))) << center.Wrapper.toStdString();
+  const THtmlAlignWrappers center =
+      HtmlAlignmentWrappers(QStringLiteral("center"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("20"), QString(), QString());
+  EXPECT_TRUE(center.Wrapper.contains(QStringLiteral("; top: 45%; left: 0%; transform: translatey(-50%); ")))
+      << center.Wrapper.toStdString();
   EXPECT_TRUE(center.Top.contains(QStringLiteral("; top: 10%; left: 0%; margin-left: 0%"))) << center.Top.toStdString();
   EXPECT_EQ(center.Code, QStringLiteral("1"));
   EXPECT_EQ(HtmlAlignmentWrappers(QStringLiteral("MIDDLE"), "0", "0", "0", "0", QString(), QString()).Code, QString());
@@ -133,10 +134,10 @@ TEST_F(HtmlCompose, TextPicturesFrameTheirTextAndTakeTheKeyLiterally) {
   EXPECT_TRUE(used);
   // Characters that mean something in an expression are plain characters of the key.
   used = false;
-  EXPECT_EQ(ApplyTextImage(QStringLiteral("a.*b[x] ab[x]"), QStringLiteral("a.*b]"), tag, QString(), true, true, 50,
-                           50, used)
-                .count(QStringLiteral("<img>")),
-            1);
+  EXPECT_EQ(
+      ApplyTextImage(QStringLiteral("a.*b[x] ab[x]"), QStringLiteral("a.*b]"), tag, QString(), true, true, 50, 50, used)
+          .count(QStringLiteral("<img>")),
+      1);
   EXPECT_FALSE(used);
   EXPECT_TRUE(ApplyTextImage(QStringLiteral("[x"), QStringLiteral("[x]"), tag, QString(), false, true, 1, 2, used) ==
               QStringLiteral("[x"));
@@ -147,8 +148,8 @@ TEST_F(HtmlCompose, TextPicturesFrameTheirTextAndTakeTheKeyLiterally) {
 TEST_F(HtmlCompose, KeysCountTheirCardsAndBadExpressionsAreSkipped) {
   deck->AddHtmlKey(QStringLiteral("gold"), QStringLiteral("<b>G</b>"), QString(), QStringLiteral("f"), QString(),
                    QString(), false, false, true, false);
-  deck->AddHtmlKey(QStringLiteral("(["), QStringLiteral("bad"), QString(), QString(), QString(), QString(), false,
-                   true, false, false);
+  deck->AddHtmlKey(QStringLiteral("(["), QStringLiteral("bad"), QString(), QString(), QString(), QString(), false, true,
+                   false, false);
   deck->AddHtmlKey(QStringLiteral("\\d+"), QStringLiteral("<i>#</i>"), QStringLiteral("#"), QString(),
                    QStringLiteral("1"), QStringLiteral("one"), false, true, false, false);
   EXPECT_EQ(deck->ApplyHtmlKeys(QStringLiteral("Gold 12 ([x"), 3, &log, 1),
@@ -169,18 +170,29 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
     QStringList lacks;
     const char* element;
   } cases[] = {
-      {"b1,Arial,24,BU,#112233", {"font:11px 'Arial'; ", "color: #112233; ", "font-weight:bold; ",
-                                   "font-style:normal; ", "text-decoration:underline; "}, {"text-align"}, "span"},
-      {"j,Arial,24,GZW,,justify", {"text-align:justify; height:100vh; ", "text-align-last: right; ",
-                                   "white-space: nowrap; ", "text-transform: uppercase; "}, {}, "div"},
+      {"b1,Arial,24,BU,#112233",
+       {"font:11px 'Arial'; ", "color: #112233; ", "font-weight:bold; ", "font-style:normal; ",
+        "text-decoration:underline; "},
+       {"text-align"},
+       "span"},
+      {"j,Arial,24,GZW,,justify",
+       {"text-align:justify; height:100vh; ", "text-align-last: right; ", "white-space: nowrap; ",
+        "text-transform: uppercase; "},
+       {},
+       "div"},
       {"g,Arial,24,G,red", {"color: red; "}, {"text-align-last"}, "span"},
       {"d,Arial,25,D,", {"font:11.0619469026549px ", "color: #000000; "}, {}, "span"},
-      {"k,Arial,24,K,", {QString("font:") + QString(3, QChar(171)) + "11" + QString(3, QChar(187)) + "px "}, {}, "span"},
+      {"k,Arial,24,K,",
+       {QString("font:") + QString(3, QChar(171)) + "11" + QString(3, QChar(187)) + "px "},
+       {},
+       "span"},
       {"grad,Arial,24,,#FF0000#0000FF@90", {"background-clip: text; color: transparent; "}, {"color: #"}, "span"},
       {"seven,Arial,24,,red,left,1", {}, {"text-shadow", "letter-spacing"}, "div"},
       {"outline,Arial,24,,red,,0,0,0,,#00FF00,0", {"text-shadow: -1px -1px 0 #00FF00, "}, {}, "span"},
-      {"rot,Arial,24,,red,,0,0,0,,,0,0,,0,30,color: blue; ", {"-ms-transform: rotate(30deg); color: blue;",
-                                                              "letter-spacing: 0px; "}, {}, "span"},
+      {"rot,Arial,24,,red,,0,0,0,,,0,0,,0,30,color: blue; ",
+       {"-ms-transform: rotate(30deg); color: blue;", "letter-spacing: 0px; "},
+       {},
+       "span"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -192,7 +204,8 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
     EXPECT_TRUE(style.startsWith(QStringLiteral("style=\""))) << style.toStdString();
     EXPECT_TRUE(style.endsWith(QStringLiteral("\""))) << style.toStdString();
     for (const QString& h : c.holds) EXPECT_TRUE(style.contains(h)) << h.toStdString() << " in " << style.toStdString();
-    for (const QString& l : c.lacks) EXPECT_FALSE(style.contains(l)) << l.toStdString() << " in " << style.toStdString();
+    for (const QString& l : c.lacks)
+      EXPECT_FALSE(style.contains(l)) << l.toStdString() << " in " << style.toStdString();
     EXPECT_EQ(deck->HtmlFontCell(row, TDeck::hfElement), QLatin1String(c.element));
   }
   // Table tags and a later definition that keeps the border cells.
@@ -202,7 +215,8 @@ TEST_F(HtmlCompose, HtmlFontBuildsTheStyleOfItsTag) {
   EXPECT_EQ(deck->HtmlFontCell(deck->IndexOfHtmlFont("tdx"), TDeck::hfIsTableTag), QStringLiteral("0"));
   deck->SetHtmlFontBorder(QStringLiteral("b1"), QStringLiteral("border: 1px solid red; "), QStringLiteral("2"));
   Font(QStringLiteral("b1,Arial,48,I,#000000"));
-  EXPECT_EQ(deck->HtmlFontCell(deck->IndexOfHtmlFont("B1"), TDeck::hfBorderCss), QStringLiteral("border: 1px solid red; "));
+  EXPECT_EQ(deck->HtmlFontCell(deck->IndexOfHtmlFont("B1"), TDeck::hfBorderCss),
+            QStringLiteral("border: 1px solid red; "));
   EXPECT_TRUE(deck->HtmlFontNoWrap(QStringLiteral(" J ")));
   EXPECT_EQ(deck->Font.MinHtmlFontSize, 4);
 }
@@ -233,16 +247,18 @@ TEST_F(HtmlCompose, FontTagsBecomeStyledElements) {
 
 TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
   Font(QStringLiteral("p1,Arial,20,,red"));
-  EXPECT_EQ(ApplyParagraphFonts(*deck, QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"), QStringLiteral("p1"),
-                                QStringLiteral("<br>"), false),
-            QStringLiteral("<main><p1_secondary_font>a</p1_secondary_font><p1_secondary_font>b</p1_secondary_font></main>"));
+  EXPECT_EQ(
+      ApplyParagraphFonts(*deck, QStringLiteral("a<BR>b<br>"), 1, QStringLiteral("main"), QStringLiteral("p1"),
+                          QStringLiteral("<br>"), false),
+      QStringLiteral("<main><p1_secondary_font>a</p1_secondary_font><p1_secondary_font>b</p1_secondary_font></main>"));
   EXPECT_EQ(ApplyParagraphFonts(*deck, QStringLiteral("a|b|c"), 1, QString(), QStringLiteral("x|y"),
                                 QStringLiteral("|"), true),
             QStringLiteral("<x_secondary_font>a</x_secondary_font><y_secondary_font>b</y_secondary_font>"
                            "<x_secondary_font>c</x_secondary_font>"));
 
-  const QString d = QStringLiteral("<div style=\"height:100vh; -ms-transform: rotate(5deg); -ms-hyphens: auto; "
-                                   "background-clip: text; color: transparent; \"><span>x</span></div>");
+  const QString d = QStringLiteral(
+      "<div style=\"height:100vh; -ms-transform: rotate(5deg); -ms-hyphens: auto; "
+      "background-clip: text; color: transparent; \"><span>x</span></div>");
   EXPECT_EQ(ApplyEngineDialect(d, 1, false),
             QStringLiteral("<div style=\"height:100vh; display: inline-block; transform: rotate(5deg); hyphens: auto; "
                            "background-clip: text; color: transparent; \"><span>x</span></div>"));
@@ -251,7 +267,8 @@ TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
   EXPECT_TRUE(ApplyEngineDialect(d, 3, false).contains(QStringLiteral("-webkit-text-fill-color: transparent; ")));
   EXPECT_EQ(WrapHtmlBody(QStringLiteral("x"), 1, QStringLiteral("#FFFFFF"), false, QString(), 0, 0),
             QStringLiteral("<body style=\"height:100vh; \" bgcolor=\"#FFFFFF\";>x</body>"));
-  EXPECT_EQ(WrapHtmlBody(QStringLiteral("x"), 0, QStringLiteral("#FFFFFF"), false, QString(), 0, 0), QStringLiteral("x"));
+  EXPECT_EQ(WrapHtmlBody(QStringLiteral("x"), 0, QStringLiteral("#FFFFFF"), false, QString(), 0, 0),
+            QStringLiteral("x"));
   EXPECT_EQ(WrapHtmlBody(QStringLiteral("x"), 3, QString(), true, QStringLiteral("c:\\b.bmp"), 10, 5),
             QStringLiteral("<body style=\"background-image: url(c:/b.bmp); background-size: 10px 5px; "
                            "background-repeat: no-repeat; overflow: hidden; \">x</body>"));
@@ -260,10 +277,10 @@ TEST_F(HtmlCompose, ParagraphFontsSecondaryFormsAndEngineDialects) {
 // Long and hostile texts are composed in time linear in their length.
 TEST_F(HtmlCompose, LongTextsStayLinear) {
   deck->SetHtmlImage(QStringLiteral("x"), false, Picture(QStringLiteral("x")));
-  deck->SetHtmlImage(QStringLiteral("(g)"), false,
-                     std::make_unique<THImage>(QStringLiteral("(g)"), QStringLiteral("g.png"), "0", "0", "0", "0",
-                                               QString(), QString(), 1, 1, 0, 100, 50, 50, 0, false, false, false,
-                                               false, false, true, false));
+  deck->SetHtmlImage(
+      QStringLiteral("(g)"), false,
+      std::make_unique<THImage>(QStringLiteral("(g)"), QStringLiteral("g.png"), "0", "0", "0", "0", QString(),
+                                QString(), 1, 1, 0, 100, 50, 50, 0, false, false, false, false, false, true, false));
   Font(QStringLiteral("big,Arial,20,B,red"));
   const QString text = QString(QStringLiteral("<x<(g(g<big>x")).repeated(20000);
   bool used = false;

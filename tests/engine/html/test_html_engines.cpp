@@ -21,12 +21,17 @@ namespace {
 
 // A green box one line high across the page, then a bold word in black.
 const char* const kDocument =
-    "<html><head><style>body{margin:0;padding:0;font:10px Arial} div{font:10px Arial;background-color:#00A000;color:#00A000}"
+    "<html><head><style>body{margin:0;padding:0;font:10px Arial} div{font:10px "
+    "Arial;background-color:#00A000;color:#00A000}"
     " p{margin:0} b{font:bold 10px Arial;color:#000000}</style></head>"
     "<body><div>MMM</div><p><b>Bold</b></p></body></html>";
 
-bool IsGreen(QRgb p) { return qGreen(p) > 140 && qRed(p) < 40 && qBlue(p) < 40; }
-bool IsInk(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110; }
+bool IsGreen(QRgb p) {
+  return qGreen(p) > 140 && qRed(p) < 40 && qBlue(p) < 40;
+}
+bool IsInk(QRgb p) {
+  return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110;
+}
 
 QRect Bounds(const QImage& image, const std::function<bool(QRgb)>& pass) {
   QRect r;
@@ -163,7 +168,8 @@ TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
       {"blocks made costly by a style sheet",
        QStringLiteral("<style>div{float:left}</style>") + QString(QStringLiteral("<div>")).repeated(40), false},
       {"unclosed paragraphs", QString(QStringLiteral("<p><li>x")).repeated(2000), true},
-      {"broken tags", QString(QStringLiteral("<<a =\"<b <img src=x width=99999999 height=-5>&#xFFFFFF;&")).repeated(2000), false},
+      {"broken tags",
+       QString(QStringLiteral("<<a =\"<b <img src=x width=99999999 height=-5>&#xFFFFFF;&")).repeated(2000), false},
       {"huge sizes", QStringLiteral("<div style='font-size:99999px;width:999999999px;margin:-99999px'>x</div>"), true},
       {"missing pictures", QStringLiteral("<img src='nope.png'><img src='http://example.invalid/x.png'>"), true},
   };

@@ -35,16 +35,16 @@ QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QS
 // One composition pass with a font decrement (0: none).
 struct THtmlPass {
   int Engine = 1;
-  QString MainFont;      // F1
-  double Shrink = 0;     // the fit loop's decrement in pixels
-  int LayoutWidth = 0;   // page width in pixels, for border percentages
-  bool Wrappers = true;  // absolute wrapper elements allowed (false: the measurement document)
+  QString MainFont;            // F1
+  double Shrink = 0;           // the fit loop's decrement in pixels
+  int LayoutWidth = 0;         // page width in pixels, for border percentages
+  bool Wrappers = true;        // absolute wrapper elements allowed (false: the measurement document)
   bool InTagsToo = false;      // flag O: picture keys inside tags too
   bool ScalePictures = false;  // flag M: pictures shrink with the fonts
   bool SpansToDivs = false;    // flag D (engine 0)
   // Results.
-  bool FontFloor = false;   // a font would have shrunk to zero or below
-  double Ratio = 0;         // new size / old size of the last font shrunk
+  bool FontFloor = false;     // a font would have shrunk to zero or below
+  double Ratio = 0;           // new size / old size of the last font shrunk
   bool FontTagsUsed = false;  // some HTMLFONT tag was replaced
 };
 // Fonts, cells, pictures, table and page styles, and the engine's dialect.

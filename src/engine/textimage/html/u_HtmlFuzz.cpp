@@ -16,18 +16,18 @@ int FuzzHtmlDocument(const uint8_t* data, size_t size) {
   deck->SetSettingsReader([] { return TDeckSettings(); });
   deck->AddHtmlFont(QStringLiteral("b1"), QStringLiteral("style=\"font:12px 'Arial'; \""), 12, false, true, false,
                     false, false, false, false, QString(), QString(), QStringLiteral("div"));
-  deck->AddHtmlFont(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false,
-                    false, false, false, true, QString(), QString(), QStringLiteral("span"));
-  deck->SetHtmlImage(QStringLiteral("(X)"), false,
-                     std::make_unique<THImage>(QStringLiteral("(X)"), QStringLiteral("x.png"), QStringLiteral("0"),
-                                               QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
-                                               QString(), QString(), 4, 4, 0, 100, 50, 50, 0, false, false, false,
-                                               false, false, false, false));
-  deck->SetHtmlImage(QStringLiteral("[G]"), false,
-                     std::make_unique<THImage>(QStringLiteral("[G]"), QStringLiteral("g.png"), QStringLiteral("0"),
-                                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                               QStringLiteral("b1"), QString(), 4, 4, 0, 100, 50, 50, 0, false, false,
-                                               false, false, false, true, false));
+  deck->AddHtmlFont(QStringLiteral("td"), QStringLiteral("style=\"font:9px 'Arial'; \""), 9, false, false, false, false,
+                    false, false, true, QString(), QString(), QStringLiteral("span"));
+  deck->SetHtmlImage(
+      QStringLiteral("(X)"), false,
+      std::make_unique<THImage>(QStringLiteral("(X)"), QStringLiteral("x.png"), QStringLiteral("0"),
+                                QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), 4,
+                                4, 0, 100, 50, 50, 0, false, false, false, false, false, false, false));
+  deck->SetHtmlImage(
+      QStringLiteral("[G]"), false,
+      std::make_unique<THImage>(QStringLiteral("[G]"), QStringLiteral("g.png"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("b1"),
+                                QString(), 4, 4, 0, 100, 50, 50, 0, false, false, false, false, false, true, false));
   bool floor = false, used = false;
   double ratio = 0;
   QString composed = deck->ApplyHtmlFonts(text, QStringLiteral("b1"), floor, ratio, 1, 100, true);

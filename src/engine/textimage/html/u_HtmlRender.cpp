@@ -43,7 +43,9 @@ void Say(const THtmlRender& r, const QString& message) {
   if (r.Log) r.Log->Add(message);
 }
 
-int Scale(const THtmlRender& r) { return r.RenderScale > 0 ? r.RenderScale : 1; }
+int Scale(const THtmlRender& r) {
+  return r.RenderScale > 0 ? r.RenderScale : 1;
+}
 
 // The page composited as it stands (angle 0) or turned into a canvas of the
 // destination's size first.
@@ -54,7 +56,8 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, bool 
     return;
   }
   const int s = Scale(r);
-  const int w = std::clamp(r.DestRect.Width() * s, 1, kMaxPageSide), h = std::clamp(r.DestRect.Height() * s, 1, kMaxPageSide);
+  const int w = std::clamp(r.DestRect.Width() * s, 1, kMaxPageSide),
+            h = std::clamp(r.DestRect.Height() * s, 1, kMaxPageSide);
   QImage canvas(w, h, QImage::Format_RGB32);
   canvas.fill(ColorToQRgb(r.BackColor));
   if (rotateOnSourceCorner)
@@ -64,8 +67,10 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, bool 
   TDrawOptions o = r.Options;
   if (!IsRightAngle(r.Angle) || o.UseKey) {
     // The corners a free turn uncovers disappear.
-    if (!o.KeyColors.isEmpty()) o.KeyColors[0] = QRgbToColor(canvas.pixel(0, 0));
-    else o.KeyColors = {QRgbToColor(canvas.pixel(0, 0))};
+    if (!o.KeyColors.isEmpty())
+      o.KeyColors[0] = QRgbToColor(canvas.pixel(0, 0));
+    else
+      o.KeyColors = {QRgbToColor(canvas.pixel(0, 0))};
     o.UseKey = true;
   }
   DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, o);
@@ -89,15 +94,10 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
   QTemporaryDir profile(TempFolder() + QStringLiteral("chromium_XXXXXX"));
   TCommand c;
   c.Program = program;
-  c.Arguments = {QStringLiteral("--headless"),
-                 QStringLiteral("--no-sandbox"),
-                 QStringLiteral("--disable-gpu"),
-                 QStringLiteral("--disable-background-networking"),
-                 QStringLiteral("--disable-component-update"),
-                 QStringLiteral("--no-first-run"),
-                 QStringLiteral("--disable-sync"),
-                 QStringLiteral("--hide-scrollbars"),
-                 QStringLiteral("--user-data-dir=") + profile.path(),
+  c.Arguments = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                 QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                 QStringLiteral("--no-first-run"), QStringLiteral("--disable-sync"),
+                 QStringLiteral("--hide-scrollbars"), QStringLiteral("--user-data-dir=") + profile.path(),
                  // Headless Chromium paints nothing in a window lower than about
                  // 100 CSS pixels: the window is never lower than that, and the
                  // picture is cut to the page afterwards.
@@ -111,7 +111,8 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
   c.Arguments << QUrl::fromLocalFile(QFileInfo(htmlFile).absoluteFilePath()).toString();
   if (!r.CommandFile.isEmpty() && !dom) {
     QFile f(r.CommandFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(ChromeArgText(program, c.Arguments).toUtf8() + '\n');
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      f.write(ChromeArgText(program, c.Arguments).toUtf8() + '\n');
   }
   const TExecResult result = RunProgram(c, r.TimeoutMs, dom != nullptr);
   if (result.TimedOut) {
@@ -176,7 +177,8 @@ void RenderRichText(const THtmlRender& r) {
 
   QTextDocument doc;
   if (rtf) {
-    if (!LoadRtfDocument(r.Source, doc)) Say(r, QStringLiteral("Cannot read the RTF file <") + r.Source + QLatin1Char('>'));
+    if (!LoadRtfDocument(r.Source, doc))
+      Say(r, QStringLiteral("Cannot read the RTF file <") + r.Source + QLatin1Char('>'));
   } else {
     QFile f(r.Source);
     if (!f.open(QIODevice::ReadOnly) || f.size() > HtmlPage::kMaxDocumentChars) {
@@ -275,7 +277,8 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
       f.close();
       QByteArray dom;
       if (RunChromium(r, sized, QString(), ww, wh, scale, &dom)) {
-        const auto m = QRegularExpression(QStringLiteral("data-pv-size=\"(\\d+)x(\\d+)\"")).match(QString::fromUtf8(dom));
+        const auto m =
+            QRegularExpression(QStringLiteral("data-pv-size=\"(\\d+)x(\\d+)\"")).match(QString::fromUtf8(dom));
         if (m.hasMatch()) content = QSize(m.captured(1).toInt(), m.captured(2).toInt());
       }
       QFile::remove(sized);

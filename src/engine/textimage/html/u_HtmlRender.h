@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <cstddef>
-#include <cstdint>
 #include <QSize>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 
 #include "foundation/u_TColor.h"
 #include "platform/Compositor.h"

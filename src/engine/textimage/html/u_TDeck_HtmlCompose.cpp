@@ -18,7 +18,9 @@ const QChar kQ = u'"';
 const QString kOpenMark = QString(3, QChar(171));
 const QString kCloseMark = QString(3, QChar(187));
 
-bool IsOne(const QString& s) { return s == QLatin1String("1"); }
+bool IsOne(const QString& s) {
+  return s == QLatin1String("1");
+}
 
 // Where the size number of a style lies: between "font:" and the first "px "
 // after it. False when the style has no size.
@@ -155,12 +157,15 @@ bool TDeck::HtmlFontHasMargins(const QString& name) const {
 bool TDeck::HtmlFontNoWrap(const QString& name) const {
   const QString n = name.trimmed();
   for (int i = 0; i < HtmlFontCount(); ++i)
-    if (SameText(HtmlFontCell(i, hfTag), n) && HtmlFontCell(i, hfStyle).contains(QLatin1String("white-space: nowrap; ")))
+    if (SameText(HtmlFontCell(i, hfTag), n) &&
+        HtmlFontCell(i, hfStyle).contains(QLatin1String("white-space: nowrap; ")))
       return true;
   return false;
 }
 
-QString TDeck::HtmlFontTagAt(int index) const { return HtmlFontCell(index, hfTag); }
+QString TDeck::HtmlFontTagAt(int index) const {
+  return HtmlFontCell(index, hfTag);
+}
 
 void TDeck::DeleteHtmlFont(const QString& name) {
   const int row = IndexOfHtmlFont(name);
@@ -197,12 +202,16 @@ int WrapperMarginPx(const TDeck& deck, const QString& text, TDeck::THtmlFontCell
 }
 }  // namespace
 
-int TDeck::WrapperMarginTopPx(const QString& text) const { return WrapperMarginPx(*this, text, hfMarginTopPx); }
+int TDeck::WrapperMarginTopPx(const QString& text) const {
+  return WrapperMarginPx(*this, text, hfMarginTopPx);
+}
 int TDeck::WrapperMarginBottomPx(const QString& text) const {
   return WrapperMarginPx(*this, text, hfMarginBottomPx);
 }
 
-double TDeck::HtmlFontSize(int row) const { return StrToFloatDef(HtmlFontCell(row, hfSize), 0); }
+double TDeck::HtmlFontSize(int row) const {
+  return StrToFloatDef(HtmlFontCell(row, hfSize), 0);
+}
 
 double TDeck::ProportionalShrink(const QString& mainFont, const QString& tag, double shrink) const {
   const int m = IndexOfHtmlFont(mainFont), t = IndexOfHtmlFont(tag);
@@ -373,8 +382,8 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
 
     // 4. The opening element with the decided size.
     const QString element = HtmlFontCell(row, hfElement);
-    const QString name = h.secondary ? HtmlFontCell(row, hfTag) + QStringLiteral("_secondary_font")
-                                     : HtmlFontCell(row, hfTag);
+    const QString name =
+        h.secondary ? HtmlFontCell(row, hfTag) + QStringLiteral("_secondary_font") : HtmlFontCell(row, hfTag);
     double l = 0;
     if (shrink != 0 && !IsOne(HtmlFontCell(row, hfNoAdjust)) && ReadSize(s, l)) {
       if (l - shrink > 0) {
@@ -420,8 +429,8 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
     }
 
     // 7. Lists.
-    QString closing = (w.isEmpty() ? QString() : QStringLiteral("</div>")) + QStringLiteral("</") + element +
-                      QLatin1Char('>');
+    QString closing =
+        (w.isEmpty() ? QString() : QStringLiteral("</div>")) + QStringLiteral("</") + element + QLatin1Char('>');
     QString opening = o + w;
     const QString listType = HtmlFontCell(row, hfListType);
     if (listType == QLatin1String("U") || listType == QLatin1String("O")) {
@@ -443,7 +452,8 @@ QString TDeck::ApplyHtmlFonts(const QString& text, const QString& mainFont, bool
   if (anyOl) out = ListItemsFromBreaks(out, QStringLiteral("ol"));
   if (!wrappers) out.remove(QStringLiteral("position: absolute; "));
   if (!Run.HtmlLanguage.isEmpty())
-    out = QStringLiteral("<html lang=") + kQ + Run.HtmlLanguage + kQ + QLatin1Char('>') + out + QStringLiteral("</html>");
+    out =
+        QStringLiteral("<html lang=") + kQ + Run.HtmlLanguage + kQ + QLatin1Char('>') + out + QStringLiteral("</html>");
   return out;
 }
 
@@ -518,9 +528,9 @@ QString BuildOutlineShadowCss(const QString& c, bool sixteen, double x, double y
   if (!sixteen) {
     const QString xt = FloatToDotText(x), yt = FloatToDotText(y);
     return QLatin1Char('-') + xt + QStringLiteral("px -") + yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") +
-           QStringLiteral(" 0px -") + yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QLatin1Char(' ') +
-           xt + QStringLiteral("px -") + yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QLatin1Char('-') +
-           xt + QStringLiteral("px  0px 0 ") + c + QStringLiteral(", ") + QLatin1Char(' ') + xt +
+           QStringLiteral(" 0px -") + yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QLatin1Char(' ') + xt +
+           QStringLiteral("px -") + yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QLatin1Char('-') + xt +
+           QStringLiteral("px  0px 0 ") + c + QStringLiteral(", ") + QLatin1Char(' ') + xt +
            QStringLiteral("px  0px 0 ") + c + QStringLiteral(", ") + QLatin1Char('-') + xt + QStringLiteral("px  ") +
            yt + QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QStringLiteral(" 0px  ") + yt +
            QStringLiteral("px 0 ") + c + QStringLiteral(", ") + QLatin1Char(' ') + xt + QStringLiteral("px  ") + yt +
@@ -607,8 +617,7 @@ QString ComposeHtmlPass(TDeck& deck, const TDrawBitmap& target, const QString& t
   d = deck.TableTagStyles(pass.Shrink) + d;
   d = deck.PageFontStyle(target) + d;
   if (fontUsed)
-    d = deck.ApplyHtmlFonts(d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth,
-                            pass.Wrappers);
+    d = deck.ApplyHtmlFonts(d, pass.MainFont, pass.FontFloor, pass.Ratio, pass.Shrink, pass.LayoutWidth, pass.Wrappers);
   return ApplyEngineDialect(d, pass.Engine, pass.SpansToDivs);
 }
 
@@ -646,8 +655,8 @@ QString WrapHtmlBody(const QString& document, int engine, const QString& backCol
     if (!bodyStyle.isEmpty()) bodyStyle = bodyStyle.mid(7, bodyStyle.size() - 9);
     return QStringLiteral("<body style=") + kQ + QStringLiteral("background-image: url(") + f +
            QStringLiteral("); background-size: ") + FloatToDotStr(backgroundWidth + extra) + QStringLiteral("px ") +
-           FloatToDotStr(backgroundHeight + extra) + QStringLiteral("px; background-repeat: no-repeat; ") +
-           bodyStyle + kQ + QLatin1Char('>') + document + QStringLiteral("</body>");
+           FloatToDotStr(backgroundHeight + extra) + QStringLiteral("px; background-repeat: no-repeat; ") + bodyStyle +
+           kQ + QLatin1Char('>') + document + QStringLiteral("</body>");
   }
   if (engine == 0) return document;
   return QStringLiteral("<body ") + EngineBodyStyle(engine) + QStringLiteral("bgcolor=") + kQ + backColor + kQ +
@@ -668,7 +677,8 @@ THtmlAlignWrappers HtmlAlignmentWrappers(const QString& word, const QString& top
            QLatin1Char('%') + anchor + QStringLiteral("; left: 0%") + horizontal + QStringLiteral("; ") +
            backgroundCss + QLatin1Char(' ') + css + QLatin1Char(' ') + kQ + QLatin1Char('>');
   };
-  const QString topAnchored = wrapper(QStringLiteral("; top: ") + topPercent + QLatin1Char('%'), QStringLiteral("; ") + margins);
+  const QString topAnchored =
+      wrapper(QStringLiteral("; top: ") + topPercent + QLatin1Char('%'), QStringLiteral("; ") + margins);
   const QString w = UpperCase(word.trimmed());
   if (w == QLatin1String("TOP")) return {topAnchored, topAnchored, QStringLiteral("0")};
   if (w == QLatin1String("BOTTOM"))

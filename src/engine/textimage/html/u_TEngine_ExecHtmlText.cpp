@@ -107,7 +107,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 4, 5. Fonts, separator, stretch.
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
   if (f1.contains(QLatin1Char('{'))) f1 = line.Substitute(f1);
-  if (!f1.isEmpty() && deck.IndexOfHtmlFont(f1) < 0) logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
+  if (!f1.isEmpty() && deck.IndexOfHtmlFont(f1) < 0)
+    logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
   QString f2 = line.Has(12) ? (flags.FontSequence ? line.Item(12) : line.Pick(12)) : QString();
   if (!flags.FontSequence && !f2.isEmpty() && deck.IndexOfHtmlFont(f2) < 0)
     logLine(QStringLiteral("Font tag <") + f2 + QStringLiteral("> not found"));
@@ -215,7 +216,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     case heChrome:
       if (file.isEmpty()) break;
       render.Source = file;
-      if (flags.Keep) render.CommandFile = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".bat");
+      if (flags.Keep)
+        render.CommandFile =
+            QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".bat");
       RenderHtmlChrome(render);
       break;
     default:
@@ -231,4 +234,6 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   return true;
 }
 
-void RegisterHtmlTextHandlers(TDispatchTable& table) { PV_REGISTER_AV(table, HTMLTEXT); }
+void RegisterHtmlTextHandlers(TDispatchTable& table) {
+  PV_REGISTER_AV(table, HTMLTEXT);
+}

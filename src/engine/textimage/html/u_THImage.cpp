@@ -15,10 +15,10 @@ const QChar kQ = u'"';
 }
 
 THImage::THImage(const QString& key, const QString& fileName, const QString& marginTop, const QString& marginLeft,
-                 const QString& marginRight, const QString& marginBottom, const QString& textFont,
-                 const QString& css, int width, int height, int angle, int alpha, double textPosX,
-                 double textPosY, quint8 alignment, bool caseSensitive, bool noResize, bool overText,
-                 bool adjustMargins, bool pixelated, bool addText, bool textUnder) {
+                 const QString& marginRight, const QString& marginBottom, const QString& textFont, const QString& css,
+                 int width, int height, int angle, int alpha, double textPosX, double textPosY, quint8 alignment,
+                 bool caseSensitive, bool noResize, bool overText, bool adjustMargins, bool pixelated, bool addText,
+                 bool textUnder) {
   SetKey(key);
   SetFileName(fileName);
   SetMarginTop(marginTop);
@@ -56,7 +56,9 @@ QString THImage::AlignWord() const {
   }
 }
 
-QString THImage::OpacityText() const { return FloatToStrG(alpha_ / 100.0); }
+QString THImage::OpacityText() const {
+  return FloatToStrG(alpha_ / 100.0);
+}
 
 QString THImage::HtmlFileName() const {
   QString f = fileName_;
@@ -65,7 +67,9 @@ QString THImage::HtmlFileName() const {
   return f;
 }
 
-QString THImage::HtmlStyle(double scale) const { return HtmlStyle(scale, DMBase().HtmlImgMarOld); }
+QString THImage::HtmlStyle(double scale) const {
+  return HtmlStyle(scale, DMBase().HtmlImgMarOld);
+}
 
 QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
   const QString a = AlignWord();
@@ -76,8 +80,8 @@ QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
     auto num = [&](const QString& margin) {
       return (scale == 1 || !adjustMargins_) ? margin : ScaleNumberText(margin, scale);
     };
-    m = QStringLiteral("margin: ") + num(marginTop_) + u + QLatin1Char(' ') + num(marginRight_) + u +
-        QLatin1Char(' ') + num(marginBottom_) + u + QLatin1Char(' ') + num(marginLeft_) + u + QStringLiteral("; ");
+    m = QStringLiteral("margin: ") + num(marginTop_) + u + QLatin1Char(' ') + num(marginRight_) + u + QLatin1Char(' ') +
+        num(marginBottom_) + u + QLatin1Char(' ') + num(marginLeft_) + u + QStringLiteral("; ");
   }
   if (pixelated_) m += QStringLiteral("-ms-interpolation-mode: nearest-neighbor; ");
 
@@ -117,9 +121,9 @@ QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
   const QString w = QString::number(Round(scale * width_)), h = QString::number(Round(scale * height_));
   const QString f = HtmlFileName();
   const QString src = QStringLiteral("<img src=") + kQ + f + kQ;
-  const QString size =
-      QStringLiteral(" width=") + kQ + w + kQ + QStringLiteral(" height=") + kQ + h + kQ;
-  if (!a.isEmpty()) return src + size + QStringLiteral(" align=") + kQ + a + kQ + QLatin1Char(' ') + s + QLatin1Char('>');
+  const QString size = QStringLiteral(" width=") + kQ + w + kQ + QStringLiteral(" height=") + kQ + h + kQ;
+  if (!a.isEmpty())
+    return src + size + QStringLiteral(" align=") + kQ + a + kQ + QLatin1Char(' ') + s + QLatin1Char('>');
   QString floatStyle;
   switch (alignment_) {
     case 4:
@@ -157,7 +161,7 @@ QString ApplyTextImage(const QString& text, const QString& key, const QString& i
   QString out;
   qsizetype done = 0, from = 0;
   while (from <= text.size()) {
-    const qsizetype i = head.isEmpty() ? from
+    const qsizetype i = head.isEmpty()  ? from
                         : caseSensitive ? text.indexOf(head, from)
                                         : IndexOfText(head, text, from);
     if (i < 0) break;
@@ -166,14 +170,14 @@ QString ApplyTextImage(const QString& text, const QString& key, const QString& i
     if (j >= text.size()) break;
     QString inner = text.mid(i + head.size(), j - i - head.size());
     if (!textFont.isEmpty()) {
-      inner = QLatin1Char('<') + textFont + QLatin1Char('>') + inner + QStringLiteral("</") + textFont +
-              QLatin1Char('>');
+      inner =
+          QLatin1Char('<') + textFont + QLatin1Char('>') + inner + QStringLiteral("</") + textFont + QLatin1Char('>');
       fontUsed = true;
     }
     out += QStringView(text).mid(done, i - done);
     out += QStringLiteral("<div style=") + kQ +
-           QStringLiteral("display: inline-block; position: relative; text-align: center; ") + kQ +
-           QLatin1Char('>') + imageTag + TextOverlayDiv(textUnder, posX, posY) + inner + QStringLiteral("</div>") +
+           QStringLiteral("display: inline-block; position: relative; text-align: center; ") + kQ + QLatin1Char('>') +
+           imageTag + TextOverlayDiv(textUnder, posX, posY) + inner + QStringLiteral("</div>") +
            QStringLiteral("</div>");
     done = j + 1;
     from = j + 1;
@@ -182,8 +186,8 @@ QString ApplyTextImage(const QString& text, const QString& key, const QString& i
   return out;
 }
 
-QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool inTagsToo, bool& fontUsed,
-                           double scale, bool marginsInPercent) {
+QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool inTagsToo, bool& fontUsed, double scale,
+                           bool marginsInPercent) {
   QString t = text;
   struct Plain {
     QString key;

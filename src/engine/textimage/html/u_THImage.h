@@ -8,7 +8,7 @@
 // its key in the text becomes an image tag. With AddText the key frames a
 // text shown centred over (or under) the picture instead.
 class THImage : public TObject {
-public:
+ public:
   THImage(const QString& key, const QString& fileName, const QString& marginTop, const QString& marginLeft,
           const QString& marginRight, const QString& marginBottom, const QString& textFont, const QString& css,
           int width, int height, int angle, int alpha, double textPosX, double textPosY, quint8 alignment,
@@ -73,7 +73,7 @@ public:
   void SetAlpha(int v) { alpha_ = v; }
   void SetCss(const QString& v) { css_ = v; }
 
-private:
+ private:
   bool caseSensitive_ = false;
   bool noResize_ = false;
   bool overText_ = false;
@@ -110,5 +110,5 @@ QString ApplyTextImage(const QString& text, const QString& key, const QString& i
 // The picture keys of a list of images put into the text (the deck's
 // ApplyHtmlImages without the deck).
 class TListHImage;
-QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool inTagsToo, bool& fontUsed,
-                           double scale, bool marginsInPercent);
+QString ApplyHtmlImageList(const TListHImage& images, const QString& text, bool inTagsToo, bool& fontUsed, double scale,
+                           bool marginsInPercent);
