@@ -22,6 +22,8 @@ PACKAGES=(
   xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
   # fonts and a locale with a decimal comma for the locale tests
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev locales
+  # the browser engines of HTMLTEXT
+  chromium
 )
 
 missing=()

@@ -21,6 +21,7 @@ const TDispatchTable& TDispatchTable::Standard() {
     RegisterIconHandlers(t);
     RegisterPatternHandlers(t);
     RegisterVectorHandlers(t);
+    RegisterHtmlHandlers(t);
     return t;
   }();
   return table;

@@ -61,6 +61,7 @@ void RegisterColorHandlers(TDispatchTable& table);    // COLOR, CHROMAKEY, COLOR
 void RegisterIconHandlers(TDispatchTable& table);     // ICON, ICONS
 void RegisterPatternHandlers(TDispatchTable& table);  // PATTERN, MOSAIC
 void RegisterVectorHandlers(TDispatchTable& table);   // VECTOR, LOADPDF
+void RegisterHtmlHandlers(TDispatchTable& table);     // HTMLFONT, HTMLTEXT
 
 // Adapters from the table's call to a handler of each shape.
 #define PV_REGISTER_A(table, K)                                                         \

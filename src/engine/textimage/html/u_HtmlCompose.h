@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+class TDeck;
+class TDrawBitmap;
+class TLog;
+
+// The composition of the HTML document that HTMLTEXT and HTMLFILE hand to an
+// engine: the script's short HTML text, written in the deck's own vocabulary
+// (HTMLKEY keys, HTMLFONT tags, HTMLIMAGE keys), becomes a complete page. All
+// of it is text processing; every step is linear in the text (the number of
+// font rows and keys is bounded by the script).
+//
+// Fragments are written in the CSS forms of engine 2 and translated to the
+// engine actually used by ApplyEngineDialect, once per document.
+
+// "<tag>" text "</tag>"; the text itself when the tag is empty.
+QString WrapInTag(const QString& text, const QString& tag);
+
+// The outline of an outlined font as a text-shadow list: eight shadows, or
+// sixteen for the refined outline.
+QString BuildOutlineShadowCss(const QString& color, bool sixteen, double x, double y);
+
+// Each "<br>" (any case) between an opening "<" + list and its closing tag
+// becomes "</li><li>".
+QString ListItemsFromBreaks(const QString& text, const QString& list);
+
+// Paragraph font f2 and main font f1 around the text: with `sequence` the
+// n-th paragraph (split at `separator`, any case) takes the n-th "|" item of
+// f2 in turn; otherwise every paragraph takes f2. Keys are applied first.
+QString ApplyParagraphFonts(TDeck& deck, const QString& text, int card, const QString& f1, const QString& f2,
+                            const QString& separator, bool sequence, TLog* log = nullptr, int lineIndex = -1);
+
+// One composition pass with a font decrement (0: none).
+struct THtmlPass {
+  int Engine = 1;
+  QString MainFont;            // F1
+  double Shrink = 0;           // the fit loop's decrement in pixels
+  int LayoutWidth = 0;         // page width in pixels, for border percentages
+  bool Wrappers = true;        // absolute wrapper elements allowed (false: the measurement document)
+  bool InTagsToo = false;      // flag O: picture keys inside tags too
+  bool ScalePictures = false;  // flag M: pictures shrink with the fonts
+  bool SpansToDivs = false;    // flag D (engine 0)
+  // Results.
+  bool FontFloor = false;     // a font would have shrunk to zero or below
+  double Ratio = 0;           // new size / old size of the last font shrunk
+  bool FontTagsUsed = false;  // some HTMLFONT tag was replaced
+};
+// Fonts, cells, pictures, table and page styles, and the engine's dialect.
+QString ComposeHtmlPass(TDeck& deck, const TDrawBitmap& target, const QString& text, THtmlPass& pass);
+
+// The engine's forms of the CSS written in the forms of engine 2.
+QString ApplyEngineDialect(const QString& document, int engine, bool spansToDivs);
+// The body style attribute of an engine ("style=" Q ... Q " "), or empty.
+QString EngineBodyStyle(int engine);
+
+// The page body: a background picture (file non-empty: its sizes in CSS
+// pixels), else for engines 1 to 3 the background colour; engine 0, and the
+// B flag without a picture, get no body element.
+QString WrapHtmlBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
+                     const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
+
+// The absolutely placed wrapper "div" that aligns a font's paragraph
+// vertically in the text box (TOP, CENTER or BOTTOM; percentages of the card
+// as decimal texts with "."). Wrapper is the box as placed, Top the same box
+// anchored at the top (used while measuring); Code "0", "1" or "2"; all
+// empty for another word.
+struct THtmlAlignWrappers {
+  QString Wrapper;
+  QString Top;
+  QString Code;
+};
+THtmlAlignWrappers HtmlAlignmentWrappers(const QString& word, const QString& topPercent, const QString& leftPercent,
+                                         const QString& rightPercent, const QString& bottomPercent,
+                                         const QString& backgroundCss, const QString& css);

@@ -1,0 +1,336 @@
+// The HTML and rich-text engines.
+#include "engine/textimage/html/u_HtmlRender.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Image.h"
+#include "foundation/u_Function_Picture.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_TLog.h"
+#include "platform/BitmapTransforms.h"
+#include "platform/HtmlPage.h"
+
+namespace {
+
+constexpr double kScreenPpi = 96;
+// The largest page an engine lays out, in pixels per side.
+constexpr int kMaxPageSide = 16384;
+constexpr int kMinBrowserHeight = 128;
+
+// A screenshot cut to the page it was taken of.
+QImage LoadShot(const QString& png, QSize page) {
+  QImage shot;
+  LoadPngToBitmap(shot, png);
+  QFile::remove(png);
+  if (shot.isNull()) return shot;
+  shot = shot.convertToFormat(QImage::Format_RGB32);
+  if (shot.height() > page.height()) shot = shot.copy(0, 0, shot.width(), page.height());
+  return shot;
+}
+
+void Say(const THtmlRender& r, const QString& message) {
+  if (r.Log) r.Log->Add(message);
+}
+
+int Scale(const THtmlRender& r) {
+  return r.RenderScale > 0 ? r.RenderScale : 1;
+}
+
+// The page composited as it stands (angle 0) or turned into a canvas of the
+// destination's size first.
+void Composite(const THtmlRender& r, const QImage& page, const TRect& src, bool rotateOnSourceCorner) {
+  if (!r.Target || page.isNull()) return;
+  if (r.Angle == 0) {
+    DrawGraphic(*r.Target, page, src, r.DestRect, r.Options);
+    return;
+  }
+  const int s = Scale(r);
+  const int w = std::clamp(r.DestRect.Width() * s, 1, kMaxPageSide),
+            h = std::clamp(r.DestRect.Height() * s, 1, kMaxPageSide);
+  QImage canvas(w, h, QImage::Format_RGB32);
+  canvas.fill(ColorToQRgb(r.BackColor));
+  if (rotateOnSourceCorner)
+    RotateBitmapSrcBg(page, canvas, false, r.Angle);
+  else
+    RotateBitmap(page, canvas, false, r.Angle);
+  TDrawOptions o = r.Options;
+  if (!IsRightAngle(r.Angle) || o.UseKey) {
+    // The corners a free turn uncovers disappear.
+    if (!o.KeyColors.isEmpty())
+      o.KeyColors[0] = QRgbToColor(canvas.pixel(0, 0));
+    else
+      o.KeyColors = {QRgbToColor(canvas.pixel(0, 0))};
+    o.UseKey = true;
+  }
+  DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, o);
+}
+
+QString ChromeArgText(const QString& program, const QStringList& args) {
+  QStringList parts{program};
+  for (const QString& a : args) parts << (a.contains(u' ') ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+  return parts.join(QLatin1Char(' '));
+}
+
+// One headless Chromium run: a screenshot into `png`, or (png empty) the
+// document as the browser built it, on standard output. Sizes in CSS pixels.
+bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& png, int ww, int wh, double scale,
+                 QByteArray* dom) {
+  const QString program = HtmlBrowserProgram();
+  if (program.isEmpty()) {
+    Say(r, QStringLiteral("Chromium not found: the browser engines cannot render <") + htmlFile + QLatin1Char('>'));
+    return false;
+  }
+  QTemporaryDir profile(TempFolder() + QStringLiteral("chromium_XXXXXX"));
+  TCommand c;
+  c.Program = program;
+  c.Arguments = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                 QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                 QStringLiteral("--no-first-run"), QStringLiteral("--disable-sync"),
+                 QStringLiteral("--hide-scrollbars"), QStringLiteral("--user-data-dir=") + profile.path(),
+                 // Headless Chromium paints nothing in a window lower than about
+                 // 100 CSS pixels: the window is never lower than that, and the
+                 // picture is cut to the page afterwards.
+                 QStringLiteral("--window-size=%1,%2").arg(ww).arg(std::max(wh, kMinBrowserHeight)),
+                 QStringLiteral("--force-device-scale-factor=") + FloatToStrG(scale)};
+  if (r.WaitMs > 0) c.Arguments << QStringLiteral("--virtual-time-budget=%1").arg(r.WaitMs);
+  if (dom)
+    c.Arguments << QStringLiteral("--dump-dom");
+  else
+    c.Arguments << QStringLiteral("--screenshot=") + png;
+  c.Arguments << QUrl::fromLocalFile(QFileInfo(htmlFile).absoluteFilePath()).toString();
+  if (!r.CommandFile.isEmpty() && !dom) {
+    QFile f(r.CommandFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      f.write(ChromeArgText(program, c.Arguments).toUtf8() + '\n');
+  }
+  const TExecResult result = RunProgram(c, r.TimeoutMs, dom != nullptr);
+  if (result.TimedOut) {
+    Say(r, QStringLiteral("The browser took longer than %1 s on <").arg(r.TimeoutMs / 1000) + htmlFile +
+               QStringLiteral(">: nothing drawn"));
+    return false;
+  }
+  if (dom) *dom = result.StdOut;
+  return result.Started;
+}
+
+// Headless Chromium lays a page out at least 500 CSS pixels wide whatever
+// the window: the page itself is held to the window's width.
+QString BrowserFrameStyle(int ww, bool noMargins) {
+  QString style = QStringLiteral("<style>html{width:%1px !important;overflow:hidden !important}").arg(ww);
+  if (noMargins)
+    style += QStringLiteral(
+        "body{overflow:hidden !important;padding:0 !important;margin:0 !important;border-style:none !important}");
+  return style + QStringLiteral("</style>");
+}
+
+QString WriteTempDocument(const QString& text, const QString& prefix) {
+  const QString file = RandomTempFileName(prefix, QStringLiteral(".html"));
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+  f.write(text.toUtf8());
+  return file;
+}
+
+}  // namespace
+
+QString HtmlBrowserProgram() {
+  const QString configured = ReadSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), QString());
+  if (!configured.isEmpty() && QFileInfo(configured).isExecutable()) return configured;
+  return ChromeExePath();
+}
+
+QSize HtmlLayoutSize(const THtmlRender& r) {
+  double w = r.PageWidth, h = r.PageHeight;
+  if (IsNearVerticalAngle(r.Angle)) std::swap(w, h);
+  if (r.StretchH != 100 && r.StretchH > 0) w = w * 100 / r.StretchH;
+  if (r.StretchV != 100 && r.StretchV > 0) h = h * 100 / r.StretchV;
+  return QSize(std::clamp(Round(w), 1, kMaxPageSide), std::clamp(Round(h), 1, kMaxPageSide));
+}
+
+// ---- engine 0 ----
+
+bool LoadRtfDocument(const QString&, QTextDocument& document) {
+  document.clear();
+  return false;
+}
+
+void RenderRichText(const THtmlRender& r) {
+  const int s = Scale(r);
+  const int wd = r.DestRect.Width(), hd = r.DestRect.Height();
+  int w = wd, h = hd;
+  if (IsNearVerticalAngle(r.Angle)) std::swap(w, h);
+  w = std::clamp(w * s, 1, kMaxPageSide);
+  h = std::clamp(h * s, 1, kMaxPageSide);
+  const bool rtf = LowerFileExt(r.Source) == QLatin1String(".rtf");
+  const double zoom = (rtf ? r.Dpi / kScreenPpi : 300.0 / kScreenPpi) * s;
+
+  QTextDocument doc;
+  if (rtf) {
+    if (!LoadRtfDocument(r.Source, doc))
+      Say(r, QStringLiteral("Cannot read the RTF file <") + r.Source + QLatin1Char('>'));
+  } else {
+    QFile f(r.Source);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > HtmlPage::kMaxDocumentChars) {
+      Say(r, QStringLiteral("Cannot read <") + r.Source + QLatin1Char('>'));
+      return;
+    }
+    doc.setMetaInformation(QTextDocument::DocumentUrl,
+                           QUrl::fromLocalFile(QFileInfo(r.Source).absolutePath() + QLatin1Char('/')).toString());
+    const QString html = QString::fromUtf8(f.readAll());
+    if (!HtmlPage::Acceptable(html)) {
+      Say(r, QStringLiteral("The document <") + r.Source + QStringLiteral("> nests too deeply"));
+      return;
+    }
+    doc.setHtml(html);
+  }
+  doc.setDocumentMargin(0);
+  doc.setTextWidth(w / zoom);
+  QImage page(w, h, QImage::Format_RGB32);
+  page.fill(ColorToQRgb(r.BackColor));
+  {
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(zoom, zoom);
+    doc.drawContents(&p, QRectF(0, 0, w / zoom, h / zoom));
+  }
+  Composite(r, page, TRect(0, 0, (wd - 1) * s, (hd - 1) * s), false);
+}
+
+// ---- engine 1 ----
+
+QSize RenderHtmlInternal(const THtmlRender& r) {
+  QSize size = HtmlLayoutSize(r);
+  const int s = Scale(r);
+  const double zoom = 29820.0 / kScreenPpi / 100.0 * s;
+  size = QSize(std::min(size.width() * s, kMaxPageSide), std::min(size.height() * s, kMaxPageSide));
+  HtmlPage page(r.Source, r.BaseFolder, zoom);
+  if (!page.IsValid()) {
+    Say(r, QStringLiteral("The HTML document is too large or nests too deeply: nothing drawn"));
+    return {};
+  }
+  const QSize laid = page.Layout(size.width(), size.height());
+  // Reported in CSS pixels, as the browsers report them.
+  const QSize content(Round(laid.width() / zoom), Round(laid.height() / zoom));
+  if (r.Capture) {
+    QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    page.Paint(bitmap);
+    Composite(r, bitmap, TRect(0, 0, size.width(), size.height()), true);
+  }
+  return content;
+}
+
+// ---- engines 2 and 3 ----
+
+QSize RenderHtmlExplorer(const THtmlRender& r) {
+  QSize size = HtmlLayoutSize(r);
+  const int s = Scale(r);
+  size = QSize(std::min(size.width() * s, kMaxPageSide), std::min(size.height() * s, kMaxPageSide));
+  const double scale = 300.0 / kScreenPpi * s;
+  const int ww = std::max(1, Round(size.width() / scale)), wh = std::max(1, Round(size.height() / scale));
+
+  // The browser's page has no margin, padding, border or scroll bars.
+  const QString frame = BrowserFrameStyle(ww, true);
+  QString text;
+  if (r.LoadMode == 0) {
+    QFile f(r.Source);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > HtmlPage::kMaxDocumentChars) {
+      Say(r, QStringLiteral("Cannot read <") + r.Source + QLatin1Char('>'));
+      return {};
+    }
+    text = QString::fromUtf8(f.readAll());
+  } else {
+    text = r.Source;
+  }
+  const QString file = WriteTempDocument(frame + text, QStringLiteral("tmpb"));
+  if (file.isEmpty()) return {};
+  const QString base = r.LoadMode == 0 ? QFileInfo(r.Source).absolutePath() : r.BaseFolder;
+  QString local = file;
+  if (!base.isEmpty() && QFileInfo(base).isDir()) {
+    // Relative picture names of the document resolve against its own folder.
+    const QString there = QDir(base).filePath(QFileInfo(file).fileName());
+    if (QFile::rename(file, there)) local = there;
+  }
+
+  QSize content;
+  if (!r.Capture || r.WantSize) {
+    const QString sized = local + QStringLiteral(".size.html");
+    QFile f(sized);
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write((frame + text +
+               QStringLiteral("<script>const pvRange=document.createRange();pvRange.selectNodeContents(document.body);"
+                              "document.documentElement.setAttribute('data-pv-size',document.body.scrollWidth+'x'+"
+                              "Math.ceil(pvRange.getBoundingClientRect().bottom));</script>"))
+                  .toUtf8());
+      f.close();
+      QByteArray dom;
+      if (RunChromium(r, sized, QString(), ww, wh, scale, &dom)) {
+        const auto m =
+            QRegularExpression(QStringLiteral("data-pv-size=\"(\\d+)x(\\d+)\"")).match(QString::fromUtf8(dom));
+        if (m.hasMatch()) content = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+      }
+      QFile::remove(sized);
+    }
+  }
+  if (r.Capture) {
+    const QString png = RandomTempFileName(QStringLiteral("temp_"), QStringLiteral(".png"));
+    if (RunChromium(r, local, png, ww, wh, scale, nullptr) && QFileInfo::exists(png)) {
+      const QImage shot = LoadShot(png, size);
+      if (!shot.isNull()) {
+        Composite(r, shot, TRect(0, 0, std::min(size.width(), shot.width()), std::min(size.height(), shot.height())),
+                  true);
+      }
+    } else if (r.Log) {
+      Say(r, QStringLiteral("The browser left no picture of <") + local + QLatin1Char('>'));
+    }
+  }
+  QFile::remove(local);
+  return content;
+}
+
+void RenderHtmlChrome(const THtmlRender& r) {
+  if (HtmlBrowserProgram().isEmpty()) {
+    Say(r, QStringLiteral("Chromium not found: HTMLTEXT with the Chrome engine draws nothing"));
+    return;
+  }
+  QSize size = HtmlLayoutSize(r);
+  const int s = Scale(r);
+  size = QSize(std::min(size.width() * s, kMaxPageSide), std::min(size.height() * s, kMaxPageSide));
+  const double scale = 300.0 / kScreenPpi * s;
+  const int ww = std::max(1, Round(size.width() / scale)), wh = std::max(1, Round(size.height() / scale));
+  const QString png = RandomTempFileName(QStringLiteral("temp_"), QStringLiteral(".png"));
+  // The page runs from a copy beside the document, held to the window's width.
+  QFile in(r.Source);
+  if (!in.open(QIODevice::ReadOnly) || in.size() > HtmlPage::kMaxDocumentChars) {
+    Say(r, QStringLiteral("Cannot read <") + r.Source + QLatin1Char('>'));
+    return;
+  }
+  const QString page = QFileInfo(r.Source).path() + QLatin1Char('/') + QFileInfo(r.Source).completeBaseName() +
+                       QStringLiteral("_page.html");
+  {
+    QFile out(page);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    out.write(BrowserFrameStyle(ww, false).toUtf8() + in.readAll());
+  }
+  const bool ran = RunChromium(r, page, png, ww, wh, scale, nullptr);
+  if (r.CommandFile.isEmpty()) QFile::remove(page);
+  if (!ran || !QFileInfo::exists(png)) {
+    Say(r, QStringLiteral("The browser left no picture of <") + r.Source + QLatin1Char('>'));
+    return;
+  }
+  const QImage shot = LoadShot(png, QSize(Round(ww * scale), Round(wh * scale)));
+  if (shot.isNull()) return;
+  Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), true);
+}

@@ -1,0 +1,468 @@
+#include "platform/HtmlPage.h"
+
+#include <litehtml/litehtml.h>
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The default look of the elements, as browsers give it.
+const char* const kMasterCss = R"CSS(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article, nav, aside, main, figure,
+figcaption { display: block; }
+li { display: list-item; }
+head, style, script, title, link, meta { display: none; }
+html { background-color: white; }
+body { display: block; margin: 8px; }
+p { margin-top: 1em; margin-bottom: 1em; }
+b, strong { display: inline; font-weight: bold; }
+i, em, cite, var, dfn { display: inline; font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+span, a, font, small, big, sub, sup, code, tt, kbd, samp, abbr, nobr, label { display: inline; }
+nobr { white-space: nowrap; }
+small { font-size: smaller; }
+big { font-size: larger; }
+sub { vertical-align: sub; font-size: smaller; }
+sup { vertical-align: super; font-size: smaller; }
+code, tt, kbd, samp, pre { font-family: monospace; }
+pre { white-space: pre; margin-top: 1em; margin-bottom: 1em; }
+center { text-align: center; }
+a { color: #0000EE; text-decoration: underline; }
+h1 { font-size: 2em; margin: 0.67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: 0.83em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: 1em 0; font-weight: bold; }
+h4 { margin: 1.33em 0; font-weight: bold; }
+h5 { font-size: 0.83em; margin: 1.67em 0; font-weight: bold; }
+h6 { font-size: 0.67em; margin: 2.33em 0; font-weight: bold; }
+blockquote { margin: 1em 40px; }
+hr { border: 1px inset; margin: 0.5em auto; }
+ul, ol, menu, dir { margin: 1em 0; padding-left: 40px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; }
+li ul, li ol { margin-top: 0; margin-bottom: 0; }
+dd { margin-left: 40px; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { font-weight: bold; text-align: center; }
+caption { display: table-caption; text-align: center; }
+br { display: block; }
+)CSS";
+
+// Pictures larger than this are not decoded.
+constexpr qint64 kMaxImagePixels = 64LL * 1024 * 1024;
+
+QColor ToQColor(const litehtml::web_color& c) {
+  return QColor(c.red, c.green, c.blue, c.alpha);
+}
+QRect ToQRect(const litehtml::position& p) {
+  return QRect(p.x, p.y, p.width, p.height);
+}
+
+// <font face color size> as CSS.
+class FontElement : public litehtml::html_tag {
+ public:
+  explicit FontElement(const std::shared_ptr<litehtml::document>& doc) : litehtml::html_tag(doc) {}
+  void parse_attributes() override {
+    std::string style;
+    if (const char* face = get_attr("face")) style += std::string("font-family: ") + face + ";";
+    if (const char* color = get_attr("color")) style += std::string("color: ") + color + ";";
+    if (const char* size = get_attr("size")) {
+      static const char* const sizes[] = {"x-small", "small", "medium", "large", "x-large", "xx-large", "48px"};
+      int n = std::atoi(size);
+      if (size[0] == '+' || size[0] == '-') n += 3;
+      n = std::clamp(n, 1, 7);
+      style += std::string("font-size: ") + sizes[n - 1] + ";";
+    }
+    if (!style.empty()) add_style(style, "");
+    litehtml::html_tag::parse_attributes();
+  }
+};
+
+}  // namespace
+
+class HtmlPage::Container : public litehtml::document_container {
+ public:
+  Container(const QString& baseFolder, double zoom) : base_(baseFolder), zoom_(zoom > 0 ? zoom : 1) {
+    context_.load_master_stylesheet(kMasterCss);
+  }
+
+  bool Load(const QString& html) {
+    if (!Acceptable(html)) return false;
+    const QByteArray utf8 = html.toUtf8();
+    doc_ = litehtml::document::createFromUTF8(utf8.constData(), this, &context_);
+    return doc_ != nullptr;
+  }
+  bool Valid() const { return doc_ != nullptr; }
+
+  QSize Layout(int width, int height) {
+    if (!doc_) return {};
+    viewWidth_ = std::max(1, int(std::lround(width / zoom_)));
+    viewHeight_ = std::max(1, int(std::lround(height / zoom_)));
+    doc_->media_changed();
+    doc_->render(viewWidth_);
+    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(doc_->height() * zoom_)));
+  }
+
+  void Paint(QImage& image) {
+    if (!doc_) return;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(zoom_, zoom_);
+    painter_ = &p;
+    const litehtml::position clip(0, 0, int(std::ceil(image.width() / zoom_)), int(std::ceil(image.height() / zoom_)));
+    doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&p), 0, 0, &clip);
+    while (clipDepth_ > 0) del_clip();
+    painter_ = nullptr;
+  }
+
+  // ---- fonts and text ----
+  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+    QStringList families;
+    for (QString f : QString::fromUtf8(faceName).split(QLatin1Char(','))) {
+      f = f.trimmed();
+      if (f.size() >= 2 && (f.front() == u'\'' || f.front() == u'"')) f = f.mid(1, f.size() - 2);
+      if (f.compare(QLatin1String("monospace"), Qt::CaseInsensitive) == 0) f = QStringLiteral("DejaVu Sans Mono");
+      if (f.compare(QLatin1String("serif"), Qt::CaseInsensitive) == 0) f = QStringLiteral("Liberation Serif");
+      if (f.compare(QLatin1String("sans-serif"), Qt::CaseInsensitive) == 0) f = QStringLiteral("Liberation Sans");
+      if (!f.isEmpty()) families << f;
+    }
+    if (families.isEmpty()) families << QStringLiteral("Liberation Serif");
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(std::clamp(size, 1, 4096));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    font.setItalic(italic == litehtml::fontStyleItalic);
+    font.setUnderline(decoration & litehtml::font_decoration_underline);
+    font.setStrikeOut(decoration & litehtml::font_decoration_linethrough);
+    font.setOverline(decoration & litehtml::font_decoration_overline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    fonts_.push_back(font);
+    if (fm) {
+      const QFontMetricsF m(font);
+      fm->ascent = int(std::lround(m.ascent()));
+      fm->descent = int(std::lround(m.descent()));
+      fm->height = fm->ascent + fm->descent;
+      fm->x_height = int(std::lround(m.xHeight()));
+      fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
+    }
+    return litehtml::uint_ptr(fonts_.size());
+  }
+  void delete_font(litehtml::uint_ptr) override {}
+  const QFont* Font(litehtml::uint_ptr h) const {
+    return h >= 1 && h <= fonts_.size() ? &fonts_[size_t(h - 1)] : nullptr;
+  }
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
+    const QFont* f = Font(hFont);
+    if (!f) return 0;
+    return int(std::lround(QFontMetricsF(*f).horizontalAdvance(QString::fromUtf8(text))));
+  }
+  void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    const QFont* f = Font(hFont);
+    auto* p = reinterpret_cast<QPainter*>(hdc);
+    if (!f || !p) return;
+    p->setFont(*f);
+    p->setPen(ToQColor(color));
+    const QFontMetricsF m(*f);
+    p->drawText(QPointF(pos.x, pos.y + pos.height - std::lround(m.descent())), QString::fromUtf8(text));
+  }
+  int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0)); }
+  int get_default_font_size() const override { return 16; }
+  const litehtml::tchar_t* get_default_font_name() const override { return "Times New Roman"; }
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+    QString t = QString::fromStdString(text);
+    if (tt == litehtml::text_transform_uppercase) t = t.toUpper();
+    if (tt == litehtml::text_transform_lowercase) t = t.toLower();
+    if (tt == litehtml::text_transform_capitalize && !t.isEmpty()) t[0] = t[0].toUpper();
+    text = t.toStdString();
+  }
+
+  // ---- pictures ----
+  QString ResolveImage(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const {
+    QString s = QString::fromUtf8(src ? src : "");
+    if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return QUrl(s).toLocalFile();
+    if (s.contains(QLatin1String("://")) || s.startsWith(QLatin1String("data:"))) return QString();
+    s.replace(u'\\', u'/');
+    if (QFileInfo(s).isRelative() && !base_.isEmpty()) s = base_ + QLatin1Char('/') + s;
+    return s;
+  }
+  const QImage* Image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) {
+    const QString file = ResolveImage(src, baseurl);
+    if (file.isEmpty()) return nullptr;
+    auto it = images_.find(file);
+    if (it == images_.end()) {
+      QImage img;
+      QImageReader reader(file);
+      const QSize sz = reader.size();
+      if (sz.isValid() && qint64(sz.width()) * sz.height() <= kMaxImagePixels) {
+        reader.setAutoTransform(true);
+        img = reader.read();
+      }
+      it = images_.insert(file, img);
+    }
+    return it->isNull() ? nullptr : &it.value();
+  }
+  void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override {
+    Image(src, baseurl);
+  }
+  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override {
+    const QImage* img = Image(src, baseurl);
+    sz.width = img ? img->width() : 0;
+    sz.height = img ? img->height() : 0;
+  }
+
+  // ---- painting ----
+  static QPainterPath RoundedPath(const QRectF& r, const litehtml::border_radiuses& b) {
+    QPainterPath path;
+    if (b.top_left_x == 0 && b.top_right_x == 0 && b.bottom_left_x == 0 && b.bottom_right_x == 0) {
+      path.addRect(r);
+      return path;
+    }
+    const double rad = std::max({b.top_left_x, b.top_right_x, b.bottom_left_x, b.bottom_right_x});
+    path.addRoundedRect(r, rad, rad);
+    return path;
+  }
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    auto* p = reinterpret_cast<QPainter*>(hdc);
+    if (!p) return;
+    const QRect clip = ToQRect(bg.clip_box);
+    if (bg.color.alpha > 0) p->fillPath(RoundedPath(clip, bg.border_radius), ToQColor(bg.color));
+    if (bg.image.empty()) return;
+    const QImage* img = Image(bg.image.c_str(), bg.baseurl.c_str());
+    if (!img || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+    p->save();
+    p->setClipRect(clip, Qt::IntersectClip);
+    const QRect first(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
+    const bool rx =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool ry =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    // Tiles are bounded by the clip box.
+    const int x0 = rx ? first.x() - ((first.x() - clip.left()) / first.width() + 1) * first.width() : first.x();
+    const int y0 = ry ? first.y() - ((first.y() - clip.top()) / first.height() + 1) * first.height() : first.y();
+    for (int y = y0; y <= (ry ? clip.bottom() : first.y()); y += first.height())
+      for (int x = x0; x <= (rx ? clip.right() : first.x()); x += first.width())
+        p->drawImage(QRect(x, y, first.width(), first.height()), *img);
+    p->restore();
+  }
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos, bool) override {
+    auto* p = reinterpret_cast<QPainter*>(hdc);
+    if (!p) return;
+    auto visible = [](const litehtml::border& e) {
+      return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
+    };
+    const QRect r = ToQRect(pos);
+    if (visible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
+    if (visible(b.bottom))
+      p->fillRect(QRect(r.left(), r.bottom() + 1 - b.bottom.width, r.width(), b.bottom.width),
+                  ToQColor(b.bottom.color));
+    if (visible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
+    if (visible(b.right))
+      p->fillRect(QRect(r.right() + 1 - b.right.width, r.top(), b.right.width, r.height()), ToQColor(b.right.color));
+  }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto* p = reinterpret_cast<QPainter*>(hdc);
+    if (!p) return;
+    const QRectF r = ToQRect(marker.pos);
+    if (!marker.image.empty()) {
+      if (const QImage* img = Image(marker.image.c_str(), marker.baseurl)) p->drawImage(r, *img);
+      return;
+    }
+    const QColor c = ToQColor(marker.color);
+    switch (marker.marker_type) {
+      case litehtml::list_style_type_none:
+        return;
+      case litehtml::list_style_type_circle:
+        p->setPen(QPen(c, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(r);
+        return;
+      case litehtml::list_style_type_square:
+        p->fillRect(r, c);
+        return;
+      case litehtml::list_style_type_disc:
+        p->setPen(Qt::NoPen);
+        p->setBrush(c);
+        p->drawEllipse(r);
+        return;
+      default: {
+        const QFont* f = Font(marker.font);
+        if (!f) return;
+        p->setFont(*f);
+        p->setPen(c);
+        const QString text = QString::number(marker.index) + QLatin1Char('.');
+        const QFontMetricsF m(*f);
+        p->drawText(QPointF(r.right() - m.horizontalAdvance(text), r.bottom()), text);
+      }
+    }
+  }
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
+    if (!painter_) return;
+    painter_->save();
+    painter_->setClipRect(ToQRect(pos), Qt::IntersectClip);
+    ++clipDepth_;
+  }
+  void del_clip() override {
+    if (!painter_ || clipDepth_ == 0) return;
+    painter_->restore();
+    --clipDepth_;
+  }
+
+  // ---- the page ----
+  void get_client_rect(litehtml::position& client) const override {
+    client = litehtml::position(0, 0, viewWidth_, viewHeight_);
+  }
+  void get_media_features(litehtml::media_features& media) const override {
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = viewWidth_;
+    media.height = media.device_height = viewHeight_;
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+  }
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "en";
+    culture.clear();
+  }
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    if (tag && std::strcmp(tag, "font") == 0) return std::make_shared<FontElement>(doc);
+    return nullptr;
+  }
+  void set_caption(const litehtml::tchar_t*) override {}
+  void set_base_url(const litehtml::tchar_t*) override {}
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+  void set_cursor(const litehtml::tchar_t*) override {}
+  // Outside stylesheets are never read.
+  void import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) override { text.clear(); }
+
+ private:
+  QString base_;
+  double zoom_;
+  litehtml::context context_;
+  litehtml::document::ptr doc_;
+  std::vector<QFont> fonts_;
+  QHash<QString, QImage> images_;
+  QPainter* painter_ = nullptr;
+  int clipDepth_ = 0;
+  int viewWidth_ = 1;
+  int viewHeight_ = 1;
+};
+
+HtmlPage::HtmlPage(const QString& html, const QString& baseFolder, double zoom)
+    : container_(std::make_unique<Container>(baseFolder, zoom)) {
+  container_->Load(html);
+}
+
+HtmlPage::~HtmlPage() = default;
+
+bool HtmlPage::IsValid() const {
+  return container_->Valid();
+}
+QSize HtmlPage::Layout(int width, int height) {
+  return container_->Layout(width, height);
+}
+void HtmlPage::Paint(QImage& image) {
+  container_->Paint(image);
+}
+
+namespace {
+struct TNesting {
+  int depth = 0;
+  int costly = 0;
+};
+
+// Element nesting as a parser would build it, in one pass. "Costly" elements
+// are laid out more than once per layout (tables, shrink-to-fit boxes,
+// floats, positioned boxes), so their nesting multiplies the work; when a
+// style sheet of the document can make any element such a box, every
+// element counts as costly.
+TNesting MeasureNesting(const QString& html) {
+  static const char* const kOpenEnded[] = {"p",   "li",    "dt",     "dd",    "option", "br",   "img",
+                                           "hr",  "meta",  "link",   "input", "wbr",    "area", "base",
+                                           "col", "embed", "source", "track", "param"};
+  static const char* const kCostlyTags[] = {"table", "td", "th", "tr", "tbody", "thead", "tfoot", "caption"};
+  static const char* const kCostlyStyles[] = {"inline-block", "float", "absolute",    "fixed",
+                                              "table",        "flex",  "inline-table"};
+  auto costlyText = [](QStringView text) {
+    for (const char* c : kCostlyStyles)
+      if (text.contains(QLatin1String(c), Qt::CaseInsensitive)) return true;
+    return false;
+  };
+  bool everyElementCostly = false;
+  for (qsizetype i = html.indexOf(QLatin1String("<style"), 0, Qt::CaseInsensitive); i >= 0 && !everyElementCostly;
+       i = html.indexOf(QLatin1String("<style"), i + 6, Qt::CaseInsensitive)) {
+    const qsizetype end = html.indexOf(QLatin1String("</style"), i, Qt::CaseInsensitive);
+    everyElementCostly = costlyText(QStringView(html).mid(i, (end < 0 ? html.size() : end) - i));
+    if (end < 0) break;
+  }
+
+  TNesting n;
+  // The open elements: whether each is costly.
+  std::vector<bool> open;
+  int costly = 0;
+  const qsizetype size = html.size();
+  for (qsizetype i = 0; i + 1 < size; ++i) {
+    if (html[i] != u'<') continue;
+    const bool closing = html[i + 1] == u'/';
+    qsizetype j = i + (closing ? 2 : 1);
+    const qsizetype nameStart = j;
+    while (j < size && html[j].isLetterOrNumber()) ++j;
+    if (j == nameStart) continue;
+    const QString name = html.mid(nameStart, std::min<qsizetype>(j - nameStart, 8)).toLower();
+    bool openEnded = false;
+    for (const char* t : kOpenEnded) openEnded = openEnded || name == QLatin1String(t);
+    // The rest of the tag: up to its ">" or the next "<".
+    qsizetype k = j;
+    while (k < size && html[k] != u'>' && html[k] != u'<') ++k;
+    if (openEnded || (k < size && html[k] == u'>' && html[k - 1] == u'/')) continue;
+    if (closing) {
+      if (!open.empty()) {
+        costly -= open.back() ? 1 : 0;
+        open.pop_back();
+      }
+      continue;
+    }
+    bool isCostly = everyElementCostly || costlyText(QStringView(html).mid(j, k - j));
+    for (const char* t : kCostlyTags) isCostly = isCostly || name == QLatin1String(t);
+    open.push_back(isCostly);
+    costly += isCostly ? 1 : 0;
+    n.depth = std::max(n.depth, int(open.size()));
+    n.costly = std::max(n.costly, costly);
+  }
+  return n;
+}
+}  // namespace
+
+int HtmlPage::EstimateNesting(const QString& html) {
+  return MeasureNesting(html).depth;
+}
+
+bool HtmlPage::Acceptable(const QString& html) {
+  if (html.size() > kMaxDocumentChars) return false;
+  const TNesting n = MeasureNesting(html);
+  return n.depth <= kMaxNesting && n.costly <= kMaxCostlyNesting;
+}

@@ -1,0 +1,192 @@
+// The engines on a 200 x 100 card: a coloured box and a bold span land where
+// the page puts them, every engine reports about the same content size, and
+// hostile markup neither crashes nor hangs. Probes look at the box colour and
+// at where ink lies, never at glyph pixels.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/html/u_HtmlRender.h"
+#include "foundation/u_TLog.h"
+#include "platform/HtmlPage.h"
+
+namespace {
+
+// A green box one line high across the page, then a bold word in black.
+const char* const kDocument =
+    "<html><head><style>body{margin:0;padding:0;font:10px Arial} div{font:10px "
+    "Arial;background-color:#00A000;color:#00A000}"
+    " p{margin:0} b{font:bold 10px Arial;color:#000000}</style></head>"
+    "<body><div>MMM</div><p><b>Bold</b></p></body></html>";
+
+bool IsGreen(QRgb p) {
+  return qGreen(p) > 140 && qRed(p) < 40 && qBlue(p) < 40;
+}
+bool IsInk(QRgb p) {
+  return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+QRect Bounds(const QImage& image, const std::function<bool(QRgb)>& pass) {
+  QRect r;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (pass(image.pixel(x, y))) r = r.united(QRect(x, y, 1, 1));
+  return r;
+}
+
+struct EngineCase {
+  const char* name;
+  int engine;
+};
+
+class HtmlEngines : public ::testing::TestWithParam<EngineCase> {
+ protected:
+  void SetUp() override {
+    card = QImage(200, 100, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    file = plyvane::test::ScratchDir() + QStringLiteral("/doc.html");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kDocument);
+  }
+  THtmlRender Args(int engine) {
+    THtmlRender r;
+    r.Target = &card;
+    r.Source = engine == heInternal || engine == heBrowser ? QString::fromLatin1(kDocument) : file;
+    r.LoadMode = engine == heBrowser ? 1 : 0;
+    r.DestRect = TRect(0, 0, 200, 100);
+    r.PageWidth = 200;
+    r.PageHeight = 100;
+    r.Dpi = 96;
+    r.Log = &log;
+    InitAlphaSpec(r.Options.Alpha);
+    return r;
+  }
+  QSize Render(int engine, bool capture = true) {
+    THtmlRender r = Args(engine);
+    r.Capture = capture;
+    r.WantSize = true;
+    switch (engine) {
+      case heRichText:
+        RenderRichText(r);
+        return {};
+      case heInternal:
+        return RenderHtmlInternal(r);
+      case heBrowser:
+        return RenderHtmlExplorer(r);
+      default:
+        RenderHtmlChrome(r);
+        return {};
+    }
+  }
+  QImage card;
+  QString file;
+  TLog log;
+};
+
+TEST_P(HtmlEngines, BoxAndBoldSpanLandOnTheCard) {
+  const int engine = GetParam().engine;
+  if (engine >= heBrowser) ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
+  Render(engine);
+  if (qEnvironmentVariableIsSet("PV_SAVE")) card.save(QStringLiteral("/tmp/i29t/engine%1.png").arg(engine));
+  // The box: green across the page from its top, about one 10-pixel line of
+  // CSS at 300 dpi high (31 card pixels and the line's leading).
+  const QRect box = Bounds(card, IsGreen);
+  ASSERT_FALSE(box.isNull()) << log.GetText().toStdString();
+  EXPECT_LE(box.top(), 2);
+  EXPECT_LE(box.left(), 2);
+  EXPECT_GE(box.width(), 190);
+  EXPECT_GE(box.height(), 28);
+  EXPECT_LE(box.height(), 50);
+  EXPECT_TRUE(IsGreen(card.pixel(190, box.center().y())));
+  // The bold word: ink below the box, at the left, within the card.
+  const int below = box.bottom() + 1;
+  const QRect ink = Bounds(card.copy(0, below, 200, 100 - below), IsInk);
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_LE(ink.top(), 10);
+  EXPECT_LE(ink.left(), 10);
+  EXPECT_GE(ink.width(), 40);
+  EXPECT_LE(ink.right(), 120);
+  EXPECT_GE(ink.height(), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, HtmlEngines,
+                         ::testing::Values(EngineCase{"RichText", heRichText}, EngineCase{"Internal", heInternal},
+                                           EngineCase{"Browser", heBrowser}, EngineCase{"Chrome", heChrome}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class HtmlEngineSizes : public HtmlEngines {};
+
+TEST_F(HtmlEngineSizes, TheEnginesAgreeOnTheContentSizeAndMeasuringDrawsNothing) {
+  ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
+  const QSize internal = Render(heInternal, false);
+  const QSize browser = Render(heBrowser, false);
+  EXPECT_EQ(Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), QRect());
+  // CSS pixels: the page is 200 / 3.125 = 64 wide, two 10-pixel lines high.
+  EXPECT_NEAR(internal.width(), 64, 2);
+  EXPECT_NEAR(browser.width(), 64, 2);
+  EXPECT_NEAR(internal.height(), browser.height(), 3);
+  EXPECT_GE(internal.height(), 20);
+  EXPECT_LE(internal.height(), 30);
+}
+
+TEST_F(HtmlEngineSizes, RotationAndStretchChangeTheLayoutPage) {
+  THtmlRender r = Args(heInternal);
+  r.Angle = 90;
+  EXPECT_EQ(HtmlLayoutSize(r), QSize(100, 200));
+  r.Angle = 0;
+  r.StretchH = 200;
+  EXPECT_EQ(HtmlLayoutSize(r), QSize(100, 100));
+  // A quarter turn draws the box down the left or right side of the card.
+  r.StretchH = 100;
+  r.Angle = 90;
+  RenderHtmlInternal(r);
+  const QRect box = Bounds(card, IsGreen);
+  ASSERT_FALSE(box.isNull());
+  EXPECT_GE(box.height(), 90);
+  EXPECT_LE(box.width(), 50);
+}
+
+TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
+  const QString deep = QString(QStringLiteral("<div>")).repeated(100000);
+  struct Case {
+    const char* name;
+    QString html;
+    bool valid;
+  } cases[] = {
+      {"deep nesting", deep, false},
+      {"deep tables", QString(QStringLiteral("<table><tr><td>")).repeated(200), false},
+      {"shallow tables", QString(QStringLiteral("<table><tr><td>")).repeated(2), true},
+      {"nested inline blocks", QString(QStringLiteral("<span style='display:inline-block'>")).repeated(40), false},
+      {"blocks made costly by a style sheet",
+       QStringLiteral("<style>div{float:left}</style>") + QString(QStringLiteral("<div>")).repeated(40), false},
+      {"unclosed paragraphs", QString(QStringLiteral("<p><li>x")).repeated(2000), true},
+      {"broken tags",
+       QString(QStringLiteral("<<a =\"<b <img src=x width=99999999 height=-5>&#xFFFFFF;&")).repeated(2000), false},
+      {"huge sizes", QStringLiteral("<div style='font-size:99999px;width:999999999px;margin:-99999px'>x</div>"), true},
+      {"missing pictures", QStringLiteral("<img src='nope.png'><img src='http://example.invalid/x.png'>"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HtmlPage page(c.html, QString(), 3.1);
+    EXPECT_EQ(page.IsValid(), c.valid);
+    page.Layout(200, 100);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    page.Paint(image);
+    const QByteArray bytes = c.html.left(20000).toUtf8();
+    EXPECT_EQ(FuzzHtmlDocument(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+  }
+  EXPECT_EQ(HtmlPage::EstimateNesting(QStringLiteral("<div><p><br><img/><span>x</span></div>")), 2);
+  const QByteArray noise("\x00\xff<\x80\xc3<div\x00>", 10);
+  EXPECT_EQ(FuzzHtmlDocument(reinterpret_cast<const uint8_t*>(noise.constData()), size_t(noise.size())), 0);
+}
+
+}  // namespace
