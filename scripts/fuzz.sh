@@ -27,7 +27,8 @@ if ((${#need[@]})); then
 fi
 bash scripts/install-deps.sh
 
-all=$(sed -n '/^set(PLYVANE_FUZZ_TARGETS/,/)/p' fuzz/CMakeLists.txt | tr -d '()' | sed 's/set\s*PLYVANE_FUZZ_TARGETS//' | xargs)
+all=$(awk '/^set\(PLYVANE_FUZZ_(UI_)?TARGETS/ {on = 1} on {print} on && /\)/ {on = 0}' fuzz/CMakeLists.txt |
+  tr -d '()' | sed 's/set\s*PLYVANE_FUZZ_\(UI_\)\?TARGETS//' | xargs)
 targets=${*:-$all}
 
 build=build-fuzz
