@@ -11,6 +11,7 @@
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
+#include "platform/DrawBitmap.h"
 
 namespace shapetest {
 
@@ -18,12 +19,14 @@ inline constexpr TColor kRed = RGBColor(255, 0, 0);
 inline constexpr TColor kBlue = RGBColor(0, 0, 255);
 inline constexpr TColor kGreen = RGBColor(0, 255, 0);
 
-// A small white card measured in inches at 1 dpi, so that one script unit is
-// one pixel and positions in the tests read as pixels. Two cards in the deck.
-class ShapeCard : public testing::Test {
+// A white card of Width x Height pixels measured in inches at 1 dpi, so that
+// one script unit is one pixel and positions in the tests read as pixels.
+// Two cards in the deck.
+template <int Width, int Height>
+class SizedCard : public testing::Test {
  protected:
-  static constexpr int kWidth = 40;
-  static constexpr int kHeight = 30;
+  static constexpr int kWidth = Width;
+  static constexpr int kHeight = Height;
 
   void SetUp() override {
     ProgramRandom().SetSeed(4711);
@@ -58,6 +61,23 @@ class ShapeCard : public testing::Test {
       }
     return {first, last};
   }
+  int PaintedInRow(int y, int from = 0, int to = kWidth - 1) {
+    int n = 0;
+    for (int x = from; x <= to; ++x) n += Painted(x, y) ? 1 : 0;
+    return n;
+  }
+  // Runs of painted pixels along row y.
+  int RunsInRow(int y) {
+    int runs = 0;
+    bool in = false;
+    for (int x = 0; x < Image().width(); ++x) {
+      const bool p = Painted(x, y);
+      if (p && !in) ++runs;
+      in = p;
+    }
+    return runs;
+  }
+  QStringList LogLines() const { return log.Messages(); }
   int PaintedCount() {
     int n = 0;
     for (int y = 0; y < Image().height(); ++y)
@@ -69,5 +89,7 @@ class ShapeCard : public testing::Test {
   TLog log;
   TEngine engine;
 };
+
+using ShapeCard = SizedCard<40, 30>;
 
 }  // namespace shapetest
