@@ -271,26 +271,37 @@ bool TfrmLabel::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The "Cancel" and "Insert" row of the tag dialogs; "Insert" sets
+// `confirmed` and accepts. Returns the "Insert" button.
+QPushButton* AddCancelInsertRow(QDialog* dialog, QFormLayout* form, bool& confirmed) {
+  auto* bar = new QHBoxLayout;
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  auto* insert = new QPushButton(QStringLiteral("Insert"), dialog);
+  cancel->setAutoDefault(false);
+  insert->setDefault(true);
+  bar->addStretch();
+  bar->addWidget(cancel);
+  bar->addWidget(insert);
+  form->addRow(bar);
+  QObject::connect(insert, &QPushButton::clicked, dialog, [dialog, &confirmed] {
+    confirmed = true;
+    dialog->accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return insert;
+}
+
+}  // namespace
+
 TfrmInsertICONimg::TfrmInsertICONimg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert ICON"));
   auto* form = new QFormLayout(this);
   // The ICON width shares its key with the HTMLIMAGE width, so each offers the other's last width.
   width_ = new QLineEdit(ReadSettingString(kMain, QStringLiteral("hti_htmiwid"), QStringLiteral("1")), this);
   form->addRow(QStringLiteral("Width"), width_);
-  auto* bar = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  insert_ = new QPushButton(QStringLiteral("Insert"), this);
-  cancel->setAutoDefault(false);
-  insert_->setDefault(true);
-  bar->addStretch();
-  bar->addWidget(cancel);
-  bar->addWidget(insert_);
-  form->addRow(bar);
-  connect(insert_, &QPushButton::clicked, this, [this] {
-    confirmed_ = true;
-    accept();
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  insert_ = AddCancelInsertRow(this, form, confirmed_);
   RestoreFormPlacement(this, QStringLiteral("form_ico"), sizeHint().width(), false, sizeHint().height());
 }
 
@@ -318,20 +329,7 @@ TfrmInsertHTMLimg::TfrmInsertHTMLimg(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Width"), edits_[2]);
   form->addRow(QStringLiteral("Height"), edits_[3]);
   form->addRow(QStringLiteral("Flags"), edits_[4]);
-  auto* bar = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  insert_ = new QPushButton(QStringLiteral("Insert"), this);
-  cancel->setAutoDefault(false);
-  insert_->setDefault(true);
-  bar->addStretch();
-  bar->addWidget(cancel);
-  bar->addWidget(insert_);
-  form->addRow(bar);
-  connect(insert_, &QPushButton::clicked, this, [this] {
-    confirmed_ = true;
-    accept();
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  insert_ = AddCancelInsertRow(this, form, confirmed_);
   RestoreFormPlacement(this, QStringLiteral("form_hti"), sizeHint().width(), false, sizeHint().height());
 }
 
