@@ -48,6 +48,9 @@ void TfrmMain::ShowSetup() {
     if (TDeck* d = CurrentDeck()) d->SetModified(true);
   };
   services.RegisterExtension = [] { RegisterVozExtension(); };
+  services.SaveKeys = [this] {
+    if (assist_) assist_->SaveKeys();
+  };
   services.ResetHints = [this] {
     SetOption(QStringLiteral("hints_log"), QString(20, QLatin1Char('0')));
     if (assist_) assist_->ResetHints();

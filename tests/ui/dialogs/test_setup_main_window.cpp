@@ -18,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_ScriptEditor.h"
@@ -104,6 +105,17 @@ TEST_F(SetupFromMainWindow, CancelChangesNothing) {
   EXPECT_EQ(DMBase().CommentStyle, 1);
   EXPECT_EQ(w->Option("color_keyword"), keyword);
   EXPECT_FALSE(w->IsOneButtonLayout());
+}
+
+TEST_F(SetupFromMainWindow, SaveKeysWritesTheKeysFile) {
+  auto w = MakeWindow();
+  const QString keys = AppDataFolder() + QStringLiteral("keys.txt");
+  QFile::remove(keys);
+  RunConfig(*w, [](TfrmSetup& s) { s.Button(QStringLiteral("Save keys"))->click(); }, false);
+  QFile file(keys);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("actSetup,")) << keys.toStdString();
+  file.remove();
 }
 
 TEST_F(SetupFromMainWindow, CommentConversionRewritesTheScriptAtOnce) {
