@@ -47,7 +47,7 @@ inline void WritePokerDeck(const QString& folder, const QByteArray& extra = QByt
                  "DPI=300\n"
                  "PAGE=21,29.7,PORTRAIT,HV\n" +
                  extra +
-                 "BACKGROUND=1-{(Rank)},#F4F0E6\n"
+                 "RECTANGLE=1-{(Rank)},0,0,100%,100%,#F4F0E6\n"
                  "ROUNDRECT=1-{(Rank)},0.3,0.3,5.75,8.29,#FFFFFF,[Color],1%,10,10\n"
                  "CIRCLE=1-{(Rank)},4.6,0.5,1.2,1.2,[Color],#000000,1%\n"
                  "LINE=1-{(Rank)},0.6,6.9,5.75,6.9,#808080,1%\n"

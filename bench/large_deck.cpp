@@ -40,7 +40,7 @@ QString WriteDeck(const QString& folder, int cards) {
       "LINK=cards.csv\n"
       "CARDSIZE=2.5,3.5\n"
       "DPI=100\n"
-      "BACKGROUND=,#F4F0E6\n"
+      "RECTANGLE=,0,0,100%,100%,#F4F0E6\n"
       "RECTANGLE=,0.2,0.2,2.1,1,[Color]\n"
       "FONT=Arial,8,B,#000000\n"
       "TEXT=,[Name],0.2,1.4,2.1,0.8,CENTER,CENTER\n"
