@@ -35,6 +35,7 @@
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmReport.h"
@@ -406,6 +407,7 @@ void TfrmMain::CreateLayout() {
 
   assist_ = std::make_unique<TEditorAssist>(this);
   assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
+  assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
   auto* editArea = new QWidget;
   auto* editLayout = new QVBoxLayout(editArea);
   editLayout->setContentsMargins(0, 0, 0, 0);
@@ -796,4 +798,16 @@ QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
     if (t.size() >= 5) return HtmlImageLinesFromLabel(value, t[0], t[1], t[2], t[3], t[4]);
   }
   return chosen;
+}
+
+QString TfrmMain::PickIconGlyphText() {
+  TfrmGameIcons dialog(this);
+  dialog.Ask = [this](const QString& question) { return uiHost_.Ask(question, TUiButtons::YesNo) == TUiAnswer::Yes; };
+  dialog.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
+  dialog.PickColor = [this](const QString& color) { return uiHost_.ChooseColor(color); };
+  // The glyph list comes with the icon font package; without it there is
+  // nothing to pick (the picker has said why).
+  if (!dialog.LoadIconList(IconFontName(), true)) return QString();
+  uiHost_.RunModal(dialog);
+  return dialog.Result();
 }

@@ -188,6 +188,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The label window over the deck's labels (or frames): the name chosen, or
   // the ICON / HTMLIMAGE lines made from its value; empty when cancelled.
   QString PickLabelText(TDeck& deck, bool frames);
+  // The icon-font picker: the glyph text to insert; empty when cancelled or
+  // when the glyph list is not there.
+  QString PickIconGlyphText();
   // The file dialogs and folder picker every window shares.
   TSharedDialogs& Dialogs() { return *dialogs_; }
   TLog& Log() { return log_; }

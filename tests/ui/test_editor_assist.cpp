@@ -24,6 +24,7 @@
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmExpression.h"
+#include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmMain.h"
 
@@ -463,6 +464,29 @@ TEST_F(EditorAssistTest, LabelWindowInsertsTheChosenNameOrItsIconLines) {
   w->Host().SetModalHook([](QDialog& dialog) { dialog.reject(); });
   w->Action(QStringLiteral("actPickLabel"))->trigger();
   EXPECT_EQ(e->Text(), QStringLiteral("TEXT=1,[NAME]"));
+}
+
+TEST_F(EditorAssistTest, IconFontCharacterComesFromTheIconPicker) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  // Without the glyph list the picker says why and nothing is inserted.
+  QFile::remove(TfrmGameIcons::IconListFile());
+  w->Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) { return std::optional(TUiAnswer::No); });
+  w->Action(QStringLiteral("actGameIcons"))->trigger();
+  EXPECT_EQ(e->Text(), QString());
+
+  QFile list(TfrmGameIcons::IconListFile());
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("HTMLKEY=,(ace),\"&#xe001;\",gameicons\n");
+  list.close();
+  w->Host().SetModalHook([](QDialog& dialog) {
+    auto& icons = dynamic_cast<TfrmGameIcons&>(dialog);
+    icons.List()->setCurrentRow(0);
+    icons.Confirm();
+  });
+  w->Action(QStringLiteral("actGameIcons"))->trigger();
+  EXPECT_TRUE(e->Text().contains(QStringLiteral("(ace)"))) << e->Text().toStdString();
+  QFile::remove(TfrmGameIcons::IconListFile());
 }
 
 TEST_F(EditorAssistTest, TypingCompletesFromALineAbove) {
