@@ -321,7 +321,7 @@ void TEditorAssist::UpdateSyntaxHint() {
     rieHint_->setText(FormatDirectiveHint(FunctionSyntaxLine(hint_.Function), -1, -1));
   else
     rieHint_->clear();
-  if (!main_->BoolOption(QStringLiteral("show_hint"))) pnHint_->setVisible(hint_.Visible());
+  if (!DMBase().ShowHint) pnHint_->setVisible(hint_.Visible());
   // Each pane takes its share (per cent) of the log panel's width.
   if (QWidget* logPanel = pnPreview_->parentWidget()) {
     const int width = logPanel->width();

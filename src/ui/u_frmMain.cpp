@@ -212,6 +212,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
 TfrmMain::~TfrmMain() {
   // The assistance listens to the editors; it goes before they do.
+  DMBase().OnShowHintChanged = nullptr;
   assist_.reset();
   if (!DMBase().NoSettingsSave) WriteSettings();
   // The decks go before the log and the engine they write to; their windows
@@ -408,6 +409,11 @@ void TfrmMain::CreateLayout() {
   assist_ = std::make_unique<TEditorAssist>(this);
   assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
   assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
+  // "Always shows syntax/log panel" shows the hint bar at once and keeps it;
+  // without it the bar follows the caret line.
+  DMBase().OnShowHintChanged = [this](bool on) {
+    if (assist_) assist_->HintBar()->setVisible(on);
+  };
   auto* editArea = new QWidget;
   auto* editLayout = new QVBoxLayout(editArea);
   editLayout->setContentsMargins(0, 0, 0, 0);
@@ -419,6 +425,7 @@ void TfrmMain::CreateLayout() {
   editRow->addWidget(pcEdit_, 1);
   editLayout->addLayout(editRow, 1);
   editLayout->addWidget(assist_->HintBar());
+  assist_->HintBar()->setVisible(DMBase().ShowHint);
   editLayout->addWidget(pnSearch_);
   editLayout->addWidget(pnReplace_);
 

@@ -378,11 +378,18 @@ TEST_F(EditorAssistTest, HintFollowsTheCaretOnARectangleLine) {
   QTest::keyClick(e, Qt::Key_Right);
   QTest::keyClick(e, Qt::Key_Right);
   EXPECT_TRUE(w->Assist().HintHtml().contains(QStringLiteral("<b>width</b>")));
-  // A comment line hides the bar.
+  // "Always shows syntax/log panel" (on by default) keeps the bar on a
+  // comment line; without it a comment line hides the bar.
   QTest::keyClick(e, Qt::Key_End);
   QTest::keyClick(e, Qt::Key_Return);
   QTest::keyClicks(e, QStringLiteral("'note"));
+  EXPECT_TRUE(w->Assist().HintBarVisible());
+  DMBase().SetShowHint(false);
+  QTest::keyClicks(e, QStringLiteral("s"));
   EXPECT_FALSE(w->Assist().HintBarVisible());
+  // Turned on again, the bar shows at once.
+  DMBase().SetShowHint(true);
+  EXPECT_TRUE(w->Assist().HintBarVisible());
 }
 
 TEST_F(EditorAssistTest, CtrlSpaceOffersDirectivesAndReplacesTheWord) {
