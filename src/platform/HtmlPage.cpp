@@ -103,8 +103,26 @@ class HtmlPage::Container : public litehtml::document_container {
     context_.load_master_stylesheet(kMasterCss);
   }
 
-  bool Load(const QString& html) {
-    if (!Acceptable(html)) return false;
+  // A browser paints the body's background over the whole canvas, from the
+  // page's origin; litehtml paints it in the body's own box, inside its
+  // margins. A background picture of a leading body element is therefore
+  // given to the root element, and the body's copy of it disabled.
+  static QString PropagateBodyBackground(const QString& html) {
+    qsizetype start = 0;
+    while (start < html.size() && html[start].isSpace()) ++start;
+    if (!QStringView(html).mid(start, 5).startsWith(QLatin1String("<body"), Qt::CaseInsensitive)) return html;
+    const qsizetype end = html.indexOf(u'>', start);
+    if (end < 0) return html;
+    const QString attributes = html.mid(start + 5, end - start - 5);
+    if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) return html;
+    QString body = attributes;
+    body.replace(QLatin1String("background-image"), QLatin1String("x-background-image"), Qt::CaseInsensitive);
+    return html.left(start) + QStringLiteral("<html") + attributes + QStringLiteral("><body") + body + html.mid(end);
+  }
+
+  bool Load(const QString& source) {
+    if (!Acceptable(source)) return false;
+    const QString html = PropagateBodyBackground(source);
     const QByteArray utf8 = html.toUtf8();
     doc_ = litehtml::document::createFromUTF8(utf8.constData(), this, &context_);
     return doc_ != nullptr;

@@ -69,4 +69,36 @@ TEST(E2eHtml, StyledTextBoxAndInlinePictureOnTheCard) {
   EXPECT_TRUE(html.startsWith(QStringLiteral("<body style=\"height:100vh; \" bgcolor=\"#FFFFFF\";>")));
 }
 
+// The B flag: the card under the box becomes the page's background picture,
+// so the text lies on the card instead of on the white page. With H the
+// picture is mirrored before the page is, so the card comes out unmirrored
+// while the text is mirrored.
+TEST(E2eHtml, BackgroundPictureShowsTheCardUnderTheText) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlback.voz"), QStringLiteral("htmlback"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/createpng")}, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QRgb blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0);
+  for (int card = 1; card <= 2; ++card) {
+    SCOPED_TRACE(card);
+    const QImage image(folder + QStringLiteral("/htmlback_%1.png").arg(card));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    for (const QPoint p : {QPoint(2, 2), QPoint(60, 90), QPoint(97, 50)}) EXPECT_EQ(image.pixel(p), blue) << p.x();
+    for (const QPoint p : {QPoint(103, 50), QPoint(150, 90), QPoint(197, 97)})
+      EXPECT_EQ(image.pixel(p), yellow) << p.x();
+    // Inside the rectangles' one-pixel black outlines.
+    const QRect text = Bounds(image.copy(3, 3, 194, 94), [](QRgb p) {
+                         return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60;
+                       }).translated(3, 3);
+    ASSERT_FALSE(text.isNull());
+    EXPECT_GE(text.width(), 20);  // "Hi" at 24 points
+    // Body margin of 8 CSS pixels: 25 card pixels from the left, or from the
+    // right when mirrored.
+    if (card == 1)
+      EXPECT_NEAR(text.left(), 25, 3);
+    else
+      EXPECT_NEAR(199 - text.right(), 25, 3);
+  }
+}
+
 }  // namespace

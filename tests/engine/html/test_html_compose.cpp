@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <memory>
 
 #include "TestSupport.h"
@@ -290,6 +292,51 @@ TEST_F(HtmlCompose, LongTextsStayLinear) {
   EXPECT_EQ(ListItemsFromBreaks(QString(QStringLiteral("<ul><br>")).repeated(20000), QStringLiteral("ul"))
                 .count(QStringLiteral("</li><li>")),
             20000);
+}
+
+// The B flag's picture: the box of the card, mirrored and turned as the
+// directive asks, oversampled by 1.004 / divisor, corners reported.
+TEST_F(HtmlCompose, BackgroundPictureTakesTheBoxMirroredAndTurned) {
+  QImage card(60, 30, QImage::Format_RGB32);
+  card.fill(qRgb(0, 0, 255));
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+  for (int y = 5; y < 25; ++y)
+    for (int x = 10; x < 30; ++x) card.setPixel(x, y, x < 20 ? red : green);
+  const TRect box(10, 5, 30, 25);
+  struct Case {
+    bool mirrorH;
+    double turn;
+    double divisor;
+    QRgb topLeft, topRight;
+    int size;
+  };
+  for (const Case& c : {Case{false, 360, 1, red, green, 20}, Case{true, 360, 1, green, red, 20},
+                        Case{false, 360, 0.5, red, green, 40}, Case{false, 270, 1, 0, 0, 20}}) {
+    SCOPED_TRACE(c.turn * 10 + c.mirrorH);
+    QString file;
+    THtmlBackgroundCorners corners;
+    ASSERT_TRUE(MakeHtmlBackgroundImage(card, box, *deck, file, corners, false, c.mirrorH, clWhite, c.divisor, c.turn));
+    const QImage picture(file);
+    QFile::remove(file);
+    ASSERT_EQ(picture.size(), QSize(c.size, c.size));
+    EXPECT_EQ(ColorToQRgb(corners.TopLeft), picture.pixel(0, 0) | 0xFF000000);
+    if (c.turn == 360) {
+      EXPECT_EQ(picture.pixel(0, 0) | 0xFF000000, c.topLeft);
+      EXPECT_EQ(picture.pixel(c.size - 1, 0) | 0xFF000000, c.topRight);
+      EXPECT_EQ(ColorToQRgb(corners.BottomRight), c.topRight);
+    } else {
+      // A quarter turn puts the two halves above one another.
+      EXPECT_EQ(corners.TopLeft.value, corners.TopRight.value);
+      EXPECT_NE(corners.TopLeft.value, corners.BottomLeft.value);
+    }
+  }
+  // A box far beyond any card is refused before anything is allocated.
+  QString file = QStringLiteral("x");
+  THtmlBackgroundCorners corners;
+  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(0, 0, 1000000, 1000000), *deck, file, corners, false, false, clWhite,
+                                       1, 360));
+  EXPECT_TRUE(file.isEmpty());
+  EXPECT_FALSE(MakeHtmlBackgroundImage(card, TRect(5, 5, 5, 9), *deck, file, corners, false, false, clWhite, 1, 360));
 }
 
 }  // namespace

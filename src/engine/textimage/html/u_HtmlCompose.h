@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include "foundation/u_TColor.h"
+#include "platform/TRect.h"
+
+class QImage;
 class TDeck;
 class TDrawBitmap;
 class TLog;
@@ -60,6 +64,24 @@ QString EngineBodyStyle(int engine);
 // B flag without a picture, get no body element.
 QString WrapHtmlBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
                      const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
+
+// The B flag's background picture: the box of the target, mirrored as the
+// directive mirrors and turned by `turnAngle` (360: not turned), drawn over
+// `fill` into a 24-bit BMP of the box's size x 1.004 / `divisor`, written to a
+// new temporary file. False and `fileName` empty when the box is empty, would
+// exceed kMaxHtmlBackgroundPixels, or the file cannot be written.
+struct THtmlBackgroundCorners {
+  TColor TopLeft = clWhite, TopRight = clWhite, BottomLeft = clWhite, BottomRight = clWhite;
+};
+inline constexpr qint64 kMaxHtmlBackgroundPixels = 64LL * 1024 * 1024;
+bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck& deck, QString& fileName,
+                             THtmlBackgroundCorners& corners, bool mirrorV, bool mirrorH, TColor fill, double divisor,
+                             double turnAngle);
+// The CSS size of that picture in the page body of `engine`: the box's pixel
+// size (exchanged for a near-vertical angle) at the engine's scale, times the
+// background factor, at 96 pixels per inch of a 300-dpi card.
+void HtmlBackgroundSize(int engine, int boxWidth, int boxHeight, double angle, double factor, double& width,
+                        double& height);
 
 // The absolutely placed wrapper "div" that aligns a font's paragraph
 // vertically in the text box (TOP, CENTER or BOTTOM; percentages of the card

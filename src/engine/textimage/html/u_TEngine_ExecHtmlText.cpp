@@ -21,6 +21,8 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_StrCase.h"
+#include "platform/GdiFont.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ struct THtmlTextFlags {
   bool Transparent = false, MirrorH = false, MirrorV = false;
   bool Vertical = false, InTagsToo = false, ScalePictures = false, Keep = false, SpansToDivs = false;
   bool FontSequence = false;
+  bool Background = false;
   int WaitMs = 0;
   int LoadMode = 0;
 };
@@ -55,6 +58,7 @@ THtmlTextFlags ReadFlags(const QString& letters) {
   f.Keep = has('Y');
   f.SpansToDivs = has('D');
   f.FontSequence = has('U');
+  f.Background = has('B');
   f.WaitMs = 100 * CountChar(letters, QLatin1Char('W'));
   if (has('Z'))
     f.LoadMode = 1;
@@ -156,6 +160,24 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 12. Keys, paragraph and main fonts.
   text = ApplyParagraphFonts(deck, text, card, f1, f2, separator, flags.FontSequence, Log(), lineIndex);
 
+  // B: the card under the box as the page's background picture.
+  QString backgroundFile;
+  double backgroundWidth = 0, backgroundHeight = 0;
+  if (flags.Background) {
+    const QImage& image = target.Image;
+    const TColor fill = image.valid(l, t) ? QRgbToColor(image.pixel(l, t)) : backColor;
+    THtmlBackgroundCorners corners;
+    const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
+    if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
+                                fill, divisor, 360 - angle)) {
+      WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
+      if (!flags.Keep) deck.TempFiles.Add(backgroundFile);
+      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
+    } else {
+      logLine(QStringLiteral("Cannot make the background picture of the box"));
+    }
+  }
+
   // 15.1. The drawn document.
   THtmlPass pass;
   pass.Engine = flags.Engine;
@@ -166,7 +188,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   pass.ScalePictures = flags.ScalePictures;
   pass.SpansToDivs = flags.SpansToDivs;
   QString document = ComposeHtmlPass(deck, target, text, pass);
-  document = WrapHtmlBody(document, flags.Engine, backColorText, false, QString(), 0, 0);
+  document = WrapHtmlBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
+                          backgroundHeight);
 
   // Document files.
   const QString folder = deck.WorkFolder;
