@@ -8,6 +8,7 @@
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
@@ -203,14 +204,6 @@ bool HasLeadingDataParameter(const QString& directive) {
   static const QStringList names = {"HTMLFILE", "HTMLTEXT", "ICONS",   "IMAGE", "QRCODE",  "RTFFILE",
                                     "RTFTEXT",  "SYMBOL",   "TEXT",    "TEXTFONT", "VECTOR"};
   return names.contains(UpperCase(directive));
-}
-
-QString ToPlaceholderRectangle(const QString& params) {
-  const QStringList f = SplitDelimited(params);
-  QStringList out;
-  for (const int i : {0, 2, 3, 4, 5}) out.append(QuoteIfNeeded(f.value(i)));
-  out.append(QStringLiteral("#000000"));
-  return out.join(QLatin1Char(','));
 }
 
 QString LabelsToExpressions(const QString& text, const QStringList& labelNames) {

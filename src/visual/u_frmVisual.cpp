@@ -782,13 +782,13 @@ QString TfrmVisual::LayerKey(int index) const {
 }
 
 void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture, const QString& params) {
-  float l, t, r, b;
-  if (PercentRectOfLine(context_, o.Type, params, l, t, r, b)) return;
-  if (picture.Drawn.isEmpty()) return;
-  l = float(picture.Drawn.left());
-  t = float(picture.Drawn.top());
-  r = float(picture.Drawn.left() + picture.Drawn.width());
-  b = float(picture.Drawn.top() + picture.Drawn.height());
+  (void)params;
+  // Coordinates the editor writes itself are its own; only an object whose
+  // coordinates are expressions is placed where the engine drew it.
+  if (o.VerbatimCoords.isEmpty() || picture.Drawn.isEmpty()) return;
+  float l = float(picture.Drawn.left()), t = float(picture.Drawn.top());
+  float r = float(picture.Drawn.left() + picture.Drawn.width());
+  float b = float(picture.Drawn.top() + picture.Drawn.height());
   DrawnRectToCanvas(0, 0, canvasWidth_, canvasHeight_, cardPixelWidth_, cardPixelHeight_, l, t, r, b);
   o.Left = l;
   o.Top = t;
@@ -966,14 +966,17 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   if (coords) {
     float l, t, r, b;
     const QString expressions = LabelsToExpressions(text, context_.LabelNames);
-    if (PercentRectOfLine(context_, o.Type, expressions, l, t, r, b)) {
+    bool verbatim = false;
+    for (const QString& f : fields.mid(first, 4))
+      verbatim = verbatim || (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
+                 (f.startsWith(QLatin1Char('{')) && f.endsWith(QLatin1Char('}')));
+    o.VerbatimCoords = verbatim ? fields.mid(first, 4).join(QLatin1Char(',')) : QString();
+    if (PercentRectOfLine(context_, o.Type, expressions, l, t, r, b) ||
+        (!verbatim && context_.DrawnRect && (context_.DrawnRect(o.Type, expressions, l, t, r, b), true))) {
       o.Left = l;
       o.Top = t;
       o.Right = r;
       o.Bottom = b;
-      o.VerbatimCoords.clear();
-    } else {
-      o.VerbatimCoords = fields.mid(first, 4).join(QLatin1Char(','));
     }
     const int geometry = VisualToolRow(o.Type).Geometry;
     if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
@@ -1113,13 +1116,9 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   if (!verbatimCoords.isEmpty()) o.Locked = true;
   if (VisualToolHasCoords(type)) {
-    if (!PercentRectOfLine(context_, type, LabelsToExpressions(p, context_.LabelNames), o.Left, o.Top, o.Right,
-                           o.Bottom)) {
-      // Placed where the engine draws it, at the first render.
-      o.Left = o.Top = 0;
-      o.Right = float(canvasWidth_);
-      o.Bottom = float(canvasHeight_);
-    }
+    const QString expressions = LabelsToExpressions(p, context_.LabelNames);
+    if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
+      context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
   } else {
     o.Left = o.Top = 0;
     o.Right = float(canvasWidth_);
