@@ -323,8 +323,10 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   deck_.Draw.ElementBoundsSet = false;
   if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.Draw.ElementBoundsSet) {
     const TRect r = deck_.ElementBounds;
-    picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Right - r.Left),
-                         std::abs(r.Bottom - r.Top));
+    // A straight line across or down the card is one pixel thick, not empty.
+    picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(1, std::abs(r.Right - r.Left)),
+                          std::max(1, std::abs(r.Bottom - r.Top)))
+                        .intersected(QRect(0, 0, width_, height_));
   }
   deck_.ElementRects.clear();
   picture.TransparentBack = deck_.Font.FontTransparentBack;

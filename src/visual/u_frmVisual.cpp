@@ -536,8 +536,14 @@ void TfrmVisual::SetCurrentCard(int card) {
 void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& labelValues) {
   if (cardWidth_ <= 0) cardWidth_ = 6;
   if (cardHeight_ <= 0) cardHeight_ = 9;
-  if (layout()) layout()->activate();
-  const QSize v = view_->viewport()->size();
+  // Before the window is shown its view has no size yet: the view takes
+  // what the two panels leave of the window.
+  QSize v = view_->viewport()->size();
+  if (!isVisible() && layout()) {
+    const QMargins m = layout()->contentsMargins();
+    v = QSize(width() - 2 * kPanelWidth - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
+              height() - m.top() - m.bottom() - 2 * view_->frameWidth());
+  }
   const double w = cardWidth_, h = cardHeight_;
   double wc, hc;
   if (w * 100 < v.width() && h * 100 < v.height()) {
@@ -859,7 +865,7 @@ void TfrmVisual::PlaceLayer(int index) {
   const QSizeF size = layer->Item->pixmap().size();
   QTransform t;
   if (size.width() > 0 && size.height() > 0)
-    t.scale(std::max(1e-3, double(o.Width())) / size.width(), std::max(1e-3, double(o.Height())) / size.height());
+    t.scale(std::max(1.0, double(o.Width())) / size.width(), std::max(1.0, double(o.Height())) / size.height());
   layer->Item->setTransform(t);
   layer->Item->setZValue(index + 1);
 }

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QPainter>
 #include <QUndoStack>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "platform/u_HeadlessUiHost.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_frmVisual.h"
+#include "visual/u_frmWizKey.h"
 
 namespace {
 
@@ -342,4 +345,74 @@ TEST_F(VisualEditor, ShortcutFileRedefinesActionsAndSavingSkipsEmptyOnes) {
   EXPECT_TRUE(text.contains("actCmdMovePUp,Alt+PgUp\n"));
   EXPECT_FALSE(text.contains("actCardAdd"));
   QFile::remove(path);
+}
+
+// "Modify object": the wizard's edits draw the object live; Confirm keeps
+// them as one undo step, Cancel puts the object back.
+TEST_F(VisualEditor, WizardEditsTheObjectLiveAndUndoTakesItBack) {
+  const QStringList original = {"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"};
+  Open(original);
+  auto editColour = [](TfrmWizKey& wizard, const QString& from, const QString& to) {
+    for (QLineEdit* e : wizard.ValueEdits()) {
+      if (e->text() == from) {
+        e->setText(to);
+        return true;
+      }
+    }
+    return false;
+  };
+  QRgb live = 0;
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    EXPECT_TRUE(editColour(wizard, "#0000FF", "#FF0000"));
+    live = At(Picture(), 20, 20);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(live, 0xFF0000u);
+  EXPECT_EQ(Text(), QStringList({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"}));
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+  editor_->Undo();
+  EXPECT_EQ(Text(), original);
+  EXPECT_EQ(At(Picture(), 20, 20), 0x0000FFu);
+  editor_->Redo();
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    EXPECT_TRUE(editColour(wizard, "#FF0000", "#00FF00"));
+    live = At(Picture(), 20, 20);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actCancelExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(live, 0x00FF00u);
+  EXPECT_EQ(Text(), QStringList({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"}));
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+}
+
+TEST_F(VisualEditor, WizardListsTheDecksHtmlFonts) {
+  Open({"HTMLMARGINS=body,0,0,0,0"});
+  deck_->AddHtmlFont("head", "", 12, false, false, false, false, false, false, false, "", "", "");
+  deck_->AddHtmlFont("body", "", 10, false, false, false, false, false, false, false, "", "", "");
+  bool checked = false;
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    auto* list = wizard.findChild<QListWidget*>("htmlFonts0");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "head");
+    EXPECT_EQ(list->currentRow(), 1);
+    QLineEdit* edit = wizard.ValueEdits()[0];
+    edit->setText("HEAD");
+    EXPECT_EQ(list->currentRow(), 0);
+    edit->setText("nothing");
+    EXPECT_EQ(list->currentRow(), -1);
+    Q_EMIT list->itemClicked(list->item(1));
+    EXPECT_EQ(edit->text(), "body");
+    checked = true;
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Text(), QStringList({"HTMLMARGINS=body,0,0,0,0"}));
 }
