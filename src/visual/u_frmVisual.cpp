@@ -967,7 +967,24 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     }
     o.Rest = restFields.join(QLatin1Char(','));
     o.RangeMask = mask;
-    if (o.Type == VisualToolOfKeyword(QStringLiteral("HTMLFONT"))) lastHtmlName_ = fields.value(0);
+  }
+  // A renamed HTML tag, image or key must not leave its old entry in the deck.
+  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
+  const bool htmlFont = keyword == QLatin1String("HTMLFONT");
+  if (deck_ && (htmlFont || ((keyword == QLatin1String("HTMLIMAGE") || keyword == QLatin1String("HTMLKEY")) &&
+                             fields.size() > 1))) {
+    const QString name = fields.value(htmlFont ? 0 : 1);
+    if (name != lastHtmlName_) {
+      if (!lastHtmlName_.isEmpty()) {
+        if (htmlFont)
+          deck_->DeleteHtmlFont(lastHtmlName_);
+        else if (keyword == QLatin1String("HTMLIMAGE"))
+          deck_->DeleteHtmlImage(lastHtmlName_);
+        else
+          deck_->DeleteHtmlKey(lastHtmlName_, true);
+      }
+      lastHtmlName_ = name;
+    }
   }
   if (coords) {
     float l, t, r, b;

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QPainter>
+#include <QSlider>
 #include <QUndoStack>
 #include <memory>
 
@@ -415,4 +418,61 @@ TEST_F(VisualEditor, WizardListsTheDecksHtmlFonts) {
   editor_->actObjectModExecute();
   EXPECT_TRUE(checked);
   EXPECT_EQ(Text(), QStringList({"HTMLMARGINS=body,0,0,0,0"}));
+}
+
+TEST_F(VisualEditor, RenamingAnHtmlTagInTheWizardDropsTheOldOne) {
+  Open({"HTMLFONT=old,Arial,12,,#000000"});
+  deck_->AddHtmlFont("old", "", 12, false, false, false, false, false, false, false, "", "", "");
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    wizard.ValueEdits()[0]->setText("new");
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(deck_->IndexOfHtmlFont("old"), -1);
+  EXPECT_EQ(Text(), QStringList({"HTMLFONT=new,Arial,12,,#000000"}));
+}
+
+TEST_F(VisualEditor, WheelZoomsInStepsAndCtrlWheelChangesCard) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
+  editor_->show();
+  auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor_->View()->viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.9);
+  auto* zoom = editor_->findChild<QSlider*>("trbZoom");
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->value(), 9);
+  zoom->setValue(10);
+  wheel(120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 1.1);
+  zoom->setValue(3);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.3);
+  wheel(-120);
+  EXPECT_NEAR(editor_->Zoom(), 0.3 / 1.1, 1e-9);
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.2);
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.2);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(editor_->CurrentCard(), 2);
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(editor_->CurrentCard(), 1);
+}
+
+TEST_F(VisualEditor, DuplicateKeepsTheFrameAndToggleHalfRestores) {
+  Open({"<TOP>=0%,0%,50%,20%", "RECTANGLE=1-3,<TOP>,#FF0000"});
+  editor_->SelectObject(0);
+  editor_->actObjectDupExecute();
+  EXPECT_EQ(Text(), QStringList({"<TOP>=0%,0%,50%,20%", "RECTANGLE=1-3,<TOP>,#FF0000", "RECTANGLE=1-3,<TOP>,#FF0000"}));
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+  EXPECT_EQ(At(Picture(), 25, 10), 0xFF0000u);
+  QGraphicsPixmapItem* layer = editor_->ObjectLayer(1);
+  editor_->actObjectTransExecute();
+  EXPECT_NEAR(layer->opacity(), 128.0 / 255, 1e-9);
+  editor_->actObjectTransExecute();
+  EXPECT_DOUBLE_EQ(layer->opacity(), 1.0);
 }
