@@ -314,6 +314,15 @@ TEST_F(VisualEditor, CardsShowTheirObjectsAndLabelsFollowTheCard) {
   Open({"RECTANGLE=2,0%,0%,50%,50%,#FF0000", "TEXT=1-3,[NAME],0%,60%,100%,20%"});
   EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Unchecked);
+  const QImage ace = editor_->ObjectLayer(1)->pixmap().toImage();
+  // Only what can differ from card to card is drawn again: the text, not the rectangle.
+  int drawn = 0;
+  editor_->OnRender = [&] { ++drawn; };
+  editor_->GoToCard(2);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_NE(editor_->ObjectLayer(1)->pixmap().toImage(), ace);
+  editor_->GoToCard(1);
+  EXPECT_EQ(editor_->ObjectLayer(1)->pixmap().toImage(), ace);
   editor_->GoToCard(2);
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Checked);
