@@ -415,6 +415,9 @@ void TfrmVisual::BuildWindow() {
   connect(cboHRuler_, &QCheckBox::toggled, this, [this](bool on) { hRuler_->setVisible(on); });
   connect(cboVRuler_, &QCheckBox::toggled, this, [this](bool on) { vRuler_->setVisible(on); });
   auto redrawGrid = [this] {
+    // Snapped coordinates are written in steps of the grid.
+    context_.GridStepsX = GridStepX();
+    context_.GridStepsY = GridStepY();
     if (canvasReady_) DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
   };
   connect(edtStepHGrid_, &QLineEdit::textChanged, this, redrawGrid);
@@ -1388,7 +1391,10 @@ void TfrmVisual::actGroupDupExecute() {
   QList<quint32> members;
   for (int k = 0; k < block_.Objects.size(); ++k)
     if (block_.Objects[k].Group == group) members.append(ids_[k]);
+  // The copies are one step of the undo list.
+  undo_->beginMacro(QStringLiteral("Duplicate group"));
   for (const quint32 id : members) DuplicateObject(IndexOfId(id));
+  undo_->endMacro();
 }
 
 void TfrmVisual::actObjectModExecute() {
@@ -1458,6 +1464,7 @@ void TfrmVisual::actConfirmExecute() {
   SaveSettings(true);
   closingByAction_ = true;
   accept();
+  closingByAction_ = false;
 }
 
 void TfrmVisual::actCancelExecute() {
@@ -1465,7 +1472,16 @@ void TfrmVisual::actCancelExecute() {
   if (modified_ && !UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
   SaveSettings(false);
   closingByAction_ = true;
-  reject();
+  QDialog::reject();
+  closingByAction_ = false;
+}
+
+void TfrmVisual::reject() {
+  // Esc is "Cancel", with its question.
+  if (closingByAction_)
+    QDialog::reject();
+  else
+    actCancelExecute();
 }
 
 void TfrmVisual::closeEvent(QCloseEvent* event) {
@@ -1483,6 +1499,9 @@ void TfrmVisual::closeEvent(QCloseEvent* event) {
     }
     SaveSettings(answer == TUiAnswer::Yes);
     closingByAction_ = true;
+    QDialog::closeEvent(event);
+    closingByAction_ = false;
+    return;
   }
   QDialog::closeEvent(event);
 }

@@ -188,6 +188,8 @@ class TfrmVisual : public QDialog {
   // Action handlers.
   void actConfirmExecute();
   void actCancelExecute();
+  // Esc and Cancel: asks "Are you sure?" when something was changed.
+  void reject() override;
   void actObjectDelExecute();
   void actObjectDupExecute();
   void actGroupDupExecute();

@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QPainter>
@@ -305,6 +306,10 @@ TEST_F(VisualEditor, CancelAsksOnlyAfterChanges) {
   editor_->actCancelExecute();
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(host_.Shown(), QStringList({"Are you sure?"}));
+  // Esc is Cancel, question included.
+  QTest::keyClick(editor_.get(), Qt::Key_Escape);
+  EXPECT_TRUE(editor_->isVisible());
+  EXPECT_EQ(host_.Shown(), QStringList({"Are you sure?", "Are you sure?"}));
   editor_->actConfirmExecute();
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_TRUE(editor_->Confirmed());
