@@ -743,7 +743,7 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
   QPainter p(&image);
   p.setPen(Qt::black);
   QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(std::max(6, t / 2));
+  font.setPointSize(10);
   p.setFont(font);
   const int extent = horizontal ? wc : hc;
   struct {
@@ -763,9 +763,9 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
       }
       if (s.numbers) {
         if (horizontal)
-          p.drawText(QPoint(pos - t / 20, t / 2 + font.pixelSize()), QString::number(i));
+          p.drawText(QPoint(pos - t / 20, t / 2 + p.fontMetrics().ascent()), QString::number(i));
         else
-          p.drawText(QPoint(t / 2, pos - t / 10), QString::number(i));
+          p.drawText(QPoint(t / 2, pos - t / 10 + p.fontMetrics().ascent()), QString::number(i));
       }
     }
   }
