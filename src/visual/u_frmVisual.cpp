@@ -19,9 +19,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextStream>
@@ -455,8 +455,8 @@ void TfrmVisual::CreateActions() {
   on("actObjectTrans", &TfrmVisual::actObjectTransExecute);
   on("actCardAdd", &TfrmVisual::actCardAddExecute);
   on("actCardDel", &TfrmVisual::actCardDelExecute);
-  const char* moves[] = {"actCmdMoveFirst", "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown",
-                         "actCmdMoveLast"};
+  const char* moves[] = {"actCmdMoveFirst", "actCmdMovePUp",   "actCmdMoveUp",
+                         "actCmdMoveDown",  "actCmdMovePDown", "actCmdMoveLast"};
   for (int i = 0; i < 6; ++i)
     connect(Action(QString::fromLatin1(moves[i])), &QAction::triggered, this, [this, i] { MoveSelected(i); });
   connect(Action(QStringLiteral("actFirst")), &QAction::triggered, this, [this] { GoToCard(1); });
@@ -593,10 +593,11 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
     context_.DrawnRect = [this](int type, const QString& params, float& l, float& t, float& r, float& b) {
       l = t = r = b = 0;
       if (!engine_ || !deck_) return;
-      if (!renderer_) renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
+      if (!renderer_)
+        renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
       ++rendering_;
-      const TVisualPicture p = renderer_->RenderDirectiveBitmap(
-          type, LabelsToExpressions(params, context_.LabelNames), TVisualBlock(), context_, -1, currentCard_);
+      const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, LabelsToExpressions(params, context_.LabelNames),
+                                                                TVisualBlock(), context_, -1, currentCard_);
       --rendering_;
       l = float(p.Drawn.left());
       t = float(p.Drawn.top());
@@ -938,9 +939,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
       rangeLabel = rangeLabel.left(comma).trimmed();
     }
   }
-  const QString mask =
-      !rangeLabel.isEmpty() || !hasRange ? RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
-                                         : RangeMask(deck_, range, cardCount_);
+  const QString mask = !rangeLabel.isEmpty() || !hasRange ? RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
+                                                          : RangeMask(deck_, range, cardCount_);
   const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
   const bool coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
@@ -958,7 +958,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
         o.DataLabel.clear();
       }
     }
-    const int ri = int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
+    const int ri = int(
+        context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
     if (!rangeLabel.isEmpty() && ri >= 0) {
       o.RangeLabel = rangeLabel;
       o.RangeLabelValue = labelValues_.value(ri);
@@ -1022,8 +1023,8 @@ void TfrmVisual::RerenderForCard() {
 void TfrmVisual::ApplyCardVisibility() {
   for (int i = 0; i < block_.Objects.size(); ++i) {
     const TVisualObject& o = block_.Objects[i];
-    const bool shown = !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_)
-                                               : o.IsCardVisible(currentCard_);
+    const bool shown =
+        !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_) : o.IsCardVisible(currentCard_);
     if (QListWidgetItem* item = clbCommands_->item(i)) {
       const QSignalBlocker block(clbCommands_);
       item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
@@ -1047,10 +1048,10 @@ void TfrmVisual::FinishRendering() {
 void TfrmVisual::UpdateActions() {
   // Nothing may free or reload the objects while the engine draws them.
   const bool idle = !Rendering();
-  for (const char* name : {"actObjectDel", "actObjectDup", "actGroupDup", "actUndo", "actRedo", "actConfirm",
-                           "actCancel", "actCardAdd", "actCardDel", "actObjectMod", "actCmdMoveFirst",
-                           "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown", "actCmdMoveLast",
-                           "actFirst", "actPrior", "actNext", "actLast"}) {
+  for (const char* name : {"actObjectDel",    "actObjectDup",  "actGroupDup",  "actUndo",        "actRedo",
+                           "actConfirm",      "actCancel",     "actCardAdd",   "actCardDel",     "actObjectMod",
+                           "actCmdMoveFirst", "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown",
+                           "actCmdMoveLast",  "actFirst",      "actPrior",     "actNext",        "actLast"}) {
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(idle);
   }
   for (QPushButton* b : toolButtons_) b->setEnabled(idle);
@@ -1104,7 +1105,8 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
       o.LabelRangeValue = label.mid(comma + 1).trimmed();
       label = label.left(comma).trimmed();
     }
-    const int ri = int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
+    const int ri =
+        int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
     if (ri >= 0) {
       o.RangeLabel = label;
       o.RangeLabelValue = labelValues_.value(ri);
@@ -1156,8 +1158,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   const int index = int(block_.Objects.size()) - 1;
   RebuildCommandList();
   RefreshObjects();
-  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked)
-    SelectObject(index);
+  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked) SelectObject(index);
   return index;
 }
 
@@ -1229,13 +1230,26 @@ void TfrmVisual::MoveSelected(int code) {
   if (i < 0 || Rendering()) return;
   int to = i;
   switch (code) {
-    case 0: to = 0; break;
-    case 1: to = std::max(i - 10, 0); break;
-    case 2: to = i - 1; break;
-    case 3: to = i + 1; break;
-    case 4: to = std::min(i + 10, last); break;
-    case 5: to = last; break;
-    default: return;
+    case 0:
+      to = 0;
+      break;
+    case 1:
+      to = std::max(i - 10, 0);
+      break;
+    case 2:
+      to = i - 1;
+      break;
+    case 3:
+      to = i + 1;
+      break;
+    case 4:
+      to = std::min(i + 10, last);
+      break;
+    case 5:
+      to = last;
+      break;
+    default:
+      return;
   }
   if (to < 0 || to > last || to == i) return;
   MoveObject(i, to);

@@ -35,9 +35,9 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
-#include "visual/u_frmVisual.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_frmVisual.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
-#include <QTimer>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <memory>
 
 #include "TestSupport.h"
