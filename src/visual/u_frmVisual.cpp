@@ -609,8 +609,7 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
   block_ = ::LoadVisualLines(body, context_);
   ids_.clear();
   for (int i = 0; i < block_.Objects.size(); ++i) ids_.append(NewId());
-  clbFrames_->clear();
-  for (const TVisualFrame& f : block_.Frames) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
+  RebuildFrameList();
   cursor_ = TPlacementCursor();
   undo_->clear();
   RebuildCommandList();
@@ -1310,8 +1309,16 @@ void TfrmVisual::PushUndo(int index, bool rerender) {
   modified_ = true;
 }
 
+void TfrmVisual::RebuildFrameList() {
+  clbFrames_->clear();
+  for (const TVisualFrame& f : block_.Frames) {
+    if (!f.Deleted) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
+  }
+}
+
 void TfrmVisual::RestoreState(const TVisualEditorState& state) {
   block_ = state.Block;
+  RebuildFrameList();
   ids_ = state.Ids;
   cardCount_ = std::max(1, state.CardCount);
   context_.CardCount = cardCount_;

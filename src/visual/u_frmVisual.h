@@ -143,6 +143,10 @@ class TfrmVisual : public QDialog {
   // Moves an object to another list position; one undo step.
   void MoveObject(int from, int to);
   void RenumberObjects();
+  // The command list's items again from the objects (captions, check marks).
+  void RebuildCommandList();
+  // The frame list's items: "<NAME>" of every frame not deleted, in block order.
+  void RebuildFrameList();
   static int KeywordIndex(const QString& name);
   void AddCards(int n);
   void DeleteLastCard();
@@ -222,7 +226,6 @@ class TfrmVisual : public QDialog {
   void CreateActions();
   void CreateToolButtons();
   void RestoreState(const TVisualEditorState& state);
-  void RebuildCommandList();
   void RenderLayer(int index);
   QString LayerKey(int index) const;
   void UpdateCardNavigation();
