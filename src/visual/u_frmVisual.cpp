@@ -596,7 +596,7 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
       if (!renderer_)
         renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
       ++rendering_;
-      const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, LabelsToExpressions(params, context_.LabelNames),
+      const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, ::LabelsToExpressions(params, context_.LabelNames),
                                                                 TVisualBlock(), context_, -1, currentCard_);
       --rendering_;
       l = float(p.Drawn.left());
@@ -938,8 +938,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
       rangeLabel = rangeLabel.left(comma).trimmed();
     }
   }
-  const QString mask = !rangeLabel.isEmpty() || !hasRange ? RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
-                                                          : RangeMask(deck_, range, cardCount_);
+  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
+                                                          : ::RangeMask(deck_, range, cardCount_);
   const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
   const bool coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
@@ -991,7 +991,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   }
   if (coords) {
     float l, t, r, b;
-    const QString expressions = LabelsToExpressions(text, context_.LabelNames);
+    const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
     bool verbatim = false;
     for (const QString& f : fields.mid(first, 4))
       verbatim = verbatim || (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
@@ -1125,7 +1125,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   o.Rest = rest;
   o.VerbatimRange = verbatimRange;
   o.VerbatimCoords = verbatimCoords;
-  o.RangeMask = RangeMask(deck_, r, cardCount_);
+  o.RangeMask = ::RangeMask(deck_, r, cardCount_);
   o.Direction = direction;
   o.FrameIndex = frameIndex;
   o.InlineComment = inlineComment;
@@ -1143,7 +1143,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   if (!verbatimCoords.isEmpty()) o.Locked = true;
   if (VisualToolHasCoords(type)) {
-    const QString expressions = LabelsToExpressions(p, context_.LabelNames);
+    const QString expressions = ::LabelsToExpressions(p, context_.LabelNames);
     if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
       context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
   } else {

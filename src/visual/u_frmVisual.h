@@ -148,6 +148,22 @@ class TfrmVisual : public QDialog {
   // The frame list's items: "<NAME>" of every frame not deleted, in block order.
   void RebuildFrameList();
   static int KeywordIndex(const QString& name);
+  // The line helpers of the editor (u_VisualRender.h), reached through the window.
+  static QString AddLabelRangeValue(const QString& text, const QString& value) {
+    return ::AddLabelRangeValue(text, value);
+  }
+  static QString LabelRangeArgument(const QString& text) { return ::LabelRangeArgument(text); }
+  static QString ReplaceLabelRange(const QString& text, const QString& range) {
+    return ::ReplaceLabelRange(text, range);
+  }
+  static bool IsLabelCountRange(const QString& text) { return ::IsLabelCountRange(text); }
+  static QString ReplaceLabelCountRange(const QString& line, const QString& range) {
+    return ::ReplaceLabelCountRange(line, range);
+  }
+  static bool HasLeadingDataParameter(const QString& directive) { return ::HasLeadingDataParameter(directive); }
+  // Labels of the deck in a parameter text as the card's item of each.
+  QString LabelsToExpressions(const QString& text) const { return ::LabelsToExpressions(text, context_.LabelNames); }
+  QString RangeMask(const QString& range, int n) const { return ::RangeMask(deck_, range, n); }
   void AddCards(int n);
   void DeleteLastCard();
 
