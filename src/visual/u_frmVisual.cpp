@@ -596,8 +596,8 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
       if (!renderer_)
         renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
       ++rendering_;
-      const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, ::LabelsToExpressions(params, context_.LabelNames),
-                                                                TVisualBlock(), context_, -1, currentCard_);
+      const TVisualPicture p = renderer_->RenderDirectiveBitmap(
+          type, ::LabelsToExpressions(params, context_.LabelNames), TVisualBlock(), context_, -1, currentCard_);
       --rendering_;
       l = float(p.Drawn.left());
       t = float(p.Drawn.top());
