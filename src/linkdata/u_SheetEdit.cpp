@@ -111,6 +111,7 @@ TCell* SheetCell(TSheet& sheet, int row, int column) {
 
 int SheetRowOfCard(const QList<int>& copyCounts, bool useCounts, int card, int sheetRows) {
   int row = card;
+  if (card < 1) return -1;
   if (useCounts) {
     // Each data row stands for as many cards as its count says.
     int rest = card;

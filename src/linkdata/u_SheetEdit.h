@@ -33,7 +33,7 @@ TCell* SheetCell(TSheet& sheet, int row, int column);
 
 // The sheet row of a card (1-based data rows below the header row 0). Without
 // copy counts card n is row n; with them the counts are consumed in order
-// from the first data row. -1 when the row is outside 1 .. rows - 1.
+// from the first data row. -1 for a card below 1 or a row outside 1 .. rows - 1.
 int SheetRowOfCard(const QList<int>& copyCounts, bool useCounts, int card, int sheetRows);
 
 // A copy of row `from`, its cells with their kinds, values and styles,

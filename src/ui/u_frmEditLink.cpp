@@ -87,6 +87,22 @@ class TListDelegate : public QStyledItemDelegate {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The grid
+
+bool TLinkGridView::IsEditing() const {
+  return state() == EditingState;
+}
+
+void TLinkGridView::PostEdit() {
+  if (!IsEditing()) return;
+  QWidget* editor = QApplication::focusWidget();
+  while (editor && editor->parentWidget() && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  if (!editor || !isAncestorOf(editor)) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// ---------------------------------------------------------------------------
 // The grid's model
 
 TLinkGridModel::TLinkGridModel(TfrmEditLinkBase* owner) : QAbstractTableModel(owner), owner_(owner) {}
@@ -202,7 +218,7 @@ void TfrmEditLinkBase::CreateLayout() {
   layout->addLayout(tools);
 
   model_ = new TLinkGridModel(this);
-  grClient_ = new QTableView;
+  grClient_ = new TLinkGridView;
   grClient_->setModel(model_);
   grClient_->setItemDelegate(new TListDelegate(this));
   grClient_->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -221,7 +237,7 @@ void TfrmEditLinkBase::CreateLayout() {
           });
   connect(grClient_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
     // Post the pending edit, then validate and build the record's card.
-    grClient_->setCurrentIndex(grClient_->currentIndex());
+    grClient_->PostEdit();
     if (Services.Validate) Services.Validate();
     RangeCard();
     if (Services.Build) Services.Build();
@@ -471,10 +487,8 @@ void TfrmEditLinkBase::EditRtf() {
 
 void TfrmEditLinkBase::AutoBuild() {
   if (!chkAutoBuild_->isChecked()) return;
-  QWidget* editor = grClient_->indexWidget(grClient_->currentIndex());
-  const bool editing = grClient_->state() == QAbstractItemView::EditingState;
-  if (editing) grClient_->setCurrentIndex(grClient_->currentIndex());  // posts the pending edit
-  (void)editor;
+  const bool editing = grClient_->IsEditing();
+  grClient_->PostEdit();
   if (Services.Validate) Services.Validate();
   RangeCard();
   if (Services.Build) Services.Build();
@@ -496,7 +510,7 @@ bool TfrmEditLinkBase::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmEditLinkBase::closeEvent(QCloseEvent* event) {
   // The window stays alive with its deck; closing saves and hides it.
-  if (grClient_->state() == QAbstractItemView::EditingState) grClient_->setCurrentIndex(grClient_->currentIndex());
+  grClient_->PostEdit();
   Save();
   hide();
   event->ignore();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
+#include <QTableView>
 #include <QWidget>
 #include <functional>
 
@@ -17,7 +18,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
-class QTableView;
 class TfrmEditLinkBase;
 
 // What the data editors need of the main window. Unset members do nothing
@@ -63,6 +63,16 @@ class TLinkGridModel : public QAbstractTableModel {
   TfrmEditLinkBase* owner_;
 };
 
+// The grid of the editors: a table view that can post the edit under way.
+class TLinkGridView : public QTableView {
+  Q_OBJECT
+ public:
+  using QTableView::QTableView;
+  bool IsEditing() const;
+  // Writes the open cell editor's text into the table and closes it.
+  void PostEdit();
+};
+
 // "Edit link file": the grid editor of a linked data file, kept on top of
 // the main window. The delimited-text editor and the workbook editor share
 // it; they differ in where the rows come from and go to.
@@ -104,7 +114,7 @@ class TfrmEditLinkBase : public QWidget {
   virtual bool Save() = 0;
 
   // ---- The grid ----
-  QTableView* Grid() const { return grClient_; }
+  TLinkGridView* Grid() const { return grClient_; }
   QPlainTextEdit* MemoEditor() const { return dbmEdit_; }
   QCheckBox* AutoBuildBox() const { return chkAutoBuild_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -166,7 +176,7 @@ class TfrmEditLinkBase : public QWidget {
   void SetRowsEnabled(bool all, bool enabled);
 
   TLinkGridModel* model_ = nullptr;
-  QTableView* grClient_ = nullptr;
+  TLinkGridView* grClient_ = nullptr;
   QPlainTextEdit* dbmEdit_ = nullptr;
   QCheckBox* chkAutoBuild_ = nullptr;
   QLabel* labNote_ = nullptr;

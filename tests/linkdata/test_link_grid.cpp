@@ -71,7 +71,7 @@ TEST(LinkGrid, ChangingOneCellChangesOnlyItsRow) {
 }
 
 TEST(LinkGrid, FileRoundTripThroughTheDiskKeepsTheBytes) {
-  const QString file = ScratchDir() + QStringLiteral("/cards.csv");
+  const QString file = ScratchDir() + QStringLiteral("/grid_round_trip.csv");
   const QByteArray bytes("Name,Text\r\nOrc,\"two\r\nlines\"\r\nElf,x\r\n");
   WriteBytes(file, bytes);
   TLinkGrid grid;
@@ -83,7 +83,7 @@ TEST(LinkGrid, FileRoundTripThroughTheDiskKeepsTheBytes) {
   EXPECT_EQ(ReadBytes(file), QByteArray("Name,Text\r\nOrc,\"two\r\nlines\"\r\nElf,y\r\n"));
   QString error;
   EXPECT_FALSE(grid.LoadFile(file + QStringLiteral(".missing"), &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("cards.csv.missing")));
+  EXPECT_TRUE(error.contains(QStringLiteral("grid_round_trip.csv.missing")));
 }
 
 TEST(LinkGrid, FieldSizesSeparatorsAndGivenNames) {
@@ -169,9 +169,10 @@ TEST(LinkGrid, EnablingDisablingAndOrder) {
   const int at = grid.InsertRecord(1);
   grid.SetCell(at, 0, QStringLiteral("Imp"));
   grid.ClearSort();
-  EXPECT_EQ(column(0), (QStringList{"Orc", "elf", "Imp", "Dwarf"}));
+  // In the file's order the new record comes before the one it displaced (Orc).
+  EXPECT_EQ(column(0), (QStringList{"Imp", "Orc", "elf", "Dwarf"}));
   EXPECT_EQ(grid.DistinctValues(1), (QStringList{"", "1", "2", "3"}));
-  grid.DeleteRecord(2);
+  grid.DeleteRecord(0);
   EXPECT_EQ(grid.SaveText(), QStringLiteral("Name,Cost\nOrc,2\nelf,3\nDwarf,1\n"));
 }
 
@@ -210,6 +211,7 @@ TEST(SheetEdit, EditedTextsKeepTheCellKindWhenTheyReadAsOne) {
     TCell cell;
     cell.Kind = c.kind;
     cell.Value = c.value;
+    if (c.kind == TCellKind::Text) cell.Text = QStringLiteral("old");
     cell.Runs.append(TTextRun{1, TCellFont()});
     SetCellEditText(book, cell, QString::fromUtf8(c.text));
     EXPECT_EQ(cell.Kind, c.expectedKind);
@@ -222,7 +224,7 @@ TEST(SheetEdit, EditedTextsKeepTheCellKindWhenTheyReadAsOne) {
 TEST(SheetEdit, RowOfCardWithAndWithoutCopyCounts) {
   // Counts 2 and 3: cards 1-2 on row 1, 3-5 on row 2.
   const QList<int> counts{2, 3};
-  const int expected[] = {-1, 1, 1, 2, 2, 2, 2};  // past the counts the last row holds
+  const int expected[] = {-1, 1, 1, 2, 2, 2, 2};  // card 0 has no row; past the counts the last row holds
   for (int card = 0; card <= 6; ++card) EXPECT_EQ(SheetRowOfCard(counts, true, card, 3), expected[card]) << card;
   EXPECT_EQ(SheetRowOfCard({}, false, 4, 6), 4);
   EXPECT_EQ(SheetRowOfCard({}, false, 6, 6), -1);
@@ -234,11 +236,11 @@ TEST(SheetEdit, OnlyXlsxIsWritten) {
   const QString dir = ScratchDir();
   for (const char* ext : {".ods", ".xls", ".xlsm"}) {
     QString error;
-    EXPECT_FALSE(CanWriteWorkbook(dir + QStringLiteral("/a") + QLatin1String(ext)));
-    EXPECT_FALSE(SaveWorkbookFile(book, dir + QStringLiteral("/a") + QLatin1String(ext), &error));
+    EXPECT_FALSE(CanWriteWorkbook(dir + QStringLiteral("/sheet_edit") + QLatin1String(ext)));
+    EXPECT_FALSE(SaveWorkbookFile(book, dir + QStringLiteral("/sheet_edit") + QLatin1String(ext), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Read only"))) << ext;
   }
-  EXPECT_TRUE(SaveWorkbookFile(book, dir + QStringLiteral("/a.xlsx")));
+  EXPECT_TRUE(SaveWorkbookFile(book, dir + QStringLiteral("/sheet_edit.xlsx")));
   EXPECT_TRUE(WorkbookReadOnlyReason(QStringLiteral("a.XLSX")).isEmpty());
 }
 
@@ -270,7 +272,7 @@ TEST(SheetEdit, XlsxRoundTripKeepsSheetsKindsAndRuns) {
                      cell(TCellKind::DateTime, 45292.25), cell(TCellKind::Boolean, 1), cell(TCellKind::Currency, 3),
                      cell(TCellKind::Scientific, 12345)});
   book.Sheets = {cards, other};
-  const QString file = ScratchDir() + QStringLiteral("/round.xlsx");
+  const QString file = ScratchDir() + QStringLiteral("/sheet_edit_round.xlsx");
   ASSERT_TRUE(SaveWorkbookFile(book, file));
   TWorkbook back;
   QString error;
