@@ -33,6 +33,43 @@ QStringList SplitRow(const QString& row, QChar separator) {
   return cells.ToQStringList();
 }
 
+// The row's cells as written, separators left out: a cell that starts with
+// a quote (after blanks) runs to its closing quote. Empty when the cells read
+// from these texts one by one would not be the row's cells (a stray quote in
+// the middle of a cell, for instance): the row is then written whole.
+QStringList RawCellsOf(const QString& row, QChar separator, const QStringList& cells) {
+  QStringList raw;
+  const bool quotes = separator != QLatin1Char('|');
+  qsizetype start = 0;
+  bool atStart = true;
+  bool inQuote = false;
+  for (qsizetype i = 0; i < row.size(); ++i) {
+    const QChar c = row[i];
+    if (inQuote) {
+      if (c == QLatin1Char('"')) {
+        if (i + 1 < row.size() && row[i + 1] == QLatin1Char('"'))
+          ++i;
+        else
+          inQuote = false;
+      }
+    } else if (c == separator) {
+      raw.append(row.mid(start, i - start));
+      start = i + 1;
+      atStart = true;
+    } else if (atStart && c.unicode() > 32) {
+      atStart = false;
+      inQuote = quotes && c == QLatin1Char('"');
+    }
+  }
+  raw.append(row.mid(start));
+  if (raw.size() != cells.size()) return {};
+  for (int i = 0; i < raw.size(); ++i)
+    if (SplitRow(raw[i], separator) != QStringList{cells[i]} &&
+        !(cells[i].isEmpty() && SplitRow(raw[i], separator).isEmpty()))
+      return {};
+  return raw;
+}
+
 bool LessIgnoringCase(const QString& a, const QString& b) {
   return CompareText(a, b) < 0;
 }
@@ -154,29 +191,46 @@ void TLinkGrid::LoadText(const QString& text, const TDelimitedTextFormat& format
     for (int c = 0; c < names.size(); ++c) record.Cells.append(c < split[r].size() ? Escaped(split[r][c]) : QString());
     record.Original = record.Cells;
     record.Raw = rows[r + first];
+    record.RawCells = RawCellsOf(record.Raw, Separator, split[r]);
     record.Seq = r;
     record.FromFile = true;
     Records.append(record);
   }
 }
 
+QString TLinkGrid::CellText(const QString& cell, bool first) const {
+  // The ";" that disables a row stays a ";": it is a mark, not cell text.
+  const bool disabled = first && cell.startsWith(QLatin1Char(';'));
+  const QString s = (disabled ? QStringLiteral(";") : QString()) + Escaped(disabled ? cell.mid(1) : cell);
+  const bool quote = s.contains(Separator) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\r')) ||
+                     s.contains(QLatin1Char('\n'));
+  if (!quote || Separator == QLatin1Char('|')) return s;
+  QString doubled = s;
+  return QLatin1Char('"') + doubled.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 QString TLinkGrid::RowText(const QStringList& cells) const {
-  QString out;
-  for (int i = 0; i < cells.size(); ++i) {
-    const QString s = Escaped(cells[i]);
-    const bool quote = s.contains(Separator) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\r')) ||
-                       s.contains(QLatin1Char('\n'));
-    if (quote && Separator != QLatin1Char('|')) {
-      QString doubled = s;
-      out += QLatin1Char('"') + doubled.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    } else {
-      out += s;
-    }
-    if (i < cells.size() - 1) out += Separator;
-  }
+  QStringList items;
+  for (int i = 0; i < cells.size(); ++i) items.append(CellText(cells[i], i == 0));
   // One empty cell still makes a row, not an empty line.
-  if (out.isEmpty() && cells.size() == 1) return QStringLiteral("\"\"");
-  return out;
+  if (items.size() == 1 && items[0].isEmpty()) return QStringLiteral("\"\"");
+  return items.join(Separator);
+}
+
+QString TLinkGrid::ChangedRowText(const TLinkGridRecord& record) const {
+  if (LayoutChanged() || !record.FromFile || record.RawCells.isEmpty()) return RowText(record.Cells);
+  // The cells that were not edited keep the text the file had for them,
+  // and cells beyond the fields stay too.
+  QStringList items = record.RawCells;
+  for (int i = 0; i < record.Cells.size(); ++i) {
+    if (i < record.Original.size() && i < items.size() && record.Cells[i] == record.Original[i]) continue;
+    const QString text = CellText(record.Cells[i], i == 0);
+    if (i < items.size())
+      items[i] = text;
+    else
+      items.append(text);
+  }
+  return items.join(Separator);
 }
 
 bool TLinkGrid::LayoutChanged() const {
@@ -191,7 +245,7 @@ QString TLinkGrid::SaveText() const {
   }
   for (const TLinkGridRecord& record : Records) {
     const bool unchanged = !LayoutChanged() && record.FromFile && record.Cells == record.Original;
-    lines.append(unchanged ? record.Raw : RowText(record.Cells));
+    lines.append(unchanged ? record.Raw : ChangedRowText(record));
   }
   QString text = lines.join(format_.lineBreak);
   if (format_.finalBreak && !lines.isEmpty()) text += format_.lineBreak;

@@ -13,8 +13,9 @@
 //
 // The file is written back in the encoding, line breaks and final line break
 // it was read with; a record that was not changed is written exactly as the
-// file had it (its quoting, blanks and extra cells kept), so saving changes
-// only the rows that were edited.
+// file had it (its quoting, blanks and extra cells kept), and in a changed
+// record the cells that were not changed keep their text as well, so saving
+// changes only the cells that were edited.
 
 // How a text file's bytes were laid out.
 struct TDelimitedTextFormat {
@@ -42,6 +43,7 @@ struct TLinkGridRecord {
   QStringList Cells;     // one per field, escaped as the grid shows them
   QStringList Original;  // the cells as loaded (empty for a new record)
   QString Raw;           // the row as the file had it (empty for a new record)
+  QStringList RawCells;  // the row's cells as the file wrote them; empty when they cannot be told apart
   int Seq = 0;           // position in the file's order, for clearing a sort
   bool FromFile = false;
 };
@@ -108,6 +110,8 @@ class TLinkGrid {
  private:
   bool LayoutChanged() const;
   QString RowText(const QStringList& cells) const;
+  QString CellText(const QString& cell, bool first) const;
+  QString ChangedRowText(const TLinkGridRecord& record) const;
 
   TDelimitedTextFormat format_;
   QString rawHeader_;

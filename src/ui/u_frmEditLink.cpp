@@ -105,18 +105,24 @@ void TLinkGridView::PostEdit() {
 // ---------------------------------------------------------------------------
 // The grid's model
 
-TLinkGridModel::TLinkGridModel(TfrmEditLinkBase* owner) : QAbstractTableModel(owner), owner_(owner) {}
+TLinkGridModel::TLinkGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TLinkGridModel::SetOwner(TfrmEditLinkBase* owner) {
+  beginResetModel();
+  owner_ = owner;
+  endResetModel();
+}
 
 int TLinkGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : owner_->RecordCount();
+  return parent.isValid() || !owner_ ? 0 : owner_->RecordCount();
 }
 
 int TLinkGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : owner_->FieldCount();
+  return parent.isValid() || !owner_ ? 0 : owner_->FieldCount();
 }
 
 QVariant TLinkGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  if (!owner_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
   const QString text = owner_->CellText(index.row(), index.column());
   // A long text shows its first line in the grid; the memo editor shows it whole.
   if (role == Qt::DisplayRole) {
@@ -127,18 +133,18 @@ QVariant TLinkGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TLinkGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole) return false;
+  if (!owner_ || !index.isValid() || role != Qt::EditRole) return false;
   return owner_->EditCell(index.row(), index.column(), value.toString());
 }
 
 QVariant TLinkGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return QVariant();
+  if (!owner_ || role != Qt::DisplayRole) return QVariant();
   if (orientation == Qt::Horizontal) return owner_->FieldName(section);
   return section + 1;
 }
 
 Qt::ItemFlags TLinkGridModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
+  if (!owner_ || !index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!owner_->ReadOnly()) f |= Qt::ItemIsEditable;
   return f;
@@ -159,6 +165,7 @@ TfrmEditLinkBase::TfrmEditLinkBase(QWidget* parent) : QWidget(parent, Qt::Tool) 
 }
 
 TfrmEditLinkBase::~TfrmEditLinkBase() {
+  model_->Detach();
   SaveFormPlacement(this, kFormEdit);
   WriteSettings(kFormEdit, {{QStringLiteral("edit_cell"), IniBoolText(editorVisible_)},
                             {QStringLiteral("dbm_height"), IniIntText(dbmEdit_->height())},
@@ -352,6 +359,7 @@ void TfrmEditLinkBase::SetRangeCaption() {
 }
 
 void TfrmEditLinkBase::Reloaded() {
+  model_->SetOwner(this);
   model_->Reset();
   UpdateLists();
   SelectCell(0, std::min(currentColumn_, std::max(0, FieldCount() - 1)));

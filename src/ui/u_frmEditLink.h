@@ -47,7 +47,12 @@ struct TLinkEditorServices {
 class TLinkGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TLinkGridModel(TfrmEditLinkBase* owner);
+  explicit TLinkGridModel(QObject* parent);
+  // The editor that answers for the table; none (an empty table) while it is
+  // being made or destroyed.
+  void SetOwner(TfrmEditLinkBase* owner);
+  // Forgets the owner without telling the views (its destruction has begun).
+  void Detach() { owner_ = nullptr; }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -60,7 +65,7 @@ class TLinkGridModel : public QAbstractTableModel {
   }
 
  private:
-  TfrmEditLinkBase* owner_;
+  TfrmEditLinkBase* owner_ = nullptr;
 };
 
 // The grid of the editors: a table view that can post the edit under way.

@@ -40,9 +40,9 @@ QByteArray Utf16Le(const QString& text) {
 
 }  // namespace
 
-// Changing one cell rewrites that row only: the encoding, separator, line
-// breaks, final line break and the quoting of the other rows stay as they were.
-TEST(LinkGrid, ChangingOneCellChangesOnlyItsRow) {
+// Changing one cell changes that cell only: the encoding, separator, line
+// breaks, final line break and the quoting of the other cells stay as they were.
+TEST(LinkGrid, ChangingOneCellChangesOnlyThatCell) {
   struct Case {
     const char* name;
     QByteArray before;
@@ -50,7 +50,7 @@ TEST(LinkGrid, ChangingOneCellChangesOnlyItsRow) {
     QByteArray after;
   };
   const Case cases[] = {
-      {"utf8 lf", "Name,Cost\nOrc,2\n\"Elf\" , 3\nTroll,4\n", ',', "Name,Cost\nOrc,2\nElf,9\nTroll,4\n"},
+      {"utf8 lf", "Name,Cost\nOrc,2\n\"Elf\" , 3\nTroll,4\n", ',', "Name,Cost\nOrc,2\n\"Elf\" ,9\nTroll,4\n"},
       {"ansi crlf", "Name;Cost\r\nM\xE9lusine;2\r\nElf;3\r\n", ';', "Name;Cost\r\nM\xE9lusine;2\r\nElf;9\r\n"},
       {"utf8 bom, no final break", "\xEF\xBB\xBFName,Cost\r\nOrc,2\r\nElf,3", ',',
        "\xEF\xBB\xBFName,Cost\r\nOrc,2\r\nElf,9"},
@@ -96,7 +96,9 @@ TEST(LinkGrid, FieldSizesSeparatorsAndGivenNames) {
   // Separators show as their codes and are written back that way.
   EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("a\\44\\b"));
   grid.SetCell(1, 0, QStringLiteral("Elves"));
-  EXPECT_TRUE(grid.SaveText().endsWith(QStringLiteral("Elves,a\\44\\b\n")));
+  EXPECT_TRUE(grid.SaveText().endsWith(QStringLiteral("Elves,\"a,b\"\n")));  // the untouched cell as it was
+  grid.SetCell(1, 1, grid.Cell(1, 1) + QStringLiteral("c"));
+  EXPECT_TRUE(grid.SaveText().endsWith(QStringLiteral("Elves,a\\44\\bc\n")));
   // A typed separator is written as its code too.
   grid.SetCell(0, 0, QStringLiteral("x;y"));
   EXPECT_TRUE(grid.SaveText().contains(QStringLiteral("\nx\\59\\y,")));

@@ -266,7 +266,7 @@ TEST_F(LinkEditorTest, AutoBuildAndDoubleClickBuildTheRecordsCard) {
   EXPECT_EQ(calls, (QStringList{"validate", "range 3", "build"}));
   calls.clear();
   editor.AutoBuildBox()->setChecked(false);
-  emit editor.Grid()->doubleClicked(editor.Grid()->currentIndex());
+  Q_EMIT editor.Grid()->doubleClicked(editor.Grid()->currentIndex());
   EXPECT_EQ(calls, (QStringList{"validate", "range 3", "build"}));
 }
 
