@@ -696,6 +696,7 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->isAutoRepeat()) break;
       UpdateSyntaxHint();
+      if (IsMovementKey(key->key())) main_->CaretMoved();
       if (!IsMovementKey(key->key()) && main_->BoolOption(QStringLiteral("auto_complete")) && lineCompletion_) {
         lineCompletion_ = false;
         CompleteLine(editor);

@@ -31,6 +31,7 @@
 #include "output/u_TBuildOutputs.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
@@ -169,6 +170,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateActions();
   CreateLayout();
+  CreateLinkEditors();
+  CreateCardTools();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);

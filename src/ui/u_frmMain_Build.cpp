@@ -11,6 +11,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmDirect.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
@@ -154,6 +155,7 @@ void TfrmMain::UpdateNavigation(bool refreshPreviewWindow) {
   Action(QStringLiteral("actMoveNext"))->setEnabled(!last && !busy_);
   Action(QStringLiteral("actMoveLast"))->setEnabled(!last && !busy_);
   ShowCardPicture();
+  if (direct_ && direct_->isVisible() && store && !empty) direct_->SetCard(store->CurrentCardNumber());
   if (TfrmReport* report = PreviewWindow(d)) {
     report->ShowCurrentCard();
     if (refreshPreviewWindow) report->UpdateNavButtons();

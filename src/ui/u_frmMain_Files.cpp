@@ -19,6 +19,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "ui/u_EditorAssistUi.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
@@ -203,6 +204,10 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   TDeck* d = DeckAt(i);
   // Every edit ends the deck's validity, not only the first one.
   if (d && (!d->Modified || d->Validated || d->Built)) d->SetModified(true);
+  if (d && d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) {
+    BuildCard();
+    editor->setFocus();
+  }
 }
 
 bool TfrmMain::CloseCurrentTab() {
@@ -223,6 +228,7 @@ bool TfrmMain::CloseCurrentTab() {
   pcEdit_->removeTab(page);
   closing_ = false;
   // The deck goes first: it still points at its editor.
+  linkEditors_->ForgetDeck(*decks_[size_t(tag)]);
   decks_.erase(decks_.begin() + tag);
   editors_.erase(editors_.begin() + tag);
   editor->deleteLater();
@@ -357,6 +363,7 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
   }
   PushMRU(path);
   d->SetModified(false);
+  linkEditors_->ScriptSaved(*d);
   return true;
 }
 
@@ -423,6 +430,7 @@ void TfrmMain::NewDeck() {
   d->SetFileName(QString());
   d->SetWorkFolder(QString());
   d->SetOutputFolder(QString());
+  ClearDirectEditor();
   ClearBookmarks();
   loading_ = true;
   QString text;
