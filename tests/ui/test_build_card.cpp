@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "../foundation/FileBytes.h"
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_IniFile.h"
+#include "linkdata/u_TWorkbook.h"
+#include "ui/u_LinkEditors.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmDirect.h"
+#include "ui/u_frmEditLink.h"
+#include "ui/u_frmMain.h"
+
+using plyvane::test::ReadBytes;
+using plyvane::test::ScratchDir;
+using plyvane::test::WriteBytes;
+
+namespace {
+
+class BuildCardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(SettingsFileName());
+    folder = ScratchDir() + QLatin1Char('/') +
+             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(folder);
+    w = std::make_unique<TfrmMain>();
+    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
+      asked.append(text);
+      return TUiAnswer::No;
+    });
+    w->show();
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString file = folder + QLatin1Char('/') + name;
+    WriteBytes(file, bytes);
+    return file;
+  }
+  QCheckBox* Box(const QString& text) const {
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+      if (box->text() == text) return box;
+    return nullptr;
+  }
+  // The colour at the middle of a stored card.
+  QColor CentreOf(int card) const {
+    TDMData* store = w->CurrentDeck()->Store();
+    if (!store->LocateCard(card)) return QColor();
+    const QImage image = store->CardImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  }
+  // The caret to the 1-based line.
+  void CaretTo(int line) {
+    w->CurrentEditor()->GoToLine(line - 1);
+    w->CurrentEditor()->setFocus();
+  }
+
+  QString folder;
+  std::unique_ptr<TfrmMain> w;
+  QStringList asked;
+};
+
+const QByteArray kTwoLayers =
+    "CARDS=3\r\nCARDSIZE=2,2\r\nDPI=40\r\n"
+    "RECTANGLE=1-3,0,0,2,2,#FF0000\r\n"
+    "RECTANGLE=1-3,0.5,0.5,1,1,#0000FF\r\n";
+
+// "Build card" builds the current card alone and leaves the range at it; with
+// "Partial" only the lines up to the caret are drawn.
+TEST_F(BuildCardTest, BuildCardBuildsTheCurrentCardUpToTheCaretWhenPartial) {
+  w->OpenDeck(Write(QStringLiteral("layers.voz"), kTwoLayers));
+  w->ValidateAndBuild();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
+  w->Action(QStringLiteral("actMoveNext"))->trigger();
+  ASSERT_EQ(w->CurrentCard(), 2);
+  EXPECT_EQ(CentreOf(2), QColor(Qt::blue));
+
+  QAction* buildCard = w->Action(QStringLiteral("actBuildCard"));
+  ASSERT_NE(buildCard, nullptr);
+  EXPECT_EQ(buildCard->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+  Box(QStringLiteral("Partial"))->setChecked(true);
+  w->CurrentDeck()->Store()->LocateCard(2);
+  CaretTo(4);  // the red rectangle's line
+  buildCard->trigger();
+  EXPECT_EQ(w->GetRangeStart(), 2);
+  EXPECT_EQ(w->GetRangeEnd(), 2);
+  EXPECT_EQ(w->CurrentCard(), 2);
+  EXPECT_EQ(CentreOf(2), QColor(Qt::red));
+  EXPECT_FALSE(w->BuildingSingleCard());
+
+  // A caret key with "Partial" and "Auto build" builds the card again.
+  Box(QStringLiteral("Auto build"))->setChecked(true);
+  w->CurrentDeck()->Store()->LocateCard(2);
+  QTest::keyClick(w->CurrentEditor(), Qt::Key_Down);
+  EXPECT_EQ(w->CurrentEditor()->textCursor().blockNumber(), 4);
+  EXPECT_EQ(CentreOf(2), QColor(Qt::blue));
+  QTest::keyClick(w->CurrentEditor(), Qt::Key_Up);
+  EXPECT_EQ(CentreOf(2), QColor(Qt::red));
+
+  // Without "Partial" the caret keys build nothing.
+  Box(QStringLiteral("Partial"))->setChecked(false);
+  const quint32 before = [&] {
+    w->CurrentDeck()->Store()->LocateCard(2);
+    return w->CurrentDeck()->Store()->CardImageHash();
+  }();
+  QTest::keyClick(w->CurrentEditor(), Qt::Key_Down);
+  w->CurrentDeck()->Store()->LocateCard(2);
+  EXPECT_EQ(w->CurrentDeck()->Store()->CardImageHash(), before);
+}
+
+// With "Auto build" an edit of the script builds the current card again.
+TEST_F(BuildCardTest, AutoBuildRebuildsTheCardAfterAnEdit) {
+  w->OpenDeck(Write(QStringLiteral("edit.voz"), kTwoLayers));
+  w->ValidateAndBuild();
+  TDeck* deck = w->CurrentDeck();
+  CaretTo(5);
+  w->CurrentEditor()->moveCursor(QTextCursor::EndOfBlock);
+  QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
+  EXPECT_FALSE(deck->Built);  // "Auto build" is off
+  Box(QStringLiteral("Auto build"))->setChecked(true);
+  QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
+  EXPECT_TRUE(deck->Built);
+  EXPECT_TRUE(w->CurrentEditor()->hasFocus());
+  EXPECT_FALSE(w->BuildingSingleCard());
+}
+
+// The card row editor follows the link pass and the card panel.
+TEST_F(BuildCardTest, CardRowEditorShowsTheCurrentCardsRow) {
+  TWorkbook book;
+  TSheet sheet{QStringLiteral("Sheet1"), {}};
+  for (const char* name : {"Name", "Ann", "Bob", "Cid"}) {
+    TCell cell;
+    cell.Kind = TCellKind::Text;
+    cell.Text = QString::fromLatin1(name);
+    sheet.Rows.append({cell});
+  }
+  book.Sheets.append(sheet);
+  const QString file = folder + QStringLiteral("/people.xlsx");
+  ASSERT_TRUE(SaveXlsx(book, file));
+  const QString plain = Write(QStringLiteral("plain.voz"), kTwoLayers);
+  const QString linked = Write(QStringLiteral("linked.voz"),
+                               "CARDSIZE=2,2\r\nDPI=40\r\nLINK=people.xlsx\r\n"
+                               "RECTANGLE=1-{(Name)},0,0,2,2,#00FF00\r\n");
+
+  w->OpenDeck(linked);
+  EXPECT_FALSE(w->ShowDirectEditor(true));  // validated but not built
+  EXPECT_EQ(asked.takeLast(), QStringLiteral("Please build the deck before continue"));
+  ASSERT_EQ(w->DirectEditor()->FileName(), file);  // told by the link pass
+  w->Build();
+  ASSERT_TRUE(w->ShowDirectEditor(true));
+  TfrmDirect* direct = w->DirectEditor();
+  EXPECT_TRUE(direct->isVisible());
+  EXPECT_EQ(direct->windowTitle(), QStringLiteral("Edit <people.xlsx>"));
+  ASSERT_EQ(direct->Boxes().size(), 1);
+  EXPECT_EQ(direct->Boxes()[0]->text(), QStringLiteral("Ann"));
+  w->Action(QStringLiteral("actMoveNext"))->trigger();
+  EXPECT_EQ(direct->Boxes()[0]->text(), QStringLiteral("Bob"));
+  w->ShowDirectEditor(false);
+  EXPECT_FALSE(direct->isVisible());
+  EXPECT_TRUE(direct->Boxes().isEmpty());
+
+  // A new deck forgets the workbook.
+  w->NewDeck();
+  EXPECT_TRUE(direct->FileName().isEmpty());
+  w->OpenDeck(plain);
+  w->ValidateAndBuild();
+  EXPECT_FALSE(w->ShowDirectEditor(true));
+  EXPECT_EQ(asked.takeLast(), QStringLiteral("No link file in current script"));
+}
+
+// One editor per file and deck; saving the script saves the editors' changes
+// and makes the backups the files as saved.
+TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
+  const QByteArray csv("Name\nOrc\nElf\n");
+  const QString file = Write(QStringLiteral("cards.csv"), csv);
+  w->OpenDeck(Write(QStringLiteral("deck.voz"), "CARDSIZE=2,2\r\nLINK=cards.csv\r\nCARDS=2\r\n"));
+  TDeck* deck = w->CurrentDeck();
+  TLinkEditors& editors = w->LinkEditors();
+  EXPECT_EQ(editors.OpenText(*deck, QStringLiteral("missing.csv"), QString()), nullptr);
+  EXPECT_EQ(asked.takeLast(), QStringLiteral("Link file <missing.csv> not found"));
+
+  TfrmEditLink* editor = editors.OpenText(*deck, QStringLiteral("cards.csv"), QString());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editors.OpenText(*deck, file, QString()), editor);
+  EXPECT_EQ(editors.TextFiles(*deck), QStringList{file});
+  ASSERT_EQ(deck->BackupCopies.Count(), 1);
+  EXPECT_EQ(ReadBytes(deck->BackupCopies[0]), csv);
+
+  editor->EditCell(1, 0, QStringLiteral("Imp"));
+  EXPECT_TRUE(deck->Modified);
+  EXPECT_EQ(ReadBytes(file), csv);  // not written yet
+  ASSERT_TRUE(w->SaveDeck());
+  EXPECT_FALSE(editor->Modified());
+  EXPECT_EQ(ReadBytes(file), QByteArray("Name\nOrc\nImp\n"));
+  ASSERT_EQ(deck->BackupCopies.Count(), 1);
+  EXPECT_EQ(ReadBytes(deck->BackupCopies[0]), QByteArray("Name\nOrc\nImp\n"));
+
+  // Leaving without saving puts the file back as it was at the last save.
+  editor->EditCell(0, 0, QStringLiteral("Gob"));
+  editor->Save();
+  deck->RestoreBackups();
+  EXPECT_EQ(ReadBytes(file), QByteArray("Name\nOrc\nImp\n"));
+}
+
+}  // namespace
