@@ -35,6 +35,7 @@ class TProgressBarMeter;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
+class TTagPanel;
 class TLinkEditors;
 class TfrmDeckCompare;
 class TfrmDirect;
@@ -149,6 +150,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // "Auto build" on the card is built again up to the new caret line.
   void CaretMoved();
   void UpdateNavigation(bool refreshPreviewWindow);
+  // ---- Tag panel (u_frmMain_TagPanel.cpp) ----
+  // The to-do list from the current deck's TODO comments.
+  void RefreshTodoList();
+  // The tag list from the current deck's tag lines, when the panel is shown.
+  void RefreshTagList();
+  void ClearTagList();
+  // The panel left of the editors (0), right of them (1) or hidden (2).
+  void SetTagPanel(int place);
+  TTagPanel* TagPanel() const { return pnTag_; }
   void MoveCard(int step);  // 0 first, 1 prior, 2 next, 3 last
   int CurrentCard() const;
   QLabel* CardImage() const { return dbiCard_; }
@@ -298,6 +308,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void FinishPendingClose();
   void CreateLinkEditors();
   void CreateCardTools();
+  void CreateTagPanel();
   TLinkEditorServices LinkEditorServices(TDeck& deck);
   QString ChooseFolder(const QString& title, const QString& start);
 
@@ -372,4 +383,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TfrmDeckCompare* compare_ = nullptr;        // likewise
   std::unique_ptr<TLinkEditors> linkEditors_;
   TfrmDirect* direct_ = nullptr;
+  TTagPanel* pnTag_ = nullptr;
 };

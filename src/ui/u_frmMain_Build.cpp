@@ -22,6 +22,7 @@ void TfrmMain::Validate() {
   if (!d || !editor || busy_) return;
   engine_.ValidateDeck(*d, editor->Text());
   UpdateDeckActions(*d);
+  RefreshTodoList();
   ShowPlaceholders(*d);
   if (DMBase().BuildAfterValidate) {
     DMBase().SetBuildAfterValidate(false);
@@ -70,6 +71,7 @@ void TfrmMain::Build() {
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
   UpdateNavigation(true);
   UpdateDeckActions(*d);
+  RefreshTagList();
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
 }
 

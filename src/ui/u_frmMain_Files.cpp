@@ -179,6 +179,8 @@ void TfrmMain::TabChanged() {
   UpdateDeckActions(*d);
   d->FitPreviewPanel();
   ShowCurrentDeckWindows();
+  RefreshTodoList();
+  RefreshTagList();
 }
 
 void TfrmMain::ShowCurrentDeckWindows() {
@@ -272,6 +274,7 @@ void TfrmMain::LoadDeck(const QString& path) {
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor) return;
   EmptyDeck(*d);
+  ClearTagList();
   d->SetFileName(path);
   d->SetWorkFolder(QFileInfo(path).absolutePath());
   log_.AddSeparator();
@@ -431,6 +434,7 @@ void TfrmMain::NewDeck() {
   d->SetWorkFolder(QString());
   d->SetOutputFolder(QString());
   ClearDirectEditor();
+  ClearTagList();
   ClearBookmarks();
   loading_ = true;
   QString text;
