@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -15,7 +19,10 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_TWorkbook.h"
+#include "ui/u_EditorAssistUi.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_LinkEditors.h"
+#include "ui/u_TagPanel.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmEditLink.h"
@@ -210,6 +217,87 @@ TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
   editor->Save();
   deck->RestoreBackups();
   EXPECT_EQ(ReadBytes(file), QByteArray("Name\nOrc\nImp\n"));
+}
+
+// The tag panel lists the script's TODO comments and the cards' tags; an item
+// leads to its line or its card.
+TEST_F(BuildCardTest, TagPanelListsTodosAndTags) {
+  w->OpenDeck(Write(QStringLiteral("tags.voz"),
+                    ";TODO first thing\r\nCARDS=3\r\nCARDSIZE=2,2\r\nDPI=40\r\n;todo second\r\n"
+                    "TAG=2,power,7.5\r\nTAG=3,power,12\r\nRECTANGLE=1-3,0,0,2,2,#FF0000\r\n"));
+  TTagPanel* panel = w->TagPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());  // right of the editors by default
+  w->Validate();
+  ASSERT_EQ(panel->TodoList()->count(), 2);
+  EXPECT_EQ(panel->TodoList()->item(1)->text(), QStringLiteral(" second"));
+  Q_EMIT panel->TodoList()->itemClicked(panel->TodoList()->item(1));
+  EXPECT_EQ(w->CurrentEditor()->textCursor().blockNumber(), 4);
+  EXPECT_EQ(w->CurrentEditor()->textCursor().selectedText(), QStringLiteral("todo second"));
+  Q_EMIT panel->TodoList()->itemClicked(panel->TodoList()->item(0));
+  EXPECT_EQ(w->CurrentEditor()->textCursor().blockNumber(), 0);
+
+  w->Build();
+  ASSERT_EQ(panel->TagList()->count(), 2);
+  EXPECT_EQ(panel->TagList()->item(0)->text(), QStringLiteral("POWER (07.5) 2"));
+  Q_EMIT panel->TagList()->itemClicked(panel->TagList()->item(1));
+  EXPECT_EQ(w->CurrentCard(), 3);
+  EXPECT_EQ(CardOfTagLine(QStringLiteral("POWER (7.5) 12")), 12);
+  EXPECT_EQ(CardOfTagLine(QStringLiteral("POWER")), -1);
+  EXPECT_EQ(CardOfTagLine(QStringLiteral("POWER x")), -1);
+  Q_EMIT panel->TagList()->itemDoubleClicked(panel->TagList()->item(0));
+  EXPECT_TRUE(panel->Sorted());
+  EXPECT_EQ(panel->TagList()->count(), 2);
+
+  // Hidden, the panel is not filled; on the left it comes first in its row.
+  w->SetTagPanel(2);
+  EXPECT_FALSE(panel->isVisible());
+  w->ClearTagList();
+  w->Build();
+  EXPECT_EQ(panel->TagList()->count(), 0);
+  w->SetTagPanel(0);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->TagList()->count(), 2);
+  QApplication::processEvents();
+  EXPECT_LT(panel->mapTo(w.get(), QPoint(0, 0)).x(), w->CurrentEditor()->mapTo(w.get(), QPoint(0, 0)).x());
+  // A new deck empties the tag list.
+  w->NewDeck();
+  EXPECT_EQ(panel->TagList()->count(), 0);
+}
+
+// The preview panes share a splitter with the log; a pane takes its share of
+// the width when it appears, and dragging stores the new share.
+TEST_F(BuildCardTest, PreviewPanesHaveSplittersAndKeepTheirShares) {
+  w->resize(1200, 800);
+  w->SetOption(QStringLiteral("wid_mem_preview"), QStringLiteral("20"));
+  TDeck* d = w->CurrentDeck();
+  d->LabelNames.Add(QStringLiteral("[NAME]"));
+  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
+  TScriptEditor* e = w->CurrentEditor();
+  e->SetText(QStringLiteral("RECTANGLE=1,0,0,1,1\nTEXT=1,[name],0"));
+  QSplitter* split = w->Assist().PreviewPanes();
+  ASSERT_EQ(split->count(), 4);
+  EXPECT_EQ(split->widget(0), static_cast<QWidget*>(w->LogMemo()));
+  QTextCursor c(e->document()->findBlockByNumber(1));
+  c.setPosition(c.position() + 10);
+  e->setTextCursor(c);
+  QPlainTextEdit* pane = w->Assist().ValuePreview();
+  ASSERT_TRUE(pane->isVisible());
+  const int total = split->width();
+  ASSERT_GT(total, 0);
+  EXPECT_NEAR(split->sizes().value(3), total * 20 / 100, 2);
+  QList<int> sizes = split->sizes();
+  const int wider = total * 30 / 100;
+  sizes[0] -= wider - sizes[3];
+  sizes[3] = wider;
+  split->setSizes(sizes);
+  w->Assist().PaneWidthsChanged();
+  EXPECT_EQ(w->Option(QStringLiteral("wid_mem_preview")), QStringLiteral("30"));
+  // Hidden and shown again, the pane takes the stored share.
+  e->setTextCursor(QTextCursor(e->document()->findBlockByNumber(0)));
+  EXPECT_FALSE(pane->isVisible());
+  e->setTextCursor(c);
+  EXPECT_NEAR(split->sizes().value(3), wider, 2);
 }
 
 }  // namespace
