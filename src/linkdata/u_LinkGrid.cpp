@@ -188,7 +188,14 @@ void TLinkGrid::LoadText(const QString& text, const TDelimitedTextFormat& format
   loadedNames_ = names;
   for (int r = 0; r < split.size(); ++r) {
     TLinkGridRecord record;
-    for (int c = 0; c < names.size(); ++c) record.Cells.append(c < split[r].size() ? Escaped(split[r][c]) : QString());
+    for (int c = 0; c < names.size(); ++c) {
+      const QString cell = c < split[r].size() ? split[r][c] : QString();
+      // A row's leading ";" is the mark that disables it, not text.
+      if (c == 0 && cell.startsWith(QLatin1Char(';')))
+        record.Cells.append(QLatin1Char(';') + Escaped(cell.mid(1)));
+      else
+        record.Cells.append(Escaped(cell));
+    }
     record.Original = record.Cells;
     record.Raw = rows[r + first];
     record.RawCells = RawCellsOf(record.Raw, Separator, split[r]);

@@ -157,7 +157,8 @@ TfrmEditLinkBase::TfrmEditLinkBase(QWidget* parent) : QWidget(parent, Qt::Tool) 
   setWindowTitle(QStringLiteral("Edit link file"));
   CreateLayout();
   editorVisible_ = ReadSettingBool(kFormEdit, QStringLiteral("edit_cell"), true);
-  dbmEdit_->setFixedHeight(std::clamp(ReadSetting(kFormEdit, QStringLiteral("dbm_height"), 90), 20, 2000));
+  const int memoHeight = std::clamp(ReadSetting(kFormEdit, QStringLiteral("dbm_height"), 90), 20, 2000);
+  split_->setSizes({std::max(100, height() - memoHeight), memoHeight});
   dbmEdit_->setVisible(editorVisible_);
   Action(QStringLiteral("actEditor"))->setText(editorVisible_ ? QStringLiteral("Hide editor") : QStringLiteral("Show editor"));
   chkAutoBuild_->setChecked(ReadSettingBool(kFormEdit, QStringLiteral("edit_auto"), false));
@@ -230,6 +231,8 @@ void TfrmEditLinkBase::CreateLayout() {
   grClient_->setItemDelegate(new TListDelegate(this));
   grClient_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grClient_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grClient_->setWordWrap(false);
+  grClient_->verticalHeader()->setDefaultSectionSize(grClient_->fontMetrics().height() + 8);
   // A double click builds the card; typing or F2 edits the cell.
   grClient_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::SelectedClicked);
@@ -259,11 +262,13 @@ void TfrmEditLinkBase::CreateLayout() {
     const int record = CurrentRecord();
     if (record >= 0 && currentColumn_ < FieldCount()) EditCell(record, currentColumn_, dbmEdit_->toPlainText());
   });
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(grClient_);
-  split->addWidget(dbmEdit_);
-  split->setStretchFactor(0, 1);
-  layout->addWidget(split, 1);
+  split_ = new QSplitter(Qt::Vertical);
+  split_->addWidget(grClient_);
+  split_->addWidget(dbmEdit_);
+  split_->setStretchFactor(0, 1);
+  split_->setStretchFactor(1, 0);
+  split_->setChildrenCollapsible(false);
+  layout->addWidget(split_, 1);
 
   auto* bottom = new QHBoxLayout;
   labRecord_ = new QLabel;

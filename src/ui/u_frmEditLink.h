@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
+class QSplitter;
 class TfrmEditLinkBase;
 
 // What the data editors need of the main window. Unset members do nothing
@@ -183,6 +184,7 @@ class TfrmEditLinkBase : public QWidget {
   TLinkGridModel* model_ = nullptr;
   TLinkGridView* grClient_ = nullptr;
   QPlainTextEdit* dbmEdit_ = nullptr;
+  QSplitter* split_ = nullptr;
   QCheckBox* chkAutoBuild_ = nullptr;
   QLabel* labNote_ = nullptr;
   QLabel* labRecord_ = nullptr;

@@ -152,6 +152,12 @@ TEST(LinkGrid, EnablingDisablingAndOrder) {
   EXPECT_EQ(grid.Cell(0, 0), QStringLiteral(";Orc"));
   grid.SetRecordEnabled(0, true);
   EXPECT_EQ(grid.Cell(0, 0), QStringLiteral("Orc"));
+  // A disabled row from the file shows its ";" as the mark it is.
+  TLinkGrid marked = Loaded("Name\n;Rook;b\n");
+  EXPECT_EQ(marked.Cell(0, 0), QStringLiteral(";Rook\\59\\b"));
+  EXPECT_FALSE(marked.IsRecordEnabled(0));
+  marked.SetRecordEnabled(0, true);
+  EXPECT_EQ(marked.SaveText(), QStringLiteral("Name\nRook\\59\\b\n"));
   // A quoted disabled cell loses its ";", not its quote.
   EXPECT_EQ(WithRowEnabled(QStringLiteral("\\34\\;Orc"), true), QStringLiteral("\\34\\Orc"));
   EXPECT_EQ(WithRowEnabled(QStringLiteral("\\59\\Orc"), true), QStringLiteral("Orc"));
