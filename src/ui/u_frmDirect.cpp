@@ -73,7 +73,6 @@ TfrmDirect::~TfrmDirect() {
 }
 
 void TfrmDirect::SetFileName(const QString& file) {
-  if (file != fileName_) backedUp_ = false;
   fileName_ = file;
   UpdateCaption();
 }
@@ -225,8 +224,9 @@ void TfrmDirect::BoxDoubleClicked(QLineEdit* box) {
 
 bool TfrmDirect::WriteWorkbook() {
   if (readOnly_) return false;
-  if (!backedUp_ && Services.BeforeWrite) Services.BeforeWrite(fileName_);
-  backedUp_ = true;
+  // The deck keeps its first copy, and makes a new one after the script
+  // was saved and the old copies were dropped.
+  if (Services.BeforeWrite) Services.BeforeWrite(fileName_);
   QString error;
   if (!SaveWorkbookFile(book_, fileName_, &error)) {
     UiHost().ShowMessage(QStringLiteral("Cannot write <") + fileName_ + QStringLiteral(">: ") + error);

@@ -110,7 +110,6 @@ class TfrmDirect : public QWidget {
   bool applying_ = false;
   bool savePending_ = false;
   bool readOnly_ = false;
-  bool backedUp_ = false;
 
   QWidget* pnButtons_ = nullptr;
   QPushButton* btnCardAdd_ = nullptr;

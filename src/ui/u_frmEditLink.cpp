@@ -389,8 +389,9 @@ bool TfrmEditLinkBase::AskYes(const QString& text) {
 }
 
 bool TfrmEditLinkBase::BackupBeforeWrite() {
-  if (!backedUp_ && Services.BeforeWrite) Services.BeforeWrite(fileName_);
-  backedUp_ = true;
+  // Asked before every write: the deck keeps its first copy, and makes a
+  // new one after the script was saved and the old copies were dropped.
+  if (Services.BeforeWrite) Services.BeforeWrite(fileName_);
   return true;
 }
 

@@ -173,7 +173,6 @@ class TfrmEditLinkBase : public QWidget {
   QChar separator_ = QLatin1Char(',');
   QStringList givenNames_;
   bool modified_ = false;
-  bool backedUp_ = false;
 
  private:
   void CreateLayout();

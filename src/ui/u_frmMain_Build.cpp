@@ -10,6 +10,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmLog.h"
@@ -20,6 +21,8 @@ void TfrmMain::Validate() {
   TDeck* d = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor || busy_) return;
+  // The data editors' changes are what the link pass must read.
+  linkEditors_->SaveModified(*d);
   engine_.ValidateDeck(*d, editor->Text());
   UpdateDeckActions(*d);
   RefreshTodoList();

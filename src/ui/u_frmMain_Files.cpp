@@ -275,6 +275,7 @@ void TfrmMain::LoadDeck(const QString& path) {
   if (!d || !editor) return;
   EmptyDeck(*d);
   ClearTagList();
+  linkEditors_->ForgetDeck(*d);
   d->SetFileName(path);
   d->SetWorkFolder(QFileInfo(path).absolutePath());
   log_.AddSeparator();
@@ -419,7 +420,10 @@ bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
   if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
   switch (uiHost_.Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
     case TUiAnswer::Yes: return SaveDeck();
-    case TUiAnswer::No: return answerOnNo;
+    case TUiAnswer::No:
+      // The linked files the deck's data editors changed go back as they were.
+      d->RestoreBackups();
+      return answerOnNo;
     default: return false;
   }
 }
@@ -435,6 +439,7 @@ void TfrmMain::NewDeck() {
   d->SetOutputFolder(QString());
   ClearDirectEditor();
   ClearTagList();
+  linkEditors_->ForgetDeck(*d);
   ClearBookmarks();
   loading_ = true;
   QString text;

@@ -212,11 +212,20 @@ TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
   ASSERT_EQ(deck->BackupCopies.Count(), 1);
   EXPECT_EQ(ReadBytes(deck->BackupCopies[0]), QByteArray("Name\nOrc\nImp\n"));
 
-  // Leaving without saving puts the file back as it was at the last save.
+  // Validation reads what the editor shows: its changes are saved first.
   editor->EditCell(0, 0, QStringLiteral("Gob"));
-  editor->Save();
-  deck->RestoreBackups();
+  w->Validate();
+  EXPECT_FALSE(editor->Modified());
+  EXPECT_EQ(ReadBytes(file), QByteArray("Name\nGob\nImp\n"));
+  // "No" to saving the script puts the file back as it was at the last save.
+  ASSERT_TRUE(deck->Modified);
+  EXPECT_TRUE(w->AskSaveChanges(true, true));
+  EXPECT_EQ(asked.takeLast(), QStringLiteral("Do you want to save changes?"));
   EXPECT_EQ(ReadBytes(file), QByteArray("Name\nOrc\nImp\n"));
+  EXPECT_EQ(deck->BackupCopies.Count(), 0);
+  // A new script in the tab drops the deck's editors.
+  w->NewDeck();
+  EXPECT_TRUE(editors.TextEditors(*deck).isEmpty());
 }
 
 // The tag panel lists the script's TODO comments and the cards' tags; an item
