@@ -95,8 +95,7 @@ QString DecodeDelimitedText(const QByteArray& bytes, TDelimitedTextFormat& forma
                                                                    : E::Utf8;
   }
   format.lineBreak = FirstLineBreak(text);
-  format.finalBreak =
-      text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+  format.finalBreak = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
   return text;
 }
 
@@ -125,8 +124,10 @@ QByteArray EncodeDelimitedText(const QString& text, const TDelimitedTextFormat& 
       }
       return EncodeWindows1252(kept);
     }
-    case E::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case E::Utf8: break;
+    case E::Utf8Bom:
+      return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case E::Utf8:
+      break;
   }
   return text.toUtf8();
 }
@@ -425,9 +426,8 @@ QStringList TLinkGrid::DistinctValues(int field) const {
 
 int FuzzLinkGrid(const uint8_t* data, size_t size) {
   TDelimitedTextFormat format;
-  const QString text =
-      DecodeDelimitedText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 1 << 20))),
-                          format);
+  const QString text = DecodeDelimitedText(
+      QByteArray(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 1 << 20))), format);
   TLinkGrid grid;
   grid.LoadText(text, format);
   if (!grid.Records.isEmpty()) grid.SetCell(0, 0, QStringLiteral("a,b"));

@@ -42,7 +42,8 @@ bool ParseKindValue(TCellKind kind, const QString& text, double& value) {
         return true;
       }
       return false;
-    default: return TryStrToFloat(t, value);
+    default:
+      return TryStrToFloat(t, value);
   }
 }
 

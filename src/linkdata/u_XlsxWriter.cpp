@@ -69,18 +69,28 @@ QString Hex(TColor c) {
 // file back gives the same kind (dates stay dates, percentages percentages);
 // empty for the general format.
 QString FormatCodeOf(TCellKind kind, int decimals) {
-  const QString places = decimals > 0 ? QStringLiteral(".") + QString(std::min(decimals, 30), QLatin1Char('0')) : QString();
+  const QString places =
+      decimals > 0 ? QStringLiteral(".") + QString(std::min(decimals, 30), QLatin1Char('0')) : QString();
   switch (kind) {
-    case TCellKind::Percent: return QStringLiteral("0") + places + QLatin1Char('%');
+    case TCellKind::Percent:
+      return QStringLiteral("0") + places + QLatin1Char('%');
     case TCellKind::Currency:
-      return QStringLiteral("#,##0") + (decimals < 0 ? QStringLiteral(".00") : places) + QStringLiteral(" [$\u20AC-407]");
-    case TCellKind::Scientific: return QStringLiteral("0") + (decimals < 0 ? QStringLiteral(".00") : places) + QStringLiteral("E+00");
-    case TCellKind::Fraction: return QStringLiteral("# ?/?");
-    case TCellKind::Date: return QStringLiteral("yyyy-mm-dd");
-    case TCellKind::Time: return QStringLiteral("hh:mm:ss");
-    case TCellKind::DateTime: return QStringLiteral("yyyy-mm-dd hh:mm:ss");
-    case TCellKind::Number: return decimals >= 0 ? QStringLiteral("0") + places : QString();
-    default: return QString();
+      return QStringLiteral("#,##0") + (decimals < 0 ? QStringLiteral(".00") : places) +
+             QStringLiteral(" [$\u20AC-407]");
+    case TCellKind::Scientific:
+      return QStringLiteral("0") + (decimals < 0 ? QStringLiteral(".00") : places) + QStringLiteral("E+00");
+    case TCellKind::Fraction:
+      return QStringLiteral("# ?/?");
+    case TCellKind::Date:
+      return QStringLiteral("yyyy-mm-dd");
+    case TCellKind::Time:
+      return QStringLiteral("hh:mm:ss");
+    case TCellKind::DateTime:
+      return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    case TCellKind::Number:
+      return decimals >= 0 ? QStringLiteral("0") + places : QString();
+    default:
+      return QString();
   }
 }
 
@@ -118,7 +128,8 @@ void WriteRunFont(QXmlStreamWriter& w, const TCellFont& f) {
   if (f.Underline) w.writeEmptyElement(QStringLiteral("u"));
   if (f.Superscript || f.Subscript) {
     w.writeEmptyElement(QStringLiteral("vertAlign"));
-    w.writeAttribute(QStringLiteral("val"), f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
+    w.writeAttribute(QStringLiteral("val"),
+                     f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
   }
   w.writeEmptyElement(QStringLiteral("sz"));
   w.writeAttribute(QStringLiteral("val"), FloatToStrG(f.Size));

@@ -1,5 +1,6 @@
 #include "ui/u_EditorAssistUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,9 +21,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QToolButton>
 #include <QTimer>
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -330,8 +330,8 @@ void TEditorAssist::UpdateSyntaxHint() {
   if (main_->BoolOption(QStringLiteral("data_preview"))) UpdatePreview(line, column);
   UpdateFlags(line);
   // A pane that comes or goes takes or gives back its share of the width.
-  const int shown = (clbPreview_->isHidden() ? 0 : 1) | (imgPreview_->isHidden() ? 0 : 2) |
-                    (memPreview_->isHidden() ? 0 : 4);
+  const int shown =
+      (clbPreview_->isHidden() ? 0 : 1) | (imgPreview_->isHidden() ? 0 : 2) | (memPreview_->isHidden() ? 0 : 4);
   if (shown != shownPanes_) ApplyPaneWidths();
 }
 

@@ -160,7 +160,8 @@ TfrmEditLinkBase::TfrmEditLinkBase(QWidget* parent) : QWidget(parent, Qt::Tool) 
   const int memoHeight = std::clamp(ReadSetting(kFormEdit, QStringLiteral("dbm_height"), 90), 20, 2000);
   split_->setSizes({std::max(100, height() - memoHeight), memoHeight});
   dbmEdit_->setVisible(editorVisible_);
-  Action(QStringLiteral("actEditor"))->setText(editorVisible_ ? QStringLiteral("Hide editor") : QStringLiteral("Show editor"));
+  Action(QStringLiteral("actEditor"))
+      ->setText(editorVisible_ ? QStringLiteral("Hide editor") : QStringLiteral("Show editor"));
   chkAutoBuild_->setChecked(ReadSettingBool(kFormEdit, QStringLiteral("edit_auto"), false));
   RestoreFormPlacement(this, kFormEdit, 760, false, 520);
 }
@@ -370,9 +371,9 @@ void TfrmEditLinkBase::Reloaded() {
   SelectCell(0, std::min(currentColumn_, std::max(0, FieldCount() - 1)));
   for (int c = 0; c < FieldCount(); ++c) grClient_->setColumnWidth(c, kColumnWidth);
   const bool writable = !ReadOnly();
-  for (const char* name : {"actRowInsert", "actRowDelete", "actColumnInsert", "actColumnDelete", "actColumnRename",
-                           "actRowEnable", "actRowDisable", "actAllEnable", "actAllDisable", "actCurrEnable",
-                           "actEditorRTF"})
+  for (const char* name :
+       {"actRowInsert", "actRowDelete", "actColumnInsert", "actColumnDelete", "actColumnRename", "actRowEnable",
+        "actRowDisable", "actAllEnable", "actAllDisable", "actCurrEnable", "actEditorRTF"})
     Action(QString::fromLatin1(name))->setEnabled(writable);
 }
 
@@ -464,7 +465,8 @@ void TfrmEditLinkBase::RangeCard() {
 void TfrmEditLinkBase::ToggleEditor() {
   editorVisible_ = !editorVisible_;
   dbmEdit_->setVisible(editorVisible_);
-  Action(QStringLiteral("actEditor"))->setText(editorVisible_ ? QStringLiteral("Hide editor") : QStringLiteral("Show editor"));
+  Action(QStringLiteral("actEditor"))
+      ->setText(editorVisible_ ? QStringLiteral("Hide editor") : QStringLiteral("Show editor"));
 }
 
 void TfrmEditLinkBase::EditRtf() {

@@ -185,7 +185,13 @@ TEST(LinkGrid, EnablingDisablingAndOrder) {
 }
 
 TEST(LinkGrid, HostileBytesLoadAndSaveWithoutFault) {
-  const QByteArray inputs[] = {"", "\"", "\"\n\"\n", "a,\"b\nc", QByteArray(5000, '"'), "\xFF\xFE\x00", "\xFE\xFF",
+  const QByteArray inputs[] = {"",
+                               "\"",
+                               "\"\n\"\n",
+                               "a,\"b\nc",
+                               QByteArray(5000, '"'),
+                               "\xFF\xFE\x00",
+                               "\xFE\xFF",
                                QByteArray("x\r") + QByteArray(3000, '\n')};
   for (const QByteArray& bytes : inputs)
     EXPECT_EQ(FuzzLinkGrid(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
@@ -294,8 +300,8 @@ TEST(SheetEdit, XlsxRoundTripKeepsSheetsKindsAndRuns) {
   EXPECT_EQ(CellEditText(back, back.Sheets[0].Rows[1][1]), QStringLiteral("2.50"));
   const TRowCells& row = back.Sheets[1].Rows[0];
   ASSERT_EQ(row.size(), 7);
-  const TCellKind kinds[] = {TCellKind::Percent,  TCellKind::Date,     TCellKind::Time,      TCellKind::DateTime,
-                             TCellKind::Boolean,  TCellKind::Currency, TCellKind::Scientific};
+  const TCellKind kinds[] = {TCellKind::Percent, TCellKind::Date,     TCellKind::Time,      TCellKind::DateTime,
+                             TCellKind::Boolean, TCellKind::Currency, TCellKind::Scientific};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(row[i].Kind, kinds[i]) << i;
     EXPECT_DOUBLE_EQ(row[i].Value, other.Rows[0][i].Value) << i;

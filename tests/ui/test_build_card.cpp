@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSplitter>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -20,10 +20,10 @@
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_TWorkbook.h"
 #include "ui/u_EditorAssistUi.h"
-#include "ui/u_LogWidgets.h"
 #include "ui/u_LinkEditors.h"
-#include "ui/u_TagPanel.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_TagPanel.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmEditLink.h"
 #include "ui/u_frmMain.h"

@@ -302,8 +302,8 @@ TEST_F(LinkEditorTest, RtfEditorTextComesBackIntoTheCell) {
 // other sheets stay. A long RTF text goes into the cell itself.
 TEST_F(LinkEditorTest, WorkbookEditorWritesChangesAndKeepsOtherSheets) {
   const QString file = WriteWorkbook(QStringLiteral("cards.xlsx"), {{Text("Name"), Text("Cost"), Text("Text")},
-                                                                      {Text("Orc"), Number(2), Text("a")},
-                                                                      {Text("Elf"), Number(3), Text("b")}});
+                                                                    {Text("Orc"), Number(2), Text("a")},
+                                                                    {Text("Elf"), Number(3), Text("b")}});
   TfrmEditADO editor;
   QStringList backedUp;
   editor.Services.BeforeWrite = [&](const QString& f) { backedUp.append(f); };
@@ -375,9 +375,9 @@ TEST_F(LinkEditorTest, WorkbooksWithoutWriterOpenReadOnlyAndSaySo) {
 
 TEST_F(LinkEditorTest, CardRowEditorFollowsCopyCounts) {
   const QString file = WriteWorkbook(QStringLiteral("multi.xlsx"), {{Text("Name"), Text("Copies"), Text("Text")},
-                                                                      {Text("Orc"), Number(2), Text("grr")},
-                                                                      {Text("Elf"), Number(3), Text("hi")},
-                                                                      {Text("Imp"), Number(1), Text("ha")}});
+                                                                    {Text("Orc"), Number(2), Text("grr")},
+                                                                    {Text("Elf"), Number(3), Text("hi")},
+                                                                    {Text("Imp"), Number(1), Text("ha")}});
   TfrmDirect direct;
   bool autoBuild = true;
   int autoBuilds = 0;
@@ -422,7 +422,8 @@ TEST_F(LinkEditorTest, CardRowEditorFollowsCopyCounts) {
 
 TEST_F(LinkEditorTest, CardRowEditorAddsRowsAndDefersSaves) {
   QList<TRowCells> rows{{Text("Name"), Text("Size")}};
-  for (int i = 1; i <= 5; ++i) rows.append({Text(QStringLiteral("N%1").arg(i)), Text(QStringLiteral("%1%").arg(20 + i))});
+  for (int i = 1; i <= 5; ++i)
+    rows.append({Text(QStringLiteral("N%1").arg(i)), Text(QStringLiteral("%1%").arg(20 + i))});
   const QString file = WriteWorkbook(QStringLiteral("plain.xlsx"), rows);
   TfrmDirect direct;
   int builds = 0;
@@ -464,12 +465,11 @@ TEST_F(LinkEditorTest, CardRowEditorAddsRowsAndDefersSaves) {
 // picture change.
 TEST_F(LinkEditorTest, CardRowEditorChangesOnlyTheCurrentCard) {
   auto w = MakeWindow();
-  const QString file =
-      WriteWorkbook(QStringLiteral("cards.xlsx"), {{Text("Name"), Text("Color")},
-                                                   {Text("A"), Text("#FF0000")},
-                                                   {Text("B"), Text("#00FF00")},
-                                                   {Text("C"), Text("#0000FF")},
-                                                   {Text("D"), Text("#FFFF00")}});
+  const QString file = WriteWorkbook(QStringLiteral("cards.xlsx"), {{Text("Name"), Text("Color")},
+                                                                    {Text("A"), Text("#FF0000")},
+                                                                    {Text("B"), Text("#00FF00")},
+                                                                    {Text("C"), Text("#0000FF")},
+                                                                    {Text("D"), Text("#FFFF00")}});
   const QString script = Write(QStringLiteral("deck.voz"),
                                "CARDSIZE=1,1\r\nDPI=40\r\nLINK=cards.xlsx\r\n"
                                "RECTANGLE=1-{(Name)},0,0,1,1,[Color]\r\n");
