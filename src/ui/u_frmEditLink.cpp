@@ -260,8 +260,10 @@ void TfrmEditLinkBase::CreateLayout() {
   dbmEdit_->viewport()->installEventFilter(this);
   connect(dbmEdit_, &QPlainTextEdit::textChanged, this, [this] {
     if (bindingMemo_ || ReadOnly()) return;
-    const int record = CurrentRecord();
-    if (record >= 0 && currentColumn_ < FieldCount()) EditCell(record, currentColumn_, dbmEdit_->toPlainText());
+    memoPending_ = true;
+    // A workbook is written at every change: its memo text goes when the
+    // typing is done (the memo editor loses the focus or the cell changes).
+    if (!WritesEveryChange()) CommitMemo();
   });
   split_ = new QSplitter(Qt::Vertical);
   split_->addWidget(grClient_);
@@ -346,9 +348,19 @@ bool TfrmEditLinkBase::EditCell(int record, int column, const QString& text) {
   return true;
 }
 
+void TfrmEditLinkBase::CommitMemo() {
+  if (!memoPending_) return;
+  memoPending_ = false;
+  if (memoRecord_ >= 0 && memoRecord_ < RecordCount() && memoColumn_ < FieldCount())
+    EditCell(memoRecord_, memoColumn_, dbmEdit_->toPlainText());
+}
+
 void TfrmEditLinkBase::BindMemo() {
+  CommitMemo();
   bindingMemo_ = true;
   const int record = CurrentRecord();
+  memoRecord_ = record;
+  memoColumn_ = currentColumn_;
   const QString text = record >= 0 ? CellText(record, currentColumn_) : QString();
   if (dbmEdit_->toPlainText() != text) dbmEdit_->setPlainText(text);
   dbmEdit_->setReadOnly(ReadOnly() || record < 0);
@@ -477,6 +489,7 @@ void TfrmEditLinkBase::EditRtf() {
     Message(QStringLiteral("Editor RTF not found <") + editor + QStringLiteral(">"));
     return;
   }
+  CommitMemo();
   QString text = dbmEdit_->toPlainText();
   if (!IsRtfText(text)) text = QStringLiteral("{\\rtf1{") + text + QStringLiteral("}}");
   const QString file = TempFileName(CurrentInstanceId() + QStringLiteral("temp.rtf"));
@@ -517,6 +530,7 @@ bool TfrmEditLinkBase::eventFilter(QObject* watched, QEvent* event) {
     SetRangeCaption();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) AutoBuild();
   }
+  if (watched == dbmEdit_ && event->type() == QEvent::FocusOut) CommitMemo();
   if ((watched == dbmEdit_ || watched == dbmEdit_->viewport()) && event->type() == QEvent::MouseButtonDblClick) {
     EditRtf();
     return true;
@@ -527,6 +541,7 @@ bool TfrmEditLinkBase::eventFilter(QObject* watched, QEvent* event) {
 void TfrmEditLinkBase::closeEvent(QCloseEvent* event) {
   // The window stays alive with its deck; closing saves and hides it.
   grClient_->PostEdit();
+  CommitMemo();
   Save();
   hide();
   event->ignore();
@@ -565,6 +580,7 @@ bool TfrmEditLink::SaveLinkFile() {
 }
 
 bool TfrmEditLink::Save() {
+  CommitMemo();
   if (fileName_.isEmpty()) return false;
   if (!SaveLinkFile()) return false;
   modified_ = false;
@@ -731,6 +747,7 @@ bool TfrmEditADO::WriteWorkbook() {
 }
 
 bool TfrmEditADO::Save() {
+  CommitMemo();
   // Every change went to the workbook when it was made.
   modified_ = false;
   return true;

@@ -140,6 +140,10 @@ class TfrmEditLinkBase : public QWidget {
   virtual QString CellText(int record, int column) const = 0;
   virtual bool SetCellText(int record, int column, const QString& text) = 0;
   virtual bool ReadOnly() const { return false; }
+  // True when every change goes to the file at once (a workbook).
+  virtual bool WritesEveryChange() const { return false; }
+  // The memo editor's text into its cell, when it changed.
+  void CommitMemo();
   // The longest text the column takes in the grid; 0 for no limit.
   virtual int FieldLimit(int column) const { return 0; }
 
@@ -192,6 +196,9 @@ class TfrmEditLinkBase : public QWidget {
   int currentColumn_ = 0;
   bool editorVisible_ = true;
   bool bindingMemo_ = false;
+  bool memoPending_ = false;
+  int memoRecord_ = -1;  // the cell the memo editor shows
+  int memoColumn_ = 0;
 };
 
 // The editor of a linked delimited-text file, through an in-memory table.
@@ -256,6 +263,7 @@ class TfrmEditADO : public TfrmEditLinkBase {
   QString CellText(int record, int column) const override;
   bool SetCellText(int record, int column, const QString& text) override;
   bool ReadOnly() const override { return readOnly_; }
+  bool WritesEveryChange() const override { return true; }
 
  protected:
   int InsertRecordAt(int at) override;

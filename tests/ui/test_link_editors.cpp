@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -340,6 +341,14 @@ TEST_F(LinkEditorTest, WorkbookEditorWritesChangesAndKeepsOtherSheets) {
   EXPECT_EQ(book.Sheets[0].Rows[1][2].Text, longRtf);
   EXPECT_DOUBLE_EQ(book.Sheets[0].Rows[2][1].Value, 5);  // the grid's data stays
   EXPECT_EQ(editor.CellText(0, 2), longRtf);
+
+  // Typing in the memo editor reaches the workbook when the typing is done.
+  editor.SelectCell(1, 2);
+  editor.MemoEditor()->setPlainText(QStringLiteral("typed"));
+  EXPECT_EQ(reload().Sheets[0].Rows[2][2].Text, QStringLiteral("b"));
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(editor.MemoEditor(), &out);
+  EXPECT_EQ(reload().Sheets[0].Rows[2][2].Text, QStringLiteral("typed"));
 
   editor.SelectCell(0, 0);
   editor.Action(QStringLiteral("actRowDisable"))->trigger();
