@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -126,8 +125,8 @@ QVariant TLinkGridModel::data(const QModelIndex& index, int role) const {
   const QString text = owner_->CellText(index.row(), index.column());
   // A long text shows its first line in the grid; the memo editor shows it whole.
   if (role == Qt::DisplayRole) {
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (cut >= 0) return text.left(cut) + QStringLiteral("...");
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) return text.left(i) + QStringLiteral("...");
   }
   return text;
 }
