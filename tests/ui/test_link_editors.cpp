@@ -379,6 +379,28 @@ TEST_F(LinkEditorTest, WorkbooksWithoutWriterOpenReadOnlyAndSaySo) {
   }
 }
 
+// The memo editor's state and "Auto build" are kept in section "formedit".
+TEST_F(LinkEditorTest, EditorSettingsAreKeptBetweenWindows) {
+  const QString file = Write(QStringLiteral("cards.csv"), "Name\nOrc\n");
+  {
+    TfrmEditLink first;
+    first.SetFileName(file);
+    ASSERT_TRUE(first.LoadLinkFile());
+    first.show();
+    EXPECT_TRUE(first.MemoEditor()->isVisible());  // shown by default
+    EXPECT_FALSE(first.AutoBuildBox()->isChecked());
+    first.Action(QStringLiteral("actEditor"))->trigger();
+    first.AutoBuildBox()->setChecked(true);
+  }
+  EXPECT_FALSE(ReadSettingBool(QStringLiteral("formedit"), QStringLiteral("edit_cell"), true));
+  EXPECT_TRUE(ReadSettingBool(QStringLiteral("formedit"), QStringLiteral("edit_auto"), false));
+  TfrmEditADO second;
+  second.show();
+  EXPECT_FALSE(second.MemoEditor()->isVisible());
+  EXPECT_EQ(second.Action(QStringLiteral("actEditor"))->text(), QStringLiteral("Show editor"));
+  EXPECT_TRUE(second.AutoBuildBox()->isChecked());
+}
+
 // ---------------------------------------------------------------------------
 // The card row editor
 
