@@ -63,15 +63,9 @@ TLinkReader ChooseLinkReader(const QString& fileName, const TLinkSourceOptions& 
   return o.Csv == TCsvEncoding::Ansi ? TLinkReader::PlainText : TLinkReader::EncodedText;
 }
 
-bool ReadLinkTextFile(const QString& fileName, const QString& encodeChars, QChar separator, const QString& lineBreak,
-                      QStringList& rows, QString* error) {
-  rows.clear();
-  QString text;
-  if (!ReadTextFile(fileName, text, nullptr, error)) return false;
-  if (!encodeChars.isEmpty()) text = EscapeSeparators(text, encodeChars, false, true);
-  TStringList lines;
-  lines.SetText(text);
-  const int n = lines.Count();
+QStringList JoinQuotedLines(const QStringList& lines, QChar separator, const QString& lineBreak) {
+  QStringList rows;
+  const int n = int(lines.size());
   for (int i = 0; i < n; ++i) {
     TQuoteScan scan;
     if (separator != QLatin1Char('|')) scan.Line(lines[i], separator);
@@ -92,6 +86,18 @@ bool ReadLinkTextFile(const QString& fileName, const QString& encodeChars, QChar
     rows.append(joined);
     i = j - 1;
   }
+  return rows;
+}
+
+bool ReadLinkTextFile(const QString& fileName, const QString& encodeChars, QChar separator, const QString& lineBreak,
+                      QStringList& rows, QString* error) {
+  rows.clear();
+  QString text;
+  if (!ReadTextFile(fileName, text, nullptr, error)) return false;
+  if (!encodeChars.isEmpty()) text = EscapeSeparators(text, encodeChars, false, true);
+  TStringList lines;
+  lines.SetText(text);
+  rows = JoinQuotedLines(lines.ToQStringList(), separator, lineBreak);
   return true;
 }
 

@@ -25,6 +25,12 @@ struct TLinkSourceOptions {
 
 TLinkReader ChooseLinkReader(const QString& fileName, const TLinkSourceOptions& options);
 
+// Lines of delimited text as rows: a line whose quoted cell stays open at its
+// end is joined with the following lines (by `lineBreak`) until the quote
+// closes, within a bounded number of lines; a quote that never closes leaves
+// the line a row of its own.
+QStringList JoinQuotedLines(const QStringList& lines, QChar separator, const QString& lineBreak);
+
 // The plain text reader: the file's lines (ended by CR LF, CR or LF; UTF-8
 // or Windows-1252 as every text file), each character of `encodeChars`
 // written as its code between backslashes. A quoted cell that runs over a

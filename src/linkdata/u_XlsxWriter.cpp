@@ -1,6 +1,7 @@
 // The XLSX writer: the smallest complete workbook package that spreadsheet
 // programs open without complaint, with inline strings, numbers shown with
-// their decimals, booleans and the cell styles of the workbook model.
+// their decimals and kinds (dates, percentages...), rich text runs, booleans
+// and the cell styles of the workbook model.
 
 #include <QMap>
 #include <QXmlStreamWriter>
@@ -64,6 +65,114 @@ QString Hex(TColor c) {
       .toUpper();
 }
 
+// The number format a cell of this kind is written with, so that reading the
+// file back gives the same kind (dates stay dates, percentages percentages);
+// empty for the general format.
+QString FormatCodeOf(TCellKind kind, int decimals) {
+  const QString places =
+      decimals > 0 ? QStringLiteral(".") + QString(std::min(decimals, 30), QLatin1Char('0')) : QString();
+  switch (kind) {
+    case TCellKind::Percent:
+      return QStringLiteral("0") + places + QLatin1Char('%');
+    case TCellKind::Currency:
+      return QStringLiteral("#,##0") + (decimals < 0 ? QStringLiteral(".00") : places) +
+             QStringLiteral(" [$\u20AC-407]");
+    case TCellKind::Scientific:
+      return QStringLiteral("0") + (decimals < 0 ? QStringLiteral(".00") : places) + QStringLiteral("E+00");
+    case TCellKind::Fraction:
+      return QStringLiteral("# ?/?");
+    case TCellKind::Date:
+      return QStringLiteral("yyyy-mm-dd");
+    case TCellKind::Time:
+      return QStringLiteral("hh:mm:ss");
+    case TCellKind::DateTime:
+      return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    case TCellKind::Number:
+      return decimals >= 0 ? QStringLiteral("0") + places : QString();
+    default:
+      return QString();
+  }
+}
+
+// The cell formats (xf records) of a workbook: one per style and number
+// format that its cells use; style i alone is format i.
+struct TCellFormats {
+  QList<QPair<int, QString>> Xfs;  // style, format code
+  QMap<QPair<int, QString>, int> Index;
+  QMap<QString, int> FormatIds;  // format code -> custom id
+
+  explicit TCellFormats(const TWorkbook& book) {
+    for (int i = 0; i < book.Styles.size(); ++i) Add(i, FormatCodeOf(TCellKind::Number, book.Styles[i].Decimals));
+  }
+  int Add(int style, const QString& code) {
+    const QPair<int, QString> key(style, code);
+    const auto it = Index.constFind(key);
+    if (it != Index.constEnd()) return it.value();
+    if (!code.isEmpty() && !FormatIds.contains(code)) FormatIds.insert(code, 164 + int(FormatIds.size()));
+    Xfs.append(key);
+    Index.insert(key, int(Xfs.size()) - 1);
+    return int(Xfs.size()) - 1;
+  }
+  int Of(const TWorkbook& book, const TCell& cell) {
+    const int style = cell.Style >= 0 && cell.Style < book.Styles.size() ? cell.Style : 0;
+    const TCellKind kind = IsNumericKind(cell.Kind) && cell.Kind != TCellKind::Boolean ? cell.Kind : TCellKind::Number;
+    return Add(style, FormatCodeOf(kind, book.Styles[style].Decimals));
+  }
+};
+
+void WriteRunFont(QXmlStreamWriter& w, const TCellFont& f) {
+  w.writeStartElement(QStringLiteral("rPr"));
+  if (f.Bold) w.writeEmptyElement(QStringLiteral("b"));
+  if (f.Italic) w.writeEmptyElement(QStringLiteral("i"));
+  if (f.StrikeOut) w.writeEmptyElement(QStringLiteral("strike"));
+  if (f.Underline) w.writeEmptyElement(QStringLiteral("u"));
+  if (f.Superscript || f.Subscript) {
+    w.writeEmptyElement(QStringLiteral("vertAlign"));
+    w.writeAttribute(QStringLiteral("val"),
+                     f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
+  }
+  w.writeEmptyElement(QStringLiteral("sz"));
+  w.writeAttribute(QStringLiteral("val"), FloatToStrG(f.Size));
+  w.writeEmptyElement(QStringLiteral("color"));
+  w.writeAttribute(QStringLiteral("rgb"), Hex(f.Color));
+  w.writeEmptyElement(QStringLiteral("rFont"));
+  w.writeAttribute(QStringLiteral("val"), f.Name);
+  w.writeEndElement();
+}
+
+void WriteRunText(QXmlStreamWriter& w, const QString& text) {
+  w.writeStartElement(QStringLiteral("t"));
+  w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+  w.writeCharacters(EscapeForOoxml(text));
+  w.writeEndElement();
+}
+
+// A text cell's characters, in runs of their own fonts when it has runs.
+void WriteCellString(QXmlStreamWriter& w, const TCell& cell) {
+  w.writeStartElement(QStringLiteral("is"));
+  if (cell.Runs.isEmpty()) {
+    WriteRunText(w, cell.Text);
+  } else {
+    const int length = int(cell.Text.size());
+    const int first = std::clamp(cell.Runs.first().Start, 1, length + 1);
+    if (first > 1) {
+      w.writeStartElement(QStringLiteral("r"));
+      WriteRunText(w, cell.Text.left(first - 1));
+      w.writeEndElement();
+    }
+    for (int i = 0; i < cell.Runs.size(); ++i) {
+      const int start = std::clamp(cell.Runs[i].Start, 1, length + 1);
+      const int end = i + 1 < cell.Runs.size() ? std::clamp(cell.Runs[i + 1].Start, start, length + 1) : length + 1;
+      if (end <= start) continue;
+      w.writeStartElement(QStringLiteral("r"));
+      WriteRunFont(w, cell.Runs[i].Font);
+      WriteRunText(w, cell.Text.mid(start - 1, end - start));
+      w.writeEndElement();
+    }
+  }
+  w.writeEndElement();
+}
+
 QByteArray ContentTypes(int sheets) {
   TPart part(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
   QXmlStreamWriter& w = part.w;
@@ -121,22 +230,17 @@ QByteArray WorkbookXml(const TWorkbook& book) {
   return part.Finish();
 }
 
-QByteArray StylesXml(const TWorkbook& book) {
+QByteArray StylesXml(const TWorkbook& book, const TCellFormats& formats) {
   TPart part(kNsMain);
   QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("styleSheet"));
-  QMap<int, int> formatIds;  // decimals -> custom format id
-  for (const TCellStyle& s : book.Styles)
-    if (s.Decimals >= 0 && !formatIds.contains(s.Decimals)) formatIds.insert(s.Decimals, 164 + int(formatIds.size()));
-  if (!formatIds.isEmpty()) {
+  if (!formats.FormatIds.isEmpty()) {
     w.writeStartElement(QStringLiteral("numFmts"));
-    w.writeAttribute(QStringLiteral("count"), QString::number(formatIds.size()));
-    for (auto it = formatIds.begin(); it != formatIds.end(); ++it) {
+    w.writeAttribute(QStringLiteral("count"), QString::number(formats.FormatIds.size()));
+    for (auto it = formats.FormatIds.begin(); it != formats.FormatIds.end(); ++it) {
       w.writeEmptyElement(QStringLiteral("numFmt"));
       w.writeAttribute(QStringLiteral("numFmtId"), QString::number(it.value()));
-      const int d = std::min(it.key(), 30);
-      w.writeAttribute(QStringLiteral("formatCode"),
-                       d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, QLatin1Char('0')));
+      w.writeAttribute(QStringLiteral("formatCode"), it.key());
     }
     w.writeEndElement();
   }
@@ -195,22 +299,21 @@ QByteArray StylesXml(const TWorkbook& book) {
   w.writeEmptyElement(QStringLiteral("xf"));
   w.writeEndElement();
   w.writeStartElement(QStringLiteral("cellXfs"));
-  w.writeAttribute(QStringLiteral("count"), QString::number(book.Styles.size()));
-  for (int i = 0; i < book.Styles.size(); ++i) {
-    const TCellStyle& s = book.Styles[i];
+  w.writeAttribute(QStringLiteral("count"), QString::number(formats.Xfs.size()));
+  for (const auto& [style, code] : formats.Xfs) {
     w.writeEmptyElement(QStringLiteral("xf"));
-    w.writeAttribute(QStringLiteral("numFmtId"), QString::number(s.Decimals >= 0 ? formatIds.value(s.Decimals) : 0));
-    w.writeAttribute(QStringLiteral("fontId"), QString::number(i));
-    w.writeAttribute(QStringLiteral("fillId"), QString::number(i + 2));
+    w.writeAttribute(QStringLiteral("numFmtId"), QString::number(code.isEmpty() ? 0 : formats.FormatIds.value(code)));
+    w.writeAttribute(QStringLiteral("fontId"), QString::number(style));
+    w.writeAttribute(QStringLiteral("fillId"), QString::number(style + 2));
     w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
     w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
-    if (s.Decimals >= 0) w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+    if (!code.isEmpty()) w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
   }
   w.writeEndElement();
   return part.Finish();
 }
 
-QByteArray SheetXml(const TSheet& sheet) {
+QByteArray SheetXml(const TWorkbook& book, const TSheet& sheet, TCellFormats& formats) {
   TPart part(kNsMain);
   QXmlStreamWriter& w = part.w;
   w.writeStartElement(QStringLiteral("worksheet"));
@@ -225,7 +328,8 @@ QByteArray SheetXml(const TSheet& sheet) {
       if (cell.Kind == TCellKind::Empty && cell.Style == 0) continue;
       w.writeStartElement(QStringLiteral("c"));
       w.writeAttribute(QStringLiteral("r"), ColumnName(c) + QString::number(r + 1));
-      if (cell.Style != 0) w.writeAttribute(QStringLiteral("s"), QString::number(cell.Style));
+      const int xf = formats.Of(book, cell);
+      if (xf != 0) w.writeAttribute(QStringLiteral("s"), QString::number(xf));
       if (cell.Kind == TCellKind::Boolean) {
         w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
         w.writeTextElement(QStringLiteral("v"), cell.Value != 0 ? QStringLiteral("1") : QStringLiteral("0"));
@@ -233,12 +337,7 @@ QByteArray SheetXml(const TSheet& sheet) {
         w.writeTextElement(QStringLiteral("v"), FloatToStrG(cell.Value));
       } else if (cell.Kind != TCellKind::Empty) {
         w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        w.writeStartElement(QStringLiteral("is"));
-        w.writeStartElement(QStringLiteral("t"));
-        w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        w.writeCharacters(EscapeForOoxml(cell.Text));
-        w.writeEndElement();
-        w.writeEndElement();
+        WriteCellString(w, cell);
       }
       w.writeEndElement();
     }
@@ -262,8 +361,12 @@ bool SaveXlsx(const TWorkbook& book, const QString& fileName, QString* error) {
     rels.append({kNsRel + QStringLiteral("/worksheet"), QStringLiteral("worksheets/sheet%1.xml").arg(i + 1)});
   rels.append({kNsRel + QStringLiteral("/styles"), QStringLiteral("styles.xml")});
   zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), Relationships(rels));
-  zip.AddEntry(QStringLiteral("xl/styles.xml"), StylesXml(copy));
-  for (int i = 0; i < copy.Sheets.size(); ++i)
-    zip.AddEntry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), SheetXml(copy.Sheets[i]));
+  // The sheets first: they tell which cell formats the styles part lists.
+  TCellFormats formats(copy);
+  QList<QByteArray> sheets;
+  for (const TSheet& sheet : copy.Sheets) sheets.append(SheetXml(copy, sheet, formats));
+  zip.AddEntry(QStringLiteral("xl/styles.xml"), StylesXml(copy, formats));
+  for (int i = 0; i < sheets.size(); ++i)
+    zip.AddEntry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i]);
   return zip.Save(fileName, error);
 }

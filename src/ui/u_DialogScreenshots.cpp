@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QThread>
@@ -11,8 +12,12 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_Encoding.h"
+#include "linkdata/u_TWorkbook.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
+#include "ui/u_frmDirect.h"
+#include "ui/u_frmEditLink.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmInfo.h"
@@ -35,6 +40,28 @@ bool Shoot(QWidget& window, const QString& file) {
   const bool ok = window.grab().save(file, "PNG");
   window.hide();
   return ok;
+}
+
+// A small workbook of cards: name, copies, text and cost.
+TWorkbook SampleWorkbook() {
+  TWorkbook book;
+  TSheet sheet{QStringLiteral("Cards"), {}};
+  const char* const rows[][4] = {{"Name", "Copies", "Text", "Cost"},
+                                 {"Knight", "2", "Moves in an L shape", "3"},
+                                 {"Bishop", "2", "Moves diagonally", "3"},
+                                 {"Rook", "1", "Moves in straight lines", "5"}};
+  for (const auto& row : rows) {
+    TRowCells cells;
+    for (const char* text : row) {
+      TCell cell;
+      cell.Kind = TCellKind::Text;
+      cell.Text = QString::fromLatin1(text);
+      cells.append(cell);
+    }
+    sheet.Rows.append(cells);
+  }
+  book.Sheets.append(sheet);
+  return book;
 }
 
 std::unique_ptr<TDMData> SampleStore(int deck, QColor color) {
@@ -170,6 +197,47 @@ int SaveDialogScreenshots(const QString& folder) {
     icons.List()->setCurrentRow(0);
     icons.resize(620, 360);
     shoot(icons, "icon_font");
+  }
+  {
+    // The data editors on sample files in a scratch folder.
+    const QString work = QDir(folder).filePath(QStringLiteral("linked"));
+    QDir().mkpath(work);
+    const QString csv = work + QStringLiteral("/cards.csv");
+    WriteTextFileAtomic(csv,
+                        QStringLiteral("Name,Cost,Text\r\nKnight,3,Moves in an L shape\r\nBishop,3,\"Moves, "
+                                       "diagonally\"\r\n;Rook,5,Moves in straight lines\r\nQueen,9,Any way\r\n"),
+                        TTextFormat());
+    TfrmEditLink grid;
+    grid.SetFileName(csv);
+    if (grid.LoadLinkFile()) {
+      grid.resize(820, 420);
+      grid.SelectCell(1, 2);
+      shoot(grid, "edit_link");
+    }
+    const QString xlsm = work + QStringLiteral("/cards.xlsm");
+    SaveXlsx(SampleWorkbook(), xlsm);
+    TfrmEditADO sheet;
+    if (sheet.OpenSheet(xlsm, QString())) {
+      sheet.resize(820, 420);
+      shoot(sheet, "edit_link_readonly");
+    }
+    TfrmEditLinkAdd add;
+    add.NameEdit()->setText(QStringLiteral("Power"));
+    shoot(add, "edit_link_column");
+    TfrmEditLinkDel pick({QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("Text")});
+    pick.setWindowTitle(QStringLiteral("Rename column"));
+    pick.List()->setCurrentRow(1);
+    shoot(pick, "edit_link_pick");
+    const QString xlsx = work + QStringLiteral("/cards.xlsx");
+    SaveXlsx(SampleWorkbook(), xlsx);
+    TfrmDirect direct;
+    direct.SetFileName(xlsx);
+    direct.SetMultiField(QStringLiteral("Copies"));
+    direct.resize(380, 190);
+    if (direct.LoadSheet()) {
+      direct.SetCard(3);
+      shoot(direct, "card_row_editor");
+    }
   }
   {
     TfrmTestKeys keys;

@@ -1,5 +1,6 @@
 #include "ui/u_EditorAssistUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,12 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
-#include <QToolButton>
 #include <QTimer>
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
@@ -99,10 +101,11 @@ void TEditorAssist::CreateWidgets() {
   hintLayout->addWidget(rieHint_, 1);
   pnHint_->hide();
 
-  pnPreview_ = new QWidget;
-  auto* previews = new QHBoxLayout(pnPreview_);
-  previews->setContentsMargins(0, 0, 0, 0);
-  // From right to left: text preview, image preview, flag list.
+  pnPreview_ = new QSplitter(Qt::Horizontal);
+  pnPreview_->setObjectName(QStringLiteral("splPreview"));
+  pnPreview_->setChildrenCollapsible(false);
+  // From right to left: text preview, image preview, flag list, each with a
+  // splitter on its left.
   clbPreview_ = new QListWidget;
   clbPreview_->setObjectName(QStringLiteral("clbPreview"));
   imgPreview_ = new QLabel;
@@ -114,10 +117,12 @@ void TEditorAssist::CreateWidgets() {
   memPreview_->setReadOnly(true);
   for (QWidget* w :
        {static_cast<QWidget*>(clbPreview_), static_cast<QWidget*>(imgPreview_), static_cast<QWidget*>(memPreview_)}) {
-    w->setFixedWidth(150);
+    w->setMinimumWidth(40);
     w->hide();
-    previews->addWidget(w);
+    pnPreview_->addWidget(w);
+    pnPreview_->setStretchFactor(pnPreview_->indexOf(w), 0);
   }
+  connect(pnPreview_, &QSplitter::splitterMoved, this, [this] { PaneWidthsChanged(); });
   connect(clbPreview_, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { ApplyCheckedFlags(); });
   connect(clbPreview_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -322,18 +327,52 @@ void TEditorAssist::UpdateSyntaxHint() {
   else
     rieHint_->clear();
   if (!DMBase().ShowHint) pnHint_->setVisible(hint_.Visible());
-  // Each pane takes its share (per cent) of the log panel's width.
-  if (QWidget* logPanel = pnPreview_->parentWidget()) {
-    const int width = logPanel->width();
-    const auto share = [&](QWidget* pane, const char* key) {
-      pane->setFixedWidth(std::max(60, width * std::clamp(main_->IntOption(QString::fromLatin1(key)), 1, 50) / 100));
-    };
-    share(memPreview_, "wid_mem_preview");
-    share(imgPreview_, "wid_img_preview");
-    share(clbPreview_, "wid_clb_preview");
-  }
   if (main_->BoolOption(QStringLiteral("data_preview"))) UpdatePreview(line, column);
   UpdateFlags(line);
+  // A pane that comes or goes takes or gives back its share of the width.
+  const int shown =
+      (clbPreview_->isHidden() ? 0 : 1) | (imgPreview_->isHidden() ? 0 : 2) | (memPreview_->isHidden() ? 0 : 4);
+  if (shown != shownPanes_) ApplyPaneWidths();
+}
+
+namespace {
+const char* const kPaneKeys[3] = {"wid_clb_preview", "wid_img_preview", "wid_mem_preview"};
+}
+
+void TEditorAssist::AttachLog(QWidget* log) {
+  pnPreview_->insertWidget(0, log);
+  pnPreview_->setStretchFactor(0, 1);
+}
+
+void TEditorAssist::ApplyPaneWidths() {
+  QWidget* panes[3] = {clbPreview_, imgPreview_, memPreview_};
+  shownPanes_ = 0;
+  const int total = pnPreview_->width();
+  QList<int> sizes = pnPreview_->sizes();
+  if (sizes.size() != 4 || total <= 0) return;
+  int rest = total;
+  for (int i = 0; i < 3; ++i) {
+    sizes[i + 1] = 0;
+    if (panes[i]->isHidden()) continue;
+    shownPanes_ |= 1 << i;
+    const int percent = std::clamp(main_->IntOption(QString::fromLatin1(kPaneKeys[i])), 1, 50);
+    sizes[i + 1] = std::max(60, total * percent / 100);
+    rest -= sizes[i + 1];
+  }
+  sizes[0] = std::max(0, rest);
+  pnPreview_->setSizes(sizes);
+}
+
+void TEditorAssist::PaneWidthsChanged() {
+  QWidget* panes[3] = {clbPreview_, imgPreview_, memPreview_};
+  const QList<int> sizes = pnPreview_->sizes();
+  const int total = pnPreview_->width();
+  if (sizes.size() != 4 || total <= 0) return;
+  for (int i = 0; i < 3; ++i) {
+    if (panes[i]->isHidden() || sizes[i + 1] <= 0) continue;
+    const int percent = std::clamp(int(std::lround(sizes[i + 1] * 100.0 / total)), 1, 50);
+    main_->SetOption(QString::fromLatin1(kPaneKeys[i]), QString::number(percent));
+  }
 }
 
 void TEditorAssist::UpdatePreview(const QString& line, int column) {
@@ -696,6 +735,7 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->isAutoRepeat()) break;
       UpdateSyntaxHint();
+      if (IsMovementKey(key->key())) main_->CaretMoved();
       if (!IsMovementKey(key->key()) && main_->BoolOption(QStringLiteral("auto_complete")) && lineCompletion_) {
         lineCompletion_ = false;
         CompleteLine(editor);

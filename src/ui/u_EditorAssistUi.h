@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
@@ -37,7 +38,9 @@ class TEditorAssist : public QObject {
   // preview panes right of the log, the custom buttons beside the editors
   // and the hint strips above them.
   QWidget* HintBar() const { return pnHint_; }
-  QWidget* PreviewPanes() const { return pnPreview_; }
+  // The log and the preview panes right of it share a splitter.
+  QSplitter* PreviewPanes() const { return pnPreview_; }
+  void AttachLog(QWidget* log);
   QWidget* CustomPanel() const { return pnCustom_; }
   QWidget* HintStrips() const { return pnStrips_; }
 
@@ -54,6 +57,10 @@ class TEditorAssist : public QObject {
   const TSyntaxHint& CurrentHint() const { return hint_; }
   QString HintHtml() const;
   bool HintBarVisible() const;
+  // Each shown pane takes its share of the log panel's width ("wid_*_preview",
+  // per cent); dragging a splitter stores the new shares.
+  void ApplyPaneWidths();
+  void PaneWidthsChanged();
   QPlainTextEdit* ValuePreview() const { return memPreview_; }
   QLabel* ImagePreview() const { return imgPreview_; }
   QListWidget* FlagsList() const { return clbPreview_; }
@@ -152,7 +159,8 @@ class TEditorAssist : public QObject {
 
   QWidget* pnHint_ = nullptr;
   QLabel* rieHint_ = nullptr;
-  QWidget* pnPreview_ = nullptr;
+  QSplitter* pnPreview_ = nullptr;
+  int shownPanes_ = -1;  // which panes the widths were last applied for
   QPlainTextEdit* memPreview_ = nullptr;
   QLabel* imgPreview_ = nullptr;
   QListWidget* clbPreview_ = nullptr;

@@ -31,6 +31,7 @@
 #include "output/u_TBuildOutputs.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
@@ -169,6 +170,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateActions();
   CreateLayout();
+  CreateLinkEditors();
+  CreateCardTools();
+  CreateTagPanel();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);
@@ -188,6 +192,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   current_ = 0;
   ReadSettings();
   assist_->Start();
+  SetTagPanel(IntOption(QStringLiteral("tag_panel")));
   if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
@@ -436,10 +441,8 @@ void TfrmMain::CreateLayout() {
   labLog_ = new TStatusLabel;
   meLog_ = new TLogMemo;
   logLayout->addWidget(labLog_);
-  auto* logRow = new QHBoxLayout;
-  logRow->addWidget(meLog_, 1);
-  logRow->addWidget(assist_->PreviewPanes());
-  logLayout->addLayout(logRow, 1);
+  assist_->AttachLog(meLog_);
+  logLayout->addWidget(assist_->PreviewPanes(), 1);
 
   splCenter_ = new QSplitter(Qt::Vertical);
   splCenter_->addWidget(editArea);

@@ -35,11 +35,15 @@ class TProgressBarMeter;
 class TSharedDialogs;
 class TScriptEditor;
 class TStatusLabel;
+class TTagPanel;
+class TLinkEditors;
 class TfrmDeckCompare;
+class TfrmDirect;
 class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
+struct TLinkEditorServices;
 
 // The options of section "main" the main window keeps: one row per key,
 // its kind, default and whether the window writes it back at exit. Values
@@ -134,7 +138,27 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void RangeAll();
 
   // ---- Card preview panel ----
+  // "Build card": validates and builds the current card alone (up to the
+  // caret line when "Partial" is on); the range fields are left at its number.
+  void BuildCard();
+  // With "Auto build" on and no single-card build running: validates and,
+  // when the deck can be built, builds the current card, the log kept quiet.
+  void AutoBuildCard();
+  bool IsAutoBuild() const;
+  bool IsPartial() const;
+  // A caret movement key was released in the editor: with "Partial" and
+  // "Auto build" on the card is built again up to the new caret line.
+  void CaretMoved();
   void UpdateNavigation(bool refreshPreviewWindow);
+  // ---- Tag panel (u_frmMain_TagPanel.cpp) ----
+  // The to-do list from the current deck's TODO comments.
+  void RefreshTodoList();
+  // The tag list from the current deck's tag lines, when the panel is shown.
+  void RefreshTagList();
+  void ClearTagList();
+  // The panel left of the editors (0), right of them (1) or hidden (2).
+  void SetTagPanel(int place);
+  TTagPanel* TagPanel() const { return pnTag_; }
   void MoveCard(int step);  // 0 first, 1 prior, 2 next, 3 last
   int CurrentCard() const;
   QLabel* CardImage() const { return dbiCard_; }
@@ -223,7 +247,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   int MainWindowHeight() const override;
   void SetPreviewPanelHeight(int height) override;
   void ValidationStarting(TDeck& deck) override;
-  bool BuildingSingleCard() const override { return false; }
+  bool BuildingSingleCard() const override { return singleCardBuild_; }
   QString IconFontName() const override { return QString(); }
   void SetHighlighterColors(const TEditorColors& colors) override;
   bool PartialBuild() const override;
@@ -240,6 +264,20 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // ILinkHost
   bool LinkFirst() const override;
   bool LinkDisplayNames() const override;
+  void SetRowEditorFile(const QString& file, const QString& sheet) override;
+  void SetRowEditorMultiField(const QString& field) override;
+
+  // ---- Data editors of linked files (u_frmMain_LinkEditors.cpp) ----
+  // The grid editors of every deck's linked files.
+  TLinkEditors& LinkEditors() const { return *linkEditors_; }
+  // The card row editor (one for the program).
+  TfrmDirect* DirectEditor() const { return direct_; }
+  // Shows the card row editor on the current card (validating first when
+  // the deck cannot be built yet); false, with the message why, when it
+  // cannot be shown. With `on` false it is hidden and its boxes freed.
+  bool ShowDirectEditor(bool on);
+  // Forgets the card row editor's workbook (a new deck).
+  void ClearDirectEditor();
 
  Q_SIGNALS:
   // The window accepted to close (every deck was asked about).
@@ -268,6 +306,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowCurrentDeckWindows();
   void ShowCardPicture();
   void FinishPendingClose();
+  void CreateLinkEditors();
+  void CreateCardTools();
+  void CreateTagPanel();
+  TLinkEditorServices LinkEditorServices(TDeck& deck);
   QString ChooseFolder(const QString& title, const QString& start);
 
   // Owned in this order: data module, decks, log, engine (freed in reverse).
@@ -293,6 +335,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool loading_ = false;
   bool closePending_ = false;
   bool closing_ = false;
+  bool singleCardBuild_ = false;
 
   QTabWidget* pcEdit_ = nullptr;
   QToolButton* btnTabAdd_ = nullptr;
@@ -338,4 +381,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
   TfrmHelp* help_ = nullptr;                  // likewise
   TfrmDeckCompare* compare_ = nullptr;        // likewise
+  std::unique_ptr<TLinkEditors> linkEditors_;
+  TfrmDirect* direct_ = nullptr;
+  TTagPanel* pnTag_ = nullptr;
 };

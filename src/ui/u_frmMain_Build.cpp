@@ -10,7 +10,9 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmDirect.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
@@ -19,8 +21,11 @@ void TfrmMain::Validate() {
   TDeck* d = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor || busy_) return;
+  // The data editors' changes are what the link pass must read.
+  linkEditors_->SaveModified(*d);
   engine_.ValidateDeck(*d, editor->Text());
   UpdateDeckActions(*d);
+  RefreshTodoList();
   ShowPlaceholders(*d);
   if (DMBase().BuildAfterValidate) {
     DMBase().SetBuildAfterValidate(false);
@@ -69,6 +74,7 @@ void TfrmMain::Build() {
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
   UpdateNavigation(true);
   UpdateDeckActions(*d);
+  RefreshTagList();
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
 }
 
@@ -154,6 +160,7 @@ void TfrmMain::UpdateNavigation(bool refreshPreviewWindow) {
   Action(QStringLiteral("actMoveNext"))->setEnabled(!last && !busy_);
   Action(QStringLiteral("actMoveLast"))->setEnabled(!last && !busy_);
   ShowCardPicture();
+  if (direct_ && direct_->isVisible() && store && !empty) direct_->SetCard(store->CurrentCardNumber());
   if (TfrmReport* report = PreviewWindow(d)) {
     report->ShowCurrentCard();
     if (refreshPreviewWindow) report->UpdateNavButtons();

@@ -83,6 +83,7 @@ void TfrmMain::ShowSetup() {
   SetValidateBuildButtons(IntOption(QStringLiteral("vbbuttons")));
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
+  SetTagPanel(IntOption(QStringLiteral("tag_panel")));
   const int buttonSize = IntOption(QStringLiteral("button_size"));
   if (buttonSize > 0)
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {

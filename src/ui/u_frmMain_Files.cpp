@@ -19,6 +19,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "ui/u_EditorAssistUi.h"
+#include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
@@ -178,6 +179,8 @@ void TfrmMain::TabChanged() {
   UpdateDeckActions(*d);
   d->FitPreviewPanel();
   ShowCurrentDeckWindows();
+  RefreshTodoList();
+  RefreshTagList();
 }
 
 void TfrmMain::ShowCurrentDeckWindows() {
@@ -203,6 +206,10 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   TDeck* d = DeckAt(i);
   // Every edit ends the deck's validity, not only the first one.
   if (d && (!d->Modified || d->Validated || d->Built)) d->SetModified(true);
+  if (d && d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) {
+    BuildCard();
+    editor->setFocus();
+  }
 }
 
 bool TfrmMain::CloseCurrentTab() {
@@ -223,6 +230,7 @@ bool TfrmMain::CloseCurrentTab() {
   pcEdit_->removeTab(page);
   closing_ = false;
   // The deck goes first: it still points at its editor.
+  linkEditors_->ForgetDeck(*decks_[size_t(tag)]);
   decks_.erase(decks_.begin() + tag);
   editors_.erase(editors_.begin() + tag);
   editor->deleteLater();
@@ -266,6 +274,8 @@ void TfrmMain::LoadDeck(const QString& path) {
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor) return;
   EmptyDeck(*d);
+  ClearTagList();
+  linkEditors_->ForgetDeck(*d);
   d->SetFileName(path);
   d->SetWorkFolder(QFileInfo(path).absolutePath());
   log_.AddSeparator();
@@ -357,6 +367,7 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
   }
   PushMRU(path);
   d->SetModified(false);
+  linkEditors_->ScriptSaved(*d);
   return true;
 }
 
@@ -409,7 +420,10 @@ bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
   if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
   switch (uiHost_.Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
     case TUiAnswer::Yes: return SaveDeck();
-    case TUiAnswer::No: return answerOnNo;
+    case TUiAnswer::No:
+      // The linked files the deck's data editors changed go back as they were.
+      d->RestoreBackups();
+      return answerOnNo;
     default: return false;
   }
 }
@@ -423,6 +437,9 @@ void TfrmMain::NewDeck() {
   d->SetFileName(QString());
   d->SetWorkFolder(QString());
   d->SetOutputFolder(QString());
+  ClearDirectEditor();
+  ClearTagList();
+  linkEditors_->ForgetDeck(*d);
   ClearBookmarks();
   loading_ = true;
   QString text;

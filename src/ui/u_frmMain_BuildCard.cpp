@@ -1,0 +1,59 @@
+// The single-card build of the card panel and the automatic rebuilds that
+// run it: after edits with "Auto build", and on caret moves with "Partial".
+#include <QAction>
+#include <QCheckBox>
+
+#include "deck/u_TDeck.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmMain.h"
+
+void TfrmMain::CreateCardTools() {
+  auto* buildCard = new QAction(QStringLiteral("Build card"), this);
+  buildCard->setObjectName(QStringLiteral("actBuildCard"));
+  buildCard->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+  buildCard->setShortcutContext(Qt::WindowShortcut);
+  connect(buildCard, &QAction::triggered, this, [this] { BuildCard(); });
+  RegisterAction(buildCard);
+}
+
+bool TfrmMain::IsAutoBuild() const {
+  return chkAutoBuild_->isChecked();
+}
+
+bool TfrmMain::IsPartial() const {
+  return chkPartial_->isChecked();
+}
+
+void TfrmMain::BuildCard() {
+  if (busy_ || singleCardBuild_ || !CurrentDeck()) return;
+  singleCardBuild_ = true;
+  const int card = CurrentCard();
+  // No progress meters and no jump to the script for one card.
+  const bool progress = engine_.ShowProgress();
+  engine_.SetShowProgress(false);
+  const bool noShowScript = DMBase().NoShowScript;
+  DMBase().SetNoShowScript(true);
+  Validate();
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) {
+    SetRangeStart(QString::number(card));
+    SetRangeEnd(QString::number(card));
+    Build();
+  }
+  DMBase().SetNoShowScript(noShowScript);
+  engine_.SetShowProgress(progress);
+  UpdateNavigation(false);
+  singleCardBuild_ = false;
+}
+
+void TfrmMain::AutoBuildCard() {
+  if (!IsAutoBuild() || singleCardBuild_) return;
+  const bool logOn = log_.Enabled();
+  log_.SetEnabled(false);
+  Validate();
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) BuildCard();
+  log_.SetEnabled(logOn);
+}
+
+void TfrmMain::CaretMoved() {
+  if (IsPartial() && IsAutoBuild() && !singleCardBuild_) BuildCard();
+}
