@@ -57,13 +57,15 @@ run_target() {
       grep -qxF "$(basename "$f")" fuzz/pending.txt || cp -n "$f" "$work"/
     done
   fi
-  # Replay: every committed and generated input once.
+  # Replay: every committed and generated input once. The generated inputs
+  # are huge on purpose (100,000 columns, megabyte lines): under the
+  # sanitizers and the coverage counters they take tens of seconds.
   local replay=()
   for d in "fuzz/corpus/$t" "$build/fuzz/generated/$t"; do
     [ -d "$d" ] && while IFS= read -r -d '' f; do replay+=("$f"); done < <(find "$d" -type f -print0)
   done
   if ((${#replay[@]})); then
-    "$bin" -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "${replay[@]}" >"$logs/$t.replay.log" 2>&1 || {
+    "$bin" -timeout=120 -rss_limit_mb=4096 -artifact_prefix="$findings/" "${replay[@]}" >"$logs/$t.replay.log" 2>&1 || {
       echo "$t: replay of the corpus failed, see $logs/$t.replay.log"
       status=1
     }

@@ -1,5 +1,6 @@
 #include "u_Function_Html.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "u_Encoding.h"
@@ -33,24 +34,62 @@ bool ReadCode(const QString& text, qint64& code) {
   return TryStrToInt64(text, code);
 }
 
+// One pass over the text, so that a long text with many backslashes costs
+// its length, not its length squared. The text still to be read is `head`
+// (what the last code decoded to: a decoded backslash may open the next
+// escape) followed by the input from `i` on.
 QString DecodeCharCodes(const QString& input) {
-  QString text = input;
-  qsizetype p = text.indexOf(kBackslash);
-  while (p >= 0) {
-    const qsizetype q = text.indexOf(kBackslash, p + 1);
-    if (q < 0) break;
-    const QString inner = Trim(text.mid(p + 1, q - p - 1));
-    qint64 code = 0;
-    qsizetype from = p + 1;
-    if (inner.isEmpty()) {
-      text.replace(p, q - p + 1, kBackslash);
-    } else if (ReadCode(inner, code)) {
-      text.replace(p, q - p + 1, CodeToChar(code));
-      from = p;  // a decoded backslash may open the next escape
+  QString out;
+  out.reserve(input.size());
+  QString head;
+  qsizetype i = 0;
+  // Position in the text still to be read of its first backslash at or
+  // after `from`; -1 when there is none.
+  const auto find = [&](qsizetype from) -> qsizetype {
+    for (qsizetype k = from; k < head.size(); ++k)
+      if (head[k] == kBackslash) return k;
+    const qsizetype r = input.indexOf(kBackslash, i + std::max<qsizetype>(0, from - head.size()));
+    return r < 0 ? -1 : head.size() + r - i;
+  };
+  // The characters [from, to) of the text still to be read.
+  const auto part = [&](qsizetype from, qsizetype to) {
+    QString s;
+    if (from < head.size()) s += QStringView(head).mid(from, std::min(to, head.size()) - from);
+    const qsizetype start = std::max(from, head.size());
+    if (to > start) s += QStringView(input).mid(i + start - head.size(), to - start);
+    return s;
+  };
+  const auto drop = [&](qsizetype count) {
+    if (count <= head.size()) {
+      head.remove(0, count);
+    } else {
+      i += count - head.size();
+      head.clear();
     }
-    p = text.indexOf(kBackslash, from);
+  };
+  for (;;) {
+    const qsizetype p = find(0);
+    if (p < 0) break;
+    const qsizetype q = find(p + 1);
+    if (q < 0) break;
+    const QString inner = Trim(part(p + 1, q));
+    out += part(0, p);
+    qint64 code = 0;
+    if (inner.isEmpty()) {
+      out += kBackslash;
+      drop(q + 1);
+    } else if (ReadCode(inner, code)) {
+      drop(q + 1);
+      head.prepend(CodeToChar(code));
+    } else {
+      // Not a code: the closing backslash may open the next escape.
+      out += kBackslash;
+      drop(p + 1);
+    }
   }
-  return text;
+  out += head;
+  out += QStringView(input).mid(i);
+  return out;
 }
 
 int DigitValue(char16_t u, int base) {

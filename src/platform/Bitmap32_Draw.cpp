@@ -2,6 +2,7 @@
 // the affine and projective mappings.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <numbers>
 #include <vector>
@@ -149,18 +150,30 @@ AxisMap BuildAxis(TStretchFilter filter, int dstFrom, int dstTo, int dstSize, in
 
 }  // namespace
 
-bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const TRect& srcRect) {
-  if (dst.IsEmpty() || src.IsEmpty() || dstRect.IsEmpty() || srcRect.IsEmpty()) return false;
-  const TRect clip = dstRect.Intersected(dst.BoundsRect());
-  if (clip.IsEmpty()) return false;
+namespace {
+
+// The pixels of a stretch before they are drawn: one colour per pixel of
+// the clipped destination, and which rows and columns of it are drawn at all.
+struct TStretched {
+  int width = 0;
+  std::vector<QRgb> pixels;
+  std::vector<char> rowDrawn, colDrawn;
+};
+
+void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, const TRect& clip, TStretched& out) {
   const int dw = dstRect.Width(), dh = dstRect.Height();
   const int sw = srcRect.Width(), sh = srcRect.Height();
-
   const AxisMap hx = BuildAxis(src.Filter, clip.Left - dstRect.Left, clip.Right - dstRect.Left, dw, srcRect.Left, sw,
                                src.Width());
   const AxisMap vy = BuildAxis(src.Filter, clip.Top - dstRect.Top, clip.Bottom - dstRect.Top, dh, srcRect.Top, sh,
                                src.Height());
   const int cw = clip.Width();
+  out.width = cw;
+  out.pixels.assign(size_t(cw) * size_t(clip.Height()), 0);
+  out.colDrawn.resize(size_t(cw));
+  out.rowDrawn.resize(size_t(clip.Height()));
+  for (int i = 0; i < cw; ++i) out.colDrawn[size_t(i)] = hx.count[size_t(i)] != 0;
+  for (int j = 0; j < clip.Height(); ++j) out.rowDrawn[size_t(j)] = vy.count[size_t(j)] != 0;
 
   // Horizontally resampled source rows, made on demand. The rows that
   // destination rows need only move forward, so rows below the lowest one
@@ -168,7 +181,7 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
   std::deque<std::vector<float>> rows;
   int rowBase = 0;
   auto makeRow = [&](int y) {
-    std::vector<float> out(size_t(cw) * 4, 0.0f);
+    std::vector<float> line4(size_t(cw) * 4, 0.0f);
     const QRgb* line = src.ScanLine(y);
     for (int i = 0; i < cw; ++i) {
       const int c = hx.count[i];
@@ -182,13 +195,13 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
         g += w * qGreen(p);
         b += w * qBlue(p);
       }
-      float* o = &out[size_t(i) * 4];
+      float* o = &line4[size_t(i) * 4];
       o[0] = a;
       o[1] = r;
       o[2] = g;
       o[3] = b;
     }
-    return out;
+    return line4;
   };
   auto ensureRows = [&](int lo, int hi) {
     if (rows.empty() || lo < rowBase || lo >= rowBase + int(rows.size())) {
@@ -206,7 +219,7 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
   for (int j = 0; j < clip.Height(); ++j) {
     const int c = vy.count[j];
     if (c == 0) continue;
-    QRgb* out = dst.ScanLine(clip.Top + j) + clip.Left;
+    QRgb* result = out.pixels.data() + size_t(j) * size_t(cw);
     int lo = vy.index[size_t(vy.first[j])], hi = lo;
     for (int t = vy.first[j]; t < vy.first[j] + c; ++t) {
       lo = std::min(lo, vy.index[size_t(t)]);
@@ -227,8 +240,105 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
         g += w * p[2];
         b += w * p[3];
       }
-      const QRgb f = qRgba(ClampByte(r), ClampByte(g), ClampByte(b), ClampByte(a));
-      out[i] = DrawPixel(src, f, out[i]);
+      result[i] = qRgba(ClampByte(r), ClampByte(g), ClampByte(b), ClampByte(a));
+    }
+  }
+}
+
+// The same picture is often stretched to the same place on every card (a
+// logo, a frame, a pip). The last few stretches are kept per thread with a
+// copy of the source pixels they were made from, so a repeat is recognised
+// by its pixels, never by an address, and costs a comparison instead of the
+// filter. Entries are small: large stretches are not kept.
+struct TStretchCacheEntry {
+  int srcWidth = 0, srcHeight = 0;
+  TRect srcRect, clipInDest;
+  int destWidth = 0, destHeight = 0;
+  TStretchFilter filter = TStretchFilter::Nearest;
+  std::vector<QRgb> source;  // the pixels of srcRect that lie inside the source
+  TStretched stretched;
+  size_t Bytes() const { return (source.size() + stretched.pixels.size()) * sizeof(QRgb); }
+};
+
+constexpr size_t kStretchCacheEntries = 4;
+constexpr size_t kStretchEntryMaxBytes = size_t(16) << 20;
+
+TRect SourcePart(const Bitmap32& src, const TRect& srcRect) { return srcRect.Intersected(src.BoundsRect()); }
+
+bool SameSource(const TStretchCacheEntry& e, const Bitmap32& src, const TRect& srcRect) {
+  if (e.srcWidth != src.Width() || e.srcHeight != src.Height() || !(e.srcRect == srcRect)) return false;
+  const TRect part = SourcePart(src, srcRect);
+  const size_t w = size_t(part.Width());
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    if (std::memcmp(e.source.data() + size_t(y - part.Top) * w, src.ScanLine(y) + part.Left, w * sizeof(QRgb)) != 0)
+      return false;
+  }
+  return true;
+}
+
+std::deque<TStretchCacheEntry>& StretchCache() {
+  thread_local std::deque<TStretchCacheEntry> cache;
+  return cache;
+}
+
+// The stretched pixels, from the cache when this stretch was made before.
+const TStretched& Stretched(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, const TRect& clip,
+                            TStretched& scratch) {
+  const TRect clipInDest = clip.Offset(-dstRect.Left, -dstRect.Top);
+  const bool worthKeeping = src.Filter != TStretchFilter::Nearest &&
+                            (srcRect.Width() != dstRect.Width() || srcRect.Height() != dstRect.Height());
+  const TRect part = SourcePart(src, srcRect);
+  const size_t bytes = (size_t(std::max(part.Width(), 0)) * size_t(std::max(part.Height(), 0)) +
+                        size_t(clip.Width()) * size_t(clip.Height())) *
+                       sizeof(QRgb);
+  if (!worthKeeping || bytes > kStretchEntryMaxBytes) {
+    Resample(src, srcRect, dstRect, clip, scratch);
+    return scratch;
+  }
+  std::deque<TStretchCacheEntry>& cache = StretchCache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->filter != src.Filter || it->destWidth != dstRect.Width() || it->destHeight != dstRect.Height() ||
+        !(it->clipInDest == clipInDest) || !SameSource(*it, src, srcRect))
+      continue;
+    if (it != cache.begin()) {
+      TStretchCacheEntry hit = std::move(*it);
+      cache.erase(it);
+      cache.push_front(std::move(hit));
+    }
+    return cache.front().stretched;
+  }
+  TStretchCacheEntry entry;
+  entry.srcWidth = src.Width();
+  entry.srcHeight = src.Height();
+  entry.srcRect = srcRect;
+  entry.clipInDest = clipInDest;
+  entry.destWidth = dstRect.Width();
+  entry.destHeight = dstRect.Height();
+  entry.filter = src.Filter;
+  entry.source.resize(size_t(part.Width()) * size_t(part.Height()));
+  for (int y = part.Top; y < part.Bottom; ++y)
+    std::memcpy(entry.source.data() + size_t(y - part.Top) * size_t(part.Width()), src.ScanLine(y) + part.Left,
+                size_t(part.Width()) * sizeof(QRgb));
+  Resample(src, srcRect, dstRect, clip, entry.stretched);
+  cache.push_front(std::move(entry));
+  if (cache.size() > kStretchCacheEntries) cache.pop_back();
+  return cache.front().stretched;
+}
+
+}  // namespace
+
+bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const TRect& srcRect) {
+  if (dst.IsEmpty() || src.IsEmpty() || dstRect.IsEmpty() || srcRect.IsEmpty()) return false;
+  const TRect clip = dstRect.Intersected(dst.BoundsRect());
+  if (clip.IsEmpty()) return false;
+  TStretched scratch;
+  const TStretched& s = Stretched(src, srcRect, dstRect, clip, scratch);
+  for (int j = 0; j < clip.Height(); ++j) {
+    if (!s.rowDrawn[size_t(j)]) continue;
+    QRgb* out = dst.ScanLine(clip.Top + j) + clip.Left;
+    const QRgb* in = s.pixels.data() + size_t(j) * size_t(s.width);
+    for (int i = 0; i < s.width; ++i) {
+      if (s.colDrawn[size_t(i)]) out[i] = DrawPixel(src, in[i], out[i]);
     }
   }
   return true;

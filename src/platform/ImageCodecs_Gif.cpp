@@ -384,12 +384,16 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
   const qint64 screenW = Le16(p + 6), screenH = Le16(p + 8);
   qsizetype pos = 13;
   if (p[10] & 0x80) pos += 3 * (qsizetype(2) << (p[10] & 7));
+  // Skips a chain of sub-blocks; gives the bytes of data they hold.
   auto skipSubBlocks = [&] {
+    qint64 bytes = 0;
     while (pos < n) {
       const int len = p[pos++];
-      if (len == 0) return;
+      if (len == 0) break;
       pos += len;
+      bytes += len;
     }
+    return bytes;
   };
   qint64 rasterBytes = 0, frames = 0, extentW = screenW, extentH = screenH;
   while (pos < n) {
@@ -404,7 +408,7 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
       pos += 9;
       if (packed & 0x80) pos += 3 * (qsizetype(2) << (packed & 7));
       ++pos;  // LZW minimum code size
-      skipSubBlocks();
+      const qint64 dataBytes = skipSubBlocks();
       extentW = std::max(extentW, left + w);
       extentH = std::max(extentH, top + h);
       rasterBytes += w * h;
@@ -412,6 +416,11 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
       if ((w > 0 && h > 0 && !DecodeSizeAllowed(w, h)) || !DecodeSizeAllowed(extentW, extentH) ||
           rasterBytes > kMaxDecodePixels * 4 || (!firstOnly && frames * extentW * extentH > kMaxDecodePixels))
         return QStringLiteral("Picture too large (%1 x %2 pixels, %3 frames)").arg(extentW).arg(extentH).arg(frames);
+      // An LZW code is at least 3 bits and stands for at most 4096 pixels: a
+      // frame that claims more pixels than its data can hold is cut short,
+      // and painting its whole declared area would cost time for nothing.
+      if (w * h > (dataBytes * 8 / 3 + 1) * 4096)
+        return QStringLiteral("Picture data too short (%1 x %2 pixels in %3 bytes)").arg(w).arg(h).arg(dataBytes);
     } else {
       break;  // the trailer, or damage that giflib reports
     }

@@ -841,7 +841,7 @@ void TEditorAssist::LoadShortcuts() {
   for (const auto& [order, caption] : snippets_.Buttons()) {
     auto* b = new QPushButton(caption);
     b->setProperty("row", order);
-    connect(b, &QPushButton::clicked, this, [this, caption] { CustomClick(caption); });
+    connect(b, &QPushButton::clicked, this, [this, caption = caption] { CustomClick(caption); });
     customLayout_->addWidget(b);
   }
   customLayout_->addStretch(1);

@@ -33,11 +33,22 @@ TEST(CharCodes, DecodeEscapes) {
       {"\\q\\65\\", "\\qA"},  // the second backslash opens the next escape
       {"\\92\\92\\", "\\"},   // a decoded backslash does too
       {"\\34\\a\\44\\b\\59\\", "\"a,b;"},
+      {"\\92\\ \\", "\\"},      // a decoded backslash closes an empty escape
+      {"x\\92\\65\\y", "xAy"},  // and opens a code
+      {"\\8364\\\\", "\u20AC\\"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(DecodeHtmlCharCodes(U(c.in)), U(c.out)) << c.in;
     EXPECT_EQ(DecodeFileCharCodes(U(c.in)), U(c.out)) << c.in;
   }
+}
+
+// A text of many escapes (what a sequence can expand to) is decoded in one
+// pass: rewriting it in place once per escape never ended on a few megabytes.
+TEST(CharCodes, LongTextsDecodeInOnePass) {
+  const int n = 400000;
+  EXPECT_EQ(DecodeHtmlCharCodes(QStringLiteral("\\65\\").repeated(n)), QString(n, QLatin1Char('A')));
+  EXPECT_EQ(DecodeHtmlCharCodes(QStringLiteral("\\q").repeated(n)), QStringLiteral("\\q").repeated(n));
 }
 
 TEST(CharCodes, EscapeSeparatorsRoundTrips) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Bitmap32.h"
 
 namespace {
@@ -164,6 +166,43 @@ TEST(Bitmap32Resample, DestinationIsClippedAndEqualSizesCopyExactly) {
   EXPECT_EQ(dst.Pixel(1, 1), 0xFF000000u);
   EXPECT_FALSE(StretchDraw(dst, TRect(5, 5, 9, 9), src, src.BoundsRect()));
   EXPECT_FALSE(StretchDraw(dst, dst.BoundsRect(), src, TRect(1, 1, 1, 2)));
+}
+
+// Repeated stretches are remembered by their source pixels: the same
+// bitmap changed in place, or another one with the same size, must never get
+// the first one's result; an unchanged repeat gives the same pixels again.
+TEST(Bitmap32Resample, RepeatedStretchesFollowTheSourcePixels) {
+  Bitmap32 src = GreyRow({0, 255});
+  src.Filter = TStretchFilter::Linear;
+  Bitmap32 first(4, 1), again(4, 1), shifted(6, 1);
+  ASSERT_TRUE(StretchDraw(first, first.BoundsRect(), src, src.BoundsRect()));
+  ASSERT_TRUE(StretchDraw(again, again.BoundsRect(), src, src.BoundsRect()));
+  EXPECT_EQ(Reds(again), Reds(first));
+  ASSERT_TRUE(StretchDraw(shifted, TRect(2, 0, 6, 1), src, src.BoundsRect()));
+  EXPECT_EQ(Reds(shifted), (std::vector<int>{0, 0, Reds(first)[0], Reds(first)[1], Reds(first)[2], Reds(first)[3]}));
+
+  src.SetPixel(0, 0, qRgba(255, 255, 255, 255));  // same bitmap, new pixels
+  Bitmap32 changed(4, 1);
+  ASSERT_TRUE(StretchDraw(changed, changed.BoundsRect(), src, src.BoundsRect()));
+  EXPECT_EQ(Reds(changed), (std::vector<int>{255, 255, 255, 255}));
+
+  Bitmap32 other = GreyRow({255, 0});
+  other.Filter = TStretchFilter::Linear;
+  Bitmap32 mirrored(4, 1);
+  ASSERT_TRUE(StretchDraw(mirrored, mirrored.BoundsRect(), other, other.BoundsRect()));
+  std::vector<int> reversed = Reds(first);
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(Reds(mirrored), reversed);
+
+  // A blended repeat blends with its own backdrop, not the first one's.
+  src = GreyRow({0, 255});
+  src.Filter = TStretchFilter::Linear;
+  src.DrawMode = TDrawMode::Blend;
+  src.MasterAlpha = 128;
+  Bitmap32 dark(4, 1, 0xFF000000u), light(4, 1, 0xFFFFFFFFu);
+  StretchDraw(dark, dark.BoundsRect(), src, src.BoundsRect());
+  StretchDraw(light, light.BoundsRect(), src, src.BoundsRect());
+  EXPECT_LT(Reds(dark)[0], Reds(light)[0]);
 }
 
 TEST(Bitmap32Transform, AffineAndProjectiveMappings) {

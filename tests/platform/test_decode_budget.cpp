@@ -3,6 +3,7 @@
 // allocated, by every decoder and by the IMAGE directive's loader.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "TestSupport.h"
@@ -54,6 +55,27 @@ TEST(DecodeBudget, HugeDeclaredPicturesAreRefusedByEveryDecoder) {
   EXPECT_TRUE(LoadJpegFile(Generated("jpeg_huge.jpg")).isNull());
   QImage tiff;
   EXPECT_FALSE(ReadTiffToBitmap(Generated("tiff_huge.tif"), tiff).ok);
+}
+
+// A GIF frame within the budget whose data could not hold its pixels even at
+// LZW's best ratio is cut short: it is refused before its whole declared
+// area (here 65283 x 768 pixels in a 94-byte file) is painted and copied.
+TEST(DecodeBudget, GifFramesLargerThanTheirDataAreRefused) {
+  static const char kGif[] =
+      "\x47\x49\x46\x38\x03\x03\x00\x61\x39\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04\xff\x04"
+      "\x00\x00\x00\x21\xff\x0b\x4e\x45\x54\x53\x43\x41\x50\x45\x32\x2e\x30\x03\x01\x00\x00\x00\x2c\x00"
+      "\x00\x00\x00\x03\xff\x00\x03\x00\x00\x02\x03\x84\x7f\x05\x00\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c"
+      "\x00\x00\x00\x00\x03\x00\x03\x00\x80\x00\x00\xff\x00\x00\x00\x02\x03\x84\x7f\x05\x00\x3b";
+  const QString file = plyvane::test::ScratchDir() + QStringLiteral("/short.gif");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(kGif, sizeof kGif - 1);
+  out.close();
+  QString error;
+  EXPECT_TRUE(LoadGifFrames(file, nullptr, &error).isEmpty());
+  EXPECT_TRUE(error.startsWith("Picture data too short (65283 x 768 pixels in ")) << error.toStdString();
+  // A small animation with whole frames still loads.
+  EXPECT_FALSE(LoadGifFrames(QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../fuzz/corpus/image/anim.gif"), nullptr, &error).isEmpty());
 }
 
 TEST(DecodeBudget, TheImageLoaderLogsTheRefusal) {

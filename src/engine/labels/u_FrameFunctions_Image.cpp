@@ -64,8 +64,8 @@ int FrameMosaicFolder(TFrameWork& w, const QString& folderParam, const TFloatRec
   for (int n = 1; n <= placed.size(); ++n) {
     const TPackItem& item = placed[n - 1];
     if (item.Page != page) continue;
-    w.Define(QString::number(n), RectTextG(TFloatRect(area.x + cm(item.Left), area.y + cm(item.Top), cm(item.Width),
-                                                       cm(item.Height))));
+    w.Define(QString::number(n), RectTextG(TFloatRect{area.x + cm(item.Left), area.y + cm(item.Top), cm(item.Width),
+                                                       cm(item.Height)}));
   }
   return pages;
 }
@@ -79,7 +79,7 @@ QString FrameMosaicFunction(TEngine& engine, TDeck& deck, const TFrameCall& call
   if (w.Count() >= 6 && !TryStrToInt(w.Braced(w.Param(6)).trimmed(), page)) page = 1;
   const QString flags = w.Count() >= 7 ? UpperCase(w.Param(7)) : QString();
   if (w.Count() >= 8 && !TryStrToInt(w.Braced(w.Param(8)).trimmed(), zoom)) zoom = 100;
-  const TFloatRect area(w.PosX(w.Param(2)), w.PosY(w.Param(3)), w.PosX(w.Param(4)), w.PosY(w.Param(5)));
+  const TFloatRect area{w.PosX(w.Param(2)), w.PosY(w.Param(3)), w.PosX(w.Param(4)), w.PosY(w.Param(5))};
   const int pages = FrameMosaicFolder(w, w.Param(1), area, page, flags, zoom);
   deck.SetLabelValue(w.Base() + QStringLiteral("PAGES"), QString::number(pages));
   QStringList position;
