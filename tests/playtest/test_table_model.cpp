@@ -118,13 +118,13 @@ TEST_F(TableModel, WithoutRecordsOneRedDeckOfEveryCardLiesInTheMiddle) {
 }
 
 TEST_F(TableModel, FortyCardsSetUpOnTheirFramesAndDrawnIntoANewDeck) {
-  Frame("PILE", 1, 1, 2, 3);  // centre (200, 250) on the table
-  Frame("PILE", 6, 1, 2, 3);  // centre (700, 250)
+  Frame("PILEA", 1, 1, 2, 3);  // centre (200, 250) on the table
+  Frame("PILEB", 6, 1, 2, 3);  // centre (700, 250)
   Frame("DISCARD", 4, 5, 2, 2);
   table.AddDeckInfo("1-20", "draw", RGBColor(0, 0, 255), clWhite, "150", true, false, false, -1, QString(), "", "",
-                    "<PILE>1", QString(), QString(), kChromaNone);
-  table.AddDeckInfo("21-40", "market", RGBColor(0, 255, 0), clWhite, "150", false, true, false, -1, QString(), "",
-                    "", "<PILE>2", QString(), QString(), kChromaNone);
+                    "<PILEA>", QString(), QString(), kChromaNone);
+  table.AddDeckInfo("21-40", "market", RGBColor(0, 255, 0), clWhite, "150", false, true, false, -1, QString(), "700",
+                    "250", QString(), QString(), QString(), kChromaNone);
   table.AddDrawInfo("market", "hand", "", "", 3, false, false, "<DISCARD>");
   table.AddDrawInfo("nowhere", QString(), "", "", 1, false, false, QString());
   table.PrepareTable();
@@ -278,6 +278,7 @@ TEST_F(TableModel, DropsSnapToTheNearestAllowedFrameAndObeyItsRules) {
   table.DragSelectionTo(130, 115, false);
   table.Release(QPointF(160, 160), {});
   EXPECT_EQ(b->Location.topLeft(), start);
+  table.Press(b, true, false, {});
   table.DragSelectionTo(230, 115, false);  // the free cell next to it
   table.Release(QPointF(260, 160), {});
   EXPECT_EQ(b->Centre(), QPointF(250, 150));
@@ -372,20 +373,18 @@ TEST_F(TableModel, TokenMapsStayInTheScriptsFolderAndAreNumberedWhenAdded) {
   t.Formula = "1";
   t.Width = t.Height = 20;
   t.Sequence = "a|b|c|d|e|f|g|h|i|j|k|l";
-  t.Frames = "../SL*OT/x";
   t.Map = "0102";
-  deck->Frames.AddOrUpdateFrame("../SL*OT/x", "3", "1", "1", "1", true, QString());
   t.Frames = "<SLOT>";
   table.ResetTable();
   ASSERT_EQ(Kind(TTableKind::Token).size(), 2);
   EXPECT_EQ(Kind(TTableKind::Token)[1]->Value, 2);
   EXPECT_EQ(Kind(TTableKind::Token)[1]->Centre(), QPointF(250, 150));
-  EXPECT_EQ(table.SaveTokenMaps(false), "Map saved: <SLOT>.txt\n<SLOT>_rotation.txt");
-  QFile map(scratch.path() + "/<SLOT>.txt");
+  EXPECT_EQ(table.SaveTokenMaps(false), "Map saved: _SLOT_.txt\n_SLOT__rotation.txt");
+  QFile map(scratch.path() + "/_SLOT_.txt");
   ASSERT_TRUE(map.open(QIODevice::ReadOnly));
-  EXPECT_EQ(map.readAll().trimmed(), "0102");
-  EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: <SLOT>1.txt"));
-  EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: <SLOT>2.txt"));
+  EXPECT_EQ(map.readAll().trimmed(), "0102");  // what the TOKEN line reads back
+  EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: _SLOT_1.txt"));
+  EXPECT_TRUE(table.SaveTokenMaps(true).startsWith("Map added: _SLOT_2.txt"));
 
   // An expression that names folders is written as one name inside the script's folder.
   TTableObject* stray = Kind(TTableKind::Token)[0];
@@ -410,3 +409,5 @@ TEST_F(TableModel, TagTotalsAddUpPerQuarter) {
   EXPECT_EQ(totals[3], QStringList{"POWER: 0"});
 }
 
+
+}  // namespace

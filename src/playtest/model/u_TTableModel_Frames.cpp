@@ -10,6 +10,7 @@
 #include "foundation/u_Function_Geometry.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TStringListD.h"
@@ -33,7 +34,8 @@ bool IsCardOrToken(const TTableObject& o) {
 QStringList TTableModel::FindFrames(const QString& expression) {
   if (!deck_ || expression.isEmpty()) return {};
   TDeckLabels labels(deck_->LabelNames, deck_->LabelValues);
-  return deck_->Frames.FindFrames(expression, deck_->Counters, &labels);
+  // Scripts write frames as they name them elsewhere, "<NAME>".
+  return deck_->Frames.FindFrames(StripAngleBrackets(expression.trimmed()), deck_->Counters, &labels);
 }
 
 QPointF TTableModel::FrameCenter(const QString& frameText, int cardNumber) {

@@ -657,6 +657,9 @@ QString TTableModel::SaveTokenMaps(bool add) {
     const QStringList frames = FindFrames(expression);
     QStringList values(frames.size(), QStringLiteral("0"));
     QStringList rotations(frames.size(), QStringLiteral("0"));
+    // A map is read back in chunks as wide as the digits of the token's
+    // sequence count, so values are padded at least that wide.
+    int width = 0;
     QList<QPointF> centres;
     for (const QString& f : frames) centres.append(FrameCenter(f, 0));
     for (const auto& o : objects_) {
@@ -674,6 +677,7 @@ QString TTableModel::SaveTokenMaps(bool add) {
       }
       if (found < 0) continue;
       const int n = std::max(1, CountSequenceItems(o->Sequence));
+      width = std::max(width, int(QString::number(n).size()));
       values[found] = QString::number((((o->Value - 1) % n) + n) % n + 1);
       rotations[found] = QString::number(o->Rotation);
     }
@@ -689,7 +693,6 @@ QString TTableModel::SaveTokenMaps(bool add) {
         if (!QFileInfo::exists(file)) break;
       }
     }
-    int width = 0;
     for (const QString& v : values) width = std::max(width, int(v.size()));
     QString line;
     for (const QString& v : values) line += v.rightJustified(width, QLatin1Char('0'));
