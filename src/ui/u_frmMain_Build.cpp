@@ -10,6 +10,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
@@ -69,6 +70,7 @@ void TfrmMain::Build() {
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
   UpdateNavigation(true);
   UpdateDeckActions(*d);
+  VirtualTableAfterBuild(*this, *d);
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
 }
 

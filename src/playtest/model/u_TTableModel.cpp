@@ -272,6 +272,7 @@ int TTableModel::ObjectIndex(const TTableObject* o) const {
 
 TTableObject* TTableModel::AddObject(std::unique_ptr<TTableObject> o) {
   TTableObject* p = o.get();
+  p->Uid = ++lastUid_;
   objects_.push_back(std::move(o));
   layers_.append(p);
   ++Serial;

@@ -126,6 +126,7 @@ class TTableObject {
   QImage Picture;     // the layer's bitmap (ARGB32; transparent where keyed out)
   QRectF Location;    // where the picture lies on the table
   int PictureSerial = 0;  // grows with every change of the picture
+  quint64 Uid = 0;        // unique for the table's life: views key their items by it
 
   QStringList Cards;  // card keys (8-digit); the first is the top card
   TTableKind Kind = TTableKind::Deck;
@@ -387,6 +388,7 @@ class TTableModel {
   bool leftHeld_ = false, rightHeld_ = false, shiftAtPress_ = false;
   QPointF dragStart_;
   int pushMoves_ = 0;  // moves left to the push chain of one placement
+  quint64 lastUid_ = 0;
 };
 
 // The program's one table.
