@@ -1,0 +1,129 @@
+// The virtual table window with the mouse: a card drawn with a double click
+// and dragged onto another pile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_Random.h"
+#include "playtest/u_frmTable.h"
+
+namespace {
+
+class TableWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDMDataSettings settings;
+    settings.rebuild = false;
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+    TDMData& store = *deck->Store();
+    for (int n = 1; n <= 8; ++n) {
+      store.AppendCard(n);
+      store.EditCard();
+      QImage card(60, 90, QImage::Format_RGB32);
+      card.fill(QColor(20 * n, 100, 200 - 20 * n));
+      store.SetCardImage(card);
+      store.PostCard();
+    }
+    store.First();
+    deck->SetCardsCount(8);
+    model.SetDeck(deck.get());
+    model.AddDeckInfo("1-5", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
+                      "300", QString(), QString(), QString(), kChromaNone);
+    model.AddDeckInfo("6-8", "pile", RGBColor(0, 0, 200), clWhite, "150", false, true, false, -1, QString(), "600",
+                      "300", QString(), QString(), QString(), kChromaNone);
+    ProgramRandom().SetSeed(3);
+    window = std::make_unique<TfrmTable>(model);
+    window->resize(1000, 800);
+    window->show();
+    QApplication::processEvents();
+    window->PrepareTable();
+  }
+
+  QWidget* Viewport() const { return window->View()->viewport(); }
+  QPoint ViewPoint(QPointF scene) const { return window->View()->mapFromScene(scene); }
+  void MoveWithButton(QPointF scene) {
+    const QPoint p = ViewPoint(scene);
+    QMouseEvent move(QEvent::MouseMove, p, Viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &move);
+  }
+  QList<TTableObject*> Decks() const {
+    QList<TTableObject*> out;
+    for (const auto& o : model.Objects())
+      if (o->Kind == TTableKind::Deck) out.append(o.get());
+    return out;
+  }
+
+  std::unique_ptr<TDeck> deck;
+  TTableModel model;
+  std::unique_ptr<TfrmTable> window;
+};
+
+TEST_F(TableWindow, ADraggedCardJoinsAnotherPile) {
+  ASSERT_EQ(Decks().size(), 2);
+  TTableObject* source = Decks()[0];
+  TTableObject* pile = Decks()[1];
+  EXPECT_EQ(source->Centre(), QPointF(200, 300));
+  EXPECT_NE(window->ItemOf(source), nullptr);
+
+  // A double click on the first deck draws its top card to its right.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  ASSERT_EQ(model.Objects().size(), 3u);
+  TTableObject* card = model.Objects()[2].get();
+  ASSERT_EQ(card->Kind, TTableKind::Card);
+  EXPECT_EQ(card->CardNumber, 1);
+  EXPECT_EQ(source->CardCount(), 4);
+  EXPECT_EQ(window->StatusText(), "draw - This deck has 4 cards");
+  EXPECT_EQ(window->ItemOf(card)->pos(), card->Location.topLeft());
+
+  // Dragged by the mouse, the card follows it.
+  const QPointF grab = card->Centre();
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(grab));
+  MoveWithButton(grab + QPointF(100, 50));
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(grab + QPointF(100, 50)));
+  EXPECT_EQ(card->Centre(), grab + QPointF(100, 50));
+  EXPECT_EQ(window->ItemOf(card)->pos(), card->Location.topLeft());
+
+  // Dropped on the pile with Ctrl: the pile and the card become one discard deck.
+  const QPointF target = pile->Centre();
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(card->Centre()));
+  MoveWithButton(target);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::ControlModifier, ViewPoint(target));
+  ASSERT_EQ(Decks().size(), 2);
+  TTableObject* discard = Decks()[1];
+  EXPECT_TRUE(discard->Discard);
+  EXPECT_EQ(discard->CardCount(), 4);
+  EXPECT_EQ(window->StatusText(), "Created discard deck with 4 cards");
+  EXPECT_EQ(window->View()->scene()->items().size(), 2 + 1 + 1 + 9);  // objects, background, frame, handles
+}
+
+TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(QPointF(5, 5)));  // empty table
+  window->findChild<QPushButton*>("btnDelete")->click();
+  EXPECT_EQ(window->StatusText(), "You must select an object");
+  QWheelEvent wheel(QPointF(5, 5), Viewport()->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Viewport(), &wheel);
+  EXPECT_DOUBLE_EQ(model.ViewScale, 1.1);
+  EXPECT_DOUBLE_EQ(window->View()->transform().m11(), 1.1);
+  window->findChild<QPushButton*>("btnViewAll")->click();
+  EXPECT_DOUBLE_EQ(window->View()->transform().m11(), 1.0);
+
+  window->findChild<QPushButton*>("btnResetDeck")->click();
+  EXPECT_EQ(window->StatusText(), "You must select a deck");
+  // A right click turns the deck a quarter.
+  TTableObject* pile = Decks()[1];
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewPoint(pile->Centre()));
+  EXPECT_EQ(pile->Rotation, 1);
+  EXPECT_EQ(pile->Location.size(), QSizeF(150, 100));
+}
+
+}  // namespace
