@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_IniFile.h"
@@ -715,4 +716,71 @@ void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck) {
   } else if (g_window && g_window->isVisible()) {
     g_window->RefreshCardImages();
   }
+}
+
+bool SaveTableScreenshot(const QString& file) {
+  TDMDataSettings settings;
+  settings.rebuild = false;
+  auto deck = TDeck::CreateNew(std::make_unique<TDMData>(99, QStringLiteral("TABLESHOT"), settings));
+  TDMData& store = *deck->Store();
+  const QColor suits[4] = {QColor(178, 34, 34), QColor(25, 25, 112), QColor(0, 100, 0), QColor(184, 134, 11)};
+  for (int n = 1; n <= 24; ++n) {
+    QImage card(250, 350, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    QPainter p(&card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(suits[n % 4], 10));
+    p.setBrush(suits[n % 4].lighter(170));
+    p.drawRoundedRect(QRectF(12, 12, 226, 326), 20, 20);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(120);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(suits[n % 4]);
+    p.drawText(card.rect(), Qt::AlignCenter, QString::number(n));
+    p.end();
+    store.AppendCard(n);
+    store.EditCard();
+    store.SetCardImage(card);
+    store.PostCard();
+  }
+  store.First();
+  deck->SetCardsCount(24);
+  TTableModel model;
+  model.SetDeck(deck.get());
+  model.AddDeckInfo(QStringLiteral("1-16"), QStringLiteral("Draw"), RGBColor(70, 90, 160), clWhite,
+                    QStringLiteral("25%"), true, false, false, -1, QString(), QStringLiteral("15%"),
+                    QStringLiteral("30%"), QString(), QString(), QString(), kChromaNone);
+  model.AddDeckInfo(QStringLiteral("17-24"), QStringLiteral("Market"), RGBColor(150, 60, 60), clWhite,
+                    QStringLiteral("25%"), false, true, false, -1, QString(), QStringLiteral("15%"),
+                    QStringLiteral("75%"), QString(), QString(), QString(), kChromaNone);
+  model.AddTokenInfo(QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("50"), clWhite, RGBColor(30, 30, 30),
+                     clWhite, 1, QStringLiteral("85%"), QStringLiteral("10%"), QString(), QString(), QString(),
+                     QString(), QString(), QString(), kChromaNone, false, false, false, false);
+  model.AddTokenInfo(QStringLiteral("VP"), QStringLiteral("60"), QStringLiteral("40"), clBlack,
+                     RGBColor(255, 215, 0), clWhite, 1, QStringLiteral("93%"), QStringLiteral("10%"), QString(),
+                     QString(), QString(), QString(), QString(), QString(), kChromaNone, false, false, false, false);
+  model.AddDrawInfo(QStringLiteral("Draw"), QString(), QString(), QString(), 4, true, false, QString());
+  model.Options.Rotate = false;
+  model.Options.Position = TTablePosition::Right;
+  TfrmTable window(model);
+  window.resize(1000, 800);
+  window.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  window.PrepareTable();
+  // The drawn cards fanned out, one turned, the top one selected.
+  const auto& objects = model.Objects();
+  int k = 0;
+  for (const auto& o : objects) {
+    if (o->Kind != TTableKind::Card) continue;
+    o->Location.moveTopLeft(QPointF(250 + 125 * k, 150 + 14 * k));
+    ++k;
+  }
+  model.SelectObject(objects.front().get());
+  window.SyncScene();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const bool ok = window.grab().save(file, "PNG");
+  window.hide();
+  model.SetDeck(nullptr);
+  return ok;
 }

@@ -149,3 +149,6 @@ void AddVirtualTableAction(TfrmMain& main);
 void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck);
 // The program's table window, made on first use.
 TfrmTable& VirtualTableWindow();
+// A picture of the table with two decks, drawn cards and tokens, for the
+// screenshot run; false when it could not be written.
+bool SaveTableScreenshot(const QString& file);
