@@ -411,3 +411,45 @@ TEST_F(TableModel, TagTotalsAddUpPerQuarter) {
 
 
 }  // namespace
+
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_TLog.h"
+
+namespace {
+
+// The road from a script to the table: validation hands the records over,
+// setting the table up lays them out.
+TEST_F(TableModel, AValidatedScriptSetsTheTableUp) {
+  TLog log;
+  TEngine engine(&log);
+  const QString script = QStringLiteral(
+      "CARDS=40\n"
+      "CANVASSIZE=10,8\n"
+      "<PILE>=1,1,2,3\n"
+      "<SPOT>=6,1,2,3\n"
+      "DECK=1-20|21-40,draw|spare,#0000FF|#00FF00,150,N,,,,PILE|SPOT\n"
+      "TOKEN=7,40,40,,\n"
+      "DRAW=draw,,2,U,500,600\n"
+      "TABLE=4,B\n");
+  engine.ValidateDeck(*deck, script);
+  TTableModel& program = ProgramTable();
+  ASSERT_EQ(program.Deck(), deck.get());
+  ASSERT_EQ(program.DeckInfos.size(), 2) << log.GetText().toStdString();
+  EXPECT_EQ(program.Options.DrawCount, 4);
+  EXPECT_EQ(program.Options.Position, TTablePosition::Bottom);
+  program.SetViewSize(1017, 817);
+  program.PrepareTable();
+  const auto& objects = program.Objects();
+  ASSERT_EQ(objects.size(), 5u);  // two decks, a token and two drawn cards
+  EXPECT_EQ(objects[0]->Centre(), QPointF(200, 250));
+  EXPECT_EQ(objects[1]->Centre(), QPointF(700, 250));
+  EXPECT_EQ(Numbers(objects[0]->Cards).mid(0, 3), (QList<int>{3, 4, 5}));  // N: in order, two drawn
+  EXPECT_EQ(objects[2]->Kind, TTableKind::Token);
+  EXPECT_EQ(objects[2]->Value, 7);
+  EXPECT_EQ(objects[3]->CardNumber, 1);
+  EXPECT_TRUE(objects[3]->CardFaceUp);
+  EXPECT_EQ(objects[3]->Centre(), QPointF(500, 600));
+  program.ClearObjects();
+}
+
+}  // namespace

@@ -175,8 +175,10 @@ void CheckDeck(TDirectiveChecker& c) {
         ok = false;
       }
     }
+    // An empty position is "not given": the deck then lies in its row or on
+    // its starting frame, which later parameters of the line may name.
     for (int p = 7; p <= std::min(8, count); ++p) {
-      if (!IsPercentValue(item(p))) {
+      if (!item(p).isEmpty() && !IsPercentValue(item(p))) {
         c.ParamError(QStringLiteral("Invalid expression <"), item(p));
         ok = false;
       }

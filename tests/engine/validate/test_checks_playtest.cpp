@@ -99,7 +99,7 @@ TEST_F(PlaytestChecks, DeckLinesRegisterOneRecordPerSequenceItem) {
          EXPECT_EQ(d.Rules, "DRAW->FRAMEX");
          EXPECT_EQ(d.ChromaMode, kChromaTopRight);
        }},
-      {{"DECK=1-9,a,#000000,200,,20-29,1,1,,,,#00FF00"},
+      {{"DECK=1-9,a,#000000,200,,20-29,,,,,,#00FF00"},
        {},
        [](const TDeck&) {
          const TDeckInfo& d = table().DeckInfos[0];
@@ -109,8 +109,15 @@ TEST_F(PlaytestChecks, DeckLinesRegisterOneRecordPerSequenceItem) {
          EXPECT_EQ(d.ChromaColor, RGBColor(0, 255, 0));
        }},
       {{"DECK=1,a,#000000,200,,,7"}, {WrongDirective("DECK", "DECK=1,a,#000000,200,,,7")}},
-      // A line long enough to hold the position must give it.
-      {{"DECK=1,a,#000000,200,,,,"}, {"1: Invalid expression <>", "1: Invalid expression <>"}},
+      // Positions left empty are not given.
+      {{"DECK=1,a,#000000,200,,,,,PILE"},
+       {},
+       [](const TDeck&) {
+         ASSERT_EQ(table().DeckInfos.size(), 1);
+         EXPECT_EQ(table().DeckInfos[0].PosX, kTableNotGiven);
+         EXPECT_EQ(table().DeckInfos[0].StartFrames, "PILE");
+       }},
+      {{"DECK=1,a,#000000,200,,,x,"}, {"1: Invalid expression <x>"}},
       {{"DECK=1-x,a,#00000K,x,Q,what?"},
        {"1: Wrong range <1-x>", "1: Invalid color <#00000K>", "1: Invalid expression <x>",
         "1: Invalid DECK flags <Q>, only R/N/D/U/E are accepted", "1: Invalid card for deck back <what?>"},
