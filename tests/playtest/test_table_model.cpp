@@ -156,6 +156,12 @@ TEST_F(TableModel, ASeedReplaysTheShuffle) {
   };
   const QList<int> first = order(1234);
   EXPECT_EQ(order(1234), first);
+  // Each card is a uniformly random one of those left, in the order they were left.
+  TRandomGen replay(1234);
+  QList<int> left, expected;
+  for (int n = 1; n <= 40; ++n) left.append(n);
+  while (!left.isEmpty()) expected.append(left.takeAt(replay.Random(int(left.size()))));
+  EXPECT_EQ(first, expected);
   EXPECT_NE(order(99), first);
   QList<int> sorted = first;
   std::sort(sorted.begin(), sorted.end());

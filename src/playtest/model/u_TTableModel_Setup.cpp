@@ -8,9 +8,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 #include "deck/u_TDeck.h"
 #include "engine/textimage/image/u_ImageFiles.h"
+#include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
@@ -47,6 +49,38 @@ QImage Stretched(const QImage& picture, QSize size) {
   return picture.convertToFormat(QImage::Format_ARGB32)
       .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+// The keys not yet dealt, in their order: the n-th of them is found and
+// taken out in logarithmic time, so that shuffling a large deck stays fast
+// while drawing exactly as taking the n-th remaining item from a list would.
+class TRemainingKeys {
+ public:
+  explicit TRemainingKeys(int count) : tree_(count + 1, 0) {
+    for (int i = 1; i <= count; ++i) {
+      tree_[i] += 1;
+      const int parent = i + (i & -i);
+      if (parent <= count) tree_[parent] += tree_[i];
+    }
+    top_ = 1;
+    while (top_ * 2 <= count) top_ *= 2;
+  }
+  // The index of the n-th (from 0) remaining key, which is taken out.
+  int TakeNth(int n) {
+    int pos = 0;
+    for (int step = top_; step > 0; step /= 2) {
+      if (pos + step < int(tree_.size()) && tree_[pos + step] <= n) {
+        pos += step;
+        n -= tree_[pos];
+      }
+    }
+    for (int i = pos + 1; i < int(tree_.size()); i += i & -i) tree_[i] -= 1;
+    return pos;
+  }
+
+ private:
+  std::vector<int> tree_;
+  int top_ = 1;
+};
 
 }  // namespace
 
@@ -218,8 +252,10 @@ TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int
     for (int n = 1; n <= count; ++n) keys.append(CardKey(n));
   }
   const int total = int(keys.size());
+  TRemainingKeys remaining(total);
   for (int i = 0; i < total; ++i) {
-    const QString key = shuffle ? keys.takeAt(ProgramRandom().Random(int(keys.size()))) : keys.takeFirst();
+    const int pick = shuffle ? ProgramRandom().Random(total - i) : 0;
+    const QString& key = keys[remaining.TakeNth(pick)];
     o->Cards.append(key);
     const QString backKey = name + key;
     if (!backs_.contains(backKey)) backs_.insert(backKey, TBackObject{backFill, BackCardFor(backRange, key, backCard)});
@@ -653,7 +689,9 @@ void TTableModel::AddTokenFrames(const QString& frames) {
 QString TTableModel::SaveTokenMaps(bool add) {
   QStringList written;
   const QString folder = deck_ ? ExtractFilePath(deck_->FileName) : QString();
-  for (const QString& expression : tokenFrames_) {
+  // Maps go beside the script; a deck without a script file has no such place.
+  const QStringList expressions = folder.isEmpty() ? QStringList() : tokenFrames_;
+  for (const QString& expression : expressions) {
     const QStringList frames = FindFrames(expression);
     QStringList values(frames.size(), QStringLiteral("0"));
     QStringList rotations(frames.size(), QStringLiteral("0"));
@@ -697,18 +735,9 @@ QString TTableModel::SaveTokenMaps(bool add) {
     QString line;
     for (const QString& v : values) line += v.rightJustified(width, QLatin1Char('0'));
     const QString rotationFile = RemoveFileExt(file) + QStringLiteral("_rotation.txt");
-    QFile out(file);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      out.write(line.toUtf8() + "\r\n");
-      out.close();
-      written.append(ExtractFileName(file));
-    }
-    QFile rot(rotationFile);
-    if (rot.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      rot.write(rotations.join(QString()).toUtf8() + "\r\n");
-      rot.close();
+    if (WriteFileAtomic(file, line.toUtf8() + "\r\n")) written.append(ExtractFileName(file));
+    if (WriteFileAtomic(rotationFile, rotations.join(QString()).toUtf8() + "\r\n"))
       written.append(ExtractFileName(rotationFile));
-    }
   }
   return (add ? QStringLiteral("Map added: ") : QStringLiteral("Map saved: ")) +
          (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char('\n')));
