@@ -757,9 +757,9 @@ bool SaveTableScreenshot(const QString& file) {
   model.AddTokenInfo(QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("50"), clWhite, RGBColor(30, 30, 30),
                      clWhite, 1, QStringLiteral("85%"), QStringLiteral("10%"), QString(), QString(), QString(),
                      QString(), QString(), QString(), kChromaNone, false, false, false, false);
-  model.AddTokenInfo(QStringLiteral("VP"), QStringLiteral("60"), QStringLiteral("40"), clBlack,
-                     RGBColor(255, 215, 0), clWhite, 1, QStringLiteral("93%"), QStringLiteral("10%"), QString(),
-                     QString(), QString(), QString(), QString(), QString(), kChromaNone, false, false, false, false);
+  model.AddTokenInfo(QStringLiteral("VP"), QStringLiteral("60"), QStringLiteral("40"), clBlack, RGBColor(255, 215, 0),
+                     clWhite, 1, QStringLiteral("93%"), QStringLiteral("10%"), QString(), QString(), QString(),
+                     QString(), QString(), QString(), kChromaNone, false, false, false, false);
   model.AddDrawInfo(QStringLiteral("Draw"), QString(), QString(), QString(), 4, true, false, QString());
   model.Options.Rotate = false;
   model.Options.Position = TTablePosition::Right;

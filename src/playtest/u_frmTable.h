@@ -39,8 +39,8 @@ class TTableView : public QGraphicsView {
 
  private:
   TfrmTable& owner_;
-  QPointF grab_;        // where the selection was taken, relative to its top-left
-  int handleX_ = 0;     // the sizing handle being dragged: -1 left/top, 1 right/bottom
+  QPointF grab_;     // where the selection was taken, relative to its top-left
+  int handleX_ = 0;  // the sizing handle being dragged: -1 left/top, 1 right/bottom
   int handleY_ = 0;
   bool sizing_ = false;
   bool dragging_ = false;

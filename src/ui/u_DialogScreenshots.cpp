@@ -11,6 +11,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmGameIcons.h"
@@ -21,7 +22,6 @@
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
-#include "playtest/u_frmTable.h"
 #include "visual/u_frmWizKey.h"
 
 namespace {

@@ -53,8 +53,8 @@ class TableModel : public ::testing::Test {
 
   // A frame of the canvas, in centimetres.
   void Frame(const char* name, double x, double y, double w, double h) {
-    deck->Frames.AddOrUpdateFrame(QString::fromLatin1(name), QString::number(x), QString::number(y),
-                                  QString::number(w), QString::number(h), true, QString());
+    deck->Frames.AddOrUpdateFrame(QString::fromLatin1(name), QString::number(x), QString::number(y), QString::number(w),
+                                  QString::number(h), true, QString());
   }
 
   QList<TTableObject*> Kind(TTableKind kind) const {
@@ -88,10 +88,10 @@ class TableModel : public ::testing::Test {
 };
 
 TEST_F(TableModel, RecordsConvertPositionsAndFeedTheExports) {
-  table.AddDeckInfo("1-52", "main", clBlack, clWhite, "50%", true, false, false, 53, QString(), "", "{10*3}",
-                    QString(), QString(), QString(), kChromaNone);
-  table.AddDeckInfo("60-70", "second", clBlack, clWhite, "120", true, false, false, -1, "71-72", "", "",
-                    QString(), QString(), QString(), kChromaNone);
+  table.AddDeckInfo("1-52", "main", clBlack, clWhite, "50%", true, false, false, 53, QString(), "", "{10*3}", QString(),
+                    QString(), QString(), kChromaNone);
+  table.AddDeckInfo("60-70", "second", clBlack, clWhite, "120", true, false, false, -1, "71-72", "", "", QString(),
+                    QString(), QString(), kChromaNone);
   const TDeckInfo& d = table.DeckInfos[0];
   EXPECT_EQ(d.Height, 50);
   EXPECT_TRUE(d.HeightPct);
@@ -174,9 +174,9 @@ TEST_F(TableModel, ASeedReplaysTheShuffle) {
 TEST_F(TableModel, DoubleClicksDrawBesideTheDeckAndFlipCards) {
   table.Options.DrawCount = 3;
   table.Options.Rotate = true;
-  TTableObject* d = table.CreateDeckObject(1, 400, 300, 100, 150, RGBColor(255, 0, 0), clWhite, "d", "1-5", false,
-                                           false, false, false, -1, QString(), QString(), QString(), QString(),
-                                           kChromaNone);
+  TTableObject* d =
+      table.CreateDeckObject(1, 400, 300, 100, 150, RGBColor(255, 0, 0), clWhite, "d", "1-5", false, false, false,
+                             false, -1, QString(), QString(), QString(), QString(), kChromaNone);
   table.Press(d, true, false, {});
   table.Release(d->Centre(), {});
   table.DoubleClick();
@@ -320,9 +320,9 @@ TEST_F(TableModel, DeletingAndRedirectingRulesAndTagComparisons) {
   Frame("CELL", 1, 1, 1, 1);
   Frame("CELL", 2, 1, 1, 1);
   Frame("SPARE", 6, 6, 1, 1);  // centre (650, 650)
-  TTableObject* token = table.CreateTokenObject(0, 0, 20, 20, 0, 0, "1", clBlack, clWhite, clWhite, QString(),
-                                                QString(), "<OTHER>", QString(), kChromaNone, false, false, false,
-                                                false);
+  TTableObject* token =
+      table.CreateTokenObject(0, 0, 20, 20, 0, 0, "1", clBlack, clWhite, clWhite, QString(), QString(), "<OTHER>",
+                              QString(), kChromaNone, false, false, false, false);
   table.MoveCentreTo(*token, QPointF(150, 150));
   TTableObject* deleter = CardAt(1, QPointF(150, 150), "<CELL>", "MAX1->DELET");
   EXPECT_EQ(table.PlaceOnFrame(*deleter, QPointF(150, 150)), QPointF(150, 150));
@@ -348,8 +348,8 @@ TEST_F(TableModel, DeletingAndRedirectingRulesAndTagComparisons) {
 }
 
 TEST_F(TableModel, TokensRollTurnAndIgnoreTheWheelWhenAsked) {
-  TTableObject* t = table.CreateTokenObject(20, 20, 40, 40, 0, 0, "3", clBlack, clWhite, clWhite, QString(),
-                                            QString(), QString(), QString(), kChromaNone, false, false, false, false);
+  TTableObject* t = table.CreateTokenObject(20, 20, 40, 40, 0, 0, "3", clBlack, clWhite, clWhite, QString(), QString(),
+                                            QString(), QString(), kChromaNone, false, false, false, false);
   EXPECT_EQ(t->Value, 3);
   table.Press(t, true, false, {});
   table.Wheel(-1, {});
@@ -414,7 +414,6 @@ TEST_F(TableModel, TagTotalsAddUpPerQuarter) {
   EXPECT_EQ(totals[2], QStringList{"POWER: 0"});
   EXPECT_EQ(totals[3], QStringList{"POWER: 0"});
 }
-
 
 }  // namespace
 

@@ -50,8 +50,7 @@ class TableWindow : public ::testing::Test {
   QPoint ViewPoint(QPointF scene) const { return window->View()->mapFromScene(scene); }
   void MoveWithButton(QPointF scene) {
     const QPoint p = ViewPoint(scene);
-    QMouseEvent move(QEvent::MouseMove, p, Viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, p, Viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Viewport(), &move);
   }
   QList<TTableObject*> Decks() const {

@@ -113,9 +113,8 @@ void TTableModel::AddDeckInfo(const QString& range, const QString& name, TColor 
 void TTableModel::AddTokenInfo(const QString& formula, const QString& width, const QString& height, TColor fontColor,
                                TColor backColor, TColor chromaColor, int number, const QString& posX,
                                const QString& posY, const QString& sequence, const QString& startFrames,
-                               const QString& frames, const QString& rules, const QString& map,
-                               const QString& rotation, quint8 chromaMode, bool front, bool behind, bool noWheel,
-                               bool steps60) {
+                               const QString& frames, const QString& rules, const QString& map, const QString& rotation,
+                               quint8 chromaMode, bool front, bool behind, bool noWheel, bool steps60) {
   TTokenInfo t;
   t.Formula = formula;
   t.Width = Percent(width, t.WidthPct);
@@ -140,9 +139,8 @@ void TTableModel::AddTokenInfo(const QString& formula, const QString& width, con
   TokenInfos.append(t);
 }
 
-void TTableModel::AddDrawInfo(const QString& deckName, const QString& newName, const QString& posX,
-                              const QString& posY, int number, bool faceUp, bool keep,
-                              const QString& startFrames) {
+void TTableModel::AddDrawInfo(const QString& deckName, const QString& newName, const QString& posX, const QString& posY,
+                              int number, bool faceUp, bool keep, const QString& startFrames) {
   TDrawInfo d;
   d.DeckName = deckName;
   d.NewName = newName;

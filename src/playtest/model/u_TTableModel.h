@@ -123,20 +123,20 @@ enum class TTableKind : quint8 { Deck = 0, Card = 1, Token = 2 };
 // the view shows, stretched over its location.
 class TTableObject {
  public:
-  QImage Picture;     // the layer's bitmap (ARGB32; transparent where keyed out)
-  QRectF Location;    // where the picture lies on the table
+  QImage Picture;         // the layer's bitmap (ARGB32; transparent where keyed out)
+  QRectF Location;        // where the picture lies on the table
   int PictureSerial = 0;  // grows with every change of the picture
   quint64 Uid = 0;        // unique for the table's life: views key their items by it
 
   QStringList Cards;  // card keys (8-digit); the first is the top card
   TTableKind Kind = TTableKind::Deck;
-  TColor FillColorValue = clWhite;  // the colour the picture was last filled with
-  int Id = 0;          // decks: 1, 2, ...; cards and tokens: 0
-  int OriginDeck = 0;  // cards: Id of their deck
+  TColor FillColorValue = clWhite;          // the colour the picture was last filled with
+  int Id = 0;                               // decks: 1, 2, ...; cards and tokens: 0
+  int OriginDeck = 0;                       // cards: Id of their deck
   int X = 0, Y = 0, Width = 0, Height = 0;  // as given at creation
-  QString Text;  // decks: card range; tokens: formula
-  QString Name;  // decks: name; cards: their deck's name
-  TColor Color = clBlack;  // decks: colour; tokens: font colour; cards: back fill
+  QString Text;                             // decks: card range; tokens: formula
+  QString Name;                             // decks: name; cards: their deck's name
+  TColor Color = clBlack;                   // decks: colour; tokens: font colour; cards: back fill
   TColor BackColor = clWhite;
   TColor ChromaColor = clWhite;
   bool Shuffle = false;
@@ -226,9 +226,9 @@ class TTableModel {
                    const QString& rules, quint8 chromaMode);
   void AddTokenInfo(const QString& formula, const QString& width, const QString& height, TColor fontColor,
                     TColor backColor, TColor chromaColor, int number, const QString& posX, const QString& posY,
-                    const QString& sequence, const QString& startFrames, const QString& frames,
-                    const QString& rules, const QString& map, const QString& rotation, quint8 chromaMode,
-                    bool front, bool behind, bool noWheel, bool steps60);
+                    const QString& sequence, const QString& startFrames, const QString& frames, const QString& rules,
+                    const QString& map, const QString& rotation, quint8 chromaMode, bool front, bool behind,
+                    bool noWheel, bool steps60);
   void AddDrawInfo(const QString& deckName, const QString& newName, const QString& posX, const QString& posY,
                    int number, bool faceUp, bool keep, const QString& startFrames);
   // TABLE's flag letters on the options: each check box on when its letter
@@ -280,20 +280,17 @@ class TTableModel {
   void ResetDeckObject(TTableObject* deck);
   void ResetAllDecks();
   TTableObject* CreateDeckObject(int id, int x, int y, int width, int height, TColor color, TColor chromaColor,
-                                 const QString& name, const QString& range, bool shuffle, bool faceUp,
-                                 bool eliminate, bool discard, int backCard, const QString& backRange,
-                                 const QString& startFrames, const QString& frames, const QString& rules,
-                                 quint8 chromaMode);
+                                 const QString& name, const QString& range, bool shuffle, bool faceUp, bool eliminate,
+                                 bool discard, int backCard, const QString& backRange, const QString& startFrames,
+                                 const QString& frames, const QString& rules, quint8 chromaMode);
   TTableObject* CreateCardObject(int originDeck, int x, int y, int width, int height, int cardNumber, int backCard,
                                  int rotation, const QString& name, TColor color, TColor chromaColor, bool faceUp,
-                                 bool eliminate, bool randomFrame, const QString& startFrames,
-                                 const QString& frames, const QString& rules, const QString& drawFrames,
-                                 quint8 chromaMode);
-  TTableObject* CreateTokenObject(int x, int y, int width, int height, int value, int rotation,
-                                  const QString& formula, TColor fontColor, TColor backColor, TColor chromaColor,
-                                  const QString& sequence, const QString& startFrames, const QString& frames,
-                                  const QString& rules, quint8 chromaMode, bool front, bool behind, bool noWheel,
-                                  bool steps60);
+                                 bool eliminate, bool randomFrame, const QString& startFrames, const QString& frames,
+                                 const QString& rules, const QString& drawFrames, quint8 chromaMode);
+  TTableObject* CreateTokenObject(int x, int y, int width, int height, int value, int rotation, const QString& formula,
+                                  TColor fontColor, TColor backColor, TColor chromaColor, const QString& sequence,
+                                  const QString& startFrames, const QString& frames, const QString& rules,
+                                  quint8 chromaMode, bool front, bool behind, bool noWheel, bool steps60);
   void RenderToken(TTableObject& token, std::optional<int> step, bool creation);
   void LoadCardImage(TTableObject& o);
   void LoadTokenImage(TTableObject& o, const QString& file);

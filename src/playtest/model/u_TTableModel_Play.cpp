@@ -8,11 +8,11 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
-#include "foundation/u_Function_Misc.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/IUiHost.h"
@@ -87,8 +87,12 @@ void TTableModel::ShowDeckHint(const TTableObject& o) {
       Status = s + CardsText(o.CardCount());
       break;
     }
-    case TTableKind::Card: Status = o.Name; break;
-    case TTableKind::Token: Status.clear(); break;
+    case TTableKind::Card:
+      Status = o.Name;
+      break;
+    case TTableKind::Token:
+      Status.clear();
+      break;
   }
 }
 
@@ -204,7 +208,8 @@ void TTableModel::Release(QPointF at, TTableKeys keys) {
     if (Options.AlignGrid) {
       QRectF& r = selected_->Location;
       const double w = r.width(), h = r.height();
-      if (w > 0 && h > 0) r.moveTopLeft(QPointF(w * std::trunc((r.left() + w / 2) / w), h * std::trunc((r.top() + h / 2) / h)));
+      if (w > 0 && h > 0)
+        r.moveTopLeft(QPointF(w * std::trunc((r.left() + w / 2) / w), h * std::trunc((r.top() + h / 2) / h)));
     }
     if (keys.Ctrl) {
       DiscardCards(at, 0);
@@ -446,10 +451,11 @@ void TTableModel::DiscardCards(QPointF at, int mode) {
     numbers.append(TryStrToInt(item, n) ? QString::number(n) : item);
   }
   CreateDeckObject(HighestId() + 1, rect.left(), rect.top(), rect.width(), rect.height(), fill, chroma, name,
-                   numbers.join(QLatin1Char(',')), mode == 0, false, eliminate, true, backCard, backRange,
-                   startFrames, frames, rules, chromaMode);
-  Status = count == 1 ? QStringLiteral("Created discard deck with 1 card")
-                      : QStringLiteral("Created discard deck with ") + QString::number(count) + QStringLiteral(" cards");
+                   numbers.join(QLatin1Char(',')), mode == 0, false, eliminate, true, backCard, backRange, startFrames,
+                   frames, rules, chromaMode);
+  Status = count == 1
+               ? QStringLiteral("Created discard deck with 1 card")
+               : QStringLiteral("Created discard deck with ") + QString::number(count) + QStringLiteral(" cards");
 }
 
 // ---- Picking, laying out, deleting, duplicating ----
@@ -577,7 +583,8 @@ std::array<QStringList, 4> TTableModel::TagTotals() const {
       const int quarter = bottom ? (right ? 2 : 3) : (right ? 1 : 0);
       sums[quarter] += deck_->GetCardTag(o->CardNumber, tag);
     }
-    for (int q = 0; q < 4; ++q) lists[q].append(tag + QStringLiteral(": ") + FloatToStrG(sums[q]).replace(QLatin1Char('.'), sep));
+    for (int q = 0; q < 4; ++q)
+      lists[q].append(tag + QStringLiteral(": ") + FloatToStrG(sums[q]).replace(QLatin1Char('.'), sep));
   }
   return lists;
 }

@@ -46,8 +46,7 @@ int AlignToGrid(int value, int step) {
 // A picture drawn over `size` with linear resampling.
 QImage Stretched(const QImage& picture, QSize size) {
   if (picture.isNull() || size.isEmpty()) return QImage();
-  return picture.convertToFormat(QImage::Format_ARGB32)
-      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return picture.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The keys not yet dealt, in their order: the n-th of them is found and
@@ -106,12 +105,24 @@ void TTableModel::ApplyChromaKey(TTableObject& o, QImage& picture) const {
   const int w = picture.width(), h = picture.height();
   QRgb key = 0;
   switch (o.ChromaMode) {
-    case kChromaColor: key = ColorToQRgb(o.ChromaColor); break;
-    case kChromaTopLeft: key = picture.pixel(0, 0); break;
-    case kChromaTopRight: key = picture.pixel(w - 1, 0); break;
-    case kChromaBottomLeft: key = picture.pixel(0, h - 1); break;
-    case kChromaBottomRight: key = picture.pixel(w - 1, h - 1); break;
-    default: key = picture.pixel(w / 2, h / 2); break;
+    case kChromaColor:
+      key = ColorToQRgb(o.ChromaColor);
+      break;
+    case kChromaTopLeft:
+      key = picture.pixel(0, 0);
+      break;
+    case kChromaTopRight:
+      key = picture.pixel(w - 1, 0);
+      break;
+    case kChromaBottomLeft:
+      key = picture.pixel(0, h - 1);
+      break;
+    case kChromaBottomRight:
+      key = picture.pixel(w - 1, h - 1);
+      break;
+    default:
+      key = picture.pixel(w / 2, h / 2);
+      break;
   }
   Bitmap32 bitmap(picture);
   KeyOutColor(bitmap, key);
@@ -198,10 +209,10 @@ void TTableModel::RefreshDeckImage(TTableObject& deck) {
 // ---- Creating objects ----
 
 TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int height, TColor color,
-                                            TColor chromaColor, const QString& name, const QString& range,
-                                            bool shuffle, bool faceUp, bool eliminate, bool discard, int backCard,
-                                            const QString& backRange, const QString& startFrames,
-                                            const QString& frames, const QString& rules, quint8 chromaMode) {
+                                            TColor chromaColor, const QString& name, const QString& range, bool shuffle,
+                                            bool faceUp, bool eliminate, bool discard, int backCard,
+                                            const QString& backRange, const QString& startFrames, const QString& frames,
+                                            const QString& rules, quint8 chromaMode) {
   auto o = std::make_unique<TTableObject>();
   o->Kind = TTableKind::Deck;
   o->Id = id;
@@ -269,8 +280,8 @@ TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int
 TTableObject* TTableModel::CreateCardObject(int originDeck, int x, int y, int width, int height, int cardNumber,
                                             int backCard, int rotation, const QString& name, TColor color,
                                             TColor chromaColor, bool faceUp, bool eliminate, bool randomFrame,
-                                            const QString& startFrames, const QString& frames,
-                                            const QString& rules, const QString& drawFrames, quint8 chromaMode) {
+                                            const QString& startFrames, const QString& frames, const QString& rules,
+                                            const QString& drawFrames, quint8 chromaMode) {
   if (!CardInStore(cardNumber)) return nullptr;
   auto o = std::make_unique<TTableObject>();
   o->Kind = TTableKind::Card;
@@ -320,10 +331,9 @@ TTableObject* TTableModel::CreateCardObject(int originDeck, int x, int y, int wi
 
 TTableObject* TTableModel::CreateTokenObject(int x, int y, int width, int height, int value, int rotation,
                                              const QString& formula, TColor fontColor, TColor backColor,
-                                             TColor chromaColor, const QString& sequence,
-                                             const QString& startFrames, const QString& frames,
-                                             const QString& rules, quint8 chromaMode, bool front, bool behind,
-                                             bool noWheel, bool steps60) {
+                                             TColor chromaColor, const QString& sequence, const QString& startFrames,
+                                             const QString& frames, const QString& rules, quint8 chromaMode, bool front,
+                                             bool behind, bool noWheel, bool steps60) {
   auto o = std::make_unique<TTableObject>();
   o->Kind = TTableKind::Token;
   o->Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
@@ -457,8 +467,8 @@ void TTableModel::ResetTable() {
         x = AlignToGrid(x, width);
         y = AlignToGrid(y, h);
       }
-      CreateDeckObject(1, x, y, width, h, kRed, clWhite, QString(), QString(), true, false, false, false, -1,
-                       QString(), QString(), QString(), QString(), kChromaNone);
+      CreateDeckObject(1, x, y, width, h, kRed, clWhite, QString(), QString(), true, false, false, false, -1, QString(),
+                       QString(), QString(), QString(), kChromaNone);
     }
   } else {
     const int n = int(DeckInfos.size());
@@ -482,8 +492,8 @@ void TTableModel::ResetTable() {
         x = AlignToGrid(x, width);
         y = AlignToGrid(y, h);
       }
-      CreateDeckObject(i + 1, x, y, width, h, d.Color, d.ChromaColor, d.Name, d.Range, d.Shuffle, d.FaceUp,
-                       d.Eliminate, false, d.BackCard, d.BackRange, d.StartFrames, d.Frames, d.Rules, d.ChromaMode);
+      CreateDeckObject(i + 1, x, y, width, h, d.Color, d.ChromaColor, d.Name, d.Range, d.Shuffle, d.FaceUp, d.Eliminate,
+                       false, d.BackCard, d.BackRange, d.StartFrames, d.Frames, d.Rules, d.ChromaMode);
     }
   }
 
@@ -527,9 +537,9 @@ void TTableModel::ResetTable() {
         if (!TryStrToInt(chunk, v) || v == 0) continue;
         const QPointF centre = FrameCenter(frames[k - 1], 0);
         CreateTokenObject(Round(centre.x() - w / 2.0), Round(centre.y() - h / 2.0), w, h, v,
-                          digit.isDigit() ? digit.digitValue() : 0, t.Formula, t.FontColor, t.BackColor,
-                          t.ChromaColor, t.Sequence, t.StartFrames, t.Frames, t.Rules, t.ChromaMode, t.Front,
-                          t.Behind, t.NoWheel, t.Steps60);
+                          digit.isDigit() ? digit.digitValue() : 0, t.Formula, t.FontColor, t.BackColor, t.ChromaColor,
+                          t.Sequence, t.StartFrames, t.Frames, t.Rules, t.ChromaMode, t.Front, t.Behind, t.NoWheel,
+                          t.Steps60);
       }
     }
   }
