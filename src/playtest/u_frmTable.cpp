@@ -363,9 +363,8 @@ void TfrmTable::CreateControls() {
   chkCanvProp_ = check("Proportional", "chkCanvProp");
   for (QCheckBox* c : {chkShowCanvas_, chkCanvProp_})
     connect(c, &QCheckBox::clicked, this, [this] {
-      model_.PrepareTable();
+      model_.ComputeCanvasRect();
       DrawBackground();
-      SyncScene();
     });
   p->addWidget(chkShowCanvas_);
   p->addWidget(chkCanvProp_);

@@ -290,6 +290,17 @@ TEST_F(TableModel, DropsSnapToTheNearestAllowedFrameAndObeyItsRules) {
   EXPECT_EQ(b->Centre(), QPointF(250, 150));
 }
 
+TEST_F(TableModel, AFrameOnACardActsAsASmallBoardWithoutRules) {
+  Frame("SPOT", 3, 3, 1, 1);  // on a 6 x 9 cm card of 60 x 90 pixels: 35 pixels in from its corner
+  TTableObject* board = CardAt(7, QPointF(430, 445), QString());
+  ASSERT_EQ(board->Location.topLeft(), QPointF(400, 400));
+  EXPECT_EQ(table.FrameCenter("3,3,1,1", 7), QPointF(435, 435));
+  EXPECT_TRUE(TTableModel::IsNoPoint(table.FrameCenter("3,3,1,1", 8)));  // no card 8 on the table
+  TTableObject* piece = CardAt(1, QPointF(437, 433), "SPOT\"7", "MAX1->BLOCK");
+  CardAt(2, QPointF(435, 435), "SPOT\"7");  // an occupant, which no rule looks at here
+  EXPECT_EQ(table.PlaceOnFrame(*piece, piece->Centre()), QPointF(435, 435));
+}
+
 TEST_F(TableModel, PushesMoveTheChainAndEndWhenEveryFrameIsTaken) {
   Frame("CELL", 1, 1, 1, 1);
   Frame("CELL", 2, 1, 1, 1);

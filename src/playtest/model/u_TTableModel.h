@@ -276,6 +276,8 @@ class TTableModel {
 
   // ---- Set-up ----
   void PrepareTable();
+  // The rectangle the canvas fills with "Proportional": the largest of its proportions centred in the table area.
+  void ComputeCanvasRect();
   void ResetTable();
   void ResetDeckObject(TTableObject* deck);
   void ResetAllDecks();

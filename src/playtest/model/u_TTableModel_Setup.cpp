@@ -426,6 +426,12 @@ void TTableModel::RenderToken(TTableObject& token, std::optional<int> step, bool
 // ---- Table set-up ----
 
 void TTableModel::PrepareTable() {
+  ComputeCanvasRect();
+  backs_.clear();
+  ResetTable();
+}
+
+void TTableModel::ComputeCanvasRect() {
   const int w = viewWidth_ - kScrollBarSize, h = viewHeight_ - kScrollBarSize;
   CanvasRect = QRect(0, 0, w, h);
   if (Options.CanvasProp && deck_) {
@@ -435,8 +441,6 @@ void TTableModel::PrepareTable() {
       CanvasRect = QRect((w - fit.width()) / 2, (h - fit.height()) / 2, fit.width(), fit.height());
     }
   }
-  backs_.clear();
-  ResetTable();
 }
 
 void TTableModel::ResetTable() {
@@ -667,7 +671,12 @@ void TTableModel::ResetAllDecks() {
 void TTableModel::RefreshCardImages() {
   for (const auto& o : objects_) {
     if (o->Kind == TTableKind::Deck) {
-      ShowBack(*o, o->BackCard, o->Color);
+      // A deck lying face up keeps showing its top card.
+      if (o->FaceUp && !o->Cards.isEmpty()) {
+        RefreshDeckImage(*o);
+      } else {
+        ShowBack(*o, o->BackCard, o->Color);
+      }
     } else if (o->Kind == TTableKind::Card) {
       if (o->CardFaceUp) {
         if (CardInStore(o->CardNumber)) LoadCardImage(*o);
