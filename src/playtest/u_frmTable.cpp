@@ -208,6 +208,7 @@ TfrmTable::TfrmTable(TTableModel& model, QWidget* parent) : QWidget(parent, Qt::
 TfrmTable::~TfrmTable() {
   WriteSettings();
   model_.Shown = false;
+  model_.SetEngine(nullptr);  // the engine belongs to the main window, which goes too
   if (g_window == this) g_window = nullptr;
 }
 
@@ -679,11 +680,9 @@ void TfrmTable::SaveTokenMap(bool add) {
 
 // ---- The main window's side ----
 
-TfrmTable& VirtualTableWindow() {
-  if (!g_window) {
-    g_window = new TfrmTable(ProgramTable());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete g_window; });
-  }
+TfrmTable& VirtualTableWindow(QWidget* owner) {
+  // A window of its own that goes with its owner (the main window).
+  if (!g_window) g_window = new TfrmTable(ProgramTable(), owner);
   return *g_window;
 }
 
@@ -693,7 +692,7 @@ void OpenTable(TfrmMain& main) {
   TTableModel& model = ProgramTable();
   if (!model.Deck()) model.SetDeck(main.CurrentDeck());
   model.SetEngine(&main.Engine());
-  TfrmTable& table = VirtualTableWindow();
+  TfrmTable& table = VirtualTableWindow(&main);
   table.AskSaveName = [&main] { return main.Dialogs().SavePictureDialog(); };
   table.show();
   table.raise();
@@ -703,6 +702,9 @@ void OpenTable(TfrmMain& main) {
 }  // namespace
 
 void AddVirtualTableAction(TfrmMain& main) {
+  // Made with the main window, so that its settings are read before any
+  // validation sets its controls (TABLE).
+  VirtualTableWindow(&main);
   auto* a = new QAction(QStringLiteral("Table"), &main);
   a->setObjectName(QStringLiteral("actTable"));
   QObject::connect(a, &QAction::triggered, &main, [&main] { OpenTable(main); });

@@ -147,8 +147,8 @@ void AddVirtualTableAction(TfrmMain& main);
 // After a build: the table opens when the script asks for it (TABLE), and a
 // table on show takes the new pictures.
 void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck);
-// The program's table window, made on first use.
-TfrmTable& VirtualTableWindow();
+// The program's table window, made on first use as a window of `owner`.
+TfrmTable& VirtualTableWindow(QWidget* owner);
 // A picture of the table with two decks, drawn cards and tokens, for the
 // screenshot run; false when it could not be written.
 bool SaveTableScreenshot(const QString& file);

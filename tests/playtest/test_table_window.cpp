@@ -6,13 +6,17 @@
 #include <QGraphicsPixmapItem>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <memory>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Random.h"
+#include "TestSupport.h"
+#include "foundation/u_IniFile.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_frmMain.h"
 
 namespace {
 
@@ -123,6 +127,39 @@ TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
   QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewPoint(pile->Centre()));
   EXPECT_EQ(pile->Rotation, 1);
   EXPECT_EQ(pile->Location.size(), QSizeF(150, 100));
+}
+
+// A script with TABLE opens the table after its build, laid out from its
+// DECK and TOKEN lines with the controls TABLE sets.
+TEST(TableFromMainWindow, ABuildOfAScriptWithTableOpensIt) {
+  QFile::remove(SettingsFileName());
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/table_main");
+  QDir().mkpath(folder);
+  const QString script = folder + QStringLiteral("/table.voz");
+  QFile::remove(script);
+  ASSERT_TRUE(QFile::copy(plyvane::test::DataPath(QStringLiteral("playtest/table.voz")), script));
+  const TTableOptions saved = ProgramTable().Options;
+  {
+    TfrmMain main;
+    main.show();
+    ASSERT_NE(main.Action(QStringLiteral("actTable")), nullptr);
+    main.OpenDeck(script);
+    main.Validate();
+    main.Build();
+    TfrmTable& table = VirtualTableWindow(&main);
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_EQ(table.findChild<QSpinBox*>("speNumDraw")->value(), 2);
+    const TTableModel& model = table.Model();
+    ASSERT_EQ(model.Objects().size(), 2u);
+    EXPECT_EQ(model.Objects()[0]->CardCount(), 4);
+    EXPECT_EQ(model.Objects()[0]->Cards.first(), "00000001");  // N: not shuffled
+    EXPECT_EQ(model.Objects()[1]->Value, 5);
+    EXPECT_EQ(model.Options.Position, TTablePosition::Up);
+    table.close();
+    EXPECT_TRUE(model.Objects().empty());  // closing frees the objects, the records stay
+    EXPECT_EQ(ProgramTable().DeckInfos.size(), 1);
+  }
+  ProgramTable().Options = saved;
 }
 
 }  // namespace
