@@ -144,6 +144,7 @@ int SaveDialogScreenshots(const QString& folder) {
     compare.Navigate(0, 2);
     shoot(compare, "compare");
   }
+  if (!SaveTableScreenshot(dir.filePath(QStringLiteral("virtual_table.png")))) ++failed;
   {
     TInfoFigures figures;
     figures.CardsBuilt = 12345;
@@ -187,6 +188,5 @@ int SaveDialogScreenshots(const QString& folder) {
     wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
   }
-  if (!SaveTableScreenshot(dir.filePath(QStringLiteral("virtual_table.png")))) ++failed;
   return failed;
 }
