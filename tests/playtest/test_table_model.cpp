@@ -9,8 +9,10 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_TLog.h"
 #include "platform/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
@@ -204,6 +206,34 @@ TEST_F(TableModel, DoubleClicksDrawBesideTheDeckAndFlipCards) {
   table.Options.DrawCount = 1;
   table.DoubleClick();
   EXPECT_FALSE(Card(4)->CardFaceUp);
+}
+
+TEST_F(TableModel, ClickRulesSendDrawnCardsToFramesAndCountFlips) {
+  Frame("CELL", 1, 1, 1, 1);  // centres (150, 150), (250, 150), (350, 150)
+  Frame("CELL", 2, 1, 1, 1);
+  Frame("CELL", 3, 1, 1, 1);
+  TLog log;
+  TEngine engine(&log);
+  table.SetEngine(&engine);
+  table.Options.DrawCount = 3;
+  TTableObject* d = table.CreateDeckObject(1, 600, 300, 60, 90, clBlack, clWhite, "d", "1-4", false, false, false,
+                                           false, -1, QString(), QString(), "CELL", "DRAW->FRAMECELL!DBCLCRD->CNA>A+1",
+                                           kChromaNone);
+  TTableObject* counter = table.CreateTokenObject(20, 20, 40, 40, 0, 0, "{A}", clBlack, clWhite, clWhite, QString(),
+                                                  QString(), QString(), QString(), kChromaNone, false, false, false,
+                                                  false);
+  table.Press(d, true, false, {});
+  table.DoubleClick();
+  // Each drawn card goes to the first of the least occupied frames.
+  EXPECT_EQ(Card(1)->Centre(), QPointF(150, 150));
+  EXPECT_EQ(Card(2)->Centre(), QPointF(250, 150));
+  EXPECT_EQ(Card(3)->Centre(), QPointF(350, 150));
+  const int before = counter->Value;
+  table.Press(Card(2), true, false, {});
+  table.DoubleClick();  // a flip adds one to counter A, and the token shows it
+  EXPECT_EQ(counter->Value, before + 1);
+  table.DoubleClick();
+  EXPECT_EQ(counter->Value, before + 2);
 }
 
 TEST_F(TableModel, AnEliminatingDeckGoesWithItsLastCard) {
@@ -427,9 +457,6 @@ TEST_F(TableModel, TagTotalsAddUpPerQuarter) {
 }
 
 }  // namespace
-
-#include "engine/build/u_TEngine.h"
-#include "foundation/u_TLog.h"
 
 namespace {
 

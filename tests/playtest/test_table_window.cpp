@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QListWidget>
 #include <memory>
 
 #include "deck/u_DMData.h"
@@ -127,6 +129,33 @@ TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
   QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewPoint(pile->Centre()));
   EXPECT_EQ(pile->Rotation, 1);
   EXPECT_EQ(pile->Location.size(), QSizeF(150, 100));
+}
+
+TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
+  window->findChild<QPushButton*>("btnSelectCard")->click();
+  EXPECT_EQ(window->StatusText(), "You must select a deck");
+  TTableObject* source = Decks()[0];
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  QString caption;
+  QStringList items;
+  QTimer::singleShot(0, [&] {
+    auto* list = qobject_cast<TfrmCardList*>(QApplication::activeModalWidget());
+    ASSERT_NE(list, nullptr);
+    caption = list->windowTitle();
+    for (int i = 0; i < list->List()->count(); ++i) items.append(list->List()->item(i)->text());
+    list->Choose(2);
+  });
+  window->findChild<QPushButton*>("btnSelectCard")->click();
+  EXPECT_EQ(caption, "Select a card (5)");
+  EXPECT_EQ(items, (QStringList{"Card 1", "Card 2", "Card 3", "Card 4", "Card 5"}));
+  ASSERT_EQ(model.Objects().size(), 3u);
+  const TTableObject* card = model.Objects()[2].get();
+  EXPECT_EQ(card->CardNumber, 3);
+  EXPECT_TRUE(card->CardFaceUp);
+  EXPECT_EQ(card->Location.left(), source->Right() + 20);  // beside the deck, centred on it
+  EXPECT_EQ(card->Centre().y(), source->Centre().y());
+  EXPECT_EQ(source->CardCount(), 4);
+  EXPECT_FALSE(source->Cards.contains("00000003"));
 }
 
 // A script with TABLE opens the table after its build, laid out from its
