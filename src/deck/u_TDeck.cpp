@@ -12,6 +12,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "playtest/model/u_TTableModel.h"
 
 // ---------------------------------------------------------------------------
 // The reset table
@@ -125,6 +126,8 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
 }
 
 TDeck::~TDeck() {
+  // The virtual table must not go on playing with a deck that is gone.
+  if (ProgramTable().Deck() == this) ProgramTable().SetDeck(nullptr);
   DeleteTemporaryFiles();
   // Placeholder pictures nobody replaced go with the deck; the fit cache is
   // freed without being written.

@@ -14,6 +14,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_Encoding.h"
 #include "linkdata/u_TWorkbook.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmDirect.h"
@@ -171,6 +172,7 @@ int SaveDialogScreenshots(const QString& folder) {
     compare.Navigate(0, 2);
     shoot(compare, "compare");
   }
+  if (!SaveTableScreenshot(dir.filePath(QStringLiteral("virtual_table.png")))) ++failed;
   {
     TInfoFigures figures;
     figures.CardsBuilt = 12345;

@@ -29,6 +29,7 @@
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
 #include "output/u_TBuildOutputs.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LinkEditors.h"
@@ -169,6 +170,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setMinimumSize(700, 600);
 
   CreateActions();
+  AddVirtualTableAction(*this);
   CreateLayout();
   CreateLinkEditors();
   CreateCardTools();
@@ -364,6 +366,7 @@ void TfrmMain::CreateLayout() {
   left->addSpacing(12);
   for (const char* name : {"actCommentAdd", "actCommentRem", "actCommentToggle", "actSearch", "actReplace"})
     left->addWidget(actionButton(name, pnLeft_));
+  left->addWidget(actionButton("actTable", pnLeft_));
   left->addStretch(1);
   left->addWidget(actionButton("actExit", pnLeft_));
   // "Cancel" stands outside the tool panel, which the busy state disables.

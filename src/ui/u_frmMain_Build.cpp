@@ -10,6 +10,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDirect.h"
@@ -75,6 +76,7 @@ void TfrmMain::Build() {
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   RefreshTagList();
+  VirtualTableAfterBuild(*this, *d);
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();
 }
 

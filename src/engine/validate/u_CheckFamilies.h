@@ -14,3 +14,4 @@ void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COP
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
 void RegisterPageDecorationChecks(TDirectiveChecks& checks);  // HEADER, FOOTER, PAGEFONT, PAGETEXT and their like
 void RegisterProcessChecks(TDirectiveChecks& checks);  // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like
+void RegisterPlaytestChecks(TDirectiveChecks& checks);  // COUNTER, DICE, the tags and the virtual table's directives

@@ -18,6 +18,7 @@
 #include "foundation/u_TLog.h"
 #include "linkdata/u_LinkPassValidation.h"
 #include "platform/IUiHost.h"
+#include "playtest/model/u_TTableModel.h"
 
 namespace {
 
@@ -206,6 +207,12 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   TValidation run(*this, deck);
   IValidationUi& ui = ValidationUi();
   DMBase().ResetMarkers();
+  // The virtual table works on this deck and takes its records afresh.
+  TTableModel& table = ProgramTable();
+  table.SetDeck(&deck);
+  table.ClearDeckInfos();
+  table.ClearTokenInfos();
+  table.ClearDrawInfos();
   ResetDeck(deck);
   if (log_) log_->Clear();
   DMBase().SetBuildAfterValidate(false);

@@ -298,6 +298,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterOutputChecks(*this);
   RegisterPageDecorationChecks(*this);
   RegisterProcessChecks(*this);
+  RegisterPlaytestChecks(*this);
 }
 
 int TDirectiveChecks::DispatchNumber(const QString& keyword) {

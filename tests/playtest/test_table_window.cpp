@@ -1,0 +1,194 @@
+// The virtual table window with the mouse: a card drawn with a double click
+// and dragged onto another pile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QListWidget>
+#include <memory>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_Random.h"
+#include "TestSupport.h"
+#include "foundation/u_IniFile.h"
+#include "playtest/u_frmTable.h"
+#include "ui/u_frmMain.h"
+
+namespace {
+
+class TableWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDMDataSettings settings;
+    settings.rebuild = false;
+    deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+    TDMData& store = *deck->Store();
+    for (int n = 1; n <= 8; ++n) {
+      store.AppendCard(n);
+      store.EditCard();
+      QImage card(60, 90, QImage::Format_RGB32);
+      card.fill(QColor(20 * n, 100, 200 - 20 * n));
+      store.SetCardImage(card);
+      store.PostCard();
+    }
+    store.First();
+    deck->SetCardsCount(8);
+    model.SetDeck(deck.get());
+    model.AddDeckInfo("1-5", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
+                      "300", QString(), QString(), QString(), kChromaNone);
+    model.AddDeckInfo("6-8", "pile", RGBColor(0, 0, 200), clWhite, "150", false, true, false, -1, QString(), "600",
+                      "300", QString(), QString(), QString(), kChromaNone);
+    ProgramRandom().SetSeed(3);
+    window = std::make_unique<TfrmTable>(model);
+    window->resize(1000, 800);
+    window->show();
+    QApplication::processEvents();
+    window->PrepareTable();
+  }
+
+  QWidget* Viewport() const { return window->View()->viewport(); }
+  QPoint ViewPoint(QPointF scene) const { return window->View()->mapFromScene(scene); }
+  void MoveWithButton(QPointF scene) {
+    const QPoint p = ViewPoint(scene);
+    QMouseEvent move(QEvent::MouseMove, p, Viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &move);
+  }
+  QList<TTableObject*> Decks() const {
+    QList<TTableObject*> out;
+    for (const auto& o : model.Objects())
+      if (o->Kind == TTableKind::Deck) out.append(o.get());
+    return out;
+  }
+
+  std::unique_ptr<TDeck> deck;
+  TTableModel model;
+  std::unique_ptr<TfrmTable> window;
+};
+
+TEST_F(TableWindow, ADraggedCardJoinsAnotherPile) {
+  ASSERT_EQ(Decks().size(), 2);
+  TTableObject* source = Decks()[0];
+  TTableObject* pile = Decks()[1];
+  EXPECT_EQ(source->Centre(), QPointF(200, 300));
+  EXPECT_NE(window->ItemOf(source), nullptr);
+
+  // A double click on the first deck draws its top card to its right.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  ASSERT_EQ(model.Objects().size(), 3u);
+  TTableObject* card = model.Objects()[2].get();
+  ASSERT_EQ(card->Kind, TTableKind::Card);
+  EXPECT_EQ(card->CardNumber, 1);
+  EXPECT_EQ(source->CardCount(), 4);
+  EXPECT_EQ(window->StatusText(), "draw - This deck has 4 cards");
+  EXPECT_EQ(window->ItemOf(card)->pos(), card->Location.topLeft());
+
+  // Dragged by the mouse, the card follows it.
+  const QPointF grab = card->Centre();
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(grab));
+  MoveWithButton(grab + QPointF(100, 50));
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(grab + QPointF(100, 50)));
+  EXPECT_EQ(card->Centre(), grab + QPointF(100, 50));
+  EXPECT_EQ(window->ItemOf(card)->pos(), card->Location.topLeft());
+
+  // Dropped on the pile with Ctrl: the pile and the card become one discard deck.
+  const QPointF target = pile->Centre();
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(card->Centre()));
+  MoveWithButton(target);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::ControlModifier, ViewPoint(target));
+  ASSERT_EQ(Decks().size(), 2);
+  TTableObject* discard = Decks()[1];
+  EXPECT_TRUE(discard->Discard);
+  EXPECT_EQ(discard->CardCount(), 4);
+  EXPECT_EQ(window->StatusText(), "Created discard deck with 4 cards");
+  EXPECT_EQ(window->View()->scene()->items().size(), 2 + 1 + 1 + 9);  // objects, background, frame, handles
+}
+
+TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(QPointF(5, 5)));  // empty table
+  window->findChild<QPushButton*>("btnDelete")->click();
+  EXPECT_EQ(window->StatusText(), "You must select an object");
+  QWheelEvent wheel(QPointF(5, 5), Viewport()->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Viewport(), &wheel);
+  EXPECT_DOUBLE_EQ(model.ViewScale, 1.1);
+  EXPECT_DOUBLE_EQ(window->View()->transform().m11(), 1.1);
+  window->findChild<QPushButton*>("btnViewAll")->click();
+  EXPECT_DOUBLE_EQ(window->View()->transform().m11(), 1.0);
+
+  window->findChild<QPushButton*>("btnResetDeck")->click();
+  EXPECT_EQ(window->StatusText(), "You must select a deck");
+  // A right click turns the deck a quarter.
+  TTableObject* pile = Decks()[1];
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewPoint(pile->Centre()));
+  EXPECT_EQ(pile->Rotation, 1);
+  EXPECT_EQ(pile->Location.size(), QSizeF(150, 100));
+}
+
+TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
+  window->findChild<QPushButton*>("btnSelectCard")->click();
+  EXPECT_EQ(window->StatusText(), "You must select a deck");
+  TTableObject* source = Decks()[0];
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewPoint(source->Centre()));
+  QString caption;
+  QStringList items;
+  QTimer::singleShot(0, [&] {
+    auto* list = qobject_cast<TfrmCardList*>(QApplication::activeModalWidget());
+    ASSERT_NE(list, nullptr);
+    caption = list->windowTitle();
+    for (int i = 0; i < list->List()->count(); ++i) items.append(list->List()->item(i)->text());
+    list->Choose(2);
+  });
+  window->findChild<QPushButton*>("btnSelectCard")->click();
+  EXPECT_EQ(caption, "Select a card (5)");
+  EXPECT_EQ(items, (QStringList{"Card 1", "Card 2", "Card 3", "Card 4", "Card 5"}));
+  ASSERT_EQ(model.Objects().size(), 3u);
+  const TTableObject* card = model.Objects()[2].get();
+  EXPECT_EQ(card->CardNumber, 3);
+  EXPECT_TRUE(card->CardFaceUp);
+  EXPECT_EQ(card->Location.left(), source->Right() + 20);  // beside the deck, centred on it
+  EXPECT_EQ(card->Centre().y(), source->Centre().y());
+  EXPECT_EQ(source->CardCount(), 4);
+  EXPECT_FALSE(source->Cards.contains("00000003"));
+}
+
+// A script with TABLE opens the table after its build, laid out from its
+// DECK and TOKEN lines with the controls TABLE sets.
+TEST(TableFromMainWindow, ABuildOfAScriptWithTableOpensIt) {
+  QFile::remove(SettingsFileName());
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/table_main");
+  QDir().mkpath(folder);
+  const QString script = folder + QStringLiteral("/table.voz");
+  QFile::remove(script);
+  ASSERT_TRUE(QFile::copy(plyvane::test::DataPath(QStringLiteral("playtest/table.voz")), script));
+  const TTableOptions saved = ProgramTable().Options;
+  {
+    TfrmMain main;
+    main.show();
+    ASSERT_NE(main.Action(QStringLiteral("actTable")), nullptr);
+    main.OpenDeck(script);
+    main.Validate();
+    main.Build();
+    TfrmTable& table = VirtualTableWindow(&main);
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_EQ(table.findChild<QSpinBox*>("speNumDraw")->value(), 2);
+    const TTableModel& model = table.Model();
+    ASSERT_EQ(model.Objects().size(), 2u);
+    EXPECT_EQ(model.Objects()[0]->CardCount(), 4);
+    EXPECT_EQ(model.Objects()[0]->Cards.first(), "00000001");  // N: not shuffled
+    EXPECT_EQ(model.Objects()[1]->Value, 5);
+    EXPECT_EQ(model.Options.Position, TTablePosition::Up);
+    table.close();
+    EXPECT_TRUE(model.Objects().empty());  // closing frees the objects, the records stay
+    EXPECT_EQ(ProgramTable().DeckInfos.size(), 1);
+  }
+  ProgramTable().Options = saved;
+}
+
+}  // namespace
