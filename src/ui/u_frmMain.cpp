@@ -168,6 +168,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setMinimumSize(700, 600);
 
   CreateActions();
+  CreateNewDeckActions();
   CreateLayout();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
@@ -347,7 +348,8 @@ void TfrmMain::CreateLayout() {
   // Tool panel: files, validate and build, exit.
   pnLeft_ = new QWidget;
   auto* left = new QVBoxLayout(pnLeft_);
-  for (const char* name : {"actNew", "actOpen", "actOpenAll", "actReopen", "actSave", "actSaveAs"})
+  for (const char* name :
+       {"actNew", "actNewWizard", "actOpen", "actOpenAll", "actReopen", "actNewLibrary", "actSave", "actSaveAs"})
     left->addWidget(actionButton(name, pnLeft_));
   left->addSpacing(12);
   btnValidate_ = actionButton("actValidate", pnLeft_);
