@@ -126,7 +126,7 @@ void TfrmWizNew::CreateControls() {
       RadioGroup(QStringLiteral("rgBorder"), QStringLiteral("Border"),
                  {QStringLiteral("Rectangle"), QStringLiteral("Rounded"), QStringLiteral("Mark"), QStringLiteral("None")},
                  rgBorder_);
-  gbBorderCol_ = new QGroupBox(QStringLiteral("Border color && Thickness").replace(QStringLiteral("&&"), QStringLiteral("&")));
+  gbBorderCol_ = new QGroupBox(QStringLiteral("Border color && Thickness"));
   gbBorderCol_->setObjectName(QStringLiteral("gbBorderCol"));
   auto* borderForm = new QFormLayout(gbBorderCol_);
   edBorderCol_ = Edit(QStringLiteral("edBorderCol"));
@@ -320,7 +320,8 @@ void TfrmWizNew::CreateControls() {
   QComboBox** boxes[] = {&cbTGC_, &cbPrintersStudio_, &cbArtscow_, &cbPrintAndPlay_};
   const char* const boxNames[] = {"cbTGC", "cbPrintersStudio", "cbArtscow", "cbPrintAndPlay"};
   for (int i = 0; i < 4; ++i) {
-    auto* group = new QGroupBox(QString::fromUtf8(kShownServices[i]));
+    // "&&" shows one "&" in a title.
+    auto* group = new QGroupBox(QString::fromUtf8(kShownServices[i]).replace(u'&', QStringLiteral("&&")));
     auto* box = new QComboBox;
     box->setObjectName(QString::fromLatin1(boxNames[i]));
     box->addItem(QStringLiteral("None"));
