@@ -1,6 +1,7 @@
 // New decks from the new-deck wizard and from the script library, and the
 // automatic layout of a deck's linked fields.
 #include <QAction>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "deck/u_TDeck.h"
@@ -100,11 +101,15 @@ void TfrmMain::AutoLayout(bool colour, bool random, bool inverted) {
   d->SetModified(true);
   Validate();
   const QStringList lines = d->BuildAutoLayout(colour, inverted, random);
+  // Each line after the last one; an empty last line (a script ending in a
+  // line break) takes the first.
   QTextCursor cursor(editor->document());
   cursor.movePosition(QTextCursor::End);
+  bool breakFirst = !editor->document()->lastBlock().text().isEmpty();
   cursor.beginEditBlock();
   for (const QString& line : lines) {
-    if (!editor->document()->isEmpty()) cursor.insertText(QStringLiteral("\n"));
+    if (breakFirst) cursor.insertText(QStringLiteral("\n"));
+    breakFirst = true;
     cursor.insertText(line);
   }
   cursor.endEditBlock();
