@@ -24,8 +24,8 @@ struct TLayoutEntry {
   bool Caption = false;
   bool Image = false;
   bool Tall = false;
-  int Row = 0;     // 1-based
-  int Column = 0;  // 0-based
+  int Row = 0;                              // 1-based
+  int Column = 0;                           // 0-based
   int X = 0, Y = 0, Width = 0, Height = 0;  // whole percent of the card
 };
 

@@ -26,7 +26,8 @@ void TfrmMain::CreateNewDeckActions() {
       {"actAutoLayoutMonoInv", "White/black", "Ctrl+F3", [this] { AutoLayout(false, false, true); }},
       {"actAutoLayoutMonoRandom", "Black/white (random)", "Ctrl+Shift+F1", [this] { AutoLayout(false, true, false); }},
       {"actAutoLayoutColorRandom", "Color (random)", "Ctrl+Shift+F2", [this] { AutoLayout(true, true, false); }},
-      {"actAutoLayoutMonoInvRandom", "White/black (random)", "Ctrl+Shift+F3", [this] { AutoLayout(false, true, true); }},
+      {"actAutoLayoutMonoInvRandom", "White/black (random)", "Ctrl+Shift+F3",
+       [this] { AutoLayout(false, true, true); }},
   };
   for (const Row& r : rows) {
     auto* a = new QAction(QString::fromUtf8(r.text), this);
@@ -40,8 +41,7 @@ void TfrmMain::CreateNewDeckActions() {
 }
 
 void TfrmMain::StartDeckWithLines(const QStringList& lines) {
-  if (BoolOption(QStringLiteral("new_tab_new_open")) && CurrentEditor() && !CurrentEditor()->Text().isEmpty())
-    AddTab();
+  if (BoolOption(QStringLiteral("new_tab_new_open")) && CurrentEditor() && !CurrentEditor()->Text().isEmpty()) AddTab();
   TDeck* d = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
   EmptyDeck(*d);

@@ -45,13 +45,13 @@ QStringList TextLines(const QString& text) {
   return lines;
 }
 
-bool ParseWizardTemplates(const QString& text, const QString& fileName, QList<TWizService>& services,
-                          QString* error) {
+bool ParseWizardTemplates(const QString& text, const QString& fileName, QList<TWizService>& services, QString* error) {
   services.clear();
   const QStringList lines = TextLines(text);
   auto fail = [&](int line, const QString& why) {
-    if (error) *error = QStringLiteral("<") + fileName + QStringLiteral("> line ") + QString::number(line + 1) +
-                        QStringLiteral(": ") + why;
+    if (error)
+      *error = QStringLiteral("<") + fileName + QStringLiteral("> line ") + QString::number(line + 1) +
+               QStringLiteral(": ") + why;
     services.clear();
     return false;
   };
@@ -63,8 +63,8 @@ bool ParseWizardTemplates(const QString& text, const QString& fileName, QList<TW
       bool ok = false;
       const int size = comma > 0 ? rest.mid(comma + 1).trimmed().toInt(&ok) : 0;
       if (!ok || size < 1 || size > kMaxBlockSize)
-        return fail(i, QStringLiteral("a service needs a name and a block size of 1 to ") +
-                           QString::number(kMaxBlockSize));
+        return fail(
+            i, QStringLiteral("a service needs a name and a block size of 1 to ") + QString::number(kMaxBlockSize));
       services.append(TWizService{rest.left(comma).trimmed(), size, {}});
     } else if (line.startsWith(kTemplateMarker)) {
       if (services.isEmpty()) return fail(i, QStringLiteral("a template before the first service"));

@@ -94,7 +94,8 @@ QStringList ValidateWizardInput(TWizNewChoices& c) {
   if (!IsNumberField(c.MarginTop)) messages << Bad(c.MarginTop, "is not a valid top margin.");
   if (!IsNumberField(c.MarginBottom)) messages << Bad(c.MarginBottom, "is not a valid bottom margin.");
   c.CardNumber = c.CardNumber.trimmed();
-  if (!c.CardNumber.isEmpty() && !IsDigitChars(c.CardNumber)) messages << Bad(c.CardNumber, "is not a valid card number.");
+  if (!c.CardNumber.isEmpty() && !IsDigitChars(c.CardNumber))
+    messages << Bad(c.CardNumber, "is not a valid card number.");
   if (c.GridLabels) {
     if (!IsGridCount(c.GridRows)) messages << Bad(c.GridRows, "is not a valid row number.");
     if (!IsGridCount(c.GridColumns)) messages << Bad(c.GridColumns, "is not a valid column number.");
@@ -162,8 +163,8 @@ QStringList ComposeStarterScript(const TWizNewChoices& c) {
     if (c.GridVisible)
       out << QString()
           << QStringLiteral("GRID=") + (c.CardNumber.isEmpty() ? QString() : QStringLiteral("1-") + c.CardNumber) +
-                 QStringLiteral(",0,0,") + CardSizeText(c) +
-                 QStringLiteral(",#000000,0,") + QString::number(cols) + u',' + QString::number(rows);
+                 QStringLiteral(",0,0,") + CardSizeText(c) + QStringLiteral(",#000000,0,") + QString::number(cols) +
+                 u',' + QString::number(rows);
   }
   // 13. Pictures of a folder, one per card.
   if (!c.ImageFolder.isEmpty()) {

@@ -33,11 +33,11 @@ struct TWizNewChoices {
   int Units = 0;      // cm, mm, inch
   int BaseRange = 0;  // ON, OFF
   QString LinkFile;
-  bool AutoLink = false;     // "Automatic layout from linked file"
-  bool LinkGrid = false;     // its "Visible grid"
-  bool LinkFrames = false;   // its "Use frames"
-  QStringList ImageLines;    // IMAGE lines of the "Image" page
-  QStringList TextLines;     // TEXT and FONT lines of the "Text" page
+  bool AutoLink = false;    // "Automatic layout from linked file"
+  bool LinkGrid = false;    // its "Visible grid"
+  bool LinkFrames = false;  // its "Use frames"
+  QStringList ImageLines;   // IMAGE lines of the "Image" page
+  QStringList TextLines;    // TEXT and FONT lines of the "Text" page
   QString ImageFolder;
   int ImageName = 0;  // Use DIRFILES, Use filenames
   bool ColorLabels = false;

@@ -79,8 +79,9 @@ TfrmWizNew::TfrmWizNew(QWidget* parent) : QDialog(parent) {
     return QFileDialog::getExistingDirectory(this, title, start);
   };
   OpenLinkFile = [this] {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Link data file"), QString(),
-                                        QStringLiteral("Data files (*.csv *.txt *.xls *.xlsx *.xlsm *.ods);;All files (*)"));
+    return QFileDialog::getOpenFileName(
+        this, QStringLiteral("Link data file"), QString(),
+        QStringLiteral("Data files (*.csv *.txt *.xls *.xlsx *.xlsm *.ods);;All files (*)"));
   };
   CreateControls();
   LoadTemplates(ShippedDataFile(kTemplatesFileName));
@@ -122,10 +123,10 @@ void TfrmWizNew::CreateControls() {
   cardForm->addRow(QStringLiteral("Width:"), edCardW_);
   cardForm->addRow(QStringLiteral("Height:"), edCardH_);
 
-  auto* borderBox =
-      RadioGroup(QStringLiteral("rgBorder"), QStringLiteral("Border"),
-                 {QStringLiteral("Rectangle"), QStringLiteral("Rounded"), QStringLiteral("Mark"), QStringLiteral("None")},
-                 rgBorder_);
+  auto* borderBox = RadioGroup(
+      QStringLiteral("rgBorder"), QStringLiteral("Border"),
+      {QStringLiteral("Rectangle"), QStringLiteral("Rounded"), QStringLiteral("Mark"), QStringLiteral("None")},
+      rgBorder_);
   gbBorderCol_ = new QGroupBox(QStringLiteral("Border color && Thickness"));
   gbBorderCol_->setObjectName(QStringLiteral("gbBorderCol"));
   auto* borderForm = new QFormLayout(gbBorderCol_);
@@ -139,9 +140,9 @@ void TfrmWizNew::CreateControls() {
   edBorderThi_ = Edit(QStringLiteral("edBorderThi"));
   borderForm->addRow(QStringLiteral("Thickness (cm):"), edBorderThi_);
 
-  auto* pageBox = RadioGroup(QStringLiteral("rgPageSize"), QStringLiteral("Page size"),
-                             {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Custom")},
-                             rgPageSize_);
+  auto* pageBox = RadioGroup(
+      QStringLiteral("rgPageSize"), QStringLiteral("Page size"),
+      {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Custom")}, rgPageSize_);
   Check(rgPageSize_, 1);
   gbCustSize_ = new QGroupBox(QStringLiteral("Custom size"));
   gbCustSize_->setObjectName(QStringLiteral("gbCustSize"));
@@ -152,9 +153,9 @@ void TfrmWizNew::CreateControls() {
   custForm->addRow(QStringLiteral("Height:"), edHeight_);
   auto* orientBox = RadioGroup(QStringLiteral("rgOrientation"), QStringLiteral("Page orientation"),
                                {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, rgOrientation_);
-  auto* dpiBox = RadioGroup(QStringLiteral("rgDPI"), QStringLiteral("Page DPI"),
-                            {QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("150"), QStringLiteral("Custom")},
-                            rgDPI_);
+  auto* dpiBox = RadioGroup(
+      QStringLiteral("rgDPI"), QStringLiteral("Page DPI"),
+      {QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("150"), QStringLiteral("Custom")}, rgDPI_);
   Check(rgDPI_, 1);
   gbCustDPI_ = new QGroupBox(QStringLiteral("Custom DPI"));
   gbCustDPI_->setObjectName(QStringLiteral("gbCustDPI"));
@@ -259,9 +260,11 @@ void TfrmWizNew::CreateControls() {
       connect(add, &QPushButton::clicked, this, [this] { AddDirective(QStringLiteral("TEXT")); });
       buttons->addWidget(add);
     }
-    auto* del = Button(imagePage ? QStringLiteral("btnDelImage") : QStringLiteral("btnDelText"), QStringLiteral("Delete"));
+    auto* del =
+        Button(imagePage ? QStringLiteral("btnDelImage") : QStringLiteral("btnDelText"), QStringLiteral("Delete"));
     connect(del, &QPushButton::clicked, this, [this, imagePage] { DeleteSelected(imagePage); });
-    auto* mod = Button(imagePage ? QStringLiteral("btnModImage") : QStringLiteral("btnModText"), QStringLiteral("Modify"));
+    auto* mod =
+        Button(imagePage ? QStringLiteral("btnModImage") : QStringLiteral("btnModText"), QStringLiteral("Modify"));
     connect(mod, &QPushButton::clicked, this, [this, imagePage] { ModifySelected(imagePage); });
     buttons->addWidget(del);
     buttons->addWidget(mod);
@@ -377,7 +380,8 @@ void TfrmWizNew::UpdateEnabled() {
 bool TfrmWizNew::LoadTemplates(const QString& file) {
   QString error;
   const bool ok = !file.isEmpty() && LoadWizardTemplates(file, services_, &error);
-  if (file.isEmpty()) error = QStringLiteral("The templates file <") + kTemplatesFileName + QStringLiteral("> is missing.");
+  if (file.isEmpty())
+    error = QStringLiteral("The templates file <") + kTemplatesFileName + QStringLiteral("> is missing.");
   for (int i = 0; i < 4; ++i) {
     QComboBox* box = TemplateBox(QString::fromUtf8(kShownServices[i]));
     box->clear();
@@ -484,10 +488,10 @@ void TfrmWizNew::LoadSaveSettings(bool load) {
     const char* def;
   };
   const TextKey texts[] = {
-      {"wiz_bor_col", edBorderCol_, ""}, {"wiz_bor_whi", edBorderThi_, ""}, {"wiz_card_w", edCardW_, "6"},
-      {"wiz_card_h", edCardH_, "9"},     {"wiz_width", edWidth_, ""},       {"wiz_height", edHeight_, ""},
-      {"wiz_cust_dpi", edCustDPI_, ""},  {"wiz_gap_h", edGapH_, "0"},       {"wiz_gap_v", edGapV_, "0"},
-      {"wiz_left", edLeft_, "1"},        {"wiz_right", edRight_, "1"},      {"wiz_top", edTop_, "1"},
+      {"wiz_bor_col", edBorderCol_, ""}, {"wiz_bor_whi", edBorderThi_, ""},   {"wiz_card_w", edCardW_, "6"},
+      {"wiz_card_h", edCardH_, "9"},     {"wiz_width", edWidth_, ""},         {"wiz_height", edHeight_, ""},
+      {"wiz_cust_dpi", edCustDPI_, ""},  {"wiz_gap_h", edGapH_, "0"},         {"wiz_gap_v", edGapV_, "0"},
+      {"wiz_left", edLeft_, "1"},        {"wiz_right", edRight_, "1"},        {"wiz_top", edTop_, "1"},
       {"wiz_bottom", edBottom_, "1"},    {"wiz_card_num", edCardNumber_, ""},
   };
   struct ChoiceKey {
@@ -496,8 +500,9 @@ void TfrmWizNew::LoadSaveSettings(bool load) {
     int def;
   };
   const ChoiceKey choices[] = {
-      {"wiz_border", rgBorder_, 0}, {"wiz_page_size", rgPageSize_, 1}, {"wiz_units", rgUnits_, 0},
-      {"wiz_orientation", rgOrientation_, 0}, {"wiz_dpi", rgDPI_, 1}, {"wiz_baserange", rgBaseRange_, 0},
+      {"wiz_border", rgBorder_, 0}, {"wiz_page_size", rgPageSize_, 1},
+      {"wiz_units", rgUnits_, 0},   {"wiz_orientation", rgOrientation_, 0},
+      {"wiz_dpi", rgDPI_, 1},       {"wiz_baserange", rgBaseRange_, 0},
   };
   if (load) {
     for (const TextKey& t : texts)

@@ -62,7 +62,8 @@ TEST(E2eAutoLayout, MonoAndInverseAppendTheBlockOfTheLinkedFields) {
     const char* option;
     const char* text;
     const char* back;
-  } cases[] = {{"/AUTOMONO", "#000000", "#FFFFFF"}, {"/automono", "#000000", "#FFFFFF"}, {"/AUTOINV", "#FFFFFF", "#000000"}};
+  } cases[] = {
+      {"/AUTOMONO", "#000000", "#FFFFFF"}, {"/automono", "#000000", "#FFFFFF"}, {"/AUTOINV", "#FFFFFF", "#000000"}};
   for (const auto& k : cases) {
     const QString script = CopyDeck(QStringLiteral("autolayout-") + QString::fromLatin1(k.option).mid(1));
     const ProgramRun run = RunPlyvane({script, QString::fromLatin1(k.option)});

@@ -19,7 +19,8 @@ void Touch(const QString& path) {
 // Sets an environment variable for the lifetime of the object.
 class EnvScope {
  public:
-  EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+  EnvScope(const char* name, const QByteArray& value)
+      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
     qputenv(name, value);
   }
   ~EnvScope() {

@@ -61,7 +61,8 @@ class NewDeckTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(NewDeckTest, TheLibraryReplacesTheScriptOfTheTab) {
-  Write(AppDataFolder() + QStringLiteral("lib.txt"), "###LIBRARY=Tokens\nCARDS=2\nCARDSIZE=3,3\n###LIBRARY=Other\nX=1\n");
+  Write(AppDataFolder() + QStringLiteral("lib.txt"),
+        "###LIBRARY=Tokens\nCARDS=2\nCARDSIZE=3,3\n###LIBRARY=Other\nX=1\n");
   w->CurrentEditor()->SetText(QStringLiteral("OLD=1"));
   w->CurrentDeck()->SetModified(true);
   onDialog = [](QDialog& dialog) {
@@ -119,9 +120,12 @@ TEST_F(NewDeckTest, AutoLayoutAppendsTheBlockAndValidatesAgain) {
   const struct {
     const char* name;
     const char* key;
-  } actions[] = {{"actAutoLayoutMono", "Ctrl+F1"},          {"actAutoLayoutColor", "Ctrl+F2"},
-                 {"actAutoLayoutMonoInv", "Ctrl+F3"},       {"actAutoLayoutMonoRandom", "Ctrl+Shift+F1"},
-                 {"actAutoLayoutColorRandom", "Ctrl+Shift+F2"}, {"actAutoLayoutMonoInvRandom", "Ctrl+Shift+F3"}};
+  } actions[] = {{"actAutoLayoutMono", "Ctrl+F1"},
+                 {"actAutoLayoutColor", "Ctrl+F2"},
+                 {"actAutoLayoutMonoInv", "Ctrl+F3"},
+                 {"actAutoLayoutMonoRandom", "Ctrl+Shift+F1"},
+                 {"actAutoLayoutColorRandom", "Ctrl+Shift+F2"},
+                 {"actAutoLayoutMonoInvRandom", "Ctrl+Shift+F3"}};
   for (const auto& a : actions) {
     QAction* action = w->Action(QString::fromLatin1(a.name));
     ASSERT_NE(action, nullptr) << a.name;

@@ -106,7 +106,8 @@ TEST(WizNewText, PageBorderMarginsAndGapsFollowTheChoices) {
     std::function<void(TWizNewChoices&)> change;
     QStringList expected;
   } cases[] = {
-      {"a horizontal gap alone writes no GAP line", [](TWizNewChoices& c) { c.GapH = "0.5"; },
+      {"a horizontal gap alone writes no GAP line",
+       [](TWizNewChoices& c) { c.GapH = "0.5"; },
        {"BORDER=RECTANGLE", "UNIT=CM", "PAGE=21,29.7,PORTRAIT,HV", "DPI=300", "CARDSIZE=6,9", "BASERANGE=,ON"}},
       {"both gaps, margins when not centred, base range off",
        [](TWizNewChoices& c) {
@@ -142,8 +143,7 @@ TEST(WizNewText, PageBorderMarginsAndGapsFollowTheChoices) {
          c.Border = 2;
          c.BorderThickness = "0.1";
        },
-       {"BORDER=MARK,#000000,0.1", "UNIT=MM", "PAGE=297,420,PORTRAIT,HV", "DPI=200", "CARDSIZE=6,9",
-        "BASERANGE=,ON"}},
+       {"BORDER=MARK,#000000,0.1", "UNIT=MM", "PAGE=297,420,PORTRAIT,HV", "DPI=200", "CARDSIZE=6,9", "BASERANGE=,ON"}},
       {"a custom page; no border ignores its colour",
        [](TWizNewChoices& c) {
          c.PageSize = 3;
@@ -169,10 +169,10 @@ TEST(WizNewText, LabelsForAGridColoursAndAFolderOfPictures) {
   c.GridVisible = true;
   c.TextLines = {"FONT=Arial,12,T,#000000", "TEXT=,Hi,0,0,6,1"};
   QStringList lines = ComposeStarterScript(c);
-  EXPECT_EQ(lines.mid(6), QStringList({"", "FONT=Arial,12,T,#000000", "TEXT=,Hi,0,0,6,1", "", "[Cell1]=0,0,2,4.5",
-                                       "[Cell2]=2,0,2,4.5", "[Cell3]=4,0,2,4.5", "[Cell4]=0,4.5,2,4.5",
-                                       "[Cell5]=2,4.5,2,4.5", "[Cell6]=4,4.5,2,4.5", "",
-                                       "GRID=,0,0,6,9,#000000,0,3,2"}));
+  EXPECT_EQ(lines.mid(6),
+            QStringList({"", "FONT=Arial,12,T,#000000", "TEXT=,Hi,0,0,6,1", "", "[Cell1]=0,0,2,4.5",
+                         "[Cell2]=2,0,2,4.5", "[Cell3]=4,0,2,4.5", "[Cell4]=0,4.5,2,4.5", "[Cell5]=2,4.5,2,4.5",
+                         "[Cell6]=4,4.5,2,4.5", "", "GRID=,0,0,6,9,#000000,0,3,2"}));
   c.CardNumber = "8";
   EXPECT_EQ(ComposeStarterScript(c).last(), QStringLiteral("GRID=1-8,0,0,6,9,#000000,0,3,2"));
 
@@ -187,9 +187,8 @@ TEST(WizNewText, LabelsForAGridColoursAndAFolderOfPictures) {
   for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt"}) WriteText(folder + u'/' + QLatin1String(name), "x");
   TWizNewChoices pictures;
   pictures.ImageFolder = folder;
-  EXPECT_EQ(ComposeStarterScript(pictures).mid(6),
-            QStringList({"", "[IMAGELIST]=DIRFILES(\"" + folder + "\")", "",
-                         "IMAGE=1-{(IMAGELIST)},[IMAGELIST],0,0,6,9,0,P"}));
+  EXPECT_EQ(ComposeStarterScript(pictures).mid(6), QStringList({"", "[IMAGELIST]=DIRFILES(\"" + folder + "\")", "",
+                                                                "IMAGE=1-{(IMAGELIST)},[IMAGELIST],0,0,6,9,0,P"}));
   pictures.ImageName = 1;
   EXPECT_EQ(ComposeStarterScript(pictures).mid(6),
             QStringList({"", "{[IMAGELIST]=", "\"" + folder + "/a.jpg|", folder + "/b.PNG|", folder + "/C.gif\"", "}",
@@ -247,8 +246,9 @@ TEST(WizNewText, NumbersTypedWithADecimalCommaAreCleaned) {
 TEST(WizNewText, AutoLayoutPutsEachFieldInACellByItsSampleValue) {
   const QString folder = NewFolder(QStringLiteral("wiz-autolayout"));
   WriteText(folder + QStringLiteral("/pic.png"), "x");
-  WriteText(folder + QStringLiteral("/data.csv"),
-            "Name,Pic,Color,Text,Cost,Kind,Note\nOrc,pic.png,#00FF00,Hits hard,3,Foe,ok\nElf,pic.png,#FF0000,x,4,Ally,y\n");
+  WriteText(
+      folder + QStringLiteral("/data.csv"),
+      "Name,Pic,Color,Text,Cost,Kind,Note\nOrc,pic.png,#00FF00,Hits hard,3,Foe,ok\nElf,pic.png,#FF0000,x,4,Ally,y\n");
   const QStringList block =
       ComposeAutoLayout(folder + QStringLiteral("/data.csv"), QStringLiteral("6"), QStringLiteral("9"), false, false);
   // Seven fields on a card taller than wide: the grid of eight, 4 rows x 2 columns, column by column.
@@ -278,8 +278,8 @@ TEST(WizNewText, AutoLayoutPutsEachFieldInACellByItsSampleValue) {
   WriteText(folder + QStringLiteral("/three.csv"), "A,B,C\n1,2,3\n");
   const QStringList framed =
       ComposeAutoLayout(folder + QStringLiteral("/three.csv"), QStringLiteral("9"), QStringLiteral("6"), true, true);
-  EXPECT_EQ(framed.mid(1, 3), QStringList({"<FRAME1>=0%,0%,33%,100%", "<FRAME2>=33%,0%,33%,100%",
-                                           "<FRAME3>=66%,0%,33%,100%"}));
+  EXPECT_EQ(framed.mid(1, 3),
+            QStringList({"<FRAME1>=0%,0%,33%,100%", "<FRAME2>=33%,0%,33%,100%", "<FRAME3>=66%,0%,33%,100%"}));
   EXPECT_TRUE(framed.contains(QStringLiteral("TEXT=\"1-{(C)}\",[C],<FRAME3>,CENTER,CENTER")));
   EXPECT_TRUE(framed.contains(QStringLiteral("RECTANGLE=\"1-{(C)}\",<FRAME3>,#000000,EMPTY,2%")));
   // An unreadable file gives an empty block.
@@ -297,7 +297,8 @@ TEST(WizTemplates, TheShippedFileHoldsEveryTemplateInItsBlock) {
     const char* name;
     int templates;
     int block;
-  } expected[] = {{"The Game Crafter", 16, 13}, {"Printer's Studio", 5, 16}, {"Artscow", 2, 9}, {"Print & Play", 16, 75}};
+  } expected[] = {
+      {"The Game Crafter", 16, 13}, {"Printer's Studio", 5, 16}, {"Artscow", 2, 9}, {"Print & Play", 16, 75}};
   ASSERT_EQ(services.size(), 4);
   for (const auto& e : expected) {
     const TWizService* s = FindWizardService(services, QString::fromUtf8(e.name));
@@ -309,8 +310,8 @@ TEST(WizTemplates, TheShippedFileHoldsEveryTemplateInItsBlock) {
   EXPECT_EQ(tgc.Templates[0].Name, QStringLiteral("Poker cards 2.5\" x 3.5\""));
   EXPECT_EQ(ExpandCommentMarker(tgc.Templates[1].Lines, QStringLiteral(";")),
             QStringList({";###################################", ";Hex cards 3.75 x 3.25 - 1200 x 1050",
-                         ";###################################", "UNIT=INCH", "CARDSIZE=4,3.5", "BORDER=NONE", "DPI=300",
-                         "", ";Your code here", "", ";Comment the lines below before uploading",
+                         ";###################################", "UNIT=INCH", "CARDSIZE=4,3.5", "BORDER=NONE",
+                         "DPI=300", "", ";Your code here", "", ";Comment the lines below before uploading",
                          "POLYGON=1,-0.125,-0.125,4.25,3.75,6,90,#FF0000,empty,0.01",
                          "POLYGON=1,0,0,4,3.5,6,90,#0000FF,empty,0.01"}));
   // The first Printer's Studio banner is one "#" longer than its title.
@@ -322,8 +323,8 @@ TEST(WizTemplates, TheShippedFileHoldsEveryTemplateInItsBlock) {
   const TWizService& pp = *FindWizardService(services, QStringLiteral("Print & Play"));
   const QStringList poker = pp.Templates[0].Lines;
   EXPECT_EQ(poker.mid(0, 6), QStringList({"UNIT=INCH", "BORDER=NONE", "", "[w]=2.667", "[h]=3.667", ""}));
-  EXPECT_EQ(poker.mid(10, 6), QStringList({"[r1]= 0.783", "[r2]= 3.533", "[r3]= 6.283", "[r4]= 9.033",
-                                            "[r5]=11.783", "[r6]=14.533"}));
+  EXPECT_EQ(poker.mid(10, 6),
+            QStringList({"[r1]= 0.783", "[r2]= 3.533", "[r3]= 6.283", "[r4]= 9.033", "[r5]=11.783", "[r6]=14.533"}));
   EXPECT_TRUE(poker.contains(QStringLiteral("CANVASWORK=1-[cards]$abcdefghijklmnopqr>r")));
   EXPECT_TRUE(poker.contains(QStringLiteral("IMAGE=0,\"card{(\u00a7-17)Z000}.png\",[c3],[r1],[h],[w],90")));
   EXPECT_TRUE(poker.contains(QStringLiteral("IMAGE=0,\"card{(\u00a7)Z000}.png\",[c1],[r6],[h],[w],90")));
@@ -562,9 +563,9 @@ TEST_F(WizardNew, ALinkedCsvBecomesAWorkingDeck) {
   EXPECT_FALSE(wizard.Visual());
   EXPECT_FALSE(wizard.isVisible());
   const QStringList script = wizard.ResultLines();
-  EXPECT_EQ(script.mid(0, 9), QStringList({"BORDER=RECTANGLE", "UNIT=CM", "PAGE=21,29.7,PORTRAIT,HV", "DPI=150",
-                                           "CARDSIZE=4,6", "BASERANGE=,ON", "", "LINK=" + csv,
-                                           "VISUAL=" + DMBase().VisualEditorOptions()}));
+  EXPECT_EQ(script.mid(0, 9),
+            QStringList({"BORDER=RECTANGLE", "UNIT=CM", "PAGE=21,29.7,PORTRAIT,HV", "DPI=150", "CARDSIZE=4,6",
+                         "BASERANGE=,ON", "", "LINK=" + csv, "VISUAL=" + DMBase().VisualEditorOptions()}));
   // One text per field, each in a cell of its own.
   const QStringList texts = script.filter(QStringLiteral("TEXT="));
   EXPECT_EQ(texts, QStringList({"TEXT=\"1-{(Name)}\",[Name],0%,0%,50%,50%,CENTER,CENTER",
@@ -637,10 +638,9 @@ TEST_F(WizardNew, TheFirstChosenTemplateInItsOrderReplacesTheScript) {
   wizard.GenerateScript(false);
   DMBase().SetCommentStyle(style);
   EXPECT_TRUE(wizard.Confirmed());
-  EXPECT_EQ(wizard.ResultLines(),
-            QStringList({"'##############################", "'Mini cards 2 x 2.5 - 600 x 750",
-                         "'##############################", "UNIT=INCH", "CARDSIZE=2,2.5", "BORDER=NONE", "DPI=300", "",
-                         "'Your code here"}));
+  EXPECT_EQ(wizard.ResultLines(), QStringList({"'##############################", "'Mini cards 2 x 2.5 - 600 x 750",
+                                               "'##############################", "UNIT=INCH", "CARDSIZE=2,2.5",
+                                               "BORDER=NONE", "DPI=300", "", "'Your code here"}));
   // Without the Artscow choice the Game Crafter's third template counts.
   artscow->setCurrentIndex(0);
   wizard.GenerateScript(false);
@@ -672,7 +672,8 @@ TEST_F(WizardNew, DirectiveLinesAreAddedModifiedAndDeletedThroughTheDirectiveWiz
   wizard.TextList()->setCurrentRow(0);
   values = {"2", "Bye"};
   wizard.ModifySelected(false);
-  EXPECT_TRUE(wizard.TextList()->item(0)->text().startsWith(QLatin1String("TEXT=2,Bye,"))) << wizard.TextList()->item(0)->text().toStdString();
+  EXPECT_TRUE(wizard.TextList()->item(0)->text().startsWith(QLatin1String("TEXT=2,Bye,")))
+      << wizard.TextList()->item(0)->text().toStdString();
   // Deleting selects the line before, then the first, then none.
   wizard.TextList()->addItem(QStringLiteral("TEXT=3,x"));
   wizard.TextList()->setCurrentRow(2);
