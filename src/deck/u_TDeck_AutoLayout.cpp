@@ -2,6 +2,7 @@
 // (the fields of its linked data), laid out in rows of up to three short
 // fields, long texts and pictures taking two rows of their own.
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 
 #include "deck/u_TDeck.h"
@@ -86,6 +87,17 @@ QStringList TDeck::BuildAutoLayout(bool randomColors, bool inverse, bool randomO
   // 3. Classification and placing.
   QList<TLayoutEntry> entries;
   entries.reserve(count);
+  // Values repeat from card to card; each distinct one is looked up once.
+  QHash<QString, bool> isFile;
+  auto namesFile = [&](const QString& item) {
+    if (item.isEmpty()) return false;
+    auto it = isFile.constFind(item);
+    if (it != isFile.constEnd()) return it.value();
+    const QString file = FindImageFile(item);
+    const bool found = !file.isEmpty() && QFileInfo(file).isFile();
+    isFile.insert(item, found);
+    return found;
+  };
   int r = 1, c = 0;
   for (int index : order) {
     TLayoutEntry e;
@@ -102,8 +114,7 @@ QStringList TDeck::BuildAutoLayout(bool randomColors, bool inverse, bool randomO
     int longest = 0;
     for (int i = 0; i < items.Count() && !e.Image; ++i) {
       const QString item = items[i];
-      const QString file = item.isEmpty() ? QString() : FindImageFile(item);
-      if (!file.isEmpty() && QFileInfo(file).isFile())
+      if (namesFile(item))
         e.Image = true;
       else
         longest = std::max(longest, int(item.size()));

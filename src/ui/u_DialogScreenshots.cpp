@@ -1,6 +1,7 @@
 #include "ui/u_DialogScreenshots.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -192,6 +193,9 @@ int SaveDialogScreenshots(const QString& folder) {
     TfrmWizNew wizard;
     wizard.ImageList()->addItem(QStringLiteral("IMAGE=1,emblem.png,1,1,4,4"));
     wizard.TextList()->addItems({QStringLiteral("FONT=Arial,14,BT,#202020"), QStringLiteral("TEXT=1,Title,0,0,6,1")});
+    // A template chosen shows that the shipped templates were found.
+    QComboBox* poker = wizard.TemplateBox(QStringLiteral("Print & Play"));
+    poker->setCurrentIndex(std::min(1, poker->count() - 1));
     for (int page = 0; page < wizard.Pages()->count(); ++page) {
       wizard.Pages()->setCurrentIndex(page);
       shoot(wizard, QStringLiteral("new_deck_wizard_%1").arg(page + 1).toLatin1().constData());
