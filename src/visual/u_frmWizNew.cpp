@@ -18,11 +18,13 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "platform/IUiHost.h"
 #include "ui/u_frmColor.h"
 #include "visual/u_frmWizKey.h"
@@ -555,8 +557,34 @@ void TfrmWizNew::GenerateScript(bool visual) {
     if (!ValidateInput()) return;
     result_ = ComposeStarterScript(Choices());
   }
+  if (!ValidateResult()) return;
   confirmed_ = true;
   accept();
+}
+
+bool TfrmWizNew::ValidateResult() {
+  TLog log;
+  TLogLinesList lines;
+  log.SetLines(&lines);
+  TEngine engine(&log);
+  engine.SetShowProgress(false);
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  // Relative names resolve where the new deck will find them: beside the
+  // current script, else beside the linked file.
+  QString folder = deck_ ? deck_->WorkFolder : QString();
+  const QString link = edLinkFile_->text();
+  if (folder.isEmpty() && !link.isEmpty()) folder = QFileInfo(link).absolutePath();
+  deck->SetWorkFolder(folder);
+  engine.ValidateDeck(*deck, result_.join(QLatin1Char('\n')));
+  if (deck->Validated) return true;
+  // A script the engine refuses is no start for a new deck: the window stays
+  // open on the choices that made it, with the reasons.
+  QStringList reasons;
+  for (const QString& line : lines.Lines())
+    if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("---")) && reasons.size() < 12) reasons << line;
+  UiHost().ShowMessage(QStringLiteral("The new script is not valid:\n") + reasons.join(QLatin1Char('\n')),
+                       TUiMessageKind::Warning);
+  return false;
 }
 
 bool TfrmWizNew::RunDirectiveWizard(int keywordRow, const QString& params, QString& result, bool& upper) {

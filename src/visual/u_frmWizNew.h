@@ -54,10 +54,15 @@ class TfrmWizNew : public QDialog {
   // Reads (true) or writes (false) the page choices of section "wizard".
   void LoadSaveSettings(bool load);
 
-  // "Confirm" (false) and "Confirm + Visual" (true).
+  // "Confirm" (false) and "Confirm + Visual" (true): the template chosen, or
+  // the checked choices composed; the window closes once the engine finds
+  // the result valid.
   void GenerateScript(bool visual);
   // One message per failed check; the cleaned number fields are written back.
   bool ValidateInput();
+  // Validates the result lines with the engine; when they are not valid,
+  // shows why and answers false.
+  bool ValidateResult();
   // Template i of a service (its box's item i + 1), comment marker expanded,
   // into the result lines.
   void LoadServiceTemplate(const QString& service, int index);

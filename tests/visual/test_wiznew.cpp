@@ -623,6 +623,22 @@ TEST_F(WizardNew, AFailedCheckKeepsTheWindowOpenWithTheSettingsWritten) {
   EXPECT_EQ(c.Units, 2);
 }
 
+TEST_F(WizardNew, AScriptTheEngineRefusesKeepsTheWindowOpen) {
+  TfrmWizNew wizard;
+  wizard.show();
+  wizard.TextList()->addItem(QStringLiteral("TEXT=1,[nolabel],0,0,1,1"));
+  Click(wizard, "btnConfirm");
+  EXPECT_FALSE(wizard.Confirmed());
+  EXPECT_TRUE(wizard.isVisible());
+  ASSERT_EQ(host.shown.size(), 1);
+  EXPECT_TRUE(host.shown[0].startsWith(QLatin1String("The new script is not valid:\n"))) << host.shown[0].toStdString();
+  EXPECT_TRUE(host.shown[0].contains(QLatin1String("<[NOLABEL]>"))) << host.shown[0].toStdString();
+  // Mended, it goes through.
+  wizard.TextList()->item(0)->setText(QStringLiteral("TEXT=1,label,0,0,1,1"));
+  Click(wizard, "btnConfirm");
+  EXPECT_TRUE(wizard.Confirmed());
+}
+
 TEST_F(WizardNew, TheFirstChosenTemplateInItsOrderReplacesTheScript) {
   const int style = DMBase().CommentStyle;
   DMBase().SetCommentStyle(0);
