@@ -22,6 +22,7 @@
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_VisualScreenshot.h"
 #include "visual/u_frmWizKey.h"
 #include "visual/u_frmWizLib.h"
 #include "visual/u_frmWizNew.h"
@@ -206,5 +207,6 @@ int SaveDialogScreenshots(const QString& folder) {
     library.List()->setCurrentRow(0);
     shoot(library, "library");
   }
+  ShootVisualEditor(shoot);
   return failed;
 }
