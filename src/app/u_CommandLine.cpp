@@ -166,7 +166,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/ID=text", "instance id of a copy started by the program itself"},
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
-    {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "automatic layout (needs the main window)"},
+    {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
     {"/(section)=ON|OFF", "switch a section of the script on or off"},
 };

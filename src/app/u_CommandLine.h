@@ -61,8 +61,9 @@ QString PrintToPdfFile();
 // queued output in order. Messages go to the log and to standard error.
 // The exit status: 0 when every requested output was written; 1 when the
 // script is missing or not valid or the build did not complete; 2 when an
-// output could not be written; 3 for a request this program cannot carry
-// out without a window.
+// output could not be written. An automatic layout writes the script: 0
+// when the result is valid, 1 when it is not (or the script was not valid
+// before, which leaves it as it was), 2 when it could not be written.
 int RunCommandLine(const TCommandLine& command);
 
 // The usage text of "--help": one line per switch.

@@ -27,7 +27,7 @@
 
 namespace {
 
-enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2, kExitUnsupported = 3 };
+enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2 };
 
 // Shown log lines go to standard error: nobody sees a window.
 class TStdErrLines : public ILogLines {
@@ -187,6 +187,51 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
   return false;
 }
 
+// "/AUTOMONO", "/AUTOCOLOR", "/AUTOINV": the automatic layout of the
+// script's linked fields appended to the script, as the window's command
+// does it: validate, append the block, validate again, save. A script that
+// is not valid is left as it was: its labels are not known.
+int RunAutoLayout(const TCommandLine& command, TLog& log) {
+  const QString& script = command.Script;
+  QString text, error;
+  TTextFormat format;
+  if (!ReadTextFile(script, text, &format, &error)) {
+    log.Add(QStringLiteral("Unable to read <") + script + QStringLiteral("> ") + error);
+    return kExitNotBuilt;
+  }
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  TEngine engine(&log);
+  engine.SetShowProgress(false);
+  deck->SetFileName(QFileInfo(script).absoluteFilePath());
+  deck->SetWorkFolder(QFileInfo(script).absolutePath());
+  // The editor's text: one line a line, without the file's own line breaks.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(u'\r', u'\n');
+  engine.ValidateDeck(*deck, lines);
+  if (!deck->Validated) {
+    log.Add(QStringLiteral("<") + script + QStringLiteral("> is not valid: no layout was added."));
+    return kExitNotBuilt;
+  }
+  const QStringList layout = deck->BuildAutoLayout(command.AutoLayout == TAutoLayout::Color,
+                                                   command.AutoLayout == TAutoLayout::Inverse, false);
+  // The block goes on lines of its own at the end; a file that ended with a
+  // line break still does.
+  const bool endsWithBreak = lines.endsWith(u'\n');
+  if (!lines.isEmpty() && !endsWithBreak) lines += u'\n';
+  lines += layout.join(u'\n');
+  if (endsWithBreak) lines += u'\n';
+  engine.ValidateDeck(*deck, lines);
+  QString body = lines;
+  body.replace(u'\n', format.lineBreak());
+  if (!WriteTextFileAtomic(script, body, format, &error)) {
+    log.Add(QStringLiteral("Unable to write <") + script + QStringLiteral("> ") + error);
+    return kExitOutputFailed;
+  }
+  log.Add(QStringLiteral("Layout added to <") + script + u'>');
+  return deck->Validated ? kExitOk : kExitNotBuilt;
+}
+
 // The action of a script list's format index.
 TCommandAction ActionOfFormat(int index) {
   static constexpr TCommandAction kActions[] = {ACTION_CREATEBMP, ACTION_CREATEJPG, ACTION_CREATEPNG,
@@ -254,9 +299,8 @@ int RunCommandLine(const TCommandLine& command) {
         if (result == kExitNotBuilt) break;
       }
     }
-  } else if (command.AutoLayout != TAutoLayout::None) {
-    log.Add(QStringLiteral("The automatic layout needs the main window; nothing was done."));
-    status = kExitUnsupported;
+  } else if (command.AutoLayout != TAutoLayout::None && !command.Script.isEmpty()) {
+    status = RunAutoLayout(command, log);
   } else if (command.Script.isEmpty()) {
     log.Add(QStringLiteral("No script file was given (or it does not exist): nothing was written."));
     status = kExitNotBuilt;

@@ -462,6 +462,11 @@ public:
   QString LinkMultiField(int index) const;
   int LinkMultiFieldIndex(const QString& name) const;
   QString LinkMultiFieldsText() const { return LinkMultiFields.Text(); }
+  // A VISUAL block ("VISUAL=" .. "ENDVISUAL") that shows every label of the
+  // deck (the fields of its linked data) in a frame of its own; random
+  // colours, white on black (inverse) or black on white, the labels in
+  // random order when asked. Changes nothing in the deck (u_TDeck_AutoLayout.cpp).
+  QStringList BuildAutoLayout(bool randomColors, bool inverse, bool randomOrder) const;
 
   int RangeSubNext(const QString& name, int count);
 

@@ -1,6 +1,7 @@
 #include "ui/u_DialogScreenshots.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -29,6 +30,8 @@
 #include "ui/u_frmWizRect.h"
 #include "visual/u_VisualScreenshot.h"
 #include "visual/u_frmWizKey.h"
+#include "visual/u_frmWizLib.h"
+#include "visual/u_frmWizNew.h"
 
 namespace {
 
@@ -256,6 +259,23 @@ int SaveDialogScreenshots(const QString& folder) {
     wizard.BuildParameterPanels();
     wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
+  }
+  {
+    TfrmWizNew wizard;
+    wizard.ImageList()->addItem(QStringLiteral("IMAGE=1,emblem.png,1,1,4,4"));
+    wizard.TextList()->addItems({QStringLiteral("FONT=Arial,14,BT,#202020"), QStringLiteral("TEXT=1,Title,0,0,6,1")});
+    // A template chosen shows that the shipped templates were found.
+    QComboBox* poker = wizard.TemplateBox(QStringLiteral("Print & Play"));
+    poker->setCurrentIndex(std::min(1, poker->count() - 1));
+    for (int page = 0; page < wizard.Pages()->count(); ++page) {
+      wizard.Pages()->setCurrentIndex(page);
+      shoot(wizard, QStringLiteral("new_deck_wizard_%1").arg(page + 1).toLatin1().constData());
+    }
+  }
+  {
+    TfrmWizLib library(nullptr, QDir::temp().filePath(QStringLiteral("plyvane-shot-lib.txt")));
+    library.List()->setCurrentRow(0);
+    shoot(library, "library");
   }
   ShootVisualEditor(shoot);
   return failed;

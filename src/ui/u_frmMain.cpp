@@ -171,6 +171,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateActions();
   AddVirtualTableAction(*this);
+  CreateNewDeckActions();
   CreateLayout();
   CreateLinkEditors();
   CreateCardTools();
@@ -354,7 +355,8 @@ void TfrmMain::CreateLayout() {
   // Tool panel: files, validate and build, exit.
   pnLeft_ = new QWidget;
   auto* left = new QVBoxLayout(pnLeft_);
-  for (const char* name : {"actNew", "actOpen", "actOpenAll", "actReopen", "actSave", "actSaveAs"})
+  for (const char* name :
+       {"actNew", "actNewWizard", "actOpen", "actOpenAll", "actReopen", "actNewLibrary", "actSave", "actSaveAs"})
     left->addWidget(actionButton(name, pnLeft_));
   left->addSpacing(12);
   btnValidate_ = actionButton("actValidate", pnLeft_);

@@ -108,6 +108,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void NewVersion();
   // Saves the deck under a new name and deletes the old file.
   void RenameDeck();
+  // A new script from the new-deck wizard or from the script library.
+  void NewDeckFromWizard();
+  void NewDeckFromLibrary();
+  // Appends a VISUAL block laying out the deck's linked fields (saved and
+  // validated before, validated again after).
+  void AutoLayout(bool colour, bool random, bool inverted);
   // The neighbouring tab, wrapping around.
   void SelectNextTab();
   void SelectPrevTab();
@@ -289,6 +295,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
  private:
   void CreateActions();
+  void CreateNewDeckActions();
+  // The current (or a new) tab emptied as by New and given these lines.
+  void StartDeckWithLines(const QStringList& lines);
   void CreateLayout();
   void ReadSettings();
   void WriteSettings();

@@ -1,0 +1,8 @@
+// The script library file (the reader's own fuzz entry point).
+#include "FuzzSupport.h"
+#include "visual/u_WizNewData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStartQt();
+  return FuzzScriptLibrary(data, size);
+}
