@@ -135,7 +135,28 @@ class HtmlPage::Container : public litehtml::document_container {
     viewHeight_ = std::max(1, int(std::lround(height / zoom_)));
     doc_->media_changed();
     doc_->render(viewWidth_);
-    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(doc_->height() * zoom_)));
+    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(ContentBottom() * zoom_)));
+  }
+
+  // The lowest edge of what the page shows: its words, pictures and empty
+  // boxes. The document's own height is no measure of it, because a body as
+  // high as the viewport ("height:100vh") hides text that runs past it.
+  int ContentBottom() const {
+    int bottom = 0;
+    std::vector<litehtml::element::ptr> todo{doc_->root()};
+    while (!todo.empty()) {
+      const litehtml::element::ptr e = todo.back();
+      todo.pop_back();
+      if (!e) continue;
+      const size_t n = e->get_children_count();
+      if (n == 0) {
+        const litehtml::position p = e->get_placement();
+        if (p.width > 0 || p.height > 0) bottom = std::max(bottom, p.y + p.height);
+        continue;
+      }
+      for (size_t i = 0; i < n; ++i) todo.push_back(e->get_child(int(i)));
+    }
+    return bottom;
   }
 
   void Paint(QImage& image) {

@@ -268,6 +268,7 @@ void TfrmMain::LoadDeck(const QString& path) {
   EmptyDeck(*d);
   d->SetFileName(path);
   d->SetWorkFolder(QFileInfo(path).absolutePath());
+  d->LoadPrecomp();
   log_.AddSeparator();
   log_.Add(QStringLiteral("Loading <") + path + QStringLiteral(">..."));
 

@@ -20,6 +20,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/HtmlPage.h"
+#include "platform/RtfReader.h"
 
 namespace {
 
@@ -160,9 +161,12 @@ QSize HtmlLayoutSize(const THtmlRender& r) {
 
 // ---- engine 0 ----
 
-bool LoadRtfDocument(const QString&, QTextDocument& document) {
+bool LoadRtfDocument(const QString& file, QTextDocument& document) {
   document.clear();
-  return false;
+  QFile f(file);
+  // The same budget as an HTML document's.
+  if (!f.open(QIODevice::ReadOnly) || f.size() > HtmlPage::kMaxDocumentChars) return false;
+  return ReadRtf(f.readAll(), document).Ok;
 }
 
 void RenderRichText(const THtmlRender& r) {
