@@ -101,6 +101,11 @@ QString HtmlBackgroundCss(const QString& colour);
 // when the list has no such icon.
 QString IconGlyphFromList(const QString& listText, const QString& key);
 
+// The rich-text engine shows a page's background picture at its own pixel
+// size, one picture pixel to a CSS pixel, whatever "background-size" says:
+// the picture is resampled to the CSS size the body asks for.
+bool FitHtmlBackgroundToCss(const QString& fileName, double width, double height);
+
 // The absolutely placed wrapper "div" that aligns a font's paragraph
 // vertically in the text box (TOP, CENTER or BOTTOM; percentages of the card
 // as decimal texts with "."). Wrapper is the box as placed, Top the same box

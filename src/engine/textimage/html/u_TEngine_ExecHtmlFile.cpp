@@ -137,9 +137,10 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
     const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
     if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
                                 fill, divisor, 360 - angle)) {
+      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
+      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
       WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
       deck.TempFiles.Add(backgroundFile);
-      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
     } else {
       logLine(QStringLiteral("Cannot make the background picture of the box"));
     }

@@ -258,9 +258,10 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
     if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
                                 fill, divisor, 360 - angle)) {
+      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
+      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
       WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
       if (!flags.Keep) deck.TempFiles.Add(backgroundFile);
-      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
     } else {
       logLine(QStringLiteral("Cannot make the background picture of the box"));
     }
@@ -385,7 +386,6 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     // 15.6. The fit decision.
     const THtmlFitSize size = !measured.IsZero() ? measured : drawnSize;
     const bool again = search.AfterTrial(size, drawnPass.FontFloor || pass.FontFloor);
-    if (qEnvironmentVariableIsSet("PV_FITDEBUG")) qWarning("trial d=%g size=%gx%g box=%gx%g again=%d", pass.Shrink, size.Width, size.Height, search.Box().Width, search.Box().Height, int(again));
     switch (search.Outcome()) {
       case THtmlFitOutcome::FontFloor:
         logLine(QStringLiteral("Adjusting font size, was obtained a value less than zero"));
