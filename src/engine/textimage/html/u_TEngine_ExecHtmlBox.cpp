@@ -234,7 +234,7 @@ void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int 
                     ? QStringLiteral("line-height: ") + FloatToDotStr(v / 100) + QStringLiteral("; ")
                     : QStringLiteral("line-height: ") + FloatToDotStr(v) + QStringLiteral("%; ");
     else
-      lineCss = QStringLiteral("line-height: ") + FloatToDotStr(deck.UnitsToPixelYF(onCanvas, -v) / kCssPixel) +
+      lineCss = QStringLiteral("line-height: ") + FloatToDotStr(deck.UnitsToPixelYF(onCanvas, 0.0 - v) / kCssPixel) +
                 QStringLiteral("px; ");
   }
 
