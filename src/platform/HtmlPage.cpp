@@ -1,5 +1,7 @@
 #include "platform/HtmlPage.h"
 
+#include <QRegularExpression>
+
 #include <litehtml/litehtml.h>
 
 #include <QFileInfo>
@@ -114,7 +116,16 @@ class HtmlPage::Container : public litehtml::document_container {
     const qsizetype end = html.indexOf(u'>', start);
     if (end < 0) return html;
     const QString attributes = html.mid(start + 5, end - start - 5);
-    if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) return html;
+    if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) {
+      // litehtml knows no "bgcolor" attribute: the colour goes to the root
+      // element as a style, which paints the whole page as a browser does.
+      static const QRegularExpression bgcolor(QStringLiteral("bgcolor\\s*=\\s*[\"']?([#0-9A-Za-z]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch m = bgcolor.match(attributes);
+      if (!m.hasMatch()) return html;
+      return html.left(start) + QStringLiteral("<html style=\"background-color:") + m.captured(1) + QStringLiteral(" !important") +
+             QStringLiteral("\">") + html.mid(start);
+    }
     QString body = attributes;
     body.replace(QLatin1String("background-image"), QLatin1String("x-background-image"), Qt::CaseInsensitive);
     return html.left(start) + QStringLiteral("<html") + attributes + QStringLiteral("><body") + body + html.mid(end);

@@ -104,10 +104,15 @@ TEST(HtmlFit, GrowingAndTheEndsOfASearch) {
   EXPECT_EQ(stuck.Decrements.size(), THtmlFitSearch::kMaxTrials);
   EXPECT_EQ(stuck.Decrements[1], 1);
 
-  // A font reaching zero ends the search.
+  // A font reaching zero ends the search, which draws the last decrement at
+  // which every font kept a size.
   THtmlFitSearch floor(1, THtmlFitKind::Shrink, 0, 1, 1, 0);
-  EXPECT_FALSE(floor.AfterTrial({500, 500}, true));
+  floor.SetBox({100, 100}, false);
+  EXPECT_TRUE(floor.AfterTrial({500, 500}, false));
+  EXPECT_TRUE(floor.AfterTrial({400, 400}, false));
+  EXPECT_FALSE(floor.AfterTrial({600, 600}, true));
   EXPECT_EQ(floor.Outcome(), THtmlFitOutcome::FontFloor);
+  EXPECT_EQ(floor.Decrement(), 1);
 
   // Growing that changes nothing stops with its message.
   THtmlFitSearch same(2, THtmlFitKind::Grow, 0, 1, 1, 0);

@@ -33,7 +33,13 @@ THtmlFitSearch::THtmlFitSearch(int engine, THtmlFitKind kind, double decrement, 
 bool THtmlFitSearch::AfterTrial(const THtmlFitSize& size, bool fontFloor) {
   ++trials_;
   if (kind_ == THtmlFitKind::None || engine_ == 0) return Stop(THtmlFitOutcome::Fitted);
-  if (fontFloor) return Stop(THtmlFitOutcome::FontFloor);
+  if (fontFloor) {
+    // A font that would vanish keeps its size, so this trial's text is no
+    // smaller than the last one: the smallest text whose fonts all stayed
+    // above zero is drawn instead.
+    if (failedYet_) decrement_ = last_;
+    return Stop(THtmlFitOutcome::FontFloor);
+  }
   if (lastTrial_) return Stop(THtmlFitOutcome::Fitted);
   bool going = false;
   if (engine_ == 1) {

@@ -309,6 +309,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   };
 
   QString drawnDoc, drawnFile;
+  double drawnShrink = 0;
   THtmlFitSize measured;
   int marginTop = 0, marginBottom = 0;
   QString alignCode;
@@ -326,6 +327,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     THtmlPass drawnPass = pass;
     pass.Wrappers = false;
     drawnPass.Wrappers = true;
+    drawnShrink = pass.Shrink;
     QString measureDoc = ComposeHtmlPass(deck, target, text, pass);
     drawnDoc = ComposeHtmlPass(deck, target, text, drawnPass);
     if (fitting && !pass.FontTagsUsed) {
@@ -410,6 +412,22 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       drawnWp = std::max(1, Round(startMW * search.DrawnWidthPercent() / 100.0));
       drawnRect.Right = l + drawnWp;
     }
+  }
+
+  // A search that ended on a vanishing font draws an earlier decrement.
+  if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
+    THtmlPass pass;
+    pass.Engine = flags.Engine;
+    pass.MainFont = f1;
+    pass.Shrink = search.Decrement();
+    pass.LayoutWidth = mw;
+    pass.InTagsToo = flags.InTagsToo;
+    pass.ScalePictures = flags.ScalePictures;
+    pass.SpansToDivs = flags.SpansToDivs;
+    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, target, text, pass), flags.Engine, backColorText, flags.Background,
+                            backgroundFile, backgroundWidth, backgroundHeight);
+    drawnFile = saveDocument(drawnDoc, false);
+    drawn = false;
   }
 
   // 16. What the search found, and the drawing of the last document.
