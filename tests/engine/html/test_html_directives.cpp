@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
@@ -17,6 +18,7 @@
 #include "engine/textimage/html/u_THImage.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
+#include "engine/textimage/text/u_TextGeometry.h"
 #include "platform/Compositor.h"
 
 namespace {
@@ -322,6 +324,71 @@ TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
   EXPECT_EQ(deck->Font.HtmlFontStep, 0.5);
   EXPECT_EQ(deck->Font.HtmlFontStepMinWidth, 10);
   EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
+}
+
+// The rectangle an HTMLTEXT covers, measured (flag L): the text's height
+// (its width is the page's, as a browser measures it) from the box's corner
+// for a plain font, centred for a centre-aligned paragraph; and the
+// text-limit variables taken from it.
+TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
+  TDrawBitmap& target = deck->TargetBitmap();
+  target.Image.fill(Qt::white);
+  const int w = target.Image.width(), h = target.Image.height();
+  ASSERT_GT(w, 100);
+  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1,
+                                  false, 0, 1));
+  const TRect top = deck->TextBounds;
+  EXPECT_EQ(top.Left, 0);
+  EXPECT_EQ(top.Top, 0);
+  EXPECT_NEAR(top.Right, w, 2);
+  EXPECT_GT(top.Bottom, 10);
+  EXPECT_LT(top.Bottom, h / 2);
+
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,0,0,0,CENTER"), 1, 1);
+  deck->SetHtmlLimit(true);
+  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1,
+                                  false, 0, 1));
+  const TRect centred = deck->TextBounds;
+  EXPECT_NEAR((centred.Left + centred.Right) / 2.0, w / 2.0, 1);
+  EXPECT_NEAR((centred.Top + centred.Bottom) / 2.0, h / 2.0, 1);
+  EXPECT_NEAR(centred.Right - centred.Left, top.Right - top.Left, 1);
+  EXPECT_NEAR(centred.Bottom - centred.Top, top.Bottom - top.Top, 1);
+  EXPECT_EQ(deck->Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(centred.Left)));
+
+  // Without L the bounds are the box.
+  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,plain,0,0,50%,50%,#FFFFFF,0,A"), 1, false, 0, 1));
+  EXPECT_EQ(deck->TextBounds, TRect(0, 0, deck->UnitsToPixelX(false, deck->ParsePosX(QStringLiteral("50%"))),
+                                    deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
+}
+
+// "icon-font" in HTMLFONT stands for the icon font the program loaded.
+class TIconFontHost : public IDeckHost {
+ public:
+  void DeckStateChanged(const TDeck&) override {}
+  void DeckFileNameChanged(const TDeck&) override {}
+  void ShowMemoryInfo(const QString&) override {}
+  void SetViewButtonDown(TDeckView, bool) override {}
+  void ShowFirstCard(int) override {}
+  void ShowLastCard(int) override {}
+  int PreviewPanelWidth() const override { return 100; }
+  int MainWindowHeight() const override { return 100; }
+  void SetPreviewPanelHeight(int) override {}
+  void ValidationStarting(TDeck&) override {}
+  bool BuildingSingleCard() const override { return false; }
+  QString IconFontName() const override { return family; }
+  void SetHighlighterColors(const TEditorColors&) override {}
+  QString family;
+};
+
+TEST_F(HtmlDirectives, IconFontStandsForTheLoadedIconFont) {
+  TIconFontHost host;
+  deck->SetHost(&host);
+  engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Icon-Font'")));
+  host.family = QStringLiteral("Game Icons");
+  engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Game Icons'")));
+  deck->SetHost(nullptr);
 }
 
 TEST(HtmlIconFont, GlyphOfAKeyFromTheList) {
