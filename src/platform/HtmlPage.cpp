@@ -1,7 +1,5 @@
 #include "platform/HtmlPage.h"
 
-#include <QRegularExpression>
-
 #include <litehtml/litehtml.h>
 
 #include <QFileInfo>
@@ -10,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
 #include <cstring>
@@ -118,13 +117,15 @@ class HtmlPage::Container : public litehtml::document_container {
     const QString attributes = html.mid(start + 5, end - start - 5);
     if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) {
       // litehtml knows no "bgcolor" attribute: the colour goes to the root
-      // element as a style, which paints the whole page as a browser does.
+      // element as a style, which paints the whole page as a browser does
+      // (marked important: litehtml lets our default sheet's white win over
+      // the element's own style).
       static const QRegularExpression bgcolor(QStringLiteral("bgcolor\\s*=\\s*[\"']?([#0-9A-Za-z]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
       const QRegularExpressionMatch m = bgcolor.match(attributes);
       if (!m.hasMatch()) return html;
-      return html.left(start) + QStringLiteral("<html style=\"background-color:") + m.captured(1) + QStringLiteral(" !important") +
-             QStringLiteral("\">") + html.mid(start);
+      return html.left(start) + QStringLiteral("<html style=\"background-color:") + m.captured(1) +
+             QStringLiteral(" !important\">") + html.mid(start);
     }
     QString body = attributes;
     body.replace(QLatin1String("background-image"), QLatin1String("x-background-image"), Qt::CaseInsensitive);

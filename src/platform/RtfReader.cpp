@@ -209,12 +209,12 @@ class TRtfParser {
     }
     if (w == "shppict") return;  // the picture inside is the one to show
     static const char* const kSkipped[] = {
-        "stylesheet", "info",      "header",      "headerl",   "headerr",     "headerf",   "footer",
-        "footerl",    "footerr",   "footerf",     "footnote",  "fldinst",     "listtable", "listoverridetable",
-        "nonshppict", "pgdsctbl",  "rsidtbl",     "generator", "xmlnstbl",    "themedata", "colorschememapping",
-        "datastore",  "latentstyles", "objdata",  "filetbl",   "revtbl",      "annotation", "atnid",
-        "atnauthor",  "comment",   "doccomm",     "keywords",  "title",       "subject",   "author",
-        "operator",   "company",   "pntxta",      "pntxtb",    "txe",         "xe",        "tc"};
+        "stylesheet", "info",         "header",  "headerl",   "headerr",  "headerf",    "footer",
+        "footerl",    "footerr",      "footerf", "footnote",  "fldinst",  "listtable",  "listoverridetable",
+        "nonshppict", "pgdsctbl",     "rsidtbl", "generator", "xmlnstbl", "themedata",  "colorschememapping",
+        "datastore",  "latentstyles", "objdata", "filetbl",   "revtbl",   "annotation", "atnid",
+        "atnauthor",  "comment",      "doccomm", "keywords",  "title",    "subject",    "author",
+        "operator",   "company",      "pntxta",  "pntxtb",    "txe",      "xe",         "tc"};
     for (const char* s : kSkipped)
       if (w == s) return SetDest(TDest::Skip);
     if (star) return SetDest(TDest::Skip);
@@ -276,39 +276,66 @@ class TRtfParser {
       g.Dest = keep.Dest;
       return;
     }
-    if (w == "b") g.Bold = on != 0;
-    else if (w == "i") g.Italic = on != 0;
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash") g.Underline = on != 0;
-    else if (w == "ulnone") g.Underline = false;
-    else if (w == "strike" || w == "striked") g.Strike = on != 0;
-    else if (w == "super") g.VAlign = 1;
-    else if (w == "sub") g.VAlign = 2;
-    else if (w == "nosupersub") g.VAlign = 0;
-    else if (w == "f" && hasValue) g.Font = v;
-    else if (w == "deff" && hasValue) defaultFont_ = g.Font = v;
-    else if (w == "fs" && hasValue) g.HalfPoints = std::clamp(v, 2, 3276);
-    else if (w == "cf" && hasValue) g.Color = v;
-    else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasValue) g.Highlight = v;
+    if (w == "b")
+      g.Bold = on != 0;
+    else if (w == "i")
+      g.Italic = on != 0;
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash")
+      g.Underline = on != 0;
+    else if (w == "ulnone")
+      g.Underline = false;
+    else if (w == "strike" || w == "striked")
+      g.Strike = on != 0;
+    else if (w == "super")
+      g.VAlign = 1;
+    else if (w == "sub")
+      g.VAlign = 2;
+    else if (w == "nosupersub")
+      g.VAlign = 0;
+    else if (w == "f" && hasValue)
+      g.Font = v;
+    else if (w == "deff" && hasValue)
+      defaultFont_ = g.Font = v;
+    else if (w == "fs" && hasValue)
+      g.HalfPoints = std::clamp(v, 2, 3276);
+    else if (w == "cf" && hasValue)
+      g.Color = v;
+    else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasValue)
+      g.Highlight = v;
     // Paragraph formatting.
     else if (w == "pard") {
       g.Align = Qt::AlignLeft;
       g.LeftTwips = g.RightTwips = g.FirstTwips = g.BeforeTwips = g.AfterTwips = 0;
       g.InTable = false;
-    } else if (w == "ql") g.Align = Qt::AlignLeft;
-    else if (w == "qc") g.Align = Qt::AlignHCenter;
-    else if (w == "qr") g.Align = Qt::AlignRight;
-    else if (w == "qj") g.Align = Qt::AlignJustify;
-    else if (w == "li") g.LeftTwips = v;
-    else if (w == "ri") g.RightTwips = v;
-    else if (w == "fi") g.FirstTwips = v;
-    else if (w == "sb") g.BeforeTwips = v;
-    else if (w == "sa") g.AfterTwips = v;
+    } else if (w == "ql")
+      g.Align = Qt::AlignLeft;
+    else if (w == "qc")
+      g.Align = Qt::AlignHCenter;
+    else if (w == "qr")
+      g.Align = Qt::AlignRight;
+    else if (w == "qj")
+      g.Align = Qt::AlignJustify;
+    else if (w == "li")
+      g.LeftTwips = v;
+    else if (w == "ri")
+      g.RightTwips = v;
+    else if (w == "fi")
+      g.FirstTwips = v;
+    else if (w == "sb")
+      g.BeforeTwips = v;
+    else if (w == "sa")
+      g.AfterTwips = v;
     // Tables.
-    else if (w == "trowd") pendingColumns_ = 0;
-    else if (w == "cellx") pendingColumns_ = std::min(pendingColumns_ + 1, kMaxTableColumns);
-    else if (w == "intbl") g.InTable = true;
-    else if (w == "cell") NextCell();
-    else if (w == "row") EndRow();
+    else if (w == "trowd")
+      pendingColumns_ = 0;
+    else if (w == "cellx")
+      pendingColumns_ = std::min(pendingColumns_ + 1, kMaxTableColumns);
+    else if (w == "intbl")
+      g.InTable = true;
+    else if (w == "cell")
+      NextCell();
+    else if (w == "row")
+      EndRow();
   }
 
   void SetDest(TDest d) {

@@ -45,10 +45,10 @@ QString ConfigWith(const QString& name, const QByteArray& lines) {
 }
 
 ProgramRun Build(const QString& script, const QString& config) {
-  return RunPlyvaneWith({script, QStringLiteral("/createpng")},
-                        {{QStringLiteral("XDG_CONFIG_HOME"), config},
-                         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
-                        {}, QFileInfo(script).absolutePath());
+  return RunPlyvaneWith(
+      {script, QStringLiteral("/createpng")},
+      {{QStringLiteral("XDG_CONFIG_HOME"), config}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+      {}, QFileInfo(script).absolutePath());
 }
 
 // F shrinks the fonts until the text fits: the rows below it stay the
@@ -100,10 +100,10 @@ TEST(E2eHtmlDirectives, LinesThatCannotBeDrawnAsAskedSaySo) {
   const QString script = CopyDataFile(QStringLiteral("e2e/htmlmsg.voz"), QStringLiteral("htmlmsg"));
   const ProgramRun run = Build(script, ConfigWith(QStringLiteral("msgconfig"), ""));
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  for (const char* line : {"4: To adjust font size, you must use a font tag defined by a HTMLFONT line",
-                           "6: The J flag cannot be used with the internal engine in HTMLTEXT",
-                           "7: Font tag <NOPE> not found", "8: Missing HTML text file <a.html>",
-                           "9: Missing RTF text file <a.rtf>"})
+  for (const char* line :
+       {"4: To adjust font size, you must use a font tag defined by a HTMLFONT line",
+        "6: The J flag cannot be used with the internal engine in HTMLTEXT", "7: Font tag <NOPE> not found",
+        "8: Missing HTML text file <a.html>", "9: Missing RTF text file <a.rtf>"})
     EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(line))) << line << "\n" << run.stdErr.toStdString();
 }
 
@@ -192,8 +192,9 @@ TEST(E2eHtmlDirectives, RichTextFromAFileAndFromTheLine) {
   ASSERT_FALSE(one.isNull());
   EXPECT_LT(one.right(), blue.left());
   EXPECT_NEAR(one.center().y(), blue.center().y(), 4);
-  const QRect rules = Bounds(page, [](QRgb p) { return qRed(p) == qGreen(p) && qRed(p) > 100 && qRed(p) < 200; },
-                             QRect(1, red.bottom() + 2, 398, 80));
+  const QRect rules = Bounds(
+      page, [](QRgb p) { return qRed(p) == qGreen(p) && qRed(p) > 100 && qRed(p) < 200; },
+      QRect(1, red.bottom() + 2, 398, 80));
   ASSERT_FALSE(rules.isNull());
   EXPECT_LE(rules.left(), one.left());
   EXPECT_GE(rules.right(), blue.right());

@@ -44,7 +44,8 @@ TRules HtmlFontRules() {
 
 // The border type is checked upper-cased, and the message quotes it so.
 TRules HtmlBorderRules() {
-  return {Choice(2, TCheck::HtmlBorder, "Invalid HTML border <", "RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE"),
+  return {Choice(2, TCheck::HtmlBorder, "Invalid HTML border <",
+                 "RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE"),
           Rule(3, 3, TCheck::ColorSequence, kMsgColor),
           Rule(4, 4, TCheck::Position, "Invalid thickness <"),
           Rule(5, 8, TCheck::Position, kMsgMargin),

@@ -16,9 +16,9 @@
 #include "engine/textimage/html/u_HtmlDirective.h"
 #include "engine/textimage/html/u_HtmlFit.h"
 #include "engine/textimage/html/u_THImage.h"
+#include "engine/textimage/text/u_TextGeometry.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
-#include "engine/textimage/text/u_TextGeometry.h"
 #include "platform/Compositor.h"
 
 namespace {
@@ -165,7 +165,7 @@ TEST(HtmlFlags, EngineLettersScaleAndLoadModes) {
   struct Case {
     const char* letters;
     int engine, scale;
-  } cases[] = {{"EA", 2, 0}, {"AE", 2, 0}, {"KA", 3, 0}, {"AK", 3, 0}, {"IE", 0, 0},
+  } cases[] = {{"EA", 2, 0}, {"AE", 2, 0}, {"KA", 3, 0},  {"AK", 3, 0}, {"IE", 0, 0},
                {"24", 1, 4}, {"A8", 1, 8}, {"428", 1, 8}, {"A", 1, 0}};
   for (const Case& c : cases) {
     const THtmlDirectiveFlags f = ReadHtmlDirectiveFlags(QString::fromLatin1(c.letters));
@@ -223,7 +223,8 @@ TEST_F(HtmlDirectives, BorderCss) {
   EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("background: #FF0000; ")));
 
   engine.ExecHTMLBORDER(*deck, QStringLiteral("nope,NONE,,0"), 1, 1);
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Warning - HTMLFONT tag not found <nope>"))) << log.GetText().toStdString();
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Warning - HTMLFONT tag not found <nope>")))
+      << log.GetText().toStdString();
 }
 
 TEST_F(HtmlDirectives, MarginsCss) {
@@ -234,7 +235,8 @@ TEST_F(HtmlDirectives, MarginsCss) {
   const QString aligned = Cell(QStringLiteral("txt"), TDeck::hfWrapperAligned);
   EXPECT_TRUE(aligned.contains(QStringLiteral("; top: 45%; left: 0%; transform: translatey(-50%); ")))
       << aligned.toStdString();
-  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfWrapperTop).contains(QStringLiteral("; top: 10%; left: 0%; margin-left: ")));
+  EXPECT_TRUE(
+      Cell(QStringLiteral("txt"), TDeck::hfWrapperTop).contains(QStringLiteral("; top: 10%; left: 0%; margin-left: ")));
   EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfMarginCss),
             QStringLiteral("  margin-top: 10%;  margin-left: 0%;  margin-right: 0%;  margin-bottom: 20%; "));
 
@@ -251,9 +253,8 @@ TEST_F(HtmlDirectives, MarginsCss) {
     const char* tag;
     const char* spacing;
     const char* expected;
-  } cases[] = {{"txt", "120", "line-height: 120%; "},
-               {"dec", "120", "line-height: 1.2; "},
-               {"txt", "0", "line-height: 0px; "}};
+  } cases[] = {
+      {"txt", "120", "line-height: 120%; "}, {"dec", "120", "line-height: 1.2; "}, {"txt", "0", "line-height: 0px; "}};
   for (const Case& c : cases) {
     engine.ExecHTMLMARGINS(*deck, QString::fromLatin1(c.tag) + QStringLiteral(",0,,,,,") + QLatin1String(c.spacing), 1,
                            1);
@@ -335,8 +336,8 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   target.Image.fill(Qt::white);
   const int w = target.Image.width(), h = target.Image.height();
   ASSERT_GT(w, 100);
-  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1,
-                                  false, 0, 1));
+  ASSERT_TRUE(
+      engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
   const TRect top = deck->TextBounds;
   EXPECT_EQ(top.Left, 0);
   EXPECT_EQ(top.Top, 0);
@@ -346,8 +347,8 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
 
   engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,0,0,0,CENTER"), 1, 1);
   deck->SetHtmlLimit(true);
-  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1,
-                                  false, 0, 1));
+  ASSERT_TRUE(
+      engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
   const TRect centred = deck->TextBounds;
   EXPECT_NEAR((centred.Left + centred.Right) / 2.0, w / 2.0, 1);
   EXPECT_NEAR((centred.Top + centred.Bottom) / 2.0, h / 2.0, 1);

@@ -66,10 +66,12 @@ TEST_F(ChecksTest, HtmlStyleParameters) {
        [](const TDeck& d) { EXPECT_GE(d.MissingFonts.IndexOf(QStringLiteral("Nofont")), 0); }},
       {{"HTMLFONT=t,Arial,12,,#000000,,,,,,#00FF00@90"}, {"1: Invalid color <#00FF00@90>"}},
       {{"HTMLBORDER=t,rectangle|dotted,#000000,1"}, {}},
-      {{"HTMLBORDER=t,,#000000,1"}, {"1: Invalid HTML border <>, only "
-                                     "RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE are accepted"}},
+      {{"HTMLBORDER=t,,#000000,1"},
+       {"1: Invalid HTML border <>, only "
+        "RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE are accepted"}},
       {{"HTMLBORDER=t,wavy,red#,x,0,y,0,0,z,#000000,q,xh,xi"},
-       {"1: Invalid HTML border <WAVY>, only RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE are accepted",
+       {"1: Invalid HTML border <WAVY>, only RECTANGLE/DOTTED/DASHED/DOUBLE/GROOVE/RIDGE/INSET/OUTSET/NONE are "
+        "accepted",
         "1: Invalid color <red#>", "1: Invalid thickness <x>", "1: Invalid margin <y>",
         "1: Invalid corner rounding <z>", "1: Invalid expression <q>", "1: Invalid min. height <xh>",
         "1: Invalid max. height <xi>"}},
@@ -91,8 +93,8 @@ TEST_F(ChecksTest, HtmlImageParameters) {
        {"1: Image name can't be empty", "1: Missing image file <a.png>", "1: Invalid image <a.png>"}},
       // With a SAVE line anywhere no image file is looked for.
       {{"HTMLIMAGE=1,(a),a.png,1,1,PQ,x,m,0,0,0,y,tag,xp,xq,css", "SAVE=1,x.png"},
-       {"1: Invalid HTMLIMAGE flags <PQ>, only P/T/M/B/L/R/E/I/C/D/H/A/X/G/U are accepted",
-        "1: Invalid expression <x>", "1: Invalid margin <m>", "1: Invalid expression <y>", "1: Invalid expression <xp>",
+       {"1: Invalid HTMLIMAGE flags <PQ>, only P/T/M/B/L/R/E/I/C/D/H/A/X/G/U are accepted", "1: Invalid expression <x>",
+        "1: Invalid margin <m>", "1: Invalid expression <y>", "1: Invalid expression <xp>",
         "1: Invalid expression <xq>"}},
   });
 }

@@ -36,11 +36,11 @@ enum class THtmlFitKind {
 };
 
 enum class THtmlFitOutcome {
-  Going,       // another trial follows
-  Fitted,      // the search ended normally
-  FontFloor,   // a font would shrink to nothing
-  NoGrowth,    // growing changed nothing
-  NotHere,     // J or G with an engine that cannot grow
+  Going,      // another trial follows
+  Fitted,     // the search ended normally
+  FontFloor,  // a font would shrink to nothing
+  NoGrowth,   // growing changed nothing
+  NotHere,    // J or G with an engine that cannot grow
   TooManyTrials,
 };
 

@@ -40,8 +40,8 @@ QString StyleTag(TEngine& engine, THtmlStyleParams& line) {
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
   if (line.Deck().IndexOfHtmlFont(tag) < 0) {
     if (engine.Log())
-      engine.Log()->Add(line.Deck().LineReference(line.LineIndex()) + QStringLiteral(": Warning - HTMLFONT tag not found <") +
-                        tag + QLatin1Char('>'));
+      engine.Log()->Add(line.Deck().LineReference(line.LineIndex()) +
+                        QStringLiteral(": Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'));
     return QString();
   }
   return tag;
@@ -111,8 +111,8 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
     if (!line.Given(item)) continue;
     const QString v = line.Pick(item);
     const bool vertical = i == 0 || i == 3;
-    const double px = vertical ? deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(v))
-                               : deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(v));
+    const double px =
+        vertical ? deck.UnitsToPixelYF(onCanvas, deck.ParsePosY(v)) : deck.UnitsToPixelXF(onCanvas, deck.ParsePosX(v));
     if (i == 1) gapLeft = px;
     if (i == 2) gapRight = px;
     css += QLatin1String(kGaps[i]) + FloatToDotStr(px / kCssPixel) + QStringLiteral("px; ");

@@ -87,8 +87,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   if (line.Has(6)) {
     QString f = UpperCase(line.Item(6));
     if (HasBraces(f)) f = UpperCase(line.Substitute(f));
-    flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLIMAGE"), PickSequenceItem(line.Range(), f, card,
-                                                                                     deck.SequenceByDeck(lineIndex)));
+    flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLIMAGE"),
+                                PickSequenceItem(line.Range(), f, card, deck.SequenceByDeck(lineIndex)));
   }
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   quint8 alignment = 0;
@@ -158,8 +158,8 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
     if (!line.Has(item) || line.Item(item).trimmed().isEmpty()) return 50.0;
     QString v = line.Item(item);
     if (IsBraced(v)) v = line.Substitute(v);
-    const double d = EvalBracedExpression(PickSequenceItem(line.Range(), v, card, deck.SequenceByDeck(lineIndex)),
-                                          deck.Counters);
+    const double d =
+        EvalBracedExpression(PickSequenceItem(line.Range(), v, card, deck.SequenceByDeck(lineIndex)), deck.Counters);
     return std::isfinite(d) ? d : 50.0;
   };
   const double posX = position(14), posY = position(15);
@@ -229,8 +229,9 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   // 4. Flags.
   QString flags;
   if (line.Has(5))
-    flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLKEY"), PickSequenceItem(line.Range(), UpperCase(line.Item(5)),
-                                                                                 card, deck.SequenceByDeck(lineIndex)));
+    flags = ApplyDirectiveFlags(
+        deck, QStringLiteral("HTMLKEY"),
+        PickSequenceItem(line.Range(), UpperCase(line.Item(5)), card, deck.SequenceByDeck(lineIndex)));
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   // 5. Match mark and lists.
   const QString mark = line.Has(6) ? line.Substitute(line.Item(6)) : QString();

@@ -279,15 +279,14 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 14, 15. The trials. They only measure: the text is drawn once, after
   // them, so that the sizes tried never show through a transparent page.
-  const THtmlFitKind kind = !fitting                                     ? THtmlFitKind::None
-                            : flags.Shrink || flags.KeepShrink           ? THtmlFitKind::Shrink
-                            : flags.Grow                                 ? THtmlFitKind::Grow
-                                                                         : THtmlFitKind::Narrow;
+  const THtmlFitKind kind = !fitting                           ? THtmlFitKind::None
+                            : flags.Shrink || flags.KeepShrink ? THtmlFitKind::Shrink
+                            : flags.Grow                       ? THtmlFitKind::Grow
+                                                               : THtmlFitKind::Narrow;
   THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, deck.Font.HtmlFontStepMinWidth);
   const bool noWrap = !f1.isEmpty() && deck.HtmlFontNoWrap(f1);
-  search.SetBox(noWrap ? THtmlFitSize{double(layoutW), double(layoutH)}
-                       : THtmlFitSize{layoutW * 1.005, layoutH * 1.005},
-                noWrap);
+  search.SetBox(
+      noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
 
   THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, backColor, angle, Log());
   render.StretchH = stretchH;

@@ -20,8 +20,8 @@
 
 namespace {
 
-bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card,
-                  bool ignoreRange, int variant, int lineIndex, bool fromFile) {
+bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                  int variant, int lineIndex, bool fromFile) {
   TShapeFrame line(target, deck, params, card, lineIndex);
   // 1, 2. Range and layer mark.
   if (!line.Begin(ignoreRange)) return false;
@@ -50,8 +50,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   const bool nothing = fromFile ? document.isEmpty() : text.isEmpty();
 
   // 4, 5. Flags and alpha.
-  const QString letters =
-      line.Count() >= 9 ? ApplyDirectiveFlags(deck, directive, UpperCase(line.Pick(9))) : QString();
+  const QString letters = line.Count() >= 9 ? ApplyDirectiveFlags(deck, directive, UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags;
   flags.Transparent = letters.contains(QLatin1Char('T'));
   flags.MirrorH = letters.contains(QLatin1Char('H'));
