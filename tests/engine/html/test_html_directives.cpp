@@ -362,6 +362,25 @@ TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
                                     deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
 }
 
+// An HTML file's font tags keep the sizes HTMLFONT gave them, in the
+// engine's own CSS forms; its body takes the background colour.
+TEST_F(HtmlDirectives, HtmlFileComposition) {
+  const QString style = Cell(QStringLiteral("txt"), TDeck::hfStyle);
+  const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
+  const QString d = ComposeHtmlFile(*deck, deck->TargetBitmap(), QStringLiteral("<txt>a</txt>"), 1, 200, false);
+  EXPECT_TRUE(d.contains(size)) << d.toStdString();
+  EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();
+  EXPECT_FALSE(d.contains(QStringLiteral("-ms-transform")));
+  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 1, QStringLiteral("#FF0000"), false, QString(), 0, 0),
+            QStringLiteral("<body bgcolor=\"#FF0000\";>x</body>"));
+  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 3, QStringLiteral("#FF0000"), false, QString(), 0, 0),
+            QStringLiteral("x"));
+  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 0, QStringLiteral("#FF0000"), true, QStringLiteral("a\\b.bmp"), 10, 5),
+            QStringLiteral("<body style=\"background-image: url('a/b.bmp'); background-size: 10px 5px; "
+                           "background-repeat:no-repeat; \">x</body>"));
+}
+
 // "icon-font" in HTMLFONT stands for the icon font the program loaded.
 class TIconFontHost : public IDeckHost {
  public:
