@@ -376,9 +376,10 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
             QStringLiteral("<body bgcolor=\"#FF0000\";>x</body>"));
   EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 3, QStringLiteral("#FF0000"), false, QString(), 0, 0),
             QStringLiteral("x"));
-  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 0, QStringLiteral("#FF0000"), true, QStringLiteral("a\\b.bmp"), 10, 5),
-            QStringLiteral("<body style=\"background-image: url('a/b.bmp'); background-size: 10px 5px; "
-                           "background-repeat:no-repeat; \">x</body>"));
+  EXPECT_EQ(
+      WrapHtmlFileBody(QStringLiteral("x"), 0, QStringLiteral("#FF0000"), true, QStringLiteral("a\\b.bmp"), 10, 5),
+      QStringLiteral("<body style=\"background-image: url('a/b.bmp'); background-size: 10px 5px; "
+                     "background-repeat:no-repeat; \">x</body>"));
 }
 
 // "icon-font" in HTMLFONT stands for the icon font the program loaded.
