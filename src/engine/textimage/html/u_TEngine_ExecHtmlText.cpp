@@ -375,7 +375,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       d.DestRect = drawnRect;
       d.PageWidth = drawnWp;
       d.PageHeight = hp;
-      d.Capture = !fitting;
+      // The rich-text engine does not fit: its one trial draws.
+      d.Capture = !fitting || flags.Engine == heRichText;
       // Chrome reports no size: without a measurement its text always fits.
       if (!(fitting && flags.Engine == heChrome)) {
         drawnSize = CardSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
