@@ -123,7 +123,6 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
     return true;
   }
   if (flags.Vertical) text = VerticalText(text, true);
-  deck.AddUsedFile(file, QStringLiteral("HTMLFILE"), lineIndex);
 
   // 5. Composition, background picture, body, document file.
   QString document = ComposeHtmlFile(deck, target, text, flags.Engine, r - l, flags.InTagsToo);
