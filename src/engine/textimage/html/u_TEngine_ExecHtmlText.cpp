@@ -369,19 +369,18 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       if (flags.Engine == heChrome) m.LoadMode = 0;
       measured = CardSize(RenderHtmlWithEngine(engine, m, measureDoc, measureFile));
     }
-    const bool browser = flags.Engine == heBrowser || flags.Engine == heChrome;
-    if (!fitting || !(measuring && browser)) {
+    // The drawn page's size counts only without a measurement; Chrome
+    // reports none, so without a measurement its text always fits.
+    const bool wantDrawnSize = (!measuring || measured.IsZero()) && flags.Engine != heChrome;
+    if (!fitting || wantDrawnSize) {
       THtmlRender d = render;
       d.DestRect = drawnRect;
       d.PageWidth = drawnWp;
       d.PageHeight = hp;
       // The rich-text engine does not fit: its one trial draws.
       d.Capture = !fitting || flags.Engine == heRichText;
-      // Chrome reports no size: without a measurement its text always fits.
-      if (!(fitting && flags.Engine == heChrome)) {
-        drawnSize = CardSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
-        drawn = d.Capture;
-      }
+      drawnSize = CardSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
+      drawn = d.Capture;
     }
     if (!fitting) break;
 
