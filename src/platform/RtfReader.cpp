@@ -21,8 +21,8 @@ namespace {
 // kept (a document only needs a few levels).
 constexpr int kMaxGroupDepth = 256;
 constexpr int kMaxTableColumns = 64;
-constexpr int kMaxTableRows = 1024;
-constexpr int kMaxTables = 1024;
+constexpr int kMaxTableRows = 256;
+constexpr int kMaxTables = 64;
 constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 constexpr int kMaxFonts = 4096;
@@ -66,7 +66,13 @@ class TRtfParser {
     result.Ok = LooksLikeRtf(in_);
     if (!result.Ok) return result;
     doc_.clear();
+    // Nobody undoes a document as it is read; the undo record of a big one
+    // only costs. One edit for the whole document: the document looks its
+    // frames (tables) over after each edit, all of them.
+    doc_.setUndoRedoEnabled(false);
     cursor_ = QTextCursor(&doc_);
+    QTextCursor edit(&doc_);
+    edit.beginEditBlock();
     stack_.reserve(64);
     stack_.append(TGroup());
     firstBlock_ = true;
@@ -93,6 +99,7 @@ class TRtfParser {
       }
     }
     FlushText();
+    edit.endEditBlock();
     result.Pictures = pictures_;
     result.Tables = tables_;
     return result;
@@ -414,6 +421,9 @@ class TRtfParser {
   void PrepareContent() {
     const TGroup& g = G();
     if (g.InTable) {
+      // A long table goes on as a new table: one table's layout grows
+      // faster than its rows.
+      if (table_ && rowPending_ && row_ + 1 >= kMaxTableRows) LeaveTable();
       if (!table_ && tables_ < kMaxTables) {
         QTextTableFormat tf;
         tf.setBorder(1);
@@ -429,10 +439,8 @@ class TRtfParser {
       if (table_) {
         if (rowPending_) {
           rowPending_ = false;
-          if (row_ + 1 < kMaxTableRows) {
-            table_->appendRows(1);
-            ++row_;
-          }
+          table_->appendRows(1);
+          ++row_;
           column_ = 0;
           cellMoved_ = true;
           if (pendingColumns_ > table_->columns())
@@ -488,9 +496,17 @@ class TRtfParser {
       return;
     }
     PrepareContent();
-    if (!table_) return;
-    if (column_ + 1 < kMaxTableColumns) ++column_;
-    cellMoved_ = true;
+    if (!table_) {
+      Char(QChar(u'\t'));
+      return;
+    }
+    if (column_ + 1 < kMaxTableColumns) {
+      ++column_;
+      cellMoved_ = true;
+    } else {
+      // The cells past the last column run on in it, apart.
+      Char(QChar(u' '));
+    }
   }
 
   void EndRow() {
