@@ -355,6 +355,11 @@ int main(int argc, char** argv) {
     }
     ok &= Write(root / "csv" / "wide.csv", "Name," + header + "\nx," + row + "\n");
   }
+  // Rich text: deep groups, a table of many rows and cells, a long picture.
+  ok &= Write(root / "rtf" / "deep_groups.rtf", "{\\rtf1 " + Repeat("{\\b ", 200000) + "x" + Repeat("}", 200000) + "}");
+  ok &= Write(root / "rtf" / "long_table.rtf",
+              "{\\rtf1\\trowd\\cellx100\\cellx200" + Repeat("\\pard\\intbl a\\cell b\\cell c\\cell\\row", 20000) + "}");
+  ok &= Write(root / "rtf" / "long_picture.rtf", "{\\rtf1{\\pict\\pngblip " + Repeat("0f", 4000000) + "}}");
   if (!ok) std::fprintf(stderr, "some inputs could not be written below %s\n", root.c_str());
   return ok ? 0 : 1;
 }

@@ -38,6 +38,8 @@ TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions
   deck.SetFileName(QFileInfo(script).absoluteFilePath());
   deck.SetWorkFolder(QFileInfo(script).absolutePath());
   deck.SetOutputFolder(options.OutputFolder);
+  // What HTMLTEXT fitted in earlier runs of the script.
+  deck.LoadPrecomp();
 
   run.Engine->ValidateDeck(deck, text);
   if (!deck.Validated) {

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
 #include <cstring>
@@ -114,7 +115,18 @@ class HtmlPage::Container : public litehtml::document_container {
     const qsizetype end = html.indexOf(u'>', start);
     if (end < 0) return html;
     const QString attributes = html.mid(start + 5, end - start - 5);
-    if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) return html;
+    if (!attributes.contains(QLatin1String("background-image"), Qt::CaseInsensitive)) {
+      // litehtml knows no "bgcolor" attribute: the colour goes to the root
+      // element as a style, which paints the whole page as a browser does
+      // (marked important: litehtml lets our default sheet's white win over
+      // the element's own style).
+      static const QRegularExpression bgcolor(QStringLiteral("bgcolor\\s*=\\s*[\"']?([#0-9A-Za-z]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch m = bgcolor.match(attributes);
+      if (!m.hasMatch()) return html;
+      return html.left(start) + QStringLiteral("<html style=\"background-color:") + m.captured(1) +
+             QStringLiteral(" !important\">") + html.mid(start);
+    }
     QString body = attributes;
     body.replace(QLatin1String("background-image"), QLatin1String("x-background-image"), Qt::CaseInsensitive);
     return html.left(start) + QStringLiteral("<html") + attributes + QStringLiteral("><body") + body + html.mid(end);
@@ -135,7 +147,28 @@ class HtmlPage::Container : public litehtml::document_container {
     viewHeight_ = std::max(1, int(std::lround(height / zoom_)));
     doc_->media_changed();
     doc_->render(viewWidth_);
-    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(doc_->height() * zoom_)));
+    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(ContentBottom() * zoom_)));
+  }
+
+  // The lowest edge of what the page shows: its words, pictures and empty
+  // boxes. The document's own height is no measure of it, because a body as
+  // high as the viewport ("height:100vh") hides text that runs past it.
+  int ContentBottom() const {
+    int bottom = 0;
+    std::vector<litehtml::element::ptr> todo{doc_->root()};
+    while (!todo.empty()) {
+      const litehtml::element::ptr e = todo.back();
+      todo.pop_back();
+      if (!e) continue;
+      const size_t n = e->get_children_count();
+      if (n == 0) {
+        const litehtml::position p = e->get_placement();
+        if (p.width > 0 || p.height > 0) bottom = std::max(bottom, p.y + p.height);
+        continue;
+      }
+      for (size_t i = 0; i < n; ++i) todo.push_back(e->get_child(int(i)));
+    }
+    return bottom;
   }
 
   void Paint(QImage& image) {

@@ -278,6 +278,7 @@ void TfrmMain::LoadDeck(const QString& path) {
   linkEditors_->ForgetDeck(*d);
   d->SetFileName(path);
   d->SetWorkFolder(QFileInfo(path).absolutePath());
+  d->LoadPrecomp();
   log_.AddSeparator();
   log_.Add(QStringLiteral("Loading <") + path + QStringLiteral(">..."));
 

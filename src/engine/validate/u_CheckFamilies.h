@@ -9,6 +9,7 @@ void RegisterCopyChecks(TDirectiveChecks& checks);    // FOLD, DUPLEX, COPYCARD,
 void RegisterShapeChecks(TDirectiveChecks& checks);   // RECTANGLE .. BEZIERS
 void RegisterDrawingChecks(TDirectiveChecks& checks);  // GRID, HEXGRID, FILL .. QRCODE, BLEED, LIMIT
 void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIMIT and the font directives
+void RegisterHtmlChecks(TDirectiveChecks& checks);    // HTMLTEXT, HTMLFILE, RTFFILE, RTFTEXT and the HTML styles
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs

@@ -78,6 +78,12 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return IsHAlignSequence(value);
     case TCheck::VAlignWrap:
       return IsVAlignWrapSequence(value);
+    case TCheck::VAlign:
+      return IsVAlignSequence(value);
+    case TCheck::HAlignJustify:
+      return IsHAlignJustifySequence(value);
+    case TCheck::HtmlBorder:
+      return IsBorderStyleList(value);
     case TCheck::IconsHAlign:
       return IsIconsHAlign(value);
     case TCheck::IconsVAlign:
@@ -204,6 +210,7 @@ void RunRule(TDirectiveChecker& c, const TParamRule& rule) {
         CheckFolder(c, value);
         continue;
       case TCheck::Words:
+      case TCheck::HtmlBorder:
         // The checked copy is upper-cased, so the message quotes it so.
         value = UpperCase(value);
         break;

@@ -61,6 +61,9 @@ enum class TCheck : uint8_t {
   Fill,               // IsColorOrEmpty
   HAlign,             // IsHAlignSequence
   VAlignWrap,         // IsVAlignWrapSequence
+  VAlign,             // IsVAlignSequence
+  HAlignJustify,      // IsHAlignJustifySequence
+  HtmlBorder,         // IsBorderStyleList of the upper-cased value, which the message quotes
   IconsHAlign,        // IsIconsHAlign
   IconsVAlign,        // IsIconsVAlign
   OnOff,              // IsOnOff, the value quoted as written

@@ -293,6 +293,7 @@ TDirectiveChecks::TDirectiveChecks() {
   RegisterShapeChecks(*this);
   RegisterDrawingChecks(*this);
   RegisterTextChecks(*this);
+  RegisterHtmlChecks(*this);
   RegisterPenChecks(*this);
   RegisterImageChecks(*this);
   RegisterOutputChecks(*this);

@@ -67,3 +67,13 @@ void HtmlBackgroundSize(int engine, int boxWidth, int boxHeight, double angle, d
   width = s * boxWidth * factor / perScreen;
   height = s * boxHeight * factor / perScreen;
 }
+
+bool FitHtmlBackgroundToCss(const QString& fileName, double width, double height) {
+  const int w = Round(width), h = Round(height);
+  if (!(w >= 1 && h >= 1) || double(w) * h > double(kMaxHtmlBackgroundPixels)) return false;
+  QImage picture;
+  if (!picture.load(fileName, "BMP")) return false;
+  return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB888)
+      .save(fileName, "BMP");
+}

@@ -65,6 +65,16 @@ QString EngineBodyStyle(int engine);
 QString WrapHtmlBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
                      const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
 
+// HTMLFILE's document: the file's text with the deck's font tags (at their
+// own sizes), table cells, pictures, table and page styles, in the engine's
+// dialect.
+QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,
+                        bool inTagsToo);
+// HTMLFILE's page body: the background picture, else for engines 1 and 2
+// the background colour; no body element otherwise.
+QString WrapHtmlFileBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
+                         const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
+
 // The B flag's background picture: the box of the target, mirrored as the
 // directive mirrors and turned by `turnAngle` (360: not turned), drawn over
 // `fill` into a 24-bit BMP of the box's size x 1.004 / `divisor`, written to a
@@ -82,6 +92,19 @@ bool MakeHtmlBackgroundImage(const QImage& target, const TRect& box, const TDeck
 // background factor, at 96 pixels per inch of a 300-dpi card.
 void HtmlBackgroundSize(int engine, int boxWidth, int boxHeight, double angle, double factor, double& width,
                         double& height);
+
+// "background-color: " colour "; ", or empty for an empty colour.
+QString HtmlBackgroundCss(const QString& colour);
+
+// The glyph text a list in the form of "gameicons.txt" gives the icon key
+// "(name)" (its first and last characters dropped), ignoring case; empty
+// when the list has no such icon.
+QString IconGlyphFromList(const QString& listText, const QString& key);
+
+// The rich-text engine shows a page's background picture at its own pixel
+// size, one picture pixel to a CSS pixel, whatever "background-size" says:
+// the picture is resampled to the CSS size the body asks for.
+bool FitHtmlBackgroundToCss(const QString& fileName, double width, double height);
 
 // The absolutely placed wrapper "div" that aligns a font's paragraph
 // vertically in the text box (TOP, CENTER or BOTTOM; percentages of the card

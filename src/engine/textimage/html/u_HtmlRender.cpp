@@ -20,6 +20,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/HtmlPage.h"
+#include "platform/RtfReader.h"
 
 namespace {
 
@@ -125,9 +126,15 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
 }
 
 // Headless Chromium lays a page out at least 500 CSS pixels wide whatever
-// the window: the page itself is held to the window's width.
-QString BrowserFrameStyle(int ww, bool noMargins) {
-  QString style = QStringLiteral("<style>html{width:%1px !important;overflow:hidden !important}").arg(ww);
+// the window, and its window is higher than a small page: the page itself is
+// held to the page's size, and made the box that absolutely placed elements
+// (the paragraph wrappers) take their percentages from.
+QString BrowserFrameStyle(int ww, int wh, bool noMargins) {
+  QString style = QStringLiteral(
+                      "<style>html{width:%1px !important;height:%2px !important;position:relative !important;"
+                      "overflow:hidden !important}")
+                      .arg(ww)
+                      .arg(wh);
   if (noMargins)
     style += QStringLiteral(
         "body{overflow:hidden !important;padding:0 !important;margin:0 !important;border-style:none !important}");
@@ -160,9 +167,12 @@ QSize HtmlLayoutSize(const THtmlRender& r) {
 
 // ---- engine 0 ----
 
-bool LoadRtfDocument(const QString&, QTextDocument& document) {
+bool LoadRtfDocument(const QString& file, QTextDocument& document) {
   document.clear();
-  return false;
+  QFile f(file);
+  // The same budget as an HTML document's.
+  if (!f.open(QIODevice::ReadOnly) || f.size() > HtmlPage::kMaxDocumentChars) return false;
+  return ReadRtf(f.readAll(), document).Ok;
 }
 
 void RenderRichText(const THtmlRender& r) {
@@ -242,7 +252,7 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
   const int ww = std::max(1, Round(size.width() / scale)), wh = std::max(1, Round(size.height() / scale));
 
   // The browser's page has no margin, padding, border or scroll bars.
-  const QString frame = BrowserFrameStyle(ww, true);
+  const QString frame = BrowserFrameStyle(ww, wh, true);
   QString text;
   if (r.LoadMode == 0) {
     QFile f(r.Source);
@@ -322,7 +332,7 @@ void RenderHtmlChrome(const THtmlRender& r) {
   {
     QFile out(page);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    out.write(BrowserFrameStyle(ww, false).toUtf8() + in.readAll());
+    out.write(BrowserFrameStyle(ww, wh, false).toUtf8() + in.readAll());
   }
   const bool ran = RunChromium(r, page, png, ww, wh, scale, nullptr);
   if (r.CommandFile.isEmpty()) QFile::remove(page);

@@ -2,6 +2,7 @@
 // font tag table.
 #include <cmath>
 
+#include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/shapes/u_ShapeFrame.h"
 #include "engine/build/u_DirectiveFlags.h"
@@ -84,8 +85,11 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   if (flag('K')) sizeText = QString(3, QChar(171)) + sizeText + QString(3, QChar(187));
   s += QStringLiteral("font:") + sizeText + QStringLiteral("px ");
 
-  // 2. Family.
-  s += CssFontNameQuote(deck.MapFontName(line.Item(2))) + QStringLiteral("; ");
+  // 2. Family; "icon-font" stands for the icon font the program loaded, when it did.
+  QString family = line.Item(2);
+  if (SameText(family.trimmed(), QStringLiteral("icon-font")) && deck.Host() && !deck.Host()->IconFontName().isEmpty())
+    family = deck.Host()->IconFontName();
+  s += CssFontNameQuote(deck.MapFontName(family)) + QStringLiteral("; ");
 
   // 3. Colour.
   QString color = line.Pick(5);
@@ -251,8 +255,12 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
 }
 
 void RegisterHtmlTextHandlers(TDispatchTable& table);
+void RegisterHtmlKeyHandlers(TDispatchTable& table);
+void RegisterRichTextHandlers(TDispatchTable& table);
 
 void RegisterHtmlHandlers(TDispatchTable& table) {
   PV_REGISTER_D(table, HTMLFONT);
   RegisterHtmlTextHandlers(table);
+  RegisterHtmlKeyHandlers(table);
+  RegisterRichTextHandlers(table);
 }

@@ -1,5 +1,6 @@
 // HTMLTEXT: an HTML text of the script line composed into a page and drawn
-// into a box of the card by one of the engines.
+// into a box of the card by one of the engines, its fonts shrunk or grown
+// until the text fits the box when the flags ask for it.
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,36 +10,41 @@
 #include "engine/build/u_DispatchTable.h"
 #include "engine/build/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
+#include "engine/textimage/html/u_HtmlDirective.h"
+#include "engine/textimage/html/u_HtmlFit.h"
 #include "engine/textimage/html/u_HtmlRender.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
+#include "engine/textimage/text/u_TextState.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Geometry.h"
+#include "foundation/u_Function_Grid.h"
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/GdiFont.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
 
-struct THtmlTextFlags {
-  int Engine = 1;
-  int RenderScale = 0;
-  bool Transparent = false, MirrorH = false, MirrorV = false;
-  bool Vertical = false, InTagsToo = false, ScalePictures = false, Keep = false, SpansToDivs = false;
-  bool FontSequence = false;
-  bool Background = false;
-  int WaitMs = 0;
-  int LoadMode = 0;
-};
+// CSS pixels of the engines to card pixels: the page is drawn as at 300
+// dots per inch on a 96 dots-per-inch screen.
+constexpr double kCssToCard = 300.0 / 96.0;
 
-THtmlTextFlags ReadFlags(const QString& letters) {
-  THtmlTextFlags f;
+THtmlFitSize CardSize(QSize css) {
+  return {css.width() * kCssToCard, css.height() * kCssToCard};
+}
+
+}  // namespace
+
+THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters) {
+  THtmlDirectiveFlags f;
   f.Engine = int(DMBase().HtmlEngine);
   auto has = [&](char c) { return letters.contains(QLatin1Char(c)); };
   // Later tests win: K over I over E over A.
@@ -59,6 +65,12 @@ THtmlTextFlags ReadFlags(const QString& letters) {
   f.SpansToDivs = has('D');
   f.FontSequence = has('U');
   f.Background = has('B');
+  f.Shrink = has('F');
+  f.KeepShrink = has('S');
+  f.Grow = has('J');
+  f.Narrow = has('G');
+  f.Measure = has('L');
+  f.Pattern = has('P');
   f.WaitMs = 100 * CountChar(letters, QLatin1Char('W'));
   if (has('Z'))
     f.LoadMode = 1;
@@ -69,7 +81,61 @@ THtmlTextFlags ReadFlags(const QString& letters) {
   return f;
 }
 
-}  // namespace
+THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
+                                const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log) {
+  THtmlRender render;
+  render.Target = &target.Image;
+  render.BaseFolder = deck.WorkFolder.isEmpty() ? QDir::currentPath() : deck.WorkFolder;
+  render.BackColor = backColor;
+  render.Angle = angle;
+  render.Dpi = deck.Geometry.Dpi;
+  render.RenderScale = flags.RenderScale;
+  render.WaitMs = flags.WaitMs;
+  render.LoadMode = flags.LoadMode;
+  render.Log = log;
+  render.Options = DeckDrawOptions(deck);
+  render.Options.Alpha = alpha;
+  render.Options.UseKey = flags.Transparent;
+  render.Options.FlipH = flags.MirrorH;
+  render.Options.FlipV = flags.MirrorV;
+  render.Options.KeyMode = kmColors;
+  render.Options.KeyColors = {backColor};
+  render.Options.KeyTolerances = {0};
+  render.Options.UseQuad = false;
+  return render;
+}
+
+QSize RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file) {
+  switch (engine) {
+    case heRichText:
+      if (file.isEmpty()) return {};
+      r.Source = file;
+      RenderRichText(r);
+      return {};
+    case heBrowser:
+      r.Source = r.LoadMode != 0 ? text : file;
+      if (r.Source.isEmpty()) return {};
+      return RenderHtmlExplorer(r);
+    case heChrome:
+      if (file.isEmpty()) return {};
+      r.Source = file;
+      if (!r.Capture) {
+        // Chrome itself reports no size: the browser engine measures for it.
+        r.LoadMode = 0;
+        return RenderHtmlExplorer(r);
+      }
+      RenderHtmlChrome(r);
+      return {};
+    default:
+      r.Source = text;
+      return RenderHtmlInternal(r);
+  }
+}
+
+QString HtmlCommandFileName(const QString& document) {
+  const QFileInfo info(document);
+  return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bat");
+}
 
 bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int variant, int lineIndex) {
@@ -92,12 +158,13 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 2. Flags.
   const QString letters =
       line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
-  THtmlTextFlags flags = ReadFlags(letters);
+  THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if (flags.Vertical) text = VerticalText(text, true);
   if ((flags.Engine == heBrowser || flags.Engine == heChrome) && HtmlBrowserProgram().isEmpty()) {
     logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
     flags.Engine = heInternal;
   }
+  bool fitting = flags.Shrink || flags.KeepShrink || flags.Grow || flags.Narrow;
 
   // 3. Alpha.
   TAlphaSpec alpha;
@@ -111,8 +178,12 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 4, 5. Fonts, separator, stretch.
   QString f1 = line.Has(11) ? line.Pick(11) : QString();
   if (f1.contains(QLatin1Char('{'))) f1 = line.Substitute(f1);
-  if (!f1.isEmpty() && deck.IndexOfHtmlFont(f1) < 0)
-    logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
+  if (!f1.isEmpty()) {
+    if (deck.IndexOfHtmlFont(f1) < 0)
+      logLine(QStringLiteral("Font tag <") + f1 + QStringLiteral("> not found"));
+    else if (fitting || deck.HtmlFontHasMargins(f1))
+      flags.Measure = true;
+  }
   QString f2 = line.Has(12) ? (flags.FontSequence ? line.Item(12) : line.Pick(12)) : QString();
   if (!flags.FontSequence && !f2.isEmpty() && deck.IndexOfHtmlFont(f2) < 0)
     logLine(QStringLiteral("Font tag <") + f2 + QStringLiteral("> not found"));
@@ -154,10 +225,27 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   const TColor backColor = deck.ParseColor(backColorText);
   line.SubstituteIfBraced(8);
   double angle = line.Has(8) && !line.Item(8).isEmpty() ? line.Evaluate(8) : 0;
+  if (!std::isfinite(angle)) angle = 0;
   // Bounded: an angle far below zero is brought up in one step.
   if (angle < 0) angle += 360.0 * std::ceil(-angle / 360.0);
+  const bool vertical = IsNearVerticalAngle(angle);
+  const int layoutW = vertical ? hp : wp, layoutH = vertical ? wp : hp;
+  TRect measureRect = vertical ? TRect(l, t, l + 1, b) : TRect(l, t, r, t + 1);
+  const int startMW = vertical ? 1 : r - l;
+  int mw = startMW;
+  const int mh = vertical ? b - t : 1;
 
-  // 12. Keys, paragraph and main fonts.
+  // 11. Where the search starts.
+  const double step = deck.Font.HtmlFontStep;
+  double decrement = 0;
+  int multiplier = deck.Font.HtmlFontStepAdjust;
+  if (flags.KeepShrink) {
+    decrement = deck.CardValue(lineIndex);
+    multiplier = 1;
+  }
+
+  // 12. Pattern, keys, paragraph and main fonts.
+  if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
   text = ApplyParagraphFonts(deck, text, card, f1, f2, separator, flags.FontSequence, Log(), lineIndex);
 
   // B: the card under the box as the page's background picture.
@@ -170,93 +258,219 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
     if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
                                 fill, divisor, 360 - angle)) {
+      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
+      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
       WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
       if (!flags.Keep) deck.TempFiles.Add(backgroundFile);
-      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
     } else {
       logLine(QStringLiteral("Cannot make the background picture of the box"));
     }
   }
 
-  // 15.1. The drawn document.
-  THtmlPass pass;
-  pass.Engine = flags.Engine;
-  pass.MainFont = f1;
-  pass.LayoutWidth = IsNearVerticalAngle(angle) ? hp : wp;
-  pass.Wrappers = true;
-  pass.InTagsToo = flags.InTagsToo;
-  pass.ScalePictures = flags.ScalePictures;
-  pass.SpansToDivs = flags.SpansToDivs;
-  QString document = ComposeHtmlPass(deck, target, text, pass);
-  document = WrapHtmlBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
-                          backgroundHeight);
+  // 13. The fit cache.
+  const QString cacheKey = RectToText(l, t, r, b) + text;
+  if (DMBase().StoreAdjust && decrement == 0) {
+    const int i = deck.PrecompIndex(cacheKey);
+    if (i >= 0) {
+      decrement = deck.PrecompValue(i, 1);
+      multiplier = Round(deck.PrecompValue(i, 2));
+    }
+  }
 
-  // Document files.
+  // 14, 15. The trials. They only measure: the text is drawn once, after
+  // them, so that the sizes tried never show through a transparent page.
+  const THtmlFitKind kind = !fitting                           ? THtmlFitKind::None
+                            : flags.Shrink || flags.KeepShrink ? THtmlFitKind::Shrink
+                            : flags.Grow                       ? THtmlFitKind::Grow
+                                                               : THtmlFitKind::Narrow;
+  THtmlFitSearch search(flags.Engine, kind, decrement, multiplier, step, deck.Font.HtmlFontStepMinWidth);
+  const bool noWrap = !f1.isEmpty() && deck.HtmlFontNoWrap(f1);
+  search.SetBox(
+      noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
+
+  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, backColor, angle, Log());
+  render.StretchH = stretchH;
+  render.StretchV = stretchV;
+  TRect drawnRect(l, t, r, b);
+  int drawnWp = wp;
   const QString folder = deck.WorkFolder;
-  QString file;
   const bool asText = flags.Engine == heInternal || (flags.Engine == heBrowser && flags.LoadMode != 0);
-  if (!asText || flags.Keep) {
-    file = SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, false);
+  // Engine 0 works from files only, and those always go; the browsers' go
+  // unless Y keeps them; the documents handed over as text are files only
+  // when Y keeps a copy.
+  auto saveDocument = [&](const QString& document, bool measuring) {
+    if (asText && !flags.Keep) return QString();
+    const QString file = SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, measuring);
     if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
     const bool temporary = flags.Engine == heRichText || (!asText && !flags.Keep);
     if (!file.isEmpty() && temporary) deck.TempFiles.Add(file);
+    return file;
+  };
+
+  QString drawnDoc, drawnFile;
+  double drawnShrink = 0;
+  THtmlFitSize measured;
+  int marginTop = 0, marginBottom = 0;
+  QString alignCode;
+  bool drawn = false;
+  for (;;) {
+    // 15.1. The measurement document and the drawn one.
+    THtmlPass pass;
+    pass.Engine = flags.Engine;
+    pass.MainFont = f1;
+    pass.Shrink = search.Decrement();
+    pass.LayoutWidth = mw;
+    pass.InTagsToo = flags.InTagsToo;
+    pass.ScalePictures = flags.ScalePictures;
+    pass.SpansToDivs = flags.SpansToDivs;
+    THtmlPass drawnPass = pass;
+    pass.Wrappers = false;
+    drawnPass.Wrappers = true;
+    drawnShrink = pass.Shrink;
+    QString measureDoc = ComposeHtmlPass(deck, target, text, pass);
+    drawnDoc = ComposeHtmlPass(deck, target, text, drawnPass);
+    if (fitting && !pass.FontTagsUsed) {
+      logLine(QStringLiteral("To adjust font size, you must use a font tag defined by a HTMLFONT line"));
+      fitting = false;
+    }
+    measureDoc = WrapHtmlBody(measureDoc, flags.Engine, backColorText, flags.Background, backgroundFile,
+                              backgroundWidth, backgroundHeight);
+    drawnDoc = WrapHtmlBody(drawnDoc, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
+                            backgroundHeight);
+
+    // 15.3. Vertically aligned fonts are measured from the top.
+    const bool measuring = flags.Measure && flags.Engine != heRichText;
+    if (measuring) {
+      for (const char* code : {"0", "1", "2"}) {
+        if (deck.TextHasAlignedWrapper(drawnDoc, QLatin1String(code))) {
+          alignCode = QLatin1String(code);
+          marginTop = deck.WrapperMarginTopPx(drawnDoc);
+          marginBottom = deck.WrapperMarginBottomPx(drawnDoc);
+        }
+      }
+      measureDoc = deck.ReplaceAlignedWrappers(deck.ReplaceAlignedWrappers(measureDoc, QStringLiteral("1")),
+                                               QStringLiteral("2"));
+    }
+    drawnFile = saveDocument(drawnDoc, false);
+    if (flags.Engine == heChrome && flags.Keep && !drawnFile.isEmpty())
+      render.CommandFile = HtmlCommandFileName(drawnFile);
+
+    // 15.4. Measure. Without fitting the one trial draws at once.
+    THtmlFitSize drawnSize;
+    if (measuring) {
+      const QString measureFile = saveDocument(measureDoc, true);
+      THtmlRender m = render;
+      m.DestRect = measureRect;
+      m.PageWidth = mw;
+      m.PageHeight = mh;
+      m.Capture = false;
+      m.CommandFile.clear();
+      const int engine = flags.Engine == heChrome ? heBrowser : flags.Engine;
+      if (flags.Engine == heChrome) m.LoadMode = 0;
+      measured = CardSize(RenderHtmlWithEngine(engine, m, measureDoc, measureFile));
+    }
+    // The drawn page's size counts only without a measurement; Chrome
+    // reports none, so without a measurement its text always fits.
+    const bool wantDrawnSize = (!measuring || measured.IsZero()) && flags.Engine != heChrome;
+    if (!fitting || wantDrawnSize) {
+      THtmlRender d = render;
+      d.DestRect = drawnRect;
+      d.PageWidth = drawnWp;
+      d.PageHeight = hp;
+      // The rich-text engine does not fit: its one trial draws.
+      d.Capture = !fitting || flags.Engine == heRichText;
+      drawnSize = CardSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
+      drawn = d.Capture;
+    }
+    if (!fitting) break;
+
+    // 15.6. The fit decision.
+    const THtmlFitSize size = !measured.IsZero() ? measured : drawnSize;
+    const bool again = search.AfterTrial(size, drawnPass.FontFloor || pass.FontFloor);
+    switch (search.Outcome()) {
+      case THtmlFitOutcome::FontFloor:
+        logLine(QStringLiteral("Adjusting font size, was obtained a value less than zero"));
+        break;
+      case THtmlFitOutcome::NotHere:
+        logLine(QStringLiteral("The J flag cannot be used with the internal engine in HTMLTEXT"));
+        break;
+      case THtmlFitOutcome::NoGrowth:
+        logLine(QStringLiteral("Increasing font size, the resulting text has not changed, please check your code"));
+        break;
+      case THtmlFitOutcome::TooManyTrials:
+        logLine(QStringLiteral("The text does not fit its box after %1 trials").arg(THtmlFitSearch::kMaxTrials));
+        break;
+      default:
+        break;
+    }
+    // A cancelled build ends the search after the current trial.
+    if (!again || !DMBase().Building) break;
+    mw = std::max(1, Round(startMW * search.MeasureWidthPercent() / 100.0));
+    measureRect.Right = l + mw;
+    if (search.DrawnWidthPercent() != 100) {
+      drawnWp = std::max(1, Round(startMW * search.DrawnWidthPercent() / 100.0));
+      drawnRect.Right = l + drawnWp;
+    }
   }
 
-  THtmlRender render;
-  render.Target = &target.Image;
-  render.BaseFolder = folder.isEmpty() ? QDir::currentPath() : folder;
-  render.DestRect = TRect(l, t, r, b);
-  render.BackColor = backColor;
-  render.Angle = angle;
-  render.StretchH = stretchH;
-  render.StretchV = stretchV;
-  render.PageWidth = wp;
-  render.PageHeight = hp;
-  render.Dpi = deck.Geometry.Dpi;
-  render.RenderScale = flags.RenderScale;
-  render.WaitMs = flags.WaitMs;
-  render.LoadMode = flags.LoadMode;
-  render.Log = Log();
-  render.Options = DeckDrawOptions(deck);
-  render.Options.Alpha = alpha;
-  render.Options.UseKey = flags.Transparent;
-  render.Options.FlipH = flags.MirrorH;
-  render.Options.FlipV = flags.MirrorV;
-  render.Options.KeyMode = kmColors;
-  render.Options.KeyColors = {backColor};
-  render.Options.KeyTolerances = {0};
-  render.Options.UseQuad = false;
-  switch (flags.Engine) {
-    case heRichText:
-      if (file.isEmpty()) break;
-      render.Source = file;
-      RenderRichText(render);
-      break;
-    case heBrowser:
-      render.Source = asText ? document : file;
-      if (!render.Source.isEmpty()) RenderHtmlExplorer(render);
-      break;
-    case heChrome:
-      if (file.isEmpty()) break;
-      render.Source = file;
-      if (flags.Keep)
-        render.CommandFile =
-            QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".bat");
-      RenderHtmlChrome(render);
-      break;
-    default:
-      render.Source = document;
-      RenderHtmlInternal(render);
-      break;
+  // A search that ended on a vanishing font draws an earlier decrement.
+  if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
+    THtmlPass pass;
+    pass.Engine = flags.Engine;
+    pass.MainFont = f1;
+    pass.Shrink = search.Decrement();
+    pass.LayoutWidth = mw;
+    pass.InTagsToo = flags.InTagsToo;
+    pass.ScalePictures = flags.ScalePictures;
+    pass.SpansToDivs = flags.SpansToDivs;
+    drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, target, text, pass), flags.Engine, backColorText, flags.Background,
+                            backgroundFile, backgroundWidth, backgroundHeight);
+    drawnFile = saveDocument(drawnDoc, false);
+    drawn = false;
   }
 
-  // 17. Bounds and a gradient background.
-  deck.SetTextBounds(TRect(l, t, r, b));
+  // 16. What the search found, and the drawing of the last document.
+  if (DMBase().StoreAdjust)
+    deck.AddPrecomp(cacheKey, flags.Grow || flags.Narrow ? search.Decrement() : search.Last(), search.Multiplier());
+  if (!drawn) {
+    THtmlRender d = render;
+    d.DestRect = drawnRect;
+    d.PageWidth = drawnWp;
+    d.PageHeight = hp;
+    d.Capture = true;
+    RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile);
+  }
+  if (flags.KeepShrink) deck.SetCardValue(lineIndex, search.Decrement() - search.Step());
+
+  // 17. The rectangle the text covers.
+  if (text.isEmpty()) {
+    deck.SetTextBounds(TRect(l, t, l, t));
+  } else if (measured.IsZero()) {
+    deck.SetTextBounds(TRect(l, t, r, b));
+  } else {
+    const double tw = measured.Width, th = measured.Height;
+    TRect bounds;
+    if (alignCode == QLatin1String("1")) {
+      bounds = TRect(l + Round(((r - l) - tw) / 2), t + Round(((b - t) - th) / 2) - marginTop,
+                     l + Round(((r - l) + tw) / 2), t + Round(((b - t) + th) / 2) + marginBottom);
+    } else if (alignCode == QLatin1String("2")) {
+      bounds = TRect(r - Round(tw), b - Round(th) - marginTop - marginBottom, r, b);
+    } else {
+      bounds = TRect(l, t, l + Round(tw), t + Round(th) + marginTop + marginBottom);
+    }
+    if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
+    deck.SetTextBounds(bounds);
+  }
   if (gradient) deck.FillGradient(target.Image, l, t, r - l, b - t, back, true, backColor);
   deck.RecordElementBounds(l, t, r, b);
+  // 18.
+  if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;
 }
 
+void RegisterHtmlFileHandlers(TDispatchTable& table);
+
 void RegisterHtmlTextHandlers(TDispatchTable& table) {
   PV_REGISTER_AV(table, HTMLTEXT);
+  RegisterHtmlFileHandlers(table);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include "engine/textimage/html/u_HtmlRender.h"
+
+class TDeck;
+class TDrawBitmap;
+class TLog;
+
+// What HTMLTEXT and HTMLFILE share: their flag letters, the render settings
+// they hand every engine, and the call of the chosen engine.
+
+struct THtmlDirectiveFlags {
+  int Engine = 1;
+  int RenderScale = 0;
+  bool Transparent = false, MirrorH = false, MirrorV = false;
+  bool Vertical = false, InTagsToo = false, ScalePictures = false, Keep = false, SpansToDivs = false;
+  bool FontSequence = false;
+  bool Background = false;
+  bool Shrink = false, KeepShrink = false, Grow = false, Narrow = false;  // F, S, J, G
+  bool Measure = false;                                                   // L
+  bool Pattern = false;                                                   // P
+  int WaitMs = 0;
+  int LoadMode = 0;
+};
+
+// The letters of a flag item (upper case, the deck's FLAGS merged in). The
+// engine letters are tested A, E, I, K in turn, so the last of them wins;
+// without one the setting "html_engine" chooses.
+THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters);
+
+// The render settings of a directive: box, background, angle, page, the
+// deck's compositing state with the directive's alpha, mirror and key.
+THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
+                                const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log);
+
+// Lays out (and with r.Capture draws) a document with the engine: the text
+// for engine 1 and the memory modes of engine 2, else the file. The content
+// size in CSS pixels, or an empty size when the engine reports none.
+QSize RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file);
+
+// The ".bat" name beside a document that keeps Chrome's command line (Y).
+QString HtmlCommandFileName(const QString& document);

@@ -1,0 +1,176 @@
+// HTMLFILE: an HTML file of the deck composed with the deck's font tags and
+// pictures and drawn into a box of the card.
+#include <QFile>
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/html/u_HtmlCompose.h"
+#include "engine/textimage/html/u_HtmlDirective.h"
+#include "engine/textimage/html/u_HtmlRender.h"
+#include "engine/textimage/text/u_TextState.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Encoding.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Html.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/GdiFont.h"
+#include "platform/HtmlPage.h"
+#include "platform/ImageCodecs.h"
+
+QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,
+                        bool inTagsToo) {
+  bool fontFloor = false;
+  double ratio = 0;
+  // The file's fonts are drawn at the sizes HTMLFONT gave them: no decrement.
+  QString d = deck.ApplyHtmlFonts(text, QString(), fontFloor, ratio, 0, layoutWidth, false);
+  d = deck.ApplyCellFonts(d, ratio, 0);
+  bool fontUsed = false;
+  d = deck.ApplyHtmlImages(d, inTagsToo, fontUsed, 1);
+  d = deck.TableTagStyles(0) + d;
+  d = deck.PageFontStyle(target) + d;
+  // The fragments are written for the browser engine; the one used gets its own forms.
+  return ApplyEngineDialect(d, engine, false);
+}
+
+QString WrapHtmlFileBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
+                         const QString& backgroundFile, double backgroundWidth, double backgroundHeight) {
+  const QChar q = u'"';
+  if (backgroundFlag && !backgroundFile.isEmpty()) {
+    QString f = backgroundFile;
+    f.replace(u'\\', u'/');
+    return QStringLiteral("<body style=") + q + QStringLiteral("background-image: url('") + f +
+           QStringLiteral("'); background-size: ") + FloatToDotStr(backgroundWidth) + QStringLiteral("px ") +
+           FloatToDotStr(backgroundHeight) + QStringLiteral("px; background-repeat:no-repeat; ") + q +
+           QLatin1Char('>') + document + QStringLiteral("</body>");
+  }
+  if (!backgroundFlag && (engine == heInternal || engine == heBrowser))
+    return QStringLiteral("<body bgcolor=") + q + backColor + q + QStringLiteral(";>") + document +
+           QStringLiteral("</body>");
+  return document;
+}
+
+bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                           int lineIndex) {
+  TShapeFrame line(target, deck, params, card, lineIndex);
+  if (!line.Begin(ignoreRange)) return false;
+  const bool onCanvas = card == 0;
+  auto logLine = [&](const QString& message) {
+    if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+  };
+
+  // 3 (box first: a missing file still records it).
+  for (int i = 3; i <= 6; ++i)
+    if (line.Has(i) && HasBraces(line.Item(i))) line.SetItem(i, line.Substitute(line.Item(i)));
+  const double x = deck.ParsePosX(line.Pick(3)), y = deck.ParsePosY(line.Pick(4));
+  const double w = deck.ParsePosX(line.Pick(5)), h = deck.ParsePosY(line.Pick(6));
+  const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
+  const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
+  const int wp = deck.UnitsToPixelX(onCanvas, w), hp = deck.UnitsToPixelY(onCanvas, h);
+
+  // 1. The file.
+  QString name = line.Pick(2);
+  if (name.contains(QLatin1Char('{'))) name = line.Substitute(name);
+  name = SanitizePath(name);
+  const QString file = FindExistingFile(deck.WorkFolder, name);
+  if (file.isEmpty()) {
+    logLine(QStringLiteral("Missing HTML text file <") + name + QLatin1Char('>'));
+    deck.RecordElementBounds(l, t, r, b);
+    return true;
+  }
+
+  // 2. Flags.
+  const QString letters =
+      line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9))) : QString();
+  THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
+  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && HtmlBrowserProgram().isEmpty()) {
+    logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
+    flags.Engine = heInternal;
+  }
+
+  // 3. Alpha, colour, angle.
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty()) {
+    QString a = line.Item(10);
+    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
+    alpha = deck.ParseAlphaSpec(a);
+  }
+  QString back = line.Has(7) ? line.Pick(7) : QString();
+  if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
+  deck.SetFontBackColor(back);
+  const bool gradient = IsMultiColor(back);
+  const QString backColorText = gradient ? deck.NearColor(QString(), QString()) : back;
+  const TColor backColor = deck.ParseColor(backColorText);
+  double angle = line.Has(8) && !line.Item(8).isEmpty() ? EvalBracedExpression(line.Item(8), deck.Counters) : 0;
+  if (!std::isfinite(angle)) angle = 0;
+
+  // 4. The file's text, within the largest document an engine takes.
+  QString text, error;
+  if (QFileInfo(file).size() > HtmlPage::kMaxDocumentChars || !ReadTextFile(file, text, nullptr, &error)) {
+    logLine(QStringLiteral("Cannot read the HTML text file <") + file + QLatin1Char('>'));
+    deck.RecordElementBounds(l, t, r, b);
+    return true;
+  }
+  if (flags.Vertical) text = VerticalText(text, true);
+
+  // 5. Composition, background picture, body, document file.
+  QString document = ComposeHtmlFile(deck, target, text, flags.Engine, r - l, flags.InTagsToo);
+  const bool empty = document.isEmpty();
+  QString backgroundFile;
+  double backgroundWidth = 0, backgroundHeight = 0;
+  if (flags.Background) {
+    const QImage& image = target.Image;
+    const TColor fill = image.valid(l, t) ? QRgbToColor(image.pixel(l, t)) : backColor;
+    THtmlBackgroundCorners corners;
+    const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
+    if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
+                                fill, divisor, 360 - angle)) {
+      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
+      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
+      WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
+      deck.TempFiles.Add(backgroundFile);
+    } else {
+      logLine(QStringLiteral("Cannot make the background picture of the box"));
+    }
+  }
+  document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
+                              backgroundHeight);
+  const QString documentFile = SaveTempHtml(document, deck.WorkFolder, deck.Geometry.UseTemp, card, false);
+  if (documentFile.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
+  if (!documentFile.isEmpty()) deck.TempFiles.Add(documentFile);
+
+  // 6. Render. The browser engines and the internal one lay the page out on
+  // white; the rich-text engine on the background colour.
+  const TColor paper = flags.Engine == heRichText ? backColor : clWhite;
+  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, paper, angle, Log());
+  render.LoadMode = 0;
+  render.DestRect = TRect(l, t, r, b);
+  render.PageWidth = wp;
+  render.PageHeight = hp;
+  render.Capture = true;
+  // The file sits beside the document: its relative picture names resolve there.
+  render.BaseFolder = QFileInfo(file).absolutePath();
+  RenderHtmlWithEngine(flags.Engine, render, document, documentFile);
+
+  // 7. Bounds.
+  deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
+  if (gradient) deck.FillGradient(target.Image, l, t, r - l, b - t, back, true, backColor);
+  deck.RecordElementBounds(l, t, r, b);
+  if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
+  return true;
+}
+
+void RegisterHtmlFileHandlers(TDispatchTable& table) {
+  PV_REGISTER_A(table, HTMLFILE);
+}

@@ -1,0 +1,134 @@
+// RTFFILE and RTFTEXT: rich text from a file, or written in the script
+// line, drawn into a box of the card by the rich-text engine.
+#include <QFile>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/build/u_DirectiveFlags.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/html/u_HtmlDirective.h"
+#include "engine/textimage/html/u_HtmlRender.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                  int variant, int lineIndex, bool fromFile) {
+  TShapeFrame line(target, deck, params, card, lineIndex);
+  // 1, 2. Range and layer mark.
+  if (!line.Begin(ignoreRange)) return false;
+  const bool onCanvas = card == 0;
+  const QString directive = fromFile ? QStringLiteral("RTFFILE") : QStringLiteral("RTFTEXT");
+  auto logLine = [&](const QString& message) {
+    if (engine.Log()) engine.Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+  };
+
+  // 3. The document.
+  QString document, text;
+  if (fromFile) {
+    QString name = line.Pick(2);
+    if (name.contains(QLatin1Char('{'))) name = line.Substitute(name);
+    name = SanitizePath(name);
+    document = FindExistingFile(deck.WorkFolder, name);
+    if (document.isEmpty()) logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
+  } else {
+    text = line.Pick(2);
+    if (text.contains(deck.Run.ExprHtmlStart) && text.contains(deck.Run.ExprHtmlEnd))
+      text = SubstituteLabelsInMarkup(text, card, variant + 2, &deck.Labels(), deck.Counters, deck.Run.ExprHtmlStart,
+                                      deck.Run.ExprHtmlEnd);
+    // A comma cannot be written in a parameter: its code stands for it.
+    text.replace(QStringLiteral("\\44\\"), QStringLiteral(","));
+  }
+  const bool nothing = fromFile ? document.isEmpty() : text.isEmpty();
+
+  // 4, 5. Flags and alpha.
+  const QString letters = line.Count() >= 9 ? ApplyDirectiveFlags(deck, directive, UpperCase(line.Pick(9))) : QString();
+  THtmlDirectiveFlags flags;
+  flags.Transparent = letters.contains(QLatin1Char('T'));
+  flags.MirrorH = letters.contains(QLatin1Char('H'));
+  flags.MirrorV = letters.contains(QLatin1Char('V'));
+  TAlphaSpec alpha;
+  InitAlphaSpec(alpha);
+  if (line.Count() >= 10) {
+    QString a = line.Item(10);
+    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
+    if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a);
+  }
+
+  // 6, 7. The box: 0, 0, 100 %, 100 % unless given.
+  auto item = [&](int i, const char* fallback) {
+    return line.Has(i) && !line.Item(i).isEmpty() ? line.Pick(i) : QString::fromLatin1(fallback);
+  };
+  if (!nothing)
+    for (int i = 3; i <= 6; ++i) line.SubstituteIfBraced(i);
+  const double x = deck.ParsePosX(item(3, "0")), y = deck.ParsePosY(item(4, "0"));
+  const double w = deck.ParsePosX(item(5, "100%")), h = deck.ParsePosY(item(6, "100%"));
+  const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
+  const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
+  if (nothing) {
+    deck.RecordElementBounds(l, t, r, b);
+    return true;
+  }
+
+  // 8. The paper: the background colour, or a marker repainted with the gradient.
+  QString back = line.Has(7) && !line.Item(7).isEmpty() ? line.Pick(7) : QStringLiteral("#FFFFFF");
+  deck.SetFontBackColor(back);
+  back = deck.Font.FontBackColor;
+  const bool gradient = IsMultiColor(back);
+  const QString paperText = gradient ? SpecialColorCode(1) : back;
+  const TColor paper = deck.ParseColor(paperText);
+  // 9. The angle is one expression, not a sequence.
+  double angle = line.Count() >= 8 ? EvalBracedExpression(line.Item(8), deck.Counters) : 0;
+  if (!std::isfinite(angle)) angle = 0;
+
+  // 10. Text of the line goes through a work file.
+  if (!fromFile) {
+    document = SaveTempRtf(text, deck.WorkFolder, deck.Geometry.UseTemp);
+    if (document.isEmpty()) {
+      logLine(QStringLiteral("Cannot write the RTF work file"));
+      deck.RecordElementBounds(l, t, r, b);
+      return true;
+    }
+  }
+
+  // 11. Render; the paper is the key colour of T.
+  THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, paper, angle, engine.Log());
+  render.DestRect = TRect(l, t, r, b);
+  render.PageWidth = r - l;
+  render.PageHeight = b - t;
+  render.Capture = true;
+  RenderHtmlWithEngine(heRichText, render, QString(), document);
+  if (!fromFile) QFile::remove(document);
+
+  // 12, 13.
+  if (gradient)
+    deck.FillGradient(target.Image, l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back, true,
+                      deck.ParseColor(SpecialColorCode(1)));
+  deck.RecordElementBounds(l, t, r, b);
+  return true;
+}
+
+}  // namespace
+
+bool TEngine::ExecRTFFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                          int lineIndex) {
+  return ExecRichText(*this, target, deck, params, card, ignoreRange, 0, lineIndex, true);
+}
+
+bool TEngine::ExecRTFTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                          int variant, int lineIndex) {
+  return ExecRichText(*this, target, deck, params, card, ignoreRange, variant, lineIndex, false);
+}
+
+void RegisterRichTextHandlers(TDispatchTable& table) {
+  PV_REGISTER_A(table, RTFFILE);
+  PV_REGISTER_AV(table, RTFTEXT);
+}

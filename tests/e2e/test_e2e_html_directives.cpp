@@ -1,0 +1,212 @@
+// The HTML and rich-text directives end to end: fitting a text to its box
+// (and again from the fit cache), borders and margins of font tags, HTML
+// files, the background picture on every engine, rich text from a file and
+// from the script line, and the messages of lines that cannot be drawn.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <functional>
+
+#include "TestSupport.h"
+
+using namespace plyvane::test;
+
+namespace {
+
+QRect Bounds(const QImage& image, const std::function<bool(QRgb)>& pass, QRect area = QRect()) {
+  if (area.isNull()) area = image.rect();
+  QRect r;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (pass(image.pixel(x, y))) r = r.united(QRect(x, y, 1, 1));
+  return r;
+}
+
+bool Dark(QRgb p) {
+  return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+}
+bool Red(QRgb p) {
+  return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+bool Blue(QRgb p) {
+  return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90;
+}
+
+// A fresh settings folder holding the given lines of section "main".
+QString ConfigWith(const QString& name, const QByteArray& lines) {
+  const QString config = ScratchDir() + QLatin1Char('/') + name;
+  QDir().mkpath(config + QStringLiteral("/Plyvane"));
+  QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
+  if (ini.open(QIODevice::WriteOnly)) ini.write("[main]\n" + lines);
+  return config;
+}
+
+ProgramRun Build(const QString& script, const QString& config) {
+  return RunPlyvaneWith(
+      {script, QStringLiteral("/createpng")},
+      {{QStringLiteral("XDG_CONFIG_HOME"), config}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+      {}, QFileInfo(script).absolutePath());
+}
+
+// F shrinks the fonts until the text fits: the rows below it stay the
+// background, where the same text without F runs off the card. With the fit
+// cache on, the search's result is kept beside the script, and the next
+// build starts from it and draws the same card.
+TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlfit.voz"), QStringLiteral("htmlfit"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString config = ConfigWith(QStringLiteral("fitconfig"), "store_adjust=1\n");
+  const ProgramRun first = Build(script, config);
+  ASSERT_EQ(first.exitCode, 0) << first.stdErr.toStdString();
+  const QImage fitted(folder + QStringLiteral("/htmlfit_1.png")), unfitted(folder + QStringLiteral("/htmlfit_2.png"));
+  ASSERT_EQ(fitted.size(), QSize(200, 100));
+  const QRect ink = Bounds(fitted, Dark, QRect(1, 1, 198, 98));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_LT(ink.bottom(), 85);
+  // (The page's last column is shared with the card's edge.)
+  for (int y = 88; y < 99; ++y)
+    for (int x = 1; x < 197; ++x) ASSERT_EQ(fitted.pixel(x, y), qRgb(255, 255, 0)) << x << "," << y;
+  EXPECT_FALSE(Bounds(unfitted, Dark, QRect(1, 80, 198, 18)).isNull());  // runs off the bottom
+
+  // The cache: the box and the composed text, the last decrement too big and the jump.
+  QFile cache(folder + QStringLiteral("/htmlfit.precomp"));
+  ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(cache.readAll()).split(QStringLiteral("\r\n"));
+  cache.close();
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("0,0,200,100<big>Hello world this is long text</big>"));
+  EXPECT_GT(lines[1].toDouble(), 0);
+
+  // The second build reads it and draws the same pixels.
+  const ProgramRun second = Build(script, config);
+  ASSERT_EQ(second.exitCode, 0) << second.stdErr.toStdString();
+  EXPECT_EQ(QImage(folder + QStringLiteral("/htmlfit_1.png")), fitted);
+
+  // It does start from the cache: a cached decrement that already fits
+  // gives a smaller text.
+  ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  cache.write((lines[0] + QStringLiteral("\r\n16\r\n1\r\n")).toUtf8());
+  cache.close();
+  ASSERT_EQ(Build(script, config).exitCode, 0);
+  const QRect smaller = Bounds(QImage(folder + QStringLiteral("/htmlfit_1.png")), Dark, QRect(1, 1, 198, 98));
+  ASSERT_FALSE(smaller.isNull());
+  EXPECT_LT(smaller.height() * smaller.width(), ink.height() * ink.width());
+}
+
+TEST(E2eHtmlDirectives, LinesThatCannotBeDrawnAsAskedSaySo) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlmsg.voz"), QStringLiteral("htmlmsg"));
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("msgconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  for (const char* line :
+       {"4: To adjust font size, you must use a font tag defined by a HTMLFONT line",
+        "6: The J flag cannot be used with the internal engine in HTMLTEXT", "7: Font tag <NOPE> not found",
+        "8: Missing HTML text file <a.html>", "9: Missing RTF text file <a.rtf>"})
+    EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(line))) << line << "\n" << run.stdErr.toStdString();
+}
+
+// HTMLBORDER draws at the edge of an aligned paragraph's box; HTMLMARGINS
+// move the paragraph by its margins (the browser engine, which places the
+// paragraph wrappers against the page).
+TEST(E2eHtmlDirectives, BorderAtTheBoxEdgeAndMarginsMoveTheText) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlbox.voz"), QStringLiteral("htmlbox"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("boxconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QImage bordered(folder + QStringLiteral("/htmlbox_1.png"));
+  ASSERT_EQ(bordered.size(), QSize(200, 100));
+  // 0.2 cm at 96 dpi: about 7.5 pixels of red on the left, top and right.
+  const QRect red = Bounds(bordered, Red);
+  ASSERT_FALSE(red.isNull());
+  EXPECT_LE(red.left(), 1);
+  EXPECT_LE(red.top(), 1);
+  EXPECT_GE(red.right(), 190);
+  for (const QPoint p : {QPoint(4, 15), QPoint(100, 4)}) EXPECT_TRUE(Red(bordered.pixel(p))) << p.x() << "," << p.y();
+  EXPECT_FALSE(Red(bordered.pixel(12, 15)));
+  EXPECT_FALSE(Red(bordered.pixel(100, 80)));  // the box ends below the text
+
+  const QRect moved = Bounds(QImage(folder + QStringLiteral("/htmlbox_2.png")), Blue);
+  const QRect still = Bounds(QImage(folder + QStringLiteral("/htmlbox_3.png")), Blue);
+  ASSERT_FALSE(moved.isNull());
+  ASSERT_FALSE(still.isNull());
+  // 2 cm left and 1 cm top: 75.6 and 37.8 pixels.
+  EXPECT_NEAR(moved.left() - still.left(), 76, 4);
+  EXPECT_NEAR(moved.top() - still.top(), 38, 4);
+  EXPECT_EQ(moved.size(), still.size());
+}
+
+// The B flag on the engines other than the internal one, and HTMLFILE: the
+// card under the box shows through, and the file's font tag is applied.
+// With the setting html_engine 3 an HTMLFILE without engine letter is drawn
+// by Chrome.
+TEST(E2eHtmlDirectives, BackgroundPictureOnEveryEngineAndHtmlFiles) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlfile.voz"), QStringLiteral("htmlfile"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/htmlpage.html")), folder + QStringLiteral("/htmlpage.html")));
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("fileconfig"), "html_engine=3\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QRgb blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0);
+  for (int card = 1; card <= 5; ++card) {
+    SCOPED_TRACE(card);
+    const QImage image(folder + QStringLiteral("/htmlfile_%1.png").arg(card));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    const QRect text = Bounds(image, Red, QRect(1, 1, 198, 98));
+    ASSERT_FALSE(text.isNull());
+    EXPECT_GE(text.width(), 15);
+    if (card == 5) continue;  // white page, no picture
+    // Away from the halves' edge, which the rich-text engine's resampled picture blurs.
+    for (const QPoint p : {QPoint(60, 90), QPoint(92, 50)}) EXPECT_EQ(image.pixel(p), blue) << p.x();
+    for (const QPoint p : {QPoint(108, 50), QPoint(150, 90), QPoint(197, 97)})
+      EXPECT_EQ(image.pixel(p), yellow) << p.x();
+  }
+}
+
+// Rich text written by a word processor (bold, colour, a table of two
+// cells) lands in its boxes; RTFTEXT writes a comma as its code.
+TEST(E2eHtmlDirectives, RichTextFromAFileAndFromTheLine) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/rtftext.voz"), QStringLiteral("rtftext"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/rtfwriter.rtf")), folder + QStringLiteral("/rtfwriter.rtf")));
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("rtfconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("6: Missing RTF text file <a.rtf>"))) << run.stdErr.toStdString();
+
+  const QImage page(folder + QStringLiteral("/rtftext_1.png"));
+  ASSERT_EQ(page.size(), QSize(400, 200));
+  const QRect inner(1, 1, 398, 198);
+  // First line: black "Bold and", then red "red".
+  const QRect red = Bounds(page, Red, inner);
+  ASSERT_FALSE(red.isNull());
+  EXPECT_LT(red.bottom(), 30);
+  const QRect firstLine = Bounds(page, Dark, QRect(1, 1, red.left() - 2, red.bottom()));
+  ASSERT_FALSE(firstLine.isNull());
+  EXPECT_GE(firstLine.width(), 60);
+  // The table below: "One" in black in the left cell, "Two" in blue right of it,
+  // with the cells' grey rules around them.
+  const QRect blue = Bounds(page, Blue, inner);
+  ASSERT_FALSE(blue.isNull());
+  EXPECT_GT(blue.top(), red.bottom());
+  const QRect one = Bounds(page, Dark, QRect(1, red.bottom() + 4, blue.left() - 2, 60));
+  ASSERT_FALSE(one.isNull());
+  EXPECT_LT(one.right(), blue.left());
+  EXPECT_NEAR(one.center().y(), blue.center().y(), 4);
+  const QRect rules = Bounds(
+      page, [](QRgb p) { return qRed(p) == qGreen(p) && qRed(p) > 100 && qRed(p) < 200; },
+      QRect(1, red.bottom() + 2, 398, 80));
+  ASSERT_FALSE(rules.isNull());
+  EXPECT_LE(rules.left(), one.left());
+  EXPECT_GE(rules.right(), blue.right());
+  // Nothing below the table.
+  EXPECT_TRUE(Bounds(page, Dark, QRect(1, rules.bottom() + 2, 398, 198 - rules.bottom() - 2)).isNull());
+
+  // "A, BBBBBBBB": the text after the comma is there, on the yellow paper.
+  const QImage line(folder + QStringLiteral("/rtftext_2.png"));
+  EXPECT_EQ(line.pixel(300, 150), qRgb(255, 255, 0));
+  const QRect text = Bounds(line, Dark, inner);
+  ASSERT_FALSE(text.isNull());
+  EXPECT_GE(text.width(), 200);
+}
+
+}  // namespace

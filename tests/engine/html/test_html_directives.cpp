@@ -1,0 +1,426 @@
+// The HTML directives: the fit search of HTMLTEXT followed trial by trial,
+// the flag letters, the CSS that HTMLBORDER and HTMLMARGINS write into a
+// font tag, and the definitions of HTMLIMAGE, HTMLKEY and HTMLFONTSTEP.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_DeckViews.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "engine/textimage/html/u_HtmlCompose.h"
+#include "engine/textimage/html/u_HtmlDirective.h"
+#include "engine/textimage/html/u_HtmlFit.h"
+#include "engine/textimage/html/u_THImage.h"
+#include "engine/textimage/text/u_TextGeometry.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_TLog.h"
+#include "platform/Compositor.h"
+
+namespace {
+
+// A text that is too big below `fitsFrom` (a decrement) and fits from it on.
+struct TTrials {
+  QList<double> Decrements;
+  THtmlFitOutcome Outcome = THtmlFitOutcome::Going;
+  double Final = 0, Last = 0;
+  int Multiplier = 0;
+};
+
+TTrials Follow(int engine, THtmlFitKind kind, double start, int multiplier, double step,
+               const std::function<bool(double)>& fits) {
+  THtmlFitSearch search(engine, kind, start, multiplier, step, 0);
+  search.SetBox({100, 100}, false);
+  TTrials t;
+  for (;;) {
+    const double d = search.Decrement();
+    t.Decrements << d;
+    // The height tells the fit; it changes with the fonts, so no two trials look alike.
+    const THtmlFitSize size{80, fits(d) ? 60.0 - d : 150.0};
+    if (!search.AfterTrial(size, false)) break;
+  }
+  t.Outcome = search.Outcome();
+  t.Final = search.Decrement();
+  t.Last = search.Last();
+  t.Multiplier = search.Multiplier();
+  return t;
+}
+
+TEST(HtmlFit, BrowserSearchJumpsThenHalvesAndDrawsTheSmallestFit) {
+  auto from19 = [](double d) { return d >= 19; };
+  const TTrials first = Follow(2, THtmlFitKind::Shrink, 0, 8, 1, from19);
+  EXPECT_EQ(first.Decrements, (QList<double>{0, 8, 16, 24, 20, 18, 20, 19}));
+  EXPECT_EQ(first.Final, 19);
+  // The cache keeps the last decrement that was too big, with the last jump.
+  EXPECT_EQ(first.Last, 18);
+  EXPECT_EQ(first.Multiplier, 1);
+  // A later build starting there fits in two trials, at the same decrement.
+  const TTrials again = Follow(2, THtmlFitKind::Shrink, first.Last, first.Multiplier, 1, from19);
+  EXPECT_EQ(again.Decrements, (QList<double>{18, 19}));
+  EXPECT_EQ(again.Final, 19);
+}
+
+// A text that fits at once stays at its size: nothing was too big, so there
+// is nothing to search (a search from the cache ends the same way).
+TEST(HtmlFit, TextThatFitsAtOnceKeepsItsSizeOnEveryBuild) {
+  auto always = [](double) { return true; };
+  const TTrials first = Follow(3, THtmlFitKind::Shrink, 0, 4, 1, always);
+  EXPECT_EQ(first.Decrements, (QList<double>{0}));
+  EXPECT_EQ(first.Final, 0);
+  const TTrials again = Follow(3, THtmlFitKind::Shrink, first.Last, first.Multiplier, 1, always);
+  EXPECT_EQ(again.Decrements, (QList<double>{0}));
+}
+
+TEST(HtmlFit, InternalEngineStepsAndRemembersWhereTheFitIs) {
+  auto from3 = [](double d) { return d >= 3; };
+  const TTrials first = Follow(1, THtmlFitKind::Shrink, 0, 8, 1, from3);
+  EXPECT_EQ(first.Decrements, (QList<double>{0, 1, 2, 3}));
+  EXPECT_EQ(first.Last, 2);
+  EXPECT_EQ(Follow(1, THtmlFitKind::Shrink, first.Last, 8, 1, from3).Decrements, (QList<double>{2, 3}));
+  // Half steps.
+  EXPECT_EQ(Follow(1, THtmlFitKind::Shrink, 0, 8, 0.5, from3).Final, 3);
+}
+
+TEST(HtmlFit, GrowingAndTheEndsOfASearch) {
+  // J with a browser: fonts grow (negative decrements) while the text fits,
+  // and the last trial goes back to the last size that fitted.
+  const TTrials grown = Follow(2, THtmlFitKind::Grow, 0, 8, 1, [](double d) { return d >= -3; });
+  EXPECT_EQ(grown.Decrements, (QList<double>{0, -1, -2, -3, -4, -3}));
+  EXPECT_EQ(grown.Outcome, THtmlFitOutcome::Fitted);
+  // Already too big: one trial, the text stays as drawn.
+  EXPECT_EQ(Follow(2, THtmlFitKind::Grow, 0, 8, 1, [](double) { return false; }).Decrements, (QList<double>{0}));
+  // J with the internal engine: one trial and the message.
+  const TTrials internal = Follow(1, THtmlFitKind::Grow, 0, 8, 1, [](double) { return true; });
+  EXPECT_EQ(internal.Decrements.size(), 1);
+  EXPECT_EQ(internal.Outcome, THtmlFitOutcome::NotHere);
+  // The rich-text engine never fits.
+  EXPECT_EQ(Follow(0, THtmlFitKind::Shrink, 0, 8, 1, [](double) { return false; }).Decrements.size(), 1);
+
+  // A text that never fits, with a step that would not move: bounded.
+  const TTrials stuck = Follow(1, THtmlFitKind::Shrink, 0, 0, 0, [](double) { return false; });
+  EXPECT_EQ(stuck.Outcome, THtmlFitOutcome::TooManyTrials);
+  EXPECT_EQ(stuck.Decrements.size(), THtmlFitSearch::kMaxTrials);
+  EXPECT_EQ(stuck.Decrements[1], 1);
+
+  // A font reaching zero ends the search, which draws the last decrement at
+  // which every font kept a size.
+  THtmlFitSearch floor(1, THtmlFitKind::Shrink, 0, 1, 1, 0);
+  floor.SetBox({100, 100}, false);
+  EXPECT_TRUE(floor.AfterTrial({500, 500}, false));
+  EXPECT_TRUE(floor.AfterTrial({400, 400}, false));
+  EXPECT_FALSE(floor.AfterTrial({600, 600}, true));
+  EXPECT_EQ(floor.Outcome(), THtmlFitOutcome::FontFloor);
+  EXPECT_EQ(floor.Decrement(), 1);
+
+  // Growing that changes nothing stops with its message.
+  THtmlFitSearch same(2, THtmlFitKind::Grow, 0, 1, 1, 0);
+  same.SetBox({100, 100}, false);
+  EXPECT_TRUE(same.AfterTrial({50, 50}, false));
+  EXPECT_FALSE(same.AfterTrial({50, 50}, false));
+  EXPECT_EQ(same.Outcome(), THtmlFitOutcome::NoGrowth);
+
+  // G narrows the measured page by 5 % while the text fits, down to the
+  // minimum width, then draws at the last width.
+  THtmlFitSearch narrow(2, THtmlFitKind::Narrow, 0, 1, 1, 90);
+  narrow.SetBox({100, 100}, false);
+  EXPECT_TRUE(narrow.AfterTrial({100, 40}, false));
+  EXPECT_EQ(narrow.MeasureWidthPercent(), 95);
+  EXPECT_EQ(narrow.DrawnWidthPercent(), 100);
+  EXPECT_TRUE(narrow.AfterTrial({95, 60}, false));
+  EXPECT_EQ(narrow.MeasureWidthPercent(), 90);
+  EXPECT_TRUE(narrow.AfterTrial({90, 80}, false));
+  EXPECT_EQ(narrow.DrawnWidthPercent(), 90);
+  EXPECT_FALSE(narrow.AfterTrial({90, 80}, false));
+}
+
+TEST(HtmlFit, NeedsShrinkAndHiddenAlpha) {
+  const THtmlFitSize box{100, 100}, none{2147483647.0, 2147483647.0};
+  struct Case {
+    THtmlFitSize measured, previous;
+    bool widthOnly, expected;
+  } cases[] = {
+      {{120, 50}, none, false, true},         // too wide
+      {{90, 120}, none, false, true},         // too high
+      {{90, 90}, none, false, false},         // fits
+      {{120, 90}, {120, 150}, false, false},  // width final: only the height counts
+      {{120, 500}, none, true, true},         // one line too wide
+      {{120, 500}, {120, 10}, true, false},   // one line that no longer changes
+      {{90, 500}, none, true, false},         // one line: height does not count
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitNeedsShrink(c.measured, box, c.previous, c.widthOnly), c.expected);
+
+  TAlphaSpec alpha;
+  alpha.StartLevel = 40;
+  alpha.Level = 200;
+  InitHiddenAlphaSpec(alpha);
+  EXPECT_EQ(alpha.Level, 0);
+  EXPECT_EQ(alpha.StartLevel, 40);
+}
+
+TEST(HtmlFlags, EngineLettersScaleAndLoadModes) {
+  struct Case {
+    const char* letters;
+    int engine, scale;
+  } cases[] = {{"EA", 2, 0}, {"AE", 2, 0}, {"KA", 3, 0},  {"AK", 3, 0}, {"IE", 0, 0},
+               {"24", 1, 4}, {"A8", 1, 8}, {"428", 1, 8}, {"A", 1, 0}};
+  for (const Case& c : cases) {
+    const THtmlDirectiveFlags f = ReadHtmlDirectiveFlags(QString::fromLatin1(c.letters));
+    EXPECT_EQ(f.Engine, c.engine) << c.letters;
+    EXPECT_EQ(f.RenderScale, c.scale) << c.letters;
+  }
+  EXPECT_EQ(ReadHtmlDirectiveFlags(QString()).Engine, int(DMBase().HtmlEngine));
+  const THtmlDirectiveFlags f = ReadHtmlDirectiveFlags(QStringLiteral("FSJGLPWWXQ"));
+  EXPECT_TRUE(f.Shrink && f.KeepShrink && f.Grow && f.Narrow && f.Measure && f.Pattern);
+  EXPECT_EQ(f.WaitMs, 200);
+  EXPECT_EQ(f.LoadMode, 2);
+}
+
+class HtmlDirectives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    deck->SetSettingsReader([] { return TDeckSettings(); });
+    deck->SetDpi(96);
+    deck->SetCardsCount(3);
+    deck->SetDeckSize(3);
+    deck->ComputePixelSizes();
+    deck->CreateDrawBitmaps();
+    engine.ExecHTMLFONT(*deck, QStringLiteral("txt,Arial,12,,#000000"), 1, 1);
+    engine.ExecHTMLFONT(*deck, QStringLiteral("cell,Arial,12,T,#000000"), 1, 1);
+    engine.ExecHTMLFONT(*deck, QStringLiteral("dec,Arial,12,D,#000000"), 1, 1);
+  }
+  QString Cell(const QString& tag, TDeck::THtmlFontCell cell) const {
+    return deck->HtmlFontCell(deck->IndexOfHtmlFont(tag), cell);
+  }
+
+  TLog log;
+  TEngine engine{&log};
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+};
+
+TEST_F(HtmlDirectives, BorderCss) {
+  // 200 x 100 pixels at 96 dpi: 1 cm is 37.8 pixels, 12.1 CSS pixels.
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,rectangle|DOTTED,#ff0000,1|2,0,1"), 1, 1);
+  const QString css = Cell(QStringLiteral("txt"), TDeck::hfBorderCss);
+  EXPECT_TRUE(css.startsWith(QStringLiteral(" border-style: solid dotted; border-color: #FF0000; border-width: ")))
+      << css.toStdString();
+  EXPECT_EQ(css.count(QStringLiteral("border-width: ")), 1);
+  EXPECT_TRUE(css.contains(QStringLiteral("px; padding-top: 0px; padding-left: ")));
+  // Twice the wider border and the left gap, in card pixels.
+  const double cm = deck->UnitsToPixelXF(false, 1);
+  EXPECT_NEAR(Cell(QStringLiteral("txt"), TDeck::hfBorderWidth).toDouble(), 2 * 2 * cm + cm, 1e-6);
+
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("border-color: #000000; ")));
+
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,50"), 1, 1);
+  EXPECT_TRUE(
+      Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("background: rgba(255, 0, 0, 0.5); ")));
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("txt,NONE,,0,,,,,,#FF0000,x"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfBorderCss).contains(QStringLiteral("background: #FF0000; ")));
+
+  engine.ExecHTMLBORDER(*deck, QStringLiteral("nope,NONE,,0"), 1, 1);
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Warning - HTMLFONT tag not found <nope>")))
+      << log.GetText().toStdString();
+}
+
+TEST_F(HtmlDirectives, MarginsCss) {
+  // Top and bottom of 10 % and 20 % of the card's height anchor a centred
+  // paragraph at 45 %.
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,10%,0,0,20%,CENTER"), 1, 1);
+  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfVAlign), QStringLiteral("1"));
+  const QString aligned = Cell(QStringLiteral("txt"), TDeck::hfWrapperAligned);
+  EXPECT_TRUE(aligned.contains(QStringLiteral("; top: 45%; left: 0%; transform: translatey(-50%); ")))
+      << aligned.toStdString();
+  EXPECT_TRUE(
+      Cell(QStringLiteral("txt"), TDeck::hfWrapperTop).contains(QStringLiteral("; top: 10%; left: 0%; margin-left: ")));
+  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfMarginCss),
+            QStringLiteral("  margin-top: 10%;  margin-left: 0%;  margin-right: 0%;  margin-bottom: 20%; "));
+
+  // A table cell: padding, and the alignment and size in its wrapper cell.
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("cell,0,5%,0,0,BOTTOM,100,50%,10%"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfMarginCss).contains(QStringLiteral(" padding-left: 5%; ")));
+  EXPECT_EQ(Cell(QStringLiteral("cell"), TDeck::hfWrapper),
+            QStringLiteral("vertical-align: bottom; width: 50%; height: 10%; "));
+  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfWrapperAligned).isEmpty());
+  EXPECT_TRUE(Cell(QStringLiteral("cell"), TDeck::hfWrapperTop).isEmpty());
+
+  // Line spacing: a percentage, a factor for decimals, pixels when negative.
+  struct Case {
+    const char* tag;
+    const char* spacing;
+    const char* expected;
+  } cases[] = {
+      {"txt", "120", "line-height: 120%; "}, {"dec", "120", "line-height: 1.2; "}, {"txt", "0", "line-height: 0px; "}};
+  for (const Case& c : cases) {
+    engine.ExecHTMLMARGINS(*deck, QString::fromLatin1(c.tag) + QStringLiteral(",0,,,,,") + QLatin1String(c.spacing), 1,
+                           1);
+    EXPECT_EQ(Cell(QLatin1String(c.tag), TDeck::hfLineCss), QLatin1String(c.expected)) << c.spacing;
+  }
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,-1"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("txt"), TDeck::hfLineCss).endsWith(QStringLiteral("px; ")));
+  EXPECT_FALSE(Cell(QStringLiteral("txt"), TDeck::hfLineCss).startsWith(QStringLiteral("line-height: -")));
+
+  // Stretch and turn.
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120,100,10"), 1, 1);
+  EXPECT_EQ(Cell(QStringLiteral("txt"), TDeck::hfTransform),
+            QStringLiteral("-ms-transform: scalex(1.2) scaley(1) rotate(10deg) ; "));
+
+  // No margin given: nothing is stored, not even the line spacing.
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,,,,,,150"), 1, 1);
+  EXPECT_NE(Cell(QStringLiteral("txt"), TDeck::hfLineCss), QStringLiteral("line-height: 150%; "));
+}
+
+TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/htmlimage");
+  QDir().mkpath(folder);
+  deck->SetWorkFolder(folder);
+  QImage picture(200, 100, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + QStringLiteral("/wide.png")));
+
+  // Lower-case key without C: upper case. L after T: alignment 4 (left).
+  EXPECT_TRUE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(ab),wide.png,3,3,TL"), 1, false, 1));
+  ASSERT_EQ(deck->HtmlImages.Count(), 1);
+  const auto* image = dynamic_cast<const THImage*>(deck->HtmlImages.GetImage(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Key(), QStringLiteral("(AB)"));
+  EXPECT_EQ(image->Alignment(), 4);
+  // The same key again updates the definition; P keeps the picture's aspect.
+  const int box = deck->UnitsToPixelX(false, 3.0 / 3);
+  EXPECT_TRUE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(AB),wide.png,3,3,P"), 1, false, 1));
+  ASSERT_EQ(deck->HtmlImages.Count(), 1);
+  image = dynamic_cast<const THImage*>(deck->HtmlImages.GetImage(0));
+  EXPECT_EQ(image->Width(), box);
+  EXPECT_NEAR(image->Height(), box / 2.0, 1);
+  // C keeps the key as written; an unknown font is reported and dropped.
+  engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(cd),wide.png,1,1,C,0,0,0,0,0,100,NOPE"), 1, false, 1);
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Font tag <NOPE> not found")));
+  EXPECT_GE(deck->HtmlImages.IndexOfName(QStringLiteral("(cd)")), 0);
+  // A missing file defines nothing; outside the range nothing happens.
+  engine.ExecHTMLIMAGE(*deck, QStringLiteral("1,(x),missing.png,1,1"), 1, false, 1);
+  EXPECT_EQ(deck->HtmlImages.Count(), 2);
+  EXPECT_FALSE(engine.ExecHTMLIMAGE(*deck, QStringLiteral("2,(y),wide.png,1,1"), 1, false, 1));
+
+  // HTMLKEY: three parameters define, two delete; five delete only with D.
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,k1,one"), 1, false, 1);
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,"), 1, false, 1);
+  EXPECT_EQ(deck->HtmlKeyCount(), 2);
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,C"), 1, false, 1);
+  EXPECT_EQ(deck->HtmlKeyCount(), 3);  // a case-sensitive key of its own
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,k1"), 1, false, 1);
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,k2,two,,D"), 1, false, 1);
+  EXPECT_EQ(deck->HtmlKeyCount(), 1);
+  // R keeps the key's letter case.
+  engine.ExecHTMLKEY(*deck, QStringLiteral("1,a+b,x,,R"), 1, false, 1);
+  EXPECT_GE(deck->HtmlKeys.IndexOf(QStringLiteral("a+b")), 0);
+
+  // HTMLFONTSTEP.
+  EXPECT_FALSE(engine.ExecHTMLFONTSTEP(*deck, QStringLiteral("2,0.5,10,4"), 1, false, 1));
+  EXPECT_EQ(deck->Font.HtmlFontStep, 1);
+  EXPECT_TRUE(engine.ExecHTMLFONTSTEP(*deck, QStringLiteral("1,0.5,10,4"), 1, false, 1));
+  EXPECT_EQ(deck->Font.HtmlFontStep, 0.5);
+  EXPECT_EQ(deck->Font.HtmlFontStepMinWidth, 10);
+  EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
+}
+
+// The rectangle an HTMLTEXT covers, measured (flag L): the text's height
+// (its width is the page's, as a browser measures it) from the box's corner
+// for a plain font, centred for a centre-aligned paragraph; and the
+// text-limit variables taken from it.
+TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
+  TDrawBitmap& target = deck->TargetBitmap();
+  target.Image.fill(Qt::white);
+  const int w = target.Image.width(), h = target.Image.height();
+  ASSERT_GT(w, 100);
+  ASSERT_TRUE(
+      engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
+  const TRect top = deck->TextBounds;
+  EXPECT_EQ(top.Left, 0);
+  EXPECT_EQ(top.Top, 0);
+  EXPECT_NEAR(top.Right, w, 2);
+  EXPECT_GT(top.Bottom, 10);
+  EXPECT_LT(top.Bottom, h / 2);
+
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,0,0,0,CENTER"), 1, 1);
+  deck->SetHtmlLimit(true);
+  ASSERT_TRUE(
+      engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
+  const TRect centred = deck->TextBounds;
+  EXPECT_NEAR((centred.Left + centred.Right) / 2.0, w / 2.0, 1);
+  EXPECT_NEAR((centred.Top + centred.Bottom) / 2.0, h / 2.0, 1);
+  EXPECT_NEAR(centred.Right - centred.Left, top.Right - top.Left, 1);
+  EXPECT_NEAR(centred.Bottom - centred.Top, top.Bottom - top.Top, 1);
+  EXPECT_EQ(deck->Counters.TextLeft, ToMilli(deck->PixelsToUnitsX(centred.Left)));
+
+  // Without L the bounds are the box.
+  ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,plain,0,0,50%,50%,#FFFFFF,0,A"), 1, false, 0, 1));
+  EXPECT_EQ(deck->TextBounds, TRect(0, 0, deck->UnitsToPixelX(false, deck->ParsePosX(QStringLiteral("50%"))),
+                                    deck->UnitsToPixelY(false, deck->ParsePosY(QStringLiteral("50%")))));
+}
+
+// An HTML file's font tags keep the sizes HTMLFONT gave them, in the
+// engine's own CSS forms; its body takes the background colour.
+TEST_F(HtmlDirectives, HtmlFileComposition) {
+  const QString style = Cell(QStringLiteral("txt"), TDeck::hfStyle);
+  const QString size = style.mid(style.indexOf(QStringLiteral("font:")), 10);
+  engine.ExecHTMLMARGINS(*deck, QStringLiteral("txt,0,,,,,,,,120"), 1, 1);
+  const QString d = ComposeHtmlFile(*deck, deck->TargetBitmap(), QStringLiteral("<txt>a</txt>"), 1, 200, false);
+  EXPECT_TRUE(d.contains(size)) << d.toStdString();
+  EXPECT_TRUE(d.contains(QStringLiteral("transform: scalex(1.2)"))) << d.toStdString();
+  EXPECT_FALSE(d.contains(QStringLiteral("-ms-transform")));
+  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 1, QStringLiteral("#FF0000"), false, QString(), 0, 0),
+            QStringLiteral("<body bgcolor=\"#FF0000\";>x</body>"));
+  EXPECT_EQ(WrapHtmlFileBody(QStringLiteral("x"), 3, QStringLiteral("#FF0000"), false, QString(), 0, 0),
+            QStringLiteral("x"));
+  EXPECT_EQ(
+      WrapHtmlFileBody(QStringLiteral("x"), 0, QStringLiteral("#FF0000"), true, QStringLiteral("a\\b.bmp"), 10, 5),
+      QStringLiteral("<body style=\"background-image: url('a/b.bmp'); background-size: 10px 5px; "
+                     "background-repeat:no-repeat; \">x</body>"));
+}
+
+// "icon-font" in HTMLFONT stands for the icon font the program loaded.
+class TIconFontHost : public IDeckHost {
+ public:
+  void DeckStateChanged(const TDeck&) override {}
+  void DeckFileNameChanged(const TDeck&) override {}
+  void ShowMemoryInfo(const QString&) override {}
+  void SetViewButtonDown(TDeckView, bool) override {}
+  void ShowFirstCard(int) override {}
+  void ShowLastCard(int) override {}
+  int PreviewPanelWidth() const override { return 100; }
+  int MainWindowHeight() const override { return 100; }
+  void SetPreviewPanelHeight(int) override {}
+  void ValidationStarting(TDeck&) override {}
+  bool BuildingSingleCard() const override { return false; }
+  QString IconFontName() const override { return family; }
+  void SetHighlighterColors(const TEditorColors&) override {}
+  QString family;
+};
+
+TEST_F(HtmlDirectives, IconFontStandsForTheLoadedIconFont) {
+  TIconFontHost host;
+  deck->SetHost(&host);
+  engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Icon-Font'")));
+  host.family = QStringLiteral("Game Icons");
+  engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
+  EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Game Icons'")));
+  deck->SetHost(nullptr);
+}
+
+TEST(HtmlIconFont, GlyphOfAKeyFromTheList) {
+  const QString list = QStringLiteral(
+      "HTMLKEY=,(spade),\"&#xe001;\",gameicons\n"
+      "HTMLKEY=,(Heart),\"&#xe002;\",gameicons\n"
+      "short,line\n");
+  EXPECT_EQ(IconGlyphFromList(list, QStringLiteral("[spade]")), QStringLiteral("&#xe001;"));
+  EXPECT_EQ(IconGlyphFromList(list, QStringLiteral("(HEART)")), QStringLiteral("&#xe002;"));
+  EXPECT_TRUE(IconGlyphFromList(list, QStringLiteral("(club)")).isEmpty());
+  EXPECT_TRUE(IconGlyphFromList(list, QStringLiteral("x")).isEmpty());
+}
+
+}  // namespace
