@@ -142,6 +142,29 @@ QStringList LoadAutoFonts(TLog* log) {
   return loaded;
 }
 
+QString LoadedFontFamily(const QString& path) {
+  int id = -1;
+  {
+    QMutexLocker lock(&fontsMutex);
+    id = LoadedFonts().value(QFileInfo(path).canonicalFilePath(), -1);
+  }
+  if (id < 0) return QString();
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  return families.isEmpty() ? QString() : families.first();
+}
+
+bool FindIconFont(const QStringList& loadedFiles, QString& family, QString& file) {
+  for (const QString& path : loadedFiles) {
+    const QFileInfo info(path);
+    if (!info.fileName().toLower().startsWith(QLatin1String(kIconFontPrefix))) continue;
+    file = path;
+    family = LoadedFontFamily(path);
+    if (family.isEmpty()) family = info.completeBaseName();
+    return true;
+  }
+  return false;
+}
+
 // ---- Outside command thread -----------------------------------------------------
 
 void TThreadCmd::SetAutoFree(bool on) {

@@ -49,6 +49,16 @@ void UnloadFontFile(const QString& path);
 // the data folder, loaded one by one with a log line each ("Font loaded <name>"
 // or "ERROR: font not loaded <name>"). Returns the files loaded.
 QStringList LoadAutoFonts(TLog* log);
+// The first family of a font file that LoadFontFile loaded; empty otherwise.
+QString LoadedFontFamily(const QString& path);
+
+// The icon font is the loaded font file whose name starts, in any letter
+// case, with this prefix.
+inline constexpr char kIconFontPrefix[] = "gameicons-font";
+// Among loaded font files, the first that is the icon font: its file and its
+// family (the file name without extension when the family cannot be read).
+// False when none is.
+bool FindIconFont(const QStringList& loadedFiles, QString& family, QString& file);
 
 // ---- Outside command thread -----------------------------------------------------
 

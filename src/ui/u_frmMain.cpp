@@ -197,6 +197,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   assist_->Start();
   SetTagPanel(IntOption(QStringLiteral("tag_panel")));
   if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
+  if (FindIconFont(loadedFonts_, iconFontFamily_, iconFontFile_))
+    log_.Add(QStringLiteral("Font alias added <") + QLatin1String(kIconFontPrefix) + u'>');
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
 
@@ -815,11 +817,29 @@ QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
   return chosen;
 }
 
+QString TfrmMain::LoadIconFontFile(const QString& path) {
+  if (loadedFonts_.contains(path) || LoadFontFile(path) <= 0) return QString();
+  loadedFonts_.append(path);
+  iconFontFile_ = path;
+  iconFontFamily_ = LoadedFontFamily(path);
+  if (iconFontFamily_.isEmpty()) iconFontFamily_ = QFileInfo(path).completeBaseName();
+  return iconFontFamily_;
+}
+
+void TfrmMain::UnloadIconFont() {
+  if (iconFontFile_.isEmpty()) return;
+  loadedFonts_.removeAll(iconFontFile_);
+  UnloadFontFile(iconFontFile_);
+  iconFontFile_.clear();
+  iconFontFamily_.clear();
+}
+
 QString TfrmMain::PickIconGlyphText() {
   TfrmGameIcons dialog(this);
   dialog.Ask = [this](const QString& question) { return uiHost_.Ask(question, TUiButtons::YesNo) == TUiAnswer::Yes; };
   dialog.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
   dialog.PickColor = [this](const QString& color) { return uiHost_.ChooseColor(color); };
+  dialog.LoadFont = [this](const QString& font) { return LoadIconFontFile(font); };
   // The glyph list comes with the icon font package; without it there is
   // nothing to pick (the picker has said why).
   if (!dialog.LoadIconList(IconFontName(), true)) return QString();

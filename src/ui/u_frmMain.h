@@ -254,7 +254,11 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SetPreviewPanelHeight(int height) override;
   void ValidationStarting(TDeck& deck) override;
   bool BuildingSingleCard() const override { return singleCardBuild_; }
-  QString IconFontName() const override { return QString(); }
+  QString IconFontName() const override { return iconFontFamily_; }
+  // Loads a font file that the icon-font picker brought and makes it the
+  // icon font; its family, or empty when the file was loaded before.
+  QString LoadIconFontFile(const QString& path);
+  void UnloadIconFont();
   void SetHighlighterColors(const TEditorColors& colors) override;
   bool PartialBuild() const override;
   bool HighlightAll() const override;
@@ -387,6 +391,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TProgressBarMeter> cardMeter2_;
   std::unique_ptr<TLauncherEntryProgress> taskbar_;
   QStringList loadedFonts_;
+  QString iconFontFamily_, iconFontFile_;
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
   TfrmHelp* help_ = nullptr;                  // likewise
   TfrmDeckCompare* compare_ = nullptr;        // likewise

@@ -125,6 +125,30 @@ TEST(FontFiles, LoadedFamilyIsInstalledForTheProgramUntilUnloaded) {
   QFile::remove(data + QStringLiteral("fonts/broken.ttf"));
 }
 
+// The icon font is found among the loaded fonts by its file name, in any
+// letter case, and is known by the family the file holds, which is what
+// HTML texts and the picker need.
+TEST(FontFiles, TheIconFontIsTheLoadedFileWithThePrefix) {
+  const QByteArray font = FontWithUnknownFamily();
+  if (font.isEmpty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  const QString folder = ScratchDir() + QStringLiteral("/iconfont");
+  QDir().mkpath(folder);
+  const QString other = folder + QStringLiteral("/plain.ttf");
+  const QString icon = folder + QStringLiteral("/GameIcons-Font-2.ttf");
+  WriteBytes(other, font);
+  WriteBytes(icon, font);
+  QString family, file;
+  EXPECT_FALSE(FindIconFont({other}, family, file));
+  ASSERT_GT(LoadFontFile(icon), 0);
+  ASSERT_TRUE(FindIconFont({other, icon}, family, file));
+  EXPECT_EQ(file, icon);
+  EXPECT_EQ(family, QStringLiteral("Qzxwvu Sans"));
+  UnloadFontFile(icon);
+  // Not loaded (any more): the file name stands for the family.
+  ASSERT_TRUE(FindIconFont({icon}, family, file));
+  EXPECT_EQ(family, QStringLiteral("GameIcons-Font-2"));
+}
+
 TEST(ThreadCmd, RunsAProgramWithItsArgumentsAndNothingWithoutThem) {
   const QString folder = ScratchDir() + QStringLiteral("/threadcmd");
   QDir().mkpath(folder);
