@@ -35,6 +35,7 @@
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_frmCanvas.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
@@ -169,6 +170,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateActions();
   CreateLayout();
+  CreateOutputWindows();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);
@@ -699,6 +701,7 @@ void TfrmMain::SetViewButtonDown(TDeckView view, bool down) {
   // Only the current deck's windows drive the buttons.
   if (view == TDeckView::CardPreview) btnCardPre_->setChecked(down);
   if (view == TDeckView::Log) btnLog_->setChecked(down);
+  if (view == TDeckView::CanvasView && btnCanvas_) btnCanvas_->setChecked(down);
 }
 
 void TfrmMain::ShowFirstCard(int card) {
@@ -783,6 +786,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   for (const auto& deck : decks_) {
     if (TfrmReport* r = PreviewWindow(deck.get())) r->hide();
     if (TfrmLog* l = LogWindow(deck.get())) l->hide();
+    if (TfrmCanvas* c = CanvasWindow(deck.get())) c->hide();
   }
   event->accept();
   Q_EMIT Closed();
