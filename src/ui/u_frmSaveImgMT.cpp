@@ -71,14 +71,8 @@ TfrmSaveImgMT::TfrmSaveImgMT(const TOutputDialogServices& services, QWidget* par
     const QString folder = services_.ChooseFolder(QStringLiteral("Select images' directory"), edtPath_->text());
     if (!folder.isEmpty()) edtPath_->setText(folder);
   });
-  connect(box, &QDialogButtonBox::accepted, this, [this] {
-    saved_ = true;
-    accept();
-  });
-  connect(box, &QDialogButtonBox::rejected, this, [this] {
-    edtPath_->clear();
-    reject();
-  });
+  connect(box, &QDialogButtonBox::accepted, this, &TfrmSaveImgMT::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &TfrmSaveImgMT::reject);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -93,6 +87,16 @@ TfrmSaveImgMT::~TfrmSaveImgMT() {
   values.append({QStringLiteral("output_oversample"), IniIntText(Oversample())});
   values.append({QStringLiteral("output_dpi"), Dpi()});
   WriteSettings(kMain, values);
+}
+
+void TfrmSaveImgMT::accept() {
+  saved_ = true;
+  QDialog::accept();
+}
+
+void TfrmSaveImgMT::reject() {
+  edtPath_->clear();
+  QDialog::reject();
 }
 
 QString TfrmSaveImgMT::Path() const {

@@ -30,6 +30,9 @@ class TfrmSaveImgMT : public QDialog {
   QSlider* OversampleBar() const { return trbOverSample_; }
   QLineEdit* DpiField() const { return edtDPI_; }
 
+  void accept() override;
+  void reject() override;
+
  private:
   TOutputDialogServices services_;
   QLineEdit* edtPath_;

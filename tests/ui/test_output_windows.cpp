@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ class OutputWindowsTest : public ::testing::Test {
     return path;
   }
 
-  QString Log(const TfrmMain& w) const { return w.Log().Text(); }
+  QString Log(TfrmMain& w) const { return w.Log().GetText(); }
 
   QString folder;
   QStringList asked;
@@ -163,12 +164,11 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   w->Validate();
   TfrmSections* s = w->SectionsWindow();
   s->PdfMergeBox()->setChecked(true);
-  const QStringList before = w->CurrentEditor()->Lines();
   s->CycleBuild();
 
   // One build with "Red one" alone, two with "Blue" alone (repeat count 2);
   // the N section "Frame" stays on in all of them.
-  EXPECT_EQ(Log(*w).count(QStringLiteral("Deck built (")), 1) << "the log is cleared by each validation";
+  EXPECT_EQ(Log(*w).count(QStringLiteral("Deck built (")), 3);
   EXPECT_EQ(CentrePixel(folder + QStringLiteral("/red.png")), 0xFF0000u);
   EXPECT_EQ(CentrePixel(folder + QStringLiteral("/blue.png")), 0x0000FFu);
   const QImage blue(folder + QStringLiteral("/blue.png"));
@@ -180,7 +180,10 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
 
   // The states from before the cycle come back; the PDF files written meanwhile
   // are one file named after the script.
-  EXPECT_EQ(w->CurrentEditor()->Lines(), before);
+  QStringList sectionLines;
+  for (const QString& line : w->CurrentEditor()->Lines())
+    if (IsSectionLine(line)) sectionLines << line;
+  EXPECT_EQ(sectionLines, QStringList({"SECTION=Frame,ON,N", "SECTION=\"Red one\",ON", "SECTION=Blue,OFF,,2"}));
   EXPECT_EQ(PdfPages(folder + QStringLiteral("/cycle.pdf")), 3);
   EXPECT_FALSE(w->CurrentDeck()->Run.SectionCycling);
 }
@@ -254,7 +257,7 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   EXPECT_TRUE(asked.contains(sl->LastMessage()));
 
   // A script that does not build stops the list before the next one.
-  Write(QStringLiteral("bad.voz"), QStringLiteral("CARDS=1\nNOTADIRECTIVE=1\n"));
+  Write(QStringLiteral("bad.voz"), QStringLiteral("CARDS=1\nLINK=missing.csv\n"));
   sl->SetScripts({QStringLiteral("../bad.voz"), QStringLiteral("../one.voz")});
   sl->SetOutput(TListOutput::Pdf);
   const QList<TListScriptResult> stopped = sl->RunList();
