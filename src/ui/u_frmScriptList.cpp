@@ -74,7 +74,7 @@ TfrmScriptList::TfrmScriptList(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(lbScript_, &QListWidget::itemDoubleClicked, this, [this] { OpenScript(); });
   rgOutput_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_scriptlist"), 0));
   rgCount_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_scriptcount"), 0));
-  resize(560, 480);
+  resize(640, 480);
   UpdateCaption();
 }
 
