@@ -1,12 +1,12 @@
 #include "output/u_ProgramCopies.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTimer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
@@ -103,9 +103,9 @@ QString CompareRenderedVersions(const QString& otherScript, const QString& curre
   // The editor's text, saved for the second copy beside the script so that
   // its relative file names still resolve.
   const QString stamp = TimeStampTag(QDateTime::currentDateTime());
-  const QString copy = currentScript.isEmpty()
-                           ? temp + stamp + QStringLiteral("temp.txt")
-                           : QFileInfo(currentScript).absolutePath() + u'/' + stamp + QFileInfo(currentScript).fileName();
+  const QString copy = currentScript.isEmpty() ? temp + stamp + QStringLiteral("temp.txt")
+                                               : QFileInfo(currentScript).absolutePath() + u'/' + stamp +
+                                                     QFileInfo(currentScript).fileName();
   const QString folder2 = temp + u'2' + stamp + u'/';
   QDir().mkpath(folder2);
   QString error;

@@ -42,10 +42,10 @@ QString CompareRenderedVersions(const QString& otherScript, const QString& curre
 
 // One copy of a multi-copy saving.
 struct TSaveCopyRequest {
-  int Format = 0;         // 0 BMP, 1 JPG, 2 PNG, 3 GIF, 4 TIF, 5 TIF (CMYK), 6 PDF, 7 PDF/A
-  QString Dpi;            // empty: as the script says
+  int Format = 0;  // 0 BMP, 1 JPG, 2 PNG, 3 GIF, 4 TIF, 5 TIF (CMYK), 6 PDF, 7 PDF/A
+  QString Dpi;     // empty: as the script says
   int Oversample = 1;
-  QString Folder;         // where the files go (a trailing separator is added)
+  QString Folder;  // where the files go (a trailing separator is added)
   QString Script;
 };
 // The switch of a format index ("/CREATEBMP" for an unknown one).

@@ -11,9 +11,9 @@
 #include "output/u_TBuildOutputs.h"
 
 TListOutput ListOutputOfFormatIndex(int index) {
-  static constexpr TListOutput kOutputs[] = {TListOutput::Bmp,  TListOutput::Jpeg,     TListOutput::Png,
-                                             TListOutput::Gif,  TListOutput::Tiff,     TListOutput::TiffCmyk,
-                                             TListOutput::Pdf,  TListOutput::PdfA,     TListOutput::Printer};
+  static constexpr TListOutput kOutputs[] = {TListOutput::Bmp, TListOutput::Jpeg, TListOutput::Png,
+                                             TListOutput::Gif, TListOutput::Tiff, TListOutput::TiffCmyk,
+                                             TListOutput::Pdf, TListOutput::PdfA, TListOutput::Printer};
   return index >= 0 && index < 9 ? kOutputs[index] : TListOutput::None;
 }
 
@@ -36,13 +36,17 @@ QString ResolveListScript(const QString& listFile, const QString& line) {
 QString ListResultText(const TListScriptResult& result) {
   const QString name = u'<' + result.Script + u'>';
   switch (result.State) {
-    case TListScriptState::Missing: return name + QStringLiteral(" not found: skipped");
-    case TListScriptState::NotBuilt: return name + QStringLiteral(" not built: the list stops here");
-    case TListScriptState::Built: return name + QStringLiteral(" built");
+    case TListScriptState::Missing:
+      return name + QStringLiteral(" not found: skipped");
+    case TListScriptState::NotBuilt:
+      return name + QStringLiteral(" not built: the list stops here");
+    case TListScriptState::Built:
+      return name + QStringLiteral(" built");
     case TListScriptState::Written:
       return name + QStringLiteral(" built, ") + QString::number(result.Files.size()) +
              (result.Files.size() == 1 ? QStringLiteral(" file written") : QStringLiteral(" files written"));
-    case TListScriptState::OutputFailed: return name + QStringLiteral(" built, but its output failed");
+    case TListScriptState::OutputFailed:
+      return name + QStringLiteral(" built, but its output failed");
   }
   return name;
 }
@@ -59,8 +63,10 @@ bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, boo
     return r.Ok && !r.Files.isEmpty();
   };
   switch (output) {
-    case TListOutput::None: return true;
-    case TListOutput::Printer: return print && print(deck);
+    case TListOutput::None:
+      return true;
+    case TListOutput::Printer:
+      return print && print(deck);
     case TListOutput::Pdf:
     case TListOutput::PdfA: {
       const QString file = ChangeFileExt(script, QStringLiteral(".pdf"));
@@ -75,12 +81,18 @@ bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, boo
       if (files) *files << file;
       return true;
     }
-    case TListOutput::Bmp: return images(TImageFormat::Bmp);
-    case TListOutput::Jpeg: return images(TImageFormat::Jpg);
-    case TListOutput::Png: return images(TImageFormat::Png);
-    case TListOutput::Gif: return images(TImageFormat::Gif);
-    case TListOutput::Tiff: return images(TImageFormat::Tif);
-    case TListOutput::TiffCmyk: return images(TImageFormat::TifCmyk);
+    case TListOutput::Bmp:
+      return images(TImageFormat::Bmp);
+    case TListOutput::Jpeg:
+      return images(TImageFormat::Jpg);
+    case TListOutput::Png:
+      return images(TImageFormat::Png);
+    case TListOutput::Gif:
+      return images(TImageFormat::Gif);
+    case TListOutput::Tiff:
+      return images(TImageFormat::Tif);
+    case TListOutput::TiffCmyk:
+      return images(TImageFormat::TifCmyk);
   }
   return false;
 }

@@ -93,8 +93,8 @@ void TfrmCanvas::ShowCanvas() {
 }
 
 void TfrmCanvas::UpdateCaption() {
-  QString caption = QStringLiteral("Canvas ") + QString::number(width_) + QStringLiteral(" x ") +
-                    QString::number(height_);
+  QString caption =
+      QStringLiteral("Canvas ") + QString::number(width_) + QStringLiteral(" x ") + QString::number(height_);
   if (realTime_) caption += QStringLiteral(" (real-time)");
   setWindowTitle(caption);
 }

@@ -22,9 +22,9 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
+#include "ui/u_frmCanvas.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
-#include "ui/u_frmCanvas.h"
 #include "ui/u_frmReport.h"
 
 namespace {

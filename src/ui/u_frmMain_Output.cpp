@@ -302,9 +302,8 @@ void TfrmMain::ExportVersion() {
                            ? AppDataFolder()
                            : QFileInfo(d->FileName).path() + u'/' + QFileInfo(d->FileName).completeBaseName() + u'_';
   const QString file = base + name + QStringLiteral(".xlsx");
-  if (QFileInfo::exists(file) &&
-      uiHost_.Ask(QStringLiteral("Spreadsheet already exists, do you want to overwrite it?"), TUiButtons::YesNo) !=
-          TUiAnswer::Yes)
+  if (QFileInfo::exists(file) && uiHost_.Ask(QStringLiteral("Spreadsheet already exists, do you want to overwrite it?"),
+                                             TUiButtons::YesNo) != TUiAnswer::Yes)
     return;
   QStringList lines = d->DataVersionText(selectedDataVersion_).split(u'\n');
   for (QString& s : lines) s = s.trimmed();

@@ -93,8 +93,7 @@ TfrmSaveImg::TfrmSaveImg(const TOutputDialogServices& services, QWidget* parent)
   edPath_->setMinimumWidth(320);
   QPushButton* browse = AddFileRow(grid, 0, QStringLiteral("Path:"), edPath_);
   layout->addLayout(grid);
-  rgImageType_ = new TRadioGroup(QStringLiteral("Image format"),
-                                 {"BMP", "JPG", "PNG", "GIF", "TIF", "TIF  (CMYK)"}, 2);
+  rgImageType_ = new TRadioGroup(QStringLiteral("Image format"), {"BMP", "JPG", "PNG", "GIF", "TIF", "TIF  (CMYK)"}, 2);
   rgImageCount_ = new TRadioGroup(QStringLiteral("Filename number"), {"Use card number", "Use card count"}, 1);
   auto* groups = new QHBoxLayout;
   groups->addWidget(rgImageType_);

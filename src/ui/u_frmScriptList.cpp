@@ -23,8 +23,8 @@ namespace {
 const QString kMain = QStringLiteral("main");
 
 // The window's "Output" choices in the order of TListOutput.
-const QStringList kOutputs = {"Default printer", "PDF file",  "PDF/A file", "BMP file",         "JPEG file",
-                              "PNG file",        "GIF file",  "TIFF file",  "TIFF file (CMYK)", "No output"};
+const QStringList kOutputs = {"Default printer", "PDF file", "PDF/A file", "BMP file",         "JPEG file",
+                              "PNG file",        "GIF file", "TIFF file",  "TIFF file (CMYK)", "No output"};
 
 }  // namespace
 
@@ -117,9 +117,12 @@ bool TfrmScriptList::ByCount() const {
 bool TfrmScriptList::ConfirmSave() {
   if (!modified_) return true;
   switch (UiHost().Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
-    case TUiAnswer::Yes: return SaveList();
-    case TUiAnswer::No: return true;
-    default: return false;
+    case TUiAnswer::Yes:
+      return SaveList();
+    case TUiAnswer::No:
+      return true;
+    default:
+      return false;
   }
 }
 

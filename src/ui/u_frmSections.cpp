@@ -56,8 +56,9 @@ QString RewriteSectionLine(const QString& line, const QString& name, bool on, bo
   if (!IsSectionLine(line, &p) || p.size() < 2 || p.size() > 4) return line;
   if (UpperCase(p[0].trimmed()) != UpperCase(name)) return line;
   QString text = (upperCase ? QStringLiteral("SECTION") : QStringLiteral("section")) + u'=' + QuoteIfNeeded(name) +
-                 u',' + (upperCase ? (on ? QStringLiteral("ON") : QStringLiteral("OFF"))
-                                   : (on ? QStringLiteral("on") : QStringLiteral("off")));
+                 u',' +
+                 (upperCase ? (on ? QStringLiteral("ON") : QStringLiteral("OFF"))
+                            : (on ? QStringLiteral("on") : QStringLiteral("off")));
   for (qsizetype i = 2; i < p.size(); ++i) text += u',' + p[i];
   return text;
 }
@@ -209,8 +210,7 @@ void TfrmSections::GoToSection(int index) {
   int found = -1;
   for (int k = 0; k < lines.size(); ++k) {
     QStringList p;
-    if (IsSectionLine(lines[k], &p) && (p.size() == 2 || p.size() == 3) && UpperCase(p[0].trimmed()) == name)
-      found = k;
+    if (IsSectionLine(lines[k], &p) && (p.size() == 2 || p.size() == 3) && UpperCase(p[0].trimmed()) == name) found = k;
   }
   editor->setFocus();
   if (found >= 0) editor->GoToLine(found);

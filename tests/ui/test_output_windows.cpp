@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QSlider>
 #include <memory>
 #include <optional>
-#include <poppler-qt6.h>
 
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
@@ -111,8 +111,8 @@ TEST(SectionLines, RewritingKeepsFlagsAndQuotesNames) {
       {"section=Alpha,off,N,3", "Alpha", true, true, "SECTION=Alpha,ON,N,3"},
       {"SECTION = alpha , ON", "ALPHA", false, false, "section=ALPHA,off"},
       {"SECTION=\"Red one\",OFF", "Red one", true, true, "SECTION=\"Red one\",ON"},
-      {"SECTION=Other,OFF", "Alpha", true, true, "SECTION=Other,OFF"},   // another section
-      {"SECTION=Alpha", "Alpha", true, true, "SECTION=Alpha"},           // one parameter: left alone
+      {"SECTION=Other,OFF", "Alpha", true, true, "SECTION=Other,OFF"},    // another section
+      {"SECTION=Alpha", "Alpha", true, true, "SECTION=Alpha"},            // one parameter: left alone
       {"'SECTION=Alpha,OFF", "Alpha", true, true, "'SECTION=Alpha,OFF"},  // a comment
   };
   for (const Case& c : cases)
@@ -193,12 +193,13 @@ TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {
   const QString base = QStringLiteral("CARDS=1\nCARDSIZE=2,3\nDPI=30\n");
   // Only an earlier SECTION line carries A: no cycle.
   w->OpenDeck(Write(QStringLiteral("a1.voz"), base + QStringLiteral("SECTION=One,ON,A\nSAVEPDF=one.pdf\nENDSECTION\n"
-                                                                   "SECTION=Two,OFF\nSAVEPDF=two.pdf\nENDSECTION\n")));
+                                                                    "SECTION=Two,OFF\nSAVEPDF=two.pdf\nENDSECTION\n")));
   w->Validate();
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/one.pdf")));
   // The last one does: validating builds every section in turn.
-  w->OpenDeck(Write(QStringLiteral("a2.voz"), base + QStringLiteral("SECTION=One,ON\nSAVEPDF=one.pdf\nENDSECTION\n"
-                                                                   "SECTION=Two,OFF,A\nSAVEPDF=two.pdf\nENDSECTION\n")));
+  w->OpenDeck(
+      Write(QStringLiteral("a2.voz"), base + QStringLiteral("SECTION=One,ON\nSAVEPDF=one.pdf\nENDSECTION\n"
+                                                            "SECTION=Two,OFF,A\nSAVEPDF=two.pdf\nENDSECTION\n")));
   w->Validate();
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/one.pdf")));
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/two.pdf")));
@@ -240,14 +241,14 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   Write(QStringLiteral("sub/two.voz"), deck.arg(2).arg(QStringLiteral("#00FF00")));
   Write(QStringLiteral("three.voz"), deck.arg(3).arg(QStringLiteral("#0000FF")));
   const QString list = Write(QStringLiteral("lists/list.txt"), QStringLiteral("../one.voz\n\n../missing.voz\n"
-                                                                             "../sub/two.voz\n../three.voz\n"));
+                                                                              "../sub/two.voz\n../three.voz\n"));
   TfrmScriptList* sl = w->ScriptListWindow();
   ASSERT_TRUE(sl->LoadList(list));
   sl->SetOutput(TListOutput::Png);
   const QList<TListScriptResult> results = sl->RunList();
   ASSERT_EQ(results.size(), 4);
-  const TListScriptState expected[] = {TListScriptState::Written, TListScriptState::Missing,
-                                       TListScriptState::Written, TListScriptState::Written};
+  const TListScriptState expected[] = {TListScriptState::Written, TListScriptState::Missing, TListScriptState::Written,
+                                       TListScriptState::Written};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i].State, expected[i]) << i;
   EXPECT_EQ(results[2].Files, QStringList({folder + "/sub/two_1.png", folder + "/sub/two_2.png"}));
   EXPECT_EQ(CentrePixel(folder + QStringLiteral("/three_3.png")), 0x0000FFu);
@@ -306,10 +307,10 @@ TEST(SaveCopies, ArgumentsOfEachCopy) {
 TEST_F(OutputWindowsTest, SavingImagesByFourCopiesWritesWhatOneProcessWrites) {
   SetPlyvaneProgram(QStringLiteral(PLYVANE_BINARY));
   auto w = MakeWindow();
-  const QString script = Write(QStringLiteral("ten.voz"),
-                               QStringLiteral("CARDS=10\nCARDSIZE=2,3\nDPI=30\n"
-                                              "RECTANGLE=1-10,0,0,2,3,#FFFFFF\nTEXT=1-10,{§},0,0,2,3\n"
-                                              "RECTANGLE=1-10,0.2,0.2,{§/10},0.5,#FF0000\n"));
+  const QString script =
+      Write(QStringLiteral("ten.voz"), QStringLiteral("CARDS=10\nCARDSIZE=2,3\nDPI=30\n"
+                                                      "RECTANGLE=1-10,0,0,2,3,#FFFFFF\nTEXT=1-10,{§},0,0,2,3\n"
+                                                      "RECTANGLE=1-10,0.2,0.2,{§/10},0.5,#FF0000\n"));
   w->OpenDeck(script);
   w->ValidateAndBuild();
   ASSERT_TRUE(w->CurrentDeck()->Built);
