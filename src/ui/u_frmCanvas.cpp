@@ -171,7 +171,7 @@ bool TfrmCanvas::eventFilter(QObject* watched, QEvent* event) {
         dragStartScroll_ = QPoint(sbCanvas_->horizontalScrollBar()->value(), sbCanvas_->verticalScrollBar()->value());
         dragStartCursor_ = mouse->globalPosition().toPoint();
       }
-      return false;
+      return onImage;
     case QEvent::MouseMove:
       if (onImage && dragging_) {
         const QPoint now = mouse->globalPosition().toPoint();
@@ -182,13 +182,15 @@ bool TfrmCanvas::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       const bool moved = dragging_ && (mouse->globalPosition().toPoint() - dragStartCursor_).manhattanLength() > 3;
       if (onImage) dragging_ = false;
+      // Handled here, so that the release does not reach the scroll box below
+      // the picture as well (a picture label passes its mouse events on).
       if (mouse->button() == Qt::RightButton) {
         realTime_ = !realTime_;
         UpdateCaption();
-      } else if (onImage && mouse->button() == Qt::LeftButton && !moved) {
-        CopyToClipboard();
+        return true;
       }
-      return false;
+      if (onImage && mouse->button() == Qt::LeftButton && !moved) CopyToClipboard();
+      return onImage;
     }
     case QEvent::MouseButtonDblClick:
       if (onImage) SetStretch(!stretch_);

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -155,6 +158,31 @@ TEST_F(OutputWindowsTest, UncheckingASectionRewritesItsLineAndTheNextValidationL
   s->EnableAll(false);
   for (const QString& line : w->CurrentEditor()->Lines())
     if (IsSectionLine(line)) EXPECT_TRUE(line.contains(QStringLiteral(",OFF"))) << line.toStdString();
+}
+
+TEST_F(OutputWindowsTest, AnExclusiveSectionSwitchesTheOthersOffButNotThoseLeftOutOfTheCycle) {
+  TScriptEditor editor;
+  editor.SetText(QStringLiteral("SECTION=Base,ON,N\nENDSECTION\nSECTION=A,ON\nENDSECTION\n"
+                                "SECTION=B,OFF,O\nENDSECTION\nSECTION=C,ON\nENDSECTION\n"));
+  TfrmSections s;
+  TfrmSections::THost host;
+  host.Editor = [&] { return &editor; };
+  s.SetHost(host);
+  s.AddSection(QStringLiteral("Base"), true, false, 1);
+  s.AddSection(QStringLiteral("A"), false, false, 1);
+  s.AddSection(QStringLiteral("B"), false, true, 1);
+  s.AddSection(QStringLiteral("C"), false, false, 1);
+  for (int i : {0, 1, 3}) s.SetSectionChecked(i, true);
+  s.List()->item(2)->setCheckState(Qt::Checked);
+  QStringList sectionLines;
+  for (const QString& line : editor.Lines())
+    if (IsSectionLine(line)) sectionLines << line;
+  EXPECT_EQ(sectionLines, QStringList({"SECTION=Base,ON,N", "SECTION=A,OFF", "SECTION=B,ON,O", "SECTION=C,OFF"}));
+  EXPECT_TRUE(s.IsChecked(0));
+  EXPECT_FALSE(s.IsChecked(1));
+  // Double click: the caret goes to the section's ENDSECTION.
+  s.GoToSectionEnd(3);
+  EXPECT_EQ(editor.CaretLine(), 7);
 }
 
 TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) {
@@ -440,10 +468,24 @@ TEST_F(OutputWindowsTest, CanvasViewShowsTheCanvasAtItsOversampledSize) {
   view->SetZoom(3);
   EXPECT_EQ(view->ShownSize(), QSize(canvas.width() * 3 / 2, canvas.height() * 3 / 2));
 
-  // Real-time mode is in the caption; a click with zoom to fit returns to the actual size first.
-  view->SetRealTime(true);
-  view->UpdateCaption();
+  // A right click switches real-time mode, which the caption shows; a click
+  // with zoom to fit returns to the actual size first.
+  QTest::mouseClick(view->Image(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(view->RealTime());
   EXPECT_TRUE(view->Caption().endsWith(QStringLiteral(" (real-time)")));
+  QTest::mouseClick(view->Image(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(view->Caption().endsWith(QStringLiteral(" (real-time)")));
+  // In real-time mode the view stays open while the deck builds; otherwise the build hides it.
+  for (bool realTime : {true, false}) {
+    view->SetRealTime(realTime);
+    std::optional<bool> shownDuringBuild;
+    QTimer::singleShot(0, view, [&] { shownDuringBuild = view->isVisible(); });
+    w->Build();
+    ASSERT_TRUE(shownDuringBuild.has_value()) << "the build let no window messages run";
+    EXPECT_EQ(*shownDuringBuild, realTime);
+    EXPECT_TRUE(view->isVisible());
+  }
+  view->SetRealTime(true);
   view->SetStretch(true);
   const QImage copied = view->CopyToClipboard();
   EXPECT_FALSE(view->Stretch());
