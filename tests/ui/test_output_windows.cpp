@@ -162,8 +162,9 @@ TEST_F(OutputWindowsTest, UncheckingASectionRewritesItsLineAndTheNextValidationL
 
 TEST_F(OutputWindowsTest, AnExclusiveSectionSwitchesTheOthersOffButNotThoseLeftOutOfTheCycle) {
   TScriptEditor editor;
-  editor.SetText(QStringLiteral("SECTION=Base,ON,N\nENDSECTION\nSECTION=A,ON\nENDSECTION\n"
-                                "SECTION=B,OFF,O\nENDSECTION\nSECTION=C,ON\nENDSECTION\n"));
+  editor.SetText(
+      QStringLiteral("SECTION=Base,ON,N\nENDSECTION\nSECTION=A,ON\nENDSECTION\n"
+                     "SECTION=B,OFF,O\nENDSECTION\nSECTION=C,ON\nENDSECTION\n"));
   TfrmSections s;
   TfrmSections::THost host;
   host.Editor = [&] { return &editor; };
