@@ -96,7 +96,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
   switch (action) {
     case ACTION_NONE:
     case ACTION_EXEC: return true;
-    case ACTION_PRINT: return PrintDeckDirect(deck, log_);
+    case ACTION_PRINT:
+      return PrintDeckDirect(deck, log_);
     case ACTION_CREATEBMP: return images(TImageFormat::Bmp, QString());
     case ACTION_CREATEJPG: return images(TImageFormat::Jpg, QString());
     case ACTION_CREATEPNG: return images(TImageFormat::Png, command_.PngTransparency);

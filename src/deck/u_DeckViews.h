@@ -35,7 +35,7 @@ public:
 // the deck builds and is refreshed after each card; otherwise the build
 // hides it and shows it again at its end.
 class IDeckCanvasView : public IDeckWindow {
-public:
+ public:
   virtual bool RealTime() const { return false; }
   virtual bool IsShown() const { return false; }
   virtual void ShowCanvas() {}

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/u_CommandLine.h"
@@ -19,6 +20,7 @@
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "output/u_ProgramCopies.h"
+#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmCanvas.h"
@@ -124,6 +126,10 @@ void TfrmMain::CreateOutputWindows() {
     if (!item) return;
     clbVerList_->setCurrentItem(item);
     popVersion->popup(clbVerList_->viewport()->mapToGlobal(at));
+  });
+  // Moving the splitter above the log gives the list the height of the flags preview.
+  connect(splCenter_, &QSplitter::splitterMoved, this, [this] {
+    if (assist_ && assist_->FlagsList()) clbVerList_->setMaximumHeight(std::max(40, assist_->FlagsList()->height()));
   });
   if (panel) {
     // Below the card preview and view buttons, above the range fields.
