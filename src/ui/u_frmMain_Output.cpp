@@ -56,7 +56,9 @@ void TfrmMain::CreateOutputWindows() {
 
   scriptList_ = new TfrmScriptList(this);
   TfrmScriptList::THost list;
+  // Loading a script replaces the current tab's text: unsaved changes are asked about first.
   list.BuildScript = [this](const QString& script) -> TDeck* {
+    if (!AskSaveChanges(true, false)) return nullptr;
     LoadDeck(script);
     Validate();
     TDeck* d = CurrentDeck();
@@ -65,7 +67,9 @@ void TfrmMain::CreateOutputWindows() {
     return DMBase().BuildCompleted ? CurrentDeck() : nullptr;
   };
   list.Print = [this](TDeck& deck) { return PrintDeckDirect(deck, log_); };
-  list.LoadDeck = [this](const QString& script) { LoadDeck(script); };
+  list.LoadDeck = [this](const QString& script) {
+    if (AskSaveChanges(true, false)) LoadDeck(script);
+  };
   list.AddTab = [this] { AddTab(); };
   list.OpenScriptNames = [this] { return OpenScriptNames(); };
   list.OpenListDialog = [this] { return dialogs_->OpenScriptListDialog(); };

@@ -34,9 +34,9 @@ TEST(E2eScriptList, ImageNumbersFollowTheListWindowsSetting) {
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("ten.voz\n");
     list.close();
-    const auto run = RunPlyvaneWith({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEPNG"),
-                                     QStringLiteral("/RANGE=3-4")},
-                                    {{QStringLiteral("XDG_CONFIG_HOME"), config}});
+    const auto run = RunPlyvaneWith(
+        {list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=3-4")},
+        {{QStringLiteral("XDG_CONFIG_HOME"), config}});
     EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), c.files) << c.name;
   }

@@ -273,6 +273,15 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
                                                                               "../sub/two.voz\n../three.voz\n"));
   TfrmScriptList* sl = w->ScriptListWindow();
   ASSERT_TRUE(sl->LoadList(list));
+  // The current tab's unsaved text is asked about before a script replaces it; Cancel stops the run.
+  w->CurrentEditor()->SetText(QStringLiteral("CARDS=1\n"));
+  w->CurrentDeck()->SetModified(true);
+  answer = TUiAnswer::Cancel;
+  ASSERT_EQ(sl->RunList().size(), 1);
+  EXPECT_EQ(asked.first(), QStringLiteral("Do you want to save changes?"));
+  EXPECT_EQ(w->CurrentEditor()->Text(), QStringLiteral("CARDS=1\n"));
+  answer = TUiAnswer::No;
+  asked.clear();
   sl->SetOutput(TListOutput::Png);
   const QList<TListScriptResult> results = sl->RunList();
   ASSERT_EQ(results.size(), 4);
