@@ -22,6 +22,7 @@
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_VisualScreenshot.h"
 #include "visual/u_frmWizKey.h"
 
 namespace {
@@ -187,6 +188,7 @@ int SaveDialogScreenshots(const QString& folder) {
     wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
   }
+  ShootVisualEditor(shoot);
   failed += SaveOutputWindowScreenshots(folder);
   return failed;
 }
