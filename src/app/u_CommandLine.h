@@ -57,6 +57,12 @@ bool IsHeadlessRun(const TCommandLine& command);
 // PLYVANE_PRINT_TO_PDF naming a PDF file (tests and print-less machines).
 QString PrintToPdfFile();
 
+// Prints the deck's pages straight to the default printer (or to the PDF
+// file of PLYVANE_PRINT_TO_PDF). False, with the reasons logged, when a card
+// does not fit the printable page or nothing could be printed.
+class TDeck;
+bool PrintDeckDirect(TDeck& deck, TLog& log);
+
 // Runs the command line without a window: validate, build, then every
 // queued output in order. Messages go to the log and to standard error.
 // The exit status: 0 when every requested output was written; 1 when the

@@ -17,9 +17,10 @@
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
-#include "output/u_ScriptRun.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
+#include "output/u_ScriptList.h"
+#include "output/u_ScriptRun.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
 #include "platform/PagePainter.h"
@@ -49,36 +50,6 @@ class TStdErrLines : public ILogLines {
 QString WithoutExtension(const QString& path) {
   const QFileInfo info(path);
   return info.path() + u'/' + info.completeBaseName();
-}
-
-// Prints the deck's pages straight to the default printer, or to the PDF
-// file of PLYVANE_PRINT_TO_PDF. A card that does not fit the printable page
-// prints nothing and fails with the reasons.
-bool PrintDirect(TDeck& deck, TLog& log) {
-  TPageLayout layout;
-  if (!LayDeckOut(deck, layout, &log)) return false;
-  const QStringList problems = PrintProblems(layout, true);
-  if (!problems.isEmpty()) {
-    for (const QString& p : problems) log.Add(p);
-    return false;
-  }
-  PagePainter pages = DeckPages(deck, layout);
-  QPrinter printer(QPrinter::HighResolution);
-  const QString pdf = PrintToPdfFile();
-  if (!pdf.isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-  } else if (QPrinterInfo::defaultPrinter().isNull()) {
-    log.Add(QStringLiteral("Unable to print: no printer is available."));
-    return false;
-  }
-  printer.setDocName(QStringLiteral("Deck"));
-  QString error;
-  if (!pages.PaintPages(printer, &error)) {
-    log.Add(QStringLiteral("Unable to print: ") + error);
-    return false;
-  }
-  return true;
 }
 
 class TCommandRun {
@@ -125,7 +96,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
   switch (action) {
     case ACTION_NONE:
     case ACTION_EXEC: return true;
-    case ACTION_PRINT: return PrintDirect(deck, log_);
+    case ACTION_PRINT:
+      return PrintDeckDirect(deck, log_);
     case ACTION_CREATEBMP: return images(TImageFormat::Bmp, QString());
     case ACTION_CREATEJPG: return images(TImageFormat::Jpg, QString());
     case ACTION_CREATEPNG: return images(TImageFormat::Png, command_.PngTransparency);
@@ -232,15 +204,37 @@ int RunAutoLayout(const TCommandLine& command, TLog& log) {
   return deck->Validated ? kExitOk : kExitNotBuilt;
 }
 
-// The action of a script list's format index.
-TCommandAction ActionOfFormat(int index) {
-  static constexpr TCommandAction kActions[] = {ACTION_CREATEBMP, ACTION_CREATEJPG, ACTION_CREATEPNG,
-                                                ACTION_CREATEGIF, ACTION_CREATETIF, ACTION_CREATETIFCMYK,
-                                                ACTION_CREATEPDF, ACTION_CREATEPDFA, ACTION_PRINT};
-  return index >= 0 && index < 9 ? kActions[index] : ACTION_EXEC;
-}
-
 }  // namespace
+
+// Prints the deck's pages straight to the default printer, or to the PDF
+// file of PLYVANE_PRINT_TO_PDF. A card that does not fit the printable page
+// prints nothing and fails with the reasons.
+bool PrintDeckDirect(TDeck& deck, TLog& log) {
+  TPageLayout layout;
+  if (!LayDeckOut(deck, layout, &log)) return false;
+  const QStringList problems = PrintProblems(layout, true);
+  if (!problems.isEmpty()) {
+    for (const QString& p : problems) log.Add(p);
+    return false;
+  }
+  PagePainter pages = DeckPages(deck, layout);
+  QPrinter printer(QPrinter::HighResolution);
+  const QString pdf = PrintToPdfFile();
+  if (!pdf.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    log.Add(QStringLiteral("Unable to print: no printer is available."));
+    return false;
+  }
+  printer.setDocName(QStringLiteral("Deck"));
+  QString error;
+  if (!pages.PaintPages(printer, &error)) {
+    log.Add(QStringLiteral("Unable to print: ") + error);
+    return false;
+  }
+  return true;
+}
 
 int RunCommandLine(const TCommandLine& command) {
   TDMBase dmBase(TDMBaseMode::Program);
@@ -269,34 +263,36 @@ int RunCommandLine(const TCommandLine& command) {
   TCommandRun run(command, log);
   int status = kExitOk;
   if (command.ListMode) {
-    // A list of scripts, one path a line, each run with the chosen output.
+    // A list of scripts, one path a line, each run with the chosen output
+    // and written beside itself, as the script list window does.
     QString text, error;
     if (command.Script.isEmpty() || !ReadTextFile(command.Script, text, nullptr, &error)) {
       log.Add(QStringLiteral("Unable to read the script list <") + command.Script + u'>');
       status = kExitNotBuilt;
     } else {
-      const QString folder = QFileInfo(command.Script).absolutePath();
-      for (const QString& raw : text.split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty()) continue;
-        const QString script = QFileInfo(line).isRelative() ? QDir(folder).filePath(line) : line;
-        if (!QFileInfo(script).isFile()) {
-          log.Add(QStringLiteral("Missing script <") + script + u'>');
+      TScriptRun current;
+      TScriptListHooks hooks;
+      hooks.Build = [&](const QString& script) -> TDeck* {
+        TScriptRunOptions options;
+        options.OutputFolder = QFileInfo(script).absolutePath() + u'/';
+        options.Range = command.Range;
+        options.Dpi = command.Dpi;
+        options.Oversample = command.Oversample;
+        options.InstanceId = command.InstanceId;
+        current = TScriptRun();
+        if (ValidateAndBuild(script, options, log, current) != TScriptRunResult::Built) return nullptr;
+        current.Deck->SetModified(false);
+        return current.Deck.get();
+      };
+      hooks.Print = [&](TDeck& deck) { return PrintDeckDirect(deck, log); };
+      const bool byCount = ReadSetting(QStringLiteral("main"), QStringLiteral("output_scriptcount"), 0) == 1;
+      const QList<TListScriptResult> results = RunScriptList(
+          command.Script, ScriptListLines(text), ListOutputOfFormatIndex(command.FormatIndex), byCount, hooks, &log);
+      for (const TListScriptResult& r : results) {
+        if (r.State == TListScriptState::Missing || r.State == TListScriptState::NotBuilt)
           status = qMax(status, int(kExitNotBuilt));
-          continue;
-        }
-        // Each script of a list writes beside itself, named after itself, as
-        // the script list window does: the list's own output folder and name
-        // would put every script's files in one place.
-        TCommandLine one = command;
-        one.Script = script;
-        one.OutputFolder = QFileInfo(script).absolutePath() + u'/';
-        one.OutputName.clear();
-        TCommandRun each(one, log);
-        const int result = each.RunScript(script, {ActionOfFormat(command.FormatIndex)});
-        status = qMax(status, result);
-        // A script that was not built ends the run, as in the window.
-        if (result == kExitNotBuilt) break;
+        else if (r.State == TListScriptState::OutputFailed)
+          status = qMax(status, int(kExitOutputFailed));
       }
     }
   } else if (command.AutoLayout != TAutoLayout::None && !command.Script.isEmpty()) {

@@ -31,8 +31,15 @@ public:
   virtual void ClearHeaderFooter() = 0;
 };
 
-// The canvas view ("Canvas view").
-class IDeckCanvasView : public IDeckWindow {};
+// The canvas view ("Canvas view"). In real-time mode it stays open while
+// the deck builds and is refreshed after each card; otherwise the build
+// hides it and shows it again at its end.
+class IDeckCanvasView : public IDeckWindow {
+ public:
+  virtual bool RealTime() const { return false; }
+  virtual bool IsShown() const { return false; }
+  virtual void ShowCanvas() {}
+};
 
 // The five trace texts and the used-files text a validation leaves for the
 // value pages of the deck's log window.
@@ -126,4 +133,6 @@ public:
   virtual int BuildsSinceStart() const { return 0; }
   virtual int BuildsOfAllRuns() const { return 0; }
   virtual int SectionLoopNumber() const { return 0; }
+  // A file the build reports as saved ("...<file> saved.").
+  virtual void AddSavedFile(const QString& file) {}
 };

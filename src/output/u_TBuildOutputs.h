@@ -73,6 +73,8 @@ class TBuildOutputs : public IBuildOutputs {
   // SAVEPDF with the C flag also makes the CMYK copy through Ghostscript.
   void RunMergePdf(TDeck& deck) override;
   void RunModulePdf(TDeck& deck) override;
+  // Renders the deck's COMPARE script and its own text through copies of the program.
+  QString CompareRenderedVersions(TDeck& deck) override;
 
   // The layout of the last SetupLayout.
   const TPageLayout& Layout() const { return layout_; }

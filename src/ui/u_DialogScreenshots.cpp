@@ -16,6 +16,7 @@
 #include "foundation/u_Encoding.h"
 #include "linkdata/u_TWorkbook.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_OutputScreenshots.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmDirect.h"
@@ -278,5 +279,6 @@ int SaveDialogScreenshots(const QString& folder) {
     shoot(library, "library");
   }
   ShootVisualEditor(shoot);
+  failed += SaveOutputWindowScreenshots(folder);
   return failed;
 }

@@ -37,6 +37,7 @@
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_frmCanvas.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
@@ -176,6 +177,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateLinkEditors();
   CreateCardTools();
   CreateTagPanel();
+  CreateOutputWindows();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);
@@ -709,6 +711,7 @@ void TfrmMain::SetViewButtonDown(TDeckView view, bool down) {
   // Only the current deck's windows drive the buttons.
   if (view == TDeckView::CardPreview) btnCardPre_->setChecked(down);
   if (view == TDeckView::Log) btnLog_->setChecked(down);
+  if (view == TDeckView::CanvasView && btnCanvas_) btnCanvas_->setChecked(down);
 }
 
 void TfrmMain::ShowFirstCard(int card) {
@@ -793,6 +796,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   for (const auto& deck : decks_) {
     if (TfrmReport* r = PreviewWindow(deck.get())) r->hide();
     if (TfrmLog* l = LogWindow(deck.get())) l->hide();
+    if (TfrmCanvas* c = CanvasWindow(deck.get())) c->hide();
   }
   event->accept();
   Q_EMIT Closed();

@@ -39,6 +39,12 @@ class TTagPanel;
 class TLinkEditors;
 class TfrmDeckCompare;
 class TfrmDirect;
+class TfrmCanvas;
+class TfrmRenderings;
+class TfrmScriptList;
+class TfrmSections;
+class TSaveCopies;
+class QListWidget;
 class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
@@ -289,6 +295,46 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // Forgets the card row editor's workbook (a new deck).
   void ClearDirectEditor();
 
+  // ---- Output windows, copies and data versions (u_frmMain_Output.cpp) ----
+  TfrmSections* SectionsWindow() const { return sections_; }
+  TfrmRenderings* RenderWindow() const { return renderings_; }
+  TfrmScriptList* ScriptListWindow() const { return scriptList_; }
+  TfrmCanvas* CanvasWindow(const TDeck* deck) const;
+  // The section cycle's repetition number (INFO flag B).
+  void SetCycleRepeat(int n) { cycleRepeat_ = n; }
+  // Files the builds reported as saved, for the section cycle's PDF merge.
+  void ClearSavedFiles() { savedFiles_.clear(); }
+  int SavedFileCount() const { return int(savedFiles_.size()); }
+  QString SavedFile(int i) const { return savedFiles_.value(i); }
+  // The script files of every tab, in tab order.
+  QStringList OpenScriptNames() const;
+  // "MT": the built deck's images saved by several copies of the program.
+  void SaveImagesByCopies();
+  TSaveCopies* SaveCopies() const { return saveCopies_; }
+  // The linked-data versions list: one item per snapshot of the current deck,
+  // at most one ticked (the version the link pass reads instead of the files).
+  void RefreshDataVersions();
+  void CheckDataVersion(int index);
+  int ActiveDataVersion() const;
+  void SetSelectedDataVersion(int index);
+  void CreateVersionDifference();
+  void ExportVersion();
+  QListWidget* VersionList() const { return clbVerList_; }
+  // IValidationUi: the sections and render windows.
+  void ShowSections(bool shown) override;
+  void ClearSections() override;
+  int IndexOfSection(const QString& name) const override;
+  int AddSection(const QString& name, bool nFlag, int repeat, bool oFlag) override;
+  void SetSectionChecked(int index, bool on) override;
+  void ClearRenderings() override;
+  void AddRendering(const QString& caption) override;
+  // IDeckHost
+  int SectionLoopNumber() const override { return cycleRepeat_; }
+  void AddSavedFile(const QString& file) override { savedFiles_.append(file); }
+  // ILinkHost
+  int CheckedDataVersion() const override { return ActiveDataVersion(); }
+  void DataVersionAdded(TDeck& deck, int index, bool select) override;
+
  Q_SIGNALS:
   // The window accepted to close (every deck was asked about).
   void Closed();
@@ -324,6 +370,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void CreateTagPanel();
   TLinkEditorServices LinkEditorServices(TDeck& deck);
   QString ChooseFolder(const QString& title, const QString& start);
+  void CreateOutputWindows();
+  TfrmCanvas* MakeCanvasWindow(TDeck* deck);
 
   // Owned in this order: data module, decks, log, engine (freed in reverse).
   std::unique_ptr<TDMBase> dmBase_;
@@ -398,4 +446,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   std::unique_ptr<TLinkEditors> linkEditors_;
   TfrmDirect* direct_ = nullptr;
   TTagPanel* pnTag_ = nullptr;
+  TfrmSections* sections_ = nullptr;          // made at start, live to the end
+  TfrmRenderings* renderings_ = nullptr;
+  TfrmScriptList* scriptList_ = nullptr;
+  TSaveCopies* saveCopies_ = nullptr;
+  QPushButton* btnCanvas_ = nullptr;
+  QListWidget* clbVerList_ = nullptr;
+  QStringList savedFiles_;
+  int cycleRepeat_ = 1;
+  int selectedDataVersion_ = -1;
 };

@@ -17,6 +17,7 @@
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
+#include "ui/u_frmSections.h"
 
 void TfrmMain::Validate() {
   TDeck* d = CurrentDeck();
@@ -32,6 +33,9 @@ void TfrmMain::Validate() {
     DMBase().SetBuildAfterValidate(false);
     Build();
   }
+  // A last SECTION line with the A flag builds the cycle at once; the
+  // validations of the cycle itself start none.
+  if (sections_ && sections_->isVisible() && d->Run.SectionAuto && !sections_->CycleRunning()) sections_->CycleBuild();
 }
 
 void TfrmMain::Build() {

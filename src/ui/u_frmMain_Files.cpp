@@ -23,6 +23,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
+#include "ui/u_frmCanvas.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
@@ -142,7 +143,8 @@ TDeck& TfrmMain::MakeDeck() {
     return files;
   };
   auto* logWindow = new TfrmLog(hooks, this);
-  deck->AttachViews(std::make_unique<TReportView>(report), nullptr, std::make_unique<TLogView>(logWindow));
+  deck->AttachViews(std::make_unique<TReportView>(report), std::make_unique<TCanvasView>(MakeCanvasWindow(deck)),
+                    std::make_unique<TLogView>(logWindow));
 
   decks_.push_back(std::move(owned));
   editors_.push_back(editor);
@@ -188,11 +190,14 @@ void TfrmMain::ShowCurrentDeckWindows() {
     const bool current = deck.get() == CurrentDeck();
     if (TfrmReport* r = PreviewWindow(deck.get())) r->setVisible(current && deck->PreviewShown);
     if (TfrmLog* l = LogWindow(deck.get())) l->setVisible(current && deck->LogShown);
+    if (TfrmCanvas* c = CanvasWindow(deck.get())) c->setVisible(current && deck->CanvasShown);
   }
   if (TDeck* d = CurrentDeck()) {
     btnCardPre_->setChecked(d->PreviewShown);
     btnLog_->setChecked(d->LogShown);
+    btnCanvas_->setChecked(d->CanvasShown);
   }
+  RefreshDataVersions();
 }
 
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {

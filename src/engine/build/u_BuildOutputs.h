@@ -33,6 +33,9 @@ class IBuildOutputs {
   // MERGEPDF and MODULEPDF requests.
   virtual void RunMergePdf(TDeck& deck) = 0;
   virtual void RunModulePdf(TDeck& deck) = 0;
+  // COMPARE: the cards whose pictures differ between the deck's script and
+  // its COMPARE script, as a compact range ("" when none differ).
+  virtual QString CompareRenderedVersions(TDeck& deck) { return QString(); }
 };
 
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.

@@ -361,6 +361,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
       continue;
     }
     engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
+    if (deck.Host()) deck.Host()->AddSavedFile(file);
   }
 }
 
@@ -370,9 +371,10 @@ void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   QString file = QDir::fromNativeSeparators(deck.Output.GifFileName);
   if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
   deck.SetGifFileName(file);
-  if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file))
+  if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
     engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
-  else
+    if (deck.Host()) deck.Host()->AddSavedFile(file);
+  } else
     engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
 }
 
@@ -422,6 +424,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
   base.SetBuilding(true);
   if (!quiet) ui.SetBusy(true, true);
+  // The canvas view follows the build only in real-time mode.
+  IDeckCanvasView* canvasView = deck.CanvasView();
+  const bool canvasShown = canvasView && canvasView->IsShown();
+  if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
   TDMData* store = deck.Store();
 
   // The working folder is the deck's own; the process's folder stays.
@@ -528,6 +534,13 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (base.Building && run.CopiesFailed) {
       LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
     } else if (base.Building) {
+      // COMPARE keeps the cards that differ from the other version of the script.
+      if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
+        const QString range = BuildOutputs().CompareRenderedVersions(deck);
+        LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
+                                 : QStringLiteral("COMPARE: printing range ") + range);
+        store->SetFilterRange(range);
+      }
       ApplyStoreFilter(deck);
       LogTimings(*this, run, elapsed);
       base.SetBuildCompleted(true);
@@ -555,6 +568,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   base.SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);
+  if (canvasShown) {
+    canvasView->SetShown(true);
+    canvasView->ShowCanvas();
+  }
   deck.DeleteTemporaryFiles();
   if (base.StoreAdjust) deck.SavePrecomp();
 }

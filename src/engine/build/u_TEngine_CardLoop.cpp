@@ -452,6 +452,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (n < 0) continue;
         if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
+        if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) deck.CanvasView()->ShowCanvas();
         if (!run.IsCopy) UiHost().ProcessMessages();
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.

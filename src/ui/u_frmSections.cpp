@@ -1,0 +1,298 @@
+#include "ui/u_frmSections.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "deck/u_TDeck.h"
+#include "engine/validate/u_ValidateLines.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_StrCase.h"
+#include "platform/PdfAssembly.h"
+#include "ui/u_FormPlacement.h"
+#include "ui/u_ScriptEditor.h"
+
+namespace {
+
+const QString kSettings = QStringLiteral("form_section");
+const QString kPlacement = QStringLiteral("form_sec");
+
+// The editor's lines, and one line replaced as an editing step the user can undo.
+QStringList EditorLines(TScriptEditor* editor) {
+  return editor ? editor->Lines() : QStringList();
+}
+
+void ReplaceEditorLine(TScriptEditor* editor, int line, const QString& text) {
+  const QTextBlock block = editor->document()->findBlockByNumber(line);
+  if (!block.isValid() || block.text() == text) return;
+  editor->ReplaceText(block.position(), block.length() - 1, text);
+}
+
+}  // namespace
+
+bool IsSectionLine(const QString& line, QStringList* parameters) {
+  if (DMBase().IsCommentLine(line.trimmed())) return false;
+  const qsizetype eq = line.indexOf(u'=');
+  const QString keyword = eq < 0 ? line : line.left(eq);
+  if (UpperCase(keyword.trimmed()) != QLatin1String("SECTION")) return false;
+  if (parameters) {
+    parameters->clear();
+    const TStringListD list = SplitParameters(eq < 0 ? QString() : line.mid(eq + 1).trimmed());
+    for (int i = 0; i < list.Count(); ++i) parameters->append(list[i]);
+  }
+  return true;
+}
+
+QString RewriteSectionLine(const QString& line, const QString& name, bool on, bool upperCase) {
+  QStringList p;
+  if (!IsSectionLine(line, &p) || p.size() < 2 || p.size() > 4) return line;
+  if (UpperCase(p[0].trimmed()) != UpperCase(name)) return line;
+  QString text = (upperCase ? QStringLiteral("SECTION") : QStringLiteral("section")) + u'=' + QuoteIfNeeded(name) +
+                 u',' +
+                 (upperCase ? (on ? QStringLiteral("ON") : QStringLiteral("OFF"))
+                            : (on ? QStringLiteral("on") : QStringLiteral("off")));
+  for (qsizetype i = 2; i < p.size(); ++i) text += u',' + p[i];
+  return text;
+}
+
+TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("frmSections"));
+  setWindowTitle(QStringLiteral("Sections"));
+  setMinimumSize(200, 300);
+  auto* btnValidate = new QPushButton(QStringLiteral("Validate deck"));
+  auto* btnBuild = new QPushButton(QStringLiteral("Build deck"));
+  auto* btnCycle = new QPushButton(QStringLiteral("Cycle build"));
+  chkUppercase_ = new QCheckBox(QStringLiteral("Uppercase"));
+  chkPDFmerge_ = new QCheckBox(QStringLiteral("PDF merge"));
+  chkUppercase_->setChecked(ReadSettingBool(kSettings, QStringLiteral("section_uppercase"), true));
+  chkPDFmerge_->setChecked(ReadSettingBool(kSettings, QStringLiteral("section_pdfmerge"), false));
+  auto* top = new QVBoxLayout;
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnValidate);
+  buttons->addWidget(btnBuild);
+  buttons->addWidget(btnCycle);
+  top->addLayout(buttons);
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(chkUppercase_);
+  boxes->addWidget(chkPDFmerge_);
+  boxes->addStretch(1);
+  top->addLayout(boxes);
+
+  clbSections_ = new QListWidget;
+  auto* btnEnable = new QPushButton(QStringLiteral("Enable all"));
+  auto* btnDisable = new QPushButton(QStringLiteral("Disable all"));
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(btnEnable);
+  bottom->addWidget(btnDisable);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(clbSections_, 1);
+  layout->addLayout(bottom);
+
+  connect(btnValidate, &QPushButton::clicked, this, [this] {
+    if (host_.Validate) host_.Validate();
+  });
+  connect(btnBuild, &QPushButton::clicked, this, [this] {
+    if (host_.Build) host_.Build();
+  });
+  connect(btnCycle, &QPushButton::clicked, this, [this] { CycleBuild(); });
+  connect(btnEnable, &QPushButton::clicked, this, [this] { EnableAll(true); });
+  connect(btnDisable, &QPushButton::clicked, this, [this] { EnableAll(false); });
+  connect(clbSections_, &QListWidget::itemChanged, this, &TfrmSections::ItemChanged);
+  connect(clbSections_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { GoToSection(clbSections_->row(item)); });
+  connect(clbSections_, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { GoToSectionEnd(clbSections_->row(item)); });
+  RestoreFormPlacement(this, kPlacement, 260, false, 360);
+}
+
+TfrmSections::~TfrmSections() {
+  WriteSettingBool(kSettings, QStringLiteral("section_uppercase"), chkUppercase_->isChecked());
+  WriteSettingBool(kSettings, QStringLiteral("section_pdfmerge"), chkPDFmerge_->isChecked());
+  SaveFormPlacement(this, kPlacement);
+}
+
+void TfrmSections::ClearSections() {
+  filling_ = true;
+  clbSections_->clear();
+  filling_ = false;
+  records_.clear();
+}
+
+int TfrmSections::IndexOfSection(const QString& name) const {
+  for (int i = 0; i < clbSections_->count(); ++i)
+    if (SameText(clbSections_->item(i)->text(), name)) return i;
+  return -1;
+}
+
+int TfrmSections::AddSection(const QString& name, bool notInCycle, bool exclusive, int loops) {
+  filling_ = true;
+  auto* item = new QListWidgetItem(name, clbSections_);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Unchecked);
+  filling_ = false;
+  records_.insert(UpperCase(name), TSectData{notInCycle, exclusive, std::max(loops, 1)});
+  return clbSections_->count() - 1;
+}
+
+void TfrmSections::SetSectionChecked(int index, bool on) {
+  if (index < 0 || index >= clbSections_->count()) return;
+  filling_ = true;
+  clbSections_->item(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  filling_ = false;
+}
+
+int TfrmSections::Count() const {
+  return clbSections_->count();
+}
+
+QString TfrmSections::SectionName(int index) const {
+  return index >= 0 && index < Count() ? clbSections_->item(index)->text() : QString();
+}
+
+bool TfrmSections::IsChecked(int index) const {
+  return index >= 0 && index < Count() && clbSections_->item(index)->checkState() == Qt::Checked;
+}
+
+TSectData TfrmSections::Section(int index) const {
+  return records_.value(UpperCase(SectionName(index)));
+}
+
+void TfrmSections::ApplySection(int index, bool on) {
+  TScriptEditor* editor = host_.Editor ? host_.Editor() : nullptr;
+  if (!editor || index < 0 || index >= Count()) return;
+  const QString name = SectionName(index);
+  const QStringList lines = EditorLines(editor);
+  for (int k = 0; k < lines.size(); ++k) {
+    const QString text = RewriteSectionLine(lines[k], name, on, chkUppercase_->isChecked());
+    if (text != lines[k]) ReplaceEditorLine(editor, k, text);
+  }
+  if (TDeck* deck = host_.Deck ? host_.Deck() : nullptr) deck->SetModified(true);
+}
+
+void TfrmSections::CheckSection(int index, bool on) {
+  if (index < 0 || index >= Count()) return;
+  SetSectionChecked(index, on);
+  ApplySection(index, on);
+  if (!on || !Section(index).Exclusive) return;
+  for (int i = 0; i < Count(); ++i) {
+    if (i == index || Section(i).NotInCycle) continue;
+    SetSectionChecked(i, false);
+    ApplySection(i, false);
+  }
+}
+
+void TfrmSections::ItemChanged(QListWidgetItem* item) {
+  if (filling_) return;
+  CheckSection(clbSections_->row(item), item->checkState() == Qt::Checked);
+}
+
+void TfrmSections::EnableAll(bool on) {
+  for (int i = 0; i < Count(); ++i) {
+    SetSectionChecked(i, on);
+    ApplySection(i, on);
+  }
+}
+
+void TfrmSections::GoToSection(int index) {
+  TScriptEditor* editor = host_.Editor ? host_.Editor() : nullptr;
+  if (!editor || index < 0 || index >= Count()) return;
+  const QString name = UpperCase(SectionName(index));
+  const QStringList lines = EditorLines(editor);
+  int found = -1;
+  for (int k = 0; k < lines.size(); ++k) {
+    QStringList p;
+    if (IsSectionLine(lines[k], &p) && (p.size() == 2 || p.size() == 3) && UpperCase(p[0].trimmed()) == name) found = k;
+  }
+  editor->setFocus();
+  if (found >= 0) editor->GoToLine(found);
+}
+
+void TfrmSections::GoToSectionEnd(int index) {
+  GoToSection(index);
+  TScriptEditor* editor = host_.Editor ? host_.Editor() : nullptr;
+  if (!editor) return;
+  const QStringList lines = EditorLines(editor);
+  int depth = 0;
+  for (int k = editor->CaretLine(); k < lines.size(); ++k) {
+    const QString keyword = UpperCase(lines[k].section(u'=', 0, 0).trimmed());
+    if (DMBase().IsCommentLine(lines[k].trimmed())) continue;
+    if (keyword == QLatin1String("SECTION")) {
+      ++depth;
+    } else if (keyword == QLatin1String("ENDSECTION")) {
+      if (--depth <= 0) {
+        editor->GoToLine(k);
+        return;
+      }
+    }
+  }
+}
+
+void TfrmSections::CycleBuild() {
+  TDeck* deck = host_.Deck ? host_.Deck() : nullptr;
+  if (!deck || cycling_) return;
+  if (host_.ClearSavedFiles) host_.ClearSavedFiles();
+  cycling_ = true;
+  deck->SetSectionCycling(true);
+  QList<bool> before;
+  for (int i = 0; i < Count(); ++i) before << IsChecked(i);
+  const int count = Count();
+  for (int i = 0; i < count && i < Count(); ++i) {
+    if (Section(i).NotInCycle) continue;
+    for (int j = 0; j < Count(); ++j) {
+      if (Section(j).NotInCycle) continue;
+      SetSectionChecked(j, j == i);
+      ApplySection(j, j == i);
+    }
+    // Validation refills the list; the section's loops come from before it.
+    const int loops = Section(i).Loops;
+    for (int r = 1; r <= loops; ++r) {
+      if (host_.SetCycleRepeat) host_.SetCycleRepeat(r);
+      if (host_.ValidateAndBuild) host_.ValidateAndBuild();
+    }
+  }
+  for (int i = 0; i < before.size() && i < Count(); ++i) {
+    SetSectionChecked(i, before[i]);
+    ApplySection(i, before[i]);
+  }
+  if (host_.SetCycleRepeat) host_.SetCycleRepeat(1);
+  if (TDeck* d = host_.Deck ? host_.Deck() : nullptr) d->SetSectionCycling(false);
+  cycling_ = false;
+  if (chkPDFmerge_->isChecked()) MergeSavedPdfFiles();
+}
+
+void TfrmSections::MergeSavedPdfFiles() {
+  const QStringList saved = host_.SavedFiles ? host_.SavedFiles() : QStringList();
+  if (saved.isEmpty()) return;
+  TDeck* deck = host_.Deck ? host_.Deck() : nullptr;
+  const QString script = deck ? deck->FileName : QString();
+  const QString result = script.isEmpty() ? QDir::current().filePath(QStringLiteral("deck.pdf"))
+                                          : QFileInfo(script).path() + u'/' + QFileInfo(script).completeBaseName() +
+                                                QStringLiteral(".pdf");
+  TPdfMerge merge;
+  QString error;
+  for (const QString& file : saved) {
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) continue;
+    const int pages = merge.SourcePageCount(file, &error);
+    if (pages <= 0) continue;
+    QList<int> all;
+    for (int p = 1; p <= pages; ++p) all << p;
+    merge.Append(file, all, 0, &error);
+  }
+  if (merge.PageCount() == 0) return;
+  const QString locked = QStringLiteral("Unable to create <") + result +
+                         QStringLiteral(">\nPlease check if the file is already open in your PDF Viewer");
+  if (QFileInfo::exists(result) && !QFile::remove(result)) {
+    if (host_.Message) host_.Message(locked);
+    return;
+  }
+  if (!merge.Save(result, &error) && host_.Message) host_.Message(locked);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class TDeck;
+class TScriptEditor;
+
+// One SECTION of the list: exclusive (O: switching it on switches the
+// others off, except those marked N), not in the cycle (N), and how many
+// times a cycle build builds it.
+struct TSectData {
+  bool NotInCycle = false;
+  bool Exclusive = false;
+  int Loops = 1;
+};
+
+// SECTION lines of a script, as the sections window rewrites them.
+// Whether the editor line is a SECTION line (a non-comment line whose text
+// before the first "=" is "SECTION"); its parameters when it is.
+bool IsSectionLine(const QString& line, QStringList* parameters = nullptr);
+// The line written back for the section switched on or off: the keyword
+// and ON/OFF in upper or lower case, the name quoted when needed, the flags
+// and repeat count kept. Lines that are not SECTION lines of that name, or
+// that do not have two to four parameters, come back unchanged.
+QString RewriteSectionLine(const QString& line, const QString& name, bool on, bool upperCase);
+
+// The sections window ("Sections"): the sections of the current script as
+// a check list. Checking a section rewrites its SECTION line in the editor;
+// "Cycle build" builds the deck once per section with only that section on,
+// optionally merging the PDF files written meanwhile into one. Validation
+// fills it (through the main window's IValidationUi).
+class TfrmSections : public QWidget {
+  Q_OBJECT
+ public:
+  // What the window needs of the main window.
+  struct THost {
+    std::function<TScriptEditor*()> Editor;
+    std::function<TDeck*()> Deck;
+    std::function<void()> Validate;
+    std::function<void()> Build;
+    std::function<void()> ValidateAndBuild;
+    std::function<void(int)> SetCycleRepeat;
+    std::function<void()> ClearSavedFiles;
+    std::function<QStringList()> SavedFiles;
+    std::function<void(const QString&)> Message;
+  };
+
+  explicit TfrmSections(QWidget* parent = nullptr);
+  ~TfrmSections() override;
+  void SetHost(THost host) { host_ = std::move(host); }
+
+  // Filled by the section pass of every validation.
+  void ClearSections();
+  int IndexOfSection(const QString& name) const;
+  int AddSection(const QString& name, bool notInCycle, bool exclusive, int loops);
+  void SetSectionChecked(int index, bool on);
+
+  int Count() const;
+  QString SectionName(int index) const;
+  bool IsChecked(int index) const;
+  TSectData Section(int index) const;
+  // Rewrites the editor's SECTION lines of the item for the state.
+  void ApplySection(int index, bool on);
+  // What a user's tick does: the item checked or not and applied; an
+  // exclusive section switched on switches the others (but those marked N) off.
+  void CheckSection(int index, bool on);
+  void EnableAll(bool on);
+  // Click: the caret to the section's line. Double click: to its ENDSECTION.
+  void GoToSection(int index);
+  void GoToSectionEnd(int index);
+  void CycleBuild();
+  bool CycleRunning() const { return cycling_; }
+
+  QCheckBox* UppercaseBox() const { return chkUppercase_; }
+  QCheckBox* PdfMergeBox() const { return chkPDFmerge_; }
+  QListWidget* List() const { return clbSections_; }
+
+ private:
+  void ItemChanged(QListWidgetItem* item);
+  void MergeSavedPdfFiles();
+
+  THost host_;
+  QListWidget* clbSections_ = nullptr;
+  QCheckBox* chkUppercase_ = nullptr;
+  QCheckBox* chkPDFmerge_ = nullptr;
+  QHash<QString, TSectData> records_;  // by upper-cased name
+  bool filling_ = false;
+  bool cycling_ = false;
+};
