@@ -79,6 +79,18 @@ QString ScreentopSettingValue(const QString& typed) {
   return JsonQuoted(typed);
 }
 
+void ApplyDeckTexts(TScreentopVariantFields& fields, const TScreentopDeckTexts& texts) {
+  auto put = [](QString& field, const QString& text) {
+    if (!text.isEmpty()) field = text;
+  };
+  put(fields.FrontAsset, texts.Names);
+  put(fields.BackAsset, texts.Names);
+  put(fields.FrontRange, texts.Ranges);
+  put(fields.BackRange, texts.Backs);
+  put(fields.FrontOffset, texts.FrontOffsets == QLatin1String("0") ? QString() : texts.FrontOffsets);
+  put(fields.BackOffset, texts.BackOffsets == QLatin1String("0") ? QString() : texts.BackOffsets);
+}
+
 QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fields) {
   const QStringList frontRanges = Items(fields.FrontRange), frontOffsets = Items(fields.FrontOffset),
                     frontAssets = Items(fields.FrontAsset), backRanges = Items(fields.BackRange),

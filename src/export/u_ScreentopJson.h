@@ -33,6 +33,16 @@ struct TScreentopAnchorFields {
   bool Relative = false;
 };
 
+// What the virtual table's DECK records give the variant fields, each text
+// built over the records and joined with "|".
+struct TScreentopDeckTexts {
+  QString Names, Ranges, Backs, FrontOffsets, BackOffsets;
+};
+// "Read data from the script": the names go to both assets, the ranges and
+// backs to the two ranges, the offsets to their fields (an offset of exactly
+// "0" empties the field); a field whose text would be empty keeps its text.
+void ApplyDeckTexts(TScreentopVariantFields& fields, const TScreentopDeckTexts& texts);
+
 // The variants text. A card whose numbers are not all integers is left out,
 // and the entries that remain are always separated correctly.
 QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fields);

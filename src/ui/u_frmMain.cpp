@@ -32,6 +32,7 @@
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LogWidgets.h"
+#include "ui/u_MainLinkActions.h"
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
@@ -168,7 +169,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setMinimumSize(700, 600);
 
   CreateActions();
+  TMainLinkActions::RegisterActions(this);
   CreateLayout();
+  linkActions_ = std::make_unique<TMainLinkActions>(this);
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);

@@ -40,6 +40,7 @@ class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
+class TMainLinkActions;
 
 // The options of section "main" the main window keeps: one row per key,
 // its kind, default and whether the window writes it back at exit. Values
@@ -183,6 +184,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowDeckCompare(bool on);
   TfrmDeckCompare* CompareWindow() const { return compare_; }
 
+  // ---- Linked data, dropped files and outside tools (u_frmMain_LinkActions.cpp) ----
+  TMainLinkActions& LinkActions() const { return *linkActions_; }
+  QCheckBox* LinkFirstCheck() const { return chkTestLink_; }
+  QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
+  void SetLinkTimer(bool on) override;
+  void RememberCachedSheet(const QString& file) override;
+
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
   // The label window over the deck's labels (or frames): the name chosen, or
@@ -248,6 +256,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -338,4 +348,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
   TfrmHelp* help_ = nullptr;                  // likewise
   TfrmDeckCompare* compare_ = nullptr;        // likewise
+  std::unique_ptr<TMainLinkActions> linkActions_;
 };
