@@ -272,10 +272,12 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
       top = std::max(top, bar.Share);
     }
     set->append(values);
+    set->setLabelColor(Qt::black);
     series->append(set);
   }
   series->setLabelsVisible(true);
   series->setLabelsPrecision(4);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   QChart* chart = Chart();
   for (QAbstractAxis* axis : chart->axes()) {
     chart->removeAxis(axis);

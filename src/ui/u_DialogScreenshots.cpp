@@ -11,6 +11,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
+#include "playtest/u_PlaytestScreenshots.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmGameIcons.h"
@@ -186,5 +187,6 @@ int SaveDialogScreenshots(const QString& folder) {
     wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
   }
+  failed += SavePlaytestScreenshots(folder);
   return failed;
 }
