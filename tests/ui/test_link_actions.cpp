@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "TestSupport.h"
+#include "TinyHttpServer.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "playtest/u_frmModSGG.h"
@@ -354,4 +355,30 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
   QFile f(save);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("t3.png"));
+}
+
+// The version file decides between the question and the caption; a site that
+// does not answer says so in the caption.
+TEST_F(LinkActionsTest, UpdateCheck) {
+  QByteArray versionFile;
+  plyvane::test::TinyHttpServer server([&](const QByteArray&) {
+    return plyvane::test::TinyHttpServer::Reply("200 OK", versionFile);
+  });
+  ASSERT_TRUE(server.Running());
+  auto w = MakeWindow();
+  ASSERT_TRUE(WriteSettingString(QStringLiteral("main"), QStringLiteral("version_url"), server.Url("/Plyvane.ver")));
+  const QString running = QStringLiteral(PLYVANE_VERSION);
+
+  versionFile = "  " + running.toUtf8() + "  \r\nnotes\r\n";
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (this version is up-to-date)"));
+  EXPECT_TRUE(asked.isEmpty());
+
+  versionFile = "99.0.0\n";
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(asked.value(0), "A new version is available (99.0.0), do you want to go to the site?");
+
+  versionFile.clear();
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
 }
