@@ -74,8 +74,7 @@ QString ScreentopSettingValue(const QString& typed) {
   const QString text = typed.trimmed();
   QJsonParseError error;
   QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
-  if (!text.isEmpty() && error.error == QJsonParseError::NoError && !text.contains(QLatin1Char(',')))
-    return text;
+  if (!text.isEmpty() && error.error == QJsonParseError::NoError && !text.contains(QLatin1Char(','))) return text;
   return JsonQuoted(typed);
 }
 
@@ -105,12 +104,13 @@ QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fiel
     for (int j = 0; j < cards.Count(); ++j) {
       int card = 0;
       if (!IsInt(cards[j], card)) continue;
-      variants.append({CardKey(card), QString::number(card), ItemAt(frontAssets, i).trimmed(),
-                       ItemAt(frontOffsets, i), backs.IsEmpty() ? QString() : backs[j % backs.Count()],
-                       ItemAt(backAssets, i).trimmed(), ItemAt(backOffsets, i)});
+      variants.append({CardKey(card), QString::number(card), ItemAt(frontAssets, i).trimmed(), ItemAt(frontOffsets, i),
+                       backs.IsEmpty() ? QString() : backs[j % backs.Count()], ItemAt(backAssets, i).trimmed(),
+                       ItemAt(backOffsets, i)});
     }
   }
-  std::stable_sort(variants.begin(), variants.end(), [](const TVariant& a, const TVariant& b) { return a.Key < b.Key; });
+  std::stable_sort(variants.begin(), variants.end(),
+                   [](const TVariant& a, const TVariant& b) { return a.Key < b.Key; });
 
   // Names: the items of a label the deck defines, or the one name typed.
   QStringList names{fields.Name.trimmed()};
@@ -132,7 +132,8 @@ QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fiel
     QString name = names[(k - 1) % names.size()];
     name.replace(kNumberMark, QString::number(k));
     const QString base = name;
-    for (int n = 1; used.contains(name); ++n) name = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    for (int n = 1; used.contains(name); ++n)
+      name = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
     used.append(name);
     TEntry entry;
     entry.Number = k;

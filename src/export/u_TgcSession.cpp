@@ -124,9 +124,8 @@ bool TTgcSession::Login(const QString& userName, const QString& password, const 
   }
   // The session is "result.id" and "result.user_id" (or the same at the top).
   const QJsonObject top = QJsonDocument::fromJson(reply.Body).object();
-  const QJsonObject result = top.value(QStringLiteral("result")).isObject()
-                                 ? top.value(QStringLiteral("result")).toObject()
-                                 : top;
+  const QJsonObject result =
+      top.value(QStringLiteral("result")).isObject() ? top.value(QStringLiteral("result")).toObject() : top;
   SessionId = JsonText(result.value(QStringLiteral("id")));
   UserId = JsonText(result.value(QStringLiteral("user_id")));
   if (!LoggedIn()) {
@@ -158,8 +157,7 @@ QList<TTgcItem> TTgcSession::ReadItems(const QByteArray& reply, bool withCards) 
     item.UserId = JsonText(o.value(QStringLiteral("user_id")));
     item.ParentId = JsonText(o.value(QStringLiteral("parent_id")));
     if (withCards)
-      item.CardsPath =
-          o.value(QStringLiteral("_relationships")).toObject().value(QStringLiteral("cards")).toString();
+      item.CardsPath = o.value(QStringLiteral("_relationships")).toObject().value(QStringLiteral("cards")).toString();
     out.append(item);
   }
   return out;
@@ -172,9 +170,8 @@ void TTgcSession::ReadRootFolder() {
 }
 
 QList<TTgcItem> TTgcSession::ReadFolders() {
-  QList<TTgcItem> folders =
-      ReadItems(ApiRequest(QStringLiteral("GET"), QStringLiteral("/api/user/") + UserId + QStringLiteral("/folders"), {}),
-                false);
+  QList<TTgcItem> folders = ReadItems(
+      ApiRequest(QStringLiteral("GET"), QStringLiteral("/api/user/") + UserId + QStringLiteral("/folders"), {}), false);
   if (!RootFolderId.isEmpty()) {
     TTgcItem root;
     root.Name = QStringLiteral("/");
@@ -186,7 +183,8 @@ QList<TTgcItem> TTgcSession::ReadFolders() {
 
 QList<TTgcItem> TTgcSession::ReadDesigners() {
   return ReadItems(
-      ApiRequest(QStringLiteral("GET"), QStringLiteral("/api/user/") + UserId + QStringLiteral("/designers"), {}), false);
+      ApiRequest(QStringLiteral("GET"), QStringLiteral("/api/user/") + UserId + QStringLiteral("/designers"), {}),
+      false);
 }
 
 QList<TTgcItem> TTgcSession::ReadGames(const QString& designerId) {
@@ -205,8 +203,9 @@ QList<TTgcItem> TTgcSession::ReadDecks(const QString& gameId) {
 }
 
 void TTgcSession::CreateFolder(const QString& name, const QString& parentId) {
-  ApiRequest(QStringLiteral("POST"), QStringLiteral("/api/folder"),
-             {{QStringLiteral("name"), name}, {QStringLiteral("user_id"), UserId}, {QStringLiteral("parent_id"), parentId}});
+  ApiRequest(
+      QStringLiteral("POST"), QStringLiteral("/api/folder"),
+      {{QStringLiteral("name"), name}, {QStringLiteral("user_id"), UserId}, {QStringLiteral("parent_id"), parentId}});
 }
 
 QString TTgcSession::UploadFile(const QString& file, const QString& name, const QString& folderId) {
@@ -237,8 +236,9 @@ QString TTgcSession::CreateDeck(const QString& name, const QString& identity, co
 
 QString TTgcSession::CreateCard(const QString& name, const QString& deckId, bool proofed, const QString& faceId,
                                 const QString& backFileId) {
-  QList<QPair<QString, QString>> items = {
-      {QStringLiteral("name"), name}, {QStringLiteral("deck_id"), deckId}, {QStringLiteral("quantity"), QStringLiteral("1")}};
+  QList<QPair<QString, QString>> items = {{QStringLiteral("name"), name},
+                                          {QStringLiteral("deck_id"), deckId},
+                                          {QStringLiteral("quantity"), QStringLiteral("1")}};
   if (proofed) {
     items.append({QStringLiteral("has_proofed_face"), QStringLiteral("1")});
     items.append({QStringLiteral("has_proofed_back"), QStringLiteral("1")});
@@ -314,8 +314,7 @@ QString TgcBorderColor(const TTgcExportOptions& options, const QList<TDeckTGC>& 
                       : QStringLiteral("#FFFFFF");
   if (options.BorderColorFromDecks)
     for (const TDeckTGC& d : decks)
-      if (RangeHasNumber(d.Cards, card) || (!d.Backs.isEmpty() && RangeHasNumber(d.Backs, card)) ||
-          d.BackCard == card)
+      if (RangeHasNumber(d.Cards, card) || (!d.Backs.isEmpty() && RangeHasNumber(d.Backs, card)) || d.BackCard == card)
         color = d.Color;
   return color;
 }
@@ -341,7 +340,9 @@ QMap<int, QString> ExportTgcCardImages(TDeck& deck, const TTgcExportOptions& opt
       continue;
     }
     files.insert(n, file);
-    if (log) log(QStringLiteral("Card ") + QString::number(n) + QLatin1Char('/') + QString::number(count) + QStringLiteral(" saved"));
+    if (log)
+      log(QStringLiteral("Card ") + QString::number(n) + QLatin1Char('/') + QString::number(count) +
+          QStringLiteral(" saved"));
   }
   return files;
 }
@@ -368,8 +369,7 @@ void UploadTgcDecks(TTgcSession& session, QMap<int, QString> files, const QList<
   for (const TDeckTGC& d : decks) {
     QString cards = d.Cards;
     if (!d.Backs.trimmed().isEmpty()) cards = MergeRanges(cards, d.Backs);
-    if (d.BackCard != -1 && !RangeHasNumber(cards, d.BackCard))
-      cards += QLatin1Char(',') + QString::number(d.BackCard);
+    if (d.BackCard != -1 && !RangeHasNumber(cards, d.BackCard)) cards += QLatin1Char(',') + QString::number(d.BackCard);
 
     const QList<int> uploads = RangeNumbers(cards);
     for (int k = 0; k < uploads.size(); ++k) {
@@ -408,7 +408,9 @@ void UploadTgcDecks(TTgcSession& session, QMap<int, QString> files, const QList<
 TTgcSettings ReadTgcSettings(const QString& file) {
   TTgcSettings s;
   const QString main = QStringLiteral("main");
-  auto text = [&](const char* key, const QString& def) { return ReadIniString(file, main, QString::fromLatin1(key), def); };
+  auto text = [&](const char* key, const QString& def) {
+    return ReadIniString(file, main, QString::fromLatin1(key), def);
+  };
   auto flag = [&](const char* key, bool def) {
     int n = 0;
     const QString v = text(key, IniBoolText(def));

@@ -20,7 +20,7 @@ class TDeck;
 struct TTgcCardType {
   const char* Caption;
   const char* Code;
-  int Width;   // pixels at 300 dots per inch
+  int Width;  // pixels at 300 dots per inch
   int Height;
   const char* DeckWord;
   const char* Identity;
@@ -31,9 +31,9 @@ const QList<TTgcCardType>& TgcCardTypes();
 // One deck to send: the line of the window's deck list.
 struct TDeckTGC {
   QString Name;
-  QString Cards;       // card range
-  QString Backs;       // backs range, paired with the cards by position
-  int BackCard = -1;   // the deck's back, -1 none
+  QString Cards;      // card range
+  QString Backs;      // backs range, paired with the cards by position
+  int BackCard = -1;  // the deck's back, -1 none
   QString Color = QStringLiteral("#FFFFFF");
 };
 

@@ -256,7 +256,8 @@ TTtsSettings ReadTtsSettings(const QString& file) {
   int n = 0;
   const QString random = ReadIniString(file, main, QStringLiteral("randompos"), QStringLiteral("1"));
   s.RandomPosition = IniParseInt(random, n) ? n != 0 : random.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-  if (IniParseInt(ReadIniString(file, main, QStringLiteral("object"), QStringLiteral("0")), n)) s.Object = n == 1 ? 1 : 0;
+  if (IniParseInt(ReadIniString(file, main, QStringLiteral("object"), QStringLiteral("0")), n))
+    s.Object = n == 1 ? 1 : 0;
   return s;
 }
 
@@ -279,7 +280,8 @@ int FuzzTtsSave(const uint8_t* data, size_t size) {
   request.Maximum = 1 + data[0] % 4;
   request.Kind = data[0] & 0x80 ? TTtsObjectKind::Card : TTtsObjectKind::TileToken;
   QString out;
-  BuildTTSObjectText(QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), request,
-                     [] { return 0.5; }, out);
+  BuildTTSObjectText(
+      QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), request, [] { return 0.5; },
+      out);
   return 0;
 }

@@ -27,9 +27,9 @@ struct TTtsRequest {
 };
 
 struct TTtsResult {
-  int Added = 0;        // copies added
-  bool Written = false; // the file was replaced
-  QString Error;        // why nothing was written, empty when the name was simply not found
+  int Added = 0;         // copies added
+  bool Written = false;  // the file was replaced
+  QString Error;         // why nothing was written, empty when the name was simply not found
 };
 
 // A random table coordinate in [-15, 15), "." as decimal point.

@@ -12,13 +12,26 @@ QString CurlConfigQuoted(const QString& value) {
   QString out = QStringLiteral("\"");
   for (const QChar c : value) {
     switch (c.unicode()) {
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      case '\v': out += QStringLiteral("\\v"); break;
-      default: out += c;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      case '\v':
+        out += QStringLiteral("\\v");
+        break;
+      default:
+        out += c;
     }
   }
   return out + QLatin1Char('"');
@@ -68,15 +81,22 @@ TCurlReply RunCurlRequest(const TCurlRequest& request) {
   QProcess process;
   const QStringList arguments = {
       QStringLiteral("-q"),  // no .curlrc: only these options apply
-      QStringLiteral("-s"), QStringLiteral("-S"),
+      QStringLiteral("-s"),
+      QStringLiteral("-S"),
       QStringLiteral("-g"),  // brackets in an address are not curl patterns
-      QStringLiteral("--proto"), QStringLiteral("=http,https"),
-      QStringLiteral("--connect-timeout"), QStringLiteral("30"),
-      QStringLiteral("--max-time"), QString::number(request.TimeoutSeconds),
+      QStringLiteral("--proto"),
+      QStringLiteral("=http,https"),
+      QStringLiteral("--connect-timeout"),
+      QStringLiteral("30"),
+      QStringLiteral("--max-time"),
+      QString::number(request.TimeoutSeconds),
       // No "100 continue" round trip before a form's body.
-      QStringLiteral("-H"), QStringLiteral("Expect:"),
-      QStringLiteral("-w"), QStringLiteral("%{http_code}"),
-      QStringLiteral("--config"), QStringLiteral("-"),
+      QStringLiteral("-H"),
+      QStringLiteral("Expect:"),
+      QStringLiteral("-w"),
+      QStringLiteral("%{http_code}"),
+      QStringLiteral("--config"),
+      QStringLiteral("-"),
   };
   process.start(curl, arguments);
   if (!process.waitForStarted(10000)) {

@@ -22,10 +22,10 @@ struct TCurlRequest {
 };
 
 struct TCurlReply {
-  bool Ran = false;     // curl ran and reached the server
-  int Status = 0;       // the HTTP status, 0 when there was none
+  bool Ran = false;  // curl ran and reached the server
+  int Status = 0;    // the HTTP status, 0 when there was none
   QByteArray Body;
-  QString Error;        // curl's message when it failed
+  QString Error;  // curl's message when it failed
   bool Ok() const { return Ran && Status >= 200 && Status < 300; }
 };
 

@@ -90,8 +90,9 @@ int SavePlaytestScreenshots(const QString& folder) {
     shoot(tts, "tabletop_simulator");
   }
   {
-    QList<TDeckTGC> decks = {{QStringLiteral("Heroes"), QStringLiteral("1-6"), QString(), 9, QStringLiteral("#FFFFFF")},
-                             {QStringLiteral("Villains"), QStringLiteral("7-8"), QString(), 9, QStringLiteral("#000000")}};
+    QList<TDeckTGC> decks = {
+        {QStringLiteral("Heroes"), QStringLiteral("1-6"), QString(), 9, QStringLiteral("#FFFFFF")},
+        {QStringLiteral("Villains"), QStringLiteral("7-8"), QString(), 9, QStringLiteral("#000000")}};
     TfrmModTGC tgc(deck.get(), decks, nullptr, scratch.filePath(QStringLiteral("mod_TGC.ini")));
     tgc.UserName()->setText(QStringLiteral("designer"));
     tgc.ApiKey()->setText(QStringLiteral("A1B2C3"));

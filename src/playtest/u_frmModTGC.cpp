@@ -221,8 +221,8 @@ TfrmModTGC::TfrmModTGC(TDeck* deck, const QList<TDeckTGC>& decks, QWidget* paren
   main->addLayout(left);
   main->addLayout(right, 1);
 
-  sessionControls_ = {btnLogout, cboFolder_, cboDesigner_, cboGame_, cboDeck_, btnFolder, btnGames,
-                      btnDecks,  btnDelete,  btnDownload,  btnUpload};
+  sessionControls_ = {btnLogout, cboFolder_, cboDesigner_, cboGame_,    cboDeck_, btnFolder,
+                      btnGames,  btnDecks,   btnDelete,    btnDownload, btnUpload};
   EnableSessionControls();
   RestoreFormPlacement(this, QStringLiteral("form_tgc"), 900, false, 640);
 }
@@ -344,8 +344,8 @@ void TfrmModTGC::DownloadDeck() {
     const QString backName = file.left(file.size() - dot.size()) + QStringLiteral("_back") + dot;
     for (const auto& [id, target] : {std::pair{face, file}, std::pair{back, backName}}) {
       if (id.isEmpty()) continue;
-      const QString address = scheme + QLatin1Char(':') + session_->ReadFileUri(id) + QStringLiteral("?session_id=") +
-                              session_->SessionId;
+      const QString address =
+          scheme + QLatin1Char(':') + session_->ReadFileUri(id) + QStringLiteral("?session_id=") + session_->SessionId;
       const bool ok = DownloadFile(address, QDir(folder).filePath(target));
       Log((ok ? QStringLiteral("Card downloaded: ") : QStringLiteral("Card NOT downloaded: ")) + target);
     }

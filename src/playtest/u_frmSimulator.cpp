@@ -21,8 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <map>
 
@@ -170,13 +170,13 @@ void TfrmSimulator::ReadSettings() {
 
 void TfrmSimulator::WriteSettings() {
   ::WriteSettings(kSection, {{QStringLiteral("sim_threads"), IniIntText(ThreadIndex())},
-                           {QStringLiteral("sim_samples"), IniIntText(speSamples_->value())},
-                           {QStringLiteral("sim_page"), IniIntText(pcoSim_->currentIndex())},
-                           {QStringLiteral("sim_handsize"), IniIntText(speHandSize_->value())},
-                           {QStringLiteral("sim_numhands"), IniIntText(speNumHands_->value())},
-                           {QStringLiteral("sim_reinsert"), IniBoolText(chkReinsert_->isChecked())},
-                           {QStringLiteral("sim_expression"), edtExpression_->text()},
-                           {QStringLiteral("sim_runscript"), IniBoolText(chkRun_->isChecked())}});
+                             {QStringLiteral("sim_samples"), IniIntText(speSamples_->value())},
+                             {QStringLiteral("sim_page"), IniIntText(pcoSim_->currentIndex())},
+                             {QStringLiteral("sim_handsize"), IniIntText(speHandSize_->value())},
+                             {QStringLiteral("sim_numhands"), IniIntText(speNumHands_->value())},
+                             {QStringLiteral("sim_reinsert"), IniBoolText(chkReinsert_->isChecked())},
+                             {QStringLiteral("sim_expression"), edtExpression_->text()},
+                             {QStringLiteral("sim_runscript"), IniBoolText(chkRun_->isChecked())}});
 }
 
 bool TfrmSimulator::eventFilter(QObject* watched, QEvent* event) {

@@ -450,8 +450,8 @@ void TMainLinkActions::CopyTo(TCopyFormat format) {
 void TMainLinkActions::CopyToEmail() {
   TScriptEditor* editor = main_->CurrentEditor();
   if (!editor) return;
-  QDesktopServices::openUrl(QUrl(SupportMailUrl(SupportMailAddress(), editor->toPlainText().split(QLatin1Char('\n')), {}),
-                                 QUrl::StrictMode));
+  QDesktopServices::openUrl(
+      QUrl(SupportMailUrl(SupportMailAddress(), editor->toPlainText().split(QLatin1Char('\n')), {}), QUrl::StrictMode));
 }
 
 void TMainLinkActions::CreateBatch() {

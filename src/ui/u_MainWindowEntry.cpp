@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "deck/u_TDeck.h"
-#include "ui/u_DialogScreenshots.h"
 #include "foundation/u_DMBase.h"
+#include "ui/u_DialogScreenshots.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_MainLinkActions.h"
 #include "ui/u_ScriptEditor.h"

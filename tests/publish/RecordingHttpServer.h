@@ -33,7 +33,8 @@ class RecordingHttpServer {
     }
     QStringList QueryKeys() const {
       QStringList keys;
-      for (const auto& item : QUrlQuery(QUrl(QString::fromLatin1(Target)).query()).queryItems()) keys.append(item.first);
+      for (const auto& item : QUrlQuery(QUrl(QString::fromLatin1(Target)).query()).queryItems())
+        keys.append(item.first);
       return keys;
     }
     // The text of a multipart form field.
@@ -107,8 +108,9 @@ class RecordingHttpServer {
         requests_.append(request);
       }
       const QByteArray body = answer_(request);
-      const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const QByteArray reply =
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+          "\r\nConnection: close\r\n\r\n" + body;
       qsizetype sent = 0;
       while (sent < reply.size()) {
         const ssize_t n = ::write(client, reply.constData() + sent, size_t(reply.size() - sent));

@@ -24,7 +24,7 @@ double Share(const TSimSeries& series, const QString& label) {
 }
 
 class HandSimulation : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { QLocale::setDefault(QLocale::c()); }
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
@@ -170,11 +170,11 @@ TEST(SimulationSchemas, PartsOfRules) {
     bool holds;
   };
   const Case cases[] = {
-      {"$aabbb", {"2", "2", "3", "3", "3"}, true},   // full house
+      {"$aabbb", {"2", "2", "3", "3", "3"}, true},  // full house
       // Groups of distinct values: four or five of a kind is no full house.
       {"$aabbb", {"2", "2", "2", "2", "3"}, false},
       {"$aabbb", {"2", "2", "2", "2", "2"}, false},
-      {"$aaa", {"2", "2", "2", "2", "3"}, true},  // a larger group covers a smaller one
+      {"$aaa", {"2", "2", "2", "2", "3"}, true},     // a larger group covers a smaller one
       {"$aabbb", {"2", "2", "3", "3", "4"}, false},  // two pairs do not
       {"$$xxyy", {"5", "5", "6"}, true},             // chunks of two characters: one pair
       {"$", {"1", "2"}, true},                       // an empty pattern always holds
@@ -192,8 +192,7 @@ TEST(SimulationSchemas, PartsOfRules) {
       {"+12", {"1", "5"}, false},
       {"abc", {"1"}, false},  // no kind symbol: never holds
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SchemaPartHolds(QString::fromUtf8(c.schema), c.values), c.holds) << c.schema;
+  for (const Case& c : cases) EXPECT_EQ(SchemaPartHolds(QString::fromUtf8(c.schema), c.values), c.holds) << c.schema;
 
   QStringList parts;
   EXPECT_EQ(SplitAtMarker(QStringLiteral("1111!1>14!13>0"), QLatin1Char('!'), parts), "1111");

@@ -52,7 +52,8 @@ TEST(ScreentopExport, VariantsOfANineCardDeck) {
     EXPECT_EQ(v.value("strokeColor").toString(), "#000000");
   }
   // The layout: CR LF lines, two blanks before an entry, four before a member.
-  EXPECT_TRUE(text.startsWith(QStringLiteral("{\r\n  \"1\": {\r\n    \"kind\": \"TILE\",\r\n    \"name\": \"Variant 1\",")));
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("{\r\n  \"1\": {\r\n    \"kind\": \"TILE\",\r\n    \"name\": \"Variant 1\",")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("    \"backAssetIndex\": 53\r\n  }\r\n}")));
 }
 

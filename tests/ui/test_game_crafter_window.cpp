@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -63,7 +63,8 @@ TEST(GameCrafterWindow, LoginListsAndUpload) {
     deck->Store()->PostCard();
   }
   {
-    TfrmModTGC w(deck.get(), {{QStringLiteral("Default"), QStringLiteral("1-3"), QString(), -1, QStringLiteral("#FFFFFF")}},
+    TfrmModTGC w(deck.get(),
+                 {{QStringLiteral("Default"), QStringLiteral("1-3"), QString(), -1, QStringLiteral("#FFFFFF")}},
                  nullptr, settings);
     // No game yet: the upload asks for one.
     w.Login();

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -87,15 +87,9 @@ class LinkActionsTest : public ::testing::Test {
 
 TEST(LinkActionTexts, LinkedDataMenu) {
   const QStringList lines = {
-      "LINK=cards.csv,name,cost",
-      "; LINK=commented.csv",
-      "LINKSEP=;",
-      "link = book.xlsx!Sheet1, a, b",
-      "LINK=[label].csv",
-      "LINK={x}.csv",
-      "LINK=cards.csv,again",
-      "LINK=1AbCdEf",
-      "TEXT=1,hello",
+      "LINK=cards.csv,name,cost",      "; LINK=commented.csv", "LINKSEP=;",
+      "link = book.xlsx!Sheet1, a, b", "LINK=[label].csv",     "LINK={x}.csv",
+      "LINK=cards.csv,again",          "LINK=1AbCdEf",         "TEXT=1,hello",
   };
   const QList<TLinkMenuItem> items =
       LinkMenuItems(lines, [](const QString& line) { return line.trimmed().startsWith(QLatin1Char(';')); });
@@ -123,7 +117,8 @@ TEST(LinkActionTexts, ClipboardFormatsMailBatchAndVersions) {
 
   const QString mail = SupportMailUrl(QStringLiteral("help@x.org"), {"A=1 & 50%", "B"}, {});
   EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:help@x.org?subject=Question%20about%20Plyvane&body=Hi%20Ruzo")));
-  EXPECT_TRUE(mail.contains(QStringLiteral("%0D%0A%0D%0A%0D%0A%0D%0A====================%0D%0AA%3D1%20%26%2050%25%0D%0AB%0D%0A")));
+  EXPECT_TRUE(mail.contains(
+      QStringLiteral("%0D%0A%0D%0A%0D%0A%0D%0A====================%0D%0AA%3D1%20%26%2050%25%0D%0AB%0D%0A")));
   EXPECT_FALSE(SupportMailUrl(QStringLiteral("a@b"), {"x"}, {"y"}).endsWith(QStringLiteral("x%0D%0A")));
 
   EXPECT_EQ(BatchFileLine(QStringLiteral("/usr/bin/plyvane"), QStringLiteral("/d/my deck.voz")),
@@ -179,14 +174,15 @@ TEST_F(LinkActionsTest, DroppingImagesFoldersAndScripts) {
   const QString picture = folder + QStringLiteral("/card face.png");
   WriteText(picture, "x");
   Drop(*w, {picture});
-  EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("IMAGE=,\"") + picture + QStringLiteral("\",0,0,100%,100%,0,P"));
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(),
+            QStringLiteral("IMAGE=,\"") + picture + QStringLiteral("\",0,0,100%,100%,0,P"));
   EXPECT_TRUE(asked.isEmpty());
 
   w->LinkActions().WizardScript = [] { return QStringList{"CARDS=2"}; };
   w->CurrentEditor()->setPlainText(QStringLiteral("; start"));
   Drop(*w, {folder});
-  EXPECT_EQ(w->CurrentEditor()->toPlainText(),
-            QStringLiteral("; start\nCARDS=2\n[img]=DIRFILES(\"") + folder + QStringLiteral("/*.*\")\nIMAGE=1-{(img)},[img],0,0,100%,100%"));
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("; start\nCARDS=2\n[img]=DIRFILES(\"") + folder +
+                                                   QStringLiteral("/*.*\")\nIMAGE=1-{(img)},[img],0,0,100%,100%"));
   EXPECT_FALSE(w->CurrentDeck()->Validated);
 
   // Anything else opens as a script, once the current deck may be replaced.
@@ -209,7 +205,9 @@ TEST_F(LinkActionsTest, LinkedDataMenuSwitchesAndBatch) {
   w->Action(QStringLiteral("actLink"))->trigger();
   ASSERT_EQ(w->LinkActions().LinksMenu()->actions().size(), 1);
   QString opened;
-  w->LinkActions().OpenTextEditor = [&](TDeck&, const QString& file, const QString& hint) { opened = file + '|' + hint; };
+  w->LinkActions().OpenTextEditor = [&](TDeck&, const QString& file, const QString& hint) {
+    opened = file + '|' + hint;
+  };
   w->LinkActions().LinksMenu()->actions()[0]->trigger();
   EXPECT_EQ(asked.value(0), "Link file <missing.csv> not found");
   EXPECT_TRUE(opened.isEmpty());
@@ -361,9 +359,8 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
 // does not answer says so in the caption.
 TEST_F(LinkActionsTest, UpdateCheck) {
   QByteArray versionFile;
-  plyvane::test::TinyHttpServer server([&](const QByteArray&) {
-    return plyvane::test::TinyHttpServer::Reply("200 OK", versionFile);
-  });
+  plyvane::test::TinyHttpServer server(
+      [&](const QByteArray&) { return plyvane::test::TinyHttpServer::Reply("200 OK", versionFile); });
   ASSERT_TRUE(server.Running());
   auto w = MakeWindow();
   ASSERT_TRUE(WriteSettingString(QStringLiteral("main"), QStringLiteral("version_url"), server.Url("/Plyvane.ver")));
@@ -371,7 +368,8 @@ TEST_F(LinkActionsTest, UpdateCheck) {
 
   versionFile = "  " + running.toUtf8() + "  \r\nnotes\r\n";
   w->LinkActions().CheckForUpdate();
-  EXPECT_EQ(w->windowTitle(), QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (this version is up-to-date)"));
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (this version is up-to-date)"));
   EXPECT_TRUE(asked.isEmpty());
 
   versionFile = "99.0.0\n";
@@ -380,5 +378,6 @@ TEST_F(LinkActionsTest, UpdateCheck) {
 
   versionFile.clear();
   w->LinkActions().CheckForUpdate();
-  EXPECT_EQ(w->windowTitle(), QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
 }

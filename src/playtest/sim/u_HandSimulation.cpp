@@ -36,10 +36,10 @@ QStringList Chunks(const QString& text, int width) {
 // A schema read once per run: its kind, the chunk list and the alternates.
 struct TParsedSchema {
   enum Kind { None, Groups, Steps, Exact, AtLeast } kind = None;
-  TCountedTexts groups;   // Groups: the pattern's multiplicities
-  QStringList steps;      // Steps
-  QStringList alternates; // Steps: "N>M"
-  QStringList wanted;     // Exact, AtLeast: integer texts
+  TCountedTexts groups;    // Groups: the pattern's multiplicities
+  QStringList steps;       // Steps
+  QStringList alternates;  // Steps: "N>M"
+  QStringList wanted;      // Exact, AtLeast: integer texts
 };
 
 TParsedSchema ParseSchema(const QString& schema) {
@@ -47,11 +47,16 @@ TParsedSchema ParseSchema(const QString& schema) {
   int i = 0;
   for (; i < schema.size(); ++i) {
     const QChar c = schema[i];
-    if (c == QLatin1Char('$')) ++m;
-    else if (c == QChar(0xA3)) ++v;
-    else if (c == QLatin1Char('=')) ++b;
-    else if (c == QLatin1Char('+')) ++a;
-    else break;
+    if (c == QLatin1Char('$'))
+      ++m;
+    else if (c == QChar(0xA3))
+      ++v;
+    else if (c == QLatin1Char('='))
+      ++b;
+    else if (c == QLatin1Char('+'))
+      ++a;
+    else
+      break;
   }
   const QString rest = schema.mid(i);
   TParsedSchema p;
@@ -255,8 +260,7 @@ TSimCounts RunSimWorker(const TSimInput& input, const TSimSettings& settings, in
         totals[size_t(l)] = total;
         counts.TagSums[size_t(l)] += total;
       }
-      for (int l = 0; l < tags; ++l)
-        ++counts.Totals[{l, Round64(totals[size_t(l)] * 100), totals[size_t(l)]}];
+      for (int l = 0; l < tags; ++l) ++counts.Totals[{l, Round64(totals[size_t(l)] * 100), totals[size_t(l)]}];
       for (const TPreparedRule& rule : rules) {
         bool holds = true;
         for (const TRulePart& part : rule.parts) {
@@ -283,9 +287,8 @@ TSimCounts RunCardSimulation(const TSimInput& input, const TSimSettings& setting
   std::vector<std::thread> threads;
   threads.reserve(size_t(workers));
   for (int w = 0; w < workers; ++w)
-    threads.emplace_back([&, w] {
-      results[size_t(w)] = RunSimWorker(input, settings, shares[size_t(w)], settings.Seed + quint32(w));
-    });
+    threads.emplace_back(
+        [&, w] { results[size_t(w)] = RunSimWorker(input, settings, shares[size_t(w)], settings.Seed + quint32(w)); });
   TSimCounts merged;
   merged.TagSums.assign(size_t(input.TagNames.size()), 0.0);
   merged.RuleSamples.assign(input.Rules.size(), 0);

@@ -15,10 +15,10 @@ class TDeck;
 
 // One TAGS rule: its tags, schemas and names, each a "|" sequence.
 struct TSimRule {
-  QStringList Tags;     // upper case
+  QStringList Tags;  // upper case
   QStringList Schemas;
   QStringList Names;
-  QString Name;         // the rule's name as written (the key of its result)
+  QString Name;  // the rule's name as written (the key of its result)
 };
 
 // A TAGF filter: the card at Position (1-based) of a hand must have Value for the tag.
@@ -30,9 +30,9 @@ struct TSimFilter {
 
 struct TSimInput {
   int CardCount = 0;
-  QStringList TagNames;        // upper case, alphabetical
-  std::vector<double> Values;  // CardCount rows of TagNames.size() values; 0 where a card has no value
-  std::vector<TSimRule> Rules; // script order
+  QStringList TagNames;         // upper case, alphabetical
+  std::vector<double> Values;   // CardCount rows of TagNames.size() values; 0 where a card has no value
+  std::vector<TSimRule> Rules;  // script order
   std::vector<TSimFilter> Filters;
 
   double Value(int cardIndex, int tag) const {
@@ -55,7 +55,7 @@ struct TSimSettings {
 
 // The counts of one worker, and after merging of the whole run.
 struct TSimCounts {
-  std::vector<double> TagSums;    // per tag: the tag summed over every card of every hand
+  std::vector<double> TagSums;  // per tag: the tag summed over every card of every hand
   // Hand totals per tag: (tag index, total × 100 rounded, total) -> hands.
   // Ordered like the sorted keys "TAG|0000012345|123.45" of the totals list.
   std::map<std::tuple<int, qint64, double>, qint64> Totals;
