@@ -461,7 +461,9 @@ public:
   int LinkMultiFieldCount() const { return LinkMultiFields.Count(); }
   QString LinkMultiField(int index) const;
   int LinkMultiFieldIndex(const QString& name) const;
-  QString LinkMultiFieldsText() const { return LinkMultiFields.Text(); }
+  QString LinkMultiFieldsText() const {
+    return LinkMultiFields.Text();
+  }
 
   int RangeSubNext(const QString& name, int count);
 

@@ -1,5 +1,6 @@
 #include "ui/u_EditorAssistUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QToolButton>
 #include <QTimer>
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

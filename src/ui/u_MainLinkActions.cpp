@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "export/u_TgcSession.h"
 #include "foundation/u_AppServices.h"
@@ -232,6 +233,7 @@ void TMainLinkActions::RegisterActions(TfrmMain* main) {
       {"actModSGG", "Screentop", "", &TMainLinkActions::ShowScreentop},
       {"actExport", "Export", "", nullptr},
       {"actSimulator", "Sim", "", &TMainLinkActions::ShowSimulator},
+      {"actDirectEdit", "Edit", "", nullptr},
   };
   for (const Row& r : rows) {
     auto* a = new QAction(QString::fromUtf8(r.text), main);
@@ -245,6 +247,11 @@ void TMainLinkActions::RegisterActions(TfrmMain* main) {
                                                          {"actCopyToReddit", TCopyFormat::Reddit},
                                                          {"actCopyToBGDF", TCopyFormat::Bgdf},
                                                          {"actCopyToDiscord", TCopyFormat::Discord}};
+  QAction* edit = main->Action(QStringLiteral("actDirectEdit"));
+  edit->setCheckable(true);
+  QObject::connect(edit, &QAction::triggered, main, [main, edit](bool down) {
+    if (!main->LinkActions().DirectEdit(down)) edit->setChecked(false);
+  });
   auto* popCopyTo = new QMenu(main);
   for (const auto& [name, format] : formats) {
     auto* a = new QAction(QString::fromLatin1(name + 9), main);
@@ -348,6 +355,27 @@ void TMainLinkActions::DeleteTempLinkFiles() {
   for (const QString& file : tempLinkFiles_)
     if (QFileInfo::exists(file)) QFile::remove(file);
   tempLinkFiles_.clear();
+}
+
+bool TMainLinkActions::DirectEdit(bool down) {
+  if (!down) {
+    if (HideDirectEditor) HideDirectEditor();
+    return true;
+  }
+  QAction* build = main_->Action(QStringLiteral("actBuild"));
+  if (!build->isEnabled()) main_->Action(QStringLiteral("actValidate"))->trigger();
+  TDeck* deck = main_->CurrentDeck();
+  const int card = main_->CurrentCard();
+  // The row shown is the current row of the card table: there must be one.
+  if (!deck || !deck->Validated || !deck->Store() || deck->Store()->IsEmpty() || card < 1) {
+    UiHost().ShowMessage(QStringLiteral("Please build the deck before continue"));
+    return false;
+  }
+  if (!ShowDirectEditor || !ShowDirectEditor(*deck, card)) {
+    UiHost().ShowMessage(QStringLiteral("No link file in current script"));
+    return false;
+  }
+  return true;
 }
 
 // ---- Dropped files ----
@@ -489,6 +517,21 @@ bool TMainLinkActions::eventFilter(QObject* watched, QEvent* event) {
 TfrmSimulator* TMainLinkActions::Simulator() {
   if (!simulator_) {
     simulator_ = new TfrmSimulator(main_);
+    // While "Run script" builds again and again the main window stays quiet
+    // and the card picture is not drawn.
+    simulator_->SetHostQuiet = [this](bool on) {
+      main_->Host().SetQuiet(on);
+      main_->Host().SetSilent(on);
+      for (QCheckBox* view : main_->findChildren<QCheckBox*>())
+        if (view->text() == QLatin1String("View 1")) {
+          if (on) {
+            view->setProperty("simRemembered", view->isChecked());
+            view->setChecked(false);
+          } else {
+            view->setChecked(view->property("simRemembered").toBool());
+          }
+        }
+    };
     simulator_->RebuildScript = [this] {
       if (QAction* validate = main_->Action(QStringLiteral("actValidate")); validate && validate->isEnabled())
         validate->trigger();
@@ -510,6 +553,7 @@ void TMainLinkActions::ShowScreentop() {
   TDeck* deck = main_->CurrentDeck();
   if (!deck) return;
   TfrmModSGG dialog(deck, main_);
+  dialog.DeckTexts = ScreentopDeckTexts;
   dialog.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "export/u_ScreentopJson.h"
 #include "foundation/u_TColor.h"
 
 class QMenu;
@@ -71,14 +72,21 @@ class TMainLinkActions : public QObject {
   // with the program the desktop associates with it.
   std::function<void(TDeck&, const QString& file, const QString& hint)> OpenTextEditor;
   std::function<void(TDeck&, const QString& file, const QString& hint)> OpenWorkbookEditor;
-  // The direct row editor ("Edit"): shown or hidden.
-  std::function<bool(bool show)> ShowDirectEditor;
+  // The direct row editor ("Edit"): loads the linked workbook and shows the
+  // card's row (false when the workbook cannot be loaded); hides it again.
+  std::function<bool(TDeck&, int card)> ShowDirectEditor;
+  std::function<void()> HideDirectEditor;
+  // The workbook, sheet and LINKMULTI column the link pass met, for that editor.
+  std::function<void(const QString& file, const QString& sheet)> SetDirectEditSource;
+  std::function<void(const QString& column)> SetDirectEditMultiField;
   // The black-and-white automatic layout of the script's linked fields.
   std::function<void()> AutoLayoutMono;
   // The new-deck wizard's script, composed without showing the wizard.
   std::function<QStringList()> WizardScript;
-  // The DECK records of the last validation for The Game Crafter.
+  // The DECK records of the last validation for The Game Crafter, and their
+  // texts for the Screentop variants.
   std::function<QList<TDeckTGC>()> TableDecks;
+  std::function<TScreentopDeckTexts()> ScreentopDeckTexts;
 
   void ShowLinksMenu();
   QMenu* LinksMenu() const { return popLinks_; }
@@ -89,6 +97,9 @@ class TMainLinkActions : public QObject {
   void LinkTimerTick();
   void AddTempLinkFile(const QString& file);
   void DeleteTempLinkFiles();
+
+  // "Edit": the direct row editor shown (true) or hidden; false when it could not be shown.
+  bool DirectEdit(bool down);
 
   void DropFiles(const QStringList& files);
   void CheckForUpdate();

@@ -190,6 +190,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
   void SetLinkTimer(bool on) override;
   void RememberCachedSheet(const QString& file) override;
+  void SetRowEditorFile(const QString& file, const QString& sheet) override;
+  void SetRowEditorMultiField(const QString& field) override;
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }

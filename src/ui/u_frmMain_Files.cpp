@@ -409,7 +409,8 @@ bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
   if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
   switch (uiHost_.Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
     case TUiAnswer::Yes: return SaveDeck();
-    case TUiAnswer::No: return answerOnNo;
+    case TUiAnswer::No:
+      return answerOnNo;
     default: return false;
   }
 }

@@ -17,6 +17,14 @@ void TfrmMain::RememberCachedSheet(const QString& file) {
   if (linkActions_) linkActions_->AddTempLinkFile(file);
 }
 
+void TfrmMain::SetRowEditorFile(const QString& file, const QString& sheet) {
+  if (linkActions_ && linkActions_->SetDirectEditSource) linkActions_->SetDirectEditSource(file, sheet);
+}
+
+void TfrmMain::SetRowEditorMultiField(const QString& field) {
+  if (linkActions_ && linkActions_->SetDirectEditMultiField) linkActions_->SetDirectEditMultiField(field);
+}
+
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls() && !busy_) event->acceptProposedAction();
 }

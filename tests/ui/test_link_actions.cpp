@@ -381,3 +381,36 @@ TEST_F(LinkActionsTest, UpdateCheck) {
   EXPECT_EQ(w->windowTitle(),
             QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
 }
+
+// "Edit": the direct row editor opens on the current card of a valid deck.
+TEST_F(LinkActionsTest, DirectRowEditor) {
+  auto w = MakeWindow();
+  QAction* edit = w->Action(QStringLiteral("actDirectEdit"));
+  w->CurrentEditor()->setPlainText(QStringLiteral("CARDS=x"));
+  edit->trigger();
+  EXPECT_EQ(asked.value(0), "Please build the deck before continue");
+  EXPECT_FALSE(edit->isChecked());
+
+  const QString script = folder + QStringLiteral("/deck.voz");
+  WriteText(script, "CARDS=2\nCARDSIZE=2,3\nDPI=50\n");
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  asked.clear();
+  edit->trigger();
+  EXPECT_EQ(asked.value(0), "No link file in current script");
+  EXPECT_FALSE(edit->isChecked());
+
+  int shownCard = 0;
+  bool hidden = false;
+  w->LinkActions().ShowDirectEditor = [&](TDeck&, int card) {
+    shownCard = card;
+    return true;
+  };
+  w->LinkActions().HideDirectEditor = [&] { hidden = true; };
+  edit->trigger();
+  EXPECT_TRUE(edit->isChecked());
+  EXPECT_EQ(shownCard, 1);
+  edit->trigger();
+  EXPECT_TRUE(hidden);
+}

@@ -64,8 +64,8 @@ int FrameMosaicFolder(TFrameWork& w, const QString& folderParam, const TFloatRec
   for (int n = 1; n <= placed.size(); ++n) {
     const TPackItem& item = placed[n - 1];
     if (item.Page != page) continue;
-    w.Define(QString::number(n), RectTextG(TFloatRect(area.x + cm(item.Left), area.y + cm(item.Top), cm(item.Width),
-                                                       cm(item.Height))));
+    w.Define(QString::number(n),
+             RectTextG(TFloatRect(area.x + cm(item.Left), area.y + cm(item.Top), cm(item.Width), cm(item.Height))));
   }
   return pages;
 }

@@ -8,9 +8,9 @@ void RegisterPageChecks(TDirectiveChecks& checks);    // PAGE, MARGINS, GAP, BOR
 void RegisterCopyChecks(TDirectiveChecks& checks);    // FOLD, DUPLEX, COPYCARD, PRINT
 void RegisterShapeChecks(TDirectiveChecks& checks);   // RECTANGLE .. BEZIERS
 void RegisterDrawingChecks(TDirectiveChecks& checks);  // GRID, HEXGRID, FILL .. QRCODE, BLEED, LIMIT
-void RegisterTextChecks(TDirectiveChecks& checks);    // TEXT, TEXTFONT, TEXTLIMIT and the font directives
+void RegisterTextChecks(TDirectiveChecks& checks);     // TEXT, TEXTFONT, TEXTLIMIT and the font directives
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
 void RegisterPageDecorationChecks(TDirectiveChecks& checks);  // HEADER, FOOTER, PAGEFONT, PAGETEXT and their like
-void RegisterProcessChecks(TDirectiveChecks& checks);  // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like
+void RegisterProcessChecks(TDirectiveChecks& checks);         // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like
