@@ -498,6 +498,18 @@ void TfrmMain::CreateLayout() {
   views->addWidget(btnCardPre_);
   views->addWidget(btnLog_);
   right->addLayout(views);
+  // The row editor, the exports, The Game Crafter and the simulator (u_MainLinkActions.cpp).
+  auto* tools = new QGridLayout;
+  const char* const toolButtons[][2] = {{"actDirectEdit", "btnDirectEdit"},
+                                        {"actExport", "btnExport"},
+                                        {"actModTGC", "btnModTGC"},
+                                        {"actSimulator", "btnSimulator"}};
+  for (int i = 0; i < 4; ++i) {
+    QToolButton* b = actionButton(toolButtons[i][0], pnRight_);
+    b->setObjectName(QString::fromLatin1(toolButtons[i][1]));
+    tools->addWidget(b, i / 2, i % 2);
+  }
+  right->addLayout(tools);
 
   pnRange_ = new QWidget;
   auto* range = new QGridLayout(pnRange_);
