@@ -17,6 +17,7 @@
 #include "linkdata/u_TWorkbook.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_OutputScreenshots.h"
+#include "playtest/u_PlaytestScreenshots.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmDirect.h"
@@ -280,5 +281,6 @@ int SaveDialogScreenshots(const QString& folder) {
   }
   ShootVisualEditor(shoot);
   failed += SaveOutputWindowScreenshots(folder);
+  failed += SavePlaytestScreenshots(folder);
   return failed;
 }

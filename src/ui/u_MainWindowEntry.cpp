@@ -7,8 +7,10 @@
 #include <QTimer>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "ui/u_DialogScreenshots.h"
 #include "ui/u_EditorAssistUi.h"
+#include "ui/u_MainLinkActions.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmMain.h"
 
@@ -66,6 +68,9 @@ int RunMainWindow(const QStringList& scriptFiles) {
   }
   const QString screenshot = qEnvironmentVariable("PLYVANE_SCREENSHOT");
   if (!screenshot.isEmpty()) ScheduleScreenshot(window, screenshot);
+  // The update check runs once, after the start-up work.
+  if (screenshot.isEmpty() && DMBase().CheckVer)
+    QTimer::singleShot(1000, &window, [&window] { window.LinkActions().CheckForUpdate(); });
   app->setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &TfrmMain::Closed, app, &QCoreApplication::quit, Qt::QueuedConnection);
   return app->exec();

@@ -34,6 +34,7 @@
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
+#include "ui/u_MainLinkActions.h"
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
@@ -173,11 +174,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   AddVirtualTableAction(*this);
   CreateNewDeckActions();
+  TMainLinkActions::RegisterActions(this);
   CreateLayout();
   CreateLinkEditors();
   CreateCardTools();
   CreateTagPanel();
   CreateOutputWindows();
+  linkActions_ = std::make_unique<TMainLinkActions>(this);
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);
@@ -507,6 +510,18 @@ void TfrmMain::CreateLayout() {
   views->addWidget(btnCardPre_);
   views->addWidget(btnLog_);
   right->addLayout(views);
+  // The row editor, the exports, The Game Crafter and the simulator (u_MainLinkActions.cpp).
+  auto* tools = new QGridLayout;
+  const char* const toolButtons[][2] = {{"actDirectEdit", "btnDirectEdit"},
+                                        {"actExport", "btnExport"},
+                                        {"actModTGC", "btnModTGC"},
+                                        {"actSimulator", "btnSimulator"}};
+  for (int i = 0; i < 4; ++i) {
+    QToolButton* b = actionButton(toolButtons[i][0], pnRight_);
+    b->setObjectName(QString::fromLatin1(toolButtons[i][1]));
+    tools->addWidget(b, i / 2, i % 2);
+  }
+  right->addLayout(tools);
 
   pnRange_ = new QWidget;
   auto* range = new QGridLayout(pnRange_);

@@ -50,6 +50,7 @@ class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
 struct TLinkEditorServices;
+class TMainLinkActions;
 
 // The options of section "main" the main window keeps: one row per key,
 // its kind, default and whether the window writes it back at exit. Values
@@ -219,6 +220,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowDeckCompare(bool on);
   TfrmDeckCompare* CompareWindow() const { return compare_; }
 
+  // ---- Linked data, dropped files and outside tools (u_frmMain_LinkActions.cpp) ----
+  TMainLinkActions& LinkActions() const { return *linkActions_; }
+  QCheckBox* LinkFirstCheck() const { return chkTestLink_; }
+  QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
+  void SetLinkTimer(bool on) override;
+  void RememberCachedSheet(const QString& file) override;
+  void SetRowEditorFile(const QString& file, const QString& sheet) override;
+  void SetRowEditorMultiField(const QString& field) override;
+
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
   // The label window over the deck's labels (or frames): the name chosen, or
@@ -342,6 +352,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -455,4 +467,5 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QStringList savedFiles_;
   int cycleRepeat_ = 1;
   int selectedDataVersion_ = -1;
+  std::unique_ptr<TMainLinkActions> linkActions_;
 };

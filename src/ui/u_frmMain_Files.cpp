@@ -203,6 +203,8 @@ void TfrmMain::ShowCurrentDeckWindows() {
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {
   Action(QStringLiteral("actSave"))->setEnabled(deck.Modified);
   Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
+  for (const char* name : {"actModTGC", "actSimulator"})
+    if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(deck.Built && !busy_);
 }
 
 void TfrmMain::EditorTextChanged(TScriptEditor* editor) {

@@ -1,0 +1,300 @@
+#include "playtest/u_frmSimulator.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <map>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Small.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_Random.h"
+#include "platform/IUiHost.h"
+#include "playtest/sim/u_HandSimulation.h"
+#include "ui/u_FormPlacement.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("form_sim");
+const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
+
+}  // namespace
+
+TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Simulator"));
+  setObjectName(QStringLiteral("frmSimulator"));
+
+  auto* chart = new QChart;
+  chart->setTitle(QString());
+  chart->setBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundVisible(true);
+  chart->legend()->setVisible(false);
+  chaSim_ = new QChartView(chart);
+  chaSim_->setMinimumSize(420, 260);
+  memLog_ = new QPlainTextEdit;
+  memLog_->setReadOnly(true);
+  memLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  speSamples_ = new QSpinBox;
+  speSamples_->setRange(1, 1000000000);
+  speSamples_->setSingleStep(1000);
+  speHandSize_ = new QSpinBox;
+  speHandSize_->setRange(1, 10000);
+  speNumHands_ = new QSpinBox;
+  speNumHands_->setRange(1, 10000);
+  chkReinsert_ = new QCheckBox(QStringLiteral("Reinsert cards"));
+  chkReinsert_->setToolTip(QStringLiteral("Reinsert at every draw"));
+
+  auto* tabCards = new QWidget;
+  tabCards->setObjectName(QStringLiteral("tabCards"));
+  auto* cards = new QFormLayout(tabCards);
+  cards->addRow(QStringLiteral("Hand size"), speHandSize_);
+  cards->addRow(QStringLiteral("Number of hands"), speNumHands_);
+  cards->addRow(chkReinsert_);
+
+  auto* tabDice = new QWidget;
+  tabDice->setObjectName(QStringLiteral("tabDice"));
+  auto* dice = new QVBoxLayout(tabDice);
+  auto* letters = new QGridLayout;
+  for (int i = 0; i < 10; ++i) {
+    const QChar letter(char16_t(65 + i));
+    auto* b = new QPushButton(QString(letter));
+    b->setProperty("tag", 65 + i);
+    b->setMaximumWidth(32);
+    connect(b, &QPushButton::clicked, this, [this, letter] { DiceButtonClicked(letter); });
+    letters->addWidget(b, i / 5, i % 5);
+  }
+  dice->addLayout(letters);
+  dice->addWidget(new QLabel(QStringLiteral("Expression:")));
+  edtExpression_ = new QLineEdit;
+  edtExpression_->installEventFilter(this);
+  dice->addWidget(edtExpression_);
+  chkRun_ = new QCheckBox(QStringLiteral("Run script"));
+  dice->addWidget(chkRun_);
+  dice->addStretch(1);
+
+  pcoSim_ = new QTabWidget;
+  pcoSim_->addTab(tabCards, QStringLiteral("Cards"));
+  pcoSim_->addTab(tabDice, QStringLiteral("Dice"));
+
+  auto* btnRun = new QPushButton(QStringLiteral("Run"));
+  btnRun->setObjectName(QStringLiteral("btnRun"));
+  connect(btnRun, &QPushButton::clicked, this, [this] {
+    if (pcoSim_->currentIndex() == 0)
+      RunCards();
+    else
+      RunDice();
+  });
+  auto* threads = new QGroupBox(QStringLiteral("Threads"));
+  auto* threadLayout = new QGridLayout(threads);
+  rgoThreads_ = new QButtonGroup(this);
+  for (int i = 0; i < 7; ++i) {
+    auto* r = new QRadioButton(QString::number(kThreadChoices[i]));
+    rgoThreads_->addButton(r, i);
+    threadLayout->addWidget(r, i / 2, i % 2);
+  }
+  auto* btnClose = new QPushButton(QStringLiteral("Close"));
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::hide);
+
+  auto* right = new QVBoxLayout;
+  auto* samplesRow = new QFormLayout;
+  samplesRow->addRow(QStringLiteral("Samples"), speSamples_);
+  right->addLayout(samplesRow);
+  right->addWidget(pcoSim_);
+  right->addWidget(btnRun);
+  right->addWidget(threads);
+  right->addStretch(1);
+  right->addWidget(btnClose);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(chaSim_, 3);
+  left->addWidget(memLog_, 2);
+  auto* main = new QHBoxLayout(this);
+  main->addLayout(left, 1);
+  main->addLayout(right);
+
+  ReadSettings();
+  RestoreFormPlacement(this, kSection, 820, false, 600);
+}
+
+TfrmSimulator::~TfrmSimulator() {
+  WriteSettings();
+  SaveFormPlacement(this, kSection);
+}
+
+QChart* TfrmSimulator::Chart() const {
+  return chaSim_->chart();
+}
+
+int TfrmSimulator::ThreadIndex() const {
+  return std::max(0, rgoThreads_->checkedId());
+}
+
+void TfrmSimulator::SetThreadIndex(int index) {
+  if (QAbstractButton* b = rgoThreads_->button(std::clamp(index, 0, 6))) b->setChecked(true);
+}
+
+void TfrmSimulator::ReadSettings() {
+  SetThreadIndex(ReadSetting(kSection, QStringLiteral("sim_threads"), 0));
+  speSamples_->setValue(ReadSetting(kSection, QStringLiteral("sim_samples"), 1000000));
+  pcoSim_->setCurrentIndex(std::clamp(ReadSetting(kSection, QStringLiteral("sim_page"), 0), 0, 1));
+  speHandSize_->setValue(ReadSetting(kSection, QStringLiteral("sim_handsize"), 5));
+  speNumHands_->setValue(ReadSetting(kSection, QStringLiteral("sim_numhands"), 1));
+  chkReinsert_->setChecked(ReadSettingBool(kSection, QStringLiteral("sim_reinsert"), false));
+  edtExpression_->setText(ReadSettingString(kSection, QStringLiteral("sim_expression"), QStringLiteral("D")));
+  chkRun_->setChecked(ReadSettingBool(kSection, QStringLiteral("sim_runscript"), false));
+}
+
+void TfrmSimulator::WriteSettings() {
+  ::WriteSettings(kSection, {{QStringLiteral("sim_threads"), IniIntText(ThreadIndex())},
+                             {QStringLiteral("sim_samples"), IniIntText(speSamples_->value())},
+                             {QStringLiteral("sim_page"), IniIntText(pcoSim_->currentIndex())},
+                             {QStringLiteral("sim_handsize"), IniIntText(speHandSize_->value())},
+                             {QStringLiteral("sim_numhands"), IniIntText(speNumHands_->value())},
+                             {QStringLiteral("sim_reinsert"), IniBoolText(chkReinsert_->isChecked())},
+                             {QStringLiteral("sim_expression"), edtExpression_->text()},
+                             {QStringLiteral("sim_runscript"), IniBoolText(chkRun_->isChecked())}});
+}
+
+bool TfrmSimulator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtExpression_ && event->type() == QEvent::MouseButtonDblClick) {
+    edtExpression_->clear();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSimulator::DiceButtonClicked(QChar letter) {
+  const QString text = edtExpression_->text();
+  edtExpression_->setText(text.isEmpty() ? QString(letter) : text + QLatin1Char('|') + letter);
+}
+
+void TfrmSimulator::RunCards() {
+  QElapsedTimer clock;
+  clock.start();
+  Chart()->removeAllSeries();
+  QApplication::processEvents();
+  if (!deck_) return;
+  TSimSettings settings;
+  settings.Samples = speSamples_->value();
+  settings.HandSize = speHandSize_->value();
+  settings.Hands = speNumHands_->value();
+  settings.Reinsert = chkReinsert_->isChecked();
+  settings.Threads = kThreadChoices[ThreadIndex()];
+  settings.Seed = Seed != 0 ? Seed : TRandomGen().Randomize();
+  const TSimInput input = SimInputFromDeck(*deck_);
+  const TSimCounts counts = RunCardSimulation(input, settings);
+  ShowReport(CardSimulationReport(input, counts, settings.Samples), double(clock.elapsed()) / 1000.0);
+}
+
+void TfrmSimulator::RunDice() {
+  QElapsedTimer clock;
+  clock.start();
+  Chart()->removeAllSeries();
+  QApplication::processEvents();
+  const QString expression = edtExpression_->text();
+  if (expression.isEmpty()) {
+    UiHost().ShowMessage(QStringLiteral("You must specify an expression"));
+    return;
+  }
+  if (!deck_) return;
+  const int samples = speSamples_->value();
+  const QStringList items = DiceItems(expression);
+  TDiceCounts counts;
+  if (!chkRun_->isChecked()) {
+    for (const QString& item : items) {
+      if (item.isEmpty()) continue;
+      for (int s = 0; s < samples; ++s) CountDiceItems(*deck_, {item}, counts);
+    }
+  } else {
+    if (SetHostQuiet) SetHostQuiet(true);
+    for (int s = 0; s < samples; ++s) {
+      if (RebuildScript) RebuildScript();
+      QApplication::processEvents();
+      if (!deck_) break;
+      CountDiceItems(*deck_, items, counts);
+    }
+    if (SetHostQuiet) SetHostQuiet(false);
+  }
+  ShowReport(DiceReport(expression, counts, samples), double(clock.elapsed()) / 1000.0);
+}
+
+void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
+  // One bar set per series over the union of their labels, lowest value first.
+  std::map<std::pair<double, QString>, int> order;
+  for (const TSimSeries& s : report.Series)
+    for (const TSimBar& bar : s.Bars) {
+      double v = 0;
+      QString dotted = bar.Label;
+      dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+      if (!TryStrToFloat(dotted, v)) v = 0;
+      order.emplace(std::make_pair(v, bar.Label), 0);
+    }
+  QStringList categories;
+  for (auto& [key, index] : order) {
+    index = int(categories.size());
+    categories.append(key.second);
+  }
+  auto* series = new QBarSeries;
+  double top = 0;
+  for (const TSimSeries& s : report.Series) {
+    auto* set = new QBarSet(s.Title);
+    QList<qreal> values(categories.size(), 0.0);
+    for (const TSimBar& bar : s.Bars) {
+      double v = 0;
+      QString dotted = bar.Label;
+      dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+      if (!TryStrToFloat(dotted, v)) v = 0;
+      values[order[{v, bar.Label}]] = bar.Share;
+      top = std::max(top, bar.Share);
+    }
+    set->append(values);
+    set->setLabelColor(Qt::black);
+    series->append(set);
+  }
+  series->setLabelsVisible(true);
+  series->setLabelsPrecision(4);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  QChart* chart = Chart();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  auto* y = new QValueAxis;
+  y->setRange(0, top > 0 ? top * 1.1 : 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  chart->legend()->setVisible(report.Series.size() > 1);
+
+  for (const QString& line : report.Lines) memLog_->appendPlainText(line);
+  memLog_->appendPlainText(QStringLiteral("Time ") + FormatElapsedTime(seconds / 86400.0));
+  memLog_->appendPlainText(QStringLiteral("==="));
+}

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "TestSupport.h"
+#include "TinyHttpServer.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_IniFile.h"
+#include "playtest/u_frmModSGG.h"
+#include "playtest/u_frmModTTS.h"
+#include "playtest/u_frmSimulator.h"
+#include "ui/u_LogWidgets.h"
+#include "ui/u_MainLinkActions.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_frmMain.h"
+
+using plyvane::test::ScratchDir;
+
+namespace {
+
+void WriteText(const QString& file, const QByteArray& text) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+class LinkActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(SettingsFileName());
+    folder = ScratchDir() + QStringLiteral("/links_") +
+             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+  }
+
+  std::unique_ptr<TfrmMain> MakeWindow() {
+    auto w = std::make_unique<TfrmMain>();
+    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
+      asked.append(text);
+      if (answers.isEmpty()) return TUiAnswer::No;
+      return answers.takeFirst();
+    });
+    w->show();
+    return w;
+  }
+
+  // Drops the files on the window as the desktop does.
+  static void Drop(TfrmMain& w, const QStringList& files) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls.append(QUrl::fromLocalFile(f));
+    mime.setUrls(urls);
+    // The drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+  }
+
+  QString folder;
+  QStringList asked;
+  QList<TUiAnswer> answers;
+};
+
+}  // namespace
+
+TEST(LinkActionTexts, LinkedDataMenu) {
+  const QStringList lines = {
+      "LINK=cards.csv,name,cost",      "; LINK=commented.csv", "LINKSEP=;",
+      "link = book.xlsx!Sheet1, a, b", "LINK=[label].csv",     "LINK={x}.csv",
+      "LINK=cards.csv,again",          "LINK=1AbCdEf",         "TEXT=1,hello",
+  };
+  const QList<TLinkMenuItem> items =
+      LinkMenuItems(lines, [](const QString& line) { return line.trimmed().startsWith(QLatin1Char(';')); });
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0].Target, "cards.csv");
+  EXPECT_EQ(items[0].Type, TLinkMenuItem::TextFile);
+  EXPECT_EQ(items[0].Hint, "\",\",name,cost");
+  EXPECT_EQ(items[1].Target, "book.xlsx");
+  EXPECT_EQ(items[1].Type, TLinkMenuItem::Workbook);
+  EXPECT_EQ(items[1].Hint, ";,a,b");
+  EXPECT_EQ(items[2].Target, "1AbCdEf");
+  EXPECT_EQ(items[2].Type, TLinkMenuItem::OnlineSheet);
+}
+
+TEST(LinkActionTexts, ClipboardFormatsMailBatchAndVersions) {
+  const QString script = QStringLiteral("TEXT=1,\"<b>\"\nRECTANGLE=1,0,0,1,1");
+  const TColor blue(0xFF0000);
+  EXPECT_EQ(CopyTextAs(TCopyFormat::Bgg, script, blue),
+            "[c][COLOR=#0000FF]TEXT=1,\"&lt;b&gt;\"\nRECTANGLE=1,0,0,1,1[/COLOR][/c]");
+  EXPECT_EQ(CopyTextAs(TCopyFormat::Reddit, script, blue), "    TEXT=1,\"<b>\"\r\n    RECTANGLE=1,0,0,1,1\r\n");
+  EXPECT_EQ(CopyTextAs(TCopyFormat::Bgdf, script, blue),
+            "[color=blue][size=12pt][font=courier]TEXT=1,\"<b>\"\r\nRECTANGLE=1,0,0,1,1[/font][/size][/color]\r\n");
+  EXPECT_EQ(CopyTextAs(TCopyFormat::Discord, QStringLiteral("A=1"), blue), "```A=1```\r\n");
+  EXPECT_EQ(CopyTextAs(TCopyFormat::Reddit, QString(), blue), "");
+
+  const QString mail = SupportMailUrl(QStringLiteral("help@x.org"), {"A=1 & 50%", "B"}, {});
+  EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:help@x.org?subject=Question%20about%20Plyvane&body=Hi%20Ruzo")));
+  EXPECT_TRUE(mail.contains(
+      QStringLiteral("%0D%0A%0D%0A%0D%0A%0D%0A====================%0D%0AA%3D1%20%26%2050%25%0D%0AB%0D%0A")));
+  EXPECT_FALSE(SupportMailUrl(QStringLiteral("a@b"), {"x"}, {"y"}).endsWith(QStringLiteral("x%0D%0A")));
+
+  EXPECT_EQ(BatchFileLine(QStringLiteral("/usr/bin/plyvane"), QStringLiteral("/d/my deck.voz")),
+            "\"/usr/bin/plyvane\" \"/d/my deck.voz\" /CREATEPDF /NOPDFDIAG");
+  EXPECT_FALSE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("  1.28.3 ")));
+  EXPECT_TRUE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("1.29.0")));
+  EXPECT_FALSE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("1.28.2")));
+  EXPECT_EQ(ManualFileName(QStringLiteral("1.28.3")), "plyvane-manual_1_28_3.pdf");
+
+  EXPECT_EQ(DroppedFileLine(QStringLiteral("/d/data.csv")), "LINK=/d/data.csv");
+  EXPECT_EQ(DroppedFileLine(QStringLiteral("/d/my data.xlsx")), "LINK=\"/d/my data.xlsx\"");
+  EXPECT_EQ(DroppedFileLine(QStringLiteral("/d/pic.PNG")), "IMAGE=,/d/pic.PNG,0,0,100%,100%,0,P");
+  EXPECT_EQ(DroppedFileKind(QStringLiteral("/d/a*.png")), TDropKind::Other);
+  EXPECT_EQ(DroppedFileKind(QStringLiteral("/d/deck.voz")), TDropKind::Other);
+  EXPECT_EQ(DroppedFolderLines(QStringLiteral("/pics")),
+            (QStringList{"[img]=DIRFILES(\"/pics/*.*\")", "IMAGE=1-{(img)},[img],0,0,100%,100%"}));
+}
+
+// Of three dropped files only the last counts; a CSV becomes a LINK line at
+// the caret, and answering No to the layout question leaves it at that.
+TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
+  const QString csv = folder + QStringLiteral("/data.csv");
+  WriteText(csv, "name,cost\nAxe,1\nBow,2\nCup,3\n");
+  WriteText(folder + QStringLiteral("/a.png"), "x");
+  auto w = MakeWindow();
+  w->CurrentEditor()->setPlainText(QString());
+  Drop(*w, {folder + QStringLiteral("/a.png"), folder + QStringLiteral("/b.txt"), csv});
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("LINK=") + csv);
+  EXPECT_EQ(asked, QStringList{"Do you want to create a layout based on this file?"});
+  EXPECT_TRUE(w->CurrentDeck()->Modified);
+
+  // Yes to both questions: the deck is validated (three linked rows) and
+  // built (which saves the script first, so it has a file).
+  const QString script = folder + QStringLiteral("/linked.voz");
+  WriteText(script, "CARDSIZE=2,3\nDPI=50\n");
+  w->OpenDeck(script);
+  QTextCursor end = w->CurrentEditor()->textCursor();
+  end.movePosition(QTextCursor::End);
+  w->CurrentEditor()->setTextCursor(end);
+  asked.clear();
+  answers = {TUiAnswer::Yes, TUiAnswer::Yes};
+  Drop(*w, {csv});
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked.value(1), "Do you want to validate and build the deck?");
+  EXPECT_TRUE(w->CurrentEditor()->toPlainText().endsWith(QStringLiteral("DPI=50\nLINK=") + csv));
+  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
+}
+
+TEST_F(LinkActionsTest, DroppingImagesFoldersAndScripts) {
+  auto w = MakeWindow();
+  w->CurrentEditor()->setPlainText(QString());
+  const QString picture = folder + QStringLiteral("/card face.png");
+  WriteText(picture, "x");
+  Drop(*w, {picture});
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(),
+            QStringLiteral("IMAGE=,\"") + picture + QStringLiteral("\",0,0,100%,100%,0,P"));
+  EXPECT_TRUE(asked.isEmpty());
+
+  w->LinkActions().WizardScript = [] { return QStringList{"CARDS=2"}; };
+  w->CurrentEditor()->setPlainText(QStringLiteral("; start"));
+  Drop(*w, {folder});
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("; start\nCARDS=2\n[img]=DIRFILES(\"") + folder +
+                                                   QStringLiteral("/*.*\")\nIMAGE=1-{(img)},[img],0,0,100%,100%"));
+  EXPECT_FALSE(w->CurrentDeck()->Validated);
+
+  // Anything else opens as a script, once the current deck may be replaced.
+  const QString script = folder + QStringLiteral("/other.voz");
+  WriteText(script, "CARDS=5\n");
+  answers = {TUiAnswer::No};
+  Drop(*w, {script});
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(), "CARDS=5\n");
+}
+
+TEST_F(LinkActionsTest, LinkedDataMenuSwitchesAndBatch) {
+  auto w = MakeWindow();
+  // No LINK line: the message.
+  w->CurrentEditor()->setPlainText(QStringLiteral("CARDS=1"));
+  w->Action(QStringLiteral("actLink"))->trigger();
+  EXPECT_EQ(asked.value(0), "No link file in current script");
+
+  asked.clear();
+  w->CurrentEditor()->setPlainText(QStringLiteral("LINK=missing.csv,a"));
+  w->Action(QStringLiteral("actLink"))->trigger();
+  ASSERT_EQ(w->LinkActions().LinksMenu()->actions().size(), 1);
+  QString opened;
+  w->LinkActions().OpenTextEditor = [&](TDeck&, const QString& file, const QString& hint) {
+    opened = file + '|' + hint;
+  };
+  w->LinkActions().LinksMenu()->actions()[0]->trigger();
+  EXPECT_EQ(asked.value(0), "Link file <missing.csv> not found");
+  EXPECT_TRUE(opened.isEmpty());
+
+  // A file beside the saved script opens in the text editor with its hint.
+  const QString script = folder + QStringLiteral("/deck.voz");
+  WriteText(script, "LINK=present.csv,a,b\n");
+  WriteText(folder + QStringLiteral("/present.csv"), "a,b\n1,2\n");
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actLink"))->trigger();
+  w->LinkActions().LinksMenu()->actions()[0]->trigger();
+  EXPECT_EQ(opened, folder + QStringLiteral("/present.csv|\",\",a,b"));
+
+  // The link switches take the deck's validated and built state.
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  ASSERT_TRUE(w->CurrentDeck()->Validated);
+  w->LinkFirstCheck()->click();
+  EXPECT_FALSE(w->CurrentDeck()->Validated);
+
+  // The batch file beside the script.
+  asked.clear();
+  w->Action(QStringLiteral("actBatchCreate"))->trigger();
+  QFile batch(folder + QStringLiteral("/deck.bat"));
+  ASSERT_TRUE(batch.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(batch.readAll().endsWith(QByteArray("\"") + script.toUtf8() + "\" /CREATEPDF /NOPDFDIAG\r\n"));
+  EXPECT_EQ(asked.value(0), QStringLiteral("Batch created: ") + folder + QStringLiteral("/deck.bat"));
+
+  // Copy to BGG from the selection-less editor.
+  w->CurrentEditor()->setPlainText(QStringLiteral("A=<1>"));
+  w->Action(QStringLiteral("actCopyToBGG"))->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "[c][COLOR=#0000FF]A=&lt;1&gt;[/COLOR][/c]");
+
+  // The linked-files timer follows the link pass.
+  w->SetLinkTimer(true);
+  EXPECT_TRUE(w->LinkActions().LinkTimerActive());
+  w->SetLinkTimer(false);
+  EXPECT_FALSE(w->LinkActions().LinkTimerActive());
+}
+
+// The simulator of a built deck whose cards carry the tag values 1 to 4.
+TEST_F(LinkActionsTest, SimulatorOfTheCurrentDeck) {
+  const QString script = folder + QStringLiteral("/tags.voz");
+  WriteText(script, "CARDS=4\nCARDSIZE=2,3\nDPI=50\nTAG=1-4,value,1|2|3|4\nTAG=1-4,even,0|1|0|1\n");
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  ASSERT_EQ(w->CurrentDeck()->TagNameCount(), 2);
+
+  w->Action(QStringLiteral("actSimulator"))->trigger();
+  TfrmSimulator* sim = w->LinkActions().Simulator();
+  ASSERT_TRUE(sim->isVisible());
+  sim->Seed = 99;
+  sim->Samples()->setValue(4000);
+  sim->HandSize()->setValue(2);
+  sim->SetThreadIndex(2);  // four workers
+  sim->Pages()->setCurrentIndex(0);
+  sim->RunCards();
+  const QStringList lines = sim->Memo()->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 4);
+  // Two of four cards are even and the values average 2.5: 1 and 5 per two-card hand.
+  auto value = [&](int line, const char* tag) {
+    EXPECT_TRUE(lines[line].startsWith(QString::fromLatin1(tag) + QStringLiteral(" = "))) << lines[line].toStdString();
+    return QLocale().toDouble(lines[line].mid(lines[line].indexOf('=') + 2));
+  };
+  EXPECT_NEAR(value(0, "EVEN"), 1.0, 0.05);
+  EXPECT_NEAR(value(1, "VALUE"), 5.0, 0.1);
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Time ")));
+  EXPECT_EQ(lines[3], "===");
+  EXPECT_EQ(sim->Chart()->series().size(), 1);
+  EXPECT_TRUE(sim->Chart()->legend()->isVisible());  // two tags: two bar sets
+
+  // The dice page: an empty expression is refused, constant items pool their counts.
+  asked.clear();
+  sim->Expression()->clear();
+  sim->RunDice();
+  EXPECT_EQ(asked.value(0), "You must specify an expression");
+  sim->DiceButtonClicked(QLatin1Char('A'));
+  sim->DiceButtonClicked(QLatin1Char('B'));
+  EXPECT_EQ(sim->Expression()->text(), "A|B");
+  sim->Expression()->setText(QStringLiteral("1|1+1"));
+  sim->Samples()->setValue(10);
+  sim->RunDice();
+  const QString memo = sim->Memo()->toPlainText();
+  EXPECT_TRUE(memo.contains(QStringLiteral("\n1 = 100.0000%\n2 = 100.0000%\nTime ")));
+  EXPECT_FALSE(sim->Chart()->legend()->isVisible());
+  sim->hide();
+}
+
+TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
+  auto deck = TDeck::CreateNew();
+  deck->SetSettingsReader([] { return TDeckSettings(); });
+  deck->SetCardsCount(9);
+  deck->SetFileName(folder + QStringLiteral("/game.voz"));
+  std::unique_ptr<TfrmMain> w = MakeWindow();  // the host that answers
+  {
+    TfrmModSGG dialog(deck.get());
+    TScreentopVariantFields v;
+    v.FrontRange = QStringLiteral("1-9");
+    v.FrontAsset = QStringLiteral("sheet");
+    v.BackRange = QStringLiteral("10");
+    dialog.SetFields(v, TScreentopAnchorFields());
+    dialog.Create();
+    const QJsonObject json = QJsonDocument::fromJson(dialog.Memo()->toPlainText().toUtf8()).object();
+    EXPECT_EQ(json.size(), 9);
+    EXPECT_EQ(json.value("9").toObject().value("frontAsset").toString(), "sheet");
+    dialog.DeckTexts = [] { return TScreentopDeckTexts{"a|b", "1-4|5-9", "10|11", "0", "3"}; };
+    dialog.ReadFromScript();
+    EXPECT_EQ(dialog.VariantFields().BackAsset, "a|b");
+    EXPECT_EQ(dialog.VariantFields().FrontOffset, "0");  // "0" leaves the field
+    EXPECT_EQ(dialog.VariantFields().BackOffset, "3");
+    dialog.Pages()->setCurrentIndex(1);
+    dialog.Create();
+    EXPECT_EQ(asked.value(0), "Frames not found <*>");
+  }
+  // The fields were kept beside the script.
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/game_screentop.txt")));
+
+  asked.clear();
+  const QString settings = folder + QStringLiteral("/mod_TTS.ini");
+  TfrmModTTS tts(nullptr, settings);
+  const QString save = folder + QStringLiteral("/save.json");
+  struct Check {
+    QString file, image, current, maximum, message;
+  };
+  WriteText(save, R"({"ObjectStates":[{"Transform":{"posX":1,"posZ":2},"CustomImage":{"ImageURL":"t1.png"}}]})");
+  const Check checks[] = {
+      {folder + "/none.json", "t1.png", "1", "3", "TTS file not found"},
+      {save, "", "1", "3", "You must specify an image filename"},
+      {save, "t1.png", "x", "3", "Current number not valid"},
+      {save, "t1.png", "1", "", "Max number not valid"},
+      {save, "t1.png", "1", "3", "Operation complete, objects added: 2"},
+  };
+  for (const Check& c : checks) {
+    asked.clear();
+    tts.SaveFile()->setText(c.file);
+    tts.ImageFile()->setText(c.image);
+    tts.Current()->setText(c.current);
+    tts.Maximum()->setText(c.maximum);
+    tts.Generate();
+    EXPECT_EQ(asked.value(0), c.message);
+  }
+  QFile f(save);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("t3.png"));
+}
+
+// The version file decides between the question and the caption; a site that
+// does not answer says so in the caption.
+TEST_F(LinkActionsTest, UpdateCheck) {
+  QByteArray versionFile;
+  plyvane::test::TinyHttpServer server(
+      [&](const QByteArray&) { return plyvane::test::TinyHttpServer::Reply("200 OK", versionFile); });
+  ASSERT_TRUE(server.Running());
+  auto w = MakeWindow();
+  ASSERT_TRUE(WriteSettingString(QStringLiteral("main"), QStringLiteral("version_url"), server.Url("/Plyvane.ver")));
+  const QString running = QStringLiteral(PLYVANE_VERSION);
+
+  versionFile = "  " + running.toUtf8() + "  \r\nnotes\r\n";
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (this version is up-to-date)"));
+  EXPECT_TRUE(asked.isEmpty());
+
+  versionFile = "99.0.0\n";
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(asked.value(0), "A new version is available (99.0.0), do you want to go to the site?");
+
+  versionFile.clear();
+  w->LinkActions().CheckForUpdate();
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
+}
+
+// "Edit": the direct row editor opens on the current card of a valid deck.
+TEST_F(LinkActionsTest, DirectRowEditor) {
+  auto w = MakeWindow();
+  QAction* edit = w->Action(QStringLiteral("actDirectEdit"));
+  w->CurrentEditor()->setPlainText(QStringLiteral("CARDS=x"));
+  edit->trigger();
+  EXPECT_EQ(asked.value(0), "Please build the deck before continue");
+  EXPECT_FALSE(edit->isChecked());
+
+  const QString script = folder + QStringLiteral("/deck.voz");
+  WriteText(script, "CARDS=2\nCARDSIZE=2,3\nDPI=50\n");
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  asked.clear();
+  edit->trigger();
+  EXPECT_EQ(asked.value(0), "No link file in current script");
+  EXPECT_FALSE(edit->isChecked());
+
+  int shownCard = 0;
+  bool hidden = false;
+  w->LinkActions().ShowDirectEditor = [&](TDeck&, int card) {
+    shownCard = card;
+    return true;
+  };
+  w->LinkActions().HideDirectEditor = [&] { hidden = true; };
+  edit->trigger();
+  EXPECT_TRUE(edit->isChecked());
+  EXPECT_EQ(shownCard, 1);
+  edit->trigger();
+  EXPECT_TRUE(hidden);
+}
