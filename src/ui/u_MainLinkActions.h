@@ -76,9 +76,6 @@ class TMainLinkActions : public QObject {
   // card's row (false when the workbook cannot be loaded); hides it again.
   std::function<bool(TDeck&, int card)> ShowDirectEditor;
   std::function<void()> HideDirectEditor;
-  // The workbook, sheet and LINKMULTI column the link pass met, for that editor.
-  std::function<void(const QString& file, const QString& sheet)> SetDirectEditSource;
-  std::function<void(const QString& column)> SetDirectEditMultiField;
   // The black-and-white automatic layout of the script's linked fields.
   std::function<void()> AutoLayoutMono;
   // The new-deck wizard's script, composed without showing the wizard.

@@ -181,6 +181,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateTagPanel();
   CreateOutputWindows();
   linkActions_ = std::make_unique<TMainLinkActions>(this);
+  ConnectLinkActions();
   log_.SetLines(meLog_);
   log_.SetStatusLabel(labLog_);
   engine_.SetLog(&log_);

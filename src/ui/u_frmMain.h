@@ -226,8 +226,6 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
   void SetLinkTimer(bool on) override;
   void RememberCachedSheet(const QString& file) override;
-  void SetRowEditorFile(const QString& file, const QString& sheet) override;
-  void SetRowEditorMultiField(const QString& field) override;
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -378,6 +376,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowCardPicture();
   void FinishPendingClose();
   void CreateLinkEditors();
+  void ConnectLinkActions();
   void CreateCardTools();
   void CreateTagPanel();
   TLinkEditorServices LinkEditorServices(TDeck& deck);

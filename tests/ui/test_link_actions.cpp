@@ -150,7 +150,8 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   EXPECT_EQ(asked, QStringList{"Do you want to create a layout based on this file?"});
   EXPECT_TRUE(w->CurrentDeck()->Modified);
 
-  // Yes to both questions: the deck is validated (three linked rows) and
+  // Yes to both questions: the automatic layout of the linked fields goes
+  // in after the line, and the deck is validated (three linked rows) and
   // built (which saves the script first, so it has a file).
   const QString script = folder + QStringLiteral("/linked.voz");
   WriteText(script, "CARDSIZE=2,3\nDPI=50\n");
@@ -163,7 +164,11 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   Drop(*w, {csv});
   EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(asked.value(1), "Do you want to validate and build the deck?");
-  EXPECT_TRUE(w->CurrentEditor()->toPlainText().endsWith(QStringLiteral("DPI=50\nLINK=") + csv));
+  const QString text = w->CurrentEditor()->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("DPI=50\nLINK=") + csv + u'\n')) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nVISUAL=")) && text.contains(QStringLiteral("TEXT=\"1-{(NAME)}\",[NAME]")) &&
+              text.contains(QStringLiteral("[COST]")))
+      << text.toStdString();
   EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
   EXPECT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
 }
