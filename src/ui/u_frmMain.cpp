@@ -35,6 +35,7 @@
 #include "ui/u_ProgressMeters.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
+#include "ui/u_ToolPanel.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
@@ -344,23 +345,8 @@ void TfrmMain::CreateLayout() {
     return b;
   };
 
-  // Tool panel: files, validate and build, exit.
-  pnLeft_ = new QWidget;
-  auto* left = new QVBoxLayout(pnLeft_);
-  for (const char* name : {"actNew", "actOpen", "actOpenAll", "actReopen", "actSave", "actSaveAs"})
-    left->addWidget(actionButton(name, pnLeft_));
-  left->addSpacing(12);
-  btnValidate_ = actionButton("actValidate", pnLeft_);
-  btnBuild_ = actionButton("actBuild", pnLeft_);
-  btnValBuild_ = actionButton("actValBuild", pnLeft_);
-  left->addWidget(btnValidate_);
-  left->addWidget(btnBuild_);
-  left->addWidget(btnValBuild_);
-  left->addSpacing(12);
-  for (const char* name : {"actCommentAdd", "actCommentRem", "actCommentToggle", "actSearch", "actReplace"})
-    left->addWidget(actionButton(name, pnLeft_));
-  left->addStretch(1);
-  left->addWidget(actionButton("actExit", pnLeft_));
+  // Tool panel: 22 rows of buttons, filled once every action exists (CreateToolPanel).
+  pnLeft_ = toolPanel_ = new TToolPanel;
   // "Cancel" stands outside the tool panel, which the busy state disables.
   btnStop_ = actionButton("actStop", nullptr);
   btnStop_->hide();
@@ -534,6 +520,8 @@ void TfrmMain::CreateLayout() {
   splMain_->addWidget(pnRight_);
   splMain_->setStretchFactor(1, 1);
   setCentralWidget(splMain_);
+
+  CreateToolPanel();
 
   for (QLabel*& panel : sbPanels_) {
     panel = new QLabel;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ class TfrmHelp;
 class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
+class TToolPanel;
 
 // The options of section "main" the main window keeps: one row per key,
 // its kind, default and whether the window writes it back at exit. Values
@@ -183,6 +185,16 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowDeckCompare(bool on);
   TfrmDeckCompare* CompareWindow() const { return compare_; }
 
+  // ---- Tool panel, editor menus, directive wizard and visual editor entry ----
+  QString ComposeDirectiveWithWizard(int n, TDeck& deck);
+  void EditLineWithWizard(bool visualMode);
+  void OpenVisualEditor();
+  TToolPanel* ToolPanel() const { return toolPanel_; }
+  QMenu* InsertMenu() const { return popInsert_; }
+  QMenu* DirectiveMenu() const { return popEditDir_; }
+  QMenu* FunctionMenu() const { return popEditFun_; }
+  const QList<QAction*>& EditorCommands() const { return editorCommands_; }
+
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
   // The label window over the deck's labels (or frames): the name chosen, or
@@ -252,6 +264,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
  private:
   void CreateActions();
   void CreateLayout();
+  void CreateToolPanel();
+  void AddMenuAction(const char* name, const char* text, const char* shortcut, const std::function<void()>& run);
+  void InsertIntoEditor(const QString& text);
+  void RunVisualEditor(TDeck& deck, int block);
+  void CreatePdfFromPanel();
+  void CreateGifFromPanel();
+  void CreateTiffFromPanel();
+  void SaveImagesFromPanel();
+  void PrintScriptFromPanel();
   void ReadSettings();
   void WriteSettings();
   void EmptyDeck(TDeck& deck);
@@ -338,4 +359,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TfrmPlaceholders* placeholders_ = nullptr;  // one for the program, made when first needed
   TfrmHelp* help_ = nullptr;                  // likewise
   TfrmDeckCompare* compare_ = nullptr;        // likewise
+  TToolPanel* toolPanel_ = nullptr;
+  QMenu* popInsert_ = nullptr;
+  QMenu* popEditDir_ = nullptr;
+  QMenu* popEditFun_ = nullptr;
+  QList<QAction*> editorCommands_;
 };
