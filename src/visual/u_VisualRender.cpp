@@ -1,0 +1,341 @@
+#include "u_VisualRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "deck/u_TDeck.h"
+#include "engine/build/u_DispatchTable.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/DrawBitmap.h"
+
+namespace {
+
+QString Keyword(int type) {
+  return QLatin1String(VisualToolRow(type).Keyword);
+}
+
+bool Is(int type, const char* keyword) {
+  return Keyword(type) == QLatin1String(keyword);
+}
+
+bool IsOneOf(int type, std::initializer_list<const char*> keywords) {
+  for (const char* k : keywords)
+    if (Is(type, k)) return true;
+  return false;
+}
+
+// Shapes drawn with the pen and brush of the last EDGE and BRUSH above them.
+bool UsesPenAndBrush(int type) {
+  return IsOneOf(type, {"BUTTON", "CIRCLE", "ELLIPSE", "GRID", "HEXGRID", "LINE", "LINERECT", "PIE", "POLYGON",
+                        "RECTANGLE", "RHOMBUS", "ROUNDRECT", "STAR", "SYMBOL", "TRACK", "TRACKRECT"});
+}
+
+// The state objects an object of `type` at list position `preceding` is drawn after, in the order they are applied.
+QList<int> StateObjects(int type, const TVisualBlock& block, int preceding) {
+  QList<int> out;
+  const int last = std::min<int>(preceding, int(block.Objects.size()) - 1);
+  if (last < 0) return out;
+  auto lastOf = [&](const char* keyword) {
+    for (int i = last; i >= 0; --i)
+      if (Is(block.Objects[i].Type, keyword)) return i;
+    return -1;
+  };
+  auto everyOf = [&](const char* keyword) {
+    for (int i = 0; i <= last; ++i)
+      if (Is(block.Objects[i].Type, keyword)) out.append(i);
+  };
+  if (UsesPenAndBrush(type)) {
+    for (const char* k : {"EDGE", "BRUSH"}) {
+      const int i = lastOf(k);
+      if (i >= 0) out.append(i);
+    }
+  } else if (IsOneOf(type, {"TEXT", "TEXTFONT"})) {
+    const int font = lastOf("FONT");
+    if (font >= 0) out.append(font);
+    everyOf("FONTRANGE");
+  } else if (Is(type, "ICONS")) {
+    everyOf("ICON");
+  } else if (Is(type, "HTMLTEXT")) {
+    for (const char* k : {"HTMLFONT", "HTMLBORDER", "HTMLIMAGE", "HTMLKEY", "HTMLMARGINS"}) everyOf(k);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool VisualToolHasCoords(int type) {
+  return type >= 0 && type < VISUAL_TOOL_COUNT && VisualToolRow(type).Geometry != 0;
+}
+
+bool VisualToolIsPlaceholder(int type) {
+  return IsOneOf(type, {"HTMLFILE", "ICONS", "IMAGE", "QRCODE", "RTFFILE", "SYMBOL", "VECTOR"});
+}
+
+int VisualToolDrawMode(int type) {
+  return VisualToolRow(type).ObjectKind;
+}
+
+int VisualToolOfKeyword(const QString& keyword) {
+  const QString k = UpperCase(keyword.trimmed());
+  for (int row = 2; row < VISUAL_TOOL_COUNT; ++row)
+    if (k == QLatin1String(VisualToolRow(row).Keyword)) return row;
+  return -1;
+}
+
+TVisualToolDefault VisualToolDefault(int type) {
+  struct TRow {
+    const char* keyword;
+    const char* rest;
+    int w, h;
+    const char* data;
+    bool hasData;
+    bool afterLast;
+    uint8_t direction;
+  };
+  static const TRow rows[] = {
+      {"BRUSH", "SOLID", 0, 0, "", false, false, 0},
+      {"BUTTON", "5%,I", 20, 20, "", false, false, 0},
+      {"CIRCLE", "#000000", 20, 20, "", false, false, 0},
+      {"EDGE", "SOLID", 0, 0, "", false, false, 0},
+      {"ELLIPSE", "#000000", 20, 20, "", false, false, 0},
+      {"ENDLAYER", "", 0, 0, "", false, false, 0},
+      {"FONT", "Arial,32,,#000000", 0, 0, "", false, false, 0},
+      {"FONTRANGE", "Arial,32,,#000000", 0, 0, "", false, false, 0},
+      {"GRID", "#000000,1%,4,4", 100, 20, "", false, false, 0},
+      {"HEXGRID", "5%,,#000000", 100, 20, "", false, false, 0},
+      {"HTMLBORDER", "FontName,RECTANGLE", 0, 0, "", false, false, 0},
+      {"HTMLFILE", "", 100, 20, "", true, false, 0},
+      {"HTMLFONT", "FontName,Arial,32,,#000000", 0, 0, "", false, false, 0},
+      {"HTMLIMAGE", ",", 0, 0, "", false, false, 0},
+      {"HTMLKEY", ",", 0, 0, "", false, false, 0},
+      {"HTMLMARGINS", "FontName,0,0,0,0", 0, 0, "", false, false, 0},
+      {"HTMLTEXT", "", 100, 20, "HTMLTEXT", true, true, 0},
+      {"ICON", ",", 0, 0, "", false, false, 0},
+      {"ICONS", "5%,5%", 100, 20, "", true, true, 0},
+      {"IMAGE", "", 100, 20, "", true, false, 0},
+      {"IMAGEFILTER", "LINEAR", 0, 0, "", false, false, 0},
+      {"LAYER", "100", 0, 0, "", false, false, 0},
+      {"LINE", "#000000", 100, 100, "", false, false, 1},
+      {"LINERECT", "#000000", 20, 20, "", false, false, 1},
+      {"PIE", "0,90,#000000", 20, 20, "", false, false, 0},
+      {"POLYGON", "6,0,#000000", 20, 20, "", false, false, 0},
+      {"QRCODE", "", 20, 20, "", true, false, 0},
+      {"RECTANGLE", "#000000", 20, 20, "", false, false, 0},
+      {"RHOMBUS", "#000000", 20, 20, "", false, false, 0},
+      {"ROUNDRECT", "#000000", 20, 20, "", false, false, 0},
+      {"RTFFILE", "", 100, 20, "", true, false, 0},
+      {"RTFTEXT", "", 100, 20, "RTFTEXT", true, false, 0},
+      {"STAR", "5,0,50,#000000", 20, 20, "", false, false, 0},
+      {"SYMBOL", "#000000", 20, 20, "INF", true, true, 0},
+      {"TEXT", "", 100, 20, "TEXT", true, true, 0},
+      {"TEXTFONT", "", 100, 20, "TEXT", true, true, 0},
+      {"TRACK", "5%,#000000", 100, 100, "", false, false, 1},
+      {"TRACKRECT", "5%,#000000", 20, 20, "", false, false, 1},
+      {"VECTOR", "", 20, 20, "", true, false, 0},
+  };
+  TVisualToolDefault d;
+  for (const TRow& r : rows) {
+    if (!Is(type, r.keyword)) continue;
+    d.Rest = QString::fromLatin1(r.rest);
+    d.Width = r.w;
+    d.Height = r.h;
+    d.Data = QString::fromLatin1(r.data);
+    d.HasData = r.hasData;
+    d.RenderAfterLast = r.afterLast;
+    d.Direction = r.direction;
+  }
+  return d;
+}
+
+QString TPlacementCursor::NextFreeRect(int w, int h) {
+  if (X + w > 100) {
+    RowTop = NextRow;
+    NextRow = RowTop + h;
+    X = 0;
+  }
+  if (RowTop >= 100) return QStringLiteral("0%,0%,100%,100%");
+  if (RowTop == NextRow) NextRow = RowTop + h;
+  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(NextRow - RowTop);
+  X += w;
+  return r;
+}
+
+QString LabelRangeArgument(const QString& text) {
+  const qsizetype at = IndexOfText(QStringLiteral("LABELRANGE("), text);
+  if (at < 0) return QString();
+  return text.mid(11, std::max<qsizetype>(0, text.size() - 12));
+}
+
+QString ReplaceLabelRange(const QString& text, const QString& range) {
+  const qsizetype at = IndexOfText(QStringLiteral("LABELRANGE("), text);
+  if (at < 0) return text;
+  const qsizetype close = text.indexOf(QLatin1Char(')'), at);
+  if (close < 0) return text;
+  return text.left(at) + range + text.mid(close + 1);
+}
+
+QString AddLabelRangeValue(const QString& text, const QString& value) {
+  const qsizetype close = text.indexOf(QLatin1Char(')'));
+  if (close < 0) return text;
+  return text.left(close) + QLatin1Char(',') + value + text.mid(close);
+}
+
+bool IsLabelCountRange(const QString& text) {
+  return text.startsWith(QLatin1String("1-{(")) && text.endsWith(QLatin1String(")}"));
+}
+
+QString ReplaceLabelCountRange(const QString& line, const QString& range) {
+  const qsizetype at = line.indexOf(QLatin1String(")}"));
+  if (at < 0) return line;
+  QString after = line.mid(at + 2);
+  if (after.startsWith(QLatin1Char('"'))) after.remove(0, 1);
+  return range + after;
+}
+
+bool HasLeadingDataParameter(const QString& directive) {
+  static const QStringList names = {"HTMLFILE", "HTMLTEXT", "ICONS",   "IMAGE", "QRCODE",  "RTFFILE",
+                                    "RTFTEXT",  "SYMBOL",   "TEXT",    "TEXTFONT", "VECTOR"};
+  return names.contains(UpperCase(directive));
+}
+
+QString ToPlaceholderRectangle(const QString& params) {
+  const QStringList f = SplitDelimited(params);
+  QStringList out;
+  for (const int i : {0, 2, 3, 4, 5}) out.append(QuoteIfNeeded(f.value(i)));
+  out.append(QStringLiteral("#000000"));
+  return out.join(QLatin1Char(','));
+}
+
+QString LabelsToExpressions(const QString& text, const QStringList& labelNames) {
+  QString out = text;
+  for (const QString& item : labelNames) {
+    if (item.size() < 3 || !out.contains(QLatin1Char('['))) continue;
+    out = ReplaceText(out, item, QLatin1Char('{') + item.mid(1, item.size() - 2) + QStringLiteral("?}"));
+  }
+  return out;
+}
+
+QString RangeMask(TDeck* deck, const QString& range, int cardCount) {
+  QString r = range;
+  if (deck && r.contains(QLatin1Char('{')) && r.contains(QLatin1Char('}'))) {
+    TarCounters counters = deck->Counters;
+    r = SubstituteLabels(r, counters, &deck->Labels(), false);
+  }
+  const int n = std::clamp(cardCount, 0, MaxRangeCards);
+  QString mask;
+  mask.reserve(n);
+  for (int card = 1; card <= n; ++card) mask += IsCardInRange(r, card, n) ? QLatin1Char('1') : QLatin1Char('0');
+  return mask;
+}
+
+TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double canvasHeight) {
+  TVisualContext c;
+  c.CardCount = std::max(1, deck.Run.CardsCount);
+  c.CardWidthPx = canvasWidth;
+  c.CardHeightPx = canvasHeight;
+  c.CardWidthCm = deck.Geometry.CardWidth > 0 ? deck.Geometry.CardWidth : 6;
+  c.CardHeightCm = deck.Geometry.CardHeight > 0 ? deck.Geometry.CardHeight : 9;
+  c.CommentPrefix = DMBase().CommentPrefix();
+  c.LabelNames = deck.LabelNames.ToQStringList();
+  c.LabelValues = deck.LabelValues.ToQStringList();
+  TDeck* d = &deck;
+  c.SubstituteLabels = [d](const QString& text) {
+    TarCounters counters = d->Counters;
+    return SubstituteLabels(text, counters, &d->Labels(), false);
+  };
+  return c;
+}
+
+TVisualRenderer::TVisualRenderer(TEngine& engine, TDeck& deck, int cardPixelWidth, int cardPixelHeight)
+    : engine_(engine), deck_(deck), width_(std::max(1, cardPixelWidth)), height_(std::max(1, cardPixelHeight)) {}
+
+QString TVisualRenderer::RenderLine(const TVisualObject& object, const TVisualBlock& block,
+                                    const TVisualContext& context) {
+  TComposeOptions options;
+  options.WithKeyword = false;
+  options.RenderMode = true;
+  options.WithLabelRangeValue = false;
+  options.IgnoreFrame = true;
+  options.WithInlineComment = false;
+  return LabelsToExpressions(ComposeObjectLine(object, block, context, options), context.LabelNames);
+}
+
+QString TVisualRenderer::StateSignature(int type, const TVisualBlock& block, const TVisualContext& context,
+                                        int preceding) {
+  QString s;
+  for (const int i : StateObjects(type, block, preceding))
+    s += Keyword(block.Objects[i].Type) + QLatin1Char('=') + RenderLine(block.Objects[i], block, context) +
+         QLatin1Char('\n');
+  return s;
+}
+
+bool TVisualRenderer::RunHandler(int type, const QString& params, TDrawBitmap& target, int card) {
+  const TDispatchTable& table = engine_.DispatchTable();
+  const TExecHandler* handler = table.Handler(Keyword(type));
+  if (!handler) return false;
+  TExecCall call;
+  call.Target = &target;
+  call.Deck = &deck_;
+  call.Params = params;
+  call.Card = card;
+  // Drawing directives draw whatever the card; the editor shows every object.
+  call.IgnoreRange = true;
+  call.Variant = 0;
+  call.LineIndex = -1;
+  // IMAGE, HTMLTEXT, RTFTEXT, TRACK and TRACKRECT: the bounds of the box, not of the ink.
+  call.BoundsAsDrawn = false;
+  if (OnRender) OnRender();
+  return (*handler)(engine_, call);
+}
+
+void TVisualRenderer::ApplyState(int type, const QString& params, TDrawBitmap& target, int card) {
+  const TExecHandler* handler = engine_.DispatchTable().Handler(Keyword(type));
+  if (!handler) return;
+  TExecCall call;
+  call.Target = &target;
+  call.Deck = &deck_;
+  call.Params = params;
+  call.Card = card;
+  // ICON, HTMLIMAGE and HTMLKEY apply on every card; EDGE, BRUSH and FONTRANGE only in their range.
+  call.IgnoreRange = IsOneOf(type, {"ICON", "HTMLIMAGE", "HTMLKEY"});
+  call.Variant = 0;
+  call.LineIndex = -1;
+  (*handler)(engine_, call);
+}
+
+TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& params, const TVisualBlock& block,
+                                                      const TVisualContext& context, int preceding, int card) {
+  TVisualPicture picture;
+  TDrawBitmap target;
+  target.Recreate(width_, height_);
+  target.Image.fill(kVisualKeyColor);
+
+  const bool showProgress = engine_.ShowProgress();
+  engine_.SetShowProgress(false);
+  deck_.ResetCard();
+  deck_.Counters.CardNumber = card;
+  deck_.Counters.FrameNumber = 1;
+  for (const int i : StateObjects(type, block, preceding)) {
+    const TVisualObject& state = block.Objects[i];
+    ApplyState(state.Type, RenderLine(state, block, context), target, card);
+  }
+  deck_.RecordElementBounds(0, 0, 0, 0);
+  deck_.Draw.ElementBoundsSet = false;
+  if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.Draw.ElementBoundsSet) {
+    const TRect r = deck_.ElementBounds;
+    picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Right - r.Left),
+                         std::abs(r.Bottom - r.Top));
+  }
+  deck_.ElementRects.clear();
+  picture.TransparentBack = deck_.Font.FontTransparentBack;
+  engine_.SetShowProgress(showProgress);
+  picture.Bitmap = target.Image.convertToFormat(QImage::Format_RGB32);
+  return picture;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "deck/u_VisualBlock.h"
+
+class TDeck;
+class TEngine;
+
+// How the visual editor draws its objects: every directive of a VISUAL block
+// runs through the engine's own handler for it, looked up in the card loop's
+// dispatch table, into a bitmap of the card's pixel size. Nothing here is a
+// widget; the editor window places the pictures on its card area.
+
+// The colour a render bitmap starts with: pixels a handler leaves alone keep
+// it and are keyed out when the object's layer is drawn.
+constexpr QRgb kVisualKeyColor = 0xFFFEFEFE;
+
+// The tool rows (of the visual tool table) whose directive takes coordinates.
+bool VisualToolHasCoords(int type);
+// 0 opaque, 1 key colour transparent, 2 TEXT/TEXTFONT, 3 HTMLTEXT, 4 frame marker.
+int VisualToolDrawMode(int type);
+// Data tools drawn as a black rectangle over their area while they have no data.
+bool VisualToolIsPlaceholder(int type);
+// The tool row of a directive name; -1 when no tool draws it.
+int VisualToolOfKeyword(const QString& keyword);
+
+// What a tool button gives a new object.
+struct TVisualToolDefault {
+  QString Rest;
+  int Width = 0;  // size asked from the placement cursor, percent; 0: no coordinates
+  int Height = 0;
+  QString Data;
+  bool HasData = false;      // the parameters carry a data field
+  bool RenderAfterLast = false;  // first render applies the state objects above it
+  uint8_t Direction = 0;
+};
+TVisualToolDefault VisualToolDefault(int type);
+
+// Where new objects go: rows filled from the top left, in percent.
+struct TPlacementCursor {
+  int X = 0;
+  int RowTop = 0;
+  int NextRow = 0;
+  // "x%,y%,w%,h%" of the next free rectangle; the cursor moves on.
+  QString NextFreeRect(int w, int h);
+};
+
+// Range and label helpers of the editor's lines.
+QString LabelRangeArgument(const QString& text);
+QString ReplaceLabelRange(const QString& text, const QString& range);
+QString AddLabelRangeValue(const QString& text, const QString& value);
+bool IsLabelCountRange(const QString& text);
+QString ReplaceLabelCountRange(const QString& line, const QString& range);
+bool HasLeadingDataParameter(const QString& directive);
+// A black filled rectangle over the area of a data tool's parameters.
+QString ToPlaceholderRectangle(const QString& params);
+// Every "[name]" of the given labels (any case) as "{name?}": the label's
+// item for the card being drawn.
+QString LabelsToExpressions(const QString& text, const QStringList& labelNames);
+
+// One drawn picture: the whole render bitmap and the part the handler drew.
+struct TVisualPicture {
+  QImage Bitmap;  // card pixel size, RGB32
+  QRect Drawn;    // in card pixels; empty when nothing was recorded
+  bool TransparentBack = false;  // the font drawn with has a transparent background
+};
+
+// Renders objects of a block through the engine on one deck. The deck must
+// have been validated (labels, card size); its drawing state is put back to
+// the start of a card before each object, so an object is drawn as the card
+// loop draws it after the state objects above it in the block.
+class TVisualRenderer {
+ public:
+  TVisualRenderer(TEngine& engine, TDeck& deck, int cardPixelWidth, int cardPixelHeight);
+
+  // The directive `type` with `params` drawn for `card`, after the state
+  // objects of `block` at or before list position `preceding` that the
+  // directive depends on (-1: none).
+  TVisualPicture RenderDirectiveBitmap(int type, const QString& params, const TVisualBlock& block,
+                                       const TVisualContext& context, int preceding, int card);
+  // The line an object is drawn with: no keyword, ranges and data as values,
+  // frames as coordinates, labels as per-card expressions.
+  static QString RenderLine(const TVisualObject& object, const TVisualBlock& block, const TVisualContext& context);
+  // The lines of the state objects that RenderDirectiveBitmap applies before
+  // the directive; equal texts draw equal pictures.
+  static QString StateSignature(int type, const TVisualBlock& block, const TVisualContext& context, int preceding);
+
+  // Called while a handler runs (tests; the editor's guard against re-entry).
+  std::function<void()> OnRender;
+
+ private:
+  void ApplyState(int type, const QString& params, class TDrawBitmap& target, int card);
+  bool RunHandler(int type, const QString& params, class TDrawBitmap& target, int card);
+
+  TEngine& engine_;
+  TDeck& deck_;
+  int width_;
+  int height_;
+};
+
+// The reading context of a deck's block: card count and size, labels,
+// comment mark, expressions through the deck's labels.
+TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double canvasHeight);
+// The mask of a range over N cards ("1" in the range, "0" not); braced
+// expressions are worked out with the deck's labels first.
+QString RangeMask(TDeck* deck, const QString& range, int cardCount);

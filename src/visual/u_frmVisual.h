@@ -1,0 +1,284 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "deck/u_VisualBlock.h"
+#include "visual/u_VisualRender.h"
+
+class QAction;
+class QCheckBox;
+class QGraphicsItem;
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QTabWidget;
+class QUndoStack;
+class QVBoxLayout;
+class TDeck;
+class TEngine;
+
+// Everything an undo step of a structural change puts back: the block with
+// its objects, the objects' identities and the card count.
+struct TVisualEditorState {
+  TVisualBlock Block;
+  QList<quint32> Ids;
+  int CardCount = 1;
+};
+
+// The visual editor: one VISUAL block of a deck edited on a picture of a
+// card. Every object is drawn by the engine's own handler into a layer of a
+// graphics scene, stacked in list order over the card area, under the grid,
+// the rulers and the frame markers. The caller sets the window up, shows it
+// modally, reads Confirmed() and GetVisualLines() and frees it.
+//
+// Objects are reached by their list position (the command list's order); an
+// object keeps an id of its own through moves and undo. Fields of the objects
+// may be changed through Block(); adding, removing and reordering go through
+// the methods here so that layers, list and ids stay together. Every user
+// action is one step on the undo stack: structural changes with
+// PushChange (the state before and after), object edits with PushUndo (the
+// object's rectangle and texts before the change).
+class TfrmVisual : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmVisual(QWidget* parent = nullptr);
+  ~TfrmVisual() override;
+
+  // ---- Set-up by the caller, in this order ----
+  // The deck and engine the objects are drawn with (not owned).
+  void SetDeck(TDeck* deck, TEngine* engine);
+  void SetCardWidth(double cm);
+  void SetCardHeight(double cm);
+  void SetCardPixelWidth(int px);
+  void SetCardPixelHeight(int px);
+  void SetCardCount(int n);
+  void SetCurrentCard(int card);
+  void SetupCanvas(const QStringList& labelNames, const QStringList& labelValues);
+  void LoadVisualLines(const QStringList& body);
+  // All of the above from a validated deck and the block's body.
+  void SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& body);
+  // Afterwards: the confirmed flag and the block's new body.
+  bool Confirmed() const { return confirmed_; }
+  QStringList GetVisualLines() const;
+
+  // ---- State ----
+  const TVisualBlock& Block() const { return block_; }
+  TVisualBlock& Block() { return block_; }
+  const TVisualContext& Context() const { return context_; }
+  TDeck* Deck() const { return deck_; }
+  int ObjectCount() const { return int(block_.Objects.size()); }
+  quint32 ObjectId(int index) const;
+  int IndexOfId(quint32 id) const;
+  int CardCount() const { return cardCount_; }
+  int CurrentCard() const { return currentCard_; }
+  double CardWidthCm() const { return cardWidth_; }
+  double CardHeightCm() const { return cardHeight_; }
+  int CardPixelWidth() const { return cardPixelWidth_; }
+  int CardPixelHeight() const { return cardPixelHeight_; }
+  // The card area in scene pixels (Wc x Hc): every percentage refers to it.
+  double CanvasWidth() const { return canvasWidth_; }
+  double CanvasHeight() const { return canvasHeight_; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool on = true) { modified_ = on; }
+  void SetConfirmed(bool on) { confirmed_ = on; }
+  // The text of an object's list item.
+  QString ItemCaption(int index) const;
+
+  // ---- Selection: the command list's current item ----
+  int SelectedIndex() const;
+  void SelectObject(int index);
+  void ClearSelection();
+
+  // ---- Scene ----
+  QGraphicsScene* Scene() const { return scene_; }
+  QGraphicsView* View() const { return view_; }
+  // The layer of an object; null for an object without coordinates.
+  QGraphicsPixmapItem* ObjectLayer(int index) const;
+  // The object whose layer that is, -1 when none.
+  int IndexOfLayer(const QGraphicsItem* item) const;
+  QGraphicsItem* GridLayer() const;
+  QGraphicsItem* RulerLayer(bool horizontal) const;
+  void DrawGrid(int wc, int hc, double stepsX, double stepsY);
+  void DrawRuler(int thickness, bool horizontal, double length);
+
+  // ---- Rendering through the engine ----
+  // Draws again what changed since the last call (an object's line, the
+  // state objects above it, the card) and places every layer at its
+  // object's rectangle and list position.
+  void RefreshObjects();
+  // Places the object's layer at its rectangle without drawing it again.
+  void PlaceLayer(int index);
+  // Re-reads an object from a parameter line (the directive wizard's).
+  void VisualObject_Render(int index, const QString& line, bool reselect, bool rebind);
+  void RerenderForCard();
+  void ApplyCardVisibility();
+  // True while the engine draws; actions that free or reload objects wait.
+  bool Rendering() const { return rendering_ > 0; }
+  // Called while a handler draws (tests).
+  std::function<void()> OnRender;
+
+  // ---- Objects ----
+  // A new object of a tool row as its button makes it; its list position.
+  int AddToolObject(int type);
+  int AddObject(int type, const QString& range, const QString& data, const QString& rest, const QString& comment,
+                const QString& inlineComment, const QString& verbatimRange, const QString& verbatimCoords,
+                uint8_t direction, const QString& params, int card, int preceding, int frameIndex);
+  int DuplicateObject(int index);
+  // Removes the object without asking; one undo step.
+  void DeleteObject(int index);
+  // Moves an object to another list position; one undo step.
+  void MoveObject(int from, int to);
+  void RenumberObjects();
+  static int KeywordIndex(const QString& name);
+  void AddCards(int n);
+  void DeleteLastCard();
+
+  // ---- Undo ----
+  QUndoStack* UndoStack() const { return undo_; }
+  TVisualEditorState CaptureState() const;
+  // Records a structural change already made: `before` is the state before it.
+  void PushChange(const QString& text, const TVisualEditorState& before);
+  // Records the object's rectangle and texts before a change to them.
+  void PushUndo(int index, bool rerender);
+  void Undo();
+  void Redo();
+
+  // ---- Grid, snapping, options ----
+  double GridStepX() const;
+  double GridStepY() const;
+  void SetGridStepX(double steps);
+  void SetGridStepY(double steps);
+  QCheckBox* SnapPositionBox() const { return cboSnapPosi_; }
+  QCheckBox* SnapPositionAllBox() const { return cboSnapPosiAll_; }
+  QCheckBox* SnapSizeBox() const { return cboSnapSize_; }
+  QCheckBox* SnapSizeAllBox() const { return cboSnapSizeAll_; }
+  bool RealTimeUpdate() const;
+  void SaveSettings(bool confirm);
+  double Zoom() const;
+  void SetZoom(double scale);
+
+  // ---- Actions and panels ----
+  // An action of the editor by its name ("actUndo"); null when unknown.
+  QAction* Action(const QString& name) const;
+  QList<QAction*> Actions() const { return actions_; }
+  void LoadEditorShortcuts();
+  void SaveEditorShortcuts();
+  QListWidget* CommandList() const { return clbCommands_; }
+  QListWidget* FrameList() const { return clbFrames_; }
+  QTabWidget* Pages() const { return pages_; }
+  // Room below the command list for the object's panels.
+  QVBoxLayout* CommandPanelLayout() const { return commandPanel_; }
+  // The four nudge buttons (up, right, down, left) and "Toggle 50%".
+  QList<QPushButton*> NudgeButtons() const { return nudgeButtons_; }
+
+  // Action handlers.
+  void actConfirmExecute();
+  void actCancelExecute();
+  void actObjectDelExecute();
+  void actObjectDupExecute();
+  void actGroupDupExecute();
+  void actObjectModExecute();
+  void actObjectTransExecute();
+  void actCardAddExecute();
+  void actCardDelExecute();
+  // "Modify object": the directive wizard on the object, its edits drawn live.
+  void ModifyObject(int index);
+  void MoveSelected(int code);  // 0 first, 1 -10, 2 -1, 3 +1, 4 +10, 5 last
+  void GoToCard(int card);
+
+ Q_SIGNALS:
+  void SelectionChanged(int index);
+  // A mouse button went down on an object's layer.
+  void LayerPressed(int index, QPointF scenePos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void ObjectsChanged();
+  void CardChanged(int card);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class TVisualStateCommand;
+  friend class TVisualObjectCommand;
+  struct TLayer;
+  void BuildWindow();
+  void CreateActions();
+  void CreateToolButtons();
+  void RestoreState(const TVisualEditorState& state);
+  void RebuildCommandList();
+  void RenderLayer(int index);
+  QString LayerKey(int index) const;
+  void UpdateCardNavigation();
+  void UpdateActions();
+  void FinishRendering();
+  void ApplyFromRender(TVisualObject& o, const TVisualPicture& picture, const QString& params);
+  quint32 NewId() { return nextId_++; }
+
+  TDeck* deck_ = nullptr;
+  TEngine* engine_ = nullptr;
+  std::unique_ptr<TVisualRenderer> renderer_;
+  TVisualBlock block_;
+  QList<quint32> ids_;
+  QHash<quint32, TLayer*> layers_;
+  TVisualContext context_;
+  TPlacementCursor cursor_;
+  quint32 nextId_ = 1;
+  double cardWidth_ = 6;
+  double cardHeight_ = 9;
+  int cardPixelWidth_ = 600;
+  int cardPixelHeight_ = 900;
+  int cardCount_ = 1;
+  int currentCard_ = 1;
+  double canvasWidth_ = 600;
+  double canvasHeight_ = 900;
+  bool canvasReady_ = false;
+  bool confirmed_ = false;
+  bool modified_ = false;
+  bool closingByAction_ = false;
+  bool closePending_ = false;
+  int rendering_ = 0;
+  QString lastHtmlName_;
+  QStringList labelValues_;
+
+  QGraphicsScene* scene_ = nullptr;
+  QGraphicsView* view_ = nullptr;
+  QGraphicsPixmapItem* cardArea_ = nullptr;
+  QGraphicsPixmapItem* grid_ = nullptr;
+  QGraphicsPixmapItem* hRuler_ = nullptr;
+  QGraphicsPixmapItem* vRuler_ = nullptr;
+  QUndoStack* undo_ = nullptr;
+  QList<QAction*> actions_;
+  QScrollArea* scbTools_ = nullptr;
+  QList<QPushButton*> toolButtons_;
+  QCheckBox* cboHRuler_ = nullptr;
+  QCheckBox* cboVRuler_ = nullptr;
+  QCheckBox* cboShowGrid_ = nullptr;
+  QLineEdit* edtStepHGrid_ = nullptr;
+  QLineEdit* edtStepVGrid_ = nullptr;
+  QCheckBox* cboSnapPosi_ = nullptr;
+  QCheckBox* cboSnapPosiAll_ = nullptr;
+  QCheckBox* cboSnapSize_ = nullptr;
+  QCheckBox* cboSnapSizeAll_ = nullptr;
+  QCheckBox* cboVisualUpdate_ = nullptr;
+  QSlider* trbZoom_ = nullptr;
+  QList<QPushButton*> nudgeButtons_;
+  QList<QPushButton*> navButtons_;
+  QLabel* labCard_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QListWidget* clbCommands_ = nullptr;
+  QListWidget* clbFrames_ = nullptr;
+  QVBoxLayout* commandPanel_ = nullptr;
+};
