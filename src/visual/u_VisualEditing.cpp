@@ -18,13 +18,16 @@
 #include <QPen>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "deck/u_TDeck.h"
 #include "foundation/u_Function_String.h"
 #include "platform/IUiHost.h"
 #include "ui/u_WindowHelpers.h"
 #include "visual/u_frmVisual.h"
+#include "ui/u_frmLabel.h"
 #include "visual/u_frmVisualData.h"
 
 namespace {
@@ -75,6 +78,7 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
   ConnectActions();
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
   connect(&w_, &TfrmVisual::ObjectsChanged, this, [this] {
+    if (!Alive()) return;
     RefreshMarkers();
     UpdateSelectionFrame();
   });
@@ -221,6 +225,14 @@ void TVisualEditing::BuildPanels() {
   connect(delLabRng, &QPushButton::clicked, this, [this] { ClearRangeLabel(); });
   connect(cboFrame_, &QComboBox::activated, this, [this](int i) { BindFrame(cboFrame_->itemText(i)); });
   connect(delFrame, &QPushButton::clicked, this, [this] { ClearFrame(); });
+  connect(btnLabNam_, &QPushButton::clicked, this, [this] { PickDataLabel(); });
+  connect(btnFrame, &QPushButton::clicked, this, [this] { PickFrame(); });
+  chkAll_ = new QCheckBox(QStringLiteral("Select all"));
+  chkAll_->setObjectName(QStringLiteral("chkAll"));
+  chkAll_->setChecked(true);
+  chkAll_->setToolTip(QStringLiteral("Deselect all"));
+  connect(chkAll_, &QCheckBox::clicked, this, [this](bool on) { CheckAllObjects(on); });
+  w_.CommandPanelLayout()->addWidget(chkAll_);
   w_.CommandPanelLayout()->addWidget(objectPanel_);
   for (QWidget* r : {dataRow_, rangeRow_, frameRow_}) r->hide();
 
@@ -256,12 +268,16 @@ void TVisualEditing::BuildPanels() {
     });
   }
   connect(w_.FrameList(), &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!Alive()) return;
     selectedMarker_ = row;
     UpdateSelectionFrame();
   });
-  connect(w_.FrameList(), &QListWidget::itemChanged, this, [this](QListWidgetItem*) { RefreshMarkers(); });
+  connect(w_.FrameList(), &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+    if (Alive()) RefreshMarkers();
+  });
   connect(w_.FrameList(), &QListWidget::itemDoubleClicked, this, [this] { RenameFrame(); });
   connect(w_.Pages(), &QTabWidget::currentChanged, this, [this] {
+    if (!Alive()) return;
     selectedMarker_ = -1;
     w_.FrameList()->setCurrentRow(-1);
     RefreshMarkers();
@@ -303,10 +319,17 @@ void TVisualEditing::ConnectActions() {
   on("actFrameAdd", [this] { AddFrame(); });
   on("actFrameRen", [this] { RenameFrame(); });
   on("actFrameDel", [this] { DeleteFrame(); });
+  // Check marks the user sets (the window sets them too when the card changes).
+  w_.CommandList()->viewport()->installEventFilter(this);
+  w_.CommandList()->installEventFilter(this);
+  connect(w_.CommandList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (userCheck_ && Alive()) CheckCommand(w_.CommandList()->row(item), item->checkState() == Qt::Checked);
+  });
   // Double clicking a command opens its properties.
   connect(w_.CommandList(), &QListWidget::itemDoubleClicked, this, [this] { ModifyProperties(); });
   // The snap boxes store their state in the selected object.
   connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) {
+    if (!Alive()) return;
     if (TVisualObject* o = SelectedObject()) {
       o->SnapPosition = on;
       RenewCaption(o);
@@ -315,6 +338,7 @@ void TVisualEditing::ConnectActions() {
     }
   });
   connect(w_.SnapSizeBox(), &QCheckBox::toggled, this, [this](bool on) {
+    if (!Alive()) return;
     if (TVisualObject* o = SelectedObject()) {
       o->SnapSize = on;
       RenewCaption(o);
@@ -429,6 +453,7 @@ void TVisualEditing::RerenderSelected() {
 }
 
 void TVisualEditing::SelectionChanged(int index) {
+  if (!Alive()) return;
   if (index >= 0 && index < w_.ObjectCount()) {
     const TVisualObject& o = w_.Block().Objects[index];
     w_.SnapPositionBox()->setChecked(o.SnapPosition);
@@ -440,7 +465,24 @@ void TVisualEditing::SelectionChanged(int index) {
 
 // ---- Mouse ----
 
+bool TVisualEditing::Alive() const {
+  // While the window is destroyed its widgets still send events and signals;
+  // from then on it is no editor any more.
+  return qobject_cast<const TfrmVisual*>(parent()) != nullptr;
+}
+
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
+  if (!Alive()) return false;
+  if (watched == w_.CommandList()->viewport() || watched == w_.CommandList()) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+        t == QEvent::KeyPress) {
+      // The list handles the event after this filter; its check changes are the user's.
+      userCheck_ = true;
+      QTimer::singleShot(0, this, [this] { userCheck_ = false; });
+    }
+    return false;
+  }
   if (watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
@@ -770,6 +812,81 @@ void TVisualEditing::ClearFrame() {
   if (!o) return;
   cboFrame_->setCurrentIndex(-1);
   o->FrameIndex = -1;
+}
+
+void TVisualEditing::CheckCommand(int index, bool on) {
+  if (index < 0 || index >= w_.ObjectCount()) return;
+  TVisualObject& o = w_.Block().Objects[index];
+  QListWidgetItem* item = w_.CommandList()->item(index);
+  const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
+  if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
+    {
+      const QSignalBlocker block(w_.CommandList());
+      item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
+    }
+    if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
+    return;
+  }
+  w_.SetModified(true);
+  if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
+    layer->setVisible(on);
+    layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
+  }
+  if (on && !o.Locked)
+    w_.SelectObject(index);
+  else if (!on)
+    w_.ClearSelection();
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::CheckAllObjects(bool on) {
+  const QSignalBlocker block(w_.CommandList());
+  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) {
+    TVisualObject& o = w_.Block().Objects[i];
+    w_.CommandList()->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    o.SetCardVisible(w_.CurrentCard(), on);
+    if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
+      layer->setVisible(on);
+      layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
+    }
+  }
+  chkAll_->setChecked(on);
+  chkAll_->setToolTip(on ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
+  w_.SetModified(true);
+  if (!on) w_.ClearSelection();
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::PickDataLabel() {
+  const TVisualContext& c = w_.Context();
+  if (!SelectedObject()) return;
+  TfrmLabel dialog(&w_);
+  dialog.RunModal = RunModal;
+  dialog.Fill(c.LabelNames, c.LabelValues, false, true);
+  if (cboLabNam_->currentIndex() >= 0) dialog.SelectByName(cboLabNam_->currentText());
+  RunModal(dialog);
+  const QString chosen = dialog.ChosenText();
+  const int at = int(c.LabelNames.indexOf(chosen));
+  if (at >= 0 && at != cboLabNam_->currentIndex()) BindDataLabel(at);
+}
+
+void TVisualEditing::PickFrame() {
+  TDeck* deck = w_.Deck();
+  if (!deck || !SelectedObject()) return;
+  TfrmLabel dialog(&w_);
+  dialog.setWindowTitle(QStringLiteral("Insert frame"));
+  dialog.RunModal = RunModal;
+  dialog.Fill(deck->Frames.NameList(), deck->Frames.CoordList(), false, true);
+  if (cboFrame_->currentIndex() >= 0)
+    dialog.SelectByName(QLatin1Char('<') + cboFrame_->currentText() + QLatin1Char('>'));
+  RunModal(dialog);
+  const QString name = StripAngleBrackets(dialog.ChosenText()).toUpper();
+  const int at = cboFrame_->findText(name);
+  // A frame of the deck that the block does not define only clears the choice.
+  if (at != cboFrame_->currentIndex()) {
+    cboFrame_->setCurrentIndex(at);
+    if (at >= 0) BindFrame(name);
+  }
 }
 
 // ---- Frames tab ----

@@ -68,6 +68,15 @@ class TVisualEditing : public QObject {
   void ClearFrame();
   void ShowObjectPanels();
 
+  // A check mark of the command list set by the user: the refusal message
+  // (the mark is set back) or the object shown or hidden on the card.
+  void CheckCommand(int index, bool on);
+  // "Select all": every object shown or hidden on the current card.
+  void CheckAllObjects(bool on);
+  // "Label" and "Frame" of the binding panels: the label picker.
+  void PickDataLabel();
+  void PickFrame();
+
   // Frames tab.
   void AddFrame();
   void RenameFrame();
@@ -81,6 +90,7 @@ class TVisualEditing : public QObject {
   QComboBox* FrameChooser() const { return cboFrame_; }
   QComboBox* FrameGroupChooser() const { return cboGroups_; }
   QCheckBox* ChangeFramesBox() const { return chkChangeFrames_; }
+  QCheckBox* SelectAllBox() const { return chkAll_; }
   QPushButton* Button(const QString& caption) const;
   QGraphicsRectItem* SelectionFrame() const { return frame_; }
   QMenu* GroupAlignMenu() const { return popAlign_; }
@@ -89,6 +99,7 @@ class TVisualEditing : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool Alive() const;
   void BuildPanels();
   void ConnectActions();
   void SelectionChanged(int index);
@@ -113,6 +124,8 @@ class TVisualEditing : public QObject {
   QComboBox* cboFrame_ = nullptr;
   QComboBox* cboGroups_ = nullptr;
   QCheckBox* chkChangeFrames_ = nullptr;
+  QCheckBox* chkAll_ = nullptr;
+  bool userCheck_ = false;  // a mouse or key event of the command list is being handled
   QMenu* popAlign_ = nullptr;
   QList<QPushButton*> buttons_;
   QGraphicsRectItem* frame_ = nullptr;

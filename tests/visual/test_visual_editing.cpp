@@ -261,3 +261,24 @@ TEST_F(VisualEditing, FramesAreAddedBoundAndFollowed) {
   editing_->ClearFrame();
   EXPECT_EQ(Line(1), "RECTANGLE=1-3,0%,0%,50%,50%,#FF0000");
 }
+
+TEST_F(VisualEditing, CheckMarksSetTheCardsOrRefuse) {
+  Open({"RECTANGLE=1-3,0%,0%,10%,10%,#FF0000", "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF"}, {"[EVENS]=2"});
+  editor_->GoToCard(3);
+  editing_->CheckCommand(0, false);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-2,0%,0%,10%,10%,#FF0000");
+  EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
+  // A range written as a label keeps its check mark and says why.
+  editor_->CommandList()->item(1)->setCheckState(Qt::Unchecked);
+  editing_->CheckCommand(1, false);
+  EXPECT_EQ(host_.Shown().value(0), "There is a label that defines if a directive is visible or not.");
+  EXPECT_EQ(editor_->CommandList()->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(Line(1), "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF");
+  // "Select all" shows every object on the card again.
+  editing_->CheckAllObjects(false);
+  EXPECT_EQ(editing_->SelectAllBox()->toolTip(), "Select all");
+  editing_->CheckAllObjects(true);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-3,0%,0%,10%,10%,#FF0000");
+  EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
+  EXPECT_EQ(editing_->SelectAllBox()->toolTip(), "Deselect all");
+}
