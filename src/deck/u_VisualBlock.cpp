@@ -222,7 +222,11 @@ void ApplyComment(TVisualObject& o, const QString& comment) {
 
 QString FormatCoord(double scale, double extentPx, double gridSteps, bool snap, bool isSize, double pixels) {
   if (extentPx <= 0) return QStringLiteral("0%");
-  const double p = scale * pixels / extentPx;
+  double p = scale * pixels / extentPx;
+  // The editor keeps its rectangles in single precision: a percentage that
+  // lies within that precision of a value of two decimals is that value.
+  const double two = std::round(p * 100) / 100;
+  if (std::abs(p - two) < 5e-5) p = two;
   if (!snap) {
     const QString text = FloatToStrG(p);
     if (DecimalPlaces(p) < 3) return text + QLatin1Char('%');

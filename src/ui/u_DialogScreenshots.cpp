@@ -21,6 +21,7 @@
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_VisualScreenshot.h"
 #include "visual/u_VisualScreenshots.h"
 #include "visual/u_frmWizKey.h"
 
@@ -187,6 +188,7 @@ int SaveDialogScreenshots(const QString& folder) {
     wizard.resize(1180, 580);
     shoot(wizard, "directive_wizard");
   }
+  ShootVisualEditor(shoot);
   failed += SaveVisualEditorScreenshots(folder);
   return failed;
 }

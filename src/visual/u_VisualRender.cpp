@@ -8,6 +8,7 @@
 #include "engine/build/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
@@ -205,14 +206,6 @@ bool HasLeadingDataParameter(const QString& directive) {
   return names.contains(UpperCase(directive));
 }
 
-QString ToPlaceholderRectangle(const QString& params) {
-  const QStringList f = SplitDelimited(params);
-  QStringList out;
-  for (const int i : {0, 2, 3, 4, 5}) out.append(QuoteIfNeeded(f.value(i)));
-  out.append(QStringLiteral("#000000"));
-  return out.join(QLatin1Char(','));
-}
-
 QString LabelsToExpressions(const QString& text, const QStringList& labelNames) {
   QString out = text;
   for (const QString& item : labelNames) {
@@ -330,8 +323,10 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   deck_.Draw.ElementBoundsSet = false;
   if (VisualToolHasCoords(type) && RunHandler(type, params, target, card) && deck_.Draw.ElementBoundsSet) {
     const TRect r = deck_.ElementBounds;
-    picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Right - r.Left),
-                         std::abs(r.Bottom - r.Top));
+    // A straight line across or down the card is one pixel thick, not empty.
+    picture.Drawn = QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(1, std::abs(r.Right - r.Left)),
+                          std::max(1, std::abs(r.Bottom - r.Top)))
+                        .intersected(QRect(0, 0, width_, height_));
   }
   deck_.ElementRects.clear();
   picture.TransparentBack = deck_.Font.FontTransparentBack;

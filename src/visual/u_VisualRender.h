@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "deck/u_VisualBlock.h"
+#include "foundation/u_Function_Picture.h"
 
 class TDeck;
 class TEngine;
@@ -57,8 +58,6 @@ QString AddLabelRangeValue(const QString& text, const QString& value);
 bool IsLabelCountRange(const QString& text);
 QString ReplaceLabelCountRange(const QString& line, const QString& range);
 bool HasLeadingDataParameter(const QString& directive);
-// A black filled rectangle over the area of a data tool's parameters.
-QString ToPlaceholderRectangle(const QString& params);
 // Every "[name]" of the given labels (any case) as "{name?}": the label's
 // item for the card being drawn.
 QString LabelsToExpressions(const QString& text, const QStringList& labelNames);

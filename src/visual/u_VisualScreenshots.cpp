@@ -60,7 +60,7 @@ int SaveVisualEditorScreenshots(const QString& folder) {
   editor.show();
   editor.SetupFromDeck(*deck, engine, body);
   editor.SelectObject(1);
-  if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor.png")))) ++failed;
+  if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_panels.png")))) ++failed;
   editor.SelectObject(2);
   if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_bindings.png")))) ++failed;
   editor.Pages()->setCurrentIndex(1);

@@ -539,8 +539,14 @@ void TfrmVisual::SetCurrentCard(int card) {
 void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& labelValues) {
   if (cardWidth_ <= 0) cardWidth_ = 6;
   if (cardHeight_ <= 0) cardHeight_ = 9;
-  if (layout()) layout()->activate();
-  const QSize v = view_->viewport()->size();
+  // Before the window is shown its view has no size yet: the view takes
+  // what the two panels leave of the window.
+  QSize v = view_->viewport()->size();
+  if (!isVisible() && layout()) {
+    const QMargins m = layout()->contentsMargins();
+    v = QSize(width() - 2 * kPanelWidth - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
+              height() - m.top() - m.bottom() - 2 * view_->frameWidth());
+  }
   const double w = cardWidth_, h = cardHeight_;
   double wc, hc;
   if (w * 100 < v.width() && h * 100 < v.height()) {
@@ -785,13 +791,13 @@ QString TfrmVisual::LayerKey(int index) const {
 }
 
 void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture, const QString& params) {
-  float l, t, r, b;
-  if (PercentRectOfLine(context_, o.Type, params, l, t, r, b)) return;
-  if (picture.Drawn.isEmpty()) return;
-  l = float(picture.Drawn.left());
-  t = float(picture.Drawn.top());
-  r = float(picture.Drawn.left() + picture.Drawn.width());
-  b = float(picture.Drawn.top() + picture.Drawn.height());
+  (void)params;
+  // Coordinates the editor writes itself are its own; only an object whose
+  // coordinates are expressions is placed where the engine drew it.
+  if (o.VerbatimCoords.isEmpty() || picture.Drawn.isEmpty()) return;
+  float l = float(picture.Drawn.left()), t = float(picture.Drawn.top());
+  float r = float(picture.Drawn.left() + picture.Drawn.width());
+  float b = float(picture.Drawn.top() + picture.Drawn.height());
   DrawnRectToCanvas(0, 0, canvasWidth_, canvasHeight_, cardPixelWidth_, cardPixelHeight_, l, t, r, b);
   o.Left = l;
   o.Top = t;
@@ -862,7 +868,7 @@ void TfrmVisual::PlaceLayer(int index) {
   const QSizeF size = layer->Item->pixmap().size();
   QTransform t;
   if (size.width() > 0 && size.height() > 0)
-    t.scale(std::max(1e-3, double(o.Width())) / size.width(), std::max(1e-3, double(o.Height())) / size.height());
+    t.scale(std::max(1.0, double(o.Width())) / size.width(), std::max(1.0, double(o.Height())) / size.height());
   layer->Item->setTransform(t);
   layer->Item->setZValue(index + 1);
 }
@@ -964,19 +970,39 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     }
     o.Rest = restFields.join(QLatin1Char(','));
     o.RangeMask = mask;
-    if (o.Type == VisualToolOfKeyword(QStringLiteral("HTMLFONT"))) lastHtmlName_ = fields.value(0);
+  }
+  // A renamed HTML tag, image or key must not leave its old entry in the deck.
+  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
+  const bool htmlFont = keyword == QLatin1String("HTMLFONT");
+  if (deck_ && (htmlFont || ((keyword == QLatin1String("HTMLIMAGE") || keyword == QLatin1String("HTMLKEY")) &&
+                             fields.size() > 1))) {
+    const QString name = fields.value(htmlFont ? 0 : 1);
+    if (name != lastHtmlName_) {
+      if (!lastHtmlName_.isEmpty()) {
+        if (htmlFont)
+          deck_->DeleteHtmlFont(lastHtmlName_);
+        else if (keyword == QLatin1String("HTMLIMAGE"))
+          deck_->DeleteHtmlImage(lastHtmlName_);
+        else
+          deck_->DeleteHtmlKey(lastHtmlName_, true);
+      }
+      lastHtmlName_ = name;
+    }
   }
   if (coords) {
     float l, t, r, b;
     const QString expressions = LabelsToExpressions(text, context_.LabelNames);
-    if (PercentRectOfLine(context_, o.Type, expressions, l, t, r, b)) {
+    bool verbatim = false;
+    for (const QString& f : fields.mid(first, 4))
+      verbatim = verbatim || (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
+                 (f.startsWith(QLatin1Char('{')) && f.endsWith(QLatin1Char('}')));
+    o.VerbatimCoords = verbatim ? fields.mid(first, 4).join(QLatin1Char(',')) : QString();
+    if (PercentRectOfLine(context_, o.Type, expressions, l, t, r, b) ||
+        (!verbatim && context_.DrawnRect && (context_.DrawnRect(o.Type, expressions, l, t, r, b), true))) {
       o.Left = l;
       o.Top = t;
       o.Right = r;
       o.Bottom = b;
-      o.VerbatimCoords.clear();
-    } else {
-      o.VerbatimCoords = fields.mid(first, 4).join(QLatin1Char(','));
     }
     const int geometry = VisualToolRow(o.Type).Geometry;
     if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
@@ -1116,13 +1142,9 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   if (!verbatimCoords.isEmpty()) o.Locked = true;
   if (VisualToolHasCoords(type)) {
-    if (!PercentRectOfLine(context_, type, LabelsToExpressions(p, context_.LabelNames), o.Left, o.Top, o.Right,
-                           o.Bottom)) {
-      // Placed where the engine draws it, at the first render.
-      o.Left = o.Top = 0;
-      o.Right = float(canvasWidth_);
-      o.Bottom = float(canvasHeight_);
-    }
+    const QString expressions = LabelsToExpressions(p, context_.LabelNames);
+    if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
+      context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
   } else {
     o.Left = o.Top = 0;
     o.Right = float(canvasWidth_);

@@ -128,6 +128,8 @@ class TfrmVisual : public QDialog {
   bool Rendering() const { return rendering_ > 0; }
   // Called while a handler draws (tests).
   std::function<void()> OnRender;
+  // Called with the directive wizard of "Modify object" before it is shown (tests).
+  std::function<void(class TfrmWizKey&)> OnWizard;
 
   // ---- Objects ----
   // A new object of a tool row as its button makes it; its list position.

@@ -1,7 +1,41 @@
-// "Modify object": the directive wizard opened on one object of the editor.
+// "Modify object": the directive wizard opened on one object of the editor,
+// which draws the object again at every change of the wizard's form.
 #include "visual/u_frmVisual.h"
 
+#include "foundation/u_Const.h"
+#include "foundation/u_Function_Misc.h"
+#include "visual/u_frmWizKey.h"
+
 void TfrmVisual::ModifyObject(int index) {
-  if (index < 0 || index >= ObjectCount()) return;
-  if (VisualToolHasCoords(Block().Objects[index].Type)) PushUndo(index, true);
+  if (index < 0 || index >= ObjectCount() || Rendering()) return;
+  const TVisualObject& o = block_.Objects[index];
+  // The state before the wizard is one undo step, drawn again when undone.
+  if (VisualToolHasCoords(o.Type)) PushUndo(index, true);
+  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
+  const int row = KeywordIndex(keyword);
+  if (row == 0) return;
+  if (keyword == QLatin1String("HTMLFONT")) lastHtmlName_ = CommaItem(o.Rest, 0);
+
+  TComposeOptions options;
+  options.WithKeyword = false;
+  options.WithInlineComment = false;
+  options.IgnoreFrame = true;
+  const QString params = ComposeObjectLine(o, block_, context_, options);
+
+  TfrmWizKey wizard(this);
+  wizard.SetKeywordIndex(row);
+  wizard.SetVisualObject(index);
+  wizard.SetVisualMode(RealTimeUpdate());
+  wizard.SetDeck(deck_);
+  wizard.SetParameterText(params);
+  wizard.BuildParameterPanels();
+  wizard.SetOpenPicker(false);
+  wizard.SetVisualEditor(this);
+  if (OnWizard) OnWizard(wizard);
+  wizard.exec();
+
+  lastHtmlName_.clear();
+  RerenderForCard();
+  RebuildCommandList();
+  SelectObject(index);
 }

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
+#include "visual/u_frmVisual.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
 
@@ -282,9 +284,33 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
       connect(pick, &QPushButton::clicked, this, [this, firstEdit] { PickRectFor(firstEdit, 4); });
       if (!pickerButton_) pickerButton_ = pick;
     }
-      connect(button(QStringLiteral("Switch %"), 6, 12, 25), &QPushButton::clicked, this,
-              [this, firstEdit] { SwitchPercentFor(firstEdit); });
+      // An object of the visual editor keeps percentages: no switching to units.
+      if (visualObject_ < 0)
+        connect(button(QStringLiteral("Switch %"), 6, 12, 25), &QPushButton::clicked, this,
+                [this, firstEdit] { SwitchPercentFor(firstEdit); });
       break;
+    case TWizExtra::HtmlFonts: {
+      auto* list = new QListWidget(panel);
+      list->setObjectName(QStringLiteral("htmlFonts%1").arg(panelIndex));
+      list->setGeometry(190, 0, 180, kPanelHeight);
+      if (deck_)
+        for (int i = 0; i < deck_->HtmlFontCount(); ++i) list->addItem(deck_->HtmlFontCell(i, TDeck::hfTag));
+      connect(list, &QListWidget::itemClicked, edit, [edit](QListWidgetItem* item) { edit->setText(item->text()); });
+      auto select = [list](const QString& text) {
+        const QSignalBlocker block(list);
+        for (int i = 0; i < list->count(); ++i) {
+          if (SameText(list->item(i)->text(), text.trimmed())) {
+            list->setCurrentRow(i);
+            return;
+          }
+        }
+        list->setCurrentRow(-1);
+        list->clearSelection();
+      };
+      connect(edit, &QLineEdit::textChanged, list, select);
+      select(edit->text());
+      break;
+    }
     case TWizExtra::SetRange:
       connect(button(QStringLiteral("Set range"), 3, 12, 25), &QPushButton::clicked, this,
               [this, edit] { SetRangeFor(edit); });
@@ -321,7 +347,10 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
 void TfrmWizKey::EditChange(QLineEdit* edit) {
   if (loading_) return;
   Compose();
-  if (editorMode_) WriteWizardLine(composed_);
+  if (editorMode_)
+    WriteWizardLine(composed_);
+  else if (visualMode_)
+    WriteVisualObject(composed_);
   previewTimer_->start();
 }
 
@@ -355,10 +384,19 @@ void TfrmWizKey::WriteWizardLine(const QString& params) {
   cursor.insertText(LineFor(params));
 }
 
+void TfrmWizKey::WriteVisualObject(const QString& params) {
+  if (!visualEditor_ || params.isEmpty() || visualObject_ < 0 || visualObject_ >= visualEditor_->ObjectCount()) return;
+  const TVisualObject& o = visualEditor_->Block().Objects[visualObject_];
+  const QString line = o.LabelRangeValue.isEmpty() ? params : AddLabelRangeValue(params, o.LabelRangeValue);
+  visualEditor_->VisualObject_Render(visualObject_, line, true, true);
+}
+
 void TfrmWizKey::actConfirmExecute() {
   Compose();
   if (editorMode_)
     WriteWizardLine(AppendInlineComment(composed_, trailingBlanks_, DMBase().InlineCommentMarker(), inlineComment_));
+  else
+    WriteVisualObject(composed_);
   accept();
 }
 
@@ -367,6 +405,8 @@ void TfrmWizKey::actCancelExecute() {
   // Live writing changed the line: the parameters it had are put back.
   if (editorMode_)
     WriteWizardLine(AppendInlineComment(initialText_, trailingBlanks_, DMBase().InlineCommentMarker(), inlineComment_));
+  else
+    WriteVisualObject(initialText_);
   reject();
 }
 

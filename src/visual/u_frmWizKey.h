@@ -17,6 +17,8 @@ class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 class TDeck;
+class TfrmVisual;
+class QListWidget;
 
 // The directive wizard: one row of controls per parameter group of a
 // directive, the line composed again on every change and drawn on a card
@@ -45,6 +47,12 @@ class TfrmWizKey : public QDialog {
   // editor's text is taken when this is not set.
   void SetPreviewScript(const QStringList& lines, const QString& folder, int lineIndex);
   void SetPreviewCard(int card) { preview_.SetCard(card); }
+  // Visual mode: the composed parameters go to an object of the visual
+  // editor (its list position), which draws it again at every change.
+  void SetVisualObject(int index) { visualObject_ = index; }
+  void SetVisualEditor(TfrmVisual* editor) { visualEditor_ = editor; }
+  void SetVisualMode(bool on) { visualMode_ = on; }
+  void WriteVisualObject(const QString& params);
 
   // Makes the rows; after the setters above, before the window is shown.
   void BuildParameterPanels();
@@ -115,5 +123,8 @@ class TfrmWizKey : public QDialog {
   QTimer* previewTimer_ = nullptr;
   QTimer* timClose_ = nullptr;  // confirms shortly after the rectangle picker's "all"
   QPushButton* pickerButton_ = nullptr;
+  int visualObject_ = -1;
+  TfrmVisual* visualEditor_ = nullptr;
+  bool visualMode_ = false;
   TDirectivePreview preview_;
 };

@@ -1,0 +1,487 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QUndoStack>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "visual/u_VisualRender.h"
+#include "visual/u_frmVisual.h"
+#include "visual/u_frmWizKey.h"
+
+namespace {
+
+int Tool(const char* keyword) {
+  return VisualToolOfKeyword(QString::fromLatin1(keyword));
+}
+
+// A validated deck of three 6 x 9 cards and the editor open on a block of it.
+class VisualEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = &UiHost();
+    SetUiHost(&host_);
+  }
+  void TearDown() override {
+    editor_.reset();
+    SetUiHost(previous_ == &host_ ? nullptr : previous_);
+  }
+
+  void Open(const QStringList& body, const QStringList& before = {}) {
+    QStringList script = {QStringLiteral("CARDS=3"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=40"),
+                          QStringLiteral("[NAME]=Ace|King|Queen")};
+    script += before;
+    script.append(QStringLiteral("VISUAL"));
+    script += body;
+    script.append(QStringLiteral("ENDVISUAL"));
+    log_.SetLines(&shown_);
+    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+    const QString folder = plyvane::test::ScratchDir();
+    deck_->SetFileName(folder + QStringLiteral("/deck.voz"));
+    deck_->SetWorkFolder(folder);
+    engine_ = std::make_unique<TEngine>(&log_);
+    engine_->ValidateDeck(*deck_, script.join(QLatin1Char('\n')));
+    ASSERT_TRUE(deck_->Validated) << shown_.Lines().join(QLatin1Char('\n')).toStdString();
+    editor_ = std::make_unique<TfrmVisual>();
+    editor_->resize(1500, 1200);
+    editor_->SetupFromDeck(*deck_, *engine_, body);
+  }
+
+  QStringList Text() const { return editor_->GetVisualLines(); }
+
+  // The card area as the view shows it, in card-area pixels.
+  QImage Picture() const {
+    QImage image(int(editor_->CanvasWidth()), int(editor_->CanvasHeight()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    editor_->Scene()->render(&p, QRectF(image.rect()), QRectF(0, 0, image.width(), image.height()));
+    return image;
+  }
+  QRgb At(const QImage& image, double xPercent, double yPercent) const {
+    return image.pixel(int(image.width() * xPercent / 100), int(image.height() * yPercent / 100)) & 0xFFFFFF;
+  }
+
+  THeadlessUiHost host_;
+  IUiHost* previous_ = nullptr;
+  TLog log_;
+  TLogLinesList shown_;
+  std::unique_ptr<TDeck> deck_;
+  std::unique_ptr<TEngine> engine_;
+  std::unique_ptr<TfrmVisual> editor_;
+};
+
+}  // namespace
+
+TEST(VisualPlacement, NewObjectsFillRowsFromTheTopLeft) {
+  TPlacementCursor c;
+  EXPECT_EQ(c.NextFreeRect(20, 20), "0%,0%,20%,20%");
+  EXPECT_EQ(c.NextFreeRect(100, 20), "0%,20%,100%,20%");
+  EXPECT_EQ(c.NextFreeRect(20, 20), "0%,40%,20%,20%");
+  EXPECT_EQ(c.NextFreeRect(20, 20), "20%,40%,20%,20%");
+
+  // A line across the whole card fills it: everything after covers the card.
+  TPlacementCursor line;
+  EXPECT_EQ(line.NextFreeRect(100, 100), "0%,0%,100%,100%");
+  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,100%,100%");
+  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,0%,100%,100%");
+
+  // A line starting a row at 60 %.
+  TPlacementCursor late;
+  late.NextFreeRect(100, 60);
+  EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,100%");
+  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,100%,100%");
+}
+
+TEST(VisualPlacement, RangeAndLabelHelpers) {
+  EXPECT_EQ(LabelRangeArgument("LABELRANGE([NAME],Ace)"), "[NAME],Ace");
+  EXPECT_EQ(LabelRangeArgument("1-3"), "");
+  EXPECT_EQ(ReplaceLabelRange("LABELRANGE([NAME]),0%,0%", "1-3"), "1-3,0%,0%");
+  EXPECT_EQ(ReplaceLabelRange("1-3,0%", "1-9"), "1-3,0%");
+  EXPECT_EQ(AddLabelRangeValue("LABELRANGE([NAME]),0%", "King"), "LABELRANGE([NAME],King),0%");
+  EXPECT_TRUE(IsLabelCountRange("1-{(NAME)}"));
+  EXPECT_FALSE(IsLabelCountRange("1-{(NAME)"));
+  EXPECT_EQ(ReplaceLabelCountRange("\"1-{(NAME)}\",[NAME],0%", "1-3"), "1-3,[NAME],0%");
+  EXPECT_TRUE(HasLeadingDataParameter("textfont"));
+  EXPECT_FALSE(HasLeadingDataParameter("RECTANGLE"));
+  EXPECT_EQ(ToPlaceholderRectangle("1-3,,0%,20%,100%,20%"), "1-3,0%,20%,100%,20%,#000000");
+  EXPECT_EQ(LabelsToExpressions("1,[name],0,0,[NAME]x", {"[NAME]"}), "1,{NAME?},0,0,{NAME?}x");
+  EXPECT_EQ(RangeMask(nullptr, "1,3", 4), "1010");
+  EXPECT_EQ(RangeMask(nullptr, "", 3), "111");
+}
+
+TEST(VisualPlacement, ShapesTakeOnlyTheLastEdgeAboveThemAndTextEveryFontRange) {
+  TVisualContext c;
+  c.CardCount = 2;
+  const TVisualBlock block = LoadVisualLines(
+      {"EDGE=1-2,SOLID,#FF0000", "FONT=Arial,10,,#000000", "FONTRANGE=1,Arial,12,,#FF0000", "EDGE=1-2,SOLID,#0000FF",
+       "FONTRANGE=2,Arial,14,,#00FF00", "RECTANGLE=1-2,0%,0%,10%,10%", "TEXT=1-2,Hi,0%,0%,10%,10%"},
+      c);
+  const QString shape = TVisualRenderer::StateSignature(Tool("RECTANGLE"), block, c, 5);
+  EXPECT_FALSE(shape.contains("#FF0000"));
+  EXPECT_TRUE(shape.contains("EDGE=1-2,SOLID,#0000FF"));
+  const QString text = TVisualRenderer::StateSignature(Tool("TEXT"), block, c, 6);
+  EXPECT_TRUE(text.startsWith("FONT="));
+  EXPECT_TRUE(text.contains("FONTRANGE=1,Arial,12") && text.contains("FONTRANGE=2,Arial,14"));
+  EXPECT_EQ(TVisualRenderer::StateSignature(Tool("IMAGE"), block, c, 6), "");
+}
+
+TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {
+  const QStringList original = {"; the green box", "RECTANGLE=1-3,50%,50%,30%,20%,#00FF00"};
+  Open(original);
+  ASSERT_EQ(editor_->ObjectCount(), 1);
+  EXPECT_EQ(Text(), original);
+  const QImage start = Picture();
+  EXPECT_EQ(At(start, 65, 60), 0x00FF00u);
+  EXPECT_EQ(At(start, 10, 10), 0xFFFFFFu);
+
+  QList<QStringList> states = {Text()};
+  const int added = editor_->AddToolObject(Tool("RECTANGLE"));
+  ASSERT_EQ(added, 1);
+  states.append(Text());
+  EXPECT_EQ(states.last(), QStringList(original) << "RECTANGLE=1-3,0%,0%,20%,20%,#000000");
+  // The engine drew the new rectangle at its place, in its colour.
+  const QImage withNew = Picture();
+  EXPECT_EQ(At(withNew, 10, 10), 0x000000u);
+  EXPECT_EQ(At(withNew, 30, 10), 0xFFFFFFu);
+  EXPECT_EQ(At(withNew, 65, 60), 0x00FF00u);
+
+  ASSERT_EQ(editor_->DuplicateObject(added), 2);
+  states.append(Text());
+  EXPECT_EQ(states.last().size(), 4);
+  EXPECT_EQ(states.last()[3], "RECTANGLE=1-3,0%,0%,20%,20%,#000000");
+
+  editor_->SelectObject(2);
+  editor_->MoveSelected(2);  // "-1"
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+  states.append(Text());
+
+  editor_->DeleteObject(0);  // the green box with its comment
+  states.append(Text());
+  EXPECT_EQ(states.last(), QStringList({"RECTANGLE=1-3,0%,0%,20%,20%,#000000", "RECTANGLE=1-3,0%,0%,20%,20%,#000000"}));
+  EXPECT_EQ(At(Picture(), 65, 60), 0xFFFFFFu);
+
+  for (int k = int(states.size()) - 2; k >= 0; --k) {
+    editor_->Undo();
+    EXPECT_EQ(Text(), states[k]) << "after undoing to state " << k;
+  }
+  EXPECT_EQ(Text(), original);
+  EXPECT_EQ(editor_->ObjectCount(), 1);
+  EXPECT_EQ(At(Picture(), 65, 60), 0x00FF00u);
+  EXPECT_EQ(At(Picture(), 10, 10), 0xFFFFFFu);
+  // Nothing left to undo: the stack stays where it is.
+  editor_->Undo();
+  EXPECT_EQ(editor_->UndoStack()->index(), 0);
+
+  for (int k = 1; k < states.size(); ++k) {
+    editor_->Redo();
+    EXPECT_EQ(Text(), states[k]) << "after redoing to state " << k;
+  }
+  EXPECT_EQ(At(Picture(), 10, 10), 0x000000u);
+}
+
+TEST_F(VisualEditor, ToolButtonsWriteTheirDefaultLines) {
+  Open({});
+  for (const char* k : {"FONT", "IMAGEFILTER", "LAYER", "ENDLAYER"}) editor_->AddToolObject(Tool(k));
+  EXPECT_EQ(Text(), QStringList({"FONT=Arial,32,,#000000", "IMAGEFILTER=LINEAR", "LAYER=100", "ENDLAYER"}));
+  EXPECT_TRUE(editor_->Modified());
+
+  // An image without data is a black placeholder, 100 % wide and 20 % high.
+  const int image = editor_->AddToolObject(Tool("IMAGE"));
+  const TVisualObject& o = editor_->Block().Objects[image];
+  EXPECT_FLOAT_EQ(o.Width(), float(editor_->CanvasWidth()));
+  EXPECT_FLOAT_EQ(o.Height(), float(editor_->CanvasHeight() * 0.2));
+  const QImage picture = Picture();
+  EXPECT_EQ(At(picture, 50, 10), 0x000000u);
+  EXPECT_EQ(At(picture, 50, 30), 0xFFFFFFu);
+}
+
+TEST_F(VisualEditor, ListMovesOfTenStopAtTheEnds) {
+  QStringList body;
+  for (int i = 0; i < 8; ++i) body.append(QStringLiteral("RECTANGLE=1-3,%1%,0%,10%,10%,#000000").arg(i * 10));
+  Open(body);
+  editor_->SelectObject(4);
+  editor_->MoveSelected(1);  // "-10"
+  EXPECT_EQ(editor_->SelectedIndex(), 0);
+  EXPECT_EQ(Text()[0], body[4]);
+  editor_->SelectObject(5);
+  editor_->MoveSelected(4);  // "+10"
+  EXPECT_EQ(editor_->SelectedIndex(), 7);
+  EXPECT_EQ(Text()[7], body[5]);
+  // At the ends the moves do nothing and record nothing.
+  const int steps = editor_->UndoStack()->count();
+  editor_->MoveSelected(3);
+  editor_->MoveSelected(5);
+  EXPECT_EQ(editor_->UndoStack()->count(), steps);
+  // The layers stack in list order.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(editor_->ObjectLayer(i)->zValue(), i + 1);
+}
+
+// An undo step recorded for an object that is then deleted brings it back
+// whole: the records own what they hold.
+TEST_F(VisualEditor, UndoAfterDeletingARecordedObjectRestoresIt) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
+  editor_->PushUndo(0, true);
+  TVisualObject& o = editor_->Block().Objects[0];
+  o.Left += 30;
+  o.Right += 30;
+  editor_->RefreshObjects();
+  const QStringList moved = Text();
+  EXPECT_NE(moved[0], "RECTANGLE=1-3,10%,10%,20%,20%,#0000FF");
+  editor_->DeleteObject(0);
+  EXPECT_EQ(editor_->ObjectCount(), 0);
+  editor_->Undo();
+  EXPECT_EQ(Text(), moved);
+  editor_->Undo();
+  EXPECT_EQ(Text(), QStringList({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"}));
+  EXPECT_EQ(At(Picture(), 20, 20), 0x0000FFu);
+  editor_->Redo();
+  editor_->Redo();
+  EXPECT_EQ(editor_->ObjectCount(), 0);
+}
+
+// While the engine draws, nothing frees the objects and closing waits.
+TEST_F(VisualEditor, ActionsWaitWhileTheEngineDraws) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF", "ELLIPSE=1-3,50%,50%,20%,20%,#FF0000"});
+  editor_->show();
+  bool tried = false;
+  editor_->OnRender = [&] {
+    if (tried) return;
+    tried = true;
+    EXPECT_TRUE(editor_->Rendering());
+    EXPECT_FALSE(editor_->Action("actObjectDel")->isEnabled());
+    editor_->SelectObject(0);
+    editor_->DeleteObject(0);
+    editor_->actObjectDelExecute();
+    editor_->Undo();
+    editor_->MoveSelected(5);
+    editor_->GoToCard(2);
+    EXPECT_FALSE(editor_->close());
+  };
+  editor_->AddToolObject(Tool("CIRCLE"));
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(editor_->ObjectCount(), 3);
+  EXPECT_EQ(editor_->CurrentCard(), 1);
+  EXPECT_TRUE(editor_->Action("actObjectDel")->isEnabled());
+  // The deferred close runs once drawing is done, with its usual question.
+  host_.SetStoredAnswer(QStringLiteral("Do you want to save changes?"), TUiAnswer::No);
+  for (int i = 0; i < 5 && editor_->isVisible(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(editor_->isVisible());
+  EXPECT_TRUE(host_.Shown().contains(QStringLiteral("Do you want to save changes?")));
+  EXPECT_FALSE(host_.Shown().contains(QStringLiteral("Are you sure?")));
+  EXPECT_FALSE(editor_->Confirmed());
+}
+
+TEST_F(VisualEditor, CancelAsksOnlyAfterChanges) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
+  editor_->show();
+  // Deleting does not count as a change: Cancel closes at once.
+  editor_->DeleteObject(0);
+  editor_->actCancelExecute();
+  EXPECT_FALSE(editor_->isVisible());
+  EXPECT_TRUE(host_.Shown().isEmpty());
+
+  editor_->show();
+  editor_->AddToolObject(Tool("RECTANGLE"));
+  // The question "Are you sure?" gets its safe answer here (No): the window stays.
+  editor_->actCancelExecute();
+  EXPECT_TRUE(editor_->isVisible());
+  EXPECT_EQ(host_.Shown(), QStringList({"Are you sure?"}));
+  editor_->actConfirmExecute();
+  EXPECT_FALSE(editor_->isVisible());
+  EXPECT_TRUE(editor_->Confirmed());
+}
+
+TEST_F(VisualEditor, CardsShowTheirObjectsAndLabelsFollowTheCard) {
+  Open({"RECTANGLE=2,0%,0%,50%,50%,#FF0000", "TEXT=1-3,[NAME],0%,60%,100%,20%"});
+  EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
+  EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Unchecked);
+  const QImage ace = editor_->ObjectLayer(1)->pixmap().toImage();
+  // Only what can differ from card to card is drawn again: the text, not the rectangle.
+  int drawn = 0;
+  editor_->OnRender = [&] { ++drawn; };
+  editor_->GoToCard(2);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_NE(editor_->ObjectLayer(1)->pixmap().toImage(), ace);
+  editor_->GoToCard(1);
+  EXPECT_EQ(editor_->ObjectLayer(1)->pixmap().toImage(), ace);
+  editor_->GoToCard(2);
+  EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
+  EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Checked);
+  editor_->AddCards(1);
+  EXPECT_EQ(editor_->CardCount(), 4);
+  EXPECT_EQ(editor_->Block().Objects[0].RangeMask, "0101");
+  editor_->GoToCard(4);
+  editor_->actCardDelExecute();
+  EXPECT_EQ(editor_->CardCount(), 3);
+  EXPECT_EQ(editor_->CurrentCard(), 3);
+  EXPECT_EQ(editor_->Block().Objects[0].RangeMask, "010");
+}
+
+TEST_F(VisualEditor, ShortcutFileRedefinesActionsAndSavingSkipsEmptyOnes) {
+  const QString path = QDir(AppDataFolder()).filePath(QStringLiteral("keys_ve.txt"));
+  QDir().mkpath(AppDataFolder());
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("actUndo,Ctrl+Y\nACTREDO,90\nnoAction,Ctrl+Q\nactUndo,Ctrl+K\nbroken line\n");
+  }
+  Open({});
+  EXPECT_EQ(editor_->Action("actUndo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+  EXPECT_EQ(editor_->Action("actRedo")->shortcut(), QKeySequence(Qt::Key_Z));
+  EXPECT_EQ(editor_->Action("actObjectDup")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+  QFile::remove(path);
+  editor_->SaveEditorShortcuts();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains("actUndo,Ctrl+Y\n"));
+  EXPECT_TRUE(text.contains("actCmdMovePUp,Alt+PgUp\n"));
+  EXPECT_FALSE(text.contains("actCardAdd"));
+  QFile::remove(path);
+}
+
+// "Modify object": the wizard's edits draw the object live; Confirm keeps
+// them as one undo step, Cancel puts the object back.
+TEST_F(VisualEditor, WizardEditsTheObjectLiveAndUndoTakesItBack) {
+  const QStringList original = {"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"};
+  Open(original);
+  auto editColour = [](TfrmWizKey& wizard, const QString& from, const QString& to) {
+    for (QLineEdit* e : wizard.ValueEdits()) {
+      if (e->text() == from) {
+        e->setText(to);
+        return true;
+      }
+    }
+    return false;
+  };
+  QRgb live = 0;
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    EXPECT_TRUE(editColour(wizard, "#0000FF", "#FF0000"));
+    live = At(Picture(), 20, 20);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(live, 0xFF0000u);
+  EXPECT_EQ(Text(), QStringList({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"}));
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+  editor_->Undo();
+  EXPECT_EQ(Text(), original);
+  EXPECT_EQ(At(Picture(), 20, 20), 0x0000FFu);
+  editor_->Redo();
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    EXPECT_TRUE(editColour(wizard, "#FF0000", "#00FF00"));
+    live = At(Picture(), 20, 20);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actCancelExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(live, 0x00FF00u);
+  EXPECT_EQ(Text(), QStringList({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"}));
+  EXPECT_EQ(At(Picture(), 20, 20), 0xFF0000u);
+}
+
+TEST_F(VisualEditor, WizardListsTheDecksHtmlFonts) {
+  Open({"HTMLMARGINS=body,0,0,0,0"});
+  deck_->AddHtmlFont("head", "", 12, false, false, false, false, false, false, false, "", "", "");
+  deck_->AddHtmlFont("body", "", 10, false, false, false, false, false, false, false, "", "", "");
+  bool checked = false;
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    auto* list = wizard.findChild<QListWidget*>("htmlFonts0");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "head");
+    EXPECT_EQ(list->currentRow(), 1);
+    QLineEdit* edit = wizard.ValueEdits()[0];
+    edit->setText("HEAD");
+    EXPECT_EQ(list->currentRow(), 0);
+    edit->setText("nothing");
+    EXPECT_EQ(list->currentRow(), -1);
+    Q_EMIT list->itemClicked(list->item(1));
+    EXPECT_EQ(edit->text(), "body");
+    checked = true;
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Text(), QStringList({"HTMLMARGINS=body,0,0,0,0"}));
+}
+
+TEST_F(VisualEditor, RenamingAnHtmlTagInTheWizardDropsTheOldOne) {
+  Open({"HTMLFONT=old,Arial,12,,#000000"});
+  deck_->AddHtmlFont("old", "", 12, false, false, false, false, false, false, false, "", "", "");
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    wizard.ValueEdits()[0]->setText("new");
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editor_->SelectObject(0);
+  editor_->actObjectModExecute();
+  EXPECT_EQ(deck_->IndexOfHtmlFont("old"), -1);
+  EXPECT_EQ(Text(), QStringList({"HTMLFONT=new,Arial,12,,#000000"}));
+}
+
+TEST_F(VisualEditor, WheelZoomsInStepsAndCtrlWheelChangesCard) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
+  editor_->show();
+  auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor_->View()->viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.9);
+  auto* zoom = editor_->findChild<QSlider*>("trbZoom");
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->value(), 9);
+  zoom->setValue(10);
+  wheel(120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 1.1);
+  zoom->setValue(3);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.3);
+  wheel(-120);
+  EXPECT_NEAR(editor_->Zoom(), 0.3 / 1.1, 1e-9);
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.2);
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(editor_->Zoom(), 0.2);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(editor_->CurrentCard(), 2);
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(editor_->CurrentCard(), 1);
+}
+
+TEST_F(VisualEditor, DuplicateKeepsTheFrameAndToggleHalfRestores) {
+  Open({"<TOP>=0%,0%,50%,20%", "RECTANGLE=1-3,<TOP>,#FF0000"});
+  editor_->SelectObject(0);
+  editor_->actObjectDupExecute();
+  EXPECT_EQ(Text(), QStringList({"<TOP>=0%,0%,50%,20%", "RECTANGLE=1-3,<TOP>,#FF0000", "RECTANGLE=1-3,<TOP>,#FF0000"}));
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+  EXPECT_EQ(At(Picture(), 25, 10), 0xFF0000u);
+  QGraphicsPixmapItem* layer = editor_->ObjectLayer(1);
+  editor_->actObjectTransExecute();
+  EXPECT_NEAR(layer->opacity(), 128.0 / 255, 1e-9);
+  editor_->actObjectTransExecute();
+  EXPECT_DOUBLE_EQ(layer->opacity(), 1.0);
+}
