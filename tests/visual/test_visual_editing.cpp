@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "TestSupport.h"
@@ -25,6 +26,7 @@
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
+#include "visual/u_frmWizKey.h"
 
 namespace {
 
@@ -281,4 +283,41 @@ TEST_F(VisualEditing, CheckMarksSetTheCardsOrRefuse) {
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,0%,0%,10%,10%,#FF0000");
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_EQ(editing_->SelectAllBox()->toolTip(), "Deselect all");
+}
+
+// A right click on an object opens its parameters; changing the colour there
+// changes that one parameter of the block's text and nothing else.
+TEST_F(VisualEditing, ARightClickEditsTheColourAndOnlyTheColourChanges) {
+  const QString c = DMBase().CommentPrefix();
+  Open({c + "[One]Back", "RECTANGLE=1-3,0%,0%,100%,100%,#FFFFFF", c + "[One]Badge",
+        "ELLIPSE=1-3,60%,60%,20%,20%,#0000FF", "TEXT=1-3,\"Hi\",0%,0%,50%,10%"});
+  const QStringList before = editor_->GetVisualLines();
+  editor_->OnWizard = [](TfrmWizKey& wizard) {
+    bool found = false;
+    for (QLineEdit* e : wizard.ValueEdits())
+      if (e->text() == QLatin1String("#0000FF")) {
+        e->setText(QStringLiteral("#FF8000"));
+        found = true;
+      }
+    EXPECT_TRUE(found);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editing_->MousePress({420, 600}, Qt::RightButton, Qt::NoModifier);
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+  editing_->MouseRelease({420, 600}, Qt::RightButton);
+  const QStringList after = editor_->GetVisualLines();
+  ASSERT_EQ(after.size(), before.size());
+  for (int i = 0; i < before.size(); ++i) {
+    if (before[i].startsWith(QLatin1String("ELLIPSE"))) {
+      QStringList a = before[i].split(QLatin1Char(',')), b = after[i].split(QLatin1Char(','));
+      ASSERT_EQ(a.size(), b.size()) << after[i].toStdString();
+      for (int k = 0; k < a.size(); ++k)
+        EXPECT_EQ(b[k], k == 5 ? QStringLiteral("#FF8000") : a[k]) << after[i].toStdString();
+    } else {
+      EXPECT_EQ(after[i], before[i]);
+    }
+  }
+  // The picture follows: the badge is drawn in the new colour.
+  editor_->ClearSelection();
+  EXPECT_EQ(Picture().pixel(420, 600) & 0xFFFFFF, 0xFF8000u);
 }
