@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +23,8 @@
 #include "ui/u_ToolPanel.h"
 #include "ui/u_frmMain.h"
 #include "visual/u_VisualEntry.h"
+#include "visual/u_VisualRender.h"
+#include "visual/u_frmVisual.h"
 
 namespace {
 
@@ -274,4 +277,41 @@ TEST_F(MainMenusTest, WizardEntriesRefuseWhatTheyCannotEdit) {
   // A cancelled wizard gives nothing.
   EXPECT_EQ(w->ComposeDirectiveWithWizard(IndexOfKeywordName(QStringLiteral("RECTANGLE")), *w->CurrentDeck()), "");
   EXPECT_EQ(modals.size(), 1);
+}
+
+TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
+  auto w = MakeWindow();
+  const QString base = QStringLiteral("CARDS=2\nCARDSIZE=6,9\nDPI=100\n");
+  // Frames used in the block must be defined inside it.
+  SetScript(*w, base + QStringLiteral("<F1>=0%,0%,50%,50%\nVISUAL=\nRECTANGLE=1-2,<F1>,#FF0000\nENDVISUAL"), 5);
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(asked.value(0), "Frames used in visual editor must be defined between visual structure keywords");
+  EXPECT_TRUE(modals.isEmpty());
+
+  // A script without a block: the editor opens empty; what it confirms is added.
+  asked.clear();
+  SetScript(*w, base + QStringLiteral("RECTANGLE=1-2,0,0,1,1,#000000"), 3);
+  w->Host().SetModalHook([this](QDialog& d) {
+    modals.append(d.windowTitle());
+    auto* editor = qobject_cast<TfrmVisual*>(&d);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ObjectCount(), 0);
+    EXPECT_EQ(editor->CardCount(), 2);
+    editor->AddToolObject(VisualToolOfKeyword(QStringLiteral("ELLIPSE")));
+    editor->SetConfirmed(true);
+  });
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(modals, QStringList{"Visual editor"}) << asked.join('|').toStdString();
+  const QStringList lines = w->CurrentEditor()->Text().split(QLatin1Char('\n'));
+  const int start = int(lines.indexOf(QRegularExpression(QStringLiteral("^VISUAL=.*"))));
+  ASSERT_GE(start, 4) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.value(start + 1).startsWith(QLatin1String("ELLIPSE=1-2,"))) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.last(), "ENDVISUAL");
+  EXPECT_TRUE(w->CurrentDeck()->Modified);
+
+  // Cancelled: the script stays as it was.
+  const QString text = w->CurrentEditor()->Text();
+  w->Host().SetModalHook([](QDialog& d) { qobject_cast<TfrmVisual*>(&d)->SetConfirmed(false); });
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(w->CurrentEditor()->Text(), text);
 }
