@@ -184,26 +184,32 @@ void TfrmMain::OpenVisualEditor() {
   TDeck* deck = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
   if (!deck || !editor) return;
+  // The block is read without the automatic indentation, which is no change of the deck.
+  const bool modified = deck->Modified;
+  if (QAction* noIndent = Action(QStringLiteral("actAutoIndRem"))) noIndent->trigger();
+  if (!modified && deck->Modified) deck->SetModified(false);
+  // Line completion would rewrite the lines the editor puts back.
+  const QString autoComplete = Option(QStringLiteral("auto_complete"));
+  SetOption(QStringLiteral("auto_complete"), QStringLiteral("0"));
   if (!Action(QStringLiteral("actBuild"))->isEnabled()) Validate();
-  if (!Action(QStringLiteral("actBuild"))->isEnabled()) return;
-  if (deck->ErrorLines.Count() > 0) {
-    uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continue"));
-    return;
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) {
+    const int b = deck->CurrentVisualBlock();
+    const QStringList script = editor->Text().split(QLatin1Char('\n'));
+    const int first = deck->VisualBlockStart(b), last = deck->VisualBlockEnd(b);
+    if (deck->ErrorLines.Count() > 0)
+      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continue"));
+    else if (VisualBlockHasFunctions(script, first, last))
+      uiHost_.ShowMessage(QStringLiteral("This feature is not supported if inline functions are present"));
+    else if (VisualBlockUsesOuterFrames(script, first, last))
+      uiHost_.ShowMessage(
+          QStringLiteral("Frames used in visual editor must be defined between visual structure keywords"));
+    else {
+      RunVisualEditor(*deck, b);
+      assist_->UpdateSyntaxHint();
+      editor->setFocus();
+    }
   }
-  const int b = deck->CurrentVisualBlock();
-  const QStringList script = editor->Text().split(QLatin1Char('\n'));
-  const int first = deck->VisualBlockStart(b), last = deck->VisualBlockEnd(b);
-  if (VisualBlockHasFunctions(script, first, last)) {
-    uiHost_.ShowMessage(QStringLiteral("This feature is not supported if inline functions are present"));
-    return;
-  }
-  if (VisualBlockUsesOuterFrames(script, first, last)) {
-    uiHost_.ShowMessage(QStringLiteral("Frames used in visual editor must be defined between visual structure keywords"));
-    return;
-  }
-  RunVisualEditor(*deck, b);
-  assist_->UpdateSyntaxHint();
-  editor->setFocus();
+  SetOption(QStringLiteral("auto_complete"), autoComplete);
 }
 
 // ---- Output actions of the panel ----

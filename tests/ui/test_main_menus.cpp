@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 #include <QMenu>
@@ -20,6 +23,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
 #include "ui/u_frmMain.h"
 #include "visual/u_VisualEntry.h"
@@ -314,4 +318,48 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
   w->Host().SetModalHook([](QDialog& d) { qobject_cast<TfrmVisual*>(&d)->SetConfirmed(false); });
   w->Action(QStringLiteral("actVisual"))->trigger();
   EXPECT_EQ(w->CurrentEditor()->Text(), text);
+}
+
+TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
+  auto w = MakeWindow();
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/menus_output");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  SetScript(*w, QStringLiteral("CARDS=3\nCARDSIZE=1,1.5\nDPI=100\nRECTANGLE=1-3,0,0,1,1.5,#FF0000"), 0);
+  w->CurrentDeck()->SetFileName(folder + QStringLiteral("/out.voz"));
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  ASSERT_FALSE(w->CurrentDeck()->StoreIsEmpty());
+  QString offered;
+  w->Dialogs().Runner = [&](TFileDialogRun& run) {
+    offered = run.FileName;
+    const QString name = QFileInfo(run.FileName).fileName();
+    run.Chosen = {folder + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("card.png") : name)};
+    return true;
+  };
+  struct Case {
+    const char* button;
+    const char* file;
+    QByteArray magic;
+  };
+  const Case cases[] = {
+      {"btnCreatePDF", "out.pdf", "%PDF"},
+      {"btnGIFa", "out.gif", "GIF8"},
+      {"btnTIFF", "out.tiff", "II*"},
+  };
+  for (const Case& c : cases) {
+    w->ToolPanel()->Button(QString::fromLatin1(c.button))->click();
+    EXPECT_TRUE(offered.endsWith(QString::fromLatin1(c.file))) << c.button << " " << offered.toStdString();
+    QFile f(folder + QLatin1Char('/') + QString::fromLatin1(c.file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
+    EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;
+  }
+  // Saving images: one file per card in the chosen format.
+  w->ToolPanel()->Button(QStringLiteral("btnSaveImg"))->click();
+  for (int n = 1; n <= 3; ++n) {
+    const QImage card(folder + QStringLiteral("/card_%1.png").arg(n));
+    ASSERT_FALSE(card.isNull()) << n;
+    EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  }
+  EXPECT_FALSE(w->IsBusy());
 }
