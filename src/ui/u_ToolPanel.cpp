@@ -124,9 +124,8 @@ void TToolPanel::resizeEvent(QResizeEvent* event) {
 
 const std::vector<TEditorCommandRow>& EditorCommandRows() {
   static const std::vector<TEditorCommandRow> rows = {
-      {"&Undo", "Ctrl+Z"}, {"&Redo", "Shift+Ctrl+Z"}, {"-", ""}, {"Cu&t", "Ctrl+X"},
-      {"&Copy", "Ctrl+C"}, {"&Paste", "Ctrl+V"},      {"De&lete", ""}, {"-", ""},
-      {"Select &All", "Ctrl+A"}, {"-", ""},
+      {"&Undo", "Ctrl+Z"},  {"&Redo", "Shift+Ctrl+Z"}, {"-", ""}, {"Cu&t", "Ctrl+X"},        {"&Copy", "Ctrl+C"},
+      {"&Paste", "Ctrl+V"}, {"De&lete", ""},           {"-", ""}, {"Select &All", "Ctrl+A"}, {"-", ""},
   };
   return rows;
 }
@@ -196,8 +195,7 @@ void UpdateEditorCommands(const QList<QAction*>& commands, const TScriptEditor* 
 QStringList NameMenuOrder(bool functions, QList<int>* columnStarts) {
   QStringList names;
   const int count = functions ? FUNCTION_COUNT : KEYWORD_COUNT;
-  for (int i = 1; i <= count; ++i)
-    names.append(VocabText(functions ? FunctionRow(i).Name : KeywordRow(i).Name));
+  for (int i = 1; i <= count; ++i) names.append(VocabText(functions ? FunctionRow(i).Name : KeywordRow(i).Name));
   std::stable_sort(names.begin(), names.end(),
                    [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   QStringList order;

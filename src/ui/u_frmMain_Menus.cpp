@@ -85,8 +85,8 @@ void TfrmMain::CreateToolPanel() {
   auto add = [this](QMenu* menu, const char* name) {
     if (QAction* a = Action(QString::fromLatin1(name))) menu->addAction(a);
   };
-  for (const char* name : {"actPickLabel", "actPickFrame", "actPickColor", "actPickGradient", "actPickExpression",
-                           "actPickImage"})
+  for (const char* name :
+       {"actPickLabel", "actPickFrame", "actPickColor", "actPickGradient", "actPickExpression", "actPickImage"})
     add(popInsert_, name);
   QMenu* font = popInsert_->addMenu(QStringLiteral("Font"));
   add(font, "actPickFont");

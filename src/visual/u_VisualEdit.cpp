@@ -305,9 +305,9 @@ void NextGroup(TVisualObject& object, const QStringList& names) {
 }
 
 QStringList GroupAlignCaptions() {
-  return {QStringLiteral("Align top"),         QStringLiteral("Align right"),       QStringLiteral("Align bottom"),
-          QStringLiteral("Align left"),        QStringLiteral("-"),                 QStringLiteral("Align center hor."),
-          QStringLiteral("Align center ver."), QStringLiteral("-"),                 QStringLiteral("Distribute hor."),
+  return {QStringLiteral("Align top"),         QStringLiteral("Align right"), QStringLiteral("Align bottom"),
+          QStringLiteral("Align left"),        QStringLiteral("-"),           QStringLiteral("Align center hor."),
+          QStringLiteral("Align center ver."), QStringLiteral("-"),           QStringLiteral("Distribute hor."),
           QStringLiteral("Distribute ver.")};
 }
 

@@ -26,8 +26,8 @@
 #include "foundation/u_Function_String.h"
 #include "platform/IUiHost.h"
 #include "ui/u_WindowHelpers.h"
-#include "visual/u_frmVisual.h"
 #include "ui/u_frmLabel.h"
+#include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
 namespace {
@@ -113,10 +113,17 @@ void TVisualEditing::BuildPanels() {
     const char* hint;
     int row, column;
   };
-  const Cell cells[] = {{"TL", "Top left", 0, 0},     {"TC", "Top center", 0, 1},       {"TR", "Top right", 0, 2},
-                        {"CL", "Center left", 1, 0},  {"CC", "Center", 1, 1},           {"CR", "Center right", 1, 2},
-                        {"BL", "Bottom left", 2, 0},  {"BC", "Bottom center", 2, 1},    {"BR", "Bottom right", 2, 2},
-                        {"Cx", "Center vertically", 0, 3}, {"xC", "Center horizontally", 1, 3}};
+  const Cell cells[] = {{"TL", "Top left", 0, 0},
+                        {"TC", "Top center", 0, 1},
+                        {"TR", "Top right", 0, 2},
+                        {"CL", "Center left", 1, 0},
+                        {"CC", "Center", 1, 1},
+                        {"CR", "Center right", 1, 2},
+                        {"BL", "Bottom left", 2, 0},
+                        {"BC", "Bottom center", 2, 1},
+                        {"BR", "Bottom right", 2, 2},
+                        {"Cx", "Center vertically", 0, 3},
+                        {"xC", "Center horizontally", 1, 3}};
   for (const Cell& c : cells) {
     const QString caption = QString::fromLatin1(c.caption);
     QPushButton* b = button(caption, QString::fromLatin1(c.hint), objectPanel_);
@@ -745,8 +752,8 @@ void TVisualEditing::ShowObjectPanels() {
   }
   if (coords) {
     const QList<TVisualFrame>& f = w_.Block().Frames;
-    cboFrame_->setCurrentIndex(o->FrameIndex >= 0 && o->FrameIndex < f.size() ? int(frames.indexOf(f[o->FrameIndex].Name))
-                                                                               : -1);
+    cboFrame_->setCurrentIndex(
+        o->FrameIndex >= 0 && o->FrameIndex < f.size() ? int(frames.indexOf(f[o->FrameIndex].Name)) : -1);
   }
   loadingPanels_ = false;
 }
@@ -784,7 +791,13 @@ void TVisualEditing::SetLabelRangeValue(const QString& value) {
   TVisualObject* o = SelectedObject();
   if (!o || loadingPanels_) return;
   o->LabelRangeValue = value;
+  const int caret = edtLabRng_->cursorPosition();
   RerenderSelected();
+  // Typing goes on where it was.
+  if (w_.isVisible()) {
+    edtLabRng_->setFocus();
+    edtLabRng_->setCursorPosition(caret);
+  }
 }
 
 void TVisualEditing::ClearRangeLabel() {

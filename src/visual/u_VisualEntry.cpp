@@ -42,8 +42,10 @@ TWizardLine SplitWizardLine(const QString& line, const QString& inlineMarker, in
 
 QString WizardLineRefusal(const QString& line, int directive) {
   if (directive == 0) return QStringLiteral("Unrecognized keyword");
-  if (CallsLabelFunction(line, true)) return QStringLiteral("This feature is not supported if inline functions are present");
-  if (FindAngleBracketItem(line, 2, 4) >= 0) return QStringLiteral("This feature is not supported if frames are present");
+  if (CallsLabelFunction(line, true))
+    return QStringLiteral("This feature is not supported if inline functions are present");
+  if (FindAngleBracketItem(line, 2, 4) >= 0)
+    return QStringLiteral("This feature is not supported if frames are present");
   return QString();
 }
 

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QTimer>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <optional>
@@ -65,8 +65,8 @@ TEST(ToolPanelGeometry, SlotsAndRowsFollowThePanelSize) {
     int slot, left, width;
   };
   // A panel 97 pixels wide: W = 96.
-  for (const Case c : {Case{0, 0, 96}, Case{1, 0, 48}, Case{2, 48, 48}, Case{3, 0, 67}, Case{4, 67, 29},
-                       Case{5, 0, 31}, Case{6, 31, 32}, Case{7, 64, 31}}) {
+  for (const Case c : {Case{0, 0, 96}, Case{1, 0, 48}, Case{2, 48, 48}, Case{3, 0, 67}, Case{4, 67, 29}, Case{5, 0, 31},
+                       Case{6, 31, 32}, Case{7, 64, 31}}) {
     int left = -1, width = -1;
     ToolSlotGeometry(c.slot, 97, left, width);
     EXPECT_EQ(left, c.left) << c.slot;
@@ -171,9 +171,12 @@ TEST_F(MainMenusTest, EveryToolButtonStandsInItsSlotAndRunsItsAction) {
   const Click clicks[] = {
       {"btnSearch", [&] { return w->SearchField()->isVisible(); }},
       {"btnReplace", [&] { return w->ReplaceField()->isVisible(); }},
-      {"btnComAdd", [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
-      {"btnComRem", [&] { return !w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
-      {"btnComToggle", [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnComAdd",
+       [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnComRem",
+       [&] { return !w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnComToggle",
+       [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
       {"btnCreatePDF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
       {"btnGIFa", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
       {"btnTIFF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
@@ -200,10 +203,10 @@ TEST_F(MainMenusTest, EveryToolButtonStandsInItsSlotAndRunsItsAction) {
   EXPECT_TRUE(shown);
   QStringList captions;
   for (QAction* a : insert->actions()) captions.append(a->text());
-  for (const char* item : {"Label", "Frame", "Color", "Gradient", "Expression", "Image", "Font", "Symbol", "Link",
-                           "Include", "Folder", "Auto layout", "Convert TEXT in HTMLTEXT", "To-do line",
-                           "List of object frames", "Image as encoding", "PDF module as script",
-                           "\"Lorem ipsum\" text", "Validation check"})
+  for (const char* item :
+       {"Label", "Frame", "Color", "Gradient", "Expression", "Image", "Font", "Symbol", "Link", "Include", "Folder",
+        "Auto layout", "Convert TEXT in HTMLTEXT", "To-do line", "List of object frames", "Image as encoding",
+        "PDF module as script", "\"Lorem ipsum\" text", "Validation check"})
     EXPECT_TRUE(captions.contains(QString::fromUtf8(item))) << item;
 }
 
@@ -213,7 +216,8 @@ TEST_F(MainMenusTest, EditorCommandsFollowTheEditorsState) {
   ASSERT_EQ(commands.size(), int(EditorCommandRows().size()));
   QStringList captions;
   for (QAction* a : commands) captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(captions, (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "De&lete", "-", "Select &All", "-"}));
+  EXPECT_EQ(captions,
+            (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "De&lete", "-", "Select &All", "-"}));
   for (QAction* a : commands) EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << "all start disabled";
 
   TScriptEditor* e = w->CurrentEditor();

@@ -153,12 +153,10 @@ TEST(VisualEdit, AlignAndExtendToTheCard) {
   };
   // A 100 x 50 object at (30, 200).
   const Case cases[] = {
-      {"TC", false, {250, 0, 350, 50}},     {"TL", false, {0, 0, 100, 50}},
-      {"BR", false, {500, 850, 600, 900}},  {"CC", false, {250, 425, 350, 475}},
-      {"Cx", false, {30, 425, 130, 475}},   {"xC", false, {250, 200, 350, 250}},
-      {"TC", true, {30, 0, 130, 250}},      {"BR", true, {30, 200, 600, 900}},
-      {"CL", true, {0, 200, 130, 250}},     {"CC", true, {0, 0, 600, 900}},
-      {"Cx", true, {30, 0, 130, 900}},      {"xC", true, {0, 200, 600, 250}},
+      {"TC", false, {250, 0, 350, 50}},    {"TL", false, {0, 0, 100, 50}},     {"BR", false, {500, 850, 600, 900}},
+      {"CC", false, {250, 425, 350, 475}}, {"Cx", false, {30, 425, 130, 475}}, {"xC", false, {250, 200, 350, 250}},
+      {"TC", true, {30, 0, 130, 250}},     {"BR", true, {30, 200, 600, 900}},  {"CL", true, {0, 200, 130, 250}},
+      {"CC", true, {0, 0, 600, 900}},      {"Cx", true, {30, 0, 130, 900}},    {"xC", true, {0, 200, 600, 250}},
   };
   for (const Case& c : cases) {
     TVisualObject o = Obj(30, 200, 130, 250);
@@ -300,8 +298,7 @@ TEST(VisualBindings, RangeLabelDecidesTheCardsAndCheckMarksRefuse) {
     for (int card = 1; card <= 5; ++card) shown += IsShownOnCard(o, card, 5, greater) ? u'1' : u'0';
     EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << c.value;
   }
-  EXPECT_EQ(CheckCommand(o, 3, false),
-            "There is a LABELRANGE function that defines if a directive is visible or not.");
+  EXPECT_EQ(CheckCommand(o, 3, false), "There is a LABELRANGE function that defines if a directive is visible or not.");
   ClearRangeLabel(o);
   EXPECT_TRUE(o.LabelRangeValue.isEmpty());
   EXPECT_EQ(CheckCommand(o, 3, false), "");
