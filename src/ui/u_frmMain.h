@@ -189,6 +189,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QString ComposeDirectiveWithWizard(int n, TDeck& deck);
   void EditLineWithWizard(bool visualMode);
   void OpenVisualEditor();
+  // A right click in an editor: the functions menu on a label waiting for its
+  // value, else the wizard on the line or the directives menu (Ctrl and the
+  // right_click_alt option choose).
+  void EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers);
   TToolPanel* ToolPanel() const { return toolPanel_; }
   QMenu* InsertMenu() const { return popInsert_; }
   QMenu* DirectiveMenu() const { return popEditDir_; }

@@ -129,6 +129,23 @@ void TfrmMain::InsertIntoEditor(const QString& text) {
   assist_->UpdateSyntaxHint();
 }
 
+void TfrmMain::EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers) {
+  if (!editor) return;
+  if (!editor->textCursor().hasSelection()) editor->setTextCursor(editor->cursorForPosition(at));
+  const QString line = editor->textCursor().block().text();
+  const QPoint caret = editor->viewport()->mapToGlobal(editor->cursorRect().bottomLeft());
+  if (line.contains(QLatin1Char('=')) && line.startsWith(QLatin1Char('[')) && line.size() >= 2 &&
+      line[line.size() - 2] == u']') {
+    popEditFun_->popup(caret);
+    return;
+  }
+  const bool menu = bool(modifiers & Qt::ControlModifier) != BoolOption(QStringLiteral("right_click_alt"));
+  if (line.isEmpty() || menu)
+    popEditDir_->popup(caret);
+  else
+    EditLineWithWizard(false);
+}
+
 // ---- Directive wizard and visual editor entry ----
 
 QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -366,4 +367,38 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
     EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 2) & 0xFFFFFF, 0xFF0000u);
   }
   EXPECT_FALSE(w->IsBusy());
+}
+
+TEST_F(MainMenusTest, TheRightButtonOpensTheWizardOrTheNameMenus) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  SetScript(*w, QStringLiteral("[A]=\nRECTANGLE=1,0,0,1,1,#000000\n\nCARDS=3"), 0);
+  QString shown;
+  for (QMenu* menu : {w->DirectiveMenu(), w->FunctionMenu()})
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&shown, menu] {
+      shown = menu->objectName();
+      QTimer::singleShot(0, menu, &QMenu::close);
+    });
+  auto click = [&](int line, Qt::KeyboardModifiers modifiers) {
+    shown.clear();
+    modals.clear();
+    const QTextBlock block = e->document()->findBlockByNumber(line);
+    const QPoint at = e->cursorRect(QTextCursor(block)).center();
+    QTest::mouseClick(e->viewport(), Qt::RightButton, modifiers, at);
+  };
+  click(0, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditFun");
+  click(1, Qt::NoModifier);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(modals.size(), 1) << "the wizard on the line";
+  EXPECT_EQ(e->textCursor().blockNumber(), 1);
+  click(1, Qt::ControlModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  click(2, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  // The alternative option swaps the wizard and the menu.
+  w->SetOption(QStringLiteral("right_click_alt"), QStringLiteral("1"));
+  click(3, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  EXPECT_TRUE(modals.isEmpty());
 }
