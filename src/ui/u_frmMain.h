@@ -277,6 +277,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void CreateTiffFromPanel();
   void SaveImagesFromPanel();
   void PrintScriptFromPanel();
+  void PrintDeckFromPanel();
   void ReadSettings();
   void WriteSettings();
   void EmptyDeck(TDeck& deck);

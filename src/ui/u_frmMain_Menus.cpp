@@ -14,6 +14,7 @@
 #include "foundation/u_DMBase.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_TBuildOutputs.h"
+#include "platform/PageOutput.h"
 #include "ui/u_EditorAssist.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
@@ -62,10 +63,11 @@ void TfrmMain::CreateToolPanel() {
   AddMenuAction("actCreateTIFF", "TIFF", "", [this] { CreateTiffFromPanel(); });
   AddMenuAction("actSaveImg", "&Save images", "Alt+S", [this] { SaveImagesFromPanel(); });
   AddMenuAction("actPrintScript", "Print script", "", [this] { PrintScriptFromPanel(); });
+  AddMenuAction("actPrint", "&Print deck", "Alt+P", [this] { PrintDeckFromPanel(); });
   // Windows of their own that other parts of the program bring.
   for (const auto& [name, text, shortcut] :
        {std::tuple{"actNewWizard", "wiz", "Alt+W"}, std::tuple{"actNewLib", "Library", ""},
-        std::tuple{"actPrint", "&Print deck", "Alt+P"}, std::tuple{"actSaveImgMT", "MT", ""},
+        std::tuple{"actSaveImgMT", "MT", ""},
         std::tuple{"actConvertPDF", "CP", ""}, std::tuple{"actLink", "Linked data", ""}})
     AddMenuAction(name, text, shortcut, {});
   Action(QStringLiteral("actHelp"))->setText(QStringLiteral("Help (F1)"));
@@ -286,6 +288,27 @@ void TfrmMain::SaveImagesFromPanel() {
     const TSaveImagesResult result = SaveImages(*deck, request, &log_);
     if (!result.Ok) log_.Add(result.Error);
   }
+  SetBusy(false, false);
+}
+
+void TfrmMain::PrintDeckFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  TPageLayout layout;
+  if (!LayDeckOut(*deck, layout, &log_)) return;
+  const QStringList problems = PrintProblems(layout, true);
+  if (!problems.isEmpty()) {
+    for (const QString& p : problems) log_.Add(p);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QFileInfo(deck->FileName).completeBaseName());
+  QPrintDialog dialog(&printer, this);
+  if (uiHost_.RunModal(dialog) != QDialog::Accepted) return;
+  SetBusy(true, false);
+  QString error;
+  if (!DeckPages(*deck, layout).PaintPages(printer, &error)) log_.Add(QStringLiteral("Unable to print: ") + error);
   SetBusy(false, false);
 }
 

@@ -359,6 +359,10 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
     EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;
   }
+  // Printing asks for the printer first.
+  modals.clear();
+  w->ToolPanel()->Button(QStringLiteral("btnPrint"))->click();
+  EXPECT_EQ(modals.size(), 1);
   // Saving images: one file per card in the chosen format.
   w->ToolPanel()->Button(QStringLiteral("btnSaveImg"))->click();
   for (int n = 1; n <= 3; ++n) {
