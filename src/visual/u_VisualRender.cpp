@@ -201,8 +201,8 @@ QString ReplaceLabelCountRange(const QString& line, const QString& range) {
 }
 
 bool HasLeadingDataParameter(const QString& directive) {
-  static const QStringList names = {"HTMLFILE", "HTMLTEXT", "ICONS",   "IMAGE", "QRCODE",  "RTFFILE",
-                                    "RTFTEXT",  "SYMBOL",   "TEXT",    "TEXTFONT", "VECTOR"};
+  static const QStringList names = {"HTMLFILE", "HTMLTEXT", "ICONS", "IMAGE",    "QRCODE", "RTFFILE",
+                                    "RTFTEXT",  "SYMBOL",   "TEXT",  "TEXTFONT", "VECTOR"};
   return names.contains(UpperCase(directive));
 }
 

@@ -36,7 +36,7 @@ struct TVisualToolDefault {
   int Width = 0;  // size asked from the placement cursor, percent; 0: no coordinates
   int Height = 0;
   QString Data;
-  bool HasData = false;      // the parameters carry a data field
+  bool HasData = false;          // the parameters carry a data field
   bool RenderAfterLast = false;  // first render applies the state objects above it
   uint8_t Direction = 0;
 };
@@ -64,8 +64,8 @@ QString LabelsToExpressions(const QString& text, const QStringList& labelNames);
 
 // One drawn picture: the whole render bitmap and the part the handler drew.
 struct TVisualPicture {
-  QImage Bitmap;  // card pixel size, RGB32
-  QRect Drawn;    // in card pixels; empty when nothing was recorded
+  QImage Bitmap;                 // card pixel size, RGB32
+  QRect Drawn;                   // in card pixels; empty when nothing was recorded
   bool TransparentBack = false;  // the font drawn with has a transparent background
 };
 

@@ -1,5 +1,6 @@
 #include "visual/u_VisualScreenshot.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <memory>
 
@@ -40,5 +41,7 @@ void ShootVisualEditor(const std::function<void(QWidget&, const char*)>& shoot) 
   editor.resize(1200, 860);
   editor.SetupFromDeck(*deck, engine, body);
   editor.SelectObject(4);
+  for (const char* box : {"cboShowGrid", "cboHRuler", "cboVRuler"})
+    if (auto* check = editor.findChild<QCheckBox*>(QString::fromLatin1(box))) check->setChecked(true);
   shoot(editor, "visual_editor");
 }

@@ -20,9 +20,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextStream>
@@ -418,6 +418,9 @@ void TfrmVisual::BuildWindow() {
   connect(cboHRuler_, &QCheckBox::toggled, this, [this](bool on) { hRuler_->setVisible(on); });
   connect(cboVRuler_, &QCheckBox::toggled, this, [this](bool on) { vRuler_->setVisible(on); });
   auto redrawGrid = [this] {
+    // Snapped coordinates are written in steps of the grid.
+    context_.GridStepsX = GridStepX();
+    context_.GridStepsY = GridStepY();
     if (canvasReady_) DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
   };
   connect(edtStepHGrid_, &QLineEdit::textChanged, this, redrawGrid);
@@ -455,8 +458,8 @@ void TfrmVisual::CreateActions() {
   on("actObjectTrans", &TfrmVisual::actObjectTransExecute);
   on("actCardAdd", &TfrmVisual::actCardAddExecute);
   on("actCardDel", &TfrmVisual::actCardDelExecute);
-  const char* moves[] = {"actCmdMoveFirst", "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown",
-                         "actCmdMoveLast"};
+  const char* moves[] = {"actCmdMoveFirst", "actCmdMovePUp",   "actCmdMoveUp",
+                         "actCmdMoveDown",  "actCmdMovePDown", "actCmdMoveLast"};
   for (int i = 0; i < 6; ++i)
     connect(Action(QString::fromLatin1(moves[i])), &QAction::triggered, this, [this, i] { MoveSelected(i); });
   connect(Action(QStringLiteral("actFirst")), &QAction::triggered, this, [this] { GoToCard(1); });
@@ -593,10 +596,11 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
     context_.DrawnRect = [this](int type, const QString& params, float& l, float& t, float& r, float& b) {
       l = t = r = b = 0;
       if (!engine_ || !deck_) return;
-      if (!renderer_) renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
+      if (!renderer_)
+        renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
       ++rendering_;
       const TVisualPicture p = renderer_->RenderDirectiveBitmap(
-          type, LabelsToExpressions(params, context_.LabelNames), TVisualBlock(), context_, -1, currentCard_);
+          type, ::LabelsToExpressions(params, context_.LabelNames), TVisualBlock(), context_, -1, currentCard_);
       --rendering_;
       l = float(p.Drawn.left());
       t = float(p.Drawn.top());
@@ -608,8 +612,7 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
   block_ = ::LoadVisualLines(body, context_);
   ids_.clear();
   for (int i = 0; i < block_.Objects.size(); ++i) ids_.append(NewId());
-  clbFrames_->clear();
-  for (const TVisualFrame& f : block_.Frames) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
+  RebuildFrameList();
   cursor_ = TPlacementCursor();
   undo_->clear();
   RebuildCommandList();
@@ -743,7 +746,7 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
   QPainter p(&image);
   p.setPen(Qt::black);
   QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(std::max(6, t / 2));
+  font.setPointSize(10);
   p.setFont(font);
   const int extent = horizontal ? wc : hc;
   struct {
@@ -763,9 +766,9 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
       }
       if (s.numbers) {
         if (horizontal)
-          p.drawText(QPoint(pos - t / 20, t / 2 + font.pixelSize()), QString::number(i));
+          p.drawText(QPoint(pos - t / 20, t / 2 + p.fontMetrics().ascent()), QString::number(i));
         else
-          p.drawText(QPoint(t / 2, pos - t / 10), QString::number(i));
+          p.drawText(QPoint(t / 2, pos - t / 10 + p.fontMetrics().ascent()), QString::number(i));
       }
     }
   }
@@ -938,9 +941,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
       rangeLabel = rangeLabel.left(comma).trimmed();
     }
   }
-  const QString mask =
-      !rangeLabel.isEmpty() || !hasRange ? RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
-                                         : RangeMask(deck_, range, cardCount_);
+  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
+                                                          : ::RangeMask(deck_, range, cardCount_);
   const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
   const bool coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
@@ -958,7 +960,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
         o.DataLabel.clear();
       }
     }
-    const int ri = int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
+    const int ri = int(
+        context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
     if (!rangeLabel.isEmpty() && ri >= 0) {
       o.RangeLabel = rangeLabel;
       o.RangeLabelValue = labelValues_.value(ri);
@@ -991,7 +994,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   }
   if (coords) {
     float l, t, r, b;
-    const QString expressions = LabelsToExpressions(text, context_.LabelNames);
+    const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
     bool verbatim = false;
     for (const QString& f : fields.mid(first, 4))
       verbatim = verbatim || (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
@@ -1022,8 +1025,8 @@ void TfrmVisual::RerenderForCard() {
 void TfrmVisual::ApplyCardVisibility() {
   for (int i = 0; i < block_.Objects.size(); ++i) {
     const TVisualObject& o = block_.Objects[i];
-    const bool shown = !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_)
-                                               : o.IsCardVisible(currentCard_);
+    const bool shown =
+        !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_) : o.IsCardVisible(currentCard_);
     if (QListWidgetItem* item = clbCommands_->item(i)) {
       const QSignalBlocker block(clbCommands_);
       item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
@@ -1047,10 +1050,10 @@ void TfrmVisual::FinishRendering() {
 void TfrmVisual::UpdateActions() {
   // Nothing may free or reload the objects while the engine draws them.
   const bool idle = !Rendering();
-  for (const char* name : {"actObjectDel", "actObjectDup", "actGroupDup", "actUndo", "actRedo", "actConfirm",
-                           "actCancel", "actCardAdd", "actCardDel", "actObjectMod", "actCmdMoveFirst",
-                           "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown", "actCmdMoveLast",
-                           "actFirst", "actPrior", "actNext", "actLast"}) {
+  for (const char* name : {"actObjectDel",    "actObjectDup",  "actGroupDup",  "actUndo",        "actRedo",
+                           "actConfirm",      "actCancel",     "actCardAdd",   "actCardDel",     "actObjectMod",
+                           "actCmdMoveFirst", "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown",
+                           "actCmdMoveLast",  "actFirst",      "actPrior",     "actNext",        "actLast"}) {
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(idle);
   }
   for (QPushButton* b : toolButtons_) b->setEnabled(idle);
@@ -1104,7 +1107,8 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
       o.LabelRangeValue = label.mid(comma + 1).trimmed();
       label = label.left(comma).trimmed();
     }
-    const int ri = int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
+    const int ri =
+        int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
     if (ri >= 0) {
       o.RangeLabel = label;
       o.RangeLabelValue = labelValues_.value(ri);
@@ -1124,7 +1128,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   o.Rest = rest;
   o.VerbatimRange = verbatimRange;
   o.VerbatimCoords = verbatimCoords;
-  o.RangeMask = RangeMask(deck_, r, cardCount_);
+  o.RangeMask = ::RangeMask(deck_, r, cardCount_);
   o.Direction = direction;
   o.FrameIndex = frameIndex;
   o.InlineComment = inlineComment;
@@ -1142,7 +1146,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   if (!verbatimCoords.isEmpty()) o.Locked = true;
   if (VisualToolHasCoords(type)) {
-    const QString expressions = LabelsToExpressions(p, context_.LabelNames);
+    const QString expressions = ::LabelsToExpressions(p, context_.LabelNames);
     if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
       context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
   } else {
@@ -1156,8 +1160,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   const int index = int(block_.Objects.size()) - 1;
   RebuildCommandList();
   RefreshObjects();
-  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked)
-    SelectObject(index);
+  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked) SelectObject(index);
   return index;
 }
 
@@ -1229,13 +1232,26 @@ void TfrmVisual::MoveSelected(int code) {
   if (i < 0 || Rendering()) return;
   int to = i;
   switch (code) {
-    case 0: to = 0; break;
-    case 1: to = std::max(i - 10, 0); break;
-    case 2: to = i - 1; break;
-    case 3: to = i + 1; break;
-    case 4: to = std::min(i + 10, last); break;
-    case 5: to = last; break;
-    default: return;
+    case 0:
+      to = 0;
+      break;
+    case 1:
+      to = std::max(i - 10, 0);
+      break;
+    case 2:
+      to = i - 1;
+      break;
+    case 3:
+      to = i + 1;
+      break;
+    case 4:
+      to = std::min(i + 10, last);
+      break;
+    case 5:
+      to = last;
+      break;
+    default:
+      return;
   }
   if (to < 0 || to > last || to == i) return;
   MoveObject(i, to);
@@ -1296,8 +1312,16 @@ void TfrmVisual::PushUndo(int index, bool rerender) {
   modified_ = true;
 }
 
+void TfrmVisual::RebuildFrameList() {
+  clbFrames_->clear();
+  for (const TVisualFrame& f : block_.Frames) {
+    if (!f.Deleted) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
+  }
+}
+
 void TfrmVisual::RestoreState(const TVisualEditorState& state) {
   block_ = state.Block;
+  RebuildFrameList();
   ids_ = state.Ids;
   cardCount_ = std::max(1, state.CardCount);
   context_.CardCount = cardCount_;
@@ -1391,7 +1415,10 @@ void TfrmVisual::actGroupDupExecute() {
   QList<quint32> members;
   for (int k = 0; k < block_.Objects.size(); ++k)
     if (block_.Objects[k].Group == group) members.append(ids_[k]);
+  // The copies are one step of the undo list.
+  undo_->beginMacro(QStringLiteral("Duplicate group"));
   for (const quint32 id : members) DuplicateObject(IndexOfId(id));
+  undo_->endMacro();
 }
 
 void TfrmVisual::actObjectModExecute() {
@@ -1461,6 +1488,7 @@ void TfrmVisual::actConfirmExecute() {
   SaveSettings(true);
   closingByAction_ = true;
   accept();
+  closingByAction_ = false;
 }
 
 void TfrmVisual::actCancelExecute() {
@@ -1468,7 +1496,16 @@ void TfrmVisual::actCancelExecute() {
   if (modified_ && !UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
   SaveSettings(false);
   closingByAction_ = true;
-  reject();
+  QDialog::reject();
+  closingByAction_ = false;
+}
+
+void TfrmVisual::reject() {
+  // Esc is "Cancel", with its question.
+  if (closingByAction_)
+    QDialog::reject();
+  else
+    actCancelExecute();
 }
 
 void TfrmVisual::closeEvent(QCloseEvent* event) {
@@ -1486,6 +1523,9 @@ void TfrmVisual::closeEvent(QCloseEvent* event) {
     }
     SaveSettings(answer == TUiAnswer::Yes);
     closingByAction_ = true;
+    QDialog::closeEvent(event);
+    closingByAction_ = false;
+    return;
   }
   QDialog::closeEvent(event);
 }

@@ -143,7 +143,27 @@ class TfrmVisual : public QDialog {
   // Moves an object to another list position; one undo step.
   void MoveObject(int from, int to);
   void RenumberObjects();
+  // The command list's items again from the objects (captions, check marks).
+  void RebuildCommandList();
+  // The frame list's items: "<NAME>" of every frame not deleted, in block order.
+  void RebuildFrameList();
   static int KeywordIndex(const QString& name);
+  // The line helpers of the editor (u_VisualRender.h), reached through the window.
+  static QString AddLabelRangeValue(const QString& text, const QString& value) {
+    return ::AddLabelRangeValue(text, value);
+  }
+  static QString LabelRangeArgument(const QString& text) { return ::LabelRangeArgument(text); }
+  static QString ReplaceLabelRange(const QString& text, const QString& range) {
+    return ::ReplaceLabelRange(text, range);
+  }
+  static bool IsLabelCountRange(const QString& text) { return ::IsLabelCountRange(text); }
+  static QString ReplaceLabelCountRange(const QString& line, const QString& range) {
+    return ::ReplaceLabelCountRange(line, range);
+  }
+  static bool HasLeadingDataParameter(const QString& directive) { return ::HasLeadingDataParameter(directive); }
+  // Labels of the deck in a parameter text as the card's item of each.
+  QString LabelsToExpressions(const QString& text) const { return ::LabelsToExpressions(text, context_.LabelNames); }
+  QString RangeMask(const QString& range, int n) const { return ::RangeMask(deck_, range, n); }
   void AddCards(int n);
   void DeleteLastCard();
 
@@ -188,6 +208,8 @@ class TfrmVisual : public QDialog {
   // Action handlers.
   void actConfirmExecute();
   void actCancelExecute();
+  // Esc and Cancel: asks "Are you sure?" when something was changed.
+  void reject() override;
   void actObjectDelExecute();
   void actObjectDupExecute();
   void actGroupDupExecute();
@@ -220,7 +242,6 @@ class TfrmVisual : public QDialog {
   void CreateActions();
   void CreateToolButtons();
   void RestoreState(const TVisualEditorState& state);
-  void RebuildCommandList();
   void RenderLayer(int index);
   QString LayerKey(int index) const;
   void UpdateCardNavigation();

@@ -1,9 +1,8 @@
 // "Modify object": the directive wizard opened on one object of the editor,
 // which draws the object again at every change of the wizard's form.
-#include "visual/u_frmVisual.h"
-
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Misc.h"
+#include "visual/u_frmVisual.h"
 #include "visual/u_frmWizKey.h"
 
 void TfrmVisual::ModifyObject(int index) {

@@ -35,9 +35,9 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
-#include "visual/u_frmVisual.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
+#include "visual/u_frmVisual.h"
 
 namespace {
 
@@ -387,7 +387,7 @@ void TfrmWizKey::WriteWizardLine(const QString& params) {
 void TfrmWizKey::WriteVisualObject(const QString& params) {
   if (!visualEditor_ || params.isEmpty() || visualObject_ < 0 || visualObject_ >= visualEditor_->ObjectCount()) return;
   const TVisualObject& o = visualEditor_->Block().Objects[visualObject_];
-  const QString line = o.LabelRangeValue.isEmpty() ? params : AddLabelRangeValue(params, o.LabelRangeValue);
+  const QString line = o.LabelRangeValue.isEmpty() ? params : TfrmVisual::AddLabelRangeValue(params, o.LabelRangeValue);
   visualEditor_->VisualObject_Render(visualObject_, line, true, true);
 }
 

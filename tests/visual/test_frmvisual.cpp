@@ -9,11 +9,12 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <memory>
 
 #include "TestSupport.h"
@@ -305,6 +306,10 @@ TEST_F(VisualEditor, CancelAsksOnlyAfterChanges) {
   editor_->actCancelExecute();
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(host_.Shown(), QStringList({"Are you sure?"}));
+  // Esc is Cancel, question included.
+  QTest::keyClick(editor_.get(), Qt::Key_Escape);
+  EXPECT_TRUE(editor_->isVisible());
+  EXPECT_EQ(host_.Shown(), QStringList({"Are you sure?", "Are you sure?"}));
   editor_->actConfirmExecute();
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_TRUE(editor_->Confirmed());
