@@ -321,3 +321,31 @@ TEST_F(VisualEditing, ARightClickEditsTheColourAndOnlyTheColourChanges) {
   editor_->ClearSelection();
   EXPECT_EQ(Picture().pixel(420, 600) & 0xFFFFFF, 0xFF8000u);
 }
+
+TEST_F(VisualEditing, AFrameGroupMovesTheObjectsToItsFrames) {
+  Open({"<A/TITLE>=0%,0%,100%,10%", "<B/TITLE>=0%,50%,100%,10%", "<A/BODY>=0%,20%,100%,30%",
+        "RECTANGLE=1-3,<A/TITLE>,#FF0000", "RECTANGLE=1-3,<A/BODY>,#00FF00"});
+  ASSERT_EQ(Rect(0), (TEdges{0, 0, 600, 90}));
+  editor_->Pages()->setCurrentIndex(1);
+  ASSERT_EQ(editing_->FrameGroupChooser()->count(), 2);
+  editing_->ChangeFramesBox()->setChecked(true);
+  editing_->ChooseFrameGroup(QStringLiteral("B"));
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,<B/TITLE>,#FF0000");
+  EXPECT_EQ(Line(4), "RECTANGLE=1-3,<A/BODY>,#00FF00") << "no B/BODY: stays";
+  EXPECT_EQ(Rect(0), (TEdges{0, 450, 600, 540}));
+  QListWidget* markers = editor_->FrameList();
+  ASSERT_EQ(markers->count(), 3);
+  EXPECT_EQ(markers->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(markers->item(1)->checkState(), Qt::Checked);
+  // Renaming a frame keeps its objects on it.
+  markers->setCurrentRow(1);
+  editing_->AskText = [](const QString& title, const QString& prompt, const QString& old) {
+    EXPECT_EQ(title, "Rename frame");
+    EXPECT_EQ(prompt, "Insert new name:");
+    EXPECT_EQ(old, "B/TITLE");
+    return QStringLiteral("b/head");
+  };
+  editing_->RenameFrame();
+  EXPECT_EQ(Line(1), "<B/HEAD>=0%,50%,100%,10%");
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,<B/HEAD>,#FF0000");
+}
