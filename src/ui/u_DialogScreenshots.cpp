@@ -31,6 +31,7 @@
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
 #include "visual/u_VisualScreenshot.h"
+#include "visual/u_VisualScreenshots.h"
 #include "visual/u_frmWizKey.h"
 #include "visual/u_frmWizLib.h"
 #include "visual/u_frmWizNew.h"
@@ -282,5 +283,6 @@ int SaveDialogScreenshots(const QString& folder) {
   ShootVisualEditor(shoot);
   failed += SaveOutputWindowScreenshots(folder);
   failed += SavePlaytestScreenshots(folder);
+  failed += SaveVisualEditorScreenshots(folder);
   return failed;
 }

@@ -752,9 +752,18 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease) visual->trigger();
         return true;
       }
+      // The right button opens the directive wizard or a menu of names.
+      if (auto* mouse = static_cast<QMouseEvent*>(event); mouse->button() == Qt::RightButton) {
+        if (event->type() == QEvent::MouseButtonRelease)
+          main_->EditorRightClick(editor, mouse->position().toPoint(), mouse->modifiers());
+        return true;
+      }
       if (event->type() == QEvent::MouseButtonRelease) UpdateSyntaxHint();
       break;
     }
+    case QEvent::ContextMenu:
+      // The editor's own menu gives way to the right button's handling above.
+      return watched == editor->viewport();
     case QEvent::Wheel: {
       // Shift and the wheel scroll sideways.
       auto* wheel = static_cast<QWheelEvent*>(event);

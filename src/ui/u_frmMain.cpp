@@ -39,6 +39,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmCanvas.h"
+#include "ui/u_ToolPanel.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
@@ -360,25 +361,8 @@ void TfrmMain::CreateLayout() {
     return b;
   };
 
-  // Tool panel: files, validate and build, exit.
-  pnLeft_ = new QWidget;
-  auto* left = new QVBoxLayout(pnLeft_);
-  for (const char* name :
-       {"actNew", "actNewWizard", "actOpen", "actOpenAll", "actReopen", "actNewLibrary", "actSave", "actSaveAs"})
-    left->addWidget(actionButton(name, pnLeft_));
-  left->addSpacing(12);
-  btnValidate_ = actionButton("actValidate", pnLeft_);
-  btnBuild_ = actionButton("actBuild", pnLeft_);
-  btnValBuild_ = actionButton("actValBuild", pnLeft_);
-  left->addWidget(btnValidate_);
-  left->addWidget(btnBuild_);
-  left->addWidget(btnValBuild_);
-  left->addSpacing(12);
-  for (const char* name : {"actCommentAdd", "actCommentRem", "actCommentToggle", "actSearch", "actReplace"})
-    left->addWidget(actionButton(name, pnLeft_));
-  left->addWidget(actionButton("actTable", pnLeft_));
-  left->addStretch(1);
-  left->addWidget(actionButton("actExit", pnLeft_));
+  // Tool panel: 22 rows of buttons, filled once every action exists (CreateToolPanel).
+  pnLeft_ = toolPanel_ = new TToolPanel;
   // "Cancel" stands outside the tool panel, which the busy state disables.
   btnStop_ = actionButton("actStop", nullptr);
   btnStop_->hide();
@@ -511,13 +495,13 @@ void TfrmMain::CreateLayout() {
   views->addWidget(btnCardPre_);
   views->addWidget(btnLog_);
   right->addLayout(views);
-  // The row editor, the exports, The Game Crafter and the simulator (u_MainLinkActions.cpp).
+  // The row editor, the virtual table, the exports, The Game Crafter and the
+  // simulator (u_MainLinkActions.cpp, u_frmTable.cpp).
   auto* tools = new QGridLayout;
-  const char* const toolButtons[][2] = {{"actDirectEdit", "btnDirectEdit"},
-                                        {"actExport", "btnExport"},
-                                        {"actModTGC", "btnModTGC"},
+  const char* const toolButtons[][2] = {{"actDirectEdit", "btnDirectEdit"}, {"actTable", "btnTable"},
+                                        {"actExport", "btnExport"},         {"actModTGC", "btnModTGC"},
                                         {"actSimulator", "btnSimulator"}};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     QToolButton* b = actionButton(toolButtons[i][0], pnRight_);
     b->setObjectName(QString::fromLatin1(toolButtons[i][1]));
     tools->addWidget(b, i / 2, i % 2);
@@ -562,6 +546,8 @@ void TfrmMain::CreateLayout() {
   splMain_->addWidget(pnRight_);
   splMain_->setStretchFactor(1, 1);
   setCentralWidget(splMain_);
+
+  CreateToolPanel();
 
   for (QLabel*& panel : sbPanels_) {
     panel = new QLabel;

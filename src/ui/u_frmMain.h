@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ class TfrmPlaceholders;
 class TfrmReport;
 struct TLinkEditorServices;
 class TMainLinkActions;
+class TToolPanel;
 
 // The options of section "main" the main window keeps: one row per key,
 // its kind, default and whether the window writes it back at exit. Values
@@ -226,6 +228,19 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
   void SetLinkTimer(bool on) override;
   void RememberCachedSheet(const QString& file) override;
+  // ---- Tool panel, editor menus, directive wizard and visual editor entry ----
+  QString ComposeDirectiveWithWizard(int n, TDeck& deck);
+  void EditLineWithWizard(bool visualMode);
+  void OpenVisualEditor();
+  // A right click in an editor: the functions menu on a label waiting for its
+  // value, else the wizard on the line or the directives menu (Ctrl and the
+  // right_click_alt option choose).
+  void EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers);
+  TToolPanel* ToolPanel() const { return toolPanel_; }
+  QMenu* InsertMenu() const { return popInsert_; }
+  QMenu* DirectiveMenu() const { return popEditDir_; }
+  QMenu* FunctionMenu() const { return popEditFun_; }
+  const QList<QAction*>& EditorCommands() const { return editorCommands_; }
 
   // ---- Parts for tests and the screenshot ----
   TGuiUiHost& Host() { return uiHost_; }
@@ -359,6 +374,16 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The current (or a new) tab emptied as by New and given these lines.
   void StartDeckWithLines(const QStringList& lines);
   void CreateLayout();
+  void CreateToolPanel();
+  void AddMenuAction(const char* name, const char* text, const char* shortcut, const std::function<void()>& run);
+  void InsertIntoEditor(const QString& text);
+  void RunVisualEditor(TDeck& deck, int block);
+  void CreatePdfFromPanel();
+  void CreateGifFromPanel();
+  void CreateTiffFromPanel();
+  void SaveImagesFromPanel();
+  void PrintScriptFromPanel();
+  void PrintDeckFromPanel();
   void ReadSettings();
   void WriteSettings();
   void EmptyDeck(TDeck& deck);
@@ -467,4 +492,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   int cycleRepeat_ = 1;
   int selectedDataVersion_ = -1;
   std::unique_ptr<TMainLinkActions> linkActions_;
+  TToolPanel* toolPanel_ = nullptr;
+  QMenu* popInsert_ = nullptr;
+  QMenu* popEditDir_ = nullptr;
+  QMenu* popEditFun_ = nullptr;
+  QList<QAction*> editorCommands_;
 };

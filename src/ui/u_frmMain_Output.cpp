@@ -81,11 +81,16 @@ void TfrmMain::CreateOutputWindows() {
   saveCopies_ = new TSaveCopies(&log_, this);
 
   // The actions and the versions list on the right-hand panel.
+  // The tool panel may hold an action of the name already (its "MT" button):
+  // that one gets the work.
   auto addAction = [this](const char* name, const char* text, std::function<void()> run) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = Action(QString::fromLatin1(name));
+    if (!a) {
+      a = new QAction(QString::fromUtf8(text), this);
+      a->setObjectName(QString::fromLatin1(name));
+      RegisterAction(a);
+    }
     connect(a, &QAction::triggered, this, run);
-    RegisterAction(a);
     return a;
   };
   QAction* mt = addAction("actSaveImgMT", "MT", [this] { SaveImagesByCopies(); });
@@ -105,13 +110,9 @@ void TfrmMain::CreateOutputWindows() {
   connect(btnCanvas_, &QPushButton::clicked, this, [this](bool on) {
     if (TDeck* d = CurrentDeck()) d->ShowCanvasView(on);
   });
-  auto* btnMT = new QPushButton(mt->text());
-  btnMT->setToolTip(mt->toolTip());
-  connect(btnMT, &QPushButton::clicked, mt, &QAction::trigger);
   auto* btnList = new QPushButton(listAction->text());
   connect(btnList, &QPushButton::clicked, listAction, &QAction::trigger);
   row->addWidget(btnCanvas_);
-  row->addWidget(btnMT);
   row->addWidget(btnList);
   clbVerList_ = new QListWidget;
   clbVerList_->setObjectName(QStringLiteral("clbVerList"));

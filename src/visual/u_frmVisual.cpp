@@ -1,4 +1,5 @@
 #include "u_frmVisual.h"
+#include "visual/u_VisualEditing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,6 +176,8 @@ TfrmVisual::TfrmVisual(QWidget* parent) : QDialog(parent) {
   CreateToolButtons();
   RestoreFormPlacement(this, kSection, 1200, false, 800);
   LoadEditorShortcuts();
+  // Selecting, moving, sizing, groups, bindings and frames.
+  new TVisualEditing(*this);
   modified_ = false;
 }
 

@@ -1,0 +1,321 @@
+// The main window's tool panel, its editor menus (commands, directive and
+// function names, insert menu), the output actions of the panel, and the
+// entries to the directive wizard and the visual editor.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_TBuildOutputs.h"
+#include "platform/PageOutput.h"
+#include "ui/u_EditorAssist.h"
+#include "ui/u_EditorAssistUi.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
+#include "ui/u_ToolPanel.h"
+#include "ui/u_frmMain.h"
+#include "visual/u_VisualEntry.h"
+#include "visual/u_frmWizKey.h"
+
+namespace {
+
+const QString kNoCards = QStringLiteral("No cards were created with this script.");
+
+QString ScriptBase(const TDeck& deck, const char* extension) {
+  if (deck.FileName.isEmpty()) return QString();
+  const QFileInfo info(deck.FileName);
+  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(extension);
+}
+
+}  // namespace
+
+void TfrmMain::AddMenuAction(const char* name, const char* text, const char* shortcut,
+                             const std::function<void()>& run) {
+  // An action another part of the window made first is kept.
+  if (Action(QString::fromLatin1(name))) return;
+  auto* a = new QAction(QString::fromUtf8(text), this);
+  a->setObjectName(QString::fromLatin1(name));
+  if (*shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+  a->setShortcutContext(Qt::WindowShortcut);
+  if (run) connect(a, &QAction::triggered, this, run);
+  RegisterAction(a);
+}
+
+void TfrmMain::CreateToolPanel() {
+  // Actions of the panel and the menus that nothing else has made.
+  AddMenuAction("actInfo", "&Info", "Alt+I", [this] { ShowAbout(); });
+  AddMenuAction("actModify", "(F2)", "F2", [this] { EditLineWithWizard(false); });
+  AddMenuAction("actVisualKey", "Visual Editor", "F3", [this] { EditLineWithWizard(true); });
+  AddMenuAction("actVisual", "Visual &Editor", "F4", [this] { OpenVisualEditor(); });
+  AddMenuAction("actInsert", "Insert >", "", [this] {
+    if (QToolButton* b = toolPanel_->Button(QStringLiteral("btnInsert")))
+      popInsert_->popup(b->mapToGlobal(QPoint(b->width(), 0)));
+  });
+  AddMenuAction("actCreatePDF", "PDF", "Alt+C", [this] { CreatePdfFromPanel(); });
+  AddMenuAction("actCreateGIF", "GIFa", "", [this] { CreateGifFromPanel(); });
+  AddMenuAction("actCreateTIFF", "TIFF", "", [this] { CreateTiffFromPanel(); });
+  AddMenuAction("actSaveImg", "&Save images", "Alt+S", [this] { SaveImagesFromPanel(); });
+  AddMenuAction("actPrintScript", "Print script", "", [this] { PrintScriptFromPanel(); });
+  AddMenuAction("actPrint", "&Print deck", "Alt+P", [this] { PrintDeckFromPanel(); });
+  // Windows of their own that other parts of the program bring.
+  for (const auto& [name, text, shortcut] :
+       {std::tuple{"actNewWizard", "wiz", "Alt+W"}, std::tuple{"actNewLibrary", "Library", ""},
+        std::tuple{"actSaveImgMT", "MT", ""},
+        std::tuple{"actConvertPDF", "CP", ""}, std::tuple{"actLink", "Linked data", ""}})
+    AddMenuAction(name, text, shortcut, {});
+  Action(QStringLiteral("actHelp"))->setText(QStringLiteral("Help (F1)"));
+  Action(QStringLiteral("actConvertPDF"))->setToolTip(QStringLiteral("Convert PDF to images"));
+
+  for (const TToolButtonRow& row : ToolButtonRows()) {
+    QToolButton* b = toolPanel_->AddToolButton(row.Row, Action(QString::fromLatin1(row.Action)),
+                                               QString::fromLatin1(row.Button), row.Slot);
+    if (row.Action == std::string_view("actValidate")) btnValidate_ = b;
+    if (row.Action == std::string_view("actBuild")) btnBuild_ = b;
+    if (row.Action == std::string_view("actValBuild")) btnValBuild_ = b;
+  }
+
+  editorCommands_ = BuildEditorCommands(this, [this] { return CurrentEditor(); });
+  popInsert_ = new QMenu(this);
+  popInsert_->setObjectName(QStringLiteral("popInsert"));
+  auto add = [this](QMenu* menu, const char* name) {
+    if (QAction* a = Action(QString::fromLatin1(name))) menu->addAction(a);
+  };
+  for (const char* name :
+       {"actPickLabel", "actPickFrame", "actPickColor", "actPickGradient", "actPickExpression", "actPickImage"})
+    add(popInsert_, name);
+  QMenu* font = popInsert_->addMenu(QStringLiteral("Font"));
+  add(font, "actPickFont");
+  add(font, "actPickHTMLfont");
+  for (const char* name : {"actSymbol", "actGameIcons", "actPickLink", "actPickInclude", "actPickFolder"})
+    add(popInsert_, name);
+  QMenu* layout = popInsert_->addMenu(QStringLiteral("Auto layout"));
+  for (const char* name : {"actAutoLayoutMono", "actAutoLayoutColor", "actAutoLayoutMonoInv", "actAutoLayoutMonoRandom",
+                           "actAutoLayoutColorRandom", "actAutoLayoutMonoInvRandom"})
+    add(layout, name);
+  for (const char* name : {"actConvertTEXT", "actTodoLine", "actObjectFrames", "actImageEnc"}) add(popInsert_, name);
+  QMenu* pdf = popInsert_->addMenu(QStringLiteral("PDF module as script"));
+  add(pdf, "actReadPDFModN");
+  add(pdf, "actReadPDFModY");
+  add(popInsert_, "actLoremIpsum");
+  QMenu* check = popInsert_->addMenu(QStringLiteral("Validation check"));
+  add(check, "actMissingLabels");
+  add(check, "actMissingFonts");
+
+  popEditDir_ = BuildNameMenu(this, false, editorCommands_, [this](int n) {
+    TDeck* deck = CurrentDeck();
+    if (!deck) return;
+    const QString text = ComposeDirectiveWithWizard(n, *deck);
+    if (text.isEmpty()) return;
+    InsertIntoEditor(text);
+  });
+  popEditFun_ = BuildNameMenu(this, true, editorCommands_, [this](int n) {
+    if (n < 1 || n > FUNCTION_COUNT) return;
+    InsertIntoEditor(VocabText(FunctionRow(n).Name) + QLatin1Char('('));
+  });
+  for (QMenu* menu : {popEditDir_, popEditFun_})
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateEditorCommands(editorCommands_, CurrentEditor()); });
+}
+
+void TfrmMain::InsertIntoEditor(const QString& text) {
+  TScriptEditor* editor = CurrentEditor();
+  if (!editor) return;
+  editor->insertPlainText(text);
+  editor->setFocus();
+  assist_->UpdateSyntaxHint();
+}
+
+void TfrmMain::EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers) {
+  if (!editor) return;
+  if (!editor->textCursor().hasSelection()) editor->setTextCursor(editor->cursorForPosition(at));
+  const QString line = editor->textCursor().block().text();
+  const QPoint caret = editor->viewport()->mapToGlobal(editor->cursorRect().bottomLeft());
+  if (line.contains(QLatin1Char('=')) && line.startsWith(QLatin1Char('[')) && line.size() >= 2 &&
+      line[line.size() - 2] == u']') {
+    popEditFun_->popup(caret);
+    return;
+  }
+  const bool menu = bool(modifiers & Qt::ControlModifier) != BoolOption(QStringLiteral("right_click_alt"));
+  if (line.isEmpty() || menu)
+    popEditDir_->popup(caret);
+  else
+    EditLineWithWizard(false);
+}
+
+// ---- Directive wizard and visual editor entry ----
+
+QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {
+  if (n < 1 || n > KEYWORD_COUNT) return QString();
+  QString result = VocabText(KeywordRow(n).Name) + QLatin1Char('=');
+  if (KeywordRow(n).Params[0] == 0) return result;
+  TfrmWizKey wizard(this);
+  wizard.SetKeywordIndex(n);
+  wizard.SetDeck(&deck);
+  wizard.SetParameterText(QString());
+  wizard.SetCurrentParameter(1);
+  if (TScriptEditor* e = EditorOfDeck(&deck))
+    wizard.SetPreviewScript(e->Text().split(QLatin1Char('\n')), deck.WorkFolder, -1);
+  wizard.BuildParameterPanels();
+  if (uiHost_.RunModal(wizard) != QDialog::Accepted) return QString();
+  const QString params = wizard.ComposedText();
+  return params.isEmpty() ? QString() : result + params;
+}
+
+void TfrmMain::EditLineWithWizard(bool visualMode) {
+  TScriptEditor* editor = CurrentEditor();
+  TDeck* deck = CurrentDeck();
+  if (!editor || !deck) return;
+  const QTextCursor cursor = editor->textCursor();
+  const QString line = cursor.block().text();
+  if (line.isEmpty()) return;
+  const int d = FindDirectiveIndex(line.toUpper(), DMBase().IsCommentLine(line));
+  const QString refusal = WizardLineRefusal(line, d);
+  if (!refusal.isEmpty()) {
+    uiHost_.ShowMessage(refusal);
+    editor->setFocus();
+    return;
+  }
+  const TWizardLine w = SplitWizardLine(line, DMBase().InlineCommentMarker(), cursor.positionInBlock());
+  TfrmWizKey wizard(this);
+  wizard.SetKeywordIndex(d);
+  wizard.SetEditorLine(cursor.blockNumber());
+  wizard.SetEditor(editor);
+  wizard.SetEditorMode(true);
+  wizard.SetDeck(deck);
+  wizard.SetParameterText(w.Parameters);
+  wizard.BuildParameterPanels();
+  wizard.SetOpenPicker(visualMode);
+  wizard.SetCurrentParameter(w.CurrentParameter);
+  wizard.SetInlineComment(w.Comment);
+  wizard.SetIndent(w.Leading);
+  wizard.SetTrailingBlanks(w.Trailing);
+  uiHost_.RunModal(wizard);
+  deck->SetModified(true);
+}
+
+void TfrmMain::OpenVisualEditor() {
+  TDeck* deck = CurrentDeck();
+  TScriptEditor* editor = CurrentEditor();
+  if (!deck || !editor) return;
+  // The block is read without the automatic indentation, which is no change of the deck.
+  const bool modified = deck->Modified;
+  if (QAction* noIndent = Action(QStringLiteral("actAutoIndRem"))) noIndent->trigger();
+  if (!modified && deck->Modified) deck->SetModified(false);
+  // Line completion would rewrite the lines the editor puts back.
+  const QString autoComplete = Option(QStringLiteral("auto_complete"));
+  SetOption(QStringLiteral("auto_complete"), QStringLiteral("0"));
+  if (!Action(QStringLiteral("actBuild"))->isEnabled()) Validate();
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) {
+    const int b = deck->CurrentVisualBlock();
+    const QStringList script = editor->Text().split(QLatin1Char('\n'));
+    const int first = deck->VisualBlockStart(b), last = deck->VisualBlockEnd(b);
+    if (deck->ErrorLines.Count() > 0)
+      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continue"));
+    else if (VisualBlockHasFunctions(script, first, last))
+      uiHost_.ShowMessage(QStringLiteral("This feature is not supported if inline functions are present"));
+    else if (VisualBlockUsesOuterFrames(script, first, last))
+      uiHost_.ShowMessage(
+          QStringLiteral("Frames used in visual editor must be defined between visual structure keywords"));
+    else {
+      RunVisualEditor(*deck, b);
+      assist_->UpdateSyntaxHint();
+      editor->setFocus();
+    }
+  }
+  SetOption(QStringLiteral("auto_complete"), autoComplete);
+}
+
+// ---- Output actions of the panel ----
+
+void TfrmMain::CreatePdfFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  SetBusy(true, false);
+  const QString file = dialogs_->SavePdfDialog(ScriptBase(*deck, ".pdf"));
+  if (!file.isEmpty()) {
+    TPdfRequest request;
+    request.Title = QFileInfo(deck->FileName).completeBaseName();
+    SaveDeckToPdf(*deck, file, request, &log_);
+  }
+  SetBusy(false, false);
+}
+
+void TfrmMain::CreateGifFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  SetBusy(true, false);
+  TAnimatedGifRequest request;
+  request.File = dialogs_->SaveGifDialog(ScriptBase(*deck, ".gif"));
+  QString error;
+  if (!request.File.isEmpty() && !CreateAnimatedGif(*deck, request, &error)) log_.Add(error);
+  SetBusy(false, false);
+}
+
+void TfrmMain::CreateTiffFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  SetBusy(true, false);
+  const QString file = dialogs_->SaveTiffDialog(ScriptBase(*deck, ".tiff"));
+  QString error;
+  if (!file.isEmpty() && !SaveDeckAsMultiPageTiff(*deck, file, true, &error)) log_.Add(error);
+  SetBusy(false, false);
+}
+
+void TfrmMain::SaveImagesFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  SetBusy(true, false);
+  dialogs_->SetSavePictureFilter(false);
+  TSaveImagesRequest request;
+  request.Path = dialogs_->SavePictureDialog();
+  if (!request.Path.isEmpty()) {
+    const QString suffix = QFileInfo(request.Path).suffix().toLower();
+    static const std::pair<const char*, TImageFormat> formats[] = {
+        {"jpg", TImageFormat::Jpg}, {"jpeg", TImageFormat::Jpg}, {"png", TImageFormat::Png},
+        {"gif", TImageFormat::Gif}, {"tif", TImageFormat::Tif},  {"tiff", TImageFormat::Tif}};
+    for (const auto& [ext, format] : formats)
+      if (suffix == QLatin1String(ext)) request.Format = format;
+    const TSaveImagesResult result = SaveImages(*deck, request, &log_);
+    if (!result.Ok) log_.Add(result.Error);
+  }
+  SetBusy(false, false);
+}
+
+void TfrmMain::PrintDeckFromPanel() {
+  TDeck* deck = CurrentDeck();
+  if (!deck) return;
+  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  TPageLayout layout;
+  if (!LayDeckOut(*deck, layout, &log_)) return;
+  const QStringList problems = PrintProblems(layout, true);
+  if (!problems.isEmpty()) {
+    for (const QString& p : problems) log_.Add(p);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QFileInfo(deck->FileName).completeBaseName());
+  QPrintDialog dialog(&printer, this);
+  if (uiHost_.RunModal(dialog) != QDialog::Accepted) return;
+  SetBusy(true, false);
+  QString error;
+  if (!DeckPages(*deck, layout).PaintPages(printer, &error)) log_.Add(QStringLiteral("Unable to print: ") + error);
+  SetBusy(false, false);
+}
+
+void TfrmMain::PrintScriptFromPanel() {
+  TScriptEditor* editor = CurrentEditor();
+  if (!editor) return;
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (uiHost_.RunModal(dialog) == QDialog::Accepted) editor->print(&printer);
+}

@@ -1,0 +1,28 @@
+// The visual editor run on one VISUAL block of the current deck.
+#include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
+#include "ui/u_frmMain.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_frmVisual.h"
+
+void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
+  // The block's own options become the editor's switches and grid steps.
+  DMBase().SetVisualEditorOptions(deck.VisualBlockText(block));
+  const double oversample = deck.Geometry.Oversample;
+  {
+    TfrmVisual editor(this);
+    if (auto* editing = editor.findChild<TVisualEditing*>())
+      editing->RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
+    const QString body = deck.VisualBlockLines(block);
+    editor.SetupFromDeck(deck, engine_, body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n')));
+    editor.SetCurrentCard(std::max(1, CurrentCard()));
+    uiHost_.RunModal(editor);
+    if (editor.Confirmed()) {
+      deck.SetVisualBlockText(block, DMBase().VisualEditorOptions());
+      deck.ReplaceVisualBlock(block, editor.GetVisualLines());
+      deck.SetModified(true);
+    }
+  }
+  deck.SetOversample(oversample);
+  deck.DeleteTempFiles(false);
+}

@@ -1,0 +1,1032 @@
+#include "visual/u_VisualEditing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPen>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Function_String.h"
+#include "platform/IUiHost.h"
+#include "ui/u_WindowHelpers.h"
+#include "ui/u_frmLabel.h"
+#include "visual/u_frmVisual.h"
+#include "visual/u_frmVisualData.h"
+
+namespace {
+
+constexpr double kMarkerZ = 70000;
+constexpr double kFrameZ = 80000;
+constexpr int kHandle = 3;  // "handle_size_vs"
+
+// Which edges a point on the selection frame's handles moves; 0 none.
+int HandleEdges(const TEdges& r, QPointF p, double handle) {
+  auto near = [&](double a, double b) { return std::abs(a - b) <= handle; };
+  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  const bool left = near(p.x(), r.Left), right = near(p.x(), r.Right), midX = near(p.x(), cx);
+  const bool top = near(p.y(), r.Top), bottom = near(p.y(), r.Bottom), midY = near(p.y(), cy);
+  int edges = 0;
+  if ((top || bottom || midY) && left) edges |= 1;
+  if ((top || bottom || midY) && right) edges |= 4;
+  if ((left || right || midX) && top) edges |= 2;
+  if ((left || right || midX) && bottom) edges |= 8;
+  return edges;
+}
+
+}  // namespace
+
+TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window) {
+  RunModal = [](QDialog& d) { return d.exec(); };
+  AskText = [this](const QString& title, const QString& prompt, const QString& text) {
+    return QInputDialog::getText(&w_, title, prompt, QLineEdit::Normal, text);
+  };
+  frame_ = new QGraphicsRectItem;
+  QPen pen(Qt::blue);
+  pen.setStyle(Qt::DashLine);
+  pen.setCosmetic(true);
+  frame_->setPen(pen);
+  frame_->setBrush(Qt::NoBrush);
+  frame_->setZValue(kFrameZ);
+  frame_->setAcceptedMouseButtons(Qt::NoButton);
+  frame_->setVisible(false);
+  w_.Scene()->addItem(frame_);
+  for (int i = 0; i < 8; ++i) {
+    auto* h = new QGraphicsRectItem(frame_);
+    h->setBrush(Qt::blue);
+    h->setPen(Qt::NoPen);
+    h->setAcceptedMouseButtons(Qt::NoButton);
+  }
+  w_.Scene()->installEventFilter(this);
+  BuildPanels();
+  ConnectActions();
+  connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
+  connect(&w_, &TfrmVisual::ObjectsChanged, this, [this] {
+    if (!Alive()) return;
+    RefreshMarkers();
+    UpdateSelectionFrame();
+  });
+  connect(&w_, &TfrmVisual::CardChanged, this, [this] { UpdateSelectionFrame(); });
+}
+
+TVisualEditing::~TVisualEditing() = default;
+
+// ---- Panels ----
+
+void TVisualEditing::BuildPanels() {
+  objectPanel_ = new QWidget;
+  objectPanel_->setObjectName(QStringLiteral("pnlObject"));
+  auto* v = new QVBoxLayout(objectPanel_);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(2);
+  auto button = [this](const QString& caption, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QStringLiteral("btn") + caption);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(10);
+    buttons_.append(b);
+    return b;
+  };
+
+  // Alignment to the card: left click aligns, right click extends.
+  auto* align = new QGridLayout;
+  align->setSpacing(1);
+  struct Cell {
+    const char* caption;
+    const char* hint;
+    int row, column;
+  };
+  const Cell cells[] = {{"TL", "Top left", 0, 0},
+                        {"TC", "Top center", 0, 1},
+                        {"TR", "Top right", 0, 2},
+                        {"CL", "Center left", 1, 0},
+                        {"CC", "Center", 1, 1},
+                        {"CR", "Center right", 1, 2},
+                        {"BL", "Bottom left", 2, 0},
+                        {"BC", "Bottom center", 2, 1},
+                        {"BR", "Bottom right", 2, 2},
+                        {"Cx", "Center vertically", 0, 3},
+                        {"xC", "Center horizontally", 1, 3}};
+  for (const Cell& c : cells) {
+    const QString caption = QString::fromLatin1(c.caption);
+    QPushButton* b = button(caption, QString::fromLatin1(c.hint), objectPanel_);
+    b->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(b, &QPushButton::clicked, this, [this, caption] { AlignObject(caption, false); });
+    connect(b, &QPushButton::customContextMenuRequested, this, [this, caption] { AlignObject(caption, true); });
+    align->addWidget(b, c.row, c.column);
+  }
+  QPushButton* sn = button(QStringLiteral("Sn"), QStringLiteral("Snap group to grid"), objectPanel_);
+  QPushButton* si = button(QStringLiteral("Si"), QStringLiteral("Size group to grid"), objectPanel_);
+  connect(sn, &QPushButton::clicked, this, [this] { SnapGroupToGrid(true); });
+  connect(si, &QPushButton::clicked, this, [this] { SnapGroupToGrid(false); });
+  align->addWidget(sn, 2, 3);
+  align->addWidget(si, 2, 4);
+  v->addLayout(align);
+
+  // Groups.
+  auto* groups = new QGridLayout;
+  groups->setSpacing(1);
+  const char* names[] = {"One", "Two", "Three"};
+  for (int g = 0; g < 3; ++g) {
+    const QString name = QString::fromLatin1(names[g]);
+    QPushButton* one = button(QStringLiteral("G%1").arg(g + 1), QString(), objectPanel_);
+    QPushButton* all = button(QStringLiteral("G%1a").arg(g + 1), QString(), objectPanel_);
+    connect(one, &QPushButton::clicked, this, [this, name] { ToggleGroup(name); });
+    connect(all, &QPushButton::clicked, this, [this, name] { SetGroupForAll(name); });
+    groups->addWidget(one, 0, g);
+    groups->addWidget(all, 1, g);
+  }
+  QPushButton* next = button(QStringLiteral("G"), QStringLiteral("Switch object to the next group"), objectPanel_);
+  connect(next, &QPushButton::clicked, this, [this] { NextGroup(); });
+  groups->addWidget(next, 0, 3);
+  QPushButton* a = button(QStringLiteral("A"), QString(), objectPanel_);
+  popAlign_ = new QMenu(objectPanel_);
+  for (const QString& caption : GroupAlignCaptions()) {
+    if (caption == QLatin1String("-")) {
+      popAlign_->addSeparator();
+      continue;
+    }
+    TGroupAlign command;
+    GroupAlignOfCaption(caption, command);
+    connect(popAlign_->addAction(caption), &QAction::triggered, this, [this, command] { AlignGroup(command); });
+  }
+  connect(a, &QPushButton::clicked, this, [this, a] {
+    // Shown where the "Modify object" button's left and top point.
+    QWidget* modify = nullptr;
+    for (QPushButton* b : w_.findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Modify")) modify = b;
+    QWidget* anchor = modify ? modify : a;
+    popAlign_->popup(anchor->mapToGlobal(anchor->pos()));
+  });
+  groups->addWidget(a, 1, 3);
+  v->addLayout(groups);
+
+  // Binding panels.
+  auto row = [&](QWidget*& holder) {
+    holder = new QWidget(objectPanel_);
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    v->addWidget(holder);
+    return h;
+  };
+  QHBoxLayout* data = row(dataRow_);
+  btnLabNam_ = new QPushButton(QStringLiteral("Text"), dataRow_);
+  btnLabNam_->setObjectName(QStringLiteral("btnLabNam"));
+  cboLabNam_ = new QComboBox(dataRow_);
+  cboLabNam_->setObjectName(QStringLiteral("cboLabNam"));
+  cboLabNam_->setToolTip(QStringLiteral("Select a label/sequence to be used for the directive's data"));
+  auto* delLabNam = new QPushButton(QStringLiteral("X"), dataRow_);
+  delLabNam->setObjectName(QStringLiteral("btnDelLabNam"));
+  data->addWidget(btnLabNam_);
+  data->addWidget(cboLabNam_, 1);
+  data->addWidget(delLabNam);
+  QHBoxLayout* range = row(rangeRow_);
+  range->addWidget(new QLabel(QStringLiteral("Range"), rangeRow_));
+  cboLabRng_ = new QComboBox(rangeRow_);
+  cboLabRng_->setObjectName(QStringLiteral("cboLabRng"));
+  cboLabRng_->setToolTip(QStringLiteral("Select a label/sequence (with 0 / 1) to be used for the directive's range"));
+  edtLabRng_ = new QLineEdit(rangeRow_);
+  edtLabRng_->setObjectName(QStringLiteral("edtLabRng"));
+  edtLabRng_->setToolTip(QStringLiteral("Insert a value (different from 1) to be used"));
+  edtLabRng_->setFixedWidth(36);
+  auto* delLabRng = new QPushButton(QStringLiteral("X"), rangeRow_);
+  delLabRng->setObjectName(QStringLiteral("btnDelLabRng"));
+  range->addWidget(cboLabRng_, 1);
+  range->addWidget(edtLabRng_);
+  range->addWidget(delLabRng);
+  QHBoxLayout* frame = row(frameRow_);
+  auto* btnFrame = new QPushButton(QStringLiteral("Frame"), frameRow_);
+  btnFrame->setObjectName(QStringLiteral("btnFrame"));
+  cboFrame_ = new QComboBox(frameRow_);
+  cboFrame_->setObjectName(QStringLiteral("cboFrame"));
+  cboFrame_->setToolTip(QStringLiteral("Select a frame for the directive"));
+  auto* delFrame = new QPushButton(QStringLiteral("X"), frameRow_);
+  delFrame->setObjectName(QStringLiteral("btnDelFrame"));
+  frame->addWidget(btnFrame);
+  frame->addWidget(cboFrame_, 1);
+  frame->addWidget(delFrame);
+  for (QPushButton* x : {delLabNam, delLabRng, delFrame}) x->setFixedWidth(22);
+
+  connect(cboLabNam_, &QComboBox::activated, this, [this](int i) { BindDataLabel(i); });
+  connect(delLabNam, &QPushButton::clicked, this, [this] { ClearDataLabel(); });
+  connect(cboLabRng_, &QComboBox::activated, this, [this](int i) { BindRangeLabel(i); });
+  connect(edtLabRng_, &QLineEdit::textEdited, this, [this](const QString& t) { SetLabelRangeValue(t); });
+  connect(delLabRng, &QPushButton::clicked, this, [this] { ClearRangeLabel(); });
+  connect(cboFrame_, &QComboBox::activated, this, [this](int i) { BindFrame(cboFrame_->itemText(i)); });
+  connect(delFrame, &QPushButton::clicked, this, [this] { ClearFrame(); });
+  connect(btnLabNam_, &QPushButton::clicked, this, [this] { PickDataLabel(); });
+  connect(btnFrame, &QPushButton::clicked, this, [this] { PickFrame(); });
+  chkAll_ = new QCheckBox(QStringLiteral("Select all"));
+  chkAll_->setObjectName(QStringLiteral("chkAll"));
+  chkAll_->setChecked(true);
+  chkAll_->setToolTip(QStringLiteral("Deselect all"));
+  connect(chkAll_, &QCheckBox::clicked, this, [this](bool on) { CheckAllObjects(on); });
+  w_.CommandPanelLayout()->addWidget(chkAll_);
+  w_.CommandPanelLayout()->addWidget(objectPanel_);
+  for (QWidget* r : {dataRow_, rangeRow_, frameRow_}) r->hide();
+
+  // The frames tab: groups, the change of objects' frames, add, rename, delete.
+  QWidget* framesPage = w_.FrameList()->parentWidget();
+  if (auto* f = qobject_cast<QVBoxLayout*>(framesPage->layout())) {
+    auto* g = new QHBoxLayout;
+    g->addWidget(new QLabel(QStringLiteral("Group"), framesPage));
+    cboGroups_ = new QComboBox(framesPage);
+    cboGroups_->setObjectName(QStringLiteral("cboGroups"));
+    auto* delGroup = new QPushButton(QStringLiteral("X"), framesPage);
+    delGroup->setObjectName(QStringLiteral("btnDelGroup"));
+    delGroup->setFixedWidth(22);
+    g->addWidget(cboGroups_, 1);
+    g->addWidget(delGroup);
+    f->addLayout(g);
+    chkChangeFrames_ = new QCheckBox(QStringLiteral("Change objects' frames"), framesPage);
+    chkChangeFrames_->setObjectName(QStringLiteral("chkChangeFrames"));
+    f->addWidget(chkChangeFrames_);
+    for (const char* caption : {"Add frame", "Rename frame", "Delete frame"}) {
+      auto* b = new QPushButton(QString::fromLatin1(caption), framesPage);
+      buttons_.append(b);
+      f->addWidget(b);
+    }
+    connect(Button(QStringLiteral("Add frame")), &QPushButton::clicked, this, [this] { AddFrame(); });
+    connect(Button(QStringLiteral("Rename frame")), &QPushButton::clicked, this, [this] { RenameFrame(); });
+    connect(Button(QStringLiteral("Delete frame")), &QPushButton::clicked, this, [this] { DeleteFrame(); });
+    connect(cboGroups_, &QComboBox::activated, this, [this](int i) { ChooseFrameGroup(cboGroups_->itemText(i)); });
+    connect(delGroup, &QPushButton::clicked, this, [this] {
+      cboGroups_->setCurrentIndex(-1);
+      const QSignalBlocker block(w_.FrameList());
+      for (int i = 0; i < w_.FrameList()->count(); ++i) w_.FrameList()->item(i)->setCheckState(Qt::Checked);
+    });
+  }
+  connect(w_.FrameList(), &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!Alive()) return;
+    selectedMarker_ = row;
+    UpdateSelectionFrame();
+  });
+  connect(w_.FrameList(), &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+    if (Alive()) RefreshMarkers();
+  });
+  connect(w_.FrameList(), &QListWidget::itemDoubleClicked, this, [this] { RenameFrame(); });
+  connect(w_.Pages(), &QTabWidget::currentChanged, this, [this] {
+    if (!Alive()) return;
+    selectedMarker_ = -1;
+    w_.FrameList()->setCurrentRow(-1);
+    RefreshMarkers();
+    UpdateSelectionFrame();
+  });
+}
+
+void TVisualEditing::ConnectActions() {
+  auto on = [this](const char* name, std::function<void()> run) {
+    if (QAction* a = w_.Action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, std::move(run));
+  };
+  on("actObjectUp", [this] { NudgeObjects(1); });
+  on("actObjectRight", [this] { NudgeObjects(2); });
+  on("actObjectDown", [this] { NudgeObjects(3); });
+  on("actObjectLeft", [this] { NudgeObjects(4); });
+  const QList<QPushButton*> nudges = w_.NudgeButtons();
+  for (int d = 0; d < 4 && d < nudges.size(); ++d)
+    connect(nudges[d], &QPushButton::clicked, this, [this, d] { NudgeObjects(d + 1); });
+  on("actObjectLock", [this] { LockObject(true); });
+  on("actObjectUnlock", [this] { LockObject(false); });
+  on("actObjectData", [this] { ModifyProperties(); });
+  on("actGroup1", [this] { ToggleGroup(QStringLiteral("One")); });
+  on("actGroup2", [this] { ToggleGroup(QStringLiteral("Two")); });
+  on("actGroup3", [this] { ToggleGroup(QStringLiteral("Three")); });
+  on("actGroup1all", [this] { SetGroupForAll(QStringLiteral("One")); });
+  on("actGroup2all", [this] { SetGroupForAll(QStringLiteral("Two")); });
+  on("actGroup3all", [this] { SetGroupForAll(QStringLiteral("Three")); });
+  on("actGroupCycle", [this] { NextGroup(); });
+  on("actGroupUp", [this] { AlignGroup(TGroupAlign::Top); });
+  on("actGroupDown", [this] { AlignGroup(TGroupAlign::Bottom); });
+  on("actGroupRight", [this] { AlignGroup(TGroupAlign::Right); });
+  on("actGroupLeft", [this] { AlignGroup(TGroupAlign::Left); });
+  on("actGroupCenH", [this] { AlignGroup(TGroupAlign::CenterHor); });
+  on("actGroupCenV", [this] { AlignGroup(TGroupAlign::CenterVer); });
+  on("actGroupDisH", [this] { AlignGroup(TGroupAlign::DistributeHor); });
+  on("actGroupDisV", [this] { AlignGroup(TGroupAlign::DistributeVer); });
+  on("actGroupSnap", [this] { SnapGroupToGrid(true); });
+  on("actGroupSize", [this] { SnapGroupToGrid(false); });
+  on("actFrameAdd", [this] { AddFrame(); });
+  on("actFrameRen", [this] { RenameFrame(); });
+  on("actFrameDel", [this] { DeleteFrame(); });
+  // Check marks the user sets (the window sets them too when the card changes).
+  w_.CommandList()->viewport()->installEventFilter(this);
+  w_.CommandList()->installEventFilter(this);
+  connect(w_.CommandList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (userCheck_ && Alive()) CheckCommand(w_.CommandList()->row(item), item->checkState() == Qt::Checked);
+  });
+  // Double clicking a command opens its properties.
+  connect(w_.CommandList(), &QListWidget::itemDoubleClicked, this, [this] { ModifyProperties(); });
+  // The snap boxes store their state in the selected object.
+  connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) {
+    if (!Alive()) return;
+    if (TVisualObject* o = SelectedObject()) {
+      o->SnapPosition = on;
+      RenewCaption(o);
+    } else if (selectedMarker_ >= 0 && selectedMarker_ < markers_.size()) {
+      markers_[selectedMarker_].SnapPosition = on;
+    }
+  });
+  connect(w_.SnapSizeBox(), &QCheckBox::toggled, this, [this](bool on) {
+    if (!Alive()) return;
+    if (TVisualObject* o = SelectedObject()) {
+      o->SnapSize = on;
+      RenewCaption(o);
+    } else if (selectedMarker_ >= 0 && selectedMarker_ < markers_.size()) {
+      markers_[selectedMarker_].SnapSize = on;
+    }
+  });
+}
+
+QPushButton* TVisualEditing::Button(const QString& caption) const {
+  for (QPushButton* b : buttons_)
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+// ---- The model as the window holds it ----
+
+bool TVisualEditing::HasLayer(int index) const {
+  return w_.ObjectLayer(index) != nullptr;
+}
+
+int TVisualEditing::IndexOf(const TVisualObject* object) const {
+  const QList<TVisualObject>& objects = w_.Block().Objects;
+  for (int i = 0; i < objects.size(); ++i)
+    if (&objects[i] == object) return i;
+  return -1;
+}
+
+TVisualScene TVisualEditing::MakeScene() {
+  TVisualScene s;
+  QList<TVisualObject>& objects = w_.Block().Objects;
+  for (int i = 0; i < objects.size(); ++i)
+    if (HasLayer(i)) s.Commands.append(&objects[i]);
+  for (TVisualObject& m : markers_) s.Markers.append(&m);
+  s.Frames = &w_.Block().Frames;
+  s.Grid.Wc = w_.CanvasWidth();
+  s.Grid.Hc = w_.CanvasHeight();
+  s.Grid.StepsX = w_.GridStepX();
+  s.Grid.StepsY = w_.GridStepY();
+  s.BeforeChange = [this](TVisualObject& o) { w_.PushUndo(IndexOf(&o), false); };
+  return s;
+}
+
+TSnapChecks TVisualEditing::Checks() const {
+  TSnapChecks c;
+  c.SnapGrid = w_.SnapPositionBox()->isChecked();
+  c.SizeGrid = w_.SnapSizeBox()->isChecked();
+  c.AlwaysSnap = w_.SnapPositionAllBox()->isChecked();
+  c.AlwaysSize = w_.SnapSizeAllBox()->isChecked();
+  return c;
+}
+
+TVisualObject* TVisualEditing::SelectedObject() {
+  const int i = w_.SelectedIndex();
+  if (i < 0 || i >= w_.ObjectCount()) return nullptr;
+  return &w_.Block().Objects[i];
+}
+
+void TVisualEditing::PlaceAll() {
+  for (int i = 0; i < w_.ObjectCount(); ++i) w_.PlaceLayer(i);
+  for (int i = 0; i < markers_.size() && i < markerItems_.size(); ++i) {
+    const TVisualObject& m = markers_[i];
+    markerItems_[i]->setRect(m.Left, m.Top, m.Width(), m.Height());
+  }
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::UpdateSelectionFrame() {
+  TEdges r;
+  bool shown = false;
+  if (w_.Pages()->currentIndex() == 1) {
+    if (selectedMarker_ >= 0 && selectedMarker_ < markers_.size() && markerItems_.value(selectedMarker_) &&
+        markerItems_[selectedMarker_]->isVisible()) {
+      r = EdgesOf(markers_[selectedMarker_]);
+      shown = true;
+    }
+  } else if (const TVisualObject* o = SelectedObject()) {
+    const int i = w_.SelectedIndex();
+    if (HasLayer(i) && w_.ObjectLayer(i)->isVisible() && !o->Locked) {
+      r = EdgesOf(*o);
+      shown = true;
+    }
+  }
+  frame_->setVisible(shown);
+  if (!shown) return;
+  frame_->setRect(r.Left, r.Top, r.Width(), r.Height());
+  const double xs[3] = {r.Left, (r.Left + r.Right) / 2.0, r.Right};
+  const double ys[3] = {r.Top, (r.Top + r.Bottom) / 2.0, r.Bottom};
+  int k = 0;
+  const QList<QGraphicsItem*> handles = frame_->childItems();
+  for (int yi = 0; yi < 3; ++yi)
+    for (int xi = 0; xi < 3; ++xi) {
+      if (xi == 1 && yi == 1) continue;
+      if (auto* h = qgraphicsitem_cast<QGraphicsRectItem*>(handles.value(k++)))
+        h->setRect(xs[xi] - kHandle, ys[yi] - kHandle, 2 * kHandle, 2 * kHandle);
+    }
+}
+
+void TVisualEditing::RenewCaption(const TVisualObject* object) {
+  const int i = IndexOf(object);
+  if (i >= 0 && i < w_.CommandList()->count()) w_.CommandList()->item(i)->setText(w_.ItemCaption(i));
+}
+
+void TVisualEditing::RenewCaptions() {
+  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i)
+    w_.CommandList()->item(i)->setText(w_.ItemCaption(i));
+}
+
+void TVisualEditing::RerenderSelected() {
+  w_.RefreshObjects();
+  PlaceAll();
+}
+
+void TVisualEditing::SelectionChanged(int index) {
+  if (!Alive()) return;
+  if (index >= 0 && index < w_.ObjectCount()) {
+    const TVisualObject& o = w_.Block().Objects[index];
+    w_.SnapPositionBox()->setChecked(o.SnapPosition);
+    w_.SnapSizeBox()->setChecked(o.SnapSize);
+  }
+  ShowObjectPanels();
+  UpdateSelectionFrame();
+}
+
+// ---- Mouse ----
+
+bool TVisualEditing::Alive() const {
+  // While the window is destroyed its widgets still send events and signals;
+  // from then on it is no editor any more.
+  return qobject_cast<const TfrmVisual*>(parent()) != nullptr;
+}
+
+bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
+  if (!Alive()) return false;
+  if (watched == w_.CommandList()->viewport() || watched == w_.CommandList()) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+        t == QEvent::KeyPress) {
+      // The list handles the event after this filter; its check changes are the user's.
+      userCheck_ = true;
+      QTimer::singleShot(0, this, [this] { userCheck_ = false; });
+    }
+    return false;
+  }
+  if (watched != w_.Scene()) return false;
+  switch (event->type()) {
+    case QEvent::GraphicsSceneMousePress: {
+      auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+      MousePress(m->scenePos(), m->button(), m->modifiers());
+      return false;
+    }
+    case QEvent::GraphicsSceneMouseMove: {
+      auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+      if (drag_ == TDrag::None) return false;
+      MouseMove(m->scenePos(), m->modifiers());
+      return true;
+    }
+    case QEvent::GraphicsSceneMouseRelease: {
+      auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+      MouseRelease(m->scenePos(), m->button());
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers) {
+  drag_ = TDrag::None;
+  moving_ = rightClick_ = false;
+  const bool framesTab = w_.Pages()->currentIndex() == 1;
+  // A handle of the selection frame sizes the selected object.
+  if (frame_->isVisible() && button == Qt::LeftButton) {
+    const QRectF fr = frame_->rect();
+    const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
+    const int edges = HandleEdges(r, at, kHandle + 1);
+    if (edges) {
+      TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
+      if (o) {
+        if (!framesTab) w_.PushUndo(w_.SelectedIndex(), false);
+        drag_ = TDrag::Size;
+        edges_ = edges;
+        moving_ = true;
+        pressAt_ = at;
+        start_ = EdgesOf(*o);
+        return;
+      }
+    }
+  }
+  TVisualObject* hit = nullptr;
+  if (framesTab) {
+    for (int i = int(markerItems_.size()) - 1; i >= 0; --i) {
+      if (markerItems_[i]->isVisible() && markerItems_[i]->rect().contains(at)) {
+        w_.FrameList()->setCurrentRow(i);
+        hit = &markers_[i];
+        break;
+      }
+    }
+  } else {
+    for (QGraphicsItem* item : w_.Scene()->items(at)) {
+      const int index = w_.IndexOfLayer(item);
+      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
+        if (w_.SelectedIndex() != index) w_.SelectObject(index);
+        hit = &w_.Block().Objects[index];
+        break;
+      }
+    }
+  }
+  if (!hit) {
+    if (framesTab)
+      w_.FrameList()->setCurrentRow(-1);
+    else
+      w_.ClearSelection();
+    return;
+  }
+  rightClick_ = button == Qt::RightButton;
+  moving_ = button == Qt::LeftButton;
+  if (!framesTab) w_.PushUndo(w_.SelectedIndex(), false);
+  if (moving_) {
+    drag_ = TDrag::Move;
+    pressAt_ = at;
+    start_ = EdgesOf(*hit);
+  }
+}
+
+void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
+  const bool framesTab = w_.Pages()->currentIndex() == 1;
+  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
+  if (!o || drag_ == TDrag::None) return;
+  const float dx = float(at.x() - pressAt_.x()), dy = float(at.y() - pressAt_.y());
+  TEdges n = start_;
+  if (drag_ == TDrag::Move) {
+    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
+  } else {
+    if (edges_ & 1) n.Left = std::min(start_.Left + dx, start_.Right - 1);
+    if (edges_ & 4) n.Right = std::max(start_.Right + dx, start_.Left + 1);
+    if (edges_ & 2) n.Top = std::min(start_.Top + dy, start_.Bottom - 1);
+    if (edges_ & 8) n.Bottom = std::max(start_.Bottom + dy, start_.Top + 1);
+  }
+  TVisualScene scene = MakeScene();
+  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, Checks());
+  PlaceAll();
+}
+
+void TVisualEditing::MouseRelease(QPointF, Qt::MouseButton) {
+  const bool framesTab = w_.Pages()->currentIndex() == 1;
+  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
+  if (moving_ && o) {
+    TVisualScene scene = MakeScene();
+    TSnapChecks checks = Checks();
+    FinishMove(scene, *o, checks);
+    w_.SnapPositionBox()->setChecked(checks.SnapGrid);
+    w_.SnapSizeBox()->setChecked(checks.SizeGrid);
+    RenewCaptions();
+    RerenderSelected();
+  }
+  const bool right = rightClick_ && !framesTab;
+  drag_ = TDrag::None;
+  moving_ = rightClick_ = false;
+  if (right) w_.actObjectModExecute();
+}
+
+// ---- Commands ----
+
+void TVisualEditing::NudgeObjects(int direction) {
+  TVisualObject* o = SelectedObject();
+  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  TVisualScene scene = MakeScene();
+  ::NudgeObject(scene, *o, direction);
+  PlaceAll();
+}
+
+void TVisualEditing::AlignObject(const QString& caption, bool extend) {
+  const int i = w_.SelectedIndex();
+  TVisualObject* o = SelectedObject();
+  if (!o || !HasLayer(i)) return;
+  const TVisualScene scene = MakeScene();
+  w_.ClearSelection();
+  if (extend)
+    ::ExtendObject(scene.Grid, *o, caption);
+  else
+    ::AlignObject(scene.Grid, *o, caption);
+  w_.SelectObject(i);
+  RerenderSelected();
+}
+
+void TVisualEditing::SnapGroupToGrid(bool position) {
+  TVisualObject* o = SelectedObject();
+  const TVisualObject* selected = o && HasLayer(w_.SelectedIndex()) ? o : nullptr;
+  TVisualScene scene = MakeScene();
+  w_.ClearSelection();
+  ::SnapGroupToGrid(scene, selected, position);
+  RerenderSelected();
+}
+
+void TVisualEditing::ToggleGroup(const QString& name) {
+  TVisualObject* o = SelectedObject();
+  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  ::ToggleGroup(*o, name);
+  RenewCaption(o);
+}
+
+void TVisualEditing::SetGroupForAll(const QString& name) {
+  ::SetGroupForAll(MakeScene().Commands, name);
+  RenewCaptions();
+}
+
+void TVisualEditing::NextGroup() {
+  TVisualObject* o = SelectedObject();
+  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  QList<TVisualObject*> all;
+  for (TVisualObject& each : w_.Block().Objects) all.append(&each);
+  ::NextGroup(*o, GroupNames(all));
+  RenewCaption(o);
+}
+
+void TVisualEditing::AlignGroup(TGroupAlign command) {
+  const int i = w_.SelectedIndex();
+  TVisualObject* o = SelectedObject();
+  if (!o || o->Group.isEmpty()) return;
+  TVisualScene scene = MakeScene();
+  w_.ClearSelection();
+  ::AlignGroup(scene, *o, command);
+  w_.SelectObject(i);
+  RerenderSelected();
+}
+
+void TVisualEditing::LockObject(bool lock) {
+  const int i = w_.SelectedIndex();
+  TVisualObject* o = SelectedObject();
+  if (!o || !CanLock(*o) || o->Locked == lock) return;
+  o->Locked = lock;
+  if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
+    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    layer->setVisible(shown);
+    layer->setAcceptedMouseButtons(lock || !shown ? Qt::NoButton : Qt::AllButtons);
+  }
+  RenewCaption(o);
+  if (lock)
+    w_.ClearSelection();
+  else
+    UpdateSelectionFrame();
+}
+
+void TVisualEditing::ModifyProperties() {
+  const int i = w_.SelectedIndex();
+  TVisualObject* o = SelectedObject();
+  if (!o) return;
+  TfrmVisualData dialog(&w_);
+  QList<TVisualObject*> all;
+  for (TVisualObject& each : w_.Block().Objects) all.append(&each);
+  dialog.SetGroupNames(GroupNames(all));
+  dialog.SetProperties(ReadProperties(*o));
+  if (RunModal(dialog) != QDialog::Accepted) return;
+  ApplyProperties(*o, dialog.Properties());
+  w_.SetModified(true);
+  if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
+    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    layer->setVisible(shown);
+    layer->setAcceptedMouseButtons(o->Locked || !shown ? Qt::NoButton : Qt::AllButtons);
+  }
+  RenewCaption(o);
+  if (o->Locked)
+    w_.ClearSelection();
+  else
+    w_.SelectObject(i);
+  UpdateSelectionFrame();
+}
+
+// ---- Binding panels ----
+
+void TVisualEditing::ShowObjectPanels() {
+  const TVisualObject* o = SelectedObject();
+  loadingPanels_ = true;
+  const TVisualContext& c = w_.Context();
+  for (QComboBox* box : {cboLabNam_, cboLabRng_}) {
+    if (box->count() != c.LabelNames.size()) {
+      box->clear();
+      box->addItems(c.LabelNames);
+    }
+  }
+  QStringList frames;
+  for (const TVisualFrame& f : w_.Block().Frames)
+    if (!f.Deleted) frames.append(f.Name);
+  QStringList items;
+  for (int k = 0; k < cboFrame_->count(); ++k) items.append(cboFrame_->itemText(k));
+  if (items != frames) {
+    cboFrame_->clear();
+    cboFrame_->addItems(frames);
+  }
+  const bool data = o && !ToolDataCaption(o->Type).isEmpty();
+  const bool range = o && ToolHasRange(o->Type);
+  const bool coords = o && ToolHasCoords(o->Type);
+  dataRow_->setVisible(data);
+  rangeRow_->setVisible(range);
+  frameRow_->setVisible(coords);
+  if (data) {
+    btnLabNam_->setText(ToolDataCaption(o->Type));
+    cboLabNam_->setCurrentIndex(int(c.LabelNames.indexOf(o->DataLabel)));
+  }
+  if (range) {
+    cboLabRng_->setCurrentIndex(int(c.LabelNames.indexOf(o->RangeLabel)));
+    SetEditTextSilently(edtLabRng_, o->LabelRangeValue);
+  }
+  if (coords) {
+    const QList<TVisualFrame>& f = w_.Block().Frames;
+    cboFrame_->setCurrentIndex(
+        o->FrameIndex >= 0 && o->FrameIndex < f.size() ? int(frames.indexOf(f[o->FrameIndex].Name)) : -1);
+  }
+  loadingPanels_ = false;
+}
+
+void TVisualEditing::BindDataLabel(int labelIndex) {
+  TVisualObject* o = SelectedObject();
+  const TVisualContext& c = w_.Context();
+  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
+  cboLabNam_->setCurrentIndex(labelIndex);
+  w_.PushUndo(w_.SelectedIndex(), true);
+  const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
+  RenewCaption(o);
+  if (more > 0) w_.AddCards(more);
+  RerenderSelected();
+}
+
+void TVisualEditing::ClearDataLabel() {
+  TVisualObject* o = SelectedObject();
+  if (!o) return;
+  cboLabNam_->setCurrentIndex(-1);
+  ::ClearDataLabel(*o);
+  RerenderSelected();
+}
+
+void TVisualEditing::BindRangeLabel(int labelIndex) {
+  TVisualObject* o = SelectedObject();
+  const TVisualContext& c = w_.Context();
+  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
+  cboLabRng_->setCurrentIndex(labelIndex);
+  ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
+  RerenderSelected();
+}
+
+void TVisualEditing::SetLabelRangeValue(const QString& value) {
+  TVisualObject* o = SelectedObject();
+  if (!o || loadingPanels_) return;
+  o->LabelRangeValue = value;
+  const int caret = edtLabRng_->cursorPosition();
+  RerenderSelected();
+  // Typing goes on where it was.
+  if (w_.isVisible()) {
+    edtLabRng_->setFocus();
+    edtLabRng_->setCursorPosition(caret);
+  }
+}
+
+void TVisualEditing::ClearRangeLabel() {
+  TVisualObject* o = SelectedObject();
+  if (!o) return;
+  cboLabRng_->setCurrentIndex(-1);
+  SetEditTextSilently(edtLabRng_, QString());
+  ::ClearRangeLabel(*o);
+  RerenderSelected();
+}
+
+void TVisualEditing::BindFrame(const QString& name) {
+  const int i = w_.SelectedIndex();
+  TVisualObject* o = SelectedObject();
+  if (!o || !ToolHasCoords(o->Type)) return;
+  TVisualScene scene = MakeScene();
+  if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
+  w_.ClearSelection();
+  w_.SelectObject(i);
+  RerenderSelected();
+}
+
+void TVisualEditing::ClearFrame() {
+  TVisualObject* o = SelectedObject();
+  if (!o) return;
+  cboFrame_->setCurrentIndex(-1);
+  o->FrameIndex = -1;
+}
+
+void TVisualEditing::CheckCommand(int index, bool on) {
+  if (index < 0 || index >= w_.ObjectCount()) return;
+  TVisualObject& o = w_.Block().Objects[index];
+  QListWidgetItem* item = w_.CommandList()->item(index);
+  const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
+  if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
+    {
+      const QSignalBlocker block(w_.CommandList());
+      item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
+    }
+    if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
+    return;
+  }
+  w_.SetModified(true);
+  if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
+    layer->setVisible(on);
+    layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
+  }
+  if (on && !o.Locked)
+    w_.SelectObject(index);
+  else if (!on)
+    w_.ClearSelection();
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::CheckAllObjects(bool on) {
+  const QSignalBlocker block(w_.CommandList());
+  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) {
+    TVisualObject& o = w_.Block().Objects[i];
+    w_.CommandList()->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    o.SetCardVisible(w_.CurrentCard(), on);
+    if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
+      layer->setVisible(on);
+      layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
+    }
+  }
+  chkAll_->setChecked(on);
+  chkAll_->setToolTip(on ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
+  w_.SetModified(true);
+  if (!on) w_.ClearSelection();
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::PickDataLabel() {
+  const TVisualContext& c = w_.Context();
+  if (!SelectedObject()) return;
+  TfrmLabel dialog(&w_);
+  dialog.RunModal = RunModal;
+  dialog.Fill(c.LabelNames, c.LabelValues, false, true);
+  if (cboLabNam_->currentIndex() >= 0) dialog.SelectByName(cboLabNam_->currentText());
+  RunModal(dialog);
+  const QString chosen = dialog.ChosenText();
+  const int at = int(c.LabelNames.indexOf(chosen));
+  if (at >= 0 && at != cboLabNam_->currentIndex()) BindDataLabel(at);
+}
+
+void TVisualEditing::PickFrame() {
+  TDeck* deck = w_.Deck();
+  if (!deck || !SelectedObject()) return;
+  TfrmLabel dialog(&w_);
+  dialog.setWindowTitle(QStringLiteral("Insert frame"));
+  dialog.RunModal = RunModal;
+  dialog.Fill(deck->Frames.NameList(), deck->Frames.CoordList(), false, true);
+  if (cboFrame_->currentIndex() >= 0)
+    dialog.SelectByName(QLatin1Char('<') + cboFrame_->currentText() + QLatin1Char('>'));
+  RunModal(dialog);
+  const QString name = StripAngleBrackets(dialog.ChosenText()).toUpper();
+  const int at = cboFrame_->findText(name);
+  // A frame of the deck that the block does not define only clears the choice.
+  if (at != cboFrame_->currentIndex()) {
+    cboFrame_->setCurrentIndex(at);
+    if (at >= 0) BindFrame(name);
+  }
+}
+
+// ---- Frames tab ----
+
+void TVisualEditing::RefreshMarkers() {
+  const QList<TVisualFrame>& frames = w_.Block().Frames;
+  QListWidget* list = w_.FrameList();
+  const bool framesTab = w_.Pages()->currentIndex() == 1;
+  const TVisualScene scene = MakeScene();
+  // One marker per frame, in frame order, placed on the frame.
+  QList<TVisualObject> markers;
+  QStringList names;
+  for (int i = 0; i < frames.size(); ++i) {
+    if (frames[i].Deleted) continue;
+    TVisualObject m;
+    m.IsFrame = true;
+    m.FrameIndex = i;
+    m.Comment = frames[i].Name;
+    PlaceObjectInFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), m, frames[i].Coo);
+    markers.append(m);
+    names.append(frames[i].Name);
+  }
+  // Keep the check marks of markers that stay.
+  QHash<QString, bool> checked;
+  for (int i = 0; i < list->count(); ++i)
+    checked.insert(list->item(i)->data(Qt::UserRole).toString(),
+                   list->item(i)->checkState() == Qt::Checked || !(list->item(i)->flags() & Qt::ItemIsUserCheckable));
+  {
+    const QSignalBlocker block(list);
+    const int row = list->currentRow();
+    list->clear();
+    for (const QString& name : names) {
+      auto* item = new QListWidgetItem(name, list);
+      item->setData(Qt::UserRole, name);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(checked.value(name, true) ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setCurrentRow(row < list->count() ? row : -1);
+  }
+  markers_ = markers;
+  while (markerItems_.size() > markers_.size()) delete markerItems_.takeLast();
+  while (markerItems_.size() < markers_.size()) {
+    auto* item = new QGraphicsRectItem;
+    QPen pen(QColor(0, 160, 0));
+    pen.setWidth(2);
+    pen.setCosmetic(true);
+    item->setPen(pen);
+    item->setBrush(QColor(0, 200, 0, 40));
+    item->setZValue(kMarkerZ);
+    item->setAcceptedMouseButtons(Qt::NoButton);
+    w_.Scene()->addItem(item);
+    markerItems_.append(item);
+  }
+  for (int i = 0; i < markers_.size(); ++i) {
+    const TVisualObject& m = markers_[i];
+    markerItems_[i]->setRect(m.Left, m.Top, m.Width(), m.Height());
+    markerItems_[i]->setVisible(framesTab && list->item(i)->checkState() == Qt::Checked);
+  }
+  // On the frames tab the objects show without taking the mouse.
+  for (int i = 0; i < w_.ObjectCount(); ++i) {
+    if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
+      const bool shown = i < w_.CommandList()->count() && w_.CommandList()->item(i)->checkState() == Qt::Checked;
+      layer->setAcceptedMouseButtons(!framesTab && shown && !w_.Block().Objects[i].Locked ? Qt::AllButtons
+                                                                                          : Qt::NoButton);
+    }
+  }
+  if (cboGroups_) {
+    const QString current = cboGroups_->currentText();
+    const QSignalBlocker block(cboGroups_);
+    cboGroups_->clear();
+    cboGroups_->addItems(FrameGroups(frames));
+    cboGroups_->setCurrentIndex(cboGroups_->findText(current));
+  }
+}
+
+void TVisualEditing::AddFrame() {
+  QList<TVisualFrame>& frames = w_.Block().Frames;
+  TVisualFrame f;
+  f.Name = NewFrameName(frames);
+  f.Coo = TFrameCoo{100, 0, 0, 100};
+  frames.append(f);
+  w_.SetModified(true);
+  RefreshMarkers();
+  ShowObjectPanels();
+}
+
+void TVisualEditing::RenameFrame() {
+  const int row = w_.FrameList()->currentRow();
+  if (row < 0 || row >= markers_.size()) return;
+  QList<TVisualFrame>& frames = w_.Block().Frames;
+  const QString old = frames[markers_[row].FrameIndex].Name;
+  const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
+  if (::RenameFrame(frames, old, name)) w_.SetModified(true);
+  RefreshMarkers();
+  ShowObjectPanels();
+}
+
+void TVisualEditing::DeleteFrame() {
+  const int row = w_.FrameList()->currentRow();
+  if (row < 0 || row >= markers_.size()) return;
+  if (UiHost().Ask(QStringLiteral("Are you sure?"), TUiButtons::YesNo) != TUiAnswer::Yes) return;
+  // Objects on the frame keep its place as coordinates; the frame leaves the block.
+  w_.Block().DeleteFrame(markers_[row].FrameIndex);
+  w_.SetModified(true);
+  selectedMarker_ = -1;
+  w_.FrameList()->setCurrentRow(-1);
+  RefreshMarkers();
+  ShowObjectPanels();
+  UpdateSelectionFrame();
+}
+
+void TVisualEditing::ChooseFrameGroup(const QString& group) {
+  if (group.isEmpty()) return;
+  QListWidget* list = w_.FrameList();
+  const QString prefix = group.toUpper() + QLatin1Char('/');
+  {
+    const QSignalBlocker block(list);
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setCheckState(list->item(i)->text().startsWith(prefix) ? Qt::Checked : Qt::Unchecked);
+  }
+  if (chkChangeFrames_ && chkChangeFrames_->isChecked()) {
+    TVisualScene scene = MakeScene();
+    if (!ChangeFramesToGroup(scene, w_.CardPixelWidth(), w_.CardPixelHeight(), group).isEmpty()) {
+      w_.SetModified(true);
+      w_.RefreshObjects();
+    }
+  }
+  RefreshMarkers();
+  PlaceAll();
+}

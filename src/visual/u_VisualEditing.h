@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <functional>
+
+#include "visual/u_VisualEdit.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGraphicsRectItem;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QWidget;
+class TfrmVisual;
+
+// The mouse and panel editing of the visual editor's objects: selection
+// frame, dragging and sizing with the grid, nudges, alignment and group
+// buttons, the binding panels (data label, range label, frame), the frames
+// tab with its markers, locking and "Object properties". It lives with the
+// editor window and works on its block through the arithmetic of
+// u_VisualEdit.
+class TVisualEditing : public QObject {
+  Q_OBJECT
+ public:
+  explicit TVisualEditing(TfrmVisual& window);
+  ~TVisualEditing() override;
+
+  // Runs a modal dialog (the caller's host in the program, a hook in tests).
+  std::function<int(QDialog&)> RunModal;
+  // Asks for a text (the frame's new name); empty when cancelled.
+  std::function<QString(const QString& title, const QString& prompt, const QString& text)> AskText;
+
+  // The objects an edit carries along, as the window holds them now.
+  TVisualScene MakeScene();
+  TSnapChecks Checks() const;
+  // The selected command object, or null.
+  TVisualObject* SelectedObject();
+  int SelectedMarker() const { return selectedMarker_; }
+
+  // The mouse on the card area, in card-area pixels.
+  void MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void MouseMove(QPointF at, Qt::KeyboardModifiers modifiers);
+  void MouseRelease(QPointF at, Qt::MouseButton button);
+
+  void NudgeObjects(int direction);
+  void AlignObject(const QString& caption, bool extend);
+  void SnapGroupToGrid(bool position);
+  void ToggleGroup(const QString& name);
+  void SetGroupForAll(const QString& name);
+  void NextGroup();
+  void AlignGroup(TGroupAlign command);
+  void LockObject(bool lock);
+  void ModifyProperties();
+
+  // Binding panels.
+  void BindDataLabel(int labelIndex);
+  void ClearDataLabel();
+  void BindRangeLabel(int labelIndex);
+  void SetLabelRangeValue(const QString& value);
+  void ClearRangeLabel();
+  void BindFrame(const QString& name);
+  void ClearFrame();
+  void ShowObjectPanels();
+
+  // A check mark of the command list set by the user: the refusal message
+  // (the mark is set back) or the object shown or hidden on the card.
+  void CheckCommand(int index, bool on);
+  // "Select all": every object shown or hidden on the current card.
+  void CheckAllObjects(bool on);
+  // "Label" and "Frame" of the binding panels: the label picker.
+  void PickDataLabel();
+  void PickFrame();
+
+  // Frames tab.
+  void AddFrame();
+  void RenameFrame();
+  void DeleteFrame();
+  void ChooseFrameGroup(const QString& group);
+
+  QWidget* ObjectPanel() const { return objectPanel_; }
+  QComboBox* DataLabelChooser() const { return cboLabNam_; }
+  QComboBox* RangeLabelChooser() const { return cboLabRng_; }
+  QLineEdit* RangeValueEdit() const { return edtLabRng_; }
+  QComboBox* FrameChooser() const { return cboFrame_; }
+  QComboBox* FrameGroupChooser() const { return cboGroups_; }
+  QCheckBox* ChangeFramesBox() const { return chkChangeFrames_; }
+  QCheckBox* SelectAllBox() const { return chkAll_; }
+  QPushButton* Button(const QString& caption) const;
+  QGraphicsRectItem* SelectionFrame() const { return frame_; }
+  QMenu* GroupAlignMenu() const { return popAlign_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Alive() const;
+  void BuildPanels();
+  void ConnectActions();
+  void SelectionChanged(int index);
+  void PlaceAll();
+  void UpdateSelectionFrame();
+  void RenewCaption(const TVisualObject* object);
+  void RenewCaptions();
+  void RefreshMarkers();
+  void RerenderSelected();
+  int IndexOf(const TVisualObject* object) const;
+  bool HasLayer(int index) const;
+
+  TfrmVisual& w_;
+  QWidget* objectPanel_ = nullptr;
+  QWidget* dataRow_ = nullptr;
+  QWidget* rangeRow_ = nullptr;
+  QWidget* frameRow_ = nullptr;
+  QPushButton* btnLabNam_ = nullptr;
+  QComboBox* cboLabNam_ = nullptr;
+  QComboBox* cboLabRng_ = nullptr;
+  QLineEdit* edtLabRng_ = nullptr;
+  QComboBox* cboFrame_ = nullptr;
+  QComboBox* cboGroups_ = nullptr;
+  QCheckBox* chkChangeFrames_ = nullptr;
+  QCheckBox* chkAll_ = nullptr;
+  bool userCheck_ = false;  // a mouse or key event of the command list is being handled
+  QMenu* popAlign_ = nullptr;
+  QList<QPushButton*> buttons_;
+  QGraphicsRectItem* frame_ = nullptr;
+  // Frame markers: one object per frame of the block, drawn as a rectangle.
+  QList<TVisualObject> markers_;
+  QList<QGraphicsRectItem*> markerItems_;
+  int selectedMarker_ = -1;
+  bool loadingPanels_ = false;
+
+  // The drag in progress.
+  enum class TDrag { None, Move, Size };
+  TDrag drag_ = TDrag::None;
+  int edges_ = 0;  // 1 left, 2 top, 4 right, 8 bottom of a handle
+  bool moving_ = false;
+  bool rightClick_ = false;
+  QPointF pressAt_;
+  TEdges start_;
+};

@@ -1,0 +1,79 @@
+#include "visual/u_VisualScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QThread>
+#include <memory>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_TLog.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_frmVisual.h"
+#include "visual/u_frmVisualData.h"
+
+namespace {
+
+bool Grab(QWidget& window, const QString& file) {
+  window.show();
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(40);
+  }
+  return window.grab().save(file, "PNG");
+}
+
+}  // namespace
+
+int SaveVisualEditorScreenshots(const QString& folder) {
+  QDir().mkpath(folder);
+  const QDir dir(folder);
+  int failed = 0;
+  const QString c = DMBase().CommentPrefix();
+  const QStringList body = {
+      "<TITLE>=10%,5%,80%,15%",
+      c + "[One]Card",
+      "RECTANGLE=1-3,0%,0%,100%,100%,#FFF8DC,#8B4513,0.1",
+      c + "[One]Badge",
+      "ELLIPSE=1-3,70%,70%,20%,20%,#4682B4",
+      "TEXT=1-3,[NAME],<TITLE>,CENTER,CENTER",
+  };
+  QStringList script = {"CARDS=3", "CARDSIZE=6,9", "DPI=100", "[NAME]=Ace|King|Queen", "VISUAL"};
+  script += body;
+  script.append("ENDVISUAL");
+  TLog log;
+  TLogLinesList lines;
+  log.SetLines(&lines);
+  auto deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+  deck->SetWorkFolder(QDir::tempPath());
+  TEngine engine(&log);
+  engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));
+  if (!deck->Validated) {
+    qWarning("visual editor picture: %s", qPrintable(lines.Lines().join(QLatin1Char('\n'))));
+    return 1;
+  }
+  TfrmVisual editor;
+  editor.resize(1280, 960);
+  editor.show();
+  editor.SetupFromDeck(*deck, engine, body);
+  editor.SelectObject(1);
+  if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_panels.png")))) ++failed;
+  editor.SelectObject(2);
+  if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_bindings.png")))) ++failed;
+  editor.Pages()->setCurrentIndex(1);
+  if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_frames.png")))) ++failed;
+  editor.Pages()->setCurrentIndex(0);
+  editor.SelectObject(1);
+  if (auto* editing = editor.findChild<TVisualEditing*>()) {
+    editing->RunModal = [&](QDialog& d) {
+      if (!Grab(d, dir.filePath(QStringLiteral("visual_object_properties.png")))) ++failed;
+      return int(QDialog::Rejected);
+    };
+    editing->ModifyProperties();
+  }
+  editor.hide();
+  return failed;
+}

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_IniFile.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_SharedDialogs.h"
+#include "ui/u_ToolPanel.h"
+#include "ui/u_frmMain.h"
+#include "visual/u_VisualEntry.h"
+#include "visual/u_VisualRender.h"
+#include "visual/u_frmVisual.h"
+
+namespace {
+
+class MainMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QFile::remove(SettingsFileName()); }
+
+  std::unique_ptr<TfrmMain> MakeWindow() {
+    auto w = std::make_unique<TfrmMain>();
+    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
+      asked.append(text);
+      return TUiAnswer::No;
+    });
+    w->Host().SetModalHook([this](QDialog& d) { modals.append(d.windowTitle()); });
+    w->show();
+    return w;
+  }
+
+  static void SetScript(TfrmMain& w, const QString& text, int caretLine) {
+    TScriptEditor* e = w.CurrentEditor();
+    e->setPlainText(text);
+    QTextCursor c(e->document()->findBlockByNumber(caretLine));
+    e->setTextCursor(c);
+  }
+
+  QStringList asked;
+  QStringList modals;
+};
+
+}  // namespace
+
+TEST(ToolPanelGeometry, SlotsAndRowsFollowThePanelSize) {
+  struct Case {
+    int slot, left, width;
+  };
+  // A panel 97 pixels wide: W = 96.
+  for (const Case c : {Case{0, 0, 96}, Case{1, 0, 48}, Case{2, 48, 48}, Case{3, 0, 67}, Case{4, 67, 29}, Case{5, 0, 31},
+                       Case{6, 31, 32}, Case{7, 64, 31}}) {
+    int left = -1, width = -1;
+    ToolSlotGeometry(c.slot, 97, left, width);
+    EXPECT_EQ(left, c.left) << c.slot;
+    EXPECT_EQ(width, c.width) << c.slot;
+  }
+  // 660 pixels high: rows of 30 from 4, 22 pixels each; the last takes the rest.
+  int top = 0, height = 0;
+  ToolRowGeometry(1, 660, top, height);
+  EXPECT_EQ(top, 4);
+  EXPECT_EQ(height, 22);
+  ToolRowGeometry(2, 660, top, height);
+  EXPECT_EQ(top, 34);
+  ToolRowGeometry(22, 660, top, height);
+  EXPECT_EQ(top, 634);
+  EXPECT_EQ(height, 26);
+}
+
+TEST(EditorMenus, NameMenusSortWithoutCaseAndBreakColumns) {
+  QList<int> starts;
+  const QStringList order = NameMenuOrder(false, &starts);
+  ASSERT_FALSE(starts.isEmpty());
+  // The first column: ten command items and 16 names; then 25 a column.
+  EXPECT_EQ(starts[0], 16);
+  for (int i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 25);
+  for (int i = 1; i < order.size(); ++i)
+    EXPECT_LE(order[i - 1].compare(order[i], Qt::CaseInsensitive), 0) << order[i].toStdString();
+  QList<int> functionStarts;
+  EXPECT_EQ(NameMenuOrder(true, &functionStarts).size(), FUNCTION_COUNT);
+  EXPECT_EQ(functionStarts.value(0), 16);
+}
+
+TEST(VisualEntry, WizardLinesAreCutAndRefused) {
+  const TWizardLine w = SplitWizardLine(QStringLiteral("  TEXT=1,\"a,b\",2 ''note here"), QStringLiteral("''"), 15);
+  EXPECT_EQ(w.Leading, 2);
+  EXPECT_EQ(w.Trailing, 1);
+  EXPECT_EQ(w.Comment, "note here");
+  EXPECT_EQ(w.Parameters, "1,\"a,b\",2");
+  EXPECT_EQ(w.CurrentParameter, 3) << "the comma inside quotes does not count";
+
+  struct Case {
+    const char* line;
+    int directive;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"' a comment", 0, "Unrecognized keyword"},
+      {"TEXT=1,<F1>,\"x\"", 1, "This feature is not supported if frames are present"},
+      {"TEXT=1,\"x\",CONCAT(a,b),0,1,1", 1, "This feature is not supported if inline functions are present"},
+      {"TEXT=1,\"x\",0,0,1,1", 1, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WizardLineRefusal(QString::fromUtf8(c.line), c.directive), QString::fromUtf8(c.refusal)) << c.line;
+}
+
+TEST(VisualEntry, BlocksWithFunctionsOrOuterFramesAreRefused) {
+  const QStringList script = {
+      "FRAME=<F1>,1,1,2,2",  // 0
+      "VISUAL=",             // 1
+      "RECTANGLE=1,<F1>,#FF0000",
+      "TEXT=LABELRANGE([a]),\"x\",0,0,1,1",
+      "ENDVISUAL",  // 4
+      "RECTANGLE=1,0,0,1,1,#000000",
+      "VISUAL=",  // 6
+      "TEXT=1,CONCAT(x,y),0,0,1,1",
+      "ENDVISUAL",  // 8
+  };
+  EXPECT_TRUE(VisualBlockUsesOuterFrames(script, 1, 4));
+  EXPECT_FALSE(VisualBlockUsesOuterFrames(script, 6, 8));
+  EXPECT_FALSE(VisualBlockHasFunctions(script, 1, 4)) << "LABELRANGE does not count";
+  EXPECT_TRUE(VisualBlockHasFunctions(script, 6, 8));
+  EXPECT_FALSE(VisualBlockHasFunctions(script, -1, -1));
+  EXPECT_FALSE(VisualBlockUsesOuterFrames(script, -1, -1));
+}
+
+TEST_F(MainMenusTest, EveryToolButtonStandsInItsSlotAndRunsItsAction) {
+  auto w = MakeWindow();
+  TToolPanel* panel = w->ToolPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->resize(97, 660);
+  panel->LayoutRows();
+  for (const TToolButtonRow& row : ToolButtonRows()) {
+    const QString name = QString::fromLatin1(row.Button);
+    QToolButton* b = panel->Button(name);
+    ASSERT_NE(b, nullptr) << row.Button;
+    QAction* a = w->Action(QString::fromLatin1(row.Action));
+    ASSERT_NE(a, nullptr) << row.Action;
+    EXPECT_EQ(b->defaultAction(), a) << row.Button;
+    EXPECT_EQ(a->text(), QString::fromUtf8(row.Caption)) << row.Button;
+    EXPECT_EQ(b->text(), QString::fromUtf8(row.Caption).remove(QLatin1Char('&'))) << row.Button;
+    int left, width, top, height;
+    ToolSlotGeometry(row.Slot, 97, left, width);
+    ToolRowGeometry(row.Row, 660, top, height);
+    EXPECT_EQ(b->geometry(), QRect(left, top, width, height)) << row.Button;
+  }
+
+  // Clicking runs the action: the buttons whose work is visible at once.
+  SetScript(*w, QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1,#000000"), 1);
+  struct Click {
+    const char* button;
+    std::function<bool()> done;
+  };
+  const Click clicks[] = {
+      {"btnSearch", [&] { return w->SearchField()->isVisible(); }},
+      {"btnReplace", [&] { return w->ReplaceField()->isVisible(); }},
+      {"btnComAdd",
+       [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnComRem",
+       [&] { return !w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnComToggle",
+       [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
+      {"btnCreatePDF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
+      {"btnGIFa", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
+      {"btnTIFF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
+      {"btnSaveImg", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
+      {"btnInfo", [&] { return !modals.isEmpty(); }},
+      {"btnSetup", [&] { return !modals.isEmpty(); }},
+      {"btnPrintScript", [&] { return !modals.isEmpty(); }},
+  };
+  for (const Click& c : clicks) {
+    asked.clear();
+    modals.clear();
+    QToolButton* b = panel->Button(QString::fromLatin1(c.button));
+    QSignalSpy spy(b->defaultAction(), &QAction::triggered);
+    b->click();
+    EXPECT_EQ(spy.count(), 1) << c.button;
+    EXPECT_TRUE(c.done()) << c.button;
+  }
+  // "Insert >" pops the insert menu up at the button's right edge.
+  QMenu* insert = w->InsertMenu();
+  QTimer::singleShot(0, insert, [insert] { insert->close(); });
+  bool shown = false;
+  QObject::connect(insert, &QMenu::aboutToShow, [&] { shown = true; });
+  panel->Button(QStringLiteral("btnInsert"))->click();
+  EXPECT_TRUE(shown);
+  QStringList captions;
+  for (QAction* a : insert->actions()) captions.append(a->text());
+  for (const char* item :
+       {"Label", "Frame", "Color", "Gradient", "Expression", "Image", "Font", "Symbol", "Link", "Include", "Folder",
+        "Auto layout", "Convert TEXT in HTMLTEXT", "To-do line", "List of object frames", "Image as encoding",
+        "PDF module as script", "\"Lorem ipsum\" text", "Validation check"})
+    EXPECT_TRUE(captions.contains(QString::fromUtf8(item))) << item;
+}
+
+TEST_F(MainMenusTest, EditorCommandsFollowTheEditorsState) {
+  auto w = MakeWindow();
+  const QList<QAction*>& commands = w->EditorCommands();
+  ASSERT_EQ(commands.size(), int(EditorCommandRows().size()));
+  QStringList captions;
+  for (QAction* a : commands) captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(captions,
+            (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "De&lete", "-", "Select &All", "-"}));
+  for (QAction* a : commands) EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << "all start disabled";
+
+  TScriptEditor* e = w->CurrentEditor();
+  e->setPlainText(QStringLiteral("CARDS=3"));
+  e->selectAll();
+  e->setReadOnly(true);
+  QApplication::clipboard()->setText(QStringLiteral("x"));
+  UpdateEditorCommands(commands, e);
+  EXPECT_TRUE(commands[4]->isEnabled()) << "Copy";
+  EXPECT_FALSE(commands[3]->isEnabled()) << "Cut";
+  EXPECT_FALSE(commands[6]->isEnabled()) << "Delete";
+  EXPECT_FALSE(commands[5]->isEnabled()) << "Paste";
+  EXPECT_TRUE(commands[8]->isEnabled()) << "Select all";
+  e->setReadOnly(false);
+  UpdateEditorCommands(commands, e);
+  EXPECT_TRUE(commands[3]->isEnabled());
+  EXPECT_TRUE(commands[5]->isEnabled());
+  commands[6]->trigger();
+  EXPECT_TRUE(e->Text().isEmpty());
+  UpdateEditorCommands(commands, e);
+  EXPECT_TRUE(commands[0]->isEnabled()) << "Undo";
+  EXPECT_FALSE(commands[8]->isEnabled());
+
+  // The directive menu starts with the commands, then the sorted names; a
+  // function item inserts its name and "(".
+  ASSERT_NE(w->DirectiveMenu(), nullptr);
+  EXPECT_EQ(w->DirectiveMenu()->actions().size(), commands.size() + KEYWORD_COUNT);
+  QAction* concat = nullptr;
+  for (QAction* a : w->FunctionMenu()->actions())
+    if (a->text() == QLatin1String("CONCAT")) concat = a;
+  ASSERT_NE(concat, nullptr);
+  concat->trigger();
+  EXPECT_EQ(e->Text(), "CONCAT(");
+}
+
+TEST_F(MainMenusTest, WizardEntriesRefuseWhatTheyCannotEdit) {
+  auto w = MakeWindow();
+  struct Case {
+    const char* line;
+    const char* message;  // empty: no message, no wizard
+    bool wizard;
+  };
+  const Case cases[] = {
+      {"' a comment", "Unrecognized keyword", false},
+      {"", "", false},
+      {"TEXT=1,<F1>,\"x\"", "This feature is not supported if frames are present", false},
+      {"RECTANGLE=1,0,0,1,1,#FF0000", "", true},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    modals.clear();
+    SetScript(*w, QStringLiteral("CARDS=1\n") + QString::fromUtf8(c.line), 1);
+    w->Action(QStringLiteral("actModify"))->trigger();
+    EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.line;
+    EXPECT_EQ(!modals.isEmpty(), c.wizard) << c.line;
+  }
+  // A directive without parameters needs no wizard; a number outside the table gives nothing.
+  const int cards = IndexOfKeywordName(QStringLiteral("ENDLAYER"));
+  ASSERT_GT(cards, 0);
+  modals.clear();
+  EXPECT_EQ(w->ComposeDirectiveWithWizard(cards, *w->CurrentDeck()), "ENDLAYER=");
+  EXPECT_TRUE(modals.isEmpty());
+  EXPECT_EQ(w->ComposeDirectiveWithWizard(0, *w->CurrentDeck()), "");
+  EXPECT_EQ(w->ComposeDirectiveWithWizard(KEYWORD_COUNT + 1, *w->CurrentDeck()), "");
+  // A cancelled wizard gives nothing.
+  EXPECT_EQ(w->ComposeDirectiveWithWizard(IndexOfKeywordName(QStringLiteral("RECTANGLE")), *w->CurrentDeck()), "");
+  EXPECT_EQ(modals.size(), 1);
+}
+
+TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
+  auto w = MakeWindow();
+  const QString base = QStringLiteral("CARDS=2\nCARDSIZE=6,9\nDPI=100\n");
+  // Frames used in the block must be defined inside it.
+  SetScript(*w, base + QStringLiteral("<F1>=0%,0%,50%,50%\nVISUAL=\nRECTANGLE=1-2,<F1>,#FF0000\nENDVISUAL"), 5);
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(asked.value(0), "Frames used in visual editor must be defined between visual structure keywords");
+  EXPECT_TRUE(modals.isEmpty());
+
+  // A script without a block: the editor opens empty; what it confirms is added.
+  asked.clear();
+  SetScript(*w, base + QStringLiteral("RECTANGLE=1-2,0,0,1,1,#000000"), 3);
+  w->Host().SetModalHook([this](QDialog& d) {
+    modals.append(d.windowTitle());
+    auto* editor = qobject_cast<TfrmVisual*>(&d);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ObjectCount(), 0);
+    EXPECT_EQ(editor->CardCount(), 2);
+    editor->AddToolObject(VisualToolOfKeyword(QStringLiteral("ELLIPSE")));
+    editor->SetConfirmed(true);
+  });
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(modals, QStringList{"Visual editor"}) << asked.join('|').toStdString();
+  const QStringList lines = w->CurrentEditor()->Text().split(QLatin1Char('\n'));
+  const int start = int(lines.indexOf(QRegularExpression(QStringLiteral("^VISUAL=.*"))));
+  ASSERT_GE(start, 4) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.value(start + 1).startsWith(QLatin1String("ELLIPSE=1-2,"))) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.last(), "ENDVISUAL");
+  EXPECT_TRUE(w->CurrentDeck()->Modified);
+
+  // Cancelled: the script stays as it was.
+  const QString text = w->CurrentEditor()->Text();
+  w->Host().SetModalHook([](QDialog& d) { qobject_cast<TfrmVisual*>(&d)->SetConfirmed(false); });
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  EXPECT_EQ(w->CurrentEditor()->Text(), text);
+}
+
+TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
+  auto w = MakeWindow();
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/menus_output");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  SetScript(*w, QStringLiteral("CARDS=3\nCARDSIZE=1,1.5\nDPI=100\nRECTANGLE=1-3,0,0,1,1.5,#FF0000"), 0);
+  w->CurrentDeck()->SetFileName(folder + QStringLiteral("/out.voz"));
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  ASSERT_FALSE(w->CurrentDeck()->StoreIsEmpty());
+  QString offered;
+  w->Dialogs().Runner = [&](TFileDialogRun& run) {
+    offered = run.FileName;
+    const QString name = QFileInfo(run.FileName).fileName();
+    run.Chosen = {folder + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("card.png") : name)};
+    return true;
+  };
+  struct Case {
+    const char* button;
+    const char* file;
+    QByteArray magic;
+  };
+  const Case cases[] = {
+      {"btnCreatePDF", "out.pdf", "%PDF"},
+      {"btnGIFa", "out.gif", "GIF8"},
+      {"btnTIFF", "out.tiff", "II*"},
+  };
+  for (const Case& c : cases) {
+    w->ToolPanel()->Button(QString::fromLatin1(c.button))->click();
+    EXPECT_TRUE(offered.endsWith(QString::fromLatin1(c.file))) << c.button << " " << offered.toStdString();
+    QFile f(folder + QLatin1Char('/') + QString::fromLatin1(c.file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
+    EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;
+  }
+  // Printing asks for the printer first.
+  modals.clear();
+  w->ToolPanel()->Button(QStringLiteral("btnPrint"))->click();
+  EXPECT_EQ(modals.size(), 1);
+  // Saving images: one file per card in the chosen format.
+  w->ToolPanel()->Button(QStringLiteral("btnSaveImg"))->click();
+  for (int n = 1; n <= 3; ++n) {
+    const QImage card(folder + QStringLiteral("/card_%1.png").arg(n));
+    ASSERT_FALSE(card.isNull()) << n;
+    EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  }
+  EXPECT_FALSE(w->IsBusy());
+}
+
+TEST_F(MainMenusTest, TheRightButtonOpensTheWizardOrTheNameMenus) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  SetScript(*w, QStringLiteral("[A]=\nRECTANGLE=1,0,0,1,1,#000000\n\nCARDS=3"), 0);
+  QString shown;
+  for (QMenu* menu : {w->DirectiveMenu(), w->FunctionMenu()})
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&shown, menu] {
+      shown = menu->objectName();
+      QTimer::singleShot(0, menu, &QMenu::close);
+    });
+  auto click = [&](int line, Qt::KeyboardModifiers modifiers) {
+    shown.clear();
+    modals.clear();
+    const QTextBlock block = e->document()->findBlockByNumber(line);
+    const QPoint at = e->cursorRect(QTextCursor(block)).center();
+    QTest::mouseClick(e->viewport(), Qt::RightButton, modifiers, at);
+  };
+  click(0, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditFun");
+  click(1, Qt::NoModifier);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(modals.size(), 1) << "the wizard on the line";
+  EXPECT_EQ(e->textCursor().blockNumber(), 1);
+  click(1, Qt::ControlModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  click(2, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  // The alternative option swaps the wizard and the menu.
+  w->SetOption(QStringLiteral("right_click_alt"), QStringLiteral("1"));
+  click(3, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditDir");
+  EXPECT_TRUE(modals.isEmpty());
+}

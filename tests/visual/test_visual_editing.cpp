@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_frmVisual.h"
+#include "visual/u_frmVisualData.h"
+#include "visual/u_frmWizKey.h"
+
+namespace {
+
+// A validated deck of three 6 x 9 cards and the editor open on its block:
+// a 600 x 900 card area (one card pixel a canvas pixel), 10 x 10 grid steps
+// of 60 x 90 pixels.
+class VisualEditing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = &UiHost();
+    SetUiHost(&host_);
+  }
+  void TearDown() override {
+    editor_.reset();
+    SetUiHost(previous_ == &host_ ? nullptr : previous_);
+  }
+
+  void Open(const QStringList& body, const QStringList& labels = {}) {
+    QStringList script = {QStringLiteral("CARDS=3"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=254")};
+    script += labels;
+    script.append(QStringLiteral("VISUAL"));
+    script += body;
+    script.append(QStringLiteral("ENDVISUAL"));
+    log_.SetLines(&shown_);
+    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+    const QString folder = plyvane::test::ScratchDir();
+    deck_->SetFileName(folder + QStringLiteral("/editing.voz"));
+    deck_->SetWorkFolder(folder);
+    engine_ = std::make_unique<TEngine>(&log_);
+    engine_->ValidateDeck(*deck_, script.join(QLatin1Char('\n')));
+    ASSERT_TRUE(deck_->Validated) << shown_.Lines().join(QLatin1Char('\n')).toStdString();
+    editor_ = std::make_unique<TfrmVisual>();
+    editor_->resize(1500, 1200);
+    editor_->show();
+    editor_->SetupFromDeck(*deck_, *engine_, body);
+    editing_ = editor_->findChild<TVisualEditing*>();
+    ASSERT_NE(editing_, nullptr);
+    ASSERT_EQ(editor_->CanvasWidth(), 600);
+    ASSERT_EQ(editor_->CanvasHeight(), 900);
+  }
+
+  TEdges Rect(int i) const { return EdgesOf(editor_->Block().Objects[i]); }
+  QString Line(int i) const {
+    // The directive lines only, without the comments above them.
+    QStringList lines;
+    for (const QString& l : editor_->GetVisualLines())
+      if (!l.startsWith(editor_->Context().CommentPrefix)) lines.append(l);
+    return lines.value(i);
+  }
+  // A drag of the whole object from inside it, in card-area pixels.
+  void Drag(QPointF from, QPointF to) {
+    editing_->MousePress(from, Qt::LeftButton, Qt::NoModifier);
+    editing_->MouseMove(to, Qt::NoModifier);
+    editing_->MouseRelease(to, Qt::LeftButton);
+  }
+  QImage Picture() const {
+    QImage image(600, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    editor_->Scene()->render(&p, QRectF(image.rect()), QRectF(0, 0, 600, 900));
+    return image;
+  }
+  static int Ink(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) ++n;
+    return n;
+  }
+
+  THeadlessUiHost host_;
+  IUiHost* previous_ = nullptr;
+  TLog log_;
+  TLogLinesList shown_;
+  std::unique_ptr<TDeck> deck_;
+  std::unique_ptr<TEngine> engine_;
+  std::unique_ptr<TfrmVisual> editor_;
+  TVisualEditing* editing_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"});
+  ASSERT_EQ(Rect(0), (TEdges{60, 90, 180, 270}));
+  // A real click on the layer selects the object and shows the selection frame.
+  QGraphicsView* view = editor_->View();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(100, 150)));
+  EXPECT_EQ(editor_->SelectedIndex(), 0);
+  EXPECT_TRUE(editing_->SelectionFrame()->isVisible());
+  EXPECT_EQ(editing_->SelectionFrame()->rect(), QRectF(60, 90, 120, 180));
+
+  // Snapping on: 95 px snaps to 120 (1.58 steps), 130 px to 90 (1.44 steps).
+  editor_->SnapPositionBox()->setChecked(true);
+  Drag({100, 150}, {135, 190});
+  EXPECT_EQ(Rect(0), (TEdges{120, 90, 240, 270}));
+  EXPECT_TRUE(editor_->Block().Objects[0].SnapPosition);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-3,20%,10%,20%,20%,#FF0000");
+  EXPECT_EQ(editing_->SelectionFrame()->rect(), QRectF(120, 90, 120, 180));
+  // The layer stands where the object is.
+  EXPECT_EQ(editor_->ObjectLayer(0)->pos(), QPointF(120, 90));
+
+  // Snapping off: the object stays where it was dropped.
+  editor_->SnapPositionBox()->setChecked(false);
+  Drag({150, 150}, {162, 168});
+  EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
+  EXPECT_FALSE(editor_->Block().Objects[0].SnapPosition);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-3,22%,12%,20%,20%,#FF0000");
+
+  // A handle sizes the object; with "Size grid" the size takes whole steps.
+  editor_->SnapSizeBox()->setChecked(true);
+  editing_->MousePress({252, 288}, Qt::LeftButton, Qt::NoModifier);
+  editing_->MouseMove({252 + 50, 288 + 10}, Qt::NoModifier);
+  editing_->MouseRelease({302, 298}, Qt::LeftButton);
+  EXPECT_EQ(Rect(0), (TEdges{132, 108, 132 + 180, 108 + 180}));
+  // The drag is one undo record: undo puts the size back.
+  editor_->Undo();
+  EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
+}
+
+TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
+  Open({"RECTANGLE=1-3,0%,0%,10%,10%,#FF0000", "RECTANGLE=1-3,50%,50%,10%,10%,#0000FF",
+        "RECTANGLE=1-3,80%,0%,10%,10%,#00FF00"});
+  for (int i : {0, 1}) {
+    editor_->SelectObject(i);
+    editing_->Button(QStringLiteral("G1"))->click();
+  }
+  EXPECT_EQ(editor_->CommandList()->item(1)->text().left(5), "[One]");
+  editor_->SelectObject(0);
+  Drag({30, 45}, {60, 90});
+  EXPECT_EQ(Rect(0), (TEdges{30, 45, 90, 135}));
+  EXPECT_EQ(Rect(1), (TEdges{330, 495, 390, 585}));
+  EXPECT_EQ(Rect(2), (TEdges{480, 0, 540, 90}));
+  EXPECT_EQ(editor_->ObjectLayer(1)->pos(), QPointF(330, 495));
+  QStringList text = editor_->GetVisualLines();
+  EXPECT_TRUE(text.contains(editor_->Context().CommentPrefix + "[One]Rectangle")) << text.join('|').toStdString();
+  EXPECT_TRUE(text.contains("RECTANGLE=1-3,55%,55%,10%,10%,#0000FF")) << text.join('|').toStdString();
+
+  // "G1" again takes the object out; it then moves alone.
+  editor_->SelectObject(0);
+  editing_->Button(QStringLiteral("G1"))->click();
+  EXPECT_TRUE(editor_->Block().Objects[0].Group.isEmpty());
+  Drag({40, 60}, {10, 15});
+  EXPECT_EQ(Rect(0), (TEdges{0, 0, 60, 90}));
+  EXPECT_EQ(Rect(1), (TEdges{330, 495, 390, 585}));
+
+  // Nudges and the alignment buttons move the selected object.
+  editor_->SelectObject(1);
+  editor_->Action(QStringLiteral("actObjectRight"))->trigger();
+  EXPECT_EQ(Rect(1).Left, 331);
+  editing_->Button(QStringLiteral("TC"))->click();
+  EXPECT_EQ(Rect(1), (TEdges{270, 0, 330, 90}));
+  Q_EMIT editing_->Button(QStringLiteral("BR"))->customContextMenuRequested(QPoint());
+  EXPECT_EQ(Rect(1), (TEdges{270, 0, 600, 900}));
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+}
+
+TEST_F(VisualEditing, ADataLabelShowsItsValueOnEachCard) {
+  Open({"TEXT=1-3,\"\",0%,0%,100%,50%,CENTER,CENTER"}, {"[TITLE]=WWWWWWWW||WWWWWWWW"});
+  editor_->SelectObject(0);
+  QComboBox* labels = editing_->DataLabelChooser();
+  ASSERT_TRUE(labels->isVisibleTo(editor_.get()));
+  const int title = labels->findText(QStringLiteral("[TITLE]"));
+  ASSERT_GE(title, 0);
+  editing_->BindDataLabel(title);
+  EXPECT_EQ(editor_->Block().Objects[0].Comment, "TITLE");
+  EXPECT_TRUE(Line(0).startsWith("TEXT=\"1-{(TITLE)}\",[TITLE],0%,0%,100%,50%")) << Line(0).toStdString();
+  // Card 1 and 3 show the item, card 2 its empty item.
+  editor_->ClearSelection();
+  const QRect box(0, 0, 600, 450);
+  EXPECT_GT(Ink(Picture(), box), 100);
+  editor_->GoToCard(2);
+  EXPECT_EQ(Ink(Picture(), box), 0);
+  editor_->GoToCard(3);
+  EXPECT_GT(Ink(Picture(), box), 100);
+  // "X" unbinds.
+  editor_->SelectObject(0);
+  editing_->ClearDataLabel();
+  EXPECT_TRUE(editor_->Block().Objects[0].DataLabel.isEmpty());
+}
+
+TEST_F(VisualEditing, ALabelWithMoreItemsThanCardsAddsCards) {
+  Open({"TEXT=1-3,\"a\",0%,0%,100%,50%"}, {"[N]=1|2|3|4|5"});
+  editor_->SelectObject(0);
+  editing_->BindDataLabel(editing_->DataLabelChooser()->findText(QStringLiteral("[N]")));
+  EXPECT_EQ(editor_->CardCount(), 5);
+  EXPECT_TRUE(editor_->Block().Objects[0].IsCardVisible(5));
+}
+
+TEST_F(VisualEditing, PropertiesChangeOnlyTheCommentAndFlags) {
+  const QString c = DMBase().CommentPrefix();
+  Open({c + "first", c + "Rectangle", "RECTANGLE=1-3,0%,0%,10%,10%,#FF0000"});
+  const QStringList before = editor_->GetVisualLines();
+  editor_->SelectObject(0);
+  editing_->RunModal = [](QDialog& d) {
+    auto& data = static_cast<TfrmVisualData&>(d);
+    EXPECT_EQ(data.CommentEdit()->text(), "Rectangle");
+    data.CommentEdit()->setText(QStringLiteral("Box"));
+    data.LockedBox()->setChecked(true);
+    data.accept();
+    return int(QDialog::Accepted);
+  };
+  editor_->Action(QStringLiteral("actObjectData"))->trigger();
+  const QStringList after = editor_->GetVisualLines();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], c + "Box(locked)");
+  EXPECT_EQ(after[2], before[2]);
+  EXPECT_EQ(editor_->ObjectLayer(0)->acceptedMouseButtons(), Qt::NoButton);
+  EXPECT_EQ(editor_->SelectedIndex(), -1);
+  // Unlock brings the mouse back and selects it.
+  editor_->SelectObject(0);
+  editor_->Action(QStringLiteral("actObjectUnlock"))->trigger();
+  EXPECT_FALSE(editor_->Block().Objects[0].Locked);
+  EXPECT_NE(editor_->ObjectLayer(0)->acceptedMouseButtons(), Qt::NoButton);
+}
+
+TEST_F(VisualEditing, FramesAreAddedBoundAndFollowed) {
+  Open({"RECTANGLE=1-3,0%,0%,10%,10%,#FF0000"});
+  editor_->Pages()->setCurrentIndex(1);
+  editing_->AddFrame();
+  ASSERT_EQ(editor_->FrameList()->count(), 1);
+  EXPECT_EQ(editor_->FrameList()->item(0)->text(), "FRAME1");
+  editor_->Pages()->setCurrentIndex(0);
+  editor_->SelectObject(0);
+  editing_->BindFrame(QStringLiteral("FRAME1"));
+  EXPECT_EQ(Rect(0), (TEdges{0, 0, 600, 900}));
+  EXPECT_EQ(Line(1), "RECTANGLE=1-3,<FRAME1>,#FF0000") << editor_->GetVisualLines().join('|').toStdString();
+  // Sizing the object moves the frame; "X" keeps the object where it is.
+  editing_->MousePress({600, 900}, Qt::LeftButton, Qt::NoModifier);
+  editing_->MouseMove({300, 450}, Qt::NoModifier);
+  editing_->MouseRelease({300, 450}, Qt::LeftButton);
+  EXPECT_EQ(editor_->Block().Frames[0].Coo, (TFrameCoo{50, 0, 0, 50}));
+  editing_->ClearFrame();
+  EXPECT_EQ(Line(1), "RECTANGLE=1-3,0%,0%,50%,50%,#FF0000");
+}
+
+TEST_F(VisualEditing, CheckMarksSetTheCardsOrRefuse) {
+  Open({"RECTANGLE=1-3,0%,0%,10%,10%,#FF0000", "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF"}, {"[EVENS]=2"});
+  editor_->GoToCard(3);
+  editing_->CheckCommand(0, false);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-2,0%,0%,10%,10%,#FF0000");
+  EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
+  // A range written as a label keeps its check mark and says why.
+  editor_->CommandList()->item(1)->setCheckState(Qt::Unchecked);
+  editing_->CheckCommand(1, false);
+  EXPECT_EQ(host_.Shown().value(0), "There is a label that defines if a directive is visible or not.");
+  EXPECT_EQ(editor_->CommandList()->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(Line(1), "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF");
+  // "Select all" shows every object on the card again.
+  editing_->CheckAllObjects(false);
+  EXPECT_EQ(editing_->SelectAllBox()->toolTip(), "Select all");
+  editing_->CheckAllObjects(true);
+  EXPECT_EQ(Line(0), "RECTANGLE=1-3,0%,0%,10%,10%,#FF0000");
+  EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
+  EXPECT_EQ(editing_->SelectAllBox()->toolTip(), "Deselect all");
+}
+
+// A right click on an object opens its parameters; changing the colour there
+// changes that one parameter of the block's text and nothing else.
+TEST_F(VisualEditing, ARightClickEditsTheColourAndOnlyTheColourChanges) {
+  const QString c = DMBase().CommentPrefix();
+  Open({c + "[One]Back", "RECTANGLE=1-3,0%,0%,100%,100%,#FFFFFF", c + "[One]Badge",
+        "ELLIPSE=1-3,60%,60%,20%,20%,#0000FF", "TEXT=1-3,\"Hi\",0%,0%,50%,10%"});
+  const QStringList before = editor_->GetVisualLines();
+  editor_->OnWizard = [](TfrmWizKey& wizard) {
+    bool found = false;
+    for (QLineEdit* e : wizard.ValueEdits())
+      if (e->text() == QLatin1String("#0000FF")) {
+        e->setText(QStringLiteral("#FF8000"));
+        found = true;
+      }
+    EXPECT_TRUE(found);
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actConfirmExecute(); });
+  };
+  editing_->MousePress({420, 600}, Qt::RightButton, Qt::NoModifier);
+  EXPECT_EQ(editor_->SelectedIndex(), 1);
+  editing_->MouseRelease({420, 600}, Qt::RightButton);
+  const QStringList after = editor_->GetVisualLines();
+  ASSERT_EQ(after.size(), before.size());
+  for (int i = 0; i < before.size(); ++i) {
+    if (before[i].startsWith(QLatin1String("ELLIPSE"))) {
+      QStringList a = before[i].split(QLatin1Char(',')), b = after[i].split(QLatin1Char(','));
+      ASSERT_EQ(a.size(), b.size()) << after[i].toStdString();
+      for (int k = 0; k < a.size(); ++k)
+        EXPECT_EQ(b[k], k == 5 ? QStringLiteral("#FF8000") : a[k]) << after[i].toStdString();
+    } else {
+      EXPECT_EQ(after[i], before[i]);
+    }
+  }
+  // The picture follows: the badge is drawn in the new colour.
+  editor_->ClearSelection();
+  EXPECT_EQ(Picture().pixel(420, 600) & 0xFFFFFF, 0xFF8000u);
+}
+
+TEST_F(VisualEditing, AFrameGroupMovesTheObjectsToItsFrames) {
+  Open({"<A/TITLE>=0%,0%,100%,10%", "<B/TITLE>=0%,50%,100%,10%", "<A/BODY>=0%,20%,100%,30%",
+        "RECTANGLE=1-3,<A/TITLE>,#FF0000", "RECTANGLE=1-3,<A/BODY>,#00FF00"});
+  ASSERT_EQ(Rect(0), (TEdges{0, 0, 600, 90}));
+  editor_->Pages()->setCurrentIndex(1);
+  ASSERT_EQ(editing_->FrameGroupChooser()->count(), 2);
+  editing_->ChangeFramesBox()->setChecked(true);
+  editing_->ChooseFrameGroup(QStringLiteral("B"));
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,<B/TITLE>,#FF0000");
+  EXPECT_EQ(Line(4), "RECTANGLE=1-3,<A/BODY>,#00FF00") << "no B/BODY: stays";
+  EXPECT_EQ(Rect(0), (TEdges{0, 450, 600, 540}));
+  QListWidget* markers = editor_->FrameList();
+  ASSERT_EQ(markers->count(), 3);
+  EXPECT_EQ(markers->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(markers->item(1)->checkState(), Qt::Checked);
+  // Renaming a frame keeps its objects on it.
+  markers->setCurrentRow(1);
+  editing_->AskText = [](const QString& title, const QString& prompt, const QString& old) {
+    EXPECT_EQ(title, "Rename frame");
+    EXPECT_EQ(prompt, "Insert new name:");
+    EXPECT_EQ(old, "B/TITLE");
+    return QStringLiteral("b/head");
+  };
+  editing_->RenameFrame();
+  EXPECT_EQ(Line(1), "<B/HEAD>=0%,50%,100%,10%");
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,<B/HEAD>,#FF0000");
+}
