@@ -3,6 +3,7 @@
 // editor following the link pass and the current card.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
