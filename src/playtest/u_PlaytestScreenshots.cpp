@@ -1,43 +1,22 @@
 #include "playtest/u_PlaytestScreenshots.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "deck/u_TDeck.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTGC.h"
 #include "playtest/u_frmModTTS.h"
 #include "playtest/u_frmSimulator.h"
-
-namespace {
-
-bool Shoot(QWidget& window, const QString& file) {
-  window.show();
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
-  const bool ok = window.grab().save(file, "PNG");
-  window.hide();
-  return ok;
-}
-
-}  // namespace
+#include "ui/u_DialogScreenshots.h"
 
 int SavePlaytestScreenshots(const QString& folder) {
-  QDir().mkpath(folder);
-  const QDir dir(folder);
-  int failed = 0;
-  auto shoot = [&](QWidget& w, const char* name) {
-    if (!Shoot(w, dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))) ++failed;
-  };
+  TScreenshotFolder pictures(folder);
+  auto shoot = [&](QWidget& w, const char* name) { pictures.Shoot(w, name); };
   // Settings of the windows go to a scratch folder, not to the user's.
   QTemporaryDir scratch;
 
@@ -100,5 +79,5 @@ int SavePlaytestScreenshots(const QString& folder) {
     tgc.resize(980, 680);
     shoot(tgc, "game_crafter");
   }
-  return failed;
+  return pictures.Failed();
 }

@@ -38,17 +38,6 @@
 
 namespace {
 
-bool Shoot(QWidget& window, const QString& file) {
-  window.show();
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
-  const bool ok = window.grab().save(file, "PNG");
-  window.hide();
-  return ok;
-}
-
 // A small workbook of cards: name, copies, text and cost.
 TWorkbook SampleWorkbook() {
   TWorkbook book;
@@ -88,13 +77,23 @@ std::unique_ptr<TDMData> SampleStore(int deck, QColor color) {
 
 }  // namespace
 
+TScreenshotFolder::TScreenshotFolder(const QString& folder) : folder_(folder) { QDir().mkpath(folder); }
+
+void TScreenshotFolder::Shoot(QWidget& window, const char* name) {
+  window.show();
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(40);
+  }
+  if (!window.grab().save(QDir(folder_).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG")) ++failed_;
+  window.hide();
+}
+
 int SaveDialogScreenshots(const QString& folder) {
-  QDir().mkpath(folder);
+  TScreenshotFolder pictures(folder);
+  auto shoot = [&](QWidget& w, const char* name) { pictures.Shoot(w, name); };
   const QDir dir(folder);
   int failed = 0;
-  auto shoot = [&](QWidget& w, const char* name) {
-    if (!Shoot(w, dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))) ++failed;
-  };
 
   {
     TfrmSetup setup;
@@ -284,5 +283,5 @@ int SaveDialogScreenshots(const QString& folder) {
   failed += SaveOutputWindowScreenshots(folder);
   failed += SavePlaytestScreenshots(folder);
   failed += SaveVisualEditorScreenshots(folder);
-  return failed;
+  return failed + pictures.Failed();
 }

@@ -1,13 +1,11 @@
 #include "ui/u_OutputScreenshots.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QThread>
 
 #include "deck/u_TDeck.h"
+#include "ui/u_DialogScreenshots.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
 #include "ui/u_frmSaveImg.h"
@@ -15,28 +13,9 @@
 #include "ui/u_frmScriptList.h"
 #include "ui/u_frmSections.h"
 
-namespace {
-
-bool Shoot(QWidget& window, const QString& file) {
-  window.show();
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
-  const bool ok = window.grab().save(file, "PNG");
-  window.hide();
-  return ok;
-}
-
-}  // namespace
-
 int SaveOutputWindowScreenshots(const QString& folder) {
-  QDir().mkpath(folder);
-  const QDir dir(folder);
-  int failed = 0;
-  auto shoot = [&](QWidget& w, const char* name) {
-    if (!Shoot(w, dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))) ++failed;
-  };
+  TScreenshotFolder pictures(folder);
+  auto shoot = [&](QWidget& w, const char* name) { pictures.Shoot(w, name); };
   {
     TfrmSections sections;
     sections.AddSection(QStringLiteral("Fronts"), false, false, 1);
@@ -107,5 +86,5 @@ int SaveOutputWindowScreenshots(const QString& folder) {
     convert.SetPdfFile(QStringLiteral("/home/user/decks/rules.pdf"));
     shoot(convert, "convert_pdf");
   }
-  return failed;
+  return pictures.Failed();
 }
