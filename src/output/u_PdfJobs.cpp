@@ -12,6 +12,7 @@
 #include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Range.h"
@@ -225,4 +226,32 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
   }
   Log(log, QStringLiteral("...<") + target + QStringLiteral("> saved."));
   return true;
+}
+
+bool ConvertPdfToImages(const QString& ghostscript, const QString& pdfFile, const QString& imagePattern, int dpi,
+                        QString* error) {
+  const QString ext = LowerCase(ExtractFileExt(imagePattern));
+  QString device = QStringLiteral("png16m");
+  if (ext == QLatin1String(".bmp"))
+    device = QStringLiteral("bmp16m");
+  else if (ext == QLatin1String(".jpeg"))
+    device = QStringLiteral("jpeg");
+  else if (ext == QLatin1String(".tiff"))
+    device = QStringLiteral("tiff24nc");
+  // A "%" of the name itself must reach the file name as it is.
+  QString output = imagePattern;
+  output.replace(u'%', QStringLiteral("%%"));
+  output.replace(DMBase().CardNumberMark, QStringLiteral("%d"));
+  TCommand command;
+  command.Program = ghostscript;
+  command.Arguments = {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                       QStringLiteral("-r") + QString::number(dpi), QStringLiteral("-sDEVICE=") + device,
+                       QStringLiteral("-sOutputFile=") + output, pdfFile};
+  const TExecResult r = RunProgram(command);
+  if (r.ExitCode == 0) return true;
+  if (error)
+    *error = !r.Started   ? QStringLiteral("Unable to run <") + ghostscript + u'>'
+             : r.TimedOut ? QStringLiteral("Ghostscript ran past the time limit on <") + pdfFile + u'>'
+                          : QStringLiteral("Ghostscript could not convert <") + pdfFile + u'>';
+  return false;
 }

@@ -30,6 +30,15 @@ int QuarterTurnsOfAngle(double degrees);
 // "pdf_convert_exe", or "gs" found on the PATH; empty when there is none.
 QString GhostscriptProgram();
 
+// The pages of a PDF as picture files through Ghostscript. The device
+// follows the pattern's extension (".png" png16m, ".bmp" bmp16m, ".jpeg"
+// jpeg, ".tiff" tiff24nc, others png16m) and the card-number character of
+// the pattern stands for the page number. The program runs with an argument
+// list, never through a shell. False with the reason when it could not run
+// or failed.
+bool ConvertPdfToImages(const QString& ghostscript, const QString& pdfFile, const QString& imagePattern, int dpi,
+                        QString* error);
+
 // The CMYK copy of a PDF ("<name>_CMYK.pdf" beside it) through the settings'
 // Ghostscript template ("gscript_cmd"), with an optional ICC profile. The
 // copy is written under a temporary name and renamed into place when

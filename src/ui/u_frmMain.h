@@ -51,6 +51,7 @@ class TfrmLog;
 class TfrmPlaceholders;
 class TfrmReport;
 struct TLinkEditorServices;
+struct TOutputDialogServices;
 class TMainLinkActions;
 class TToolPanel;
 
@@ -378,6 +379,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void AddMenuAction(const char* name, const char* text, const char* shortcut, const std::function<void()>& run);
   void InsertIntoEditor(const QString& text);
   void RunVisualEditor(TDeck& deck, int block);
+  // The file choosers of the output option dialogs, from the shared dialogs.
+  TOutputDialogServices OutputDialogServices();
+  void ConvertPdfFromPanel();
   void CreatePdfFromPanel();
   void CreateGifFromPanel();
   void CreateTiffFromPanel();

@@ -12,7 +12,11 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
+#include "deck/u_DMData.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
 #include "output/u_ImageFiles.h"
+#include "output/u_PdfJobs.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
 #include "ui/u_EditorAssist.h"
@@ -20,6 +24,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
+#include "ui/u_frmSaveImg.h"
 #include "ui/u_frmMain.h"
 #include "visual/u_VisualEntry.h"
 #include "visual/u_frmWizKey.h"
@@ -59,6 +64,7 @@ void TfrmMain::CreateToolPanel() {
       popInsert_->popup(b->mapToGlobal(QPoint(b->width(), 0)));
   });
   AddMenuAction("actCreatePDF", "PDF", "Alt+C", [this] { CreatePdfFromPanel(); });
+  AddMenuAction("actConvertPDF", "CP", "", [this] { ConvertPdfFromPanel(); });
   AddMenuAction("actCreateGIF", "GIFa", "", [this] { CreateGifFromPanel(); });
   AddMenuAction("actCreateTIFF", "TIFF", "", [this] { CreateTiffFromPanel(); });
   AddMenuAction("actSaveImg", "&Save images", "Alt+S", [this] { SaveImagesFromPanel(); });
@@ -68,7 +74,7 @@ void TfrmMain::CreateToolPanel() {
   for (const auto& [name, text, shortcut] :
        {std::tuple{"actNewWizard", "wiz", "Alt+W"}, std::tuple{"actNewLibrary", "Library", ""},
         std::tuple{"actSaveImgMT", "MT", ""},
-        std::tuple{"actConvertPDF", "CP", ""}, std::tuple{"actLink", "Linked data", ""}})
+        std::tuple{"actLink", "Linked data", ""}})
     AddMenuAction(name, text, shortcut, {});
   Action(QStringLiteral("actHelp"))->setText(QStringLiteral("Help (F1)"));
   Action(QStringLiteral("actConvertPDF"))->setToolTip(QStringLiteral("Convert PDF to images"));
@@ -238,11 +244,65 @@ void TfrmMain::CreatePdfFromPanel() {
   if (!deck) return;
   if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
   SetBusy(true, false);
-  const QString file = dialogs_->SavePdfDialog(ScriptBase(*deck, ".pdf"));
-  if (!file.isEmpty()) {
+  TDMBase& base = DMBase();
+  TfrmSavePDF dialog(OutputDialogServices(), this);
+  dialog.StoreGhostscript = [this](const QString& exe) { SetOption(QStringLiteral("pdf_convert_exe"), exe); };
+  dialog.SetFileName(ScriptBase(*deck, ".pdf"));
+  dialog.SetAuthor(base.PdfAuthor);
+  dialog.SetPdfA(base.PdfA);
+  dialog.SetJpegImages(base.PdfJpeg);
+  dialog.SetScaledImages(base.PdfCompress);
+  dialog.SetLevel(base.PdfLevel);
+  dialog.SetGhostscript(Option(QStringLiteral("pdf_convert_exe")));
+  uiHost_.RunModal(dialog);
+  const QString chosen = dialog.FileName();
+  if (!chosen.isEmpty() && dialog.AsBmp()) {
+    TPageLayout layout;
+    if (LayDeckOut(*deck, layout, &log_)) {
+      PagePainter pages = DeckPages(*deck, layout);
+      const TOutputResult r = ExportPagesToBmp(pages, ChangeFileExt(chosen, QStringLiteral(".bmp")),
+                                               Round(deck->Geometry.Dpi));
+      if (!r.Ok)
+        log_.Add(r.Message);
+      else if (!r.Message.isEmpty())
+        uiHost_.ShowMessage(r.Message);
+    }
+  } else if (!chosen.isEmpty()) {
+    base.SetPdfAuthor(dialog.Author());
+    base.SetPdfA(dialog.PdfA());
+    base.SetPdfJpeg(dialog.JpegImages());
+    base.SetPdfCompress(dialog.ScaledImages());
+    base.SetPdfLevel(dialog.Level());
     TPdfRequest request;
     request.Title = QFileInfo(deck->FileName).completeBaseName();
-    SaveDeckToPdf(*deck, file, request, &log_);
+    request.Author = dialog.Author();
+    request.PdfA = dialog.PdfA();
+    request.CompressionLevel = dialog.Level();
+    request.ScaledImages = dialog.ScaledImages();
+    request.JpegImages = dialog.JpegImages();
+    request.OpenAfter = base.PdfOpen;
+    const QString pdf = ChangeFileExt(chosen, QStringLiteral(".pdf"));
+    if (SaveDeckToPdf(*deck, pdf, request, &log_) && dialog.CmykCopy() && QFileInfo::exists(pdf)) {
+      const QString icc = dialog.IccProfile();
+      MakeCmykPdfCopy(pdf, icc.isEmpty() ? icc : QFileInfo(icc).absoluteFilePath(), &log_);
+    }
+  }
+  SetBusy(false, false);
+  if (HintPending(13)) ShowHintPanel(13);
+}
+
+void TfrmMain::ConvertPdfFromPanel() {
+  SetBusy(true, false);
+  TfrmConvertPDF dialog(OutputDialogServices(), this);
+  dialog.StoreGhostscript = [this](const QString& exe) { SetOption(QStringLiteral("pdf_convert_exe"), exe); };
+  dialog.SetGhostscript(Option(QStringLiteral("pdf_convert_exe")));
+  uiHost_.RunModal(dialog);
+  if (dialog.Confirmed()) {
+    QString error;
+    if (ConvertPdfToImages(dialog.Ghostscript(), dialog.PdfFile(), dialog.ImageFiles(), dialog.Dpi(), &error))
+      uiHost_.ShowMessage(QStringLiteral("Operation complete"));
+    else
+      log_.Add(error);
   }
   SetBusy(false, false);
 }
@@ -252,11 +312,20 @@ void TfrmMain::CreateGifFromPanel() {
   if (!deck) return;
   if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
   SetBusy(true, false);
+  TfrmSaveGIF dialog(OutputDialogServices(), this);
+  dialog.SetFileName(ScriptBase(*deck, ".gif"));
+  uiHost_.RunModal(dialog);
   TAnimatedGifRequest request;
-  request.File = dialogs_->SaveGifDialog(ScriptBase(*deck, ".gif"));
+  request.File = dialog.FileName();
+  request.TransparentColor = dialog.TransparentColor();
+  request.Transparent = dialog.Transparent();
+  request.PackPalette = dialog.PackPalette();
+  request.OnePalette = dialog.OnePalette();
+  request.DelayMs = dialog.DelayMs();
   QString error;
   if (!request.File.isEmpty() && !CreateAnimatedGif(*deck, request, &error)) log_.Add(error);
   SetBusy(false, false);
+  if (HintPending(14)) ShowHintPanel(14);
 }
 
 void TfrmMain::CreateTiffFromPanel() {
@@ -264,9 +333,12 @@ void TfrmMain::CreateTiffFromPanel() {
   if (!deck) return;
   if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
   SetBusy(true, false);
-  const QString file = dialogs_->SaveTiffDialog(ScriptBase(*deck, ".tiff"));
+  TfrmSaveTIFF dialog(OutputDialogServices(), this);
+  dialog.SetFileName(ScriptBase(*deck, ".tiff"));
+  uiHost_.RunModal(dialog);
+  const QString file = dialog.FileName();
   QString error;
-  if (!file.isEmpty() && !SaveDeckAsMultiPageTiff(*deck, file, true, &error)) log_.Add(error);
+  if (!file.isEmpty() && !SaveDeckAsMultiPageTiff(*deck, file, dialog.Rgb(), &error)) log_.Add(error);
   SetBusy(false, false);
 }
 
@@ -275,20 +347,22 @@ void TfrmMain::SaveImagesFromPanel() {
   if (!deck) return;
   if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
   SetBusy(true, false);
-  dialogs_->SetSavePictureFilter(false);
-  TSaveImagesRequest request;
-  request.Path = dialogs_->SavePictureDialog();
-  if (!request.Path.isEmpty()) {
-    const QString suffix = QFileInfo(request.Path).suffix().toLower();
-    static const std::pair<const char*, TImageFormat> formats[] = {
-        {"jpg", TImageFormat::Jpg}, {"jpeg", TImageFormat::Jpg}, {"png", TImageFormat::Png},
-        {"gif", TImageFormat::Gif}, {"tif", TImageFormat::Tif},  {"tiff", TImageFormat::Tif}};
-    for (const auto& [ext, format] : formats)
-      if (suffix == QLatin1String(ext)) request.Format = format;
+  TfrmSaveImg dialog(OutputDialogServices(), this);
+  dialog.SetPath(deck->FileName);
+  uiHost_.RunModal(dialog);
+  if (!dialog.Path().isEmpty()) {
+    const int card = CurrentCard();
+    TSaveImagesRequest request;
+    request.Path = dialog.Path();
+    request.Sequential = dialog.ByCount();
+    request.Format = TImageFormat(qBound(0, dialog.Format(), int(TImageFormat::TifCmyk)));
     const TSaveImagesResult result = SaveImages(*deck, request, &log_);
     if (!result.Ok) log_.Add(result.Error);
+    if (TDMData* store = deck->Store()) store->LocateCard(card);
+    if (deck == CurrentDeck()) UpdateNavigation(true);
   }
   SetBusy(false, false);
+  if (HintPending(12)) ShowHintPanel(12);
 }
 
 void TfrmMain::PrintDeckFromPanel() {

@@ -212,11 +212,7 @@ void TfrmMain::SaveImagesByCopies() {
     uiHost_.ShowMessage(QStringLiteral("Save the script first: the copies of the program read it from its file."));
     return;
   }
-  TOutputDialogServices services;
-  services.ChooseFolder = [this](const QString& title, const QString& start) {
-    return dialogs_->BrowseForFolder(this, title, start);
-  };
-  TfrmSaveImgMT dialog(services, this);
+  TfrmSaveImgMT dialog(OutputDialogServices(), this);
   uiHost_.RunModal(dialog);
   if (dialog.Path().isEmpty()) return;
   TSaveCopyRequest request;
@@ -227,6 +223,21 @@ void TfrmMain::SaveImagesByCopies() {
   request.Script = QFileInfo(d->FileName).absoluteFilePath();
   QDir().mkpath(request.Folder);
   saveCopies_->Start(request, d->Run.CardsCount, dialog.Copies());
+}
+
+TOutputDialogServices TfrmMain::OutputDialogServices() {
+  TOutputDialogServices services;
+  services.ChooseFolder = [this](const QString& title, const QString& start) {
+    return dialogs_->BrowseForFolder(this, title, start);
+  };
+  services.SaveGif = [this](const QString& initial) { return dialogs_->SaveGifDialog(initial); };
+  services.SaveTiff = [this](const QString& initial) { return dialogs_->SaveTiffDialog(initial); };
+  services.SavePdf = [this](const QString& initial) { return dialogs_->SavePdfDialog(initial); };
+  services.OpenPdf = [this](const QString& initial) { return dialogs_->OpenPdfDialog(initial); };
+  services.OpenExe = [this](const QString& initial) { return dialogs_->OpenExeDialog(initial); };
+  services.OpenIcc = [this](const QString& initial) { return dialogs_->OpenIccDialog(initial); };
+  services.Message = [this](const QString& text) { uiHost_.ShowMessage(text); };
+  return services;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
 
 #include "TestSupport.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_TLog.h"
 #include "output/u_PdfJobs.h"
@@ -61,4 +66,36 @@ TEST(PdfJobs, CmykCopyReplacesTheOldCopyOnlyWithAFinishedPdf) {
               QStringLiteral("...<") + copy + (c.ok ? QStringLiteral("> saved.") : QStringLiteral("> not saved.")));
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
   }
+}
+
+// Ghostscript turns each page into a picture named by the pattern, the
+// card-number character standing for the page number; a "%" of the name
+// stays a "%". A program that does not exist is an error, not a crash.
+TEST(PdfJobs, PdfPagesBecomePicturesNamedByThePattern) {
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  if (gs.isEmpty()) GTEST_SKIP() << "Ghostscript (ghostscript) is not installed";
+  const QString folder = ScratchDir() + QStringLiteral("/convertpdf");
+  QDir().mkpath(folder);
+  const QString pdf = folder + QStringLiteral("/two pages.pdf");
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.fillRect(QRect(0, 0, 200, 200), Qt::red);
+    writer.newPage();
+    painter.fillRect(QRect(0, 0, 200, 200), Qt::blue);
+  }
+  const QString pattern = folder + QStringLiteral("/50% page ") + DMBase().CardNumberMark + QStringLiteral(".png");
+  QString error;
+  ASSERT_TRUE(ConvertPdfToImages(gs, pdf, pattern, 30, &error)) << error.toStdString();
+  const QImage first(folder + QStringLiteral("/50% page 1.png"));
+  const QImage second(folder + QStringLiteral("/50% page 2.png"));
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  EXPECT_EQ(first.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(second.pixel(2, 2) & 0xFFFFFF, 0x0000FFu);
+
+  EXPECT_FALSE(ConvertPdfToImages(folder + QStringLiteral("/no-such-gs"), pdf, pattern, 30, &error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to run <"))) << error.toStdString();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
 #include "ui/u_frmMain.h"
+#include "ui/u_frmSaveImg.h"
 #include "visual/u_VisualEntry.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_frmVisual.h"
@@ -325,6 +328,9 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
   EXPECT_EQ(w->CurrentEditor()->Text(), text);
 }
 
+// The output buttons open their option dialogs with the script's name; the
+// dialogs are confirmed as a user would (PDF by its "Save" button, the others
+// by their default button), and the files hold the built cards.
 TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
   auto w = MakeWindow();
   const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/menus_output");
@@ -335,13 +341,14 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
   w->Action(QStringLiteral("actValidate"))->trigger();
   w->Action(QStringLiteral("actBuild"))->trigger();
   ASSERT_FALSE(w->CurrentDeck()->StoreIsEmpty());
-  QString offered;
-  w->Dialogs().Runner = [&](TFileDialogRun& run) {
-    offered = run.FileName;
-    const QString name = QFileInfo(run.FileName).fileName();
-    run.Chosen = {folder + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("card.png") : name)};
-    return true;
-  };
+  w->Host().SetModalHook([&](QDialog& d) {
+    modals.append(d.windowTitle());
+    if (auto* pdf = qobject_cast<TfrmSavePDF*>(&d)) return pdf->Save();
+    if (auto* images = qobject_cast<TfrmSaveImg*>(&d)) images->findChildren<TRadioGroup*>().first()->SetItemIndex(2);
+    if (auto* box = d.findChild<QDialogButtonBox*>())
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return b->click();
+  });
   struct Case {
     const char* button;
     const char* file;
@@ -354,22 +361,22 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
   };
   for (const Case& c : cases) {
     w->ToolPanel()->Button(QString::fromLatin1(c.button))->click();
-    EXPECT_TRUE(offered.endsWith(QString::fromLatin1(c.file))) << c.button << " " << offered.toStdString();
     QFile f(folder + QLatin1Char('/') + QString::fromLatin1(c.file));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
     EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;
   }
-  // Printing asks for the printer first.
-  modals.clear();
-  w->ToolPanel()->Button(QStringLiteral("btnPrint"))->click();
-  EXPECT_EQ(modals.size(), 1);
-  // Saving images: one file per card in the chosen format.
+  // Saving images: one file per card in the chosen format, named after the script.
   w->ToolPanel()->Button(QStringLiteral("btnSaveImg"))->click();
   for (int n = 1; n <= 3; ++n) {
-    const QImage card(folder + QStringLiteral("/card_%1.png").arg(n));
+    const QImage card(folder + QStringLiteral("/out_%1.png").arg(n));
     ASSERT_FALSE(card.isNull()) << n;
     EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 2) & 0xFFFFFF, 0xFF0000u);
   }
+  // Printing asks for the printer first.
+  modals.clear();
+  w->Host().SetModalHook([this](QDialog& d) { modals.append(d.windowTitle()); });
+  w->ToolPanel()->Button(QStringLiteral("btnPrint"))->click();
+  EXPECT_EQ(modals.size(), 1);
   EXPECT_FALSE(w->IsBusy());
 }
 
