@@ -382,6 +382,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The file choosers of the output option dialogs, from the shared dialogs.
   TOutputDialogServices OutputDialogServices();
   void ConvertPdfFromPanel();
+  // Fills the screen's work area, sharing it with the virtual table when that is shown.
+  void TileWindows();
   void CreatePdfFromPanel();
   void CreateGifFromPanel();
   void CreateTiffFromPanel();

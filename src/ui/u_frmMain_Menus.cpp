@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolButton>
 
 #include "deck/u_TDeck.h"
@@ -17,6 +18,7 @@
 #include "foundation/u_Paths.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
+#include "playtest/u_frmTable.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
 #include "ui/u_EditorAssist.h"
@@ -65,6 +67,7 @@ void TfrmMain::CreateToolPanel() {
   });
   AddMenuAction("actCreatePDF", "PDF", "Alt+C", [this] { CreatePdfFromPanel(); });
   AddMenuAction("actConvertPDF", "CP", "", [this] { ConvertPdfFromPanel(); });
+  AddMenuAction("actTileWindows", "Tile windows", "Ctrl+T", [this] { TileWindows(); });
   AddMenuAction("actCreateGIF", "GIFa", "", [this] { CreateGifFromPanel(); });
   AddMenuAction("actCreateTIFF", "TIFF", "", [this] { CreateTiffFromPanel(); });
   AddMenuAction("actSaveImg", "&Save images", "Alt+S", [this] { SaveImagesFromPanel(); });
@@ -289,6 +292,23 @@ void TfrmMain::CreatePdfFromPanel() {
   }
   SetBusy(false, false);
   if (HintPending(13)) ShowHintPanel(13);
+}
+
+void TfrmMain::TileWindows() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  QWidget* table = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TfrmTable*>(w) && w->isVisible()) table = w;
+  if (table) {
+    // Side by side: the script on the left, the table on the right.
+    const int half = work.width() / 2;
+    setGeometry(work.left(), work.top(), half, work.height());
+    table->setGeometry(work.left() + half, work.top(), half, work.height());
+  } else {
+    setGeometry(work);
+  }
 }
 
 void TfrmMain::ConvertPdfFromPanel() {

@@ -1,4 +1,6 @@
 // The visual editor run on one VISUAL block of the current deck.
+#include <QAction>
+
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "ui/u_frmMain.h"
@@ -16,6 +18,12 @@ void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
     const QString body = deck.VisualBlockLines(block);
     editor.SetupFromDeck(deck, engine_, body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n')));
     editor.SetCurrentCard(std::max(1, CurrentCard()));
+    // "Tile windows" tiles the main window, then takes its place.
+    if (QAction* tile = editor.Action(QStringLiteral("actTileWindows")))
+      connect(tile, &QAction::triggered, &editor, [this, &editor] {
+        TileWindows();
+        editor.setGeometry(geometry());
+      });
     uiHost_.RunModal(editor);
     if (editor.Confirmed()) {
       deck.SetVisualBlockText(block, DMBase().VisualEditorOptions());

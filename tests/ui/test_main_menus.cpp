@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -25,6 +26,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
@@ -378,6 +380,24 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
   w->ToolPanel()->Button(QStringLiteral("btnPrint"))->click();
   EXPECT_EQ(modals.size(), 1);
   EXPECT_FALSE(w->IsBusy());
+}
+
+// "Tile windows" fills the work area, or shares it with the virtual table
+// when the table is shown: the script on the left half, the table on the right.
+TEST_F(MainMenusTest, TileWindowsSharesTheScreenWithTheTable) {
+  auto w = MakeWindow();
+  w->show();
+  const QRect work = w->screen()->availableGeometry();
+  w->Action(QStringLiteral("actTileWindows"))->trigger();
+  EXPECT_EQ(w->geometry(), work);
+  TfrmTable& table = VirtualTableWindow(w.get());
+  table.show();
+  w->Action(QStringLiteral("actTileWindows"))->trigger();
+  const int half = work.width() / 2;
+  // The main window keeps its minimum width on a small screen.
+  EXPECT_EQ(w->geometry(), QRect(work.left(), work.top(), std::max(half, w->minimumWidth()), work.height()));
+  EXPECT_EQ(table.geometry(), QRect(work.left() + half, work.top(), half, work.height()));
+  table.hide();
 }
 
 TEST_F(MainMenusTest, TheRightButtonOpensTheWizardOrTheNameMenus) {
