@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "../foundation/FileBytes.h"
+#include "MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -38,13 +39,11 @@ namespace {
 
 // Every test has a folder of its own and no settings file; questions are
 // answered by `answer` and recorded.
-class LinkEditorTest : public ::testing::Test {
+class LinkEditorTest : public MainWindowTestBase {
  protected:
   void SetUp() override {
-    QFile::remove(SettingsFileName());
-    folder = ScratchDir() + QLatin1Char('/') +
-             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir().mkpath(folder);
+    MainWindowTestBase::SetUp();
+    answer = TUiAnswer::Yes;
     host.SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
       asked.append(text);
       return answer;
@@ -54,12 +53,7 @@ class LinkEditorTest : public ::testing::Test {
   void TearDown() override { SetUiHost(nullptr); }
 
   std::unique_ptr<TfrmMain> MakeWindow() {
-    auto w = std::make_unique<TfrmMain>();
-    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
-      asked.append(text);
-      return answer;
-    });
-    w->show();
+    auto w = MainWindowTestBase::MakeWindow();
     SetUiHost(&host);
     return w;
   }
@@ -97,10 +91,7 @@ class LinkEditorTest : public ::testing::Test {
     return e.Grid()->model()->setData(e.Grid()->model()->index(row, column), text, Qt::EditRole);
   }
 
-  QString folder;
   TGuiUiHost host;
-  QStringList asked;
-  TUiAnswer answer = TUiAnswer::Yes;
 };
 
 // Opening a CSV, changing one cell and saving changes that cell only, in the

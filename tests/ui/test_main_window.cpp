@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "../foundation/FileBytes.h"
+#include "MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Encoding.h"
@@ -37,25 +38,8 @@ const QString kSaveQuestion = QStringLiteral("Do you want to save changes?");
 
 // Every test starts from no settings file, in a folder of its own, with the
 // window shown offscreen; questions are answered by `answer` and recorded.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowTestBase {
  protected:
-  void SetUp() override {
-    QFile::remove(SettingsFileName());
-    folder = ScratchDir() + QStringLiteral("/") +
-             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir().mkpath(folder);
-  }
-
-  std::unique_ptr<TfrmMain> MakeWindow() {
-    auto w = std::make_unique<TfrmMain>();
-    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
-      asked.append(text);
-      return answer;
-    });
-    w->show();
-    return w;
-  }
-
   // A copy of a test script in this test's folder (Build saves the script first).
   QString CopyScript(const QString& name) {
     const QString target = folder + QLatin1Char('/') + name;
@@ -69,10 +53,6 @@ class MainWindowTest : public ::testing::Test {
   static bool Enabled(const TfrmMain& w, const char* action) {
     return w.Action(QString::fromLatin1(action))->isEnabled();
   }
-
-  QString folder;
-  QStringList asked;
-  TUiAnswer answer = TUiAnswer::No;
 };
 
 TEST_F(MainWindowTest, ValidateBuildAndBrowseTheCards) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -38,25 +39,8 @@ namespace {
 
 // A main window shown offscreen, without a settings file, in a folder of
 // the test's own; questions and messages are recorded and answered.
-class OutputWindowsTest : public ::testing::Test {
+class OutputWindowsTest : public MainWindowTestBase {
  protected:
-  void SetUp() override {
-    QFile::remove(SettingsFileName());
-    folder = ScratchDir() + u'/' + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-  }
-
-  std::unique_ptr<TfrmMain> MakeWindow() {
-    auto w = std::make_unique<TfrmMain>();
-    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
-      asked.append(text);
-      return answer;
-    });
-    w->show();
-    return w;
-  }
-
   QString Write(const QString& name, const QString& text) {
     const QString path = folder + u'/' + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -67,10 +51,6 @@ class OutputWindowsTest : public ::testing::Test {
   }
 
   QString Log(TfrmMain& w) const { return w.Log().GetText(); }
-
-  QString folder;
-  QStringList asked;
-  TUiAnswer answer = TUiAnswer::No;
 };
 
 QRgb CentrePixel(const QString& file) {
