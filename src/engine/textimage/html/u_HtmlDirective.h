@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
 #include "engine/textimage/html/u_HtmlRender.h"
+#include "platform/TRect.h"
 
 class TDeck;
 class TDrawBitmap;
@@ -35,6 +37,13 @@ THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters);
 // deck's compositing state with the directive's alpha, mirror and key.
 THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
                                 const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log);
+
+// B: the card under the box (the part of `image` in `box`) as the page's
+// background picture, written to a temporary file of the deck (kept when
+// `keep`), and its size in CSS pixels for the engine. False when it could
+// not be made.
+bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiveFlags& flags, const TRect& box,
+                           TColor backColor, double angle, bool keep, QString& file, double& width, double& height);
 
 // Lays out (and with r.Capture draws) a document with the engine: the text
 // for engine 1 and the memory modes of engine 2, else the file. The content

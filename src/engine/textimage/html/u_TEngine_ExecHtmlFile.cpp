@@ -129,21 +129,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background) {
-    const QImage& image = target.Image;
-    const TColor fill = image.valid(l, t) ? QRgbToColor(image.pixel(l, t)) : backColor;
-    THtmlBackgroundCorners corners;
-    const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
-    if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
-                                fill, divisor, 360 - angle)) {
-      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
-      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
-      WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
-      deck.TempFiles.Add(backgroundFile);
-    } else {
-      logLine(QStringLiteral("Cannot make the background picture of the box"));
-    }
-  }
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image, deck, flags, TRect(l, t, r, b), backColor, angle, false,
+                                                  backgroundFile, backgroundWidth, backgroundHeight))
+    logLine(QStringLiteral("Cannot make the background picture of the box"));
   document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
                               backgroundHeight);
   const QString documentFile = SaveTempHtml(document, deck.WorkFolder, deck.Geometry.UseTemp, card, false);

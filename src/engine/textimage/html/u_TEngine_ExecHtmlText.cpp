@@ -81,6 +81,21 @@ THtmlDirectiveFlags ReadHtmlDirectiveFlags(const QString& letters) {
   return f;
 }
 
+bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiveFlags& flags, const TRect& box,
+                           TColor backColor, double angle, bool keep, QString& file, double& width, double& height) {
+  const TColor fill = image.valid(box.Left, box.Top) ? QRgbToColor(image.pixel(box.Left, box.Top)) : backColor;
+  THtmlBackgroundCorners corners;
+  const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
+  if (!MakeHtmlBackgroundImage(image, box, deck, file, corners, flags.MirrorV, flags.MirrorH, fill, divisor,
+                               360 - angle))
+    return false;
+  HtmlBackgroundSize(flags.Engine, box.Width(), box.Height(), angle, deck.Run.HtmlBFactor, width, height);
+  if (flags.Engine == heRichText) FitHtmlBackgroundToCss(file, width, height);
+  WriteBmpDpi(file, deck.Geometry.Dpi);
+  if (!keep) deck.TempFiles.Add(file);
+  return true;
+}
+
 THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
                                 const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log) {
   THtmlRender render;
@@ -251,21 +266,9 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // B: the card under the box as the page's background picture.
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background) {
-    const QImage& image = target.Image;
-    const TColor fill = image.valid(l, t) ? QRgbToColor(image.pixel(l, t)) : backColor;
-    THtmlBackgroundCorners corners;
-    const double divisor = 300.0 / GdiScreenPixelsPerInch / 4;
-    if (MakeHtmlBackgroundImage(image, TRect(l, t, r, b), deck, backgroundFile, corners, flags.MirrorV, flags.MirrorH,
-                                fill, divisor, 360 - angle)) {
-      HtmlBackgroundSize(flags.Engine, r - l, b - t, angle, deck.Run.HtmlBFactor, backgroundWidth, backgroundHeight);
-      if (flags.Engine == heRichText) FitHtmlBackgroundToCss(backgroundFile, backgroundWidth, backgroundHeight);
-      WriteBmpDpi(backgroundFile, deck.Geometry.Dpi);
-      if (!flags.Keep) deck.TempFiles.Add(backgroundFile);
-    } else {
-      logLine(QStringLiteral("Cannot make the background picture of the box"));
-    }
-  }
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image, deck, flags, TRect(l, t, r, b), backColor, angle, flags.Keep,
+                                                  backgroundFile, backgroundWidth, backgroundHeight))
+    logLine(QStringLiteral("Cannot make the background picture of the box"));
 
   // 13. The fit cache.
   const QString cacheKey = RectToText(l, t, r, b) + text;
