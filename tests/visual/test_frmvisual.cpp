@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "VisualEditorTestBase.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
@@ -36,35 +37,11 @@ int Tool(const char* keyword) {
 }
 
 // A validated deck of three 6 x 9 cards and the editor open on a block of it.
-class VisualEditor : public ::testing::Test {
+class VisualEditor : public VisualEditorTestBase {
  protected:
-  void SetUp() override {
-    previous_ = &UiHost();
-    SetUiHost(&host_);
-  }
-  void TearDown() override {
-    editor_.reset();
-    SetUiHost(previous_ == &host_ ? nullptr : previous_);
-  }
-
   void Open(const QStringList& body, const QStringList& before = {}) {
-    QStringList script = {QStringLiteral("CARDS=3"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=40"),
-                          QStringLiteral("[NAME]=Ace|King|Queen")};
-    script += before;
-    script.append(QStringLiteral("VISUAL"));
-    script += body;
-    script.append(QStringLiteral("ENDVISUAL"));
-    log_.SetLines(&shown_);
-    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
-    const QString folder = plyvane::test::ScratchDir();
-    deck_->SetFileName(folder + QStringLiteral("/deck.voz"));
-    deck_->SetWorkFolder(folder);
-    engine_ = std::make_unique<TEngine>(&log_);
-    engine_->ValidateDeck(*deck_, script.join(QLatin1Char('\n')));
-    ASSERT_TRUE(deck_->Validated) << shown_.Lines().join(QLatin1Char('\n')).toStdString();
-    editor_ = std::make_unique<TfrmVisual>();
-    editor_->resize(1500, 1200);
-    editor_->SetupFromDeck(*deck_, *engine_, body);
+    OpenEditor(40, QStringList{QStringLiteral("[NAME]=Ace|King|Queen")} + before, body, QStringLiteral("deck.voz"),
+               false);
   }
 
   QStringList Text() const { return editor_->GetVisualLines(); }
@@ -81,13 +58,6 @@ class VisualEditor : public ::testing::Test {
     return image.pixel(int(image.width() * xPercent / 100), int(image.height() * yPercent / 100)) & 0xFFFFFF;
   }
 
-  THeadlessUiHost host_;
-  IUiHost* previous_ = nullptr;
-  TLog log_;
-  TLogLinesList shown_;
-  std::unique_ptr<TDeck> deck_;
-  std::unique_ptr<TEngine> engine_;
-  std::unique_ptr<TfrmVisual> editor_;
 };
 
 }  // namespace

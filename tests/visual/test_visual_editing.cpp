@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "VisualEditorTestBase.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/build/u_TEngine.h"
@@ -33,35 +34,11 @@ namespace {
 // A validated deck of three 6 x 9 cards and the editor open on its block:
 // a 600 x 900 card area (one card pixel a canvas pixel), 10 x 10 grid steps
 // of 60 x 90 pixels.
-class VisualEditing : public ::testing::Test {
+class VisualEditing : public VisualEditorTestBase {
  protected:
-  void SetUp() override {
-    previous_ = &UiHost();
-    SetUiHost(&host_);
-  }
-  void TearDown() override {
-    editor_.reset();
-    SetUiHost(previous_ == &host_ ? nullptr : previous_);
-  }
-
   void Open(const QStringList& body, const QStringList& labels = {}) {
-    QStringList script = {QStringLiteral("CARDS=3"), QStringLiteral("CARDSIZE=6,9"), QStringLiteral("DPI=254")};
-    script += labels;
-    script.append(QStringLiteral("VISUAL"));
-    script += body;
-    script.append(QStringLiteral("ENDVISUAL"));
-    log_.SetLines(&shown_);
-    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
-    const QString folder = plyvane::test::ScratchDir();
-    deck_->SetFileName(folder + QStringLiteral("/editing.voz"));
-    deck_->SetWorkFolder(folder);
-    engine_ = std::make_unique<TEngine>(&log_);
-    engine_->ValidateDeck(*deck_, script.join(QLatin1Char('\n')));
-    ASSERT_TRUE(deck_->Validated) << shown_.Lines().join(QLatin1Char('\n')).toStdString();
-    editor_ = std::make_unique<TfrmVisual>();
-    editor_->resize(1500, 1200);
-    editor_->show();
-    editor_->SetupFromDeck(*deck_, *engine_, body);
+    OpenEditor(254, labels, body, QStringLiteral("editing.voz"), true);
+    ASSERT_NE(editor_, nullptr);
     editing_ = editor_->findChild<TVisualEditing*>();
     ASSERT_NE(editing_, nullptr);
     ASSERT_EQ(editor_->CanvasWidth(), 600);
@@ -97,13 +74,6 @@ class VisualEditing : public ::testing::Test {
     return n;
   }
 
-  THeadlessUiHost host_;
-  IUiHost* previous_ = nullptr;
-  TLog log_;
-  TLogLinesList shown_;
-  std::unique_ptr<TDeck> deck_;
-  std::unique_ptr<TEngine> engine_;
-  std::unique_ptr<TfrmVisual> editor_;
   TVisualEditing* editing_ = nullptr;
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/build/u_TEngine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
+#include "visual/u_frmVisual.h"
+
+// The visual editor opened on a validated deck of three 6 x 9 cm cards, with
+// a headless host for its questions while the test runs.
+class VisualEditorTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = &UiHost();
+    SetUiHost(&host_);
+  }
+  void TearDown() override {
+    editor_.reset();
+    SetUiHost(previous_ == &host_ ? nullptr : previous_);
+  }
+
+  // The deck at `dpi`, the `before` lines ahead of a VISUAL block made of
+  // `body`, saved as `fileName` in the test's folder; the editor shown first
+  // when `show`.
+  void OpenEditor(int dpi, const QStringList& before, const QStringList& body, const QString& fileName, bool show) {
+    QStringList script = {QStringLiteral("CARDS=3"), QStringLiteral("CARDSIZE=6,9"),
+                          QStringLiteral("DPI=") + QString::number(dpi)};
+    script += before;
+    script.append(QStringLiteral("VISUAL"));
+    script += body;
+    script.append(QStringLiteral("ENDVISUAL"));
+    log_.SetLines(&shown_);
+    deck_ = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
+    const QString folder = plyvane::test::ScratchDir();
+    deck_->SetFileName(folder + u'/' + fileName);
+    deck_->SetWorkFolder(folder);
+    engine_ = std::make_unique<TEngine>(&log_);
+    engine_->ValidateDeck(*deck_, script.join(QLatin1Char('\n')));
+    ASSERT_TRUE(deck_->Validated) << shown_.Lines().join(QLatin1Char('\n')).toStdString();
+    editor_ = std::make_unique<TfrmVisual>();
+    editor_->resize(1500, 1200);
+    if (show) editor_->show();
+    editor_->SetupFromDeck(*deck_, *engine_, body);
+  }
+
+  THeadlessUiHost host_;
+  IUiHost* previous_ = nullptr;
+  TLog log_;
+  TLogLinesList shown_;
+  std::unique_ptr<TDeck> deck_;
+  std::unique_ptr<TEngine> engine_;
+  std::unique_ptr<TfrmVisual> editor_;
+};
