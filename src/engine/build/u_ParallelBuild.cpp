@@ -4,6 +4,8 @@
 // dies is noticed at once instead of being waited for.
 #include "engine/build/u_ParallelBuild.h"
 
+#include <sys/statvfs.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,6 +32,19 @@
 #include "platform/ImageCodecs.h"
 
 namespace {
+
+// The copies hand over two to three megabytes a card. A folder in memory
+// (/dev/shm, with a gigabyte free) keeps that traffic off the disk; the
+// files are read and removed as they come. Else the usual temporary folder.
+QString HandOverFolder() {
+  const QByteArray shm("/dev/shm");
+  struct statvfs fs {};
+  const QFileInfo info(QString::fromLatin1(shm));
+  if (info.isDir() && info.isWritable() && ::statvfs(shm.constData(), &fs) == 0 &&
+      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30))
+    return QString::fromLatin1(shm) + u'/';
+  return TempFolder();
+}
 
 // A copy builds its cards at a few per second at worst; one that has not
 // ended after this long (plus a second a card) is stopped.
@@ -187,7 +202,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     return TParallelResult::NotRun;
   }
   // A folder of this build's own: two builds at once never read each other's files.
-  const QString tempRoot = TempFolder();
+  const QString tempRoot = HandOverFolder();
   QTemporaryDir folder((tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot) + QStringLiteral("threads-XXXXXX"));
   if (!folder.isValid()) {
     engine.LogPlain(QStringLiteral("THREADS: no temporary folder, the cards are built in this process"));
