@@ -120,8 +120,10 @@ struct TCellFormats {
   }
 };
 
-void WriteRunFont(QXmlStreamWriter& w, const TCellFont& f) {
-  w.writeStartElement(QStringLiteral("rPr"));
+// A font as the workbook writes it: `element` is "rPr" in a rich-text run
+// (the family as "rFont") and "font" in the style sheet (as "name").
+void WriteFontElement(QXmlStreamWriter& w, const TCellFont& f, const QString& element, const QString& familyElement) {
+  w.writeStartElement(element);
   if (f.Bold) w.writeEmptyElement(QStringLiteral("b"));
   if (f.Italic) w.writeEmptyElement(QStringLiteral("i"));
   if (f.StrikeOut) w.writeEmptyElement(QStringLiteral("strike"));
@@ -135,9 +137,13 @@ void WriteRunFont(QXmlStreamWriter& w, const TCellFont& f) {
   w.writeAttribute(QStringLiteral("val"), FloatToStrG(f.Size));
   w.writeEmptyElement(QStringLiteral("color"));
   w.writeAttribute(QStringLiteral("rgb"), Hex(f.Color));
-  w.writeEmptyElement(QStringLiteral("rFont"));
+  w.writeEmptyElement(familyElement);
   w.writeAttribute(QStringLiteral("val"), f.Name);
   w.writeEndElement();
+}
+
+void WriteRunFont(QXmlStreamWriter& w, const TCellFont& f) {
+  WriteFontElement(w, f, QStringLiteral("rPr"), QStringLiteral("rFont"));
 }
 
 void WriteRunText(QXmlStreamWriter& w, const QString& text) {
@@ -246,26 +252,7 @@ QByteArray StylesXml(const TWorkbook& book, const TCellFormats& formats) {
   }
   w.writeStartElement(QStringLiteral("fonts"));
   w.writeAttribute(QStringLiteral("count"), QString::number(book.Styles.size()));
-  for (const TCellStyle& s : book.Styles) {
-    const TCellFont& f = s.Font;
-    w.writeStartElement(QStringLiteral("font"));
-    if (f.Bold) w.writeEmptyElement(QStringLiteral("b"));
-    if (f.Italic) w.writeEmptyElement(QStringLiteral("i"));
-    if (f.StrikeOut) w.writeEmptyElement(QStringLiteral("strike"));
-    if (f.Underline) w.writeEmptyElement(QStringLiteral("u"));
-    if (f.Superscript || f.Subscript) {
-      w.writeEmptyElement(QStringLiteral("vertAlign"));
-      w.writeAttribute(QStringLiteral("val"),
-                       f.Superscript ? QStringLiteral("superscript") : QStringLiteral("subscript"));
-    }
-    w.writeEmptyElement(QStringLiteral("sz"));
-    w.writeAttribute(QStringLiteral("val"), FloatToStrG(f.Size));
-    w.writeEmptyElement(QStringLiteral("color"));
-    w.writeAttribute(QStringLiteral("rgb"), Hex(f.Color));
-    w.writeEmptyElement(QStringLiteral("name"));
-    w.writeAttribute(QStringLiteral("val"), f.Name);
-    w.writeEndElement();
-  }
+  for (const TCellStyle& s : book.Styles) WriteFontElement(w, s.Font, QStringLiteral("font"), QStringLiteral("name"));
   w.writeEndElement();
   // Fills 0 and 1 are reserved by the format (none and gray125).
   w.writeStartElement(QStringLiteral("fills"));
