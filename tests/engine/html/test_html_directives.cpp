@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../deck/DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
@@ -383,30 +384,13 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
 }
 
 // "icon-font" in HTMLFONT stands for the icon font the program loaded.
-class TIconFontHost : public IDeckHost {
- public:
-  void DeckStateChanged(const TDeck&) override {}
-  void DeckFileNameChanged(const TDeck&) override {}
-  void ShowMemoryInfo(const QString&) override {}
-  void SetViewButtonDown(TDeckView, bool) override {}
-  void ShowFirstCard(int) override {}
-  void ShowLastCard(int) override {}
-  int PreviewPanelWidth() const override { return 100; }
-  int MainWindowHeight() const override { return 100; }
-  void SetPreviewPanelHeight(int) override {}
-  void ValidationStarting(TDeck&) override {}
-  bool BuildingSingleCard() const override { return false; }
-  QString IconFontName() const override { return family; }
-  void SetHighlighterColors(const TEditorColors&) override {}
-  QString family;
-};
 
 TEST_F(HtmlDirectives, IconFontStandsForTheLoadedIconFont) {
-  TIconFontHost host;
+  decktest::FakeHost host;
   deck->SetHost(&host);
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
   EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Icon-Font'")));
-  host.family = QStringLiteral("Game Icons");
+  host.iconFont = QStringLiteral("Game Icons");
   engine.ExecHTMLFONT(*deck, QStringLiteral("ico,Icon-Font,12,,#000000"), 1, 1);
   EXPECT_TRUE(Cell(QStringLiteral("ico"), TDeck::hfStyle).contains(QStringLiteral("'Game Icons'")));
   deck->SetHost(nullptr);
