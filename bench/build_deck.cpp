@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cstdio>
 
-#include "engine/build/shapes/u_GradientFill.h"
+#include "engine/shapes/u_GradientFill.h"
 #include "foundation/u_Random.h"
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_TLog.h"

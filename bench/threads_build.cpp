@@ -17,7 +17,7 @@
 
 #include "PokerDeck.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_TLog.h"

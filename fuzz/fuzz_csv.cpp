@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "linkdata/u_TWorkbook.h"
 

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
 #include "playtest/model/u_TTableModel.h"

@@ -10,7 +10,7 @@
 #include "app/u_CommandLine.h"
 #include "app/u_TerminalProgress.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"

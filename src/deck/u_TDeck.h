@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "deck/u_DeckRecords.h"
 #include "deck/u_DMData.h"
+#include "deck/u_DeckRecords.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_GradientPaint.h"
 #include "deck/u_ImageCache.h"
@@ -21,13 +21,13 @@
 #include "deck/u_TListFrame.h"
 #include "deck/u_TObjLayer.h"
 #include "deck/u_TarCounters.h"
-#include "foundation/u_TColor.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_TColor.h"
 #include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
-#include "platform/ImageCodecs.h"
 #include "platform/DrawBitmap.h"
+#include "platform/ImageCodecs.h"
 #include "platform/TRect.h"
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
@@ -574,7 +574,7 @@ public:
   // falls outside the grid marks nothing.
   QList<bool> OccupancyMatrix(const QStringList& all, const QStringList& occupied, int columns, int rows) const;
 
-  // ---- Card area copies, contours and object frames (engine/build/shapes/u_TDeck_Contours.cpp) ----
+  // ---- Card area copies, contours and object frames (engine/shapes/u_TDeck_Contours.cpp) ----
   // All in pixels of the drawing bitmap. A copy of the source rectangle
   // (mirrored when it runs right to left or bottom to top) kept for the
   // cards of the target range, pasted there by PasteCopies.

@@ -1,7 +1,7 @@
 #include "linkdata/u_LinkPassValidation.h"
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "output/u_TBuildOutputs.h"
 
 class TLog;

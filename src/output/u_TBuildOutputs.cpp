@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "deck/u_DeckRecords.h"
 #include "deck/u_CardImageCodec.h"
+#include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "engine/build/u_BuildOutputs.h"
+#include "engine/cardloop/u_BuildOutputs.h"
 #include "output/u_PageLayout.h"
 #include "platform/PageOutput.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"

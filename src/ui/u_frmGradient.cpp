@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Color.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "deck/u_DeckViews.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Picture.h"

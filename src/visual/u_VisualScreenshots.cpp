@@ -8,7 +8,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "visual/u_VisualEditing.h"

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_DataFiles.h"

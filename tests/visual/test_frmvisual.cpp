@@ -21,7 +21,7 @@
 #include "VisualEditorTestBase.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_TLog.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "foundation/u_Function_Picture.h"
 

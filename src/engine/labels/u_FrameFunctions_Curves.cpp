@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/build/shapes/mybeziers.h"
 #include "engine/labels/u_FrameFunctions.h"
+#include "engine/shapes/mybeziers.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"

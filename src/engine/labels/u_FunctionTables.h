@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 
 // The tables the label functions and the frame functions are dispatched
 // through. A row holds what the common handling needs (argument counts,

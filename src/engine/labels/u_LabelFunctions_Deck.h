@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 
 class TDeck;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 
 class TDeck;
 

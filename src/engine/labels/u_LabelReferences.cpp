@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Convert.h"

@@ -3,7 +3,7 @@
 // FrameFunctions finds the calls in a label's value and dispatches them.
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_String.h"

@@ -6,7 +6,7 @@
 #include <QHash>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"

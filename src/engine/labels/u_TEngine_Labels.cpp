@@ -6,7 +6,7 @@
 // every value and hands label lines and frame lines to their definitions.
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"

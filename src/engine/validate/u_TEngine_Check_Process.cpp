@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
 #include "engine/validate/u_Validation.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"

@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"

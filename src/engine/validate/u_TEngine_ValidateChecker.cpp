@@ -6,7 +6,7 @@
 #include <QtMath>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_DirectiveChecker.h"
 #include "engine/validate/u_ValidateLines.h"

@@ -4,7 +4,7 @@
 // disabled.
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"

@@ -9,7 +9,7 @@
 #include <QImageReader>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"

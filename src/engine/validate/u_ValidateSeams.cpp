@@ -1,8 +1,8 @@
 #include "engine/validate/u_ValidateSeams.h"
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_ValueClasses.h"
-#include "engine/build/u_BuildSteps.h"
 
 int ValidationPageRows(const TDeck& deck) {
   return DeckPageRows(deck);

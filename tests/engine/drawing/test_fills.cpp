@@ -1,6 +1,6 @@
 // FILL, BLEED, CONTOUR and BUTTON on a small card.
 #include "DrawingCard.h"
-#include "engine/build/shapes/u_ProceduralDrawing.h"
+#include "engine/shapes/u_ProceduralDrawing.h"
 
 using namespace drawingtest;
 

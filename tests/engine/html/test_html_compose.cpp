@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_THImage.h"
 #include "foundation/u_TLog.h"

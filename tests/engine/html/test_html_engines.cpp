@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlRender.h"
 #include "foundation/u_TLog.h"
 #include "platform/HtmlPage.h"

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "platform/ImageCodecs.h"

@@ -5,8 +5,8 @@
 
 #include "ImageDeckFixture.h"
 #include "TinyHttpServer.h"
-#include "engine/build/u_DirectiveFlags.h"
-#include "engine/build/u_DispatchTable.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DispatchTable.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 

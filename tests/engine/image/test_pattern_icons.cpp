@@ -1,7 +1,7 @@
 #include <QDir>
 
 #include "ImageDeckFixture.h"
-#include "engine/build/u_DispatchTable.h"
+#include "engine/cardloop/u_DispatchTable.h"
 #include "engine/textimage/image/u_ImagePacker.h"
 
 namespace {

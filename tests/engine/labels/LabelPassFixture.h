@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
 

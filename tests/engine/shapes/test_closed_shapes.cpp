@@ -2,7 +2,7 @@
 // correction, ranges and bounds.
 #include "ShapeTestSupport.h"
 
-#include "engine/build/shapes/u_ShapeDrawing.h"
+#include "engine/shapes/u_ShapeDrawing.h"
 #include "platform/DrawBitmap.h"
 
 using namespace shapetest;

@@ -1,7 +1,7 @@
 // Gradient and random colour fills over the marker colour of drawn shapes.
 #include "ShapeTestSupport.h"
 
-#include "engine/build/shapes/u_GradientFill.h"
+#include "engine/shapes/u_GradientFill.h"
 #include "platform/DrawBitmap.h"
 
 using namespace shapetest;

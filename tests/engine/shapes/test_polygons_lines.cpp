@@ -1,8 +1,8 @@
 // Polygons, stars, pies, lines and curves.
 #include "ShapeTestSupport.h"
 
-#include "engine/build/shapes/mybeziers.h"
-#include "engine/build/shapes/u_ShapeDrawing.h"
+#include "engine/shapes/mybeziers.h"
+#include "engine/shapes/u_ShapeDrawing.h"
 #include "platform/DrawBitmap.h"
 
 using namespace shapetest;

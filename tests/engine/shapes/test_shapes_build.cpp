@@ -1,6 +1,6 @@
 // Shape directives in whole builds: what carries from card to card and what
 // a seed reproduces.
-#include "../build/BuildFixture.h"
+#include "../cardloop/BuildFixture.h"
 
 namespace {
 

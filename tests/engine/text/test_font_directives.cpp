@@ -1,6 +1,6 @@
 // FONT, FONTRANGE and TEXTLIMIT: the font state a line leaves for the next.
 #include "TextFixture.h"
-#include "engine/build/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 
 using namespace texttest;

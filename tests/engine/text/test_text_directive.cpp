@@ -2,7 +2,7 @@
 #include <QSet>
 
 #include "TextFixture.h"
-#include "engine/build/shapes/u_ShapeFrame.h"
+#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "platform/GdiFont.h"
 #include "platform/GdiText.h"

@@ -12,12 +12,12 @@
 
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
-#include "foundation/u_Random.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
 
 namespace plyvane::test {

@@ -2,9 +2,9 @@
 // line spacing, cell size and transform of an HTMLFONT tag, written as CSS
 // into the tag's row of the deck's font table.
 #include "deck/u_TDeck.h"
-#include "engine/build/shapes/u_ShapeFrame.h"
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"

@@ -2,9 +2,9 @@
 #include <QPainter>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DirectiveFlags.h"
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_Float.h"

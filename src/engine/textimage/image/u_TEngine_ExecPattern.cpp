@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DirectiveFlags.h"
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLineParams.h"

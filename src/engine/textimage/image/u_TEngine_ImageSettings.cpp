@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/validate/u_ValidateSeams.h"

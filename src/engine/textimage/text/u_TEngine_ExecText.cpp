@@ -1,6 +1,6 @@
 // Font and text directives.
-#include "engine/build/u_DispatchTable.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
 
 void RegisterTextHandlers(TDispatchTable& table) {
   PV_REGISTER_G(table, FONT);

@@ -1,8 +1,8 @@
 // FONT, FONTRANGE, FONTALIAS and TEXTLIMIT: the font that later text lines
 // write with, the renderer's smoothing switch and the text-limit variables.
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DirectiveFlags.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
 #include "foundation/u_FontCatalog.h"

@@ -16,8 +16,8 @@
 #include <numbers>
 
 #include "deck/u_TDeck.h"
-#include "engine/build/u_DirectiveFlags.h"
-#include "engine/build/u_TEngine.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
 #include "foundation/u_Function_Color.h"

@@ -1,8 +1,0 @@
-#include "engine/build/u_BuildOutputs.h"
-
-#include "deck/u_TDeck.h"
-
-void TNullBuildOutputs::SetupLayout(TDeck& deck) {
-  deck.ComputePixelSizes();
-  deck.CreateDrawBitmaps();
-}

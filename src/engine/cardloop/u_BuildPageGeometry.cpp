@@ -1,0 +1,50 @@
+// How many cards a printed page holds across and down, as the copy planning
+// of DUPLEX and FOLD and the page colours of the card loop count them.
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "foundation/u_Function_Convert.h"
+
+namespace {
+
+// Cards along one side of the page; lengths in centimetres. `noMargins` is
+// the PAGE centring flag of that direction; a margin of -1 was not given.
+int CardsAlong(bool noMargins, double givenLead, double givenTrail, double gap, double pageLength, double card) {
+  auto count = [&](double lead, double trail) {
+    const double available = pageLength - lead - trail;
+    if (available <= 0) return 1;
+    return ItemsThatFit(lead != 0, trail != 0, card, gap, available);
+  };
+  double lead = noMargins ? 0 : (givenLead == -1 ? 1 : givenLead);
+  double trail = noMargins ? 0 : (givenTrail == -1 ? 1 : givenTrail);
+  if (gap > 0) trail = gap > trail ? 0 : trail - gap;
+  int n = count(lead, trail);
+  // Margins that do not fit beside the cards are evened out to the larger
+  // one, once: a second pass with equal margins would change nothing.
+  if (givenLead + givenTrail > pageLength - n * (card + gap) + gap + 1e-9 && givenLead != givenTrail) {
+    lead = trail = std::max(givenLead, givenTrail);
+    n = count(lead, trail);
+  }
+  return std::max(n, 1);
+}
+
+}  // namespace
+
+int DeckPageColumns(const TDeck& deck) {
+  const TDeckPage& p = deck.Page;
+  double length = 0;
+  if (p.PagePortrait == 1) length = p.PageWidth;
+  else if (p.PagePortrait == 0) length = p.PageHeight;
+  else return 1;
+  return CardsAlong(p.PageCenterH, p.MarginLeft, p.MarginRight, p.GapH, length, deck.Geometry.CardWidth);
+}
+
+int DeckPageRows(const TDeck& deck) {
+  const TDeckPage& p = deck.Page;
+  double length = 0;
+  if (p.PagePortrait == 1) length = p.PageHeight;
+  else if (p.PagePortrait == 0) length = p.PageWidth;
+  else return 1;
+  return CardsAlong(p.PageCenterV, p.MarginTop, p.MarginBottom, p.GapV, length, deck.Geometry.CardHeight);
+}

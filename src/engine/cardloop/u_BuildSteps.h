@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+#include "engine/cardloop/u_CopyPlan.h"
+#include "foundation/u_TColor.h"
+#include "platform/Compositor.h"
+
+class IBuildProgress;
+class TDeck;
+class TEngine;
+struct TarCounters;
+
+// The state of one build, made when BuildDeck starts and dropped when it
+// ends; the card loop and the copy phase share it.
+struct TBuildRun {
+  QElapsedTimer Clock;
+  // Time spent in each keyword's lines, nanoseconds, in keyword order.
+  QMap<QString, qint64> Timings;
+  TCopyPlan Plan;
+  // Source images of copies, decoded once, by the source card written with 8 digits.
+  QMap<QString, QImage> CopyCache;
+  bool CopiesPending = false;
+  // The deck size before DUPLEX appended cards; 0 without DUPLEX.
+  int DuplexBase = 0;
+  TDuplexSheet DuplexSheet;
+  // The store keeps its rows: cards are located, appended only when missing.
+  bool StoreFilled = false;
+  // This process is a copy started for a part of a deck ("/ID=").
+  bool IsCopy = false;
+  // The copies of the program that built the cards did not deliver them all.
+  bool CopiesFailed = false;
+  int FirstCard = 1;
+  int LastCard = 0;
+  // The renderer's font smoothing when the build started; a FONTALIAS of one
+  // card is undone before the next.
+  bool FontSmoothing = true;
+  // The engine's card meters while progress is shown (else null), and
+  // whether the task bar entry follows the cards (never in a copy).
+  IBuildProgress* Meter = nullptr;
+  IBuildProgress* Meter2 = nullptr;
+  bool Taskbar = false;
+};
+
+// Card n of the deck's count done: the first meter and the task bar entry.
+void ReportCardProgress(const TBuildRun& run, int n, int count);
+// The second meter during the copy and sheet steps: n of count.
+void ReportStepProgress(const TBuildRun& run, int n, int count);
+
+// The cards that fit across (down) a printed page with the deck's page size,
+// margins and gaps; at least 1.
+int DeckPageColumns(const TDeck& deck);
+int DeckPageRows(const TDeck& deck);
+
+// IF, ELSEIF, ELSE, ENDIF, SELECT, CASE, CASEELSE and ENDSELECT drive the
+// deck's condition stacks, in the card loop and in the copy pre-pass alike.
+bool IsFlowKeyword(const QString& keyword);
+void RunFlowKeyword(TDeck& deck, const QString& keyword, const QString& params, const TarCounters& counters);
+
+// The pre-pass over the working lines that plans COPYCARD, DUPLEX and FOLD
+// copies.
+void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
+// Every card position of the build, card 0 (the canvas) included.
+void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run);
+// The script lines for one card drawn into the deck's current target;
+// `counterCard` is the card number expressions see.
+void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard);
+// Writes the planned copies into their rows.
+void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
+
+// The deck's BORDER on the finished card (not the canvas, not a layer).
+void DrawCardBorder(TDeck& deck, int card);
+// The finished card reduced by the OVERSAMPLE factor into the DEPTH format
+// and posted into its row of the store (the current row).
+void StoreCard(TDeck& deck, int card);
+// The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
+// colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
+QImage ReduceToDepth(const QImage& image, int depthCode);
+// Turns the bitmap by 180 degrees in place, whatever its pixel format.
+void RotateBitmap180(QImage& bitmap);
+// Rows y .. y + rows - 1 and columns x .. x + columns - 1 (the parts inside
+// the bitmap) mixed with the colour, keeping `keep` percent of the old one.
+void TintRect(QImage& bitmap, int x, int y, int keep, TColor color, int rows, int columns);
+// Warns about counters read by expressions but never set.
+void CheckCounters(TEngine& engine, const TDeck& deck);
+// The bytes the disk store may need for the deck: 4 per pixel of every
+// card at the deck's resolution (64 bits: large decks pass 4 GiB).
+qint64 EstimatedDeckBytes(const TDeck& deck);
+// HH:MM:SS:mmm of a duration in milliseconds.
+QString ElapsedText(qint64 ms);
+
+// How a whole bitmap is composited onto a card by the build: no tiling, key
+// or alpha of its own, with the deck's IMAGEFILTER filter, blend mode and mask.
+TDrawOptions PlainDrawOptions(const TDeck& deck);

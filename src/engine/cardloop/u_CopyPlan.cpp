@@ -1,0 +1,164 @@
+#include "engine/cardloop/u_CopyPlan.h"
+
+#include <algorithm>
+
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+
+void TCopyPlan::Reset(int cardCount) {
+  const int n = std::max(cardCount, 0);
+  Source = QVector<int>(n, 0);
+  Turned = QVector<bool>(n, false);
+  Key = QVector<QString>(n);
+}
+
+bool TCopyPlan::Set(int slot, int source, bool turned) {
+  if (slot < 0 || slot >= Count()) return false;
+  Source[slot] = source;
+  Turned[slot] = turned;
+  return true;
+}
+
+int TCopyPlan::FinalSource(int card) const {
+  // Followed naively, a chain that runs into a circle ("1-2,2-1") never
+  // ends. A card of the circle keeps its own image; a card whose chain
+  // only leads into the circle gets the image of the first card met there.
+  QVector<int> chain;
+  int source = card;
+  while (source >= 1 && source <= Count() && Source[source - 1] != 0) {
+    const int seen = int(chain.indexOf(source));
+    if (seen >= 0) return chain[seen] == card ? 0 : chain[seen];
+    chain.append(source);
+    source = Source[source - 1];
+  }
+  return source;
+}
+
+int ParseIntParam(const QString& text, int lineNumber, QString& message) {
+  int value = 0;
+  if (TryStrToInt(text, value)) return value;
+  if (message.isEmpty())
+    message = QString::number(lineNumber) + QStringLiteral(": integer value is not valid <") + text +
+              QLatin1Char('>');
+  return 0;
+}
+
+QVector<int> CopyRangeCards(const QString& range, int lineNumber, QString& message) {
+  const TStringList items = ExpandRange(ApplyRangePermutation(range), false);
+  QVector<int> cards;
+  cards.reserve(items.Count());
+  for (int i = 0; i < items.Count(); ++i) cards.append(ParseIntParam(Trim(items[i]), lineNumber, message));
+  return cards;
+}
+
+QString PlanCopyCard(int lineNumber, const QString& destinations, const QString& sources, bool turned,
+                     TCopyPlan& plan) {
+  QString message;
+  const QVector<int> to = CopyRangeCards(destinations, lineNumber, message);
+  const QVector<int> from = CopyRangeCards(sources, lineNumber, message);
+  if (from.isEmpty()) return message;
+  for (int i = 0; i < to.size(); ++i) plan.Set(to[i] - 1, from[i % from.size()], turned);
+  return message;
+}
+
+namespace {
+
+// The two lists of a DUPLEX or FOLD line, the longer one driving.
+struct TPairs {
+  QVector<int> fronts;
+  QVector<int> backs;
+  int Count() const { return fronts.isEmpty() || backs.isEmpty() ? 0 : int(std::max(fronts.size(), backs.size())); }
+  int Front(int i) const { return fronts[i % fronts.size()]; }
+  int Back(int i) const { return backs[i % backs.size()]; }
+};
+
+QString AddedRange(int first, int lastSlot) {
+  return QString::number(first + 1) + QLatin1Char('-') + QString::number(lastSlot + 1);
+}
+
+}  // namespace
+
+QString PlanDuplex(int lineNumber, const QString& fronts, const QString& backs, TDuplexSheet& sheet,
+                   QString& added, TCopyPlan& plan, int& position, int copies, int columns, int rows) {
+  QString message;
+  TPairs pairs{CopyRangeCards(fronts, lineNumber, message), CopyRangeCards(backs, lineNumber, message)};
+  const int start = position;
+  int lastSlot = start - 1;
+  const int c = std::max(columns, 1);
+  const int perSheet = c * std::max(rows, 1);
+  auto write = [&](int slot, int card) {
+    if (plan.Set(slot, card, false)) lastSlot = std::max(lastSlot, slot);
+  };
+  for (int i = 0; i < pairs.Count(); ++i) {
+    const int f = pairs.Front(i);
+    const int b = pairs.Back(i);
+    for (int n = 0; n < copies; ++n) {
+      write(position, f);
+      if (b != 0) {
+        sheet.Column = sheet.Column + 1 > c ? 1 : sheet.Column + 1;
+        write(position + perSheet + c - 2 * sheet.Column + 1, b);
+        if (++sheet.Placed >= perSheet) {
+          position += perSheet;
+          sheet.Placed = 0;
+        }
+      }
+      ++position;
+    }
+  }
+  added = AddedRange(start, lastSlot);
+  return message;
+}
+
+QString PlanFold(bool horizontal, int lineNumber, const QString& fronts, const QString& backs, int& row, int& column,
+                 QString& added, TCopyPlan& plan, int copies, int& position, int columns, int rows) {
+  if (horizontal && rows % 2 != 0)
+    return QString::number(lineNumber) + QStringLiteral(": FOLD can only be used with an even number of rows of cards");
+  if (!horizontal && columns % 2 != 0)
+    return QString::number(lineNumber) +
+           QStringLiteral(": FOLD can only be used with an even number of columns of cards");
+  QString message;
+  TPairs pairs{CopyRangeCards(fronts, lineNumber, message), CopyRangeCards(backs, lineNumber, message)};
+  const int start = position;
+  int lastSlot = start - 1;
+  const int c = std::max(columns, 1);
+  const int halfRows = std::max(rows / 2, 1);
+  const int halfColumns = std::max(columns / 2, 1);
+  auto write = [&](int slot, int card, bool turned) {
+    if (plan.Set(slot, card, turned)) lastSlot = std::max(lastSlot, slot);
+  };
+  for (int i = 0; i < pairs.Count(); ++i) {
+    const int f = pairs.Front(i);
+    const int b = pairs.Back(i);
+    for (int n = 0; n < copies; ++n) {
+      const int slot = position;
+      write(slot, f, false);
+      if (horizontal) {
+        if (b != 0) write(slot + c * (rows - 2 * row + 1), b, true);
+        ++position;
+        if (column < c) {
+          ++column;
+        } else {
+          column = 1;
+          if (row < halfRows) {
+            ++row;
+          } else {
+            position = c * rows / 2 + slot + 1;
+            row = 1;
+          }
+        }
+      } else {
+        if (b != 0) write(slot + c - 2 * column + 1, b, false);
+        ++position;
+        if (column < halfColumns) {
+          ++column;
+        } else {
+          position = columns / 2 + slot + 1;
+          column = 1;
+        }
+      }
+    }
+  }
+  added = AddedRange(start, lastSlot);
+  return message;
+}

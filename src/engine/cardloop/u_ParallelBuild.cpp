@@ -1,0 +1,323 @@
+// THREADS: the deck's cards built by copies of the program. The copies talk
+// to this process only through their command line, their exit status and the
+// bitmaps they write; this process holds each copy's handle, so a copy that
+// dies is noticed at once instead of being waited for.
+#include "engine/cardloop/u_ParallelBuild.h"
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "deck/u_CardImageCodec.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Geometry.h"
+#include "platform/IUiHost.h"
+#include "platform/ImageCodecs.h"
+
+namespace {
+
+// The copies hand over two to three megabytes a card. A folder in memory
+// (/dev/shm, with a gigabyte free) keeps that traffic off the disk; the
+// files are read and removed as they come. Else the usual temporary folder.
+QString HandOverFolder() {
+  const QByteArray shm("/dev/shm");
+  struct statvfs fs {};
+  const QFileInfo info(QString::fromLatin1(shm));
+  if (info.isDir() && info.isWritable() && ::statvfs(shm.constData(), &fs) == 0 &&
+      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30))
+    return QString::fromLatin1(shm) + u'/';
+  return TempFolder();
+}
+
+// A copy builds its cards at a few per second at worst; one that has not
+// ended after this long (plus a second a card) is stopped.
+constexpr int kCopyBaseTimeoutMs = 10 * 60 * 1000;
+constexpr int kCopyTimeoutPerCardMs = 1000;
+// How long one wait on a copy's handle lasts before the window gets its turn.
+constexpr int kWaitSliceMs = 20;
+// The last lines a failed copy wrote are shown, no more.
+constexpr int kCopyLogLines = 20;
+
+int Digits(int n) {
+  return int(QString::number(std::max(n, 1)).size());
+}
+
+struct TPartCopy {
+  int Id = 0;
+  TCardSpan Span;
+  int NextCard = 0;  // the next card whose bitmap is awaited
+  std::unique_ptr<QProcess> Process;
+  bool Ended = false;
+  bool Failed = false;
+  QString Reason;
+  QList<int> Missing;
+};
+
+// Every card by its number.
+QString CardListText(const QList<int>& cards) {
+  QStringList parts;
+  for (int card : cards) parts << QString::number(card);
+  return parts.join(QStringLiteral(", "));
+}
+
+// The copy's bitmap of a card read and encoded for the store; empty bytes
+// when the file is unreadable. Runs on a worker thread.
+QByteArray ReadResult(const QString& file, int depth) {
+  // The copies write plain 24-bit bitmaps; anything else goes the long way.
+  QImage image = LoadBmp24(file);
+  if (image.isNull()) image = QImageReader(file, "BMP").read();
+  QFile::remove(file);
+  if (image.isNull()) return QByteArray();
+  // The copy drew the very card this process would have drawn; at 24 bits
+  // the store holds it as the card loop does, at lower depths reduced alike.
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return EncodeCardImage(ReduceToDepth(image, depth));
+}
+
+// A bitmap being read on a worker thread.
+struct TPendingResult {
+  size_t Copy = 0;
+  int Card = 0;
+  std::future<QByteArray> Bytes;
+};
+
+// Starts reading the copy's bitmaps that are in place, in card order, while
+// fewer than `window` are being read. A copy writes each file under a
+// temporary name and renames it, so a file that exists is whole. Once the
+// copy has ended, a file still missing is a missing card.
+void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards, int depth,
+                    bool ended, std::deque<TPendingResult>& pending, size_t window) {
+  while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
+    const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
+    if (!QFileInfo::exists(file)) {
+      if (!ended) return;
+      copy.Missing << copy.NextCard;
+    } else {
+      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth)});
+    }
+    ++copy.NextCard;
+  }
+}
+
+// Posts the bitmaps read so far (all of them with `all`) into their rows.
+void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending, bool all) {
+  TDMData* store = deck.Store();
+  while (!pending.empty()) {
+    TPendingResult& next = pending.front();
+    if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const QByteArray bytes = next.Bytes.get();
+    bool posted = false;
+    if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
+      store->EditCard();
+      store->SetCardImageBytes(bytes);
+      posted = store->PostCard();
+    }
+    if (!posted) copies[next.Copy].Missing << next.Card;
+    pending.pop_front();
+  }
+}
+
+void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
+  const QStringList lines = QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = std::max<qsizetype>(0, lines.size() - kCopyLogLines); i < lines.size(); ++i)
+    engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") + lines[i].trimmed());
+}
+
+}  // namespace
+
+int ClampedThreadCount(int requested, int cards) {
+  return std::clamp(requested, 1, std::max(cards, 1));
+}
+
+QList<TCardSpan> ThreadRanges(int cards, int count) {
+  QList<TCardSpan> spans;
+  const TStringList parts = SplitRangeParts(cards, ClampedThreadCount(count, cards));
+  for (int i = 0; i < parts.Count(); ++i) {
+    const QStringList ends = parts[i].split(u'-');
+    TCardSpan span;
+    span.First = ends.value(0).toInt();
+    span.Last = ends.value(ends.size() - 1).toInt();
+    spans << span;
+  }
+  return spans;
+}
+
+QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards) {
+  return QDir(folder).filePath(QFileInfo(script).completeBaseName() + u'_' +
+                               QString::number(card).rightJustified(Digits(cards), u'0') + QStringLiteral(".bmp"));
+}
+
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span) {
+  QStringList args = {QStringLiteral("/CREATEBMP"), QStringLiteral("/ID=") + QString::number(id),
+                      QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last),
+                      QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/'};
+  // The copy validates the same script with the same values given from outside.
+  const TDMBase& base = DMBase();
+  for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
+    args << u'/' + base.LabelOverrideNames[i] + u'=' +
+                (i < base.LabelOverrideValues.Count() ? base.LabelOverrideValues[i] : QString());
+  for (int i = 0; i < base.SectionOverrideNames.Count(); ++i)
+    args << QStringLiteral("/(") + base.SectionOverrideNames[i] + QStringLiteral(")=") +
+                (i < base.SectionOverrideValues.Count() ? base.SectionOverrideValues[i] : QString());
+  args << script;
+  return args;
+}
+
+TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
+  const int cards = deck.Run.CardsCount;
+  const int requested = deck.Run.ThreadCount;
+  if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
+  const int count = ClampedThreadCount(requested, cards);
+  if (count != requested)
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
+                    QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
+                    (count == 1 ? QStringLiteral("the cards are built in this process")
+                                : QString::number(count) + QStringLiteral(" copies of the program")));
+  if (count == 1) return TParallelResult::NotRun;
+  if (!MayStartPlyvaneCopy()) {
+    engine.LogPlain(QStringLiteral("THREADS: too many nested copies, the cards are built in this process"));
+    return TParallelResult::NotRun;
+  }
+  // The copies read the script from disk: what the editor holds must be there.
+  const QString script = QFileInfo(deck.FileName).absoluteFilePath();
+  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified) {
+    engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
+    return TParallelResult::NotRun;
+  }
+  // A folder of this build's own: two builds at once never read each other's files.
+  const QString tempRoot = HandOverFolder();
+  QTemporaryDir folder((tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot) + QStringLiteral("threads-XXXXXX"));
+  if (!folder.isValid()) {
+    engine.LogPlain(QStringLiteral("THREADS: no temporary folder, the cards are built in this process"));
+    return TParallelResult::NotRun;
+  }
+
+  TDMData* store = deck.Store();
+  // The rows exist in card order before any copy delivers, so the store
+  // keeps the deck's order whichever copy ends first.
+  if (store)
+    for (int k = 1; k <= cards; ++k)
+      if (!store->LocateCard(k)) store->AppendCard(k);
+
+  const QList<TCardSpan> spans = ThreadRanges(cards, count);
+  std::vector<TPartCopy> copies(spans.size());
+  const QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
+  // Started from the last range to the first.
+  for (qsizetype i = spans.size() - 1; i >= 0; --i) {
+    TPartCopy& copy = copies[size_t(i)];
+    copy.Id = int(i) + 1;
+    copy.Span = spans[i];
+    copy.NextCard = copy.Span.First;
+    copy.Process = std::make_unique<QProcess>();
+    copy.Process->setProcessEnvironment(environment);
+    copy.Process->setWorkingDirectory(QFileInfo(script).absolutePath());
+    copy.Process->setProcessChannelMode(QProcess::MergedChannels);
+    copy.Process->setStandardInputFile(QProcess::nullDevice());
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span));
+  }
+
+  QElapsedTimer clock;
+  clock.start();
+  bool cancelled = false;
+  // Bitmaps are read and encoded on a few threads; this one only posts them.
+  const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));
+  const int depth = deck.Run.CardDepth;
+  std::deque<TPendingResult> pending;
+  for (;;) {
+    bool running = false;
+    for (size_t i = 0; i < copies.size(); ++i) {
+      TPartCopy& copy = copies[i];
+      if (copy.Ended) continue;
+      QProcess& p = *copy.Process;
+      // Keeps the pipe from filling; only the last lines are ever shown.
+      if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
+      const bool finished = p.state() == QProcess::NotRunning;
+      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
+      PostResults(deck, copies, pending, false);
+      // An ended copy is done once every bitmap of its range was taken.
+      if (finished && copy.NextCard <= copy.Span.Last) {
+        PostResults(deck, copies, pending, true);
+        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
+        if (copy.NextCard <= copy.Span.Last) {
+          running = true;
+          continue;
+        }
+      }
+      if (!finished) {
+        running = true;
+        const qint64 limit =
+            kCopyBaseTimeoutMs + qint64(kCopyTimeoutPerCardMs) * (copy.Span.Last - copy.Span.First + 1);
+        if (clock.elapsed() > limit) {
+          copy.Reason = QStringLiteral("ran past the time limit");
+          p.kill();
+          p.waitForFinished(5000);
+        }
+        continue;
+      }
+      PostResults(deck, copies, pending, true);
+      copy.Ended = true;
+      if (p.error() == QProcess::FailedToStart)
+        copy.Reason = QStringLiteral("could not be started");
+      else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty())
+        copy.Reason = QStringLiteral("crashed");
+      else if (p.exitCode() != 0 && copy.Reason.isEmpty())
+        copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
+      copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
+    }
+    if (!running && pending.empty()) break;
+    UiHost().ProcessMessages();
+    if (!DMBase().Building) {
+      cancelled = true;
+      break;
+    }
+    // Wakes as soon as the first running copy ends, else after a short slice.
+    bool waited = false;
+    for (TPartCopy& copy : copies)
+      if (!copy.Ended && copy.Process->state() != QProcess::NotRunning) {
+        copy.Process->waitForFinished(kWaitSliceMs);
+        waited = true;
+        break;
+      }
+    if (!waited && !pending.empty()) pending.front().Bytes.wait_for(std::chrono::milliseconds(kWaitSliceMs));
+  }
+
+  if (cancelled) {
+    PostResults(deck, copies, pending, true);
+    for (TPartCopy& copy : copies) {
+      if (copy.Ended) continue;
+      copy.Process->kill();
+      copy.Process->waitForFinished(5000);
+    }
+    return TParallelResult::Failed;
+  }
+
+  bool failed = false;
+  for (TPartCopy& copy : copies) {
+    if (!copy.Failed) continue;
+    failed = true;
+    const QString span = QString::number(copy.Span.First) + u'-' + QString::number(copy.Span.Last);
+    engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(" (cards ") + span +
+                    QStringLiteral(") ") + (copy.Reason.isEmpty() ? QStringLiteral("ended") : copy.Reason));
+    LogCopyOutput(engine, copy);
+    std::sort(copy.Missing.begin(), copy.Missing.end());
+    if (!copy.Missing.isEmpty()) engine.LogPlain(QStringLiteral("Cards not built: ") + CardListText(copy.Missing));
+  }
+  return failed ? TParallelResult::Failed : TParallelResult::Built;
+}

@@ -1,0 +1,24 @@
+#include "engine/cardloop/u_TEngine.h"
+
+#include "engine/cardloop/u_BuildOutputs.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "foundation/u_TLog.h"
+
+TEngine::TEngine(TLog* log) : log_(log) {}
+
+void TEngine::LogLine(const QString& message) const {
+  if (log_) log_->AddWithPrefix(message, engineText_);
+}
+
+void TEngine::LogPlain(const QString& message) const {
+  if (log_) log_->Add(message);
+}
+
+IBuildOutputs& TEngine::BuildOutputs() const {
+  static TNullBuildOutputs none;
+  return buildOutputs_ ? *buildOutputs_ : none;
+}
+
+const TDispatchTable& TEngine::DispatchTable() const {
+  return dispatchTable_ ? *dispatchTable_ : TDispatchTable::Standard();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+#include "engine/cardloop/u_ExecHandlers.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_TStringListD.h"
+
+class TDeck;
+class TDrawBitmap;
+class TLog;
+class TValidation;
+class IValidationUi;
+class ILinkPass;
+class IBuildOutputs;
+class IBuildProgress;
+class TDispatchTable;
+
+// What a label function receives once the common handling has run: the
+// argument text as written between the parentheses and the arguments split
+// at commas and substituted.
+struct TFunctionArgs {
+  QString Text;
+  TStringListD Items;
+};
+
+// What a frame function receives: the label's name as the definition has it
+// (square brackets included), its base name (without them), the parameters
+// split at commas and the whole value text at the moment of the call.
+struct TFrameCall {
+  QString LabelName;
+  QString BaseName;
+  TStringListD Params;
+  QString Value;
+};
+
+// The script engine: the one object that validates, expands and builds
+// decks. It holds no deck; every operation receives the deck it works on.
+// Its own state is the log it writes to, the origin of the script line being
+// handled (the prefix of every message) and the script-valid flag that every
+// error clears. The methods are grouped by family in files of their own
+// (u_TEngine_<Family>.cpp in the engine folders).
+class TEngine {
+ public:
+  explicit TEngine(TLog* log = nullptr);
+  TEngine(const TEngine&) = delete;
+  TEngine& operator=(const TEngine&) = delete;
+
+  // ---- Engine state ----
+  TLog* Log() const { return log_; }
+  void SetLog(TLog* log) { log_ = log; }
+  bool Valid() const { return valid_; }
+  void SetValid(bool valid) { valid_ = valid; }
+  // The origin of the script line being handled.
+  const QString& EngineText() const { return engineText_; }
+  void SetEngineText(const QString& text) { engineText_ = text; }
+  // A message prefixed by the current line's origin; a message alone.
+  void LogLine(const QString& message) const;
+  void LogPlain(const QString& message) const;
+  // A seed drawn from the clock by "SEED=0" is shown to the user here (the
+  // main window's seed page); nothing happens without a receiver.
+  std::function<void(quint32 seed)> OnSeedDrawn;
+
+  // ---- Labels (engine/labels) ----
+  // The label pass over the deck's working lines; step 0 is the first run,
+  // 1 the second (which logs its errors and splits lines at the pilcrow).
+  // Returns the valid flag.
+  bool LabelPass(TDeck& deck, int step);
+  // Joins the values that run over several lines ("{" ... "}"); false when
+  // one is not closed.
+  bool JoinMultiLineValues(TDeck& deck, int step);
+
+  // ---- Label functions (engine/labels/u_TEngine_Functions.cpp) ----
+  // The text with every call of a label function replaced by its result,
+  // innermost calls first.
+  QString ExpandFunctions(TDeck& deck, const QString& text);
+  // Runs the call found in the text and puts its result in place of it.
+  QString DispatchFunction(TDeck& deck, const QString& text, const TFunctionCall& call);
+
+  // A label function's own work; the common handling (split, substitution,
+  // argument count, quoting) is done by the dispatcher.
+  using TLabelFunction = std::function<QString(TEngine& engine, TDeck& deck, const TFunctionArgs& args)>;
+  // Replaces the handler of the label function of that row (1..60, the
+  // order of LabelFunctionNames) for this engine.
+  void SetLabelFunction(int row, TLabelFunction handler);
+
+  // ---- Frames (engine/labels/u_TEngine_Frames.cpp) ----
+  // Stores the frame of a frame line or of a frame function: the name is the
+  // text between the reference's first "<" and first ">", the parameter text
+  // holds x, y, width, height and an optional tag.
+  void DefineFrame(TDeck& deck, const QString& reference, const QString& group, bool add, const QString& params);
+  // The value of a label with every frame function call replaced by its
+  // result, the frames it makes defined.
+  QString FrameFunctions(TDeck& deck, const QString& labelName, const QString& value);
+
+  using TFrameFunction = std::function<QString(TEngine& engine, TDeck& deck, const TFrameCall& call)>;
+  // Replaces the handler of the frame function of that row (1..21, the
+  // order in which FrameFunctions runs them) for this engine.
+  void SetFrameFunction(int row, TFrameFunction handler);
+
+  // ---- Validation (engine/validate/u_TEngine_Validate*.cpp) ----
+  // The Validate command on the deck's script text (the main window passes
+  // its editor's text); the outcome is the deck's validated flag and the log.
+  void ValidateDeck(TDeck& deck, const QString& script);
+  // The same with the text of the deck's editor (none: an empty script).
+  void ValidateDeck(TDeck& deck);
+  // The windows validation fills and asks, and the linked-data pass; not
+  // owned, null: none (headless) and no linked data.
+  void SetValidationUi(IValidationUi* ui);
+  IValidationUi& ValidationUi() const;
+  void SetLinkPass(ILinkPass* pass);
+  ILinkPass& LinkPass() const;
+  // The passes in the order ValidateDeck runs them; false ends validation.
+  bool PrescanScript(TValidation& run);
+  bool ValidateVisualBlocks(TValidation& run);
+  bool ValidateSections(TValidation& run);
+  bool ExpandIncludes(TValidation& run, int step);
+  bool ValidateFrameBlocks(TValidation& run);
+  bool ValidateMacros(TValidation& run);
+  bool ValidateInputs(TValidation& run);
+  bool ValidateLabels(TValidation& run, int step);
+  void CheckDirectives(TValidation& run);
+
+  // ---- Build (engine/cardloop) ----
+  // Turns a validated deck into card images in its card store.
+  void BuildDeck(TDeck& deck);
+  // The show-progress flag of the build.
+  bool ShowProgress() const { return showProgress_; }
+  void SetShowProgress(bool show) { showProgress_ = show; }
+  // The two card meters the build drives (not owned; null: none): the first
+  // follows the card loop, the second the copy and sheet steps after it.
+  void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
+  void SetCardProgressBar2(IBuildProgress* meter) { cardProgress2_ = meter; }
+  IBuildProgress* CardProgressBar() const { return cardProgress_; }
+  IBuildProgress* CardProgressBar2() const { return cardProgress2_; }
+  // Where the build's page layout and outputs go; not owned. Null: nothing
+  // is written (TNullBuildOutputs).
+  void SetBuildOutputs(IBuildOutputs* outputs) { buildOutputs_ = outputs; }
+  IBuildOutputs& BuildOutputs() const;
+  // The keyword-to-handler table the card loop dispatches through; not
+  // owned. Null: the standard table with every family's handlers.
+  void SetDispatchTable(const TDispatchTable* table) { dispatchTable_ = table; }
+  const TDispatchTable& DispatchTable() const;
+
+  // ---- Directive handlers ----
+  // One operation per directive with a handler, Exec followed by the
+  // keyword; each family defines its own (see u_ExecHandlers.h for the
+  // argument shapes) and registers it in the dispatch table.
+  PV_EXEC_DECLARE_ALL
+
+ private:
+  TLog* log_ = nullptr;
+  bool valid_ = true;
+  bool showProgress_ = true;
+  IBuildProgress* cardProgress_ = nullptr;
+  IBuildProgress* cardProgress2_ = nullptr;
+  IBuildOutputs* buildOutputs_ = nullptr;
+  const TDispatchTable* dispatchTable_ = nullptr;
+  QString engineText_;
+  // Handlers set on this engine in place of the tables' own.
+  QHash<int, TLabelFunction> labelFunctions_;
+  QHash<int, TFrameFunction> frameFunctions_;
+  IValidationUi* validationUi_ = nullptr;
+  ILinkPass* linkPass_ = nullptr;
+};

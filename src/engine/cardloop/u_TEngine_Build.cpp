@@ -1,0 +1,577 @@
+// The build driver: range, card store, copy plan, the card loop, then
+// everything that needs the whole deck (copies, sheets, stores, filter,
+// timings, PDF and animated GIF outputs).
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildOutputs.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_ParallelBuild.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Limits.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
+#include "platform/BuildProgress.h"
+#include "platform/Compositor.h"
+#include "platform/GdiFontSmoothing.h"
+#include "platform/IUiHost.h"
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+QString MiBText(qint64 bytes) {
+  return QLocale().toString(bytes / kMiB);
+}
+
+void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
+  if (CallsLabelFunction(params, true)) {
+    UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
+                                        "with that function instead."));
+    return;
+  }
+  QString text = params;
+  text.replace(QStringLiteral("\"|\""), QStringLiteral("|"));
+  const QStringList items = SplitDelimited(text);
+  QString fronts = items.value(0);
+  QString backs = items.value(1);
+  int copies = 1;
+  if (items.size() > 2 && !TryStrToInt(Trim(deck.ApplyLabels(items[2], deck.Counters)), copies)) copies = 1;
+  if (fronts.contains(QLatin1Char('|')) || backs.contains(QLatin1Char('|'))) {
+    QString f, b;
+    deck.PairRanges(fronts, backs, QStringLiteral("1"), f, b);
+    fronts = f;
+    backs = b;
+  } else {
+    fronts = deck.ApplyRangeOffset(fronts);
+    backs = deck.ApplyRangeOffset(backs);
+  }
+  run.DuplexBase = deck.Run.DeckSize;
+  int position = deck.Run.DeckSize;
+  QString added;
+  const QString message = PlanDuplex(lineNumber, fronts, backs, run.DuplexSheet, added, run.Plan, position, copies,
+                                     DeckPageColumns(deck), DeckPageRows(deck));
+  deck.SetDeckSize(position);
+  if (!message.isEmpty()) engine.LogPlain(message);
+}
+
+void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
+  if (CallsLabelFunction(params, true)) {
+    UiHost().ShowMessage(QStringLiteral("Inline functions in FOLD directive are not supported, define a label(s) "
+                                        "with that function instead."));
+    return;
+  }
+  if (deck.Page.FoldFront.isEmpty() || deck.Page.FoldBack.isEmpty()) return;
+  QString fronts, backs;
+  deck.PairRanges(deck.Page.FoldFront, deck.Page.FoldBack, deck.Page.FoldCopies, fronts, backs);
+  deck.SetFoldFront(fronts);
+  deck.SetFoldBack(backs);
+  const bool horizontal = deck.Page.FoldHorizontal;
+  const int columns = DeckPageColumns(deck);
+  const int rows = DeckPageRows(deck);
+  int row = 1, column = 1;
+  int position = deck.Run.DeckSize;
+  QString added;
+  const QString message =
+      PlanFold(horizontal, lineNumber, fronts, backs, row, column, added, run.Plan, 1, position, columns, rows);
+  deck.SetDeckSize(position);
+  if (!message.isEmpty()) engine.LogPlain(message);
+  if (horizontal && rows % 2 != 0)
+    UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
+  else if (!horizontal && columns % 2 != 0)
+    UiHost().ShowMessage(QStringLiteral("Vertical folding works only with an even number of columns of cards."));
+  deck.ResetFold();
+}
+
+}  // namespace
+
+qint64 EstimatedDeckBytes(const TDeck& deck) {
+  const double dpi = deck.Geometry.Dpi;
+  const double wInch = deck.Geometry.CardWidth / 2.54;
+  const double hInch = deck.Geometry.CardHeight / 2.54;
+  // Huge sizes and resolutions saturate instead of overflowing: the estimate
+  // only has to say that the deck does not fit.
+  const qint64 pixels = SaturatingFromDouble(std::round(wInch * dpi * hInch * dpi));
+  return SaturatingMul(SaturatingMul(deck.Run.CardsCount, pixels), 4);
+}
+
+bool IsFlowKeyword(const QString& keyword) {
+  static const char* const kFlow[] = {"IF", "ELSE", "ELSEIF", "ENDIF", "SELECT", "CASE", "CASEELSE", "ENDSELECT"};
+  for (const char* name : kFlow)
+    if (keyword == QLatin1String(name)) return true;
+  return false;
+}
+
+void RunFlowKeyword(TDeck& deck, const QString& k, const QString& params, const TarCounters& counters) {
+  if (k == QLatin1String("IF")) deck.PushIf(params, counters);
+  else if (k == QLatin1String("ELSE")) deck.DoElse();
+  else if (k == QLatin1String("ELSEIF")) deck.DoElseIf(params, counters);
+  else if (k == QLatin1String("ENDIF")) deck.PopIf();
+  else if (k == QLatin1String("SELECT")) deck.PushSelect(params);
+  else if (k == QLatin1String("CASE")) deck.DoCase(params, counters);
+  else if (k == QLatin1String("CASEELSE")) deck.DoCaseElse();
+  else if (k == QLatin1String("ENDSELECT")) deck.PopSelect();
+}
+
+QString ElapsedText(qint64 ms) {
+  const qint64 h = ms / 3600000;
+  const qint64 m = ms / 60000 % 60;
+  const qint64 s = ms / 1000 % 60;
+  const qint64 z = ms % 1000;
+  return QStringLiteral("%1:%2:%3:%4")
+      .arg(h, 2, 10, QLatin1Char('0'))
+      .arg(m, 2, 10, QLatin1Char('0'))
+      .arg(s, 2, 10, QLatin1Char('0'))
+      .arg(z, 3, 10, QLatin1Char('0'));
+}
+
+void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
+  deck.ResetIfStack();
+  deck.ResetSelectStack();
+  for (int m = 0; m < deck.Lines.Count(); ++m) {
+    UiHost().ProcessMessages();
+    const QString line = deck.Lines[m];
+    if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) continue;
+    const int eq = int(line.indexOf(QLatin1Char('=')));
+    const QString keyword = TrimOutsideMarkers(eq < 0 ? line : line.left(eq));
+    const QString params = eq < 0 ? QString() : TrimOutsideMarkers(line.mid(eq + 1));
+    if (IsFlowKeyword(keyword)) {
+      RunFlowKeyword(deck, keyword, params, GlobalCounters());
+      continue;
+    }
+    if (!deck.IfActive() || !deck.SelectActive()) continue;
+    if (keyword == QLatin1String("COPYCARD")) {
+      const QStringList items = SplitDelimited(params);
+      const QString flags =
+          ApplyDirectiveFlags(deck, QStringLiteral("COPYCARD"), UpperCase(items.value(2)));
+      const QString message = PlanCopyCard(m + 1, deck.ApplyRangeOffset(items.value(0)),
+                                           deck.ApplyRangeOffset(items.value(1)), flags.contains(QLatin1Char('F')),
+                                           run.Plan);
+      if (!message.isEmpty()) engine.LogPlain(message);
+    } else if (keyword == QLatin1String("DUPLEX")) {
+      PlanDuplexLine(engine, deck, run, params, m + 1);
+    } else if (keyword == QLatin1String("FOLD")) {
+      PlanFoldLine(engine, deck, run, params, m + 1);
+    }
+  }
+  deck.ResetIfStack();
+  deck.ResetSelectStack();
+}
+
+void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
+  TDMData* store = deck.Store();
+  if (!store) return;
+  const int count = std::min(deck.Run.CardsCount, run.Plan.Count());
+  // First the source images, each decoded once however many cards copy it.
+  for (int k = 0; k < count; ++k) {
+    if (run.Plan.Source[k] == 0) continue;
+    if (!DMBase().Building) return;
+    const int source = run.Plan.FinalSource(k + 1);
+    if (source == 0) {
+      engine.LogPlain(QStringLiteral("COPYCARD: the copies of card ") + QString::number(k + 1) +
+                      QStringLiteral(" run in a circle, the card keeps its own image"));
+      continue;
+    }
+    const QString key = CardKey(source);
+    if (!run.CopyCache.contains(key)) {
+      if (!store->LocateCard(source)) continue;
+      run.CopyCache.insert(key, store->CardImage());
+    }
+    run.Plan.Key[k] = key;
+  }
+  for (int k = 0; k < count; ++k) {
+    const QString& key = run.Plan.Key[k];
+    if (key.isEmpty() || !store->LocateCard(k + 1)) continue;
+    QImage image = run.CopyCache.value(key);
+    if (image.isNull()) continue;
+    if (run.Plan.Turned[k]) RotateBitmap180(image);
+    store->EditCard();
+    store->SetCardImage(image);
+    store->PostCard();
+    ReportStepProgress(run, k + 1, count);
+    UiHost().ProcessMessages();
+  }
+  run.CopyCache.clear();
+}
+
+void CheckCounters(TEngine& engine, const TDeck& deck) {
+  const TarCounters& c = deck.Counters;
+  for (int i = 0; i < 10; ++i) {
+    const TarCounter& counter = c.IntCounters[i];
+    if (counter.Read && !counter.Defined)
+      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) +
+                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+  }
+  for (int i = 0; i < 10; ++i) {
+    const TarCountfl& counter = c.FloatCounters[i];
+    if (counter.Read && !counter.Defined)
+      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) + QChar(u'A' + i) +
+                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+  }
+}
+
+namespace {
+
+// DISPLAY: the stored cards laid out in a grid on the canvas bitmap and
+// saved sheet by sheet.
+void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
+  TDMData* store = deck.Store();
+  if (!store) return;
+  for (int d = 0; d < deck.DisplayItemCount(); ++d) {
+    const TDisplayData* item = deck.DisplayItem(d);
+    if (!item) continue;
+    QString name = deck.DisplayItemName(d);
+    if (name.startsWith(QLatin1Char('?'))) {
+      name = name.mid(1);
+      if (QFileInfo::exists(name) &&
+          !UiHost().AskYesNo(QStringLiteral("File <") + name +
+                             QStringLiteral("> already exists, do you want to overwrite it?")))
+        continue;
+    }
+    QChar turn;
+    const struct {
+      const char* prefix;
+      char letter;
+    } kTurns[] = {{"(R90)", 'R'}, {"(R180)", 'T'}, {"(R270)", 'L'}};
+    for (const auto& t : kTurns) {
+      if (name.startsWith(QLatin1String(t.prefix))) {
+        name = name.mid(int(qstrlen(t.prefix)));
+        turn = QLatin1Char(t.letter);
+      }
+    }
+    const int last = item->LastCard > 0 ? item->LastCard : deck.Run.CardsCount;
+    QList<int> cards;
+    if (!item->RangeText.isEmpty()) {
+      const TStringList expanded = ExpandRange(item->RangeText, false);
+      for (int i = 0; i < expanded.Count(); ++i) {
+        int n = 0;
+        if (TryStrToInt(Trim(expanded[i]), n) && n >= item->FirstCard && n <= last) cards.append(n);
+      }
+    } else {
+      for (int n = std::max(item->FirstCard, 1); n <= std::min(last, deck.Run.CardsCount); ++n) cards.append(n);
+    }
+    // The grid validation computed and sized the canvas for.
+    const int columns = std::max(item->GridColumns, 1);
+    const int rows = std::max(item->GridRows, 1);
+    const double f = deck.Geometry.Oversample;
+    const double sheetW = deck.CmToDpiPixels(item->SheetWidth);
+    const double sheetH = deck.CmToDpiPixels(item->SheetHeight);
+    TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
+    TDrawOptions options;
+    InitAlphaSpec(options.Alpha);
+    InitTransformQuad(options.Quad);
+    int placed = 0;
+    int sheet = 0;
+    auto clearSheet = [&] {
+      const TColor color = deck.ParseColor(deck.Page.PaperColor.section(QLatin1Char('|'), 0, 0));
+      canvas.Image.fill(ColorToQRgb(color));
+    };
+    for (int n : cards) {
+      if (!store->LocateCard(n)) continue;
+      const QImage image = store->CardImage();
+      if (image.isNull()) continue;
+      if (placed == 0) clearSheet();
+      TRect part = TRect::FromSize(image.width(), image.height());
+      if (item->HasArea) {
+        const TRect& a = item->AreaRect;
+        part = f != 1 ? TRect(Round(a.Left / f), Round(a.Top / f), Round(a.Right / f), Round(a.Bottom / f)) : a;
+      }
+      const int c = placed % columns;
+      const int r = placed / columns;
+      const TRect cell(Round(sheetW * c / columns * f), Round(sheetH * r / rows * f),
+                       Round(sheetW * (c + 1) / columns * f), Round(sheetH * (r + 1) / rows * f));
+      DrawGraphic(canvas.Image, image.convertToFormat(QImage::Format_RGB32), part, cell, options);
+      ++placed;
+      if (placed == columns * rows || (item->CardsPerFile > 0 && placed >= item->CardsPerFile)) {
+        engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
+        placed = 0;
+      }
+      ReportStepProgress(run, n, deck.Run.CardsCount);
+      UiHost().ProcessMessages();
+    }
+    if (placed > 0) engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
+  }
+}
+
+// Clears the images of the cards outside the store's filter range.
+void ApplyStoreFilter(TDeck& deck) {
+  TDMData* store = deck.Store();
+  if (!store) return;
+  const QString range = store->FilterRange();
+  if (!range.isEmpty()) {
+    for (int n = 1; n <= deck.Run.CardsCount; ++n) {
+      if (IsCardInRange(range, n, deck.Run.DeckSize) || !store->LocateCard(n)) continue;
+      store->EditCard();
+      store->ClearCardImage();
+      store->PostCard();
+    }
+  }
+  store->ApplyFilter();
+}
+
+// The name of an output file as the script wrote it: labels substituted, an
+// existing file named with a leading "?" replaced only when the user agrees
+// (empty result: skip it), the extension set, the working folder in front of
+// a name without folder.
+QString OutputFileName(TDeck& deck, const QString& written, const QString& extension, bool& skipped) {
+  skipped = false;
+  QString name = deck.ApplyLabels(written, deck.Counters);
+  bool ask = false;
+  if (name.startsWith(QLatin1Char('?'))) {
+    ask = true;
+    name = name.mid(1);
+  }
+  name = QDir::fromNativeSeparators(name);
+  if (!extension.isEmpty()) {
+    const QFileInfo info(name);
+    const QString folder = name.contains(QLatin1Char('/')) ? info.path() + QLatin1Char('/') : QString();
+    name = folder + info.completeBaseName() + extension;
+  }
+  if (QFileInfo(name).isRelative()) name = QDir(deck.WorkFolder).filePath(name);
+  if (ask && QFileInfo::exists(name) &&
+      !UiHost().AskYesNo(QStringLiteral("File <") + name + QStringLiteral("> already exists, do you want to overwrite it?")))
+    skipped = true;
+  return name;
+}
+
+void WritePdfOutputs(TEngine& engine, TDeck& deck) {
+  for (int i = 0; i < deck.PdfOutputCount(); ++i) {
+    const TPDFData* request = deck.PdfOutput(i);
+    if (!request) continue;
+    engine.LogPlain(QStringLiteral("Saving PDF..."));
+    bool skipped = false;
+    const QString file = OutputFileName(deck, deck.PdfOutputName(i), QStringLiteral(".pdf"), skipped);
+    const QFileInfo info(file);
+    if (skipped || !QDir().mkpath(info.absolutePath()) ||
+        !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
+      engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+      continue;
+    }
+    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
+    if (deck.Host()) deck.Host()->AddSavedFile(file);
+  }
+}
+
+void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
+  if (deck.Output.GifFileName.isEmpty()) return;
+  engine.LogPlain(QStringLiteral("Saving GIFa..."));
+  QString file = QDir::fromNativeSeparators(deck.Output.GifFileName);
+  if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
+  deck.SetGifFileName(file);
+  if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
+    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
+    if (deck.Host()) deck.Host()->AddSavedFile(file);
+  } else
+    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+}
+
+// "Deck built (" with the elapsed time, then the time of each keyword that
+// took any.
+void LogTimings(TEngine& engine, const TBuildRun& run, qint64 elapsedMs) {
+  engine.LogPlain(QStringLiteral("Deck built (") + ElapsedText(elapsedMs) + QLatin1Char(')'));
+  for (auto it = run.Timings.cbegin(); it != run.Timings.cend(); ++it) {
+    const qint64 ms = it.value() / 1000000;
+    if (ms == 0) continue;
+    const int percent = elapsedMs > 0 ? Round(double(ms) * 100 / elapsedMs) : 0;
+    engine.LogPlain(it.key() + QLatin1Char(' ') + ElapsedText(ms) + QStringLiteral(" (") + QString::number(percent) +
+                    QStringLiteral("%)"));
+  }
+}
+
+// The second meter shows over the first while the deck-wide steps run.
+void ShowStepMeter(const TBuildRun& run, bool show, int count) {
+  if (!run.Meter2) return;
+  run.Meter2->SetProgressState(show ? TProgressState::Normal : TProgressState::None);
+  if (show) run.Meter2->SetProgressValue(0, count);
+}
+
+}  // namespace
+
+void ReportCardProgress(const TBuildRun& run, int n, int count) {
+  if (run.Meter) run.Meter->SetProgressValue(n, count);
+  if (run.Taskbar) TaskbarProgressValue(n, count);
+}
+
+void ReportStepProgress(const TBuildRun& run, int n, int count) {
+  if (run.Meter2) run.Meter2->SetProgressValue(n, count);
+}
+
+void TEngine::BuildDeck(TDeck& deck) {
+  TBuildRun run;
+  run.Clock.start();
+  run.FontSmoothing = GetFontSmoothing();
+  TDMBase& base = DMBase();
+  IUiHost& ui = UiHost();
+  run.IsCopy = !base.InstanceId.isEmpty();
+  const bool quiet = ui.IsQuiet();
+  if (showProgress_ && !quiet) {
+    run.Meter = cardProgress_;
+    run.Meter2 = cardProgress2_;
+  }
+  run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
+  base.SetBuilding(true);
+  if (!quiet) ui.SetBusy(true, true);
+  // The canvas view follows the build only in real-time mode.
+  IDeckCanvasView* canvasView = deck.CanvasView();
+  const bool canvasShown = canvasView && canvasView->IsShown();
+  if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
+  TDMData* store = deck.Store();
+
+  // The working folder is the deck's own; the process's folder stays.
+  deck.ResetIfStack();
+  deck.ResetSelectStack();
+
+  // Build range, brought into 1 .. card count.
+  const int count = deck.Run.CardsCount;
+  auto clampCard = [count](int n) { return std::clamp(n, 1, std::max(count, 1)); };
+  run.FirstCard = clampCard(deck.FirstCard);
+  run.LastCard = clampCard(deck.LastCard);
+  deck.SetFirstCard(run.FirstCard);
+  deck.SetLastCard(run.LastCard);
+  base.SetBuildCompleted(false);
+
+  // Card store: emptied unless it was loaded with STORELOAD, or a single
+  // card is rebuilt into the rows of the last build.
+  const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Run.StoreLoaded;
+  if (store && !run.StoreFilled) {
+    if (store->Rebuild()) {
+      store->CloseStore();
+      store->DeleteTableFile();
+      store->OpenStore();
+    } else {
+      store->EmptyStore();
+    }
+  }
+  if (store) store->SetFiltered(false);
+  if (Log()) Log()->AddSeparator();
+
+  const qint64 estimate = EstimatedDeckBytes(deck);
+  deck.SetMemoryInfo(QStringLiteral("Deck size: ") + MiBText(estimate) + QStringLiteral(" MBytes"));
+  bool go = true;
+  if (store && store->StorageKind() == TDMData::kDiskStore) {
+    const qint64 free = store->FreeDiskSpace();
+    if (free < 0)
+      LogPlain(QStringLiteral("Free disk space: unknown, building without checking it"));
+    else
+      LogPlain(QStringLiteral("Free disk space: ") + MiBText(free) + QStringLiteral(" MBytes"));
+    if (free >= 0 && free < estimate) {
+      LogPlain(QStringLiteral("There is not enough free space on this disk, try moving the program to another disk..."));
+      LogPlain(QStringLiteral("Building aborted."));
+      go = false;
+    }
+  }
+
+  if (go) {
+    LogPlain(QStringLiteral("Building deck..."));
+    if (run.Meter) {
+      run.Meter->SetProgressState(TProgressState::Normal);
+      run.Meter->SetProgressValue(0, std::max(count, 0));
+    }
+    if (run.Taskbar) {
+      TaskbarProgressState(int(TProgressState::Normal));
+      TaskbarProgressValue(0, count);
+    }
+    BuildOutputs().SetupLayout(deck);
+    deck.PageColumns = DeckPageColumns(deck);
+    deck.PageRows = DeckPageRows(deck);
+    deck.ResetDrawState();
+    deck.RunBatch(QLatin1Char('S'), 0);
+
+    // Copy plan: the linked-data copy map first, then the script's lines.
+    run.Plan.Reset(deck.Run.CardsCount);
+    if (deck.CopySources.Count() == deck.Run.CardsCount) {
+      for (int k = 0; k < deck.CopySources.Count(); ++k) {
+        const int source = StrToIntDef(deck.CopySources[k], -1);
+        if (source == -1) continue;
+        run.Plan.Set(k, source + 1, false);
+        run.CopiesPending = true;
+      }
+    } else {
+      deck.CopySources.Clear();
+    }
+    PlanCopies(*this, deck, run);
+    // Several copies of the program build the cards when the script asks
+    // for them, unless only part of the deck is built.
+    TParallelResult parallel = TParallelResult::NotRun;
+    if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
+      parallel = RunThreads(*this, deck);
+    if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+    run.CopiesFailed = parallel == TParallelResult::Failed;
+    ShowStepMeter(run, true, count);
+    if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
+
+    // Sheets and stores, also after a cancel.
+    if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
+    ShowStepMeter(run, false, count);
+    if (store && !IsPartBuildCopy()) {
+      for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
+        // Relative names count from the deck's working folder.
+        const QString file = deck.StoreSaveFile(i);
+        QString error;
+        if (!deck.SaveStore(file, true, &error))
+          LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved. ") + error);
+      }
+    }
+    deck.DeleteTempFiles(true);
+    if (store) store->LocateCard(run.FirstCard);
+    deck.SetValidBuilt(true, true);
+
+    const qint64 elapsed = run.Clock.elapsed();
+    if (base.Building && run.CopiesFailed) {
+      LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
+    } else if (base.Building) {
+      // COMPARE keeps the cards that differ from the other version of the script.
+      if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
+        const QString range = BuildOutputs().CompareRenderedVersions(deck);
+        LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
+                                 : QStringLiteral("COMPARE: printing range ") + range);
+        store->SetFilterRange(range);
+      }
+      ApplyStoreFilter(deck);
+      LogTimings(*this, run, elapsed);
+      base.SetBuildCompleted(true);
+      // A copy building part of a deck leaves the deck-wide outputs to the
+      // process that started it.
+      if (!IsPartBuildCopy()) {
+        BuildOutputs().RunSavePages(deck);
+        WritePdfOutputs(*this, deck);
+        WriteAnimatedGif(*this, deck);
+        if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
+        if (deck.ModulePdfCount() > 0) BuildOutputs().RunModulePdf(deck);
+      }
+    } else {
+      LogPlain(QStringLiteral("Deck interrupted (") + ElapsedText(elapsed) + QLatin1Char(')'));
+    }
+    CheckCounters(*this, deck);
+    if (store && store->StorageKind() == TDMData::kDiskStore && store->FreeDiskSpace() >= 0)
+      LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
+    deck.DeletePlaceholderFiles();
+    deck.ClearNamedLayers();
+  }
+
+  if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
+  deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
+  base.SetBuilding(false);
+  if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
+  if (!quiet) ui.SetBusy(false, false);
+  if (canvasShown) {
+    canvasView->SetShown(true);
+    canvasView->ShowCanvas();
+  }
+  deck.DeleteTemporaryFiles();
+  if (base.StoreAdjust) deck.SavePrecomp();
+}

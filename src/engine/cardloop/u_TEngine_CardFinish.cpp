@@ -1,0 +1,154 @@
+// A card after its lines: the deck's border, then the reduction from the
+// drawing resolution to the deck's resolution and pixel depth, and the store.
+#include <limits>
+
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Math.h"
+#include "platform/Compositor.h"
+
+namespace {
+
+// The 16 colours of a 4-bit bitmap: the basic palette in its usual order.
+const QList<QRgb>& SixteenColors() {
+  static const QList<QRgb> colors = {
+      qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+      qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+      qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+  return colors;
+}
+
+// The pen of the border: the border colour with the EDGE state in force.
+TGdiPen BorderPen(const TDeck& deck, const TGdiPen& current, int width) {
+  const TColor color = deck.Page.BorderColor;
+  // EDGE NULL hides outlines whatever style the edge had before it.
+  if (deck.Draw.EdgeNull) {
+    TGdiPen pen = current;
+    pen.style = TPenStyle::Clear;
+    return pen;
+  }
+  if (deck.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
+  const QVector<quint32> dashes =
+      deck.Draw.EdgeStyle == 5 ? ParseEdgePattern(deck.Draw.EdgePattern, width) : QVector<quint32>();
+  return deck.CreateEdgePen(color, width, dashes);
+}
+
+}  // namespace
+
+void DrawCardBorder(TDeck& deck, int card) {
+  if (deck.Geometry.Target == kTargetCanvas) return;
+  const QString& noBorder = deck.Page.NoBorderRange;
+  if (!noBorder.isEmpty() && IsCardInRange(noBorder, card, std::numeric_limits<int>::max())) return;
+  if (card > deck.Run.BorderLimit) return;
+  const int type = deck.Page.BorderType;
+  if (type < 0 || type > 2) return;
+  GdiCanvas& canvas = deck.TargetBitmap().Canvas;
+  const TGdiPen oldPen = canvas.Pen();
+  const TGdiBrush oldBrush = canvas.Brush();
+  const double f = deck.Geometry.Oversample;
+  const int W = Round(deck.CardPixelWidth() * f);
+  const int H = Round(deck.CardPixelHeight() * f);
+  const QString& thickness = deck.Page.BorderThickness;
+  const int width = thickness.isEmpty() ? 1 : deck.PosTextToPixelX(thickness, false);
+  canvas.SetPen(BorderPen(deck, oldPen, width));
+  switch (type) {
+    case 0:
+      canvas.SetBrush(TGdiBrush{clWhite, TBrushStyle::Clear, QImage()});
+      canvas.Rectangle(0, 0, W, H);
+      break;
+    case 1: {
+      canvas.SetBrush(TGdiBrush{clWhite, TBrushStyle::Clear, QImage()});
+      // The corners follow the card's proportions: a 6 x 9 card's corner is
+      // a fifth of its width and an eighth of its height.
+      const int w = deck.CardPixelWidth();
+      const int h = deck.CardPixelHeight();
+      const int divisor = w > 0 ? Round(double(h) / w * 5) : 0;
+      canvas.RoundRect(0, 0, W, H, W / 5, divisor > 0 ? H / divisor : 0);
+      break;
+    }
+    default: {
+      const QString& markText = deck.Page.BorderMarkSize;
+      const int e = markText.isEmpty() ? std::min(W / 10, H / 10) : deck.PosTextToPixelX(markText, false);
+      auto corner = [&](int x1, int y1, int x2, int y2, int x3, int y3) {
+        canvas.MoveTo(x1, y1);
+        canvas.LineTo(x2, y2);
+        canvas.LineTo(x3, y3);
+      };
+      corner(0, e, 0, 0, e, 0);
+      corner(W - e, 0, W - 1, 0, W - 1, e);
+      corner(W - 1, H - e, W - 1, H - 1, W - e, H - 1);
+      corner(e, H - 1, 0, H - 1, 0, H - e);
+      break;
+    }
+  }
+  canvas.SetPen(oldPen);
+  canvas.SetBrush(oldBrush);
+}
+
+QImage ReduceToDepth(const QImage& image, int depthCode) {
+  switch (depthCode) {
+    case 0:
+      return image.convertToFormat(QImage::Format_Indexed8, SixteenColors(), Qt::ThresholdDither);
+    case 1:
+      return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    case 2:
+      return image.convertToFormat(QImage::Format_RGB16);
+    default:
+      return image;
+  }
+}
+
+void StoreCard(TDeck& deck, int card) {
+  if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return;
+  TDMData* store = deck.Store();
+  if (!store) return;
+  const QImage& drawn = deck.Bitmaps[kTargetCard].Image;
+  const double f = deck.Geometry.Oversample;
+  const int depth = deck.Run.CardDepth;
+  QImage image;
+  if (f != 1 && f > 0 && !drawn.isNull()) {
+    const int w = Round(drawn.width() / f);
+    const int h = Round(drawn.height() / f);
+    QImage reduced(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    reduced.fill(Qt::black);
+    TDrawOptions options = PlainDrawOptions(deck);
+    options.KeyColors = deck.ChromaColors;
+    options.KeyTolerances = deck.ChromaLevels;
+    DrawGraphic(reduced, drawn, TRect::FromSize(drawn.width(), drawn.height()),
+                TRect::FromSize(reduced.width(), reduced.height()), options);
+    image = ReduceToDepth(reduced, depth);
+  } else {
+    // At 24 bits the drawn bitmap goes to the store as it is (shared, not copied).
+    image = ReduceToDepth(drawn, depth);
+  }
+  store->EditCard();
+  store->SetCardImage(image);
+  store->PostCard();
+}
+
+void RotateBitmap180(QImage& bitmap) {
+  // Qt turns every pixel format, indexed and 16-bit ones included, so a
+  // copy stored at a reduced depth turns without being widened first.
+  if (!bitmap.isNull()) bitmap = bitmap.mirrored(true, true);
+}
+
+void TintRect(QImage& bitmap, int x, int y, int keep, TColor color, int rows, int columns) {
+  if (bitmap.isNull()) return;
+  if (bitmap.format() != QImage::Format_RGB32 && bitmap.format() != QImage::Format_ARGB32)
+    bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
+  const int x0 = std::max(x, 0);
+  const int x1 = int(std::min<qint64>(qint64(x) + columns, bitmap.width()));
+  const int y0 = std::max(y, 0);
+  const int y1 = int(std::min<qint64>(qint64(y) + rows, bitmap.height()));
+  auto mix = [&](int old, int c) { return Round((keep * old + (100 - keep) * c) * 0.01); };
+  const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+  for (int row = y0; row < y1; ++row) {
+    QRgb* line = reinterpret_cast<QRgb*>(bitmap.scanLine(row));
+    for (int col = x0; col < x1; ++col) {
+      const QRgb p = line[col];
+      line[col] = qRgba(mix(qRed(p), r), mix(qGreen(p), g), mix(qBlue(p), b), qAlpha(p));
+    }
+  }
+}

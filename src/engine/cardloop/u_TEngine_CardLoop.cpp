@@ -1,0 +1,473 @@
+// The card loop: every card is drawn by running the script's working lines
+// again for that card. There is no list of drawn elements.
+#include <QElapsedTimer>
+#include <QHash>
+#include <iterator>
+#include <limits>
+
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "output/u_PageColors.h"
+#include "platform/Compositor.h"
+#include "platform/GdiFontSmoothing.h"
+#include "platform/IUiHost.h"
+#include "platform/u_MaskMatch.h"
+
+namespace {
+
+// NEXT asks whether to go on after this many jumps since its FOR.
+constexpr int kForJumpsBeforeQuestion = 10000;
+
+// Exactly two non-overlapping " 000 " markers: the width and height of a
+// frame placeholder whose frames depend on the card.
+// Every line is asked on every card, and a line with linked values is long:
+// the scan goes from "0" to "0" instead of comparing the marker everywhere.
+bool HasPlaceholderPair(const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* c = text.constData();
+  int count = 0;
+  for (qsizetype at = 1; at + 3 < n; ++at) {
+    if (c[at] != u'0') continue;
+    if (c[at - 1] == u' ' && c[at + 1] == u'0' && c[at + 2] == u'0' && c[at + 3] == u' ') {
+      if (++count > 2) return false;
+      at += 3;  // occurrences do not overlap: on after the closing blank
+    }
+  }
+  return count == 2;
+}
+
+// What the line runner reads from a line's text before it runs it: the
+// keyword, the parameters and whether they call label functions or hold a
+// ";" group. A long line (linked values) is read once and kept with its text,
+// so that a card does not pay for the length of the deck's sequences.
+struct TParsedLine {
+  QString holder;  // keeps the text, so that its address names it alone
+  QChar nameMark;
+  bool hasNameMark = false;
+  bool placeholderPair = false;
+  QString keyword;
+  QString params;
+  bool mayExpand = false;
+  bool callsFunction = false;
+  bool hasSemicolon = false;
+};
+
+TParsedLine ParseLine(const QString& text, QChar nameMark) {
+  TParsedLine p;
+  p.holder = text;
+  p.nameMark = nameMark;
+  p.hasNameMark = text.contains(nameMark);
+  p.placeholderPair = HasPlaceholderPair(text);
+  const qsizetype eq = text.indexOf(QLatin1Char('='));
+  p.keyword = TrimOutsideMarkers(eq < 0 ? text : text.left(eq));
+  p.params = eq < 0 ? QString() : TrimOutsideMarkers(text.mid(eq + 1));
+  p.mayExpand = !p.keyword.contains(QLatin1Char('[')) && !p.keyword.contains(QLatin1Char(']')) &&
+                !p.keyword.contains(QLatin1Char('<')) && !p.keyword.contains(QLatin1Char('>'));
+  p.callsFunction = CallsLabelFunction(p.params, true);
+  p.hasSemicolon = HasUnquotedSemicolon(p.params);
+  return p;
+}
+
+const TParsedLine& ParsedLine(const QString& text) {
+  constexpr qsizetype kKeepFrom = 256;
+  const QChar nameMark = DMBase().FrameNameMark;
+  if (text.size() < kKeepFrom) {
+    thread_local TParsedLine shortLine;
+    shortLine = ParseLine(text, nameMark);
+    return shortLine;
+  }
+  thread_local QHash<const QChar*, TParsedLine> kept;
+  const auto hit = kept.constFind(text.constData());
+  if (hit != kept.constEnd() && hit->holder.size() == text.size() && hit->nameMark == nameMark) return hit.value();
+  if (kept.size() >= 64) kept.clear();
+  return kept.insert(text.constData(), ParseLine(text, nameMark)).value();
+}
+
+QString ForStackEntry(const QString& letter, int end, int step, int line) {
+  return letter + QLatin1Char('|') + QString::number(end) + QLatin1Char('|') + QString::number(step) +
+         QLatin1Char('|') + QString::number(line);
+}
+
+bool IsKeyword(const QString& keyword, const char* name) { return keyword == QLatin1String(name); }
+
+// The colours (back, text) of the elements highlighted on a card, in the
+// order they are drawn; a card highlights at most this many.
+struct THighlightColors {
+  TColor back;
+  TColor text;
+};
+constexpr TColor kW = RGBColor(255, 255, 255), kK = RGBColor(0, 0, 0);
+constexpr THighlightColors kHighlightColors[] = {
+    {RGBColor(0, 0, 0), kW},       {RGBColor(255, 0, 0), kW},     {RGBColor(0, 255, 0), kW},
+    {RGBColor(0, 0, 255), kW},     {RGBColor(0, 255, 255), kW},   {RGBColor(255, 0, 255), kW},
+    {RGBColor(255, 255, 0), kK},   {RGBColor(64, 64, 64), kW},    {RGBColor(128, 128, 128), kW},
+    {RGBColor(192, 192, 192), kK}, {RGBColor(102, 0, 0), kW},     {RGBColor(153, 0, 0), kW},
+    {RGBColor(204, 0, 0), kK},     {RGBColor(0, 102, 0), kW},     {RGBColor(0, 153, 0), kW},
+    {RGBColor(0, 204, 0), kK},     {RGBColor(0, 0, 102), kW},     {RGBColor(0, 0, 153), kW},
+    {RGBColor(0, 0, 204), kW},     {RGBColor(102, 255, 0), kK},   {RGBColor(153, 255, 0), kK},
+    {RGBColor(204, 255, 0), kK},   {RGBColor(0, 102, 255), kW},   {RGBColor(0, 153, 255), kW},
+    {RGBColor(0, 204, 255), kK},   {RGBColor(255, 0, 102), kW},   {RGBColor(255, 0, 153), kW},
+    {RGBColor(255, 0, 204), kW},
+};
+constexpr int kMaxHighlights = int(std::size(kHighlightColors));
+// What stays of the old colour under a highlight, percent.
+constexpr int kHighlightKeep = 30;
+
+void TintElement(TDeck& deck, const TRect& r, TColor color) {
+  TintRect(deck.TargetBitmap().Image, r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
+}
+
+// The element a line drew is tinted, with "Highlight all" in the colour of
+// its entry (the editor colours the line alike), with "Highlight current"
+// when the line is the one the user chose.
+void HighlightElement(TDeck& deck, const QString& text, int m) {
+  IDeckHost* host = deck.Host();
+  if (!host || deck.ElementRects.isEmpty()) return;
+  const TRect r = deck.ElementRects.last();
+  bool isNumber = false;
+  const int origin = deck.LineReference(m).toInt(&isNumber);
+  if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
+    const THighlightColors& colors = kHighlightColors[deck.Highlights.size()];
+    const QString editorLine = deck.Editor() ? deck.Editor()->Lines().value(origin - 1) : QString();
+    deck.Highlights.append({StripBlanksUpper(editorLine), colors.back, 255, colors.text});
+    TintElement(deck, r, colors.back);
+  }
+  const QString current = host->HighlightLineText();
+  if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(deck, r, host->HighlightLineColor());
+}
+
+// With "Partial" on, the lines run up to the one that comes from the
+// editor's caret line (or the nearest line above it that made one); none
+// when no such line exists.
+int PartialLineCount(const TDeck& deck) {
+  for (int origin = deck.Editor()->CaretLine() + 1; origin >= 2; --origin) {
+    const int i = deck.LineOrigins.IndexOf(QString::number(origin));
+    if (i >= 0) return i + 1;
+  }
+  return 0;
+}
+
+// One item of a FOR line, its value for this card, rounded.
+int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
+  QString text = substitute && HasBraces(item) ? deck.ApplyLabels(item, deck.Counters) : item;
+  text = PickSequenceItem(QStringLiteral("1-") + QString::number(deck.Run.CardsCount), text, card, false);
+  return Round(EvalBracedExpression(text, deck.Counters));
+}
+
+// FOR = letter, start, end [, step]. The index of the line to run next.
+int RunFor(TDeck& deck, const QString& params, int card, int m) {
+  const QStringList items = SplitDelimited(params);
+  if (items.isEmpty() || items[0].isEmpty()) return m + 1;
+  const QChar letter = UpCase(items[0][0]);
+  if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return m + 1;
+  const bool fourItems = items.size() >= 4;
+  const int start = ForValue(deck, items.value(1), true, card);
+  const int end = ForValue(deck, items.value(2), true, card);
+  const int step = fourItems ? ForValue(deck, items.value(3), true, card) : 1;
+  if ((step > 0 && end >= start) || (step < 0 && start >= end)) {
+    TarCounter& counter = deck.Counters.IntCounters[letter.unicode() - u'A'];
+    counter.Value = start;
+    counter.Defined = true;
+    counter.Read = true;
+    counter.IsDice = false;
+    deck.ForStack.Add(ForStackEntry(items[0], end, step, m));
+    deck.SetLoopCount(0);
+    return m + 1;
+  }
+  // The loop is not entered: on after its NEXT.
+  return deck.MatchingNext(m) + 1;
+}
+
+int RunNext(TDeck& deck, int m) {
+  if (deck.ForStack.IsEmpty()) return m + 1;
+  if (deck.Run.LoopCount >= kForJumpsBeforeQuestion &&
+      !UiHost().AskYesNo(
+          QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
+    // The loop is abandoned here: its entry must go too, or a later NEXT
+    // would step this loop's counter and jump back into it.
+    deck.ForStack.Delete(deck.ForStack.Count() - 1);
+    return m + 1;
+  }
+  const int forLine = deck.NextLoop(-1);
+  return forLine < 0 ? m + 1 : forLine + 1;
+}
+
+// The ";" groups of a line picked for this card: item 1 (the range) kept,
+// every further item replaced by its value for the card with ";" read as ",".
+QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int lineIndex) {
+  const QStringList items = SplitDelimited(params);
+  if (items.isEmpty()) return params;
+  const QString range = deck.ApplyRangeOffset(items[0]);
+  if (!IsCardInRange(range, card, std::numeric_limits<int>::max())) return params;
+  const bool byDeck = deck.SequenceByDeck(lineIndex);
+  QString out = items[0];
+  for (int i = 1; i < items.size(); ++i) {
+    const QString picked = PickSequenceItem(range, items[i], card, byDeck);
+    out += QLatin1Char(',') + StripQuotedAndReplaceChar(picked, QLatin1Char(';'), QStringLiteral(","));
+  }
+  return out;
+}
+
+// The frame variants of a line for this card: the line once per further
+// frame of a reference that matched several, conditional ones only when
+// their condition names the frame.
+QStringList FrameVariants(TDeck& deck, const QString& line) {
+  QStringList variants;
+  const QChar nameMark = DMBase().FrameNameMark;
+  for (const TFrameVariant& v : deck.Frames.Variants()) {
+    if (v.Marker.isEmpty() || !line.contains(v.Marker)) continue;
+    if (!v.Condition.isEmpty()) {
+      const QString condition = deck.ApplyLabels(v.Condition, deck.Counters);
+      const bool wild = condition.contains(QLatin1Char('*')) || condition.contains(QLatin1Char('?'));
+      if (!(wild ? MatchesMask(v.Name, condition) : condition == v.Name)) continue;
+      ++deck.Counters.FrameNumber;
+    }
+    QString variant = line;
+    variant.replace(v.Marker, v.Coords);
+    variant.replace(nameMark, v.Name);
+    variants.append(variant);
+  }
+  return variants;
+}
+
+class TLineRunner {
+ public:
+  TLineRunner(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard)
+      : engine_(engine), deck_(deck), run_(run), table_(engine.DispatchTable()), card_(card),
+        counterCard_(counterCard) {}
+
+  // Runs the line (and its variants); the index of the line to run next.
+  int RunLine(int m) {
+    const QString line = deck_.Lines[m];
+    if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) return m + 1;
+    deck_.Counters.FrameNumber = 1;
+    const QStringList variants = FrameVariants(deck_, line);
+    int next = m + 1;
+    for (int k = -1; k < int(variants.size()); ++k) {
+      QString text = k < 0 ? line : variants[k];
+      const TarCounters saved = deck_.Counters;
+      const QChar nameMark = DMBase().FrameNameMark;
+      if (k < 0 && ParsedLine(text).hasNameMark) text = deck_.Frames.SubstituteFrameName(text, nameMark);
+      deck_.Counters.CardNumber = counterCard_;
+      const int variantNumber = k + (ParsedLine(text).placeholderPair ? 1 : 2);
+      deck_.Counters.FrameNumber = variantNumber == 0 ? 1 : variantNumber;
+      bool result = true;
+      next = RunText(text, m, k, result);
+      if (!result) deck_.Counters = saved;
+    }
+    return next;
+  }
+
+ private:
+  int RunText(const QString& text, int m, int variant, bool& result) {
+    // A copy: running the line may read other lines.
+    const TParsedLine parsed = ParsedLine(text);
+    const QString keyword = parsed.keyword;
+    QString params = parsed.params;
+    const bool mayExpand = parsed.mayExpand;
+    bool expanded = false;
+    auto expand = [&] {
+      if (mayExpand && !DMBase().IsCommentLine(params) && parsed.callsFunction) {
+        engine_.SetEngineText(deck_.LineReference(m));
+        params = engine_.ExpandFunctions(deck_, params);
+        expanded = true;
+      }
+    };
+    if (IsFlowKeyword(keyword)) {
+      expand();
+      RunFlowKeyword(deck_, keyword, params, deck_.Counters);
+      return m + 1;
+    }
+    if (!deck_.IfActive() || !deck_.SelectActive()) return m + 1;
+    expand();
+    QElapsedTimer lineClock;
+    lineClock.start();
+    if (expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon)
+      params = PickSemicolonGroups(deck_, params, card_, m);
+    int next = m + 1;
+    const int position = table_.Position(keyword);
+    if (IsKeyword(keyword, "FOR")) {
+      next = RunFor(deck_, params, card_, m);
+    } else if (IsKeyword(keyword, "NEXT")) {
+      next = RunNext(deck_, m);
+    } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
+      run_.CopiesPending = true;
+    } else if (const TExecHandler* handler = table_.Handler(position)) {
+      engine_.SetEngineText(deck_.LineReference(m));
+      TExecCall call;
+      call.Target = &deck_.TargetBitmap();
+      call.Deck = &deck_;
+      call.Params = params;
+      call.Card = card_;
+      call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
+      call.Variant = variant;
+      call.LineIndex = m;
+      call.BoundsAsDrawn = true;
+      const qsizetype elementsBefore = deck_.ElementRects.size();
+      result = (*handler)(engine_, call);
+      if (deck_.ElementRects.size() > elementsBefore) HighlightElement(deck_, text, m);
+    }
+    if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
+    return next;
+  }
+
+  TEngine& engine_;
+  TDeck& deck_;
+  TBuildRun& run_;
+  const TDispatchTable& table_;
+  int card_;
+  int counterCard_;
+};
+
+// The colour the card (or canvas) starts from: the PAGE colour, one per
+// page when it is a "|" sequence.
+TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
+  const QString& colors = deck.Page.PaperColor;
+  int n = card;
+  if (deck.Page.HasDuplex && run.DuplexBase > 0 && n > run.DuplexBase) n -= run.DuplexBase;
+  return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
+}
+
+void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
+  TDrawBitmap& target = deck.TargetBitmap();
+  const TColor color = PageColorOfCard(deck, run, card);
+  target.Canvas.SetPen(TGdiPen::Cosmetic(color, 1));
+  target.Canvas.SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
+  const double f = deck.Geometry.Oversample;
+  target.Canvas.FillRect(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+}
+
+
+// A card of a store loaded with STORELOAD starts from its stored image.
+void DrawStoredBackground(TDeck& deck, int card) {
+  TDMData* store = deck.Store();
+  if (!deck.Run.StoreLoaded || !store || !store->LocateCard(card)) return;
+  const QImage stored = store->CardImage();
+  if (stored.isNull()) return;
+  TDrawBitmap& target = deck.TargetBitmap();
+  DrawGraphic(target.Image, stored.convertToFormat(QImage::Format_RGB32), TRect::FromSize(stored.width(), stored.height()),
+              TRect::FromSize(target.Width(), target.Height()), PlainDrawOptions(deck));
+}
+
+// CANVAS: the card takes its tile of the canvas bitmap.
+void CopyCanvasTile(TDeck& deck, int card) {
+  if (deck.Run.CanvasRange.isEmpty() ||
+      !IsCardInRange(deck.Run.CanvasRange, card, std::numeric_limits<int>::max()))
+    return;
+  TRect tile = deck.CanvasTileRect(card);
+  if (deck.Run.CanvasCenterH || deck.Run.CanvasCenterV) {
+    const QPoint offset = deck.CanvasTileOffsets();
+    if (deck.Run.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
+    if (deck.Run.CanvasCenterV) tile = tile.Offset(0, -offset.y());
+  }
+  const double f = deck.Geometry.Oversample;
+  const TRect area(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+  TDrawBitmap& target = deck.TargetBitmap();
+  const QImage canvas = deck.Bitmaps[kTargetCanvas].Image;
+  if (canvas.isNull() || tile.IsEmpty()) return;
+  DrawGraphic(target.Image, canvas, tile, area, PlainDrawOptions(deck));
+}
+
+// The store row of a card: located when the store keeps its rows (and
+// appended only when missing), appended otherwise.
+void PrepareRow(TDeck& deck, const TBuildRun& run, int card) {
+  TDMData* store = deck.Store();
+  if (!store) return;
+  if (run.StoreFilled && store->LocateCard(card)) return;
+  store->AppendCard(card);
+}
+
+bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
+  if (card < run.FirstCard || card > run.LastCard) return false;
+  if (!deck.IsCardRendered(card - 1)) return false;
+  return deck.InRenderRange(card);
+}
+
+// Draws one card position: n > 0 a card, n = 0 the canvas; `position` is
+// the loop index the canvas takes as its card number.
+void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int position) {
+  if (n > 0) {
+    PrepareRow(deck, run, n);
+    if (!CardIsDrawn(deck, run, n)) return;
+  }
+  deck.SetTarget(n > 0 ? kTargetCard : kTargetCanvas);
+  FillPageColor(deck, run, n);
+  if (n > 0) DrawStoredBackground(deck, n);
+  deck.ResetCard();
+  if (n > 0) CopyCanvasTile(deck, n);
+  RunCardLines(engine, deck, run, n, n > 0 ? n : position);
+  if (n == 0) return;
+  DrawCardBorder(deck, n);
+  if (!deck.BrushImage.isNull()) {
+    deck.BrushImage = QImage();
+    deck.SetBrushRelative(false);
+    deck.SetBrushTransparent(false);
+    deck.SetBrushProportional(false);
+  }
+  // The card's row was made current before its lines ran; a handler may
+  // have moved the store (a STORELOAD background, COPY from another card).
+  if (TDMData* store = deck.Store()) store->LocateCard(n);
+  StoreCard(deck, n);
+  deck.RunBatch(QLatin1Char('C'), n);
+  DMBase().SetCardCount(DMBase().CardCount + 1);
+}
+
+}  // namespace
+
+void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int counterCard) {
+  TLineRunner runner(engine, deck, run, card, counterCard);
+  const IDeckHost* host = deck.Host();
+  const int count = host && deck.Editor() && host->PartialBuild() ? PartialLineCount(deck) : deck.Lines.Count();
+  int m = 0;
+  while (m >= 0 && m < count) m = runner.RunLine(m);
+}
+
+void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
+  const int count = deck.Run.CardsCount;
+  const QString& canvasWork = deck.Run.CanvasWorkRange;
+  for (int i = 0; i <= count; ++i) {
+    UiHost().ProcessMessages();
+    deck.Tracks.Clear();
+    deck.ClearIconAreas();
+    if (DMBase().Building) {
+      for (int pass = 0; pass < 2; ++pass) {
+        int n = -1;
+        if (pass == 0) {
+          if (i > 0) n = i;
+          else if (canvasWork.isEmpty()) n = 0;
+        } else if (!canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max())) {
+          n = 0;
+        }
+        if (n < 0) continue;
+        if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
+        DrawCardPosition(engine, deck, run, n, i);
+        if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) deck.CanvasView()->ShowCanvas();
+        if (!run.IsCopy) UiHost().ProcessMessages();
+      }
+      // Skipped cards count too: the meters measure the loop, not the drawing.
+      if (i > 0) ReportCardProgress(run, i, count);
+    }
+    deck.DeleteTempFiles(false);
+  }
+}
+
+TDrawOptions PlainDrawOptions(const TDeck& deck) {
+  TDrawOptions options;
+  InitAlphaSpec(options.Alpha);
+  InitTransformQuad(options.Quad);
+  options.Filter = StretchFilterFromCode(deck.Draw.ImageFilter);
+  options.Blend = BlendModeFromCode(deck.Draw.ImageBlend);
+  options.MaskFile = deck.Draw.ImageMask;
+  return options;
+}

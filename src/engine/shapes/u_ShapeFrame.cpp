@@ -1,0 +1,201 @@
+// The common frame of the drawing directives: parameters, range, picks,
+// colours with gradient markers, pen and brush.
+#include "engine/shapes/u_ShapeFrame.h"
+
+#include <algorithm>
+
+#include "deck/u_TDeck.h"
+#include "foundation/u_Function_Color.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "platform/DrawBitmap.h"
+
+namespace {
+
+// One braced block: longer than one character, "{" first and "}" last.
+bool IsOneBlock(const QString& text) {
+  return text.size() > 1 && text.front() == QLatin1Char('{') && text.back() == QLatin1Char('}');
+}
+
+}  // namespace
+
+TDirectiveParams::TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex)
+    : deck_(deck), params_(params), card_(card), lineIndex_(lineIndex) {}
+
+bool TDirectiveParams::Begin(bool ignoreRange) {
+  // The split every card of the line shares (SplitDelimited keeps it), so
+  // that a long linked value is taken apart once per build.
+  items_.Clear();
+  for (const QString& item : SplitDelimited(params_)) items_.Add(item);
+  range_ = deck_.ApplyRangeOffset(Item(1));
+  if (!ignoreRange && !IsCardInRange(range_, card_, deck_.Run.DeckSize)) return false;
+  byDeck_ = deck_.SequenceByDeck(lineIndex_);
+  return true;
+}
+
+TShapeFrame::TShapeFrame(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex)
+    : TDirectiveParams(deck, params, card, lineIndex), target_(target) {}
+
+TShapeFrame::~TShapeFrame() { Release(); }
+
+bool TShapeFrame::Begin(bool ignoreRange) {
+  if (!TDirectiveParams::Begin(ignoreRange)) return false;
+  deck_.SetLayerUsed(true);
+  return true;
+}
+
+bool TShapeFrame::BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem,
+                             int lastPositionItem) {
+  if (!Begin(ignoreRange)) return false;
+  SetupBorder(borderItem, thicknessItem);
+  if (fillItem > 0) SetupFill(fillItem);
+  for (int i = 2; i <= lastPositionItem; ++i) SubstituteIfBraced(i);
+  return true;
+}
+
+QString TDirectiveParams::Item(int item) const { return Has(item) ? items_[item - 1] : QString(); }
+
+void TDirectiveParams::SetItem(int item, const QString& text) {
+  if (Has(item)) items_.Put(item - 1, text);
+}
+
+QString TDirectiveParams::Pick(int item) const { return PickSequenceItem(range_, Item(item), card_, byDeck_); }
+
+QString TDirectiveParams::Substitute(const QString& text) const { return deck_.ApplyLabels(text, deck_.Counters); }
+
+void TDirectiveParams::SubstituteIfBraced(int item) {
+  if (Has(item) && HasBraces(Item(item))) SetItem(item, Substitute(Item(item)));
+}
+
+void TDirectiveParams::SubstituteIfBlock(int item) {
+  if (Has(item) && IsOneBlock(Item(item))) SetItem(item, Substitute(Item(item)));
+}
+
+double TDirectiveParams::Evaluate(int item) { return EvalBracedExpression(Pick(item), deck_.Counters); }
+
+QString TDirectiveParams::PickSubstituted(int item) {
+  const QString text = Pick(item);
+  return IsOneBlock(text) ? Substitute(text) : text;
+}
+
+QString TDirectiveParams::PickSubstitutedIfBraced(int item) {
+  const QString text = Pick(item);
+  return HasBraces(text) ? Substitute(text) : text;
+}
+
+GdiCanvas& TShapeFrame::Canvas() const { return target_.Canvas; }
+
+int TShapeFrame::SizeX(int item) { return deck_.SizeTextToPixelX(Pick(item), OnCanvas()); }
+int TShapeFrame::SizeY(int item) { return deck_.SizeTextToPixelY(Pick(item), OnCanvas()); }
+int TShapeFrame::PosTextX(const QString& text) { return deck_.PosTextToPixelX(text, OnCanvas()); }
+int TShapeFrame::PosTextY(const QString& text) { return deck_.PosTextToPixelY(text, OnCanvas()); }
+
+void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
+  GdiCanvas& canvas = Canvas();
+  QString color = Pick(colorItem);
+  if (HasBraces(color)) color = Substitute(color);
+  if (color.isEmpty()) color = QStringLiteral("#000000");
+
+  savedPenWidth_ = canvas.Pen().width;
+  penSaved_ = true;
+  thickness_ = 1;
+  if (Has(thicknessItem)) {
+    SubstituteIfBlock(thicknessItem);
+    thickness_ = std::max(1, SizeX(thicknessItem));
+  }
+
+  TFill& border = fills_[0];
+  border.Used = true;
+  if (IsMultiColor(color)) {
+    border.Gradient = true;
+    border.Spec = color;
+    border.Color = deck_.NearColor(QString(), QString());
+  } else {
+    border.Color = color;
+  }
+  fills_[1] = TFill();
+  penColor_ = deck_.ParseColor(border.Color);
+
+  if (deck_.EdgeIsDefault()) {
+    canvas.SetPen(TGdiPen::Cosmetic(penColor_, thickness_, TPenStyle::Solid));
+  } else if (deck_.Draw.EdgeNull) {
+    canvas.SetPenStyle(TPenStyle::Clear);
+  } else {
+    QVector<quint32> dashes;
+    if (deck_.Draw.EdgeStyle == 5) dashes = ParseEdgePattern(deck_.Draw.EdgePattern, thickness_);
+    savedPen_ = canvas.Pen();
+    edgePen_ = true;
+    canvas.SetPen(deck_.CreateEdgePen(penColor_, thickness_, dashes));
+  }
+}
+
+void TShapeFrame::SetupFill(int fillItem) {
+  GdiCanvas& canvas = Canvas();
+  auto applyBrushState = [&](TColor color) {
+    canvas.SetBrushStyle(TBrushStyle(deck_.Draw.BrushStyle));
+    canvas.SetBrushColor(color);
+    if (!deck_.BrushImage.isNull()) canvas.SetBrushBitmap(deck_.BrushImage);
+  };
+  if (!Has(fillItem)) {
+    applyBrushState(penColor_);
+    return;
+  }
+  QString text = Pick(fillItem);
+  if (text.isEmpty()) text = QStringLiteral("EMPTY");
+  if (HasBraces(text)) text = Substitute(text);
+  if (SameText(text, QStringLiteral("EMPTY"))) {
+    canvas.SetBrushStyle(TBrushStyle::Clear);
+    return;
+  }
+  TFill& fill = fills_[1];
+  fill.Used = true;
+  if (IsMultiColor(text)) {
+    fill.Gradient = true;
+    fill.Spec = text;
+    fill.Color = deck_.NearColor(text, fills_[0].Color);
+  } else {
+    fill.Color = text;
+  }
+  applyBrushState(deck_.ParseColor(fill.Color));
+}
+
+void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
+  if (!deck_.BrushImage.isNull() && deck_.Draw.BrushRelative) Canvas().SetBrushOrigin(left, top);
+}
+
+void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
+  // A pen of 2^31 pixels grows the box past int. Far outside the bitmap the
+  // box only sets the gradient's scale, so it is brought into a range where
+  // the painters' own sums stay exact: a gradient across 2^28 pixels shows
+  // one colour over any bitmap either way.
+  constexpr qint64 kReach = qint64(1) << 28;
+  const qint64 l = std::clamp(left, -kReach, kReach), t = std::clamp(top, -kReach, kReach);
+  const qint64 w = std::clamp(width, qint64(0), kReach), h = std::clamp(height, qint64(0), kReach);
+  for (const TFill& f : fills_) {
+    if (!f.Used || !f.Gradient) continue;
+    InstallGradientFill();
+    deck_.FillGradient(target_.Image, int(l), int(t), int(w), int(h), f.Spec, true, deck_.ParseColor(f.Color));
+  }
+}
+
+void TShapeFrame::Finish(int left, int top, int right, int bottom) {
+  Release();
+  deck_.RecordElementBounds(left, top, right, bottom);
+}
+
+void TShapeFrame::Release() {
+  if (released_) return;
+  released_ = true;
+  if (edgePen_) {
+    // The EDGE pen lives for one element; the canvas goes back to its plain pen.
+    TGdiPen pen = savedPen_;
+    pen.width = savedPenWidth_;
+    Canvas().SetPen(pen);
+  } else if (penSaved_) {
+    Canvas().SetPenWidth(savedPenWidth_);
+  }
+}

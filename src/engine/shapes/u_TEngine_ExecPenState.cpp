@@ -1,0 +1,264 @@
+// The directives that set what later drawing reads: EDGE, BRUSH, CORRECTION,
+// ORIGIN, LIMIT, GRADIENTS, COLORS and DEPTH.
+#include <QFileInfo>
+
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "engine/shapes/u_ShapeFrame.h"
+#include "engine/validate/u_ValidateSeams.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_StrCase.h"
+#include "platform/DrawBitmap.h"
+
+namespace {
+
+// A word of a table to its code; -1 for a word the table does not hold.
+int CodeOfWord(const QString& word, std::initializer_list<std::pair<const char*, int>> table) {
+  for (const auto& [name, code] : table)
+    if (word == QLatin1String(name)) return code;
+  return -1;
+}
+
+// Picked, substituted and evaluated as an expression.
+double EvaluateSubstituted(TDirectiveParams& p, int item) {
+  return EvalBracedExpression(p.Substitute(p.Pick(item)), p.Deck().Counters);
+}
+
+}  // namespace
+
+bool TEngine::ExecEDGE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const QString style = UpperCase(p.Pick(2));
+  p.SetItem(2, style);
+  const int code = CodeOfWord(style, {{"SOLID", 0}, {"INSIDE", 6}, {"DOT", 2}, {"DASH", 1}, {"DASHDOT", 3},
+                                      {"DASHDOTDOT", 4}});
+  if (code >= 0) {
+    deck.SetEdgeStyle(code);
+    deck.SetEdgePattern(QString());
+    deck.SetEdgeNull(false);
+  } else if (style == QLatin1String("NULL")) {
+    deck.SetEdgeStyle(5);
+    deck.SetEdgePattern(QString());
+    deck.SetEdgeNull(true);
+  } else if (style == QLatin1String("CUSTOM")) {
+    deck.SetEdgeStyle(5);
+    deck.SetEdgePattern(UpperCase(p.Pick(3)));
+    deck.SetEdgeNull(false);
+  }
+  if (p.Count() > 3) {
+    const int cap = CodeOfWord(UpperCase(p.Pick(4)), {{"ROUND", 0}, {"SQUARE", 1}, {"FLAT", 2}});
+    if (cap >= 0) deck.SetEdgeCap(cap);
+  }
+  if (p.Count() > 4) {
+    const int join = CodeOfWord(UpperCase(p.Pick(5)), {{"ROUND", 0}, {"BEVEL", 1}, {"MITER", 2}});
+    if (join >= 0) deck.SetEdgeJoin(join);
+  }
+  return true;
+}
+
+bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const QString type = UpperCase(p.Pick(2));
+  const int style = CodeOfWord(type, {{"SOLID", 0}, {"DIAGLEFT", 5}, {"DIAGRIGHT", 4}, {"SQUARE", 6}, {"CROSS", 7},
+                                      {"HORIZONTAL", 2}, {"VERTICAL", 3}});
+  if (style >= 0) {
+    deck.SetBrushStyle(style);
+    deck.BrushImage = QImage();
+    return true;
+  }
+  if (type != QLatin1String("CUSTOM")) return true;
+
+  deck.SetBrushStyle(0);
+  QString file = p.Pick(3);
+  if (file.contains(QLatin1Char('{'))) file = p.Substitute(file);
+  file = Trim(StripQuotes(Trim(file)));
+  const int width = deck.SizeTextToPixelX(p.Pick(4), p.OnCanvas());
+  const int height = p.Has(5) ? deck.SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;
+  deck.BrushImage = QImage();
+  deck.SetBrushRelative(false);
+  deck.SetBrushTransparent(false);
+  deck.SetBrushProportional(false);
+  if (p.Count() >= 6) {
+    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("BRUSH"), UpperCase(p.Pick(6)));
+    if (!flags.contains(QLatin1Char('A')) && flags.contains(QLatin1Char('R'))) deck.SetBrushRelative(true);
+    if (flags.contains(QLatin1Char('T'))) deck.SetBrushTransparent(true);
+    if (flags.contains(QLatin1Char('P'))) deck.SetBrushProportional(true);
+  }
+  if (file.isEmpty()) return true;
+
+  file = SanitizePath(file);
+  const QString bare = ExtractFileName(file);
+  // As written (relative to the script's folder), then beside an unpacked
+  // zipped script, then in the working folder; the message names the path
+  // as written for the first place and the bare name for the others.
+  QStringList places{ResolveFileName(deck.WorkFolder, file)};
+  QStringList shown{file};
+  if (!deck.ZipFolder.isEmpty()) {
+    places.append(ResolveFileName(deck.ZipFolder, bare));
+    shown.append(bare);
+  }
+  places.append(ResolveFileName(deck.WorkFolder, bare));
+  shown.append(bare);
+  SetEngineText(deck.LineReference(lineIndex));
+  for (int i = 0; i < places.size(); ++i) {
+    if (places[i].isEmpty() || !QFileInfo(places[i]).isFile()) continue;
+    bool loaded = false;
+    deck.BrushImage = deck.LoadBrushImage(places[i], width, clNone, deck.Draw.BrushProportional,
+                                          deck.Draw.BrushTransparent, height, &loaded);
+    if (!loaded) {
+      LogLine(QStringLiteral("Image corrupted <") + shown[i] + QLatin1Char('>'));
+      return true;
+    }
+    ValidationAddUsedFile(deck, places[i], QStringLiteral("BRUSH"), lineIndex);
+    return true;
+  }
+  LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
+  return true;
+}
+
+bool TEngine::ExecCORRECTION(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  TDirectiveParams p(deck, params, card, 0);
+  if (!p.Begin(ignoreRange)) return false;
+  deck.SetCorrection(UpperCase(p.Item(2)) == QLatin1String("ON"));
+  return true;
+}
+
+bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  p.SubstituteIfBraced(2);
+  p.SubstituteIfBraced(3);
+  const double x = deck.ParsePosX(p.Pick(2));
+  const double y = deck.ParsePosY(p.Pick(3));
+  deck.SetOriginX(x);
+  deck.SetOriginY(y);
+  if (p.Count() > 3) {
+    p.SubstituteIfBraced(4);
+    const double sx = deck.ParsePosX(p.Pick(4));
+    double sy = sx;
+    if (p.Count() >= 5) {
+      p.SubstituteIfBraced(5);
+      sy = deck.ParsePosY(p.Pick(5));
+    }
+    deck.SetOriginScaleX(sx);
+    deck.SetOriginScaleY(sy);
+  }
+  if (p.Count() > 5) {
+    p.SubstituteIfBraced(6);
+    deck.SetOriginWidth(ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(p.Item(6), deck.Counters)));
+  }
+  if (p.Count() > 6) {
+    p.SubstituteIfBraced(7);
+    deck.SetOriginHeight(ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(p.Item(7), deck.Counters)));
+  }
+  return true;
+}
+
+bool TEngine::ExecLIMIT(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  TDirectiveParams p(deck, params, card, 0);
+  if (!p.Begin(ignoreRange)) return false;
+  deck.SetLimitCounters();
+  const QString sw = UpperCase(p.Item(2));
+  if (sw == QLatin1String("ON")) deck.SetLimitGlobal(true);
+  else if (sw == QLatin1String("OFF")) deck.SetLimitGlobal(false);
+  return true;
+}
+
+bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const double compression = EvaluateSubstituted(p, 2);
+  deck.SetGradientCompression(compression);
+  double rotation = 0;
+  if (p.Has(3)) {
+    rotation = EvaluateSubstituted(p, 3);
+    deck.SetGradientRotation(rotation);
+  }
+  int mode = 0;
+  if (p.Has(4)) {
+    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("GRADIENTS"), UpperCase(p.Pick(4)));
+    const char letters[] = {'N', 'F', 'M', 'A', 'P'};
+    for (int m = 0; m < 5; ++m)
+      if (flags.contains(QLatin1Char(letters[m]))) mode = m;
+    if (flags.contains(QLatin1Char('D'))) deck.ClearGradientColors();
+  }
+  deck.SetGradientSectorMode(mode);
+  QPoint point(0, 0);
+  if (p.Count() >= 6) {
+    p.SubstituteIfBraced(5);
+    p.SubstituteIfBraced(6);
+    point = QPoint(deck.PosTextToPixelX(p.Pick(5), p.OnCanvas()), deck.PosTextToPixelY(p.Pick(6), p.OnCanvas()));
+    deck.SetGradientPoint(point);
+    // The fractions are of the card at its resolution without oversampling,
+    // as the point itself was converted.
+    const int w = p.OnCanvas() ? deck.Geometry.CanvasWidthPx : deck.Geometry.CardWidthPx;
+    const int h = p.OnCanvas() ? deck.Geometry.CanvasHeightPx : deck.Geometry.CardHeightPx;
+    deck.SetGradientPointFracX(w == 0 ? 0 : double(point.x()) / w);
+    deck.SetGradientPointFracY(h == 0 ? 0 : double(point.y()) / h);
+  }
+  if (p.Has(7)) {
+    const QString text = p.Pick(7);
+    if (!text.contains(QLatin1Char('@'))) {
+      deck.AddGradientBand(text, point, 0, rotation, compression);
+    } else {
+      // "colour@position@position#colour@position...": every position adds
+      // the colour that stands before it.
+      QString color;
+      int i = 0;
+      while (i < text.size()) {
+        const int at = text.indexOf(QLatin1Char('@'), i);
+        if (at < 0) break;
+        if (at > i) color = text.mid(i, at - i);
+        int end = at + 1;
+        while (end < text.size() && text[end] != QLatin1Char('@') && text[end] != QLatin1Char('#')) ++end;
+        int position = 0;
+        if (TryStrToInt(text.mid(at + 1, end - at - 1), position))
+          deck.AddGradientBand(color, point, position, rotation, compression);
+        i = end;
+      }
+    }
+  }
+  if (p.Has(8)) deck.SetGradientFactor(EvaluateSubstituted(p, 8));
+  if (p.Has(9)) deck.SetGradientTwist(EvaluateSubstituted(p, 9));
+  if (p.Has(10)) deck.SetGradientScatter(EvaluateSubstituted(p, 10));
+  if (p.Has(11)) deck.SetGradientMap(p.Substitute(p.Pick(11)));
+  return true;
+}
+
+bool TEngine::ExecCOLORS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
+                         int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const QString registers = QStringLiteral("ZYXWV");
+  for (int item = 2; item <= 6; ++item) {
+    if (!p.Has(item) || p.Item(item).isEmpty()) continue;
+    const QString value = p.PickSubstitutedIfBraced(item);
+    deck.SetColorRegister(registers[item - 2], deck.ResolveColorsValue(target.Image, value));
+  }
+  deck.AddColorsTrace(card);
+  return true;
+}
+
+bool TEngine::ExecDEPTH(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const QString text = p.PickSubstitutedIfBraced(2);
+  int bits = 0;
+  if (!TryStrToInt(Trim(text), bits)) return false;
+  const int code = bits == 4 ? 0 : bits == 8 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : -1;
+  if (code < 0) {
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(QStringLiteral("Invalid bitplane depth <") + p.Item(2) +
+            QStringLiteral(">, only 4, 8, 16, or 24 is allowed"));
+    return true;
+  }
+  deck.SetCardDepth(code);
+  return true;
+}

@@ -1,0 +1,178 @@
+// The driver's pure helpers: copy placement, page geometry, turning and
+// reducing bitmaps, tinting, elapsed times.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "TestSupport.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildSteps.h"
+#include "engine/cardloop/u_CopyPlan.h"
+
+namespace plyvane::test {
+namespace {
+
+QList<int> Sources(const TCopyPlan& plan) { return QList<int>(plan.Source.begin(), plan.Source.end()); }
+
+TEST(CopyPlan, CopyCardPairsDestinationsWithCyclingSources) {
+  const struct {
+    const char* to;
+    const char* from;
+    QList<int> sources;
+    QString message;
+  } cases[] = {
+      {"5-8", "1-2", {0, 0, 0, 0, 1, 2, 1, 2}, ""},
+      {"8-5", "1-2", {0, 0, 0, 0, 2, 1, 2, 1}, ""},
+      {"5#2", "3", {0, 0, 0, 0, 3, 3, 0, 0}, ""},
+      {"5,x", "1", {0, 0, 0, 0, 1, 0, 0, 0}, "7: integer value is not valid <x>"},
+      {"7-12", "1", {0, 0, 0, 0, 0, 0, 1, 1}, ""},  // slots past the deck are not written
+  };
+  for (const auto& c : cases) {
+    TCopyPlan plan;
+    plan.Reset(8);
+    EXPECT_EQ(PlanCopyCard(7, c.to, c.from, false, plan), c.message) << c.to;
+    EXPECT_EQ(Sources(plan), c.sources) << c.to;
+  }
+}
+
+TEST(CopyPlan, ChainsAreFollowedAndCirclesStop) {
+  TCopyPlan plan;
+  plan.Reset(7);
+  plan.Set(2, 2, false);  // 3 <- 2
+  plan.Set(1, 1, false);  // 2 <- 1
+  plan.Set(3, 5, false);  // 4 <- 5
+  plan.Set(4, 4, false);  // 5 <- 4: a circle
+  plan.Set(5, 4, false);  // 6 <- 4, into the circle
+  plan.Set(6, 7, false);  // 7 <- 7: a card copying itself
+  EXPECT_EQ(plan.FinalSource(3), 1);
+  EXPECT_EQ(plan.FinalSource(1), 1);
+  EXPECT_EQ(plan.FinalSource(4), 0);
+  EXPECT_EQ(plan.FinalSource(5), 0);
+  EXPECT_EQ(plan.FinalSource(6), 4);
+  EXPECT_EQ(plan.FinalSource(7), 0);
+}
+
+TEST(CopyPlan, DuplexPutsBacksMirroredOnTheFollowingSheet) {
+  // A 3 x 2 sheet: fronts 1..3 after a deck of 6 cards; backs 4..6 on the
+  // next sheet, each row mirrored.
+  TCopyPlan plan;
+  plan.Reset(18);
+  TDuplexSheet sheet;
+  QString added;
+  int position = 6;
+  EXPECT_EQ(PlanDuplex(1, "1-3", "4-6", sheet, added, plan, position, 1, 3, 2), "");
+  const QList<int> expected = {0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 6, 5, 4, 0, 0, 0};
+  EXPECT_EQ(Sources(plan), expected);
+  EXPECT_EQ(position, 9);
+  EXPECT_EQ(added, "7-15");
+  EXPECT_EQ(sheet.Placed, 3);
+  EXPECT_EQ(sheet.Column, 3);
+}
+
+TEST(CopyPlan, FoldMirrorsAcrossTheFoldLine) {
+  // A 2 x 2 sheet folded horizontally: the back of each front goes to the
+  // same column of the other half, turned.
+  TCopyPlan plan;
+  plan.Reset(8);
+  int row = 1, column = 1, position = 0;
+  QString added;
+  EXPECT_EQ(PlanFold(true, 3, "1-4", "5-8", row, column, added, plan, 1, position, 2, 2), "");
+  EXPECT_EQ(Sources(plan), QList<int>({1, 2, 5, 6, 3, 4, 7, 8}));
+  EXPECT_EQ(QList<bool>(plan.Turned.begin(), plan.Turned.end()),
+            QList<bool>({false, false, true, true, false, false, true, true}));
+  // Folded vertically, the backs take the mirrored column of the same row.
+  plan.Reset(4);
+  row = column = 1;
+  position = 0;
+  EXPECT_EQ(PlanFold(false, 3, "1-2", "3-4", row, column, added, plan, 1, position, 2, 2), "");
+  EXPECT_EQ(Sources(plan), QList<int>({1, 3, 2, 4}));
+  // Odd counts across the fold plan nothing.
+  plan.Reset(4);
+  EXPECT_EQ(PlanFold(true, 3, "1", "2", row, column, added, plan, 1, position, 2, 3),
+            "3: FOLD can only be used with an even number of rows of cards");
+  EXPECT_EQ(PlanFold(false, 3, "1", "2", row, column, added, plan, 1, position, 3, 2),
+            "3: FOLD can only be used with an even number of columns of cards");
+  EXPECT_EQ(Sources(plan), QList<int>({0, 0, 0, 0}));
+}
+
+TEST(PageGeometry, CardsAcrossAndDown) {
+  const struct {
+    double width, height, cardW, cardH, margin, gap;
+    bool center;
+    int columns, rows;
+  } cases[] = {
+      {21, 29.7, 6, 9, -1, 0, false, 3, 3},   // default margins of 1 cm
+      {21, 29.7, 6, 9, 0, 0, false, 3, 3},
+      {21, 29.7, 7, 9, 0, 0, false, 3, 3},  // exactly fits without margins
+      {21, 29.7, 7, 9, -1, 0, false, 2, 3},
+      {21, 29.7, 7, 9, -1, 0, true, 3, 3},  // centred: no margins
+      {21, 29.7, 6, 9, 1, 0.5, false, 3, 3},
+      {21, 29.7, 30, 40, -1, 0, false, 1, 1},  // a card larger than the page still counts one
+  };
+  for (const auto& c : cases) {
+    auto deck = TDeck::CreateNew();
+    deck->SetPageWidth(c.width);
+    deck->SetPageHeight(c.height);
+    deck->SetCardWidth(c.cardW);
+    deck->SetCardHeight(c.cardH);
+    for (auto set : {&TDeck::SetMarginLeft, &TDeck::SetMarginRight, &TDeck::SetMarginTop, &TDeck::SetMarginBottom})
+      (deck.get()->*set)(c.margin);
+    deck->SetGapH(c.gap);
+    deck->SetGapV(c.gap);
+    deck->SetPageCenterH(c.center);
+    deck->SetPageCenterV(c.center);
+    EXPECT_EQ(DeckPageColumns(*deck), c.columns) << c.cardW << " margin " << c.margin;
+    EXPECT_EQ(DeckPageRows(*deck), c.rows) << c.cardH << " margin " << c.margin;
+  }
+}
+
+TEST(CardBitmaps, TurningWorksInEveryStoredFormat) {
+  QImage source(5, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) source.setPixel(x, y, qRgb(x * 60, y * 120, 255 - x * 50));
+  for (int depth = 0; depth <= 3; ++depth) {
+    const QImage reduced = ReduceToDepth(source, depth);
+    QImage turned = reduced;
+    RotateBitmap180(turned);
+    ASSERT_EQ(turned.format(), reduced.format()) << depth;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(turned.pixel(4 - x, 2 - y), reduced.pixel(x, y)) << depth;
+  }
+}
+
+TEST(CardBitmaps, DepthCodesChooseTheStoredFormat) {
+  QImage source(4, 4, QImage::Format_RGB32);
+  source.fill(qRgb(10, 200, 30));
+  EXPECT_EQ(ReduceToDepth(source, 0).format(), QImage::Format_Indexed8);
+  EXPECT_LE(ReduceToDepth(source, 0).colorCount(), 16);
+  EXPECT_EQ(ReduceToDepth(source, 1).format(), QImage::Format_Indexed8);
+  EXPECT_EQ(ReduceToDepth(source, 1).pixel(1, 1), qRgb(10, 200, 30));
+  EXPECT_EQ(ReduceToDepth(source, 2).format(), QImage::Format_RGB16);
+  EXPECT_EQ(ReduceToDepth(source, 3).format(), QImage::Format_RGB32);
+}
+
+TEST(CardBitmaps, TintKeepsAShareOfTheOldColour) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(qRgb(200, 100, 0));
+  TintRect(image, 2, 1, 30, RGBColor(0, 0, 250), 10, 10);
+  // 0.3 x old + 0.7 x colour per channel.
+  EXPECT_EQ(image.pixel(2, 1), qRgb(60, 30, 175));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(60, 30, 175));
+  EXPECT_EQ(image.pixel(1, 1), qRgb(200, 100, 0));
+  EXPECT_EQ(image.pixel(2, 0), qRgb(200, 100, 0));
+}
+
+TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
+  EXPECT_EQ(ElapsedText(0), "00:00:00:000");
+  EXPECT_EQ(ElapsedText(3723004), "01:02:03:004");
+  auto deck = TDeck::CreateNew();
+  deck->SetCardWidth(2.54);
+  deck->SetCardHeight(2.54);
+  deck->SetDpi(1000);
+  deck->SetCardsCount(5000);
+  // 5,000 cards of 1,000 x 1,000 pixels: 20 GB, well past 32 bits.
+  EXPECT_EQ(EstimatedDeckBytes(*deck), qint64(20000000000));
+}
+
+}  // namespace
+}  // namespace plyvane::test
