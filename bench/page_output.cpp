@@ -19,8 +19,8 @@
 #include <cstdlib>
 
 #include "output/u_PageLayout.h"
-#include "platform/PageOutput.h"
-#include "platform/PagePainter.h"
+#include "output/PageOutput.h"
+#include "output/PagePainter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "FuzzSupport.h"
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 #include "foundation/u_Function_Expression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "FuzzSupport.h"
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 #include "foundation/u_Function_Substitute.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProgramRandom().SetSeed(1);
   TTableModel& table = ProgramTable();
   table.SetDeck(deck.get());
-  table.SetEngine(&engine);
+  table.SetCounterRunner(engine.CounterRunner());
   table.PrepareTable();
   for (const auto& o : table.Objects()) {
     if (o->Kind != TTableKind::Deck) continue;

@@ -22,8 +22,8 @@
 #include "output/u_ScriptList.h"
 #include "output/u_ScriptRun.h"
 #include "output/u_TBuildOutputs.h"
-#include "platform/PageOutput.h"
-#include "platform/PagePainter.h"
+#include "output/PageOutput.h"
+#include "output/PagePainter.h"
 #include "platform/u_HeadlessUiHost.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/u_TColor.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // The records a deck keeps in its text-keyed lists. Each list owns its
 // records and frees them when it is cleared.

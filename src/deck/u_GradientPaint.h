@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "foundation/u_TColor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // The parts of a gradient fill that the painters need; FillGradient reads
 // them from a gradient text and hands them to PaintGradient.

@@ -12,7 +12,6 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
-#include "playtest/model/u_TTableModel.h"
 
 // ---------------------------------------------------------------------------
 // The reset table
@@ -125,9 +124,18 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   ResetFold();
 }
 
+namespace {
+
+// A plain function: it outlives every deck, also those that go at exit.
+void (*g_goneHandler)(const TDeck*) = nullptr;
+
+}  // namespace
+
+void TDeck::SetGoneHandler(void (*handler)(const TDeck* deck)) { g_goneHandler = handler; }
+
 TDeck::~TDeck() {
   // The virtual table must not go on playing with a deck that is gone.
-  if (ProgramTable().Deck() == this) ProgramTable().SetDeck(nullptr);
+  if (g_goneHandler) g_goneHandler(this);
   DeleteTemporaryFiles();
   // Placeholder pictures nobody replaced go with the deck; the fit cache is
   // freed without being written.

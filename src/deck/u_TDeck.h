@@ -20,7 +20,7 @@
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "deck/u_TObjLayer.h"
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_TColor.h"
 #include "foundation/u_TLog.h"
@@ -28,7 +28,7 @@
 #include "platform/Compositor.h"
 #include "platform/DrawBitmap.h"
 #include "platform/ImageCodecs.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -92,6 +92,9 @@ public:
   // A deck as the main window and the command line make one: created, with
   // the page defaults and the pixel sizes that follow from them.
   static std::unique_ptr<TDeck> CreateNew(std::unique_ptr<TDMData> store = nullptr);
+  // Told of every deck that goes, so that what holds on to one (the virtual
+  // table) lets go of it in time.
+  static void SetGoneHandler(void (*handler)(const TDeck* deck));
 
   // Where the deck reads the program settings it takes defaults from. The
   // default reader reads the program's settings.

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 
 class ILabelStore;
 

@@ -4,7 +4,7 @@
 
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // A layer kept by name for LAYERDRAW: a copy of the layer drawing and the
 // settings ENDLAYER composed it with. The bitmap keeps the size it was

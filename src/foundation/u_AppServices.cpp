@@ -21,7 +21,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 

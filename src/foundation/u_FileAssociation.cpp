@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "foundation/u_AppServices.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 const char* const kScriptMimeType = "application/x-plyvane-script";
 const char* const kStoreMimeType = "application/x-plyvane-store";

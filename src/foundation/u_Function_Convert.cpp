@@ -350,3 +350,19 @@ QString RectParenText(int left, int top, int right, int bottom) {
   return u'(' + QString::number(left) + QStringLiteral(")(") + QString::number(top) + QStringLiteral(")(") +
          QString::number(right) + QStringLiteral(")(") + QString::number(bottom) + u')';
 }
+
+QString SpreadsheetColumnName(int n) {
+  QString s;
+  while (n > 0) {
+    const int d = (n - 1) % 26;
+    s.prepend(QChar(u'A' + d));
+    n = (n - 1) / 26;
+  }
+  return s;
+}
+
+int DigitCount(qint64 n) {
+  int d = 1;
+  for (n = qAbs(n); n >= 10; n /= 10) ++d;
+  return d;
+}

@@ -138,3 +138,8 @@ QString StripInlineTags(const QString& text);
 QString BreaksToListItems(const QString& html, const QString& tag);
 // "(left)(top)(right)(bottom)".
 QString RectParenText(int left, int top, int right, int bottom);
+
+// "A" .. "Z", "AA", "AB" ... for 1, 2, ...
+QString SpreadsheetColumnName(int n);
+// Digits of a non-negative whole number.
+int DigitCount(qint64 n);

@@ -303,3 +303,30 @@ bool IsStraightWithSubstitutions(const QStringList& pattern, QStringList& values
   }
   return result;
 }
+
+QString CleanFileName(const QString& name, bool keepPath) {
+  QString s = name.trimmed();
+  if (keepPath) {
+    for (QChar c : {QLatin1Char('*'), QLatin1Char('?'), QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>')})
+      s.remove(c);
+    return s;
+  }
+  for (QChar& c : s) {
+    switch (c.unicode()) {
+      case '\\':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
+        c = QLatin1Char('_');
+        break;
+      default:
+        break;
+    }
+  }
+  return s;
+}

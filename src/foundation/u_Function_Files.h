@@ -80,3 +80,7 @@ bool IsStraight(const QStringList& pattern, const QStringList& values);
 // IsStraight, then again after each "from>to" substitution in turn (one at a
 // time, from the original values); the values keep the last one tried.
 bool IsStraightWithSubstitutions(const QStringList& pattern, QStringList& values, const QStringList& substitutions);
+
+// Trimmed; with `keepPath` the characters * ? " < > removed, otherwise each
+// of \ / : * ? " < > | replaced by "_" (a name for a single file).
+QString CleanFileName(const QString& name, bool keepPath);

@@ -10,13 +10,10 @@
 #include <algorithm>
 #include <qrencode.h>
 
-#include "platform/ImageCodecs.h"
 #include "u_Float.h"
 #include "u_Function_Color.h"
 #include "u_Function_Convert.h"
 #include "u_Paths.h"
-
-QString DetectImageType(const QString& path) { return DetectImageFileFormat(path); }
 
 bool SameImageExt(const QString& ext, const QString& reference) {
   if (reference == QLatin1String(".jpg")) return ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");

@@ -10,10 +10,6 @@
 // Files, images and desktop queries shared by the engine, the deck and the
 // windows.
 
-// The extension (".tif", ".webp", ".bmp", ".png", ".jpg", ".gif") that the
-// file's first bytes stand for; empty when none matches or the file cannot be
-// read.
-QString DetectImageType(const QString& path);
 // True when ext names the reference type: ".jpg" also matches ".jpeg" and
 // ".tif" also ".tiff"; otherwise the two must be equal (case counts).
 bool SameImageExt(const QString& ext, const QString& reference);

@@ -1,11 +1,8 @@
 #include "u_Function_Picture.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QtMath>
 #include <cmath>
 
-#include "platform/ImageCodecs.h"
 #include "u_Const.h"
 #include "u_Float.h"
 #include "u_Function_String.h"
@@ -77,21 +74,6 @@ QImage SolidBitmap(TColor color, int width, int height) {
   QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ColorToQRgb(color)));
   return image;
-}
-
-QSize GetImageFileSize(const QString& fileName) {
-  QSize size = QImageReader(fileName).size();
-  // Formats whose header does not give the size are decoded by the picture loader.
-  if (!size.isValid() && QFileInfo::exists(fileName)) size = LoadPicture(fileName).size();
-  return size.isValid() ? size : QSize(0, 0);
-}
-
-bool LoadPngToBitmap(QImage& bitmap, const QString& fileName) {
-  Bitmap32 png;
-  TPngInfo info;
-  if (!PngFileToBitmap(png, fileName, info) || png.IsEmpty()) return false;
-  bitmap = png.Image();
-  return true;
 }
 
 QString SetLineRange(const QString& line, int card) {

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/Bitmap32.h"
 #include "u_TColor.h"
 #include "u_ValueClasses.h"
 
@@ -47,14 +46,6 @@ TFloatRect ParseFloatRect(const QString& text);
 // A new opaque bitmap (Format_RGB32, the engine's 24-bit format) of the size
 // filled with the colour.
 QImage SolidBitmap(TColor color, int width, int height);
-// Width and height of a picture file; (0, 0) when it is missing or unreadable.
-QSize GetImageFileSize(const QString& fileName);
-// Loads a PNG file (alpha kept, tRNS keyed) into the bitmap as ARGB32, which
-// takes its size; false (bitmap unchanged) when the file does not load.
-bool LoadPngToBitmap(QImage& bitmap, const QString& fileName);
-// The resampling of the virtual table's and the visual editor's layers.
-constexpr TStretchFilter TableStretchFilter() { return TStretchFilter::Linear; }
-constexpr TStretchFilter EditorStretchFilter() { return TStretchFilter::Linear; }
 
 // The directive line aimed at one card: its range parameter becomes the card
 // number; the result is written "NAME=parameters" with the name upper-cased.

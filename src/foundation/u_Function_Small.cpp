@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/ColorKey.h"
+#include "foundation/u_LabColor.h"
 #include "u_Float.h"
 #include "u_Function_Sequence.h"
 #include "u_Math.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 
 // Label and expression substitution: what every parameter passes through
 // before a directive uses it. Braced blocks are replaced innermost first:

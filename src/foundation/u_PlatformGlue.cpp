@@ -11,7 +11,7 @@
 #include "foundation/u_FontCatalog.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 // ---- Browser emulation -------------------------------------------------------
 

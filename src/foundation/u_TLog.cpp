@@ -1,7 +1,7 @@
 #include "foundation/u_TLog.h"
 
 #include "foundation/u_Encoding.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 QString TLog::ShownText(const QString& message) {
   if (message.size() <= kShownLimit) return message;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 #include "u_TStringListD.h"
 
 // Small records that the deck, the frame list and the engine keep in string

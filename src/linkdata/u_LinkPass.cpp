@@ -27,7 +27,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_LinkPassRun_p.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 

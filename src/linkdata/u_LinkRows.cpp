@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Files.h"

@@ -7,7 +7,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Math.h"
-#include "output/u_PageColors.h"
+#include "deck/u_PageColors.h"
 
 namespace {
 

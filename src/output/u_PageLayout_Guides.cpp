@@ -10,7 +10,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
-#include "output/u_PageColors.h"
+#include "deck/u_PageColors.h"
 #include "output/u_PageLayout.h"
 
 namespace {

@@ -21,7 +21,8 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "platform/PageOutput.h"
+#include "output/PageOutput.h"
+#include "platform/FinishedFile.h"
 #include "platform/PdfAssembly.h"
 
 namespace {

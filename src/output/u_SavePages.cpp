@@ -11,7 +11,7 @@
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_TBuildOutputs.h"
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 
 namespace {
 

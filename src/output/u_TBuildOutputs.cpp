@@ -19,7 +19,7 @@
 #include "output/u_PdfJobs.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_SavePages.h"
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "output/u_PageLayout.h"
-#include "platform/PageOutput.h"
+#include "output/PageOutput.h"
 
 class TDeck;
 class TDisplayData;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // 32-bit bitmaps with their own alpha, the working surface of every picture
 // that reaches a card. Pixels are QRgb (0xAARRGGBB), never premultiplied, so a

@@ -5,7 +5,7 @@
 
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // Geometry and pixel routines the image directives share. Angles are degrees;
 // a positive angle turns the picture clockwise on the card (y grows

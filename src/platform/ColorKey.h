@@ -3,25 +3,12 @@
 #include <QList>
 #include <QRgb>
 
+#include "foundation/TRect.h"
+#include "foundation/u_LabColor.h"
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
-#include "platform/TRect.h"
 
-// Colour keying of transparent elements and the colour distance that key
-// tolerances and content bounds measure with: CIE L*a*b* (D65) and the
-// CIE76 distance, computed in single precision so that a tolerance keys out
-// the same pixels on every machine.
-
-struct LabColor {
-  float L = 0;
-  float a = 0;
-  float b = 0;
-};
-
-LabColor RgbToLab(int red, int green, int blue);
-inline LabColor RgbToLab(QRgb c) { return RgbToLab(qRed(c), qGreen(c), qBlue(c)); }
-// The rounded CIE76 distance (halves to even).
-int LabDistance(const LabColor& first, const LabColor& second);
+// Colour keying of transparent elements, measured in CIE L*a*b* (u_LabColor.h).
 
 // Key-out routines: keyed pixels become white with alpha 0 (white keeps the
 // fringes light where a keyed picture is later resampled). Colours compare by

@@ -8,7 +8,7 @@
 #include "foundation/u_Random.h"
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // The one road by which pictures reach a card: a source bitmap and a
 // destination rectangle on the target canvas; mirroring, skew, the projective

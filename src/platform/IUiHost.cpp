@@ -1,4 +1,4 @@
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 #include "platform/u_HeadlessUiHost.h"
 

@@ -195,3 +195,20 @@ bool IsImageFileValid(const QString& file) {
   }
   return true;
 }
+
+QSize GetImageFileSize(const QString& fileName) {
+  QSize size = QImageReader(fileName).size();
+  // Formats whose header does not give the size are decoded by the picture loader.
+  if (!size.isValid() && QFileInfo::exists(fileName)) size = LoadPicture(fileName).size();
+  return size.isValid() ? size : QSize(0, 0);
+}
+
+bool LoadPngToBitmap(QImage& bitmap, const QString& fileName) {
+  Bitmap32 png;
+  TPngInfo info;
+  if (!PngFileToBitmap(png, fileName, info) || png.IsEmpty()) return false;
+  bitmap = png.Image();
+  return true;
+}
+
+QString DetectImageType(const QString& path) { return DetectImageFileFormat(path); }

@@ -9,6 +9,7 @@
 
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
+#include "platform/ImageCodecs.h"
 
 // Reading and writing image files: BMP, JPEG, PNG, GIF, TIFF and WebP through
 // the system's codec libraries, with our own readers and writers for the
@@ -75,6 +76,15 @@ QImage LoadWebpFile(const QString& file, QString* error = nullptr);
 // content says nothing): BMP, GIF, PNG, JPEG, TIFF, WebP and whatever else Qt
 // reads. A null image when the file cannot be read.
 QImage LoadPicture(const QString& file, QString* error = nullptr);
+// Width and height of a picture file; (0, 0) when it is missing or unreadable.
+QSize GetImageFileSize(const QString& fileName);
+// Loads a PNG file (alpha kept, tRNS keyed) into the bitmap as ARGB32, which
+// takes its size; false (bitmap unchanged) when the file does not load.
+bool LoadPngToBitmap(QImage& bitmap, const QString& fileName);
+// The extension (".tif", ".webp", ".bmp", ".png", ".jpg", ".gif") that the
+// file's first bytes stand for; empty when none matches or the file cannot be
+// read.
+QString DetectImageType(const QString& path);
 // True when the file opens with the reader of its lower-case extension
 // (".bmp", ".jpg"/".jpeg", ".png", ".gif", ".tif"/".tiff"); other
 // extensions are valid without reading.

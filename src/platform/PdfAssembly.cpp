@@ -21,7 +21,7 @@
 
 #include "foundation/u_Encoding.h"
 #include "foundation/u_StrCase.h"
-#include "platform/PageOutput.h"
+#include "platform/FinishedFile.h"
 
 namespace {
 

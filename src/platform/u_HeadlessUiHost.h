@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 class TLog;
 

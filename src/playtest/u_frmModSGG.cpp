@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 TfrmModSGG::TfrmModSGG(TDeck* deck, QWidget* parent) : QDialog(parent), deck_(deck) {
   setWindowTitle(QStringLiteral("Screentop - JSON creation"));

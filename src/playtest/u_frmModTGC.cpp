@@ -23,7 +23,7 @@
 #include "foundation/u_Download.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Validators.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_frmColor.h"
 

@@ -16,7 +16,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Random.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 TfrmModTTS::TfrmModTTS(QWidget* parent, const QString& settingsFile)
     : QDialog(parent),

@@ -31,7 +31,7 @@
 #include "foundation/u_Function_Small.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Random.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "playtest/sim/u_HandSimulation.h"
 #include "ui/u_FormPlacement.h"
 

@@ -31,7 +31,7 @@
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Math.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmMain.h"
@@ -208,7 +208,7 @@ TfrmTable::TfrmTable(TTableModel& model, QWidget* parent) : QWidget(parent, Qt::
 TfrmTable::~TfrmTable() {
   WriteSettings();
   model_.Shown = false;
-  model_.SetEngine(nullptr);  // the engine belongs to the main window, which goes too
+  model_.SetCounterRunner(nullptr);  // the engine belongs to the main window, which goes too
   if (g_window == this) g_window = nullptr;
 }
 
@@ -691,7 +691,7 @@ namespace {
 void OpenTable(TfrmMain& main) {
   TTableModel& model = ProgramTable();
   if (!model.Deck()) model.SetDeck(main.CurrentDeck());
-  model.SetEngine(&main.Engine());
+  model.SetCounterRunner(main.Engine().CounterRunner());
   TfrmTable& table = VirtualTableWindow(&main);
   table.AskSaveName = [&main] { return main.Dialogs().SavePictureDialog(); };
   table.show();

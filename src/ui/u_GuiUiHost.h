@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_frmInput.h"
 
 class QDialog;

@@ -5,7 +5,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 TLinkEditors::~TLinkEditors() {
   for (TDeckEditors& e : editors_) {

@@ -31,7 +31,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTGC.h"
 #include "playtest/u_frmModTTS.h"

@@ -17,7 +17,7 @@
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_SheetEdit.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 
 namespace {

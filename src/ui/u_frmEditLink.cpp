@@ -32,7 +32,7 @@
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkRows.h"
 #include "linkdata/u_SheetEdit.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 
 namespace {

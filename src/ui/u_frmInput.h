@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -11,7 +11,7 @@
 
 #include "foundation/u_Float.h"
 #include "foundation/u_Paths.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_ZipFiles.h"
 

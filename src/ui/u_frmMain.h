@@ -12,7 +12,7 @@
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
-#include "linkdata/u_LinkPassValidation.h"
+#include "engine/validate/u_LinkPassValidation.h"
 #include "ui/u_GuiUiHost.h"
 #include "ui/u_ScriptHighlighter.h"
 #include "ui/u_TSynGeneralSyn.h"

@@ -20,7 +20,7 @@
 #include "output/u_PdfJobs.h"
 #include "playtest/u_frmTable.h"
 #include "output/u_TBuildOutputs.h"
-#include "platform/PageOutput.h"
+#include "output/PageOutput.h"
 #include "ui/u_EditorAssist.h"
 #include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"

@@ -15,7 +15,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_frmSaveImg.h"
 
 namespace {

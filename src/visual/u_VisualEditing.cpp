@@ -24,7 +24,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_String.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
 #include "visual/u_frmVisual.h"

@@ -48,7 +48,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "visual/u_VisualShortcuts.h"
 

@@ -30,7 +30,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"

@@ -13,7 +13,7 @@
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_Download.h"
 #include "foundation/u_StrCase.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 QString DefaultLibraryAddress() {
   return QStringLiteral("https://plyvane.org/lib.txt");

@@ -25,7 +25,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "ui/u_frmColor.h"
 #include "visual/u_frmWizKey.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 
 TEST(TarCounters, ResetLeavesOnlyCounterDAsASixSidedDie) {
   TarCounters c;

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "foundation/u_Function_Image.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Small.h"
+#include "platform/ImageCodecs.h"
 
 TEST(Geometry, OffsetLineMovesPerpendicular) {
   struct Case {

@@ -8,7 +8,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_HeadlessUiHost.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "deck/u_TarCounters.h"
+#include "foundation/u_TarCounters.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Random.h"
 #include "linkdata/u_LinkRows.h"

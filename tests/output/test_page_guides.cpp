@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "output/u_PageLayout.h"
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 
 namespace {
 

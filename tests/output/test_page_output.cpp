@@ -13,8 +13,8 @@
 
 #include "TestSupport.h"
 #include "output/u_PageLayout.h"
-#include "platform/PageOutput.h"
-#include "platform/PagePainter.h"
+#include "output/PageOutput.h"
+#include "output/PagePainter.h"
 
 namespace {
 

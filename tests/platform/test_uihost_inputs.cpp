@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_HeadlessUiHost.h"
 
 namespace {

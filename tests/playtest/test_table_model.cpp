@@ -13,7 +13,7 @@
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {
@@ -214,7 +214,7 @@ TEST_F(TableModel, ClickRulesSendDrawnCardsToFramesAndCountFlips) {
   Frame("CELL", 3, 1, 1, 1);
   TLog log;
   TEngine engine(&log);
-  table.SetEngine(&engine);
+  table.SetCounterRunner(engine.CounterRunner());
   table.Options.DrawCount = 3;
   TTableObject* d = table.CreateDeckObject(1, 600, 300, 60, 90, clBlack, clWhite, "d", "1-4", false, false, false,
                                            false, -1, QString(), QString(), "CELL", "DRAW->FRAMECELL!DBCLCRD->CNA>A+1",

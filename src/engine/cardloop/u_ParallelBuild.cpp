@@ -28,7 +28,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/ImageCodecs.h"
 
 namespace {

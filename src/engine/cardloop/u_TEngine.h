@@ -150,6 +150,9 @@ class TEngine {
   // keyword; each family defines its own (see u_ExecHandlers.h for the
   // argument shapes) and registers it in the dispatch table.
   PV_EXEC_DECLARE_ALL
+  // COUNTER as the virtual table's counter rules run it: for card 1, the
+  // range not tested.
+  std::function<void(TDeck&, const QString&)> CounterRunner();
 
  private:
   TLog* log_ = nullptr;

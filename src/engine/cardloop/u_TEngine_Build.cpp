@@ -27,7 +27,7 @@
 #include "platform/BuildProgress.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "output/u_PageColors.h"
+#include "deck/u_PageColors.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_MaskMatch.h"
 
 namespace {

@@ -104,6 +104,10 @@ bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ign
   return true;
 }
 
+std::function<void(TDeck&, const QString&)> TEngine::CounterRunner() {
+  return [this](TDeck& deck, const QString& params) { ExecCOUNTER(deck, params, 1, true, -1); };
+}
+
 bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   const TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
   if (!ignoreRange && !line.InRange()) return false;

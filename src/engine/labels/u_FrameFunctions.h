@@ -34,11 +34,6 @@ struct TFrameNaming {
   QString Suffix(int k, int c, int r, int rowFromBottom, int row2 = 0) const;
 };
 
-// "A" .. "Z", "AA", "AB" ... for 1, 2, ...
-QString SpreadsheetColumnName(int n);
-// Digits of a non-negative whole number.
-int DigitCount(qint64 n);
-
 // A "|" sequence of zoom percentages; item (k - 1) mod the count for frame k.
 class TFrameZoom {
  public:

@@ -12,22 +12,6 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_StrCase.h"
 
-QString SpreadsheetColumnName(int n) {
-  QString s;
-  while (n > 0) {
-    const int d = (n - 1) % 26;
-    s.prepend(QChar(u'A' + d));
-    n = (n - 1) / 26;
-  }
-  return s;
-}
-
-int DigitCount(qint64 n) {
-  int d = 1;
-  for (n = qAbs(n); n >= 10; n /= 10) ++d;
-  return d;
-}
-
 TFrameNaming TFrameNaming::FromFlags(const QString& flags, const QString& letters) {
   TFrameNaming n;
   for (QChar c : letters) {

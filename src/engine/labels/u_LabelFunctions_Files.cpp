@@ -32,7 +32,7 @@
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkPass.h"
 #include "linkdata/u_TWorkbook.h"
-#include "output/u_SaveDirective.h"
+#include "platform/ImageCodecs.h"
 #include "platform/u_MaskMatch.h"
 
 using namespace valuefn;

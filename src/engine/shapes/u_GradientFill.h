@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "foundation/u_TColor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 struct TGradientRequest;
 

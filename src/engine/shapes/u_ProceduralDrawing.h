@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "foundation/u_TColor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // Helpers of the procedural drawing directives (fills, bevels, grids,
 // backgrounds, Voronoi cells, mandalas, tracks). All coordinates are pixels

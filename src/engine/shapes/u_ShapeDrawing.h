@@ -6,7 +6,7 @@
 
 #include "deck/u_TDeck.h"
 #include "platform/GdiCanvas.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // Drawing helpers of the shape directives that other drawing directives
 // (grids, tracks, symbols, contours) draw with too. All coordinates are

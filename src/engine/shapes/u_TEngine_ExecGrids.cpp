@@ -5,7 +5,6 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/labels/u_FrameFunctions.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"

@@ -23,7 +23,7 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
-#include "linkdata/u_LinkPassValidation.h"
-#include "platform/IUiHost.h"
+#include "engine/validate/u_LinkPassValidation.h"
+#include "foundation/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 

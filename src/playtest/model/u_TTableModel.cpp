@@ -68,6 +68,14 @@ TTableModel::~TTableModel() = default;
 
 TTableModel& ProgramTable() {
   static TTableModel table;
+  // The table must not go on playing with a deck that is gone.
+  static const bool watching = [] {
+    TDeck::SetGoneHandler([](const TDeck* deck) {
+      if (table.Deck() == deck) table.SetDeck(nullptr);
+    });
+    return true;
+  }();
+  Q_UNUSED(watching);
   return table;
 }
 

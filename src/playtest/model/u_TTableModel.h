@@ -17,7 +17,6 @@
 #include "foundation/u_TColor.h"
 
 class TDeck;
-class TEngine;
 
 // The virtual table of play-testing, without its window: the DECK, TOKEN and
 // DRAW records validation hands over, the settings TABLE gives the window's
@@ -215,8 +214,10 @@ class TTableModel {
   // ---- Records (filled by validation) ----
   void SetDeck(TDeck* deck) { deck_ = deck; }
   TDeck* Deck() const { return deck_; }
-  // The engine that runs counter rules; without one they do nothing.
-  void SetEngine(TEngine* engine) { engine_ = engine; }
+  // Runs the COUNTER parameters of a counter rule on the deck (the engine's
+  // COUNTER directive); without a runner counter rules do nothing.
+  using TCounterRunner = std::function<void(TDeck& deck, const QString& params)>;
+  void SetCounterRunner(TCounterRunner run) { runCounter_ = std::move(run); }
   void ClearDeckInfos() { DeckInfos.clear(); }
   void ClearTokenInfos() { TokenInfos.clear(); }
   void ClearDrawInfos() { DrawInfos.clear(); }
@@ -375,7 +376,7 @@ class TTableModel {
   void AddTokenFrames(const QString& frames);
 
   TDeck* deck_ = nullptr;
-  TEngine* engine_ = nullptr;
+  TCounterRunner runCounter_;
   int viewWidth_ = 1000;
   int viewHeight_ = 800;
   std::vector<std::unique_ptr<TTableObject>> objects_;

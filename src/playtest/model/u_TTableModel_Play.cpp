@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Files.h"
@@ -15,7 +14,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TStringListD.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {
@@ -241,7 +240,7 @@ void TTableModel::MouseMove(QPointF at) {
 // ---- Double click ----
 
 bool TTableModel::RunCounterRule(const QString& rules, const QString& prefix) {
-  if (!deck_ || !engine_) return false;
+  if (!deck_ || !runCounter_) return false;
   bool ran = false;
   const TStringListD items = SplitBangList(rules);
   for (int i = 0; i < items.Count(); ++i) {
@@ -250,7 +249,7 @@ bool TTableModel::RunCounterRule(const QString& rules, const QString& prefix) {
     const QString rest = item.mid(prefix.size());
     const int gt = int(rest.indexOf(QLatin1Char('>')));
     if (gt < 0) continue;
-    engine_->ExecCOUNTER(*deck_, QLatin1Char(',') + rest.left(gt) + QLatin1Char(',') + rest.mid(gt + 1), 1, true, -1);
+    runCounter_(*deck_, QLatin1Char(',') + rest.left(gt) + QLatin1Char(',') + rest.mid(gt + 1));
     ran = true;
   }
   return ran;

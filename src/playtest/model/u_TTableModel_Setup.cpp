@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "deck/u_TDeck.h"
-#include "engine/textimage/image/u_ImageFiles.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
@@ -28,7 +29,6 @@
 #include "platform/Bitmap32.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ColorKey.h"
-#include "platform/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {

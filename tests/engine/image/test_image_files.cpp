@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "engine/textimage/image/u_ImageFiles.h"
+#include "foundation/u_Function_Files.h"
 
 namespace {
 

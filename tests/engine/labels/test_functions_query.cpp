@@ -1,7 +1,7 @@
 // Label functions that read the deck's frames and the card being drawn:
 // call text in, text out.
 #include "ValueFunctionFixture.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 namespace {
 

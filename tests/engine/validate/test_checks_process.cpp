@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "ChecksFixture.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_HeadlessUiHost.h"
 
 using plyvane::test::ChecksTest;

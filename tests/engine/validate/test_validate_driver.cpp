@@ -1,7 +1,7 @@
 #include <QFileInfo>
 
 #include "ValidateFixture.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_HeadlessUiHost.h"
 
 using plyvane::test::TRecordingUi;

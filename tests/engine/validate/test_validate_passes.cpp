@@ -1,6 +1,6 @@
 #include "ValidateFixture.h"
 #include "foundation/u_IniFile.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/u_HeadlessUiHost.h"
 
 using plyvane::test::TRecordingUi;

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "foundation/u_TColor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 class QImage;
 class TDeck;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "engine/textimage/html/u_HtmlRender.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 class TDeck;
 class TDrawBitmap;

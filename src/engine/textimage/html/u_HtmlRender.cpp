@@ -20,6 +20,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/HtmlPage.h"
+#include "platform/ImageCodecs.h"
 #include "platform/RtfReader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "foundation/u_TColor.h"
 #include "platform/Compositor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 class TLog;
 

@@ -4,7 +4,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
-#include "output/u_PageColors.h"
+#include "deck/u_PageColors.h"
 #include "platform/BitmapTransforms.h"
 
 TTransformQuad DeckQuad(const TDeck& deck) {

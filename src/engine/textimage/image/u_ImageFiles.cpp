@@ -14,33 +14,6 @@
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs.h"
 
-QString CleanFileName(const QString& name, bool keepPath) {
-  QString s = name.trimmed();
-  if (keepPath) {
-    for (QChar c : {QLatin1Char('*'), QLatin1Char('?'), QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>')})
-      s.remove(c);
-    return s;
-  }
-  for (QChar& c : s) {
-    switch (c.unicode()) {
-      case '\\':
-      case '/':
-      case ':':
-      case '*':
-      case '?':
-      case '"':
-      case '<':
-      case '>':
-      case '|':
-        c = QLatin1Char('_');
-        break;
-      default:
-        break;
-    }
-  }
-  return s;
-}
-
 QString NormalizeFilePath(const QString& name) {
   QString s = SanitizePath(name);
   // Separators are "/" by now; a doubled one written as "\\" in a script is one.

@@ -7,9 +7,6 @@
 // copies that keep parallel copies of the program from reading one file at
 // the same time, and pictures named by web addresses.
 
-// Trimmed; with `keepPath` the characters * ? " < > removed, otherwise each
-// of \ / : * ? " < > | replaced by "_" (a name for a single file).
-QString CleanFileName(const QString& name, bool keepPath);
 // SanitizePath, then every doubled backslash made one.
 QString NormalizeFilePath(const QString& name);
 // Bytes of the file, -1 when it is missing.

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "foundation/u_Math.h"
-#include "platform/IUiHost.h"
+#include "foundation/IUiHost.h"
 #include "platform/ImageCodecs.h"
 
 namespace {

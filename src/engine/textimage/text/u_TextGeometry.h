@@ -4,7 +4,7 @@
 #include <QPoint>
 
 #include "foundation/u_TColor.h"
-#include "platform/TRect.h"
+#include "foundation/TRect.h"
 
 // Small rectangle and pixel routines of the text directives. Rectangles are
 // pixels of the drawing bitmap, right and bottom exclusive (TRect).

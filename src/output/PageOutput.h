@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 
 class QTemporaryFile;
 
@@ -47,14 +47,3 @@ QStringList PrintProblems(const TPageLayout& layout, bool checkWidth);
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error = nullptr);
 
-// A temporary file beside `target` (same folder, so the final rename stays on
-// one file system and replaces the target in one step); null when it cannot
-// be made. It removes itself unless committed.
-std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target);
-// Puts the finished temporary file in the target's place, with the usual
-// permissions of a user's document. False when the rename failed (the
-// temporary file is then removed with its object).
-bool CommitTempFile(QTemporaryFile& temp, const QString& target);
-// True when a finished PDF is whole on the disk: its bytes reached the disk
-// and it ends with the trailer's "%%EOF". Otherwise false with the reason.
-bool CompleteOnDisk(const QString& file, QString* error);

@@ -1,4 +1,4 @@
-#include "linkdata/u_LinkPassValidation.h"
+#include "engine/validate/u_LinkPassValidation.h"
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"

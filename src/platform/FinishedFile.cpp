@@ -1,0 +1,60 @@
+#include "platform/FinishedFile.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+// A temporary file beside `target`, so that the final rename stays on one
+// file system and replaces the target in one step.
+std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target) {
+  const QFileInfo info(target);
+  auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                               QStringLiteral(".XXXXXX.part"));
+  if (!temp->open()) return nullptr;
+  return temp;
+}
+
+// Puts the finished temporary file in the target's place. The temporary
+// file is private to its owner until then; the result gets the usual
+// permissions of a user's document.
+bool CommitTempFile(QTemporaryFile& temp, const QString& target) {
+  temp.close();
+  if (temp.error() != QFileDevice::NoError) return false;
+  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    return false;
+  temp.setAutoRemove(false);
+  return true;
+}
+
+// Qt's PDF engine and qpdf do not check every write, so the file itself is
+// the proof: fsync reports write-back errors such as a full disk, and a
+// writer that ran out of room mid-file never got to write the trailer.
+bool CompleteOnDisk(const QString& file, QString* error) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = f.errorString();
+    return false;
+  }
+  if (::fsync(f.handle()) != 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const qint64 size = f.size();
+  if (size < 16 || !f.seek(std::max<qint64>(0, size - 1024))) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
+  if (!f.readAll().contains("%%EOF")) {
+    *error = QStringLiteral("the file was not written completely");
+    return false;
+  }
+  return true;
+}
