@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"

@@ -9,6 +9,7 @@
 
 #include "app/u_CommandLine.h"
 #include "app/u_TerminalProgress.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
@@ -17,13 +18,13 @@
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
+#include "output/PageOutput.h"
+#include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
 #include "output/u_ScriptList.h"
 #include "output/u_ScriptRun.h"
 #include "output/u_TBuildOutputs.h"
-#include "output/PageOutput.h"
-#include "output/PagePainter.h"
 #include "platform/u_HeadlessUiHost.h"
 
 namespace {

@@ -12,23 +12,22 @@
 #include <functional>
 #include <memory>
 
-#include "deck/u_DMData.h"
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckViews.h"
-#include "deck/u_GradientPaint.h"
-#include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
-#include "deck/u_TObjLayer.h"
-#include "foundation/u_TarCounters.h"
+#include "foundation/TRect.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_TColor.h"
-#include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
+#include "foundation/u_TarCounters.h"
 #include "platform/Compositor.h"
 #include "platform/DrawBitmap.h"
 #include "platform/ImageCodecs.h"
-#include "foundation/TRect.h"
+
+class TDMData;
+class TLog;
+class TObjLayer;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {

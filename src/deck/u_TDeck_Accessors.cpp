@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "deck/u_TObjLayer.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
@@ -16,7 +18,6 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
-#include "foundation/u_DMBase.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_ValueClasses.h"
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "deck/u_GradientPaint.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "deck/u_DMData.h"
+#include "deck/u_ImageCache.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Checksum.h"
@@ -16,7 +17,9 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_ValueClasses.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 

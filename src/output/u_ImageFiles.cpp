@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"

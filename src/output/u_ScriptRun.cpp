@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "deck/u_DMData.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"

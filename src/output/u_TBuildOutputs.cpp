@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "deck/u_CardImageCodec.h"
+#include "deck/u_DMData.h"
 #include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -15,11 +16,11 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_TLog.h"
+#include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_SavePages.h"
-#include "output/PagePainter.h"
 
 namespace {
 

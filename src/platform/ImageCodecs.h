@@ -9,7 +9,6 @@
 
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
-#include "platform/ImageCodecs.h"
 
 // Reading and writing image files: BMP, JPEG, PNG, GIF, TIFF and WebP through
 // the system's codec libraries, with our own readers and writers for the

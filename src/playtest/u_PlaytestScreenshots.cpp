@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTGC.h"

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPainter>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "ui/u_DialogScreenshots.h"
 #include "ui/u_frmCanvas.h"

@@ -14,8 +14,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_FileAssociation.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "ui/u_EditorAssistUi.h"

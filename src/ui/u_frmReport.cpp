@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Math.h"
 #include "ui/u_FormPlacement.h"

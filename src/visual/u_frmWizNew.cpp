@@ -17,15 +17,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "foundation/IUiHost.h"
 #include "ui/u_frmColor.h"
 #include "visual/u_frmWizKey.h"
 

@@ -9,6 +9,8 @@
 
 #include "deck/u_TDeck.h"
 
+#include "deck/u_DMData.h"
+
 // Stand-ins for the windows and the main window a deck talks to; each
 // records what it was asked.
 namespace decktest {

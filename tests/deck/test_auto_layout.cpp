@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Color.h"

@@ -4,6 +4,7 @@
 
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_GradientPaint.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Random.h"

@@ -6,6 +6,7 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
+#include "deck/u_TObjLayer.h"
 #include "foundation/u_ValueClasses.h"
 
 using decktest::FakeEditor;

@@ -8,6 +8,7 @@
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 #include "TinyHttpServer.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 
 namespace outputtest {

@@ -9,6 +9,7 @@
 
 #include "OutputTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"

@@ -9,6 +9,7 @@
 
 #include "OutputTestSupport.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/textimage/image/u_ImageLoad.h"
 #include "platform/ImageCodecs.h"

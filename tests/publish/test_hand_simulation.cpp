@@ -5,6 +5,7 @@
 #include <map>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "playtest/sim/u_HandSimulation.h"
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "export/u_ScreentopJson.h"
 #include "export/u_TtsSave.h"

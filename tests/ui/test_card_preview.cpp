@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "ui/u_frmReport.h"
 

@@ -23,6 +23,7 @@
 
 #include "TestSupport.h"
 #include "TinyHttpServer.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "playtest/u_frmModSGG.h"

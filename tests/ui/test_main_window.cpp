@@ -17,6 +17,7 @@
 #include "../foundation/FileBytes.h"
 #include "MainWindowTestBase.h"
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"

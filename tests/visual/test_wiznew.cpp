@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"

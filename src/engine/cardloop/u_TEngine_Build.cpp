@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
@@ -12,6 +13,7 @@
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_ParallelBuild.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -27,7 +29,6 @@
 #include "platform/BuildProgress.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
-#include "foundation/IUiHost.h"
 
 namespace {
 

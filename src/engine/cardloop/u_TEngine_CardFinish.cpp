@@ -2,6 +2,7 @@
 // drawing resolution to the deck's resolution and pixel depth, and the store.
 #include <limits>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_Function_Range.h"

@@ -5,10 +5,13 @@
 #include <iterator>
 #include <limits>
 
+#include "deck/u_DMData.h"
+#include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
@@ -18,10 +21,8 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "deck/u_PageColors.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
-#include "foundation/IUiHost.h"
 #include "platform/u_MaskMatch.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_Encoding.h"

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyPlan.h"

@@ -1,6 +1,8 @@
 // The main window's build switches: "Partial" and the element highlights.
 #include "BuildFixture.h"
 
+#include "deck/u_DMData.h"
+
 namespace plyvane::test {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "BuildFixture.h"
+#include "deck/u_DMData.h"
 #include "platform/SystemResources.h"
 
 namespace plyvane::test {

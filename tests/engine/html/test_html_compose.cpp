@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlCompose.h"

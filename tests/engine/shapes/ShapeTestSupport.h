@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Random.h"

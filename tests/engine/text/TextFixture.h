@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"

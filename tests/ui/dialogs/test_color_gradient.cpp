@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "TestSupport.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_NamedColors.h"

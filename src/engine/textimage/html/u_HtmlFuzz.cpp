@@ -1,6 +1,7 @@
 // Fuzz entry point of the HTML composition and the internal engine.
 #include <QImage>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "engine/textimage/html/u_HtmlRender.h"

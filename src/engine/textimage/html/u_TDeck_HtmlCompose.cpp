@@ -10,6 +10,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_ValueClasses.h"
 
 namespace {

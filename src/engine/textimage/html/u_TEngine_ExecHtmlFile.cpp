@@ -24,6 +24,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "platform/GdiFont.h"
 #include "platform/HtmlPage.h"
 #include "platform/ImageCodecs.h"

@@ -22,6 +22,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/BitmapTransforms.h"
 

@@ -28,6 +28,7 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "platform/GdiFont.h"
 #include "platform/ImageCodecs.h"
 

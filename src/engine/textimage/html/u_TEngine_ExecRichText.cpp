@@ -17,6 +17,7 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 

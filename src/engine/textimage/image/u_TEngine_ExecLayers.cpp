@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "deck/u_TDeck.h"
+#include "deck/u_TObjLayer.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
