@@ -10,24 +10,24 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
-#include "deck/u_DMData.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_frmMain.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
-#include "playtest/u_frmTable.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/PageOutput.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_EditorAssist.h"
-#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
 #include "ui/u_frmSaveImg.h"
-#include "ui/u_frmMain.h"
 #include "visual/u_VisualEntry.h"
 #include "visual/u_frmWizKey.h"
 

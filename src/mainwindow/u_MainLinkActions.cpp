@@ -1,4 +1,4 @@
-#include "ui/u_MainLinkActions.h"
+#include "mainwindow/u_MainLinkActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,13 +31,13 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
+#include "mainwindow/u_frmMain.h"
 #include "platform/IUiHost.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTGC.h"
 #include "playtest/u_frmModTTS.h"
 #include "playtest/u_frmSimulator.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 // ---------------------------------------------------------------------------
 // Texts

@@ -1,11 +1,11 @@
-#include "ui/u_OutputScreenshots.h"
+#include "mainwindow/u_OutputScreenshots.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 
 #include "deck/u_TDeck.h"
-#include "ui/u_DialogScreenshots.h"
+#include "ui/u_ScreenshotFolder.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
 #include "ui/u_frmSaveImg.h"
