@@ -6,8 +6,8 @@
 
 #include "app/u_CommandLine.h"
 #include "foundation/u_Start.h"
+#include "mainwindow/u_MainWindowEntry.h"
 #include "output/u_ScriptRun.h"
-#include "ui/u_MainWindowEntry.h"
 
 int main(int argc, char** argv) {
   QStringList arguments;

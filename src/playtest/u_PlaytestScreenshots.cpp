@@ -13,7 +13,7 @@
 #include "playtest/u_frmModTGC.h"
 #include "playtest/u_frmModTTS.h"
 #include "playtest/u_frmSimulator.h"
-#include "ui/u_DialogScreenshots.h"
+#include "ui/u_ScreenshotFolder.h"
 
 int SavePlaytestScreenshots(const QString& folder) {
   TScreenshotFolder pictures(folder);

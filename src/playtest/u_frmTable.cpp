@@ -28,13 +28,11 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Math.h"
-#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
-#include "ui/u_SharedDialogs.h"
-#include "ui/u_frmMain.h"
 
 namespace {
 
@@ -678,7 +676,7 @@ void TfrmTable::SaveTokenMap(bool add) {
   UiHost().ShowMessage(model_.SaveTokenMaps(add));
 }
 
-// ---- The main window's side ----
+// ---- The program's table window ----
 
 TfrmTable& VirtualTableWindow(QWidget* owner) {
   // A window of its own that goes with its owner (the main window).
@@ -686,37 +684,8 @@ TfrmTable& VirtualTableWindow(QWidget* owner) {
   return *g_window;
 }
 
-namespace {
-
-void OpenTable(TfrmMain& main) {
-  TTableModel& model = ProgramTable();
-  if (!model.Deck()) model.SetDeck(main.CurrentDeck());
-  model.SetCounterRunner(main.Engine().CounterRunner());
-  TfrmTable& table = VirtualTableWindow(&main);
-  table.AskSaveName = [&main] { return main.Dialogs().SavePictureDialog(); };
-  table.show();
-  table.raise();
-  table.PrepareTable();
-}
-
-}  // namespace
-
-void AddVirtualTableAction(TfrmMain& main) {
-  // Made with the main window, so that its settings are read before any
-  // validation sets its controls (TABLE).
-  VirtualTableWindow(&main);
-  auto* a = new QAction(QStringLiteral("Table"), &main);
-  a->setObjectName(QStringLiteral("actTable"));
-  QObject::connect(a, &QAction::triggered, &main, [&main] { OpenTable(main); });
-  main.RegisterAction(a);
-}
-
-void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck) {
-  if (deck.Run.HasTable) {
-    OpenTable(main);
-  } else if (g_window && g_window->isVisible()) {
-    g_window->RefreshCardImages();
-  }
+TfrmTable* ExistingVirtualTableWindow() {
+  return g_window;
 }
 
 bool SaveTableScreenshot(const QString& file) {

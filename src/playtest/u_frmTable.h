@@ -19,7 +19,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTimer;
-class TfrmMain;
 class TfrmTable;
 
 // The table view: one picture item per table object over the background
@@ -142,13 +141,10 @@ class TfrmTable : public QWidget {
   bool syncingControls_ = false;
 };
 
-// The main window's "Table" action and the table it opens, made once.
-void AddVirtualTableAction(TfrmMain& main);
-// After a build: the table opens when the script asks for it (TABLE), and a
-// table on show takes the new pictures.
-void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck);
 // The program's table window, made on first use as a window of `owner`.
 TfrmTable& VirtualTableWindow(QWidget* owner);
+// The program's table window when it has been made; null before.
+TfrmTable* ExistingVirtualTableWindow();
 // A picture of the table with two decks, drawn cards and tokens, for the
 // screenshot run; false when it could not be written.
 bool SaveTableScreenshot(const QString& file);

@@ -4,7 +4,7 @@
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
-#include "ui/u_frmMain.h"
+#include "ui/u_MainOptionRows.h"
 
 namespace {
 

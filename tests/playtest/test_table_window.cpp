@@ -4,21 +4,21 @@
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QListWidget>
 #include <memory>
 
+#include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "foundation/u_Random.h"
-#include "TestSupport.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_Random.h"
+#include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
-#include "ui/u_frmMain.h"
 
 namespace {
 

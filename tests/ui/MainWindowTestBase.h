@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "foundation/u_IniFile.h"
-#include "ui/u_frmMain.h"
+#include "mainwindow/u_frmMain.h"
 
 // Main-window tests start from no settings file, in a folder of the test's
 // own; the windows are shown offscreen, their questions recorded in `asked`

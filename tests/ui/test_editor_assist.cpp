@@ -20,13 +20,13 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_EditorAssist.h"
-#include "ui/u_EditorAssistUi.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmExpression.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
-#include "ui/u_frmMain.h"
 
 using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;

@@ -25,10 +25,10 @@
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_SheetEdit.h"
 #include "linkdata/u_TWorkbook.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_GuiUiHost.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmEditLink.h"
-#include "ui/u_frmMain.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ReadBytes;

@@ -22,10 +22,10 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_ZipPackage.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_ZipFiles.h"
-#include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
 
 using plyvane::test::DataPath;

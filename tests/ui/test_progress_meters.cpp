@@ -9,10 +9,10 @@
 
 #include "TestSupport.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_frmMain.h"
 #include "platform/BuildProgress.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;

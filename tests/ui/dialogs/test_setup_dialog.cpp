@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_MainOptionRows.h"
 #include "ui/u_SetupOptions.h"
-#include "ui/u_frmMain.h"
 #include "ui/u_frmSetup.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,12 +21,12 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmPlaceholders.h"
-#include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
+#include "ui/u_frmSmallDialogs.h"
 
 namespace {
 

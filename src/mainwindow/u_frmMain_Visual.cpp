@@ -3,7 +3,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
-#include "ui/u_frmMain.h"
+#include "mainwindow/u_frmMain.h"
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 

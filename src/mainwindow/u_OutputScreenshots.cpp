@@ -1,4 +1,4 @@
-#include "ui/u_OutputScreenshots.h"
+#include "mainwindow/u_OutputScreenshots.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,7 +6,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "ui/u_DialogScreenshots.h"
+#include "ui/u_ScreenshotFolder.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
 #include "ui/u_frmSaveImg.h"

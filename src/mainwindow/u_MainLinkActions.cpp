@@ -1,4 +1,4 @@
-#include "ui/u_MainLinkActions.h"
+#include "mainwindow/u_MainLinkActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "export/u_TgcSession.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
@@ -31,13 +32,12 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "foundation/IUiHost.h"
+#include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTGC.h"
 #include "playtest/u_frmModTTS.h"
 #include "playtest/u_frmSimulator.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 // ---------------------------------------------------------------------------
 // Texts

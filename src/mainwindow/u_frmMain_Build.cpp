@@ -11,12 +11,12 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmLog.h"
-#include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
 #include "ui/u_frmSections.h"
 

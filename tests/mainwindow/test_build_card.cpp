@@ -19,14 +19,14 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_TWorkbook.h"
-#include "ui/u_EditorAssistUi.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_TagPanel.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmEditLink.h"
-#include "ui/u_frmMain.h"
 
 using plyvane::test::ReadBytes;
 using plyvane::test::ScratchDir;

@@ -9,10 +9,10 @@
 #include "export/u_ScreentopJson.h"
 #include "export/u_TgcSession.h"
 #include "foundation/u_Function_Color.h"
+#include "mainwindow/u_MainLinkActions.h"
+#include "mainwindow/u_frmMain.h"
 #include "playtest/model/u_TTableModel.h"
 #include "ui/u_LinkEditors.h"
-#include "ui/u_MainLinkActions.h"
-#include "ui/u_frmMain.h"
 #include "visual/u_WizNewText.h"
 #include "visual/u_frmWizNew.h"
 

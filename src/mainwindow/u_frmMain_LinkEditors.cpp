@@ -7,10 +7,10 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmDirect.h"
-#include "ui/u_frmMain.h"
 
 void TfrmMain::CreateLinkEditors() {
   linkEditors_ = std::make_unique<TLinkEditors>(this);

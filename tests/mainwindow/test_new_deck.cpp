@@ -17,8 +17,8 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 #include "visual/u_frmWizLib.h"
 #include "visual/u_frmWizNew.h"
 

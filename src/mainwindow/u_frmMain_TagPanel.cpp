@@ -9,9 +9,9 @@
 #include "deck/u_DeckTagLists.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_StrCase.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_TagPanel.h"
-#include "ui/u_frmMain.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "foundation/u_FileAssociation.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
-#include "ui/u_EditorAssistUi.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmLog.h"
-#include "ui/u_frmMain.h"
 #include "ui/u_frmReport.h"
 
 namespace {

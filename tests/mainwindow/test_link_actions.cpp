@@ -26,13 +26,13 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_MainLinkActions.h"
+#include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmModSGG.h"
 #include "playtest/u_frmModTTS.h"
 #include "playtest/u_frmSimulator.h"
 #include "ui/u_LogWidgets.h"
-#include "ui/u_MainLinkActions.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 using plyvane::test::ScratchDir;
 

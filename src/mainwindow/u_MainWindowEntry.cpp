@@ -1,4 +1,4 @@
-#include "ui/u_MainWindowEntry.h"
+#include "mainwindow/u_MainWindowEntry.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -8,11 +8,11 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
-#include "ui/u_DialogScreenshots.h"
-#include "ui/u_EditorAssistUi.h"
-#include "ui/u_MainLinkActions.h"
+#include "mainwindow/u_DialogScreenshots.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_MainLinkActions.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/u_EditorAssistUi.h"
+#include "mainwindow/u_EditorAssistUi.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,11 +41,11 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TColor.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmExpression.h"
-#include "ui/u_frmMain.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QCheckBox>
 
 #include "deck/u_TDeck.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
-#include "ui/u_frmMain.h"
 
 void TfrmMain::CreateCardTools() {
   auto* buildCard = new QAction(QStringLiteral("Build card"), this);

@@ -1,4 +1,4 @@
-#include "ui/u_DialogScreenshots.h"
+#include "mainwindow/u_DialogScreenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,9 +15,10 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_Encoding.h"
 #include "linkdata/u_TWorkbook.h"
-#include "playtest/u_frmTable.h"
-#include "ui/u_OutputScreenshots.h"
+#include "mainwindow/u_OutputScreenshots.h"
 #include "playtest/u_PlaytestScreenshots.h"
+#include "playtest/u_frmTable.h"
+#include "ui/u_ScreenshotFolder.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmDirect.h"
@@ -76,18 +77,6 @@ std::unique_ptr<TDMData> SampleStore(int deck, QColor color) {
 }
 
 }  // namespace
-
-TScreenshotFolder::TScreenshotFolder(const QString& folder) : folder_(folder) { QDir().mkpath(folder); }
-
-void TScreenshotFolder::Shoot(QWidget& window, const char* name) {
-  window.show();
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(40);
-  }
-  if (!window.grab().save(QDir(folder_).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG")) ++failed_;
-  window.hide();
-}
 
 int SaveDialogScreenshots(const QString& folder) {
   TScreenshotFolder pictures(folder);

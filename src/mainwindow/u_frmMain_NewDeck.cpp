@@ -5,9 +5,9 @@
 #include <QTextCursor>
 
 #include "deck/u_TDeck.h"
+#include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
-#include "ui/u_frmMain.h"
 #include "visual/u_frmWizLib.h"
 #include "visual/u_frmWizNew.h"
 

@@ -9,10 +9,10 @@
 
 #include "deck/u_DeckViews.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "engine/validate/u_LinkPassValidation.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
-#include "engine/validate/u_LinkPassValidation.h"
 #include "ui/u_GuiUiHost.h"
 #include "ui/u_ScriptHighlighter.h"
 #include "ui/u_TSynGeneralSyn.h"
@@ -54,17 +54,6 @@ struct TLinkEditorServices;
 struct TOutputDialogServices;
 class TMainLinkActions;
 class TToolPanel;
-
-// The options of section "main" the main window keeps: one row per key,
-// its kind, default and whether the window writes it back at exit. Values
-// are held as the settings file's texts.
-struct TMainOptionRow {
-  const char* Key;
-  char Kind;  // 'i' integer, 'b' boolean, 's' text, 'e' text with escaped quotes
-  const char* Default;
-  bool Written;
-};
-const std::vector<TMainOptionRow>& MainOptionRows();
 
 // The main window: one deck per editor tab, the script files behind them,
 // Validate and Build with a busy state that can be cancelled, the current
@@ -504,3 +493,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QMenu* popEditFun_ = nullptr;
   QList<QAction*> editorCommands_;
 };
+
+// The main window's "Table" action and the table it opens, made once.
+void AddVirtualTableAction(TfrmMain& main);
+// After a build: the table opens when the script asks for it (TABLE), and a
+// table on show takes the new pictures.
+void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck);

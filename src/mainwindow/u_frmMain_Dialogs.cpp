@@ -8,16 +8,16 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_FileAssociation.h"
 #include "foundation/u_IniFile.h"
-#include "ui/u_EditorAssistUi.h"
+#include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_frmMain.h"
+#include "ui/u_HelpPages.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
-#include "ui/u_frmInfo.h"
-#include "ui/u_frmMain.h"
-#include "ui/u_HelpPages.h"
 #include "ui/u_frmDeckCompare.h"
+#include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
-#include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmSetup.h"
+#include "ui/u_frmSmallDialogs.h"
 
 namespace {
 
