@@ -32,9 +32,6 @@ class TShapeFrame : public TDirectiveParams {
   TShapeFrame(const TShapeFrame&) = delete;
   TShapeFrame& operator=(const TShapeFrame&) = delete;
 
-  // A frame begins with BeginDrawing or BeginShape: Begin alone would leave
-  // the layer unmarked.
-  bool Begin(bool ignoreRange) = delete;
   // BeginDrawing, then the border (SetupBorder), the fill when fillItem is not 0
   // (SetupFill) and the substitution of the position items 2 ..
   // lastPositionItem; false when the card lies outside the range.

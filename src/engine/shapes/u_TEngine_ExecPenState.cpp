@@ -4,8 +4,8 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"

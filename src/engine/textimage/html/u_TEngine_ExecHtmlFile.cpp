@@ -63,7 +63,7 @@ QString WrapHtmlFileBody(const QString& document, int engine, const QString& bac
 bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
   TShapeFrame line(target, deck, params, card, lineIndex);
-  if (!line.Begin(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);

@@ -5,9 +5,9 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_THImage.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "foundation/u_AppServices.h"

@@ -24,7 +24,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
                   int variant, int lineIndex, bool fromFile) {
   TShapeFrame line(target, deck, params, card, lineIndex);
   // 1, 2. Range and layer mark.
-  if (!line.Begin(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   const QString directive = fromFile ? QStringLiteral("RTFFILE") : QStringLiteral("RTFTEXT");
   auto logLine = [&](const QString& message) {
