@@ -92,6 +92,11 @@ QString TDirectiveParams::PickSubstitutedIfOpenBrace(int item) const {
   return text.contains(QLatin1Char('{')) ? Substitute(text) : text;
 }
 
+QString TDirectiveParams::ItemSubstitutedIfOpenBrace(int item) const {
+  const QString text = Item(item);
+  return text.contains(QLatin1Char('{')) ? Substitute(text) : text;
+}
+
 QString TDirectiveParams::SubstitutedPick(int item) const {
   const QString text = Item(item);
   return PickText(HasBraces(text) ? Substitute(text) : text);

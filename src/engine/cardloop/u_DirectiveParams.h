@@ -71,6 +71,8 @@ class TDirectiveParams {
   QString PickSubstitutedIfBraced(int item) const;
   // Pick, substitute when it holds a "{" (closed or not).
   QString PickSubstitutedIfOpenBrace(int item) const;
+  // The item as written, substituted when it holds a "{": never picked.
+  QString ItemSubstitutedIfOpenBrace(int item) const;
   // Substitute when the item holds both "{" and "}", then pick: labels that
   // hold sequences are picked too. The item itself is left as written.
   QString SubstitutedPick(int item) const;

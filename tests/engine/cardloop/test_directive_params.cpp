@@ -173,16 +173,17 @@ TEST_F(DirectiveParams, SubstitutesAtTheMomentEachHandlerAsksFor) {
     QString braced;     // PickSubstitutedIfBraced: "{" and "}"
     QString openBrace;  // PickSubstitutedIfOpenBrace: "{" alone will do
     QString substitutedPick;  // substituted when braced, then picked
+    QString itemOpenBrace;    // ItemSubstitutedIfOpenBrace: "{", never picked
   };
   // Card 4 of the range 3-5, counted by place: the second item of a sequence.
   const QList<TCase> cases = {
-      {"{1+2}", "3", "3", "3", "3"},
-      {"a{1+2}", "a{1+2}", "a3", "a3", "a3"},
-      {"«L»{", "«L»{", "«L»{", "val{", "«L»{"},
-      {"«L»", "«L»", "«L»", "«L»", "«L»"},
+      {"{1+2}", "3", "3", "3", "3", "3"},
+      {"a{1+2}", "a{1+2}", "a3", "a3", "a3", "a3"},
+      {"«L»{", "«L»{", "«L»{", "val{", "«L»{", "val{"},
+      {"«L»", "«L»", "«L»", "«L»", "«L»", "«L»"},
       // A label that holds a sequence is picked only when substituted first.
-      {"{0}«S»", "{0}«S»", "0p|q", "0p|q", "q"},
-      {"x|{1+2}", "3", "3", "3", "3"},
+      {"{0}«S»", "{0}«S»", "0p|q", "0p|q", "q", "0p|q"},
+      {"x|{1+2}", "3", "3", "3", "3", "x|3"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.item.toStdString());
@@ -192,6 +193,7 @@ TEST_F(DirectiveParams, SubstitutesAtTheMomentEachHandlerAsksFor) {
     EXPECT_EQ(p.PickSubstitutedIfBraced(2), c.braced);
     EXPECT_EQ(p.PickSubstitutedIfOpenBrace(2), c.openBrace);
     EXPECT_EQ(p.SubstitutedPick(2), c.substitutedPick);
+    EXPECT_EQ(p.ItemSubstitutedIfOpenBrace(2), c.itemOpenBrace);
     // None of them writes the item back.
     EXPECT_EQ(p.Item(2), c.item);
   }

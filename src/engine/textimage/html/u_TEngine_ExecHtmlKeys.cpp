@@ -190,16 +190,14 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   };
 
   // 1. Key.
-  QString key = line.Pick(2);
-  if (key.contains(QLatin1Char('{'))) key = line.Substitute(key);
+  QString key = line.PickSubstitutedIfOpenBrace(2);
   if (IsQuoted(key)) key = StripQuotes(key);
   if (key.contains(QLatin1Char('{')) || key.contains(QLatin1Char('\\'))) key = line.Substitute(key);
 
   // 2. Text; "gameicons_auto" stands for the icon font's glyph of the key.
   QString text;
   if (line.Has(3)) {
-    text = line.Pick(3);
-    if (text.contains(QLatin1Char('{'))) text = line.Substitute(text);
+    text = line.PickSubstitutedIfOpenBrace(3);
     if (IsQuoted(text)) text = StripQuotes(text);
     text = DecodeHtmlCharCodes(text);
     if (SameText(text, QStringLiteral("gameicons_auto"))) {

@@ -34,9 +34,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   // 3. The document.
   QString document, text;
   if (fromFile) {
-    QString name = line.Pick(2);
-    if (name.contains(QLatin1Char('{'))) name = line.Substitute(name);
-    name = SanitizePath(name);
+    const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
     document = FindExistingFile(deck.WorkFolder, name);
     if (document.isEmpty()) logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
   } else {
@@ -58,8 +56,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10) {
-    QString a = line.Item(10);
-    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
+    const QString a = line.ItemSubstitutedIfOpenBrace(10);
     if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a);
   }
 

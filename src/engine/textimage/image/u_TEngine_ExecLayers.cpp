@@ -155,11 +155,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     }
     TAlphaSpec alpha;
     InitAlphaSpec(alpha);
-    if (p.Has(3)) {
-      QString text = p.Item(3);
-      if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-      alpha = ParseAlphaOrDefault(deck, text);
-    }
+    if (p.Has(3)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(3));
     // A kept layer is never drawn more opaque than it was kept.
     alpha.Level = std::min(alpha.Level, kept->Alpha.Level);
     if (alpha.Angle != kNoAlphaGradient && kept->Alpha.Angle != kNoAlphaGradient) alpha.Angle += kept->Alpha.Angle;

@@ -66,11 +66,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Has(14)) {
-    QString text = p.Item(14);
-    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-    alpha = ParseAlphaOrDefault(deck, text);
-  }
+  if (p.Has(14)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(14));
 
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
@@ -83,12 +79,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const bool flagN = has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
 
-  double count = 0;
-  {
-    QString text = p.Pick(3);
-    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-    count = Round(EvalBracedExpression(text, deck.Counters));
-  }
+  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), deck.Counters));
   if (count > kMaxPatternItems) {
     LogLine(QStringLiteral("Pattern count limited to ") + QString::number(kMaxPatternItems));
     count = kMaxPatternItems;
