@@ -42,15 +42,21 @@ void TDirectiveParams::ReadWholeDeck() {
   byDeck_ = deck_.SequenceByDeck(lineIndex_);
 }
 
-bool TDirectiveParams::InRange() const { return IsCardInRange(range_, card_, deck_.Run.DeckSize); }
+bool TDirectiveParams::InRange() const {
+  return IsCardInRange(range_, card_, deck_.Run.DeckSize);
+}
 
-QString TDirectiveParams::Item(int item) const { return Has(item) ? items_[item - 1] : QString(); }
+QString TDirectiveParams::Item(int item) const {
+  return Has(item) ? items_[item - 1] : QString();
+}
 
 void TDirectiveParams::SetItem(int item, const QString& text) {
   if (Has(item)) items_.Put(item - 1, text);
 }
 
-QString TDirectiveParams::Pick(int item) const { return PickText(Item(item)); }
+QString TDirectiveParams::Pick(int item) const {
+  return PickText(Item(item));
+}
 
 QString TDirectiveParams::PickText(const QString& text) const {
   return PickSequenceItem(range_, text, card_, byDeck_);
@@ -61,7 +67,9 @@ QString TDirectiveParams::PickOr(int item, const QString& fallback) const {
   return Has(item) && !text.trimmed().isEmpty() ? text : fallback;
 }
 
-QString TDirectiveParams::Substitute(const QString& text) const { return deck_.ApplyLabels(text, deck_.Counters); }
+QString TDirectiveParams::Substitute(const QString& text) const {
+  return deck_.ApplyLabels(text, deck_.Counters);
+}
 
 void TDirectiveParams::SubstituteIfBraced(int item) {
   if (Has(item) && HasBraces(Item(item))) SetItem(item, Substitute(Item(item)));
@@ -75,7 +83,9 @@ void TDirectiveParams::SubstituteIfBlock(int item) {
   if (Has(item) && IsBraced(Item(item))) SetItem(item, Substitute(Item(item)));
 }
 
-double TDirectiveParams::Evaluate(int item) { return EvalBracedExpression(Pick(item), deck_.Counters); }
+double TDirectiveParams::Evaluate(int item) {
+  return EvalBracedExpression(Pick(item), deck_.Counters);
+}
 
 QString TDirectiveParams::PickSubstituted(int item) const {
   const QString text = Pick(item);

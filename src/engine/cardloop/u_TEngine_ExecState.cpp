@@ -80,8 +80,7 @@ bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignore
   c.DiceRange = line.Item(3);
   c.DiceNumber = line.Has(4) ? line.Item(4) : QStringLiteral("1");
   c.Defined = true;
-  if (line.Has(5))
-    c.DiceFlags = ApplyDirectiveFlags(deck, QStringLiteral("DICE"), UpperCase(line.Pick(5)));
+  if (line.Has(5)) c.DiceFlags = ApplyDirectiveFlags(deck, QStringLiteral("DICE"), UpperCase(line.Pick(5)));
   if (line.Has(6)) c.DiceDefault1 = StrToIntDef(Trim(line.Item(6)), 1);
   if (line.Has(7)) c.DiceDefault2 = StrToIntDef(Trim(line.Item(7)), 1);
   if (line.Has(8)) c.DiceReroll = StrToIntDef(Trim(line.Item(8)), 0);

@@ -41,7 +41,7 @@ TEST_F(DirectiveParams, SplitsWithTheCommaReaderOnce) {
       {",", {"", ""}},
       {"", {}},
       // Group markers around an unquoted item are removed.
-      {QStringLiteral("1,\x01" "a\x02"), {"1", "a"}},
+      {QStringLiteral("1,") + QChar(1) + "a" + QChar(2), {"1", "a"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.params.toStdString());
@@ -169,9 +169,9 @@ TEST_F(DirectiveParams, PicksBySequencePositionOrByCardNumber) {
 TEST_F(DirectiveParams, SubstitutesAtTheMomentEachHandlerAsksFor) {
   struct TCase {
     QString item;
-    QString block;      // PickSubstituted: one braced block
-    QString braced;     // PickSubstitutedIfBraced: "{" and "}"
-    QString openBrace;  // PickSubstitutedIfOpenBrace: "{" alone will do
+    QString block;            // PickSubstituted: one braced block
+    QString braced;           // PickSubstitutedIfBraced: "{" and "}"
+    QString openBrace;        // PickSubstitutedIfOpenBrace: "{" alone will do
     QString substitutedPick;  // substituted when braced, then picked
     QString itemOpenBrace;    // ItemSubstitutedIfOpenBrace: "{", never picked
   };

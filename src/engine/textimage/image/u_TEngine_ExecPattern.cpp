@@ -59,8 +59,8 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
     LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("PATTERN"), log, picture);
 
   const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("PATTERN"),
-                                            p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("PATTERN"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   const QString hAlign = p.Has(12) ? UpperCase(p.Item(12)) : QStringLiteral("CENTER");
   const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
