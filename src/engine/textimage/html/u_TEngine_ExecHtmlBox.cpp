@@ -21,9 +21,11 @@ namespace {
 // Card pixels per CSS pixel of the HTML engines.
 constexpr double kCssPixel = 300.0 / 96.0;
 
-// The tag of parameter 1, or empty (after the warning) when HTMLFONT never
-// defined it.
+// Reads the line of a style directive, which has no range (its sequences
+// count over the deck), and gives its tag: parameter 1, or empty (after the
+// warning) when HTMLFONT never defined it.
 QString StyleTag(TEngine& engine, TDirectiveParams& line) {
+  line.ReadWholeDeck();
   QString tag = line.Item(1);
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
   if (line.Deck().IndexOfHtmlFont(tag) < 0) {
@@ -55,9 +57,7 @@ QString HtmlBackgroundCss(const QString& colour) {
 }
 
 void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int lineIndex) {
-  // The style directives have no range: their sequences count over the deck.
   TDirectiveParams line(deck, params, card, lineIndex);
-  line.ReadWholeDeck();
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
@@ -142,9 +142,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
-  // The style directives have no range: their sequences count over the deck.
   TDirectiveParams line(deck, params, card, lineIndex);
-  line.ReadWholeDeck();
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
