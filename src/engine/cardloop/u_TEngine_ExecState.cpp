@@ -8,14 +8,13 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
-#include "foundation/u_Function_Range.h"
-#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
@@ -24,39 +23,6 @@
 #include "foundation/u_TLog.h"
 
 namespace {
-
-// The parameters of one state line, with the card they are read for.
-class TStateLine {
- public:
-  TStateLine(TDeck& deck, const QString& params, int card, bool byDeck)
-      : deck_(deck), items_(SplitDelimited(params)), card_(card), byDeck_(byDeck) {
-    range_ = deck.ApplyRangeOffset(items_.value(0));
-  }
-
-  int Count() const { return int(items_.size()); }
-  // Item n (1 = the range) as written; empty when absent.
-  QString Item(int n) const { return items_.value(n - 1); }
-  bool InRange() const { return IsCardInRange(range_, card_, deck_.Run.DeckSize); }
-  // The card's item of a "|" sequence.
-  QString Picked(int n) const { return Pick(Item(n)); }
-  QString Pick(const QString& text) const { return PickSequenceItem(range_, text, card_, byDeck_); }
-  QString Substituted(const QString& text) const { return deck_.ApplyLabels(text, deck_.Counters); }
-  // Picked when it holds "|", substituted when it holds braces.
-  QString PickedIfSequence(int n) const {
-    QString text = Item(n);
-    if (text.contains(QLatin1Char('|'))) text = Pick(text);
-    if (HasBraces(text)) text = Substituted(text);
-    return text;
-  }
-  void SetRange(const QString& range) { range_ = range; }
-
- private:
-  TDeck& deck_;
-  QStringList items_;
-  QString range_;
-  int card_;
-  bool byDeck_;
-};
 
 // A counter name: A..J, 0..9; -1 for any other first letter.
 int CounterIndex(const QString& name) {
@@ -70,14 +36,14 @@ bool BuildingSingleCard(const TDeck& deck) { return deck.Host() && deck.Host()->
 }  // namespace
 
 bool TEngine::ExecCOUNTER(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  const TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, lineIndex);
+  if (!line.Begin(ignoreRange)) return false;
   const QString name = line.Item(2);
   const int index = CounterIndex(name);
   if (index < 0) return true;
-  const QString valueText = line.PickedIfSequence(3);
-  const QString stepText = line.PickedIfSequence(4);
-  const QString limitText = line.PickedIfSequence(5);
+  const QString valueText = line.PickSubstitutedIfBraced(3);
+  const QString stepText = line.PickSubstitutedIfBraced(4);
+  const QString limitText = line.PickSubstitutedIfBraced(5);
   if (name.size() == 1) {
     TarCounter& c = deck.Counters.IntCounters[index];
     c.Value = Round(EvalBracedExpression(valueText, deck.Counters));
@@ -109,39 +75,38 @@ std::function<void(TDeck&, const QString&)> TEngine::CounterRunner() {
 }
 
 bool TEngine::ExecDICE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  const TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, lineIndex);
+  if (!line.Begin(ignoreRange)) return false;
   const int index = CounterIndex(line.Item(2));
   if (index < 0) return true;
   TarCounter& c = deck.Counters.IntCounters[index];
   c.IsDice = true;
   c.DiceRange = line.Item(3);
-  c.DiceNumber = line.Count() >= 4 ? line.Item(4) : QStringLiteral("1");
+  c.DiceNumber = line.Has(4) ? line.Item(4) : QStringLiteral("1");
   c.Defined = true;
-  if (line.Count() > 4)
-    c.DiceFlags = ApplyDirectiveFlags(deck, QStringLiteral("DICE"), UpperCase(line.Picked(5)));
-  if (line.Count() > 5) c.DiceDefault1 = StrToIntDef(Trim(line.Item(6)), 1);
-  if (line.Count() > 6) c.DiceDefault2 = StrToIntDef(Trim(line.Item(7)), 1);
-  if (line.Count() > 7) c.DiceReroll = StrToIntDef(Trim(line.Item(8)), 0);
+  if (line.Has(5)) c.DiceFlags = ApplyDirectiveFlags(deck, QStringLiteral("DICE"), UpperCase(line.Pick(5)));
+  if (line.Has(6)) c.DiceDefault1 = StrToIntDef(Trim(line.Item(6)), 1);
+  if (line.Has(7)) c.DiceDefault2 = StrToIntDef(Trim(line.Item(7)), 1);
+  if (line.Has(8)) c.DiceReroll = StrToIntDef(Trim(line.Item(8)), 0);
   return true;
 }
 
 bool TEngine::ExecSET(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  const TStateLine line(deck, params, card, deck.Run.BaseRange == 1);
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+  if (!line.Begin(ignoreRange)) return false;
   const QString name = EnsureBrackets(UpperCase(line.Item(2)));
-  deck.SetLabelValue(name, line.Substituted(line.Item(3)));
+  deck.SetLabelValue(name, line.Substitute(line.Item(3)));
   return true;
 }
 
 bool TEngine::ExecTAG(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   // The range of a tag is always tested: a tag belongs to the cards it names.
-  const TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
-  if (!line.InRange()) return false;
-  const QString name = line.Substituted(line.Picked(2));
+  TDirectiveParams line(deck, params, card, lineIndex);
+  if (!line.Begin(false)) return false;
+  const QString name = line.Substitute(line.Pick(2));
   double value = 0;
-  if (line.Count() >= 3) {
-    const QString text = Trim(line.Pick(line.Substituted(line.Picked(3))));
+  if (line.Has(3)) {
+    const QString text = Trim(line.PickText(line.Substitute(line.Pick(3))));
     if (!TryStrToFloat(text, value)) value = 0;
   }
   deck.SetCardTag(card, name, value);
@@ -154,8 +119,8 @@ void TEngine::ExecRANGE(TDeck& deck, const QString& params) {
 }
 
 bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  const TStateLine line(deck, params, card, deck.Run.BaseRange == 1);
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+  if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON")) deck.SetBaseRange(1);
   else if (word == QLatin1String("OFF")) deck.SetBaseRange(2);
@@ -163,8 +128,8 @@ bool TEngine::ExecBASERANGE(TDeck& deck, const QString& params, int card, bool i
 }
 
 bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  const TStateLine line(deck, params, card, deck.Run.BaseRange == 1);
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+  if (!line.Begin(ignoreRange)) return false;
   qint64 seed = 0;
   if (!TryStrToInt64(Trim(line.Item(2)), seed)) return true;
   if (seed != 0) {
@@ -179,8 +144,8 @@ bool TEngine::ExecSEEDRANGE(TDeck& deck, const QString& params, int card, bool i
 }
 
 bool TEngine::ExecSTORE(TDeck& deck, const QString& params, int card, bool ignoreRange) {
-  const TStateLine line(deck, params, card, deck.Run.BaseRange == 1);
-  if (!ignoreRange && !line.InRange()) return false;
+  TDirectiveParams line(deck, params, card, TDirectiveParams::kNoLine);
+  if (!line.Begin(ignoreRange)) return false;
   const QString word = UpperCase(Trim(line.Item(2)));
   if (word == QLatin1String("ON")) deck.SetStoreCards(true);
   else if (word == QLatin1String("OFF")) deck.SetStoreCards(false);
@@ -198,22 +163,23 @@ void TEngine::ExecFOLDER(TDeck& deck, const QString& params) {
 }
 
 bool TEngine::ExecFLAGS(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
+  TDirectiveParams line(deck, params, card, lineIndex);
+  line.Read();
   if (!ignoreRange) {
+    // The offset range has its labels substituted once more.
     line.SetRange(deck.ApplyLabels(deck.ApplyRangeOffset(line.Item(1)), deck.Counters));
     if (!line.InRange()) return false;
   }
   deck.SetLayerUsed(true);
-  SetDirectiveFlags(deck, UpperCase(Trim(line.Picked(2))), UpperCase(Trim(line.Picked(3))));
+  SetDirectiveFlags(deck, UpperCase(Trim(line.Pick(2))), UpperCase(Trim(line.Pick(3))));
   return true;
 }
 
 void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineIndex) {
   if (BuildingSingleCard(deck)) return;
-  const TStateLine line(deck, params, card, deck.SequenceByDeck(lineIndex));
-  if (!line.InRange()) return;
-  QString file = line.Picked(2);
-  if (file.contains(QLatin1Char('{'))) file = line.Substituted(file);
+  TDirectiveParams line(deck, params, card, lineIndex);
+  if (!line.Begin(false)) return;
+  QString file = line.PickSubstitutedIfOpenBrace(2);
   file = NormalizeSeparators(SanitizePath(file));
   // Relative names count from the deck's working folder, never the process's.
   if (!file.isEmpty() && QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
@@ -221,7 +187,7 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
     if (!file.isEmpty() && QFileInfo(file).isFile()) QFile::remove(file);
     return;
   }
-  QString text = line.Pick(line.Substituted(line.Picked(3)));
+  QString text = line.PickText(line.Substitute(line.Pick(3)));
   text = deck.ResolveColorsInText(text);
   if (file.isEmpty()) {
     LogPlain(text);

@@ -6,85 +6,22 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
-#include "foundation/u_Function_Expression.h"
-#include "foundation/u_Function_Range.h"
-#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/u_TStringListD.h"
 #include "platform/DrawBitmap.h"
-
-namespace {
-
-// One braced block: longer than one character, "{" first and "}" last.
-bool IsOneBlock(const QString& text) {
-  return text.size() > 1 && text.front() == QLatin1Char('{') && text.back() == QLatin1Char('}');
-}
-
-}  // namespace
-
-TDirectiveParams::TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex)
-    : deck_(deck), params_(params), card_(card), lineIndex_(lineIndex) {}
-
-bool TDirectiveParams::Begin(bool ignoreRange) {
-  // The split every card of the line shares (SplitDelimited keeps it), so
-  // that a long linked value is taken apart once per build.
-  items_.Clear();
-  for (const QString& item : SplitDelimited(params_)) items_.Add(item);
-  range_ = deck_.ApplyRangeOffset(Item(1));
-  if (!ignoreRange && !IsCardInRange(range_, card_, deck_.Run.DeckSize)) return false;
-  byDeck_ = deck_.SequenceByDeck(lineIndex_);
-  return true;
-}
 
 TShapeFrame::TShapeFrame(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex)
     : TDirectiveParams(deck, params, card, lineIndex), target_(target) {}
 
 TShapeFrame::~TShapeFrame() { Release(); }
 
-bool TShapeFrame::Begin(bool ignoreRange) {
-  if (!TDirectiveParams::Begin(ignoreRange)) return false;
-  deck_.SetLayerUsed(true);
-  return true;
-}
-
 bool TShapeFrame::BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem,
                              int lastPositionItem) {
-  if (!Begin(ignoreRange)) return false;
+  if (!BeginDrawing(ignoreRange)) return false;
   SetupBorder(borderItem, thicknessItem);
   if (fillItem > 0) SetupFill(fillItem);
-  for (int i = 2; i <= lastPositionItem; ++i) SubstituteIfBraced(i);
+  SubstituteIfBraced(2, lastPositionItem);
   return true;
-}
-
-QString TDirectiveParams::Item(int item) const { return Has(item) ? items_[item - 1] : QString(); }
-
-void TDirectiveParams::SetItem(int item, const QString& text) {
-  if (Has(item)) items_.Put(item - 1, text);
-}
-
-QString TDirectiveParams::Pick(int item) const { return PickSequenceItem(range_, Item(item), card_, byDeck_); }
-
-QString TDirectiveParams::Substitute(const QString& text) const { return deck_.ApplyLabels(text, deck_.Counters); }
-
-void TDirectiveParams::SubstituteIfBraced(int item) {
-  if (Has(item) && HasBraces(Item(item))) SetItem(item, Substitute(Item(item)));
-}
-
-void TDirectiveParams::SubstituteIfBlock(int item) {
-  if (Has(item) && IsOneBlock(Item(item))) SetItem(item, Substitute(Item(item)));
-}
-
-double TDirectiveParams::Evaluate(int item) { return EvalBracedExpression(Pick(item), deck_.Counters); }
-
-QString TDirectiveParams::PickSubstituted(int item) {
-  const QString text = Pick(item);
-  return IsOneBlock(text) ? Substitute(text) : text;
-}
-
-QString TDirectiveParams::PickSubstitutedIfBraced(int item) {
-  const QString text = Pick(item);
-  return HasBraces(text) ? Substitute(text) : text;
 }
 
 GdiCanvas& TShapeFrame::Canvas() const { return target_.Canvas; }
@@ -96,8 +33,7 @@ int TShapeFrame::PosTextY(const QString& text) { return deck_.PosTextToPixelY(te
 
 void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
   GdiCanvas& canvas = Canvas();
-  QString color = Pick(colorItem);
-  if (HasBraces(color)) color = Substitute(color);
+  QString color = PickSubstitutedIfBraced(colorItem);
   if (color.isEmpty()) color = QStringLiteral("#000000");
 
   savedPenWidth_ = canvas.Pen().width;

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "foundation/u_TColor.h"
-#include "foundation/u_TStringListD.h"
 #include "platform/GdiCanvas.h"
 
 class TDeck;
@@ -21,54 +21,6 @@ struct TFill {
   QString Spec;
 };
 
-// The parameter list of a directive line as every handler reads it: items
-// numbered from 1 (item 1 is the range), the range test with the RANGE
-// offset, the per-card pick of "|" sequences and label substitution.
-class TDirectiveParams {
- public:
-  TDirectiveParams(TDeck& deck, const QString& params, int card, int lineIndex);
-
-  // Split, range test (unless ignoreRange) and the deck-wise pick flag;
-  // false when the card lies outside the range.
-  bool Begin(bool ignoreRange);
-
-  int Count() const { return items_.Count(); }
-  bool Has(int item) const { return item >= 1 && item <= Count(); }
-  // The item as written (after write-backs); empty when absent.
-  QString Item(int item) const;
-  void SetItem(int item, const QString& text);
-  // The item's value for this card from a "|" sequence.
-  QString Pick(int item) const;
-  // Labels, expressions and character codes substituted.
-  QString Substitute(const QString& text) const;
-  // Substitutes and writes back the item when it holds both "{" and "}".
-  void SubstituteIfBraced(int item);
-  // Substitutes and writes back the item when it is one braced block.
-  void SubstituteIfBlock(int item);
-  // Pick, then EvalBracedExpression with the deck's counters.
-  double Evaluate(int item);
-  // Pick, substitute when it is one braced block.
-  QString PickSubstituted(int item);
-  // Pick, substitute when it holds both "{" and "}".
-  QString PickSubstitutedIfBraced(int item);
-
-  bool OnCanvas() const { return card_ == 0; }
-  int Card() const { return card_; }
-  int LineIndex() const { return lineIndex_; }
-  TDeck& Deck() const { return deck_; }
-  // The range after labels and the RANGE offset.
-  const QString& Range() const { return range_; }
-
- protected:
-  TDeck& deck_;
-  QString params_;
-  int card_;
-  int lineIndex_;
-  TStringListD items_;
-  QString range_;
-  bool byDeck_ = false;
-};
-
 // The steps every drawing directive shares on top of its parameters: the
 // layer mark, the border and fill colours with their gradient markers, the
 // pen and brush of the target canvas and what is restored afterwards.
@@ -80,9 +32,7 @@ class TShapeFrame : public TDirectiveParams {
   TShapeFrame(const TShapeFrame&) = delete;
   TShapeFrame& operator=(const TShapeFrame&) = delete;
 
-  // The parameters' Begin, and the layer mark when the card is in range.
-  bool Begin(bool ignoreRange);
-  // Begin, then the border (SetupBorder), the fill when fillItem is not 0
+  // BeginDrawing, then the border (SetupBorder), the fill when fillItem is not 0
   // (SetupFill) and the substitution of the position items 2 ..
   // lastPositionItem; false when the card lies outside the range.
   bool BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem, int lastPositionItem);

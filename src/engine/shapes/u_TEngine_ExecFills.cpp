@@ -85,7 +85,7 @@ void DrawBevel(QImage& bitmap, int left, int top, int width, int height, int dep
 bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   GdiCanvas& canvas = f.Canvas();
   const QString fill = OrBlack(f.PickSubstitutedIfBraced(4));
   const QString boundary = OrBlack(f.PickSubstitutedIfBraced(5));
@@ -119,7 +119,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
 bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   const bool cv = f.OnCanvas();
   auto box = [&](int first, int& L, int& T, int& R, int& B) {
     SubstituteItems(f, first, first + 3);
@@ -163,7 +163,7 @@ bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params,
 bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   const bool cv = f.OnCanvas();
   const QString colors = OrBlack(f.PickSubstitutedIfBraced(6));
   for (int i = 7; i <= 11; ++i) f.SubstituteIfBlock(i);
@@ -193,7 +193,7 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
 bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   SubstituteItems(f, 2, 6);
   const int x = f.PosX(2), y = f.PosY(3), w = f.SizeX(4), h = f.SizeY(5), depth = f.SizeX(6);
   if (depth != 0) {

@@ -279,7 +279,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
 bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
@@ -320,7 +320,7 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
 bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
   TShapeFrame f(target, deck, params, card, lineIndex);
-  if (!f.Begin(ignoreRange)) return false;
+  if (!f.BeginDrawing(ignoreRange)) return false;
   if (f.Count() <= 1) {
     deck.SetBezierChainNew(true);
     return true;

@@ -4,8 +4,8 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
@@ -76,8 +76,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   if (type != QLatin1String("CUSTOM")) return true;
 
   deck.SetBrushStyle(0);
-  QString file = p.Pick(3);
-  if (file.contains(QLatin1Char('{'))) file = p.Substitute(file);
+  QString file = p.PickSubstitutedIfOpenBrace(3);
   file = Trim(StripQuotes(Trim(file)));
   const int width = deck.SizeTextToPixelX(p.Pick(4), p.OnCanvas());
   const int height = p.Has(5) ? deck.SizeTextToPixelY(p.Pick(5), p.OnCanvas()) : 0;

@@ -2,9 +2,9 @@
 // line spacing, cell size and transform of an HTMLFONT tag, written as CSS
 // into the tag's row of the deck's font table.
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
@@ -21,21 +21,11 @@ namespace {
 // Card pixels per CSS pixel of the HTML engines.
 constexpr double kCssPixel = 300.0 / 96.0;
 
-// The style directives have no range: their sequences count over the deck.
-class THtmlStyleParams : public TDirectiveParams {
- public:
-  using TDirectiveParams::TDirectiveParams;
-  void Begin() {
-    items_.SetDelimitedText(params_);
-    range_ = QStringLiteral("1-") + QString::number(deck_.Run.CardsCount);
-    byDeck_ = deck_.SequenceByDeck(lineIndex_);
-  }
-  bool Given(int item) const { return Has(item) && !Item(item).isEmpty(); }
-};
-
-// The tag of parameter 1, or empty (after the warning) when HTMLFONT never
-// defined it.
-QString StyleTag(TEngine& engine, THtmlStyleParams& line) {
+// Reads the line of a style directive, which has no range (its sequences
+// count over the deck), and gives its tag: parameter 1, or empty (after the
+// warning) when HTMLFONT never defined it.
+QString StyleTag(TEngine& engine, TDirectiveParams& line) {
+  line.ReadWholeDeck();
   QString tag = line.Item(1);
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
   if (line.Deck().IndexOfHtmlFont(tag) < 0) {
@@ -67,8 +57,7 @@ QString HtmlBackgroundCss(const QString& colour) {
 }
 
 void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int lineIndex) {
-  THtmlStyleParams line(deck, params, card, lineIndex);
-  line.Begin();
+  TDirectiveParams line(deck, params, card, lineIndex);
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;
@@ -153,8 +142,7 @@ void TEngine::ExecHTMLBORDER(TDeck& deck, const QString& params, int card, int l
 }
 
 void TEngine::ExecHTMLMARGINS(TDeck& deck, const QString& params, int card, int lineIndex) {
-  THtmlStyleParams line(deck, params, card, lineIndex);
-  line.Begin();
+  TDirectiveParams line(deck, params, card, lineIndex);
   const QString tag = StyleTag(*this, line);
   if (tag.isEmpty()) return;
   const bool onCanvas = card == 0;

@@ -64,7 +64,7 @@ QString WrapHtmlFileBody(const QString& document, int engine, const QString& bac
 bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
   TShapeFrame line(target, deck, params, card, lineIndex);
-  if (!line.Begin(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
@@ -80,9 +80,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const int wp = deck.UnitsToPixelX(onCanvas, w), hp = deck.UnitsToPixelY(onCanvas, h);
 
   // 1. The file.
-  QString name = line.Pick(2);
-  if (name.contains(QLatin1Char('{'))) name = line.Substitute(name);
-  name = SanitizePath(name);
+  const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
   const QString file = FindExistingFile(deck.WorkFolder, name);
   if (file.isEmpty()) {
     logLine(QStringLiteral("Missing HTML text file <") + name + QLatin1Char('>'));
@@ -102,11 +100,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   // 3. Alpha, colour, angle.
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty()) {
-    QString a = line.Item(10);
-    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
-    alpha = deck.ParseAlphaSpec(a);
-  }
+  if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
+    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10));
   QString back = line.Has(7) ? line.Pick(7) : QString();
   if (back.trimmed().isEmpty()) back = QStringLiteral("#FFFFFF");
   deck.SetFontBackColor(back);

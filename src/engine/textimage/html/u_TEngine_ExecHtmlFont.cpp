@@ -5,9 +5,9 @@
 #include "deck/u_DeckViews.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -25,17 +25,6 @@ const QChar kQ = u'"';
 // Card pixels to the CSS pixels of the HTML engines, which draw as at 300
 // dots per inch on a 96 dots-per-inch screen.
 constexpr double kCssPixel = 300.0 / 96.0 * 1.002;
-
-// HTMLFONT has no range: its sequences count over the whole deck.
-class THtmlFontParams : public TDirectiveParams {
- public:
-  using TDirectiveParams::TDirectiveParams;
-  void Begin() {
-    items_.SetDelimitedText(params_);
-    range_ = QStringLiteral("1-") + QString::number(deck_.Run.CardsCount);
-    byDeck_ = deck_.SequenceByDeck(lineIndex_);
-  }
-};
 
 QString CssFontNameQuote(const QString& name) {
   if (name.contains(QLatin1Char('\''))) return QStringLiteral("&quot;") + name + QStringLiteral("&quot;");
@@ -57,8 +46,9 @@ QList<double> ValueList(const QString& text, const std::function<double(const QS
 }  // namespace
 
 void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lineIndex) {
-  THtmlFontParams line(deck, params, card, lineIndex);
-  line.Begin();
+  // HTMLFONT has no range: its sequences count over the whole deck.
+  TDirectiveParams line(deck, params, card, lineIndex);
+  line.ReadWholeDeck();
   for (int i = 1; i <= 5; ++i)
     if (line.Has(i) && HasBraces(line.Item(i))) line.SetItem(i, line.Substitute(line.Item(i)));
   const bool onCanvas = card == 0;

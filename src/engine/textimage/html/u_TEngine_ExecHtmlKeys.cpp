@@ -5,9 +5,9 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
-#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/html/u_THImage.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "foundation/u_AppServices.h"
@@ -191,16 +191,14 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   };
 
   // 1. Key.
-  QString key = line.Pick(2);
-  if (key.contains(QLatin1Char('{'))) key = line.Substitute(key);
+  QString key = line.PickSubstitutedIfOpenBrace(2);
   if (IsQuoted(key)) key = StripQuotes(key);
   if (key.contains(QLatin1Char('{')) || key.contains(QLatin1Char('\\'))) key = line.Substitute(key);
 
   // 2. Text; "gameicons_auto" stands for the icon font's glyph of the key.
   QString text;
   if (line.Has(3)) {
-    text = line.Pick(3);
-    if (text.contains(QLatin1Char('{'))) text = line.Substitute(text);
+    text = line.PickSubstitutedIfOpenBrace(3);
     if (IsQuoted(text)) text = StripQuotes(text);
     text = DecodeHtmlCharCodes(text);
     if (SameText(text, QStringLiteral("gameicons_auto"))) {

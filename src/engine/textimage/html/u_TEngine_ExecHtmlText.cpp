@@ -156,7 +156,7 @@ QString HtmlCommandFileName(const QString& document) {
 bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int variant, int lineIndex) {
   TShapeFrame line(target, deck, params, card, lineIndex);
-  if (!line.Begin(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
     if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
@@ -185,11 +185,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 3. Alpha.
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty()) {
-    QString a = line.Item(10);
-    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
-    alpha = deck.ParseAlphaSpec(a);
-  }
+  if (line.Count() >= 10 && !line.Item(10).trimmed().isEmpty())
+    alpha = deck.ParseAlphaSpec(line.ItemSubstitutedIfOpenBrace(10));
 
   // 4, 5. Fonts, separator, stretch.
   QString f1 = line.Has(11) ? line.Pick(11) : QString();

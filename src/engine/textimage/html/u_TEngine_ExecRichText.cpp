@@ -25,7 +25,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
                   int variant, int lineIndex, bool fromFile) {
   TShapeFrame line(target, deck, params, card, lineIndex);
   // 1, 2. Range and layer mark.
-  if (!line.Begin(ignoreRange)) return false;
+  if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   const QString directive = fromFile ? QStringLiteral("RTFFILE") : QStringLiteral("RTFTEXT");
   auto logLine = [&](const QString& message) {
@@ -35,9 +35,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   // 3. The document.
   QString document, text;
   if (fromFile) {
-    QString name = line.Pick(2);
-    if (name.contains(QLatin1Char('{'))) name = line.Substitute(name);
-    name = SanitizePath(name);
+    const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
     document = FindExistingFile(deck.WorkFolder, name);
     if (document.isEmpty()) logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
   } else {
@@ -59,8 +57,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (line.Count() >= 10) {
-    QString a = line.Item(10);
-    if (a.contains(QLatin1Char('{'))) a = line.Substitute(a);
+    const QString a = line.ItemSubstitutedIfOpenBrace(10);
     if (!a.trimmed().isEmpty()) alpha = deck.ParseAlphaSpec(a);
   }
 

@@ -5,12 +5,12 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/image/u_ColorEffects.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Misc.h"
@@ -29,15 +29,9 @@ void RegisterColorHandlers(TDispatchTable& table) {
 
 namespace {
 
-// Picked, then labels substituted when the text holds "{" and "}".
-QString PickLabels(const TImageLineParams& p, int i) {
-  const QString text = p.Pick(i);
-  return HasBraces(text) ? p.Substitute(text) : text;
-}
-
 // The colour items of a COLORCHANGE list: one picked item, or with A the
 // whole "|" list.
-QStringList ColorItems(const TImageLineParams& p, int i, bool list) {
+QStringList ColorItems(const TDirectiveParams& p, int i, bool list) {
   QString text = list ? p.Item(i) : p.Pick(i);
   if (HasBraces(text)) text = p.Substitute(text);
   return list ? text.split(QLatin1Char('|')) : QStringList{text};
@@ -46,10 +40,10 @@ QStringList ColorItems(const TImageLineParams& p, int i, bool list) {
 }  // namespace
 
 bool TEngine::ExecCOLOR(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  deck.SetColorTint(PickLabels(p, 1));
-  if (p.Count() > 2) deck.SetColorAdjust(PickLabels(p, 2));
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  deck.SetColorTint(p.PickSubstitutedIfBraced(2));
+  if (p.Has(3)) deck.SetColorAdjust(p.PickSubstitutedIfBraced(3));
   return true;
 }
 
@@ -68,15 +62,14 @@ void TEngine::ExecCHROMAKEY(TDeck& deck, const QString& params) {
 
 bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                               int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
-  for (int i = 1; i <= 4; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  p.SubstituteIfBraced(2, 5);
 
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("COLORCHANGE"),
-                                            p.Count() > 8 ? p.PickText(UpperCase(p.Item(8))) : QString());
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("COLORCHANGE"), p.Has(9) ? p.PickText(UpperCase(p.Item(9))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   // A later letter of the table wins: H over V over S, L over R.
   const int mode = has('H') ? 2 : has('V') ? 1 : 0;
@@ -84,31 +77,31 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   const bool list = has('A');
 
   QStringList sources, destinations;
-  for (const QString& c : ColorItems(p, 5, list))
-    if (c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
   for (const QString& c : ColorItems(p, 6, list))
+    if (c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
+  for (const QString& c : ColorItems(p, 7, list))
     if (c.startsWith(QLatin1Char('#'))) destinations.append(c);
-  const int level = p.Count() > 7 ? StrToIntDef(PickLabels(p, 7).trimmed(), 0) : 0;
+  const int level = p.Has(8) ? StrToIntDef(p.PickSubstitutedIfBraced(8).trimmed(), 0) : 0;
   QString mask;
-  if (p.Count() > 9 && !p.Item(9).isEmpty()) {
-    mask = SanitizePath(PickLabels(p, 9));
+  if (p.Given(10)) {
+    mask = SanitizePath(p.PickSubstitutedIfBraced(10));
     // Relative names are the script's, wherever the program was started.
     const QString found = FindImageCandidate(mask, deck.ZipFolder, deck.WorkFolder);
     if (!found.isEmpty()) mask = found;
     if (QFileInfo::exists(mask) && !mask.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) mask.clear();
   }
-  const QString schemaText = p.Count() > 10 ? PickLabels(p, 10) : QString();
+  const QString schemaText = p.Has(11) ? p.PickSubstitutedIfBraced(11) : QString();
   int radius = 0;
-  if (p.Count() > 11 && !p.Item(11).isEmpty()) {
-    const QString item = PickSequenceItem(QString(), p.Item(11), card, deck.SequenceByDeck(lineIndex));
+  if (p.Given(12)) {
+    const QString item = PickSequenceItem(QString(), p.Item(12), card, deck.SequenceByDeck(lineIndex));
     radius = deck.PosTextToPixelX(item, onCanvas);
   }
-  const int level2 = p.Count() > 12 ? StrToIntDef(PickLabels(p, 12).trimmed(), -1) : -1;
+  const int level2 = p.Has(13) ? StrToIntDef(p.PickSubstitutedIfBraced(13).trimmed(), -1) : -1;
 
-  const double x = deck.ParsePosX(p.Pick(1));
-  const double y = deck.ParsePosY(p.Pick(2));
-  const double w = deck.ParsePosX(p.Pick(3));
-  const double h = deck.ParsePosY(p.Pick(4));
+  const double x = deck.ParsePosX(p.Pick(2));
+  const double y = deck.ParsePosY(p.Pick(3));
+  const double w = deck.ParsePosX(p.Pick(4));
+  const double h = deck.ParsePosY(p.Pick(5));
   TEffectArea area;
   area.Left = deck.UnitsToPixelX(onCanvas, x);
   area.Top = deck.UnitsToPixelY(onCanvas, y);

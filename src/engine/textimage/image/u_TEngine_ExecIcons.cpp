@@ -5,11 +5,11 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_ImageLoad.h"
 #include "engine/textimage/image/u_VectorReaders.h"
 #include "engine/textimage/text/u_TextGeometry.h"
@@ -85,14 +85,14 @@ QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
 }  // namespace
 
 bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
 
-  QString key = UpperCase(p.Item(1).trimmed());
+  QString key = UpperCase(p.Item(2).trimmed());
   if (key.contains(QLatin1Char('{'))) key = UpperCase(p.Substitute(key).trimmed());
-  const QString name = SanitizePath(p.PickSubstituted(2));
+  const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(3));
   QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
   if (file.isEmpty()) file = FetchImageUrl(name, deck.WorkFolder, log);
   if (ExtractFileExt(file) == QLatin1String(".svg") && !QFileInfo(InkscapeExe()).isFile()) {
@@ -100,17 +100,17 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
     file.clear();
   }
   const auto number = [&](int i, double fallback) {
-    return p.Count() > i ? EvalBracedExpression(p.PickSubstituted(i), deck.Counters) : fallback;
+    return p.Has(i) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(i), deck.Counters) : fallback;
   };
-  const double widthFactor = number(3, 100);
-  const double heightFactor = number(4, 100);
-  const double offsetX = number(5, 0);
-  const double offsetY = number(6, 0);
+  const double widthFactor = number(4, 100);
+  const double heightFactor = number(5, 100);
+  const double offsetX = number(6, 0);
+  const double offsetY = number(7, 0);
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  const bool alphaGiven = p.Count() > 7 && !p.Item(7).trimmed().isEmpty();
-  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(7)));
-  const double angle = number(8, 0);
+  const bool alphaGiven = p.Has(8) && !p.Item(8).trimmed().isEmpty();
+  if (alphaGiven) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(8)));
+  const double angle = number(9, 0);
   if (!file.isEmpty()) {
     deck.SetIcon(key, file, alphaGiven, widthFactor, heightFactor, offsetX, offsetY, angle, alpha);
     deck.AddUsedFile(file, QStringLiteral("ICON"), lineIndex);
@@ -120,39 +120,38 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
 
 bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 
-  QString keys = p.PickText(UpperCase(p.Item(1)));
+  QString keys = p.PickText(UpperCase(p.Item(2)));
   if (keys.contains(QLatin1Char('{'))) keys = p.PickText(p.Substitute(keys));
-  for (int i = 2; i <= 7; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const double lineAngle = p.Count() > 8 ? EvalBracedExpression(p.Item(8), deck.Counters) : 0;
+  p.SubstituteIfBraced(3, 8);
+  const double lineAngle = p.Has(9) ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
   const QString flags =
-      ApplyDirectiveFlags(deck, QStringLiteral("ICONS"), p.Count() > 9 ? p.PickText(UpperCase(p.Item(9))) : QString());
+      ApplyDirectiveFlags(deck, QStringLiteral("ICONS"), p.Has(10) ? p.PickText(UpperCase(p.Item(10))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
   const QString hAlign =
-      p.Count() > 10 && !p.Item(10).trimmed().isEmpty() ? UpperCase(p.Item(10).trimmed()) : QStringLiteral("CENTER");
+      p.Has(11) && !p.Item(11).trimmed().isEmpty() ? UpperCase(p.Item(11).trimmed()) : QStringLiteral("CENTER");
   const QString vAlign =
-      p.Count() > 11 && !p.Item(11).trimmed().isEmpty() ? UpperCase(p.Item(11).trimmed()) : QStringLiteral("CENTER");
+      p.Has(12) && !p.Item(12).trimmed().isEmpty() ? UpperCase(p.Item(12).trimmed()) : QStringLiteral("CENTER");
   TAlphaSpec lineAlpha;
   InitAlphaSpec(lineAlpha);
-  if (p.Count() > 12) lineAlpha = ParseAlphaOrDefault(deck, UpperCase(p.PickSubstituted(12)));
-  const double keyLengthValue = p.Count() > 13 ? EvalBracedExpression(p.Item(13), deck.Counters) : 1;
+  if (p.Has(13)) lineAlpha = ParseAlphaOrDefault(deck, UpperCase(p.PickSubstitutedIfOpenBrace(13)));
+  const double keyLengthValue = p.Has(14) ? EvalBracedExpression(p.Item(14), deck.Counters) : 1;
   int keyLength = std::isfinite(keyLengthValue) && std::abs(keyLengthValue) < 1e6 ? Round(keyLengthValue) : 0;
-  const double widthFactor = p.Count() > 14 ? EvalBracedExpression(p.PickSubstituted(14), deck.Counters) : 100;
-  const double heightFactor = p.Count() > 15 ? EvalBracedExpression(p.PickSubstituted(15), deck.Counters) : 100;
-  const QString frames = p.Count() > 16 ? p.PickSubstituted(16) : QString();
+  const double widthFactor = p.Has(15) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(15), deck.Counters) : 100;
+  const double heightFactor = p.Has(16) ? EvalBracedExpression(p.PickSubstitutedIfOpenBrace(16), deck.Counters) : 100;
+  const QString frames = p.Has(17) ? p.PickSubstitutedIfOpenBrace(17) : QString();
 
-  const int x = deck.PosTextToPixelX(p.Pick(2), onCanvas);
-  const int y = deck.PosTextToPixelY(p.Pick(3), onCanvas);
-  const int width = deck.SizeTextToPixelX(p.Pick(4), onCanvas);
-  const int height = deck.SizeTextToPixelY(p.Pick(5), onCanvas);
-  const int objWidth = deck.SizeTextToPixelX(p.Pick(6), onCanvas);
-  const int objHeight = deck.SizeTextToPixelY(p.Pick(7), onCanvas);
+  const int x = deck.PosTextToPixelX(p.Pick(3), onCanvas);
+  const int y = deck.PosTextToPixelY(p.Pick(4), onCanvas);
+  const int width = deck.SizeTextToPixelX(p.Pick(5), onCanvas);
+  const int height = deck.SizeTextToPixelY(p.Pick(6), onCanvas);
+  const int objWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
+  const int objHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
   const auto finish = [&]() {
     deck.RecordElementBounds(x, y, x + width, y + height);
     return true;

@@ -3,11 +3,11 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_ImageLoad.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_AppServices.h"
@@ -74,7 +74,7 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
 
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
@@ -82,7 +82,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // The file name, with character codes, quotes and inline tags taken out; a
   // web address becomes the downloaded file in the working folder.
-  QString name = p.PickSubstituted(1);
+  QString name = p.PickSubstitutedIfOpenBrace(2);
   if (name.contains(QLatin1Char('\\'))) name = DecodeFileCharCodes(name);
   name = name.trimmed();
   if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
@@ -91,8 +91,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   name = FetchImageUrl(name, deck.WorkFolder, log);
 
   QString flagText;
-  if (p.Count() > 7) {
-    flagText = UpperCase(p.Item(7));
+  if (p.Has(8)) {
+    flagText = UpperCase(p.Item(8));
     if (flagText.contains(QLatin1Char('|'))) flagText = p.PickText(flagText);
     if (flagText.contains(QLatin1Char('{'))) flagText = UpperCase(p.Substitute(flagText));
   }
@@ -100,12 +100,11 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   bool cropPercent = flags.Has('O');
 
   // The nominal rectangle, in pixels of the target.
-  for (int i = 2; i <= 5; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const double x = deck.ParsePosX(p.Pick(2));
-  const double y = deck.ParsePosY(p.Pick(3));
-  const double width = deck.ParsePosX(p.Pick(4));
-  const double height = deck.ParsePosY(p.Pick(5));
+  p.SubstituteIfBraced(3, 6);
+  const double x = deck.ParsePosX(p.Pick(3));
+  const double y = deck.ParsePosY(p.Pick(4));
+  const double width = deck.ParsePosX(p.Pick(5));
+  const double height = deck.ParsePosY(p.Pick(6));
   TRect nominal(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y),
                 deck.UnitsToPixelX(onCanvas, x + width), deck.UnitsToPixelY(onCanvas, y + height));
   if (nominal.Right == nominal.Left) ++nominal.Right;
@@ -126,39 +125,39 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   int imgWidth = 0, imgHeight = 0;
   bool imgGiven = false;
   double locX = -1, locY = -1, copyX = -1, copyY = -1;
-  if (p.Count() > 10) {
+  if (p.Has(11)) {
     if (cropPercent) {
-      cropX = NumberOr(p.SubstitutedPick(9), 0);
-      cropY = NumberOr(p.SubstitutedPick(10), 0);
+      cropX = NumberOr(p.SubstitutedPick(10), 0);
+      cropY = NumberOr(p.SubstitutedPick(11), 0);
     } else {
       // Texture sizes are lengths: the ORIGIN offset does not move them.
-      textureWidth = deck.SizeTextToPixelX(p.SubstitutedPick(9), onCanvas);
-      textureHeight = deck.SizeTextToPixelY(p.SubstitutedPick(10), onCanvas);
+      textureWidth = deck.SizeTextToPixelX(p.SubstitutedPick(10), onCanvas);
+      textureHeight = deck.SizeTextToPixelY(p.SubstitutedPick(11), onCanvas);
     }
   }
-  if (p.Count() > 12) {
+  if (p.Has(13)) {
     if (cropPercent) {
-      cropWidth = NumberOr(p.SubstitutedPick(11), 100);
-      cropHeight = NumberOr(p.SubstitutedPick(12), 100);
+      cropWidth = NumberOr(p.SubstitutedPick(12), 100);
+      cropHeight = NumberOr(p.SubstitutedPick(13), 100);
     } else {
-      skewX = deck.ParsePosX(p.SubstitutedPick(11));
-      skewY = deck.ParsePosY(p.SubstitutedPick(12));
+      skewX = deck.ParsePosX(p.SubstitutedPick(12));
+      skewY = deck.ParsePosY(p.SubstitutedPick(13));
     }
   }
-  if (p.Count() > 14) {
+  if (p.Has(15)) {
     imgGiven = true;
-    imgWidth = deck.SizeTextToPixelX(p.SubstitutedPick(13), onCanvas);
-    imgHeight = deck.SizeTextToPixelY(p.SubstitutedPick(14), onCanvas);
+    imgWidth = deck.SizeTextToPixelX(p.SubstitutedPick(14), onCanvas);
+    imgHeight = deck.SizeTextToPixelY(p.SubstitutedPick(15), onCanvas);
   }
-  if (p.Count() >= 17) {
-    locX = NumberOr(p.SubstitutedPick(15), -1);
-    locY = NumberOr(p.SubstitutedPick(16), -1);
+  if (p.Has(17)) {
+    locX = NumberOr(p.SubstitutedPick(16), -1);
+    locY = NumberOr(p.SubstitutedPick(17), -1);
   }
-  if (p.Count() > 18) {
-    copyX = NumberOr(p.SubstitutedPick(17), -1);
-    copyY = NumberOr(p.SubstitutedPick(18), -1);
+  if (p.Has(19)) {
+    copyX = NumberOr(p.SubstitutedPick(18), -1);
+    copyY = NumberOr(p.SubstitutedPick(19), -1);
   }
-  if (imgGiven && p.Count() < 17) {
+  if (imgGiven && !p.Has(17)) {
     locX = locY = 50;
     if (flags.Has('P') && !file.isEmpty()) {
       const QSize size = GetImageFileSize(file);
@@ -226,7 +225,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // Angle, EXIF orientation and mirrors.
   double angle = 0;
-  if (p.Count() > 6) angle = EvalBracedExpression(UpperCase(p.PickSubstituted(6)), deck.Counters);
+  if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), deck.Counters);
   bool flipH = flags.Has('H');
   bool flipV = flags.Has('V');
   if (flags.Has('I')) {
@@ -258,7 +257,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Count() > 8) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstituted(8)));
+  if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)));
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();

@@ -4,10 +4,10 @@
 #include "deck/u_TDeck.h"
 #include "deck/u_TObjLayer.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
@@ -140,12 +140,12 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
 
 bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
-  QString names = p.Pick(1);
+  QString names = p.Pick(2);
   if (HasBraces(names)) names = p.PickText(p.Substitute(names));
   for (const QString& raw : names.split(QLatin1Char(','))) {
     const QString name = raw.trimmed();
@@ -156,29 +156,25 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
     }
     TAlphaSpec alpha;
     InitAlphaSpec(alpha);
-    if (p.Count() >= 3) {
-      QString text = p.Item(2);
-      if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-      alpha = ParseAlphaOrDefault(deck, text);
-    }
+    if (p.Has(3)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(3));
     // A kept layer is never drawn more opaque than it was kept.
     alpha.Level = std::min(alpha.Level, kept->Alpha.Level);
     if (alpha.Angle != kNoAlphaGradient && kept->Alpha.Angle != kNoAlphaGradient) alpha.Angle += kept->Alpha.Angle;
 
     TRect dest = kept->TargetRect;
-    if (p.Count() >= 5)
-      dest = dest.Offset(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.Item(3))),
-                         deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.Item(4))));
+    if (p.Has(5))
+      dest = dest.Offset(deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.Item(4))),
+                         deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.Item(5))));
     double angle = kept->Angle;
-    if (p.Count() >= 6) angle += EvalBracedExpression(p.Item(5), deck.Counters);
+    if (p.Has(6)) angle += EvalBracedExpression(p.Item(6), deck.Counters);
     // The kept destination already carries the layer's own percentages; the
     // line's percentages scale it once more, about its centre.
-    if (p.Count() >= 7) {
-      const double percent = PercentOr100(p.Item(6));
+    if (p.Has(7)) {
+      const double percent = PercentOr100(p.Item(7));
       if (percent != 100) ScaleSpan(dest.Left, dest.Right, percent);
     }
-    if (p.Count() >= 8) {
-      const double percent = PercentOr100(p.Item(7));
+    if (p.Has(8)) {
+      const double percent = PercentOr100(p.Item(8));
       if (percent != 100) ScaleSpan(dest.Top, dest.Bottom, percent);
     }
     CompositeLayer(deck, kept->Bitmap, kept->SourceRect, dest, angle, alpha);
@@ -188,9 +184,10 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
 
 bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  const QStringList ranges = SplitDelimited(p.Item(0), QLatin1Char('|'));
-  p.SetRange(ranges.isEmpty() ? QString() : ranges[0]);
+  TDirectiveParams p(deck, params, card, lineIndex);
+  p.Read();
+  const QStringList ranges = SplitDelimited(p.Item(1), QLatin1Char('|'));
+  p.SetRange(deck.ApplyRangeOffset(ranges.isEmpty() ? QString() : ranges[0]));
   const QString secondRange = ranges.size() >= 2 ? deck.ApplyRangeOffset(ranges[1]) : QString();
   const bool hasSecond = ranges.size() >= 2;
   SetEngineText(deck.LineReference(lineIndex));
@@ -199,14 +196,13 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     deck.PasteCopies(target.Image, card);
     return result;
   };
-  if (!ignoreRange && !p.CardInRange()) return pasteAndReturn(false);
+  if (!ignoreRange && !p.InRange()) return pasteAndReturn(false);
   deck.SetLayerUsed(true);
   const bool onCanvas = card == 0;
 
   const QString flags =
-      ApplyDirectiveFlags(deck, QStringLiteral("COPY"), p.Count() > 10 ? p.PickText(UpperCase(p.Item(10))) : QString());
-  for (int i = 1; i <= 8; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+      ApplyDirectiveFlags(deck, QStringLiteral("COPY"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
+  p.SubstituteIfBraced(2, 9);
   const auto area = [&](int first) {
     const double x = deck.ParsePosX(p.Pick(first));
     const double y = deck.ParsePosY(p.Pick(first + 1));
@@ -215,19 +211,19 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
                  deck.UnitsToPixelY(onCanvas, y + h));
   };
-  const int workWidth = deck.SizeTextToPixelX(p.Pick(3), onCanvas);
-  const int workHeight = deck.SizeTextToPixelY(p.Pick(4), onCanvas);
+  const int workWidth = deck.SizeTextToPixelX(p.Pick(4), onCanvas);
+  const int workHeight = deck.SizeTextToPixelY(p.Pick(5), onCanvas);
   if (workWidth <= 0 || workHeight <= 0 || qint64(workWidth) * workHeight > kMaxCopyPixels) {
     LogLine(QStringLiteral("Copy area has no size or is too large"));
     return pasteAndReturn(true);
   }
-  const TRect source = area(1);
+  const TRect source = area(2);
   QImage work(workWidth, workHeight, QImage::Format_RGB32);
   work.fill(Qt::white);
   GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image, source.Left, source.Top, source.Right,
                             source.Bottom);
 
-  const double angle = p.Count() > 9 ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
   QImage turned = work.copy();
   if (angle != 0) RotateBitmap(work, turned, false, angle, false);
   TRect inner = TRect::FromSize(turned.width(), turned.height());
@@ -236,12 +232,12 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
   // Without a destination (absent or left empty before the angle and flags)
   // the copy goes back where it came from.
-  bool noDestination = p.Count() < 9;
+  bool noDestination = !p.Has(9);
   if (!noDestination) {
     noDestination = true;
-    for (int i = 5; i <= 8; ++i) noDestination = noDestination && p.Item(i).trimmed().isEmpty();
+    for (int i = 6; i <= 9; ++i) noDestination = noDestination && p.Item(i).trimmed().isEmpty();
   }
-  const TRect dest = noDestination ? source : area(5);
+  const TRect dest = noDestination ? source : area(6);
   if (hasSecond)
     deck.CaptureCopy(turned, secondRange, dest, inner);
   else

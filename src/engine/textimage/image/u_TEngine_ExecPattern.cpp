@@ -5,11 +5,11 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_ImageLoad.h"
 #include "engine/textimage/image/u_ImagePacker.h"
 #include "foundation/u_DMBase.h"
@@ -40,13 +40,13 @@ constexpr int kMaxPatternItems = 10000;
 
 bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 
-  QString name = SanitizePath(p.PickSubstituted(1));
+  QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
   QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
   if (file.isEmpty()) {
     const QString fetched = FetchImageUrl(name, deck.WorkFolder, log);
@@ -58,19 +58,15 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   else
     LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("PATTERN"), log, picture);
 
-  const double angle = p.Count() > 9 ? EvalBracedExpression(p.Item(9), deck.Counters) : 0;
-  const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("PATTERN"),
-                                            p.Count() > 10 ? p.PickText(UpperCase(p.Item(10))) : QString());
+  const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
+  const QString flags =
+      ApplyDirectiveFlags(deck, QStringLiteral("PATTERN"), p.Has(11) ? p.PickText(UpperCase(p.Item(11))) : QString());
   const auto has = [&flags](char c) { return flags.contains(QLatin1Char(c)); };
-  const QString hAlign = p.Count() > 11 ? UpperCase(p.Item(11)) : QStringLiteral("CENTER");
-  const QString vAlign = p.Count() > 12 ? UpperCase(p.Item(12)) : QStringLiteral("CENTER");
+  const QString hAlign = p.Has(12) ? UpperCase(p.Item(12)) : QStringLiteral("CENTER");
+  const QString vAlign = p.Has(13) ? UpperCase(p.Item(13)) : QStringLiteral("CENTER");
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
-  if (p.Count() > 13) {
-    QString text = p.Item(13);
-    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-    alpha = ParseAlphaOrDefault(deck, text);
-  }
+  if (p.Has(14)) alpha = ParseAlphaOrDefault(deck, p.ItemSubstitutedIfOpenBrace(14));
 
   QImage work24 = picture.Image24;
   Bitmap32 work32 = picture.Image32;
@@ -83,26 +79,20 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   const bool flagN = has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
 
-  double count = 0;
-  {
-    QString text = p.Pick(2);
-    if (text.contains(QLatin1Char('{'))) text = p.Substitute(text);
-    count = Round(EvalBracedExpression(text, deck.Counters));
-  }
+  double count = Round(EvalBracedExpression(p.PickSubstitutedIfOpenBrace(3), deck.Counters));
   if (count > kMaxPatternItems) {
     LogLine(QStringLiteral("Pattern count limited to ") + QString::number(kMaxPatternItems));
     count = kMaxPatternItems;
   }
-  for (int i = 3; i <= 8; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
+  p.SubstituteIfBraced(4, 9);
   TItemGrid grid;
   grid.count = int(count);
-  grid.areaLeft = deck.PosTextToPixelX(p.PickOr(3, QStringLiteral("0")), onCanvas);
-  grid.areaTop = deck.PosTextToPixelY(p.PickOr(4, QStringLiteral("0")), onCanvas);
-  grid.areaWidth = deck.SizeTextToPixelX(p.PickOr(5, QStringLiteral("100%")), onCanvas);
-  grid.areaHeight = deck.SizeTextToPixelY(p.PickOr(6, QStringLiteral("100%")), onCanvas);
-  grid.itemWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
-  grid.itemHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
+  grid.areaLeft = deck.PosTextToPixelX(p.PickOr(4, QStringLiteral("0")), onCanvas);
+  grid.areaTop = deck.PosTextToPixelY(p.PickOr(5, QStringLiteral("0")), onCanvas);
+  grid.areaWidth = deck.SizeTextToPixelX(p.PickOr(6, QStringLiteral("100%")), onCanvas);
+  grid.areaHeight = deck.SizeTextToPixelY(p.PickOr(7, QStringLiteral("100%")), onCanvas);
+  grid.itemWidth = deck.SizeTextToPixelX(p.Pick(8), onCanvas);
+  grid.itemHeight = deck.SizeTextToPixelY(p.Pick(9), onCanvas);
   grid.hAlign = hAlign;
   grid.vAlign = vAlign;
   grid.vertical = has('V');
@@ -136,28 +126,27 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
 
 bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
   QString folder, mask;
-  SplitFolderMask(p.Item(1), deck.WorkFolder, folder, mask);
+  SplitFolderMask(p.Item(2), deck.WorkFolder, folder, mask);
 
-  for (int i = 2; i <= 5; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(2, QStringLiteral("0"))));
-  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(3, QStringLiteral("0"))));
-  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(4, QStringLiteral("100%"))));
-  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(5, QStringLiteral("100%"))));
+  p.SubstituteIfBraced(3, 6);
+  const int x = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(3, QStringLiteral("0"))));
+  const int y = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(4, QStringLiteral("0"))));
+  const int w = deck.UnitsToPixelX(onCanvas, deck.ParsePosX(p.PickOr(5, QStringLiteral("100%"))));
+  const int h = deck.UnitsToPixelY(onCanvas, deck.ParsePosY(p.PickOr(6, QStringLiteral("100%"))));
   const auto braced = [&p](int i) {
     const QString t = p.Item(i);
     return HasBraces(t) ? p.Substitute(t) : t;
   };
-  const int page = p.Count() > 6 ? StrToIntDef(braced(6).trimmed(), 1) : 1;
+  const int page = p.Has(7) ? StrToIntDef(braced(7).trimmed(), 1) : 1;
   const QString flags =
-      ApplyDirectiveFlags(deck, QStringLiteral("MOSAIC"), p.Count() > 7 ? p.PickText(UpperCase(p.Item(7))) : QString());
-  const int zoom = p.Count() > 8 ? StrToIntDef(braced(8).trimmed(), 100) : 100;
+      ApplyDirectiveFlags(deck, QStringLiteral("MOSAIC"), p.Has(8) ? p.PickText(UpperCase(p.Item(8))) : QString());
+  const int zoom = p.Has(9) ? StrToIntDef(braced(9).trimmed(), 100) : 100;
 
   const double scale = deck.Geometry.Dpi * deck.Geometry.Oversample * zoom / 100.0;
   const QList<TPackItem> pictures =
@@ -169,7 +158,7 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
   const auto units = [](double v) { return FloatToStrG(v); };
   for (const TPackItem& item : placed) {
     if (item.Page != page) continue;
-    const QString line = p.Item(0) + QLatin1Char(',') + QuoteIfNeeded(item.File) + QLatin1Char(',') +
+    const QString line = p.Item(1) + QLatin1Char(',') + QuoteIfNeeded(item.File) + QLatin1Char(',') +
                          units(deck.PixelsToUnitsX(item.Left + x)) + QLatin1Char(',') +
                          units(deck.PixelsToUnitsY(item.Top + y)) + QLatin1Char(',') +
                          units(deck.PixelsToUnitsX(item.Width)) + QLatin1Char(',') +

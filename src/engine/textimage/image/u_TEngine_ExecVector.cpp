@@ -6,11 +6,11 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/textimage/image/u_VectorReaders.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -39,20 +39,19 @@ namespace {
 constexpr int kConverterTimeoutMs = 120 * 1000;
 
 // The box of items 2 to 5 in pixels of the target.
-TRect ReadBox(TDeck& deck, TImageLineParams& p, bool onCanvas) {
-  for (int i = 2; i <= 5; ++i)
-    if (HasBraces(p.Item(i))) p.SetItem(i, p.Substitute(p.Item(i)));
-  const double x = deck.ParsePosX(p.PickOr(2, QStringLiteral("0")));
-  const double y = deck.ParsePosY(p.PickOr(3, QStringLiteral("0")));
-  const double w = deck.ParsePosX(p.PickOr(4, QStringLiteral("100%")));
-  const double h = deck.ParsePosY(p.PickOr(5, QStringLiteral("100%")));
+TRect ReadBox(TDeck& deck, TDirectiveParams& p, bool onCanvas) {
+  p.SubstituteIfBraced(3, 6);
+  const double x = deck.ParsePosX(p.PickOr(3, QStringLiteral("0")));
+  const double y = deck.ParsePosY(p.PickOr(4, QStringLiteral("0")));
+  const double w = deck.ParsePosX(p.PickOr(5, QStringLiteral("100%")));
+  const double h = deck.ParsePosY(p.PickOr(6, QStringLiteral("100%")));
   return TRect(deck.UnitsToPixelX(onCanvas, x), deck.UnitsToPixelY(onCanvas, y), deck.UnitsToPixelX(onCanvas, x + w),
                deck.UnitsToPixelY(onCanvas, y + h));
 }
 
 // A whole number of a LOADPDF item, labels substituted when it is braced.
-int WholeOr(TImageLineParams& p, int i, int fallback) {
-  if (p.Count() <= i) return fallback;
+int WholeOr(TDirectiveParams& p, int i, int fallback) {
+  if (!p.Has(i)) return fallback;
   QString text = p.Item(i).trimmed();
   if (IsBraced(text)) text = p.Substitute(text);
   return StrToIntDef(text.trimmed(), fallback);
@@ -68,12 +67,12 @@ QString ResolveVectorFile(const TDeck& deck, const QString& name) {
 
 bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
-  const QString name = SanitizePath(p.PickSubstituted(1));
+  const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
   const QString ext = ExtractFileExt(name);
   if (ext != QLatin1String(".svg")) {
     LogLine(QStringLiteral("Wrong extension <") + ext + QStringLiteral("> instead of <.svg>"));
@@ -86,13 +85,13 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     return true;
   }
 
-  const double angle = p.Count() > 6 ? EvalBracedExpression(p.PickText(UpperCase(p.Item(6))), deck.Counters) : 0;
-  const int alpha = p.Count() > 7 && !p.Item(7).trimmed().isEmpty()
-                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Counters))
+  const double angle = p.Has(7) ? EvalBracedExpression(p.PickText(UpperCase(p.Item(7))), deck.Counters) : 0;
+  const int alpha = p.Has(8) && !p.Item(8).trimmed().isEmpty()
+                        ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), deck.Counters))
                         : 100;
   bool external = false;
-  if (p.Count() > 8) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(8))));
+  if (p.Has(9)) {
+    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(9))));
     if (flags.contains(QLatin1Char('E'))) {
       external =
           QFileInfo(ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString())).isFile();
@@ -105,9 +104,9 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     LogLine(QStringLiteral("Image corrupted <") + bare + QLatin1Char('>'));
     return true;
   }
-  if (p.Count() > 10) {
-    const QString from = p.Pick(9);
-    const QString to = p.Pick(10);
+  if (p.Has(11)) {
+    const QString from = p.Pick(10);
+    const QString to = p.Pick(11);
     if (!from.isEmpty()) {
       QString text = QString::fromUtf8(data);
       text.replace(from, to, Qt::CaseInsensitive);
@@ -131,8 +130,8 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     if (deck.TempFiles.IndexOf(png) >= 0 && QFileInfo::exists(png)) {
       const QChar q(QLatin1Char('"'));
       // The angle is written with "." always: a decimal comma would split the list.
-      const QString line = q + p.Item(0) + q + QLatin1Char(',') + q + png + q + QLatin1Char(',') + p.Item(2) +
-                           QLatin1Char(',') + p.Item(3) + QLatin1Char(',') + p.Item(4) + QLatin1Char(',') + p.Item(5) +
+      const QString line = q + p.Item(1) + q + QLatin1Char(',') + q + png + q + QLatin1Char(',') + p.Item(3) +
+                           QLatin1Char(',') + p.Item(4) + QLatin1Char(',') + p.Item(5) + QLatin1Char(',') + p.Item(6) +
                            QLatin1Char(',') + FloatToStrG(angle) + QStringLiteral(",PN,") + QString::number(alpha);
       ExecIMAGE(target, deck, line, card, ignoreRange, lineIndex, true);
       SetEngineText(deck.LineReference(lineIndex));
@@ -170,12 +169,12 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
 
 bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex, bool boundsAsDrawn) {
-  TImageLineParams p(deck, params, card, lineIndex);
+  TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
-  QString name = p.PickSubstituted(1);
+  QString name = p.PickSubstitutedIfOpenBrace(2);
   if (name.trimmed().isEmpty()) name = QStringLiteral("deck.pdf");
   if (name.contains(QLatin1Char('\\'))) name = DecodeFileCharCodes(name);
   name = SanitizePath(name);
@@ -188,13 +187,13 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
   TRect box = ReadBox(deck, p, onCanvas);
   if (box.Right == box.Left) ++box.Right;
   if (box.Bottom == box.Top) ++box.Bottom;
-  const int page = WholeOr(p, 6, 1);
-  const int dpi = WholeOr(p, 7, 300);
-  const int angle = WholeOr(p, 8, 0) % 360;
+  const int page = WholeOr(p, 7, 1);
+  const int dpi = WholeOr(p, 8, 300);
+  const int angle = WholeOr(p, 9, 0) % 360;
   bool external = false;
   const QString gs = ReadSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
-  if (p.Count() > 9) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("LOADPDF"), p.PickText(UpperCase(p.Item(9))));
+  if (p.Has(10)) {
+    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("LOADPDF"), p.PickText(UpperCase(p.Item(10))));
     if (flags.contains(QLatin1Char('E'))) {
       external = QFileInfo(gs).isFile();
       if (!external)

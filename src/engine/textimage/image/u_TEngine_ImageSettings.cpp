@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImageLineParams.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -44,26 +44,25 @@ void TEngine::ExecIMAGEFILTER(TDeck& deck, const QString& params) {
 }
 
 bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  if (p.Count() < 9) {
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  if (!p.Has(9)) {
     deck.ResetTransform();
     return true;
   }
   int v[8];
   for (int i = 0; i < 8; ++i) {
-    QString text = p.Item(i + 1);
-    if (IsBraced(text)) p.SetItem(i + 1, p.Substitute(text));
-    v[i] = Round(EvalBracedExpression(p.Pick(i + 1), deck.Counters));
+    p.SubstituteIfBlock(i + 2);
+    v[i] = Round(EvalBracedExpression(p.Pick(i + 2), deck.Counters));
   }
   deck.SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return true;
 }
 
 bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
-  const QString name = SanitizePath(p.PickSubstituted(1));
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
+  const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
   const QString bare = ExtractFileName(name);
   QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
   SetEngineText(deck.LineReference(lineIndex));
@@ -86,18 +85,18 @@ bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool i
 
 bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                              int lineIndex) {
-  TImageLineParams p(deck, params, card, lineIndex);
-  if (!ignoreRange && !p.CardInRange()) return false;
+  TDirectiveParams p(deck, params, card, lineIndex);
+  if (!p.Begin(ignoreRange)) return false;
   deck.SetLayerUsed(true);
-  QString colorText = p.Count() > 5 ? p.Pick(5) : QStringLiteral("#000000");
+  QString colorText = p.Has(6) ? p.Pick(6) : QStringLiteral("#000000");
   if (HasBraces(colorText)) colorText = p.Substitute(colorText);
   if (colorText.trimmed().isEmpty()) return true;
   int threshold = 0;
-  if (p.Count() > 6 && !TryStrToInt(p.Item(6).trimmed(), threshold)) threshold = 0;
+  if (p.Has(7) && !TryStrToInt(p.Item(7).trimmed(), threshold)) threshold = 0;
 
   static const char* const kDefaults[] = {"0", "0", "100%", "100%"};
   QString box[4];
-  for (int i = 0; i < 4; ++i) box[i] = p.Count() > i + 1 ? p.SubstitutedPick(i + 1) : QLatin1String(kDefaults[i]);
+  for (int i = 0; i < 4; ++i) box[i] = p.Has(i + 2) ? p.SubstitutedPick(i + 2) : QLatin1String(kDefaults[i]);
   const bool onCanvas = card == 0;
   const double x = deck.ParsePosX(box[0]);
   const double y = deck.ParsePosY(box[1]);
