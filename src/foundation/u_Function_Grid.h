@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "u_ValueClasses.h"
+#include "foundation/TRect.h"
 
 // Laying equal items out in a rectangle: ICONS, PATTERN, square text blocks,
 // display sheets and the new-deck wizard share these. Lengths are whole pixels

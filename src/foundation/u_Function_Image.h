@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TRect.h"
 #include "u_TColor.h"
-#include "u_ValueClasses.h"
 
 // Files, images and desktop queries shared by the engine, the deck and the
 // windows.

@@ -6,8 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include "TRect.h"
 #include "u_TColor.h"
-#include "u_ValueClasses.h"
 
 // Plane geometry on whole pixels (y grows downwards), rectangle texts, plain
 // pictures and rewrites of script lines shared by the drawing directives, the

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TRect.h"
 #include "u_Function_Picture.h"
-#include "u_ValueClasses.h"
 
 // Small helpers of the engine: rectangle texts ("x,y,width,height", "."
 // decimals) as frame functions write them, elapsed times, FOR-loop records,

@@ -25,6 +25,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"

@@ -11,13 +11,13 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_LinkPassValidation.h"
 #include "engine/validate/u_Validation.h"
-#include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "ui/u_GuiUiHost.h"
 #include "ui/u_ScriptHighlighter.h"
 #include "ui/u_TSynGeneralSyn.h"
 
 class QAction;
+class TDMBase;
 class TBuildOutputs;
 class QCheckBox;
 class QLabel;

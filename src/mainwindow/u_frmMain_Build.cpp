@@ -10,6 +10,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"

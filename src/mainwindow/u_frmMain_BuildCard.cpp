@@ -4,6 +4,7 @@
 #include <QCheckBox>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 

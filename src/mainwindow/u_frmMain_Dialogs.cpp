@@ -6,6 +6,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_FileAssociation.h"
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_EditorAssistUi.h"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_StrCase.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_EditorCommands.h"

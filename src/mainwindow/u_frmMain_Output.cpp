@@ -16,6 +16,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelOEX.h"

@@ -17,6 +17,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_LabColor.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_TLog.h"
 #include "platform/ColorKey.h"

@@ -16,6 +16,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_TLog.h"
+#include "output/PageOutput.h"
 #include "output/PagePainter.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"

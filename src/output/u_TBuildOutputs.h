@@ -5,7 +5,6 @@
 
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "output/u_PageLayout.h"
-#include "output/PageOutput.h"
 
 class TDeck;
 class TDisplayData;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/u_LabColor.h"
 #include "foundation/u_Math.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QRgb>
 
 #include "foundation/TRect.h"
-#include "foundation/u_LabColor.h"
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
 

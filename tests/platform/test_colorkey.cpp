@@ -2,6 +2,8 @@
 
 #include "platform/ColorKey.h"
 
+#include "foundation/u_LabColor.h"
+
 TEST(ColorKeyLab, ReferenceColours) {
   const LabColor white = RgbToLab(255, 255, 255);
   EXPECT_NEAR(white.L, 100.0f, 0.01f);

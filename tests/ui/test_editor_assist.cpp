@@ -19,6 +19,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"

@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_ZipPackage.h"

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "engine/cardloop/u_ExecHandlers.h"
-#include "foundation/u_Function_String.h"
 #include "foundation/u_TStringListD.h"
 
 class TDeck;
@@ -18,6 +17,7 @@ class ILinkPass;
 class IBuildOutputs;
 class IBuildProgress;
 class TDispatchTable;
+struct TFunctionCall;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split

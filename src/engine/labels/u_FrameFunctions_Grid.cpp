@@ -7,6 +7,7 @@
 #include "engine/labels/u_FrameFunctions.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 

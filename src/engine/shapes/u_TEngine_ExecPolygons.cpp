@@ -9,6 +9,7 @@
 #include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
 #include "platform/DrawBitmap.h"

@@ -11,6 +11,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
