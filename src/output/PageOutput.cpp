@@ -1,9 +1,6 @@
 #include "PageOutput.h"
 
-#include <unistd.h>
-
 #include <QBuffer>
-
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +10,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>

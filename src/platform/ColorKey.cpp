@@ -1,10 +1,8 @@
 #include "platform/ColorKey.h"
 
-#include <array>
-#include <cmath>
+#include <algorithm>
 
 #include "foundation/u_LabColor.h"
-#include "foundation/u_Math.h"
 
 namespace {
 
