@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"

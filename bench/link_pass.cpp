@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
 #include "linkdata/u_DMExcelOEX.h"

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "PokerDeck.h"
+#include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"

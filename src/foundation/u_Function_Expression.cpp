@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/u_TarCounters.h"
 #include "u_DMBase.h"
 #include "u_Float.h"
 #include "u_Function_Range.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "foundation/u_TarCounters.h"
+struct TarCounters;
 
 // Arithmetic in script parameters. An expression is rewritten in place, step
 // by step, each evaluated piece replaced by its value as text, until one

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/u_Math.h"
+#include "platform/Bitmap32.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <QImage>
 #include <QRgb>
 
-#include "foundation/u_TColor.h"
-#include "platform/Bitmap32.h"
 #include "foundation/TRect.h"
+#include "foundation/u_TColor.h"
+
+class Bitmap32;
 
 // Geometry and pixel routines the image directives share. Angles are degrees;
 // a positive angle turns the picture clockwise on the card (y grows

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foundation/u_Math.h"
+#include "foundation/u_Random.h"
 #include "platform/ColorKey.h"
 #include "platform/ImageCodecs.h"
 

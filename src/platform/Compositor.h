@@ -5,10 +5,11 @@
 #include <QPoint>
 #include <QString>
 
-#include "foundation/u_Random.h"
+#include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
-#include "foundation/TRect.h"
+
+class TRandomGen;
 
 // The one road by which pictures reach a card: a source bitmap and a
 // destination rectangle on the target canvas; mirroring, skew, the projective

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_TarCounters.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "TestSupport.h"
+#include "foundation/u_Random.h"
 #include "platform/Compositor.h"
 #include "platform/ImageCodecs.h"
 

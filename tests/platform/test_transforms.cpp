@@ -5,6 +5,8 @@
 
 #include "platform/BitmapTransforms.h"
 
+#include "platform/Bitmap32.h"
+
 namespace {
 
 // A 3 x 2 picture with six different pixels.

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "foundation/u_Function_Picture.h"
+
+class TDeck;
 
 // The frame functions and what they share. FrameFunctions finds a call and
 // splits its parameters; the handler of the function computes coordinates
@@ -70,8 +71,8 @@ class TFrameWork {
   // Parameter text with labels substituted when braced (or always).
   QString Braced(const QString& text);
   QString Substituted(const QString& text);
-  double PosX(const QString& text) { return deck_.ParsePosX(text); }
-  double PosY(const QString& text) { return deck_.ParsePosY(text); }
+  double PosX(const QString& text);
+  double PosY(const QString& text);
   // An integer after substitution; false when it is none.
   bool IntOf(const QString& text, int& value);
   double NumberOf(const QString& text, double def);

@@ -1,6 +1,7 @@
 // What every frame function shares: naming, zoom, definition of the frames
 // it makes, the "/" rule, messages and the frame count bound.
 
+#include "deck/u_TDeck.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
@@ -111,6 +112,9 @@ void TFrameWork::SetBaseUpper() {
 QString TFrameWork::Substituted(const QString& text) {
   return SubstituteLabels(text, deck_.Counters, &deck_.Labels(), false);
 }
+
+double TFrameWork::PosX(const QString& text) { return deck_.ParsePosX(text); }
+double TFrameWork::PosY(const QString& text) { return deck_.ParsePosY(text); }
 
 QString TFrameWork::Braced(const QString& text) {
   return IsBraced(text.trimmed()) ? Substituted(text.trimmed()) : text;

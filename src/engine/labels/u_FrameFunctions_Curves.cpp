@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "deck/u_TDeck.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "engine/shapes/mybeziers.h"
 #include "foundation/u_Float.h"

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "deck/u_TDeck.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"

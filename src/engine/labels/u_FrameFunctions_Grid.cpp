@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "deck/u_TDeck.h"
+#include "deck/u_TListFrame.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"

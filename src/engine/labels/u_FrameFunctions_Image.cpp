@@ -3,12 +3,13 @@
 
 #include <QFileInfo>
 
+#include "deck/u_TDeck.h"
 #include "engine/labels/u_FrameFunctions.h"
+#include "engine/textimage/image/u_ImageFiles.h"
+#include "engine/textimage/image/u_ImagePacker.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Small.h"
-#include "engine/textimage/image/u_ImageFiles.h"
-#include "engine/textimage/image/u_ImagePacker.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 

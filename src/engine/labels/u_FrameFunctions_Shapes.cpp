@@ -2,6 +2,7 @@
 // rectangle, a disk, a triangle or a path of neighbours between frames of
 // that group.
 
+#include "deck/u_TDeck.h"
 #include "engine/labels/u_FrameFunctions.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"

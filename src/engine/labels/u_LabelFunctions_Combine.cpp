@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/cardloop/u_TEngine.h"
-
 class TDeck;
+class TEngine;
+struct TFunctionArgs;
 
 // The label functions that compute values from values (strings, card
 // ranges, CALC, sequences and their combinations), one handler per function,
