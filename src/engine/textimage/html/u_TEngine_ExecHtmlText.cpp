@@ -314,8 +314,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   int marginTop = 0, marginBottom = 0;
   QString alignCode;
   bool drawn = false;
-  for (;;) {
-    // 15.1. The measurement document and the drawn one.
+  // A pass at the search's current decrement.
+  const auto passAtDecrement = [&] {
     THtmlPass pass;
     pass.Engine = flags.Engine;
     pass.MainFont = f1;
@@ -324,6 +324,11 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     pass.InTagsToo = flags.InTagsToo;
     pass.ScalePictures = flags.ScalePictures;
     pass.SpansToDivs = flags.SpansToDivs;
+    return pass;
+  };
+  for (;;) {
+    // 15.1. The measurement document and the drawn one.
+    THtmlPass pass = passAtDecrement();
     THtmlPass drawnPass = pass;
     pass.Wrappers = false;
     drawnPass.Wrappers = true;
@@ -416,14 +421,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // A search that ended on a vanishing font draws an earlier decrement.
   if (fitting && search.Outcome() == THtmlFitOutcome::FontFloor && search.Decrement() != drawnShrink) {
-    THtmlPass pass;
-    pass.Engine = flags.Engine;
-    pass.MainFont = f1;
-    pass.Shrink = search.Decrement();
-    pass.LayoutWidth = mw;
-    pass.InTagsToo = flags.InTagsToo;
-    pass.ScalePictures = flags.ScalePictures;
-    pass.SpansToDivs = flags.SpansToDivs;
+    THtmlPass pass = passAtDecrement();
     drawnDoc = WrapHtmlBody(ComposeHtmlPass(deck, target, text, pass), flags.Engine, backColorText, flags.Background,
                             backgroundFile, backgroundWidth, backgroundHeight);
     drawnFile = saveDocument(drawnDoc, false);
