@@ -16,6 +16,7 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_PlatformGlue.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_Start.h"
 #include "foundation/u_TLog.h"
 #include "output/PageOutput.h"
@@ -79,7 +80,9 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   bool allWritten = true;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
   run.Deck->SetModified(false);
-  return allWritten ? kExitOk : kExitOutputFailed;
+  // The outputs the script itself names (SAVE, LOG, SAVEPDF, ...) count as
+  // much as those of the command line.
+  return allWritten && FailedOutputCount() == 0 ? kExitOk : kExitOutputFailed;
 }
 
 bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action) {

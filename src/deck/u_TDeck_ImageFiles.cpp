@@ -1,6 +1,7 @@
 // Image files a script names: finding them, placeholders for missing ones,
 // the list of used files, the cache of decoded pictures and the memory and
 // disk figures a build starts with.
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "foundation/u_ValueClasses.h"
 #include "platform/ImageCodecs.h"
@@ -109,6 +111,7 @@ bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
 // Used files
 
 void TDeck::AddUsedFile(const QString& file, const QString& directive, int line) {
+  NoteRunInput(QFileInfo(file).isRelative() && !WorkFolder.isEmpty() ? QDir(WorkFolder).filePath(file) : file);
   if (UsedFiles.IndexOf(file) >= 0) return;
   UsedFiles.AddObject(file, new TObjStringInt(directive, line));
 }

@@ -1,5 +1,9 @@
 #include "foundation/u_AppServices.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +18,13 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/IUiHost.h"
@@ -118,6 +124,54 @@ bool MayWriteOutsideFolder(const QString& file, const QString& folder, const QSt
 namespace {
 const char kNestingVariable[] = "PLYVANE_NESTING";
 const char kPartBuildVariable[] = "PLYVANE_PART_BUILD";
+const char kCopyBudgetVariable[] = "PLYVANE_COPY_BUDGET";
+
+// The budget file of this run: the one a parent passed down, else one of this
+// process's own, removed when the process ends.
+class TCopyBudget {
+ public:
+  TCopyBudget() {
+    file_ = qEnvironmentVariable(kCopyBudgetVariable);
+    if (!file_.isEmpty()) return;
+    file_ = TempFileName(QStringLiteral("copies-") + QString::number(::getpid()));
+    owned_ = true;
+    // A file left by an earlier process of the same number counts nothing.
+    QFile::remove(file_);
+  }
+  ~TCopyBudget() {
+    if (owned_) QFile::remove(file_);
+  }
+  const QString& File() const { return file_; }
+
+ private:
+  QString file_;
+  bool owned_ = false;
+};
+
+TCopyBudget& CopyBudget() {
+  static TCopyBudget budget;
+  return budget;
+}
+
+// Adds `count` to the copies counted in the file, under a lock shared by
+// every copy of the tree; false (nothing added) past the budget.
+bool TakeFromBudget(const QString& file, int count) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool taken = false;
+  if (::flock(fd, LOCK_EX) == 0) {
+    char text[32] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    const int used = n > 0 ? std::max(0, std::atoi(text)) : 0;
+    if (count >= 0 && used <= MaxProgramCopies - count) {
+      const QByteArray next = QByteArray::number(used + count);
+      taken = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, next.constData(), size_t(next.size()), 0) == next.size();
+    }
+    ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  return taken;
+}
 }  // namespace
 
 int PlyvaneNestingDepth() {
@@ -126,13 +180,24 @@ int PlyvaneNestingDepth() {
   return ok ? std::max(depth, 0) : 0;
 }
 
-bool MayStartPlyvaneCopy() {
-  return PlyvaneNestingDepth() < kMaxPlyvaneNesting;
+bool MayStartPlyvaneCopy(int count) {
+  return PlyvaneNestingDepth() < kMaxPlyvaneNesting && TakeFromBudget(CopyBudget().File(), count);
+}
+
+void EndWithThisProcess(QProcess& process) {
+  const pid_t parent = ::getpid();
+  process.setChildProcessModifier([parent]() {
+    // Only async-signal-safe calls between fork and exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the line above took effect.
+    if (::getppid() != parent) ::_exit(1);
+  });
 }
 
 QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kNestingVariable), QString::number(PlyvaneNestingDepth() + 1));
+  env.insert(QString::fromLatin1(kCopyBudgetVariable), CopyBudget().File());
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   if (partOfBuild)
     env.insert(QString::fromLatin1(kPartBuildVariable), QStringLiteral("1"));
@@ -182,6 +247,7 @@ TExecResult RunProgram(const TCommand& command, int timeoutMs, bool capture) {
   if (command.HasEnvironment) p.setProcessEnvironment(command.Environment);
   // Nobody types into an outside program: it must not wait for input.
   p.setStandardInputFile(QProcess::nullDevice());
+  EndWithThisProcess(p);
   if (command.MergeStdErr) p.setProcessChannelMode(QProcess::MergedChannels);
   if (!command.StdOutFile.isEmpty()) {
     p.setStandardOutputFile(command.StdOutFile);

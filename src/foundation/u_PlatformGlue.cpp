@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include "foundation/u_FontCatalog.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "foundation/IUiHost.h"
@@ -96,6 +97,8 @@ int LoadFontFile(const QString& path) {
   // Qt keeps application fonts only while a GUI application exists.
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
   const QString key = info.canonicalFilePath();
+  // A deck may draw with the font but never write over it.
+  NoteProgramInput(key);
   {
     QMutexLocker lock(&fontsMutex);
     if (LoadedFonts().contains(key)) return int(QFontDatabase::applicationFontFamilies(LoadedFonts()[key]).size());

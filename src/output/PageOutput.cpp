@@ -215,8 +215,12 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
 TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options) {
   TOutputResult result;
   result.Message = UnableToCreatePdf(fileName);
-  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName);
-  if (!raw) return result;
+  QString refusal;
+  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName, &refusal);
+  if (!raw) {
+    result.Message += QStringLiteral("\n") + refusal;
+    return result;
+  }
 
   const TPagePaintOptions old = pages.Options();
   TPagePaintOptions paint;

@@ -19,6 +19,7 @@
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_LabColor.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "platform/ColorKey.h"
 #include "platform/ImageCodecs.h"
@@ -145,6 +146,8 @@ bool WriteImageFile(const QImage& image, const QString& file, TImageFormat forma
     if (error) *error = why.isEmpty() ? QStringLiteral("Unable to create <") + file + u'>' : why;
     return false;
   };
+  const QString refusal = OutputRefusal(file);
+  if (!refusal.isEmpty()) return fail(refusal);
   QString why;
   switch (format) {
     case TImageFormat::Bmp:

@@ -19,6 +19,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "output/PageOutput.h"
@@ -34,7 +35,7 @@ void Log(TLog* log, const QString& line) {
 }
 
 QString NotSaved(const QString& file) {
-  return QStringLiteral("...<") + file + QStringLiteral("> not saved.");
+  return OutputNotSaved(file);
 }
 
 // The items of a "|" sequence; an empty text has none.

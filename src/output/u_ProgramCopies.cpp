@@ -176,6 +176,7 @@ void TSaveCopies::StartNext() {
   p->setWorkingDirectory(request_.Folder);
   p->setProcessChannelMode(QProcess::MergedChannels);
   p->setStandardInputFile(QProcess::nullDevice());
+  EndWithThisProcess(*p);
   running_ << p;
   auto ended = [this, p, id, range](bool failed) {
     if (!running_.contains(p)) return;

@@ -6,6 +6,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -36,7 +37,7 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   const QFileInfo info(file);
   if (IsDriveLetterPath(entry.File.trimmed()) || !QDir().mkpath(info.absolutePath())) {
     Log(log, QStringLiteral("Unable to create folder <") + info.absolutePath() + u'>');
-    Log(log, QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+    Log(log, OutputNotSaved(file));
     return written;
   }
 
@@ -75,7 +76,7 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
 
   TPageLayout layout;
   if (!LayDeckOut(deck, layout, log)) {
-    Log(log, QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+    Log(log, OutputNotSaved(file));
     return written;
   }
   PagePainter pages = DeckPages(deck, layout);
@@ -85,7 +86,7 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
     QImage page = pages.RenderPage(n, dpi);
     if (page.isNull()) {
       Log(log, QStringLiteral("Page ") + QString::number(n) + QStringLiteral(" is too large to be rendered"));
-      Log(log, QStringLiteral("...<") + name + QStringLiteral("> not saved."));
+      Log(log, OutputNotSaved(name));
       continue;
     }
     if (format == TImageFormat::Png) {
@@ -102,7 +103,7 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
     QString error;
     if (!WriteImageFile(page, name, format, options, &error)) {
       if (!error.isEmpty()) Log(log, error);
-      Log(log, QStringLiteral("...<") + name + QStringLiteral("> not saved."));
+      Log(log, OutputNotSaved(name));
       continue;
     }
     written.append(name);

@@ -18,8 +18,10 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -254,7 +256,13 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   QString writeName = unicodeName ? RandomTempFileName(QStringLiteral("image"), ImageFormatExtension(format)) : file;
 
   const QString folder = QFileInfo(writeName).absolutePath();
-  if (!QDir().mkpath(folder)) return true;
+  if (!QDir().mkpath(folder)) {
+    NoteOutputFailed();
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(QStringLiteral("Unable to create folder <") + folder + QStringLiteral(">: <") + finalName +
+            QStringLiteral("> not saved"));
+    return true;
+  }
 
   TImageWriteOptions options;
   options.Dpi = deck.Geometry.Dpi;
@@ -289,6 +297,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
   QString error;
   if (!WriteImageFile(picture, writeName, format, options, &error)) {
+    NoteOutputFailed();
     SetEngineText(deck.LineReference(lineIndex));
     LogLine(error);
     return true;
@@ -303,6 +312,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (unicodeName) {
     QFile::remove(finalName);
     if (!QFile::rename(writeName, finalName)) {
+      NoteOutputFailed();
       SetEngineText(deck.LineReference(lineIndex));
       LogLine(QStringLiteral("Unable to create <") + finalName + u'>');
     }
@@ -434,7 +444,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
   if (wait) {
-    const int code = ExecuteAndWait(command);
+    const int code = ExecuteAndWait(command, MaxProgramCopyMs);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
   } else {
     QProcess::startDetached(command.Program, command.Arguments, command.WorkFolder);

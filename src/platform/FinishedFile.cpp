@@ -10,13 +10,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/u_RunFiles.h"
+
 // A temporary file beside `target`, so that the final rename stays on one
 // file system and replaces the target in one step.
-std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target) {
+std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* error) {
+  const QString refusal = OutputRefusal(target);
+  if (!refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return nullptr;
+  }
   const QFileInfo info(target);
   auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                                QStringLiteral(".XXXXXX.part"));
-  if (!temp->open()) return nullptr;
+  if (!temp->open()) {
+    if (error) *error = QStringLiteral("Unable to create <") + target + QStringLiteral(">: ") + temp->errorString();
+    return nullptr;
+  }
   return temp;
 }
 

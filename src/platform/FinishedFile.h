@@ -11,8 +11,9 @@ class QTemporaryFile;
 
 // A temporary file beside `target` (same folder, so the final rename stays on
 // one file system and replaces the target in one step); null when it cannot
-// be made. It removes itself unless committed.
-std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target);
+// be made, or when the target is the running script or a file it reads
+// (`error` then says why). It removes itself unless committed.
+std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* error = nullptr);
 // Puts the finished temporary file in the target's place, with the usual
 // permissions of a user's document. False when the rename failed (the
 // temporary file is then removed with its object).

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs_p.h"
 #include "platform/SystemResources.h"
@@ -25,6 +26,7 @@ bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
 }
 
 bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
+  if (!OutputRefusal(file).isEmpty()) return false;
   QSaveFile f(file);
   // Unbuffered, so that a write cut short (a full disk, a file size limit)
   // shows in its count here instead of vanishing in a buffer flushed later.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/u_RunFiles.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
 
@@ -137,9 +138,16 @@ namespace {
 TBitmapResult WriteTiff(int count, const std::function<QImage(int)>& page, const QString& file, bool rgb,
                         double resolution, bool pageTags) {
   if (count <= 0) return TBitmapResult::Fail(QStringLiteral("Nothing to write"));
+  const QString refusal = OutputRefusal(file);
+  if (!refusal.isEmpty()) return TBitmapResult::Fail(refusal);
   const QString part = PartFileName(file);
   TIFF* tif = OpenTiff(part, "w");
-  if (!tif) return TBitmapResult::Fail(QStringLiteral("Unable to create file '%1'").arg(file));
+  if (!tif) {
+    // The writer makes the file before it writes the header; on a full disk
+    // the header fails and the empty part file stays unless removed here.
+    QFile::remove(part);
+    return TBitmapResult::Fail(QStringLiteral("Unable to create file '%1'").arg(file));
+  }
   for (int i = 0; i < count; ++i) {
     const QImage img = page(i);
     const bool ok = !img.isNull() && img.width() > 0 && img.height() > 0 &&

@@ -50,9 +50,10 @@ std::shared_ptr<QPDF> OpenPdf(const QString& file) {
 // Writes the document to a temporary file beside `file`, then renames it
 // into place.
 bool WritePdf(QPDF& pdf, const QString& file, QString* error) {
-  std::unique_ptr<QTemporaryFile> temp = TempFileBeside(file);
+  QString refusal;
+  std::unique_ptr<QTemporaryFile> temp = TempFileBeside(file, &refusal);
   if (!temp) {
-    SetError(error, QStringLiteral("Unable to create <") + file + u'>');
+    SetError(error, refusal);
     return false;
   }
   temp->close();

@@ -191,8 +191,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
                     (count == 1 ? QStringLiteral("the cards are built in this process")
                                 : QString::number(count) + QStringLiteral(" copies of the program")));
   if (count == 1) return TParallelResult::NotRun;
-  if (!MayStartPlyvaneCopy()) {
-    engine.LogPlain(QStringLiteral("THREADS: too many nested copies, the cards are built in this process"));
+  if (!MayStartPlyvaneCopy(count)) {
+    engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
     return TParallelResult::NotRun;
   }
   // The copies read the script from disk: what the editor holds must be there.
@@ -230,6 +230,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     copy.Process->setWorkingDirectory(QFileInfo(script).absolutePath());
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
+    EndWithThisProcess(*copy.Process);
     copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span));
   }
 

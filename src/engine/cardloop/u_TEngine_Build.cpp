@@ -23,6 +23,7 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
@@ -358,7 +359,11 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
-      engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+      // The user's "no" to overwriting is a choice, not a failed output.
+      if (skipped)
+        engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+      else
+        engine.LogPlain(OutputNotSaved(file));
       continue;
     }
     engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
@@ -376,7 +381,7 @@ void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
     engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
     if (deck.Host()) deck.Host()->AddSavedFile(file);
   } else
-    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved."));
+    engine.LogPlain(OutputNotSaved(file));
 }
 
 // "Deck built (" with the elapsed time, then the time of each keyword that
@@ -478,6 +483,9 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (go) {
     LogPlain(QStringLiteral("Building deck..."));
+    // What validation asked to write is written now that the script is
+    // valid; the process that starts the copies writes it once for all.
+    if (!IsPartBuildCopy()) RunDeferredOutputs();
     if (run.Meter) {
       run.Meter->SetProgressState(TProgressState::Normal);
       run.Meter->SetProgressValue(0, std::max(count, 0));
@@ -522,9 +530,9 @@ void TEngine::BuildDeck(TDeck& deck) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
         const QString file = deck.StoreSaveFile(i);
-        QString error;
-        if (!deck.SaveStore(file, true, &error))
-          LogPlain(QStringLiteral("...<") + file + QStringLiteral("> not saved. ") + error);
+        QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
+        if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
+          LogPlain(OutputNotSaved(file) + u' ' + error);
       }
     }
     deck.DeleteTempFiles(true);
@@ -574,5 +582,6 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->ShowCanvas();
   }
   deck.DeleteTemporaryFiles();
+  RemoveRunTemporaries();
   if (base.StoreAdjust) deck.SavePrecomp();
 }

@@ -19,6 +19,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 
@@ -183,6 +184,13 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   file = NormalizeSeparators(SanitizePath(file));
   // Relative names count from the deck's working folder, never the process's.
   if (!file.isEmpty() && QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
+  const QString refusal = OutputRefusal(file);
+  if (!refusal.isEmpty()) {
+    NoteOutputFailed();
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(QStringLiteral("LOG: ") + refusal);
+    return;
+  }
   if (line.Count() == 2) {
     if (!file.isEmpty() && QFileInfo(file).isFile()) QFile::remove(file);
     return;
@@ -201,9 +209,13 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   QString content = old;
   if (exists && !content.isEmpty() && !content.endsWith(QLatin1Char('\n'))) content += format.lineBreak();
   content += text + format.lineBreak();
-  const QString folder = QFileInfo(file).absolutePath();
-  if (!QDir().mkpath(folder)) return;
-  WriteTextFileAtomic(file, content, format);
+  // The whole file is written anew and put in place only when whole: a full
+  // disk leaves the old log as it was, never a cut-off tail.
+  QString error;
+  if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !WriteTextFileAtomic(file, content, format, &error)) {
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(OutputNotSaved(file) + (error.isEmpty() ? QString() : u' ' + error));
+  }
 }
 
 void RegisterStateHandlers(TDispatchTable& table) {

@@ -17,6 +17,7 @@
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "engine/textimage/image/u_VectorReaders.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
@@ -25,9 +26,12 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_TimeLimit.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkPass.h"
@@ -45,8 +49,6 @@ constexpr int kMaxFolderDepth = 32;
 constexpr int kMaxFolders = 10000;
 // A text file larger than this is not read into a label.
 constexpr qint64 kMaxReadFileBytes = 16 * 1024 * 1024;
-// How long a copy of the program may take to make its picture.
-constexpr int kImageCreateTimeoutMs = 5 * 60 * 1000;
 
 bool HasWildcard(const QString& text) {
   return text.contains(u'*') || text.contains(u'?');
@@ -375,20 +377,41 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     // A shorter column is repeated down the rows it does not reach.
     for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
   }
+  // A slip such as a file name in place of the first label must not empty
+  // the file: with nothing to write, nothing is written.
+  if (rows.isEmpty()) {
+    engine.LogLine(QStringLiteral("SAVELABEL: no label to write, <") + file + QStringLiteral("> not written"));
+    return given;
+  }
   const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
   if (!MayWriteOutsideFolder(file, deckFolder, QStringLiteral("SAVELABEL"))) {
     engine.LogLine(QStringLiteral("SAVELABEL refused: <") + file +
                    QStringLiteral("> lies outside the folder of the script"));
     return given;
   }
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  const QString lower = file.toLower();
-  QString error;
-  const bool written = lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx"))
-                           ? TDMExcelOEX::WriteRows(rows, file, false, QStringLiteral("SAVELABEL"), &error)
-                           : WriteTextRows(rows, file);
-  if (!written)
-    engine.LogLine(QStringLiteral("Unable to write <") + file + u'>' + (error.isEmpty() ? QString() : u' ' + error));
+  // The line's reference now: a deferred write reports on the line that asked for it.
+  const QString origin = engine.EngineText();
+  TLog* log = engine.Log();
+  auto write = [rows, file, origin, log]() {
+    QString error = OutputRefusal(file);
+    if (error.isEmpty()) {
+      QDir().mkpath(QFileInfo(file).absolutePath());
+      const QString lower = file.toLower();
+      const bool written = lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx"))
+                               ? TDMExcelOEX::WriteRows(rows, file, false, QStringLiteral("SAVELABEL"), &error)
+                               : WriteTextRows(rows, file);
+      if (written) return;
+      if (error.isEmpty()) error = QStringLiteral("Unable to write <") + file + u'>';
+    }
+    NoteOutputFailed();
+    if (log) log->AddWithPrefix(QStringLiteral("SAVELABEL: ") + error, origin);
+  };
+  // Validating a script writes nothing: the file is written when the valid
+  // script is built.
+  if (DMBase().Building)
+    write();
+  else
+    DeferOutput(write);
   return given;
 }
 
@@ -465,7 +488,8 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   const QString script = FindExistingFile(deck.WorkFolder, given);
   QString key = given + FileStampText(script);
   for (int i = 1; i < args.Items.Count(); ++i) key += u'|' + args.Items[i];
-  if (deck.HasCreatedImage(key)) return deck.FindCreatedImage(key);
+  // A picture removed at the end of an earlier build is made again.
+  if (deck.HasCreatedImage(key) && QFileInfo::exists(deck.FindCreatedImage(key))) return deck.FindCreatedImage(key);
   if (script.isEmpty() || !QFileInfo(script).isFile()) {
     engine.LogLine(QStringLiteral("File not found <") + given + u'>');
     engine.SetValid(false);
@@ -480,9 +504,17 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   const QString folder = ExtractFilePath(NormalizeSeparators(given)).isEmpty()
                              ? IncludeTrailingSlash(ResolveFolder(deck, QString()))
                              : IncludeTrailingSlash(QFileInfo(script).absolutePath());
+  // The copy of the script stays beside it for the time of the run, so that
+  // its relative file names still hold; the picture goes to a temporary
+  // folder that the end of the build removes.
   const QString base = RandomLetters(16);
   const QString tempScript = folder + base + QStringLiteral(".txt");
-  const QString image = folder + base + QStringLiteral("_1.png");
+  QTemporaryDir pictureFolder(TempFolder() + QStringLiteral("imagecreate-XXXXXX"));
+  if (!pictureFolder.isValid()) {
+    engine.LogLine(QStringLiteral("Unable to create a temporary folder for <") + given + u'>');
+    return QString();
+  }
+  const QString image = pictureFolder.filePath(base + QStringLiteral("_1.png"));
   QFile::remove(tempScript);
   if (!QFile::copy(script, tempScript)) {
     engine.LogLine(QStringLiteral("Unable to write <") + tempScript + u'>');
@@ -504,7 +536,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   command.WorkFolder = folder;
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
-  const TExecResult run = RunProgram(command, kImageCreateTimeoutMs);
+  const TExecResult run = RunProgram(command, MaxProgramCopyMs);
   QFile::remove(tempScript);
   if (run.TimedOut)
     engine.LogLine(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
@@ -520,6 +552,8 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
       return QString();
     }
   }
+  pictureFolder.setAutoRemove(false);
+  NoteRunTemporary(image);
   deck.AddCreatedImage(key, image);
   return image;
 }

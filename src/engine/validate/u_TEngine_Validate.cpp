@@ -15,6 +15,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "engine/validate/u_LinkPassValidation.h"
 #include "foundation/IUiHost.h"
@@ -214,6 +215,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   table.ClearTokenInfos();
   table.ClearDrawInfos();
   ResetDeck(deck);
+  BeginRunFiles(deck.FileName);
   if (log_) log_->Clear();
   DMBase().SetBuildAfterValidate(false);
   deck.LoadLines(script);

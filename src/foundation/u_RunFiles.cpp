@@ -1,0 +1,127 @@
+#include "foundation/u_RunFiles.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+namespace {
+
+// A file by its identity on the disk, so that another path to the same file
+// (a symbolic or hard link, "..", a different case of a name on a
+// case-folding disk) is the same file.
+struct TFileId {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const TFileId& o) const { return Device == o.Device && Inode == o.Inode; }
+};
+
+bool IdOf(const QString& file, TFileId& id) {
+  struct stat st {};
+  if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+struct TRunFiles {
+  QMutex Lock;
+  QList<TFileId> Inputs;
+  QList<TFileId> ProgramInputs;
+  int Failed = 0;
+  QList<std::function<void()>> Deferred;
+  QStringList Temporaries;
+
+  ~TRunFiles() { RemoveTemporaries(); }
+  void RemoveTemporaries() {
+    for (const QString& file : Temporaries) {
+      QFile::remove(file);
+      // The folder made for the file goes with it when nothing else is in it.
+      QDir().rmdir(QFileInfo(file).absolutePath());
+    }
+    Temporaries.clear();
+  }
+};
+
+TRunFiles& Run() {
+  static TRunFiles run;
+  return run;
+}
+
+}  // namespace
+
+void BeginRunFiles(const QString& script) {
+  {
+    QMutexLocker hold(&Run().Lock);
+    Run().Inputs.clear();
+    Run().Failed = 0;
+    Run().Deferred.clear();
+  }
+  NoteRunInput(script);
+}
+
+void NoteRunInput(const QString& file) {
+  TFileId id;
+  if (!IdOf(file, id)) return;
+  QMutexLocker hold(&Run().Lock);
+  if (!Run().Inputs.contains(id)) Run().Inputs.append(id);
+}
+
+QString OutputRefusal(const QString& file) {
+  TFileId id;
+  if (!IdOf(file, id)) return QString();
+  QMutexLocker hold(&Run().Lock);
+  if (!Run().Inputs.contains(id) && !Run().ProgramInputs.contains(id)) return QString();
+  return QStringLiteral("<") + QDir::toNativeSeparators(file) +
+         QStringLiteral("> is the script or a file it reads: it is not overwritten");
+}
+
+void NoteProgramInput(const QString& file) {
+  TFileId id;
+  if (!IdOf(file, id)) return;
+  QMutexLocker hold(&Run().Lock);
+  if (!Run().ProgramInputs.contains(id)) Run().ProgramInputs.append(id);
+}
+
+QString OutputNotSaved(const QString& file) {
+  NoteOutputFailed();
+  return QStringLiteral("...<") + file + QStringLiteral("> not saved.");
+}
+
+void DeferOutput(std::function<void()> write) {
+  QMutexLocker hold(&Run().Lock);
+  Run().Deferred.append(std::move(write));
+}
+
+void RunDeferredOutputs() {
+  QList<std::function<void()>> writes;
+  {
+    QMutexLocker hold(&Run().Lock);
+    writes.swap(Run().Deferred);
+  }
+  for (const auto& write : writes) write();
+}
+
+void NoteRunTemporary(const QString& file) {
+  QMutexLocker hold(&Run().Lock);
+  Run().Temporaries.append(file);
+}
+
+void RemoveRunTemporaries() {
+  QMutexLocker hold(&Run().Lock);
+  Run().RemoveTemporaries();
+}
+
+void NoteOutputFailed() {
+  QMutexLocker hold(&Run().Lock);
+  ++Run().Failed;
+}
+
+int FailedOutputCount() {
+  QMutexLocker hold(&Run().Lock);
+  return Run().Failed;
+}

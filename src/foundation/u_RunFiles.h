@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The files one run of a script reads, and what became of the outputs it
+// asked for. Every writer of an output asks OutputRefusal before it writes,
+// so that a script never overwrites itself or the files it reads, whatever
+// directive names them; every output that could not be written is counted,
+// so that the command line can end with its failure status.
+
+// Forgets the files and outputs of the last run and notes the script (empty
+// text: no script file) as the first file it reads. Called when validation
+// starts.
+void BeginRunFiles(const QString& script);
+// Notes a file the run reads: an included script, linked data, a picture, a
+// font. Files that do not exist are not noted.
+void NoteRunInput(const QString& file);
+// Why `file` may not be written by the run (it is the script or a file the
+// script reads: the same file on the disk, whatever path names it), or an
+// empty text when it may.
+QString OutputRefusal(const QString& file);
+
+// Notes a file read for the whole life of the program (a font loaded at
+// start): no run may overwrite it.
+void NoteProgramInput(const QString& file);
+
+// Validation has no effect outside the program: a write that a label
+// function asks for while the script is validated waits here until the
+// build of the valid script starts; a script found not valid writes nothing.
+void DeferOutput(std::function<void()> write);
+// Carries out the deferred writes in the order they were asked for, once.
+void RunDeferredOutputs();
+
+// Work files of the run outside the script's folder (the pictures IMAGECREATE
+// has copies of the program make): removed by RemoveRunTemporaries, at the
+// end of the build, and when the program ends.
+void NoteRunTemporary(const QString& file);
+void RemoveRunTemporaries();
+
+// Counts an output the run asked for that was not written.
+void NoteOutputFailed();
+// The log line of an output that was not written, "...<file> not saved.";
+// the output is counted as failed.
+QString OutputNotSaved(const QString& file);
+// The outputs not written since the last BeginRunFiles.
+int FailedOutputCount();
