@@ -22,8 +22,14 @@ struct TFileId {
 };
 
 bool IdOf(const QString& file, TFileId& id) {
+  if (file.isEmpty()) return false;
   struct stat st {};
-  if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // "missing/../deck.voz" names the deck for a writer that cleans the path
+  // first, though the system finds no such file.
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0 &&
+      ::stat(QFile::encodeName(QDir::cleanPath(QFileInfo(file).absoluteFilePath())).constData(), &st) != 0)
+    return false;
+  if (!S_ISREG(st.st_mode)) return false;
   id = {st.st_dev, st.st_ino};
   return true;
 }

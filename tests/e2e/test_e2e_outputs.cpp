@@ -453,14 +453,10 @@ TEST(E2eLabels, AnImageMadeFromAnotherScriptIsMadeOncePerBuild) {
   const QString out = folder + QStringLiteral("/out");
   ASSERT_EQ(RunOk({script, QStringLiteral("/createpng"), QStringLiteral("/OUTPUT=") + out + u'/'}).exitCode, 0);
   // Two calls with the same script and arguments: one copy of the program
-  // ran, and its picture is the one both cards show. The copy's own script
-  // of twelve cards would number its first picture 01; the name is ours.
-  const QStringList made = FilesIn(folder, QStringLiteral("*.png"));
-  ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
-  EXPECT_TRUE(made[0].endsWith(QLatin1String("_1.png")));
-  EXPECT_EQ(made[0].size(), 16 + 6);
-  EXPECT_EQ(QImage(folder + u'/' + made[0]).size(), QSize(20, 20));
-  // The copy's script is gone again.
+  // ran, and its picture is the one both cards show. The picture lived in a
+  // temporary folder for the build; neither it nor the copy's script is
+  // left beside the script.
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), QStringList());
   EXPECT_EQ(FilesIn(folder, QStringLiteral("*.txt")), QStringList());
   for (int card = 1; card <= 2; ++card) {
     const QImage image(out + QStringLiteral("/imagecreate_%1.png").arg(card));
@@ -682,8 +678,9 @@ TEST(E2eMergePdf, MergedPdfHoldsThePagesOfItsSourcesAndAFailedJobLeavesTheOthers
   ASSERT_EQ(RunOk({first, QStringLiteral("/CREATEPDF")}).exitCode, 0);
   ASSERT_EQ(PdfInfoPages(folder + QStringLiteral("/one.pdf")), 1);
   const QString script = plyvane::test::CopyDataFile(QStringLiteral("e2e/merge.voz"), QStringLiteral("merge"));
-  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
-  ASSERT_EQ(run.exitCode, 0);
+  // bad.pdf, whose source is missing, is not written: the run fails.
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("bad.pdf> not saved."))) << run.stdErr.toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bad.pdf")));
   EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/two.pdf")), 2);
@@ -705,7 +702,8 @@ TEST(E2eMergePdf, FormFieldsArePrintedWidgetsNamedInScriptOrder) {
   const QString folder = QFileInfo(first).absolutePath();
   ASSERT_EQ(RunOk({first, QStringLiteral("/CREATEPDF")}).exitCode, 0);
   const QString script = plyvane::test::CopyDataFile(QStringLiteral("e2e/merge.voz"), QStringLiteral("form"));
-  ASSERT_EQ(RunOk({script, QStringLiteral("/EXEC")}).exitCode, 0);
+  // The same script's bad.pdf fails the run; form.pdf is written.
+  ASSERT_EQ(RunPlyvane({script, QStringLiteral("/EXEC")}).exitCode, 2);
   const auto doc = LoadPdf(folder + QStringLiteral("/form.pdf"));
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->numPages(), 2);

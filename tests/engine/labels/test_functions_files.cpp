@@ -10,6 +10,7 @@
 
 #include "ValueFunctionFixture.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_RunFiles.h"
 #include "linkdata/u_DMExcelOEX.h"
 
 namespace {
@@ -135,11 +136,33 @@ TEST_F(FileFunctions, SaveLabelWritesLabelsAsColumns) {
       {"SAVELABEL(out.csv,A,[b],nolabel)", "out.csv"},
       {"SAVELABEL(sub/long.txt,ONE,B)", "sub/long.txt"},
   });
+  // Validating writes nothing: the files are written when the build starts.
+  EXPECT_FALSE(QFile::exists(Path("out.csv")));
+  RunDeferredOutputs();
   EXPECT_EQ(Read("out.csv"), "x,1\n\"y z\",2\nw,1\n");
   EXPECT_EQ(Read("sub/long.txt"), "o,1\no,2\n");
   engine.SetEngineText("8");
   ExpectFailure("SAVELABEL(only.csv)", "", "8: Wrong function <SAVELABEL(");
   EXPECT_FALSE(QFile::exists(Path("only.csv")));
+}
+
+TEST_F(FileFunctions, SaveLabelNeverEmptiesAFileNorOverwritesWhatTheScriptReads) {
+  deck.SetLabelValue("[ONE]", "o");
+  Write("kept.csv", "a,b\r\n");
+  Write("data.csv", "Name\r\nx\r\n");
+  BeginRunFiles(Path("data.csv"));
+  shown.ClearLines();
+  // A file name where the first label should be: nothing to write.
+  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(kept.csv,[kept.csv])"), "kept.csv");
+  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(sub/../data.csv,ONE)"), "sub/../data.csv");
+  RunDeferredOutputs();
+  EXPECT_EQ(Read("kept.csv"), "a,b\r\n");
+  EXPECT_EQ(Read("data.csv"), "Name\r\nx\r\n");
+  ASSERT_EQ(Log().size(), 2) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Log()[0].contains("SAVELABEL: no label to write")) << Log()[0].toStdString();
+  EXPECT_TRUE(Log()[1].contains("data.csv> is the script or a file it reads")) << Log()[1].toStdString();
+  EXPECT_EQ(FailedOutputCount(), 1);
+  BeginRunFiles(QString());
 }
 
 TEST_F(FileFunctions, SaveLabelOutsideTheScriptsFolderNeedsConsent) {
@@ -164,6 +187,7 @@ TEST_F(FileFunctions, SaveLabelOutsideTheScriptsFolderNeedsConsent) {
   EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(" + outside + ",ONE)"), outside);
   EXPECT_EQ(Log(), QStringList());
   DMBase().AllowOutsideFiles = allowed;
+  RunDeferredOutputs();
   EXPECT_TRUE(QFile::exists(outside));
 }
 

@@ -1,0 +1,204 @@
+// The real program on scripts that aim their outputs at the wrong places
+// (tests/data/hostile/out_*): a script never overwrites itself or a file it
+// reads, an output that cannot be written fails the run with exit status 2,
+// validation writes nothing, and copies of the program stay few and end.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "TestSupport.h"
+#include "foundation/u_Limits.h"
+
+using plyvane::test::CopyDataFile;
+using plyvane::test::DataPath;
+using plyvane::test::FileSizeLimit;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+
+namespace {
+
+QByteArray ReadAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The hostile script and its data files, each in the test's own folder;
+// the script's path.
+QString CopyCase(const char* script, const QStringList& data, const QString& folderName) {
+  for (const QString& file : data) CopyDataFile(QStringLiteral("hostile/") + file, folderName);
+  return CopyDataFile(QStringLiteral("hostile/") + QLatin1String(script), folderName);
+}
+
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> Contents(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    files.insert(name, ReadAll(folder + u'/' + name));
+  return files;
+}
+
+// A run of the script that must end by itself, well within the time limit.
+ProgramRun RunCase(const QString& script, const QString& output = QStringLiteral("/EXEC")) {
+  return RunPlyvane({script, output}, QString(), 60000);
+}
+
+}  // namespace
+
+TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
+  const struct {
+    const char* script;
+    QStringList data;  // files the script reads, beside it
+    int exitCode;      // 2: an output the script asked for was refused
+    const char* said;  // in the log
+  } cases[] = {
+      {"out_savelabel_self.voz", {}, 2, "out_savelabel_self.voz> is the script or a file it reads"},
+      {"out_savelabel_link.voz", {"out_link.csv"}, 2, "out_link.csv> is the script or a file it reads"},
+      {"out_storesave_self.voz", {}, 2, "out_storesave_self.voz> is the script or a file it reads"},
+      {"out_mergepdf_self.voz", {}, 2, "out_mergepdf_self.voz> is the script or a file it reads"},
+      {"out_modulepdf_self.voz", {}, 2, "out_modulepdf_self.voz> is the script or a file it reads"},
+      {"out_log_self.voz", {}, 2, "out_log_self.voz> is the script or a file it reads"},
+      {"out_save_input_image.voz", {"out_pic.png"}, 2, "out_pic.png> is the script or a file it reads"},
+      // With no label to write, an existing file keeps what it holds.
+      {"out_savelabel_nolabel.voz", {}, 0, "SAVELABEL: no label to write"},
+      {"out_savelabel_slip.voz", {"out_slip.csv"}, 0, "SAVELABEL: no label to write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const QString script = CopyCase(c.script, c.data, QStringLiteral("inputs_") + c.script);
+    const QString folder = QFileInfo(script).absolutePath();
+    const QMap<QString, QByteArray> before = Contents(folder);
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+    const QMap<QString, QByteArray> after = Contents(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+  }
+}
+
+TEST(E2eHostileOutputs, AnOutputThatCannotBeWrittenFailsTheRunAndSaysWhich) {
+  // Each names a file inside "out_blocker", which is a file, not a folder:
+  // nothing can be written there, whoever runs the test.
+  const char* const scripts[] = {
+      "out_fail_save.voz",     "out_fail_savepdf.voz",  "out_fail_mergepdf.voz", "out_fail_savepages.voz",
+      "out_fail_storesave.voz", "out_fail_log.voz",     "out_fail_savelabel.voz",
+  };
+  for (const char* name : scripts) {
+    SCOPED_TRACE(name);
+    const QString script = CopyCase(name, {QStringLiteral("out_blocker")}, QStringLiteral("failed_") + name);
+    const QString blocker = QFileInfo(script).absolutePath() + QStringLiteral("/out_blocker");
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_blocker"))) << run.stdErr.toStdString();
+    EXPECT_EQ(ReadAll(blocker), "not a folder\n");
+  }
+}
+
+TEST(E2eHostileOutputs, ALogOnAFullDiskKeepsItsOldTextAndFailsTheRun) {
+  const QString script = CopyCase("out_fail_log.voz", {}, QStringLiteral("full_log"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // The log goes beside the script this time, into a file that holds text.
+  QFile edit(script);
+  ASSERT_TRUE(edit.open(QIODevice::ReadOnly));
+  QByteArray text = edit.readAll().replace("out_blocker/log.txt", "log.txt");
+  edit.close();
+  ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  edit.write(text);
+  edit.close();
+  const QByteArray old(4096, 'x');
+  QFile log(folder + QStringLiteral("/log.txt"));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write(old);
+  log.close();
+  ProgramRun run;
+  {
+    // The old text fits, the old text and the new line do not.
+    FileSizeLimit limit(old.size() + 2);
+    run = RunCase(script);
+  }
+  EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("log.txt> not saved."))) << run.stdErr.toStdString();
+  EXPECT_EQ(ReadAll(folder + QStringLiteral("/log.txt")), old);
+}
+
+TEST(E2eHostileOutputs, AScriptFoundNotValidHasWrittenNothing) {
+  const QString script = CopyCase("out_invalid_savelabel.voz", {}, QStringLiteral("invalid_savelabel"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunCase(script);
+  EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out_invalid_savelabel.voz")});
+}
+
+TEST(E2eHostileOutputs, AFullDiskLeavesNoPartOfATiffFile) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/ten.voz"), QStringLiteral("full_tiff"));
+  const QString folder = QFileInfo(script).absolutePath();
+  ProgramRun run;
+  {
+    // Not even the header of a TIFF file fits.
+    FileSizeLimit limit(4);
+    run = RunPlyvane({script, QStringLiteral("/CREATETIF"), QStringLiteral("/RANGE=1-2")}, QString(), 60000);
+  }
+  EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ten.voz")});
+}
+
+TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeavesNoPicture) {
+  const QString script = CopyCase("out_copies_self.voz", {}, QStringLiteral("copies_self"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QString(), 240000);
+  ASSERT_NE(run.exitCode, -1) << "the run did not end";
+  // Every process of the tree that built its deck wrote one line: this one
+  // and its copies, at most the copies of one run.
+  const QList<QByteArray> lines = ReadAll(folder + QStringLiteral("/out_copies_trace.txt")).split('\n');
+  const qsizetype built = std::count(lines.begin(), lines.end(), QByteArray("built"));
+  EXPECT_GE(built, 1);
+  EXPECT_LE(built, 1 + MaxProgramCopies);
+  // The pictures and the copies' scripts went with their runs.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("out_copies_self.voz"), QStringLiteral("out_copies_trace.txt")}));
+}
+
+TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/threads.voz"), QStringLiteral("threads_killed"));
+  const QString folder = QFileInfo(script).absolutePath();
+  // The copies of this build are the processes whose command line names its script.
+  auto copies = [&]() {
+    int n = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      bool number = false;
+      pid.toInt(&number);
+      if (!number) continue;
+      const QByteArray cmdline = ReadAll(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+      if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) ++n;
+    }
+    return n;
+  };
+  QProcess build;
+  QStringList args = {script, QStringLiteral("/EXEC")};
+  build.setProgram(QStringLiteral(PLYVANE_BINARY));
+  build.setArguments(args);
+  build.setStandardOutputFile(QProcess::nullDevice());
+  build.setStandardErrorFile(QProcess::nullDevice());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  build.setProcessEnvironment(env);
+  build.start();
+  ASSERT_TRUE(build.waitForStarted(10000));
+  QElapsedTimer clock;
+  clock.start();
+  while (copies() == 0 && clock.elapsed() < 60000 && build.state() == QProcess::Running) QThread::msleep(50);
+  ASSERT_GT(copies(), 0) << "no copy was started";
+  ::kill(pid_t(build.processId()), SIGKILL);
+  build.waitForFinished(10000);
+  clock.restart();
+  while (copies() > 0 && clock.elapsed() < 15000) QThread::msleep(100);
+  EXPECT_EQ(copies(), 0);
+}
