@@ -1,6 +1,9 @@
 #include "foundation/u_RunFiles.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,10 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include "foundation/u_AppServices.h"
 
 namespace {
 
@@ -34,8 +40,14 @@ bool IdOf(const QString& file, TFileId& id) {
   return true;
 }
 
+enum class TConsent { NotAsked, Given, Refused };
+
 struct TRunFiles {
   QMutex Lock;
+  bool Downloaded = false;
+  QString ScriptFolder;
+  QString OutputFolder;
+  TConsent Outside = TConsent::NotAsked;
   QList<TFileId> Inputs;
   QList<TFileId> ProgramInputs;
   int Failed = 0;
@@ -60,9 +72,14 @@ TRunFiles& Run() {
 
 }  // namespace
 
-void BeginRunFiles(const QString& script) {
+void BeginRunFiles(const QString& script, const QString& outputFolder) {
+  const bool downloaded = IsDownloadedScript(script);
   {
     QMutexLocker hold(&Run().Lock);
+    Run().Downloaded = downloaded;
+    Run().ScriptFolder = script.isEmpty() ? QString() : QFileInfo(script).absolutePath();
+    Run().OutputFolder = outputFolder;
+    Run().Outside = TConsent::NotAsked;
     Run().Inputs.clear();
     Run().Failed = 0;
     Run().Deferred.clear();
@@ -77,13 +94,42 @@ void NoteRunInput(const QString& file) {
   if (!Run().Inputs.contains(id)) Run().Inputs.append(id);
 }
 
+bool IsDownloadedScript(const QString& script) {
+  if (script.isEmpty()) return false;
+  // Browsers mark what they save with the address it came from.
+  char origin[16];
+  if (::getxattr(QFile::encodeName(script).constData(), "user.xdg.origin.url", origin, sizeof origin) >= 0 ||
+      errno == ERANGE)
+    return true;
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  return !downloads.isEmpty() && downloads != QDir::homePath() && IsInsideFolder(script, downloads);
+}
+
 QString OutputRefusal(const QString& file) {
   TFileId id;
-  if (!IdOf(file, id)) return QString();
   QMutexLocker hold(&Run().Lock);
-  if (!Run().Inputs.contains(id) && !Run().ProgramInputs.contains(id)) return QString();
+  if (IdOf(file, id) && (Run().Inputs.contains(id) || Run().ProgramInputs.contains(id)))
+    return QStringLiteral("<") + QDir::toNativeSeparators(file) +
+           QStringLiteral("> is the script or a file it reads: it is not overwritten");
+  if (!Run().Downloaded || file.isEmpty() || IsInsideFolder(file, Run().ScriptFolder) ||
+      IsInsideFolder(file, Run().OutputFolder) || IsInsideFolder(file, TempFolder()) ||
+      IsInsideFolder(file, AppDataFolder()))
+    return QString();
+  if (Run().Outside == TConsent::NotAsked) {
+    const QString folder = Run().ScriptFolder;
+    // The question waits for the user: the lock is not held meanwhile.
+    hold.unlock();
+    const bool given = MayWriteOutsideFolder(file, folder, QStringLiteral("The downloaded script"));
+    hold.relock();
+    Run().Outside = given ? TConsent::Given : TConsent::Refused;
+  }
+  if (Run().Outside == TConsent::Given) return QString();
   return QStringLiteral("<") + QDir::toNativeSeparators(file) +
-         QStringLiteral("> is the script or a file it reads: it is not overwritten");
+         QStringLiteral("> lies outside the folder of the downloaded script: it is not written");
+}
+
+QString OutputSaved(const QString& file) {
+  return QStringLiteral("...<") + file + QStringLiteral("> saved.");
 }
 
 void NoteProgramInput(const QString& file) {

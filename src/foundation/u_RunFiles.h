@@ -10,16 +10,25 @@
 // so that the command line can end with its failure status.
 
 // Forgets the files and outputs of the last run and notes the script (empty
-// text: no script file) as the first file it reads. Called when validation
-// starts.
-void BeginRunFiles(const QString& script);
+// text: no script file) as the first file it reads; `outputFolder` is the
+// folder the run was told to write into ("/OUTPUT="), if any. Called when
+// validation starts.
+void BeginRunFiles(const QString& script, const QString& outputFolder = QString());
+// True for a script that came from elsewhere: a file a browser downloaded
+// (it carries the address it came from) or one in the download folder.
+bool IsDownloadedScript(const QString& script);
 // Notes a file the run reads: an included script, linked data, a picture, a
 // font. Files that do not exist are not noted.
 void NoteRunInput(const QString& file);
-// Why `file` may not be written by the run (it is the script or a file the
-// script reads: the same file on the disk, whatever path names it), or an
-// empty text when it may.
+// Why `file` may not be written by the run, or an empty text when it may:
+// it is the script or a file the script reads (the same file on the disk,
+// whatever path names it), or the script was downloaded and the user did
+// not allow its first write outside its own folder and the output folder
+// (asked once a run, as for SAVELABEL and DOWNLOAD; never allowed without a
+// window).
 QString OutputRefusal(const QString& file);
+// The log line of an output written: "...<file> saved.".
+QString OutputSaved(const QString& file);
 
 // Notes a file read for the whole life of the program (a font loaded at
 // start): no run may overwrite it.

@@ -315,8 +315,10 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       NoteOutputFailed();
       SetEngineText(deck.LineReference(lineIndex));
       LogLine(QStringLiteral("Unable to create <") + finalName + u'>');
+      return true;
     }
   }
+  LogPlain(OutputSaved(finalName));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/xattr.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -164,6 +165,34 @@ TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeaves
   // The pictures and the copies' scripts went with their runs.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             (QStringList{QStringLiteral("out_copies_self.voz"), QStringLiteral("out_copies_trace.txt")}));
+}
+
+TEST(E2eHostileOutputs, ADownloadedScriptWritesOutsideItsFolderOnlyWithConsent) {
+  const struct {
+    const char* folder;
+    bool downloaded;  // the script carries the address a browser saved it from
+  } cases[] = {{"own_script", false}, {"downloaded_script", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const QString script = CopyCase("out_downloaded.voz", {}, QLatin1String(c.folder));
+    const QString written = QFileInfo(script).absolutePath() + QStringLiteral("/../out_elsewhere/log.txt");
+    QFile::remove(written);
+    if (c.downloaded)
+      ASSERT_EQ(::setxattr(QFile::encodeName(script).constData(), "user.xdg.origin.url", "https://example.com/d.voz",
+                           25, 0),
+                0);
+    const ProgramRun run = RunCase(script);
+    if (c.downloaded) {
+      // Nobody can be asked without a window: the write is refused.
+      EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+      EXPECT_TRUE(run.stdErr.contains(QLatin1String("lies outside the folder of the downloaded script")))
+          << run.stdErr.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(written));
+    } else {
+      EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+      EXPECT_EQ(ReadAll(written).trimmed(), "hello");
+    }
+  }
 }
 
 TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {

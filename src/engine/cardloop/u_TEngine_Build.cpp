@@ -533,6 +533,8 @@ void TEngine::BuildDeck(TDeck& deck) {
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
+        else
+          LogPlain(OutputSaved(file));
       }
     }
     deck.DeleteTempFiles(true);

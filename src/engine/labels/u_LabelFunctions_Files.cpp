@@ -400,7 +400,10 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
       const bool written = lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx"))
                                ? TDMExcelOEX::WriteRows(rows, file, false, QStringLiteral("SAVELABEL"), &error)
                                : WriteTextRows(rows, file);
-      if (written) return;
+      if (written) {
+        if (log) log->Add(OutputSaved(file));
+        return;
+      }
       if (error.isEmpty()) error = QStringLiteral("Unable to write <") + file + u'>';
     }
     NoteOutputFailed();

@@ -215,7 +215,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   table.ClearTokenInfos();
   table.ClearDrawInfos();
   ResetDeck(deck);
-  BeginRunFiles(deck.FileName);
+  BeginRunFiles(deck.FileName, deck.OutputFolder);
   if (log_) log_->Clear();
   DMBase().SetBuildAfterValidate(false);
   deck.LoadLines(script);
