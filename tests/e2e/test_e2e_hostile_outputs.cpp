@@ -177,10 +177,11 @@ TEST(E2eHostileOutputs, ADownloadedScriptWritesOutsideItsFolderOnlyWithConsent) 
     const QString script = CopyCase("out_downloaded.voz", {}, QLatin1String(c.folder));
     const QString written = QFileInfo(script).absolutePath() + QStringLiteral("/../out_elsewhere/log.txt");
     QFile::remove(written);
-    if (c.downloaded)
-      ASSERT_EQ(::setxattr(QFile::encodeName(script).constData(), "user.xdg.origin.url", "https://example.com/d.voz",
-                           25, 0),
+    if (c.downloaded) {
+      const char origin[] = "https://example.com/d.voz";
+      ASSERT_EQ(::setxattr(QFile::encodeName(script).constData(), "user.xdg.origin.url", origin, sizeof origin - 1, 0),
                 0);
+    }
     const ProgramRun run = RunCase(script);
     if (c.downloaded) {
       // Nobody can be asked without a window: the write is refused.

@@ -25,6 +25,7 @@
 #include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/IUiHost.h"
 
 namespace {
 
@@ -209,6 +210,14 @@ void DownloadIfMissing(TValidation& run, const QString& address, const QString& 
   if (!file.isEmpty() && !MayWriteOutsideFolder(file, deckFolder, QStringLiteral("DOWNLOAD"))) {
     run.ValidationWarning(
         QStringLiteral("DOWNLOAD refused: <") + file + QStringLiteral("> lies outside the folder of the script"), line);
+    return;
+  }
+  // Validating a script sends nothing over the network on its own: inside
+  // its folder too, the user allows each transfer (or the setting does).
+  if (!file.isEmpty() && IsInsideFolder(file, deckFolder) && !DMBase().AllowOutsideFiles &&
+      !UiHost().AskYesNo(QStringLiteral("DOWNLOAD wants to fetch <") + address + QStringLiteral("> into <") +
+                         QDir::toNativeSeparators(file) + QStringLiteral(">. Do you allow it?"))) {
+    run.ValidationWarning(QStringLiteral("DOWNLOAD refused: <") + address + QStringLiteral("> was not fetched"), line);
     return;
   }
   if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath())) {

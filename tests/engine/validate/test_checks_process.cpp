@@ -167,7 +167,12 @@ TEST_F(ProcessChecks, DownloadsStayInTheScriptsFolderUnlessAllowed) {
        {"1: DOWNLOAD refused: <" + outside + "> lies outside the folder of the script"}},
       {{"DOWNLOAD=" + kNowhere + "x.png,../x.png"},
        {"1: DOWNLOAD refused: <" + QDir::cleanPath(folder + "/../x.png") + "> lies outside the folder of the script"}},
-      // Inside the folder the transfer is tried (and fails here).
+      // Inside the folder too, nobody allowed the transfer: nothing is sent.
+      {{"DOWNLOAD=" + kNowhere + "x.png,sub/x.png"}, {"1: DOWNLOAD refused: <" + kNowhere + "x.png> was not fetched"}},
+  });
+  DMBase().AllowOutsideFiles = true;
+  RunCases({
+      // Allowed, the transfer is tried (and fails here).
       {{"DOWNLOAD=" + kNowhere + "x.png,sub/x.png"}, {"1: Error during download of <" + kNowhere + "x.png>"}},
       // Three addresses, one name with the card-number mark: the existing
       // pic1 and pic2 stay, c is fetched as pic3.
@@ -175,7 +180,6 @@ TEST_F(ProcessChecks, DownloadsStayInTheScriptsFolderUnlessAllowed) {
       {{"DOWNLOAD=" + three},
        {"1: Error during download of <" + kNowhere + "a.png>", "1: Error during download of <" + kNowhere + "b.png>",
         "1: Error during download of <" + kNowhere + "c.png>"}},
+      {{"DOWNLOAD=" + kNowhere + "x.png," + outside}, {"1: Error during download of <" + kNowhere + "x.png>"}},
   });
-  DMBase().AllowOutsideFiles = true;
-  RunCases({{{"DOWNLOAD=" + kNowhere + "x.png," + outside}, {"1: Error during download of <" + kNowhere + "x.png>"}}});
 }
