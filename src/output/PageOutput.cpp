@@ -218,7 +218,7 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
   QString refusal;
   std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName, &refusal);
   if (!raw) {
-    result.Message += QStringLiteral("\n") + refusal;
+    if (!refusal.isEmpty()) result.Message += QStringLiteral("\n") + refusal;
     return result;
   }
 

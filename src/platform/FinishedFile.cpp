@@ -23,10 +23,7 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* e
   const QFileInfo info(target);
   auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                                QStringLiteral(".XXXXXX.part"));
-  if (!temp->open()) {
-    if (error) *error = QStringLiteral("Unable to create <") + target + QStringLiteral(">: ") + temp->errorString();
-    return nullptr;
-  }
+  if (!temp->open()) return nullptr;
   return temp;
 }
 

@@ -11,8 +11,8 @@ class QTemporaryFile;
 
 // A temporary file beside `target` (same folder, so the final rename stays on
 // one file system and replaces the target in one step); null when it cannot
-// be made, or when the target is the running script or a file it reads
-// (`error` then says why). It removes itself unless committed.
+// be made, or when the target may not be written by the run (`error` then
+// says why, see OutputRefusal). It removes itself unless committed.
 std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* error = nullptr);
 // Puts the finished temporary file in the target's place, with the usual
 // permissions of a user's document. False when the rename failed (the

@@ -53,7 +53,7 @@ bool WritePdf(QPDF& pdf, const QString& file, QString* error) {
   QString refusal;
   std::unique_ptr<QTemporaryFile> temp = TempFileBeside(file, &refusal);
   if (!temp) {
-    SetError(error, refusal);
+    SetError(error, refusal.isEmpty() ? QStringLiteral("Unable to create <") + file + u'>' : refusal);
     return false;
   }
   temp->close();

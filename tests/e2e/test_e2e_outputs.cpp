@@ -630,8 +630,9 @@ TEST(E2eSavePages, PngAndJpegPagesAreNumberedBesideTheScriptAndABadFolderIsSkipp
   QFile blocker(folder + QStringLiteral("/blocked"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
-  ASSERT_EQ(run.exitCode, 0);
+  // The blocked request fails the run; the others are written.
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 2);
   // Twelve 6 x 9 cm cards, nine to an A4 page: two pages per request.
   EXPECT_EQ(FilesIn(folder + QStringLiteral("/out"), QStringLiteral("*")), QStringList({"page_1.png", "page_2.png"}));
   EXPECT_EQ(FilesIn(folder, QStringLiteral("sheet*")), QStringList({"sheet_1.jpeg", "sheet_2.jpeg"}));
@@ -833,8 +834,8 @@ TEST(E2eSavePages, APageTooLargeToRenderIsSkippedAndLogged) {
   // Ten metres square at 300 dpi: far past what one page image may hold.
   const QString script = CopyScript(QStringLiteral("bigpage.voz"), QStringLiteral("bigpage"));
   const QString folder = QFileInfo(script).absolutePath();
-  const ProgramRun run = RunOk({script, QStringLiteral("/EXEC")});
-  ASSERT_EQ(run.exitCode, 0);
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Page 1 is too large to be rendered"))) << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/big_1.png> not saved.")));
   EXPECT_TRUE(FilesIn(folder, QStringLiteral("big*.png")).isEmpty());
