@@ -70,6 +70,15 @@ TRunFiles& Run() {
   return run;
 }
 
+// Notes the file in one of the lists of files that may not be written.
+void NoteIn(QList<TFileId> TRunFiles::*list, const QString& file) {
+  TFileId id;
+  if (!IdOf(file, id)) return;
+  QMutexLocker hold(&Run().Lock);
+  QList<TFileId>& ids = Run().*list;
+  if (!ids.contains(id)) ids.append(id);
+}
+
 }  // namespace
 
 void BeginRunFiles(const QString& script, const QString& outputFolder) {
@@ -83,15 +92,13 @@ void BeginRunFiles(const QString& script, const QString& outputFolder) {
     Run().Inputs.clear();
     Run().Failed = 0;
     Run().Deferred.clear();
+    Run().RemoveTemporaries();
   }
   NoteRunInput(script);
 }
 
 void NoteRunInput(const QString& file) {
-  TFileId id;
-  if (!IdOf(file, id)) return;
-  QMutexLocker hold(&Run().Lock);
-  if (!Run().Inputs.contains(id)) Run().Inputs.append(id);
+  NoteIn(&TRunFiles::Inputs, file);
 }
 
 bool IsDownloadedScript(const QString& script) {
@@ -133,10 +140,7 @@ QString OutputSaved(const QString& file) {
 }
 
 void NoteProgramInput(const QString& file) {
-  TFileId id;
-  if (!IdOf(file, id)) return;
-  QMutexLocker hold(&Run().Lock);
-  if (!Run().ProgramInputs.contains(id)) Run().ProgramInputs.append(id);
+  NoteIn(&TRunFiles::ProgramInputs, file);
 }
 
 QString OutputNotSaved(const QString& file) {

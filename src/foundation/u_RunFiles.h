@@ -42,8 +42,8 @@ void DeferOutput(std::function<void()> write);
 void RunDeferredOutputs();
 
 // Work files of the run outside the script's folder (the pictures IMAGECREATE
-// has copies of the program make): removed by RemoveRunTemporaries, at the
-// end of the build, and when the program ends.
+// has copies of the program make): removed by RemoveRunTemporaries at the
+// end of the build, when the next validation starts and when the program ends.
 void NoteRunTemporary(const QString& file);
 void RemoveRunTemporaries();
 

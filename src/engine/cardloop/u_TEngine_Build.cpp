@@ -584,6 +584,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->ShowCanvas();
   }
   deck.DeleteTemporaryFiles();
-  RemoveRunTemporaries();
+  // A card built again on its own draws the pictures of the whole build.
+  if (!singleCard) RemoveRunTemporaries();
   if (base.StoreAdjust) deck.SavePrecomp();
 }
