@@ -1,4 +1,5 @@
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -180,8 +181,12 @@ int PlyvaneNestingDepth() {
   return ok ? std::max(depth, 0) : 0;
 }
 
-bool MayStartPlyvaneCopy(int count) {
-  return PlyvaneNestingDepth() < kMaxPlyvaneNesting && TakeFromBudget(CopyBudget().File(), count);
+bool MayStartPlyvaneCopy() {
+  return PlyvaneNestingDepth() < kMaxPlyvaneNesting;
+}
+
+bool TakePlyvaneCopies(int count) {
+  return TakeFromBudget(CopyBudget().File(), count);
 }
 
 void EndWithThisProcess(QProcess& process) {

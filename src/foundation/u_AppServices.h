@@ -4,8 +4,6 @@
 #include <QList>
 #include <QPair>
 #include <QProcessEnvironment>
-
-class QProcess;
 #include <QString>
 #include <QStringList>
 
@@ -42,15 +40,9 @@ QString CurrentInstanceId();
 inline constexpr int kMaxPlyvaneNesting = 4;
 // How many copies deep this process runs (0 when a person started it).
 int PlyvaneNestingDepth();
-// Takes `count` copies from the budget of the run a person started: true
-// when the nesting limit is not reached and the copies of the whole tree of
-// copies, this process's included, stay within MaxProgramCopies. The budget
-// is a small file in the temporary folder that every copy of the tree counts
-// in; it goes when the process that made it ends.
-bool MayStartPlyvaneCopy(int count = 1);
-// Makes the process end when this process ends, however this one ends (a
-// kill included): copies and outside programs never outlive their parent.
-void EndWithThisProcess(QProcess& process);
+// True when this process may start copies of itself (the nesting limit is
+// not reached).
+bool MayStartPlyvaneCopy();
 // The environment of a copy started from here: this process's environment
 // with the depth one higher and the off-screen platform (copies show no
 // window). With `partOfBuild` the copy builds a range of a deck whose

@@ -10,6 +10,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_Checksum.h"
 #include "foundation/u_Function_Geometry.h"

@@ -10,6 +10,7 @@
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Image.h"
@@ -433,7 +434,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
 
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
-  if (!MayStartPlyvaneCopy()) {
+  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
     LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }

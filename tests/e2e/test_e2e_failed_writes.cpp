@@ -13,10 +13,14 @@
 using plyvane::test::CopyDataFile;
 using plyvane::test::FileSizeLimit;
 using plyvane::test::ProgramRun;
-using plyvane::test::ReadAll;
 using plyvane::test::RunPlyvane;
 
 namespace {
+
+QByteArray ReadAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 TEST(E2eFailedWrites, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
   struct Case {

@@ -22,10 +22,14 @@ using plyvane::test::CopyDataFile;
 using plyvane::test::DataPath;
 using plyvane::test::FileSizeLimit;
 using plyvane::test::ProgramRun;
-using plyvane::test::ReadAll;
 using plyvane::test::RunPlyvane;
 
 namespace {
+
+QByteArray ReadAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The hostile script and its data files, each in the test's own folder;
 // the script's path.

@@ -79,11 +79,6 @@ ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QS
   return run;
 }
 
-QByteArray ReadAll(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString CopyDataFile(const QString& relative, const QString& folderName) {
   const QString folder = ScratchDir() + u'/' + folderName;
   QDir().mkpath(folder);

@@ -60,9 +60,6 @@ ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QS
                           const QStringList& removed = {}, const QString& workDir = QString(),
                           int timeoutMs = 120000);
 
-// The bytes of a file; empty when it cannot be read.
-QByteArray ReadAll(const QString& file);
-
 // A copy of a file below tests/data in a fresh folder of its own below the
 // test's scratch folder, so that what the program writes beside it is this
 // test's alone; its full path.

@@ -26,6 +26,7 @@
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
 #include "foundation/IUiHost.h"
@@ -191,7 +192,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
                     (count == 1 ? QStringLiteral("the cards are built in this process")
                                 : QString::number(count) + QStringLiteral(" copies of the program")));
   if (count == 1) return TParallelResult::NotRun;
-  if (!MayStartPlyvaneCopy(count)) {
+  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
     engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
     return TParallelResult::NotRun;
   }

@@ -17,6 +17,7 @@
 #include "engine/labels/u_LabelFunctions_Values.h"
 #include "engine/textimage/image/u_VectorReaders.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
@@ -500,7 +501,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   }
   // Scripts that make pictures of scripts that make pictures: the depth of
   // copies is bounded as for PLYVANE.
-  if (!MayStartPlyvaneCopy()) {
+  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
     engine.LogLine(QStringLiteral("IMAGECREATE: too many nested copies, <") + given + QStringLiteral("> not run"));
     return QString();
   }
