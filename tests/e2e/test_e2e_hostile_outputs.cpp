@@ -114,7 +114,8 @@ TEST(E2eHostileOutputs, ALogOnAFullDiskKeepsItsOldTextAndFailsTheRun) {
   ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
   edit.write(text);
   edit.close();
-  const QByteArray old(4096, 'x');
+  // Larger than anything else the run writes, so that only the log fails.
+  const QByteArray old(1 << 20, 'x');
   QFile log(folder + QStringLiteral("/log.txt"));
   ASSERT_TRUE(log.open(QIODevice::WriteOnly));
   log.write(old);
