@@ -25,7 +25,7 @@ inline constexpr int MaxExpressionLength = 10000;
 // The copies of the program that one run started by a person may start in
 // all (IMAGECREATE, PLYVANE and THREADS, the copies' own copies included),
 // and how long one copy started by a script may take.
-inline constexpr int MaxProgramCopies = 32;
+inline constexpr int MaxProgramCopies = 16;
 inline constexpr int MaxProgramCopyMs = 2 * 60 * 1000;
 
 // a * b, or the largest qint64 when the product would not fit; factors below
