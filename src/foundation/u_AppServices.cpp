@@ -143,6 +143,9 @@ class TCopyBudget {
     if (owned_) QFile::remove(file_);
   }
   const QString& File() const { return file_; }
+  void Reset() {
+    if (owned_) QFile::remove(file_);
+  }
 
  private:
   QString file_;
@@ -187,6 +190,10 @@ bool MayStartPlyvaneCopy() {
 
 bool TakePlyvaneCopies(int count) {
   return TakeFromBudget(CopyBudget().File(), count);
+}
+
+void ResetPlyvaneCopies() {
+  CopyBudget().Reset();
 }
 
 void EndWithThisProcess(QProcess& process) {

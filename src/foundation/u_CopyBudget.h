@@ -13,6 +13,9 @@ class QProcess;
 // made by the first process of the tree and passed down to every copy in its
 // environment (PlyvaneCopyEnvironment); it goes when that process ends.
 bool TakePlyvaneCopies(int count);
+// A process started by a person gives a new run the whole budget again (the
+// window validates and builds many times); in a copy it does nothing.
+void ResetPlyvaneCopies();
 // Makes the process end when this process ends, however this one ends (a
 // kill included).
 void EndWithThisProcess(QProcess& process);

@@ -9,6 +9,7 @@
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_String.h"
@@ -216,6 +217,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   table.ClearDrawInfos();
   ResetDeck(deck);
   BeginRunFiles(deck.FileName, deck.OutputFolder);
+  ResetPlyvaneCopies();
   if (log_) log_->Clear();
   DMBase().SetBuildAfterValidate(false);
   deck.LoadLines(script);
