@@ -48,6 +48,11 @@ QHash<int, quint32> PngChecksums(const QString& folder, QList<int>* order) {
 
 // Runs one copy on a script into a folder of PNG files and waits for it.
 bool RenderToFolder(const QString& script, const QString& folder, int id, TLog* log) {
+  // Scripts that compare with scripts that compare: the copies stay few.
+  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
+    Log(log, QStringLiteral("COMPARE: too many copies of the program, <") + script + QStringLiteral("> not rendered"));
+    return false;
+  }
   TCommand command;
   command.Program = PlyvaneProgram();
   command.Arguments = {script, QStringLiteral("/CREATEPNG"), QStringLiteral("/OUTPUT=") + folder,
