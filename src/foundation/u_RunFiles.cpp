@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
 #include "foundation/u_AppServices.h"
 
@@ -122,7 +124,10 @@ QString OutputRefusal(const QString& file) {
       IsInsideFolder(file, Run().OutputFolder) || IsInsideFolder(file, TempFolder()) ||
       IsInsideFolder(file, AppDataFolder()))
     return QString();
-  if (Run().Outside == TConsent::NotAsked) {
+  // Only the thread of the window may ask; a writer on another thread is
+  // refused until the question has been answered.
+  const bool mayAsk = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (Run().Outside == TConsent::NotAsked && mayAsk) {
     const QString folder = Run().ScriptFolder;
     // The question waits for the user: the lock is not held meanwhile.
     hold.unlock();
