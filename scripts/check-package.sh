@@ -21,6 +21,30 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 bash scripts/install-deps.sh debootstrap lintian dpkg-dev >/dev/null
 
+# The Debian mirror and the security mirror of this machine's apt.
+sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+mirror=$(grep -oE 'https?://[^ ]+/debian/?( |$)' <<<"$sources" | head -1 | xargs)
+security=$(grep -oE 'https?://[^ ]+/debian-security/?( |$)' <<<"$sources" | head -1 | xargs)
+mirror=${mirror:-http://deb.debian.org/debian}
+security=${security:-http://deb.debian.org/debian-security}
+
+root=$(mktemp -d /tmp/plyvane-check-root.XXXXXX)
+cleanup() {
+  if [ -n "${bootstrap:-}" ] && kill "$bootstrap" 2>/dev/null; then wait "$bootstrap" 2>/dev/null || true; fi
+  for m in "$root/proc" "$root/dev/pts"; do mountpoint -q "$m" && umount "$m"; done
+  if [ "${PLYVANE_KEEP_ROOT:-0}" = 1 ]; then
+    echo "check-package: the root stays in $root"
+  else
+    rm -rf "$root" "$root.log"
+  fi
+}
+trap cleanup EXIT
+
+# The root grows while the package builds.
+echo "== debootstrap bookworm from $mirror"
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 &
+bootstrap=$!
+
 bash scripts/package.sh
 build=${PLYVANE_PACKAGE_BUILD:-build-release}
 deb=$(ls "$PWD/$build"/plyvane_*.deb)
@@ -33,30 +57,11 @@ if grep -q '^E: ' <<<"$lintian_out"; then
   exit 1
 fi
 
-# The Debian mirror and the security mirror of this machine's apt.
-sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-mirror=$(grep -oE 'https?://[^ ]+/debian/?( |$)' <<<"$sources" | head -1 | xargs)
-security=$(grep -oE 'https?://[^ ]+/debian-security/?( |$)' <<<"$sources" | head -1 | xargs)
-mirror=${mirror:-http://deb.debian.org/debian}
-security=${security:-http://deb.debian.org/debian-security}
-
-root=$(mktemp -d /tmp/plyvane-check-root.XXXXXX)
-cleanup() {
-  for m in "$root/proc" "$root/dev/pts"; do mountpoint -q "$m" && umount "$m"; done
-  if [ "${PLYVANE_KEEP_ROOT:-0}" = 1 ]; then
-    echo "check-package: the root stays in $root"
-  else
-    rm -rf "$root"
-  fi
-}
-trap cleanup EXIT
-
-echo "== debootstrap bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 || {
-  cat "$root.debootstrap.log"
+wait $bootstrap || {
+  cat "$root.log"
   exit 1
 }
-rm -f "$root.debootstrap.log"
+rm -f "$root.log"
 cat >"$root/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
