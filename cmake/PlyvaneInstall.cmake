@@ -120,8 +120,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "inkscape")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design card decks with scripts")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "design card decks with scripts
-Plyvane designs and produces decks of cards for board games, card games and
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plyvane designs and produces decks of cards for board games, card games and
 other printed components. A deck is a script in Plyvane's own line-oriented
 language: directives draw shapes, text and images, labels and linked
 spreadsheet data fill the cards, and control blocks shape the script.

@@ -50,7 +50,7 @@ build=${PLYVANE_PACKAGE_BUILD:-build-release}
 deb=$(ls "$PWD/$build"/plyvane_*.deb)
 
 echo "== lintian $(basename "$deb")"
-lintian_out=$(lintian --info "$deb" 2>&1 || true)
+lintian_out=$(lintian "$deb" 2>&1 | grep -v "running with root privileges" || true)
 echo "${lintian_out:-(nothing to report)}"
 if grep -q '^E: ' <<<"$lintian_out"; then
   echo "check-package: lintian reports errors" >&2
