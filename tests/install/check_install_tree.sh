@@ -32,7 +32,7 @@ if command -v rsvg-convert >/dev/null; then
     png=$share/icons/hicolor/${size}x${size}/apps/plyvane.png
     if [ ! -s "$png" ]; then
       fail "the ${size}x${size} icon is missing"
-    elif [ "$(od -An -tu1 -j16 -N8 "$png" | xargs)" != "0 0 0 $size 0 0 0 $size" ]; then
+    elif [ "$(od -An -tu4 --endian=big -j16 -N8 "$png" | xargs)" != "$size $size" ]; then
       fail "the ${size}x${size} icon has another size"
     fi
   done
@@ -50,14 +50,14 @@ python3 -c 'import sys, xml.etree.ElementTree as E; [E.parse(f) for f in sys.arg
   "$share/mime/packages/plyvane.xml" "$share/metainfo/io.github.plyvane.Plyvane.metainfo.xml" ||
   fail "the MIME or metainfo XML does not parse"
 if command -v update-mime-database >/dev/null; then
-  update-mime-database "$share/mime" || fail "update-mime-database refused the MIME types"
+  said=$(update-mime-database "$share/mime" 2>&1) || fail "update-mime-database refused the MIME types: $said"
   for glob in 'application/x-plyvane-script:\*\.voz' 'application/x-plyvane-store:\*\.vur'; do
     grep -q "$glob" "$share/mime/globs2" || fail "the MIME database lacks $glob"
   done
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$share/metainfo/io.github.plyvane.Plyvane.metainfo.xml" ||
-    fail "the AppStream metainfo is not valid"
+  said=$(appstreamcli validate --no-net "$share/metainfo/io.github.plyvane.Plyvane.metainfo.xml" 2>&1) ||
+    fail "the AppStream metainfo is not valid: $said"
 fi
 
 # The manual page describes every switch that --help lists.
