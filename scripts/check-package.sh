@@ -30,12 +30,14 @@ security=${security:-http://deb.debian.org/debian-security}
 
 root=$(mktemp -d /tmp/plyvane-check-root.XXXXXX)
 cleanup() {
-  if [ -n "${bootstrap:-}" ] && kill "$bootstrap" 2>/dev/null; then wait "$bootstrap" 2>/dev/null || true; fi
+  for job in ${bootstrap:-} ${linting:-}; do
+    if kill "$job" 2>/dev/null; then wait "$job" 2>/dev/null || true; fi
+  done
   for m in "$root/proc" "$root/dev/pts"; do mountpoint -q "$m" && umount "$m"; done
   if [ "${PLYVANE_KEEP_ROOT:-0}" = 1 ]; then
     echo "check-package: the root stays in $root"
   else
-    rm -rf "$root" "$root.log"
+    rm -rf "$root" "$root.log" "$root.lintian"
   fi
 }
 trap cleanup EXIT
@@ -49,13 +51,9 @@ bash scripts/package.sh
 build=${PLYVANE_PACKAGE_BUILD:-build-release}
 deb=$(ls "$PWD/$build"/plyvane_*.deb)
 
-echo "== lintian $(basename "$deb")"
-lintian_out=$(lintian "$deb" 2>&1 | grep -v "running with root privileges" || true)
-echo "${lintian_out:-(nothing to report)}"
-if grep -q '^E: ' <<<"$lintian_out"; then
-  echo "check-package: lintian reports errors" >&2
-  exit 1
-fi
+# lintian takes minutes; it runs while the package is installed below.
+lintian "$deb" >"$root.lintian" 2>&1 &
+linting=$!
 
 wait $bootstrap || {
   cat "$root.log"
@@ -145,6 +143,12 @@ if command -v appstreamcli >/dev/null; then
   check "appstreamcli validate of the installed metainfo" \
     appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.plyvane.Plyvane.metainfo.xml"
 fi
+
+echo "== lintian $(basename "$deb")"
+wait $linting || true
+lintian_out=$(grep -v "running with root privileges" "$root.lintian" || true)
+echo "${lintian_out:-(nothing to report)}"
+check "lintian reports no error" test -z "$(grep '^E: ' <<<"$lintian_out")"
 
 echo "== $(( $(date +%s) - start )) seconds"
 if [ $failed -ne 0 ]; then
