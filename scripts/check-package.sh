@@ -10,7 +10,9 @@
 #
 # Slow (a few minutes, mostly downloads): not part of the test command.
 # Needs root (debootstrap, chroot). The root is removed at the end unless
-# PLYVANE_KEEP_ROOT=1.
+# PLYVANE_KEEP_ROOT=1. PLYVANE_DEB=<file> checks a package built before
+# instead of building one with scripts/package.sh (whose settings apply
+# otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -47,9 +49,13 @@ echo "== debootstrap bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 &
 bootstrap=$!
 
-bash scripts/package.sh
-build=${PLYVANE_PACKAGE_BUILD:-build-release}
-deb=$(ls "$PWD/$build"/plyvane_*.deb)
+if [ -n "${PLYVANE_DEB:-}" ]; then
+  deb=$(realpath "$PLYVANE_DEB")
+else
+  bash scripts/package.sh
+  build=${PLYVANE_PACKAGE_BUILD:-build-release}
+  deb=$(ls "$PWD/$build"/plyvane_*.deb)
+fi
 
 # lintian takes minutes; it runs while the package is installed below.
 lintian "$deb" >"$root.lintian" 2>&1 &
