@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that Plyvane's build, tests and program use.
+# Installs every Debian package that Plyvane's build, tests and program use,
+# and the packages named as arguments (what a script needs besides).
 # Idempotent: packages already present are skipped, and the package lists are
 # refreshed at most once per run, only when something is missing.
 set -euo pipefail
@@ -25,6 +26,7 @@ PACKAGES=(
   # the browser engines of HTMLTEXT
   chromium
 )
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,11 +1,13 @@
 #include "foundation/u_FileAssociation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_DesktopFiles.h"
 #include "foundation/IUiHost.h"
 
 const char* const kScriptMimeType = "application/x-plyvane-script";
@@ -78,52 +80,31 @@ QString UserDataHome() {
 }
 
 QString DesktopEntryText(const QString& executable) {
-  return QStringLiteral(
-             "[Desktop Entry]\n"
-             "Type=Application\n"
-             "Name=Plyvane\n"
-             "GenericName=Card deck designer\n"
-             "Comment=Design card decks with scripts and produce print pages, PDF and images\n"
-             "Exec=") +
-         ExecArgument(executable) +
-         QStringLiteral(
-             " %f\n"
-             "Icon=plyvane\n"
-             "Terminal=false\n"
-             "Categories=Graphics;\n"
-             "MimeType=") +
-         QLatin1String(kScriptMimeType) + u';' + QLatin1String(kStoreMimeType) + QStringLiteral(";\n");
+  // The installed entry starts the program through the PATH; a build that
+  // was not installed is started by its full path.
+  QStringList lines = QString::fromUtf8(kPackagedDesktopEntry).split(u'\n');
+  for (QString& line : lines) {
+    if (!line.startsWith(QLatin1String("Exec="))) continue;
+    const qsizetype blank = line.indexOf(u' ');
+    line = QStringLiteral("Exec=") + ExecArgument(executable) + (blank < 0 ? QString() : line.mid(blank));
+  }
+  return lines.join(u'\n');
 }
 
 QString MimeInfoText() {
-  return QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-      "  <mime-type type=\"application/x-plyvane-script\">\n"
-      "    <comment>Plyvane script</comment>\n"
-      "    <sub-class-of type=\"text/plain\"/>\n"
-      "    <generic-icon name=\"plyvane\"/>\n"
-      "    <glob pattern=\"*.voz\"/>\n"
-      "  </mime-type>\n"
-      "  <mime-type type=\"application/x-plyvane-store\">\n"
-      "    <comment>Plyvane card store</comment>\n"
-      "    <generic-icon name=\"plyvane\"/>\n"
-      "    <glob pattern=\"*.vur\"/>\n"
-      "  </mime-type>\n"
-      "</mime-info>\n");
+  return QString::fromUtf8(kPackagedMimeInfo);
 }
 
 QString IconText() {
-  // Three fanned cards.
-  return QStringLiteral(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
-      "  <rect x=\"8\" y=\"12\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#3b6fb6\" transform=\"rotate(-14 23 "
-      "33)\"/>\n"
-      "  <rect x=\"17\" y=\"10\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#e8a33d\"/>\n"
-      "  <rect x=\"26\" y=\"12\" width=\"30\" height=\"42\" rx=\"4\" fill=\"#ffffff\" stroke=\"#333333\" "
-      "stroke-width=\"2\" transform=\"rotate(14 41 33)\"/>\n"
-      "  <circle cx=\"41\" cy=\"33\" r=\"7\" fill=\"#c0392b\" transform=\"rotate(14 41 33)\"/>\n"
-      "</svg>\n");
+  return QString::fromUtf8(kPackagedIcon);
+}
+
+QString InstalledDesktopEntry(const QString& executable) {
+  const QDir bin = QFileInfo(executable).absoluteDir();
+  if (bin.dirName() != QLatin1String("bin")) return QString();
+  const QString entry = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/applications/")) + u'/' +
+                                        QLatin1String(kDesktopFileName));
+  return QFileInfo(entry).isFile() ? entry : QString();
 }
 
 TAssociationResult RegisterFileAssociation(const QString& executable, const QString& dataHome) {
@@ -158,6 +139,14 @@ TAssociationResult RegisterFileAssociation(const QString& executable, const QStr
 }
 
 void RegisterVozExtension() {
+  // An installed program's own entry and MIME types already serve every
+  // user; a copy in the user's folders would only shadow them.
+  const QString installed = InstalledDesktopEntry(ExeFileName());
+  if (!installed.isEmpty()) {
+    UiHost().ShowMessage(QStringLiteral("Plyvane is installed: its desktop entry <") + installed +
+                         QStringLiteral("> already opens .voz scripts and .vur stores; nothing was registered."));
+    return;
+  }
   const TAssociationResult r = RegisterFileAssociation(ExeFileName(), UserDataHome());
   if (r.Ok) {
     UiHost().ShowMessage(QStringLiteral("Registered .voz extension"));

@@ -20,10 +20,16 @@ struct TAssociationResult {
 
 // $XDG_DATA_HOME, or ~/.local/share.
 QString UserDataHome();
-// The contents of the three files.
+// The contents of the three files: those an installed program brings
+// (packaging/), the desktop entry starting `executable` by its full path.
 QString DesktopEntryText(const QString& executable);
 QString MimeInfoText();
 QString IconText();
+
+// The desktop entry installed with the program at `executable`
+// (<prefix>/bin/plyvane beside <prefix>/share/applications/plyvane.desktop),
+// or an empty text for a program that was not installed.
+QString InstalledDesktopEntry(const QString& executable);
 
 // Writes the files below `dataHome` (applications/, mime/packages/,
 // icons/hicolor/scalable/apps/), refreshes the desktop's MIME and
@@ -33,5 +39,6 @@ TAssociationResult RegisterFileAssociation(const QString& executable, const QStr
 
 // The user's "Register extension": registers for the running executable and
 // says so ("Registered .voz extension") only when it was written, else says
-// why not.
+// why not. An installed program writes nothing and says that it needs
+// nothing registered.
 void RegisterVozExtension();

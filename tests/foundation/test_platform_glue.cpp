@@ -233,3 +233,35 @@ TEST(FileAssociation, AFolderThatCannotBeWrittenIsReportedAndNothingClaimsSucces
   EXPECT_TRUE(host.Shown()[0].startsWith(QStringLiteral("The .voz extension was not registered: ")))
       << host.Shown()[0].toStdString();
 }
+
+TEST(FileAssociation, RegistersTheFilesAnInstalledProgramBrings) {
+  const QString packaging = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../packaging/");
+  const auto read = [&](const char* name) {
+    QFile file(packaging + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+  };
+  EXPECT_EQ(MimeInfoText(), read("plyvane-mime.xml"));
+  EXPECT_EQ(IconText(), read("plyvane.svg"));
+  // The installed entry starts the program through the PATH; the registered
+  // one by its full path, and differs in nothing else.
+  QString installed = read("plyvane.desktop");
+  ASSERT_TRUE(installed.contains(QStringLiteral("\nExec=plyvane %f\n")));
+  installed.replace(QStringLiteral("\nExec=plyvane %f\n"), QStringLiteral("\nExec=\"/opt/My Apps/plyvane\" %f\n"));
+  EXPECT_EQ(DesktopEntryText(QStringLiteral("/opt/My Apps/plyvane")), installed);
+}
+
+TEST(FileAssociation, AnInstalledProgramIsKnownByTheEntryBesideItsBinFolder) {
+  const QString prefix = ScratchDir() + QStringLiteral("/prefix");
+  const QString entry = prefix + QStringLiteral("/share/applications/plyvane.desktop");
+  for (const char* folder : {"/bin", "/build"}) ASSERT_TRUE(QDir().mkpath(prefix + QLatin1String(folder)));
+  ASSERT_TRUE(WriteBytes(prefix + QStringLiteral("/bin/plyvane"), "program"));
+  // bin/ without the entry: a program copied there by hand.
+  EXPECT_EQ(InstalledDesktopEntry(prefix + QStringLiteral("/bin/plyvane")), QString());
+  ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+  ASSERT_TRUE(WriteBytes(entry, "[Desktop Entry]\n"));
+  EXPECT_EQ(InstalledDesktopEntry(prefix + QStringLiteral("/bin/plyvane")), entry);
+  // A build folder is never installed, whatever lies around it.
+  ASSERT_TRUE(WriteBytes(prefix + QStringLiteral("/build/plyvane"), "program"));
+  EXPECT_EQ(InstalledDesktopEntry(prefix + QStringLiteral("/build/plyvane")), QString());
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a desktop needs
+# there: every file in place, a valid desktop entry, MIME types that the
+# desktop's database reads, valid AppStream data, a manual page that lists
+# every switch of --help, and a program that runs from the prefix.
+#
+#   check_install_tree.sh <build folder> <scratch prefix> <built program>
+set -euo pipefail
+build=$1
+prefix=$2
+program=$3
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+share=$prefix/share
+for f in bin/plyvane share/plyvane/lib.txt share/plyvane/templates.txt \
+  share/applications/plyvane.desktop share/mime/packages/plyvane.xml \
+  share/icons/hicolor/scalable/apps/plyvane.svg share/metainfo/io.github.plyvane.Plyvane.metainfo.xml \
+  share/man/man1/plyvane.1.gz share/doc/plyvane/copyright share/doc/plyvane/changelog.gz \
+  share/doc/plyvane/README.md share/doc/plyvane/examples/creatures/creatures.voz \
+  share/doc/plyvane/examples/creatures/creatures.csv share/doc/plyvane/examples/creatures/emblem.png; do
+  [ -s "$prefix/$f" ] || fail "$f is missing or empty"
+done
+if command -v rsvg-convert >/dev/null; then
+  for size in 16 22 24 32 48 64 128 256; do
+    png=$share/icons/hicolor/${size}x${size}/apps/plyvane.png
+    if [ ! -s "$png" ]; then
+      fail "the ${size}x${size} icon is missing"
+    elif [ "$(od -An -tu4 --endian=big -j16 -N8 "$png" | xargs)" != "$size $size" ]; then
+      fail "the ${size}x${size} icon has another size"
+    fi
+  done
+fi
+
+# The installed program starts from the prefix.
+"$prefix/bin/plyvane" --version | grep -q '^Plyvane [0-9]' || fail "the installed program does not tell its version"
+
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$share/applications/plyvane.desktop" || fail "the desktop entry is not valid"
+fi
+grep -qx 'Exec=plyvane %f' "$share/applications/plyvane.desktop" || fail "the desktop entry does not start plyvane by name"
+
+python3 -c 'import sys, xml.etree.ElementTree as E; [E.parse(f) for f in sys.argv[1:]]' \
+  "$share/mime/packages/plyvane.xml" "$share/metainfo/io.github.plyvane.Plyvane.metainfo.xml" ||
+  fail "the MIME or metainfo XML does not parse"
+if command -v update-mime-database >/dev/null; then
+  said=$(update-mime-database "$share/mime" 2>&1) || fail "update-mime-database refused the MIME types: $said"
+  for glob in 'application/x-plyvane-script:\*\.voz' 'application/x-plyvane-store:\*\.vur'; do
+    grep -q "$glob" "$share/mime/globs2" || fail "the MIME database lacks $glob"
+  done
+fi
+if command -v appstreamcli >/dev/null; then
+  said=$(appstreamcli validate --no-net "$share/metainfo/io.github.plyvane.Plyvane.metainfo.xml" 2>&1) ||
+    fail "the AppStream metainfo is not valid: $said"
+fi
+
+# The manual page describes every switch that --help lists.
+man=$(gzip -dc "$share/man/man1/plyvane.1.gz")
+grep -q '^\.SH OPTIONS' <<<"$man" || fail "the manual page has no OPTIONS section"
+while IFS= read -r switch; do
+  grep -qF ".B ${switch//-/\\-}" <<<"$man" || fail "the manual page does not describe $switch"
+done < <("$program" --help | sed -n 's/^  \([^ ].*[^ ]\)  \+[^ ].*$/\1/p')
+if command -v groff >/dev/null; then
+  warnings=$(groff -man -Tutf8 -ww -z <<<"$man" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+fi
+
+exit $failed
