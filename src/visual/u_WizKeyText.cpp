@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_TStringListD.h"
 
@@ -192,18 +193,18 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
 
 QString CompleteParameters(int row, const QString& text) {
   const TValueSlots slots = ValueSlots(row);
-  QStringList fields = text.isEmpty() ? QStringList() : SplitDelimited(text);
+  QStringList fields = text.isEmpty() ? QStringList() : ReadDirectiveParameters(text);
   const QChar localPoint = QLocale().decimalPoint().at(0);
   QStringList out;
   int pos = 0;
   for (const QString& f : fields) {
     QString v = f.isEmpty() ? slots.defaults.value(pos) : f;
     if (slots.numeric.value(pos) && localPoint != QLatin1Char('.')) v.replace(localPoint, QLatin1Char('.'));
-    out << QuoteIfNeeded(v);
+    out << QuoteParameter(v);
     // A frame reference stands for the four values of its rectangle group.
     pos += slots.rectStart.value(pos) && IsFrameReference(f) ? 4 : 1;
   }
-  for (; pos < slots.required; ++pos) out << QuoteIfNeeded(slots.defaults.value(pos));
+  for (; pos < slots.required; ++pos) out << QuoteParameter(slots.defaults.value(pos));
   return out.join(QLatin1Char(','));
 }
 
@@ -223,7 +224,7 @@ QString ComposeParameters(int row, const QList<TWizGroup>& groups, const QString
   for (int i = 0; i <= last; ++i) {
     const QString& v = values[i];
     const bool quoted = v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'));
-    parts << (quoted ? v : QuoteIfNeeded(v));
+    parts << (quoted ? v : QuoteParameter(v));
     // The three edits after a frame reference stay empty and are no fields of the line.
     if (rectStart.value(i) && IsFrameReference(v)) {
       bool restEmpty = true;
@@ -241,7 +242,7 @@ QStringList LoadParameterValues(const QList<TWizGroup>& groups, const QString& t
   QStringList values(rectStart.size());
   if (text.isEmpty()) return values;
   int edit = 0;
-  for (const QString& f : SplitDelimited(text)) {
+  for (const QString& f : ReadDirectiveParameters(text)) {
     if (edit >= values.size()) break;
     values[edit] = f;
     edit += rectStart[edit] && IsFrameReference(f) ? 4 : 1;

@@ -117,6 +117,20 @@ TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
 }
 
+// A range that calls a function holds a comma of its own: the object is read
+// as the engine reads its line, drawn where its coordinates say, and a small
+// drag moves it by just that much.
+TEST_F(VisualEditing, ARangeThatCallsAFunctionLeavesTheObjectWhereItsLineSays) {
+  Open({"ELLIPSE=LABELRANGE(kind,a),20%,40%,60%,30%,#3060C0"}, {"[KIND]=a|b|a"});
+  EXPECT_EQ(Rect(0), (TEdges{120, 360, 480, 630}));
+  EXPECT_FALSE(editor_->Block().Objects[0].Locked);
+  const QImage before = Picture();
+  EXPECT_EQ(before.pixel(300, 495) & 0xFFFFFF, 0x3060C0u);
+  EXPECT_EQ(before.pixel(300, 300) & 0xFFFFFF, 0xFFFFFFu);
+  Drag({300, 495}, {306, 495});
+  EXPECT_EQ(Line(0), "ELLIPSE=LABELRANGE(kind,a),21%,40%,60%,30%,#3060C0");
+}
+
 TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
   Open({"RECTANGLE=1-3,0%,0%,10%,10%,#FF0000", "RECTANGLE=1-3,50%,50%,10%,10%,#0000FF",
         "RECTANGLE=1-3,80%,0%,10%,10%,#00FF00"});

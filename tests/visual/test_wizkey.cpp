@@ -45,6 +45,17 @@ TEST(WizKeyText, CompletingFillsDefaultsAndQuotes) {
     EXPECT_EQ(CompleteParameters(rect, QString::fromUtf8(k.in)), QString::fromUtf8(k.out)) << k.in;
 }
 
+// A value that calls a function or is a braced expression is one value,
+// loaded into one edit and written back without quotes.
+TEST(WizKeyText, ACallOrExpressionIsOneValue) {
+  const int ellipse = Row("ELLIPSE");
+  const QList<TWizGroup> groups = WizardGroups(ellipse);
+  const QString line = QStringLiteral("LABELRANGE(kind,a),20%,{MAX(1,2)}%,60%,30%,#3060C0");
+  const QStringList values = LoadParameterValues(groups, line);
+  EXPECT_EQ(values.mid(0, 3), QStringList({"LABELRANGE(kind,a)", "20%", "{MAX(1,2)}%"}));
+  EXPECT_EQ(ComposeParameters(ellipse, groups, values), line);
+}
+
 TEST(WizKeyText, ComposingDropsEmptyOptionalEndsAndQuotesBlanks) {
   const int text = Row("TEXT");
   const QList<TWizGroup> groups = WizardGroups(text);
