@@ -640,6 +640,32 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
   LoadVisualLines(body);
 }
 
+void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
+  blockNumber_ = block;
+  // The deck gives the body as text, every line ended by a line break.
+  TStringList body;
+  body.SetText(deck.VisualBlockLines(block));
+  SetupFromDeck(deck, engine, body.ToQStringList());
+}
+
+QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
+  lineIndex = -1;
+  if (!deck_ || !deck_->Editor() || blockNumber_ < 0 || index < 0 || index >= block_.Objects.size()) return {};
+  const QStringList script = deck_->Editor()->Lines();
+  const int first = deck_->VisualBlockStart(blockNumber_), last = deck_->VisualBlockEnd(blockNumber_);
+  if (first < 0 || last <= first || last >= script.size()) return {};
+  // The frames and the objects above the object, as the block writes them.
+  TVisualBlock above = block_;
+  above.Objects = block_.Objects.mid(0, index);
+  above.TrailingLines.clear();
+  above.TrailingComment.clear();
+  above.ReadTrailingComment.clear();
+  QStringList lines = script.mid(0, first + 1) + ::GetVisualLines(above, context_);
+  lineIndex = int(lines.size());
+  lines.append(QString());
+  return lines + script.mid(last);
+}
+
 QStringList TfrmVisual::GetVisualLines() const {
   return ::GetVisualLines(block_, context_);
 }
