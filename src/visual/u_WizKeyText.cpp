@@ -104,6 +104,15 @@ bool IsFrameReference(const QString& s) {
   return s.size() >= 2 && s.startsWith(QLatin1Char('<')) && s.endsWith(QLatin1Char('>'));
 }
 
+// The values a parameter definition covers. A few definitions of two or four
+// values ("first card, last card", the four margins) are counted as one in
+// the table; their descriptions name each value, and the line has each.
+int ValueCount(const TParaDefault& p) {
+  const int count = std::clamp(p.Count, 0, 4);
+  if (count != 1) return count;
+  return std::min(int(VocabText(p.Description).count(QLatin1Char(','))) + 1, 4);
+}
+
 // Per value of the line: its default, numeric flag and whether a rectangle group starts there.
 struct TValueSlots {
   QStringList defaults;
@@ -117,12 +126,13 @@ TValueSlots ValueSlots(int row) {
   const TKeyword& k = KeywordRow(row);
   for (int s = 0; s < KEYWORD_SLOT_COUNT && k.Params[s] != 0; ++s) {
     const TParaDefault& p = ParaDefaultRow(k.Params[s]);
-    for (int i = 0; i < p.Count && i < 4; ++i) {
+    const int count = ValueCount(p);
+    for (int i = 0; i < count; ++i) {
       v.defaults << VocabText(p.Defaults[i]);
       v.numeric << (p.Numeric != 0);
-      v.rectStart << (i == 0 && p.Count == 4 && Between(k.Params[s], 287, 289));
+      v.rectStart << (i == 0 && count == 4 && Between(k.Params[s], 287, 289));
     }
-    if (s < k.Mandatory) v.required += std::min(p.Count, 4);
+    if (s < k.Mandatory) v.required += count;
   }
   return v;
 }
@@ -167,7 +177,7 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
       g.ChoiceColumns = 2;
     }
     const QString desc = VocabText(p.Description).trimmed();
-    const int count = std::min(p.Count, 4);
+    const int count = ValueCount(p);
     if (count >= 2) {
       const QStringList items = desc.split(QLatin1Char(','));
       for (int i = 0; i < count; ++i) g.Captions << items.value(i).trimmed();
