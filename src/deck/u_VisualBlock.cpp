@@ -13,6 +13,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_VisualTags.h"
+#include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_SmallData.h"
 #include "foundation/u_StrCase.h"
@@ -94,30 +95,6 @@ int LabelIndex(const TVisualContext& c, const QString& name) {
 
 QString LabelValue(const TVisualContext& c, int i) {
   return i >= 0 && i < c.LabelValues.size() ? c.LabelValues[i] : QString();
-}
-
-// The parameter text cut at commas outside double quotes, each piece as
-// written with the blanks before it dropped, as the field reader drops them.
-QStringList RawFields(const QString& text) {
-  QStringList out;
-  QString cur;
-  bool quoted = false;
-  for (const QChar ch : text) {
-    if (ch == QLatin1Char('"')) quoted = !quoted;
-    if (ch == QLatin1Char(',') && !quoted) {
-      out.append(cur);
-      cur.clear();
-    } else {
-      cur += ch;
-    }
-  }
-  out.append(cur);
-  for (QString& f : out) {
-    qsizetype i = 0;
-    while (i < f.size() && (f[i] == QLatin1Char(' ') || f[i] == QLatin1Char('\t'))) ++i;
-    f.remove(0, i);
-  }
-  return out;
 }
 
 // Reads one coordinate field: a trailing "%" dropped, "." as decimal point, 0 when unreadable.
@@ -309,19 +286,12 @@ int LineDirection(const QStringList& fields, int first, bool twoPoints) {
   return 4;
 }
 
-void JoinFieldWithPrevious(QStringList& fields, int i) {
-  if (i <= 0 || i >= fields.size()) return;
-  if (fields[i] != QLatin1String(")")) fields[i - 1] += QLatin1Char(',');
-  fields[i - 1] += fields[i];
-  fields.removeAt(i);
-}
-
 bool PercentRectOfLine(const TVisualContext& c, int type, const QString& params, float& left, float& top, float& right,
                        float& bottom) {
   left = top = right = bottom = 0;
   const TLayout layout = LayoutOf(type);
   if (layout != TLayout::C && layout != TLayout::D) return false;
-  const QStringList fields = SplitDelimited(params);
+  const QStringList fields = ReadDirectiveParameters(params);
   const int first = CoordStart(type);
   if (fields.size() < first + 4) return false;
   double v[4];
@@ -361,6 +331,11 @@ void DrawnRectToCanvas(double canvasLeft, double canvasTop, double canvasWidth, 
   right = float(canvasLeft + right * sx);
   top = float(canvasTop + top * sy);
   bottom = float(canvasTop + bottom * sy);
+}
+
+bool IsVerbatimCoordinate(const QString& f) {
+  return (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
+         (f.startsWith(QLatin1Char('{')) && f.endsWith(QLatin1Char('}'))) || CallsLabelFunction(f, true);
 }
 
 double GridStepFromText(const QString& text) {
@@ -431,7 +406,14 @@ QString ComposeObjectLine(const TVisualObject& o, const TVisualBlock& block, con
       else
         range = QStringLiteral("LABELRANGE(") + o.RangeLabel + QLatin1Char(')');
     } else if (!o.VerbatimRange.isEmpty()) {
-      range = o.VerbatimRange;
+      // The engine's handlers take their parameters with the calls expanded:
+      // a range that calls a function is drawn as the cards it covers.
+      if (opt.RenderMode && CallsLabelFunction(o.VerbatimRange, true))
+        range = opt.EmptyRangeWhenAll && !o.RangeMask.contains(QLatin1Char('0'))
+                    ? QString()
+                    : QuoteIfNeeded(FlagsToRange(o.RangeMask));
+      else
+        range = o.VerbatimRange;
     } else if (!o.DataLabel.isEmpty() && !o.RangeMask.contains(QLatin1Char('0'))) {
       if (opt.RenderMode)
         range = opt.EmptyRangeWhenAll ? QString() : full;
@@ -517,7 +499,9 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
     const QString keyword = UpperCase((eq < 0 ? line : line.left(eq)).trimmed());
     QString params = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
     const int frameIndex = ExpandFrameReferences(params, frameByName, block.Frames);
-    QStringList fields = params.isEmpty() ? QStringList() : SplitDelimited(params);
+    // Fields as the engine reads them, and as they stand in the line.
+    QStringList written;
+    QStringList fields = params.isEmpty() ? QStringList() : ReadDirectiveParameters(params, &written);
 
     if (keyword.size() >= 2 && keyword.startsWith(QLatin1Char('<')) && keyword.endsWith(QLatin1Char('>'))) {
       if (fields.size() != 4) {
@@ -544,7 +528,6 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
     TVisualObject o;
     o.Type = uint8_t(type);
     const TLayout layout = LayoutOf(type);
-    int joins = 0;
     QString range = full;
     if (!fields.isEmpty() && layout != TLayout::A) {
       QString& f0 = fields[0];
@@ -554,19 +537,7 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
         if (after.startsWith(QLatin1Char('"'))) after.remove(0, 1);
         params = full + after;
       }
-      if (f0.contains(QLatin1Char('(')) && !f0.contains(QLatin1Char(')'))) {
-        // Join every field up to the first that closes the parenthesis, in one pass.
-        int last = 1;
-        while (last < fields.size() && !fields[last].contains(QLatin1Char(')'))) ++last;
-        last = std::min<int>(last, int(fields.size()) - 1);
-        for (int k = 1; k <= last; ++k) {
-          if (fields[k] != QLatin1String(")")) f0 += QLatin1Char(',');
-          f0 += fields[k];
-        }
-        fields.erase(fields.begin() + 1, fields.begin() + 1 + last);
-        joins = last;
-      }
-      if (IndexOfText(QStringLiteral("LABELRANGE("), f0) >= 0 || HasSquareBrackets(f0) || HasBraces(f0)) {
+      if (CallsLabelFunction(f0, true) || HasSquareBrackets(f0) || HasBraces(f0)) {
         o.VerbatimRange = f0;
         const int li = IsSquareBracketed(f0) ? LabelIndex(c, f0) : -1;
         f0 = li >= 0 ? StripQuotes(LabelValue(c, li)) : full;
@@ -586,34 +557,24 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
       }
     }
 
-    // The rest keeps the fields as written, quotes included, when the plain
-    // cut of the text lines up with the field reader; otherwise fields that
-    // need quotes get them back.
-    const int restFrom = RestStart(layout);
-    const QStringList raw = RawFields(params);
-    QStringList restFields;
-    if (raw.size() == fields.size() + joins) {
-      restFields = raw.mid(restFrom + joins);
-    } else {
-      for (const QString& f : fields.mid(restFrom))
-        restFields.append(f.contains(QLatin1Char('"')) ? AddQuotes(f) : QuoteIfNeeded(f));
-    }
-    o.Rest = restFields.join(QLatin1Char(','));
+    // The rest keeps its fields as written, quotes included.
+    o.Rest = written.mid(RestStart(layout)).join(QLatin1Char(','));
 
     if (layout == TLayout::C || layout == TLayout::D) {
       const int first = CoordStart(type);
       bool verbatim = false;
-      for (int k = first; k < first + 4 && k < fields.size(); ++k) {
-        const QString& f = fields[k];
-        if ((f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
-            (f.startsWith(QLatin1Char('{')) && f.endsWith(QLatin1Char('}'))))
-          verbatim = true;
-      }
-      if (verbatim) o.VerbatimCoords = fields.mid(first, 4).join(QLatin1Char(','));
+      for (int k = first; k < first + 4 && k < fields.size(); ++k)
+        verbatim = verbatim || IsVerbatimCoordinate(fields[k]);
       if (Tool(type).Geometry == 2) o.Direction = uint8_t(LineDirection(fields, first, true));
       if (Tool(type).Geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, false));
-      if (!PercentRectOfLine(c, type, params, o.Left, o.Top, o.Right, o.Bottom) && c.DrawnRect)
+      bool placed = PercentRectOfLine(c, type, params, o.Left, o.Top, o.Right, o.Bottom);
+      if (!placed && c.DrawnRect) {
         c.DrawnRect(type, params, o.Left, o.Top, o.Right, o.Bottom);
+        placed = o.Right > o.Left && o.Bottom > o.Top;
+      }
+      // Coordinates the editor cannot place it keeps as written: the object
+      // is locked and its line never composed from a rectangle it guessed.
+      if (verbatim || !placed) o.VerbatimCoords = written.mid(first, 4).join(QLatin1Char(','));
     }
 
     QString rangeText = range;

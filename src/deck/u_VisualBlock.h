@@ -167,7 +167,6 @@ QString FormatCoordX(const TVisualContext& context, bool snap, bool isSize, doub
 QString FormatCoordY(const TVisualContext& context, bool snap, bool isSize, double pixels);
 // 1 rightward and downward, 2 rightward only, 3 downward only, 4 neither.
 int LineDirection(const QStringList& fields, int first, bool twoPoints);
-void JoinFieldWithPrevious(QStringList& fields, int i);
 // The layer rectangle in card-area pixels when every coordinate of the line
 // is a percentage (or exactly "0").
 bool PercentRectOfLine(const TVisualContext& context, int type, const QString& params, float& left, float& top,
@@ -176,6 +175,9 @@ bool PercentRectOfLine(const TVisualContext& context, int type, const QString& p
 // placed on the editor's card area.
 void DrawnRectToCanvas(double canvasLeft, double canvasTop, double canvasWidth, double canvasHeight, int wp, int hp,
                        float& left, float& top, float& right, float& bottom);
+// A coordinate field the editor keeps as written: a label in square
+// brackets, a braced expression or a call of a label function.
+bool IsVerbatimCoordinate(const QString& field);
 // The grid step count typed in the editor ("." as decimal point); 10 when it is no number.
 double GridStepFromText(const QString& text);
 TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& context);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "u_DelimitedReader.h"
 #include "u_StrCase.h"
 
 // ---- TStringList ----------------------------------------------------------
@@ -306,45 +307,9 @@ bool TStringListD::IsBlank(QChar c) const {
 
 void TStringListD::SetDelimitedText(const QString& text) {
   Clear();
-  const qsizetype n = text.size();
-  qsizetype p = 0;
-  bool readOne = false;
-  const bool quotesWork = delimiter_ != QLatin1Char('|');
-  while (p < n) {
-    if (readOne && text[p] == delimiter_) ++p;
-    while (p < n && IsBlank(text[p])) ++p;
-    if (p >= n) {
-      if (readOne) Add(QString());
-    } else if (quotesWork && text[p] == quoteChar_) {
-      QString item;
-      qsizetype i = p + 1;
-      while (i < n) {
-        if (text[i] == quoteChar_) {
-          if (i + 1 < n && text[i + 1] == quoteChar_) {
-            item += quoteChar_;
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        item += text[i++];
-      }
-      Add(item);
-      p = i + 1;  // past the closing quote, or past the end without one
-    } else {
-      qsizetype e = p;
-      while (e < n && text[e] != delimiter_) ++e;
-      QString item = text.mid(p, e - p);
-      qsizetype b = 0;
-      while (b < item.size() && item[b].unicode() == 1) ++b;
-      qsizetype len = item.size();
-      while (len > b && item[len - 1].unicode() == 2) --len;
-      Add(item.mid(b, len - b));
-      p = e;
-    }
-    while (p < n && IsBlank(text[p])) ++p;
-    readOne = true;
-  }
+  ReadDelimited(
+      text, delimiter_, quoteChar_, [this](QChar c) { return IsBlank(c); }, [](qsizetype, qsizetype to) { return to; },
+      [this](const QString& item, qsizetype, qsizetype) { Add(item); });
 }
 
 QString TStringListD::DelimitedText() const {

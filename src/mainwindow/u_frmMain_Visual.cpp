@@ -15,8 +15,7 @@ void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
     TfrmVisual editor(this);
     if (auto* editing = editor.findChild<TVisualEditing*>())
       editing->RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
-    const QString body = deck.VisualBlockLines(block);
-    editor.SetupFromDeck(deck, engine_, body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n')));
+    editor.SetupFromBlock(deck, engine_, block);
     editor.SetCurrentCard(std::max(1, CurrentCard()));
     // "Tile windows" tiles the main window, then takes its place.
     if (QAction* tile = editor.Action(QStringLiteral("actTileWindows")))

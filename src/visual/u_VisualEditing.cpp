@@ -23,8 +23,9 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
-#include "foundation/u_Function_String.h"
 #include "foundation/IUiHost.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_Function_String.h"
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
 #include "visual/u_frmVisual.h"
@@ -241,7 +242,22 @@ void TVisualEditing::BuildPanels() {
   connect(chkAll_, &QCheckBox::clicked, this, [this](bool on) { CheckAllObjects(on); });
   w_.CommandPanelLayout()->addWidget(chkAll_);
   w_.CommandPanelLayout()->addWidget(objectPanel_);
-  for (QWidget* r : {dataRow_, rangeRow_, frameRow_}) r->hide();
+  // The rows an object does not use are hidden but keep their room, and the
+  // data button is as wide as its longest caption: the buttons of the panel
+  // stay where they are whatever is selected.
+  for (QWidget* r : {dataRow_, rangeRow_, frameRow_}) {
+    QSizePolicy policy = r->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    r->setSizePolicy(policy);
+    r->hide();
+  }
+  int captionWidth = 0;
+  for (int type = 0; type < VISUAL_TOOL_COUNT; ++type) {
+    btnLabNam_->setText(ToolDataCaption(type));
+    captionWidth = std::max(captionWidth, btnLabNam_->sizeHint().width());
+  }
+  btnLabNam_->setText(QStringLiteral("Text"));
+  btnLabNam_->setMinimumWidth(captionWidth);
 
   // The frames tab: groups, the change of objects' frames, add, rename, delete.
   QWidget* framesPage = w_.FrameList()->parentWidget();

@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_TStringListD.h"
 
@@ -103,6 +104,15 @@ bool IsFrameReference(const QString& s) {
   return s.size() >= 2 && s.startsWith(QLatin1Char('<')) && s.endsWith(QLatin1Char('>'));
 }
 
+// The values a parameter definition covers. A few definitions of two or four
+// values ("first card, last card", the four margins) are counted as one in
+// the table; their descriptions name each value, and the line has each.
+int ValueCount(const TParaDefault& p) {
+  const int count = std::clamp(p.Count, 0, 4);
+  if (count != 1) return count;
+  return std::min(int(VocabText(p.Description).count(QLatin1Char(','))) + 1, 4);
+}
+
 // Per value of the line: its default, numeric flag and whether a rectangle group starts there.
 struct TValueSlots {
   QStringList defaults;
@@ -116,12 +126,13 @@ TValueSlots ValueSlots(int row) {
   const TKeyword& k = KeywordRow(row);
   for (int s = 0; s < KEYWORD_SLOT_COUNT && k.Params[s] != 0; ++s) {
     const TParaDefault& p = ParaDefaultRow(k.Params[s]);
-    for (int i = 0; i < p.Count && i < 4; ++i) {
+    const int count = ValueCount(p);
+    for (int i = 0; i < count; ++i) {
       v.defaults << VocabText(p.Defaults[i]);
       v.numeric << (p.Numeric != 0);
-      v.rectStart << (i == 0 && p.Count == 4 && Between(k.Params[s], 287, 289));
+      v.rectStart << (i == 0 && count == 4 && Between(k.Params[s], 287, 289));
     }
-    if (s < k.Mandatory) v.required += std::min(p.Count, 4);
+    if (s < k.Mandatory) v.required += count;
   }
   return v;
 }
@@ -166,7 +177,7 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
       g.ChoiceColumns = 2;
     }
     const QString desc = VocabText(p.Description).trimmed();
-    const int count = std::min(p.Count, 4);
+    const int count = ValueCount(p);
     if (count >= 2) {
       const QStringList items = desc.split(QLatin1Char(','));
       for (int i = 0; i < count; ++i) g.Captions << items.value(i).trimmed();
@@ -192,18 +203,18 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
 
 QString CompleteParameters(int row, const QString& text) {
   const TValueSlots slots = ValueSlots(row);
-  QStringList fields = text.isEmpty() ? QStringList() : SplitDelimited(text);
+  QStringList fields = text.isEmpty() ? QStringList() : ReadDirectiveParameters(text);
   const QChar localPoint = QLocale().decimalPoint().at(0);
   QStringList out;
   int pos = 0;
   for (const QString& f : fields) {
     QString v = f.isEmpty() ? slots.defaults.value(pos) : f;
     if (slots.numeric.value(pos) && localPoint != QLatin1Char('.')) v.replace(localPoint, QLatin1Char('.'));
-    out << QuoteIfNeeded(v);
+    out << QuoteParameter(v);
     // A frame reference stands for the four values of its rectangle group.
     pos += slots.rectStart.value(pos) && IsFrameReference(f) ? 4 : 1;
   }
-  for (; pos < slots.required; ++pos) out << QuoteIfNeeded(slots.defaults.value(pos));
+  for (; pos < slots.required; ++pos) out << QuoteParameter(slots.defaults.value(pos));
   return out.join(QLatin1Char(','));
 }
 
@@ -223,7 +234,7 @@ QString ComposeParameters(int row, const QList<TWizGroup>& groups, const QString
   for (int i = 0; i <= last; ++i) {
     const QString& v = values[i];
     const bool quoted = v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'));
-    parts << (quoted ? v : QuoteIfNeeded(v));
+    parts << (quoted ? v : QuoteParameter(v));
     // The three edits after a frame reference stay empty and are no fields of the line.
     if (rectStart.value(i) && IsFrameReference(v)) {
       bool restEmpty = true;
@@ -241,7 +252,7 @@ QStringList LoadParameterValues(const QList<TWizGroup>& groups, const QString& t
   QStringList values(rectStart.size());
   if (text.isEmpty()) return values;
   int edit = 0;
-  for (const QString& f : SplitDelimited(text)) {
+  for (const QString& f : ReadDirectiveParameters(text)) {
     if (edit >= values.size()) break;
     values[edit] = f;
     edit += rectStart[edit] && IsFrameReference(f) ? 4 : 1;

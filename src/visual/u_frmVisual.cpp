@@ -44,6 +44,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_VisualTags.h"
+#include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
@@ -639,6 +640,32 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
   LoadVisualLines(body);
 }
 
+void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
+  blockNumber_ = block;
+  // The deck gives the body as text, every line ended by a line break.
+  TStringList body;
+  body.SetText(deck.VisualBlockLines(block));
+  SetupFromDeck(deck, engine, body.ToQStringList());
+}
+
+QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
+  lineIndex = -1;
+  if (!deck_ || !deck_->Editor() || blockNumber_ < 0 || index < 0 || index >= block_.Objects.size()) return {};
+  const QStringList script = deck_->Editor()->Lines();
+  const int first = deck_->VisualBlockStart(blockNumber_), last = deck_->VisualBlockEnd(blockNumber_);
+  if (first < 0 || last <= first || last >= script.size()) return {};
+  // The frames and the objects above the object, as the block writes them.
+  TVisualBlock above = block_;
+  above.Objects = block_.Objects.mid(0, index);
+  above.TrailingLines.clear();
+  above.TrailingComment.clear();
+  above.ReadTrailingComment.clear();
+  QStringList lines = script.mid(0, first + 1) + ::GetVisualLines(above, context_);
+  lineIndex = int(lines.size());
+  lines.append(QString());
+  return lines + script.mid(last);
+}
+
 QStringList TfrmVisual::GetVisualLines() const {
   return ::GetVisualLines(block_, context_);
 }
@@ -913,10 +940,8 @@ void TfrmVisual::RefreshObjects() {
 void TfrmVisual::VisualObject_Render(int index, const QString& line, bool reselect, bool rebind) {
   if (index < 0 || index >= block_.Objects.size()) return;
   TVisualObject& o = block_.Objects[index];
-  QStringList fields = SplitDelimited(line);
-  while (!fields.isEmpty() && fields[0].contains(QLatin1Char('(')) && !fields[0].contains(QLatin1Char(')')) &&
-         fields.size() > 1)
-    JoinFieldWithPrevious(fields, 1);
+  QStringList written;
+  const QStringList fields = ReadDirectiveParameters(line, &written);
   QString text = line;
   const bool hasRange = VisualToolRow(o.Type).HasRange;
   QString rangeLabel, labelRangeValue;
@@ -947,7 +972,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   const bool coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
   QStringList restFields;
-  for (const QString& f : SplitDelimited(text).mid(restFrom)) restFields.append(QuoteIfNeeded(f));
+  for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
   if (rebind) {
     if (o.HasDataField()) {
       const QString data = fields.value(1);
@@ -996,17 +1021,21 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     float l, t, r, b;
     const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
     bool verbatim = false;
-    for (const QString& f : fields.mid(first, 4))
-      verbatim = verbatim || (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) ||
-                 (f.startsWith(QLatin1Char('{')) && f.endsWith(QLatin1Char('}')));
-    o.VerbatimCoords = verbatim ? fields.mid(first, 4).join(QLatin1Char(',')) : QString();
-    if (PercentRectOfLine(context_, o.Type, expressions, l, t, r, b) ||
-        (!verbatim && context_.DrawnRect && (context_.DrawnRect(o.Type, expressions, l, t, r, b), true))) {
+    for (const QString& f : fields.mid(first, 4)) verbatim = verbatim || IsVerbatimCoordinate(f);
+    bool placed = PercentRectOfLine(context_, o.Type, expressions, l, t, r, b);
+    if (!placed && !verbatim && context_.DrawnRect) {
+      context_.DrawnRect(o.Type, expressions, l, t, r, b);
+      placed = r > l && b > t;
+    }
+    if (placed) {
       o.Left = l;
       o.Top = t;
       o.Right = r;
       o.Bottom = b;
     }
+    // Coordinates the editor cannot place it keeps as written, locked.
+    o.VerbatimCoords = verbatim || !placed ? written.mid(first, 4).join(QLatin1Char(',')) : QString();
+    if (!o.VerbatimCoords.isEmpty()) o.Locked = true;
     const int geometry = VisualToolRow(o.Type).Geometry;
     if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
   }

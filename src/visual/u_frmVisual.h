@@ -69,6 +69,10 @@ class TfrmVisual : public QDialog {
   void LoadVisualLines(const QStringList& body);
   // All of the above from a validated deck and the block's body.
   void SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& body);
+  // The same for the deck's VISUAL block number `block`, its body read from
+  // the deck's script; the directive wizard then previews an object in that
+  // script.
+  void SetupFromBlock(TDeck& deck, TEngine& engine, int block);
   // Afterwards: the confirmed flag and the block's new body.
   bool Confirmed() const { return confirmed_; }
   QStringList GetVisualLines() const;
@@ -248,6 +252,10 @@ class TfrmVisual : public QDialog {
   void UpdateActions();
   void FinishRendering();
   void ApplyFromRender(TVisualObject& o, const TVisualPicture& picture, const QString& params);
+  // The deck's script with the block cut after the objects above `index`, so
+  // that the object's line (at `lineIndex`) is drawn as a build draws it;
+  // empty when the editor was not opened on a block of a script.
+  QStringList PreviewScript(int index, int& lineIndex) const;
   quint32 NewId() { return nextId_++; }
 
   TDeck* deck_ = nullptr;
@@ -275,6 +283,7 @@ class TfrmVisual : public QDialog {
   int rendering_ = 0;
   QString lastHtmlName_;
   QStringList labelValues_;
+  int blockNumber_ = -1;  // the deck's block being edited, -1 when not known
 
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;

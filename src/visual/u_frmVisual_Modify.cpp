@@ -1,5 +1,6 @@
 // "Modify object": the directive wizard opened on one object of the editor,
 // which draws the object again at every change of the wizard's form.
+#include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Misc.h"
 #include "visual/u_frmVisual.h"
@@ -27,6 +28,10 @@ void TfrmVisual::ModifyObject(int index) {
   wizard.SetVisualMode(RealTimeUpdate());
   wizard.SetDeck(deck_);
   wizard.SetParameterText(params);
+  int lineIndex = -1;
+  const QStringList script = PreviewScript(index, lineIndex);
+  if (!script.isEmpty()) wizard.SetPreviewScript(script, deck_->WorkFolder, lineIndex);
+  wizard.SetPreviewCard(currentCard_);
   wizard.BuildParameterPanels();
   wizard.SetOpenPicker(false);
   wizard.SetVisualEditor(this);

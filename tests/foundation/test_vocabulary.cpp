@@ -341,3 +341,36 @@ TEST(Vocabulary, VisualToolsAndFrameCodes) {
   for (int row = 0; row < FRAME_INFO_COUNT; ++row) seen.insert(VocabText(FrameInfoRow(row).Code));
   EXPECT_EQ(seen.size(), FRAME_INFO_COUNT);
 }
+
+// Parameters are read as the engine has them once calls are expanded: a call
+// or a braced expression is one item, whatever commas it holds; everything
+// else is read as the plain comma reader reads it.
+TEST(Vocabulary, DirectiveParametersKeepCallsAndExpressionsWhole) {
+  const struct {
+    const char* text;
+    const char* items;    // joined with "|"
+    const char* written;  // joined with "|"
+  } cases[] = {
+      {"LABELRANGE(kind,a),20%,40%", "LABELRANGE(kind,a)|20%|40%", "LABELRANGE(kind,a)|20%|40%"},
+      {"1, {IF([A]=1,x,y)}% ,\"a, b\"", "1|{IF([A]=1,x,y)}% |a, b", "1|{IF([A]=1,x,y)}% |\"a, b\""},
+      {"calc(1,concat(2,\")\",3)),x", "calc(1,concat(2,\")\",3))|x", "calc(1,concat(2,\")\",3))|x"},
+      {"Hello (big, small),x", "Hello (big|small)|x", "Hello (big|small)|x"},
+      {"LABELRANGE(open,1,2", "LABELRANGE(open|1|2", "LABELRANGE(open|1|2"},
+      {"{a,b", "{a|b", "{a|b"},
+      {"a,,", "a||", "a||"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QStringList written;
+    const QStringList items = ReadDirectiveParameters(QString::fromUtf8(c.text), &written);
+    EXPECT_EQ(items.join(u'|'), QString::fromUtf8(c.items));
+    EXPECT_EQ(written.join(u'|'), QString::fromUtf8(c.written));
+    // Without calls or braces the items are the plain reader's.
+    if (!QString::fromUtf8(c.text).contains(u'(') && !QString::fromUtf8(c.text).contains(u'{'))
+      EXPECT_EQ(items, SplitDelimited(QString::fromUtf8(c.text)));
+  }
+  EXPECT_EQ(QuoteParameter(QStringLiteral("LABELRANGE(kind, a)")), QStringLiteral("LABELRANGE(kind, a)"));
+  EXPECT_EQ(QuoteParameter(QStringLiteral("a, b")), QStringLiteral("\"a, b\""));
+  EXPECT_EQ(QuoteParameter(QStringLiteral("(a, b)")), QStringLiteral("\"(a, b)\""));
+}

@@ -57,7 +57,6 @@ class VisualEditor : public VisualEditorTestBase {
   QRgb At(const QImage& image, double xPercent, double yPercent) const {
     return image.pixel(int(image.width() * xPercent / 100), int(image.height() * yPercent / 100)) & 0xFFFFFF;
   }
-
 };
 
 }  // namespace
@@ -459,4 +458,44 @@ TEST_F(VisualEditor, DuplicateKeepsTheFrameAndToggleHalfRestores) {
   EXPECT_NEAR(layer->opacity(), 128.0 / 255, 1e-9);
   editor_->actObjectTransExecute();
   EXPECT_DOUBLE_EQ(layer->opacity(), 1.0);
+}
+
+// Opened on a block of a script and confirmed without a change, the editor
+// writes the block back as it was, however often that is done.
+TEST_F(VisualEditor, AnUntouchedBlockIsWrittenBackAsItWasEveryTime) {
+  const QString script = QStringLiteral(
+      "CARDS=3\nCARDSIZE=6,9\nDPI=40\n[NAME]=Ace|King|Queen\nVISUAL=G, 10, 10\n' a box\n"
+      "RECTANGLE=1-3,10%,10%,20%,20%,#0000FF\n\nTEXT=1-3,[NAME],0%,0%,100%,20%\n\nENDVISUAL\n"
+      "RECTANGLE=1,0,0,1,1,#000000");
+  QString text = script;
+  for (int round = 1; round <= 3; ++round) {
+    OpenScriptBlock(text);
+    ASSERT_EQ(editor_->ObjectCount(), 2);
+    WriteBlockBack();
+    text = script_->Text();
+    EXPECT_EQ(text, script) << "confirmed " << round << " times";
+  }
+}
+
+// The directive wizard opened on an object previews it in the deck's script,
+// with the deck's labels.
+TEST_F(VisualEditor, TheWizardPreviewsAnObjectWithTheDecksLabels) {
+  OpenScriptBlock(
+      QStringLiteral("CARDS=3\nCARDSIZE=6,9\nDPI=40\n[NAME]=Ace|King|Queen\nVISUAL=\n"
+                     "FONT=Arial,24,,#000000\nTEXT=1-3,[NAME],0%,0%,100%,20%\nENDVISUAL"));
+  ASSERT_EQ(editor_->ObjectCount(), 2);
+  QStringList messages;
+  bool valid = false, drawn = false;
+  editor_->OnWizard = [&](TfrmWizKey& wizard) {
+    wizard.RefreshPreview();
+    messages = wizard.Preview().Messages();
+    valid = wizard.Preview().LineValid();
+    drawn = !wizard.Preview().Card().isNull();
+    QTimer::singleShot(0, &wizard, [&wizard] { wizard.actCancelExecute(); });
+  };
+  editor_->SelectObject(1);
+  editor_->actObjectModExecute();
+  EXPECT_TRUE(valid) << messages.join('\n').toStdString();
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(messages.filter("Label unknown").isEmpty()) << messages.join('\n').toStdString();
 }

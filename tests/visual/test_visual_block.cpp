@@ -193,6 +193,84 @@ TEST(VisualBlock, AnEditChangesOnlyItsOwnLine) {
   }
 }
 
+// Fields are read as the engine reads the line: a function call or a braced
+// expression is one field whatever commas it holds, so that an object whose
+// range is such a call stands where its coordinates say and a small move
+// changes its coordinates by just that much.
+TEST(VisualBlock, ACallInTheRangeIsOneField) {
+  TVisualContext c = Context();
+  c.LabelNames << QStringLiteral("[KIND]");
+  c.LabelValues << QStringLiteral("a|b|a|b");
+  const QStringList body = {QStringLiteral("ELLIPSE=LABELRANGE(kind,a),20%,40%,60%,30%,#3060C0"),
+                            QStringLiteral("TEXT=1-4,{IF([KIND]=a,Yes,No)},0%,0%,50%,10%,\"a, b\"")};
+  TVisualBlock block = LoadVisualLines(body, c);
+  ASSERT_EQ(block.Objects.size(), 2);
+  const TVisualObject& ellipse = block.Objects[0];
+  EXPECT_EQ(ellipse.VerbatimRange, QStringLiteral("LABELRANGE(kind,a)"));
+  EXPECT_FALSE(ellipse.Locked);
+  EXPECT_EQ(ellipse.Rest, QStringLiteral("#3060C0"));
+  EXPECT_FLOAT_EQ(ellipse.Left, 60);
+  EXPECT_FLOAT_EQ(ellipse.Top, 160);
+  EXPECT_FLOAT_EQ(ellipse.Right, 240);
+  EXPECT_FLOAT_EQ(ellipse.Bottom, 280);
+  const TVisualObject& text = block.Objects[1];
+  EXPECT_EQ(text.Data, QStringLiteral("{IF([KIND]=a,Yes,No)}"));
+  EXPECT_FLOAT_EQ(text.Right, 150);
+  EXPECT_EQ(text.Rest, QStringLiteral("\"a, b\""));
+  // The engine draws the object over the cards of its range.
+  TComposeOptions render;
+  render.WithKeyword = false;
+  render.RenderMode = true;
+  render.IgnoreFrame = true;
+  EXPECT_EQ(ComposeObjectLine(ellipse, block, c, render), QStringLiteral("1-4,20%,40%,60%,30%,#3060C0"));
+
+  EXPECT_EQ(GetVisualLines(block, c), body);
+  block.Objects[0].Left += 3;
+  block.Objects[0].Right += 3;
+  EXPECT_EQ(GetVisualLines(block, c),
+            QStringList({QStringLiteral("ELLIPSE=LABELRANGE(kind,a),21%,40%,60%,30%,#3060C0"), body[1]}));
+}
+
+// An object the editor cannot place (its coordinates are not percentages and
+// the engine draws nothing for it) keeps its coordinates as written and is
+// locked: whatever else changes, its line keeps them.
+TEST(VisualBlock, AnObjectThatCannotBePlacedIsLockedAndKeepsItsCoordinates) {
+  TVisualContext c = Context();
+  bool drawn = false;
+  c.DrawnRect = [&drawn](int, const QString&, float& l, float& t, float& r, float& b) {
+    l = t = 0;
+    r = b = drawn ? 50 : 0;
+  };
+  const struct {
+    const char* what;
+    const char* line;
+    const char* coordinates;
+  } cases[] = {
+      {"centimetres", "ROUNDRECT=1,0.5,0.5,2,3,#FFFFFF", "0.5,0.5,2,3"},
+      {"a call with a comma", "RECTANGLE=1,CALC(1,2)%,10%,5%,5%,#FFFFFF", "CALC(1,2)%,10%,5%,5%"},
+      {"too few coordinates", "STAR=1,10%,10%", "10%,10%"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QStringList body = {QString::fromUtf8(k.line)};
+    drawn = false;
+    TVisualBlock block = LoadVisualLines(body, c);
+    ASSERT_EQ(block.Objects.size(), 1);
+    TVisualObject& o = block.Objects[0];
+    EXPECT_TRUE(o.Locked);
+    EXPECT_EQ(o.VerbatimCoords, QString::fromUtf8(k.coordinates));
+    EXPECT_EQ(GetVisualLines(block, c), body);
+    o.Left += 30;
+    o.Right += 30;
+    o.SetCardVisible(2, true);
+    EXPECT_TRUE(GetVisualLines(block, c).constLast().contains(QString::fromUtf8(k.coordinates)));
+    // Where the engine draws it, the object is placed there and free to move.
+    drawn = true;
+    const TVisualBlock placed = LoadVisualLines(body, c);
+    EXPECT_EQ(placed.Objects[0].Locked, QString::fromUtf8(k.coordinates).contains(u'('));
+  }
+}
+
 TEST(VisualBlock, LockingAddsOneCommentLineAboveTheObject) {
   const TVisualContext c = Context();
   const QStringList body = Lines(kBlocks[3].body);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
@@ -9,6 +10,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -115,6 +117,20 @@ TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   // The drag is one undo record: undo puts the size back.
   editor_->Undo();
   EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
+}
+
+// A range that calls a function holds a comma of its own: the object is read
+// as the engine reads its line, drawn where its coordinates say, and a small
+// drag moves it by just that much.
+TEST_F(VisualEditing, ARangeThatCallsAFunctionLeavesTheObjectWhereItsLineSays) {
+  Open({"ELLIPSE=LABELRANGE(kind,a),20%,40%,60%,30%,#3060C0"}, {"[KIND]=a|b|a"});
+  EXPECT_EQ(Rect(0), (TEdges{120, 360, 480, 630}));
+  EXPECT_FALSE(editor_->Block().Objects[0].Locked);
+  const QImage before = Picture();
+  EXPECT_EQ(before.pixel(300, 495) & 0xFFFFFF, 0x3060C0u);
+  EXPECT_EQ(before.pixel(300, 300) & 0xFFFFFF, 0xFFFFFFu);
+  Drag({300, 495}, {306, 495});
+  EXPECT_EQ(Line(0), "ELLIPSE=LABELRANGE(kind,a),21%,40%,60%,30%,#3060C0");
 }
 
 TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
@@ -318,4 +334,40 @@ TEST_F(VisualEditing, AFrameGroupMovesTheObjectsToItsFrames) {
   editing_->RenameFrame();
   EXPECT_EQ(Line(1), "<B/HEAD>=0%,50%,100%,10%");
   EXPECT_EQ(Line(3), "RECTANGLE=1-3,<B/HEAD>,#FF0000");
+}
+
+// The buttons of the Commands panel stand where they stand whatever object
+// is selected, so that a click lands on the button it was aimed at.
+TEST_F(VisualEditing, CommandButtonsKeepTheirPlaceWhateverIsSelected) {
+  Open({"FONT=Arial,12,,#000000", "RECTANGLE=1-3,10%,10%,20%,20%,#FF0000", "TEXT=1-3,\"a\",0%,0%,100%,20%",
+        "BRUSH=1-3,SOLID,#00FF00", "LINE=1,0%,0%,50%,50%,#000000"});
+  QWidget* page = editor_->findChild<QTabWidget*>()->widget(0);
+  const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+  // Every shown button's place in the panel.
+  auto places = [&] {
+    QApplication::processEvents();
+    QMap<int, QRect> out;
+    for (int k = 0; k < buttons.size(); ++k)
+      if (buttons[k]->isVisibleTo(page))
+        out.insert(k, QRect(buttons[k]->mapTo(page, QPoint(0, 0)), buttons[k]->size()));
+    return out;
+  };
+  editor_->ClearSelection();
+  const QMap<int, QRect> none = places();
+  int g1 = -1;
+  for (int k = 0; k < buttons.size(); ++k)
+    if (buttons[k]->text() == QLatin1String("G1")) g1 = k;
+  ASSERT_TRUE(none.contains(g1));
+  // A button takes the place it had when it was first shown.
+  QMap<int, QRect> seen = none;
+  for (int i = 0; i < editor_->ObjectCount(); ++i) {
+    editor_->SelectObject(i);
+    const QMap<int, QRect> selected = places();
+    for (auto it = selected.constBegin(); it != selected.constEnd(); ++it) {
+      if (!seen.contains(it.key())) seen.insert(it.key(), it.value());
+      EXPECT_EQ(it.value(), seen.value(it.key()))
+          << "object " << i << ", button " << buttons[it.key()]->text().toStdString();
+    }
+    EXPECT_EQ(selected.value(g1), none.value(g1)) << "object " << i;
+  }
 }

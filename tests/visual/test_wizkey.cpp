@@ -45,6 +45,17 @@ TEST(WizKeyText, CompletingFillsDefaultsAndQuotes) {
     EXPECT_EQ(CompleteParameters(rect, QString::fromUtf8(k.in)), QString::fromUtf8(k.out)) << k.in;
 }
 
+// A value that calls a function or is a braced expression is one value,
+// loaded into one edit and written back without quotes.
+TEST(WizKeyText, ACallOrExpressionIsOneValue) {
+  const int ellipse = Row("ELLIPSE");
+  const QList<TWizGroup> groups = WizardGroups(ellipse);
+  const QString line = QStringLiteral("LABELRANGE(kind,a),20%,{MAX(1,2)}%,60%,30%,#3060C0");
+  const QStringList values = LoadParameterValues(groups, line);
+  EXPECT_EQ(values.mid(0, 3), QStringList({"LABELRANGE(kind,a)", "20%", "{MAX(1,2)}%"}));
+  EXPECT_EQ(ComposeParameters(ellipse, groups, values), line);
+}
+
 TEST(WizKeyText, ComposingDropsEmptyOptionalEndsAndQuotesBlanks) {
   const int text = Row("TEXT");
   const QList<TWizGroup> groups = WizardGroups(text);
@@ -101,8 +112,41 @@ TEST(WizKeyText, PickerValuesTurnIntoPercentagesTogether) {
   EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, 0, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
 }
 
+// Every directive that does not start with a range, against its parameter
+// table: the values its syntax names (one per description item) each get an
+// edit of their own, in line order, and a line of distinct values loads
+// every value into its own edit and composes back unchanged.
+TEST(WizKeyText, EveryValueOfADirectiveGoesIntoItsOwnEdit) {
+  constexpr int kRange = 297;
+  int checked = 0;
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const TKeyword& k = KeywordRow(row);
+    if (k.Params[0] == 0 || k.Params[0] == kRange) continue;
+    const QString name = QLatin1String(k.Name);
+    SCOPED_TRACE(name.toStdString());
+    QStringList named;
+    for (int slot = 0; slot < KEYWORD_SLOT_COUNT && k.Params[slot] != 0; ++slot)
+      for (const QString& item : VocabText(ParaDefaultRow(k.Params[slot]).Description).split(QLatin1Char(',')))
+        named << item.trimmed();
+    QStringList problems;
+    const QList<TWizGroup> groups = WizardGroups(row, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(' ').toStdString();
+    int edits = 0;
+    for (const TWizGroup& g : groups) edits += int(g.Captions.size());
+    ASSERT_EQ(edits, named.size()) << KeywordSyntax(row).toStdString();
+    QStringList values;
+    for (int i = 0; i < named.size(); ++i) values << QStringLiteral("v%1").arg(i + 1);
+    const QString line = values.join(QLatin1Char(','));
+    EXPECT_EQ(LoadParameterValues(groups, line), values);
+    EXPECT_EQ(ComposeParameters(row, groups, values), line);
+    ++checked;
+  }
+  EXPECT_GT(checked, 90);
+}
+
 TEST(WizKeyText, FuzzEntryTakesBrokenText) {
-  for (const char* s : {"", ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", "\"unclosed,<A>,1", "<,>,<<>>,%,%%,1e400%", "1,<F>"})
+  for (const char* s :
+       {"", ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", "\"unclosed,<A>,1", "<,>,<<>>,%,%%,1e400%", "1,<F>"})
     EXPECT_EQ(FuzzWizardParameters(reinterpret_cast<const uint8_t*>(s), strlen(s)), 0) << s;
 }
 
@@ -170,6 +214,15 @@ TEST_F(WizardWindow, BuildsATextLineFromItsFormAndChoices) {
   EXPECT_GT(Ink(card, QRect(2, 2, 196, 46)), 50);
   EXPECT_EQ(Ink(card, QRect(150, 2, 47, 46)), 0);
   EXPECT_EQ(Ink(card, QRect(2, 52, 196, 45)), 0);
+}
+
+TEST_F(WizardWindow, ARenderLineShowsEachValueInItsEdit) {
+  Open("RENDER", {"CARDS=8"}, QStringLiteral("4,6,last three"));
+  QStringList shown;
+  for (QLineEdit* e : wizard.ValueEdits()) shown << e->text();
+  EXPECT_EQ(shown, QStringList({"4", "6", "last three", ""}));
+  wizard.actConfirmExecute();
+  EXPECT_EQ(wizard.ComposedText(), QStringLiteral("4,6,\"last three\""));
 }
 
 TEST_F(WizardWindow, AnInvalidValueShowsWhyThereIsNoPreview) {
