@@ -917,7 +917,7 @@ void TEditorAssist::ReplaceLine(TScriptEditor* editor, int line, const QString& 
 
 void TEditorAssist::SetEditorText(TScriptEditor* editor, const QString& text) {
   const int line = editor->textCursor().blockNumber();
-  editor->SetText(text);
+  editor->ReplaceWholeText(text);
   editor->GoToLine(line);
   UpdateSyntaxHint();
 }
@@ -1000,15 +1000,22 @@ void TEditorAssist::PickColor() {
   if (!editor || !main_->Host().InputServices.PickColor) return;
   const int start = editor->SelectionStart();
   const int length = editor->SelectionLength();
-  const QString selected = editor->Text().mid(start, length);
+  const QString text = editor->Text();
+  const QString selected = text.mid(start, length);
   const QString initial = !selected.isEmpty() && IsColorChars(selected) ? selected : QStringLiteral("#000000");
   const QString color = main_->Host().InputServices.PickColor(initial);
   if (color.isEmpty()) {
     editor->Select(start, length);
     return;
   }
-  editor->ReplaceText(start, length, color);
-  editor->Select(start, int(color.size()));
+  // A double click selects a colour's digits without the "#" before them:
+  // the new colour replaces that "#" too, so that it keeps only one.
+  const int hash = !selected.isEmpty() && !selected.startsWith(QLatin1Char('#')) && start > 0 &&
+                           text.at(start - 1) == QLatin1Char('#') && color.startsWith(QLatin1Char('#'))
+                       ? 1
+                       : 0;
+  editor->ReplaceText(start - hash, length + hash, color);
+  editor->Select(start - hash, int(color.size()));
   editor->setFocus();
 }
 

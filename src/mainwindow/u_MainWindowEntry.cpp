@@ -1,12 +1,10 @@
 #include "mainwindow/u_MainWindowEntry.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 
-#include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "mainwindow/u_DialogScreenshots.h"
 #include "mainwindow/u_EditorAssistUi.h"
@@ -59,13 +57,7 @@ int RunMainWindow(const QStringList& scriptFiles) {
   if (!dialogShots.isEmpty()) return SaveDialogScreenshots(dialogShots) == 0 ? 0 : 1;
   TfrmMain window;
   window.show();
-  for (const QString& file : scriptFiles) {
-    // Each script in a tab of its own; the first one may use the empty first tab.
-    TDeck* deck = window.CurrentDeck();
-    const bool empty = deck && deck->FileName.isEmpty() && window.CurrentEditor()->Text().isEmpty();
-    if (!empty) window.AddTab();
-    window.OpenDeck(QFileInfo(file).absoluteFilePath());
-  }
+  window.OpenCommandLineScripts(scriptFiles);
   const QString screenshot = qEnvironmentVariable("PLYVANE_SCREENSHOT");
   if (!screenshot.isEmpty()) ScheduleScreenshot(window, screenshot);
   // The update check runs once, after the start-up work.

@@ -186,7 +186,7 @@ void TfrmMain::CreateActions() {
       {"actSaveAs", "as", "", nullptr},
       {"actValidate", "&Validate", "Alt+V", &TfrmMain::Validate},
       {"actBuild", "&Build deck", "Alt+B", &TfrmMain::Build},
-      {"actValBuild", "Validate+B&uild", "", &TfrmMain::ValidateAndBuild},
+      {"actValBuild", "Validate+B&uild", "Alt+U", &TfrmMain::ValidateAndBuild},
       {"actStop", "Cancel", "", &TfrmMain::StopBuild},
       {"actExit", "E&xit program", "Alt+X", nullptr},
       {"actTabAdd", "Add new tab", "Ctrl+N", &TfrmMain::AddTab},
@@ -215,8 +215,8 @@ void TfrmMain::CreateActions() {
       {"actAbout", "About", "", &TfrmMain::ShowAbout},
       {"actHelp", "Help", "F1", &TfrmMain::ShowKeywordHelp},
       {"actSymbol", "Symbol", "", &TfrmMain::ShowSymbolPicker},
-      {"actGotoLine", "Go to line", "", &TfrmMain::ShowGotoLine},
-      {"actGotoCard", "Go to card", "", &TfrmMain::ShowGotoCard},
+      {"actGotoLine", "Go to line...", "Ctrl+G", &TfrmMain::ShowGotoLine},
+      {"actGotoCard", "Go to card", "F6", &TfrmMain::ShowGotoCard},
       {"actCompare", "Comp", "", nullptr},
   };
   for (const Row& r : rows) {
@@ -254,6 +254,10 @@ void TfrmMain::CreateActions() {
   }
   QAction* compare = Action(QStringLiteral("actCompare"));
   compare->setCheckable(true);
+  compare->setToolTip(QStringLiteral("Compare decks"));
+  // A greyed "Build deck" says what to press instead.
+  Action(QStringLiteral("actBuild"))
+      ->setToolTip(QStringLiteral("Build deck (Alt+B), once the deck is validated; Validate+Build: Alt+U"));
   connect(compare, &QAction::toggled, this, &TfrmMain::ShowDeckCompare);
   popMRU_ = new QMenu(this);
   Action(QStringLiteral("actReopen"))->setMenu(popMRU_);
@@ -384,7 +388,13 @@ void TfrmMain::CreateLayout() {
   QFont bold = dbtNum_->font();
   bold.setBold(true);
   dbtNum_->setFont(bold);
-  right->addWidget(dbtNum_);
+  auto* number = new QHBoxLayout;
+  number->addWidget(dbtNum_, 1);
+  QToolButton* gotoCard = actionButton("actGotoCard", pnRight_);
+  gotoCard->setObjectName(QStringLiteral("btnGotoCard"));
+  gotoCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  number->addWidget(gotoCard);
+  right->addLayout(number);
   auto* nav = new QHBoxLayout;
   for (const char* name : {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"})
     nav->addWidget(actionButton(name, pnRight_));

@@ -97,6 +97,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // Opens an existing file into the current tab, or logs that it is missing.
   void OpenDeck(const QString& path);
   void OpenAllInFolder(const QString& folder);
+  // The scripts named on the command line, each in a tab of its own (the
+  // first may take the empty first tab); a script already open, from the
+  // last session, only has its tab made current.
+  void OpenCommandLineScripts(const QStringList& files);
+  // The page of the tab holding the file, -1 when none does.
+  int TabOfFile(const QString& path) const;
   // "Do you want to save changes?" for the current deck: Yes saves, No
   // discards, Cancel answers false.
   bool AskSaveChanges(bool answerOnNo, bool alwaysAsk);
@@ -328,6 +334,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // at most one ticked (the version the link pass reads instead of the files).
   void RefreshDataVersions();
   void CheckDataVersion(int index);
+  // The ticked version of the current deck; each deck keeps its own.
   int ActiveDataVersion() const;
   void SetSelectedDataVersion(int index);
   void CreateVersionDifference();
@@ -384,6 +391,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void EmptyDeck(TDeck& deck);
   TDeck& MakeDeck();
   void UpdateDeckActions(const TDeck& deck);
+  // The status line for the deck: "Deck valid", or how to validate it. With
+  // `replace` false only a status the deck's state contradicts is changed.
+  void ShowDeckStatus(const TDeck& deck, bool replace);
+  // The deck's linked-data versions forgotten (its script was replaced).
+  void ClearDataVersions(TDeck& deck);
+  void KeepActiveDataVersion();
   void UpdateTabCaption(const TDeck& deck);
   void RefreshRecentMenu();
   void EditorTextChanged(TScriptEditor* editor);

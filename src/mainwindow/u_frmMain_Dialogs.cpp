@@ -45,7 +45,7 @@ void TfrmMain::ShowSetup() {
     bool changed = false;
     const QString text = ConvertCommentMarks(editor->Text(), from, to, &changed);
     if (!changed) return;
-    editor->SetText(text);
+    editor->ReplaceWholeText(text);
     if (TDeck* d = CurrentDeck()) d->SetModified(true);
   };
   services.RegisterExtension = [] { RegisterVozExtension(); };

@@ -131,7 +131,7 @@ void TfrmMain::ReplaceAll() {
   int count = 0;
   const QString text = ReplaceAllText(e->Text(), edtSearch_->text(), edtReplace_->text(), count);
   if (count > 0) {
-    e->SetText(text);
+    e->ReplaceWholeText(text);
     if (TDeck* d = CurrentDeck()) d->SetModified(true);
   }
   uiHost_.ShowMessage(ReplacedMessage(count, false));

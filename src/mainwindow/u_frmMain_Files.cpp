@@ -24,6 +24,7 @@
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ZipFiles.h"
@@ -34,6 +35,8 @@
 namespace {
 
 const QString kNoScript = QStringLiteral("S_C_R_I_P_T_N_U_L_L");
+const QString kNeedsValidation =
+    QStringLiteral("The deck needs validating: Validate (Alt+V), or Validate+Build (Alt+U)");
 constexpr int kMruLimit = 20;
 
 // The deck's log window behind the deck's interface.
@@ -182,10 +185,13 @@ void TfrmMain::TabChanged() {
   DeckFileNameChanged(*d);
   sbPanels_[2]->setText(d->MemoryInfo);
   UpdateDeckActions(*d);
+  ShowDeckStatus(*d, true);
   d->FitPreviewPanel();
   ShowCurrentDeckWindows();
   RefreshTodoList();
   RefreshTagList();
+  // The syntax line and the previews are of the caret line of this deck's editor.
+  if (assist_) assist_->UpdateSyntaxHint();
 }
 
 void TfrmMain::ShowCurrentDeckWindows() {
@@ -206,8 +212,26 @@ void TfrmMain::ShowCurrentDeckWindows() {
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {
   Action(QStringLiteral("actSave"))->setEnabled(deck.Modified);
   Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
-  for (const char* name : {"actModTGC", "actSimulator"})
+  // What works on the built cards.
+  for (const char* name : {"actPrint", "actGotoCard", "actTable", "actModTGC", "actSimulator"})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(deck.Built && !busy_);
+  ShowDeckStatus(deck, false);
+}
+
+void TfrmMain::ShowDeckStatus(const TDeck& deck, bool replace) {
+  if (uiHost_.IsSilent()) return;
+  // "Deck valid" is left from the last validation; once the deck has
+  // changed (edited, loaded, another tab's) it would be a lie next to a
+  // greyed "Build deck". A validation's own last step stays until then.
+  const QString valid = QStringLiteral("Deck valid");
+  const QString caption = labLog_->Caption();
+  QString wanted = caption;
+  if (deck.Validated && (replace || caption == kNeedsValidation))
+    wanted = valid;
+  else if (!deck.Validated && (replace || caption == valid))
+    wanted = kNeedsValidation;
+  if (replace) labLog_->SetHint(QString());
+  if (wanted != caption) labLog_->SetCaption(wanted);
 }
 
 void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
@@ -277,6 +301,11 @@ void TfrmMain::EmptyDeck(TDeck& deck) {
     DeleteFolder(deck.ZipFolder);
     deck.SetZipFolder(QString());
   }
+  // Nothing the old script built or read stays shown for the new one.
+  deck.SetMemoryInfo(QString());
+  deck.SetFirstCard(1);
+  deck.SetLastCard(1);
+  ClearDataVersions(deck);
 }
 
 void TfrmMain::LoadDeck(const QString& path) {
@@ -322,6 +351,8 @@ void TfrmMain::LoadDeck(const QString& path) {
   d->ClearImageCache();
   ClearBookmarks();
   UpdateNavigation(true);
+  ShowDeckStatus(*d, true);
+  if (assist_) assist_->UpdateSyntaxHint();
 }
 
 bool TfrmMain::SaveDeck(const QString& defaultName) {
@@ -425,11 +456,44 @@ void TfrmMain::OpenAllInFolder(const QString& folder) {
   PushMRU(folder);
 }
 
+int TfrmMain::TabOfFile(const QString& path) const {
+  const auto same = [](const QString& a, const QString& b) {
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    return !cx.isEmpty() && !cy.isEmpty() ? cx == cy : x.absoluteFilePath() == y.absoluteFilePath();
+  };
+  for (int page = 0; page < pcEdit_->count(); ++page) {
+    const TDeck* d = DeckAt(TabTag(page));
+    if (d && !d->FileName.isEmpty() && same(d->FileName, path)) return page;
+  }
+  return -1;
+}
+
+void TfrmMain::OpenCommandLineScripts(const QStringList& files) {
+  for (const QString& file : files) {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    // Two tabs on one file would each save over the other's changes.
+    if (const int page = TabOfFile(path); page >= 0) {
+      pcEdit_->setCurrentIndex(page);
+      TabChanged();
+      continue;
+    }
+    const TDeck* deck = CurrentDeck();
+    const bool empty = deck && deck->FileName.isEmpty() && CurrentEditor()->Text().isEmpty();
+    if (!empty) AddTab();
+    OpenDeck(path);
+  }
+}
+
 bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
   TDeck* d = CurrentDeck();
   if (!d || !d->Modified) return true;
   if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
-  switch (uiHost_.Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
+  // Closing the window asks for every deck in turn: the question says which.
+  const QString question =
+      d->FileName.isEmpty() ? QStringLiteral("Do you want to save changes to the new deck?")
+                            : QStringLiteral("Do you want to save changes to <") + d->FileName + QStringLiteral(">?");
+  switch (uiHost_.Ask(question, TUiButtons::YesNoCancel)) {
     case TUiAnswer::Yes: return SaveDeck();
     case TUiAnswer::No:
       // The linked files the deck's data editors changed go back as they were.
@@ -465,6 +529,8 @@ void TfrmMain::NewDeck() {
   d->ClearImageCache();
   editor->setFocus();
   UpdateNavigation(true);
+  ShowDeckStatus(*d, true);
+  if (assist_) assist_->UpdateSyntaxHint();
 }
 
 void TfrmMain::NewVersion() {

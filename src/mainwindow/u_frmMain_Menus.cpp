@@ -128,8 +128,11 @@ void TfrmMain::CreateToolPanel() {
     if (n < 1 || n > FUNCTION_COUNT) return;
     InsertIntoEditor(VocabText(FunctionRow(n).Name) + QLatin1Char('('));
   });
-  for (QMenu* menu : {popEditDir_, popEditFun_})
+  for (QMenu* menu : {popEditDir_, popEditFun_}) {
+    // "Go to line..." (Ctrl+G) closes the editor's commands, before the names.
+    menu->insertAction(menu->actions().value(int(editorCommands_.size())), Action(QStringLiteral("actGotoLine")));
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateEditorCommands(editorCommands_, CurrentEditor()); });
+  }
 }
 
 void TfrmMain::InsertIntoEditor(const QString& text) {
@@ -285,9 +288,13 @@ void TfrmMain::CreatePdfFromPanel() {
     request.JpegImages = dialog.JpegImages();
     request.OpenAfter = base.PdfOpen;
     const QString pdf = ChangeFileExt(chosen, QStringLiteral(".pdf"));
-    if (SaveDeckToPdf(*deck, pdf, request, &log_) && dialog.CmykCopy() && QFileInfo::exists(pdf)) {
-      const QString icc = dialog.IccProfile();
-      MakeCmykPdfCopy(pdf, icc.isEmpty() ? icc : QFileInfo(icc).absoluteFilePath(), &log_);
+    if (SaveDeckToPdf(*deck, pdf, request, &log_)) {
+      // As on the command line: where the file went.
+      log_.Add(QStringLiteral("PDF written <") + pdf + u'>');
+      if (dialog.CmykCopy() && QFileInfo::exists(pdf)) {
+        const QString icc = dialog.IccProfile();
+        MakeCmykPdfCopy(pdf, icc.isEmpty() ? icc : QFileInfo(icc).absoluteFilePath(), &log_);
+      }
     }
   }
   SetBusy(false, false);

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 
 #include "deck/u_TDeck.h"
+#include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
@@ -57,6 +58,8 @@ void TfrmMain::StartDeckWithLines(const QStringList& lines) {
   d->SetValidBuilt(false, false);
   d->ClearImageCache();
   editor->setFocus();
+  ShowDeckStatus(*d, true);
+  assist_->UpdateSyntaxHint();
 }
 
 void TfrmMain::NewDeckFromWizard() {

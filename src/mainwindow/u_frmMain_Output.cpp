@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/u_CommandLine.h"
@@ -96,10 +97,14 @@ void TfrmMain::CreateOutputWindows() {
   };
   QAction* mt = addAction("actSaveImgMT", "MT", [this] { SaveImagesByCopies(); });
   mt->setToolTip(QStringLiteral("Save images - multi threaded"));
-  QAction* listAction = addAction("actScriptList", "Script list", [this] {
+  QAction* listAction = addAction("actScriptList", "Script &list", [this] {
+    // The list loads its scripts into the current tab.
+    if (!AskSaveChanges(true, true)) return;
     scriptList_->show();
     scriptList_->raise();
   });
+  listAction->setShortcut(QKeySequence(QStringLiteral("Alt+L")));
+  listAction->setShortcutContext(Qt::WindowShortcut);
   addAction("actVersionDiff", "Create difference", [this] { CreateVersionDifference(); });
   addAction("actVersionExport", "Export spreadsheet", [this] { ExportVersion(); });
 
@@ -111,10 +116,18 @@ void TfrmMain::CreateOutputWindows() {
   connect(btnCanvas_, &QPushButton::clicked, this, [this](bool on) {
     if (TDeck* d = CurrentDeck()) d->ShowCanvasView(on);
   });
-  auto* btnList = new QPushButton(listAction->text());
-  connect(btnList, &QPushButton::clicked, listAction, &QAction::trigger);
+  auto actionButton = [this](QAction* action, const char* name) {
+    auto* b = new QToolButton(pnRight_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+  };
   row->addWidget(btnCanvas_);
-  row->addWidget(btnList);
+  // "Comp" stays down while the comparison window is on.
+  row->addWidget(actionButton(Action(QStringLiteral("actCompare")), "btnDeckComp"));
+  row->addWidget(actionButton(listAction, "btnScriptList"));
   clbVerList_ = new QListWidget;
   clbVerList_->setObjectName(QStringLiteral("clbVerList"));
   clbVerList_->setMaximumHeight(90);
@@ -124,7 +137,10 @@ void TfrmMain::CreateOutputWindows() {
   popVersion->addAction(Action(QStringLiteral("actVersionDiff")));
   popVersion->addAction(Action(QStringLiteral("actVersionExport")));
   connect(clbVerList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    if (item->checkState() == Qt::Checked) CheckDataVersion(clbVerList_->row(item));
+    if (item->checkState() == Qt::Checked)
+      CheckDataVersion(clbVerList_->row(item));
+    else
+      KeepActiveDataVersion();
   });
   connect(clbVerList_, &QListWidget::customContextMenuRequested, this, [this, popVersion](const QPoint& at) {
     QListWidgetItem* item = clbVerList_->itemAt(at);
@@ -244,13 +260,20 @@ TOutputDialogServices TfrmMain::OutputDialogServices() {
 // ---------------------------------------------------------------------------
 // Linked-data versions
 
+namespace {
+// The property of a deck's editor that keeps the deck's ticked version (-1
+// none) while another deck's versions fill the list.
+constexpr const char* kActiveVersion = "activeVersion";
+}  // namespace
+
 void TfrmMain::RefreshDataVersions() {
   if (!clbVerList_) return;
-  const int active = ActiveDataVersion();
   const QSignalBlocker block(clbVerList_);
   clbVerList_->clear();
   TDeck* d = CurrentDeck();
   if (!d) return;
+  const QVariant kept = EditorOfDeck(d)->property(kActiveVersion);
+  const int active = kept.isValid() ? kept.toInt() : -1;
   for (int i = 0; i < d->DataVersions.Count(); ++i) {
     auto* item = new QListWidgetItem(d->DataVersionTime(i), clbVerList_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -263,6 +286,18 @@ void TfrmMain::CheckDataVersion(int index) {
   const QSignalBlocker block(clbVerList_);
   for (int i = 0; i < clbVerList_->count(); ++i)
     clbVerList_->item(i)->setCheckState(i == index ? Qt::Checked : Qt::Unchecked);
+  KeepActiveDataVersion();
+}
+
+void TfrmMain::KeepActiveDataVersion() {
+  if (TScriptEditor* editor = CurrentEditor()) editor->setProperty(kActiveVersion, ActiveDataVersion());
+}
+
+void TfrmMain::ClearDataVersions(TDeck& deck) {
+  deck.DataVersions.Clear();
+  deck.DataVersionTimes.Clear();
+  if (TScriptEditor* editor = EditorOfDeck(&deck)) editor->setProperty(kActiveVersion, -1);
+  if (&deck == CurrentDeck()) RefreshDataVersions();
 }
 
 int TfrmMain::ActiveDataVersion() const {

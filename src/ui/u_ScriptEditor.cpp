@@ -60,6 +60,13 @@ void TScriptEditor::ReplaceText(int start, int length, const QString& text) {
 }
 
 void TScriptEditor::SetText(const QString& text) {
+  // Switching undo off empties both stacks; the text goes in unrecorded.
+  document()->setUndoRedoEnabled(false);
+  ReplaceWholeText(text);
+  document()->setUndoRedoEnabled(true);
+}
+
+void TScriptEditor::ReplaceWholeText(const QString& text) {
   QTextCursor c(document());
   c.select(QTextCursor::Document);
   c.insertText(text);

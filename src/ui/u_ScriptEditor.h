@@ -23,9 +23,14 @@ class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
   void ReplaceText(int start, int length, const QString& text) override;
   void ApplyColors(const TEditorColors& colors) override;
 
-  // The whole text as one undoable step; the document's modified flag is
-  // left alone (the deck keeps its own).
+  // A script loaded, reverted or reloaded: the text is set without an undo
+  // step and the undo history is cleared, so that undoing can never bring
+  // back the text of another file. The document's modified flag is left
+  // alone (the deck keeps its own).
   void SetText(const QString& text);
+  // An edit of the whole text (indentation, replace all, conversions): one
+  // undoable step.
+  void ReplaceWholeText(const QString& text);
   // Puts the caret at the start of the 0-based line and shows it.
   void GoToLine(int line);
   // Inserts the text at the caret.

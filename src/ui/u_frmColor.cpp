@@ -167,8 +167,10 @@ TfrmColor::~TfrmColor() {
 }
 
 void TfrmColor::SetColorText(const QString& text) {
-  static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-  const TColor c = hex.match(text).hasMatch() ? HtmlToColor(text) : clBlack;
+  // A double click in the editor selects the digits without their "#".
+  static const QRegularExpression hex(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
+  const bool valid = hex.match(text).hasMatch();
+  const TColor c = valid ? HtmlToColor(text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text) : clBlack;
   SetComponent(2, GetBValue(c));
   SetComponent(1, GetGValue(c));
   SetComponent(0, GetRValue(c));

@@ -21,7 +21,8 @@ class TfrmColor : public QDialog {
   explicit TfrmColor(QWidget* parent = nullptr);
   ~TfrmColor() override;
 
-  // A text other than "#" and six hexadecimal digits gives black.
+  // Six hexadecimal digits, with or without "#" before them; any other
+  // text gives black.
   void SetColorText(const QString& text);
   QString ColorText() const;
   void SetEditor(QPlainTextEdit* editor) { editor_ = editor; }

@@ -116,7 +116,10 @@ bool TfrmScriptList::ByCount() const {
 
 bool TfrmScriptList::ConfirmSave() {
   if (!modified_) return true;
-  switch (UiHost().Ask(QStringLiteral("Do you want to save changes?"), TUiButtons::YesNoCancel)) {
+  const QString question = listFile_.isEmpty() ? QStringLiteral("Do you want to save changes to the new script list?")
+                                               : QStringLiteral("Do you want to save changes to the script list <") +
+                                                     listFile_ + QStringLiteral(">?");
+  switch (UiHost().Ask(question, TUiButtons::YesNoCancel)) {
     case TUiAnswer::Yes:
       return SaveList();
     case TUiAnswer::No:

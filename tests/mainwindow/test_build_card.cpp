@@ -220,7 +220,8 @@ TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
   // "No" to saving the script puts the file back as it was at the last save.
   ASSERT_TRUE(deck->Modified);
   EXPECT_TRUE(w->AskSaveChanges(true, true));
-  EXPECT_EQ(asked.takeLast(), QStringLiteral("Do you want to save changes?"));
+  EXPECT_EQ(asked.takeLast(),
+            QStringLiteral("Do you want to save changes to <") + deck->FileName + QStringLiteral(">?"));
   EXPECT_EQ(ReadBytes(file), QByteArray("Name\nOrc\nImp\n"));
   EXPECT_EQ(deck->BackupCopies.Count(), 0);
   // A new script in the tab drops the deck's editors.

@@ -72,7 +72,7 @@ TEST_F(NewDeckTest, TheLibraryReplacesTheScriptOfTheTab) {
     lib->btnConfirmClick();
   };
   w->Action(QStringLiteral("actNewLibrary"))->trigger();
-  EXPECT_EQ(asked, QStringList({"Do you want to save changes?"}));
+  EXPECT_EQ(asked, QStringList({"Do you want to save changes to the new deck?"}));
   EXPECT_EQ(dialogs, QStringList({"frmWizLib"}));
   EXPECT_EQ(w->CurrentEditor()->Text(), QStringLiteral("CARDS=2\nCARDSIZE=3,3"));
   EXPECT_TRUE(w->CurrentDeck()->Modified);

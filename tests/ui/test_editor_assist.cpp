@@ -25,6 +25,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_EditorAssist.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmColor.h"
 #include "ui/u_frmExpression.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
@@ -692,6 +693,33 @@ TEST_F(EditorAssistTest, PickersWriteAtTheSelection) {
   });
   w->Action(QStringLiteral("actPickExpression"))->trigger();
   EXPECT_EQ(e->Text(), QStringLiteral("card \u00a7"));
+}
+
+// A double click selects a colour's digits without its "#": F9 opens the
+// real picker on that colour and the colour written keeps one "#".
+TEST_F(EditorAssistTest, ColourPickerStartsFromTheSelectedColourWithOrWithoutItsHash) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  QString shown;
+  w->Host().SetModalHook([&](QDialog& dialog) {
+    auto* colors = qobject_cast<TfrmColor*>(&dialog);
+    ASSERT_NE(colors, nullptr);
+    shown = colors->ColorText();
+    colors->SetComponent(2, 0x40);
+    for (QPushButton* b : colors->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Confirm")) b->click();
+  });
+  struct Case {
+    int start, length;  // the selection in "BRUSH=1,#C03030"
+  };
+  for (const Case c : {Case{9, 6}, Case{8, 7}}) {
+    e->SetText(QStringLiteral("BRUSH=1,#C03030"));
+    e->Select(c.start, c.length);
+    w->Action(QStringLiteral("actPickColor"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("#C03030")) << c.length;
+    EXPECT_EQ(e->Text(), QStringLiteral("BRUSH=1,#C03040")) << c.length;
+    EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("#C03040")) << c.length;
+  }
 }
 
 TEST_F(EditorAssistTest, LogLineJumpsToTheWord) {

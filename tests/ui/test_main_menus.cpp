@@ -247,10 +247,12 @@ TEST_F(MainMenusTest, EditorCommandsFollowTheEditorsState) {
   EXPECT_TRUE(commands[0]->isEnabled()) << "Undo";
   EXPECT_FALSE(commands[8]->isEnabled());
 
-  // The directive menu starts with the commands, then the sorted names; a
-  // function item inserts its name and "(".
+  // The directive menu starts with the commands and "Go to line...", then
+  // the sorted names; a function item inserts its name and "(".
   ASSERT_NE(w->DirectiveMenu(), nullptr);
-  EXPECT_EQ(w->DirectiveMenu()->actions().size(), commands.size() + KEYWORD_COUNT);
+  EXPECT_EQ(w->DirectiveMenu()->actions().size(), commands.size() + 1 + KEYWORD_COUNT);
+  for (QMenu* menu : {w->DirectiveMenu(), w->FunctionMenu()})
+    EXPECT_EQ(menu->actions().value(int(commands.size())), w->Action(QStringLiteral("actGotoLine")));
   QAction* concat = nullptr;
   for (QAction* a : w->FunctionMenu()->actions())
     if (a->text() == QLatin1String("CONCAT")) concat = a;
@@ -367,6 +369,8 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
     EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;
   }
+  // The log says where the PDF went, as the command line does.
+  EXPECT_TRUE(w->Log().GetText().contains(QStringLiteral("PDF written <") + folder + QStringLiteral("/out.pdf>")));
   // Saving images: one file per card in the chosen format, named after the script.
   w->ToolPanel()->Button(QStringLiteral("btnSaveImg"))->click();
   for (int n = 1; n <= 3; ++n) {

@@ -36,7 +36,11 @@ using plyvane::test::WriteBytes;
 
 namespace {
 
-const QString kSaveQuestion = QStringLiteral("Do you want to save changes?");
+// The save question names the deck's file, or says it is the new deck.
+QString SaveQuestion(const QString& file) {
+  return file.isEmpty() ? QStringLiteral("Do you want to save changes to the new deck?")
+                        : QStringLiteral("Do you want to save changes to <") + file + QStringLiteral(">?");
+}
 
 // Every test starts from no settings file, in a folder of its own, with the
 // window shown offscreen; questions are answered by `answer` and recorded.
@@ -172,7 +176,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   answer = TUiAnswer::Cancel;
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(asked, QStringList{kSaveQuestion});
+  EXPECT_EQ(asked, QStringList{SaveQuestion(script)});
   EXPECT_EQ(ReadBytes(script), before);
   EXPECT_TRUE(w->CurrentDeck()->Modified);
 
@@ -182,7 +186,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   asked.clear();
   EXPECT_FALSE(w->CloseCurrentTab());
   EXPECT_EQ(w->DeckCount(), 2);
-  EXPECT_EQ(asked, QStringList{kSaveQuestion});
+  EXPECT_EQ(asked, QStringList{SaveQuestion(QString())});
 
   answer = TUiAnswer::No;
   EXPECT_TRUE(w->CloseCurrentTab());

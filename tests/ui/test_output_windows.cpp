@@ -258,7 +258,7 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   w->CurrentDeck()->SetModified(true);
   answer = TUiAnswer::Cancel;
   ASSERT_EQ(sl->RunList().size(), 1);
-  EXPECT_EQ(asked.first(), QStringLiteral("Do you want to save changes?"));
+  EXPECT_EQ(asked.first(), QStringLiteral("Do you want to save changes to the new deck?"));
   EXPECT_EQ(w->CurrentEditor()->Text(), QStringLiteral("CARDS=1\n"));
   answer = TUiAnswer::No;
   asked.clear();
@@ -296,7 +296,15 @@ TEST_F(OutputWindowsTest, ScriptListAsksBeforeLosingChanges) {
   sl.show();
   EXPECT_FALSE(sl.close());
   EXPECT_TRUE(sl.isVisible());
-  EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to save changes?")});
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to save changes to the new script list?")});
+  // A list read from a file is named by the question.
+  const QString file = Write(QStringLiteral("scripts.txt"), QStringLiteral("a.voz\n"));
+  ASSERT_TRUE(sl.LoadList(file));
+  sl.AddScripts({QStringLiteral("c.voz")});
+  asked.clear();
+  EXPECT_FALSE(sl.close());
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to save changes to the script list <") + file +
+                               QStringLiteral(">?")});
   answer = TUiAnswer::No;
   EXPECT_TRUE(sl.close());
 }
