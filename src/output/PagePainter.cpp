@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
 
-// A page image beyond this many pixels is refused rather than allocated.
-constexpr qint64 kMaxPagePixels = 600LL * 1000 * 1000;
+// A page image beyond this many pixels (1 GB, an A0 page at 300 dpi seven
+// times over) or beyond the bitmap side is refused rather than allocated.
+constexpr qint64 kMaxPagePixels = 256LL * 1024 * 1024;
 // The watermark's clip region in flattened output is built from at most
 // this many mask pixels along each side.
 constexpr int kMaxMaskSide = 1024;
@@ -222,7 +224,8 @@ QImage PagePainter::RenderPage(int page, int dpi) {
   if (dpi <= 0) return QImage();
   const double w = std::ceil(layout_.PaperWidth() / kReportUnitsPerInch * dpi - 1e-6);
   const double h = std::ceil(layout_.PaperHeight() / kReportUnitsPerInch * dpi - 1e-6);
-  if (!(w >= 1 && h >= 1) || w * h > double(kMaxPagePixels)) return QImage();
+  if (!(w >= 1 && h >= 1) || w > MaxBitmapSide || h > MaxBitmapSide || w * h > double(kMaxPagePixels))
+    return QImage();
   QImage image(int(w), int(h), QImage::Format_RGB32);
   if (image.isNull()) return image;
   const int dpm = Round(dpi / 0.0254);

@@ -197,6 +197,14 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (flags.HeightAtLeast) height = qMax(height, target.Height());
   if (flags.HeightAtMost) height = qMin(height, target.Height());
 
+  // The picture as saved is a bitmap like any other: past the bounds it is
+  // refused before it is made.
+  if (width > MaxBitmapSide || height > MaxBitmapSide || SaturatingMul(width, height) > MaxBitmapPixels) {
+    SetEngineText(deck.LineReference(lineIndex));
+    LogLine(QStringLiteral("The picture of %1 x %2 pixels is too large: <").arg(width).arg(height) + file +
+            QStringLiteral("> not saved"));
+    return true;
+  }
   QImage picture;
   const bool compose = resize || width != target.Width() || height != target.Height() ||
                        depth != DepthOfTarget(target) || flags.ShrinkKeep || area.Left != 0 || area.Top != 0;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/u_Limits.h"
+
 namespace {
 
 // The default look of the elements, as browsers give it.
@@ -134,7 +136,7 @@ class HtmlPage::Container : public litehtml::document_container {
 
   bool Load(const QString& source) {
     if (!Acceptable(source)) return false;
-    const QString html = PropagateBodyBackground(source);
+    const QString html = PropagateBodyBackground(BoundedMarkup(source));
     const QByteArray utf8 = html.toUtf8();
     doc_ = litehtml::document::createFromUTF8(utf8.constData(), this, &context_);
     return doc_ != nullptr;
@@ -171,15 +173,39 @@ class HtmlPage::Container : public litehtml::document_container {
     return bottom;
   }
 
-  void Paint(QImage& image) {
-    if (!doc_) return;
+  // The colour a browser gives the whole canvas: the root element's
+  // background, else the body's.
+  QColor CanvasColor() const {
+    const litehtml::element::ptr root = doc_->root();
+    if (!root) return {};
+    std::vector<litehtml::element::ptr> candidates{root};
+    for (size_t i = 0; i < root->get_children_count(); ++i) {
+      const litehtml::element::ptr child = root->get_child(int(i));
+      if (child && child->get_tagName() && std::strcmp(child->get_tagName(), "body") == 0) candidates.push_back(child);
+    }
+    for (const litehtml::element::ptr& e : candidates)
+      if (const litehtml::background* bg = e->get_background(true); bg && bg->m_color.alpha > 0)
+        return ToQColor(bg->m_color);
+    return {};
+  }
+
+  void Paint(QImage& image, const QRectF& part) {
+    if (!doc_ || image.isNull()) return;
+    // The page is a whole number of CSS pixels wide and high, which at the
+    // zoom ends up to a device pixel short of the image: the canvas colour
+    // is laid under it so that the last column and row are the page's too.
+    if (const QColor canvas = CanvasColor(); canvas.isValid()) image.fill(canvas);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(image.width() / part.width(), image.height() / part.height());
+    p.translate(-part.topLeft());
     p.scale(zoom_, zoom_);
     painter_ = &p;
-    const litehtml::position clip(0, 0, int(std::ceil(image.width() / zoom_)), int(std::ceil(image.height() / zoom_)));
+    const QRect shown = QRectF(part.topLeft() / zoom_, part.size() / zoom_).toAlignedRect();
+    const litehtml::position clip(shown.x(), shown.y(), shown.width(), shown.height());
+    painted_ = ToQRect(clip);
     doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&p), 0, 0, &clip);
     while (clipDepth_ > 0) del_clip();
     painter_ = nullptr;
@@ -302,19 +328,24 @@ class HtmlPage::Container : public litehtml::document_container {
     if (bg.image.empty()) return;
     const QImage* img = Image(bg.image.c_str(), bg.baseurl.c_str());
     if (!img || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+    // Tiles are drawn only where the page shows: a large box of small tiles
+    // costs no more than the picture of the page.
+    const QRect visible = clip.intersected(painted_);
+    if (visible.isEmpty()) return;
     p->save();
-    p->setClipRect(clip, Qt::IntersectClip);
+    p->setClipRect(visible, Qt::IntersectClip);
     const QRect first(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
     const bool rx =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     const bool ry =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-    // Tiles are bounded by the clip box.
-    const int x0 = rx ? first.x() - ((first.x() - clip.left()) / first.width() + 1) * first.width() : first.x();
-    const int y0 = ry ? first.y() - ((first.y() - clip.top()) / first.height() + 1) * first.height() : first.y();
-    for (int y = y0; y <= (ry ? clip.bottom() : first.y()); y += first.height())
-      for (int x = x0; x <= (rx ? clip.right() : first.x()); x += first.width())
-        p->drawImage(QRect(x, y, first.width(), first.height()), *img);
+    const qint64 x0 =
+        rx ? first.x() - ((qint64(first.x()) - visible.left()) / first.width() + 1) * first.width() : first.x();
+    const qint64 y0 =
+        ry ? first.y() - ((qint64(first.y()) - visible.top()) / first.height() + 1) * first.height() : first.y();
+    for (qint64 y = y0; y <= (ry ? visible.bottom() : first.y()); y += first.height())
+      for (qint64 x = x0; x <= (rx ? visible.right() : first.x()); x += first.width())
+        p->drawImage(QRect(int(x), int(y), first.width(), first.height()), *img);
     p->restore();
   }
   void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos, bool) override {
@@ -418,6 +449,7 @@ class HtmlPage::Container : public litehtml::document_container {
   std::vector<QFont> fonts_;
   QHash<QString, QImage> images_;
   QPainter* painter_ = nullptr;
+  QRect painted_;  // the page's part that the image shows, in CSS pixels
   int clipDepth_ = 0;
   int viewWidth_ = 1;
   int viewHeight_ = 1;
@@ -436,14 +468,60 @@ bool HtmlPage::IsValid() const {
 QSize HtmlPage::Layout(int width, int height) {
   return container_->Layout(width, height);
 }
-void HtmlPage::Paint(QImage& image) {
-  container_->Paint(image);
+void HtmlPage::Paint(QImage& image, const QRectF& part) {
+  container_->Paint(image, part.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(image.size())) : part);
 }
 
 namespace {
+// Cell counts stop growing here, far past any limit, so that sums of them
+// cannot overflow.
+constexpr qint64 kCellCeiling = qint64(1) << 60;
+
 struct TNesting {
   int depth = 0;
   int costly = 0;
+  qint64 tableCells = 0;  // the cells of every table grid together
+};
+
+bool IsNameChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'-' || c == u'_';
+}
+
+// The value of an attribute of a tag's text ("colspan=3", any case and
+// quoting), or an empty text.
+QStringView AttributeValue(QStringView tag, QLatin1String name) {
+  for (qsizetype at = tag.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+       at = tag.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+    if (at > 0 && IsNameChar(tag[at - 1])) continue;
+    qsizetype k = at + name.size();
+    while (k < tag.size() && tag[k].isSpace()) ++k;
+    if (k >= tag.size() || tag[k] != u'=') continue;
+    ++k;
+    while (k < tag.size() && tag[k].isSpace()) ++k;
+    const QChar quote = k < tag.size() && (tag[k] == u'"' || tag[k] == u'\'') ? tag[k] : QChar();
+    if (!quote.isNull()) ++k;
+    qsizetype e = k;
+    while (e < tag.size() && (quote.isNull() ? !tag[e].isSpace() && tag[e] != u'>' : tag[e] != quote)) ++e;
+    return tag.mid(k, e - k);
+  }
+  return {};
+}
+
+// The leading whole number of a text as the library reads a span (0 when
+// there is none), held to 1 .. kMaxSpan.
+int SpanOf(QStringView value) {
+  qint64 n = 0;
+  qsizetype k = 0;
+  while (k < value.size() && value[k].isSpace()) ++k;
+  if (k < value.size() && value[k] == u'+') ++k;
+  while (k < value.size() && value[k].isDigit() && n <= HtmlPage::kMaxSpan) n = n * 10 + value[k++].digitValue();
+  return int(std::clamp<qint64>(n, 1, HtmlPage::kMaxSpan));
+}
+
+// A table being read: its rows and its cells' spans together.
+struct TTableCount {
+  qint64 rows = 0;
+  qint64 spans = 0;
 };
 
 // Element nesting as a parser would build it, in one pass. "Costly" elements
@@ -451,6 +529,11 @@ struct TNesting {
 // floats, positioned boxes), so their nesting multiplies the work; when a
 // style sheet of the document can make any element such a box, every
 // element counts as costly.
+//
+// A table's grid is its rows by its widest row; the widest row is at most
+// all its cells' spans together, so rows x spans bounds the grid. When a
+// style sheet can make elements table rows and cells, every element is
+// counted as both, in one table.
 TNesting MeasureNesting(const QString& html) {
   static const char* const kOpenEnded[] = {"p",   "li",    "dt",     "dd",    "option", "br",   "img",
                                            "hr",  "meta",  "link",   "input", "wbr",    "area", "base",
@@ -464,16 +547,26 @@ TNesting MeasureNesting(const QString& html) {
     return false;
   };
   bool everyElementCostly = false;
-  for (qsizetype i = html.indexOf(QLatin1String("<style"), 0, Qt::CaseInsensitive); i >= 0 && !everyElementCostly;
+  bool everyElementACell = false;
+  for (qsizetype i = html.indexOf(QLatin1String("<style"), 0, Qt::CaseInsensitive); i >= 0;
        i = html.indexOf(QLatin1String("<style"), i + 6, Qt::CaseInsensitive)) {
     const qsizetype end = html.indexOf(QLatin1String("</style"), i, Qt::CaseInsensitive);
-    everyElementCostly = costlyText(QStringView(html).mid(i, (end < 0 ? html.size() : end) - i));
-    if (end < 0) break;
+    const QStringView sheet = QStringView(html).mid(i, (end < 0 ? html.size() : end) - i);
+    everyElementCostly = everyElementCostly || costlyText(sheet);
+    everyElementACell = everyElementACell || sheet.contains(QLatin1String("table-"), Qt::CaseInsensitive);
+    if (end < 0 || (everyElementCostly && everyElementACell)) break;
   }
 
   TNesting n;
   // The open elements: whether each is costly.
   std::vector<bool> open;
+  std::vector<TTableCount> tables;
+  qint64 elements = 0;
+  auto closeTable = [&] {
+    const TTableCount t = tables.back();
+    tables.pop_back();
+    n.tableCells = std::min(n.tableCells + SaturatingMul(std::max<qint64>(t.rows, 1), t.spans), kCellCeiling);
+  };
   int costly = 0;
   const qsizetype size = html.size();
   for (qsizetype i = 0; i + 1 < size; ++i) {
@@ -489,6 +582,17 @@ TNesting MeasureNesting(const QString& html) {
     // The rest of the tag: up to its ">" or the next "<".
     qsizetype k = j;
     while (k < size && html[k] != u'>' && html[k] != u'<') ++k;
+    const QStringView tag = QStringView(html).mid(j, k - j);
+    if (name == QLatin1String("table")) {
+      if (closing && !tables.empty()) closeTable();
+      if (!closing) tables.push_back({});
+    } else if (!closing && !tables.empty() && name == QLatin1String("tr")) {
+      ++tables.back().rows;
+    } else if (!closing && !tables.empty() && (name == QLatin1String("td") || name == QLatin1String("th"))) {
+      tables.back().rows = std::max<qint64>(tables.back().rows, 1);
+      tables.back().spans += SpanOf(AttributeValue(tag, QLatin1String("colspan")));
+    }
+    if (!closing) ++elements;
     if (openEnded || (k < size && html[k] == u'>' && html[k - 1] == u'/')) continue;
     if (closing) {
       if (!open.empty()) {
@@ -497,14 +601,101 @@ TNesting MeasureNesting(const QString& html) {
       }
       continue;
     }
-    bool isCostly = everyElementCostly || costlyText(QStringView(html).mid(j, k - j));
+    bool isCostly = everyElementCostly || costlyText(tag);
     for (const char* t : kCostlyTags) isCostly = isCostly || name == QLatin1String(t);
     open.push_back(isCostly);
     costly += isCostly ? 1 : 0;
     n.depth = std::max(n.depth, int(open.size()));
     n.costly = std::max(n.costly, costly);
   }
+  while (!tables.empty()) closeTable();
+  if (everyElementACell) n.tableCells = std::min(n.tableCells + SaturatingMul(elements, elements), kCellCeiling);
   return n;
+}
+
+// A number of a style or attribute text at [start, end): a plain decimal
+// with an optional exponent. False when none starts there.
+bool NumberAt(QStringView text, qsizetype start, qsizetype& end) {
+  qsizetype k = start;
+  while (k < text.size() && text[k].isDigit()) ++k;
+  if (k < text.size() && text[k] == u'.' && k + 1 < text.size() && text[k + 1].isDigit()) {
+    ++k;
+    while (k < text.size() && text[k].isDigit()) ++k;
+  }
+  if (k == start) return false;
+  if (k + 1 < text.size() && (text[k] == u'e' || text[k] == u'E')) {
+    qsizetype e = k + 1;
+    if (e < text.size() && (text[e] == u'+' || text[e] == u'-')) ++e;
+    if (e < text.size() && text[e].isDigit()) {
+      while (e < text.size() && text[e].isDigit()) ++e;
+      k = e;
+    }
+  }
+  end = k;
+  return true;
+}
+
+// Every number of a style text held to kMaxMarkupNumber; names, hex
+// colours and everything else are kept.
+QString BoundedNumbers(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype k = 0; k < text.size();) {
+    const QChar c = text[k];
+    if (c == u'#' || c.isLetter() || c == u'_') {
+      qsizetype e = k + 1;
+      while (e < text.size() && IsNameChar(text[e])) ++e;
+      out += text.mid(k, e - k);
+      k = e;
+      continue;
+    }
+    qsizetype e = k;
+    if ((c.isDigit() || c == u'.') && NumberAt(text, k, e)) {
+      const double v = text.mid(k, e - k).toDouble();
+      if (std::isfinite(v) && v <= HtmlPage::kMaxMarkupNumber)
+        out += text.mid(k, e - k);
+      else
+        out += QString::number(HtmlPage::kMaxMarkupNumber);
+      k = e;
+      continue;
+    }
+    out += c;
+    ++k;
+  }
+  return out;
+}
+
+// The character references of digits, signs, points and letters written as
+// those characters: the parser reads "&#49;" as "1", so a number hidden that
+// way is bounded too. Other references stay as written.
+QString PlainNumberReferences(QStringView value) {
+  if (!value.contains(u'&')) return value.toString();
+  static const QRegularExpression reference(QStringLiteral("&#([xX][0-9A-Fa-f]{1,6}|[0-9]{1,7});?"));
+  QString out;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = reference.globalMatch(value); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString code = m.captured(1);
+    bool ok = false;
+    const uint c = code.startsWith(u'x', Qt::CaseInsensitive) ? code.mid(1).toUInt(&ok, 16) : code.toUInt(&ok, 10);
+    if (!ok || c > 0x7F || !(QChar(c).isLetterOrNumber() || c == '.' || c == '+' || c == '-' || c == ' ')) continue;
+    out += value.mid(done, m.capturedStart() - done);
+    out += QChar(c);
+    done = m.capturedEnd();
+  }
+  return out + value.mid(done).toString();
+}
+
+// The bounded form of an attribute's value, or the value itself.
+QString BoundedAttribute(QStringView name, QStringView value) {
+  static const char* const kNumeric[] = {"width",  "height", "border", "cellspacing", "cellpadding",
+                                         "start",  "size",   "hspace", "vspace",      "style"};
+  if (name.compare(QLatin1String("colspan"), Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String("rowspan"), Qt::CaseInsensitive) == 0)
+    return QString::number(SpanOf(PlainNumberReferences(value)));
+  for (const char* n : kNumeric)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return BoundedNumbers(PlainNumberReferences(value));
+  return value.toString();
 }
 }  // namespace
 
@@ -512,8 +703,79 @@ int HtmlPage::EstimateNesting(const QString& html) {
   return MeasureNesting(html).depth;
 }
 
-bool HtmlPage::Acceptable(const QString& html) {
-  if (html.size() > kMaxDocumentChars) return false;
+QString HtmlPage::RefusalReason(const QString& html) {
+  if (html.size() > kMaxDocumentChars) return QStringLiteral("it is longer than %1 characters").arg(kMaxDocumentChars);
   const TNesting n = MeasureNesting(html);
-  return n.depth <= kMaxNesting && n.costly <= kMaxCostlyNesting;
+  if (n.depth > kMaxNesting || n.costly > kMaxCostlyNesting) return QStringLiteral("it nests too deeply");
+  if (n.tableCells > kMaxTableCells) return QStringLiteral("its tables have too many cells");
+  return QString();
+}
+
+bool HtmlPage::Acceptable(const QString& html) {
+  return RefusalReason(html).isEmpty();
+}
+
+QString HtmlPage::BoundedMarkup(const QString& html) {
+  QString out;
+  out.reserve(html.size());
+  const QStringView text(html);
+  const qsizetype size = html.size();
+  qsizetype done = 0;
+  for (qsizetype i = html.indexOf(u'<'); i >= 0 && i + 1 < size; i = html.indexOf(u'<', i + 1)) {
+    if (text.mid(i).startsWith(QLatin1String("<!--"))) {
+      const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
+      if (end < 0) break;
+      i = end + 2;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < size && html[j].isLetterOrNumber()) ++j;
+    if (j == i + 1) continue;
+    const bool styleSheet = text.mid(i + 1, j - i - 1).compare(QLatin1String("style"), Qt::CaseInsensitive) == 0;
+    // The attributes: name, "=" and a quoted or bare value.
+    qsizetype k = j;
+    while (k < size && html[k] != u'>') {
+      if (html[k].isSpace() || html[k] == u'/') {
+        ++k;
+        continue;
+      }
+      const qsizetype nameStart = k;
+      while (k < size && !html[k].isSpace() && html[k] != u'=' && html[k] != u'>' && html[k] != u'/') ++k;
+      if (k == nameStart) {
+        ++k;
+        continue;
+      }
+      const QStringView name = text.mid(nameStart, k - nameStart);
+      qsizetype e = k;
+      while (e < size && html[e].isSpace()) ++e;
+      if (e >= size || html[e] != u'=') continue;
+      ++e;
+      while (e < size && html[e].isSpace()) ++e;
+      const QChar quote = e < size && (html[e] == u'"' || html[e] == u'\'') ? html[e] : QChar();
+      const qsizetype valueStart = quote.isNull() ? e : e + 1;
+      qsizetype valueEnd = valueStart;
+      while (valueEnd < size && (quote.isNull() ? !html[valueEnd].isSpace() && html[valueEnd] != u'>'
+                                                : html[valueEnd] != quote))
+        ++valueEnd;
+      const QStringView value = text.mid(valueStart, valueEnd - valueStart);
+      const QString bounded = BoundedAttribute(name, value);
+      if (bounded != value) {
+        out += text.mid(done, valueStart - done);
+        out += bounded;
+        done = valueEnd;
+      }
+      k = quote.isNull() || valueEnd >= size ? valueEnd : valueEnd + 1;
+    }
+    i = std::min(k, size - 1);
+    if (styleSheet && k < size) {
+      const qsizetype end = html.indexOf(QLatin1String("</style"), k, Qt::CaseInsensitive);
+      const qsizetype sheetEnd = end < 0 ? size : end;
+      out += text.mid(done, k + 1 - done);
+      out += BoundedNumbers(text.mid(k + 1, sheetEnd - k - 1));
+      done = sheetEnd;
+      i = std::max<qsizetype>(sheetEnd - 1, i);
+    }
+  }
+  out += text.mid(done);
+  return out;
 }

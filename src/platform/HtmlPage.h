@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -10,6 +11,7 @@
 // of the document are CSS pixels; the zoom turns them into device pixels, so
 // a page laid out at zoom 3.125 draws as a browser at 300 dpi would.
 //
+// The markup is held to the bounds below before the library reads it.
 // Pictures are read from local files only (relative names against the base
 // folder), through a size budget; nothing is fetched from the network and no
 // outside stylesheet is read.
@@ -22,6 +24,15 @@ class HtmlPage {
   // Tables, floats and shrink-to-fit boxes are laid out more than once per
   // layout, so their nesting multiplies the work: it is held lower.
   static constexpr int kMaxCostlyNesting = 8;
+  // A table is laid out as a grid of its rows by its widest row, every cell
+  // of it held in memory: the grids of a document together hold at most
+  // this many cells.
+  static constexpr qint64 kMaxTableCells = 2000000;
+  // The spans of a cell, as browsers hold them.
+  static constexpr int kMaxSpan = 1000;
+  // Every other length or count the markup gives (attributes and style
+  // numbers), in CSS pixels or units.
+  static constexpr int kMaxMarkupNumber = 100000;
 
   HtmlPage(const QString& html, const QString& baseFolder, double zoom);
   ~HtmlPage();
@@ -32,15 +43,23 @@ class HtmlPage {
   // Lays the page out in a viewport of width x height device pixels (the
   // height serves the "vh" unit); the laid-out content size in device pixels.
   QSize Layout(int width, int height);
-  // Paints the laid-out page onto the image, its top-left corner at (0, 0).
-  void Paint(QImage& image);
+  // Paints the laid-out page onto the image, its top-left corner at (0, 0);
+  // or, given `part` (device pixels of the page), that part of the page
+  // stretched over the whole image.
+  void Paint(QImage& image, const QRectF& part = QRectF());
 
   // The nesting depth of a document's elements as a parser would build it,
   // counted in one pass (void and self-closing elements do not nest; the
   // elements whose end tag HTML lets out are not counted).
   static int EstimateNesting(const QString& html);
-  // Within the size and nesting limits above.
+  // Why a document is refused: too long, nested too deeply or with tables
+  // of too many cells; empty when it is within the limits above.
+  static QString RefusalReason(const QString& html);
   static bool Acceptable(const QString& html);
+  // The markup with every span, length and count that the layout reads held
+  // within kMaxSpan and kMaxMarkupNumber (attributes, style attributes and
+  // style sheets), in one pass; the text is otherwise unchanged.
+  static QString BoundedMarkup(const QString& html);
 
  private:
   class Container;

@@ -27,6 +27,10 @@ constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 constexpr int kMaxFonts = 4096;
 constexpr int kMaxColors = 4096;
+// Indents and spacing, in twips (22 inches, the widest page a word processor
+// offers), and the side of a picture as shown, in pixels.
+constexpr int kMaxTwips = 31680;
+constexpr double kMaxShownPictureSide = 16384;
 
 enum class TDest : quint8 {
   Text,       // shown
@@ -323,15 +327,15 @@ class TRtfParser {
     else if (w == "qj")
       g.Align = Qt::AlignJustify;
     else if (w == "li")
-      g.LeftTwips = v;
+      g.LeftTwips = std::clamp(v, -kMaxTwips, kMaxTwips);
     else if (w == "ri")
-      g.RightTwips = v;
+      g.RightTwips = std::clamp(v, -kMaxTwips, kMaxTwips);
     else if (w == "fi")
-      g.FirstTwips = v;
+      g.FirstTwips = std::clamp(v, -kMaxTwips, kMaxTwips);
     else if (w == "sb")
-      g.BeforeTwips = v;
+      g.BeforeTwips = std::clamp(v, -kMaxTwips, kMaxTwips);
     else if (w == "sa")
-      g.AfterTwips = v;
+      g.AfterTwips = std::clamp(v, -kMaxTwips, kMaxTwips);
     // Tables.
     else if (w == "trowd")
       pendingColumns_ = 0;
@@ -535,8 +539,8 @@ class TRtfParser {
       w = TwipsToPixels(pictureGoal_.width()) * std::clamp(pictureScale_.width(), 1, 1000) / 100.0;
       h = TwipsToPixels(pictureGoal_.height()) * std::clamp(pictureScale_.height(), 1, 1000) / 100.0;
     }
-    f.setWidth(w);
-    f.setHeight(h);
+    f.setWidth(std::min(w, kMaxShownPictureSide));
+    f.setHeight(std::min(h, kMaxShownPictureSide));
     if (G().Dest == TDest::Text) {
       PrepareContent();
       cursor_.insertImage(f);

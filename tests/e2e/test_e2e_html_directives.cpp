@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
 #include <functional>
 
 #include "TestSupport.h"
@@ -135,6 +136,65 @@ TEST(E2eHtmlDirectives, BorderAtTheBoxEdgeAndMarginsMoveTheText) {
   EXPECT_NEAR(moved.left() - still.left(), 76, 4);
   EXPECT_NEAR(moved.top() - still.top(), 38, 4);
   EXPECT_EQ(moved.size(), still.size());
+}
+
+// HTMLMARGINS places a paragraph at the top, in the middle or at the bottom
+// of the box, inside its margins, alike with the internal engine (cards 1
+// to 3) and the browser (cards 4 to 6). The internal engine's page fills the
+// whole box, its last column and row too (card 7).
+TEST(E2eHtmlDirectives, AlignedParagraphsLandInTheirMarginsOnEveryEngine) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlalign.voz"), QStringLiteral("htmlalign"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("alignconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  auto card = [&](int n) { return QImage(folder + QStringLiteral("/htmlalign_%1.png").arg(n)); };
+  const bool chromium = !QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty();
+  // 8 x 6 cm at 96 dpi; the margins in pixels (0.5 cm = 18.9, 1 cm = 37.8).
+  const QSize size(302, 227);
+  const double cm = 96 / 2.54;
+  const struct {
+    const char* name;
+    double left, right;  // where the paragraph's box starts and ends across the card
+    double top, bottom;  // the anchored edge (top or bottom), or both for the middle
+  } cases[] = {
+      {"top", 1 * cm, 302 - 2 * cm, 0.5 * cm, -1},
+      {"centre", 2 * cm, 302 - 1 * cm, 0.5 * cm, 227 - 1.5 * cm},
+      {"bottom", 1.5 * cm, 302 - 0.5 * cm, -1, 227 - 1 * cm},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const QImage internal = card(1 + i), browser = card(4 + i);
+    ASSERT_EQ(internal.size(), size);
+    const QRect ink = Bounds(internal, Blue);
+    ASSERT_FALSE(ink.isNull());
+    // The words start at the left margin and stay inside the right one.
+    EXPECT_NEAR(ink.left(), c.left, 6);
+    EXPECT_LE(ink.right(), c.right);
+    // A line of 16-pixel type is about 20 CSS pixels (62 card pixels) high
+    // with its leading: its ink lies within that line from the anchored edge.
+    if (c.bottom < 0) {
+      EXPECT_GE(ink.top(), c.top);
+      EXPECT_LE(ink.top(), c.top + 25);
+    } else if (c.top < 0) {
+      EXPECT_LE(ink.bottom(), c.bottom);
+      EXPECT_GE(ink.bottom(), c.bottom - 25);
+    } else {
+      EXPECT_NEAR(ink.center().y(), (c.top + c.bottom) / 2, 8);
+    }
+    // The browser puts it in the same place.
+    if (!chromium) continue;
+    const QRect seen = Bounds(browser, Blue);
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_NEAR(ink.left(), seen.left(), 4);
+    EXPECT_NEAR(ink.top(), seen.top(), 4);
+    EXPECT_NEAR(ink.bottom(), seen.bottom(), 4);
+  }
+  const QImage full = card(7);
+  ASSERT_EQ(full.size(), size);
+  const QRgb yellow = qRgb(255, 255, 0);
+  for (int y = 0; y < size.height(); y += 7) EXPECT_EQ(full.pixel(size.width() - 1, y), yellow) << y;
+  for (int x = 0; x < size.width(); x += 7) EXPECT_EQ(full.pixel(x, size.height() - 1), yellow) << x;
 }
 
 // The B flag on the engines other than the internal one, and HTMLFILE: the

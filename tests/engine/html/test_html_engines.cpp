@@ -189,4 +189,78 @@ TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
   EXPECT_EQ(FuzzHtmlDocument(reinterpret_cast<const uint8_t*>(noise.constData()), size_t(noise.size())), 0);
 }
 
+// Every span, length and count the layout reads from the markup is held
+// within bounds before the library sees it, however it is written; the rest
+// of the text stays as it was. Tables whose grid would hold too many cells
+// are refused.
+TEST(HtmlHostile, SpansAndSizesOfTheMarkupAreBounded) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<td colspan=2147483647>x</td>", "<td colspan=1000>x</td>"},
+      {"<TD ROWSPAN = '99999999999999999999' colspan=\"0\">", "<TD ROWSPAN = '1000' colspan=\"1\">"},
+      {"<td colspan=\"&#50;&#49;&#52;&#55;&#52;&#56;&#51;&#54;&#52;&#55;\">", "<td colspan=\"1000\">"},
+      {"<img width=99999999 height=\"1e12\" src=\"a1234567.png\">",
+       "<img width=100000 height=\"100000\" src=\"a1234567.png\">"},
+      {"<table cellspacing=9999999 border=99999999 bgcolor=#999999>",
+       "<table cellspacing=100000 border=100000 bgcolor=#999999>"},
+      {"<ol start=2147483647>", "<ol start=100000>"},
+      {"<p style=\"width:1e9px; color:#123456; margin:-99999999px 2px\">9999999</p>",
+       "<p style=\"width:100000px; color:#123456; margin:-100000px 2px\">9999999</p>"},
+      {"<style>h1{font-size:99999999999px} .x123456{padding:.5e7em}</style>h1 99999999",
+       "<style>h1{font-size:100000px} .x123456{padding:100000em}</style>h1 99999999"},
+      {"<!-- <td colspan=99999> --><b>12</b>", "<!-- <td colspan=99999> --><b>12</b>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(HtmlPage::BoundedMarkup(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+  }
+  const QString grid = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x")).repeated(100) +
+                       QString(QStringLiteral("<tr>")).repeated(5000) + QStringLiteral("</table>");
+  EXPECT_EQ(HtmlPage::RefusalReason(grid), QStringLiteral("its tables have too many cells"));
+  const QString wide = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x")).repeated(100) +
+                       QStringLiteral("</table>");
+  EXPECT_EQ(HtmlPage::RefusalReason(wide), QString());
+  const QString cssCells = QStringLiteral("<style>div{display:table-cell}</style>") +
+                           QString(QStringLiteral("<div>x</div>")).repeated(2000);
+  EXPECT_EQ(HtmlPage::RefusalReason(cssCells), QStringLiteral("its tables have too many cells"));
+  HtmlPage bomb(QStringLiteral("<table><tr><td colspan=2147483647>x</td></tr></table>"), QString(), 3.1);
+  ASSERT_TRUE(bomb.IsValid());
+  EXPECT_LE(bomb.Layout(200, 100).width(), 10000 * 3.1);
+}
+
+// A box far larger than the card, or reaching past it, is painted only
+// where it lands on the card: the text at the box's corner shows on the
+// card, and a box beside the card draws nothing.
+TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
+  for (int engine : {int(heRichText), int(heInternal)}) {
+    SCOPED_TRACE(engine);
+    QImage card(200, 100, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    const QString file = plyvane::test::ScratchDir() + QStringLiteral("/box.html");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kDocument);
+    f.close();
+    THtmlRender r;
+    r.Target = &card;
+    r.Source = engine == heInternal ? QString::fromLatin1(kDocument) : file;
+    r.DestRect = TRect(-10, -10, 37785, 37785);
+    r.PageWidth = r.PageHeight = 37795;
+    r.Dpi = 96;
+    InitAlphaSpec(r.Options.Alpha);
+    engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
+    const QRect box = Bounds(card, IsGreen);
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box.left(), 0);
+    EXPECT_EQ(box.top(), 0);
+    EXPECT_EQ(box.right(), 199);
+    card.fill(Qt::white);
+    r.DestRect = TRect(300, 0, 400000, 100);
+    engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
+    EXPECT_TRUE(Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }).isNull());
+  }
+}
+
 }  // namespace

@@ -12,11 +12,13 @@
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Image.h"
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/HtmlPage.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr double kScreenPpi = 96;
 // The largest page an engine lays out, in pixels per side.
 constexpr int kMaxPageSide = 16384;
+// The largest bitmap an engine paints a page into, in pixels.
+constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
 constexpr int kMinBrowserHeight = 128;
 
 // A screenshot cut to the page it was taken of.
@@ -42,24 +46,77 @@ QImage LoadShot(const QString& png, QSize page) {
 }
 
 void Say(const THtmlRender& r, const QString& message) {
-  if (r.Log) r.Log->Add(message);
+  if (r.Log) r.Log->Add(r.Where.isEmpty() ? message : r.Where + QStringLiteral(": ") + message);
+}
+
+// "The HTML document <file>" or "The HTML text of the line", for messages.
+QString DocumentWords(const THtmlRender& r, const char* kind) {
+  return r.DocumentName.isEmpty() ? QStringLiteral("The %1 text of the line").arg(QLatin1String(kind))
+                                  : QStringLiteral("The %1 document <").arg(QLatin1String(kind)) + r.DocumentName +
+                                        QLatin1Char('>');
 }
 
 int Scale(const THtmlRender& r) {
   return r.RenderScale > 0 ? r.RenderScale : 1;
 }
 
+// A width and height held to kMaxPagePixels, their proportion kept.
+QSize WithinPageBudget(double w, double h) {
+  const double f = w * h > kMaxPagePixels ? std::sqrt(kMaxPagePixels / (w * h)) : 1.0;
+  return QSize(std::clamp(int(std::ceil(w * f)), 1, kMaxPageSide), std::clamp(int(std::ceil(h * f)), 1, kMaxPageSide));
+}
+
+// What an engine paints of a page of `page` device pixels whose `src` part
+// is drawn over r.DestRect: the bitmap's size, the part of the page it shows
+// (device pixels), the bitmap's rectangle to composite and where it goes.
+// A box on the target is painted whole; of a box reaching past the target
+// (not turned) only what lands on the target is painted; and a bitmap past
+// kMaxPagePixels is painted at a lower resolution and stretched.
+struct TPagePart {
+  QSize Bitmap;
+  QRectF Page;
+  TRect Src;
+  TRect Dest;
+};
+TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src) {
+  TPagePart part{page, QRectF(QPointF(0, 0), QSizeF(page)), src, r.DestRect};
+  const TRect target = r.Target ? TRect(0, 0, r.Target->width(), r.Target->height()) : r.DestRect;
+  const TRect shown = r.DestRect.Intersected(target);
+  if (r.Angle == 0 && !(shown == r.DestRect)) {
+    if (shown.IsEmpty()) return {};
+    // Page pixels per target pixel, and the shown part on the page (mirrored
+    // as the compositor will mirror it).
+    const double kx = double(src.Width()) / r.DestRect.Width(), ky = double(src.Height()) / r.DestRect.Height();
+    double x0 = (shown.Left - r.DestRect.Left) * kx, x1 = (shown.Right - r.DestRect.Left) * kx;
+    double y0 = (shown.Top - r.DestRect.Top) * ky, y1 = (shown.Bottom - r.DestRect.Top) * ky;
+    if (r.Options.FlipH) std::tie(x0, x1) = std::pair(src.Width() - x1, src.Width() - x0);
+    if (r.Options.FlipV) std::tie(y0, y1) = std::pair(src.Height() - y1, src.Height() - y0);
+    part.Page = QRectF(src.Left + x0, src.Top + y0, x1 - x0, y1 - y0);
+    part.Bitmap = WithinPageBudget(part.Page.width(), part.Page.height());
+    part.Src = TRect(0, 0, part.Bitmap.width(), part.Bitmap.height());
+    part.Dest = shown;
+    return part;
+  }
+  part.Bitmap = WithinPageBudget(page.width(), page.height());
+  if (part.Bitmap != page) {
+    const double fx = double(part.Bitmap.width()) / page.width(), fy = double(part.Bitmap.height()) / page.height();
+    part.Src = TRect(Round(src.Left * fx), Round(src.Top * fy), Round(src.Right * fx), Round(src.Bottom * fy));
+  }
+  return part;
+}
+
 // The page composited as it stands (angle 0) or turned into a canvas of the
 // destination's size first.
-void Composite(const THtmlRender& r, const QImage& page, const TRect& src, bool rotateOnSourceCorner) {
+void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const TRect& dest,
+               bool rotateOnSourceCorner) {
   if (!r.Target || page.isNull()) return;
   if (r.Angle == 0) {
-    DrawGraphic(*r.Target, page, src, r.DestRect, r.Options);
+    DrawGraphic(*r.Target, page, src, dest, r.Options);
     return;
   }
   const int s = Scale(r);
-  const int w = std::clamp(r.DestRect.Width() * s, 1, kMaxPageSide),
-            h = std::clamp(r.DestRect.Height() * s, 1, kMaxPageSide);
+  const QSize turned = WithinPageBudget(double(r.DestRect.Width()) * s, double(r.DestRect.Height()) * s);
+  const int w = turned.width(), h = turned.height();
   QImage canvas(w, h, QImage::Format_RGB32);
   canvas.fill(ColorToQRgb(r.BackColor));
   if (rotateOnSourceCorner)
@@ -76,6 +133,105 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, bool 
     o.UseKey = true;
   }
   DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, o);
+}
+
+// The opening tag of a paragraph wrapper, as HTMLMARGINS writes it.
+const QLatin1String kWrapperStart("<div style=\"position: absolute; width: ");
+
+// The number of a percentage declaration value ("12.5%"), or 0.
+double PercentValue(QStringView value) {
+  double v = 0;
+  if (value.endsWith(u'%') && TryStrToFloat(value.chopped(1).trimmed().toString(), v)) return v;
+  return 0;
+}
+
+// The internal engine's form of a paragraph wrapper's opening tag: litehtml
+// neither places an absolutely positioned box against the page nor
+// transforms it, but it lays out a table fixed over the page whose one cell
+// aligns the paragraph vertically. The wrapper's offsets become the cell's
+// padding (vertical ones in "vh", percentages of the page height, as the
+// browser takes "top" and "bottom"); its own look stays on a div inside.
+QString WrapperAsTableCell(const QString& tag) {
+  const qsizetype open = tag.indexOf(u'"'), close = tag.lastIndexOf(u'"');
+  if (open < 0 || close <= open) return tag;
+  double top = -1, bottom = -1, left = 0, right = 0;
+  bool centre = false;
+  QString rest;
+  for (const QString& declaration : tag.mid(open + 1, close - open - 1).split(u';')) {
+    const qsizetype colon = declaration.indexOf(u':');
+    const QString name = declaration.left(std::max<qsizetype>(colon, 0)).trimmed().toLower();
+    const QString value = colon < 0 ? QString() : declaration.mid(colon + 1).trimmed();
+    if (value.contains(QLatin1String("translatey(-50%)"), Qt::CaseInsensitive)) centre = true;
+    if (name == QLatin1String("top")) {
+      top = PercentValue(value);
+    } else if (name == QLatin1String("bottom")) {
+      bottom = PercentValue(value);
+    } else if (name == QLatin1String("margin-left")) {
+      left = PercentValue(value);
+    } else if (name == QLatin1String("margin-right")) {
+      right = PercentValue(value);
+    } else if (name == QLatin1String("transform") && SameText(value, QStringLiteral("translatey(-50%)"))) {
+    } else if (name != QLatin1String("position") && name != QLatin1String("width") && name != QLatin1String("left") &&
+               !declaration.trimmed().isEmpty()) {
+      rest += declaration.trimmed() + QStringLiteral("; ");
+    }
+  }
+  // The centred paragraph's middle lies at "top"; a top and a bottom padding
+  // whose difference is twice its distance from the page's middle put it there.
+  double padTop = 0, padBottom = 0;
+  QString align = QStringLiteral("top");
+  if (centre) {
+    align = QStringLiteral("middle");
+    const double c = top < 0 ? 50 : top;
+    (c >= 50 ? padTop : padBottom) = std::abs(2 * c - 100);
+  } else if (bottom >= 0) {
+    align = QStringLiteral("bottom");
+    padBottom = bottom;
+  } else {
+    padTop = std::max(top, 0.0);
+  }
+  auto dot = [](double v) { return FloatToDotStr(std::max(v, 0.0)); };
+  return QStringLiteral(
+             "<table style=\"position: fixed; left: 0px; top: 0px; width: 100%; height: 100vh; margin: 0px; "
+             "padding: 0px; border-style: none; border-spacing: 0px; \"><tr><td style=\"vertical-align: ") +
+         align + QStringLiteral("; padding: ") + dot(padTop) + QStringLiteral("vh ") + dot(right) +
+         QStringLiteral("% ") + dot(padBottom) + QStringLiteral("vh ") + dot(left) +
+         QStringLiteral("%; border-style: none; \"><div style=\"") + rest + QStringLiteral("\">");
+}
+
+// Every paragraph wrapper of the document in the internal engine's form, its
+// closing tag with it; one pass over the document.
+QString WrappersAsTableCells(const QString& document) {
+  if (!document.contains(kWrapperStart)) return document;
+  QString out;
+  out.reserve(document.size() + document.size() / 4);
+  std::vector<bool> openDivs;  // whether each open div is a wrapper
+  qsizetype done = 0;
+  for (qsizetype i = document.indexOf(u'<'); i >= 0; i = document.indexOf(u'<', i + 1)) {
+    const QStringView at = QStringView(document).mid(i);
+    const bool closing = at.startsWith(QLatin1String("</div"), Qt::CaseInsensitive);
+    if (!closing && !at.startsWith(QLatin1String("<div"), Qt::CaseInsensitive)) continue;
+    const qsizetype end = document.indexOf(u'>', i);
+    if (end < 0) break;
+    if (closing) {
+      if (openDivs.empty()) continue;
+      const bool wrapper = openDivs.back();
+      openDivs.pop_back();
+      if (!wrapper) continue;
+      out += QStringView(document).mid(done, i - done);
+      out += QStringLiteral("</div></td></tr></table>");
+    } else {
+      const bool wrapper = at.startsWith(kWrapperStart);
+      openDivs.push_back(wrapper);
+      if (!wrapper) continue;
+      out += QStringView(document).mid(done, i - done);
+      out += WrapperAsTableCell(document.mid(i, end + 1 - i));
+    }
+    done = end + 1;
+    i = end;
+  }
+  out += QStringView(document).mid(done);
+  return out;
 }
 
 QString ChromeArgText(const QString& program, const QStringList& args) {
@@ -199,24 +355,28 @@ void RenderRichText(const THtmlRender& r) {
     doc.setMetaInformation(QTextDocument::DocumentUrl,
                            QUrl::fromLocalFile(QFileInfo(r.Source).absolutePath() + QLatin1Char('/')).toString());
     const QString html = QString::fromUtf8(f.readAll());
-    if (!HtmlPage::Acceptable(html)) {
-      Say(r, QStringLiteral("The document <") + r.Source + QStringLiteral("> nests too deeply"));
+    if (const QString why = HtmlPage::RefusalReason(html); !why.isEmpty()) {
+      Say(r, DocumentWords(r, "HTML") + QStringLiteral(" is not drawn: ") + why);
       return;
     }
-    doc.setHtml(html);
+    doc.setHtml(HtmlPage::BoundedMarkup(html));
   }
   doc.setDocumentMargin(0);
   doc.setTextWidth(w / zoom);
-  QImage page(w, h, QImage::Format_RGB32);
+  const TPagePart part = PagePart(r, QSize(w, h), TRect(0, 0, (wd - 1) * s, (hd - 1) * s));
+  if (part.Bitmap.isEmpty()) return;
+  QImage page(part.Bitmap, QImage::Format_RGB32);
   page.fill(ColorToQRgb(r.BackColor));
   {
     QPainter p(&page);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(page.width() / part.Page.width(), page.height() / part.Page.height());
+    p.translate(-part.Page.topLeft());
     p.scale(zoom, zoom);
-    doc.drawContents(&p, QRectF(0, 0, w / zoom, h / zoom));
+    doc.drawContents(&p, QRectF(part.Page.topLeft() / zoom, part.Page.size() / zoom));
   }
-  Composite(r, page, TRect(0, 0, (wd - 1) * s, (hd - 1) * s), false);
+  Composite(r, page, part.Src, part.Dest, false);
 }
 
 // ---- engine 1 ----
@@ -226,19 +386,21 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
   const int s = Scale(r);
   const double zoom = 29820.0 / kScreenPpi / 100.0 * s;
   size = QSize(std::min(size.width() * s, kMaxPageSide), std::min(size.height() * s, kMaxPageSide));
-  HtmlPage page(r.Source, r.BaseFolder, zoom);
-  if (!page.IsValid()) {
-    Say(r, QStringLiteral("The HTML document is too large or nests too deeply: nothing drawn"));
+  if (const QString why = HtmlPage::RefusalReason(r.Source); !why.isEmpty()) {
+    Say(r, DocumentWords(r, "HTML") + QStringLiteral(" is not drawn: ") + why);
     return {};
   }
+  HtmlPage page(WrappersAsTableCells(r.Source), r.BaseFolder, zoom);
+  if (!page.IsValid()) return {};
   const QSize laid = page.Layout(size.width(), size.height());
   // Reported in CSS pixels, as the browsers report them.
   const QSize content(Round(laid.width() / zoom), Round(laid.height() / zoom));
-  if (r.Capture) {
-    QImage bitmap(size, QImage::Format_RGB32);
+  const TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
+  if (r.Capture && !part.Bitmap.isEmpty()) {
+    QImage bitmap(part.Bitmap, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
-    page.Paint(bitmap);
-    Composite(r, bitmap, TRect(0, 0, size.width(), size.height()), true);
+    page.Paint(bitmap, part.Page);
+    Composite(r, bitmap, part.Src, part.Dest, true);
   }
   return content;
 }
@@ -301,7 +463,7 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
       const QImage shot = LoadShot(png, size);
       if (!shot.isNull()) {
         Composite(r, shot, TRect(0, 0, std::min(size.width(), shot.width()), std::min(size.height(), shot.height())),
-                  true);
+                  r.DestRect, true);
       }
     } else if (r.Log) {
       Say(r, QStringLiteral("The browser left no picture of <") + local + QLatin1Char('>'));
@@ -343,5 +505,5 @@ void RenderHtmlChrome(const THtmlRender& r) {
   }
   const QImage shot = LoadShot(png, QSize(Round(ww * scale), Round(wh * scale)));
   if (shot.isNull()) return;
-  Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), true);
+  Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), r.DestRect, true);
 }

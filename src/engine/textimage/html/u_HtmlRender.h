@@ -50,6 +50,10 @@ struct THtmlRender {
   TDrawOptions Options;
   int TimeoutMs = 60000;
   TLog* Log = nullptr;
+  // The script line the messages name, and the file the document came from
+  // (empty: the line's own text).
+  QString Where;
+  QString DocumentName;
 };
 
 // The page size after rotation (near-vertical angles exchange width and
@@ -72,3 +76,7 @@ bool LoadRtfDocument(const QString& file, QTextDocument& document);
 // Fuzzing: a document of any bytes laid out and painted by the internal
 // engine, and composed with a small font table first.
 int FuzzHtmlDocument(const uint8_t* data, size_t size);
+// Fuzzing: a box of any size and place on a small card, with a document of
+// any bytes, drawn by the internal engine and by the rich-text engine.
+int FuzzHtmlBox(const uint8_t* data, size_t size);
+int FuzzRtfBox(const uint8_t* data, size_t size);

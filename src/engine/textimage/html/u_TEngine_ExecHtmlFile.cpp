@@ -138,6 +138,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   // white; the rich-text engine on the background colour.
   const TColor paper = flags.Engine == heRichText ? backColor : clWhite;
   THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, paper, angle, Log());
+  render.Where = deck.LineReference(lineIndex);
+  render.DocumentName = file;
   render.LoadMode = 0;
   render.DestRect = TRect(l, t, r, b);
   render.PageWidth = wp;

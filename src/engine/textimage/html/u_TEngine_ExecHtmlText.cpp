@@ -290,6 +290,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       noWrap ? THtmlFitSize{double(layoutW), double(layoutH)} : THtmlFitSize{layoutW * 1.005, layoutH * 1.005}, noWrap);
 
   THtmlRender render = HtmlDirectiveRender(target, deck, flags, alpha, backColor, angle, Log());
+  render.Where = deck.LineReference(lineIndex);
   render.StretchH = stretchH;
   render.StretchV = stretchV;
   TRect drawnRect(l, t, r, b);
