@@ -171,6 +171,63 @@ bool OdsBomb(const fs::path& file) {
   return WriteZip(file, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, "content.xml", content);
 }
 
+// One shared string of 50 MB that 4,000 cells show: a package of some 70 KB
+// whose cells hold 200 GB of text once the string is put into each.
+bool XlsxSharedStringBomb(const fs::path& file) {
+  StreamPart strings;
+  strings.head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\"><si><t>";
+  strings.body = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+  strings.tail = "</t></si></sst>";
+  strings.repeats = 50ull * 1000 * 1000 / strings.body.size();
+  std::string sheet =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  for (int r = 1; r <= 100; ++r)
+    sheet += "<row r=\"" + std::to_string(r) + "\">" + Repeat("<c t=\"s\"><v>0</v></c>", 40) + "</row>";
+  sheet += "</sheetData></worksheet>";
+  return WriteZip(
+      file,
+      {{"[Content_Types].xml",
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+       {"_rels/.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       {"xl/workbook.xml",
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+       {"xl/worksheets/sheet1.xml", sheet}},
+      "xl/sharedStrings.xml", strings);
+}
+
+// One row of 16384 repeated cells, repeated a million times: a few hundred
+// bytes that describe 16 billion cells.
+bool OdsRepeatBomb(const fs::path& file) {
+  StreamPart content;
+  content.head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"Sheet1\"><table:table-row table:number-rows-repeated=\"1000000\">"
+      "<table:table-cell table:number-columns-repeated=\"16384\" office:value-type=\"string\">"
+      "<text:p>A</text:p></table:table-cell></table:table-row>";
+  content.body = " ";
+  content.tail = "</table:table></office:spreadsheet></office:body></office:document-content>";
+  content.repeats = 1;
+  return WriteZip(file, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, "content.xml", content);
+}
+
 // ---- Pictures -----------------------------------------------------------------
 
 std::string PngChunk(const char* type, const std::string& payload) {
@@ -316,6 +373,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= XlsxBomb(root / "xlsx" / "sheet_bomb.xlsx");
   ok &= OdsBomb(root / "ods" / "content_bomb.ods");
+  ok &= XlsxSharedStringBomb(root / "xlsx" / "shared_string_bomb.xlsx");
+  ok &= OdsRepeatBomb(root / "ods" / "repeat_bomb.ods");
   ok &= Write(root / "image" / "png_1bit_20000.png", BlankPng(20000, 20000, 1));
   ok &= Write(root / "image" / "png_16bit_12000.png", BlankPng(12000, 12000, 16));
   ok &= Write(root / "image" / "gif_huge_frame.gif", HugeGifFrame());

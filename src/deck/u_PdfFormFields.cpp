@@ -8,6 +8,8 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "foundation/u_FileRead.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 
 namespace {
@@ -85,6 +87,12 @@ QList<TPdfFormField> ReadPdfFormFields(const QString& file, QString* error) {
   QList<TPdfFormField> fields;
   if (!QFile::exists(file)) {
     if (error) *error = QStringLiteral("file not found");
+    return fields;
+  }
+  // libqpdf opens the file itself: a pipe or a device is refused first.
+  const QString problem = OutsideFileProblem(file, MaxPdfFileBytes);
+  if (!problem.isEmpty()) {
+    if (error) *error = problem;
     return fields;
   }
   try {

@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "u_FileRead.h"
+#include "u_Limits.h"
+
 namespace {
 
 // 0x80-0x9F of Windows-1252; 0 marks the five bytes without a character.
@@ -107,13 +110,12 @@ QByteArray EncodeText(const QString& text, const TTextFormat& format) {
   return text.toUtf8();
 }
 
+// Scripts, included scripts and linked text files come from outside: read
+// as u_FileRead.h says, within MaxTextFileBytes.
 bool ReadTextFile(const QString& path, QString& text, TTextFormat* format, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  text = DecodeText(f.readAll(), format);
+  QByteArray bytes;
+  if (!ReadOutsideFile(path, MaxTextFileBytes, bytes, error)) return false;
+  text = DecodeText(bytes, format);
   return true;
 }
 

@@ -1,11 +1,16 @@
 #include "u_Limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
 }  // namespace
+
+int ClampPixels(qint64 pixels) {
+  return int(std::clamp<qint64>(pixels, -MaxPixelReach, MaxPixelReach));
+}
 
 qint64 SaturatingMul(qint64 a, qint64 b) {
   if (a <= 0 || b <= 0) return 0;

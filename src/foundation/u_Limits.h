@@ -28,6 +28,26 @@ inline constexpr int MaxExpressionLength = 10000;
 inline constexpr int MaxProgramCopies = 16;
 inline constexpr int MaxProgramCopyMs = 2 * 60 * 1000;
 
+// Files read from outside the program, in bytes (u_FileRead.h): script,
+// included and linked text files; FILEREAD's text; workbooks (their parts
+// have a budget of their own once unpacked); PDF files given form fields.
+inline constexpr qint64 MaxTextFileBytes = qint64(64) * 1024 * 1024;
+inline constexpr qint64 MaxFileReadBytes = qint64(16) * 1024 * 1024;
+inline constexpr qint64 MaxWorkbookFileBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 MaxPdfFileBytes = qint64(1024) * 1024 * 1024;
+// A workbook's cells once repeated rows and columns are counted out, and the
+// characters of their texts once shared strings are: a few kilobytes can
+// describe more than any deck links, and a workbook past either is refused.
+inline constexpr qint64 MaxWorkbookCells = 2000000;
+inline constexpr qint64 MaxWorkbookTextChars = MaxTextFileBytes;
+
+// A pixel coordinate or length clamped to -MaxPixelReach .. MaxPixelReach:
+// nothing beyond shows on any bitmap, and sums of a few clamped values stay
+// far inside an int, so that a size of 1e9 centimetres cannot overflow the
+// arithmetic of a drawing.
+inline constexpr int MaxPixelReach = int(4 * MaxBitmapSide);
+int ClampPixels(qint64 pixels);
+
 // a * b, or the largest qint64 when the product would not fit; factors below
 // 0 count as 0.
 qint64 SaturatingMul(qint64 a, qint64 b);

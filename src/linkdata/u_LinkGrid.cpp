@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "foundation/u_Encoding.h"
+#include "foundation/u_FileRead.h"
 #include "foundation/u_Function_Html.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_LinkRows.h"
@@ -136,13 +138,14 @@ QByteArray EncodeDelimitedText(const QString& text, const TDelimitedTextFormat& 
 // Loading and saving
 
 bool TLinkGrid::LoadFile(const QString& fileName, QString* error) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Cannot open <") + fileName + QStringLiteral(">: ") + file.errorString();
+  QByteArray bytes;
+  QString problem;
+  if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, &problem)) {
+    if (error) *error = QStringLiteral("Cannot open <") + fileName + QStringLiteral(">: ") + problem;
     return false;
   }
   TDelimitedTextFormat format;
-  const QString text = DecodeDelimitedText(file.readAll(), format);
+  const QString text = DecodeDelimitedText(bytes, format);
   LoadText(text, format);
   return true;
 }

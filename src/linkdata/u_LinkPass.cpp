@@ -518,7 +518,7 @@ TLinkSourceOptions DeckLinkSourceOptions(const TDeck& deck) {
   return o;
 }
 
-void ReadLinkHeader(const TDeck& deck, const QString& file, const QString& sheet, TStringList& names) {
+void ReadLinkHeader(const TDeck& deck, const QString& file, const QString& sheet, TStringList& names, QString* error) {
   const QString found = FindExistingFile(deck.WorkFolder, file);
-  if (!found.isEmpty()) ReadLinkHeader(found, sheet, DeckLinkSourceOptions(deck), names);
+  if (!found.isEmpty()) ReadLinkHeader(found, sheet, DeckLinkSourceOptions(deck), names, error);
 }

@@ -89,7 +89,9 @@ class TLinkPass {
 TLinkSourceOptions DeckLinkSourceOptions(const TDeck& deck);
 // The field names of a linked file's first row (the INFOFIELDS function),
 // read with the deck's LINK options; names already listed are not added.
-void ReadLinkHeader(const TDeck& deck, const QString& file, const QString& sheet, TStringList& names);
+// `error` says why a file that exists was not read.
+void ReadLinkHeader(const TDeck& deck, const QString& file, const QString& sheet, TStringList& names,
+                    QString* error = nullptr);
 
 // The export address of an online sheet: the setting "sheet_url" of section
 // "main" with "#KEY#" replaced by the key, else the service's own address.

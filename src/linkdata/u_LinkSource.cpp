@@ -127,7 +127,7 @@ bool ReadLinkSource(const QString& fileName, const QString& sheetName, const TLi
 }
 
 void ReadLinkHeader(const QString& fileName, const QString& sheetName, const TLinkSourceOptions& options,
-                    TStringList& names) {
+                    TStringList& names, QString* error) {
   if (!QFileInfo::exists(fileName)) return;
   TLinkSourceOptions o = options;
   o.Sheet.DecodeLt = true;
@@ -138,9 +138,9 @@ void ReadLinkHeader(const QString& fileName, const QString& sheetName, const TLi
   // A connection file's header is its first line as text.
   if (LowerExt(fileName) == QLatin1String(".conn")) {
     separator = o.Separator;
-    ok = ReadLinkTextFile(fileName, o.EncodeCsv, o.Separator, o.Sheet.LineBreak, rows.Rows);
+    ok = ReadLinkTextFile(fileName, o.EncodeCsv, o.Separator, o.Sheet.LineBreak, rows.Rows, error);
   } else {
-    ok = ReadLinkSource(fileName, sheetName, o, rows, separator);
+    ok = ReadLinkSource(fileName, sheetName, o, rows, separator, error);
   }
   if (!ok || rows.Rows.isEmpty()) return;
   TStringListD cells(separator);

@@ -45,6 +45,8 @@ bool ReadLinkSource(const QString& fileName, const QString& sheetName, const TLi
                     TSheetRows& rows, QChar& separator, QString* error = nullptr);
 
 // The names of a linked file's first row, added to `names` unless already
-// there (without regard to case); a missing or unreadable file adds nothing.
+// there (without regard to case); a missing or unreadable file adds nothing,
+// and an unreadable one (not a regular file, too large, broken) says why in
+// `error`.
 void ReadLinkHeader(const QString& fileName, const QString& sheetName, const TLinkSourceOptions& options,
-                    TStringList& names);
+                    TStringList& names, QString* error = nullptr);

@@ -3,11 +3,14 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <optional>
 
 #include "foundation/u_Float.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_TWorkbook.h"
+#include "linkdata/u_WorkbookBudget.h"
 #include "linkdata/u_WorkbookFormat.h"
 #include "linkdata/u_ZipPackage.h"
 
@@ -184,13 +187,13 @@ class TOdsSheetReader {
     sheet.Name = Attr(x, kNsTable, "name");
     columnStyles_.clear();
     pendingEmptyRows_ = 0;
-    cells_ = 0;
     ReadRowContainer(x, sheet);
   }
+  const TWorkbookBudget& Budget() const { return budget_; }
 
  private:
   void ReadRowContainer(Xml& x, TSheet& sheet) {
-    while (x.readNextStartElement()) {
+    while (!budget_.Refused() && x.readNextStartElement()) {
       if (Is(x, kNsTable, "table-row")) {
         ReadRow(x, sheet);
       } else if (Is(x, kNsTable, "table-column")) {
@@ -350,10 +353,13 @@ class TOdsSheetReader {
     }
     for (qint64 i = 0; i < pendingEmptyRows_ && sheet.Rows.size() < kMaxSheetRows; ++i) sheet.Rows.append(TRowCells());
     pendingEmptyRows_ = 0;
-    for (int i = 0; i < repeat && sheet.Rows.size() < kMaxSheetRows && cells_ + row.size() <= kMaxSheetCells; ++i) {
-      sheet.Rows.append(row);
-      cells_ += row.size();
-    }
+    // A repeated row is counted out before it is copied: a row of 16384
+    // repeated cells repeated a million times is refused here at once.
+    const qint64 rows = std::min<qint64>(repeat, kMaxSheetRows - sheet.Rows.size());
+    qint64 chars = 0;
+    for (const TCell& cell : row) chars += cell.Text.size();
+    if (!budget_.Add(SaturatingMul(row.size(), rows), SaturatingMul(chars, rows))) return;
+    for (qint64 i = 0; i < rows; ++i) sheet.Rows.append(row);
   }
 
   const TOdsStyles& styles_;
@@ -363,7 +369,7 @@ class TOdsSheetReader {
   QStringList columnStyles_;
   QHash<QString, QPair<int, TCellFont>> styleCache_;
   qint64 pendingEmptyRows_ = 0;
-  qint64 cells_ = 0;  // cells of the sheet so far
+  TWorkbookBudget budget_;  // over all sheets of the book
 };
 
 }  // namespace
@@ -380,15 +386,16 @@ bool LoadOds(const QString& fileName, TWorkbook& book, QString* error) {
   ReadStyleDefinitions(content, styles);
   TOdsSheetReader reader(styles, book);
   Xml x(content);
-  while (!x.atEnd()) {
+  while (!x.atEnd() && !reader.Budget().Refused()) {
     if (x.readNext() == Xml::StartElement && Is(x, kNsTable, "table")) {
       TSheet sheet;
       reader.ReadTable(x, sheet);
       book.Sheets.append(sheet);
     }
   }
-  if (!zip.BudgetRefusal().isEmpty()) {
-    if (error) *error = zip.BudgetRefusal();
+  const QString refusal = !zip.BudgetRefusal().isEmpty() ? zip.BudgetRefusal() : reader.Budget().Refusal();
+  if (!refusal.isEmpty()) {
+    if (error) *error = refusal;
     book.Clear();
     return false;
   }

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 
 #include "foundation/u_Encoding.h"
+#include "foundation/u_FileRead.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 
@@ -70,6 +72,13 @@ void TWorkbook::Clear() {
 }
 
 bool LoadWorkbook(const QString& fileName, TWorkbook& book, QString* error) {
+  // libzip and libfreexl open the file themselves: it is checked first.
+  const QString problem = OutsideFileProblem(fileName, MaxWorkbookFileBytes);
+  if (!problem.isEmpty()) {
+    book.Clear();
+    if (error) *error = problem;
+    return false;
+  }
   const QString ext = LowerCase(ExtractFileExt(fileName));
   if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xlsm")) return LoadXlsx(fileName, book, error);
   if (ext == QLatin1String(".ods")) return LoadOds(fileName, book, error);
@@ -172,12 +181,9 @@ void AddCell(TRowCells& row, const QString& text) {
 bool ImportDelimitedText(const QString& fileName, TCsvEncoding encoding, QChar separator, TWorkbook& book,
                          QString* error) {
   book.Clear();
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Cannot open ") + fileName;
-    return false;
-  }
-  const QString text = DecodeCsvBytes(file.readAll(), encoding);
+  QByteArray bytes;
+  if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error)) return false;
+  const QString text = DecodeCsvBytes(bytes, encoding);
   TSheet sheet;
   sheet.Name = QStringLiteral("Sheet1");
   TRowCells row;

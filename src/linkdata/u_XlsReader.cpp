@@ -8,6 +8,7 @@
 
 #include "foundation/u_Float.h"
 #include "linkdata/u_TWorkbook.h"
+#include "linkdata/u_WorkbookBudget.h"
 #include "linkdata/u_WorkbookFormat.h"
 
 namespace {
@@ -39,7 +40,8 @@ bool LoadXls(const QString& fileName, TWorkbook& book, QString* error) {
   }
   unsigned int sheetCount = 0;
   if (freexl_get_info(xl.Handle(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) sheetCount = 0;
-  for (unsigned int s = 0; s < sheetCount; ++s) {
+  TWorkbookBudget budget;
+  for (unsigned int s = 0; s < sheetCount && !budget.Refused(); ++s) {
     TSheet sheet;
     const char* name = nullptr;
     if (freexl_get_worksheet_name(xl.Handle(), static_cast<unsigned short>(s), &name) == FREEXL_OK && name)
@@ -101,11 +103,19 @@ bool LoadXls(const QString& fileName, TWorkbook& book, QString* error) {
         row.append(cell);
       }
       row.resize(lastFilled + 1);
+      qint64 chars = 0;
+      for (const TCell& cell : row) chars += cell.Text.size();
+      if (!budget.Add(row.size(), chars)) break;
       sheet.Rows.append(row);
     }
     // Rows after the last one with content are not data.
     while (!sheet.Rows.isEmpty() && sheet.Rows.last().isEmpty()) sheet.Rows.removeLast();
     book.Sheets.append(sheet);
+  }
+  if (budget.Refused()) {
+    if (error) *error = budget.Refusal();
+    book.Clear();
+    return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_TWorkbook.h"
+#include "linkdata/u_WorkbookBudget.h"
 #include "linkdata/u_WorkbookFormat.h"
 #include "linkdata/u_ZipPackage.h"
 
@@ -407,7 +408,7 @@ bool ParseCellRef(QStringView ref, int& col, int& row) {
 }
 
 void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, const QList<TRichString>& shared,
-               const TWorkbook& book, TSheet& sheet) {
+               const TWorkbook& book, TSheet& sheet, TWorkbookBudget& budget) {
   QByteArray bytes;
   if (!pkg.zip.ReadEntry(part, bytes)) return;
   const TXf defaultXf = xfs.isEmpty() ? TXf() : xfs.first();
@@ -415,7 +416,6 @@ void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, 
   filler.Style = defaultXf.style;
   Xml x(bytes);
   int rowIndex = -1;
-  qint64 cells = 0;
   while (!x.atEnd()) {
     if (x.readNext() != Xml::StartElement) continue;
     if (x.name() != QLatin1String("row")) continue;
@@ -494,10 +494,8 @@ void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, 
         cell.Text = rich->text;
         if (!rich->runs.isEmpty()) cell.Runs = ResolveRuns(*rich, xf.font);
       }
-      if (colIndex >= row.size()) {
-        cells += colIndex + 1 - row.size();
-        if (cells > kMaxSheetCells) return;
-      }
+      // A shared string counts for every cell it fills.
+      if (!budget.Add(colIndex >= row.size() ? colIndex + 1 - row.size() : 0, cell.Text.size())) return;
       while (row.size() < colIndex) row.append(filler);
       if (row.size() == colIndex)
         row.append(cell);
@@ -554,14 +552,17 @@ bool LoadXlsx(const QString& fileName, TWorkbook& book, QString* error) {
       ReadStyles(pkg, FindRelationTarget(rels, QStringLiteral("/styles"), base + QStringLiteral("/styles.xml")), book);
   const QList<TRichString> shared = ReadSharedStrings(
       pkg, FindRelationTarget(rels, QStringLiteral("/sharedStrings"), base + QStringLiteral("/sharedStrings.xml")));
+  TWorkbookBudget budget;
   for (const SheetRef& ref : sheets) {
+    if (budget.Refused()) break;
     TSheet sheet;
     sheet.Name = ref.name;
-    ReadSheet(pkg, ref.part, xfs, shared, book, sheet);
+    ReadSheet(pkg, ref.part, xfs, shared, book, sheet, budget);
     book.Sheets.append(sheet);
   }
-  if (!pkg.zip.BudgetRefusal().isEmpty()) {
-    if (error) *error = pkg.zip.BudgetRefusal();
+  const QString refusal = !pkg.zip.BudgetRefusal().isEmpty() ? pkg.zip.BudgetRefusal() : budget.Refusal();
+  if (!refusal.isEmpty()) {
+    if (error) *error = refusal;
     book.Clear();
     return false;
   }

@@ -16,10 +16,13 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/u_Encoding.h"
+#include "foundation/u_FileRead.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_StrCase.h"
 #include "platform/FinishedFile.h"
 
@@ -39,7 +42,11 @@ void SetError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
+// libqpdf opens the file itself: a pipe or a device is refused first, with
+// the reason as the exception's text.
 std::shared_ptr<QPDF> OpenPdf(const QString& file) {
+  const QString problem = OutsideFileProblem(file, MaxPdfFileBytes);
+  if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
   auto pdf = std::make_shared<QPDF>();
   pdf->setSuppressWarnings(true);
   const std::string name = Local(file);

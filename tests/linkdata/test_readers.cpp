@@ -5,6 +5,7 @@
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelADO.h"
 #include "linkdata/u_DMExcelOEX.h"
@@ -354,7 +355,8 @@ TEST(LinkSource, ReaderChoiceAndHeader) {
 }
 
 // Repeats and far cell references describe huge sheets in a few bytes; the
-// loaders stop at the sheet limits instead of filling memory.
+// loaders refuse a sheet that repeats past the cell bound, and keep cells
+// within the sheet limits, instead of filling memory.
 TEST(WorkbookReader, HugeSheetsStayBounded) {
   const QString dir = ScratchDir();
   const QByteArray ods =
@@ -371,12 +373,10 @@ TEST(WorkbookReader, HugeSheetsStayBounded) {
   odsZip.AddEntry(QStringLiteral("content.xml"), ods);
   ASSERT_TRUE(odsZip.Save(dir + QStringLiteral("/huge.ods")));
   TWorkbook book;
-  ASSERT_TRUE(LoadOds(dir + QStringLiteral("/huge.ods"), book));
-  ASSERT_EQ(book.Sheets.size(), 1);
-  qint64 cells = 0;
-  for (const TRowCells& row : book.Sheets.first().Rows) cells += row.size();
-  EXPECT_LE(cells, kMaxSheetCells);
-  EXPECT_EQ(book.Sheets.first().Rows.first().size(), kMaxSheetColumns);
+  QString error;
+  EXPECT_FALSE(LoadOds(dir + QStringLiteral("/huge.ods"), book, &error));
+  EXPECT_EQ(error, QStringLiteral("the sheets expand to more than %1 cells").arg(MaxWorkbookCells));
+  EXPECT_TRUE(book.Sheets.isEmpty());
 
   // A cell at the last column of the last row, then cells past the limits.
   TWorkbook source;

@@ -20,6 +20,7 @@
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_FileRead.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
@@ -48,8 +49,6 @@ namespace {
 // files, so that a folder tree of any size answers in bounded time.
 constexpr int kMaxFolderDepth = 32;
 constexpr int kMaxFolders = 10000;
-// A text file larger than this is not read into a label.
-constexpr qint64 kMaxReadFileBytes = 16 * 1024 * 1024;
 
 bool HasWildcard(const QString& text) {
   return text.contains(u'*') || text.contains(u'?');
@@ -128,11 +127,9 @@ void ListFolder(const TDeck& deck, QString folder, const QString& patternText, T
 // A text file's lines joined by the separator, with the characters that
 // would split a parameter written as codes, in double quotes.
 bool ReadFileText(const QString& file, const QString& separator, QString& text) {
-  const QFileInfo info(file);
-  // Only plain files: a device or a pipe could be read for ever.
-  if (!info.isFile() || info.size() > kMaxReadFileBytes) return false;
-  QString content;
-  if (!ReadTextFile(file, content)) return false;
+  QByteArray bytes;
+  if (!ReadOutsideFile(file, MaxFileReadBytes, bytes)) return false;
+  QString content = DecodeText(bytes);
   content.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   QStringList lines = content.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -326,7 +323,7 @@ QString FunctionInfoFile(TEngine&, TDeck& deck, const TFunctionArgs& args) {
   return JoinItems(out);
 }
 
-QString FunctionInfoFields(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionInfoFields(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   TStringList names;
   for (int i = 0; i < args.Items.Count(); ++i) {
     for (const QString& item : Items(args.Items[i])) {
@@ -334,7 +331,10 @@ QString FunctionInfoFields(TEngine&, TDeck& deck, const TFunctionArgs& args) {
       const QString file = bang < 0 ? item : item.left(bang);
       const QString sheet = bang < 0 ? QString() : item.mid(bang + 1);
       const QString found = FindExistingFile(deck.WorkFolder, file.trimmed());
-      if (!found.isEmpty()) ReadLinkHeader(deck, found, sheet, names);
+      QString error;
+      if (!found.isEmpty()) ReadLinkHeader(deck, found, sheet, names, &error);
+      if (!error.isEmpty())
+        engine.LogLine(QStringLiteral("Unable to read linked file <") + found + QStringLiteral(">: ") + error);
     }
   }
   return JoinItems(names.ToQStringList());

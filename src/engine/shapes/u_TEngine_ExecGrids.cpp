@@ -9,6 +9,7 @@
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Convert.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
@@ -43,8 +44,10 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const bool cv = f.OnCanvas();
   const double x = deck.ParsePosX(f.Pick(2)), y = deck.ParsePosY(f.Pick(3));
   const double w = deck.ParsePosX(f.Pick(4)), h = deck.ParsePosY(f.Pick(5));
-  const int L = deck.UnitsToPixelX(cv, x), T = deck.UnitsToPixelY(cv, y);
-  const int R = deck.UnitsToPixelX(cv, x + w), B = deck.UnitsToPixelY(cv, y + h);
+  // Edges past any bitmap are held near it, so that a line's end and the
+  // gradient's box can be worked out in an int.
+  const int L = ClampPixels(deck.UnitsToPixelX(cv, x)), T = ClampPixels(deck.UnitsToPixelY(cv, y));
+  const int R = ClampPixels(deck.UnitsToPixelX(cv, x + w)), B = ClampPixels(deck.UnitsToPixelY(cv, y + h));
 
   DrawStyledLine(canvas, L, T, R - 1, T, t, pattern);
   DrawStyledLine(canvas, L, T, L, B - 1, t, pattern);
@@ -63,7 +66,8 @@ bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, 
     const int yj = deck.UnitsToPixelY(cv, y + h / rows * j);
     DrawStyledLine(canvas, L, yj, R - 2, yj, t, pattern);
   }
-  f.PaintGradients(L - t, T - t, f.SizeX(4) + 2 * t + 1, f.SizeY(5) + 2 * t + 1);
+  const int pad = ClampPixels(t);
+  f.PaintGradients(L - pad, T - pad, ClampPixels(f.SizeX(4)) + 2 * pad + 1, ClampPixels(f.SizeY(5)) + 2 * pad + 1);
   f.Finish(L, T, R - 1, B - 1);
   return true;
 }

@@ -64,8 +64,8 @@ void DrawPatternPolyline(GdiCanvas& canvas, const QVector<QPoint>& points, int u
   // A piece wholly beyond one side of the bitmap (with room for the pen)
   // cannot show: the pen just moves, which keeps long lines far off the
   // card cheap.
-  const int margin = canvas.Pen().width + 2;
-  const int right = canvas.Width() + margin, bottom = canvas.Height() + margin;
+  const qint64 margin = qint64(canvas.Pen().width) + 2;
+  const qint64 right = canvas.Width() + margin, bottom = canvas.Height() + margin;
   auto offBitmap = [&](QPoint a, QPoint b) {
     return (a.x() < -margin && b.x() < -margin) || (a.x() > right && b.x() > right) ||
            (a.y() < -margin && b.y() < -margin) || (a.y() > bottom && b.y() > bottom);

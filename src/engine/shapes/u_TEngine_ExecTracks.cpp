@@ -1,6 +1,7 @@
 // TRACK and TRACKRECT: one straight section of a race track with its lane
 // lines, cross lines and the links to the section drawn before it on the card.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "deck/u_TDeck.h"
@@ -13,6 +14,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Picture.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
@@ -212,8 +214,8 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
   const int x1 = f.PosX(2), y1 = f.PosY(3);
   int x2, y2;
   if (rect) {
-    x2 = x1 + f.SizeX(4);
-    y2 = y1 + f.SizeY(5);
+    x2 = int(std::clamp<qint64>(qint64(x1) + f.SizeX(4), INT_MIN, INT_MAX));
+    y2 = int(std::clamp<qint64>(qint64(y1) + f.SizeY(5), INT_MIN, INT_MAX));
   } else {
     x2 = f.PosX(4);
     y2 = f.PosY(5);
@@ -233,34 +235,36 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
     section.CrossLines(lanes, spaces, has('S'), has('E'));
   }
 
-  int left, top, w, h;
+  // The box is worked out in 64 bits and held near the bitmap: ends and
+  // thicknesses of a billion centimetres would overflow an int.
+  qint64 left, top, w, h;
   if (!boundsAsDrawn) {
     left = x1;
     top = y1;
-    w = x2 - x1;
-    h = y2 - y1;
+    w = qint64(x2) - x1;
+    h = qint64(y2) - y1;
   } else {
     // The box grows to hold the outer lines' starts, then by half its size.
-    auto span = [](int a, int b, int rs, int ls, int& lo, int& size) {
+    auto span = [](qint64 a, qint64 b, int rs, int ls, qint64& lo, qint64& size) {
       lo = std::min(a, b);
-      int hi = std::max(a, b);
-      const int d = hi - lo;
-      if (Round(ls + double(d)) > Round(rs + double(d))) {
-        lo = std::min(lo, Round(rs + double(d)));
-        hi = std::max(hi, Round(ls + double(hi - lo)));
+      qint64 hi = std::max(a, b);
+      const qint64 d = hi - lo;
+      if (Round64(ls + double(d)) > Round64(rs + double(d))) {
+        lo = std::min(lo, Round64(rs + double(d)));
+        hi = std::max(hi, Round64(ls + double(hi - lo)));
       } else {
-        lo = std::min(lo, Round(ls + double(d)));
-        hi = std::max(hi, Round(rs + double(hi - lo)));
+        lo = std::min(lo, Round64(ls + double(d)));
+        hi = std::max(hi, Round64(rs + double(hi - lo)));
       }
-      size = Round(1.5 * (hi - lo));
-      lo = Round(lo - (hi - lo) / 2.0);
+      size = Round64(1.5 * double(hi - lo));
+      lo = Round64(lo - (hi - lo) / 2.0);
     };
     span(x1, x2, section.OuterRight.x(), section.OuterLeft.x(), left, w);
     span(y1, y2, section.OuterRight.y(), section.OuterLeft.y(), top, h);
   }
-  const int t = section.T;
-  f.PaintGradients(left - t / 2, top - t / 2, w + t, h + t);
-  f.Finish(left, top, left + w, top + h);
+  const qint64 t = section.T;
+  f.PaintGradients(ClampPixels(left - t / 2), ClampPixels(top - t / 2), ClampPixels(w + t), ClampPixels(h + t));
+  f.Finish(ClampPixels(left), ClampPixels(top), ClampPixels(left + w), ClampPixels(top + h));
   return true;
 }
 

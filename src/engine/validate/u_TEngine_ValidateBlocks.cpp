@@ -306,8 +306,10 @@ bool TEngine::ExpandIncludes(TValidation& run, int step) {
       if (!ExpandIncludeName(*this, deck, name))
         return abort(QStringLiteral("Include file name does not settle: ") + split.Parameters, j);
       const QString found = FindScriptFile(run, name);
-      QString content;
-      if (found.isEmpty() || !ReadTextFile(found, content)) {
+      QString content, error;
+      if (!found.isEmpty() && !ReadTextFile(found, content, nullptr, &error))
+        return abort(QStringLiteral("Unable to read include file <") + found + QStringLiteral(">: ") + error, j);
+      if (found.isEmpty()) {
         if (step == 2) return abort(QStringLiteral("Include file not found: ") + ExtractFileName(name), j);
         next.append({text, current.Origin, current.Chain});
         continue;

@@ -10,6 +10,7 @@
 #include "engine/textimage/html/u_HtmlDirective.h"
 #include "engine/textimage/html/u_HtmlRender.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_FileRead.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
@@ -18,6 +19,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "platform/HtmlPage.h"
 
 namespace {
 
@@ -37,7 +39,12 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   if (fromFile) {
     const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
     document = FindExistingFile(deck.WorkFolder, name);
-    if (document.isEmpty()) logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
+    if (document.isEmpty()) {
+      logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
+    } else if (const QString why = OutsideFileProblem(document, HtmlPage::kMaxDocumentChars); !why.isEmpty()) {
+      logLine(QStringLiteral("Cannot read the RTF text file <") + document + QStringLiteral(">: ") + why);
+      document.clear();
+    }
   } else {
     text = line.Pick(2);
     if (text.contains(deck.Run.ExprHtmlStart) && text.contains(deck.Run.ExprHtmlEnd))

@@ -16,6 +16,7 @@
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TColor.h"
@@ -103,10 +104,12 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   const double w = deck.ParsePosX(p.Pick(4));
   const double h = deck.ParsePosY(p.Pick(5));
   TEffectArea area;
-  area.Left = deck.UnitsToPixelX(onCanvas, x);
-  area.Top = deck.UnitsToPixelY(onCanvas, y);
-  area.Right = deck.UnitsToPixelX(onCanvas, x + w);
-  area.Bottom = deck.UnitsToPixelY(onCanvas, y + h);
+  // Edges past any bitmap are held near it, so that the corrections below
+  // cannot overflow.
+  area.Left = ClampPixels(deck.UnitsToPixelX(onCanvas, x));
+  area.Top = ClampPixels(deck.UnitsToPixelY(onCanvas, y));
+  area.Right = ClampPixels(deck.UnitsToPixelX(onCanvas, x + w));
+  area.Bottom = ClampPixels(deck.UnitsToPixelY(onCanvas, y + h));
   if (deck.Draw.Correction) {
     ++area.Right;
     ++area.Bottom;

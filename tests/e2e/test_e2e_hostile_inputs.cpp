@@ -1,0 +1,108 @@
+// The real program on hostile inputs (tests/data/hostile): pipes and devices
+// named as linked, included, HTML, RTF and PDF files, workbooks that expand
+// past every bound, and sizes of a billion centimetres. Each run ends by
+// itself in bounded memory with a log line naming the file it refused, and
+// leaves the script and its data files as they were.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include "TestSupport.h"
+
+using plyvane::test::CopyDataFile;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+
+namespace {
+
+// What a data file beside the script is.
+enum class TData { None, Fifo, Generated };
+
+// The exit status of a run whose failure is that of an output, which this
+// test does not decide on.
+constexpr int kAnyExit = 99;
+
+// The regular files of the folder with a digest of each.
+QMap<QString, QByteArray> Digests(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+    if (!info.isFile()) continue;
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    out.insert(info.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+  }
+  return out;
+}
+
+// The largest resident size of any program this test has run, in bytes.
+qint64 PeakChildBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
+
+}  // namespace
+
+TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
+  const struct {
+    const char* script;
+    TData kind;
+    const char* data;  // the FIFO's or the generated file's name
+    int exitCode;
+    const char* message;  // a part of the log that names what was refused
+  } cases[] = {
+      {"link_fifo.voz", TData::Fifo, "fifo.csv", 1, "fifo.csv>: not a regular file"},
+      {"link_zero.voz", TData::None, nullptr, 1, "Unable to read linked file </dev/zero>: not a regular file"},
+      {"include_fifo.voz", TData::Fifo, "fifo.voz", 1, "fifo.voz>: not a regular file"},
+      {"include_zero.voz", TData::None, nullptr, 1, "Unable to read include file </dev/zero>: not a regular file"},
+      {"infofields_fifo.voz", TData::Fifo, "fifo.csv", 0, "fifo.csv>: not a regular file"},
+      {"modulepdf_device.voz", TData::None, nullptr, kAnyExit, "Unable to read </dev/urandom>: not a regular file"},
+      {"htmlfile_zero.voz", TData::None, nullptr, 0, "Cannot read the HTML text file </dev/zero>"},
+      {"rtffile_zero.voz", TData::None, nullptr, 0, "Cannot read the RTF text file </dev/zero>: not a regular file"},
+      {"link_shared_string.voz", TData::Generated, "xlsx/shared_string_bomb.xlsx", 1,
+       "shared_string_bomb.xlsx>: the cells expand to more than 67108864 characters of text"},
+      {"link_repeat.voz", TData::Generated, "ods/repeat_bomb.ods", 1,
+       "repeat_bomb.ods>: the sheets expand to more than 2000000 cells"},
+      // Sizes past any bitmap draw what shows, without overflowing.
+      {"track_huge.voz", TData::None, nullptr, 0, nullptr},
+      {"grid_huge.voz", TData::None, nullptr, 0, nullptr},
+      {"colorchange_huge.voz", TData::None, nullptr, 0, nullptr},
+      {"line_huge.voz", TData::None, nullptr, 0, nullptr},
+  };
+  constexpr qint64 kMostBytes = qint64(2560) * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const QString script =
+        CopyDataFile(QStringLiteral("hostile/") + QLatin1String(c.script), QStringLiteral("inputs_") + c.script);
+    const QString folder = QFileInfo(script).absolutePath();
+    if (c.kind == TData::Fifo) {
+      const QString fifo = folder + u'/' + QLatin1String(c.data);
+      QFile::remove(fifo);
+      ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    } else if (c.kind == TData::Generated) {
+      const QString from = QStringLiteral(PLYVANE_FUZZ_GENERATED_DIR "/") + QLatin1String(c.data);
+      ASSERT_TRUE(QFile::copy(from, folder + u'/' + QFileInfo(from).fileName())) << from.toStdString();
+    }
+    const QMap<QString, QByteArray> before = Digests(folder);
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QString(), 60000);
+    const QString log = run.stdErr + run.stdOut;
+    ASSERT_NE(run.exitCode, -1) << "did not end in 60 s";
+    std::printf("    %-24s exit %d in %.1f s\n", c.script, run.exitCode, clock.nsecsElapsed() / 1e9);
+    if (c.exitCode != kAnyExit) EXPECT_EQ(run.exitCode, c.exitCode) << log.toStdString();
+    if (c.message) EXPECT_TRUE(log.contains(QLatin1String(c.message))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("runtime error"))) << log.toStdString();
+    EXPECT_LT(PeakChildBytes(), kMostBytes);
+    const QMap<QString, QByteArray> after = Digests(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+  }
+}
