@@ -532,8 +532,8 @@ struct TTableCount {
 //
 // A table's grid is its rows by its widest row; the widest row is at most
 // all its cells' spans together, so rows x spans bounds the grid. When a
-// style sheet can make elements table rows and cells, every element is
-// counted as both, in one table.
+// style (sheet or attribute) makes elements table rows or cells, every
+// element is counted as both, in one table.
 TNesting MeasureNesting(const QString& html) {
   static const char* const kOpenEnded[] = {"p",   "li",    "dt",     "dd",    "option", "br",   "img",
                                            "hr",  "meta",  "link",   "input", "wbr",    "area", "base",
@@ -553,7 +553,8 @@ TNesting MeasureNesting(const QString& html) {
     const qsizetype end = html.indexOf(QLatin1String("</style"), i, Qt::CaseInsensitive);
     const QStringView sheet = QStringView(html).mid(i, (end < 0 ? html.size() : end) - i);
     everyElementCostly = everyElementCostly || costlyText(sheet);
-    everyElementACell = everyElementACell || sheet.contains(QLatin1String("table-"), Qt::CaseInsensitive);
+    everyElementACell = everyElementACell || sheet.contains(QLatin1String("table-cell"), Qt::CaseInsensitive) ||
+                        sheet.contains(QLatin1String("table-row"), Qt::CaseInsensitive);
     if (end < 0 || (everyElementCostly && everyElementACell)) break;
   }
 
@@ -593,6 +594,8 @@ TNesting MeasureNesting(const QString& html) {
       tables.back().spans += SpanOf(AttributeValue(tag, QLatin1String("colspan")));
     }
     if (!closing) ++elements;
+    everyElementACell = everyElementACell || tag.contains(QLatin1String("table-cell"), Qt::CaseInsensitive) ||
+                        tag.contains(QLatin1String("table-row"), Qt::CaseInsensitive);
     if (openEnded || (k < size && html[k] == u'>' && html[k - 1] == u'/')) continue;
     if (closing) {
       if (!open.empty()) {

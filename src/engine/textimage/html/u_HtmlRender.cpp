@@ -145,6 +145,12 @@ double PercentValue(QStringView value) {
   return 0;
 }
 
+// The declarations of a wrapper that place it, which its table takes over.
+bool IsWrapperPlacement(const QString& name, const QString& value) {
+  return name == QLatin1String("position") || name == QLatin1String("width") || name == QLatin1String("left") ||
+         (name == QLatin1String("transform") && SameText(value, QStringLiteral("translatey(-50%)")));
+}
+
 // The internal engine's form of a paragraph wrapper's opening tag: litehtml
 // neither places an absolutely positioned box against the page nor
 // transforms it, but it lays out a table fixed over the page whose one cell
@@ -170,9 +176,7 @@ QString WrapperAsTableCell(const QString& tag) {
       left = PercentValue(value);
     } else if (name == QLatin1String("margin-right")) {
       right = PercentValue(value);
-    } else if (name == QLatin1String("transform") && SameText(value, QStringLiteral("translatey(-50%)"))) {
-    } else if (name != QLatin1String("position") && name != QLatin1String("width") && name != QLatin1String("left") &&
-               !declaration.trimmed().isEmpty()) {
+    } else if (!IsWrapperPlacement(name, value) && !declaration.trimmed().isEmpty()) {
       rest += declaration.trimmed() + QStringLiteral("; ");
     }
   }
@@ -459,10 +463,14 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
   }
   if (r.Capture) {
     const QString png = RandomTempFileName(QStringLiteral("temp_"), QStringLiteral(".png"));
-    if (RunChromium(r, local, png, ww, wh, scale, nullptr) && QFileInfo::exists(png)) {
-      const QImage shot = LoadShot(png, size);
+    // A screenshot past the page budget is taken at a lower resolution.
+    const QSize shotSize = WithinPageBudget(size.width(), size.height());
+    const double shotScale = scale * shotSize.width() / size.width();
+    if (RunChromium(r, local, png, ww, wh, shotScale, nullptr) && QFileInfo::exists(png)) {
+      const QImage shot = LoadShot(png, shotSize);
       if (!shot.isNull()) {
-        Composite(r, shot, TRect(0, 0, std::min(size.width(), shot.width()), std::min(size.height(), shot.height())),
+        Composite(r, shot,
+                  TRect(0, 0, std::min(shotSize.width(), shot.width()), std::min(shotSize.height(), shot.height())),
                   r.DestRect, true);
       }
     } else if (r.Log) {
@@ -497,13 +505,15 @@ void RenderHtmlChrome(const THtmlRender& r) {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     out.write(BrowserFrameStyle(ww, wh, false).toUtf8() + in.readAll());
   }
-  const bool ran = RunChromium(r, page, png, ww, wh, scale, nullptr);
+  const QSize shotSize = WithinPageBudget(ww * scale, wh * scale);
+  const double shotScale = scale * shotSize.width() / std::max(1.0, std::ceil(ww * scale));
+  const bool ran = RunChromium(r, page, png, ww, wh, shotScale, nullptr);
   if (r.CommandFile.isEmpty()) QFile::remove(page);
   if (!ran || !QFileInfo::exists(png)) {
     Say(r, QStringLiteral("The browser left no picture of <") + r.Source + QLatin1Char('>'));
     return;
   }
-  const QImage shot = LoadShot(png, QSize(Round(ww * scale), Round(wh * scale)));
+  const QImage shot = LoadShot(png, QSize(Round(ww * shotScale), Round(wh * shotScale)));
   if (shot.isNull()) return;
   Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), r.DestRect, true);
 }
