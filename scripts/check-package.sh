@@ -31,6 +31,8 @@ mirror=${mirror:-http://deb.debian.org/debian}
 security=${security:-http://deb.debian.org/debian-security}
 
 root=$(mktemp -d /tmp/plyvane-check-root.XXXXXX)
+# The root's "/": open to the ordinary users inside (mktemp made it 0700).
+chmod 0755 "$root"
 cleanup() {
   for job in ${bootstrap:-} ${linting:-}; do
     if kill "$job" 2>/dev/null; then wait "$job" 2>/dev/null || true; fi

@@ -4,9 +4,8 @@
 # Install it with: sudo apt-get install ./build-release/plyvane_*.deb
 #
 # Environment: PLYVANE_PACKAGE_BUILD (build folder, default build-release),
-# PLYVANE_PACKAGE_BUILD_TYPE (default Release; Debug compiles in half the
-# time, for checking the packaging itself), JOBS (parallel compiles, default
-# the number of processors).
+# PLYVANE_PACKAGE_BUILD_TYPE (a CMake build type, default Release), JOBS
+# (parallel compiles, default the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # dpkg-shlibdeps (dpkg-dev) works out the libraries the package depends on.
