@@ -401,6 +401,21 @@ int main(int argc, char** argv) {
     labels += "TEXT=1,[L29999],0,0,1,1\n";
     ok &= Write(scripts / "many_labels.voz", labels);
   }
+  {
+    // 40,000 frames named one by one, then the frame functions that work on
+    // all of them; and a range of 40,000 items held in a label.
+    std::string frames = "CARDS=1\nCARDSIZE=6,9\nDPI=50\n", meld = "[m]=FRAMEMELD(";
+    for (int i = 0; i < 40000; ++i) {
+      const std::string name = "f" + std::to_string(i + 1);
+      frames += "<" + name + ">=" + std::to_string(i % 200) + "," + std::to_string(i / 200) + ",1,1\n";
+      meld += (i ? ",<" : "<") + name + ">";
+    }
+    ok &= Write(scripts / "frame_meld_40000.voz", frames + meld + ")\nRECTANGLE=1,0,0,1,1,#000000\n");
+    ok &= Write(scripts / "frame_trans_40000.voz",
+                frames + "[g]=FRAMETRANS(f*,1,1,0,0,S,0,F)\nRECTANGLE=1,0,0,1,1,#000000\n");
+    ok &= Write(scripts / "range_label_20000.voz",
+                "CARDS=20000\nCARDSIZE=6,9\nDPI=50\n[x]=RANGEREP(1-20000,2)\nRECTANGLE=[x],0,0,1,1,#000000\n");
+  }
   ok &= Write(root / "label_substitution" / "deep_braces.txt", Repeat("{", 100000) + "1" + Repeat("}", 100000));
   ok &= Write(root / "expression" / "long_sum.txt", Repeat("1+", 500000) + "1");
   ok &= Write(root / "expression" / "deep_parens.txt", Repeat("(", 100000) + "1" + Repeat(")", 100000));
