@@ -9,14 +9,23 @@
 //   a chain of 10,000 label aliases ([A0]=[A1], [A1]=[A2], ...)
 //   30,000 independent labels
 //   a CSV file of 100,000 columns
+//   20,000 cards of a line whose range is written out, and of one whose
+//     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
+//     of 40,000 items
+//   FRAMEMELD of 40,000 frames named one by one
+//   FRAMETRANS of 40,000 frames with a root (each new frame is named after
+//     the frame found at the old one's place)
+//   FRAMEIMAGE over 40,000 frames
 //
-// Target: each full size in seconds.
+// Target: each full size in seconds; the range held in a label about as fast
+// as the one written out.
 //
 // Usage: bench_hostile_inputs [part of a case name]
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -64,6 +73,14 @@ bool Validate(const QString& folder, const QString& text, int valid, bool build 
   return true;
 }
 
+// n frame lines <f1> .. <fn> on a grid of 200 columns.
+QString FrameLines(int n) {
+  QString s;
+  for (int i = 0; i < n; ++i)
+    s += QStringLiteral("<f%1>=%2,%3,0.1,0.1\n").arg(i + 1).arg((i % 200) * 0.1).arg((i / 200) * 0.1);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +89,13 @@ int main(int argc, char** argv) {
   TDMBase dmBase(TDMBaseMode::Detached);
   QTemporaryDir dir;
   const QString folder = dir.path();
+
+  QImage map(200, 200, QImage::Format_RGB32);
+  map.fill(Qt::white);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) map.setPixel(x, y, qRgb(0, 0, 0));
+  map.save(folder + QStringLiteral("/map.png"));
+  const QString card = QStringLiteral("CARDSIZE=6,9\nDPI=20\n");
 
   const TCase cases[] = {
       {"expression line (bytes)", 1000000,
@@ -126,6 +150,40 @@ int main(int argc, char** argv) {
          csv.write(header + '\n' + row + '\n');
          csv.close();
          return Validate(folder, QStringLiteral("CARDSIZE=6,9\nLINK=columns.csv\nRECTANGLE=,0,0,1,1,#000000\n"), 1);
+       }},
+      {"range written out (cards)", 20000,
+       [&](int n) {
+         return Validate(
+             folder,
+             QStringLiteral("CARDS=%1\n").arg(n) + card + QStringLiteral("RECTANGLE=1-%1,0,0,1,1,#000000\n").arg(n), 1,
+             true);
+       }},
+      {"range held in a label (cards)", 20000,
+       [&](int n) {
+         return Validate(folder,
+                         QStringLiteral("CARDS=%1\n").arg(n) + card +
+                             QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000\n").arg(n),
+                         1, true);
+       }},
+      {"FRAMEMELD (frames)", 40000,
+       [&](int n) {
+         QString meld = QStringLiteral("[m]=FRAMEMELD(");
+         for (int i = 0; i < n; ++i) meld += (i ? QStringLiteral(",<f%1>") : QStringLiteral("<f%1>")).arg(i + 1);
+         return Validate(folder, QStringLiteral("CARDS=1\n") + card + FrameLines(n) + meld + QStringLiteral(")\n"), 1);
+       }},
+      {"FRAMETRANS with a root (frames)", 40000,
+       [&](int n) {
+         return Validate(
+             folder,
+             QStringLiteral("CARDS=1\n") + card + FrameLines(n) + QStringLiteral("[g]=FRAMETRANS(f*,1,1,0,0,S,0,F)\n"),
+             1);
+       }},
+      {"FRAMEIMAGE (frames)", 40000,
+       [&](int n) {
+         return Validate(folder,
+                         QStringLiteral("CARDS=1\n") + card + FrameLines(n) +
+                             QStringLiteral("[k]=FRAMEIMAGE(f*,map.png,#000000)\n"),
+                         1);
        }},
   };
 

@@ -129,6 +129,29 @@ bool WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std
 // About 300 MB of one repeated row.
 constexpr uint64_t kBombBytes = 300ull * 1000 * 1000;
 
+// The small parts of a workbook of one sheet, sheet1.xml, whose workbook
+// relationships end with `moreRelationships`.
+std::vector<std::pair<std::string, std::string>> XlsxParts(const std::string& moreRelationships) {
+  return {{"[Content_Types].xml",
+           "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+          {"_rels/.rels",
+           "<?xml version=\"1.0\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+          {"xl/workbook.xml",
+           "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+           "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels",
+           "<?xml version=\"1.0\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+               moreRelationships + "</Relationships>"}};
+}
+
 bool XlsxBomb(const fs::path& file) {
   StreamPart sheet;
   sheet.head =
@@ -137,24 +160,7 @@ bool XlsxBomb(const fs::path& file) {
   sheet.body = "<row><c t=\"inlineStr\"><is><t>A</t></is></c></row>";
   sheet.tail = "</sheetData></worksheet>";
   sheet.repeats = kBombBytes / sheet.body.size();
-  return WriteZip(
-      file,
-      {{"[Content_Types].xml",
-        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
-       {"_rels/.rels",
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-       {"xl/workbook.xml",
-        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-        "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-       {"xl/_rels/workbook.xml.rels",
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"}},
-      "xl/worksheets/sheet1.xml", sheet);
+  return WriteZip(file, XlsxParts(""), "xl/worksheets/sheet1.xml", sheet);
 }
 
 bool OdsBomb(const fs::path& file) {
@@ -187,27 +193,11 @@ bool XlsxSharedStringBomb(const fs::path& file) {
   for (int r = 1; r <= 100; ++r)
     sheet += "<row r=\"" + std::to_string(r) + "\">" + Repeat("<c t=\"s\"><v>0</v></c>", 40) + "</row>";
   sheet += "</sheetData></worksheet>";
-  return WriteZip(
-      file,
-      {{"[Content_Types].xml",
-        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
-       {"_rels/.rels",
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-       {"xl/workbook.xml",
-        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-        "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-       {"xl/_rels/workbook.xml.rels",
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-       {"xl/worksheets/sheet1.xml", sheet}},
-      "xl/sharedStrings.xml", strings);
+  auto parts = XlsxParts(
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+      "sharedStrings\" Target=\"sharedStrings.xml\"/>");
+  parts.push_back({"xl/worksheets/sheet1.xml", sheet});
+  return WriteZip(file, parts, "xl/sharedStrings.xml", strings);
 }
 
 // One row of 16384 repeated cells, repeated a million times: a few hundred
@@ -400,6 +390,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30000; ++i) labels += "[L" + std::to_string(i) + "]=" + std::to_string(i) + "\n";
     labels += "TEXT=1,[L29999],0,0,1,1\n";
     ok &= Write(scripts / "many_labels.voz", labels);
+  }
+  {
+    // 40,000 frames named one by one, then the frame functions that work on
+    // all of them; and a range of 40,000 items held in a label.
+    std::string frames = "CARDS=1\nCARDSIZE=6,9\nDPI=50\n", meld = "[m]=FRAMEMELD(";
+    for (int i = 0; i < 40000; ++i) {
+      const std::string name = "f" + std::to_string(i + 1);
+      frames += "<" + name + ">=" + std::to_string(i % 200) + "," + std::to_string(i / 200) + ",1,1\n";
+      meld += (i ? ",<" : "<") + name + ">";
+    }
+    ok &= Write(scripts / "frame_meld_40000.voz", frames + meld + ")\nRECTANGLE=1,0,0,1,1,#000000\n");
+    ok &= Write(scripts / "frame_trans_40000.voz",
+                frames + "[g]=FRAMETRANS(f*,1,1,0,0,S,0,F)\nRECTANGLE=1,0,0,1,1,#000000\n");
+    ok &= Write(scripts / "range_label_20000.voz",
+                "CARDS=20000\nCARDSIZE=6,9\nDPI=50\n[x]=RANGEREP(1-20000,2)\nRECTANGLE=[x],0,0,1,1,#000000\n");
   }
   ok &= Write(root / "label_substitution" / "deep_braces.txt", Repeat("{", 100000) + "1" + Repeat("}", 100000));
   ok &= Write(root / "expression" / "long_sum.txt", Repeat("1+", 500000) + "1");

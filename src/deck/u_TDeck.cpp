@@ -403,6 +403,7 @@ void TDeck::ResetForValidation() {
 
   ClearUsedFiles();
   LinkParts.Clear();
+  lineRanges_.clear();
   ClearFrameSnaps();
   ClearMergeJobs();
   ClearSavePages();

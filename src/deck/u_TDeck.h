@@ -25,6 +25,7 @@
 #include "platform/DrawBitmap.h"
 #include "platform/ImageCodecs.h"
 
+class TCardRange;
 class TDMData;
 class TLog;
 class TObjLayer;
@@ -545,6 +546,18 @@ public:
 
   // ---- Ranges and sequences (u_TDeck_Ranges.cpp) ----
   QString ApplyRangeOffset(const QString& range);
+  // The card range of a directive line as a card reads it (ApplyRangeOffset)
+  // with its cards ready for membership tests. A range that reads the same
+  // on every card (SubstitutionVaries) is read once per line and text and
+  // kept until the next validation, so that a card's cost does not grow with
+  // the length of the range.
+  struct TLineRange {
+    QString Text;
+    std::shared_ptr<const TCardRange> Cards;
+  };
+  TLineRange ReadLineRange(int lineIndex, const QString& range);
+  // How many times ReadLineRange has read a range anew.
+  int LineRangeReadings() const { return lineRangeReadings_; }
   int HighestCard(const QString& range);
   void PairRanges(const QString& fronts, const QString& backs, const QString& counts, QString& frontList,
                   QString& backList);
@@ -981,6 +994,13 @@ private:
   TSettingsReader settingsReader_;
   TDeckSettings buildSettings_;
   TDeckLabels labels_{LabelNames, LabelValues};
+  struct TKeptRange {
+    QString Given;  // the line's range item before labels are applied
+    int Offset = 0;
+    TLineRange Range;
+  };
+  QHash<int, TKeptRange> lineRanges_;
+  int lineRangeReadings_ = 0;
 };
 
 // The text with blanks removed at both ends, except at a start that is the

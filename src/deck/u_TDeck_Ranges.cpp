@@ -6,6 +6,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Substitute.h"
 #include "foundation/u_StrCase.h"
 
 QString TDeck::ApplyRangeOffset(const QString& range) {
@@ -18,6 +19,21 @@ QString TDeck::ApplyRangeOffset(const QString& range) {
     if (TryStrToInt(cards[i], n)) shifted.append(QString::number(qint64(n) + Run.RangeOffset));
   }
   return shifted.join(QLatin1Char(','));
+}
+
+TDeck::TLineRange TDeck::ReadLineRange(int lineIndex, const QString& range) {
+  if (!SubstitutionVaries(range)) {
+    // The line's split is shared by its cards, so the text is most often
+    // the very same string and the comparison ends at once.
+    const auto kept = lineRanges_.constFind(lineIndex);
+    if (kept != lineRanges_.cend() && kept->Offset == Run.RangeOffset && kept->Given == range) return kept->Range;
+  }
+  ++lineRangeReadings_;
+  TLineRange read;
+  read.Text = ApplyRangeOffset(range);
+  read.Cards = std::make_shared<const TCardRange>(read.Text);
+  if (!SubstitutionVaries(range)) lineRanges_.insert(lineIndex, {range, Run.RangeOffset, read});
+  return read;
 }
 
 int TDeck::HighestCard(const QString& range) {

@@ -101,20 +101,49 @@ QString FrameItemName(const QString& item) {
 // ---------------------------------------------------------------------------
 // The list
 
+namespace {
+
+QString PlainCoords(const QString& coords) {
+  QString plain = coords;
+  plain.remove(u' ');
+  return plain;
+}
+
+}  // namespace
+
+void TListFrame::IndexFrame(int i) const {
+  index_.byName[UpperCase(frames_[i].Name())].append(i);
+  const QString coords = PlainCoords(frames_[i].CoordText());
+  index_.byCoords.insert(coords, i);
+  const int commas = int(coords.count(u','));
+  if (!index_.coordCommas.contains(commas)) index_.coordCommas.append(commas);
+}
+
+const TListFrame::TFrameIndex& TListFrame::Index() const {
+  if (index_.stale) {
+    index_ = TFrameIndex();
+    for (int i = 0; i < Count(); ++i) IndexFrame(i);
+    index_.stale = false;
+  }
+  return index_;
+}
+
 int TListFrame::AddFrame(const TFrame& frame) {
   frames_.append(frame);
+  if (!index_.stale) IndexFrame(Count() - 1);
   return Count() - 1;
 }
 
 void TListFrame::DeleteFrame(int index) {
   if (index >= 0 && index < Count()) frames_.removeAt(index);
+  index_.stale = true;
 }
 
 int TListFrame::IndexOfName(const QString& name) const {
+  // The index folds case as masks do; a lookup by name compares exactly.
   const QString key = UpperCase(name);
-  for (int i = 0; i < Count(); ++i) {
+  for (int i : Index().byName.value(key))
     if (frames_[i].Name() == key) return i;
-  }
   return -1;
 }
 
@@ -132,6 +161,7 @@ QStringList TListFrame::CoordList() const {
 
 void TListFrame::Clear() {
   frames_.clear();
+  index_.stale = true;
   snaps_.clear();
   tags_.clear();
   variants_.clear();
@@ -160,6 +190,7 @@ void TListFrame::AddOrUpdateFrame(const QString& name, const QString& x, const Q
   f.SetWidth(width);
   f.SetHeight(height);
   f.SetGroup(group);
+  index_.stale = true;
 }
 
 void TListFrame::DeleteFramesByName(const QString& name) {
@@ -167,6 +198,7 @@ void TListFrame::DeleteFramesByName(const QString& name) {
   for (int i = Count() - 1; i >= 0; --i) {
     if (frames_[i].Name() == key) frames_.removeAt(i);
   }
+  index_.stale = true;
 }
 
 void TListFrame::RenameFrames(const QString& oldName, const QString& newName) {
@@ -174,6 +206,7 @@ void TListFrame::RenameFrames(const QString& oldName, const QString& newName) {
   for (TFrame& f : frames_) {
     if (f.Name() == from) f.SetName(to);
   }
+  index_.stale = true;
 }
 
 QString TListFrame::FrameGroup(const QString& name) const {
@@ -339,8 +372,13 @@ QStringList TListFrame::MatchFrames(const QString& pattern, TarCounters& counter
   }
 
   QStringList result;
-  for (int i = 0; i < Count(); ++i) {
-    if (MatchesMask(frames_[i].Name(), mask)) result << QString::number(i);
+  if (mask.contains(u'*') || mask.contains(u'?') || mask.contains(u'[')) {
+    for (int i = 0; i < Count(); ++i) {
+      if (MatchesMask(frames_[i].Name(), mask)) result << QString::number(i);
+    }
+  } else {
+    // Without wildcards a mask matches the names equal to it.
+    for (int i : Index().byName.value(mask)) result << QString::number(i);
   }
   if (first < 0) return result;
 
@@ -570,14 +608,25 @@ QString TListFrame::FrameCoords(int n, const QString& expression, bool wrap, Tar
 }
 
 QString TListFrame::FrameNameOfCoords(const QString& text) const {
-  QString plain = text;
-  plain.remove(u' ');
-  for (int i = Count() - 1; i >= 0; --i) {
-    QString coords = frames_[i].CoordText();
-    coords.remove(u' ');
-    if (plain.contains(coords)) return frames_[i].Name();
+  // The last frame whose coordinates (without blanks) occur in the text.
+  // Only a stretch of the text with as many commas as a frame's coordinates
+  // can be one, so those stretches are looked up instead of every frame.
+  const QString plain = PlainCoords(text);
+  const TFrameIndex& index = Index();
+  int most = -1;
+  for (int commas : index.coordCommas) most = std::max(most, commas);
+  int best = -1;
+  for (qsizetype start = 0; start <= plain.size(); ++start) {
+    int commas = 0;
+    for (qsizetype end = start; end <= plain.size(); ++end) {
+      if (end > start && plain[end - 1] == u',') ++commas;
+      if (commas > most) break;
+      if (!index.coordCommas.contains(commas)) continue;
+      const auto it = index.byCoords.constFind(plain.mid(start, end - start));
+      if (it != index.byCoords.cend()) best = std::max(best, *it);
+    }
   }
-  return QString();
+  return best < 0 ? QString() : frames_[best].Name();
 }
 
 QString TListFrame::FrameNameByCoords(const QString& text) const {

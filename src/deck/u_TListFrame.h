@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -111,7 +112,10 @@ class TListFrame {
   // ---- The list ----
   int Count() const { return int(frames_.size()); }
   const TFrame& GetFrame(int index) const { return frames_[index]; }
-  TFrame& GetFrame(int index) { return frames_[index]; }
+  TFrame& GetFrame(int index) {
+    index_.stale = true;  // the caller may change the frame's name or place
+    return frames_[index];
+  }
   int AddFrame(const TFrame& frame);
   void DeleteFrame(int index);
   // Index of the first frame of that name (any case); -1 when none.
@@ -251,7 +255,22 @@ class TListFrame {
   int IndexOfTag(const QString& name) const;
   void RegisterVariant(const QString& marker, const QString& item, const QString& condition, const QString& firstItem);
 
+  // The frames by upper-cased name (their indices, ascending) and by
+  // coordinate text without blanks (the highest index), so that looking a
+  // frame up by name or by place does not walk the list. AddFrame keeps it
+  // up to date; any other change marks it stale, and it is rebuilt when next
+  // read.
+  struct TFrameIndex {
+    QHash<QString, QList<int>> byName;
+    QHash<QString, int> byCoords;
+    QList<int> coordCommas;  // the comma counts that coordinate keys have
+    bool stale = true;
+  };
+  const TFrameIndex& Index() const;
+  void IndexFrame(int i) const;
+
   QList<TFrame> frames_;
+  mutable TFrameIndex index_;
   QList<TSnapEntry> snaps_;
   QList<TTagEntry> tags_;
   QList<TFrameVariant> variants_;

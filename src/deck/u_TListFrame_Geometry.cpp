@@ -287,6 +287,7 @@ QStringList TListFrame::FramePathFrames(const QString& start, const QString& end
   const auto removeNamed = [&](const QString& name) {
     for (int k = Count() - 1; k >= 0; --k)
       if (frames_[k].Name() == name && !kept.contains(frames_[k].CoordText())) frames_.removeAt(k);
+    index_.stale = true;
   };
   if (removeStart) removeNamed(startName);
   for (const QString& name : marked) removeNamed(name);

@@ -213,6 +213,36 @@ bool IsCardInRange(const QString& range, int card, int highestCard) {
   return false;
 }
 
+TCardRange::TCardRange(const QString& range) {
+  QString r = range;
+  r.remove(u' ');
+  every_ = r.isEmpty();
+  TSpan span;
+  int n = 0;
+  QList<QPair<qint64, qint64>> spans;
+  for (const QString& item : SplitPlain(PermutedOrSelf(r))) {
+    if (ReadSpan(item, span))
+      spans.append({std::min(span.first, span.last), std::max(span.first, span.last)});
+    else if (TryStrToInt(item, n))
+      spans.append({n, n});
+  }
+  std::sort(spans.begin(), spans.end());
+  for (const auto& s : spans) {
+    if (!spans_.isEmpty() && s.first <= spans_.last().second + 1)
+      spans_.last().second = std::max(spans_.last().second, s.second);
+    else
+      spans_.append(s);
+  }
+}
+
+bool TCardRange::Contains(int card, int highestCard) const {
+  if (every_) return card >= 1 && card <= highestCard;
+  // The first span that ends at or after the card.
+  const auto it = std::lower_bound(spans_.begin(), spans_.end(), qint64(card),
+                                   [](const QPair<qint64, qint64>& s, qint64 c) { return s.second < c; });
+  return it != spans_.end() && it->first <= card;
+}
+
 int CardPositionInRange(const QString& range, int card) {
   QStringList keys = ExpandRangeItems(PermutedOrSelf(range), false, TUnreadableSpan::KeepItem);
   for (QString& k : keys) k = PadKey8(Trim(k));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,19 @@ QString ApplyRangePermutation(const QString& range);
 // count, which an empty range stands for. Decided item by item without
 // listing cards.
 bool IsCardInRange(const QString& range, int card, int highestCard);
+// A range read once for many membership tests: the answer of IsCardInRange
+// in logarithmic time, however long the range text is.
+class TCardRange {
+ public:
+  TCardRange() = default;
+  explicit TCardRange(const QString& range);
+  bool Contains(int card, int highestCard) const;
+
+ private:
+  bool every_ = false;                  // an empty range: every card of the deck
+  QList<QPair<qint64, qint64>> spans_;  // sorted, disjoint, inclusive
+};
+
 // The card's 1-based position among the range's cards sorted by number, 0
 // when it is not among them.
 int CardPositionInRange(const QString& range, int card);

@@ -283,6 +283,10 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
   return text;
 }
 
+bool SubstitutionVaries(const QString& text) {
+  return text.contains(kOpenBrace) || text.contains(kGuillemetOpen);
+}
+
 QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frameNumber, const ILabelStore* labels,
                                  TarCounters counters, const QString& open, const QString& close) {
   QString text = input;

@@ -53,6 +53,9 @@ class TLabelStore : public ILabelStore {
 // The substituted text. Without labels (nullptr) the label picks and the
 // «» stage are skipped. Expressions read and advance `counters`.
 QString SubstituteLabels(const QString& text, TarCounters& counters, const ILabelStore* labels, bool decodeCodes);
+// False when SubstituteLabels gives the same text whatever the card, the
+// counters and the labels: the text holds no "{" block and no «» label.
+bool SubstitutionVaries(const QString& text);
 
 // The variant for HTML and RTF texts, whose blocks the EXPRESSION directive
 // delimits with `open` and `close`. It works on a copy of the counters, so

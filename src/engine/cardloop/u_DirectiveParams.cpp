@@ -20,7 +20,9 @@ void TDirectiveParams::Split() {
 
 void TDirectiveParams::Read() {
   Split();
-  range_ = deck_.ApplyRangeOffset(Item(1));
+  TDeck::TLineRange read = deck_.ReadLineRange(lineIndex_, Item(1));
+  range_ = read.Text;
+  rangeCards_ = std::move(read.Cards);
   byDeck_ = deck_.SequenceByDeck(lineIndex_);
 }
 
@@ -39,11 +41,13 @@ void TDirectiveParams::ReadWholeDeck() {
   Split();
   // No labels are read here: item 1 is not a range.
   range_ = QStringLiteral("1-") + QString::number(deck_.Run.CardsCount);
+  rangeCards_.reset();
   byDeck_ = deck_.SequenceByDeck(lineIndex_);
 }
 
 bool TDirectiveParams::InRange() const {
-  return IsCardInRange(range_, card_, deck_.Run.DeckSize);
+  return rangeCards_ ? rangeCards_->Contains(card_, deck_.Run.DeckSize)
+                     : IsCardInRange(range_, card_, deck_.Run.DeckSize);
 }
 
 QString TDirectiveParams::Item(int item) const {

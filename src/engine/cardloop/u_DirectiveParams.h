@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "foundation/u_TStringListD.h"
 
+class TCardRange;
 class TDeck;
 
 // The parameter list of a directive line as every handler reads it, for one
@@ -36,7 +38,10 @@ class TDirectiveParams {
   bool InRange() const;
   // Another range for the test and the picks, taken as given: labels and the
   // RANGE offset are the caller's to apply.
-  void SetRange(const QString& range) { range_ = range; }
+  void SetRange(const QString& range) {
+    range_ = range;
+    rangeCards_.reset();
+  }
   // The range after labels and the RANGE offset (or as set).
   const QString& Range() const { return range_; }
 
@@ -92,5 +97,6 @@ class TDirectiveParams {
   int lineIndex_;
   TStringListD items_;
   QString range_;
+  std::shared_ptr<const TCardRange> rangeCards_;  // range_ read for membership tests, when kept
   bool byDeck_ = false;
 };
