@@ -144,7 +144,7 @@ constexpr THelpRow kHelpRows[] = {
     {"-h, --help", "print this list and exit"},
     {"--version", "print the program's version and exit"},
     {"/EXEC", "validate and build the script without writing files"},
-    {"/CYCLEBUILD", "the same, for a script that builds in cycles"},
+    {"/CYCLEBUILD", "the same, building each section of the script alone in turn"},
     {"/CREATEBMP", "write every card as a BMP file"},
     {"/CREATEJPG", "write every card as a JPEG file"},
     {"/CREATEPNG", "write every card as a PNG file"},

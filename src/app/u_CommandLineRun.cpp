@@ -25,6 +25,7 @@
 #include "output/u_PdfJobs.h"
 #include "output/u_ScriptList.h"
 #include "output/u_ScriptRun.h"
+#include "output/u_SectionCycle.h"
 #include "output/u_TBuildOutputs.h"
 #include "platform/u_HeadlessUiHost.h"
 
@@ -76,8 +77,11 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Oversample = command_.Oversample;
   options.InstanceId = command_.InstanceId;
   TScriptRun run;
-  if (ValidateAndBuild(script, options, log_, run) != TScriptRunResult::Built) return kExitNotBuilt;
-  bool allWritten = true;
+  bool mergeFailed = false;
+  if (ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed) !=
+      TScriptRunResult::Built)
+    return kExitNotBuilt;
+  bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
   run.Deck->SetModified(false);
   // The outputs the script itself names (SAVE, LOG, SAVEPDF, ...) count as

@@ -70,6 +70,13 @@ QString JsonQuoted(const QString& text) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+QString ScreentopClipboardText(const QString& memoText) {
+  QString text = memoText;
+  text.replace(kCrLf, QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text.replace(u'\n', kCrLf);
+}
+
 QString ScreentopSettingValue(const QString& typed) {
   const QString text = typed.trimmed();
   QJsonParseError error;

@@ -56,6 +56,11 @@ struct TScreentopAnchors {
 // the deck are used (and advanced) by the frame expression.
 TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fields);
 
+// The memo's text as the clipboard gets it: the memo keeps its lines apart
+// without line-break characters, the service gets them as the texts are
+// written, separated by CR LF.
+QString ScreentopClipboardText(const QString& memoText);
+
 // A value typed for an anchor setting as it goes into the text: valid JSON
 // ("null", "true", numbers, quoted texts) as typed, anything else quoted.
 QString ScreentopSettingValue(const QString& typed);

@@ -137,6 +137,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void Validate();
   void Build();
   void ValidateAndBuild();
+  // The section cycle's steps: validating a text other than the editor's
+  // (a pass of the cycle, or the editor's own text again afterwards), the
+  // save that precedes a build ("autosave"; false when the save was refused
+  // or failed), and the validation and build of one pass, which saves nothing.
+  void ValidateScript(const QString& text);
+  bool SaveBeforeBuild();
+  void ValidateAndBuildText(const QString& text);
   // Clears the building flag: the build stops before its next card.
   void StopBuild();
   // Tools, range fields and navigation disabled while busy; "Cancel" shown when cancellable.
@@ -367,6 +374,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
  private:
   void CreateActions();
+  // The build of a validated deck, without the save that precedes it.
+  void BuildValidatedDeck();
   void CreateNewDeckActions();
   // The current (or a new) tab emptied as by New and given these lines.
   void StartDeckWithLines(const QStringList& lines);

@@ -22,12 +22,15 @@
 #include "ui/u_frmSections.h"
 
 void TfrmMain::Validate() {
+  if (TScriptEditor* editor = CurrentEditor()) ValidateScript(editor->Text());
+}
+
+void TfrmMain::ValidateScript(const QString& text) {
   TDeck* d = CurrentDeck();
-  TScriptEditor* editor = CurrentEditor();
-  if (!d || !editor || busy_) return;
+  if (!d || !CurrentEditor() || busy_) return;
   // The data editors' changes are what the link pass must read.
   linkEditors_->SaveModified(*d);
-  engine_.ValidateDeck(*d, editor->Text());
+  engine_.ValidateDeck(*d, text);
   UpdateDeckActions(*d);
   RefreshTodoList();
   ShowPlaceholders(*d);
@@ -42,27 +45,34 @@ void TfrmMain::Validate() {
 
 void TfrmMain::Build() {
   TDeck* d = CurrentDeck();
-  if (!d || busy_ || !d->Validated) return;
+  if (!d || busy_ || !d->Validated || !SaveBeforeBuild()) return;
+  BuildValidatedDeck();
+}
+
+bool TfrmMain::SaveBeforeBuild() {
   // Saving first: with "autosavetabs" every tab, stopping the saves (and the
   // build) at the first that is not saved.
-  if (DMBase().AutoSave) {
-    if (decks_.size() > 1 && DMBase().AutoSaveTabs) {
-      const int active = pcEdit_->currentIndex();
-      bool allSaved = true;
-      for (int page = 0; page < pcEdit_->count(); ++page) {
-        pcEdit_->setCurrentIndex(page);
-        TabChanged();
-        if (allSaved && !SaveDeck()) allSaved = false;
-      }
-      pcEdit_->setCurrentIndex(active);
+  if (!DMBase().AutoSave) return true;
+  if (decks_.size() > 1 && DMBase().AutoSaveTabs) {
+    const int active = pcEdit_->currentIndex();
+    bool allSaved = true;
+    for (int page = 0; page < pcEdit_->count(); ++page) {
+      pcEdit_->setCurrentIndex(page);
       TabChanged();
-      if (!allSaved) return;
-    } else if (!SaveDeck()) {
-      return;
+      if (allSaved && !SaveDeck()) allSaved = false;
     }
-    d = CurrentDeck();
-    if (!d->Validated) return;
+    pcEdit_->setCurrentIndex(active);
+    TabChanged();
+    if (!allSaved) return false;
+  } else if (!SaveDeck()) {
+    return false;
   }
+  return true;
+}
+
+void TfrmMain::BuildValidatedDeck() {
+  TDeck* d = CurrentDeck();
+  if (!d || busy_ || !d->Validated) return;
   TDMData* store = d->Store();
   const int card = CurrentCard();
   const int count = std::max(1, d->Run.CardsCount);
@@ -90,6 +100,12 @@ void TfrmMain::ValidateAndBuild() {
   if (Action(QStringLiteral("actValidate"))->isEnabled()) Validate();
   uiHost_.ProcessMessages();
   if (Action(QStringLiteral("actBuild"))->isEnabled()) Build();
+}
+
+void TfrmMain::ValidateAndBuildText(const QString& text) {
+  if (Action(QStringLiteral("actValidate"))->isEnabled()) ValidateScript(text);
+  uiHost_.ProcessMessages();
+  if (Action(QStringLiteral("actBuild"))->isEnabled()) BuildValidatedDeck();
 }
 
 void TfrmMain::StopBuild() {

@@ -39,7 +39,9 @@ void TfrmMain::CreateOutputWindows() {
   sections.Deck = [this] { return CurrentDeck(); };
   sections.Validate = [this] { Validate(); };
   sections.Build = [this] { Build(); };
-  sections.ValidateAndBuild = [this] { ValidateAndBuild(); };
+  sections.ValidateText = [this](const QString& text) { ValidateScript(text); };
+  sections.SaveBeforeBuild = [this] { return SaveBeforeBuild(); };
+  sections.ValidateAndBuildText = [this](const QString& text) { ValidateAndBuildText(text); };
   sections.SetCycleRepeat = [this](int n) { SetCycleRepeat(n); };
   sections.ClearSavedFiles = [this] { ClearSavedFiles(); };
   sections.SavedFiles = [this] { return savedFiles_; };

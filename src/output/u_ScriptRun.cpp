@@ -24,10 +24,18 @@ std::unique_ptr<TDMData> CreateStore(const QString& instanceId) {
 }  // namespace
 
 TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run) {
-  QString text, error;
+  QString text;
+  if (!OpenScriptRun(script, options, log, run, text)) return TScriptRunResult::Unreadable;
+  run.Engine->ValidateDeck(*run.Deck, text);
+  return BuildValidatedRun(script, options, log, run);
+}
+
+bool OpenScriptRun(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run,
+                   QString& text) {
+  QString error;
   if (!ReadTextFile(script, text, nullptr, &error)) {
     log.Add(QStringLiteral("Unable to read <") + script + QStringLiteral("> ") + error);
-    return TScriptRunResult::Unreadable;
+    return false;
   }
   run.Deck = TDeck::CreateNew(CreateStore(options.InstanceId));
   run.Outputs = std::make_unique<TBuildOutputs>(&log);
@@ -41,8 +49,12 @@ TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions
   deck.SetOutputFolder(options.OutputFolder);
   // What HTMLTEXT fitted in earlier runs of the script.
   deck.LoadPrecomp();
+  return true;
+}
 
-  run.Engine->ValidateDeck(deck, text);
+TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOptions& options, TLog& log,
+                                   TScriptRun& run) {
+  TDeck& deck = *run.Deck;
   if (!deck.Validated) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> is not valid: nothing was written."));
     return TScriptRunResult::NotValid;

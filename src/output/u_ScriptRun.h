@@ -31,6 +31,14 @@ enum class TScriptRunResult { Built, Unreadable, NotValid, NotBuilt };
 // Reads, validates and builds the script; messages go to the log.
 TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run);
 
+// Its steps, for a run that builds the script more than once (the section
+// cycle): reading the script into `text` and making the deck, its engine and
+// outputs (false, logged, when the script cannot be read); and building the
+// deck once validated, with the command line's values in place of the script's.
+bool OpenScriptRun(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run, QString& text);
+TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOptions& options, TLog& log,
+                                   TScriptRun& run);
+
 // Card-sized buffers (a few MB each) come and go for every card of a batch
 // run; kept in the process's heap instead of being handed back to the
 // system each time, they cost no page faults the next time round (three

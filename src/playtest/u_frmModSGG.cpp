@@ -214,5 +214,5 @@ void TfrmModSGG::Create() {
 }
 
 void TfrmModSGG::CopyToClipboard() {
-  QApplication::clipboard()->setText(memWork_->toPlainText());
+  QApplication::clipboard()->setText(ScreentopClipboardText(memWork_->toPlainText()));
 }

@@ -1,9 +1,6 @@
 #include "ui/u_frmSections.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,12 +8,9 @@
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
-#include "engine/validate/u_ValidateLines.h"
 #include "foundation/u_DMBase.h"
-#include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
-#include "platform/PdfAssembly.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_ScriptEditor.h"
 
@@ -37,31 +31,6 @@ void ReplaceEditorLine(TScriptEditor* editor, int line, const QString& text) {
 }
 
 }  // namespace
-
-bool IsSectionLine(const QString& line, QStringList* parameters) {
-  if (DMBase().IsCommentLine(line.trimmed())) return false;
-  const qsizetype eq = line.indexOf(u'=');
-  const QString keyword = eq < 0 ? line : line.left(eq);
-  if (UpperCase(keyword.trimmed()) != QLatin1String("SECTION")) return false;
-  if (parameters) {
-    parameters->clear();
-    const TStringListD list = SplitParameters(eq < 0 ? QString() : line.mid(eq + 1).trimmed());
-    for (int i = 0; i < list.Count(); ++i) parameters->append(list[i]);
-  }
-  return true;
-}
-
-QString RewriteSectionLine(const QString& line, const QString& name, bool on, bool upperCase) {
-  QStringList p;
-  if (!IsSectionLine(line, &p) || p.size() < 2 || p.size() > 4) return line;
-  if (UpperCase(p[0].trimmed()) != UpperCase(name)) return line;
-  QString text = (upperCase ? QStringLiteral("SECTION") : QStringLiteral("section")) + u'=' + QuoteIfNeeded(name) +
-                 u',' +
-                 (upperCase ? (on ? QStringLiteral("ON") : QStringLiteral("OFF"))
-                            : (on ? QStringLiteral("on") : QStringLiteral("off")));
-  for (qsizetype i = 2; i < p.size(); ++i) text += u',' + p[i];
-  return text;
-}
 
 TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmSections"));
@@ -238,61 +207,26 @@ void TfrmSections::GoToSectionEnd(int index) {
 
 void TfrmSections::CycleBuild() {
   TDeck* deck = host_.Deck ? host_.Deck() : nullptr;
-  if (!deck || cycling_) return;
+  TScriptEditor* editor = host_.Editor ? host_.Editor() : nullptr;
+  if (!deck || !editor || cycling_) return;
+  // A build saves the script first when the settings say so: that is the
+  // editor's text, once, before any pass.
+  if (host_.SaveBeforeBuild && !host_.SaveBeforeBuild()) return;
   if (host_.ClearSavedFiles) host_.ClearSavedFiles();
   cycling_ = true;
-  deck->SetSectionCycling(true);
-  QList<bool> before;
-  for (int i = 0; i < Count(); ++i) before << IsChecked(i);
-  const int count = Count();
-  for (int i = 0; i < count && i < Count(); ++i) {
-    if (Section(i).NotInCycle) continue;
-    for (int j = 0; j < Count(); ++j) {
-      if (Section(j).NotInCycle) continue;
-      SetSectionChecked(j, j == i);
-      ApplySection(j, j == i);
-    }
-    // Validation refills the list; the section's loops come from before it.
-    const int loops = Section(i).Loops;
-    for (int r = 1; r <= loops; ++r) {
-      if (host_.SetCycleRepeat) host_.SetCycleRepeat(r);
-      if (host_.ValidateAndBuild) host_.ValidateAndBuild();
-    }
-  }
-  for (int i = 0; i < before.size() && i < Count(); ++i) {
-    SetSectionChecked(i, before[i]);
-    ApplySection(i, before[i]);
-  }
+  QList<TSectionItem> sections;
+  for (int i = 0; i < Count(); ++i) sections.append({SectionName(i), Section(i), IsChecked(i)});
+  const QString script = editor->Text();
+  RunSectionCycle(*deck, script, sections, chkUppercase_->isChecked(), [this](const QString& text, int loop) {
+    if (host_.SetCycleRepeat) host_.SetCycleRepeat(loop);
+    if (host_.ValidateAndBuildText) host_.ValidateAndBuildText(text);
+  });
   if (host_.SetCycleRepeat) host_.SetCycleRepeat(1);
-  if (TDeck* d = host_.Deck ? host_.Deck() : nullptr) d->SetSectionCycling(false);
+  // The passes validated copies of the script: the deck and this list go
+  // back to the editor's text, which the cycle never changed.
+  if (host_.ValidateText) host_.ValidateText(script);
   cycling_ = false;
-  if (chkPDFmerge_->isChecked()) MergeSavedPdfFiles();
-}
-
-void TfrmSections::MergeSavedPdfFiles() {
-  const QStringList saved = host_.SavedFiles ? host_.SavedFiles() : QStringList();
-  if (saved.isEmpty()) return;
-  TDeck* deck = host_.Deck ? host_.Deck() : nullptr;
-  const QString script = deck ? deck->FileName : QString();
-  const QString result = script.isEmpty() ? QDir::current().filePath(QStringLiteral("deck.pdf"))
-                                          : QFileInfo(script).path() + u'/' + QFileInfo(script).completeBaseName() +
-                                                QStringLiteral(".pdf");
-  TPdfMerge merge;
-  QString error;
-  for (const QString& file : saved) {
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) continue;
-    const int pages = merge.SourcePageCount(file, &error);
-    if (pages <= 0) continue;
-    QList<int> all;
-    for (int p = 1; p <= pages; ++p) all << p;
-    merge.Append(file, all, 0, &error);
-  }
-  if (merge.PageCount() == 0) return;
-  const QString locked = QStringLiteral("Unable to create <") + result +
-                         QStringLiteral(">\nPlease check if the file is already open in your PDF Viewer");
-  if (QFileInfo::exists(result) && !QFile::remove(result)) {
-    if (host_.Message) host_.Message(locked);
-    return;
-  }
-  if (!merge.Save(result, &error) && host_.Message) host_.Message(locked);
+  if (!chkPDFmerge_->isChecked()) return;
+  const QString message = MergeCyclePdfFiles(deck->FileName, host_.SavedFiles ? host_.SavedFiles() : QStringList());
+  if (!message.isEmpty() && host_.Message) host_.Message(message);
 }

@@ -5,31 +5,14 @@
 #include <QWidget>
 #include <functional>
 
+#include "output/u_SectionCycle.h"
+
 class QCheckBox;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class TDeck;
 class TScriptEditor;
-
-// One SECTION of the list: exclusive (O: switching it on switches the
-// others off, except those marked N), not in the cycle (N), and how many
-// times a cycle build builds it.
-struct TSectData {
-  bool NotInCycle = false;
-  bool Exclusive = false;
-  int Loops = 1;
-};
-
-// SECTION lines of a script, as the sections window rewrites them.
-// Whether the editor line is a SECTION line (a non-comment line whose text
-// before the first "=" is "SECTION"); its parameters when it is.
-bool IsSectionLine(const QString& line, QStringList* parameters = nullptr);
-// The line written back for the section switched on or off: the keyword
-// and ON/OFF in upper or lower case, the name quoted when needed, the flags
-// and repeat count kept. Lines that are not SECTION lines of that name, or
-// that do not have two to four parameters, come back unchanged.
-QString RewriteSectionLine(const QString& line, const QString& name, bool on, bool upperCase);
 
 // The sections window ("Sections"): the sections of the current script as
 // a check list. Checking a section rewrites its SECTION line in the editor;
@@ -45,7 +28,12 @@ class TfrmSections : public QWidget {
     std::function<TDeck*()> Deck;
     std::function<void()> Validate;
     std::function<void()> Build;
-    std::function<void()> ValidateAndBuild;
+    // The cycle's steps: the validation of a text other than the editor's,
+    // the save a build asks first (false: no build), and one pass's
+    // validation and build of a text, which saves nothing.
+    std::function<void(const QString&)> ValidateText;
+    std::function<bool()> SaveBeforeBuild;
+    std::function<void(const QString&)> ValidateAndBuildText;
     std::function<void(int)> SetCycleRepeat;
     std::function<void()> ClearSavedFiles;
     std::function<QStringList()> SavedFiles;
@@ -75,6 +63,8 @@ class TfrmSections : public QWidget {
   // Click: the caret to the section's line. Double click: to its ENDSECTION.
   void GoToSection(int index);
   void GoToSectionEnd(int index);
+  // Builds each section in the cycle alone (the script's own text is left
+  // as it is), then validates the editor's text again.
   void CycleBuild();
   bool CycleRunning() const { return cycling_; }
 
@@ -84,7 +74,6 @@ class TfrmSections : public QWidget {
 
  private:
   void ItemChanged(QListWidgetItem* item);
-  void MergeSavedPdfFiles();
 
   THost host_;
   QListWidget* clbSections_ = nullptr;

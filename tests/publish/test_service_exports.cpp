@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +13,7 @@
 #include "deck/u_TDeck.h"
 #include "export/u_ScreentopJson.h"
 #include "export/u_TtsSave.h"
+#include "playtest/u_frmModSGG.h"
 
 namespace {
 
@@ -56,6 +59,33 @@ TEST(ScreentopExport, VariantsOfANineCardDeck) {
   EXPECT_TRUE(
       text.startsWith(QStringLiteral("{\r\n  \"1\": {\r\n    \"kind\": \"TILE\",\r\n    \"name\": \"Variant 1\",")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("    \"backAssetIndex\": 53\r\n  }\r\n}")));
+}
+
+// "Copy to clipboard" hands the service the text as it is written, with CR
+// LF line ends, though the memo keeps its lines without them.
+TEST(ScreentopExport, CopiedTextHasCrLfLineEnds) {
+  auto deck = NineCardDeck();
+  TScreentopVariantFields f;
+  f.FrontAsset = QStringLiteral("deck");
+  f.FrontRange = QStringLiteral("1-2");
+  f.BackRange = QStringLiteral("53");
+  const QString written = BuildVariantsJson(*deck, f);
+  TfrmModSGG dialog(deck.get());
+  dialog.SetFields(f, TScreentopAnchorFields());
+  dialog.Create();
+  QApplication::clipboard()->clear();
+  dialog.CopyToClipboard();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_EQ(copied, written);
+  EXPECT_EQ(copied.count(QStringLiteral("\r\n")), copied.count(u'\n'));
+
+  struct Case {
+    const char* memo;
+    const char* clipboard;
+  } cases[] = {
+      {"{\n}", "{\r\n}"}, {"{\r\n}", "{\r\n}"}, {"a\rb", "a\r\nb"}, {"one line", "one line"}, {"", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ScreentopClipboardText(QString::fromUtf8(c.memo)), QString::fromUtf8(c.clipboard)) << c.memo;
 }
 
 TEST(ScreentopExport, SheetsOffsetsNamesAndSkippedCards) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_frmMain.h"
 #include "output/u_ProgramCopies.h"
@@ -52,6 +54,11 @@ class OutputWindowsTest : public MainWindowTestBase {
 
   QString Log(TfrmMain& w) const { return w.Log().GetText(); }
 };
+
+QByteArray FileBytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QRgb CentrePixel(const QString& file) {
   const QImage image(file);
@@ -192,9 +199,47 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   QStringList sectionLines;
   for (const QString& line : w->CurrentEditor()->Lines())
     if (IsSectionLine(line)) sectionLines << line;
-  EXPECT_EQ(sectionLines, QStringList({"SECTION=Frame,ON,N", "SECTION=\"Red one\",ON", "SECTION=Blue,OFF,,2"}));
+  EXPECT_EQ(sectionLines, QStringList({"section=Frame,on,N", "SECTION=\"Red one\",ON", "SECTION=Blue,OFF,,2"}));
+  EXPECT_TRUE(s->IsChecked(1));
+  EXPECT_FALSE(s->IsChecked(2));
   EXPECT_EQ(PdfPages(folder + QStringLiteral("/cycle.pdf")), 3);
   EXPECT_FALSE(w->CurrentDeck()->Run.SectionCycling);
+}
+
+// The cycle builds copies of the script: the file holds afterwards what it
+// held before, or, when builds save first ("autosave"), the editor's text;
+// the editor keeps the user's own choice.
+TEST_F(OutputWindowsTest, CycleBuildLeavesTheScriptFileAsTheUserLeftIt) {
+  struct Case {
+    bool autoSave;
+    bool userUnticksRed;
+  } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "autosave " << c.autoSave << ", user change " << c.userUnticksRed);
+    auto w = MakeWindow();
+    DMBase().SetAutoSave(c.autoSave);
+    const QString script = Write(QStringLiteral("keep.voz"), QString::fromUtf8(kSections));
+    const QByteArray before = FileBytes(script);
+    w->OpenDeck(script);
+    w->Validate();
+    TfrmSections* s = w->SectionsWindow();
+    if (c.userUnticksRed) s->List()->item(1)->setCheckState(Qt::Unchecked);
+    const QString shown = w->CurrentEditor()->Text();
+    QPushButton* cycle = nullptr;
+    for (QPushButton* b : s->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Cycle build")) cycle = b;
+    ASSERT_NE(cycle, nullptr);
+    QTest::mouseClick(cycle, Qt::LeftButton);
+
+    EXPECT_EQ(Log(*w).count(QStringLiteral("Deck built (")), 3);
+    EXPECT_EQ(w->CurrentEditor()->Text(), shown);
+    EXPECT_EQ(w->CurrentDeck()->Modified, c.userUnticksRed && !c.autoSave);
+    EXPECT_EQ(FileBytes(script), c.userUnticksRed && c.autoSave ? shown.toUtf8() : before);
+    EXPECT_EQ(s->IsChecked(1), !c.userUnticksRed);
+    EXPECT_FALSE(s->IsChecked(2));
+    w->CurrentDeck()->SetModified(false);
+  }
+  DMBase().SetAutoSave(true);
 }
 
 TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {
