@@ -5,7 +5,10 @@
 # its deck, save a PNG of itself there and close. Then takes a picture of
 # every dialog and picker (PLYVANE_DIALOG_SCREENSHOTS names their folder).
 #
-#   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder]
+#   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder] [scale]
+#
+# The scale (for example 1.5; default QT_SCALE_FACTOR, else 1) is the display
+# scale the pictures are taken at, on a display of 1280 by 900 pixels.
 #
 # The deck is the first script of examples/ when there is one, else the small
 # test deck of tests/data/ui.
@@ -16,6 +19,7 @@ build="${1:-$root/build}"
 out="${2:-$build/mainwindow.png}"
 dialogs="${3:-$(dirname "$out")/dialogs}"
 binary="$build/plyvane"
+scale="${4:-${QT_SCALE_FACTOR:-1}}"
 
 if [ ! -x "$binary" ]; then
   echo "screenshot: no program at $binary (build first)" >&2
@@ -44,7 +48,7 @@ rm -f "$out"
 # The picture is what counts here: a sanitizer build's leak report about the
 # X libraries at exit does not fail the run.
 status=0
-env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$scale" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$out")" \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
   "$binary" "$work/deck/$(basename "$deck")" || status=$?
@@ -53,11 +57,11 @@ if [ ! -s "$out" ]; then
   echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
   exit 1
 fi
-echo "screenshot: $out"
+echo "screenshot: $out (scale $scale)"
 
 rm -rf "$dialogs"
 status=0
-env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$scale" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_DIALOG_SCREENSHOTS="$(realpath -m "$dialogs")" \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" "$binary" || status=$?
 count="$(find "$dialogs" -name '*.png' 2>/dev/null | wc -l)"

@@ -60,6 +60,46 @@ QString JsonText(const QJsonValue& v) {
   return QString();
 }
 
+// The service's own words in an answer: "error.message", "error" or
+// "message" of a JSON answer, else the first line of the text.
+QString ServiceErrorText(const QByteArray& body) {
+  const QJsonObject top = QJsonDocument::fromJson(body).object();
+  const QJsonValue error = top.value(QStringLiteral("error"));
+  QString text = error.isObject() ? error.toObject().value(QStringLiteral("message")).toString() : error.toString();
+  if (text.isEmpty()) text = top.value(QStringLiteral("message")).toString();
+  if (text.isEmpty() && top.isEmpty()) text = QString::fromUtf8(body).trimmed().section(QLatin1Char('\n'), 0, 0);
+  // An HTML error page can be long: its start says enough.
+  const int kMostShown = 200;
+  if (text.size() > kMostShown) text = text.left(kMostShown) + QStringLiteral("...");
+  return text.trimmed();
+}
+
+// Why a request got no usable answer.
+QString RequestFailure(const TCurlReply& reply, const QString& service) {
+  const QString host = QUrl(service).authority();
+  if (!reply.Ran) {
+    switch (reply.Exit) {
+      case 6:
+        return QStringLiteral("no connection: the address of ") + host +
+               QStringLiteral(" could not be found (is the computer online?)");
+      case 7:
+        return QStringLiteral("no connection to ") + host +
+               QStringLiteral(": the connection was refused or the network is unreachable");
+      case 28:
+        return QStringLiteral("no answer from ") + host + QStringLiteral(" in time");
+      default:
+        break;
+    }
+    return reply.Error.isEmpty() ? QStringLiteral("the request failed") : reply.Error;
+  }
+  const QString said = ServiceErrorText(reply.Body);
+  if (!reply.Ok())
+    return QStringLiteral("the service answered with HTTP status ") + QString::number(reply.Status) +
+           (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+  return QStringLiteral("the service's answer holds no session") +
+         (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+}
+
 QString FileNameOnly(const QString& file) {
   return QFileInfo(file).fileName();
 }
@@ -128,9 +168,11 @@ bool TTgcSession::Login(const QString& userName, const QString& password, const 
       top.value(QStringLiteral("result")).isObject() ? top.value(QStringLiteral("result")).toObject() : top;
   SessionId = JsonText(result.value(QStringLiteral("id")));
   UserId = JsonText(result.value(QStringLiteral("user_id")));
+  LoginError.clear();
   if (!LoggedIn()) {
     SessionId.clear();
     UserId.clear();
+    LoginError = RequestFailure(reply, service_);
   }
   return LoggedIn();
 }

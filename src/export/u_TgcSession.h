@@ -59,6 +59,9 @@ class TTgcSession {
   }
 
   bool Login(const QString& userName, const QString& password, const QString& apiKey);
+  // Why the last login failed, in words for the user: no connection, no
+  // answer in time, or the service's own error text.
+  QString LoginError;
   void Logout();
   void ReadRootFolder();
   // The folders, "/" (the root folder) first when its id is known.

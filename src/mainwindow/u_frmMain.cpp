@@ -41,6 +41,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
+#include "ui/u_WindowHelpers.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
@@ -95,7 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (!busy) FinishPendingClose();
   };
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
-  setMinimumSize(700, 600);
+  KeepLayoutMinimum(this, QSize(700, 600));
 
   CreateActions();
   AddVirtualTableAction(*this);
@@ -668,7 +669,11 @@ int TfrmMain::MainWindowHeight() const {
 }
 
 void TfrmMain::SetPreviewPanelHeight(int height) {
-  dbiCard_->setMinimumHeight(std::clamp(height, 60, 2000));
+  // The picture takes the card's height but never the room of the number,
+  // the buttons and the check boxes under it.
+  const int others = pnRight_->layout()->minimumSize().height() - dbiCard_->minimumHeight();
+  const int room = pnRight_->height() - others;
+  dbiCard_->setMinimumHeight(std::clamp(std::min(height, room), 60, 2000));
 }
 
 void TfrmMain::ValidationStarting(TDeck& deck) {}

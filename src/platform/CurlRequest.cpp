@@ -113,6 +113,7 @@ TCurlReply RunCurlRequest(const TCurlRequest& request) {
     return reply;
   }
   reply.Status = QString::fromLatin1(process.readAllStandardOutput()).trimmed().toInt();
+  if (process.exitStatus() == QProcess::NormalExit) reply.Exit = process.exitCode();
   reply.Ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && reply.Status > 0;
   if (!reply.Ran) reply.Error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
   QFile file(body.fileName());

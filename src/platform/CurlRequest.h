@@ -26,6 +26,7 @@ struct TCurlReply {
   int Status = 0;    // the HTTP status, 0 when there was none
   QByteArray Body;
   QString Error;  // curl's message when it failed
+  int Exit = -1;  // curl's exit code (6 no such host, 7 no connection, 28 timeout); -1 when it did not run
   bool Ok() const { return Ran && Status >= 200 && Status < 300; }
 };
 

@@ -271,7 +271,7 @@ void TfrmModTGC::Login() {
     designers_ = session_->ReadDesigners();
     FillCombo(cboDesigner_, designers_);
   } else {
-    Log(QStringLiteral("Login error"));
+    Log(QStringLiteral("Login error: ") + session_->LoginError);
   }
   EnableSessionControls();
   QApplication::restoreOverrideCursor();

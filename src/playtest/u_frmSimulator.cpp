@@ -10,13 +10,16 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -40,6 +43,28 @@ namespace {
 const QString kSection = QStringLiteral("form_sim");
 const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 
+// The value labels stand over their bars only when the widest of them fits in
+// a bar's width; otherwise they would run into each other, and the value axis
+// and the memo tell the values.
+void FitBarLabels(QChart& chart) {
+  const qreal plotWidth = chart.plotArea().width();
+  for (QAbstractSeries* s : chart.series()) {
+    auto* bars = qobject_cast<QBarSeries*>(s);
+    if (!bars || bars->count() == 0) continue;
+    qsizetype categories = 0;
+    qreal widest = 0;
+    const QFontMetricsF metrics(bars->barSets().first()->labelFont());
+    for (const QBarSet* set : bars->barSets()) {
+      categories = std::max<qsizetype>(categories, set->count());
+      for (int i = 0; i < set->count(); ++i)
+        widest =
+            std::max(widest, metrics.horizontalAdvance(QLocale().toString(set->at(i), 'g', bars->labelsPrecision())));
+    }
+    const qreal barWidth = plotWidth / qreal(std::max<qsizetype>(1, categories)) * bars->barWidth() / bars->count();
+    bars->setLabelsVisible(widest + metrics.averageCharWidth() <= barWidth);
+  }
+}
+
 }  // namespace
 
 TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
@@ -53,6 +78,7 @@ TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
   chart->setPlotAreaBackgroundVisible(true);
   chart->legend()->setVisible(false);
   chaSim_ = new QChartView(chart);
+  connect(chart, &QChart::plotAreaChanged, this, [chart] { FitBarLabels(*chart); });
   chaSim_->setMinimumSize(420, 260);
   memLog_ = new QPlainTextEdit;
   memLog_->setReadOnly(true);
@@ -100,14 +126,21 @@ TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
   pcoSim_->addTab(tabCards, QStringLiteral("Cards"));
   pcoSim_->addTab(tabDice, QStringLiteral("Dice"));
 
-  auto* btnRun = new QPushButton(QStringLiteral("Run"));
-  btnRun->setObjectName(QStringLiteral("btnRun"));
-  connect(btnRun, &QPushButton::clicked, this, [this] {
-    if (pcoSim_->currentIndex() == 0)
+  btnRun_ = new QPushButton(QStringLiteral("Run"));
+  btnRun_->setObjectName(QStringLiteral("btnRun"));
+  connect(btnRun_, &QPushButton::clicked, this, [this] {
+    if (running_)
+      cancelled_ = true;
+    else if (pcoSim_->currentIndex() == 0)
       RunCards();
     else
       RunDice();
   });
+  pbRun_ = new QProgressBar;
+  pbRun_->setObjectName(QStringLiteral("pbRun"));
+  pbRun_->setRange(0, 1000);
+  pbRun_->setTextVisible(false);
+  pbRun_->hide();
   auto* threads = new QGroupBox(QStringLiteral("Threads"));
   auto* threadLayout = new QGridLayout(threads);
   rgoThreads_ = new QButtonGroup(this);
@@ -124,7 +157,8 @@ TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
   samplesRow->addRow(QStringLiteral("Samples"), speSamples_);
   right->addLayout(samplesRow);
   right->addWidget(pcoSim_);
-  right->addWidget(btnRun);
+  right->addWidget(btnRun_);
+  right->addWidget(pbRun_);
   right->addWidget(threads);
   right->addStretch(1);
   right->addWidget(btnClose);
@@ -210,7 +244,34 @@ void TfrmSimulator::RunCards() {
   ShowReport(CardSimulationReport(input, counts, settings.Samples), double(clock.elapsed()) / 1000.0);
 }
 
+void TfrmSimulator::SetRunning(bool running) {
+  running_ = running;
+  cancelled_ = false;
+  shownPerMille_ = -1;
+  btnRun_->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Run"));
+  pbRun_->setValue(0);
+  pbRun_->setVisible(running);
+}
+
+bool TfrmSimulator::StepProgress(qint64 done, qint64 total) {
+  const int perMille = total > 0 ? int(done * 1000 / total) : 1000;
+  // Messages run once per thousandth of the work: often enough for the bar
+  // and the button, rarely enough not to slow the run down.
+  if (perMille != shownPerMille_) {
+    shownPerMille_ = perMille;
+    pbRun_->setValue(perMille);
+    QApplication::processEvents();
+  }
+  return !cancelled_;
+}
+
+void TfrmSimulator::ShowCancelled() {
+  memLog_->appendPlainText(QStringLiteral("Cancelled"));
+  memLog_->appendPlainText(QStringLiteral("==="));
+}
+
 void TfrmSimulator::RunDice() {
+  if (running_) return;
   QElapsedTimer clock;
   clock.start();
   Chart()->removeAllSeries();
@@ -224,20 +285,34 @@ void TfrmSimulator::RunDice() {
   const int samples = speSamples_->value();
   const QStringList items = DiceItems(expression);
   TDiceCounts counts;
+  SetRunning(true);
+  bool whole = true;
   if (!chkRun_->isChecked()) {
+    const qint64 total = qint64(items.size()) * samples;
+    qint64 done = 0;
     for (const QString& item : items) {
       if (item.isEmpty()) continue;
-      for (int s = 0; s < samples; ++s) CountDiceItems(*deck_, {item}, counts);
+      for (int s = 0; s < samples && whole; ++s, ++done) {
+        whole = StepProgress(done, total) && deck_ != nullptr;
+        if (whole) CountDiceItems(*deck_, {item}, counts);
+      }
+      if (!whole) break;
     }
   } else {
     if (SetHostQuiet) SetHostQuiet(true);
     for (int s = 0; s < samples; ++s) {
       if (RebuildScript) RebuildScript();
       QApplication::processEvents();
-      if (!deck_) break;
+      whole = StepProgress(s, samples) && deck_ != nullptr;
+      if (!whole) break;
       CountDiceItems(*deck_, items, counts);
     }
     if (SetHostQuiet) SetHostQuiet(false);
+  }
+  SetRunning(false);
+  if (!whole) {
+    ShowCancelled();
+    return;
   }
   ShowReport(DiceReport(expression, counts, samples), double(clock.elapsed()) / 1000.0);
 }
@@ -275,7 +350,6 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
     set->setLabelColor(Qt::black);
     series->append(set);
   }
-  series->setLabelsVisible(true);
   series->setLabelsPrecision(4);
   series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   QChart* chart = Chart();
@@ -293,6 +367,7 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
   series->attachAxis(x);
   series->attachAxis(y);
   chart->legend()->setVisible(report.Series.size() > 1);
+  FitBarLabels(*chart);
 
   for (const QString& line : report.Lines) memLog_->appendPlainText(line);
   memLog_->appendPlainText(QStringLiteral("Time ") + FormatElapsedTime(seconds / 86400.0));

@@ -9,6 +9,7 @@ class QChartView;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -54,6 +55,12 @@ class TfrmSimulator : public QDialog {
 
  private:
   void ShowReport(const TSimReport& report, double seconds);
+  // A run starts or ends: the progress bar shows, "Run" becomes "Cancel".
+  void SetRunning(bool running);
+  // Shows `done` of `total` units of work and lets window messages run (so
+  // that "Cancel" can be pressed), every so often; false once cancelled.
+  bool StepProgress(qint64 done, qint64 total);
+  void ShowCancelled();
   void ReadSettings();
   void WriteSettings();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,4 +76,9 @@ class TfrmSimulator : public QDialog {
   QLineEdit* edtExpression_ = nullptr;
   QCheckBox* chkRun_ = nullptr;
   QButtonGroup* rgoThreads_ = nullptr;
+  QPushButton* btnRun_ = nullptr;
+  QProgressBar* pbRun_ = nullptr;
+  bool running_ = false;
+  bool cancelled_ = false;
+  int shownPerMille_ = -1;
 };

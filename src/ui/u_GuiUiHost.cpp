@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "platform/u_HeadlessUiHost.h"
+#include "ui/u_WindowHelpers.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 
@@ -26,6 +27,7 @@ TGuiUiHost::~TGuiUiHost() {
 }
 
 int TGuiUiHost::RunModal(QDialog& dialog) {
+  KeepAboveStayOnTopWindows(&dialog);
   if (modalHook_) {
     modalHook_(dialog);
     // The hook may have shown the dialog without closing it.
@@ -64,10 +66,15 @@ TUiAnswer TGuiUiHost::ShowBox(const QString& text, TUiButtons buttons, TUiMessag
       standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
       break;
   }
-  QMessageBox box(icon, QStringLiteral("Plyvane"), text, standard, mainWindow_);
-  box.setTextFormat(Qt::PlainText);
-  RunModal(box);
-  switch (box.standardButton(box.clickedButton())) {
+  // The box belongs to the window the user is in, so that it opens above it;
+  // it lives on the heap because that window may close while the box is open.
+  QPointer<QMessageBox> box =
+      new QMessageBox(icon, QStringLiteral("Plyvane"), text, standard, DialogOwner(mainWindow_));
+  box->setTextFormat(Qt::PlainText);
+  RunModal(*box);
+  const QMessageBox::StandardButton pressed = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+  delete box;
+  switch (pressed) {
     case QMessageBox::Ok:
       return TUiAnswer::Ok;
     case QMessageBox::Yes:

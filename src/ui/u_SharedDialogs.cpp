@@ -8,6 +8,7 @@
 
 #include "foundation/u_StrCase.h"
 #include "ui/u_GuiUiHost.h"
+#include "ui/u_WindowHelpers.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool TSharedDialogs::SwitchFilter(TDialogState& d, const QString& filter, bool c
 
 bool TSharedDialogs::RunDialog(TFileDialogRun& run) {
   if (Runner) return Runner(run) && !run.Chosen.isEmpty();
-  QFileDialog dialog(host_ ? host_->MainWindow() : nullptr);
+  QFileDialog dialog(DialogOwner(host_ ? host_->MainWindow() : nullptr));
   const QStringList filters = NameFiltersOf(run.Filter);
   dialog.setNameFilters(filters);
   dialog.setAcceptMode(run.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -103,6 +104,7 @@ bool TSharedDialogs::RunDialog(TFileDialogRun& run) {
     if (!info.path().isEmpty() && info.path() != QLatin1String(".")) dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
   }
+  KeepAboveStayOnTopWindows(&dialog);
   const int result = host_ ? host_->RunModal(dialog) : dialog.exec();
   if (result != QDialog::Accepted) return false;
   run.Chosen = dialog.selectedFiles();
@@ -246,13 +248,14 @@ void TSharedDialogs::SetSavePictureFilter(bool pngOnly) {
 }
 
 QString TSharedDialogs::BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
-  QFileDialog dialog(owner ? owner : (host_ ? host_->MainWindow() : nullptr), title, initialFolder);
+  QFileDialog dialog(owner ? owner : DialogOwner(host_ ? host_->MainWindow() : nullptr), title, initialFolder);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     dialog.move(area.center() - dialog.rect().center());
   }
+  KeepAboveStayOnTopWindows(&dialog);
   const int result = host_ ? host_->RunModal(dialog) : dialog.exec();
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return QDir::cleanPath(dialog.selectedFiles().first());

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
@@ -80,15 +82,47 @@ void ToolSlotGeometry(int slot, int panelWidth, int& left, int& width) {
   }
 }
 
-void ToolRowGeometry(int row, int panelHeight, int& top, int& height) {
+void ToolRowGeometry(int row, int panelHeight, int& top, int& height, int minHeight) {
   const int h = std::max(0, panelHeight);
-  top = h / 150 + (h / kToolRows) * (row - 1);
-  height = row >= kToolRows ? h - top : (h / kToolRows) - 2 * (h / 150);
+  const int pitch = h / kToolRows;
+  const int gap = std::clamp((pitch - minHeight) / 2, 0, h / 150);
+  top = gap + pitch * (row - 1);
+  height = row >= kToolRows ? h - top : pitch - 2 * gap;
 }
 
 TToolPanel::TToolPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnLeft"));
-  setMinimumWidth(90);
+}
+
+int TToolPanel::CaptionRowHeight() const {
+  int height = 0;
+  for (const QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (b->isHidden()) continue;
+    const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    height = std::max(height, b->fontMetrics().height() + 2 * frame);
+  }
+  return height;
+}
+
+QSize TToolPanel::minimumSizeHint() const {
+  // A slot's share of the width in thousandths.
+  constexpr int kWhole = 1000;
+  int width = 0;
+  for (const QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (b->isHidden()) continue;
+    int left = 0, share = 0;
+    ToolSlotGeometry(b->property("slot").toInt(), kWhole + 1, left, share);
+    width = std::max(width, (b->sizeHint().width() * kWhole + share - 1) / std::max(1, share) + 1);
+  }
+  return {width, CaptionRowHeight() * kToolRows};
+}
+
+bool TToolPanel::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    LayoutRows();
+  }
+  return QWidget::event(event);
 }
 
 QToolButton* TToolPanel::AddToolButton(int row, QAction* action, const QString& name, int slot) {
@@ -107,10 +141,11 @@ QToolButton* TToolPanel::Button(const QString& name) const {
 }
 
 void TToolPanel::LayoutRows() {
+  const int rowHeight = CaptionRowHeight();
   for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
     int left = 0, width = 0, top = 0, height = 0;
     ToolSlotGeometry(b->property("slot").toInt(), this->width(), left, width);
-    ToolRowGeometry(b->property("row").toInt(), this->height(), top, height);
+    ToolRowGeometry(b->property("row").toInt(), this->height(), top, height, rowHeight);
     b->setGeometry(left, top, width, std::max(1, height));
   }
 }

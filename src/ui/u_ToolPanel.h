@@ -27,8 +27,9 @@ constexpr int kToolRows = 22;
 // Left and width of a slot in a panel of the given width.
 void ToolSlotGeometry(int slot, int panelWidth, int& left, int& width);
 // Top and height of a row (1..22) in a panel of the given height; the last
-// row takes the rest of the height.
-void ToolRowGeometry(int row, int panelHeight, int& top, int& height);
+// row takes the rest of the height. The gaps between rows shrink when a row
+// would otherwise be lower than `minHeight`.
+void ToolRowGeometry(int row, int panelHeight, int& top, int& height, int minHeight = 0);
 
 class TToolPanel : public QWidget {
  public:
@@ -37,9 +38,19 @@ class TToolPanel : public QWidget {
   QToolButton* AddToolButton(int row, QAction* action, const QString& name, int slot);
   QToolButton* Button(const QString& name) const;
   void LayoutRows();
+  // Wide enough for every caption in the share of the width its slot has,
+  // and high enough for 22 rows of them, in the buttons' own fonts.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override { return minimumSizeHint(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A button's font or caption changed: the panel's size follows it.
+  bool event(QEvent* event) override;
+
+ private:
+  // The lowest row that shows the captions whole.
+  int CaptionRowHeight() const;
 };
 
 // The editor command actions (undo, redo, cut, copy, paste, delete, select

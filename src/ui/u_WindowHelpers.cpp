@@ -1,7 +1,10 @@
 #include "ui/u_WindowHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -66,4 +69,48 @@ bool ChooseFolder(QWidget* owner, const QString& caption, QString& folder) {
   if (chosen.isEmpty()) return false;
   folder = chosen;
   return true;
+}
+
+QWidget* DialogOwner(QWidget* fallback) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible() && active->windowType() != Qt::Popup && active->windowType() != Qt::ToolTip)
+    return active;
+  return fallback;
+}
+
+void KeepAboveStayOnTopWindows(QWidget* dialog) {
+  if (dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (const QWidget* w : windows)
+    if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      return;
+    }
+}
+
+namespace {
+
+// Follows the window's layout: whenever it asks to be laid out again (a font,
+// a caption or a control changed), the least size is worked out anew.
+class TLayoutMinimum : public QObject {
+ public:
+  TLayoutMinimum(QWidget* window, QSize least) : QObject(window), least_(least) { Apply(window); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) Apply(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  void Apply(QWidget* window) const {
+    const QLayout* layout = window->layout();
+    window->setMinimumSize(layout ? least_.expandedTo(layout->totalMinimumSize()) : least_);
+  }
+  QSize least_;
+};
+
+}  // namespace
+
+void KeepLayoutMinimum(QWidget* window, QSize least) {
+  window->installEventFilter(new TLayoutMinimum(window, least));
 }

@@ -6,6 +6,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QSize;
 class QWidget;
 
 // Small helpers the windows share.
@@ -22,3 +23,15 @@ void FillNameCombo(QComboBox* combo, const QStringList& items);
 // The folder picker starting at `folder`; true, with the choice in `folder`,
 // when the user chose one.
 bool ChooseFolder(QWidget* owner, const QString& caption, QString& folder);
+// The window a message box or dialog opened now belongs to: the modal dialog
+// or the window the user is working in (the log, the sections window...),
+// else `fallback`. A box parented to it is kept above it by the window manager.
+QWidget* DialogOwner(QWidget* fallback);
+// While any of the program's stay-on-top windows is shown, a dialog about to
+// open stays on top too: otherwise the log or a preview covers the question
+// the program waits on and the program looks frozen.
+void KeepAboveStayOnTopWindows(QWidget* dialog);
+// The window is never smaller than `least`, nor than its layout needs to show
+// its controls whole in their fonts (an explicit minimum size alone would
+// keep the layout from setting its own, and the controls would overlap).
+void KeepLayoutMinimum(QWidget* window, QSize least);

@@ -7,6 +7,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "ui/u_FormPlacement.h"
+#include "ui/u_WindowHelpers.h"
 
 namespace {
 const QString kPlacement = QStringLiteral("form_ren");
@@ -15,13 +16,13 @@ const QString kPlacement = QStringLiteral("form_ren");
 TfrmRenderings::TfrmRenderings(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmRenderings"));
   setWindowTitle(QStringLiteral("Render"));
-  setMinimumSize(100, 150);
   lboRenderings_ = new QListWidget;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lboRenderings_, 1);
   layout->addWidget(new QLabel(QStringLiteral("Click: select range - Dbl click: build range")));
   connect(lboRenderings_, &QListWidget::itemClicked, this, [this] { ApplySelectedRendering(); });
   connect(lboRenderings_, &QListWidget::itemDoubleClicked, this, [this] { BuildSelectedRendering(); });
+  KeepLayoutMinimum(this, QSize(100, 150));
   RestoreFormPlacement(this, kPlacement, 260, false, 300);
 }
 

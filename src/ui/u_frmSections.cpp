@@ -13,6 +13,7 @@
 #include "foundation/u_StrCase.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_WindowHelpers.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ void ReplaceEditorLine(TScriptEditor* editor, int line, const QString& text) {
 TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmSections"));
   setWindowTitle(QStringLiteral("Sections"));
-  setMinimumSize(200, 300);
   auto* btnValidate = new QPushButton(QStringLiteral("Validate deck"));
   auto* btnBuild = new QPushButton(QStringLiteral("Build deck"));
   auto* btnCycle = new QPushButton(QStringLiteral("Cycle build"));
@@ -80,6 +80,7 @@ TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
           [this](QListWidgetItem* item) { GoToSection(clbSections_->row(item)); });
   connect(clbSections_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { GoToSectionEnd(clbSections_->row(item)); });
+  KeepLayoutMinimum(this, QSize(200, 300));
   RestoreFormPlacement(this, kPlacement, 260, false, 360);
 }
 

@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -238,28 +240,39 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     connect(edit, &QLineEdit::textChanged, box, select);
   }
 
-  auto button = [&](const QString& caption, int column, int y, int h) {
-    auto* b = new QPushButton(caption, panel);
-    b->setGeometry(ColumnX(column), y, 80, h);
+  // The picker buttons of a column stand in a grid of their own, each as large
+  // as its caption needs in its font; the panel grows when a grid is higher.
+  QMap<int, QGridLayout*> pickerGrids;
+  auto button = [&](const QString& caption, int column, int row = 0, int gridColumn = 0, int rowSpan = 1) {
+    QGridLayout*& grid = pickerGrids[column];
+    if (!grid) {
+      auto* holder = new QWidget(panel);
+      holder->move(ColumnX(column), 0);
+      grid = new QGridLayout(holder);
+      grid->setContentsMargins(0, 0, 0, 0);
+      grid->setSpacing(2);
+    }
+    auto* b = new QPushButton(caption, grid->parentWidget());
+    grid->addWidget(b, row, gridColumn, rowSpan, 1);
     return b;
   };
   switch (g.Extra) {
     case TWizExtra::Color:
-      connect(button(QStringLiteral("Pick a color"), 2, 12, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick a color"), 2), &QPushButton::clicked, this,
               [this, edit] { PickColorFor(edit); });
       break;
     case TWizExtra::ColorGradient:
-      connect(button(QStringLiteral("Pick a color"), 2, 0, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick a color"), 2, 0), &QPushButton::clicked, this,
               [this, edit] { PickColorFor(edit); });
-      connect(button(QStringLiteral("Pick a gradient"), 2, 25, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick a gradient"), 2, 1), &QPushButton::clicked, this,
               [this, edit] { PickGradientFor(edit); });
       break;
     case TWizExtra::ColorGradientEmpty:
-      connect(button(QStringLiteral("Pick a color"), 2, 0, 16), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick a color"), 2, 0), &QPushButton::clicked, this,
               [this, edit] { PickColorFor(edit); });
-      connect(button(QStringLiteral("Pick a gradient"), 2, 16, 16), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick a gradient"), 2, 1), &QPushButton::clicked, this,
               [this, edit] { PickGradientFor(edit); });
-      connect(button(QStringLiteral("EMPTY"), 2, 32, 16), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("EMPTY"), 2, 0, 1, 2), &QPushButton::clicked, this,
               [edit] { edit->setText(QStringLiteral("EMPTY")); });
       break;
     case TWizExtra::BrowseScript:
@@ -270,23 +283,23 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     case TWizExtra::BrowsePdfSave:
     case TWizExtra::BrowseRtf: {
       const TWizExtra kind = g.Extra;
-      connect(button(QStringLiteral("Browse"), 3, 12, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Browse"), 3), &QPushButton::clicked, this,
               [this, edit, kind] { BrowseFor(edit, kind); });
       break;
     }
     case TWizExtra::Point:
-      connect(button(QStringLiteral("Pick point"), 3, 12, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Pick point"), 3), &QPushButton::clicked, this,
               [this, firstEdit] { PickRectFor(firstEdit, 2); });
       break;
     case TWizExtra::Rect:
     {
-      QPushButton* pick = button(QStringLiteral("Pick rect."), 5, 12, 25);
+      QPushButton* pick = button(QStringLiteral("Pick rect."), 5);
       connect(pick, &QPushButton::clicked, this, [this, firstEdit] { PickRectFor(firstEdit, 4); });
       if (!pickerButton_) pickerButton_ = pick;
     }
       // An object of the visual editor keeps percentages: no switching to units.
       if (visualObject_ < 0)
-        connect(button(QStringLiteral("Switch %"), 6, 12, 25), &QPushButton::clicked, this,
+        connect(button(QStringLiteral("Switch %"), 6), &QPushButton::clicked, this,
                 [this, firstEdit] { SwitchPercentFor(firstEdit); });
       break;
     case TWizExtra::HtmlFonts: {
@@ -312,11 +325,10 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
       break;
     }
     case TWizExtra::SetRange:
-      connect(button(QStringLiteral("Set range"), 3, 12, 25), &QPushButton::clicked, this,
-              [this, edit] { SetRangeFor(edit); });
+      connect(button(QStringLiteral("Set range"), 3), &QPushButton::clicked, this, [this, edit] { SetRangeFor(edit); });
       break;
     case TWizExtra::Font:
-      connect(button(QStringLiteral("Choose font"), 2, 12, 25), &QPushButton::clicked, this,
+      connect(button(QStringLiteral("Choose font"), 2), &QPushButton::clicked, this,
               [this, edit] { ChooseFontFor(edit); });
       break;
     case TWizExtra::Flags: {
@@ -342,6 +354,14 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     default:
       break;
   }
+  int height = kPanelHeight;
+  for (const QGridLayout* grid : std::as_const(pickerGrids)) height = std::max(height, grid->sizeHint().height());
+  for (const QGridLayout* grid : std::as_const(pickerGrids)) {
+    QWidget* holder = grid->parentWidget();
+    holder->resize(grid->sizeHint());
+    holder->move(holder->x(), (height - holder->height()) / 2);
+  }
+  panel->setFixedHeight(height);
 }
 
 void TfrmWizKey::EditChange(QLineEdit* edit) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "RecordingHttpServer.h"
 #include "TestSupport.h"
@@ -114,6 +115,40 @@ TEST_F(GameCrafter, ALoginWithoutSessionFails) {
   // Nothing listens there: no session either.
   TTgcSession nowhere(QStringLiteral("http://127.0.0.1:9"), nullptr);
   EXPECT_FALSE(nowhere.Login(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("k")));
+}
+
+// A failed login says why: nothing listening, or the service's own error text.
+TEST(GameCrafterLogin, AFailedLoginSaysWhy) {
+  QString closed;
+  {
+    const plyvane::test::TinyHttpServer gone{[](const QByteArray&) { return QByteArray(); }};
+    closed = gone.Base();
+  }  // the port is closed again
+  using Server = plyvane::test::TinyHttpServer;
+  Server refusing{Server::RequestAnswer([](const Server::Request&) {
+    return Server::Reply("401 Unauthorized", R"({"error":{"code":401,"message":"Invalid username or password."}})",
+                         "Content-Type: application/json\r\n");
+  })};
+  Server htmlPage{Server::RequestAnswer(
+      [](const Server::Request&) { return Server::Reply("503 Service Unavailable", "Down for upkeep\n<p>"); })};
+  ASSERT_TRUE(refusing.Running());
+  ASSERT_TRUE(htmlPage.Running());
+  struct Case {
+    QString service;
+    QStringList said;
+  };
+  const Case cases[] = {
+      {closed, {"no connection to 127.0.0.1:" + QString::number(QUrl(closed).port()), "refused"}},
+      {refusing.Base(), {"HTTP status 401", "Invalid username or password."}},
+      {htmlPage.Base(), {"HTTP status 503", "Down for upkeep"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service.toStdString());
+    TTgcSession session(c.service, nullptr);
+    EXPECT_FALSE(session.Login(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("k")));
+    for (const QString& words : c.said)
+      EXPECT_TRUE(session.LoginError.contains(words)) << session.LoginError.toStdString();
+  }
 }
 
 // A deck of cards 1-10 with backs 11 and back card 11: cards 1 to 11 are

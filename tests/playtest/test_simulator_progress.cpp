@@ -1,0 +1,82 @@
+// The simulator's dice page shows its progress and can be cancelled.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "playtest/u_frmSimulator.h"
+
+namespace {
+
+class SimulatorRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    deck = TDeck::CreateNew();
+    deck->SetSettingsReader([] { return TDeckSettings(); });
+    sim.SetDeck(deck.get());
+    sim.Pages()->setCurrentIndex(1);
+    sim.Expression()->setText(QStringLiteral("1|1+1"));
+    sim.show();
+    run = sim.findChild<QPushButton*>(QStringLiteral("btnRun"));
+    progress = sim.findChild<QProgressBar*>(QStringLiteral("pbRun"));
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(progress, nullptr);
+  }
+  std::unique_ptr<TDeck> deck;
+  TfrmSimulator sim;
+  QPushButton* run = nullptr;
+  QProgressBar* progress = nullptr;
+};
+
+// What the window showed while the run went on.
+struct TSeen {
+  bool progressShown = false;
+  int value = 0;
+  QString button;
+};
+
+TEST_F(SimulatorRun, ALongDiceRunShowsProgressAndStopsOnCancel) {
+  sim.Samples()->setValue(1000000);
+  TSeen seen;
+  // Looks at the window whenever the run lets messages through; once the bar
+  // has moved, presses the button, which now reads "Cancel".
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (run->text() != "Cancel" || progress->value() <= 0) return;
+    seen = {progress->isVisible(), progress->value(), run->text()};
+    watch.stop();
+    run->click();
+  });
+  watch.start();
+  sim.RunDice();
+
+  EXPECT_TRUE(seen.progressShown);
+  EXPECT_GT(seen.value, 0);
+  EXPECT_LT(seen.value, progress->maximum());
+  EXPECT_EQ(seen.button, "Cancel");
+  EXPECT_EQ(run->text(), "Run");
+  EXPECT_FALSE(progress->isVisible());
+  // No shares of a run cut short.
+  EXPECT_EQ(sim.Memo()->toPlainText(), "Cancelled\n===");
+}
+
+TEST_F(SimulatorRun, AWholeDiceRunReportsAndHidesTheProgress) {
+  sim.Samples()->setValue(50);
+  run->click();
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(run->text(), "Run");
+  const QString memo = sim.Memo()->toPlainText();
+  EXPECT_TRUE(memo.startsWith(QStringLiteral("1 = 100.0000%\n2 = 100.0000%\nTime "))) << memo.toStdString();
+  EXPECT_FALSE(memo.contains(QStringLiteral("Cancelled")));
+}
+
+}  // namespace

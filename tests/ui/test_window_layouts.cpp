@@ -1,0 +1,175 @@
+// Windows keep their controls apart and their captions whole at the display
+// scales people use. The scale factor is read when the application starts,
+// so the case of each scale runs this test binary again with QT_SCALE_FACTOR.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsTextItem>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "LayoutCheck.h"
+#include "MainWindowTestBase.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_Const.h"
+#include "playtest/u_frmSimulator.h"
+#include "ui/u_frmRenderings.h"
+#include "ui/u_frmSections.h"
+#include "visual/u_frmWizKey.h"
+
+namespace {
+
+const char* const kScaleVariable = "PLYVANE_LAYOUT_SCALE";
+
+TEST(WindowLayouts, ControlsApartAndCaptionsWholeAtEveryScale) {
+  if (qEnvironmentVariableIsSet(kScaleVariable)) GTEST_SKIP() << "the run of one scale";
+  for (const char* scale : {"1.0", "1.5", "2.0"}) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    env.insert(QString::fromLatin1(kScaleVariable), QString::fromLatin1(scale));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WindowLayoutAtScale.*")});
+    ASSERT_TRUE(run.waitForFinished(250000)) << scale;
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << "at scale " << scale << ":\n" << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests"))) << output.toStdString();
+  }
+}
+
+// The windows at one scale, on the display the screenshots use (1280 by 900
+// pixels), at the size they open with and at their smallest.
+class WindowLayoutAtScale : public MainWindowTestBase {
+ protected:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet(kScaleVariable)) GTEST_SKIP() << "run by ControlsApartAndCaptionsWholeAtEveryScale";
+    MainWindowTestBase::SetUp();
+    const double scale = qEnvironmentVariable(kScaleVariable).toDouble();
+    display = QSize(qRound(1280 / scale), qRound(900 / scale));
+  }
+
+  static void Settle(QWidget& w) {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    (void)QTest::qWaitForWindowExposed(&w);
+  }
+
+  // The faults of the window as it opened, then at its smallest.
+  static void ExpectWhole(QWidget& w, const std::function<void()>& afterResize = {}) {
+    w.show();
+    Settle(w);
+    if (afterResize) afterResize();
+    Settle(w);
+    EXPECT_EQ(LayoutFaults(&w).join(QLatin1Char('\n')), QString()) << "at " << w.width() << " x " << w.height();
+    w.resize(1, 1);
+    Settle(w);
+    if (afterResize) afterResize();
+    Settle(w);
+    EXPECT_EQ(LayoutFaults(&w).join(QLatin1Char('\n')), QString()) << "at " << w.width() << " x " << w.height();
+  }
+
+  QSize display;
+};
+
+// The main window with a built deck: the card picture above the number, the
+// navigation buttons and the check boxes; the tool panel in the usual button
+// font and in 12 points.
+TEST_F(WindowLayoutAtScale, MainWindow) {
+  for (const int buttonSize : {8, 12}) {
+    SCOPED_TRACE(buttonSize);
+    WriteSetting(QStringLiteral("main"), QStringLiteral("button_size"), buttonSize);
+    const QString script = folder + QStringLiteral("/tiny.voz");
+    QFile::remove(script);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLYVANE_TEST_DATA_DIR "/ui/tiny.voz"), script));
+    auto w = MakeWindow();
+    w->OpenDeck(script);
+    w->Action(QStringLiteral("actValidate"))->trigger();
+    w->Action(QStringLiteral("actBuild"))->trigger();
+    w->resize(display);
+    // The picture is fitted to the card whenever the window changes size.
+    ExpectWhole(*w, [&] {
+      if (TDeck* d = w->CurrentDeck()) d->FitPreviewPanel();
+    });
+  }
+}
+
+TEST_F(WindowLayoutAtScale, Sections) {
+  TfrmSections sections;
+  sections.AddSection(QStringLiteral("Heroes"), false, false, 1);
+  sections.AddSection(QStringLiteral("Villains"), false, false, 1);
+  ExpectWhole(sections);
+}
+
+TEST_F(WindowLayoutAtScale, Render) {
+  TfrmRenderings render;
+  render.AddRendering(QStringLiteral("Heroes (1, 12)"));
+  ExpectWhole(render);
+}
+
+// The directive wizard's picker buttons: "Pick a color", "Pick a gradient"
+// and "EMPTY" of a rectangle's colours.
+TEST_F(WindowLayoutAtScale, DirectiveWizardPickers) {
+  TfrmWizKey wizard;
+  wizard.SetKeywordIndex(IndexOfKeywordName(QStringLiteral("RECTANGLE")));
+  wizard.SetParameterText(QStringLiteral("1,0.1,0.1,2.3,3.3,#FFE4B5,#8B4513,0.05"));
+  wizard.BuildParameterPanels();
+  wizard.resize(display.boundedTo(QSize(1180, 580)));
+  wizard.show();
+  Settle(wizard);
+  QList<const QWidget*> holders;
+  for (const QPushButton* b : wizard.findChildren<QPushButton*>()) {
+    const QString text = b->text();
+    if (text != QLatin1String("Pick a color") && text != QLatin1String("Pick a gradient") &&
+        text != QLatin1String("EMPTY"))
+      continue;
+    if (!holders.contains(b->parentWidget())) holders.append(b->parentWidget());
+  }
+  ASSERT_FALSE(holders.isEmpty());
+  for (const QWidget* holder : holders) {
+    EXPECT_EQ(LayoutFaults(holder).join(QLatin1Char('\n')), QString());
+    // The buttons lie whole inside their parameter's panel.
+    const QWidget* panel = holder->parentWidget();
+    EXPECT_TRUE(panel->rect().contains(holder->geometry())) << holder->geometry().height() << " in " << panel->height();
+    for (const QWidget* other : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (other != holder && other->isVisible())
+        EXPECT_FALSE(other->geometry().intersects(holder->geometry())) << other->metaObject()->className();
+  }
+}
+
+// The simulator after a dice run with many values: the window's controls and
+// the chart's labels (bar values, axis labels) stay apart.
+TEST_F(WindowLayoutAtScale, Simulator) {
+  auto deck = TDeck::CreateNew();
+  deck->SetSettingsReader([] { return TDeckSettings(); });
+  TfrmSimulator sim;
+  sim.SetDeck(deck.get());
+  sim.Pages()->setCurrentIndex(1);
+  QStringList items;
+  for (int i = 1; i <= 24; ++i) items << QString::number(i);
+  sim.Expression()->setText(items.join(QLatin1Char('|')));
+  sim.Samples()->setValue(7);
+  sim.RunDice();
+  ExpectWhole(sim);
+  sim.resize(display.boundedTo(QSize(900, 600)));
+  Settle(sim);
+  QList<QGraphicsTextItem*> labels;
+  for (QGraphicsItem* item : sim.Chart()->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        text && text->isVisible() && !text->toPlainText().isEmpty())
+      labels.append(text);
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    for (qsizetype j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(labels[i]->sceneBoundingRect().intersects(labels[j]->sceneBoundingRect()))
+          << labels[i]->toPlainText().toStdString() << " overlaps " << labels[j]->toPlainText().toStdString();
+}
+
+}  // namespace
