@@ -25,9 +25,10 @@ class HtmlPage {
   // layout, so their nesting multiplies the work: it is held lower.
   static constexpr int kMaxCostlyNesting = 8;
   // A table is laid out as a grid of its rows by its widest row, every cell
-  // of it held in memory: the grids of a document together hold at most
-  // this many cells.
-  static constexpr qint64 kMaxTableCells = 2000000;
+  // of it held in memory and visited by each layout pass: the grids of a
+  // document together hold at most this many cells (a few seconds of
+  // layout).
+  static constexpr qint64 kMaxTableCells = 250000;
   // The spans of a cell, as browsers hold them.
   static constexpr int kMaxSpan = 1000;
   // Every other length or count the markup gives (attributes and style

@@ -95,7 +95,7 @@ TEST(E2eHtmlHostile, HugeSpansTablesAndBoxesEndWithinMemoryAndDrawOnTheCard) {
       {"box_huge_rtftext.voz", nullptr, nullptr, true},
       {"box_huge_htmltext.voz", nullptr, nullptr, true},
       {"box_huge_htmlfile.voz", "hostile.html", nullptr, true},
-      {"box_tall_rtffile.voz", "hostile.rtf", nullptr, false},
+      {"box_tall_rtffile.voz", "hostile.rtf", nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -114,9 +114,10 @@ TEST(E2eHtmlHostile, HugeSpansTablesAndBoxesEndWithinMemoryAndDrawOnTheCard) {
     ASSERT_EQ(pngs.size(), 1) << pngs.join(' ').toStdString();
     const QImage card(folder + u'/' + pngs[0]);
     ASSERT_EQ(card.size(), QSize(227, 151));
+    // Inside the card's outline.
     bool ink = false;
-    for (int y = 0; y < card.height() && !ink; ++y)
-      for (int x = 0; x < card.width() && !ink; ++x) ink = Dark(card.pixel(x, y));
+    for (int y = 1; y < card.height() - 1 && !ink; ++y)
+      for (int x = 1; x < card.width() - 1 && !ink; ++x) ink = Dark(card.pixel(x, y));
     EXPECT_EQ(ink, c.ink);
   }
 }

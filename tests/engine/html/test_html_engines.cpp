@@ -216,14 +216,14 @@ TEST(HtmlHostile, SpansAndSizesOfTheMarkupAreBounded) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(HtmlPage::BoundedMarkup(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
   }
-  const QString grid = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x")).repeated(100) +
-                       QString(QStringLiteral("<tr>")).repeated(5000) + QStringLiteral("</table>");
+  const QString grid = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x</td>")).repeated(100) +
+                       QString(QStringLiteral("<tr></tr>")).repeated(5000) + QStringLiteral("</table>");
   EXPECT_EQ(HtmlPage::RefusalReason(grid), QStringLiteral("its tables have too many cells"));
-  const QString wide = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x")).repeated(100) +
+  const QString wide = QStringLiteral("<table><tr>") + QString(QStringLiteral("<td colspan=1000>x</td>")).repeated(100) +
                        QStringLiteral("</table>");
   EXPECT_EQ(HtmlPage::RefusalReason(wide), QString());
   const QString cssCells = QStringLiteral("<style>div{display:table-cell}</style>") +
-                           QString(QStringLiteral("<div>x</div>")).repeated(2000);
+                           QString(QStringLiteral("<div>x</div>")).repeated(600);
   EXPECT_EQ(HtmlPage::RefusalReason(cssCells), QStringLiteral("its tables have too many cells"));
   HtmlPage bomb(QStringLiteral("<table><tr><td colspan=2147483647>x</td></tr></table>"), QString(), 3.1);
   ASSERT_TRUE(bomb.IsValid());
