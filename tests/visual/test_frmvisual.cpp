@@ -24,6 +24,7 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
 #include "visual/u_VisualRender.h"
@@ -463,10 +464,12 @@ TEST_F(VisualEditor, DuplicateKeepsTheFrameAndToggleHalfRestores) {
 // Opened on a block of a script and confirmed without a change, the editor
 // writes the block back as it was, however often that is done.
 TEST_F(VisualEditor, AnUntouchedBlockIsWrittenBackAsItWasEveryTime) {
-  const QString script = QStringLiteral(
-      "CARDS=3\nCARDSIZE=6,9\nDPI=40\n[NAME]=Ace|King|Queen\nVISUAL=G, 10, 10\n' a box\n"
-      "RECTANGLE=1-3,10%,10%,20%,20%,#0000FF\n\nTEXT=1-3,[NAME],0%,0%,100%,20%\n\nENDVISUAL\n"
-      "RECTANGLE=1,0,0,1,1,#000000");
+  // Options that leave the editor's settings as they were for the tests after this one.
+  const QString script = QStringLiteral("CARDS=3\nCARDSIZE=6,9\nDPI=40\n[NAME]=Ace|King|Queen\nVISUAL=, 10, 10\n") +
+                         DMBase().CommentPrefix() +
+                         QStringLiteral(
+                             " a box\nRECTANGLE=1-3,10%,10%,20%,20%,#0000FF\n\nTEXT=1-3,[NAME],0%,0%,100%,20%\n"
+                             "\nENDVISUAL\nRECTANGLE=1,0,0,1,1,#000000");
   QString text = script;
   for (int round = 1; round <= 3; ++round) {
     OpenScriptBlock(text);
