@@ -159,8 +159,7 @@ TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeaves
   ASSERT_NE(run.exitCode, -1) << "the run did not end";
   // Every process of the tree that built its deck wrote one line: this one
   // and its copies, at most the copies of one run.
-  const QList<QByteArray> lines = ReadAll(folder + QStringLiteral("/out_copies_trace.txt")).split('\n');
-  const qsizetype built = std::count(lines.begin(), lines.end(), QByteArray("built"));
+  const qsizetype built = ReadAll(folder + QStringLiteral("/out_copies_trace.txt")).count("built");
   EXPECT_GE(built, 1);
   EXPECT_LE(built, 1 + MaxProgramCopies);
   // The pictures and the copies' scripts went with their runs.
