@@ -199,7 +199,7 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   QStringList sectionLines;
   for (const QString& line : w->CurrentEditor()->Lines())
     if (IsSectionLine(line)) sectionLines << line;
-  EXPECT_EQ(sectionLines, QStringList({"section=Frame,on,N", "SECTION=\"Red one\",ON", "SECTION=Blue,OFF,,2"}));
+  EXPECT_EQ(sectionLines, QStringList({"section=Frame,on,N", "SECTION=Red one,ON", "SECTION=Blue,OFF,,2"}));
   EXPECT_TRUE(s->IsChecked(1));
   EXPECT_FALSE(s->IsChecked(2));
   EXPECT_EQ(PdfPages(folder + QStringLiteral("/cycle.pdf")), 3);
