@@ -53,8 +53,10 @@ endif()
 # from the program's own --help. Installed compressed, as Debian wants it.
 find_program(PLYVANE_GZIP gzip REQUIRED)
 set(PLYVANE_MANPAGE "${PLYVANE_GENERATED_DIR}/plyvane.1")
+# A sanitizer build's leak report must not fail the build.
 add_custom_command(OUTPUT "${PLYVANE_MANPAGE}" "${PLYVANE_MANPAGE}.gz"
-  COMMAND ${CMAKE_COMMAND} -DPLYVANE=$<TARGET_FILE:plyvane> -DTEMPLATE=${PROJECT_SOURCE_DIR}/docs/plyvane.1.in
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    ${CMAKE_COMMAND} -DPLYVANE=$<TARGET_FILE:plyvane> -DTEMPLATE=${PROJECT_SOURCE_DIR}/docs/plyvane.1.in
     -DOUTPUT=${PLYVANE_MANPAGE} -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/PlyvaneManPage.cmake
   COMMAND ${PLYVANE_GZIP} -9nf -k "${PLYVANE_MANPAGE}"
   DEPENDS plyvane "${PROJECT_SOURCE_DIR}/docs/plyvane.1.in" "${PROJECT_SOURCE_DIR}/cmake/PlyvaneManPage.cmake"
