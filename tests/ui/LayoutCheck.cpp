@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -27,11 +28,12 @@ bool IsControl(const QWidget* w) {
 }
 
 // Controls whose children are their own business (a combo box's list, a spin
-// box's edit, a button's menu arrow).
+// box's edit, a button's menu arrow), and the status bar, whose messages are
+// cut at its end by design.
 bool IsComposite(const QWidget* w) {
-  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QTabBar*>(w);
+  return qobject_cast<const QStatusBar*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTabBar*>(w);
 }
 
 QString Caption(const QWidget* w) {

@@ -27,6 +27,7 @@ TGuiUiHost::TModalHook Record(TOpened& opened) {
 void Activate(QWidget& window) {
   window.show();
   window.activateWindow();
+  QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 

@@ -140,8 +140,9 @@ TEST_F(WindowLayoutAtScale, DirectiveWizardPickers) {
     const QWidget* panel = holder->parentWidget();
     EXPECT_TRUE(panel->rect().contains(holder->geometry())) << holder->geometry().height() << " in " << panel->height();
     for (const QWidget* other : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (other != holder && other->isVisible())
+      if (other != holder && other->isVisible()) {
         EXPECT_FALSE(other->geometry().intersects(holder->geometry())) << other->metaObject()->className();
+      }
   }
 }
 
