@@ -195,7 +195,9 @@ QString FunctionTokenizeSeq(TEngine& engine, TDeck& deck, const TFunctionArgs& a
 
 QString FunctionTrimString(TEngine&, TDeck&, const TFunctionArgs& args) {
   static const QString kBlankCode = QStringLiteral("\\32\\");
-  const QString flags = UpperCase(Arg(args, 1));
+  // The flags are optional, as the function's hint shows them: a call with
+  // the string alone trims both ends, which is what it is written for.
+  const QString flags = HasArg(args, 1) ? UpperCase(Arg(args, 1)) : QStringLiteral("LR");
   QString s = Arg(args, 0);
   if (flags.contains(u'L')) {
     s = TrimLeft(s);

@@ -87,7 +87,7 @@ const TLabelFunctionInfo kLabelFunctions[kLabelFunctionCount] = {
     {"TOKENIZE", 2, 4, false, S::EachWithCodes, W::Joined, false, FunctionTokenize},
     {"TOKENIZESEQ", 3, 4, false, S::Each, W::Joined, false, FunctionTokenizeSeq},
     {"TRANSLATE", 3, 3, false, S::Each, W::Joined, false, FunctionTranslate},
-    {"TRIMSTRING", 2, 2, false, S::Each, W::Joined, false, FunctionTrimString},
+    {"TRIMSTRING", 1, 2, false, S::Each, W::Joined, false, FunctionTrimString},
 };
 
 constexpr quint32 Bits(std::initializer_list<int> counts) {

@@ -106,11 +106,27 @@ TEST_F(StringFunctions, TrimString) {
   });
 }
 
+// A linked field stands in a call as the "|" list of every card's value; each
+// string function gives every card its own result at that card's place, and
+// TRIMSTRING needs no flags to trim such a field.
+TEST_F(StringFunctions, ALinkedFieldIsWorkedCardByCard) {
+  ExpectCalls({
+      {"TRIMSTRING(\" Orc | Elf|Big Troll \")", "\"Orc|Elf|Big Troll\""},
+      {"TRIMSTRING(\" Orc | Elf|Big Troll \",LR)", "\"Orc|Elf|Big Troll\""},
+      {"TRIMSTRING(\\32\\Orc\\32\\|Elf)", "Orc|Elf"},
+      {"CASESTRING(\" Orc | Elf|Big Troll \",L)", "\" orc | elf|big troll \""},
+      {"STRINGSUB(\"Orc|Elf|Big Troll\",2,2)", "rc|lf|ig"},
+      {"REPLACE(\"Orc|Elf|Big Troll\",Elf,Dwarf)", "\"Orc|Dwarf|Big Troll\""},
+      {"INDEX(r,\"Orc|Elf|Big Troll\")", "2|0|6"},
+      {"REPEAT(\"Orc|Elf|Big Troll\",1|0|2)", "\"Orc||Big TrollBig Troll\""},
+  });
+}
+
 TEST_F(StringFunctions, WrongCountsAndUnboundedRepeats) {
   engine.SetEngineText("3");
-  EXPECT_EQ(Call("TRIMSTRING(a)"), "a");
+  EXPECT_EQ(Call("TRIMSTRING(a,L,R)"), "aLR");
   EXPECT_FALSE(engine.Valid());
-  EXPECT_EQ(Log(), QStringList({"3: Wrong function <TRIMSTRING(string{, flags RL})> : a"}));
+  EXPECT_EQ(Log(), QStringList({"3: Wrong function <TRIMSTRING(string{, flags RL})> : a,L,R"}));
 
   ExpectFailure("REPEAT(ab,2000000000)", "", "3: Wrong function <REPEAT(\"string\", number)> : ab,2000000000");
 }
