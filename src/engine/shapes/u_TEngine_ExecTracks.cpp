@@ -211,14 +211,16 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
   section.LinkSpaces = linkSpaces.split(QLatin1Char('-'));
 
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
-  const int x1 = f.PosX(2), y1 = f.PosY(3);
+  // Points far off the card are held within reach of it, so that the lanes'
+  // offsets added to them stay inside an int.
+  const int x1 = ClampPixels(f.PosX(2)), y1 = ClampPixels(f.PosY(3));
   int x2, y2;
   if (rect) {
-    x2 = int(std::clamp<qint64>(qint64(x1) + f.SizeX(4), INT_MIN, INT_MAX));
-    y2 = int(std::clamp<qint64>(qint64(y1) + f.SizeY(5), INT_MIN, INT_MAX));
+    x2 = ClampPixels(qint64(x1) + f.SizeX(4));
+    y2 = ClampPixels(qint64(y1) + f.SizeY(5));
   } else {
-    x2 = f.PosX(4);
-    y2 = f.PosY(5);
+    x2 = ClampPixels(f.PosX(4));
+    y2 = ClampPixels(f.PosY(5));
   }
   section.P1 = QPoint(x1, y1);
   section.P2 = QPoint(x2, y2);
