@@ -50,6 +50,7 @@ struct TRunFiles {
   QString ScriptFolder;
   QString OutputFolder;
   TConsent Outside = TConsent::NotAsked;
+  TFileId Script;
   QList<TFileId> Inputs;
   QList<TFileId> ProgramInputs;
   int Failed = 0;
@@ -92,11 +93,17 @@ void BeginRunFiles(const QString& script, const QString& outputFolder) {
     Run().OutputFolder = outputFolder;
     Run().Outside = TConsent::NotAsked;
     Run().Inputs.clear();
+    Run().Script = {};
     Run().Failed = 0;
     Run().Deferred.clear();
     Run().RemoveTemporaries();
   }
   NoteRunInput(script);
+  TFileId id;
+  if (IdOf(script, id)) {
+    QMutexLocker hold(&Run().Lock);
+    Run().Script = id;
+  }
 }
 
 void NoteRunInput(const QString& file) {
@@ -117,7 +124,10 @@ bool IsDownloadedScript(const QString& script) {
 QString OutputRefusal(const QString& file) {
   TFileId id;
   QMutexLocker hold(&Run().Lock);
-  if (IdOf(file, id) && (Run().Inputs.contains(id) || Run().ProgramInputs.contains(id)))
+  // The program's own working files in its temporary folder are made and
+  // read again as a build goes; only the script is never one of them.
+  const bool ownWorkFile = IsInsideFolder(file, TempFolder()) && !(IdOf(file, id) && id == Run().Script);
+  if (IdOf(file, id) && (Run().ProgramInputs.contains(id) || (Run().Inputs.contains(id) && !ownWorkFile)))
     return QStringLiteral("<") + QDir::toNativeSeparators(file) +
            QStringLiteral("> is the script or a file it reads: it is not overwritten");
   if (!Run().Downloaded || file.isEmpty() || IsInsideFolder(file, Run().ScriptFolder) ||

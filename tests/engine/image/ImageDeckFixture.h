@@ -12,6 +12,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "platform/DrawBitmap.h"
 #include "platform/ImageCodecs.h"
@@ -62,8 +63,11 @@ class ImageDeckFixture : public testing::Test {
     return Path(name);
   }
   // The file written again with a modification time 10 seconds later, so
-  // that a same-size rewrite is seen as a change.
+  // that a same-size rewrite is seen as a change. It stands for another
+  // program changing the picture between two runs: the last run's inputs,
+  // which the program itself never overwrites, are forgotten first.
   void RewriteLater(const QImage& image, const QString& name) {
+    BeginRunFiles(QString());
     const QString file = SaveBmp(image, name);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
