@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, SettingsKeepPlacementRecentFilesAndOpenTabs) {
   {
     auto w = MakeWindow();
     w->setWindowState(Qt::WindowNoState);
-    w->setGeometry(40, 50, 720, 610);
+    w->setGeometry(40, 50, 1000, 720);  // above the layout's least size
     placed = w->geometry();
     w->OpenDeck(a);
     w->AddTab();
