@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 #include "foundation/u_Limits.h"
 
@@ -24,12 +25,9 @@ using plyvane::test::FileSizeLimit;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 
-namespace {
+using plyvane::test::ReadBytes;
 
-QByteArray ReadAll(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 // The hostile script and its data files, each in the test's own folder;
 // the script's path.
@@ -42,7 +40,7 @@ QString CopyCase(const char* script, const QStringList& data, const QString& fol
 QMap<QString, QByteArray> Contents(const QString& folder) {
   QMap<QString, QByteArray> files;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
-    files.insert(name, ReadAll(folder + u'/' + name));
+    files.insert(name, ReadBytes(folder + u'/' + name));
   return files;
 }
 
@@ -99,7 +97,7 @@ TEST(E2eHostileOutputs, AnOutputThatCannotBeWrittenFailsTheRunAndSaysWhich) {
     const ProgramRun run = RunCase(script);
     EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_blocker"))) << run.stdErr.toStdString();
-    EXPECT_EQ(ReadAll(blocker), "not a folder\n");
+    EXPECT_EQ(ReadBytes(blocker), "not a folder\n");
   }
 }
 
@@ -128,7 +126,7 @@ TEST(E2eHostileOutputs, ALogOnAFullDiskKeepsItsOldTextAndFailsTheRun) {
   }
   EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("log.txt> not saved."))) << run.stdErr.toStdString();
-  EXPECT_EQ(ReadAll(folder + QStringLiteral("/log.txt")), old);
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/log.txt")), old);
 }
 
 TEST(E2eHostileOutputs, AScriptFoundNotValidHasWrittenNothing) {
@@ -159,7 +157,7 @@ TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeaves
   ASSERT_NE(run.exitCode, -1) << "the run did not end";
   // Every process of the tree that built its deck wrote one line: this one
   // and its copies, at most the copies of one run.
-  const qsizetype built = ReadAll(folder + QStringLiteral("/out_copies_trace.txt")).count("built");
+  const qsizetype built = ReadBytes(folder + QStringLiteral("/out_copies_trace.txt")).count("built");
   EXPECT_GE(built, 1);
   EXPECT_LE(built, 1 + MaxProgramCopies);
   // The pictures and the copies' scripts went with their runs.
@@ -191,7 +189,7 @@ TEST(E2eHostileOutputs, ADownloadedScriptWritesOutsideItsFolderOnlyWithConsent) 
       EXPECT_FALSE(QFileInfo::exists(written));
     } else {
       EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-      EXPECT_EQ(ReadAll(written).trimmed(), "hello");
+      EXPECT_EQ(ReadBytes(written).trimmed(), "hello");
     }
   }
 }
@@ -206,7 +204,7 @@ TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
       bool number = false;
       pid.toInt(&number);
       if (!number) continue;
-      const QByteArray cmdline = ReadAll(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+      const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
       if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) ++n;
     }
     return n;

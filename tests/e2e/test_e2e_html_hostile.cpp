@@ -12,10 +12,13 @@
 #include <QImage>
 #include <QProcess>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
 using plyvane::test::CopyDataFile;
 using plyvane::test::ProgramRun;
+
+using plyvane::test::ReadBytes;
 
 namespace {
 
@@ -68,11 +71,6 @@ ProgramRun RunWithinMemory(const QString& script, const QString& action = QStrin
   return run;
 }
 
-QByteArray Bytes(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool Dark(QRgb p) {
   return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
 }
@@ -102,13 +100,13 @@ TEST(E2eHtmlHostile, HugeSpansTablesAndBoxesEndWithinMemoryAndDrawOnTheCard) {
     const QString folderName = QStringLiteral("html_hostile_") + QLatin1String(c.file);
     const QString script = CopyDataFile(QStringLiteral("hostile/") + QLatin1String(c.file), folderName);
     if (c.data) CopyDataFile(QStringLiteral("hostile/") + QLatin1String(c.data), folderName);
-    const QByteArray before = Bytes(script);
+    const QByteArray before = ReadBytes(script);
     const ProgramRun run = RunWithinMemory(script);
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     if (c.message) {
       EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.message))) << run.stdErr.toStdString();
     }
-    EXPECT_EQ(Bytes(script), before);
+    EXPECT_EQ(ReadBytes(script), before);
     const QString folder = QFileInfo(script).absolutePath();
     const QStringList pngs = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     ASSERT_EQ(pngs.size(), 1) << pngs.join(' ').toStdString();
@@ -136,10 +134,10 @@ TEST(E2eHtmlHostile, PagesAndSheetsPastTheBitmapBoundsAreRefused) {
     SCOPED_TRACE(c.file);
     const QString script =
         CopyDataFile(QStringLiteral("hostile/") + QLatin1String(c.file), QStringLiteral("bitmap_") + c.file);
-    const QByteArray before = Bytes(script);
+    const QByteArray before = ReadBytes(script);
     const ProgramRun run = RunWithinMemory(script, QStringLiteral("/EXEC"));
     EXPECT_NE(run.exitCode, -1) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.message))) << run.stdErr.toStdString();
-    EXPECT_EQ(Bytes(script), before);
+    EXPECT_EQ(ReadBytes(script), before);
   }
 }

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QImage>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 using plyvane::test::ScratchDir;
+
+using plyvane::test::ReadBytes;
 
 namespace {
 
@@ -33,11 +36,6 @@ QString SectionScript(const QString& lastFlags) {
              "SAVE=1,backs_INFO(B).png\n"
              "ENDSECTION\n")
       .arg(lastFlags);
-}
-
-QByteArray FileBytes(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QRgb CentrePixel(const QString& file) {
@@ -69,12 +67,12 @@ TEST(E2eSections, CycleBuildWritesEachPassAndLeavesTheScriptAsItWas) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(SectionScript(QString::fromUtf8(c.lastFlags)).toUtf8());
     }
-    const QByteArray before = FileBytes(script);
+    const QByteArray before = ReadBytes(script);
 
     const ProgramRun run = RunPlyvane({script, QString::fromUtf8(c.action)});
     EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), c.written);
-    EXPECT_EQ(FileBytes(script), before);
+    EXPECT_EQ(ReadBytes(script), before);
     // Each pass had its own section alone: red for the fronts, blue (not
     // red over it) for the backs, the frame of the N section in both.
     EXPECT_EQ(CentrePixel(folder + QStringLiteral("/fronts.png")), 0xFF0000u);
