@@ -10,6 +10,18 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/u_RunFiles.h"
+
+namespace {
+
+// Each test starts outside any run: the files an earlier test's run read are
+// no longer guarded against writes when the tests share one process.
+class TRunFilesReset : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { BeginRunFiles(QString()); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -27,6 +39,7 @@ int main(int argc, char** argv) {
   }
 
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new TRunFilesReset);
   // A widget application, so that window tests can make widgets; it is a GUI
   // application for every other test as before.
   QApplication app(argc, argv);
