@@ -21,8 +21,32 @@ if(PLYVANE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CX
       env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
-function(plyvane_precompile target)
-  if(PLYVANE_PCH)
-    target_precompile_headers(${target} PRIVATE ${PLYVANE_PCH_HEADERS} ${ARGN})
+# Every target of a group shares one precompiled header: a Debug build with
+# the sanitizers writes about 200 MB per header, and one per target filled
+# the disk of a small build machine. The header is built by a target of its
+# own from an empty source, so the group's targets wait for that one file
+# only. Call this after the target's libraries and include folders are set:
+# the owner copies them, as the compiler uses a header only when built with
+# the same macros and options.
+function(plyvane_precompile target group)
+  if(NOT PLYVANE_PCH)
+    return()
   endif()
+  set(owner plyvane_pch_${group})
+  if(NOT TARGET ${owner})
+    set(source "${PROJECT_BINARY_DIR}/pch/${group}.cpp")
+    if(NOT EXISTS "${source}")
+      file(WRITE "${source}" "// Builds the precompiled header of the ${group} targets.\n")
+    endif()
+    add_library(${owner} OBJECT "${source}")
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    foreach(property LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      get_target_property(value ${target} ${property})
+      if(value)
+        set_property(TARGET ${owner} PROPERTY ${property} "${value}")
+      endif()
+    endforeach()
+    target_precompile_headers(${owner} PRIVATE ${PLYVANE_PCH_HEADERS} ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()

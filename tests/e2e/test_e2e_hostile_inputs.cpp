@@ -97,8 +97,12 @@ TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
     const QString log = run.stdErr + run.stdOut;
     ASSERT_NE(run.exitCode, -1) << "did not end in 60 s";
     std::printf("    %-24s exit %d in %.1f s\n", c.script, run.exitCode, clock.nsecsElapsed() / 1e9);
-    if (c.exitCode != kAnyExit) EXPECT_EQ(run.exitCode, c.exitCode) << log.toStdString();
-    if (c.message) EXPECT_TRUE(log.contains(QLatin1String(c.message))) << log.toStdString();
+    if (c.exitCode != kAnyExit) {
+      EXPECT_EQ(run.exitCode, c.exitCode) << log.toStdString();
+    }
+    if (c.message) {
+      EXPECT_TRUE(log.contains(QLatin1String(c.message))) << log.toStdString();
+    }
     EXPECT_FALSE(log.contains(QLatin1String("runtime error"))) << log.toStdString();
     EXPECT_LT(PeakChildBytes(), kMostBytes);
     const QMap<QString, QByteArray> after = Digests(folder);

@@ -93,7 +93,9 @@ class HtmlEngines : public ::testing::TestWithParam<EngineCase> {
 
 TEST_P(HtmlEngines, BoxAndBoldSpanLandOnTheCard) {
   const int engine = GetParam().engine;
-  if (engine >= heBrowser) ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
+  if (engine >= heBrowser) {
+    ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
+  }
   Render(engine);
   if (qEnvironmentVariableIsSet("PV_SAVE")) card.save(QStringLiteral("/tmp/i29t/engine%1.png").arg(engine));
   // The box: green across the page from its top, about one 10-pixel line of

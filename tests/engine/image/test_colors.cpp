@@ -214,7 +214,9 @@ TEST_F(Colors, NoiseMovesPixelsOnlyWithinTwoPixels) {
   for (int y = 10; y < 90; ++y)
     for (int x = 0; x < 100; ++x) {
       const bool black = At(x, y) == 0;
-      if (x < 46 || x > 53) EXPECT_FALSE(black) << x << "," << y;
+      if (x < 46 || x > 53) {
+        EXPECT_FALSE(black) << x << "," << y;
+      }
       changed += black != (x >= 48 && x < 52) ? 1 : 0;
     }
   EXPECT_GT(changed, 0);
