@@ -90,35 +90,37 @@ public:
 };
 
 // The main window as a deck sees it.
+// Every member does nothing by default: a build without a window (the
+// section cycle's passes, the tests) overrides only what it watches.
 class IDeckHost {
 public:
   virtual ~IDeckHost() = default;
   // The deck's modified, validated or built state changed: the deck actions
   // of the main window follow it.
-  virtual void DeckStateChanged(const TDeck& deck) = 0;
+  virtual void DeckStateChanged(const TDeck& deck) {}
   // The deck's script file changed: status panels and tab caption.
-  virtual void DeckFileNameChanged(const TDeck& deck) = 0;
+  virtual void DeckFileNameChanged(const TDeck& deck) {}
   // The third panel of the status bar.
-  virtual void ShowMemoryInfo(const QString& text) = 0;
+  virtual void ShowMemoryInfo(const QString& text) {}
   // The tool button of a deck window follows the window's shown state.
-  virtual void SetViewButtonDown(TDeckView view, bool down) = 0;
+  virtual void SetViewButtonDown(TDeckView view, bool down) {}
   // The first and last card fields of the build range.
-  virtual void ShowFirstCard(int card) = 0;
-  virtual void ShowLastCard(int card) = 0;
+  virtual void ShowFirstCard(int card) {}
+  virtual void ShowLastCard(int card) {}
   // Geometry of the preview panel beside the editor, in screen pixels.
-  virtual int PreviewPanelWidth() const = 0;
-  virtual int MainWindowHeight() const = 0;
-  virtual void SetPreviewPanelHeight(int height) = 0;
+  virtual int PreviewPanelWidth() const { return 0; }
+  virtual int MainWindowHeight() const { return 0; }
+  virtual void SetPreviewPanelHeight(int height) {}
   // Validation starts: the main window re-enables its "Label error" action,
   // detaches the virtual table and saves the open linked-data editors.
-  virtual void ValidationStarting(TDeck& deck) = 0;
+  virtual void ValidationStarting(TDeck& deck) {}
   // True while the main window builds a single card or runs the visual
   // editor: the build then uses 75 dpi when "dpi_low" is on.
-  virtual bool BuildingSingleCard() const = 0;
+  virtual bool BuildingSingleCard() const { return false; }
   // The font the user chose for icon glyphs, or empty.
-  virtual QString IconFontName() const = 0;
+  virtual QString IconFontName() const { return QString(); }
   // The highlighter colours of the editor.
-  virtual void SetHighlighterColors(const TEditorColors& colors) = 0;
+  virtual void SetHighlighterColors(const TEditorColors& colors) {}
   // The build switches of the main window. "Partial": the lines run only up
   // to the one that comes from the editor's caret line. "Highlight all":
   // each element drawn is tinted and its line coloured in the editor.

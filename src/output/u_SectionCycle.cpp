@@ -56,19 +56,6 @@ class TCyclingMark {
 // repetition number of the pass and the files the builds saved.
 class TCycleDeckHost : public IDeckHost {
  public:
-  void DeckStateChanged(const TDeck&) override {}
-  void DeckFileNameChanged(const TDeck&) override {}
-  void ShowMemoryInfo(const QString&) override {}
-  void SetViewButtonDown(TDeckView, bool) override {}
-  void ShowFirstCard(int) override {}
-  void ShowLastCard(int) override {}
-  int PreviewPanelWidth() const override { return 0; }
-  int MainWindowHeight() const override { return 0; }
-  void SetPreviewPanelHeight(int) override {}
-  void ValidationStarting(TDeck&) override {}
-  bool BuildingSingleCard() const override { return false; }
-  QString IconFontName() const override { return QString(); }
-  void SetHighlighterColors(const TEditorColors&) override {}
   int SectionLoopNumber() const override { return loop; }
   void AddSavedFile(const QString& file) override { saved.append(file); }
 

@@ -8,19 +8,9 @@ namespace {
 
 class TSwitchHost : public IDeckHost {
  public:
-  void DeckStateChanged(const TDeck&) override {}
-  void DeckFileNameChanged(const TDeck&) override {}
-  void ShowMemoryInfo(const QString&) override {}
-  void SetViewButtonDown(TDeckView, bool) override {}
-  void ShowFirstCard(int) override {}
-  void ShowLastCard(int) override {}
   int PreviewPanelWidth() const override { return 300; }
   int MainWindowHeight() const override { return 800; }
-  void SetPreviewPanelHeight(int) override {}
-  void ValidationStarting(TDeck&) override {}
   bool BuildingSingleCard() const override { return single; }
-  QString IconFontName() const override { return QString(); }
-  void SetHighlighterColors(const TEditorColors&) override {}
   bool PartialBuild() const override { return partial; }
   bool HighlightAll() const override { return all; }
   QString HighlightLineText() const override { return current; }
