@@ -153,13 +153,27 @@ TEST(E2eHostileOutputs, AFullDiskLeavesNoPartOfATiffFile) {
 TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeavesNoPicture) {
   const QString script = CopyCase("out_copies_self.voz", {}, QStringLiteral("copies_self"));
   const QString folder = QFileInfo(script).absolutePath();
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QString(), 240000);
+  // The tree's budget file, handed down as to a copy, with all but a few
+  // copies taken already: the run meets the same bound after a few program
+  // starts instead of MaxProgramCopies.
+  constexpr int kLeft = 4;
+  const QString budget = plyvane::test::ScratchDir() + QStringLiteral("/copies_self_budget");
+  QFile taken(budget);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  taken.write(QByteArray::number(MaxProgramCopies - kLeft));
+  taken.close();
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/EXEC")},
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_COPY_BUDGET"), budget}},
+      {}, QString(), 240000);
   ASSERT_NE(run.exitCode, -1) << "the run did not end";
   // Every process of the tree that built its deck wrote one line: this one
-  // and its copies, at most the copies of one run.
+  // and its copies, at most the copies the budget had left.
   const qsizetype built = ReadBytes(folder + QStringLiteral("/out_copies_trace.txt")).count("built");
   EXPECT_GE(built, 1);
-  EXPECT_LE(built, 1 + MaxProgramCopies);
+  EXPECT_LE(built, 1 + kLeft);
+  EXPECT_EQ(ReadBytes(budget).toInt(), MaxProgramCopies);
+  EXPECT_TRUE(run.stdErr.contains(QLatin1String("IMAGECREATE: too many"))) << run.stdErr.toStdString();
   // The pictures and the copies' scripts went with their runs.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             (QStringList{QStringLiteral("out_copies_self.voz"), QStringLiteral("out_copies_trace.txt")}));
