@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "../foundation/FileBytes.h"
@@ -209,20 +210,39 @@ TEST(E2eHostileOutputs, ADownloadedScriptWritesOutsideItsFolderOnlyWithConsent) 
 }
 
 TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
+  // After each card a batch step waits until it is ended, so the copies are
+  // still at work when the build is killed; this run's settings allow it.
   const QString script = CopyDataFile(QStringLiteral("e2e/threads.voz"), QStringLiteral("threads_killed"));
   const QString folder = QFileInfo(script).absolutePath();
-  // The copies of this build are the processes whose command line names its script.
-  auto copies = [&]() {
-    int n = 0;
+  CopyDataFile(QStringLiteral("e2e/watch_script.bat"), QStringLiteral("threads_killed"));
+  QFile edit(script);
+  ASSERT_TRUE(edit.open(QIODevice::Append));
+  edit.write("BATCH=watch_script.bat,C\n");
+  edit.close();
+  const QString config = folder + QStringLiteral("/config");
+  QDir().mkpath(config + QStringLiteral("/Plyvane"));
+  QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[main]\nenable_batch=2\n");
+  ini.close();
+  // The copies of this build and their waiting steps are the processes
+  // whose command line names its script.
+  auto processes = [&](const QByteArray& mark) {
+    QList<pid_t> found;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
       bool number = false;
-      pid.toInt(&number);
+      const int id = pid.toInt(&number);
       if (!number) continue;
       const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-      if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) ++n;
+      if (cmdline.contains(folder.toUtf8()) && cmdline.contains(mark)) found << pid_t(id);
     }
-    return n;
+    return found;
   };
+  auto copies = [&]() { return processes("/ID=").size(); };
+  // None is left behind for the next test, whatever this one found.
+  const auto cleanUp = qScopeGuard([&] {
+    for (pid_t pid : processes("")) ::kill(pid, SIGKILL);
+  });
   QProcess build;
   QStringList args = {script, QStringLiteral("/EXEC")};
   build.setProgram(QStringLiteral(PLYVANE_BINARY));
@@ -231,16 +251,20 @@ TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
   build.setStandardErrorFile(QProcess::nullDevice());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
   build.setProcessEnvironment(env);
   build.start();
   ASSERT_TRUE(build.waitForStarted(10000));
   QElapsedTimer clock;
   clock.start();
-  while (copies() == 0 && clock.elapsed() < 60000 && build.state() == QProcess::Running) QThread::msleep(50);
-  ASSERT_GT(copies(), 0) << "no copy was started";
+  // Every copy waits in the step after its first card.
+  while (processes("tail").size() < 4 && clock.elapsed() < 60000 && build.state() == QProcess::Running)
+    QThread::msleep(50);
+  ASSERT_EQ(copies(), 4) << "the copies were not all at work";
   ::kill(pid_t(build.processId()), SIGKILL);
   build.waitForFinished(10000);
   clock.restart();
-  while (copies() > 0 && clock.elapsed() < 15000) QThread::msleep(100);
+  while (!processes("").isEmpty() && clock.elapsed() < 15000) QThread::msleep(100);
   EXPECT_EQ(copies(), 0);
+  EXPECT_EQ(processes("tail").size(), 0);
 }
