@@ -102,6 +102,25 @@ TEST(E2eHostileOutputs, AnOutputThatCannotBeWrittenFailsTheRunAndSaysWhich) {
   }
 }
 
+TEST(E2eHostileOutputs, AListedScriptWhoseOwnOutputFailsFailsTheList) {
+  // The first script of the list builds and writes; the second cannot write
+  // the file its SAVE line names.
+  const QString script = CopyCase("out_fail_save.voz", {QStringLiteral("out_blocker")}, QStringLiteral("failed_list"));
+  const QString folder = QFileInfo(script).absolutePath();
+  CopyDataFile(QStringLiteral("e2e/ten.voz"), QStringLiteral("failed_list"));
+  QFile list(folder + QStringLiteral("/list.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("ten.voz\nout_fail_save.voz\n");
+  list.close();
+  const ProgramRun run =
+      RunPlyvane({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1")},
+                 QString(), 60000);
+  EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_fail_save.voz> built, but its output failed")))
+      << run.stdErr.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ten_01.png")));
+}
+
 TEST(E2eHostileOutputs, ALogOnAFullDiskKeepsItsOldTextAndFailsTheRun) {
   const QString script = CopyCase("out_fail_log.voz", {}, QStringLiteral("full_log"));
   const QString folder = QFileInfo(script).absolutePath();
