@@ -77,7 +77,8 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
     const QMap<QString, QByteArray> before = Contents(folder);
     const ProgramRun run = RunCase(script);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
-    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+    // Said once, however many passes validation makes over the line.
+    EXPECT_EQ(run.stdErr.count(QLatin1String(c.said)), 1) << run.stdErr.toStdString();
     const QMap<QString, QByteArray> after = Contents(folder);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
