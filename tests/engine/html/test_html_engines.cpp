@@ -262,6 +262,19 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
     r.DestRect = TRect(300, 0, 400000, 100);
     engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
     EXPECT_TRUE(Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }).isNull());
+    // Turned half round, the top of the page lands at the bottom of the box,
+    // which here ends at the card's bottom-right corner; the page's white
+    // below its top shows above.
+    card.fill(Qt::white);
+    r.DestRect = TRect(200 - 37785, 100 - 37785, 200, 100);
+    r.Angle = 180;
+    engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
+    const QRect turned = Bounds(card, IsGreen);
+    ASSERT_FALSE(turned.isNull());
+    EXPECT_EQ(turned.right(), 199);
+    EXPECT_EQ(turned.bottom(), 99);
+    EXPECT_GT(turned.top(), 0);
+    r.Angle = 0;
   }
 }
 

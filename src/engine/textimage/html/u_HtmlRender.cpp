@@ -107,6 +107,20 @@ TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src) {
   return part;
 }
 
+// The drawing options of a turned page whose uncovered corners show
+// `corner`: a free turn keys that colour out.
+TDrawOptions TurnedOptions(const THtmlRender& r, QRgb corner) {
+  TDrawOptions o = r.Options;
+  if (!IsRightAngle(r.Angle) || o.UseKey) {
+    if (!o.KeyColors.isEmpty())
+      o.KeyColors[0] = QRgbToColor(corner);
+    else
+      o.KeyColors = {QRgbToColor(corner)};
+    o.UseKey = true;
+  }
+  return o;
+}
+
 // The page composited as it stands (angle 0) or turned into a canvas of the
 // destination's size first.
 void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const TRect& dest,
@@ -125,16 +139,7 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
     RotateBitmapSrcBg(page, canvas, false, r.Angle);
   else
     RotateBitmap(page, canvas, false, r.Angle);
-  TDrawOptions o = r.Options;
-  if (!IsRightAngle(r.Angle) || o.UseKey) {
-    // The corners a free turn uncovers disappear.
-    if (!o.KeyColors.isEmpty())
-      o.KeyColors[0] = QRgbToColor(canvas.pixel(0, 0));
-    else
-      o.KeyColors = {QRgbToColor(canvas.pixel(0, 0))};
-    o.UseKey = true;
-  }
-  DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, o);
+  DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, TurnedOptions(r, canvas.pixel(0, 0)));
 }
 
 // Paints the part `area` of a page (device pixels) into a bitmap, stretched
@@ -169,12 +174,19 @@ bool CompositeTurnedPart(const THtmlRender& r, QSize page, const TPaintPagePart&
   turn.Translate(boxW / 2, boxH / 2);
   double fromX = 0, fromY = 0;
   if (!turn.Inverse(midX, midY, fromX, fromY)) return true;
-  // The patch of the page around it, wide enough for every turn of the part
-  // and for the smoothing at its edges.
+  // Before the turn the page covers the box, lying along it, or across it
+  // for a turn near a right angle, as it was laid out: page pixels per box
+  // pixel.
+  const bool across = IsNearVerticalAngle(r.Angle);
+  const double kx = page.width() / (across ? boxH : boxW), ky = page.height() / (across ? boxW : boxH);
+  // The patch of the page around that point, wide enough for every turn of
+  // the part and for the smoothing at its edges, and its bitmap's pixels
+  // per page pixel.
   const int side = int(std::ceil(std::hypot(out.width(), out.height()))) + 4;
-  const double sidePage = side / k;
-  const QRectF patch(fromX - (boxW - page.width()) / 2 - sidePage / 2, fromY - (boxH - page.height()) / 2 - sidePage / 2,
-                     sidePage, sidePage);
+  const double sideX = side / k * kx, sideY = side / k * ky;
+  const QRectF patch(page.width() / 2.0 + (fromX - boxW / 2) * kx - sideX / 2,
+                     page.height() / 2.0 + (fromY - boxH / 2) * ky - sideY / 2, sideX, sideY);
+  const double bx = side / sideX, by = side / sideY;
   QRgb background = ColorToQRgb(r.BackColor);
   if (backgroundFromPage) {
     QImage corner(1, 1, QImage::Format_RGB32);
@@ -185,13 +197,14 @@ bool CompositeTurnedPart(const THtmlRender& r, QSize page, const TPaintPagePart&
   turned.fill(background | 0xFF000000u);
   const QRectF onPage = patch.intersected(QRectF(QPointF(0, 0), QSizeF(page)));
   if (!onPage.isEmpty()) {
-    const QRect at(QPoint(int(std::floor((onPage.left() - patch.left()) * k)),
-                          int(std::floor((onPage.top() - patch.top()) * k))),
-                   QPoint(int(std::ceil((onPage.right() - patch.left()) * k)) - 1,
-                          int(std::ceil((onPage.bottom() - patch.top()) * k)) - 1));
+    const QRect at(QPoint(int(std::floor((onPage.left() - patch.left()) * bx)),
+                          int(std::floor((onPage.top() - patch.top()) * by))),
+                   QPoint(int(std::ceil((onPage.right() - patch.left()) * bx)) - 1,
+                          int(std::ceil((onPage.bottom() - patch.top()) * by)) - 1));
     if (!at.isEmpty()) {
       QImage part(at.size(), QImage::Format_RGB32);
-      paint(part, QRectF(patch.left() + at.left() / k, patch.top() + at.top() / k, at.width() / k, at.height() / k));
+      paint(part,
+            QRectF(patch.left() + at.left() / bx, patch.top() + at.top() / by, at.width() / bx, at.height() / by));
       QPainter p(&turned);
       p.drawImage(at.topLeft(), part);
     }
@@ -204,16 +217,7 @@ bool CompositeTurnedPart(const THtmlRender& r, QSize page, const TPaintPagePart&
     RotateBitmapGdiPlus(turned, background, false, r.Angle);
   }
   const QImage shownPart = turned.copy((side - out.width()) / 2, (side - out.height()) / 2, out.width(), out.height());
-  TDrawOptions o = r.Options;
-  if (!IsRightAngle(r.Angle) || o.UseKey) {
-    // The corners a free turn uncovers disappear.
-    if (!o.KeyColors.isEmpty())
-      o.KeyColors[0] = QRgbToColor(background);
-    else
-      o.KeyColors = {QRgbToColor(background)};
-    o.UseKey = true;
-  }
-  DrawGraphic(*r.Target, shownPart, TRect(0, 0, out.width(), out.height()), shown, o);
+  DrawGraphic(*r.Target, shownPart, TRect(0, 0, out.width(), out.height()), shown, TurnedOptions(r, background));
   return true;
 }
 
