@@ -98,6 +98,7 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
     request.Format = format;
     request.OutputFolder = command_.OutputFolder;
     const TSaveImagesResult r = SaveImages(deck, request, &log_);
+    for (const QString& file : r.Files) log_.Add(OutputSaved(file));
     if (r.Ok && r.Files.isEmpty()) log_.Add(QStringLiteral("No cards were created with this script."));
     return r.Ok && !r.Files.isEmpty();
   };
@@ -130,7 +131,7 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       request.ScaledImages = DMBase().PdfCompress;
       request.CompressionLevel = DMBase().PdfLevel;
       if (!SaveDeckToPdf(deck, file, request, &log_)) return false;
-      log_.Add(QStringLiteral("PDF written <") + file + u'>');
+      log_.Add(OutputSaved(file));
       // The PDF dialog's "Save a copy with a CMYK color space" applies here too.
       if (ReadSettingBool(QStringLiteral("main"), QStringLiteral("pdf_convert"), false))
         return MakeCmykPdfCopy(
@@ -151,6 +152,7 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         log_.Add(error.isEmpty() ? QStringLiteral("Unable to create <") + request.File + u'>' : error);
         return false;
       }
+      log_.Add(OutputSaved(request.File));
       return true;
     }
     case ACTION_CANVAS: {

@@ -365,7 +365,27 @@ qsizetype FindAdditive(const QString& s) {
   return -1;
 }
 
+// A plain decimal number ("12", "-0.5"): most operands are one, and the
+// rewriting passes would only come to its value after scanning it many times.
+bool IsPlainDecimal(QStringView t) {
+  bool digit = false, dot = false;
+  for (qsizetype i = t.startsWith(u'-') ? 1 : 0; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c >= u'0' && c <= u'9')
+      digit = true;
+    else if (c == u'.' && !dot)
+      dot = true;
+    else
+      return false;
+  }
+  return digit;
+}
+
 double EvalLevel(const QString& text, TarCounters& counters) {
+  if (IsPlainDecimal(text) && !text.contains(DMBase().CardNumberMark) && !text.contains(DMBase().FrameNumberMark)) {
+    double v = 0;
+    return TryStrToFloat(text, v) && std::isfinite(v) ? v : 0;
+  }
   if (tNesting >= kMaxNesting) {
     ReportOnce(QStringLiteral("Expression nested too deeply <") + tTopExpression + QLatin1Char('>'));
     return 0;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -55,6 +56,7 @@ struct TRunFiles {
   QList<TFileId> ProgramInputs;
   int Failed = 0;
   QList<std::function<void()>> Deferred;
+  QSet<QString> DeferredKeys;
   QStringList Temporaries;
 
   ~TRunFiles() { RemoveTemporaries(); }
@@ -96,6 +98,7 @@ void BeginRunFiles(const QString& script, const QString& outputFolder) {
     Run().Script = {};
     Run().Failed = 0;
     Run().Deferred.clear();
+    Run().DeferredKeys.clear();
     Run().RemoveTemporaries();
   }
   NoteRunInput(script);
@@ -163,8 +166,10 @@ QString OutputNotSaved(const QString& file) {
   return QStringLiteral("...<") + file + QStringLiteral("> not saved.");
 }
 
-void DeferOutput(std::function<void()> write) {
+void DeferOutput(const QString& key, std::function<void()> write) {
   QMutexLocker hold(&Run().Lock);
+  if (Run().DeferredKeys.contains(key)) return;
+  Run().DeferredKeys.insert(key);
   Run().Deferred.append(std::move(write));
 }
 
@@ -173,6 +178,7 @@ void RunDeferredOutputs() {
   {
     QMutexLocker hold(&Run().Lock);
     writes.swap(Run().Deferred);
+    Run().DeferredKeys.clear();
   }
   for (const auto& write : writes) write();
 }

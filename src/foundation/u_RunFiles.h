@@ -37,7 +37,10 @@ void NoteProgramInput(const QString& file);
 // Validation has no effect outside the program: a write that a label
 // function asks for while the script is validated waits here until the
 // build of the valid script starts; a script found not valid writes nothing.
-void DeferOutput(std::function<void()> write);
+// Validation meets a label in more than one pass: a write whose key (what
+// it writes where) is already waiting is not added again, so it is done and
+// reported once.
+void DeferOutput(const QString& key, std::function<void()> write);
 // Carries out the deferred writes in the order they were asked for, once.
 void RunDeferredOutputs();
 

@@ -6,6 +6,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_TBuildOutputs.h"
@@ -109,11 +110,15 @@ QList<TListScriptResult> RunScriptList(const QString& listFile, const QStringLis
       result.State = TListScriptState::Missing;
     } else if (!hooks.Build || !(deck = hooks.Build(result.Script))) {
       result.State = TListScriptState::NotBuilt;
-    } else if (output == TListOutput::None) {
-      result.State = TListScriptState::Built;
     } else {
-      const bool ok = WriteListOutput(*deck, result.Script, output, byCount, hooks.Print, log, &result.Files);
-      result.State = ok ? TListScriptState::Written : TListScriptState::OutputFailed;
+      // The outputs the script names itself (SAVE, LOG, ...) count as much as
+      // the list's own; the count starts anew with each script's validation.
+      const bool ok = output == TListOutput::None ||
+                      WriteListOutput(*deck, result.Script, output, byCount, hooks.Print, log, &result.Files);
+      if (!ok || FailedOutputCount() > 0)
+        result.State = TListScriptState::OutputFailed;
+      else
+        result.State = output == TListOutput::None ? TListScriptState::Built : TListScriptState::Written;
     }
     if (log) log->Add(ListResultText(result));
     if (hooks.Reported) hooks.Reported(result);

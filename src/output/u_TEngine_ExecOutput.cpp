@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
@@ -33,6 +34,26 @@
 #include "platform/ImageCodecs.h"
 
 namespace {
+
+// The lines of a copy's log that say what became of its outputs, added to
+// this run's log; an output the copy could not write fails this run too.
+// Read a line at a time, each cut to a bounded length.
+void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog) {
+  if (!copyLog.isOpen() || !copyLog.seek(0)) return;
+  constexpr qint64 kMaxLineBytes = 64 * 1024;
+  const QLatin1String saved("> saved."), notSaved("> not saved.");
+  while (!copyLog.atEnd()) {
+    const QString line = QString::fromUtf8(copyLog.readLine(kMaxLineBytes)).trimmed();
+    const qsizetype at = line.indexOf(QLatin1String("...<"));
+    if (at < 0) continue;
+    if (line.endsWith(notSaved)) {
+      NoteOutputFailed();
+      engine.LogPlain(line.mid(at));
+    } else if (line.endsWith(saved)) {
+      engine.LogPlain(line.mid(at));
+    }
+  }
+}
 
 // Parameter n (from 1) of a split list; empty past the end.
 QString Param(const TStringListD& p, int n) {
@@ -455,8 +476,16 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
   if (wait) {
+    // The copy's log goes through a file, read a line at a time: what its
+    // outputs became joins this run's log, however much else the copy says.
+    QTemporaryFile said(TempFolder() + QStringLiteral("plyvane-copy-XXXXXX.log"));
+    if (said.open()) {
+      command.StdOutFile = said.fileName();
+      command.MergeStdErr = true;
+    }
     const int code = ExecuteAndWait(command, MaxProgramCopyMs);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
+    RelayCopyOutputs(*this, said);
   } else {
     QProcess::startDetached(command.Program, command.Arguments, command.WorkFolder);
   }

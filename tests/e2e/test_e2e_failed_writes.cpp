@@ -62,7 +62,7 @@ TEST(E2eFailedWrites, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
     EXPECT_NE(run.exitCode, 0) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("Unable to")) || said.contains(QStringLiteral("Failed to")))
         << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("PDF written"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("> saved."))) << said.toStdString();
     for (const QString& f : files) EXPECT_EQ(ReadAll(folder.filePath(f)), "old") << f.toStdString();
     // Nothing half-written is left behind.
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "../foundation/FileBytes.h"
@@ -76,7 +77,8 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
     const QMap<QString, QByteArray> before = Contents(folder);
     const ProgramRun run = RunCase(script);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
-    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+    // Said once, however many passes validation makes over the line.
+    EXPECT_EQ(run.stdErr.count(QLatin1String(c.said)), 1) << run.stdErr.toStdString();
     const QMap<QString, QByteArray> after = Contents(folder);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
@@ -99,6 +101,25 @@ TEST(E2eHostileOutputs, AnOutputThatCannotBeWrittenFailsTheRunAndSaysWhich) {
     EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_blocker"))) << run.stdErr.toStdString();
     EXPECT_EQ(ReadBytes(blocker), "not a folder\n");
   }
+}
+
+TEST(E2eHostileOutputs, AListedScriptWhoseOwnOutputFailsFailsTheList) {
+  // The first script of the list builds and writes; the second cannot write
+  // the file its SAVE line names.
+  const QString script = CopyCase("out_fail_save.voz", {QStringLiteral("out_blocker")}, QStringLiteral("failed_list"));
+  const QString folder = QFileInfo(script).absolutePath();
+  CopyDataFile(QStringLiteral("e2e/ten.voz"), QStringLiteral("failed_list"));
+  QFile list(folder + QStringLiteral("/list.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("ten.voz\nout_fail_save.voz\n");
+  list.close();
+  const ProgramRun run =
+      RunPlyvane({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1")},
+                 QString(), 60000);
+  EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_fail_save.voz> built, but its output failed")))
+      << run.stdErr.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ten_01.png")));
 }
 
 TEST(E2eHostileOutputs, ALogOnAFullDiskKeepsItsOldTextAndFailsTheRun) {
@@ -153,13 +174,27 @@ TEST(E2eHostileOutputs, AFullDiskLeavesNoPartOfATiffFile) {
 TEST(E2eHostileOutputs, AScriptThatMakesPicturesOfItselfStartsFewCopiesAndLeavesNoPicture) {
   const QString script = CopyCase("out_copies_self.voz", {}, QStringLiteral("copies_self"));
   const QString folder = QFileInfo(script).absolutePath();
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QString(), 240000);
+  // The tree's budget file, handed down as to a copy, with all but a few
+  // copies taken already: the run meets the same bound after a few program
+  // starts instead of MaxProgramCopies.
+  constexpr int kLeft = 4;
+  const QString budget = plyvane::test::ScratchDir() + QStringLiteral("/copies_self_budget");
+  QFile taken(budget);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  taken.write(QByteArray::number(MaxProgramCopies - kLeft));
+  taken.close();
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/EXEC")},
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_COPY_BUDGET"), budget}},
+      {}, QString(), 240000);
   ASSERT_NE(run.exitCode, -1) << "the run did not end";
   // Every process of the tree that built its deck wrote one line: this one
-  // and its copies, at most the copies of one run.
+  // and its copies, at most the copies the budget had left.
   const qsizetype built = ReadBytes(folder + QStringLiteral("/out_copies_trace.txt")).count("built");
   EXPECT_GE(built, 1);
-  EXPECT_LE(built, 1 + MaxProgramCopies);
+  EXPECT_LE(built, 1 + kLeft);
+  EXPECT_EQ(ReadBytes(budget).toInt(), MaxProgramCopies);
+  EXPECT_TRUE(run.stdErr.contains(QLatin1String("IMAGECREATE: too many"))) << run.stdErr.toStdString();
   // The pictures and the copies' scripts went with their runs.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             (QStringList{QStringLiteral("out_copies_self.voz"), QStringLiteral("out_copies_trace.txt")}));
@@ -195,20 +230,39 @@ TEST(E2eHostileOutputs, ADownloadedScriptWritesOutsideItsFolderOnlyWithConsent) 
 }
 
 TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
+  // After each card a batch step waits until it is ended, so the copies are
+  // still at work when the build is killed; this run's settings allow it.
   const QString script = CopyDataFile(QStringLiteral("e2e/threads.voz"), QStringLiteral("threads_killed"));
   const QString folder = QFileInfo(script).absolutePath();
-  // The copies of this build are the processes whose command line names its script.
-  auto copies = [&]() {
-    int n = 0;
+  CopyDataFile(QStringLiteral("e2e/watch_script.bat"), QStringLiteral("threads_killed"));
+  QFile edit(script);
+  ASSERT_TRUE(edit.open(QIODevice::Append));
+  edit.write("BATCH=watch_script.bat,C\n");
+  edit.close();
+  const QString config = folder + QStringLiteral("/config");
+  QDir().mkpath(config + QStringLiteral("/Plyvane"));
+  QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[main]\nenable_batch=2\n");
+  ini.close();
+  // The copies of this build and their waiting steps are the processes
+  // whose command line names its script.
+  auto processes = [&](const QByteArray& mark) {
+    QList<pid_t> found;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
       bool number = false;
-      pid.toInt(&number);
+      const int id = pid.toInt(&number);
       if (!number) continue;
       const QByteArray cmdline = ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-      if (cmdline.contains(folder.toUtf8()) && cmdline.contains("/ID=")) ++n;
+      if (cmdline.contains(folder.toUtf8()) && cmdline.contains(mark)) found << pid_t(id);
     }
-    return n;
+    return found;
   };
+  auto copies = [&]() { return processes("/ID=").size(); };
+  // None is left behind for the next test, whatever this one found.
+  const auto cleanUp = qScopeGuard([&] {
+    for (pid_t pid : processes("")) ::kill(pid, SIGKILL);
+  });
   QProcess build;
   QStringList args = {script, QStringLiteral("/EXEC")};
   build.setProgram(QStringLiteral(PLYVANE_BINARY));
@@ -217,16 +271,20 @@ TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
   build.setStandardErrorFile(QProcess::nullDevice());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
   build.setProcessEnvironment(env);
   build.start();
   ASSERT_TRUE(build.waitForStarted(10000));
   QElapsedTimer clock;
   clock.start();
-  while (copies() == 0 && clock.elapsed() < 60000 && build.state() == QProcess::Running) QThread::msleep(50);
-  ASSERT_GT(copies(), 0) << "no copy was started";
+  // Every copy waits in the step after its first card.
+  while (processes("tail").size() < 4 && clock.elapsed() < 60000 && build.state() == QProcess::Running)
+    QThread::msleep(50);
+  ASSERT_EQ(copies(), 4) << "the copies were not all at work";
   ::kill(pid_t(build.processId()), SIGKILL);
   build.waitForFinished(10000);
   clock.restart();
-  while (copies() > 0 && clock.elapsed() < 15000) QThread::msleep(100);
+  while (!processes("").isEmpty() && clock.elapsed() < 15000) QThread::msleep(100);
   EXPECT_EQ(copies(), 0);
+  EXPECT_EQ(processes("tail").size(), 0);
 }

@@ -929,6 +929,24 @@ TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
       << deep.stdErr.toStdString();
 }
 
+TEST(E2eThreads, TheLogSaysWhatALogLineAndACopysOutputsSaved) {
+  const QString child = CopyScript(QStringLiteral("ten.voz"), QStringLiteral("saved_lines"));
+  const QString folder = QFileInfo(child).absolutePath();
+  QFile script(folder + QStringLiteral("/parent.voz"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("CARDS=1\nCARDSIZE=1,1\nDPI=20\nLOG=1,trace.txt,built\nPLYVANE=ten.voz,PNG,out/,,,1-2\n");
+  script.close();
+  const ProgramRun run = RunOk({script.fileName(), QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 0);
+  // Each once: the copy's lines come over into this run's log.
+  for (const char* file : {"/trace.txt", "/out/ten_01.png", "/out/ten_02.png"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(file)));
+    const QString name = QFileInfo(QLatin1String(file)).fileName();
+    EXPECT_EQ(run.stdErr.count(name + QStringLiteral("> saved.")), 1) << run.stdErr.toStdString();
+  }
+}
+
 TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
   // A plain PDF of many pages is painted in parts on several threads; a
   // PDF/A is painted by one writer. Their pages look the same.

@@ -215,7 +215,9 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !WriteTextFileAtomic(file, content, format, &error)) {
     SetEngineText(deck.LineReference(lineIndex));
     LogLine(OutputNotSaved(file) + (error.isEmpty() ? QString() : u' ' + error));
+    return;
   }
+  LogPlain(OutputSaved(file));
 }
 
 void RegisterStateHandlers(TDispatchTable& table) {

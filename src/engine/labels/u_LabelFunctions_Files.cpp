@@ -378,14 +378,8 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     // A shorter column is repeated down the rows it does not reach.
     for (qsizetype r = items.size(); r < existing; ++r) rows[r] += u',' + Cyclic(items, r);
   }
-  // A slip such as a file name in place of the first label must not empty
-  // the file: with nothing to write, nothing is written.
-  if (rows.isEmpty()) {
-    engine.LogLine(QStringLiteral("SAVELABEL: no label to write, <") + file + QStringLiteral("> not written"));
-    return given;
-  }
   const QString deckFolder = deck.FileName.isEmpty() ? deck.WorkFolder : ExtractFilePath(deck.FileName);
-  if (!MayWriteOutsideFolder(file, deckFolder, QStringLiteral("SAVELABEL"))) {
+  if (!rows.isEmpty() && !MayWriteOutsideFolder(file, deckFolder, QStringLiteral("SAVELABEL"))) {
     engine.LogLine(QStringLiteral("SAVELABEL refused: <") + file +
                    QStringLiteral("> lies outside the folder of the script"));
     return given;
@@ -394,6 +388,14 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   const QString origin = engine.EngineText();
   TLog* log = engine.Log();
   auto write = [rows, file, origin, log]() {
+    // A slip such as a file name in place of the first label must not empty
+    // the file: with nothing to write, nothing is written.
+    if (rows.isEmpty()) {
+      if (log)
+        log->AddWithPrefix(QStringLiteral("SAVELABEL: no label to write, <") + file + QStringLiteral("> not written"),
+                           origin);
+      return;
+    }
     QString error = OutputRefusal(file);
     if (error.isEmpty()) {
       QDir().mkpath(QFileInfo(file).absolutePath());
@@ -415,7 +417,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   if (DMBase().Building)
     write();
   else
-    DeferOutput(write);
+    DeferOutput(file + u'\n' + rows.join(u'\n'), write);
   return given;
 }
 

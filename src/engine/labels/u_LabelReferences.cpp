@@ -440,8 +440,12 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
 QString TLabelRun::ExpandFrameRefs(const QString& input) {
   QString text = input;
   text.replace(QLatin1String("<>"), QString(kHiddenOpen) + kHiddenClose);
+  // Before `from` (from 1) the text holds no reference outside quotes, and
+  // `from` itself lies outside them: each round goes on where the last one
+  // left the text, so a value of many references is read once.
+  int from = 1;
   for (int round = 0;; ++round) {
-    const int a = FindCharOutsideQuotes(u'<', text, kQuote, 1);
+    const int a = FindCharOutsideQuotes(u'<', text, kQuote, from);
     const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kQuote, a + 1) : 0;
     if (a == 0 || c == 0) break;
     if (round >= kMaxFrameRounds || text.size() > MaxBuiltTextLength) {
@@ -455,6 +459,7 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
     items.SetCommaText(inside);
     if (inside.isEmpty() || items.Count() == 0) {
       HideReference(text, ref);
+      from = a + 1;
       continue;
     }
     QString first = items[0];
@@ -489,6 +494,9 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
       }
       const QString result = frames.FrameLookup(reference, deck_.Counters, &deck_.Labels());
       text.replace(a - 1, c - a + 1, result);
+      // The frame's text is read again for references of its own; a quote in
+      // it changes what lies inside quotes after it, so all is read again.
+      from = result.contains(kQuote) ? 1 : a;
       if (result.isEmpty()) {
         engine_.LogLine(QStringLiteral("Invalid frame evaluation: ") + inside);
         engine_.SetValid(false);
@@ -497,8 +505,10 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
     } else if (inside.startsWith(QLatin1String("0~")) || inside.startsWith(QLatin1String("0!"))) {
       // A pick of no frame: a tiny frame far off the card, which draws nothing.
       text.replace(a - 1, c - a + 1, QStringLiteral("-999,-999,0.0000001,0.0000001"));
+      from = a;
     } else {
       HideReference(text, ref);
+      from = a + 1;
     }
   }
   text.replace(kHiddenOpen, u'<');

@@ -239,7 +239,6 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
   for (int engine : {int(heRichText), int(heInternal)}) {
     SCOPED_TRACE(engine);
     QImage card(200, 100, QImage::Format_RGB32);
-    card.fill(Qt::white);
     const QString file = plyvane::test::ScratchDir() + QStringLiteral("/box.html");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -248,20 +247,32 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
     THtmlRender r;
     r.Target = &card;
     r.Source = engine == heInternal ? QString::fromLatin1(kDocument) : file;
-    r.DestRect = TRect(-10, -10, 37785, 37785);
     r.PageWidth = r.PageHeight = 37795;
     r.Dpi = 96;
     InitAlphaSpec(r.Options.Alpha);
-    engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
-    const QRect box = Bounds(card, IsGreen);
+    // The box drawn on a white card at `angle`; the bounds of its green.
+    const auto greenOf = [&](const TRect& box, double angle) {
+      card.fill(Qt::white);
+      r.DestRect = box;
+      r.Angle = angle;
+      engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
+      return Bounds(card, IsGreen);
+    };
+    const QRect box = greenOf(TRect(-10, -10, 37785, 37785), 0);
     ASSERT_FALSE(box.isNull());
     EXPECT_EQ(box.left(), 0);
     EXPECT_EQ(box.top(), 0);
     EXPECT_EQ(box.right(), 199);
-    card.fill(Qt::white);
-    r.DestRect = TRect(300, 0, 400000, 100);
-    engine == heInternal ? void(RenderHtmlInternal(r)) : RenderRichText(r);
+    greenOf(TRect(300, 0, 400000, 100), 0);
     EXPECT_TRUE(Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }).isNull());
+    // Turned half round, the top of the page lands at the bottom of the box,
+    // which here ends at the card's bottom-right corner; the page's white
+    // below its top shows above.
+    const QRect turned = greenOf(TRect(200 - 37785, 100 - 37785, 200, 100), 180);
+    ASSERT_FALSE(turned.isNull());
+    EXPECT_EQ(turned.right(), 199);
+    EXPECT_EQ(turned.bottom(), 99);
+    EXPECT_GT(turned.top(), 0);
   }
 }
 

@@ -152,9 +152,12 @@ TEST_F(FileFunctions, SaveLabelNeverEmptiesAFileNorOverwritesWhatTheScriptReads)
   Write("data.csv", "Name\r\nx\r\n");
   BeginRunFiles(Path("data.csv"));
   shown.ClearLines();
-  // A file name where the first label should be: nothing to write.
-  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(kept.csv,[kept.csv])"), "kept.csv");
-  EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(sub/../data.csv,ONE)"), "sub/../data.csv");
+  // A file name where the first label should be: nothing to write. Validation
+  // meets each call in more than one pass; each is reported once.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(kept.csv,[kept.csv])"), "kept.csv");
+    EXPECT_EQ(engine.ExpandFunctions(deck, "SAVELABEL(sub/../data.csv,ONE)"), "sub/../data.csv");
+  }
   RunDeferredOutputs();
   EXPECT_EQ(Read("kept.csv"), "a,b\r\n");
   EXPECT_EQ(Read("data.csv"), "Name\r\nx\r\n");

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <functional>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -20,6 +21,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "platform/Bitmap32.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/HtmlPage.h"
 #include "platform/ImageCodecs.h"
@@ -105,6 +107,20 @@ TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src) {
   return part;
 }
 
+// The drawing options of a turned page whose uncovered corners show
+// `corner`: a free turn keys that colour out.
+TDrawOptions TurnedOptions(const THtmlRender& r, QRgb corner) {
+  TDrawOptions o = r.Options;
+  if (!IsRightAngle(r.Angle) || o.UseKey) {
+    if (!o.KeyColors.isEmpty())
+      o.KeyColors[0] = QRgbToColor(corner);
+    else
+      o.KeyColors = {QRgbToColor(corner)};
+    o.UseKey = true;
+  }
+  return o;
+}
+
 // The page composited as it stands (angle 0) or turned into a canvas of the
 // destination's size first.
 void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const TRect& dest,
@@ -123,16 +139,86 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
     RotateBitmapSrcBg(page, canvas, false, r.Angle);
   else
     RotateBitmap(page, canvas, false, r.Angle);
-  TDrawOptions o = r.Options;
-  if (!IsRightAngle(r.Angle) || o.UseKey) {
-    // The corners a free turn uncovers disappear.
-    if (!o.KeyColors.isEmpty())
-      o.KeyColors[0] = QRgbToColor(canvas.pixel(0, 0));
-    else
-      o.KeyColors = {QRgbToColor(canvas.pixel(0, 0))};
-    o.UseKey = true;
+  DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, TurnedOptions(r, canvas.pixel(0, 0)));
+}
+
+// Paints the part `area` of a page (device pixels) into a bitmap, stretched
+// to the bitmap's size.
+using TPaintPagePart = std::function<void(QImage& bitmap, const QRectF& area)>;
+
+// A turned box reaching past the target, composited by only what lands on
+// the target: the turned page is the page (`page` device pixels) centred on
+// the box at the render scale and turned about the box's centre, so the part
+// shown on the target is a patch of the page around the point that turns
+// onto the middle of that part, turned about its own middle. Work and memory
+// follow the shown part, however large the box. False (nothing done) for a
+// box that is not turned or lies on the target whole.
+bool CompositeTurnedPart(const THtmlRender& r, QSize page, const TPaintPagePart& paint, bool backgroundFromPage) {
+  if (!r.Target || r.Angle == 0) return false;
+  const TRect shown = r.DestRect.Intersected(TRect(0, 0, r.Target->width(), r.Target->height()));
+  if (shown == r.DestRect) return false;
+  if (shown.IsEmpty()) return true;
+  const int s = Scale(r);
+  // The shown part in the box's pixels at the render scale, and the bitmap
+  // it is made in (held to the page budget).
+  const double boxW = double(r.DestRect.Width()) * s, boxH = double(r.DestRect.Height()) * s;
+  const double partW = double(shown.Width()) * s, partH = double(shown.Height()) * s;
+  const QSize out = WithinPageBudget(partW, partH);
+  const double k = out.width() / partW;
+  const double midX = double(shown.Left - r.DestRect.Left) * s + partW / 2;
+  const double midY = double(shown.Top - r.DestRect.Top) * s + partH / 2;
+  // The point of the box that turns onto the middle of the shown part.
+  TAffineTransformation turn;
+  turn.Translate(-boxW / 2, -boxH / 2);
+  turn.Rotate(r.Angle);
+  turn.Translate(boxW / 2, boxH / 2);
+  double fromX = 0, fromY = 0;
+  if (!turn.Inverse(midX, midY, fromX, fromY)) return true;
+  // Before the turn the page covers the box, lying along it, or across it
+  // for a turn near a right angle, as it was laid out: page pixels per box
+  // pixel.
+  const bool across = IsNearVerticalAngle(r.Angle);
+  const double kx = page.width() / (across ? boxH : boxW), ky = page.height() / (across ? boxW : boxH);
+  // The patch of the page around that point, wide enough for every turn of
+  // the part and for the smoothing at its edges, and its bitmap's pixels
+  // per page pixel.
+  const int side = int(std::ceil(std::hypot(out.width(), out.height()))) + 4;
+  const double sideX = side / k * kx, sideY = side / k * ky;
+  const QRectF patch(page.width() / 2.0 + (fromX - boxW / 2) * kx - sideX / 2,
+                     page.height() / 2.0 + (fromY - boxH / 2) * ky - sideY / 2, sideX, sideY);
+  const double bx = side / sideX, by = side / sideY;
+  QRgb background = ColorToQRgb(r.BackColor);
+  if (backgroundFromPage) {
+    QImage corner(1, 1, QImage::Format_RGB32);
+    paint(corner, QRectF(0, 0, 1, 1));
+    background = corner.pixel(0, 0);
   }
-  DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, o);
+  QImage turned(side, side, QImage::Format_RGB32);
+  turned.fill(background | 0xFF000000u);
+  const QRectF onPage = patch.intersected(QRectF(QPointF(0, 0), QSizeF(page)));
+  if (!onPage.isEmpty()) {
+    const QRect at(QPoint(int(std::floor((onPage.left() - patch.left()) * bx)),
+                          int(std::floor((onPage.top() - patch.top()) * by))),
+                   QPoint(int(std::ceil((onPage.right() - patch.left()) * bx)) - 1,
+                          int(std::ceil((onPage.bottom() - patch.top()) * by)) - 1));
+    if (!at.isEmpty()) {
+      QImage part(at.size(), QImage::Format_RGB32);
+      paint(part,
+            QRectF(patch.left() + at.left() / bx, patch.top() + at.top() / by, at.width() / bx, at.height() / by));
+      QPainter p(&turned);
+      p.drawImage(at.topLeft(), part);
+    }
+  }
+  if (IsRightAngle(r.Angle)) {
+    QImage square;
+    RotateBitmapQuarter(turned, square, r.Angle);
+    turned = square;
+  } else {
+    RotateBitmapGdiPlus(turned, background, false, r.Angle);
+  }
+  const QImage shownPart = turned.copy((side - out.width()) / 2, (side - out.height()) / 2, out.width(), out.height());
+  DrawGraphic(*r.Target, shownPart, TRect(0, 0, out.width(), out.height()), shown, TurnedOptions(r, background));
+  return true;
 }
 
 // The opening tag of a paragraph wrapper, as HTMLMARGINS writes it.
@@ -367,19 +453,21 @@ void RenderRichText(const THtmlRender& r) {
   }
   doc.setDocumentMargin(0);
   doc.setTextWidth(w / zoom);
+  const auto paint = [&](QImage& bitmap, const QRectF& area) {
+    bitmap.fill(ColorToQRgb(r.BackColor));
+    QPainter p(&bitmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(bitmap.width() / area.width(), bitmap.height() / area.height());
+    p.translate(-area.topLeft());
+    p.scale(zoom, zoom);
+    doc.drawContents(&p, QRectF(area.topLeft() / zoom, area.size() / zoom));
+  };
+  if (CompositeTurnedPart(r, QSize(w, h), paint, false)) return;
   const TPagePart part = PagePart(r, QSize(w, h), TRect(0, 0, (wd - 1) * s, (hd - 1) * s));
   if (part.Bitmap.isEmpty()) return;
   QImage page(part.Bitmap, QImage::Format_RGB32);
-  page.fill(ColorToQRgb(r.BackColor));
-  {
-    QPainter p(&page);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(page.width() / part.Page.width(), page.height() / part.Page.height());
-    p.translate(-part.Page.topLeft());
-    p.scale(zoom, zoom);
-    doc.drawContents(&p, QRectF(part.Page.topLeft() / zoom, part.Page.size() / zoom));
-  }
+  paint(page, part.Page);
   Composite(r, page, part.Src, part.Dest, false);
 }
 
@@ -399,11 +487,16 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
   const QSize laid = page.Layout(size.width(), size.height());
   // Reported in CSS pixels, as the browsers report them.
   const QSize content(Round(laid.width() / zoom), Round(laid.height() / zoom));
-  const TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
-  if (r.Capture && !part.Bitmap.isEmpty()) {
-    QImage bitmap(part.Bitmap, QImage::Format_RGB32);
+  if (!r.Capture) return content;
+  const auto paint = [&](QImage& bitmap, const QRectF& area) {
     bitmap.fill(Qt::white);
-    page.Paint(bitmap, part.Page);
+    page.Paint(bitmap, area);
+  };
+  if (CompositeTurnedPart(r, size, paint, true)) return content;
+  const TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
+  if (!part.Bitmap.isEmpty()) {
+    QImage bitmap(part.Bitmap, QImage::Format_RGB32);
+    paint(bitmap, part.Page);
     Composite(r, bitmap, part.Src, part.Dest, true);
   }
   return content;
