@@ -487,7 +487,17 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
     RelayCopyOutputs(*this, said);
   } else {
-    QProcess::startDetached(command.Program, command.Arguments, command.WorkFolder);
+    // A copy not waited for still carries its depth, so scripts that start
+    // one another this way end too; it outlives this run, so it writes to
+    // no output of this run (a closed pipe would end it).
+    QProcess copy;
+    copy.setProgram(command.Program);
+    copy.setArguments(command.Arguments);
+    copy.setWorkingDirectory(command.WorkFolder);
+    copy.setProcessEnvironment(command.Environment);
+    copy.setStandardOutputFile(QProcess::nullDevice());
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    if (!copy.startDetached()) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
   }
 }
 

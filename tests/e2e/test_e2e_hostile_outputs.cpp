@@ -18,6 +18,7 @@
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Limits.h"
 
 using plyvane::test::CopyDataFile;
@@ -287,4 +288,32 @@ TEST(E2eHostileOutputs, CopiesOfAThreadedBuildEndWhenTheBuildIsKilled) {
   while (!processes("").isEmpty() && clock.elapsed() < 15000) QThread::msleep(100);
   EXPECT_EQ(copies(), 0);
   EXPECT_EQ(processes("tail").size(), 0);
+}
+
+TEST(E2eHostileOutputs, ScriptsThatStartEachOtherWithoutWaitingStopAtTheNestingLimit) {
+  // out_chain_a.voz starts out_chain_b.voz without waiting, which starts
+  // out_chain_a.voz again: each run adds a line to the trace.
+  const QString script = CopyCase("out_chain_a.voz", {QStringLiteral("out_chain_b.voz")}, QStringLiteral("chain"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const auto cleanUp = qScopeGuard([&] {
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      if (ReadBytes(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline")).contains(folder.toUtf8()))
+        ::kill(pid_t(pid.toInt()), SIGKILL);
+    }
+  });
+  ASSERT_EQ(RunCase(script).exitCode, 0);
+  const QString trace = folder + QStringLiteral("/out_chain_trace.txt");
+  auto runs = [&] { return ReadBytes(trace).count('\n'); };
+  // The chain has ended when the trace has not grown for a few seconds; an
+  // endless chain shows as soon as it passes the limit.
+  constexpr qsizetype kLimit = 1 + kMaxPlyvaneNesting;
+  QElapsedTimer quiet;
+  quiet.start();
+  for (qsizetype seen = runs(); quiet.elapsed() < 8000 && seen <= kLimit; QThread::msleep(100)) {
+    if (runs() != seen) {
+      seen = runs();
+      quiet.restart();
+    }
+  }
+  EXPECT_EQ(runs(), kLimit) << ReadBytes(trace).toStdString();
 }
