@@ -584,6 +584,7 @@ bool TfrmMain::IsOneButtonLayout() const {
 }
 
 void TfrmMain::ApplyEditorColors() {
+  FollowTheme();
   TEditorColors colors;
   colors.TextColor = OptionColor(*this, "color_front");
   colors.BackColor = OptionColor(*this, "color_back");

@@ -429,6 +429,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QString ChooseFolder(const QString& title, const QString& start);
   void CreateOutputWindows();
   TfrmCanvas* MakeCanvasWindow(TDeck* deck);
+  // The theme of the settings applied; editor colours that are one of the
+  // two schemes become the scheme of the palette (u_frmMain_Theme.cpp).
+  void FollowTheme();
   // ---- Docks (u_frmMain_Docks.cpp) ----
   void CreateDocks();
   // The deck's preview, canvas and log windows go into their docks.
