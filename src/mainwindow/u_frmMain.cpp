@@ -605,6 +605,7 @@ void TfrmMain::ApplyEditorColors() {
   p.setColor(QPalette::Base, QColor::fromRgb(ColorToQRgb(colors.BackColor)));
   p.setColor(QPalette::Text, QColor::fromRgb(ColorToQRgb(colors.TextColor)));
   meLog_->setPalette(p);
+  ColorTagPanel();
 }
 
 void TfrmMain::SetHighlighterColors(const TEditorColors& colors) {

@@ -177,6 +177,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ClearTagList();
   // The panel left of the editors (0), right of them (1) or hidden (2).
   void SetTagPanel(int place);
+  // The tag and to-do lists in the editors' colours.
+  void ColorTagPanel();
   TTagPanel* TagPanel() const { return pnTag_; }
   void MoveCard(int step);  // 0 first, 1 prior, 2 next, 3 last
   int CurrentCard() const;

@@ -48,6 +48,12 @@ void TfrmMain::CreateTagPanel() {
 void TfrmMain::SetTagPanel(int place) {
   if (!pnTag_) return;
   PlaceTagDock(place);
+  ColorTagPanel();
+  RefreshTagList();
+}
+
+void TfrmMain::ColorTagPanel() {
+  if (!pnTag_) return;
   // The lists take the editors' colours.
   const auto color = [this](const char* key) {
     return QColor::fromRgb(ColorToQRgb(TColor(quint32(IntOption(QString::fromLatin1(key))))));
@@ -57,7 +63,6 @@ void TfrmMain::SetTagPanel(int place) {
   p.setColor(QPalette::Text, color("color_front"));
   pnTag_->TagList()->setPalette(p);
   pnTag_->TodoList()->setPalette(p);
-  RefreshTagList();
 }
 
 void TfrmMain::RefreshTodoList() {
