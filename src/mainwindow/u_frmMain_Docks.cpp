@@ -4,7 +4,7 @@
 // deck and the buttons keep driving the windows as before; closing a dock
 // closes its window, and the docks' places are kept between runs.
 #include <QAction>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QDockWidget>
 #include <QVBoxLayout>
 
