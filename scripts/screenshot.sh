@@ -2,13 +2,17 @@
 # Takes a picture of the main window with a built deck: the editor, the card
 # preview and the log. Runs the real program under a virtual X display; the
 # environment variable PLYVANE_SCREENSHOT makes the window validate and build
-# its deck, save a PNG of itself there and close. Then takes a picture of
-# every dialog and picker (PLYVANE_DIALOG_SCREENSHOTS names their folder).
+# its deck, save a PNG of itself there and close. Then takes the main window
+# in the light and the dark theme at scales 1.0 and 1.5, with the card
+# preview and the log docks shown, as mainwindow-<theme>-<scale>.png beside
+# the first picture. Then takes a picture of every dialog and picker
+# (PLYVANE_DIALOG_SCREENSHOTS names their folder).
 #
 #   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder] [scale]
 #
 # The scale (for example 1.5; default QT_SCALE_FACTOR, else 1) is the display
-# scale the pictures are taken at, on a display of 1280 by 900 pixels.
+# scale the first picture and the dialogs are taken at, on a display of 1280
+# by 900 pixels.
 #
 # The deck is the first script of examples/ when there is one, else the small
 # test deck of tests/data/ui.
@@ -39,25 +43,47 @@ fi
 # settings of its own, so the user's settings are neither read nor written.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp -r "$(dirname "$deck")" "$work/deck"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
-# The picture is what counts here: a sanitizer build's leak report about the
-# X libraries at exit does not fail the run.
-status=0
-env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$scale" \
-  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$out")" \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
-  "$binary" "$work/deck/$(basename "$deck")" || status=$?
+# main_window PICTURE SCALE [SETTINGS...]: the main window with the deck built,
+# started from settings of its own (SETTINGS are "key=value" lines of section
+# "main"). The picture is what counts here: a sanitizer build's leak report
+# about the X libraries at exit does not fail the run.
+main_window() {
+  local picture="$1" at="$2"
+  shift 2
+  rm -rf "$work/config" "$work/deck"
+  mkdir -p "$work/config/Plyvane"
+  cp -r "$(dirname "$deck")" "$work/deck"
+  if [ "$#" -gt 0 ]; then
+    printf '[main]\n' >"$work/config/Plyvane/Plyvane.ini"
+    printf '%s\n' "$@" >>"$work/config/Plyvane/Plyvane.ini"
+  fi
+  rm -f "$picture"
+  local status=0
+  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$at" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$picture")" \
+    timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
+    "$binary" "$work/deck/$(basename "$deck")" || status=$?
+  if [ ! -s "$picture" ]; then
+    echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
+    exit 1
+  fi
+  echo "screenshot: $picture (scale $at)"
+}
 
-if [ ! -s "$out" ]; then
-  echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
-  exit 1
-fi
-echo "screenshot: $out (scale $scale)"
+main_window "$out" "$scale"
+for theme in light dark; do
+  number=1
+  [ "$theme" = dark ] && number=2
+  for at in 1.0 1.5; do
+    main_window "$(dirname "$out")/mainwindow-$theme-$at.png" "$at" \
+      "theme=$number" "show_preview=1" "log_visible=1" "last_work=0"
+  done
+done
 
 rm -rf "$dialogs"
 status=0

@@ -1152,15 +1152,18 @@ void TEditorAssist::ShowHintPanel(int n) {
   auto* strip = new QFrame;
   strip->setObjectName(QStringLiteral("pnHintStrip%1").arg(n));
   strip->setFrameShape(QFrame::StyledPanel);
-  strip->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFE0; }").arg(strip->objectName()));
+  // The colours of tool tips, which every theme keeps readable, light or dark.
+  strip->setBackgroundRole(QPalette::ToolTipBase);
+  strip->setForegroundRole(QPalette::ToolTipText);
+  strip->setAutoFillBackground(true);
   auto* layout = new QHBoxLayout(strip);
   layout->setContentsMargins(4, 4, 4, 4);
   auto* text = new QLabel(ContextHintText(n));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
+  text->setForegroundRole(QPalette::ToolTipText);
   layout->addWidget(text, 1);
   auto* dismiss = new QPushButton(QStringLiteral("Dismiss"));
-  dismiss->setFixedWidth(100);
   dismiss->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(dismiss, &QPushButton::clicked, this, [this, n] { DismissHint(n); });
   // A right click removes every strip without marking any as seen.

@@ -107,6 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateCardTools();
   CreateTagPanel();
   CreateOutputWindows();
+  CreateDocks();
   linkActions_ = std::make_unique<TMainLinkActions>(this);
   ConnectLinkActions();
   log_.SetLines(meLog_);
@@ -143,6 +144,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                         IntOption(QStringLiteral("log_height"))});
   splMain_->setSizes({110, std::max(200, width() - 110 - IntOption(QStringLiteral("panright_width"))),
                       IntOption(QStringLiteral("panright_width"))});
+  RestoreDockState();
   TDeck& first = *decks_.front();
   first.ShowCardPreview(BoolOption(QStringLiteral("show_preview")));
   first.ShowLog(BoolOption(QStringLiteral("log_visible")));
@@ -544,6 +546,7 @@ void TfrmMain::ReadSettings() {
 
 void TfrmMain::WriteSettings() {
   SaveFormPlacement(this, kFormMain);
+  SaveDockState();
   SetOption(QStringLiteral("autobuild"), IniBoolText(chkAutoBuild_->isChecked()));
   SetOption(QStringLiteral("testlink"), IniBoolText(chkTestLink_->isChecked()));
   SetOption(QStringLiteral("testlinkdis"), IniBoolText(chkTestLinkDis_->isChecked()));
@@ -581,6 +584,7 @@ bool TfrmMain::IsOneButtonLayout() const {
 }
 
 void TfrmMain::ApplyEditorColors() {
+  FollowTheme();
   TEditorColors colors;
   colors.TextColor = OptionColor(*this, "color_front");
   colors.BackColor = OptionColor(*this, "color_back");
@@ -601,6 +605,7 @@ void TfrmMain::ApplyEditorColors() {
   p.setColor(QPalette::Base, QColor::fromRgb(ColorToQRgb(colors.BackColor)));
   p.setColor(QPalette::Text, QColor::fromRgb(ColorToQRgb(colors.TextColor)));
   meLog_->setPalette(p);
+  ColorTagPanel();
 }
 
 void TfrmMain::SetHighlighterColors(const TEditorColors& colors) {

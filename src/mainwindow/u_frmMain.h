@@ -20,6 +20,7 @@ class QAction;
 class TDMBase;
 class TBuildOutputs;
 class QCheckBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -176,6 +177,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ClearTagList();
   // The panel left of the editors (0), right of them (1) or hidden (2).
   void SetTagPanel(int place);
+  // The tag and to-do lists in the editors' colours.
+  void ColorTagPanel();
   TTagPanel* TagPanel() const { return pnTag_; }
   void MoveCard(int step);  // 0 first, 1 prior, 2 next, 3 last
   int CurrentCard() const;
@@ -271,6 +274,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TEditorAssist& Assist() const { return *assist_; }
   TfrmReport* PreviewWindow(const TDeck* deck) const;
   TfrmLog* LogWindow(const TDeck* deck) const;
+  // The dock of that object name ("dockPreview", "dockCanvas", "dockLog",
+  // "dockSections", "dockRender", "dockTags"), or null.
+  QDockWidget* Dock(const char* name) const;
   // Every message since start-up, written when the "writelog" option is set.
   QString LogFileName() const;
 
@@ -425,6 +431,18 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QString ChooseFolder(const QString& title, const QString& start);
   void CreateOutputWindows();
   TfrmCanvas* MakeCanvasWindow(TDeck* deck);
+  // The theme of the settings applied; editor colours that are one of the
+  // two schemes become the scheme of the palette (u_frmMain_Theme.cpp).
+  void FollowTheme();
+  // ---- Docks (u_frmMain_Docks.cpp) ----
+  void CreateDocks();
+  // The deck's preview, canvas and log windows go into their docks.
+  void DockDeckWindows(TDeck& deck);
+  // The tag panel's dock on the left (0) or right (1), or hidden (2).
+  void PlaceTagDock(int place);
+  // The docks' places from the settings, their visibility from their windows.
+  void RestoreDockState();
+  void SaveDockState() const;
 
   // Owned in this order: data module, decks, log, engine (freed in reverse).
   std::unique_ptr<TDMBase> dmBase_;

@@ -151,6 +151,7 @@ TDeck& TfrmMain::MakeDeck() {
   auto* logWindow = new TfrmLog(hooks, this);
   deck->AttachViews(std::make_unique<TReportView>(report), std::make_unique<TCanvasView>(MakeCanvasWindow(deck)),
                     std::make_unique<TLogView>(logWindow));
+  DockDeckWindows(*deck);
 
   decks_.push_back(std::move(owned));
   editors_.push_back(editor);

@@ -1,6 +1,5 @@
 // The tag panel beside the editors: the script's TODO comments and the
 // cards' tags, each item leading to its line or its card.
-#include <QBoxLayout>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -48,14 +47,13 @@ void TfrmMain::CreateTagPanel() {
 
 void TfrmMain::SetTagPanel(int place) {
   if (!pnTag_) return;
-  // Beside the editors, in the row that holds the tabs.
-  QBoxLayout* row = nullptr;
-  for (QBoxLayout* layout : findChildren<QBoxLayout*>())
-    if (layout->indexOf(pcEdit_) >= 0) row = layout;
-  if (!row) return;
-  if (row->indexOf(pnTag_) >= 0) row->removeWidget(pnTag_);
-  pnTag_->setVisible(place == 0 || place == 1);
-  if (place == 0 || place == 1) row->insertWidget(place == 1 ? row->count() : 0, pnTag_);
+  PlaceTagDock(place);
+  ColorTagPanel();
+  RefreshTagList();
+}
+
+void TfrmMain::ColorTagPanel() {
+  if (!pnTag_) return;
   // The lists take the editors' colours.
   const auto color = [this](const char* key) {
     return QColor::fromRgb(ColorToQRgb(TColor(quint32(IntOption(QString::fromLatin1(key))))));
@@ -65,7 +63,6 @@ void TfrmMain::SetTagPanel(int place) {
   p.setColor(QPalette::Text, color("color_front"));
   pnTag_->TagList()->setPalette(p);
   pnTag_->TodoList()->setPalette(p);
-  RefreshTagList();
 }
 
 void TfrmMain::RefreshTodoList() {

@@ -27,7 +27,6 @@ TGuiUiHost::~TGuiUiHost() {
 }
 
 int TGuiUiHost::RunModal(QDialog& dialog) {
-  KeepAboveStayOnTopWindows(&dialog);
   if (modalHook_) {
     modalHook_(dialog);
     // The hook may have shown the dialog without closing it.

@@ -3,10 +3,14 @@
 #include <QColor>
 #include <QFont>
 
+#include "ui/u_EditorSchemes.h"
+
 TSynAttributes::TSynAttributes() {
   Attribute(TtkTokenKind::tkComment).setFontItalic(true);
   Attribute(TtkTokenKind::tkKey).setFontWeight(QFont::Bold);
-  SetEditorColors(RGBColor(0, 0, 255), RGBColor(0, 128, 0), RGBColor(255, 0, 0), RGBColor(0, 0, 255));
+  const auto& light = LightEditorScheme();
+  SetEditorColors(SchemeColor(light, "color_number"), SchemeColor(light, "color_text"),
+                  SchemeColor(light, "color_keyword"), SchemeColor(light, "color_comment"));
 }
 
 void TSynAttributes::SetEditorColors(TColor number, TColor text, TColor keyword, TColor comment) {

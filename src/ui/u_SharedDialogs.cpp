@@ -104,7 +104,6 @@ bool TSharedDialogs::RunDialog(TFileDialogRun& run) {
     if (!info.path().isEmpty() && info.path() != QLatin1String(".")) dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
   }
-  KeepAboveStayOnTopWindows(&dialog);
   const int result = host_ ? host_->RunModal(dialog) : dialog.exec();
   if (result != QDialog::Accepted) return false;
   run.Chosen = dialog.selectedFiles();
@@ -255,7 +254,6 @@ QString TSharedDialogs::BrowseForFolder(QWidget* owner, const QString& title, co
     const QRect area = screen->availableGeometry();
     dialog.move(area.center() - dialog.rect().center());
   }
-  KeepAboveStayOnTopWindows(&dialog);
   const int result = host_ ? host_->RunModal(dialog) : dialog.exec();
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return QDir::cleanPath(dialog.selectedFiles().first());

@@ -25,7 +25,8 @@ TTagPanel::TTagPanel(QWidget* parent) : QWidget(parent) {
   lboTagList_->setToolTip(QStringLiteral("Double click to sort"));
   layout->addWidget(lboTodoList_, 1);
   layout->addWidget(lboTagList_, 3);
-  setFixedWidth(140);
+  // Narrow beside the editors, as wide as its dock lets it.
+  setMinimumWidth(fontMetrics().averageCharWidth() * 12);
   connect(lboTodoList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (FindTodo) FindTodo(item->text());
   });

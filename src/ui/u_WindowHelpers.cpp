@@ -79,16 +79,6 @@ QWidget* DialogOwner(QWidget* fallback) {
   return fallback;
 }
 
-void KeepAboveStayOnTopWindows(QWidget* dialog) {
-  if (dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
-  const QWidgetList windows = QApplication::topLevelWidgets();
-  for (const QWidget* w : windows)
-    if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-      dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-      return;
-    }
-}
-
 namespace {
 
 // Follows the window's layout: whenever it asks to be laid out again (a font,

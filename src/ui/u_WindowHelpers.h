@@ -27,10 +27,6 @@ bool ChooseFolder(QWidget* owner, const QString& caption, QString& folder);
 // or the window the user is working in (the log, the sections window...),
 // else `fallback`. A box parented to it is kept above it by the window manager.
 QWidget* DialogOwner(QWidget* fallback);
-// While any of the program's stay-on-top windows is shown, a dialog about to
-// open stays on top too: otherwise the log or a preview covers the question
-// the program waits on and the program looks frozen.
-void KeepAboveStayOnTopWindows(QWidget* dialog);
 // The window is never smaller than `least`, nor than its layout needs to show
 // its controls whole in their fonts (an explicit minimum size alone would
 // keep the layout from setting its own, and the controls would overlap).

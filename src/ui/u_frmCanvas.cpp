@@ -26,7 +26,7 @@ constexpr int kMaxZoom = 8;
 }  // namespace
 
 TfrmCanvas::TfrmCanvas(std::function<TDeck*()> currentDeck, std::function<void()> onClosed, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Window),
       currentDeck_(std::move(currentDeck)),
       onClosed_(std::move(onClosed)) {
   setObjectName(QStringLiteral("frmCanvas"));
@@ -207,14 +207,15 @@ void TfrmCanvas::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmCanvas::showEvent(QShowEvent* event) {
-  if (placed_) move(hiddenAt_);
+  // Only a window of its own has a place to return to; in a dock the dock keeps it.
+  if (placed_ && isWindow()) move(hiddenAt_);
   placed_ = true;
   QWidget::showEvent(event);
   ShowCanvas();
 }
 
 void TfrmCanvas::hideEvent(QHideEvent* event) {
-  hiddenAt_ = pos();
+  if (isWindow()) hiddenAt_ = pos();
   QWidget::hideEvent(event);
 }
 

@@ -19,7 +19,6 @@ constexpr int kNavigatorHeight = 30;
 TfrmDeckCompare::TfrmDeckCompare(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Compare decks"));
   setObjectName(QStringLiteral("frmDeckCompare"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   scroll_ = new QScrollArea(this);
   box_ = new QWidget;

@@ -71,7 +71,6 @@ QString LabelSequenceText(const QStringList& names, const QStringList& values) {
 TfrmLabel::TfrmLabel(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert label"));
   setObjectName(QStringLiteral("frmLabel"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   auto* splitter = new QSplitter(Qt::Vertical, this);
   list_ = new QListWidget(splitter);

@@ -22,7 +22,7 @@ const QString kPlacementSection = QStringLiteral("form_log");
 }  // namespace
 
 TfrmLog::TfrmLog(TfrmLogHooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), hooks_(std::move(hooks)) {
+    : QWidget(parent, Qt::Window), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Log"));
   tabs_ = new QTabWidget(this);
   static const char* const captions[PageCount] = {"COUNTER", "IF", "LABELRANGE", "COLORS",
@@ -108,13 +108,14 @@ void TfrmLog::ZipScript() {
 void TfrmLog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) {
-    move(hiddenAt_);
+    // Only a window of its own has a place to return to; in a dock the dock keeps it.
+    if (isWindow()) move(hiddenAt_);
     RefreshValues();
   }
 }
 
 void TfrmLog::hideEvent(QHideEvent* event) {
-  if (!event->spontaneous()) hiddenAt_ = pos();
+  if (!event->spontaneous() && isWindow()) hiddenAt_ = pos();
   QWidget::hideEvent(event);
 }
 

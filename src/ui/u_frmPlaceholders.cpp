@@ -14,7 +14,6 @@
 TfrmPlaceholders::TfrmPlaceholders(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Placeholders"));
   setObjectName(QStringLiteral("frmPlaceholders"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   auto button = [this](const QString& caption) {
     auto* b = new QPushButton(caption, this);

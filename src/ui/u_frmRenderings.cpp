@@ -13,7 +13,7 @@ namespace {
 const QString kPlacement = QStringLiteral("form_ren");
 }
 
-TfrmRenderings::TfrmRenderings(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfrmRenderings::TfrmRenderings(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("frmRenderings"));
   setWindowTitle(QStringLiteral("Render"));
   lboRenderings_ = new QListWidget;

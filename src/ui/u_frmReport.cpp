@@ -29,7 +29,7 @@ constexpr int kMaxZoom = 8;
 
 TfrmReport::TfrmReport(TDeck& deck, std::function<void()> onNavigate, std::function<void()> onClosed,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Window),
       deck_(deck),
       onNavigate_(std::move(onNavigate)),
       onClosed_(std::move(onClosed)) {
@@ -211,7 +211,8 @@ void TfrmReport::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmReport::showEvent(QShowEvent* event) {
-  if (placed_) move(hiddenAt_);
+  // Only a window of its own has a place to return to; in a dock the dock keeps it.
+  if (placed_ && isWindow()) move(hiddenAt_);
   placed_ = true;
   QWidget::showEvent(event);
   ShowCurrentCard();
@@ -219,7 +220,7 @@ void TfrmReport::showEvent(QShowEvent* event) {
 }
 
 void TfrmReport::hideEvent(QHideEvent* event) {
-  hiddenAt_ = pos();
+  if (isWindow()) hiddenAt_ = pos();
   QWidget::hideEvent(event);
 }
 

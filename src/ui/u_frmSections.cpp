@@ -33,7 +33,7 @@ void ReplaceEditorLine(TScriptEditor* editor, int line, const QString& text) {
 
 }  // namespace
 
-TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("frmSections"));
   setWindowTitle(QStringLiteral("Sections"));
   auto* btnValidate = new QPushButton(QStringLiteral("Validate deck"));

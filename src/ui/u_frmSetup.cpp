@@ -17,6 +17,7 @@
 
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_EditorSchemes.h"
 
 namespace {
 
@@ -446,12 +447,12 @@ void TfrmSetup::DefaultColors() {
 }
 
 void TfrmSetup::ReverseColors() {
-  // "Copy to BGG" is the colour of text pasted into a forum post, not of the editor: it keeps its value.
-  for (const TSetupOptionRow& row : SetupOptionRows()) {
-    const QString key = QString::fromLatin1(row.Key);
-    if (row.Kind != TSetupKind::Color || key == QLatin1String("color_copy_bgg")) continue;
-    SetColor(key, int(0xFFFFFFu - (quint32(colors_.value(key)) & 0xFFFFFFu)));
-  }
+  // Light text on a dark background, or back: the other scheme, whose colours
+  // all read well (the complement of each colour does not: blue on white
+  // becomes yellow, and a dark blue on white a dark blue on black). "Copy to
+  // BGG" is not an editor colour and is not in the schemes.
+  const bool dark = IsDarkColor(TColor(quint32(colors_.value(QStringLiteral("color_back")))));
+  for (const TEditorSchemeColor& c : EditorScheme(!dark)) SetColor(QString::fromLatin1(c.Key), int(c.Color.value));
 }
 
 void TfrmSetup::DefaultSizes() {

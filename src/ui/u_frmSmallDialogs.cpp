@@ -32,7 +32,7 @@
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Help"));
   setObjectName(QStringLiteral("frmHelp"));
-  setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   auto* layout = new QVBoxLayout(this);
   page_ = new QTextBrowser(this);
   page_->setOpenExternalLinks(true);
@@ -335,7 +335,7 @@ bool TfrmGoto::eventFilter(QObject* watched, QEvent* event) {
 // Message and wait notices
 
 TfrmMessage::TfrmMessage(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* layout = new QVBoxLayout(this);
   label_ = new QLabel(this);
   label_->setMinimumSize(360, 60);
@@ -360,7 +360,7 @@ QString TfrmMessage::Message() const {
 
 TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Please wait..."));
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* layout = new QVBoxLayout(this);
   label_ = new QLabel(QStringLiteral("Please wait..."), this);
   label_->setAlignment(Qt::AlignCenter);

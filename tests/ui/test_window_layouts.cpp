@@ -80,20 +80,25 @@ class WindowLayoutAtScale : public MainWindowTestBase {
   QSize display;
 };
 
-// The main window with a built deck: the card picture above the number, the
-// navigation buttons and the check boxes; the tool panel in the usual button
-// font and in 12 points.
+// The main window with the example deck built: the card picture above the
+// number, the navigation buttons and the check boxes, the card preview and
+// the log docks shown; the tool panel in the usual button font and in 12
+// points.
 TEST_F(WindowLayoutAtScale, MainWindow) {
+  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
   for (const int buttonSize : {8, 12}) {
     SCOPED_TRACE(buttonSize);
     WriteSetting(QStringLiteral("main"), QStringLiteral("button_size"), buttonSize);
-    const QString script = folder + QStringLiteral("/tiny.voz");
-    QFile::remove(script);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PLYVANE_TEST_DATA_DIR "/ui/tiny.voz"), script));
+    for (const QString& name : QDir(example).entryList(QDir::Files)) {
+      QFile::remove(folder + u'/' + name);
+      ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
+    }
     auto w = MakeWindow();
-    w->OpenDeck(script);
+    w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
     w->Action(QStringLiteral("actValidate"))->trigger();
     w->Action(QStringLiteral("actBuild"))->trigger();
+    w->CurrentDeck()->ShowCardPreview(true);
+    w->CurrentDeck()->ShowLog(true);
     w->resize(display);
     // The picture is fitted to the card whenever the window changes size.
     ExpectWhole(*w, [&] {

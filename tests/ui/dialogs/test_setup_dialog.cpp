@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "ui/u_EditorSchemes.h"
 #include "ui/u_MainOptionRows.h"
 #include "ui/u_SetupOptions.h"
 #include "ui/u_frmSetup.h"
@@ -205,15 +206,18 @@ TEST_F(SetupDialog, ColourButtons) {
   QTest::mouseClick(dialog.ColorButton("color_keyword"), Qt::LeftButton);
   EXPECT_EQ(dialog.Value("color_keyword"), QString::number(0x80FF00));
 
+  dialog.DefaultColors();
+  EXPECT_EQ(dialog.Value("color_keyword"), QString::number(RGBColor(192, 0, 0).value));
+  // "Reverse" turns to the dark scheme and back; "Copy to BGG" keeps its colour.
+  dialog.SetValue("color_copy_bgg", QString::number(0x123456));
   const TSetupValues before = dialog.Values();
   dialog.ReverseColors();
-  EXPECT_EQ(dialog.Value("color_front"), QString::number(0xFFFFFF));
-  EXPECT_EQ(dialog.Value("color_copy_bgg"), before.value("color_copy_bgg"));
+  for (const TEditorSchemeColor& c : DarkEditorScheme())
+    EXPECT_EQ(dialog.Value(c.Key), QString::number(c.Color.value)) << c.Key;
+  EXPECT_EQ(dialog.Value("color_copy_bgg"), QString::number(0x123456));
   dialog.ReverseColors();
   EXPECT_EQ(dialog.Values(), before);
 
-  dialog.DefaultColors();
-  EXPECT_EQ(dialog.Value("color_keyword"), QStringLiteral("255"));
   dialog.SetValue("font_size", "14");
   dialog.DefaultSizes();
   EXPECT_EQ(dialog.Value("font_size"), QStringLiteral("10"));
