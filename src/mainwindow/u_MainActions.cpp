@@ -344,7 +344,7 @@ void TMainActions::DeckShown(const TDeck& deck) {
                           : QString());
   const TBuildRecord record = builds_.value(&deck);
   fields_[2]->setText(deck.Built && record.When.isValid()
-                          ? QStringLiteral("Built at ") + QLocale().toString(record.When.time(), QLocale::ShortFormat)
+                          ? QStringLiteral("Last build: ") + QLocale().toString(record.When.time(), QLocale::ShortFormat)
                           : QString());
   fields_[2]->setToolTip(record.When.isValid() ? QLocale().toString(record.When, QLocale::LongFormat) : QString());
   fields_[3]->setText(record.Folder.isEmpty() ? QString() : QStringLiteral("Output: ") + record.Folder);

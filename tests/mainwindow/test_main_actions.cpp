@@ -271,7 +271,7 @@ TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   ASSERT_TRUE(w->CurrentDeck()->Built);
   EXPECT_EQ(actions.StatusField(0), QStringLiteral("Built"));
   EXPECT_EQ(actions.StatusField(1), QStringLiteral("3 cards"));
-  EXPECT_TRUE(actions.StatusField(2).startsWith(QStringLiteral("Built at "))) << actions.StatusField(2).toStdString();
+  EXPECT_TRUE(actions.StatusField(2).startsWith(QStringLiteral("Last build: "))) << actions.StatusField(2).toStdString();
   EXPECT_EQ(actions.StatusField(3), QStringLiteral("Output: ") + QDir(folder).absoluteFilePath(QStringLiteral("out")));
   // An edit ends the deck's validity.
   QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
