@@ -36,8 +36,10 @@ struct TCommandRow {
   const char* Tip;   // the status tip; the tooltip is the text and the shortcut
 };
 
-// The menus in the order they stand on the bar.
-const char* const kMenus[] = {"&File", "&Edit", "&Insert", "&Deck", "&Output", "&Tools", "&Window", "&Help"};
+// The menus in the order they stand on the bar. Alt and a letter runs a
+// command in this window (Alt+O opens a deck, Alt+T inserts a to-do line):
+// a menu takes no letter of those, or neither would answer.
+const char* const kMenus[] = {"&File", "&Edit", "Inse&rt", "&Deck", "Output", "Tools", "Window", "&Help"};
 
 const TCommandRow kCommands[] = {
     {"&File", "actNew", "&New Deck", "document-new", "Empties the current tab for a new deck"},
@@ -110,35 +112,35 @@ const TCommandRow kCommands[] = {
     {"&Deck", "actDirectEdit", "Edit Card &Row...", "", "Edits the linked row of the current card"},
     {"&Deck", "actCompare", "C&ompare Decks", "", "Shows the built cards of every open deck side by side"},
 
-    {"&Output", "actPrint", "&Print Deck...", "document-print", "Prints the built cards"},
-    {"&Output", "actCreatePDF", "Create P&DF...", "plyvane-pdf", "Writes the built cards to a PDF file"},
-    {"&Output", "actSaveImg", "Save Card &Images...", "plyvane-images", "Saves the built cards as image files"},
-    {"&Output", "actSaveImgMT", "Save Card Images in Para&llel...", "",
+    {"Output", "actPrint", "&Print Deck...", "document-print", "Prints the built cards"},
+    {"Output", "actCreatePDF", "Create P&DF...", "plyvane-pdf", "Writes the built cards to a PDF file"},
+    {"Output", "actSaveImg", "Save Card &Images...", "plyvane-images", "Saves the built cards as image files"},
+    {"Output", "actSaveImgMT", "Save Card Images in Para&llel...", "",
      "Saves the card images with several copies of the program at once"},
-    {"&Output", "actCreateGIF", "Create Animated &GIF...", "", "Writes the built cards as an animated GIF"},
-    {"&Output", "actCreateTIFF", "Create Multi-page &TIFF...", "", "Writes the built cards as a multi-page TIFF"},
-    {"&Output", "actConvertPDF", "&Convert PDF to Images...", "", "Saves the pages of a PDF file as images"},
-    {"&Output", "-", "", "", ""},
-    {"&Output", "actExport", "&Export...", "document-export", "Exports the deck"},
-    {"&Output", "actCopyAll", "Copy &Script", "edit-copy", "Copies the whole script to the clipboard"},
-    {"&Output", "actCopyTo", "Copy Script &To...", "", "Copies the script in a chosen form"},
-    {"&Output", "actCopyToEmail", "Copy Script for E&mail", "", "Copies the script as text for an email"},
+    {"Output", "actCreateGIF", "Create Animated &GIF...", "", "Writes the built cards as an animated GIF"},
+    {"Output", "actCreateTIFF", "Create Multi-page &TIFF...", "", "Writes the built cards as a multi-page TIFF"},
+    {"Output", "actConvertPDF", "&Convert PDF to Images...", "", "Saves the pages of a PDF file as images"},
+    {"Output", "-", "", "", ""},
+    {"Output", "actExport", "&Export...", "document-export", "Exports the deck"},
+    {"Output", "actCopyAll", "Copy &Script", "edit-copy", "Copies the whole script to the clipboard"},
+    {"Output", "actCopyTo", "Copy Script &To...", "", "Copies the script in a chosen form"},
+    {"Output", "actCopyToEmail", "Copy Script for E&mail", "", "Copies the script as text for an email"},
 
-    {"&Tools", "actTable", "Virtual &Table", "plyvane-table", "Plays the built cards on a virtual table"},
-    {"&Tools", "actSimulator", "&Simulator...", "", "Simulates draws from the built deck"},
-    {"&Tools", "actModTTS", "Tabletop Simulator...", "", "Makes a deck for Tabletop Simulator"},
-    {"&Tools", "actModTGC", "The Game Crafter...", "", "Sends the deck to The Game Crafter"},
-    {"&Tools", "actModSGG", "Screentop...", "", "Makes a deck for Screentop"},
-    {"&Tools", "actBatchCreate", "Create &Batch File...", "", "Writes a batch file that builds the open decks"},
-    {"&Tools", "actReference", "Open &Reference", "", "Opens the file or address the caret line names"},
-    {"&Tools", "-", "", "", ""},
-    {"&Tools", "actSetup", "&Configuration...", "preferences-system", "Changes the program's options"},
+    {"Tools", "actTable", "Virtual &Table", "plyvane-table", "Plays the built cards on a virtual table"},
+    {"Tools", "actSimulator", "&Simulator...", "", "Simulates draws from the built deck"},
+    {"Tools", "actModTTS", "Tabletop Simulator...", "", "Makes a deck for Tabletop Simulator"},
+    {"Tools", "actModTGC", "The Game Crafter...", "", "Sends the deck to The Game Crafter"},
+    {"Tools", "actModSGG", "Screentop...", "", "Makes a deck for Screentop"},
+    {"Tools", "actBatchCreate", "Create &Batch File...", "", "Writes a batch file that builds the open decks"},
+    {"Tools", "actReference", "Open &Reference", "", "Opens the file or address the caret line names"},
+    {"Tools", "-", "", "", ""},
+    {"Tools", "actSetup", "&Configuration...", "preferences-system", "Changes the program's options"},
 
-    {"&Window", "actCardPreview", "Card &Preview", "plyvane-preview", "Shows the card preview window"},
-    {"&Window", "actShowToolPanel", "Tool &Panel", "", "Shows or hides the tool panel left of the editor"},
-    {"&Window", "actTileWindows", "T&ile Windows", "", "Fills the screen with the main window"},
-    {"&Window", "actTabNext", "&Next Tab", "", "Selects the next tab"},
-    {"&Window", "actTabPrev", "P&revious Tab", "", "Selects the previous tab"},
+    {"Window", "actCardPreview", "Card &Preview", "plyvane-preview", "Shows the card preview window"},
+    {"Window", "actShowToolPanel", "Tool &Panel", "", "Shows or hides the tool panel left of the editor"},
+    {"Window", "actTileWindows", "T&ile Windows", "", "Fills the screen with the main window"},
+    {"Window", "actTabNext", "&Next Tab", "", "Selects the next tab"},
+    {"Window", "actTabPrev", "P&revious Tab", "", "Selects the previous tab"},
 
     {"&Help", "actHelp", "&Help on the Keyword", "help-contents", "Opens the help page of the caret line's keyword"},
     {"&Help", "actFindAction", "&Find Action...", "edit-find", "Finds a command by its name and runs it"},
@@ -248,7 +250,7 @@ QMenu* TMainActions::MenuOfPath(const QString& path) {
 void TMainActions::BuildMenus() {
   for (const char* title : kMenus) {
     const QString path = QString::fromLatin1(title);
-    if (path == QLatin1String("&Insert")) {
+    if (path == QLatin1String("Inse&rt")) {
       // The insert menu is the one the tool panel's "Insert" button pops up.
       QAction* insert = main_->Action(QStringLiteral("actInsert"));
       QMenu* menu = main_->InsertMenu();
@@ -278,7 +280,7 @@ void TMainActions::BuildMenus() {
       menu->addAction(a);
     }
   }
-  windowMenu_ = menus_.value(QStringLiteral("&Window"));
+  windowMenu_ = menus_.value(QStringLiteral("Window"));
   connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
   FillWindowMenu();
 }
@@ -297,7 +299,7 @@ void TMainActions::FillWindowMenu() {
     windowMenu_->addAction(toolBar);
   }
   for (const TCommandRow& row : kCommands)
-    if (row.Menu == std::string_view("&Window"))
+    if (row.Menu == std::string_view("Window"))
       if (QAction* a = main_->Action(QString::fromLatin1(row.Action))) windowMenu_->addAction(a);
 }
 
@@ -342,12 +344,17 @@ void TMainActions::DeckShown(const TDeck& deck) {
   fields_[1]->setText(deck.Validated || deck.Built
                           ? (cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards))
                           : QString());
-  const TBuildRecord record = builds_.value(&deck);
+  // A record of another script (a closed tab's deck) is not this deck's.
+  TBuildRecord record = builds_.value(&deck);
+  if (record.File != deck.FileName) record = TBuildRecord();
   fields_[2]->setText(deck.Built && record.When.isValid()
                           ? QStringLiteral("Last build: ") + QLocale().toString(record.When.time(), QLocale::ShortFormat)
                           : QString());
   fields_[2]->setToolTip(record.When.isValid() ? QLocale().toString(record.When, QLocale::LongFormat) : QString());
-  fields_[3]->setText(record.Folder.isEmpty() ? QString() : QStringLiteral("Output: ") + record.Folder);
+  // A long folder would widen the whole window: its middle gives way, the tooltip has it whole.
+  const QFontMetrics metrics = fields_[3]->fontMetrics();
+  const QString folder = metrics.elidedText(record.Folder, Qt::ElideMiddle, metrics.averageCharWidth() * 48);
+  fields_[3]->setText(record.Folder.isEmpty() ? QString() : QStringLiteral("Output: ") + folder);
   fields_[3]->setToolTip(record.Folder);
   for (QLabel* field : fields_) field->setVisible(!field->text().isEmpty());
 }
@@ -355,6 +362,8 @@ void TMainActions::DeckShown(const TDeck& deck) {
 void TMainActions::BuildFinished(const TDeck& deck, const QString& outputFolder) {
   TBuildRecord& record = builds_[&deck];
   record.When = QDateTime::currentDateTime();
+  if (record.File != deck.FileName) record.Folder.clear();
+  record.File = deck.FileName;
   if (!outputFolder.isEmpty()) record.Folder = outputFolder;
   DeckShown(deck);
 }

@@ -49,6 +49,7 @@ class TMainActions : public QObject {
   QMenu* MenuOfPath(const QString& path);
 
   struct TBuildRecord {
+    QString File;  // the script built
     QDateTime When;
     QString Folder;
   };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include "../foundation/FileBytes.h"
+#include "../ui/MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
@@ -30,29 +32,16 @@
 #include "ui/u_ToolPanel.h"
 #include "ui/u_frmFindAction.h"
 
-using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
 namespace {
 
-class MainActionsTest : public ::testing::Test {
+class MainActionsTest : public MainWindowTestBase {
  protected:
-  void SetUp() override {
-    QFile::remove(SettingsFileName());
-    folder = ScratchDir() + QLatin1Char('/') +
-             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-  }
   void TearDown() override { w.reset(); }
 
   void MakeWindow() {
-    w = std::make_unique<TfrmMain>();
-    w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
-      asked.append(text);
-      return TUiAnswer::No;
-    });
-    w->show();
+    w = MainWindowTestBase::MakeWindow();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }
@@ -60,9 +49,7 @@ class MainActionsTest : public ::testing::Test {
   // The title as the desktop shows it, the unsaved marker filled in.
   QString ShownTitle() const { return w->windowHandle()->title(); }
 
-  QString folder;
   std::unique_ptr<TfrmMain> w;
-  QStringList asked;
 };
 
 // The menu bar's entry for the action: the menu holding it, or null.
@@ -147,6 +134,20 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
   EXPECT_EQ(w->Option(QStringLiteral("tool_panel")), QStringLiteral("1"));
 }
 
+// Alt and a menu's letter opens the menu unless a command of the window has
+// the same keys; then Qt finds them ambiguous and neither answers.
+TEST_F(MainActionsTest, MenuLettersLeaveTheCommandsKeysAlone) {
+  MakeWindow();
+  QList<QKeySequence> taken;
+  for (const QAction* a : w->findChildren<QAction*>())
+    if (a->shortcutContext() != Qt::WidgetShortcut) taken += a->shortcuts();
+  ASSERT_TRUE(taken.contains(QKeySequence(QStringLiteral("Alt+O"))));
+  for (const QAction* top : w->menuBar()->actions()) {
+    const QKeySequence letter = QKeySequence::mnemonic(top->text());
+    if (!letter.isEmpty()) EXPECT_FALSE(taken.contains(letter)) << top->text().toStdString();
+  }
+}
+
 // The Window menu is filled when it opens, from the docks the window has then.
 TEST_F(MainActionsTest, WindowMenuListsTheDocks) {
   MakeWindow();
@@ -154,7 +155,7 @@ TEST_F(MainActionsTest, WindowMenuListsTheDocks) {
   w->addDockWidget(Qt::RightDockWidgetArea, dock);
   QMenu* window = nullptr;
   for (QAction* top : w->menuBar()->actions())
-    if (top->text() == QStringLiteral("&Window")) window = top->menu();
+    if (top->text() == QStringLiteral("Window")) window = top->menu();
   ASSERT_NE(window, nullptr);
   Q_EMIT window->aboutToShow();
   EXPECT_TRUE(window->actions().contains(dock->toggleViewAction()));
@@ -257,7 +258,7 @@ TEST_F(MainActionsTest, TitleNamesTheDeckWithTheUnsavedMarker) {
 TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   const QString script = folder + QStringLiteral("/three.voz");
   WriteBytes(script, "CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0.2,0.2,1.6,2.6,#3060C0\n"
-                     "SAVEGIFA=out/cards.gif\n");
+                     "SAVEGIFA=out/" + QByteArray(80, 'a') + "/cards.gif\n");
   MakeWindow();
   w->OpenDeck(script);
   TMainActions& actions = w->MainActions();
@@ -272,7 +273,15 @@ TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   EXPECT_EQ(actions.StatusField(0), QStringLiteral("Built"));
   EXPECT_EQ(actions.StatusField(1), QStringLiteral("3 cards"));
   EXPECT_TRUE(actions.StatusField(2).startsWith(QStringLiteral("Last build: "))) << actions.StatusField(2).toStdString();
-  EXPECT_EQ(actions.StatusField(3), QStringLiteral("Output: ") + QDir(folder).absoluteFilePath(QStringLiteral("out")));
+  // The folder is whole in the tooltip; a long one gives way in the middle of the text.
+  const auto* output = w->statusBar()->findChild<QLabel*>(QStringLiteral("sbLastOutput"));
+  ASSERT_NE(output, nullptr);
+  const QString out = QDir(folder).absoluteFilePath(QStringLiteral("out/") + QString(80, u'a'));
+  EXPECT_EQ(output->toolTip(), out);
+  EXPECT_TRUE(actions.StatusField(3).startsWith(QStringLiteral("Output: /"))) << actions.StatusField(3).toStdString();
+  EXPECT_TRUE(actions.StatusField(3).endsWith(QStringLiteral("aaaa"))) << actions.StatusField(3).toStdString();
+  EXPECT_TRUE(actions.StatusField(3).contains(QChar(0x2026))) << actions.StatusField(3).toStdString();
+  EXPECT_LE(output->sizeHint().width(), output->fontMetrics().averageCharWidth() * 60);
   // An edit ends the deck's validity.
   QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
   EXPECT_EQ(actions.StatusField(0), QStringLiteral("Not valid"));
