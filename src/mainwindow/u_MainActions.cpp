@@ -4,8 +4,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -149,15 +149,9 @@ const TCommandRow kCommands[] = {
 };
 
 // The toolbar: the frequent commands.
-const char* const kToolBar[] = {"actNew",    "actOpen",     "actSave",  "-",        "actValidate",
-                                "actBuild",  "actCreatePDF", "actSaveImg", "actPrint", "-",
-                                "actCardPreview", "actVisual", "actTable"};
-
-QString PlainText(QString text) {
-  text.remove(QLatin1Char('&'));
-  if (text.endsWith(QLatin1String("..."))) text.chop(3);
-  return text;
-}
+const char* const kToolBar[] = {"actNew",         "actOpen",      "actSave",    "-",        "actValidate",
+                                "actBuild",       "actCreatePDF", "actSaveImg", "actPrint", "-",
+                                "actCardPreview", "actVisual",    "actTable"};
 
 // The desktop theme's icon, else ours; never a blank.
 QIcon CommandIcon(const QString& name) {
@@ -208,7 +202,7 @@ void TMainActions::ApplyCommandRows() {
     if (!a) continue;
     // The short caption stays on the buttons that show the action (the tool
     // panel, the search bar, the card navigation).
-    if (!a->text().isEmpty()) a->setIconText(PlainText(a->text()));
+    if (!a->text().isEmpty()) a->setIconText(ActionPlainText(a->text()));
     a->setText(QString::fromUtf8(row.Text));
     a->setStatusTip(QString::fromUtf8(row.Tip));
     if (*row.Icon) a->setIcon(CommandIcon(QString::fromLatin1(row.Icon)));
@@ -219,11 +213,11 @@ void TMainActions::KeepToolTips() {
   for (const TActionEntry& entry : MenuEntries()) {
     QAction* a = entry.Action;
     // A tooltip of its own ("Build deck" says what to press while it is greyed) stays.
-    const QString own = a->toolTip() != PlainText(a->text()) ? a->toolTip() : QString();
+    const QString own = a->toolTip() != ActionPlainText(a->text()) ? a->toolTip() : QString();
     // The items of the editor's menus say where they stand.
-    if (a->statusTip().isEmpty()) a->setStatusTip(entry.MenuPath + QStringLiteral(" > ") + PlainText(a->text()));
+    if (a->statusTip().isEmpty()) a->setStatusTip(entry.MenuPath + QStringLiteral(" > ") + ActionPlainText(a->text()));
     auto update = [a, own] {
-      QString tip = own.isEmpty() ? PlainText(a->text()) : own;
+      QString tip = own.isEmpty() ? ActionPlainText(a->text()) : own;
       const QString keys = a->shortcut().toString(QKeySequence::NativeText);
       if (!keys.isEmpty() && !tip.contains(keys)) tip += QStringLiteral(" (") + keys + u')';
       if (a->toolTip() != tip) a->setToolTip(tip);
@@ -254,7 +248,7 @@ void TMainActions::BuildMenus() {
       // The insert menu is the one the tool panel's "Insert" button pops up.
       QAction* insert = main_->Action(QStringLiteral("actInsert"));
       QMenu* menu = main_->InsertMenu();
-      insert->setIconText(PlainText(insert->text()));
+      insert->setIconText(ActionPlainText(insert->text()));
       insert->setText(path);
       insert->setToolTip(QStringLiteral("Insert"));
       insert->setStatusTip(QStringLiteral("Inserts a label, colour, image, font or other piece of script"));
@@ -289,7 +283,7 @@ void TMainActions::FillWindowMenu() {
   // The docks come and go with the decks and the settings: the list is made afresh.
   windowMenu_->clear();
   for (QDockWidget* dock : main_->findChildren<QDockWidget*>()) {
-    if (dock->parentWidget() != main_ && !dock->isFloating()) continue;
+    if (dock->parentWidget() != main_) continue;
     windowMenu_->addAction(dock->toggleViewAction());
   }
   if (!windowMenu_->isEmpty()) windowMenu_->addSeparator();
@@ -338,8 +332,9 @@ void TMainActions::DeckShown(const TDeck& deck) {
   main_->setWindowTitle(name + QStringLiteral("[*] \u2014 Plyvane"));
   main_->setWindowModified(deck.Modified);
 
-  fields_[0]->setText(deck.Built ? QStringLiteral("Built") : deck.Validated ? QStringLiteral("Valid")
-                                                                            : QStringLiteral("Not valid"));
+  fields_[0]->setText(deck.Built       ? QStringLiteral("Built")
+                      : deck.Validated ? QStringLiteral("Valid")
+                                       : QStringLiteral("Not valid"));
   const int cards = deck.Run.CardsCount;
   fields_[1]->setText(deck.Validated || deck.Built
                           ? (cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards))
@@ -348,7 +343,8 @@ void TMainActions::DeckShown(const TDeck& deck) {
   TBuildRecord record = builds_.value(&deck);
   if (record.File != deck.FileName) record = TBuildRecord();
   fields_[2]->setText(deck.Built && record.When.isValid()
-                          ? QStringLiteral("Last build: ") + QLocale().toString(record.When.time(), QLocale::ShortFormat)
+                          ? QStringLiteral("Last build: ") +
+                                QLocale().toString(record.When.time(), QLocale::ShortFormat)
                           : QString());
   fields_[2]->setToolTip(record.When.isValid() ? QLocale().toString(record.When, QLocale::LongFormat) : QString());
   // A long folder would widen the whole window: its middle gives way, the tooltip has it whole.
@@ -382,10 +378,11 @@ void TMainActions::SetToolPanelShown(bool shown) {
 QList<TActionEntry> TMainActions::MenuEntries() const {
   QList<TActionEntry> entries;
   std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& actions,
-                                                                          const QString& path) {
+                                                                         const QString& path) {
     for (QAction* a : actions) {
       if (a->isSeparator()) continue;
-      const QString here = path.isEmpty() ? PlainText(a->text()) : path + QStringLiteral(" > ") + PlainText(a->text());
+      const QString here =
+          path.isEmpty() ? ActionPlainText(a->text()) : path + QStringLiteral(" > ") + ActionPlainText(a->text());
       if (a->menu()) {
         walk(a->menu()->actions(), here);
       } else {

@@ -14,14 +14,13 @@ namespace {
 
 enum TColumn { kName, kPath, kShortcut, kColumns };
 
-QString PlainText(const QAction* a) {
-  QString text = a->text();
+}  // namespace
+
+QString ActionPlainText(QString text) {
   text.remove(QLatin1Char('&'));
   if (text.endsWith(QLatin1String("..."))) text.chop(3);
   return text;
 }
-
-}  // namespace
 
 TfrmFindAction::TfrmFindAction(QWidget* parent, const QList<TActionEntry>& entries) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFindAction"));
@@ -30,7 +29,7 @@ TfrmFindAction::TfrmFindAction(QWidget* parent, const QList<TActionEntry>& entri
   model_->setHorizontalHeaderLabels({QStringLiteral("Action"), QStringLiteral("Menu"), QStringLiteral("Shortcut")});
   for (const TActionEntry& e : entries) {
     if (!e.Action || e.Action->isSeparator() || e.Action->text().isEmpty()) continue;
-    auto* name = new QStandardItem(e.Action->icon(), PlainText(e.Action));
+    auto* name = new QStandardItem(e.Action->icon(), ActionPlainText(e.Action->text()));
     name->setData(QVariant::fromValue<QObject*>(e.Action.data()), Qt::UserRole);
     name->setToolTip(e.Action->statusTip());
     auto* path = new QStandardItem(e.MenuPath);

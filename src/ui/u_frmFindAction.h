@@ -11,6 +11,9 @@ class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTreeView;
 
+// An action's text as a list or tooltip shows it: no "&" marks, no trailing "...".
+QString ActionPlainText(QString text);
+
 // One command the "Find action" list offers: the action and the menus that
 // lead to it ("Output > Create PDF...").
 struct TActionEntry {

@@ -104,13 +104,32 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
   }
   // Shortcuts the commands answer to, as the menus show them.
   const std::pair<const char*, const char*> keys[] = {
-      {"actNew", "Alt+N"},         {"actOpen", "Alt+O"},         {"actSave", "Ctrl+S"},  {"actValidate", "Alt+V"},
-      {"actBuild", "Alt+B"},       {"actValBuild", "Alt+U"},     {"actPrint", "Alt+P"},  {"actSaveImg", "Alt+S"},
-      {"actCreatePDF", "Alt+C"},   {"actSearch", "Ctrl+F"},      {"actReplace", "Ctrl+H"}, {"actCommentAdd", "Ctrl+R"},
-      {"actCommentRem", "Ctrl+U"}, {"actCommentToggle", "Ctrl+Q"}, {"actHelp", "F1"},    {"actModify", "F2"},
-      {"actInfo", "Alt+I"},        {"actExit", "Alt+X"},         {"actNewWizard", "Alt+W"}, {"actPickLabel", "F8"},
-      {"actPickFrame", "Ctrl+F8"}, {"actPickColor", "F9"},       {"actGameIcons", "Ctrl+F5"}, {"actTodoLine", "Alt+T"},
-      {"actAutoLayoutMono", "Ctrl+F1"}, {"actAutoLayoutColorRandom", "Ctrl+Shift+F2"},
+      {"actNew", "Alt+N"},
+      {"actOpen", "Alt+O"},
+      {"actSave", "Ctrl+S"},
+      {"actValidate", "Alt+V"},
+      {"actBuild", "Alt+B"},
+      {"actValBuild", "Alt+U"},
+      {"actPrint", "Alt+P"},
+      {"actSaveImg", "Alt+S"},
+      {"actCreatePDF", "Alt+C"},
+      {"actSearch", "Ctrl+F"},
+      {"actReplace", "Ctrl+H"},
+      {"actCommentAdd", "Ctrl+R"},
+      {"actCommentRem", "Ctrl+U"},
+      {"actCommentToggle", "Ctrl+Q"},
+      {"actHelp", "F1"},
+      {"actModify", "F2"},
+      {"actInfo", "Alt+I"},
+      {"actExit", "Alt+X"},
+      {"actNewWizard", "Alt+W"},
+      {"actPickLabel", "F8"},
+      {"actPickFrame", "Ctrl+F8"},
+      {"actPickColor", "F9"},
+      {"actGameIcons", "Ctrl+F5"},
+      {"actTodoLine", "Alt+T"},
+      {"actAutoLayoutMono", "Ctrl+F1"},
+      {"actAutoLayoutColorRandom", "Ctrl+Shift+F2"},
   };
   for (const auto& [name, key] : keys) {
     QAction* a = Action(name);
@@ -195,7 +214,8 @@ TEST_F(MainActionsTest, CommandsWaitWhileBusy) {
 // the user types, and Enter runs the chosen one.
 TEST_F(MainActionsTest, FindActionFindsAndRunsACommand) {
   MakeWindow();
-  for (const QKeySequence& key : {QKeySequence(QStringLiteral("Ctrl+Shift+P")), QKeySequence(QStringLiteral("Ctrl+Alt+I"))})
+  for (const QKeySequence& key :
+       {QKeySequence(QStringLiteral("Ctrl+Shift+P")), QKeySequence(QStringLiteral("Ctrl+Alt+I"))})
     EXPECT_TRUE(Action("actFindAction")->shortcuts().contains(key)) << key.toString().toStdString();
   TfrmFindAction* find = w->MainActions().ShowFindAction();
   ASSERT_NE(find, nullptr);
@@ -257,8 +277,10 @@ TEST_F(MainActionsTest, TitleNamesTheDeckWithTheUnsavedMarker) {
 // where its files went.
 TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   const QString script = folder + QStringLiteral("/three.voz");
-  WriteBytes(script, "CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0.2,0.2,1.6,2.6,#3060C0\n"
-                     "SAVEGIFA=out/" + QByteArray(80, 'a') + "/cards.gif\n");
+  WriteBytes(script,
+             "CARDS=3\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1-3,0.2,0.2,1.6,2.6,#3060C0\n"
+             "SAVEGIFA=out/" +
+                 QByteArray(80, 'a') + "/cards.gif\n");
   MakeWindow();
   w->OpenDeck(script);
   TMainActions& actions = w->MainActions();
@@ -272,7 +294,8 @@ TEST_F(MainActionsTest, StatusBarFollowsValidateAndBuild) {
   ASSERT_TRUE(w->CurrentDeck()->Built);
   EXPECT_EQ(actions.StatusField(0), QStringLiteral("Built"));
   EXPECT_EQ(actions.StatusField(1), QStringLiteral("3 cards"));
-  EXPECT_TRUE(actions.StatusField(2).startsWith(QStringLiteral("Last build: "))) << actions.StatusField(2).toStdString();
+  EXPECT_TRUE(actions.StatusField(2).startsWith(QStringLiteral("Last build: ")))
+      << actions.StatusField(2).toStdString();
   // The folder is whole in the tooltip; a long one gives way in the middle of the text.
   const auto* output = w->statusBar()->findChild<QLabel*>(QStringLiteral("sbLastOutput"));
   ASSERT_NE(output, nullptr);
