@@ -727,6 +727,16 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
   if (!editor && watched->parent()) editor = qobject_cast<TScriptEditor*>(watched->parent());
   if (!editor) return false;
   switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // Ctrl+Alt+letter inserts a snippet in the editor even where a window
+      // command has the same keys ("Find action" has Ctrl+Alt+I).
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+      if (mods != (Qt::ControlModifier | Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return false;
+      event->accept();
+      return true;
+    }
     case QEvent::KeyPress:
       if (watched == editor) return HandleKeyPress(editor, static_cast<QKeyEvent*>(event));
       break;

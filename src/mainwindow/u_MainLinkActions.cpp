@@ -421,6 +421,7 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
 void TMainLinkActions::CheckForUpdate() {
   const QString file = AppDataFolder() + QStringLiteral("Plyvane.ver");
   const QString running = QStringLiteral(PLYVANE_VERSION);
+  // The title names the deck: the answer goes to the status bar.
   const QString caption = QStringLiteral("Plyvane - Ver. ") + running;
   QString first;
   if (DownloadFile(VersionFileAddress(), file)) {
@@ -428,7 +429,7 @@ void TMainLinkActions::CheckForUpdate() {
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) first = QTextStream(&f).readLine();
   }
   if (first.isEmpty()) {
-    main_->setWindowTitle(caption + QStringLiteral(" (unable to contact website)"));
+    main_->statusBar()->showMessage(caption + QStringLiteral(" (unable to contact website)"));
     return;
   }
   if (IsNewerVersion(running, first)) {
@@ -436,7 +437,7 @@ void TMainLinkActions::CheckForUpdate() {
                           QStringLiteral("), do you want to go to the site?")))
       QDesktopServices::openUrl(QUrl(MakerSiteAddress()));
   } else {
-    main_->setWindowTitle(caption + QStringLiteral(" (this version is up-to-date)"));
+    main_->statusBar()->showMessage(caption + QStringLiteral(" (this version is up-to-date)"));
   }
 }
 

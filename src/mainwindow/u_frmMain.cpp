@@ -30,6 +30,7 @@
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
 #include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_MainLinkActions.h"
 #include "output/u_TBuildOutputs.h"
 #include "playtest/u_frmTable.h"
@@ -92,6 +93,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     btnStop_->setVisible(busy && cancellable);
     Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
     DMBase().SetBuilding(busy && cancellable);
+    if (mainActions_) mainActions_->SetBusy(busy);
     // A close asked for while busy happens once the work has returned.
     if (!busy) FinishPendingClose();
   };
@@ -128,6 +130,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  mainActions_ = new TMainActions(this);
   assist_->Start();
   SetTagPanel(IntOption(QStringLiteral("tag_panel")));
   if (BoolOption(QStringLiteral("font_autoload"))) loadedFonts_ = LoadAutoFonts(&log_);
@@ -637,6 +640,7 @@ void TfrmMain::DeckFileNameChanged(const TDeck& deck) {
 }
 
 void TfrmMain::UpdateTabCaption(const TDeck& deck) {
+  if (mainActions_) mainActions_->DeckShown(deck);
   TScriptEditor* editor = EditorOfDeck(&deck);
   const int page = editor ? pcEdit_->indexOf(editor) : -1;
   if (page < 0) return;

@@ -53,6 +53,7 @@ class TfrmPlaceholders;
 class TfrmReport;
 struct TLinkEditorServices;
 struct TOutputDialogServices;
+class TMainActions;
 class TMainLinkActions;
 class TToolPanel;
 
@@ -230,6 +231,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
 
   // ---- Linked data, dropped files and outside tools (u_frmMain_LinkActions.cpp) ----
   TMainLinkActions& LinkActions() const { return *linkActions_; }
+  // The menu bar, toolbar, "Find action", title and status fields.
+  TMainActions& MainActions() const { return *mainActions_; }
   QCheckBox* LinkFirstCheck() const { return chkTestLink_; }
   QCheckBox* LinkDisabledCheck() const { return chkTestLinkDis_; }
   void SetLinkTimer(bool on) override;
@@ -527,6 +530,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   int cycleRepeat_ = 1;
   int selectedDataVersion_ = -1;
   std::unique_ptr<TMainLinkActions> linkActions_;
+  TMainActions* mainActions_ = nullptr;  // a child of the window
   TToolPanel* toolPanel_ = nullptr;
   QMenu* popInsert_ = nullptr;
   QMenu* popEditDir_ = nullptr;

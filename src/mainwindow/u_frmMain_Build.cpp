@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_LinkEditors.h"
@@ -81,9 +83,14 @@ void TfrmMain::BuildValidatedDeck() {
 
   // A store that is re-created per build stays closed until its first build.
   if (store && !store->IsOpen()) store->OpenStore();
+  const int savedBefore = SavedFileCount();
   SetBusy(true, true);
   engine_.BuildDeck(*d);
   SetBusy(false, false);
+  // The status bar tells when the deck was built and where its files went.
+  const QString output = SavedFileCount() > savedBefore ? QFileInfo(SavedFile(SavedFileCount() - 1)).absolutePath()
+                                                         : d->OutputFolder;
+  mainActions_->BuildFinished(*d, output);
   ++buildsThisRun_;
   SetOption(QStringLiteral("run_global"), QString::number(IntOption(QStringLiteral("run_global")) + 1));
 

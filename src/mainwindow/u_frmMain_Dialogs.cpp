@@ -85,6 +85,7 @@ void TfrmMain::ShowSetup() {
   ConfigureScriptSyntax(syntax_, DMBase().CommentStyle);
   ApplyEditorColors();
   SetTagPanel(IntOption(QStringLiteral("tag_panel")));
+  Action(QStringLiteral("actShowToolPanel"))->setChecked(BoolOption(QStringLiteral("tool_panel")));
   const int buttonSize = IntOption(QStringLiteral("button_size"));
   if (buttonSize > 0)
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {

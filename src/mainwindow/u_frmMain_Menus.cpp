@@ -62,8 +62,13 @@ void TfrmMain::CreateToolPanel() {
   AddMenuAction("actVisualKey", "Visual Editor", "F3", [this] { EditLineWithWizard(true); });
   AddMenuAction("actVisual", "Visual &Editor", "F4", [this] { OpenVisualEditor(); });
   AddMenuAction("actInsert", "Insert >", "", [this] {
-    if (QToolButton* b = toolPanel_->Button(QStringLiteral("btnInsert")))
+    QToolButton* b = toolPanel_->Button(QStringLiteral("btnInsert"));
+    if (b && b->isVisible()) {
       popInsert_->popup(b->mapToGlobal(QPoint(b->width(), 0)));
+    } else if (TScriptEditor* e = CurrentEditor()) {
+      // The tool panel is hidden: the menu opens at the caret.
+      popInsert_->popup(e->viewport()->mapToGlobal(e->cursorRect().bottomLeft()));
+    }
   });
   AddMenuAction("actCreatePDF", "PDF", "Alt+C", [this] { CreatePdfFromPanel(); });
   AddMenuAction("actConvertPDF", "CP", "", [this] { ConvertPdfFromPanel(); });

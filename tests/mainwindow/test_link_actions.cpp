@@ -16,8 +16,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 #include <optional>
 
@@ -361,8 +363,9 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
   EXPECT_TRUE(f.readAll().contains("t3.png"));
 }
 
-// The version file decides between the question and the caption; a site that
-// does not answer says so in the caption.
+// The version file decides between the question and the status bar's
+// message; a site that does not answer says so there. The title keeps
+// naming the deck.
 TEST_F(LinkActionsTest, UpdateCheck) {
   QByteArray versionFile;
   plyvane::test::TinyHttpServer server(
@@ -374,8 +377,9 @@ TEST_F(LinkActionsTest, UpdateCheck) {
 
   versionFile = "  " + running.toUtf8() + "  \r\nnotes\r\n";
   w->LinkActions().CheckForUpdate();
-  EXPECT_EQ(w->windowTitle(),
+  EXPECT_EQ(w->statusBar()->currentMessage(),
             QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (this version is up-to-date)"));
+  EXPECT_EQ(w->windowHandle()->title(), QStringLiteral("New deck \u2014 Plyvane"));
   EXPECT_TRUE(asked.isEmpty());
 
   versionFile = "99.0.0\n";
@@ -384,7 +388,7 @@ TEST_F(LinkActionsTest, UpdateCheck) {
 
   versionFile.clear();
   w->LinkActions().CheckForUpdate();
-  EXPECT_EQ(w->windowTitle(),
+  EXPECT_EQ(w->statusBar()->currentMessage(),
             QStringLiteral("Plyvane - Ver. ") + running + QStringLiteral(" (unable to contact website)"));
 }
 

@@ -37,6 +37,9 @@ bool IsComposite(const QWidget* w) {
 }
 
 QString Caption(const QWidget* w) {
+  // A toolbar's button that shows its icon alone draws no caption.
+  if (const auto* t = qobject_cast<const QToolButton*>(w))
+    if (t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull()) return QString();
   if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
   if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();

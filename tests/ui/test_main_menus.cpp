@@ -160,7 +160,8 @@ TEST_F(MainMenusTest, EveryToolButtonStandsInItsSlotAndRunsItsAction) {
     QAction* a = w->Action(QString::fromLatin1(row.Action));
     ASSERT_NE(a, nullptr) << row.Action;
     EXPECT_EQ(b->defaultAction(), a) << row.Button;
-    EXPECT_EQ(a->text(), QString::fromUtf8(row.Caption)) << row.Button;
+    // The panel shows the short caption; the menus show the action's full name.
+    EXPECT_EQ(a->iconText(), QString::fromUtf8(row.Caption).remove(QLatin1Char('&'))) << row.Button;
     EXPECT_EQ(b->text(), QString::fromUtf8(row.Caption).remove(QLatin1Char('&'))) << row.Button;
     int left, width, top, height;
     ToolSlotGeometry(row.Slot, 97, left, width);
