@@ -42,7 +42,6 @@ constexpr qint64 kAddressLimitMb = 2560;
 constexpr qint64 kResidentLimitMb = 1024;
 
 ProgramRun RunWithinMemory(const QString& script, const QString& action = QStringLiteral("/CREATEPNG")) {
-  ProgramRun run;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -58,17 +57,7 @@ ProgramRun RunWithinMemory(const QString& script, const QString& action = QStrin
   }
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QFileInfo(script).absolutePath());
-  p.start(QStringLiteral(PLYVANE_BINARY), {script, action});
-  if (!p.waitForStarted(10000)) return run;
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished(5000);
-    return run;
-  }
-  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.stdOut = QString::fromUtf8(p.readAllStandardOutput());
-  run.stdErr = QString::fromUtf8(p.readAllStandardError());
-  return run;
+  return plyvane::test::RunPlyvaneIn(p, {script, action});
 }
 
 bool Dark(QRgb p) {

@@ -59,13 +59,17 @@ FileSizeLimit::~FileSizeLimit() {
 
 ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,
                           const QStringList& removed, const QString& workDir, int timeoutMs) {
-  ProgramRun run;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& name : removed) env.remove(name);
   for (const auto& [name, value] : set) env.insert(name, value);
   p.setProcessEnvironment(env);
   if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+  return RunPlyvaneIn(p, args, timeoutMs);
+}
+
+ProgramRun RunPlyvaneIn(QProcess& p, const QStringList& args, int timeoutMs) {
+  ProgramRun run;
   p.start(QStringLiteral(PLYVANE_BINARY), args);
   if (!p.waitForStarted(10000)) return run;
   if (!p.waitForFinished(timeoutMs)) {

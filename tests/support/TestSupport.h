@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <ostream>
 
+class QProcess;
+
 // Readable QString values in assertion messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -59,6 +61,9 @@ ProgramRun RunPlyvane(const QStringList& args, const QString& workDir = QString(
 ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QString>>& set,
                           const QStringList& removed = {}, const QString& workDir = QString(),
                           int timeoutMs = 120000);
+// Runs the program in `p`, set up by the caller (environment, working
+// folder, limits), and collects its run.
+ProgramRun RunPlyvaneIn(QProcess& p, const QStringList& args, int timeoutMs = 120000);
 
 // A copy of a file below tests/data in a fresh folder of its own below the
 // test's scratch folder, so that what the program writes beside it is this
