@@ -140,7 +140,7 @@ void RunMergePdfJobs(TDeck& deck, TLog* log) {
       Log(log, NotSaved(result));
       continue;
     }
-    Log(log, QStringLiteral("...<") + result + QStringLiteral("> saved."));
+    Log(log, OutputSaved(result));
   }
 }
 
@@ -176,7 +176,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
       Log(log, NotSaved(result.isEmpty() ? written : result));
       continue;
     }
-    Log(log, QStringLiteral("...<") + result + QStringLiteral("> saved."));
+    Log(log, OutputSaved(result));
   }
 }
 
@@ -226,7 +226,7 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
     Log(log, NotSaved(target));
     return false;
   }
-  Log(log, QStringLiteral("...<") + target + QStringLiteral("> saved."));
+  Log(log, OutputSaved(target));
   return true;
 }
 

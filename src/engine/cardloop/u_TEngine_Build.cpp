@@ -366,7 +366,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
         engine.LogPlain(OutputNotSaved(file));
       continue;
     }
-    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
+    engine.LogPlain(OutputSaved(file));
     if (deck.Host()) deck.Host()->AddSavedFile(file);
   }
 }
@@ -378,7 +378,7 @@ void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
   deck.SetGifFileName(file);
   if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
-    engine.LogPlain(QStringLiteral("...<") + file + QStringLiteral("> saved."));
+    engine.LogPlain(OutputSaved(file));
     if (deck.Host()) deck.Host()->AddSavedFile(file);
   } else
     engine.LogPlain(OutputNotSaved(file));
