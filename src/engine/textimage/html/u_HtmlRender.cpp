@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "foundation/u_AppServices.h"
@@ -60,6 +62,12 @@ QString DocumentWords(const THtmlRender& r, const char* kind) {
 
 int Scale(const THtmlRender& r) {
   return r.RenderScale > 0 ? r.RenderScale : 1;
+}
+
+// A length in box pixels times the render scale, worked in 64 bits and held
+// within [low, high]: a box of any size cannot overflow.
+int Scaled(int length, int scale, int low, int high) {
+  return int(std::clamp(qint64(length) * scale, qint64(low), qint64(high)));
 }
 
 // A width and height held to kMaxPagePixels, their proportion kept.
@@ -427,8 +435,8 @@ void RenderRichText(const THtmlRender& r) {
   const int wd = r.DestRect.Width(), hd = r.DestRect.Height();
   int w = wd, h = hd;
   if (IsNearVerticalAngle(r.Angle)) std::swap(w, h);
-  w = std::clamp(w * s, 1, kMaxPageSide);
-  h = std::clamp(h * s, 1, kMaxPageSide);
+  w = Scaled(w, s, 1, kMaxPageSide);
+  h = Scaled(h, s, 1, kMaxPageSide);
   const bool rtf = LowerFileExt(r.Source) == QLatin1String(".rtf");
   const double zoom = (rtf ? r.Dpi / kScreenPpi : 300.0 / kScreenPpi) * s;
 
@@ -464,7 +472,7 @@ void RenderRichText(const THtmlRender& r) {
     doc.drawContents(&p, QRectF(area.topLeft() / zoom, area.size() / zoom));
   };
   if (CompositeTurnedPart(r, QSize(w, h), paint, false)) return;
-  const TPagePart part = PagePart(r, QSize(w, h), TRect(0, 0, (wd - 1) * s, (hd - 1) * s));
+  const TPagePart part = PagePart(r, QSize(w, h), TRect(0, 0, Scaled(wd - 1, s, INT_MIN / 2, INT_MAX / 2), Scaled(hd - 1, s, INT_MIN / 2, INT_MAX / 2)));
   if (part.Bitmap.isEmpty()) return;
   QImage page(part.Bitmap, QImage::Format_RGB32);
   paint(page, part.Page);
