@@ -21,8 +21,10 @@ int CardsAlong(bool noMargins, double givenLead, double givenTrail, double gap, 
   if (gap > 0) trail = gap > trail ? 0 : trail - gap;
   int n = count(lead, trail);
   // Margins that do not fit beside the cards are evened out to the larger
-  // one, once: a second pass with equal margins would change nothing.
-  if (givenLead + givenTrail > pageLength - n * (card + gap) + gap + 1e-9 && givenLead != givenTrail) {
+  // one, once. Equal margins are counted again only when the centring left
+  // them out of the first count; otherwise the count would not change.
+  if (givenLead + givenTrail > pageLength - n * (card + gap) + gap + 1e-9 &&
+      (givenLead != givenTrail || noMargins)) {
     lead = trail = std::max(givenLead, givenTrail);
     n = count(lead, trail);
   }

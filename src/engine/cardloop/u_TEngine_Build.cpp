@@ -39,6 +39,15 @@ QString MiBText(qint64 bytes) {
   return QLocale().toString(bytes / kMiB);
 }
 
+// PRINT=DUPLEX and PRINT=FOLD keep only the cards that those lines add:
+// their range joins the store's filter range, or becomes it.
+void JoinStoreFilter(TDeck& deck, const QString& added) {
+  TDMData* store = deck.Store();
+  if (!store || added.isEmpty()) return;
+  const QString range = store->FilterRange();
+  store->SetFilterRange(range.isEmpty() ? added : range + QLatin1Char(',') + added);
+}
+
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
     UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
@@ -67,6 +76,7 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
   const QString message = PlanDuplex(lineNumber, fronts, backs, run.DuplexSheet, added, run.Plan, position, copies,
                                      DeckPageColumns(deck), DeckPageRows(deck));
   deck.SetDeckSize(position);
+  if (deck.Page.HasDuplex) JoinStoreFilter(deck, added);
   if (!message.isEmpty()) engine.LogPlain(message);
 }
 
@@ -90,6 +100,7 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
   const QString message =
       PlanFold(horizontal, lineNumber, fronts, backs, row, column, added, run.Plan, 1, position, columns, rows);
   deck.SetDeckSize(position);
+  if (deck.Page.HasFold) JoinStoreFilter(deck, added);
   if (!message.isEmpty()) engine.LogPlain(message);
   if (horizontal && rows % 2 != 0)
     UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));

@@ -107,6 +107,8 @@ TEST(PageGeometry, CardsAcrossAndDown) {
       {21, 29.7, 7, 9, 0, 0, false, 3, 3},  // exactly fits without margins
       {21, 29.7, 7, 9, -1, 0, false, 2, 3},
       {21, 29.7, 7, 9, -1, 0, true, 3, 3},  // centred: no margins
+      // Centred, but the margins given do not fit beside three cards: they count.
+      {21, 29.7, 6.9, 9.4, 0.6, 0, true, 2, 3},
       {21, 29.7, 6, 9, 1, 0.5, false, 3, 3},
       {21, 29.7, 30, 40, -1, 0, false, 1, 1},  // a card larger than the page still counts one
   };

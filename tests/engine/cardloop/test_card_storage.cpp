@@ -192,6 +192,28 @@ TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
   EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
 }
 
+TEST_F(BuildTest, PrintDuplexOrFoldKeepsOnlyTheCardsTheyAdd) {
+  // Three drawn cards; the DUPLEX or FOLD cards come after them. With PRINT
+  // naming the directive only the added cards stay in the store's range.
+  const struct {
+    const char* lines;
+    const char* kept;
+  } cases[] = {
+      // A page of 3 x 3: fronts 4, 5 and their backs 14, 15 on the next sheet.
+      {"DUPLEX=1|3,2\nPRINT=DUPLEX", "4-15"},
+      // A page of 2 x 2 folded across its columns: fronts 4, 6 and backs 5, 7.
+      {"PAGE=15,22,PORTRAIT\nFOLD=1|3,2,1,V\nPRINT=FOLD", "4-7"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(QStringList({"CARDS=3", "DPI=10", "RECTANGLE=1-3,0,0,1,1,#FF0000"}) +
+                      QString::fromLatin1(c.lines).split('\n')))
+        << c.lines;
+    EXPECT_EQ(deck->Store()->FilterRange(), QString::fromLatin1(c.kept)) << c.lines;
+    EXPECT_TRUE(Card(1).isNull()) << c.lines;
+    EXPECT_EQ(Pixel(4, 3, 3), kRed) << c.lines;
+  }
+}
+
 TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
   TDMDataSettings settings;
   settings.storageKind = TDMData::kDiskStore;
