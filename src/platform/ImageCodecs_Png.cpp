@@ -1,8 +1,8 @@
 // PNG through libpng: reading with the simplified interface (it reports
 // errors by its result, never by jumping). Writing: our own chunk writer with
-// libdeflate for the image data, which compresses a card in well under half
-// zlib's time and to a smaller file; interlaced images go through libpng's
-// full interface, which knows the Adam7 passes.
+// libdeflate for the image data, which compresses a card faster than zlib at
+// the same level and to a smaller file; interlaced images go through
+// libpng's full interface, which knows the Adam7 passes.
 #include <libdeflate.h>
 #include <png.h>
 
