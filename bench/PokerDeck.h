@@ -11,8 +11,9 @@
 inline constexpr int kCards = 1000;
 
 // Writes poker.csv, pip.png and poker.voz into the folder; `extra` lines go
-// right after the page line (THREADS and the like).
-inline void WritePokerDeck(const QString& folder, const QByteArray& extra = QByteArray()) {
+// right after the page line (THREADS and the like). The tests write a deck of
+// the same cards with fewer rows.
+inline void WritePokerDeck(const QString& folder, const QByteArray& extra = QByteArray(), int cards = kCards) {
   QFile csv(folder + QStringLiteral("/poker.csv"));
   csv.open(QIODevice::WriteOnly);
   QTextStream out(&csv);
@@ -20,7 +21,7 @@ inline void WritePokerDeck(const QString& folder, const QByteArray& extra = QByt
   static const char* const kRanks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
   static const char* const kSuits[] = {"Spades", "Hearts", "Diamonds", "Clubs"};
   static const char* const kColors[] = {"#202020", "#C02020", "#C02020", "#202020"};
-  for (int i = 0; i < kCards; ++i) {
+  for (int i = 0; i < cards; ++i) {
     const int suit = (i / 13) % 4;
     out << kRanks[i % 13] << ',' << kSuits[suit] << ',' << kColors[suit] << ',' << (i % 13 + 1) << '\n';
   }

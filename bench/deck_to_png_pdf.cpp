@@ -1,7 +1,10 @@
 // A 1,000-card poker deck linked to a CSV file, at 300 dpi: each card has a
 // background, a rounded panel, a circle, a line, a star, three texts and
 // one scaled image. Timed from the script to one PNG per card, and from the
-// script to a PDF, in this process; prints cards per second and peak memory.
+// script to a PDF, in this process; prints cards per second and peak memory,
+// and what one card's PNG costs with our encoder and with libpng's own.
+#include <png.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 #include "PokerDeck.h"
@@ -19,6 +23,8 @@
 #include "output/u_ImageFiles.h"
 #include "output/u_ScriptRun.h"
 #include "output/u_TBuildOutputs.h"
+#include "platform/ImageCodecs.h"
+#include "platform/ImageCodecs_p.h"
 
 namespace {
 
@@ -30,6 +36,25 @@ double PeakRssMiB() {
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
   }
   return 0;
+}
+
+// Milliseconds per PNG of one card and the file's size, best of a few runs,
+// with the settings of the program's PNG files.
+void ReportPngEncoder(const char* what, const QImage& card, bool ours) {
+  TPngWriteOptions options;
+  options.dpi = 300;
+  options.compressionLevel = 6;
+  options.filters = PNG_FILTER_SUB;  // the filter of PNG files written without PNGCOMP
+  double best = 1e9;
+  QByteArray bytes;
+  for (int i = 0; i < 10; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    if (ours ? !EncodePng(card, options, bytes) : !imagecodecs::EncodePngWithLibpng(card, options, bytes, nullptr))
+      return;
+    best = std::min(best, timer.nsecsElapsed() / 1e6);
+  }
+  std::printf("one card to PNG, %s: %.1f ms, %.0f KiB\n", what, best, bytes.size() / 1024.0);
 }
 
 // Validates and builds the deck; the seconds it took, or -1.
@@ -69,6 +94,9 @@ int main(int argc, char** argv) {
     const double total = timer.elapsed() / 1000.0;
     std::printf("script to PNG: %d cards (%lld files) in %.2f s (build %.2f s): %.1f cards/s\n", kCards,
                 qlonglong(saved.Files.size()), total, build, kCards / total);
+    const QImage card = StoredCardImage(*run.Deck, 1).convertToFormat(QImage::Format_ARGB32);
+    ReportPngEncoder("libdeflate", card, true);
+    ReportPngEncoder("libpng and zlib", card, false);
   }
   {
     TScriptRun run;

@@ -1,8 +1,10 @@
-// The 1,000-card poker deck built by the real program from the command line:
-// with THREADS 8 to one PNG per card and to one PDF of A4 sheets of 3 x 3,
-// and in one process to one PDF. Prints cards per second and the peak memory
-// of the whole process tree (the program and its copies together), sampled
-// every few milliseconds; then the time of validation alone, in this process.
+// The poker deck built by the real program from the command line, side by
+// side in one run: 1,000 cards in one process and with THREADS 2, 4 and 8,
+// each to one PNG per card and to one PDF of A4 sheets of 3 x 3, then 10,000
+// cards in one process to both. Prints for each the wall seconds, the
+// processor time per card of the program and its copies together, the peak
+// memory of the whole process tree (sampled every few milliseconds) and the
+// machine's load; then the time of validation alone, in this process.
 #include <sys/resource.h>
 
 #include <QDir>
@@ -90,17 +92,27 @@ TRun RunProgram(const QStringList& args) {
   return run;
 }
 
-void Report(const char* what, const TRun& run) {
+void Report(const QString& what, int cards, const TRun& run) {
   if (run.exitCode != 0) {
-    std::printf("%s: FAILED (exit code %d)\n", what, run.exitCode);
+    std::printf("%-34s FAILED (exit code %d)\n", qPrintable(what), run.exitCode);
     return;
   }
   // On a busy machine the wall time says little: the processor time of all
   // processes shows what the work costs.
-  std::printf(
-      "%s: %d cards in %.2f s: %.1f cards/s; processor time %.2f s; peak memory of all processes %.0f MiB"
-      " (load average %.1f)\n",
-      what, kCards, run.seconds, kCards / run.seconds, run.cpuSeconds, run.peakMiB, LoadAverage());
+  std::printf("%-34s %6d %9.2f %12.2f %14.0f %6.1f\n", qPrintable(what), cards, run.seconds,
+              run.cpuSeconds * 1000.0 / cards, run.peakMiB, LoadAverage());
+  std::fflush(stdout);
+}
+
+// Builds the poker deck of `cards` cards with `threads` copies (1: one
+// process) to one PNG per card or to one PDF of A4 sheets of 3 x 3.
+TRun BuildPoker(int cards, int threads, bool png) {
+  QTemporaryDir dir;
+  WritePokerDeck(dir.path(), threads > 1 ? "THREADS=" + QByteArray::number(threads) + "\n" : QByteArray(), cards);
+  const QString script = dir.path() + QStringLiteral("/poker.voz");
+  return RunProgram(png ? QStringList{script, QStringLiteral("/CREATEPNG"),
+                                      QStringLiteral("/OUTPUT=") + dir.path() + QStringLiteral("/png/")}
+                        : QStringList{script, QStringLiteral("/CREATEPDF")});
 }
 
 }  // namespace
@@ -108,17 +120,24 @@ void Report(const char* what, const TRun& run) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  QTemporaryDir parallel, single;
-  WritePokerDeck(parallel.path(), "THREADS=8\n");
+  QTemporaryDir single;
   WritePokerDeck(single.path());
-  const QString threaded = parallel.path() + QStringLiteral("/poker.voz");
   const QString plain = single.path() + QStringLiteral("/poker.voz");
-  std::fflush(stdout);
 
-  Report("THREADS 8, one PNG per card",
-         RunProgram({threaded, QStringLiteral("/CREATEPNG"), QStringLiteral("/OUTPUT=") + parallel.path() + "/png/"}));
-  Report("THREADS 8, one PDF of A4 sheets of 3 x 3", RunProgram({threaded, QStringLiteral("/CREATEPDF")}));
-  Report("one process, one PDF of A4 sheets of 3 x 3", RunProgram({plain, QStringLiteral("/CREATEPDF")}));
+  // Side by side in one run: one process and THREADS 2, 4 and 8 for both
+  // outputs of the 1,000-card deck, then one process at 10,000 cards.
+  std::printf("%-34s %6s %9s %12s %14s %6s\n", "build", "cards", "wall s", "CPU ms/card", "peak MiB (all)",
+              "load");
+  for (const bool png : {true, false}) {
+    for (const int threads : {1, 2, 4, 8}) {
+      const QString what = (threads > 1 ? QStringLiteral("THREADS %1").arg(threads) : QStringLiteral("one process")) +
+                           (png ? QStringLiteral(", one PNG per card") : QStringLiteral(", PDF of 3 x 3 sheets"));
+      Report(what, kCards, BuildPoker(kCards, threads, png));
+    }
+  }
+  constexpr int kLargeDeck = 10 * kCards;
+  Report(QStringLiteral("one process, one PNG per card"), kLargeDeck, BuildPoker(kLargeDeck, 1, true));
+  Report(QStringLiteral("one process, PDF of 3 x 3 sheets"), kLargeDeck, BuildPoker(kLargeDeck, 1, false));
 
   // Validation alone, in this process: the script read, the CSV linked and
   // every line checked.

@@ -45,3 +45,46 @@ Bitmap32 LoadBitmap32File(const QString& file, bool& alphaUsed, bool& paletteIma
   paletteImage = info.paletteImage;
   return bitmap;
 }
+
+namespace {
+
+qint64 PixelBytes(const QImage& image) {
+  return image.isNull() ? 0 : qint64(image.bytesPerLine()) * image.height();
+}
+
+}  // namespace
+
+TDecodedImage TDecodedImages::Get(const QString& kind, const QString& path,
+                                  const std::function<TDecodedImage()>& decode,
+                                  const std::function<bool(const TDecodedImage&)>& failed) {
+  const QFileInfo info(path);
+  if (!info.exists()) return decode();
+  // The time in milliseconds since the epoch: the same instant whatever the
+  // locale or time zone says.
+  const QString key = kind + u'|' + QString::number(info.size()) + u'|' +
+                      QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + path;
+  const auto known = index_.constFind(key);
+  if (known != index_.constEnd()) {
+    entries_.splice(entries_.begin(), entries_, *known);
+    return entries_.front().image;
+  }
+  TDecodedImage image = decode();
+  if (failed(image)) return image;
+  const qint64 bytes = PixelBytes(image.Image24) + PixelBytes(image.Image32.Image());
+  if (bytes > budget_) return image;
+  while (!entries_.empty() && bytes_ + bytes > budget_) {
+    bytes_ -= entries_.back().bytes;
+    index_.remove(entries_.back().key);
+    entries_.pop_back();
+  }
+  entries_.push_front({key, image, bytes});
+  index_.insert(key, entries_.begin());
+  bytes_ += bytes;
+  return image;
+}
+
+void TDecodedImages::Clear() {
+  index_.clear();
+  entries_.clear();
+  bytes_ = 0;
+}

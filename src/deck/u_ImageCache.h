@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <list>
 
+#include "foundation/u_Limits.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Bitmap32.h"
 #include "platform/ImageCodecs.h"
@@ -55,3 +59,45 @@ QImage LoadBitmapFile(const QString& file, bool alternativeJpeg = false,
 // the alpha carries transparency and whether the file is a palette image.
 // An empty bitmap when it cannot be read.
 Bitmap32 LoadBitmap32File(const QString& file, bool& alphaUsed, bool& paletteImage);
+
+// A picture as the image directives take it from a file: the 24-bit bitmap
+// and, for a PNG, the 32-bit one with its two flags.
+struct TDecodedImage {
+  QImage Image24;
+  Bitmap32 Image32;
+  bool AlphaUsed = false;
+  bool PaletteImage = false;
+};
+
+// The pictures decoded during one build, so that a file drawn on every card
+// is decoded once whatever `cache_img` says. An entry is found by what was
+// decoded and how (`kind`), the file's path, size and time of last change: a
+// file that changes during the build is decoded again. The entries hold at
+// most `budgetBytes` of pixels; the least recently used leave first. Emptied at
+// the start and end of every build.
+class TDecodedImages {
+ public:
+  explicit TDecodedImages(qint64 budgetBytes = MaxDecodedImageBytes) : budget_(budgetBytes) {}
+  // The index points into the list: a copy would point into the original.
+  TDecodedImages(const TDecodedImages&) = delete;
+  TDecodedImages& operator=(const TDecodedImages&) = delete;
+  // The picture of `path` as `decode` makes it, decoded now or kept from an
+  // earlier call. A picture that could not be decoded (`failed` says so) is
+  // not kept: the file may be readable at the next card.
+  TDecodedImage Get(const QString& kind, const QString& path, const std::function<TDecodedImage()>& decode,
+                    const std::function<bool(const TDecodedImage&)>& failed);
+  void Clear();
+  int Count() const { return int(entries_.size()); }
+  qint64 ByteSize() const { return bytes_; }
+
+ private:
+  struct TEntry {
+    QString key;
+    TDecodedImage image;
+    qint64 bytes = 0;
+  };
+  std::list<TEntry> entries_;  // the most recently used first
+  QHash<QString, std::list<TEntry>::iterator> index_;
+  qint64 budget_;
+  qint64 bytes_ = 0;
+};

@@ -14,6 +14,7 @@
 
 #include "deck/u_DeckRecords.h"
 #include "deck/u_DeckViews.h"
+#include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
 #include "deck/u_TListFrame.h"
 #include "foundation/TRect.h"
@@ -243,6 +244,8 @@ public:
   // Sorted, owns TCacheImg entries. Keys hold file names, which differ by
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;
+  // What the image directives decoded during the running build.
+  TDecodedImages DecodedImages;
   TStringList TempFiles;   // duplicates ignored
   TStringList NamedLayers;  // sorted, owns TObjLayer
   TStringList CardValues;   // sorted, owns TObjFloat

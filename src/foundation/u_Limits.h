@@ -22,6 +22,10 @@ inline constexpr qint64 MaxLoopCount = 1000000;
 // step by step, so its work grows with the square of the length.
 inline constexpr int MaxExpressionLength = 10000;
 
+// The pictures a build keeps decoded so that a file drawn on many cards is
+// decoded once (pixel bytes of all of them together).
+inline constexpr qint64 MaxDecodedImageBytes = qint64(256) * 1024 * 1024;
+
 // The copies of the program that one run started by a person may start in
 // all (IMAGECREATE, PLYVANE and THREADS, the copies' own copies included),
 // and how long one copy started by a script may take.

@@ -1,6 +1,5 @@
 #include "PageOutput.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -121,13 +121,12 @@ void SetUpPdfWriter(QPdfWriter& writer, const TPdfOptions& options) {
   if (options.PdfA) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
 }
 
-// One part: its pages painted into a PDF in memory on a worker thread, with
-// the card pictures and page texts it needs fetched beforehand on this one.
-struct TPdfPart {
-  std::future<QByteArray> Pdf;  // empty: painting failed
-};
-
-std::future<QByteArray> StartPart(const PagePainter& pages, int first, int last, const TPdfOptions& options) {
+// One part: its pages painted into a PDF file of its own on a worker thread,
+// with the card pictures and page texts it needs fetched beforehand on this
+// one. The part goes to disk, not memory, so that a deck of any size needs
+// the memory of a few parts at a time. True when it was painted and written.
+std::future<bool> StartPart(const PagePainter& pages, int first, int last, const TPdfOptions& options,
+                            const QString& partFile) {
   // What the pages need from the deck, read here: the cards' stored bytes
   // and the header and footer texts with their page numbers.
   QHash<int, std::function<QImage()>> cards;
@@ -154,17 +153,16 @@ std::future<QByteArray> StartPart(const PagePainter& pages, int first, int last,
   part.SetTextSubstitute(
       [texts](const QString& text, int p) { return texts.value(QString::number(p) + u'\n' + text, text); });
   part.SetCardFetch({});
-  return std::async(std::launch::async, [part = std::move(part), first, last, options]() mutable {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+  return std::async(std::launch::async, [part = std::move(part), first, last, options, partFile]() mutable {
+    QFile file(partFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     bool painted = false;
     {
-      QPdfWriter writer(&buffer);
+      QPdfWriter writer(&file);
       SetUpPdfWriter(writer, options);
       painted = part.PaintPageRange(writer, first, last);
     }
-    return painted ? bytes : QByteArray();
+    return painted && file.flush() && file.error() == QFileDevice::NoError;
   });
 }
 
@@ -173,24 +171,38 @@ std::future<QByteArray> StartPart(const PagePainter& pages, int first, int last,
 bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& options, QString* error) {
   const int count = pages.PageCount();
   const int window = std::max(2, int(std::thread::hardware_concurrency()));
-  std::deque<std::future<QByteArray>> pending;
-  std::vector<QByteArray> parts;
+  // The parts wait beside the target and leave with their objects.
+  std::vector<std::unique_ptr<QTemporaryFile>> parts;
+  std::deque<std::future<bool>> pending;
+  bool allPainted = true;
   auto finishOldest = [&] {
-    parts.push_back(pending.front().get());
+    allPainted = pending.front().get() && allPainted;
     pending.pop_front();
   };
   for (int first = 1; first <= count; first += kPagesPerPart) {
     if (int(pending.size()) >= window) finishOldest();
-    pending.push_back(StartPart(pages, first, std::min(count, first + kPagesPerPart - 1), options));
+    std::unique_ptr<QTemporaryFile> part = TempFileBeside(target.fileName(), error);
+    if (!part) {
+      allPainted = false;
+      break;
+    }
+    part->close();
+    pending.push_back(StartPart(pages, first, std::min(count, first + kPagesPerPart - 1), options, part->fileName()));
+    parts.push_back(std::move(part));
   }
   while (!pending.empty()) finishOldest();
-  for (const QByteArray& part : parts)
-    if (part.isEmpty()) return false;
+  if (!allPainted) return false;
   try {
     std::vector<std::unique_ptr<QPDF>> sources;
-    for (const QByteArray& part : parts) {
+    for (const auto& part : parts) {
       auto pdf = std::make_unique<QPDF>();
-      pdf->processMemoryFile("part", part.constData(), size_t(part.size()));
+      // A part's file is opened only while it is read: a deck of thousands
+      // of pages holds no file open for each of its parts.
+      const QByteArray name = QFile::encodeName(part->fileName());
+      auto input = std::make_shared<ClosedFileInputSource>(name.constData());
+      input->stayOpen(true);
+      pdf->processInputSource(input);
+      input->stayOpen(false);
       sources.push_back(std::move(pdf));
     }
     // The first part keeps its document information; the others add pages.

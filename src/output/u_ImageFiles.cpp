@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
@@ -265,9 +266,9 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
   TImageWriteOptions options;
   options.Dpi = deck.Geometry.Dpi;
 
-  // The store is read in card order on this thread; encoding and writing,
-  // which take most of the time, run for a few cards at once. Results are
-  // reported in card order.
+  // The store is read in card order on this thread; expanding the stored
+  // pixels, encoding and writing, which take most of the time, run for a few
+  // cards at once. Results are reported in card order.
   struct TPending {
     QString name;
     std::future<QString> error;  // empty: written
@@ -295,10 +296,11 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
     const QString name = labelNaming ? base + PickSequenceItem(QString(), nameSequence, number, true) +
                                            ImageFormatExtension(request.Format)
                                      : base + u'_' + padded + ImageFormatExtension(request.Format);
-    const QImage stored = StoredCardImage(deck, card);
+    TDMData* store = deck.Store();
+    const QByteArray stored = store && store->LocateCard(card) ? store->CardImageBytes() : QByteArray();
     if (int(pending.size()) >= window) finishOldest();
     pending.push_back({name, std::async(std::launch::async, [&, stored, name] {
-                         QImage image = stored;
+                         QImage image = DecodeCardImage(stored);
                          if (request.Format == TImageFormat::Png) {
                            image = ToArgb(image);
                            ApplyTransparency(image, transparency);

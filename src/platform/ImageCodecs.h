@@ -167,6 +167,8 @@ struct TPngWriteOptions {
   double dpi = 0;               // pHYs in pixels per metre when above 0
 };
 bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error = nullptr);
+// The bytes SavePng writes, in memory.
+bool EncodePng(const QImage& image, const TPngWriteOptions& options, QByteArray& out, QString* error = nullptr);
 // A 32-bit bitmap as PNG: RGBA with its alpha when `transparent`, otherwise RGB.
 bool SaveBitmapAsPng(const Bitmap32& bitmap, bool transparent, TColor background, bool interlaced,
                      int compressionLevel, const QString& file);

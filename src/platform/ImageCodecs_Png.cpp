@@ -1,10 +1,14 @@
 // PNG through libpng: reading with the simplified interface (it reports
-// errors by its result, never by jumping), writing with the full one for the
-// level, filters, interlace, tRNS and pHYs.
+// errors by its result, never by jumping). Writing: our own chunk writer with
+// libdeflate for the image data, which compresses a card faster than zlib at
+// the same level and to a smaller file; interlaced images go through
+// libpng's full interface, which knows the Adam7 passes.
+#include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,14 +44,22 @@ QList<PngChunk> PngChunks(const QByteArray& data) {
   return chunks;
 }
 
+void AppendBe32(QByteArray& out, quint32 v) {
+  out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void AppendChunk(QByteArray& out, const char type[4], const char* payload, qsizetype length) {
+  AppendBe32(out, quint32(length));
+  out.append(type, 4).append(payload, length);
+  quint32 crc = libdeflate_crc32(0, type, 4);
+  // libdeflate takes a null buffer as a request for the initial value.
+  if (length > 0) crc = libdeflate_crc32(crc, payload, size_t(length));
+  AppendBe32(out, crc);
+}
+
 QByteArray MakeChunk(const char type[4], const QByteArray& payload) {
   QByteArray c;
-  const quint32 n = quint32(payload.size());
-  c.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-  c.append(type, 4).append(payload);
-  uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(payload.constData()), uInt(payload.size()));
-  c.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+  AppendChunk(c, type, payload.constData(), payload.size());
   return c;
 }
 
@@ -77,8 +89,9 @@ void PngWarning(png_structp, png_const_charp) {}
 
 // Everything with a destructor lives in the caller, so the jump back from an
 // error skips no destructor.
-bool EncodePng(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>& palette, const QByteArray& indices,
-               PngWriteState& state, std::vector<png_bytep>& rows, QByteArray& rowData) {
+bool EncodeWithLibpng(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>& palette,
+                      const QByteArray& indices, PngWriteState& state, std::vector<png_bytep>& rows,
+                      QByteArray& rowData) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -144,6 +157,181 @@ bool EncodePng(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>&
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The five row filters of the PNG format on the bytes of one row, `bpp`
+// bytes to a pixel; `prev` is the unfiltered row above (zeros for the first).
+void FilterRow(int type, const uchar* cur, const uchar* prev, qsizetype n, int bpp, uchar* out) {
+  // The first pixel has no left neighbour (nor an upper-left one): zeros.
+  const qsizetype first = std::min<qsizetype>(bpp, n);
+  switch (type) {
+    case 0:
+      memcpy(out, cur, size_t(n));
+      return;
+    case 1:
+      for (qsizetype i = 0; i < first; ++i) out[i] = cur[i];
+      for (qsizetype i = bpp; i < n; ++i) out[i] = uchar(cur[i] - cur[i - bpp]);
+      return;
+    case 2:
+      for (qsizetype i = 0; i < n; ++i) out[i] = uchar(cur[i] - prev[i]);
+      return;
+    case 3:
+      for (qsizetype i = 0; i < first; ++i) out[i] = uchar(cur[i] - prev[i] / 2);
+      for (qsizetype i = bpp; i < n; ++i) out[i] = uchar(cur[i] - (cur[i - bpp] + prev[i]) / 2);
+      return;
+    default:
+      for (qsizetype i = 0; i < first; ++i) out[i] = uchar(cur[i] - prev[i]);
+      for (qsizetype i = bpp; i < n; ++i) {
+        const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        out[i] = uchar(cur[i] - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+      }
+      return;
+  }
+}
+
+// How well a filtered row will compress, as libpng judges it when it may
+// choose: the sum of the bytes read as signed numbers, the smallest best.
+qint64 FilteredRowCost(const uchar* row, qsizetype n) {
+  qint64 sum = 0;
+  for (qsizetype i = 0; i < n; ++i) sum += std::abs(int(static_cast<signed char>(row[i])));
+  return sum;
+}
+
+// One row of the image as PNG samples: palette indices, RGB or RGBA.
+void PngRowSamples(const QImage& argb, const QByteArray& indices, int y, int channels, uchar* out) {
+  const int w = argb.width();
+  if (channels == 1) {
+    memcpy(out, indices.constData() + qsizetype(y) * w, size_t(w));
+    return;
+  }
+  const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+  for (int x = 0; x < w; ++x) {
+    *out++ = uchar(qRed(in[x]));
+    *out++ = uchar(qGreen(in[x]));
+    *out++ = uchar(qBlue(in[x]));
+    if (channels == 4) *out++ = uchar(qAlpha(in[x]));
+  }
+}
+
+// The compressor of one level, kept by each thread that encodes.
+libdeflate_compressor* DeflateCompressor(int level) {
+  struct TCompressor {
+    int level = -1;
+    libdeflate_compressor* compressor = nullptr;
+    ~TCompressor() { libdeflate_free_compressor(compressor); }
+  };
+  thread_local TCompressor kept;
+  if (kept.level != level) {
+    libdeflate_free_compressor(kept.compressor);
+    kept.compressor = libdeflate_alloc_compressor(level);
+    kept.level = kept.compressor ? level : -1;
+  }
+  return kept.compressor;
+}
+
+// A non-interlaced PNG in the chunk order libpng writes (IHDR, PLTE, tRNS,
+// pHYs, IDAT, IEND), with the same filters and compression level.
+bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>& palette,
+                          const QByteArray& indices, QByteArray& out, QString* error) {
+  const int w = argb.width(), h = argb.height();
+  const bool paletted = !palette.isEmpty();
+  const int channels = paletted ? 1 : (o.alpha ? 4 : 3);
+  const qsizetype rowBytes = qsizetype(w) * channels;
+  int mask = o.filters >= 0 ? (o.filters & PNG_ALL_FILTERS) : (paletted ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
+  if (mask == 0) mask = PNG_FILTER_NONE;
+  QList<int> types;
+  for (int type = 0; type < 5; ++type)
+    if (mask & (PNG_FILTER_NONE << type)) types.append(type);
+
+  std::vector<uchar> filtered(size_t((rowBytes + 1) * h));
+  const size_t n = size_t(rowBytes);
+  std::vector<uchar> cur(n), prev(n, 0), trial(n);
+  for (int y = 0; y < h; ++y) {
+    PngRowSamples(argb, indices, y, channels, cur.data());
+    uchar* line = filtered.data() + qsizetype(y) * (rowBytes + 1);
+    int bestType = types.first();
+    if (types.size() > 1) {
+      qint64 bestCost = -1;
+      for (int type : types) {
+        FilterRow(type, cur.data(), prev.data(), rowBytes, channels, trial.data());
+        const qint64 cost = FilteredRowCost(trial.data(), rowBytes);
+        if (bestCost < 0 || cost < bestCost) {
+          bestCost = cost;
+          bestType = type;
+        }
+      }
+    }
+    line[0] = uchar(bestType);
+    FilterRow(bestType, cur.data(), prev.data(), rowBytes, channels, line + 1);
+    std::swap(cur, prev);
+  }
+
+  constexpr int kZlibDefaultLevel = 6;
+  const int level = o.compressionLevel < 0 ? kZlibDefaultLevel : std::min(o.compressionLevel, 9);
+  libdeflate_compressor* compressor = DeflateCompressor(level);
+  if (!compressor) {
+    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
+    return false;
+  }
+  std::vector<uchar> zdata(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+  const size_t zsize =
+      libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), zdata.data(), zdata.size());
+  if (zsize == 0) {
+    if (error) *error = QStringLiteral("PNG encoder failed");
+    return false;
+  }
+
+  out.clear();
+  out.reserve(qsizetype(zsize) + 1024);
+  out.append(reinterpret_cast<const char*>(kPngSignature), 8);
+  QByteArray ihdr;
+  AppendBe32(ihdr, quint32(w));
+  AppendBe32(ihdr, quint32(h));
+  ihdr.append(char(8)).append(char(paletted ? PNG_COLOR_TYPE_PALETTE : o.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB));
+  ihdr.append(char(0)).append(char(0)).append(char(0));
+  AppendChunk(out, "IHDR", ihdr.constData(), ihdr.size());
+  if (paletted) {
+    const QRgb key = ColorToQRgb(o.background) & 0x00FFFFFFu;
+    QByteArray plte, trns;
+    qsizetype transCount = 0;
+    for (qsizetype i = 0; i < palette.size() && i < 256; ++i) {
+      plte.append(char(qRed(palette[i]))).append(char(qGreen(palette[i]))).append(char(qBlue(palette[i])));
+      const bool clear = o.transparent && (palette[i] & 0x00FFFFFFu) == key;
+      trns.append(char(clear ? 0 : 255));
+      if (clear) transCount = i + 1;
+    }
+    AppendChunk(out, "PLTE", plte.constData(), plte.size());
+    if (transCount > 0) AppendChunk(out, "tRNS", trns.constData(), transCount);
+  }
+  if (o.dpi > 0) {
+    const QByteArray phys = PhysPayload(quint32(DpiToPixelsPerMetre(o.dpi)));
+    AppendChunk(out, "pHYs", phys.constData(), phys.size());
+  }
+  // Image data in chunks of 1 MiB, so that no reader needs one huge chunk.
+  constexpr size_t kIdatBytes = size_t(1) << 20;
+  for (size_t pos = 0; pos < zsize; pos += kIdatBytes)
+    AppendChunk(out, "IDAT", reinterpret_cast<const char*>(zdata.data()) + pos,
+                qsizetype(std::min(kIdatBytes, zsize - pos)));
+  AppendChunk(out, "IEND", nullptr, 0);
+  return true;
+}
+
+// The image as ARGB32 and, for a palette file, its palette and indices.
+struct TPngInput {
+  QImage argb;
+  QList<QRgb> palette;
+  QByteArray indices;
+};
+
+bool PreparePngInput(const QImage& image, const TPngWriteOptions& options, TPngInput& in, QString* error) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+    if (error) *error = QStringLiteral("Nothing to write");
+    return false;
+  }
+  in.argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+  if (options.paletted) in.palette = QuantizeImage(in.argb, 256, true, in.indices);
   return true;
 }
 
@@ -213,23 +401,31 @@ int DpiToPixelsPerMetre(double dpi) {
   return Round(dpi * 39.370079);
 }
 
-bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-    if (error) *error = QStringLiteral("Nothing to write");
-    return false;
-  }
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  QList<QRgb> palette;
-  QByteArray indices;
-  if (options.paletted) palette = QuantizeImage(argb, 256, true, indices);
-  QByteArray out;
+bool imagecodecs::EncodePngWithLibpng(const QImage& image, const TPngWriteOptions& options, QByteArray& out,
+                                      QString* error) {
+  TPngInput in;
+  if (!PreparePngInput(image, options, in, error)) return false;
+  out.clear();
   PngWriteState state{&out, {0}};
   std::vector<png_bytep> rows;
   QByteArray rowData;
-  if (!EncodePng(argb, options, palette, indices, state, rows, rowData)) {
+  if (!EncodeWithLibpng(in.argb, options, in.palette, in.indices, state, rows, rowData)) {
     if (error) *error = QString::fromLatin1(state.message[0] ? state.message : "PNG encoder failed");
     return false;
   }
+  return true;
+}
+
+bool EncodePng(const QImage& image, const TPngWriteOptions& options, QByteArray& out, QString* error) {
+  if (options.interlaced) return EncodePngWithLibpng(image, options, out, error);
+  TPngInput in;
+  if (!PreparePngInput(image, options, in, error)) return false;
+  return EncodeWithLibdeflate(in.argb, options, in.palette, in.indices, out, error);
+}
+
+bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error) {
+  QByteArray out;
+  if (!EncodePng(image, options, out, error)) return false;
   if (!WriteFileAtomic(file, out)) {
     if (error) *error = QStringLiteral("Unable to create file '%1'").arg(file);
     return false;

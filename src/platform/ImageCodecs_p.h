@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+class QImage;
+struct TPngWriteOptions;
+
 namespace imagecodecs {
 
 // Up to `maxBytes` bytes of a file (all of it when maxBytes < 0); false when
@@ -17,6 +20,10 @@ bool WriteFileAtomic(const QString& file, const QByteArray& bytes);
 // caller renames it over `file` with CommitFile or removes it.
 QString PartFileName(const QString& file);
 bool CommitFile(const QString& partFile, const QString& file);
+
+// PNG bytes through libpng's own writer and zlib: the encoder for interlaced
+// images, and the reference the faster encoder is held to.
+bool EncodePngWithLibpng(const QImage& image, const TPngWriteOptions& options, QByteArray& out, QString* error);
 
 // Lower-case extension with its dot (".png"), "" when none.
 QString LowerExt(const QString& file);

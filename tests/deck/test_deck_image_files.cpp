@@ -12,6 +12,7 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
+#include "deck/u_ImageCache.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Sequence.h"
@@ -189,6 +190,70 @@ TEST_F(DeckImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
   QFile(Path("broken.png")).open(QIODevice::WriteOnly);
   EXPECT_TRUE(deck->LoadCachedBitmap("broken.png").isNull());
   EXPECT_EQ(deck->ImageCacheCount(), 0);
+}
+
+// The pictures of one build: each file decoded once for each way of decoding
+// it, again when its size or time changes, failures never kept, and the
+// least recently used dropped when the budget is full.
+TEST_F(DeckImageFiles, DecodedImagesKeepEachFileOnceWithinTheirBudget) {
+  const qint64 picture = 10 * 10 * 4;
+  TDecodedImages decoded(2 * picture);
+  int decodes = 0;
+  auto decodeAs = [&](QRgb color) {
+    return [&decodes, color] {
+      ++decodes;
+      TDecodedImage image;
+      image.Image24 = QImage(10, 10, QImage::Format_RGB32);
+      image.Image24.fill(color);
+      return image;
+    };
+  };
+  const auto failed = [](const TDecodedImage& image) { return image.Image24.isNull(); };
+  const auto get = [&](const QString& kind, const QString& name, QRgb color) {
+    return decoded.Get(kind, Path(name), decodeAs(color), failed).Image24.pixel(0, 0);
+  };
+  for (const char* name : {"a.png", "b.png", "c.png"}) SavePicture(Path(name), 4, 4, qRgb(1, 2, 3));
+
+  EXPECT_EQ(get("png", "a.png", qRgb(255, 0, 0)), qRgb(255, 0, 0));
+  EXPECT_EQ(get("png", "a.png", qRgb(0, 255, 0)), qRgb(255, 0, 0));
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(decoded.ByteSize(), picture);
+  // Another way of decoding the same file is an entry of its own.
+  EXPECT_EQ(get("jpg|alt", "a.png", qRgb(0, 0, 255)), qRgb(0, 0, 255));
+  EXPECT_EQ(decodes, 2);
+
+  // A rewritten file is decoded again.
+  const QDateTime written = QFileInfo(Path("a.png")).lastModified();
+  SavePicture(Path("a.png"), 5, 4, qRgb(1, 2, 3));
+  {
+    QFile file(Path("a.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
+  }
+  EXPECT_EQ(get("png", "a.png", qRgb(0, 255, 0)), qRgb(0, 255, 0));
+  EXPECT_EQ(decodes, 3);
+  EXPECT_EQ(decoded.Count(), 2);
+  EXPECT_EQ(decoded.ByteSize(), 2 * picture);
+
+  // b.png pushes out the least recently used ("jpg|alt" a.png); the fresh
+  // "png" a.png stays.
+  EXPECT_EQ(get("png", "b.png", qRgb(9, 9, 9)), qRgb(9, 9, 9));
+  EXPECT_EQ(decoded.Count(), 2);
+  EXPECT_EQ(get("png", "a.png", qRgb(7, 7, 7)), qRgb(0, 255, 0));
+  EXPECT_EQ(decodes, 4);
+  EXPECT_EQ(get("jpg|alt", "a.png", qRgb(7, 7, 7)), qRgb(7, 7, 7));
+  EXPECT_EQ(decodes, 5);
+
+  // A failed decoding and a picture past the whole budget are not kept.
+  const int before = decoded.Count();
+  EXPECT_TRUE(decoded.Get("png", Path("c.png"), [] { return TDecodedImage(); }, failed).Image24.isNull());
+  TDecodedImages small(picture - 1);
+  small.Get("png", Path("c.png"), decodeAs(qRgb(1, 1, 1)), failed);
+  EXPECT_EQ(small.Count(), 0);
+  EXPECT_EQ(decoded.Count(), before);
+  decoded.Clear();
+  EXPECT_EQ(decoded.Count(), 0);
+  EXPECT_EQ(decoded.ByteSize(), 0);
 }
 
 TEST_F(DeckImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {

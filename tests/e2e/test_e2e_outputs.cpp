@@ -969,6 +969,9 @@ TEST(E2ePdf, ManyPagesPaintedInPartsKeepTheirOrder) {
   }
   // The last page holds cards 46 to 50 only: not the same as the first.
   EXPECT_NE(parts->page(0)->renderToImage(30, 30), parts->page(5)->renderToImage(30, 30));
+  // The parts waited on disk beside the PDF and are gone.
+  EXPECT_EQ(QDir(folder + QStringLiteral("/plain")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("pdfparts.pdf")});
 }
 
 TEST(E2eThreads, AStepOfTheCanvasRunsOnceWhateverTheNumberOfCopies) {

@@ -447,6 +447,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
   TDMData* store = deck.Store();
 
+  // Pictures decoded by the validation or an earlier build may have changed.
+  deck.DecodedImages.Clear();
   // The working folder is the deck's own; the process's folder stays.
   deck.ResetIfStack();
   deck.ResetSelectStack();
@@ -595,6 +597,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->ShowCanvas();
   }
   deck.DeleteTemporaryFiles();
+  deck.DecodedImages.Clear();
   // A card built again on its own draws the pictures of the whole build.
   if (!singleCard) RemoveRunTemporaries();
   if (base.StoreAdjust) deck.SavePrecomp();

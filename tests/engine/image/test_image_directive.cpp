@@ -305,6 +305,23 @@ TEST_F(ImageDirective, CachedPicturesFollowTheFileDate) {
   EXPECT_EQ(At(30, 40), kBlue);
 }
 
+// Without cache_img a build still decodes a picture once, and again when the
+// file is rewritten; the deck's own cache stays empty.
+TEST_F(ImageDirective, WithoutTheCacheAPictureIsDecodedOnceUntilItChanges) {
+  ASSERT_FALSE(DMBase().CacheImg);
+  SaveBmp(Columns({kRed}, 1), QStringLiteral("pic.bmp"));
+  ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
+  ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.5,0.2,0.4,0.4")));
+  EXPECT_EQ(At(70, 40), kRed);
+  EXPECT_EQ(deck->DecodedImages.Count(), 1);
+  EXPECT_EQ(deck->ImageCache.Count(), 0);
+
+  RewriteLater(Columns({kBlue}, 1), QStringLiteral("pic.bmp"));
+  ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
+  EXPECT_EQ(At(30, 40), kBlue);
+  EXPECT_EQ(deck->DecodedImages.Count(), 2);
+}
+
 // A copy of the program started with an id reads its own copy of each file,
 // refreshed when the file changes.
 TEST_F(ImageDirective, CopiesOfTheProgramReadPrivateCopies) {

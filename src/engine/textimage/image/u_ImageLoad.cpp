@@ -17,6 +17,26 @@ TJpegColorSpace DeckJpegColorSpace(const TDeck& deck) {
   return code >= 0 && code <= int(TJpegColorSpace::Ycck) ? TJpegColorSpace(code) : TJpegColorSpace::Auto;
 }
 
+// The file as the image directives take it: TIFF by its own reader, any
+// other type by the general loader; a PNG also as a 32-bit bitmap when
+// `withAlpha`.
+TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alternativeJpeg,
+                              TJpegColorSpace colorSpace, bool withAlpha) {
+  TDecodedImage out;
+  if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) {
+    QImage image;
+    if (ReadTiffToBitmap(name, image)) out.Image24 = Bitmap32(image).ToImage24();
+    return out;
+  }
+  out.Image24 = LoadBitmapFile(name, alternativeJpeg, colorSpace);
+  if (out.Image24.isNull() || !withAlpha) return out;
+  TPngInfo info;
+  PngFileToBitmap(out.Image32, name, info);
+  out.AlphaUsed = info.alphaUsed;
+  out.PaletteImage = info.paletteImage;
+  return out;
+}
+
 }  // namespace
 
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
@@ -46,37 +66,36 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     out.Loaded = false;
     return;
   }
-  if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) {
-    QImage image;
-    const TBitmapResult r = ReadTiffToBitmap(name, image);
-    if (r) out.Image24 = Bitmap32(image).ToImage24();
-  } else if (useCache) {
-    out.Image24 = deck.LoadCachedBitmap(name, alternativeJpeg, DeckJpegColorSpace(deck));
-  } else if (ext == QLatin1String(".webp")) {
-    out.Image24 = LoadBitmapFile(name, alternativeJpeg, DeckJpegColorSpace(deck));
-    if (out.Image24.isNull()) {
-      if (log) log(QStringLiteral("Image not loaded <") + file + QLatin1Char('>'));
-      out.Loaded = false;
-      return;
-    }
+  const TJpegColorSpace colorSpace = DeckJpegColorSpace(deck);
+  const bool png = ext == QLatin1String(".png");
+  if (useCache) {
+    if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff"))
+      out.Image24 = DecodeImageFile(name, ext, alternativeJpeg, colorSpace, false).Image24;
+    else
+      out.Image24 = deck.LoadCachedBitmap(name, alternativeJpeg, colorSpace);
+    if (!out.Image24.isNull() && png) out.Image32 = deck.LoadCachedBitmap32(name, out.AlphaUsed, out.PaletteImage);
   } else {
-    out.Image24 = LoadBitmapFile(name, alternativeJpeg, DeckJpegColorSpace(deck));
+    // Without the deck's cache the build still decodes each file once; a
+    // picture composed for this card alone is never kept.
+    const auto decode = [&] { return DecodeImageFile(name, ext, alternativeJpeg, colorSpace, png); };
+    const QString kind = ext + (alternativeJpeg ? QStringLiteral("|alt|") : QStringLiteral("|")) +
+                         QString::number(int(colorSpace));
+    const TDecodedImage decoded =
+        cacheAllowed ? deck.DecodedImages.Get(kind, name, decode,
+                                              [](const TDecodedImage& image) { return image.Image24.isNull(); })
+                     : decode();
+    out.Image24 = decoded.Image24;
+    out.Image32 = decoded.Image32;
+    out.AlphaUsed = decoded.AlphaUsed;
+    out.PaletteImage = decoded.PaletteImage;
   }
   if (out.Image24.isNull()) {
-    if (log) log(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
+    if (log) {
+      const bool webp = ext == QLatin1String(".webp") && !useCache;
+      log((webp ? QStringLiteral("Image not loaded <") : QStringLiteral("Image corrupted <")) + file + QLatin1Char('>'));
+    }
     out.Loaded = false;
     return;
-  }
-
-  if (ext == QLatin1String(".png")) {
-    if (useCache) {
-      out.Image32 = deck.LoadCachedBitmap32(name, out.AlphaUsed, out.PaletteImage);
-    } else {
-      TPngInfo info;
-      PngFileToBitmap(out.Image32, name, info);
-      out.AlphaUsed = info.alphaUsed;
-      out.PaletteImage = info.paletteImage;
-    }
   }
   ValidationAddUsedFile(deck, file, directive, lineIndex);
   out.Dpi = ReadImageDpi(name);
