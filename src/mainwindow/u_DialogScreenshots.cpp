@@ -29,6 +29,7 @@
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmSmallDialogs.h"
 #include "ui/u_frmWizRect.h"
 #include "visual/u_VisualScreenshot.h"

@@ -18,6 +18,7 @@
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmSmallDialogs.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmSmallDialogs.h"
 
 TEST(HelpWindow, PagesByKeyword) {
