@@ -143,7 +143,7 @@ struct THelpRow {
 constexpr THelpRow kHelpRows[] = {
     {"-h, --help", "print this list and exit"},
     {"--version", "print the program's version and exit"},
-    {"/EXEC", "validate and build the script without writing files"},
+    {"/EXEC", "validate and build the script; only the files its own lines save are written"},
     {"/CYCLEBUILD", "the same, building each section of the script alone in turn"},
     {"/CREATEBMP", "write every card as a BMP file"},
     {"/CREATEJPG", "write every card as a JPEG file"},

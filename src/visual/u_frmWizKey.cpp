@@ -44,11 +44,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("form_wiz");
-constexpr int kPanelHeight = 50;
-
-int ColumnX(int c) {
-  return 160 * c - 150;
-}
 
 }  // namespace
 
@@ -176,27 +171,35 @@ void TfrmWizKey::BuildParameterPanels() {
 }
 
 void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
+  // A panel is one row: each value's caption and edit, then the value's
+  // choices, picker buttons or flags, all sized from the panel's font.
   auto* panel = new QWidget(scroll_->widget());
-  panel->setFixedHeight(kPanelHeight);
-  panel->setMinimumWidth(ColumnX(6));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 2, 0, 2);
   panels_->insertWidget(panels_->count() - 1, panel);
   const int firstEdit = int(edits_.size());
   const bool several = g.Captions.size() > 1;
+  const QFontMetrics metrics(panel->font());
+  const int charWidth = metrics.averageCharWidth();
 
   for (int k = 0; k < g.Captions.size(); ++k) {
-    const int column = several ? k + 1 : 1;
     auto* caption = new QLabel(g.Captions[k], panel);
-    QFont f(QStringLiteral("Tahoma"), 8);
+    QFont f = caption->font();
     f.setItalic(g.Optional);
     caption->setFont(f);
-    caption->setGeometry(ColumnX(column), 0, several ? 70 : 90, kPanelHeight);
     caption->setWordWrap(true);
+    // Captions of one kind line up; a long word widens its own caption.
+    int captionWidth = charWidth * (several ? 10 : 14);
+    for (const QString& word : g.Captions[k].split(QLatin1Char(' ')))
+      captionWidth = std::max(captionWidth, QFontMetrics(f).horizontalAdvance(word) + charWidth);
+    caption->setFixedWidth(captionWidth);
     auto* edit = new QLineEdit(panel);
     edit->setObjectName(QStringLiteral("value%1").arg(edits_.size()));
     if (g.IsRect() && k == 0) edit->setObjectName(QStringLiteral("frame%1").arg(panelIndex));
-    const int width = several ? 64 : 64 * g.EditWidthUnits;
-    edit->setGeometry(several ? ColumnX(column) + 72 : ColumnX(column) + 80, (kPanelHeight - 22) / 2, width, 22);
+    edit->setFixedWidth(charWidth * 10 * (several ? 1 : std::max(1, g.EditWidthUnits)));
     edit->setToolTip(g.Captions[k]);
+    row->addWidget(caption);
+    row->addWidget(edit);
     edits_.append(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
@@ -204,27 +207,26 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     if (g.Captions[k] == QLatin1String("Font flag")) fontFlagEdit_ = int(edits_.size()) - 1;
   }
   if (edits_.size() == firstEdit) {
-    auto* caption = new QLabel(g.Captions.value(0), panel);
-    caption->setGeometry(ColumnX(1), 0, 150, kPanelHeight);
+    row->addWidget(new QLabel(g.Captions.value(0), panel));
+    row->addStretch(1);
     return;
   }
   QLineEdit* edit = edits_[firstEdit];
 
   if (!g.Choices.isEmpty()) {
     auto* box = new QWidget(panel);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
     const int columns = std::max(1, g.ChoiceColumns);
     const int rows = int((g.Choices.size() + columns - 1) / columns);
-    box->setGeometry(g.Code == 53 ? ColumnX(3) : ColumnX(2), 0, 90 * columns, kPanelHeight);
     auto* group = new QButtonGroup(box);
-    const int rowHeight = std::max(12, kPanelHeight / std::max(1, rows));
     for (int i = 0; i < g.Choices.size(); ++i) {
       auto* radio = new QRadioButton(g.Choices[i], box);
-      radio->setGeometry((i / rows) * 90, (i % rows) * rowHeight, 90, rowHeight);
-      QFont small = radio->font();
-      small.setPointSize(7);
-      radio->setFont(small);
+      grid->addWidget(radio, i % rows, i / rows);
       group->addButton(radio, i);
     }
+    row->addWidget(box);
     choiceGroups_.append(group);
     connect(group, &QButtonGroup::idClicked, this, [edit, g](int id) { edit->setText(g.Choices.value(id)); });
     auto select = [group, g](const QString& text) {
@@ -241,19 +243,19 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
   }
 
   // The picker buttons of a column stand in a grid of their own, each as large
-  // as its caption needs in its font; the panel grows when a grid is higher.
+  // as its caption needs in its font.
   QMap<int, QGridLayout*> pickerGrids;
-  auto button = [&](const QString& caption, int column, int row = 0, int gridColumn = 0, int rowSpan = 1) {
+  auto button = [&](const QString& caption, int column, int gridRow = 0, int gridColumn = 0, int rowSpan = 1) {
     QGridLayout*& grid = pickerGrids[column];
     if (!grid) {
       auto* holder = new QWidget(panel);
-      holder->move(ColumnX(column), 0);
       grid = new QGridLayout(holder);
       grid->setContentsMargins(0, 0, 0, 0);
       grid->setSpacing(2);
+      row->addWidget(holder);
     }
     auto* b = new QPushButton(caption, grid->parentWidget());
-    grid->addWidget(b, row, gridColumn, rowSpan, 1);
+    grid->addWidget(b, gridRow, gridColumn, rowSpan, 1);
     return b;
   };
   switch (g.Extra) {
@@ -305,7 +307,9 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     case TWizExtra::HtmlFonts: {
       auto* list = new QListWidget(panel);
       list->setObjectName(QStringLiteral("htmlFonts%1").arg(panelIndex));
-      list->setGeometry(190, 0, 180, kPanelHeight);
+      list->setMinimumSize(charWidth * 24, metrics.height() * 4);
+      list->setMaximumHeight(metrics.height() * 6);
+      row->addWidget(list);
       if (deck_)
         for (int i = 0; i < deck_->HtmlFontCount(); ++i) list->addItem(deck_->HtmlFontCell(i, TDeck::hfTag));
       connect(list, &QListWidget::itemClicked, edit, [edit](QListWidgetItem* item) { edit->setText(item->text()); });
@@ -332,9 +336,14 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
               [this, edit] { ChooseFontFor(edit); });
       break;
     case TWizExtra::Flags: {
+      auto* boxes = new QWidget(panel);
+      auto* grid = new QGridLayout(boxes);
+      grid->setContentsMargins(0, 0, 0, 0);
+      grid->setVerticalSpacing(0);
+      row->addWidget(boxes);
       for (int i = 0; i < g.FlagCaptions.size(); ++i) {
-        auto* box = new QCheckBox(g.FlagCaptions[i], panel);
-        box->setGeometry(ColumnX(2 + i / 3), (i % 3) * 16, 135, 16);
+        auto* box = new QCheckBox(g.FlagCaptions[i], boxes);
+        grid->addWidget(box, i % 3, i / 3);
         const QChar letter = g.FlagCaptions[i].isEmpty() ? QChar() : g.FlagCaptions[i][0];
         connect(box, &QCheckBox::clicked, this, [edit, letter](bool on) {
           QString t = edit->text();
@@ -354,14 +363,7 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     default:
       break;
   }
-  int height = kPanelHeight;
-  for (const QGridLayout* grid : std::as_const(pickerGrids)) height = std::max(height, grid->sizeHint().height());
-  for (const QGridLayout* grid : std::as_const(pickerGrids)) {
-    QWidget* holder = grid->parentWidget();
-    holder->resize(grid->sizeHint());
-    holder->move(holder->x(), (height - holder->height()) / 2);
-  }
-  panel->setFixedHeight(height);
+  row->addStretch(1);
 }
 
 void TfrmWizKey::EditChange(QLineEdit* edit) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -120,34 +121,31 @@ TEST_F(WindowLayoutAtScale, Render) {
   ExpectWhole(render);
 }
 
-// The directive wizard's picker buttons: "Pick a color", "Pick a gradient"
-// and "EMPTY" of a rectangle's colours.
-TEST_F(WindowLayoutAtScale, DirectiveWizardPickers) {
-  TfrmWizKey wizard;
-  wizard.SetKeywordIndex(IndexOfKeywordName(QStringLiteral("RECTANGLE")));
-  wizard.SetParameterText(QStringLiteral("1,0.1,0.1,2.3,3.3,#FFE4B5,#8B4513,0.05"));
-  wizard.BuildParameterPanels();
-  wizard.resize(display.boundedTo(QSize(1180, 580)));
-  wizard.show();
-  Settle(wizard);
-  QList<const QWidget*> holders;
-  for (const QPushButton* b : wizard.findChildren<QPushButton*>()) {
-    const QString text = b->text();
-    if (text != QLatin1String("Pick a color") && text != QLatin1String("Pick a gradient") &&
-        text != QLatin1String("EMPTY"))
-      continue;
-    if (!holders.contains(b->parentWidget())) holders.append(b->parentWidget());
-  }
-  ASSERT_FALSE(holders.isEmpty());
-  for (const QWidget* holder : holders) {
-    EXPECT_EQ(LayoutFaults(holder).join(QLatin1Char('\n')), QString());
-    // The buttons lie whole inside their parameter's panel.
-    const QWidget* panel = holder->parentWidget();
-    EXPECT_TRUE(panel->rect().contains(holder->geometry())) << holder->geometry().height() << " in " << panel->height();
-    for (const QWidget* other : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (other != holder && other->isVisible()) {
-        EXPECT_FALSE(other->geometry().intersects(holder->geometry())) << other->metaObject()->className();
-      }
+// The directive wizard's parameter panels: captions, edits, choices, flags
+// and the picker buttons ("Pick a color", "Pick rect.", "Switch %"...) of
+// directives that use each kind, seen whole and apart.
+TEST_F(WindowLayoutAtScale, DirectiveWizard) {
+  const struct {
+    const char* directive;
+    const char* parameters;
+  } cases[] = {
+      {"RECTANGLE", "1,0.1,0.1,2.3,3.3,#FFE4B5,#8B4513,0.05"},
+      {"TEXT", "1,Hello,0,0,100%,20%,LEFT,WWTOP,0,50,1"},
+      {"FONT", "Arial,12,BT,#000000"},
+      {"IMAGE", "1,pic.png,0,0,50%,50%,0,PN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directive);
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(IndexOfKeywordName(QString::fromLatin1(c.directive)));
+    wizard.SetParameterText(QString::fromLatin1(c.parameters));
+    wizard.BuildParameterPanels();
+    wizard.resize(display.boundedTo(QSize(1180, 580)));
+    wizard.show();
+    Settle(wizard);
+    const auto* area = wizard.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(LayoutFaults(area->widget()).join(QLatin1Char('\n')), QString());
   }
 }
 
