@@ -230,6 +230,10 @@ def command_pictures(args):
 def markdown_html(text, written):
     import markdown  # python3-markdown
     out = markdown.markdown(text, extensions=["tables", "fenced_code"], output_format="html")
+    # In a table cell "\|" is a pipe, inside code spans too (as GitHub reads tables).
+    out = re.sub(r"<(td|th)([^>]*)>(.*?)</\1>",
+                 lambda m: "<%s%s>%s</%s>" % (m.group(1), m.group(2), m.group(3).replace("\\|", "|"), m.group(1)),
+                 out, flags=re.S)
     # Links to pages: to their HTML page, or plain text while a page is not written.
     out = re.sub(r'<a href="([A-Za-z0-9_]+)\.md">(.*?)</a>',
                  lambda m: ('<a href="%s.html">%s</a>' % (m.group(1), m.group(2)))
