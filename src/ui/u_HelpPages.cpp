@@ -18,7 +18,11 @@
 // The compiled-in pages (docs/help/*.md as ":/help/<name>.md"); outside any
 // namespace, as Qt's resource initialisers must be called.
 static void InitHelpPageResources() {
-  Q_INIT_RESOURCE(help_pages);
+  static const bool done = [] {
+    Q_INIT_RESOURCE(help_pages);
+    return true;
+  }();
+  Q_UNUSED(done);
 }
 
 namespace {
