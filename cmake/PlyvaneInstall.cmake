@@ -100,6 +100,10 @@ if(PLYVANE_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_install_tree.sh
       ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/install-tree-test $<TARGET_FILE:plyvane>)
   set_tests_properties(install_tree PROPERTIES LABELS install TIMEOUT 300)
+  # `man -l` on the generated page shows every switch of `plyvane --help`.
+  add_test(NAME manual_page
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/check_man_page.sh "${PLYVANE_MANPAGE}" $<TARGET_FILE:plyvane>)
+  set_tests_properties(manual_page PROPERTIES LABELS docs TIMEOUT 120)
 endif()
 
 # The Debian package. Its run-time libraries come from dpkg-shlibdeps; the

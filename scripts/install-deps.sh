@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev locales
   # the browser engines of HTMLTEXT
   chromium
+  # the HTML manual (Markdown pages to HTML) and the check of the manual page
+  python3-markdown man-db groff-base
 )
 PACKAGES+=("$@")
 

@@ -25,6 +25,7 @@
 #include "ui/u_frmEditLink.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmGradient.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmPlaceholders.h"

@@ -15,6 +15,7 @@
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmDeckCompare.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"

@@ -1,15 +1,43 @@
 #include "ui/u_HelpPages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QResource>
+#include <QTextDocument>
+#include <algorithm>
+
 #include "foundation/u_Const.h"
+#include "foundation/u_DataFiles.h"
+#include "foundation/u_StrCase.h"
+
+// The compiled-in pages (docs/help/*.md as ":/help/<name>.md"); outside any
+// namespace, as Qt's resource initialisers must be called.
+static void InitHelpPageResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(help_pages);
+    return true;
+  }();
+  Q_UNUSED(done);
+}
 
 namespace {
+
+const QString kPictureScheme = QStringLiteral("help-picture");
+const QString kPicturesRoot = QStringLiteral(":/help-pictures/");
+// Pictures taller than this (in pixels) are shown scaled down to it.
+constexpr int kPictureHeight = 320;
 
 QString Escaped(const QString& text) {
   return text.toHtmlEscaped();
 }
 
 int KeywordRowOf(const QString& name) {
-  const QString upper = name.toUpper();
+  const QString upper = UpperCase(name);
   for (int row = 1; row <= KEYWORD_COUNT; ++row)
     if (upper == QLatin1String(KeywordRow(row).Name)) return row;
   return 0;
@@ -17,9 +45,12 @@ int KeywordRowOf(const QString& name) {
 
 int FunctionRowOf(const QString& name) {
   for (int row = 1; row <= FUNCTION_COUNT; ++row)
-    if (name.compare(QLatin1String(FunctionRow(row).Name), Qt::CaseInsensitive) == 0) return row;
+    if (SameText(name, QLatin1String(FunctionRow(row).Name))) return row;
   return 0;
 }
+
+// ---------------------------------------------------------------------------
+// Pages made from the vocabulary tables, for keywords whose page is not written
 
 QString DirectivePage(int row) {
   const TKeyword& k = KeywordRow(row);
@@ -51,10 +82,284 @@ QString DirectivePage(int row) {
   return html;
 }
 
+// The body of a page made from the tables; empty when the name is no page.
+QString TablePage(const QString& pageName) {
+  const QString upper = UpperCase(pageName);
+  if (upper == QLatin1String("EDITOR"))
+    return QStringLiteral(
+        "<h2>Script editor</h2><p>Each line of a script holds one directive, a label definition "
+        "(<code>[name]=value</code>), a comment or a block keyword. Press F1 on a line to see the help of "
+        "its directive or function; <b>Validate</b> checks the script and <b>Build</b> draws the "
+        "cards.</p>");
+  if (upper == QLatin1String("MACRO"))
+    return QStringLiteral(
+        "<h2>MACRO</h2><p><b>Syntax:</b> <code>MACRO=name</code> ... <code>END</code></p><p>Defines a "
+        "block of lines that the <code>CALL</code> directive runs by name; parameters are read in the "
+        "block as <code>{\u00A71}</code>, <code>{\u00A72}</code> and so on.</p>");
+  if (upper == QLatin1String("ENDX")) return QStringLiteral("<h2>END</h2><p>Closes a <code>MACRO</code> block.</p>");
+  if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return QString();  // pages "UNITX" and "ENDX"
+  QString name = pageName;
+  if (upper == QLatin1String("UNITX")) name.chop(1);
+  if (const int row = KeywordRowOf(name)) return DirectivePage(row);
+  if (const int row = FunctionRowOf(name)) {
+    const TFunction& f = FunctionRow(row);
+    return QStringLiteral("<h2>") + QLatin1String(f.Name) + QStringLiteral("</h2><p><b>Syntax:</b> <code>") +
+           Escaped(VocabText(f.Syntax)) + QStringLiteral("</code></p>");
+  }
+  return QString();
+}
+
+// ---------------------------------------------------------------------------
+// The library of pages: the written ones and those of the tables
+
+struct THelpEntry {
+  QString Name;      // as the file (or the keyword) spells it
+  QString Title;     // what the index shows
+  QString Markdown;  // empty for a page made from the tables
+  QString Family;
+  QString SearchText;  // lower case
+};
+
+struct THelpLibrary {
+  QString PagesFolder;     // empty: the compiled-in pages
+  QString PicturesFolder;  // empty: the shipped picture file
+  bool Loaded = false;
+  bool PicturesTried = false;
+  QMap<QString, THelpEntry> Entries;  // by upper-case name
+};
+
+THelpLibrary& Library() {
+  static THelpLibrary library;
+  return library;
+}
+
+QString PagesFolder() {
+  const THelpLibrary& lib = Library();
+  if (!lib.PagesFolder.isEmpty()) return lib.PagesFolder;
+  InitHelpPageResources();
+  return QStringLiteral(":/help/");
+}
+
+void AddTablePage(THelpLibrary& lib, const QString& pageName, const QString& title) {
+  const QString key = UpperCase(pageName);
+  if (lib.Entries.contains(key)) return;
+  THelpEntry e;
+  e.Name = pageName;
+  e.Title = title;
+  QTextDocument doc;
+  doc.setHtml(TablePage(pageName));
+  e.SearchText = doc.toPlainText().toLower();
+  lib.Entries.insert(key, e);
+}
+
+THelpLibrary& LoadedLibrary() {
+  THelpLibrary& lib = Library();
+  if (lib.Loaded) return lib;
+  lib.Loaded = true;
+  const QDir folder(PagesFolder());
+  for (const QString& file : folder.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+    QFile f(folder.filePath(file));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    THelpEntry e;
+    e.Name = file.chopped(3);
+    e.Markdown = QString::fromUtf8(f.readAll());
+    const THelpPage page = ParseHelpPage(e.Markdown);
+    e.Title = page.Title.isEmpty() ? e.Name : page.Title;
+    e.Family = page.Family;
+    e.SearchText = e.Markdown.toLower();
+    lib.Entries.insert(UpperCase(e.Name), e);
+  }
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const QString name = QLatin1String(KeywordRow(row).Name);
+    AddTablePage(lib, HelpPageName(name), name);
+  }
+  for (int row = 1; row <= FUNCTION_COUNT; ++row) {
+    const QString name = QLatin1String(FunctionRow(row).Name);
+    AddTablePage(lib, name, name);
+  }
+  AddTablePage(lib, QStringLiteral("MACRO"), QStringLiteral("MACRO"));
+  AddTablePage(lib, QStringLiteral("ENDX"), QStringLiteral("END"));
+  AddTablePage(lib, QStringLiteral("editor"), QStringLiteral("editor"));
+  return lib;
+}
+
+const THelpEntry* EntryOf(const QString& pageName) {
+  const THelpLibrary& lib = LoadedLibrary();
+  const auto it = lib.Entries.constFind(UpperCase(pageName));
+  return it == lib.Entries.constEnd() ? nullptr : &*it;
+}
+
+// ---------------------------------------------------------------------------
+// Markdown to the help window's HTML
+
+// The body of the HTML that Qt's Markdown reader makes of a piece of a page.
+QString MarkdownHtml(const QString& markdown) {
+  QTextDocument doc;
+  doc.setMarkdown(markdown);
+  const QString html = doc.toHtml();
+  const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));
+  const qsizetype start = bodyTag < 0 ? -1 : html.indexOf(u'>', bodyTag);
+  const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
+  if (start < 0 || end < start) return QString();
+  return html.mid(start + 1, end - start - 1);
+}
+
+QString ExampleHtml(const QString& pageName, const THelpExample& example, const QPalette& palette) {
+  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"8\"><tr><td valign=\"top\" bgcolor=\"") +
+                 palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") +
+                 Escaped(example.Code) + QStringLiteral("</pre></td>");
+  const QString pictureName = HelpPictureName(pageName, example.Number);
+  const QImage picture = example.Picture ? HelpPicture(pictureName) : QImage();
+  if (!picture.isNull()) {
+    const int height = std::min(picture.height(), kPictureHeight);
+    const int width = picture.height() > 0 ? picture.width() * height / picture.height() : picture.width();
+    html += QStringLiteral("<td valign=\"top\"><img src=\"") + kPictureScheme + u':' + pictureName +
+            QStringLiteral("\" width=\"") + QString::number(width) + QStringLiteral("\" height=\"") +
+            QString::number(height) + QStringLiteral("\"></td>");
+  }
+  return html + QStringLiteral("</tr></table>");
+}
+
+QString RenderPage(const QString& pageName, const QString& markdown, const QPalette& palette) {
+  const THelpPage page = ParseHelpPage(markdown);
+  QString html;
+  QString pending;  // Markdown not yet converted
+  auto flush = [&] {
+    if (!pending.trimmed().isEmpty()) html += MarkdownHtml(pending);
+    pending.clear();
+  };
+  const QStringList lines = markdown.split(u'\n');
+  int example = 0;
+  bool familyShown = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (line.startsWith(QLatin1String("```"))) {
+      // A fenced block runs to the next fence (or the end of the page).
+      qsizetype close = i + 1;
+      while (close < lines.size() && !lines[close].startsWith(QLatin1String("```"))) ++close;
+      const QString info = line.mid(3).trimmed();
+      const QString code = lines.mid(i + 1, close - i - 1).join(u'\n');
+      flush();
+      if ((info == QLatin1String("plyvane") || info == QLatin1String("plyvane-nopicture")) &&
+          example < page.Examples.size()) {
+        html += ExampleHtml(pageName, page.Examples[example++], palette);
+      } else {
+        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"8\"><tr><td bgcolor=\"") +
+                palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") + Escaped(code) +
+                QStringLiteral("</pre></td></tr></table>");
+      }
+      i = close;
+      continue;
+    }
+    if (!familyShown && line.startsWith(QLatin1String("Family:"))) {
+      flush();
+      familyShown = true;
+      html += QStringLiteral("<p style=\"font-size:small; color:") +
+              palette.color(QPalette::PlaceholderText).name() + QStringLiteral("\">") +
+              Escaped(line.trimmed()) + QStringLiteral("</p>");
+      continue;
+    }
+    pending += line + u'\n';
+  }
+  flush();
+  return html;
+}
+
+const QRegularExpression& LinkPattern() {
+  static const QRegularExpression pattern(QStringLiteral("\\]\\(([A-Za-z0-9_]+)\\.md\\)"));
+  return pattern;
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------
+
+QString THelpPage::Section(const QString& heading) const {
+  const qsizetype at = Headings.indexOf(heading);
+  return at < 0 ? QString() : Sections[at];
+}
+
+THelpPage ParseHelpPage(const QString& markdown) {
+  THelpPage page;
+  QString description;
+  QString section;
+  QString paragraph;  // the last prose paragraph, the intro of a block that follows it
+  bool blankBefore = true;
+  bool inFence = false;
+  bool exampleFence = false;
+  THelpExample example;
+  auto closeSection = [&] {
+    if (!page.Headings.isEmpty()) page.Sections.append(section.trimmed());
+    section.clear();
+  };
+  auto addExample = [&] {
+    example.Number = int(page.Examples.size()) + 1;
+    if (example.Code.endsWith(u'\n')) example.Code.chop(1);
+    page.Examples.append(example);
+  };
+  for (const QString& raw : markdown.split(u'\n')) {
+    const QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
+    if (line.startsWith(QLatin1String("```"))) {
+      if (!inFence) {
+        const QString info = line.mid(3).trimmed();
+        exampleFence = info == QLatin1String("plyvane") || info == QLatin1String("plyvane-nopicture");
+        example = THelpExample();
+        example.Picture = info == QLatin1String("plyvane");
+        example.Intro = paragraph.trimmed();
+        paragraph.clear();
+      } else if (exampleFence) {
+        addExample();
+      }
+      inFence = !inFence;
+      section += line + u'\n';
+      continue;
+    }
+    if (inFence) {
+      if (exampleFence) example.Code += line + u'\n';
+      section += line + u'\n';
+      continue;
+    }
+    if (line.startsWith(QLatin1String("## "))) {
+      closeSection();
+      page.Headings.append(line.mid(3).trimmed());
+      paragraph.clear();
+      blankBefore = true;
+      continue;
+    }
+    if (line.startsWith(QLatin1String("# ")) && page.Title.isEmpty() && page.Headings.isEmpty()) {
+      page.Title = line.mid(2).trimmed();
+      continue;
+    }
+    if (page.Headings.isEmpty() && page.Family.isEmpty() && line.startsWith(QLatin1String("Family:"))) {
+      page.Family = line.mid(7).trimmed();
+      continue;
+    }
+    (page.Headings.isEmpty() ? description : section) += line + u'\n';
+    if (line.trimmed().isEmpty()) {
+      blankBefore = true;
+    } else {
+      if (blankBefore) paragraph.clear();
+      paragraph += line + u'\n';
+      blankBefore = false;
+    }
+    for (auto it = LinkPattern().globalMatch(line); it.hasNext();) page.Links.append(it.next().captured(1));
+  }
+  // An unclosed block still counts: the check of the pages names it.
+  if (inFence && exampleFence) addExample();
+  closeSection();
+  page.Description = description.trimmed();
+  return page;
+}
+
+QStringList HelpFamilies() {
+  return {QStringLiteral("deck"),   QStringLiteral("shapes"),  QStringLiteral("text"),
+          QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),
+          QStringLiteral("labels"), QStringLiteral("frames"),  QStringLiteral("control"),
+          QStringLiteral("output"), QStringLiteral("play-test"), QStringLiteral("editor")};
+}
+
 QString HelpPageName(const QString& keyword) {
-  const QString upper = keyword.toUpper();
+  const QString upper = UpperCase(keyword);
   if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return upper + QLatin1Char('X');
   return keyword;
 }
@@ -67,46 +372,83 @@ QStringList DirectiveFlagHelp(const QString& directive) {
 }
 
 bool HelpPageText(const QString& pageName, QString& html) {
-  const QString upper = pageName.toUpper();
-  const QString head = QStringLiteral("<html><body>");
-  const QString tail = QStringLiteral("</body></html>");
-  if (upper == QLatin1String("EDITOR")) {
-    html = head +
-           QStringLiteral(
-               "<h2>Script editor</h2><p>Each line of a script holds one directive, a label definition "
-               "(<code>[name]=value</code>), a comment or a block keyword. Press F1 on a line to see the help of "
-               "its directive or function; <b>Validate</b> checks the script and <b>Build</b> draws the "
-               "cards.</p>") +
-           tail;
-    return true;
-  }
-  if (upper == QLatin1String("MACRO")) {
-    html = head +
-           QStringLiteral(
-               "<h2>MACRO</h2><p><b>Syntax:</b> <code>MACRO=name</code> ... <code>END</code></p><p>Defines a "
-               "block of lines that the <code>CALL</code> directive runs by name; parameters are read in the "
-               "block as <code>{\u00A71}</code>, <code>{\u00A72}</code> and so on.</p>") +
-           tail;
-    return true;
-  }
-  QString name = pageName;
-  if (upper == QLatin1String("UNITX") || upper == QLatin1String("ENDX")) name.chop(1);
-  if (upper == QLatin1String("ENDX")) {
-    html = head + QStringLiteral("<h2>END</h2><p>Closes a <code>MACRO</code> block.</p>") + tail;
-    return true;
-  }
+  return HelpPageText(pageName, QGuiApplication::palette(), html);
+}
+
+bool HelpPageText(const QString& pageName, const QPalette& palette, QString& html) {
+  const QString upper = UpperCase(pageName);
   if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return false;  // pages "UNITX" and "ENDX"
-  if (const int row = KeywordRowOf(name)) {
-    html = head + DirectivePage(row) + tail;
-    return true;
+  const THelpEntry* entry = EntryOf(pageName);
+  if (!entry) return false;
+  const QString body = entry->Markdown.isEmpty() ? TablePage(entry->Name) : RenderPage(entry->Name, entry->Markdown, palette);
+  html = QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+  return true;
+}
+
+bool HelpPageMarkdown(const QString& pageName, QString& markdown) {
+  const THelpEntry* entry = EntryOf(pageName);
+  if (!entry || entry->Markdown.isEmpty()) return false;
+  markdown = entry->Markdown;
+  return true;
+}
+
+QString HelpPictureName(const QString& pageName, int exampleNumber) {
+  return pageName + u'_' + QString::number(exampleNumber) + QStringLiteral(".png");
+}
+
+bool LoadHelpPictures(const QString& rccFile) {
+  Library().PicturesTried = true;
+  return !rccFile.isEmpty() && QResource::registerResource(rccFile);
+}
+
+QImage HelpPicture(const QString& fileName) {
+  THelpLibrary& lib = Library();
+  if (!lib.PicturesFolder.isEmpty()) return QImage(QDir(lib.PicturesFolder).filePath(fileName));
+  if (!lib.PicturesTried) LoadHelpPictures(ShippedDataFile(QStringLiteral("help-pictures.rcc")));
+  // A name with a folder part would reach other resources.
+  if (fileName.contains(u'/')) return QImage();
+  return QImage(kPicturesRoot + fileName);
+}
+
+QStringList HelpPageNames() {
+  QStringList names;
+  for (const THelpEntry& e : LoadedLibrary().Entries) names.append(e.Name);
+  return names;
+}
+
+QString HelpPageFamily(const QString& pageName) {
+  const THelpEntry* entry = EntryOf(pageName);
+  return entry ? entry->Family : QString();
+}
+
+QString HelpPageTitle(const QString& pageName) {
+  const THelpEntry* entry = EntryOf(pageName);
+  return entry ? entry->Title : pageName;
+}
+
+QStringList SearchHelpPages(const QString& text) {
+  const QString query = text.trimmed().toLower();
+  if (query.isEmpty()) return {};
+  QStringList starting, containing, inText;
+  const QStringList words = query.split(u' ', Qt::SkipEmptyParts);
+  for (const THelpEntry& e : LoadedLibrary().Entries) {
+    const QString name = e.Title.toLower();
+    if (name.startsWith(query))
+      starting.append(e.Name);
+    else if (name.contains(query) || e.Name.toLower().contains(query))
+      containing.append(e.Name);
+    else if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return e.SearchText.contains(w); }))
+      inText.append(e.Name);
   }
-  if (const int row = FunctionRowOf(name)) {
-    const TFunction& f = FunctionRow(row);
-    html = head + QStringLiteral("<h2>") + QLatin1String(f.Name) + QStringLiteral("</h2><p><b>Syntax:</b> <code>") +
-           Escaped(VocabText(f.Syntax)) + QStringLiteral("</code></p>") + tail;
-    return true;
-  }
-  return false;
+  return starting + containing + inText;
+}
+
+void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {
+  THelpLibrary& lib = Library();
+  lib.PagesFolder = pagesFolder;
+  lib.PicturesFolder = picturesFolder;
+  lib.Loaded = false;
+  lib.Entries.clear();
 }
 
 QString HelpKeywordForLine(const QString& line) {

@@ -1,17 +1,83 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The keyword help pages, one per directive and function plus "MACRO",
-// "ENDX" and "editor", made from the vocabulary tables (syntax, parameters
-// with their defaults, flag letters) as rich text. Names are matched without
+class QImage;
+class QPalette;
+
+// The keyword help pages: one Markdown page per directive and function plus
+// "MACRO", "ENDX" (the page of END), "UNITX" (the page of UNIT) and "editor",
+// written in docs/help/ and compiled into the program. A keyword whose page
+// is not written yet gets a page made from the vocabulary tables (syntax,
+// parameters with their defaults, flag letters). Names are matched without
 // regard to case.
+//
+// The pictures of the pages' examples are drawn by the program itself at
+// build time and shipped as one resource file ("help-pictures.rcc" in the
+// program's data folder); a page whose picture is missing shows none.
+
+// One example of a page: a complete script in a fenced block whose info
+// string is "plyvane" (drawn as a picture beside the code) or
+// "plyvane-nopicture".
+struct THelpExample {
+  QString Intro;  // the prose just before the block
+  QString Code;
+  bool Picture = true;
+  int Number = 0;  // 1-based over the page's examples
+};
+
+// A page split along the headings of the help page format.
+struct THelpPage {
+  QString Title;           // the "# " heading
+  QString Family;          // the "Family:" line's value
+  QString Description;     // the prose between the family line and the first "## " heading
+  QStringList Headings;    // the "## " headings in order
+  QStringList Sections;    // the text under each of them, same order
+  QList<THelpExample> Examples;
+  QStringList Links;       // the page names of "[text](NAME.md)" links, in order
+  QString Section(const QString& heading) const;
+};
+
+// Splits a page's Markdown text.
+THelpPage ParseHelpPage(const QString& markdown);
+
+// The families of the help page format, in the order the index shows them.
+QStringList HelpFamilies();
 
 // The page name of a keyword: "UNIT" and "END" have the pages "UNITX" and "ENDX".
 QString HelpPageName(const QString& keyword);
-// The page as HTML; false when there is no page of that name.
+// The page as HTML for the help window, coloured from the palette; false when
+// there is no page of that name. Example pictures are "help-picture:" URLs
+// (HelpPicture loads them).
 bool HelpPageText(const QString& pageName, QString& html);
+bool HelpPageText(const QString& pageName, const QPalette& palette, QString& html);
+// The written page's Markdown; false when the page is not written.
+bool HelpPageMarkdown(const QString& pageName, QString& markdown);
+// The picture of a page's example ("RECTANGLE_1.png", the page's file name,
+// "_" and the example's number); a null image when there is none.
+QImage HelpPicture(const QString& fileName);
+// The file name of an example's picture.
+QString HelpPictureName(const QString& pageName, int exampleNumber);
+
+// Every page: the written ones and those of the vocabulary's keywords, by name.
+QStringList HelpPageNames();
+// A page's family; "" for a page made from the tables.
+QString HelpPageFamily(const QString& pageName);
+// What the index shows for a page: its heading, or the keyword ("END" for "ENDX").
+QString HelpPageTitle(const QString& pageName);
+// The pages a search text finds: pages whose name holds the text (those
+// starting with it first), then pages whose text holds every word of it.
+QStringList SearchHelpPages(const QString& text);
+
+// Where pages and pictures come from: by default the compiled-in pages and
+// the shipped picture file; tests name folders instead (empty: the default).
+void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder);
+// Registers a picture resource file in place of the shipped one; false when
+// it cannot be read.
+bool LoadHelpPictures(const QString& rccFile);
+
 // The flag letters of a directive as "letter) meaning" items; empty when it has none.
 QStringList DirectiveFlagHelp(const QString& directive);
 // The keyword F1 shows for a script line: its directive, "MACRO" or "END"

@@ -16,7 +16,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <climits>
@@ -24,45 +23,6 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_FontCatalog.h"
 #include "ui/u_FormPlacement.h"
-#include "ui/u_HelpPages.h"
-
-// ---------------------------------------------------------------------------
-// Help
-
-TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Help"));
-  setObjectName(QStringLiteral("frmHelp"));
-  setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-  auto* layout = new QVBoxLayout(this);
-  page_ = new QTextBrowser(this);
-  page_->setOpenExternalLinks(true);
-  layout->addWidget(page_);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  connect(close, &QPushButton::clicked, this, &QWidget::hide);
-  auto* bar = new QHBoxLayout;
-  bar->addStretch();
-  bar->addWidget(close);
-  layout->addLayout(bar);
-  RestoreFormPlacement(this, QStringLiteral("form_hlp"), 560, false, 480);
-}
-
-TfrmHelp::~TfrmHelp() {
-  SaveFormPlacement(this, QStringLiteral("form_hlp"));
-}
-
-bool TfrmHelp::ShowHelp(const QString& keyword) {
-  QString html;
-  if (!HelpPageText(HelpPageName(keyword), html)) return false;
-  page_->setHtml(html);
-  setWindowTitle(QStringLiteral("Help: ") + keyword);
-  QTextCursor c = page_->textCursor();
-  c.movePosition(QTextCursor::Start);
-  page_->setTextCursor(c);
-  page_->ensureCursorVisible();
-  show();
-  raise();
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // Symbol picker

@@ -11,22 +11,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTableWidget;
-class QTextBrowser;
-
-// The keyword help window: one page of the program's help, shown without
-// being modal; "Close" and Escape hide it.
-class TfrmHelp : public QDialog {
-  Q_OBJECT
- public:
-  explicit TfrmHelp(QWidget* parent = nullptr);
-  ~TfrmHelp() override;
-  // False (and the window unchanged) when the keyword has no page.
-  bool ShowHelp(const QString& keyword);
-  QTextBrowser* Page() const { return page_; }
-
- private:
-  QTextBrowser* page_ = nullptr;
-};
 
 // The character picker: the characters of codes 32 to 255 in a 16 x 14 grid
 // in a chosen font; the result is the character or its "\code\" escape.

@@ -37,7 +37,7 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
-#include "ui/u_frmSmallDialogs.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmWizRect.h"
 #include "visual/u_frmVisual.h"
 
@@ -433,12 +433,10 @@ void TfrmWizKey::actCancelExecute() {
 }
 
 void TfrmWizKey::actHelpExecute() {
-  auto* help = new TfrmHelp(this);
-  help->setAttribute(Qt::WA_DeleteOnClose);
-  if (help->ShowHelp(VocabText(KeywordRow(keywordIndex_).Name)))
-    help->show();
-  else
-    help->deleteLater();
+  // One help window per wizard, shown again on every press.
+  auto* help = findChild<TfrmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!help) help = new TfrmHelp(this);
+  help->ShowHelp(VocabText(KeywordRow(keywordIndex_).Name));
 }
 
 void TfrmWizKey::showEvent(QShowEvent* event) {

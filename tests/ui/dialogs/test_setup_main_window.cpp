@@ -24,6 +24,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDeckCompare.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
 #include "ui/u_frmSmallDialogs.h"

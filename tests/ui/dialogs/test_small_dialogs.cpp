@@ -24,6 +24,7 @@
 #include "ui/u_frmDeckCompare.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmGradient.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmInfo.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSmallDialogs.h"

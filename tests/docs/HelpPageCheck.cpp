@@ -1,0 +1,191 @@
+#include "HelpPageCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "TestSupport.h"
+#include "foundation/u_Const.h"
+#include "ui/u_HelpPages.h"
+
+namespace {
+
+// The "## " headings of a page in the order of the format; Flags and
+// Messages may be left out.
+const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Parameters"),
+                               QStringLiteral("Flags"),    QStringLiteral("Messages"),
+                               QStringLiteral("Examples"), QStringLiteral("See also")};
+const QStringList kOptionalHeadings = {QStringLiteral("Flags"), QStringLiteral("Messages")};
+// Examples stay cheap: the whole check runs under the sanitizers on two cores.
+constexpr int kMaxExampleCards = 4;
+constexpr int kMaxExampleDpi = 150;
+
+QString ReadUtf8(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList HeadingProblems(const QStringList& headings) {
+  QStringList problems;
+  qsizetype at = 0;
+  for (const QString& h : headings) {
+    const qsizetype known = kHeadings.indexOf(h);
+    if (known < 0)
+      problems << QStringLiteral("unknown heading \"## %1\"").arg(h);
+    else if (known < at)
+      problems << QStringLiteral("heading \"## %1\" out of order").arg(h);
+    else
+      at = known + 1;
+  }
+  for (const QString& h : kHeadings)
+    if (!kOptionalHeadings.contains(h) && !headings.contains(h))
+      problems << QStringLiteral("no \"## %1\" section").arg(h);
+  return problems;
+}
+
+// The value of a script's "NAME=" line as a number; -1 when there is none.
+int ScriptNumber(const QString& code, const QString& name) {
+  const QRegularExpression line(QStringLiteral("^\\s*%1\\s*=\\s*([0-9]+)").arg(name),
+                                QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = line.match(code);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+}  // namespace
+
+QStringList RequiredHelpPages() {
+  QStringList pages;
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) pages << HelpPageName(QLatin1String(KeywordRow(row).Name));
+  for (int row = 1; row <= FUNCTION_COUNT; ++row) pages << HelpPageName(QLatin1String(FunctionRow(row).Name));
+  pages << QStringLiteral("MACRO") << QStringLiteral("ENDX") << QStringLiteral("editor");
+  pages.removeDuplicates();
+  return pages;
+}
+
+QStringList HelpPageProblems(const QString& pageName, const QString& markdown, const QSet<QString>& pages) {
+  const THelpPage page = ParseHelpPage(markdown);
+  QStringList problems;
+  if (page.Title.isEmpty()) problems << QStringLiteral("no \"# \" title");
+  if (!HelpFamilies().contains(page.Family))
+    problems << QStringLiteral("the Family: line names no family of the format: \"%1\"").arg(page.Family);
+  if (page.Description.isEmpty()) problems << QStringLiteral("no description under the family line");
+  // The editor's page explains the editor; it has no syntax of its own.
+  if (pageName != QLatin1String("editor")) {
+    problems << HeadingProblems(page.Headings);
+    if (!page.Section(QStringLiteral("Syntax")).contains(u'`')) problems << QStringLiteral("no syntax line");
+    const QString parameters = page.Section(QStringLiteral("Parameters"));
+    if (!parameters.contains(QLatin1String("| Parameter |")) &&
+        !parameters.contains(QLatin1String("This directive takes no parameters.")) &&
+        !parameters.contains(QLatin1String("This function takes no parameters.")))
+      problems << QStringLiteral("no parameter table and no \"takes no parameters\" sentence");
+    if (page.Examples.isEmpty() || page.Examples.size() > 3)
+      problems << QStringLiteral("%1 examples (one to three)").arg(page.Examples.size());
+  }
+  for (const THelpExample& example : page.Examples) {
+    const int cards = ScriptNumber(example.Code, QStringLiteral("CARDS"));
+    const int dpi = ScriptNumber(example.Code, QStringLiteral("DPI"));
+    if (cards > kMaxExampleCards)
+      problems << QStringLiteral("example %1 has %2 cards (at most %3)").arg(example.Number).arg(cards).arg(kMaxExampleCards);
+    if (dpi > kMaxExampleDpi)
+      problems << QStringLiteral("example %1 has DPI %2 (at most %3)").arg(example.Number).arg(dpi).arg(kMaxExampleDpi);
+  }
+  for (const QString& link : page.Links)
+    if (!pages.contains(link)) problems << QStringLiteral("a link to %1.md, which is no page").arg(link);
+  for (QString& p : problems) p = pageName + QStringLiteral(": ") + p;
+  return problems;
+}
+
+QStringList HelpFolderProblems(const QString& folder) {
+  const QDir dir(folder);
+  QSet<QString> written;
+  for (const QString& file : dir.entryList({QStringLiteral("*.md")}, QDir::Files)) written.insert(file.chopped(3));
+  QSet<QString> pending;
+  for (const QString& line : ReadUtf8(dir.filePath(QStringLiteral("pending.txt"))).split(u'\n'))
+    if (!line.trimmed().isEmpty()) pending.insert(HelpPageName(line.trimmed()));
+  QStringList problems;
+  for (const QString& name : RequiredHelpPages()) {
+    if (written.contains(name) && pending.contains(name))
+      problems << name + QStringLiteral(": the page is written; take it out of pending.txt");
+    else if (!written.contains(name) && !pending.contains(name))
+      problems << name + QStringLiteral(": no page ") + name + QStringLiteral(".md and not in pending.txt");
+  }
+  const QSet<QString> pages = written + pending;
+  QStringList names(written.begin(), written.end());
+  names.sort();
+  for (const QString& name : names) problems << HelpPageProblems(name, ReadUtf8(dir.filePath(name + ".md")), pages);
+  return problems;
+}
+
+bool IsErrorLine(const QString& line) {
+  // A message about a script line starts with its number.
+  static const QRegularExpression numbered(QStringLiteral("^\\d+: "));
+  static const QRegularExpression words(
+      QStringLiteral("error|invalid|unknown|not found|unable|fail|wrong|refused|not valid|not built|warning|"
+                     "aborted|you must|missing|too large|cannot|placeholder"),
+      QRegularExpression::CaseInsensitiveOption);
+  return numbered.match(line).hasMatch() || words.match(line).hasMatch();
+}
+
+QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples) {
+  using plyvane::test::RunPlyvaneWith;
+  QDir().mkpath(work + QStringLiteral("/media"));
+  const QDir media(folder + QStringLiteral("/media"));
+  for (const QString& file : media.entryList(QDir::Files)) QFile::copy(media.filePath(file), work + "/media/" + file);
+  QHash<QString, QString> nameOf;  // script path -> "PAGE example N"
+  QStringList scripts;
+  const QDir dir(folder);
+  for (const QString& file : dir.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+    const QString page = file.chopped(3);
+    for (const THelpExample& example : ParseHelpPage(ReadUtf8(dir.filePath(file))).Examples) {
+      const QString stem = page + u'_' + QString::number(example.Number);
+      const QString sub = work + u'/' + stem;
+      QDir().mkpath(sub);
+      QFile::link(QStringLiteral("../media"), sub + QStringLiteral("/media"));
+      QFile script(sub + u'/' + stem + QStringLiteral(".voz"));
+      if (!script.open(QIODevice::WriteOnly)) continue;
+      script.write(example.Code.toUtf8() + '\n');
+      scripts << QFileInfo(script).absoluteFilePath();
+      nameOf.insert(scripts.last(), page + QStringLiteral(" example ") + QString::number(example.Number));
+    }
+  }
+  if (examples) *examples = int(scripts.size());
+  QStringList problems;
+  const QString runtime = work + QStringLiteral("/runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  static const QRegularExpression result(QStringLiteral("^<(.+)> (built|not built|not found)"));
+  QStringList rest = scripts;
+  while (!rest.isEmpty()) {
+    QFile list(work + QStringLiteral("/list.txt"));
+    if (!list.open(QIODevice::WriteOnly)) return {QStringLiteral("cannot write the list of examples")};
+    list.write(rest.join(u'\n').toUtf8() + '\n');
+    list.close();
+    const auto run = RunPlyvaneWith({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/EXEC")},
+                                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                     {QStringLiteral("XDG_RUNTIME_DIR"), runtime}},
+                                    {}, work, 280000);
+    if (run.exitCode < 0) return problems << QStringLiteral("the program did not finish");
+    QStringList lines;
+    qsizetype taken = -1;
+    for (const QString& line : (run.stdErr + run.stdOut).split(u'\n')) {
+      const QRegularExpressionMatch m = result.match(line);
+      const qsizetype at = m.hasMatch() ? rest.indexOf(m.captured(1)) : -1;
+      if (at < 0) {
+        lines << line;
+        continue;
+      }
+      for (const QString& l : lines)
+        if (IsErrorLine(l)) problems << nameOf.value(rest[at]) + QStringLiteral(": ") + l;
+      if (m.captured(2) != QLatin1String("built")) problems << nameOf.value(rest[at]) + QStringLiteral(": ") + line;
+      lines.clear();
+      taken = at;
+    }
+    for (const QString& l : lines)
+      if (IsErrorLine(l)) problems << QStringLiteral("after the last example: ") + l;
+    if (taken < 0) return problems << QStringLiteral("the run built no example: ") + run.stdErr;
+    rest = rest.mid(taken + 1);
+  }
+  return problems;
+}

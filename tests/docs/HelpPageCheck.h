@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The checks of the help pages in docs/help/: every keyword has a complete
+// page or is listed in pending.txt, and every example builds. Each returns
+// its problems as readable lines ("RECTANGLE: no Family: line"), empty when
+// all is well.
+
+// The page every directive and function needs, plus "MACRO", "ENDX" and
+// "editor", by page name ("UNITX" for UNIT).
+QStringList RequiredHelpPages();
+
+// The problems of one written page: the headings of the page format in
+// order, a family of the format, a description, a syntax line, a parameter
+// table (or the no-parameters sentence), one to three cheap examples, links
+// to pages in `pages` (written or pending) only.
+QStringList HelpPageProblems(const QString& pageName, const QString& markdown, const QSet<QString>& pages);
+
+// The problems of a pages folder: a required page neither written nor
+// pending, a pending page already written, and the problems of every page.
+QStringList HelpFolderProblems(const QString& folder);
+
+// A line of the program's log that reports a fault (a script line's message,
+// an error, a warning, a missing file, a failed output).
+bool IsErrorLine(const QString& line);
+
+// Validates and builds every example of every page of the folder in one
+// run of the program ("/LIST /EXEC"; a list stops at a script that does not
+// build, so the run goes on after it); each error line is named with its page
+// and example ("RECTANGLE example 2: 4: Invalid color <#12>"). `work` is a
+// scratch folder. `examples` receives the number of examples run.
+QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples = nullptr);

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include "MainWindowTestBase.h"
+#include "foundation/u_Const.h"
+#include "TestSupport.h"
+#include "ui/u_HelpPages.h"
+#include "ui/u_ScriptEditor.h"
+#include "ui/u_Theme.h"
+#include "ui/u_frmHelp.h"
+#include "visual/u_frmWizKey.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::ScratchDir;
+
+namespace {
+
+// The fixture pages of tests/data/help, with a picture for RECTANGLE's example.
+class HelpWindowTest : public MainWindowTestBase {
+ protected:
+  void SetUp() override {
+    MainWindowTestBase::SetUp();
+    pictures = folder + QStringLiteral("/pictures");
+    QDir().mkpath(pictures);
+    QImage picture(40, 50, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 215, 0));
+    ASSERT_TRUE(picture.save(pictures + QStringLiteral("/RECTANGLE_1.png")));
+    SetHelpSources(DataPath(QStringLiteral("help")), pictures);
+  }
+  void TearDown() override { SetHelpSources(QString(), QString()); }
+
+  static QString PictureUrl(const QString& html) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("src=\"(help-picture:[^\"]+)\"")).match(html);
+    return m.hasMatch() ? m.captured(1) : QString();
+  }
+
+  QString pictures;
+};
+
+// The page shown, its text and the picture its first example shows.
+struct TShown {
+  QString title;
+  QString text;
+  QImage picture;
+};
+
+TShown Shown(TfrmHelp& help) {
+  TShown s;
+  s.title = help.windowTitle();
+  s.text = help.Page()->toPlainText();
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("src=\"(help-picture:[^\"]+)\"")).match(help.Page()->toHtml());
+  if (m.hasMatch())
+    s.picture = help.Page()->document()->resource(QTextDocument::ImageResource, QUrl(m.captured(1))).value<QImage>();
+  return s;
+}
+
+}  // namespace
+
+// F1 in the editor opens the caret line's page with its example's picture.
+TEST_F(HelpWindowTest, F1OpensThePageWithItsPicture) {
+  auto w = MakeWindow();
+  w->CurrentEditor()->SetText("CARDS=1\nRECTANGLE=1,0,0,1,1,#FF0000\n");
+  w->CurrentEditor()->GoToLine(1);
+  w->Action(QStringLiteral("actHelp"))->trigger();
+  TfrmHelp* help = w->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  const TShown shown = Shown(*help);
+  EXPECT_EQ(shown.title, QStringLiteral("Help: RECTANGLE"));
+  EXPECT_TRUE(shown.text.contains(QLatin1String("Family: shapes")));
+  EXPECT_TRUE(shown.text.contains(QLatin1String("Draws a rectangle on the cards")));
+  EXPECT_TRUE(shown.text.contains(QLatin1String("RECTANGLE=1,0.5,0.5,3,4,#303030,#FFD700,2%")));
+  ASSERT_FALSE(shown.picture.isNull());
+  EXPECT_EQ(shown.picture.pixel(20, 25), qRgb(255, 215, 0));
+
+  // A line of a page still to be written shows the page made from the tables.
+  w->CurrentEditor()->SetText("CARDS=1\nELLIPSE=1,0,0,1,1,#FF0000\n");
+  w->CurrentEditor()->GoToLine(1);
+  w->Action(QStringLiteral("actHelp"))->trigger();
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("Help: ELLIPSE"));
+  EXPECT_TRUE(help->Page()->toPlainText().contains(QLatin1String("Syntax:")));
+}
+
+// A link opens the linked page in the same window; Back and Forward return.
+TEST_F(HelpWindowTest, LinksBackAndForward) {
+  TfrmHelp help;
+  ASSERT_TRUE(help.ShowHelp(QStringLiteral("RECTANGLE")));
+  EXPECT_FALSE(help.BackAction()->isEnabled());
+  // The link to TEXT.md, reached with the keyboard as a reader would.
+  help.Page()->setFocus();
+  for (int i = 0; i < 20 && !help.Page()->textCursor().charFormat().anchorHref().endsWith(QLatin1String("TEXT.md")); ++i)
+    QTest::keyClick(help.Page(), Qt::Key_Tab);
+  ASSERT_EQ(help.Page()->textCursor().charFormat().anchorHref(), QStringLiteral("TEXT.md"));
+  QTest::keyClick(help.Page(), Qt::Key_Return);
+  EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: TEXT"));
+  EXPECT_TRUE(help.Page()->toPlainText().contains(QLatin1String("Writes a text in a box")));
+  // The second example draws no picture; the first has none drawn yet.
+  EXPECT_TRUE(Shown(help).picture.isNull());
+
+  ASSERT_TRUE(help.BackAction()->isEnabled());
+  help.BackAction()->trigger();
+  EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: RECTANGLE"));
+  EXPECT_FALSE(Shown(help).picture.isNull());
+  ASSERT_TRUE(help.ForwardAction()->isEnabled());
+  help.ForwardAction()->trigger();
+  EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: TEXT"));
+}
+
+// The search finds pages by name first, then by a word of their text; the
+// index lists pages by family.
+TEST_F(HelpWindowTest, SearchAndIndex) {
+  TfrmHelp help;
+  help.SearchBox()->setText(QStringLiteral("rectang"));
+  ASSERT_GT(help.Results()->count(), 0);
+  EXPECT_EQ(help.Results()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("RECTANGLE"));
+  help.SearchBox()->setText(QStringLiteral("outline fill"));
+  QStringList found;
+  for (int i = 0; i < help.Results()->count(); ++i) found << help.Results()->item(i)->data(Qt::UserRole).toString();
+  EXPECT_TRUE(found.contains(QStringLiteral("RECTANGLE"))) << found.join(u' ').toStdString();
+  EXPECT_FALSE(found.contains(QStringLiteral("TEXT")));
+  QTest::keyClick(help.SearchBox(), Qt::Key_Return);
+  EXPECT_EQ(help.Page()->PageName(), found.first());
+
+  QStringList shapes;
+  for (int i = 0; i < help.Index()->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* family = help.Index()->topLevelItem(i);
+    if (family->text(0) != QLatin1String("shapes")) continue;
+    for (int j = 0; j < family->childCount(); ++j) shapes << family->child(j)->text(0);
+  }
+  EXPECT_EQ(shapes, QStringList{QStringLiteral("RECTANGLE")});
+}
+
+// A page's colours come from the palette, so the dark theme needs nothing of its own.
+TEST_F(HelpWindowTest, PagesTakeThePalettesColours) {
+  for (const bool dark : {false, true}) {
+    const QPalette palette = ThemePalette(dark);
+    QString html;
+    ASSERT_TRUE(HelpPageText(QStringLiteral("RECTANGLE"), palette, html));
+    EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"%1\"").arg(palette.color(QPalette::AlternateBase).name())));
+  }
+}
+
+// The pages compiled into the program: F1 on a line of a keyword of each
+// family opens its page, with its picture drawn at build time.
+TEST(HelpWindowPages, EachFamilyOpensWithItsPicture) {
+  SetHelpSources(QString(), QString());
+  ASSERT_TRUE(LoadHelpPictures(QFileInfo(QStringLiteral(PLYVANE_BINARY)).absolutePath() +
+                               QStringLiteral("/data/help-pictures.rcc")));
+  // A script line naming a page's keyword: a directive's line or a function's call.
+  auto lineOf = [](const QString& name) {
+    const QString keyword = HelpPageTitle(name);
+    for (const QString& line : {keyword + QStringLiteral("=1"), QStringLiteral("[x]=") + keyword + QStringLiteral("(1)")})
+      if (HelpPageName(HelpKeywordForLine(line)) == name) return line;
+    return QString();
+  };
+  QMap<QString, QString> byFamily;  // family -> a page of it with a drawn example
+  for (const QString& name : HelpPageNames()) {
+    QString markdown;
+    if (!HelpPageMarkdown(name, markdown) || byFamily.contains(HelpPageFamily(name)) || lineOf(name).isEmpty()) continue;
+    const THelpPage page = ParseHelpPage(markdown);
+    for (const THelpExample& example : page.Examples)
+      if (example.Picture && !HelpPicture(HelpPictureName(name, example.Number)).isNull()) {
+        byFamily.insert(page.Family, name);
+        break;
+      }
+  }
+  if (byFamily.isEmpty()) GTEST_SKIP() << "no page with a drawn example is written yet";
+  TfrmHelp help;
+  for (auto it = byFamily.cbegin(); it != byFamily.cend(); ++it) {
+    const QString keyword = HelpKeywordForLine(lineOf(it.value()));
+    ASSERT_TRUE(help.ShowHelp(keyword)) << it.key().toStdString();
+    const TShown shown = Shown(help);
+    EXPECT_EQ(shown.title, QStringLiteral("Help: ") + keyword);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Family: ") + it.key())) << keyword.toStdString();
+    EXPECT_FALSE(shown.picture.isNull()) << keyword.toStdString();
+  }
+}
+
+// The directive wizard's Help shows its directive's page, in one window
+// however often it is pressed.
+TEST_F(HelpWindowTest, TheWizardsHelpShowsItsDirectivesPage) {
+  TfrmWizKey wizard;
+  wizard.SetKeywordIndex(IndexOfKeywordName(QStringLiteral("RECTANGLE")));
+  QPushButton* button = nullptr;
+  for (QPushButton* b : wizard.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Help (F1)")) button = b;
+  ASSERT_NE(button, nullptr);
+  button->click();
+  button->click();
+  const QList<TfrmHelp*> windows = wizard.findChildren<TfrmHelp*>();
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_TRUE(windows[0]->isVisible());
+  const TShown shown = Shown(*windows[0]);
+  EXPECT_EQ(shown.title, QStringLiteral("Help: RECTANGLE"));
+  EXPECT_FALSE(shown.picture.isNull());
+}
