@@ -2,8 +2,8 @@
 
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "foundation/u_Const.h"

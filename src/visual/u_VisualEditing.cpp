@@ -635,10 +635,8 @@ void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::Keyboard
     if (edges) {
       TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
       if (o) {
-        if (!framesTab) {
-          w_.BeginChange();
-          dragChange_ = true;
-        }
+        w_.BeginChange();
+        dragChange_ = true;
         drag_ = TDrag::Size;
         edges_ = edges;
         moving_ = true;
@@ -696,10 +694,9 @@ void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::Keyboard
   }
   rightClick_ = button == Qt::RightButton;
   moving_ = button == Qt::LeftButton;
-  if (!framesTab) {
-    w_.BeginChange();
-    dragChange_ = true;
-  }
+  // The drag, of objects or of a frame, is one undo step.
+  w_.BeginChange();
+  dragChange_ = true;
   if (moving_) {
     drag_ = TDrag::Move;
     pressAt_ = at;
@@ -837,7 +834,7 @@ bool TVisualEditing::EditTextInPlace(int index) {
   if (index < 0 || index >= w_.ObjectCount() || !HasLayer(index) || w_.Rendering()) return false;
   const TVisualObject& o = w_.Block().Objects[index];
   // Text written on the card itself; a text bound to a label is the label's.
-  static const QStringList kTextTools = {QStringLiteral("TEXT"),    QStringLiteral("TEXTFONT"),
+  static const QStringList kTextTools = {QStringLiteral("TEXT"),     QStringLiteral("TEXTFONT"),
                                          QStringLiteral("HTMLTEXT"), QStringLiteral("RTFTEXT"),
                                          QStringLiteral("SYMBOL"),   QStringLiteral("QRCODE")};
   if (!o.HasDataField() || !o.DataLabel.isEmpty() || o.Locked ||
@@ -925,8 +922,9 @@ void TVisualEditing::GroupSelection() {
   if (selected.size() < 2) return;
   const QString name = FreeGroupName(MakeScene().Commands, selected);
   if (name.isEmpty()) {
-    UiHost().ShowMessage(QStringLiteral("There are already three groups (One, Two and Three): "
-                                        "ungroup one of them first."));
+    UiHost().ShowMessage(
+        QStringLiteral("There are already three groups (One, Two and Three): "
+                       "ungroup one of them first."));
     return;
   }
   const TVisualChange change(w_, QStringLiteral("Group"));

@@ -122,6 +122,9 @@ void TVisualProperties::Clear() {
   form_ = new QFormLayout(body_);
   form_->setContentsMargins(0, 0, 0, 0);
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // Captions above their edits: the panel is narrow and the parameter
+  // table's captions are long.
+  form_->setRowWrapPolicy(QFormLayout::WrapAllRows);
   scroll_->setWidget(body_);
 }
 

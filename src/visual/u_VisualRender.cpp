@@ -339,8 +339,8 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
 const QList<TVisualToolGroup>& VisualToolGroups() {
   static const QList<TVisualToolGroup> groups = {
       {QStringLiteral("Shapes"),
-       {"RECTANGLE", "ROUNDRECT", "ELLIPSE", "CIRCLE", "RHOMBUS", "POLYGON", "STAR", "PIE", "LINE", "LINERECT",
-        "TRACK", "TRACKRECT", "BUTTON", "BRUSH", "EDGE"}},
+       {"RECTANGLE", "ROUNDRECT", "ELLIPSE", "CIRCLE", "RHOMBUS", "POLYGON", "STAR", "PIE", "LINE", "LINERECT", "TRACK",
+        "TRACKRECT", "BUTTON", "BRUSH", "EDGE"}},
       {QStringLiteral("Text"),
        {"TEXT", "TEXTFONT", "SYMBOL", "HTMLTEXT", "HTMLFILE", "RTFTEXT", "RTFFILE", "FONT", "FONTRANGE", "HTMLFONT",
         "HTMLBORDER", "HTMLMARGINS"}},

@@ -1,7 +1,4 @@
 #include "u_frmVisual.h"
-#include "visual/u_VisualEditing.h"
-#include "visual/u_VisualObjectList.h"
-#include "visual/u_VisualProperties.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +35,7 @@
 #include <cmath>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
@@ -53,8 +51,10 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
 #include "visual/u_VisualShortcuts.h"
 
 namespace {
@@ -276,11 +276,14 @@ void TfrmVisual::BuildWindow() {
   zoomRow->addWidget(trbZoom_, 1);
   zoomRow->addWidget(oneToOne);
   // Zoom to fit and to the selection (their actions are made below).
+  auto* fitRow = new QHBoxLayout;
   for (QToolButton** b : {&btnZoomFit_, &btnZoomSel_}) {
     *b = new QToolButton(left);
-    zoomRow->addWidget(*b);
+    (*b)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitRow->addWidget(*b);
   }
   l->addLayout(zoomRow);
+  l->addLayout(fitRow);
   auto* nudges = new QGridLayout;
   const char* arrows[] = {"\u2191", "\u2192", "\u2193", "\u2190"};
   const int cells[][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
@@ -491,7 +494,7 @@ void TfrmVisual::CreateActions() {
   connect(Action(QStringLiteral("actZoomFit")), &QAction::triggered, this, &TfrmVisual::ZoomToFit);
   connect(Action(QStringLiteral("actZoomSel")), &QAction::triggered, this, &TfrmVisual::ZoomToSelection);
   Action(QStringLiteral("actZoomFit"))->setIconText(QStringLiteral("Fit"));
-  Action(QStringLiteral("actZoomSel"))->setIconText(QStringLiteral("Sel"));
+  Action(QStringLiteral("actZoomSel"))->setIconText(QStringLiteral("Selection"));
   btnZoomFit_->setDefaultAction(Action(QStringLiteral("actZoomFit")));
   btnZoomSel_->setDefaultAction(Action(QStringLiteral("actZoomSel")));
   connect(Action(QStringLiteral("actSnapPosi")), &QAction::triggered, cboSnapPosi_, &QCheckBox::toggle);
@@ -532,7 +535,8 @@ void TfrmVisual::CreateToolButtons() {
       connect(b, &QToolButton::clicked, this, [this, row] {
         if (!Rendering()) AddToolObject(row);
       });
-      grid->addWidget(b, n / 2, n % 2);
+      // One tool a row: the panel is too narrow for two names side by side.
+      grid->addWidget(b, n, 0);
       toolButtons_.append(b);
       ++n;
     }

@@ -65,8 +65,7 @@ QStringList TfrmVisual::ParameterFields(int index) const {
 }
 
 bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) {
-  if (index < 0 || index >= ObjectCount() || field < 0 || field >= kMaxParameterFields || Rendering())
-    return false;
+  if (index < 0 || index >= ObjectCount() || field < 0 || field >= kMaxParameterFields || Rendering()) return false;
   QStringList fields = ParameterFields(index);
   const QString old = fields.value(field);
   // A field written in quotes stays in quotes; others are quoted when they need it.

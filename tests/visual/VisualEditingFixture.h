@@ -57,4 +57,3 @@ class VisualEditing : public VisualEditorTestBase {
 
   TVisualEditing* editing_ = nullptr;
 };
-

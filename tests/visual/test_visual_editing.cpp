@@ -31,7 +31,6 @@
 #include "visual/u_frmVisualData.h"
 #include "visual/u_frmWizKey.h"
 
-
 TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   Open({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"});
   ASSERT_EQ(Rect(0), (TEdges{60, 90, 180, 270}));

@@ -29,7 +29,9 @@ const QStringList kThree = {"RECTANGLE=1-3,10%,10%,10%,10%,#FF0000", "ELLIPSE=1-
 class VisualLayout : public VisualEditing {
  protected:
   // A text with "'" standing for the deck's comment mark.
-  QString C(const QString& text) const { return QString(text).replace(QLatin1Char('\''), editor_->Context().CommentPrefix); }
+  QString C(const QString& text) const {
+    return QString(text).replace(QLatin1Char('\''), editor_->Context().CommentPrefix);
+  }
   static QStringList Commented(const QStringList& body, const QString& mark) {
     QStringList out;
     for (const QString& line : body) out.append(QString(line).replace(QLatin1Char('\''), mark));
@@ -40,6 +42,11 @@ class VisualLayout : public VisualEditing {
     Open(body, labels);
     original_ = body.join(QLatin1Char('\n'));
     ASSERT_EQ(Text(), original_);
+  }
+  // A click on the card without moving, in card-area pixels.
+  void Click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    editing_->MousePress(at, Qt::LeftButton, modifiers);
+    editing_->MouseRelease(at, Qt::LeftButton);
   }
   void Trigger(const char* action) { editor_->Action(QString::fromLatin1(action))->trigger(); }
 
@@ -59,10 +66,9 @@ TEST_F(VisualLayout, UndoPutsBackEveryObjectAGroupMoveMoved) {
   editor_->SelectObject(0);
   Drag({90, 120}, {150, 210});
   const QString moved = Text();
-  EXPECT_EQ(moved, C(
-            "'[One]Rectangle\nRECTANGLE=1-3,20%,20%,10%,10%,#FF0000\n'[One]Ellipse\n"
-            "ELLIPSE=1-3,40%,20%,10%,10%,#00FF00\n"
-            "RECTANGLE=1-3,10%,30%,10%,10%,#0000FF\nRECTANGLE=1-3,70%,70%,20%,20%,#000000"));
+  EXPECT_EQ(moved, C("'[One]Rectangle\nRECTANGLE=1-3,20%,20%,10%,10%,#FF0000\n'[One]Ellipse\n"
+                     "ELLIPSE=1-3,40%,20%,10%,10%,#00FF00\n"
+                     "RECTANGLE=1-3,10%,30%,10%,10%,#0000FF\nRECTANGLE=1-3,70%,70%,20%,20%,#000000"));
   editor_->Undo();
   EXPECT_EQ(Text(), grouped);
   editor_->Redo();
@@ -98,15 +104,11 @@ TEST_F(VisualLayout, RubberBandSelectsThreeAndOneUndoPutsThemBack) {
 // nudges and Delete work on the whole selection, one step each.
 TEST_F(VisualLayout, ClicksWithShiftOrCtrlBuildTheSelectionThatKeysWorkOn) {
   OpenBody(kThree);
-  editing_->MousePress({90, 120}, Qt::LeftButton, Qt::NoModifier);
-  editing_->MouseRelease({90, 120}, Qt::LeftButton);
-  editing_->MousePress({210, 120}, Qt::LeftButton, Qt::ShiftModifier);
-  editing_->MouseRelease({210, 120}, Qt::LeftButton);
-  editing_->MousePress({90, 300}, Qt::LeftButton, Qt::ControlModifier);
-  editing_->MouseRelease({90, 300}, Qt::LeftButton);
+  Click({90, 120});
+  Click({210, 120}, Qt::ShiftModifier);
+  Click({90, 300}, Qt::ControlModifier);
   EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 1, 2}));
-  editing_->MousePress({210, 120}, Qt::LeftButton, Qt::ControlModifier);
-  editing_->MouseRelease({210, 120}, Qt::LeftButton);
+  Click({210, 120}, Qt::ControlModifier);
   EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 2}));
   // A plain click needs no undo step.
   EXPECT_EQ(editor_->UndoStack()->count(), 0);
@@ -134,10 +136,9 @@ TEST_F(VisualLayout, CtrlGGroupsTheSelectionAndUndoRedoTakeItBackAndForth) {
   editor_->SelectObjects({0, 1});
   Trigger("actGroupSel");
   const QString grouped = Text();
-  EXPECT_EQ(grouped, C(
-            "'[One]Rectangle\nRECTANGLE=1-3,10%,10%,10%,10%,#FF0000\n'[One]Ellipse\n"
-            "ELLIPSE=1-3,30%,10%,10%,10%,#00FF00\n"
-            "RECTANGLE=1-3,10%,30%,10%,10%,#0000FF\nRECTANGLE=1-3,70%,70%,20%,20%,#000000"));
+  EXPECT_EQ(grouped, C("'[One]Rectangle\nRECTANGLE=1-3,10%,10%,10%,10%,#FF0000\n'[One]Ellipse\n"
+                       "ELLIPSE=1-3,30%,10%,10%,10%,#00FF00\n"
+                       "RECTANGLE=1-3,10%,30%,10%,10%,#0000FF\nRECTANGLE=1-3,70%,70%,20%,20%,#000000"));
   editor_->Undo();
   EXPECT_EQ(Text(), original_);
   editor_->Redo();
@@ -226,7 +227,8 @@ TEST_F(VisualLayout, EveryActionIsOneUndoStep) {
 // that parameter of that line and nothing else.
 TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   OpenBody(Commented({"' the frame", "RECTANGLE=1-3,10%,10%,10%,10%,#FF0000", "",
-            "TEXT=1-3,\"Hello\",0%,50%,100%,20%,CENTER,CENTER", "ELLIPSE=1-3,30%,10%,10%,10%,#00FF00"}, DMBase().CommentPrefix()));
+                      "TEXT=1-3,\"Hello\",0%,50%,100%,20%,CENTER,CENTER", "ELLIPSE=1-3,30%,10%,10%,10%,#00FF00"},
+                     DMBase().CommentPrefix()));
   TVisualProperties* panel = editor_->Properties();
   ASSERT_NE(panel, nullptr);
   editor_->SelectObject(0);
@@ -239,9 +241,9 @@ TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   panel->FieldEdit(1)->selectAll();
   QTest::keyClicks(panel->FieldEdit(1), "25%");
   QTest::keyClick(panel->FieldEdit(1), Qt::Key_Return);
-  const QString edited = C(
-      "' the frame\nRECTANGLE=1-3,25%,10%,10%,10%,#FF0000\n\n"
-      "TEXT=1-3,\"Hello\",0%,50%,100%,20%,CENTER,CENTER\nELLIPSE=1-3,30%,10%,10%,10%,#00FF00");
+  const QString edited =
+      C("' the frame\nRECTANGLE=1-3,25%,10%,10%,10%,#FF0000\n\n"
+        "TEXT=1-3,\"Hello\",0%,50%,100%,20%,CENTER,CENTER\nELLIPSE=1-3,30%,10%,10%,10%,#00FF00");
   EXPECT_EQ(Text(), edited);
   EXPECT_EQ(Rect(0).Left, 150);
   editor_->Undo();
@@ -287,8 +289,7 @@ TEST_F(VisualLayout, TextEditedInPlaceChangesOnlyItsTextParameter) {
   QTest::keyClicks(edit, "Good night");
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(editing_->InPlaceEditor(), nullptr);
-  EXPECT_EQ(Text(),
-            "RECTANGLE=1-3,10%,10%,10%,10%,#FF0000\nTEXT=1-3,\"Good night\",0%,50%,100%,20%,CENTER,CENTER");
+  EXPECT_EQ(Text(), "RECTANGLE=1-3,10%,10%,10%,10%,#FF0000\nTEXT=1-3,\"Good night\",0%,50%,100%,20%,CENTER,CENTER");
   editor_->Undo();
   EXPECT_EQ(Text(), original_);
   // A rectangle has no text to edit.
