@@ -1,8 +1,10 @@
 #include "visual/u_VisualObjectList.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "deck/u_VisualBlock.h"
 #include "foundation/u_Const.h"
@@ -34,6 +36,25 @@ TObjectPreview ObjectPreview(const TVisualObject& o) {
   if (detail.size() > kPreviewChars) detail = detail.left(kPreviewChars - 1) + QChar(0x2026);
   p.Text = detail.isEmpty() ? kind : kind + QStringLiteral("  ") + detail;
   return p;
+}
+
+QIcon VisualToolIcon(const QString& keyword, const QPalette& palette) {
+  QFile file(QStringLiteral(":/icons/tool-") + keyword.toLower() + QStringLiteral(".svg"));
+  if (!file.open(QIODevice::ReadOnly)) return QIcon();
+  // The pictures are drawn with one ink colour, which becomes the theme's.
+  QByteArray svg = file.readAll();
+  svg.replace("#56606b", palette.color(QPalette::WindowText).name().toLatin1());
+  QSvgRenderer renderer(svg);
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 QRect TVisualObjectDelegate::LockRect(const QRect& item, int side) {

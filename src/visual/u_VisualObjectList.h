@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 struct TVisualObject;
@@ -22,6 +23,10 @@ struct TObjectPreview {
   QColor Colour;
 };
 TObjectPreview ObjectPreview(const TVisualObject& object);
+
+// The picture of a tool (its directive name, any case), drawn in the
+// palette's text colour so that it shows on light and dark themes alike.
+QIcon VisualToolIcon(const QString& keyword, const QPalette& palette);
 
 class TVisualObjectDelegate : public QStyledItemDelegate {
   Q_OBJECT

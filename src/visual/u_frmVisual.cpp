@@ -525,7 +525,7 @@ void TfrmVisual::CreateToolButtons() {
       auto* b = new QToolButton(holder);
       b->setObjectName(QStringLiteral("tool") + keyword);
       b->setText(keyword);
-      b->setIcon(QIcon(QStringLiteral(":/icons/tool-") + keyword.toLower() + QStringLiteral(".svg")));
+      b->setIcon(VisualToolIcon(keyword, palette()));
       b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       b->setAutoRaise(true);
@@ -854,7 +854,7 @@ void TfrmVisual::RenewItem(int index) {
   const TVisualObject& o = block_.Objects[index];
   const TObjectPreview preview = ObjectPreview(o);
   item->setText(ItemCaption(index));
-  item->setIcon(QIcon(QStringLiteral(":/icons/tool-") + KeywordOf(o.Type).toLower() + QStringLiteral(".svg")));
+  item->setIcon(VisualToolIcon(KeywordOf(o.Type), palette()));
   item->setData(kVisualPreviewRole, preview.Text);
   item->setData(kVisualColourRole, preview.Colour);
   item->setData(kVisualLockedRole, o.Locked);
@@ -1766,6 +1766,14 @@ void TfrmVisual::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void TfrmVisual::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // A new theme: the tools' pictures take its ink.
+  if (event->type() != QEvent::PaletteChange) return;
+  for (QToolButton* b : toolButtons_) b->setIcon(VisualToolIcon(b->text(), palette()));
+  for (int i = 0; i < clbCommands_->count(); ++i) RenewItem(i);
 }
 
 void TfrmVisual::resizeEvent(QResizeEvent* event) {

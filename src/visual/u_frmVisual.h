@@ -211,7 +211,6 @@ class TfrmVisual : public QDialog {
   // is recorded only when the objects, their places or the cards changed.
   void BeginChange();
   void EndChange(const QString& text);
-  bool InChange() const { return changeDepth_ > 0; }
   void Undo();
   void Redo();
 
@@ -283,6 +282,7 @@ class TfrmVisual : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

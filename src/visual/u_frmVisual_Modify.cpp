@@ -74,6 +74,10 @@ bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) 
   while (fields.size() <= field) fields.append(QString());
   fields[field] = text;
   const TVisualChange change(*this, QStringLiteral("Edit parameter"));
+  // A coordinate typed for an object placed on a frame takes it off the frame.
+  TVisualObject& o = block_.Objects[index];
+  const int firstCoord = (VisualToolRow(o.Type).HasRange ? 1 : 0) + (o.HasDataField() ? 1 : 0);
+  if (VisualToolHasCoords(o.Type) && field >= firstCoord && field < firstCoord + 4) o.FrameIndex = -1;
   VisualObject_Render(index, fields.join(QLatin1Char(',')), false, true);
   return true;
 }

@@ -268,6 +268,12 @@ TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   EXPECT_EQ(Text(), QString(original_).replace("#FF0000", "#808080").replace("#0000FF", "#808080"));
   editor_->Undo();
   EXPECT_EQ(Text(), original_);
+  // A coordinate typed for an object on a frame takes it off the frame; the
+  // frame's line stays.
+  OpenBody({"<TITLE>=10%,5%,80%,15%", "TEXT=1-3,\"Hi\",<TITLE>,CENTER,CENTER"});
+  editor_->SelectObject(0);
+  editor_->Properties()->ApplyField(2, QStringLiteral("20%"));
+  EXPECT_EQ(Text(), "<TITLE>=10%,5%,80%,15%\nTEXT=1-3,\"Hi\",20%,5%,80%,15%,CENTER,CENTER");
 }
 
 // A double-click on a text edits it on the card: Enter confirms, Esc cancels;
