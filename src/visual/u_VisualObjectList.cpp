@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -39,11 +40,16 @@ TObjectPreview ObjectPreview(const TVisualObject& o) {
 }
 
 QIcon VisualToolIcon(const QString& keyword, const QPalette& palette) {
+  // Drawn once per tool and ink: the objects list asks for them at every edit.
+  static QHash<QString, QIcon> drawn;
+  const QString ink = palette.color(QPalette::WindowText).name();
+  const QString key = keyword.toLower() + QLatin1Char(' ') + ink;
+  if (const auto it = drawn.constFind(key); it != drawn.constEnd()) return it.value();
   QFile file(QStringLiteral(":/icons/tool-") + keyword.toLower() + QStringLiteral(".svg"));
   if (!file.open(QIODevice::ReadOnly)) return QIcon();
   // The pictures are drawn with one ink colour, which becomes the theme's.
   QByteArray svg = file.readAll();
-  svg.replace("#56606b", palette.color(QPalette::WindowText).name().toLatin1());
+  svg.replace("#56606b", ink.toLatin1());
   QSvgRenderer renderer(svg);
   QIcon icon;
   for (const int side : {16, 24, 32, 48}) {
@@ -54,6 +60,7 @@ QIcon VisualToolIcon(const QString& keyword, const QPalette& palette) {
     painter.end();
     icon.addPixmap(pixmap);
   }
+  drawn.insert(key, icon);
   return icon;
 }
 
