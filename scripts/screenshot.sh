@@ -96,3 +96,24 @@ if [ "$status" -ne 0 ] || [ "$count" -eq 0 ]; then
   exit 1
 fi
 echo "screenshot: $count dialog pictures in $dialogs"
+
+# The visual editor as a layout tool (palette, properties panel, a selection
+# of several objects), light and dark, at display scales 1.0 and 1.5: the
+# dialog pictures taken once more at each scale, of which the visual
+# editor's are kept in visual-<scale>.
+for at in 1.0 1.5; do
+  shots="$work/visual-$at"
+  rm -rf "$shots"
+  status=0
+  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$at" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_DIALOG_SCREENSHOTS="$shots" \
+    timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" "$binary" || status=$?
+  mkdir -p "$dialogs/visual-$at"
+  cp "$shots"/visual_editor_*.png "$dialogs/visual-$at/" 2>/dev/null || true
+  count="$(find "$dialogs/visual-$at" -name 'visual_editor_*.png' | wc -l)"
+  if [ "$status" -ne 0 ] || [ "$count" -eq 0 ]; then
+    echo "screenshot: the visual editor pictures at scale $at failed (exit status $status)" >&2
+    exit 1
+  fi
+  echo "screenshot: $count visual editor pictures in $dialogs/visual-$at"
+done

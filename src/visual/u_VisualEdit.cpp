@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "foundation/u_Const.h"
@@ -336,6 +337,10 @@ void AlignGroup(TVisualScene& scene, const TVisualObject& selected, TGroupAlign 
   QList<TVisualObject*> members;
   for (TVisualObject* o : scene.Commands)
     if (o->Group == selected.Group) members.append(o);
+  AlignObjects(scene, members, command);
+}
+
+void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGroupAlign command) {
   auto before = [&](TVisualObject& o) {
     if (scene.BeforeChange) scene.BeforeChange(o);
   };
@@ -616,4 +621,49 @@ void ApplyProperties(TVisualObject& o, const TObjectProperties& p) {
   o.SnapPosition = p.SnapPosition;
   o.SnapSize = p.SnapSize;
   o.InlineComment = p.Inline;
+}
+
+// ---- Selections ----
+
+QString FreeGroupName(const QList<TVisualObject*>& commands, const QList<TVisualObject*>& selection) {
+  QSet<QString> used;
+  for (const TVisualObject* o : commands)
+    if (!selection.contains(const_cast<TVisualObject*>(o)) && !o->Group.isEmpty()) used.insert(o->Group);
+  for (const char* name : {"One", "Two", "Three"}) {
+    const QString n = QString::fromLatin1(name);
+    if (!used.contains(n)) return n;
+  }
+  return QString();
+}
+
+TGuideSnap SmartGuides(const TVisualGrid& grid, const QList<TEdges>& others, const TEdges& r, int xs, int ys,
+                       double reach) {
+  QList<double> linesX = {grid.CardLeft, grid.CardLeft + grid.Wc / 2, grid.CardLeft + grid.Wc};
+  QList<double> linesY = {grid.CardTop, grid.CardTop + grid.Hc / 2, grid.CardTop + grid.Hc};
+  for (const TEdges& o : others) {
+    linesX << o.Left << (o.Left + o.Right) / 2.0 << o.Right;
+    linesY << o.Top << (o.Top + o.Bottom) / 2.0 << o.Bottom;
+  }
+  // The nearest line to any of the chosen edges (1 first, 2 centre, 4 last).
+  auto nearest = [reach](const QList<double>& lines, double first, double last, int which, bool& found, double& d,
+                         double& at) {
+    const double points[3] = {first, (first + last) / 2.0, last};
+    double best = reach + 1;
+    for (int k = 0; k < 3; ++k) {
+      if (!(which & (1 << k))) continue;
+      for (const double line : lines) {
+        const double gap = line - points[k];
+        if (std::abs(gap) <= reach && std::abs(gap) < best) {
+          best = std::abs(gap);
+          d = gap;
+          at = line;
+          found = true;
+        }
+      }
+    }
+  };
+  TGuideSnap g;
+  nearest(linesX, r.Left, r.Right, xs, g.FoundX, g.Dx, g.LineX);
+  nearest(linesY, r.Top, r.Bottom, ys, g.FoundY, g.Dy, g.LineY);
+  return g;
 }

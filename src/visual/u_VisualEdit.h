@@ -102,6 +102,27 @@ enum class TGroupAlign { Top, Right, Bottom, Left, CenterHor, CenterVer, Distrib
 QStringList GroupAlignCaptions();
 bool GroupAlignOfCaption(const QString& caption, TGroupAlign& command);
 void AlignGroup(TVisualScene& scene, const TVisualObject& selected, TGroupAlign command);
+// The same commands on any set of objects (a selection).
+void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGroupAlign command);
+
+// ---- Selections ----
+
+// The first of "One", "Two" and "Three" that no object outside the selection
+// uses; empty when all three are taken.
+QString FreeGroupName(const QList<TVisualObject*>& commands, const QList<TVisualObject*>& selection);
+
+// Smart guides while dragging (card-area pixels): the card's edges and
+// centre and the other objects' edges and centres are lines that the
+// rectangle's chosen edges (xs, ys: 1 first edge, 2 centre, 4 last edge)
+// snap to when they come within `reach`. Per axis the offset to the nearest
+// line and the line itself.
+struct TGuideSnap {
+  bool FoundX = false, FoundY = false;
+  double Dx = 0, Dy = 0;
+  double LineX = 0, LineY = 0;
+};
+TGuideSnap SmartGuides(const TVisualGrid& grid, const QList<TEdges>& others, const TEdges& r, int xs, int ys,
+                       double reach);
 
 // ---- Bindings, frames and properties ----
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -11,12 +12,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPen>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +32,7 @@
 #include "foundation/u_Function_String.h"
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
+#include "visual/u_VisualObjectList.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
@@ -74,6 +79,27 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     h->setPen(Qt::NoPen);
     h->setAcceptedMouseButtons(Qt::NoButton);
   }
+  band_ = new QGraphicsRectItem;
+  QPen bandPen(QApplication::palette().color(QPalette::Highlight));
+  bandPen.setCosmetic(true);
+  band_->setPen(bandPen);
+  QColor bandFill = QApplication::palette().color(QPalette::Highlight);
+  bandFill.setAlpha(40);
+  band_->setBrush(bandFill);
+  band_->setZValue(kFrameZ);
+  band_->setAcceptedMouseButtons(Qt::NoButton);
+  band_->setVisible(false);
+  w_.Scene()->addItem(band_);
+  for (QGraphicsLineItem** guide : {&guideX_, &guideY_}) {
+    *guide = new QGraphicsLineItem;
+    QPen guidePen(QColor(0xE0, 0x20, 0xA0));
+    guidePen.setCosmetic(true);
+    (*guide)->setPen(guidePen);
+    (*guide)->setZValue(kFrameZ);
+    (*guide)->setAcceptedMouseButtons(Qt::NoButton);
+    (*guide)->setVisible(false);
+    w_.Scene()->addItem(*guide);
+  }
   w_.Scene()->installEventFilter(this);
   BuildPanels();
   ConnectActions();
@@ -84,6 +110,18 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     UpdateSelectionFrame();
   });
   connect(&w_, &TfrmVisual::CardChanged, this, [this] { UpdateSelectionFrame(); });
+  // The padlock of an objects list item locks or unlocks its object.
+  if (auto* d = qobject_cast<TVisualObjectDelegate*>(w_.CommandList()->itemDelegate())) {
+    connect(d, &TVisualObjectDelegate::LockClicked, this, [this](int row) {
+      if (!Alive() || row < 0 || row >= w_.ObjectCount()) return;
+      const bool lock = !w_.Block().Objects[row].Locked;
+      w_.SelectObject(row);
+      LockObject(lock);
+    });
+  }
+  connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, [this] {
+    if (Alive()) UpdateSelectionFrame();
+  });
 }
 
 TVisualEditing::~TVisualEditing() = default;
@@ -329,6 +367,9 @@ void TVisualEditing::ConnectActions() {
   on("actGroup2all", [this] { SetGroupForAll(QStringLiteral("Two")); });
   on("actGroup3all", [this] { SetGroupForAll(QStringLiteral("Three")); });
   on("actGroupCycle", [this] { NextGroup(); });
+  on("actGroupSel", [this] { GroupSelection(); });
+  on("actUngroupSel", [this] { UngroupSelection(); });
+  on("actTextInPlace", [this] { EditTextInPlace(w_.SelectedIndex()); });
   on("actGroupUp", [this] { AlignGroup(TGroupAlign::Top); });
   on("actGroupDown", [this] { AlignGroup(TGroupAlign::Bottom); });
   on("actGroupRight", [this] { AlignGroup(TGroupAlign::Right); });
@@ -445,6 +486,26 @@ void TVisualEditing::UpdateSelectionFrame() {
       shown = true;
     }
   }
+  // The other selected objects get an outline without handles.
+  QList<TEdges> others;
+  if (w_.Pages()->currentIndex() == 0) {
+    const int current = w_.SelectedIndex();
+    for (const int k : w_.SelectedIndexes()) {
+      if (k == current || !HasLayer(k) || !w_.ObjectLayer(k)->isVisible()) continue;
+      others.append(EdgesOf(w_.Block().Objects[k]));
+    }
+  }
+  while (outlines_.size() > others.size()) delete outlines_.takeLast();
+  while (outlines_.size() < others.size()) {
+    auto* outline = new QGraphicsRectItem;
+    outline->setPen(frame_->pen());
+    outline->setZValue(kFrameZ);
+    outline->setAcceptedMouseButtons(Qt::NoButton);
+    w_.Scene()->addItem(outline);
+    outlines_.append(outline);
+  }
+  for (int k = 0; k < others.size(); ++k)
+    outlines_[k]->setRect(others[k].Left, others[k].Top, others[k].Width(), others[k].Height());
   frame_->setVisible(shown);
   if (!shown) return;
   frame_->setRect(r.Left, r.Top, r.Width(), r.Height());
@@ -461,13 +522,11 @@ void TVisualEditing::UpdateSelectionFrame() {
 }
 
 void TVisualEditing::RenewCaption(const TVisualObject* object) {
-  const int i = IndexOf(object);
-  if (i >= 0 && i < w_.CommandList()->count()) w_.CommandList()->item(i)->setText(w_.ItemCaption(i));
+  w_.RenewItem(IndexOf(object));
 }
 
 void TVisualEditing::RenewCaptions() {
-  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i)
-    w_.CommandList()->item(i)->setText(w_.ItemCaption(i));
+  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) w_.RenewItem(i);
 }
 
 void TVisualEditing::RerenderSelected() {
@@ -506,6 +565,21 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (inPlace_ && watched == inPlace_) {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        FinishInPlace(key != Qt::Key_Escape);
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      // A click elsewhere confirms; after the event, as the editor goes with it.
+      QTimer::singleShot(0, this, [this] {
+        if (inPlace_ && !inPlace_->hasFocus()) FinishInPlace(true);
+      });
+    }
+    return false;
+  }
   if (watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
@@ -524,24 +598,45 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
       MouseRelease(m->scenePos(), m->button());
       return false;
     }
+    case QEvent::GraphicsSceneMouseDoubleClick: {
+      auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+      if (m->button() == Qt::LeftButton) MouseDoubleClick(m->scenePos());
+      return false;
+    }
     default:
       return false;
   }
 }
 
-void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers) {
+void TVisualEditing::EndDrag() {
   drag_ = TDrag::None;
+  banding_ = false;
+  band_->setVisible(false);
+  dragOthers_.clear();
+  HideGuides();
+  if (dragChange_) {
+    dragChange_ = false;
+    w_.EndChange(QStringLiteral("Move"));
+  }
+}
+
+void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  // A press without its release (focus lost) ends the drag before.
+  EndDrag();
+  if (inPlace_) FinishInPlace(true);
   moving_ = rightClick_ = false;
   const bool framesTab = w_.Pages()->currentIndex() == 1;
+  const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
   // A handle of the selection frame sizes the selected object.
-  if (frame_->isVisible() && button == Qt::LeftButton) {
+  if (frame_->isVisible() && button == Qt::LeftButton && !toggle) {
     const QRectF fr = frame_->rect();
     const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
     const int edges = HandleEdges(r, at, kHandle + 1);
     if (edges) {
       TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
       if (o) {
-        if (!framesTab) w_.PushUndo(w_.SelectedIndex(), false);
+        w_.BeginChange();
+        dragChange_ = true;
         drag_ = TDrag::Size;
         edges_ = edges;
         moving_ = true;
@@ -564,30 +659,108 @@ void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::Keyboard
     for (QGraphicsItem* item : w_.Scene()->items(at)) {
       const int index = w_.IndexOfLayer(item);
       if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        if (w_.SelectedIndex() != index) w_.SelectObject(index);
+        const bool selected = w_.SelectedIndexes().contains(index);
+        if (toggle && button == Qt::LeftButton) {
+          // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
+          w_.SetSelected(index, !selected);
+          if (selected) return;
+        } else if (!selected) {
+          w_.SelectObject(index);
+        } else if (w_.SelectedIndex() != index) {
+          // A click on another selected object makes it the current one and keeps the others.
+          w_.CommandList()->selectionModel()->setCurrentIndex(w_.CommandList()->model()->index(index, 0),
+                                                              QItemSelectionModel::NoUpdate);
+        }
         hit = &w_.Block().Objects[index];
         break;
       }
     }
   }
   if (!hit) {
-    if (framesTab)
+    if (framesTab) {
       w_.FrameList()->setCurrentRow(-1);
-    else
-      w_.ClearSelection();
+      return;
+    }
+    bandBase_ = toggle ? w_.SelectedIndexes() : QList<int>();
+    if (!toggle) w_.ClearSelection();
+    if (button == Qt::LeftButton) {
+      // A rubber band selects what it touches.
+      banding_ = true;
+      pressAt_ = at;
+      band_->setRect(QRectF(at, at));
+      band_->setVisible(true);
+    }
     return;
   }
   rightClick_ = button == Qt::RightButton;
   moving_ = button == Qt::LeftButton;
-  if (!framesTab) w_.PushUndo(w_.SelectedIndex(), false);
+  // The drag, of objects or of a frame, is one undo step.
+  w_.BeginChange();
+  dragChange_ = true;
   if (moving_) {
     drag_ = TDrag::Move;
     pressAt_ = at;
     start_ = EdgesOf(*hit);
+    if (!framesTab)
+      for (TVisualObject* other : SelectedWithLayers())
+        if (other != hit) dragOthers_.append({other, EdgesOf(*other)});
   }
 }
 
+QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
+  QList<TVisualObject*> list;
+  const int current = w_.SelectedIndex();
+  if (current >= 0 && HasLayer(current)) list.append(&w_.Block().Objects[current]);
+  for (const int i : w_.SelectedIndexes())
+    if (i != current && HasLayer(i)) list.append(&w_.Block().Objects[i]);
+  return list;
+}
+
+void TVisualEditing::HideGuides() {
+  guideX_->setVisible(false);
+  guideY_->setVisible(false);
+}
+
+void TVisualEditing::ApplyGuides(TVisualObject& dragged, TEdges& n) {
+  QList<TEdges> others;
+  QSet<const TVisualObject*> moving = {&dragged};
+  for (const auto& other : dragOthers_) moving.insert(other.first);
+  const QList<TVisualObject>& objects = w_.Block().Objects;
+  for (int i = 0; i < objects.size(); ++i) {
+    const TVisualObject& o = objects[i];
+    if (moving.contains(&o) || !HasLayer(i) || !w_.ObjectLayer(i)->isVisible()) continue;
+    // Group mates move with the object: no guides of their own.
+    if (drag_ == TDrag::Move && !dragged.Group.isEmpty() && o.Group == dragged.Group) continue;
+    others.append(EdgesOf(o));
+  }
+  // A few screen pixels, whatever the zoom.
+  const double reach = 4 / std::max(0.01, w_.Zoom());
+  int xs = 7, ys = 7;
+  if (drag_ == TDrag::Size) {
+    xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);
+    ys = (edges_ & 2 ? 1 : 0) | (edges_ & 8 ? 4 : 0);
+  }
+  const TGuideSnap g = SmartGuides(MakeScene().Grid, others, n, xs, ys, reach);
+  const float dx = float(g.Dx), dy = float(g.Dy);
+  if (drag_ == TDrag::Move) {
+    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
+  } else {
+    if (xs & 1) n.Left += dx;
+    if (xs & 4) n.Right += dx;
+    if (ys & 1) n.Top += dy;
+    if (ys & 4) n.Bottom += dy;
+  }
+  guideX_->setVisible(g.FoundX);
+  guideY_->setVisible(g.FoundY);
+  if (g.FoundX) guideX_->setLine(g.LineX, 0, g.LineX, w_.CanvasHeight());
+  if (g.FoundY) guideY_->setLine(0, g.LineY, w_.CanvasWidth(), g.LineY);
+}
+
 void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
+  if (banding_) {
+    band_->setRect(QRectF(pressAt_, at).normalized());
+    return;
+  }
   const bool framesTab = w_.Pages()->currentIndex() == 1;
   TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
   if (!o || drag_ == TDrag::None) return;
@@ -601,43 +774,177 @@ void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
     if (edges_ & 2) n.Top = std::min(start_.Top + dy, start_.Bottom - 1);
     if (edges_ & 8) n.Bottom = std::max(start_.Bottom + dy, start_.Top + 1);
   }
+  if (!framesTab) ApplyGuides(*o, n);
   TVisualScene scene = MakeScene();
   DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, Checks());
+  // The rest of the selection moves with the dragged object.
+  if (drag_ == TDrag::Move) {
+    const float mx = o->Left - start_.Left, my = o->Top - start_.Top;
+    for (const auto& [other, from] : dragOthers_)
+      SetEdges(*other, TEdges{from.Left + mx, from.Top + my, from.Right + mx, from.Bottom + my});
+  }
   PlaceAll();
 }
 
-void TVisualEditing::MouseRelease(QPointF, Qt::MouseButton) {
+void TVisualEditing::MouseRelease(QPointF at, Qt::MouseButton) {
+  if (banding_) {
+    const QRectF area = QRectF(pressAt_, at).normalized();
+    QList<int> chosen = bandBase_;
+    for (int i = 0; i < w_.ObjectCount(); ++i) {
+      const QGraphicsItem* layer = w_.ObjectLayer(i);
+      if (!layer || !layer->isVisible() || layer->acceptedMouseButtons() == Qt::NoButton) continue;
+      const TVisualObject& o = w_.Block().Objects[i];
+      if (area.intersects(QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()))) &&
+          !chosen.contains(i))
+        chosen.append(i);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    EndDrag();
+    w_.SelectObjects(chosen);
+    UpdateSelectionFrame();
+    return;
+  }
   const bool framesTab = w_.Pages()->currentIndex() == 1;
   TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
   if (moving_ && o) {
     TVisualScene scene = MakeScene();
     TSnapChecks checks = Checks();
+    const TEdges before = EdgesOf(*o);
     FinishMove(scene, *o, checks);
+    // A snap of the dragged object moves the rest of the selection alike.
+    const float mx = o->Left - before.Left, my = o->Top - before.Top;
+    if (drag_ == TDrag::Move && (mx != 0 || my != 0))
+      for (const auto& other : dragOthers_) {
+        TEdges e = EdgesOf(*other.first);
+        e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
+        SetEdges(*other.first, e);
+      }
     w_.SnapPositionBox()->setChecked(checks.SnapGrid);
     w_.SnapSizeBox()->setChecked(checks.SizeGrid);
     RenewCaptions();
     RerenderSelected();
   }
   const bool right = rightClick_ && !framesTab;
-  drag_ = TDrag::None;
+  EndDrag();
   moving_ = rightClick_ = false;
   if (right) w_.actObjectModExecute();
+}
+
+bool TVisualEditing::EditTextInPlace(int index) {
+  if (index < 0 || index >= w_.ObjectCount() || !HasLayer(index) || w_.Rendering()) return false;
+  const TVisualObject& o = w_.Block().Objects[index];
+  // Text written on the card itself; a text bound to a label is the label's.
+  static const QStringList kTextTools = {QStringLiteral("TEXT"),     QStringLiteral("TEXTFONT"),
+                                         QStringLiteral("HTMLTEXT"), QStringLiteral("RTFTEXT"),
+                                         QStringLiteral("SYMBOL"),   QStringLiteral("QRCODE")};
+  if (!o.HasDataField() || !o.DataLabel.isEmpty() || o.Locked ||
+      !kTextTools.contains(QLatin1String(VisualToolRow(o.Type).Keyword)))
+    return false;
+  if (inPlace_) FinishInPlace(true);
+  w_.SelectObject(index);
+  QGraphicsView* view = w_.View();
+  inPlace_ = new QLineEdit(view->viewport());
+  inPlace_->setObjectName(QStringLiteral("edtInPlace"));
+  inPlace_->setText(o.Data);
+  QRect area = view->mapFromScene(QRectF(o.Left, o.Top, o.Width(), o.Height())).boundingRect();
+  const int height = inPlace_->sizeHint().height();
+  // One line of text across the object, at its middle.
+  area.setTop(area.center().y() - height / 2);
+  area.setHeight(height);
+  area.setWidth(std::max(area.width(), inPlace_->fontMetrics().averageCharWidth() * 12));
+  inPlace_->setGeometry(area);
+  inPlace_->installEventFilter(this);
+  inPlaceIndex_ = index;
+  inPlace_->selectAll();
+  inPlace_->show();
+  inPlace_->setFocus();
+  return true;
+}
+
+void TVisualEditing::FinishInPlace(bool confirm) {
+  if (!inPlace_) return;
+  QLineEdit* edit = inPlace_;
+  inPlace_ = nullptr;
+  const int index = inPlaceIndex_;
+  inPlaceIndex_ = -1;
+  const QString text = edit->text();
+  edit->removeEventFilter(this);
+  edit->hide();
+  edit->deleteLater();
+  if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
+  // The data field of the line, and nothing else of it, takes the text.
+  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
+    RenewCaptions();
+    PlaceAll();
+  }
+}
+
+void TVisualEditing::MouseDoubleClick(QPointF at) {
+  if (w_.Pages()->currentIndex() != 0) return;
+  EndDrag();
+  for (QGraphicsItem* item : w_.Scene()->items(at)) {
+    const int index = w_.IndexOfLayer(item);
+    if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
+      EditTextInPlace(index);
+      return;
+    }
+  }
 }
 
 // ---- Commands ----
 
 void TVisualEditing::NudgeObjects(int direction) {
-  TVisualObject* o = SelectedObject();
-  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  const QList<TVisualObject*> selected = SelectedWithLayers();
+  if (selected.isEmpty()) return;
+  const TVisualChange change(w_, QStringLiteral("Nudge"));
   TVisualScene scene = MakeScene();
-  ::NudgeObject(scene, *o, direction);
+  if (selected.size() == 1) {
+    ::NudgeObject(scene, *selected.first(), direction);
+  } else {
+    // Every selected object and its group mates, each once.
+    QList<TVisualObject*> moving = selected;
+    for (TVisualObject* o : selected)
+      for (TVisualObject* mate : scene.Commands)
+        if (!o->Group.isEmpty() && mate->Group == o->Group && !moving.contains(mate)) moving.append(mate);
+    const float dx = direction == 2 ? 1 : direction == 4 ? -1 : 0;
+    const float dy = direction == 3 ? 1 : direction == 1 ? -1 : 0;
+    for (TVisualObject* o : moving) {
+      TEdges e = EdgesOf(*o);
+      e.Left += dx, e.Right += dx, e.Top += dy, e.Bottom += dy;
+      SetEdges(*o, e);
+    }
+  }
   PlaceAll();
+}
+
+void TVisualEditing::GroupSelection() {
+  const QList<TVisualObject*> selected = SelectedWithLayers();
+  if (selected.size() < 2) return;
+  const QString name = FreeGroupName(MakeScene().Commands, selected);
+  if (name.isEmpty()) {
+    UiHost().ShowMessage(
+        QStringLiteral("There are already three groups (One, Two and Three): "
+                       "ungroup one of them first."));
+    return;
+  }
+  const TVisualChange change(w_, QStringLiteral("Group"));
+  for (TVisualObject* o : selected) o->Group = name;
+  RenewCaptions();
+}
+
+void TVisualEditing::UngroupSelection() {
+  const QList<TVisualObject*> selected = SelectedWithLayers();
+  if (selected.isEmpty()) return;
+  const TVisualChange change(w_, QStringLiteral("Ungroup"));
+  for (TVisualObject* o : selected) o->Group.clear();
+  RenewCaptions();
 }
 
 void TVisualEditing::AlignObject(const QString& caption, bool extend) {
   const int i = w_.SelectedIndex();
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(i)) return;
+  const TVisualChange change(w_, extend ? QStringLiteral("Extend") : QStringLiteral("Align"));
   const TVisualScene scene = MakeScene();
   w_.ClearSelection();
   if (extend)
@@ -651,6 +958,7 @@ void TVisualEditing::AlignObject(const QString& caption, bool extend) {
 void TVisualEditing::SnapGroupToGrid(bool position) {
   TVisualObject* o = SelectedObject();
   const TVisualObject* selected = o && HasLayer(w_.SelectedIndex()) ? o : nullptr;
+  const TVisualChange change(w_, position ? QStringLiteral("Snap to grid") : QStringLiteral("Size to grid"));
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   ::SnapGroupToGrid(scene, selected, position);
@@ -660,11 +968,13 @@ void TVisualEditing::SnapGroupToGrid(bool position) {
 void TVisualEditing::ToggleGroup(const QString& name) {
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(w_.SelectedIndex())) return;
+  const TVisualChange change(w_, QStringLiteral("Group"));
   ::ToggleGroup(*o, name);
   RenewCaption(o);
 }
 
 void TVisualEditing::SetGroupForAll(const QString& name) {
+  const TVisualChange change(w_, QStringLiteral("Group"));
   ::SetGroupForAll(MakeScene().Commands, name);
   RenewCaptions();
 }
@@ -672,6 +982,7 @@ void TVisualEditing::SetGroupForAll(const QString& name) {
 void TVisualEditing::NextGroup() {
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(w_.SelectedIndex())) return;
+  const TVisualChange change(w_, QStringLiteral("Group"));
   QList<TVisualObject*> all;
   for (TVisualObject& each : w_.Block().Objects) all.append(&each);
   ::NextGroup(*o, GroupNames(all));
@@ -681,11 +992,21 @@ void TVisualEditing::NextGroup() {
 void TVisualEditing::AlignGroup(TGroupAlign command) {
   const int i = w_.SelectedIndex();
   TVisualObject* o = SelectedObject();
-  if (!o || o->Group.isEmpty()) return;
+  const QList<TVisualObject*> selected = SelectedWithLayers();
+  // Several selected objects align among themselves, one object with its group.
+  if (selected.size() < 2 && (!o || o->Group.isEmpty())) return;
+  const QList<int> indexes = w_.SelectedIndexes();
+  const TVisualChange change(w_, QStringLiteral("Align"));
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
-  ::AlignGroup(scene, *o, command);
-  w_.SelectObject(i);
+  if (selected.size() >= 2)
+    AlignObjects(scene, selected, command);
+  else
+    ::AlignGroup(scene, *o, command);
+  if (selected.size() >= 2)
+    w_.SelectObjects(indexes);
+  else
+    w_.SelectObject(i);
   RerenderSelected();
 }
 
@@ -693,6 +1014,7 @@ void TVisualEditing::LockObject(bool lock) {
   const int i = w_.SelectedIndex();
   TVisualObject* o = SelectedObject();
   if (!o || !CanLock(*o) || o->Locked == lock) return;
+  const TVisualChange change(w_, lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
   o->Locked = lock;
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
     const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
@@ -716,6 +1038,7 @@ void TVisualEditing::ModifyProperties() {
   dialog.SetGroupNames(GroupNames(all));
   dialog.SetProperties(ReadProperties(*o));
   if (RunModal(dialog) != QDialog::Accepted) return;
+  const TVisualChange change(w_, QStringLiteral("Properties"));
   ApplyProperties(*o, dialog.Properties());
   w_.SetModified(true);
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
@@ -779,7 +1102,7 @@ void TVisualEditing::BindDataLabel(int labelIndex) {
   const TVisualContext& c = w_.Context();
   if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
   cboLabNam_->setCurrentIndex(labelIndex);
-  w_.PushUndo(w_.SelectedIndex(), true);
+  const TVisualChange change(w_, QStringLiteral("Bind data"));
   const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
   RenewCaption(o);
   if (more > 0) w_.AddCards(more);
@@ -790,6 +1113,7 @@ void TVisualEditing::ClearDataLabel() {
   TVisualObject* o = SelectedObject();
   if (!o) return;
   cboLabNam_->setCurrentIndex(-1);
+  const TVisualChange change(w_, QStringLiteral("Unbind data"));
   ::ClearDataLabel(*o);
   RerenderSelected();
 }
@@ -799,6 +1123,7 @@ void TVisualEditing::BindRangeLabel(int labelIndex) {
   const TVisualContext& c = w_.Context();
   if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
   cboLabRng_->setCurrentIndex(labelIndex);
+  const TVisualChange change(w_, QStringLiteral("Bind range"));
   ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
   RerenderSelected();
 }
@@ -806,6 +1131,7 @@ void TVisualEditing::BindRangeLabel(int labelIndex) {
 void TVisualEditing::SetLabelRangeValue(const QString& value) {
   TVisualObject* o = SelectedObject();
   if (!o || loadingPanels_) return;
+  const TVisualChange change(w_, QStringLiteral("Range value"));
   o->LabelRangeValue = value;
   const int caret = edtLabRng_->cursorPosition();
   RerenderSelected();
@@ -821,6 +1147,7 @@ void TVisualEditing::ClearRangeLabel() {
   if (!o) return;
   cboLabRng_->setCurrentIndex(-1);
   SetEditTextSilently(edtLabRng_, QString());
+  const TVisualChange change(w_, QStringLiteral("Unbind range"));
   ::ClearRangeLabel(*o);
   RerenderSelected();
 }
@@ -829,6 +1156,7 @@ void TVisualEditing::BindFrame(const QString& name) {
   const int i = w_.SelectedIndex();
   TVisualObject* o = SelectedObject();
   if (!o || !ToolHasCoords(o->Type)) return;
+  const TVisualChange change(w_, QStringLiteral("Bind frame"));
   TVisualScene scene = MakeScene();
   if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
   w_.ClearSelection();
@@ -840,6 +1168,7 @@ void TVisualEditing::ClearFrame() {
   TVisualObject* o = SelectedObject();
   if (!o) return;
   cboFrame_->setCurrentIndex(-1);
+  const TVisualChange change(w_, QStringLiteral("Unbind frame"));
   o->FrameIndex = -1;
 }
 
@@ -847,6 +1176,7 @@ void TVisualEditing::CheckCommand(int index, bool on) {
   if (index < 0 || index >= w_.ObjectCount()) return;
   TVisualObject& o = w_.Block().Objects[index];
   QListWidgetItem* item = w_.CommandList()->item(index);
+  const TVisualChange change(w_, QStringLiteral("Show on card"));
   const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
   if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
     {
@@ -869,6 +1199,7 @@ void TVisualEditing::CheckCommand(int index, bool on) {
 }
 
 void TVisualEditing::CheckAllObjects(bool on) {
+  const TVisualChange change(w_, QStringLiteral("Show on card"));
   const QSignalBlocker block(w_.CommandList());
   for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) {
     TVisualObject& o = w_.Block().Objects[i];
@@ -993,6 +1324,7 @@ void TVisualEditing::RefreshMarkers() {
 
 void TVisualEditing::AddFrame() {
   QList<TVisualFrame>& frames = w_.Block().Frames;
+  const TVisualChange change(w_, QStringLiteral("Add frame"));
   TVisualFrame f;
   f.Name = NewFrameName(frames);
   f.Coo = TFrameCoo{100, 0, 0, 100};
@@ -1008,6 +1340,7 @@ void TVisualEditing::RenameFrame() {
   QList<TVisualFrame>& frames = w_.Block().Frames;
   const QString old = frames[markers_[row].FrameIndex].Name;
   const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
+  const TVisualChange change(w_, QStringLiteral("Rename frame"));
   if (::RenameFrame(frames, old, name)) w_.SetModified(true);
   RefreshMarkers();
   ShowObjectPanels();
@@ -1017,6 +1350,7 @@ void TVisualEditing::DeleteFrame() {
   const int row = w_.FrameList()->currentRow();
   if (row < 0 || row >= markers_.size()) return;
   if (UiHost().Ask(QStringLiteral("Are you sure?"), TUiButtons::YesNo) != TUiAnswer::Yes) return;
+  const TVisualChange change(w_, QStringLiteral("Delete frame"));
   // Objects on the frame keep its place as coordinates; the frame leaves the block.
   w_.Block().DeleteFrame(markers_[row].FrameIndex);
   w_.SetModified(true);
@@ -1037,6 +1371,7 @@ void TVisualEditing::ChooseFrameGroup(const QString& group) {
       list->item(i)->setCheckState(list->item(i)->text().startsWith(prefix) ? Qt::Checked : Qt::Unchecked);
   }
   if (chkChangeFrames_ && chkChangeFrames_->isChecked()) {
+    const TVisualChange change(w_, QStringLiteral("Change frames"));
     TVisualScene scene = MakeScene();
     if (!ChangeFramesToGroup(scene, w_.CardPixelWidth(), w_.CardPixelHeight(), group).isEmpty()) {
       w_.SetModified(true);

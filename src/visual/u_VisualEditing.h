@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QLineEdit;
 class QListWidget;
@@ -47,8 +48,21 @@ class TVisualEditing : public QObject {
   void MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void MouseMove(QPointF at, Qt::KeyboardModifiers modifiers);
   void MouseRelease(QPointF at, Qt::MouseButton button);
+  void MouseDoubleClick(QPointF at);
 
   void NudgeObjects(int direction);
+  // Ctrl+G and Ctrl+Shift+G: the selection made one group (the first of One,
+  // Two and Three that no other object uses; a message when none is free) or
+  // taken out of its groups.
+  void GroupSelection();
+  void UngroupSelection();
+  // The text of a text object edited where it stands on the card: Enter or a
+  // click elsewhere confirms, Esc cancels. False when the object has no text.
+  bool EditTextInPlace(int index);
+  QLineEdit* InPlaceEditor() const { return inPlace_; }
+  // The guide lines shown while a drag snaps to them (card-area pixels).
+  QGraphicsLineItem* GuideLine(bool vertical) const { return vertical ? guideX_ : guideY_; }
+  QGraphicsRectItem* RubberBand() const { return band_; }
   void AlignObject(const QString& caption, bool extend);
   void SnapGroupToGrid(bool position);
   void ToggleGroup(const QString& name);
@@ -111,6 +125,13 @@ class TVisualEditing : public QObject {
   void RerenderSelected();
   int IndexOf(const TVisualObject* object) const;
   bool HasLayer(int index) const;
+  // The selected objects that have a layer, the current one first.
+  QList<TVisualObject*> SelectedWithLayers();
+  void EndDrag();
+  // A drag step: the rectangle pulled onto the nearest guide line.
+  void ApplyGuides(TVisualObject& dragged, TEdges& n);
+  void HideGuides();
+  void FinishInPlace(bool confirm);
 
   TfrmVisual& w_;
   QWidget* objectPanel_ = nullptr;
@@ -129,6 +150,12 @@ class TVisualEditing : public QObject {
   QMenu* popAlign_ = nullptr;
   QList<QPushButton*> buttons_;
   QGraphicsRectItem* frame_ = nullptr;
+  QList<QGraphicsRectItem*> outlines_;  // the other selected objects
+  QGraphicsRectItem* band_ = nullptr;
+  QGraphicsLineItem* guideX_ = nullptr;
+  QGraphicsLineItem* guideY_ = nullptr;
+  QLineEdit* inPlace_ = nullptr;
+  int inPlaceIndex_ = -1;
   // Frame markers: one object per frame of the block, drawn as a rectangle.
   QList<TVisualObject> markers_;
   QList<QGraphicsRectItem*> markerItems_;
@@ -143,4 +170,9 @@ class TVisualEditing : public QObject {
   bool rightClick_ = false;
   QPointF pressAt_;
   TEdges start_;
+  bool banding_ = false;
+  QList<int> bandBase_;      // the selection a rubber band with Shift or Ctrl adds to
+  bool dragChange_ = false;  // a drag's undo step is open
+  // The other selected objects and where they stood when the drag began.
+  QList<QPair<TVisualObject*, TEdges>> dragOthers_;
 };

@@ -1,5 +1,6 @@
 #include "u_VisualRender.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -333,4 +334,64 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   engine_.SetShowProgress(showProgress);
   picture.Bitmap = target.Image.convertToFormat(QImage::Format_RGB32);
   return picture;
+}
+
+const QList<TVisualToolGroup>& VisualToolGroups() {
+  static const QList<TVisualToolGroup> groups = {
+      {QStringLiteral("Shapes"),
+       {"RECTANGLE", "ROUNDRECT", "ELLIPSE", "CIRCLE", "RHOMBUS", "POLYGON", "STAR", "PIE", "LINE", "LINERECT", "TRACK",
+        "TRACKRECT", "BUTTON", "BRUSH", "EDGE"}},
+      {QStringLiteral("Text"),
+       {"TEXT", "TEXTFONT", "SYMBOL", "HTMLTEXT", "HTMLFILE", "RTFTEXT", "RTFFILE", "FONT", "FONTRANGE", "HTMLFONT",
+        "HTMLBORDER", "HTMLMARGINS"}},
+      {QStringLiteral("Images"), {"IMAGE", "VECTOR", "ICON", "ICONS", "HTMLIMAGE", "IMAGEFILTER"}},
+      {QStringLiteral("Data"), {"QRCODE", "HTMLKEY"}},
+      {QStringLiteral("Layout"), {"GRID", "HEXGRID", "LAYER", "ENDLAYER"}},
+  };
+  return groups;
+}
+
+QString VisualToolDescription(const QString& keyword) {
+  static const QHash<QString, QString> descriptions = {
+      {"RECTANGLE", "a rectangle"},
+      {"ROUNDRECT", "a rectangle with rounded corners"},
+      {"ELLIPSE", "an ellipse inside its area"},
+      {"CIRCLE", "a circle inside its area"},
+      {"RHOMBUS", "a rhombus touching the middle of each side"},
+      {"POLYGON", "a regular polygon"},
+      {"STAR", "a star with a number of points"},
+      {"PIE", "a slice of an ellipse between two angles"},
+      {"LINE", "a line between two points"},
+      {"LINERECT", "a line across a rectangle"},
+      {"TRACK", "a thick line between two points"},
+      {"TRACKRECT", "a thick line across a rectangle"},
+      {"BUTTON", "a raised or sunken button"},
+      {"BRUSH", "sets the fill of the shapes below it"},
+      {"EDGE", "sets the outline of the shapes below it"},
+      {"TEXT", "a text in its area"},
+      {"TEXTFONT", "a text in its area with the font given on the line"},
+      {"SYMBOL", "a symbol of a symbol font"},
+      {"HTMLTEXT", "formatted text written in HTML"},
+      {"HTMLFILE", "the text of an HTML file"},
+      {"RTFTEXT", "formatted text written as RTF"},
+      {"RTFFILE", "the text of an RTF file"},
+      {"FONT", "sets the font of the texts below it"},
+      {"FONTRANGE", "sets the font of the texts below it on some cards"},
+      {"HTMLFONT", "names a font for HTML texts"},
+      {"HTMLBORDER", "sets the border of HTML texts"},
+      {"HTMLMARGINS", "sets the margins of HTML texts"},
+      {"IMAGE", "a picture from a file"},
+      {"VECTOR", "a vector drawing from a file"},
+      {"ICON", "names a picture used as an icon"},
+      {"ICONS", "a row of icons named by a text"},
+      {"HTMLIMAGE", "names a picture for HTML texts"},
+      {"IMAGEFILTER", "sets how pictures below it are resized"},
+      {"QRCODE", "a QR code of a text"},
+      {"HTMLKEY", "names a text replaced in HTML texts"},
+      {"GRID", "a grid of cells"},
+      {"HEXGRID", "a grid of hexagons"},
+      {"LAYER", "starts a layer drawn with transparency"},
+      {"ENDLAYER", "ends a layer"},
+  };
+  return descriptions.value(keyword);
 }

@@ -30,6 +30,15 @@ bool VisualToolIsPlaceholder(int type);
 // The tool row of a directive name; -1 when no tool draws it.
 int VisualToolOfKeyword(const QString& keyword);
 
+// The tool palette: the tools by what they draw, in the order shown.
+struct TVisualToolGroup {
+  QString Caption;
+  QStringList Keywords;
+};
+const QList<TVisualToolGroup>& VisualToolGroups();
+// What a tool's directive draws or sets, for its tooltip.
+QString VisualToolDescription(const QString& keyword);
+
 // What a tool button gives a new object.
 struct TVisualToolDefault {
   QString Rest;

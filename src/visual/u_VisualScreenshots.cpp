@@ -11,6 +11,7 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
+#include "ui/u_Theme.h"
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
@@ -66,6 +67,19 @@ int SaveVisualEditorScreenshots(const QString& folder) {
   editor.Pages()->setCurrentIndex(1);
   if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_frames.png")))) ++failed;
   editor.Pages()->setCurrentIndex(0);
+  // The editor as a layout tool: the palette, the properties panel of the
+  // selected object and two objects selected together, light and dark.
+  const TTheme theme = AppliedTheme();
+  for (const auto& [look, name] : {std::pair{1, "light"}, std::pair{2, "dark"}}) {
+    ApplyTheme(look);
+    editor.SelectObject(2);
+    if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_properties-%1.png").arg(QLatin1String(name)))))
+      ++failed;
+    editor.SelectObjects({1, 2});
+    if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_selection-%1.png").arg(QLatin1String(name)))))
+      ++failed;
+  }
+  ApplyTheme(int(theme));
   editor.SelectObject(1);
   if (auto* editing = editor.findChild<TVisualEditing*>()) {
     editing->RunModal = [&](QDialog& d) {

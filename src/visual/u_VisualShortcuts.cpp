@@ -32,7 +32,7 @@ const QList<TVisualAction>& VisualEditorActions() {
         {"actObjectLeft", "Left", QKeyCombination(Qt::Key_Left)},
         {"actObjectTrans", "Toggle 50%", QKeyCombination(Qt::CTRL, Qt::Key_H)},
         {"actTileWindows", "Tile windows", QKeyCombination(Qt::CTRL, Qt::Key_T)},
-        {"actSnapPosi", "Snap to grid", QKeyCombination(Qt::CTRL, Qt::Key_G)},
+        {"actSnapPosi", "Snap to grid", QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_G)},
         {"actSnapSize", "Snap to size", QKeyCombination(Qt::CTRL, Qt::Key_S)},
         {"actGroupCycle", "G", QKeyCombination(Qt::CTRL, Qt::Key_R)},
         {"actGroup1", "G1", QKeyCombination(Qt::CTRL, Qt::Key_1)},
@@ -70,6 +70,12 @@ const QList<TVisualAction>& VisualEditorActions() {
         {"actGroupDup", "D", none},
         {"actGroupSnap", "Sn", none},
         {"actGroupSize", "Si", none},
+        {"actSelectAll", "Select all", QKeyCombination(Qt::CTRL, Qt::Key_A)},
+        {"actGroupSel", "Group", QKeyCombination(Qt::CTRL, Qt::Key_G)},
+        {"actUngroupSel", "Ungroup", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_G)},
+        {"actZoomFit", "Zoom to fit", QKeyCombination(Qt::CTRL, Qt::Key_0)},
+        {"actZoomSel", "Zoom to selection", QKeyCombination(Qt::CTRL, Qt::Key_9)},
+        {"actTextInPlace", "Edit text", QKeyCombination(Qt::Key_F6)},
     };
     QList<TVisualAction> list;
     for (const TRow& r : rows) {

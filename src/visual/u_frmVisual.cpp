@@ -1,5 +1,4 @@
 #include "u_frmVisual.h"
-#include "visual/u_VisualEditing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include <cmath>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
@@ -49,8 +51,10 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
-#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
 #include "visual/u_VisualShortcuts.h"
 
 namespace {
@@ -179,6 +183,9 @@ TfrmVisual::TfrmVisual(QWidget* parent) : QDialog(parent) {
   LoadEditorShortcuts();
   // Selecting, moving, sizing, groups, bindings and frames.
   new TVisualEditing(*this);
+  // The properties panel stands beside the card, before the lists.
+  properties_ = new TVisualProperties(*this);
+  if (auto* root = qobject_cast<QHBoxLayout*>(layout())) root->insertWidget(2, properties_);
   modified_ = false;
 }
 
@@ -268,7 +275,15 @@ void TfrmVisual::BuildWindow() {
   oneToOne->setFixedWidth(40);
   zoomRow->addWidget(trbZoom_, 1);
   zoomRow->addWidget(oneToOne);
+  // Zoom to fit and to the selection (their actions are made below).
+  auto* fitRow = new QHBoxLayout;
+  for (QToolButton** b : {&btnZoomFit_, &btnZoomSel_}) {
+    *b = new QToolButton(left);
+    (*b)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitRow->addWidget(*b);
+  }
   l->addLayout(zoomRow);
+  l->addLayout(fitRow);
   auto* nudges = new QGridLayout;
   const char* arrows[] = {"\u2191", "\u2192", "\u2193", "\u2190"};
   const int cells[][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
@@ -354,6 +369,9 @@ void TfrmVisual::BuildWindow() {
   c->setContentsMargins(2, 2, 2, 2);
   clbCommands_ = new QListWidget(commands);
   clbCommands_->setObjectName(QStringLiteral("clbCommands"));
+  clbCommands_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  clbCommands_->setItemDelegate(new TVisualObjectDelegate(clbCommands_));
+  clbCommands_->setIconSize(QSize(fontMetrics().height(), fontMetrics().height()));
   clbCommands_->setDragEnabled(true);
   clbCommands_->setAcceptDrops(true);
   clbCommands_->setDragDropMode(QAbstractItemView::DragDrop);
@@ -370,6 +388,7 @@ void TfrmVisual::BuildWindow() {
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });
+  connect(clbCommands_, &QListWidget::itemSelectionChanged, this, &TfrmVisual::SelectedObjectsChanged);
   c->addWidget(clbCommands_, 1);
   // The list moves, then room for the object's panels.
   auto* moves = new QGridLayout;
@@ -471,6 +490,13 @@ void TfrmVisual::CreateActions() {
     trbZoom_->setValue(10);
     SetZoom(1);
   });
+  connect(Action(QStringLiteral("actSelectAll")), &QAction::triggered, this, &TfrmVisual::SelectAllObjects);
+  connect(Action(QStringLiteral("actZoomFit")), &QAction::triggered, this, &TfrmVisual::ZoomToFit);
+  connect(Action(QStringLiteral("actZoomSel")), &QAction::triggered, this, &TfrmVisual::ZoomToSelection);
+  Action(QStringLiteral("actZoomFit"))->setIconText(QStringLiteral("Fit"));
+  Action(QStringLiteral("actZoomSel"))->setIconText(QStringLiteral("Selection"));
+  btnZoomFit_->setDefaultAction(Action(QStringLiteral("actZoomFit")));
+  btnZoomSel_->setDefaultAction(Action(QStringLiteral("actZoomSel")));
   connect(Action(QStringLiteral("actSnapPosi")), &QAction::triggered, cboSnapPosi_, &QCheckBox::toggle);
   connect(Action(QStringLiteral("actSnapSize")), &QAction::triggered, cboSnapSize_, &QCheckBox::toggle);
   // The two ten-step moves carry their numbers in their captions.
@@ -480,24 +506,43 @@ void TfrmVisual::CreateActions() {
 
 void TfrmVisual::CreateToolButtons() {
   auto* holder = new QWidget(scbTools_);
-  auto* grid = new QGridLayout(holder);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(1);
-  int n = 0;
-  for (int row = 0; row < VISUAL_TOOL_COUNT; ++row) {
-    if (KeywordOf(row) == QLatin1String("COMMENT")) continue;
-    auto* b = new QPushButton(Caption(row), holder);
-    b->setObjectName(QStringLiteral("tool") + KeywordOf(row));
-    b->setToolTip(KeywordOf(row));
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, [this, row] {
-      if (!Rendering()) AddToolObject(row);
-    });
-    grid->addWidget(b, n / 2, n % 2);
-    toolButtons_.append(b);
-    ++n;
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  for (const TVisualToolGroup& group : VisualToolGroups()) {
+    auto* heading = new QLabel(group.Caption, holder);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    int n = 0;
+    for (const QString& keyword : group.Keywords) {
+      const int row = VisualToolOfKeyword(keyword);
+      if (row < 2) continue;
+      auto* b = new QToolButton(holder);
+      b->setObjectName(QStringLiteral("tool") + keyword);
+      b->setText(keyword);
+      b->setIcon(VisualToolIcon(keyword, palette()));
+      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      b->setAutoRaise(true);
+      b->setToolTip(keyword + QStringLiteral(": ") + VisualToolDescription(keyword));
+      b->setStatusTip(b->toolTip());
+      b->setFocusPolicy(Qt::NoFocus);
+      connect(b, &QToolButton::clicked, this, [this, row] {
+        if (!Rendering()) AddToolObject(row);
+      });
+      // One tool a row: the panel is too narrow for two names side by side.
+      grid->addWidget(b, n, 0);
+      toolButtons_.append(b);
+      ++n;
+    }
+    column->addLayout(grid);
   }
-  grid->setRowStretch(n / 2 + 1, 1);
+  column->addStretch(1);
   scbTools_->setWidget(holder);
 }
 
@@ -548,7 +593,8 @@ void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& l
   QSize v = view_->viewport()->size();
   if (!isVisible() && layout()) {
     const QMargins m = layout()->contentsMargins();
-    v = QSize(width() - 2 * kPanelWidth - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
+    const int panels = 2 * kPanelWidth + (properties_ ? properties_->minimumWidth() + layout()->spacing() : 0);
+    v = QSize(width() - panels - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
               height() - m.top() - m.bottom() - 2 * view_->frameWidth());
   }
   const double w = cardWidth_, h = cardHeight_;
@@ -690,12 +736,68 @@ int TfrmVisual::SelectedIndex() const {
   return clbCommands_->currentRow();
 }
 
+QList<int> TfrmVisual::SelectedIndexes() const {
+  QList<int> rows;
+  for (int i = 0; i < clbCommands_->count(); ++i)
+    if (clbCommands_->item(i)->isSelected()) rows.append(i);
+  const int current = clbCommands_->currentRow();
+  if (current >= 0 && !rows.contains(current)) {
+    rows.append(current);
+    std::sort(rows.begin(), rows.end());
+  }
+  return rows;
+}
+
 void TfrmVisual::SelectObject(int index) {
   if (index < 0 || index >= clbCommands_->count()) {
     ClearSelection();
     return;
   }
-  clbCommands_->setCurrentRow(index);
+  clbCommands_->selectionModel()->setCurrentIndex(clbCommands_->model()->index(index, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmVisual::SetSelected(int index, bool on) {
+  if (index < 0 || index >= clbCommands_->count()) return;
+  QItemSelectionModel* model = clbCommands_->selectionModel();
+  const QModelIndex at = clbCommands_->model()->index(index, 0);
+  if (on) {
+    model->setCurrentIndex(at, QItemSelectionModel::Select);
+    return;
+  }
+  model->select(at, QItemSelectionModel::Deselect);
+  if (clbCommands_->currentRow() == index) {
+    QList<int> rest;
+    for (int i = 0; i < clbCommands_->count(); ++i)
+      if (clbCommands_->item(i)->isSelected()) rest.append(i);
+    model->setCurrentIndex(rest.isEmpty() ? QModelIndex() : clbCommands_->model()->index(rest.last(), 0),
+                           QItemSelectionModel::NoUpdate);
+  }
+}
+
+void TfrmVisual::SelectObjects(const QList<int>& indexes) {
+  ClearSelection();
+  QItemSelection selection;
+  int last = -1;
+  for (const int i : indexes) {
+    if (i < 0 || i >= clbCommands_->count()) continue;
+    const QModelIndex at = clbCommands_->model()->index(i, 0);
+    selection.select(at, at);
+    last = i;
+  }
+  if (last < 0) return;
+  QItemSelectionModel* model = clbCommands_->selectionModel();
+  model->select(selection, QItemSelectionModel::ClearAndSelect);
+  model->setCurrentIndex(clbCommands_->model()->index(last, 0), QItemSelectionModel::Select);
+}
+
+void TfrmVisual::SelectAllObjects() {
+  QList<int> all;
+  for (int i = 0; i < block_.Objects.size(); ++i) {
+    const QGraphicsPixmapItem* layer = ObjectLayer(i);
+    if (layer && layer->isVisible() && !block_.Objects[i].Locked) all.append(i);
+  }
+  SelectObjects(all);
 }
 
 void TfrmVisual::ClearSelection() {
@@ -725,17 +827,38 @@ QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
 
 void TfrmVisual::RebuildCommandList() {
   const int current = clbCommands_->currentRow();
+  QList<int> selected;
+  for (int i = 0; i < clbCommands_->count(); ++i)
+    if (clbCommands_->item(i)->isSelected() && i != current) selected.append(i);
   const QSignalBlocker block(clbCommands_);
   clbCommands_->clear();
   for (int i = 0; i < block_.Objects.size(); ++i) {
     auto* item = new QListWidgetItem(ItemCaption(i), clbCommands_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
     item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
-    item->setSizeHint(QSize(0, 24));
     item->setCheckState(Qt::Checked);
+    RenewItem(i);
   }
-  if (current < clbCommands_->count()) clbCommands_->setCurrentRow(current);
+  // The selection stays as it was.
+  if (current < clbCommands_->count()) {
+    clbCommands_->setCurrentRow(current);
+    for (const int i : selected)
+      if (i < clbCommands_->count()) clbCommands_->item(i)->setSelected(true);
+  }
   ApplyCardVisibility();
+}
+
+void TfrmVisual::RenewItem(int index) {
+  QListWidgetItem* item = clbCommands_->item(index);
+  if (!item || index >= block_.Objects.size()) return;
+  const TVisualObject& o = block_.Objects[index];
+  const TObjectPreview preview = ObjectPreview(o);
+  item->setText(ItemCaption(index));
+  item->setIcon(VisualToolIcon(KeywordOf(o.Type), palette()));
+  item->setData(kVisualPreviewRole, preview.Text);
+  item->setData(kVisualColourRole, preview.Colour);
+  item->setData(kVisualLockedRole, o.Locked);
+  item->setToolTip(preview.Text);
 }
 
 // ---------------------------------------------------------------------------
@@ -1085,7 +1208,7 @@ void TfrmVisual::UpdateActions() {
                            "actCmdMoveLast",  "actFirst",      "actPrior",     "actNext",        "actLast"}) {
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(idle);
   }
-  for (QPushButton* b : toolButtons_) b->setEnabled(idle);
+  for (QToolButton* b : toolButtons_) b->setEnabled(idle);
 }
 
 // ---------------------------------------------------------------------------
@@ -1314,15 +1437,55 @@ void TfrmVisual::DeleteLastCard() {
 // Undo
 
 TVisualEditorState TfrmVisual::CaptureState() const {
-  return TVisualEditorState{block_, ids_, cardCount_};
+  TVisualEditorState state{block_, ids_, cardCount_};
+  // The copy gets storage of its own at once: editing code holds pointers
+  // into the window's objects, and a write through one of them must not
+  // reach a copy that still shares the storage.
+  state.Block.Objects.detach();
+  state.Block.Frames.detach();
+  return state;
 }
 
 void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before) {
+  // Inside an action the action's own step holds the change.
+  if (changeDepth_ > 0) return;
   undo_->push(new TVisualStateCommand(this, text, before, CaptureState()));
 }
 
+bool TfrmVisual::SameState(const TVisualEditorState& a, const TVisualEditorState& b) const {
+  if (a.CardCount != b.CardCount || a.Ids != b.Ids || a.Block.Objects.size() != b.Block.Objects.size()) return false;
+  for (int i = 0; i < a.Block.Objects.size(); ++i) {
+    const TVisualObject &x = a.Block.Objects[i], &y = b.Block.Objects[i];
+    if (x.Left != y.Left || x.Top != y.Top || x.Right != y.Right || x.Bottom != y.Bottom || x.Data != y.Data ||
+        x.RangeMask != y.RangeMask)
+      return false;
+  }
+  return ::GetVisualLines(a.Block, context_) == ::GetVisualLines(b.Block, context_);
+}
+
+void TfrmVisual::BeginChange() {
+  if (changeDepth_++ == 0) changeBefore_ = CaptureState();
+}
+
+void TfrmVisual::EndChange(const QString& text) {
+  if (changeDepth_ <= 0 || --changeDepth_ > 0) return;
+  TVisualEditorState before = std::move(changeBefore_);
+  changeBefore_ = TVisualEditorState();
+  if (SameState(before, CaptureState())) return;
+  PushChange(text, before);
+  modified_ = true;
+}
+
+TVisualChange::TVisualChange(TfrmVisual& window, QString text) : window_(window), text_(std::move(text)) {
+  window_.BeginChange();
+}
+
+TVisualChange::~TVisualChange() {
+  window_.EndChange(text_);
+}
+
 void TfrmVisual::PushUndo(int index, bool rerender) {
-  if (index < 0 || index >= block_.Objects.size()) return;
+  if (index < 0 || index >= block_.Objects.size() || changeDepth_ > 0) return;
   TVisualObject& o = block_.Objects[index];
   TObjVisUndo record(&o);
   record.Left = o.Left;
@@ -1426,15 +1589,61 @@ QAction* TfrmVisual::Action(const QString& name) const {
 }
 
 void TfrmVisual::actObjectDelExecute() {
-  const int i = SelectedIndex();
-  if (i < 0 || Rendering()) return;
+  const QList<int> selected = SelectedIndexes();
+  if (selected.isEmpty() || Rendering()) return;
   if (!UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
-  DeleteObject(i);
+  if (selected.size() == 1) {
+    DeleteObject(selected.first());
+    return;
+  }
+  // The selection goes as one undo step, from the last object up.
+  const TVisualEditorState before = CaptureState();
+  ++changeDepth_;
+  for (int k = int(selected.size()) - 1; k >= 0; --k) DeleteObject(selected[k]);
+  --changeDepth_;
+  PushChange(QStringLiteral("Delete %1 objects").arg(selected.size()), before);
+}
+
+void TfrmVisual::ZoomToFit() {
+  view_->fitInView(QRectF(0, 0, canvasWidth_, canvasHeight_), Qt::KeepAspectRatio);
+  const QSignalBlocker block(trbZoom_);
+  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
+}
+
+void TfrmVisual::ZoomToSelection() {
+  QRectF area;
+  for (const int i : SelectedIndexes()) {
+    const TVisualObject& o = block_.Objects[i];
+    if (ObjectLayer(i)) area |= QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()));
+  }
+  if (area.isEmpty()) {
+    ZoomToFit();
+    return;
+  }
+  // A little room around the objects, and never past the largest zoom.
+  const double room = std::max(area.width(), area.height()) * 0.05;
+  view_->fitInView(area.adjusted(-room, -room, room, room), Qt::KeepAspectRatio);
+  if (Zoom() > trbZoom_->maximum() / 10.0) SetZoom(trbZoom_->maximum() / 10.0);
+  view_->centerOn(area.center());
+  const QSignalBlocker block(trbZoom_);
+  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
 }
 
 void TfrmVisual::actObjectDupExecute() {
-  const int i = SelectedIndex();
-  if (i >= 0) DuplicateObject(i);
+  const QList<int> selected = SelectedIndexes();
+  if (selected.size() <= 1) {
+    if (!selected.isEmpty()) DuplicateObject(selected.first());
+    return;
+  }
+  QList<quint32> ids;
+  for (const int i : selected) ids.append(ids_[i]);
+  const TVisualEditorState before = CaptureState();
+  ++changeDepth_;
+  QList<int> copies;
+  for (const quint32 id : ids) copies.append(DuplicateObject(IndexOfId(id)));
+  --changeDepth_;
+  PushChange(QStringLiteral("Duplicate %1 objects").arg(ids.size()), before);
+  SelectObjects(copies);
 }
 
 void TfrmVisual::actGroupDupExecute() {
@@ -1557,6 +1766,14 @@ void TfrmVisual::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void TfrmVisual::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // A new theme: the tools' pictures take its ink.
+  if (event->type() != QEvent::PaletteChange) return;
+  for (QToolButton* b : toolButtons_) b->setIcon(VisualToolIcon(b->text(), palette()));
+  for (int i = 0; i < clbCommands_->count(); ++i) RenewItem(i);
 }
 
 void TfrmVisual::resizeEvent(QResizeEvent* event) {

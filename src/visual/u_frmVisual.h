@@ -24,10 +24,13 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QTabWidget;
+class QToolButton;
 class QUndoStack;
 class QVBoxLayout;
 class TDeck;
 class TEngine;
+class TfrmVisual;
+class TVisualProperties;
 
 // Everything an undo step of a structural change puts back: the block with
 // its objects, the objects' identities and the card count.
@@ -35,6 +38,19 @@ struct TVisualEditorState {
   TVisualBlock Block;
   QList<quint32> Ids;
   int CardCount = 1;
+};
+
+// One user action as one undo step for the time it lives (TfrmVisual::BeginChange).
+class TVisualChange {
+ public:
+  TVisualChange(TfrmVisual& window, QString text);
+  ~TVisualChange();
+  TVisualChange(const TVisualChange&) = delete;
+  TVisualChange& operator=(const TVisualChange&) = delete;
+
+ private:
+  TfrmVisual& window_;
+  QString text_;
 };
 
 // The visual editor: one VISUAL block of a deck edited on a picture of a
@@ -100,9 +116,19 @@ class TfrmVisual : public QDialog {
   // The text of an object's list item.
   QString ItemCaption(int index) const;
 
-  // ---- Selection: the command list's current item ----
+  // ---- Selection: the command list's selected items; the current one is
+  // the object the handles and the panels show ----
   int SelectedIndex() const;
+  // Every selected object, in list order.
+  QList<int> SelectedIndexes() const;
+  // Only this object selected (none for -1).
   void SelectObject(int index);
+  // Adds the object to the selection (it becomes the current one) or takes it out.
+  void SetSelected(int index, bool on);
+  // Exactly these objects selected, the last one current.
+  void SelectObjects(const QList<int>& indexes);
+  // Every object shown on the card that is not locked ("Select all", Ctrl+A).
+  void SelectAllObjects();
   void ClearSelection();
 
   // ---- Scene ----
@@ -149,6 +175,8 @@ class TfrmVisual : public QDialog {
   void RenumberObjects();
   // The command list's items again from the objects (captions, check marks).
   void RebuildCommandList();
+  // One item's caption, kind, preview and lock again from its object.
+  void RenewItem(int index);
   // The frame list's items: "<NAME>" of every frame not deleted, in block order.
   void RebuildFrameList();
   static int KeywordIndex(const QString& name);
@@ -178,6 +206,11 @@ class TfrmVisual : public QDialog {
   void PushChange(const QString& text, const TVisualEditorState& before);
   // Records the object's rectangle and texts before a change to them.
   void PushUndo(int index, bool rerender);
+  // An action of the user as one undo step: BeginChange before it changes
+  // anything, EndChange after it. Actions inside an action join it; the step
+  // is recorded only when the objects, their places or the cards changed.
+  void BeginChange();
+  void EndChange(const QString& text);
   void Undo();
   void Redo();
 
@@ -208,6 +241,7 @@ class TfrmVisual : public QDialog {
   QVBoxLayout* CommandPanelLayout() const { return commandPanel_; }
   // The four nudge buttons (up, right, down, left) and "Toggle 50%".
   QList<QPushButton*> NudgeButtons() const { return nudgeButtons_; }
+  TVisualProperties* Properties() const { return properties_; }
 
   // Action handlers.
   void actConfirmExecute();
@@ -215,6 +249,9 @@ class TfrmVisual : public QDialog {
   // Esc and Cancel: asks "Are you sure?" when something was changed.
   void reject() override;
   void actObjectDelExecute();
+  // Zoom so that the whole card, or the selected objects, fill the view.
+  void ZoomToFit();
+  void ZoomToSelection();
   void actObjectDupExecute();
   void actGroupDupExecute();
   void actObjectModExecute();
@@ -223,11 +260,21 @@ class TfrmVisual : public QDialog {
   void actCardDelExecute();
   // "Modify object": the directive wizard on the object, its edits drawn live.
   void ModifyObject(int index);
+  // The object's parameters as the directive wizard edits them (no keyword,
+  // no inline comment, coordinates written out), split into fields as
+  // written, quotes kept.
+  QStringList ParameterFields(int index) const;
+  // One field of the object's line set to a typed value (quoted as the field
+  // was) and the object read again from the line: only that parameter of the
+  // line changes. One undo step; false when nothing changed.
+  bool SetObjectParameter(int index, int field, const QString& value);
   void MoveSelected(int code);  // 0 first, 1 -10, 2 -1, 3 +1, 4 +10, 5 last
   void GoToCard(int card);
 
  Q_SIGNALS:
   void SelectionChanged(int index);
+  // Objects were added to or taken out of the selection.
+  void SelectedObjectsChanged();
   // A mouse button went down on an object's layer.
   void LayerPressed(int index, QPointF scenePos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void ObjectsChanged();
@@ -235,6 +282,7 @@ class TfrmVisual : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -257,6 +305,7 @@ class TfrmVisual : public QDialog {
   // empty when the editor was not opened on a block of a script.
   QStringList PreviewScript(int index, int& lineIndex) const;
   quint32 NewId() { return nextId_++; }
+  bool SameState(const TVisualEditorState& a, const TVisualEditorState& b) const;
 
   TDeck* deck_ = nullptr;
   TEngine* engine_ = nullptr;
@@ -284,6 +333,8 @@ class TfrmVisual : public QDialog {
   QString lastHtmlName_;
   QStringList labelValues_;
   int blockNumber_ = -1;  // the deck's block being edited, -1 when not known
+  int changeDepth_ = 0;
+  TVisualEditorState changeBefore_;
 
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;
@@ -294,7 +345,7 @@ class TfrmVisual : public QDialog {
   QUndoStack* undo_ = nullptr;
   QList<QAction*> actions_;
   QScrollArea* scbTools_ = nullptr;
-  QList<QPushButton*> toolButtons_;
+  QList<QToolButton*> toolButtons_;
   QCheckBox* cboHRuler_ = nullptr;
   QCheckBox* cboVRuler_ = nullptr;
   QCheckBox* cboShowGrid_ = nullptr;
@@ -306,6 +357,8 @@ class TfrmVisual : public QDialog {
   QCheckBox* cboSnapSizeAll_ = nullptr;
   QCheckBox* cboVisualUpdate_ = nullptr;
   QSlider* trbZoom_ = nullptr;
+  QToolButton* btnZoomFit_ = nullptr;
+  QToolButton* btnZoomSel_ = nullptr;
   QList<QPushButton*> nudgeButtons_;
   QList<QPushButton*> navButtons_;
   QLabel* labCard_ = nullptr;
@@ -313,4 +366,5 @@ class TfrmVisual : public QDialog {
   QListWidget* clbCommands_ = nullptr;
   QListWidget* clbFrames_ = nullptr;
   QVBoxLayout* commandPanel_ = nullptr;
+  TVisualProperties* properties_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Vocabulary.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmWizKey.h"
 
@@ -42,4 +44,40 @@ void TfrmVisual::ModifyObject(int index) {
   RerenderForCard();
   RebuildCommandList();
   SelectObject(index);
+}
+
+namespace {
+
+// The fields a parameter edit may reach: far more than any directive has.
+constexpr int kMaxParameterFields = 256;
+
+}  // namespace
+
+QStringList TfrmVisual::ParameterFields(int index) const {
+  if (index < 0 || index >= ObjectCount()) return {};
+  TComposeOptions options;
+  options.WithKeyword = false;
+  options.WithInlineComment = false;
+  options.IgnoreFrame = true;
+  QStringList written;
+  ReadDirectiveParameters(ComposeObjectLine(block_.Objects[index], block_, context_, options), &written);
+  return written;
+}
+
+bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) {
+  if (index < 0 || index >= ObjectCount() || field < 0 || field >= kMaxParameterFields || Rendering()) return false;
+  QStringList fields = ParameterFields(index);
+  const QString old = fields.value(field);
+  // A field written in quotes stays in quotes; others are quoted when they need it.
+  const QString text = old.startsWith(QLatin1Char('"')) ? AddQuotes(value) : QuoteParameter(value);
+  if (text == old) return false;
+  while (fields.size() <= field) fields.append(QString());
+  fields[field] = text;
+  const TVisualChange change(*this, QStringLiteral("Edit parameter"));
+  // A coordinate typed for an object placed on a frame takes it off the frame.
+  TVisualObject& o = block_.Objects[index];
+  const int firstCoord = (VisualToolRow(o.Type).HasRange ? 1 : 0) + (o.HasDataField() ? 1 : 0);
+  if (VisualToolHasCoords(o.Type) && field >= firstCoord && field < firstCoord + 4) o.FrameIndex = -1;
+  VisualObject_Render(index, fields.join(QLatin1Char(',')), false, true);
+  return true;
 }
