@@ -403,14 +403,16 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
       skipSubBlocks();
     } else if (kind == 0x2C) {
       if (pos + 9 > n) break;
-      const qint64 left = Le16(p + pos), top = Le16(p + pos + 2), w = Le16(p + pos + 4), h = Le16(p + pos + 6);
+      const qint64 w = Le16(p + pos + 4), h = Le16(p + pos + 6);
       const uchar packed = p[pos + 8];
       pos += 9;
       if (packed & 0x80) pos += 3 * (qsizetype(2) << (packed & 7));
       ++pos;  // LZW minimum code size
       const qint64 dataBytes = skipSubBlocks();
-      extentW = std::max(extentW, left + w);
-      extentH = std::max(extentH, top + h);
+      // The canvas grows to hold a frame larger than the logical screen, but
+      // not to reach a frame's offset: a few bytes could claim any size.
+      extentW = std::max(extentW, w);
+      extentH = std::max(extentH, h);
       rasterBytes += w * h;
       ++frames;
       if ((w > 0 && h > 0 && !DecodeSizeAllowed(w, h)) || !DecodeSizeAllowed(extentW, extentH) ||
@@ -468,11 +470,13 @@ QList<TGifFrame> DecodeGif(const QString& file, bool firstOnly, int* loopCount, 
     DGifCloseFile(gif, &err);
     return fail(why);
   }
+  // The logical screen, grown to the largest frame; frames placed past it
+  // are cut at its edge, as GIF viewers show them.
   int screenW = gif->SWidth, screenH = gif->SHeight;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
-    screenW = std::max(screenW, d.Left + d.Width);
-    screenH = std::max(screenH, d.Top + d.Height);
+    screenW = std::max(screenW, d.Width);
+    screenH = std::max(screenH, d.Height);
   }
   if (gif->ImageCount == 0 || !DecodeSizeAllowed(screenW, screenH)) {
     DGifCloseFile(gif, &err);

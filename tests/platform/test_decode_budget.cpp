@@ -79,6 +79,18 @@ TEST(DecodeBudget, GifFramesLargerThanTheirDataAreRefused) {
   EXPECT_FALSE(LoadGifFrames(QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../fuzz/corpus/image/anim.gif"), nullptr, &error).isEmpty());
 }
 
+// A GIF frame placed far off its logical screen does not grow the canvas to
+// reach it: this 78-byte file declares a screen of 3 x 3 pixels and a frame of
+// 2 x 515 at x = 65526, which needed a canvas of 34 megapixels, filled and
+// copied for every frame.
+TEST(DecodeBudget, AGifFrameFarOffItsScreenIsCutAtTheScreensEdge) {
+  const QString file = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../fuzz/corpus/image/frame_far_off_screen.gif");
+  QString error;
+  const QList<TGifFrame> frames = LoadGifFrames(file, nullptr, &error);
+  ASSERT_FALSE(frames.isEmpty()) << error.toStdString();
+  for (const TGifFrame& frame : frames) EXPECT_EQ(frame.image.size(), QSize(3, 515));
+}
+
 TEST(DecodeBudget, TheImageLoaderLogsTheRefusal) {
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   QStringList log;
