@@ -83,20 +83,9 @@ QString DirectivePage(int row) {
 }
 
 // The body of a page made from the tables; empty when the name is no page.
+// MACRO, END and the editor have no table: their pages are always written.
 QString TablePage(const QString& pageName) {
   const QString upper = UpperCase(pageName);
-  if (upper == QLatin1String("EDITOR"))
-    return QStringLiteral(
-        "<h2>Script editor</h2><p>Each line of a script holds one directive, a label definition "
-        "(<code>[name]=value</code>), a comment or a block keyword. Press F1 on a line to see the help of "
-        "its directive or function; <b>Validate</b> checks the script and <b>Build</b> draws the "
-        "cards.</p>");
-  if (upper == QLatin1String("MACRO"))
-    return QStringLiteral(
-        "<h2>MACRO</h2><p><b>Syntax:</b> <code>MACRO=name</code> ... <code>END</code></p><p>Defines a "
-        "block of lines that the <code>CALL</code> directive runs by name; parameters are read in the "
-        "block as <code>{\u00A71}</code>, <code>{\u00A72}</code> and so on.</p>");
-  if (upper == QLatin1String("ENDX")) return QStringLiteral("<h2>END</h2><p>Closes a <code>MACRO</code> block.</p>");
   if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return QString();  // pages "UNITX" and "ENDX"
   QString name = pageName;
   if (upper == QLatin1String("UNITX")) name.chop(1);
@@ -177,9 +166,6 @@ THelpLibrary& LoadedLibrary() {
     const QString name = QLatin1String(FunctionRow(row).Name);
     AddTablePage(lib, name, name);
   }
-  AddTablePage(lib, QStringLiteral("MACRO"), QStringLiteral("MACRO"));
-  AddTablePage(lib, QStringLiteral("ENDX"), QStringLiteral("END"));
-  AddTablePage(lib, QStringLiteral("editor"), QStringLiteral("editor"));
   return lib;
 }
 
