@@ -247,12 +247,13 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
 
   std::vector<uchar> filtered(size_t((rowBytes + 1) * h));
   const size_t n = size_t(rowBytes);
-  std::vector<uchar> cur(n), prev(n, 0), trial(n);
+  std::vector<uchar> cur(n), prev(n, 0), trial(n), best(n);
   for (int y = 0; y < h; ++y) {
     PngRowSamples(argb, indices, y, channels, cur.data());
     uchar* line = filtered.data() + qsizetype(y) * (rowBytes + 1);
     int bestType = types.first();
     if (types.size() > 1) {
+      // Each filter is tried once; the best row found so far is kept.
       qint64 bestCost = -1;
       for (int type : types) {
         FilterRow(type, cur.data(), prev.data(), rowBytes, channels, trial.data());
@@ -260,11 +261,14 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
         if (bestCost < 0 || cost < bestCost) {
           bestCost = cost;
           bestType = type;
+          std::swap(trial, best);
         }
       }
+      if (n > 0) memcpy(line + 1, best.data(), n);
+    } else {
+      FilterRow(bestType, cur.data(), prev.data(), rowBytes, channels, line + 1);
     }
     line[0] = uchar(bestType);
-    FilterRow(bestType, cur.data(), prev.data(), rowBytes, channels, line + 1);
     std::swap(cur, prev);
   }
 
