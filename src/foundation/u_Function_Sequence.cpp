@@ -294,6 +294,45 @@ QString StripGroupMarkers(const QString& text) {
   return s;
 }
 
+QString SpreadGroupedSequence(const QString& text) {
+  if (!text.contains(GroupStartChar)) return StripGroupMarkers(text);
+  // The texts around the groups (one more than there are groups) and the
+  // items of each group.
+  QStringList around;
+  QList<TStringListD> groups;
+  qsizetype from = 0;
+  bool inGroup = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != GroupStartChar && c != GroupEndChar) continue;
+    if ((c == GroupStartChar) == inGroup) return StripGroupMarkers(text);
+    const QString part = text.mid(from, i - from);
+    if (inGroup)
+      groups << SplitSequence(Trim(part));
+    else
+      around << part;
+    inGroup = !inGroup;
+    from = i + 1;
+  }
+  if (inGroup) return StripGroupMarkers(text);
+  around << text.mid(from);
+  const QString outside = around.join(QString());
+  if (outside.contains(kBar) || outside.contains(u',') || (groups.size() == 1 && Trim(outside).isEmpty()))
+    return StripGroupMarkers(text);
+  int count = 0;
+  for (const TStringListD& g : groups) count = std::max(count, g.Count());
+  // Every card costs a step per group: bounded like the text it makes.
+  if (qint64(count) * groups.size() > MaxBuiltTextLength) return StripGroupMarkers(text);
+  QString out;
+  for (int card = 0; card < count; ++card) {
+    if (card > 0) out += kBar;
+    for (int g = 0; g < groups.size(); ++g) out += around[g] + groups[g][card % groups[g].Count()];
+    out += around.last();
+    if (out.size() > MaxBuiltTextLength) return StripGroupMarkers(text);
+  }
+  return out;
+}
+
 QString TrimGroupMarkers(const QString& text) {
   qsizetype b = 0, e = text.size();
   while (b < e && text[b] == GroupStartChar) ++b;

@@ -41,6 +41,12 @@ QString BuildNumberedSequence(const QString& text, int count);
 QString BraceSequenceItems(const QString& text);
 
 QString StripGroupMarkers(const QString& text);
+// A value in which groups stand among other text, as label references leave
+// it ("\1a|b\2 - \13|1\2"), written out as the sequence of what each card
+// picks from it ("a - 3|b - 1"), as long as its longest group. A value that is
+// one group, holds nested groups, or holds "|" or "," outside its groups
+// (a parameter list) just loses its markers.
+QString SpreadGroupedSequence(const QString& text);
 QString TrimGroupMarkers(const QString& text);
 
 // The innermost pair: the last opening marker before the first closing marker

@@ -133,6 +133,22 @@ bool IsNumberListSequence(const QString& text) {
   return true;
 }
 
+// True when nothing but blanks and group markers stands between the last ","
+// of `before` and its end: text put here starts a parameter.
+bool OpensParameter(const QString& before) {
+  for (qsizetype i = before.size() - 1; i >= 0 && before[i] != u','; --i)
+    if (before[i].unicode() > 32) return false;
+  return true;
+}
+
+// True when nothing but blanks and group markers stands before the first ","
+// of `after`: text put before it ends a parameter.
+bool EndsParameter(const QString& after) {
+  for (qsizetype i = 0; i < after.size() && after[i] != u','; ++i)
+    if (after[i].unicode() > 32) return false;
+  return true;
+}
+
 // Each occurrence of `ref` (any case) gets the hidden markers in place of its
 // angle brackets, so that the frame search passes over it.
 void HideReference(QString& text, const QString& ref) {
@@ -428,6 +444,12 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
         content = replacement;
       else if (IsNumberListSequence(replacement))
         content = QString(replacement).replace(u',', u';');
+      else if (OpensParameter(before) && !EndsParameter(after) && !replacement.contains(u',') &&
+               !replacement.contains(u';'))
+        // Quotes at the start of a parameter would end it at the closing
+        // quote ("Ember Fox|Tide Wisp" - power 3): the blanks need none,
+        // since the parameter reader keeps them.
+        content = StripSequenceQuotes(replacement);
       else
         content = QuoteIfNeeded(StripSequenceQuotes(replacement));
       replacement = GroupStartChar + content + GroupEndChar;

@@ -12,6 +12,8 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
@@ -234,7 +236,10 @@ bool TLabelRun::Run() {
             if (!frame.isEmpty()) name.replace(base.FrameNameMark, frame);
           }
           if (HasBraces(name)) name = SubstituteLabels(name, deck_.Counters, &deck_.Labels(), false);
-          DefineLabelLine(name, StripGroupMarkers(value), lineKey, variants);
+          // Sequences among other text give the label one item per card,
+          // unless a function takes them whole.
+          const bool call = CallsLabelFunction(value, true) || IsFrameFunction(value);
+          DefineLabelLine(name, call ? StripGroupMarkers(value) : SpreadGroupedSequence(value), lineKey, variants);
         }
         if (selectDepth != 0)
           LabelError(

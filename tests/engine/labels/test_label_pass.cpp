@@ -1,4 +1,6 @@
 #include "LabelPassFixture.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_TStringListD.h"
 
 namespace {
 
@@ -134,6 +136,40 @@ TEST_F(LabelPass, SequencesStayOneParameter) {
   // Lists of number lists keep their commas out of the parameter list.
   EXPECT_EQ(Lines()[2], U("POLYGON=1,\x01"
                           "1;2|3;4\x02"));
+}
+
+// Sequences put among other text, in a parameter or in a label, stay one
+// parameter and give each card its own text, blanks in the items or not.
+TEST_F(LabelPass, SequencesAmongTextGiveEachCardItsText) {
+  struct Case {
+    const char* text;
+    QStringList cards;
+  };
+  const Case cases[] = {
+      {"[name] - power [power]", {"Ember Fox - power 3", "Tide Wisp - power 1"}},
+      {"[kind] - power [power]", {"Beast - power 3", "Spirit - power 1"}},
+      {"x [name] y", {"x Ember Fox y", "x Tide Wisp y"}},
+      {"[name] ([kind])", {"Ember Fox (Beast)", "Tide Wisp (Spirit)"}},
+      {"[kind] [name]", {"Beast Ember Fox", "Spirit Tide Wisp"}},
+      {"[name]", {"Ember Fox", "Tide Wisp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_TRUE(Validate("[name]=Ember Fox|Tide Wisp\n[kind]=Beast|Spirit\n[power]=3|1\n[title]=" + text +
+                         "\nTEXT=1-2," + text + ",0,0,5,1,CENTER,CENTER"));
+    EXPECT_EQ(Log(), QStringList());
+    const QString line = Lines()[4];
+    const QStringList params = SplitDelimited(line.mid(line.indexOf(u'=') + 1));
+    ASSERT_EQ(params.size(), 8) << line.toStdString();
+    EXPECT_EQ(params[2], "0");
+    for (int card = 1; card <= 2; ++card)
+      EXPECT_EQ(PickSequenceItem("1-2", params[1], card, true), c.cards[card - 1]) << card;
+    EXPECT_EQ(SplitSequence(Label("[TITLE]")).ToQStringList(), c.cards);
+  }
+  // A function call takes the sequence whole.
+  EXPECT_TRUE(Validate("[kind]=Beast|Spirit|Golem|Beast\n[kinds]=GROUP([kind])"));
+  EXPECT_EQ(SplitSequence(Label("[KINDS]")).ToQStringList(), QStringList({"Beast", "Golem", "Spirit"}));
 }
 
 TEST_F(LabelPass, LabelMergeAppendsRedefinitions) {
