@@ -156,6 +156,24 @@ TEST_F(HtmlEngineSizes, RotationAndStretchChangeTheLayoutPage) {
   EXPECT_LE(box.width(), 50);
 }
 
+// A paragraph font (a div as high as the page, on a body as high as the
+// page) is followed by more text: that text is drawn below the paragraph,
+// not pushed off the page.
+TEST_F(HtmlEngineSizes, TextAfterAPageHighParagraphIsDrawn) {
+  THtmlRender r = Args(heInternal);
+  r.Source = QStringLiteral(
+      "<body style=\"height:100vh; \" bgcolor=\"#FFFFFF\";><div style=\"font:8px 'Arial'; color: #000000; "
+      "text-align:center; height:100vh; \">Title</div><span style=\"font:8px 'Arial'; color: #0000FF; \">"
+      "After</span></body>");
+  RenderHtmlInternal(r);
+  const QRect title = Bounds(card, IsInk);
+  ASSERT_FALSE(title.isNull()) << log.GetText().toStdString();
+  const QRect after = Bounds(card, [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90; });
+  ASSERT_FALSE(after.isNull());
+  EXPECT_GT(after.top(), title.bottom());
+  EXPECT_LT(after.left(), title.left());  // the title is centred
+}
+
 TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
   const QString deep = QString(QStringLiteral("<div>")).repeated(100000);
   struct Case {
