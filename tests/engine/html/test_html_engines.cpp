@@ -174,6 +174,22 @@ TEST_F(HtmlEngineSizes, TextAfterAPageHighParagraphIsDrawn) {
   EXPECT_LT(after.left(), title.left());  // the title is centred
 }
 
+// A paragraph font with a border and a background: the border closes
+// below the background, on the page.
+TEST_F(HtmlEngineSizes, BorderOfAParagraphFontIsDrawnWhole) {
+  THtmlRender r = Args(heInternal);
+  r.Source = QStringLiteral(
+      "<body style=\"height:100vh; \" bgcolor=\"#FFFFFF\";><div style=\"font:6px 'Arial'; color: #FFFFFF; "
+      "text-align:center; height:100vh;    border-style: solid; border-color: #000000; border-width: 1px; "
+      "background: #0000FF; \">Box</div></body>");
+  RenderHtmlInternal(r);
+  const QRect blue = Bounds(card, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) < 40; });
+  ASSERT_FALSE(blue.isNull()) << log.GetText().toStdString();
+  EXPECT_LT(blue.bottom(), card.height() - 4);
+  const QRect below(blue.left() + 4, blue.bottom() + 1, blue.width() - 8, 4);
+  EXPECT_FALSE(Bounds(card.copy(below), IsInk).isNull());
+}
+
 TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
   const QString deep = QString(QStringLiteral("<div>")).repeated(100000);
   struct Case {
