@@ -478,7 +478,8 @@ class HtmlPage::Container : public litehtml::document_container {
     if (std::strcmp(tag, "p") == 0) return std::make_shared<StrutFreeBlock<litehtml::el_para>>(doc);
     if (std::strcmp(tag, "td") == 0 || std::strcmp(tag, "th") == 0)
       return std::make_shared<StrutFreeBlock<litehtml::el_td>>(doc);
-    // The library's other elements of a kind of their own.
+    // The library's other elements of a kind of their own, and list items,
+    // whose markers are sized by their own font.
     static const char* const kOwnKinds[] = {"br", "img",   "table", "link",   "title", "a",
                                             "tr", "style", "base",  "script", "html",  "li"};
     for (const char* kind : kOwnKinds)
