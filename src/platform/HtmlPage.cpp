@@ -1,6 +1,11 @@
 #include "platform/HtmlPage.h"
 
 #include <litehtml/litehtml.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_text.h>
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -96,6 +101,42 @@ class FontElement : public litehtml::html_tag {
     if (!style.empty()) add_style(style, "");
     litehtml::html_tag::parse_attributes();
   }
+};
+
+// A block whose lines hold only inline elements (a paragraph font's span, a
+// "<br>" between them) takes its lines' heights from those elements alone,
+// as browsers lay out pages that name no document type: the block's own
+// font, the 16-pixel default where the page sets none, does not hold every
+// line open to its own height. A block with text of its own keeps its line
+// height.
+template <class Base>
+class StrutFreeBlock : public Base {
+ public:
+  explicit StrutFreeBlock(const std::shared_ptr<litehtml::document>& doc) : Base(doc) {}
+  int line_height() const override {
+    if (this->get_display() == litehtml::display_inline || HasOwnText()) return Base::line_height();
+    return 0;
+  }
+  // Nor does its font's baseline hold the lines' text up.
+  litehtml::uint_ptr get_font(litehtml::font_metrics* fm) override {
+    const litehtml::uint_ptr font = Base::get_font(fm);
+    if (fm && this->get_display() != litehtml::display_inline && !HasOwnText()) *fm = litehtml::font_metrics();
+    return font;
+  }
+
+ private:
+  // The children are complete once the page is laid out; counted once.
+  bool HasOwnText() const {
+    if (ownText_ < 0) {
+      ownText_ = 0;
+      for (size_t i = 0; i < this->get_children_count() && ownText_ == 0; ++i) {
+        const litehtml::element::ptr child = this->get_child(int(i));
+        if (dynamic_cast<const litehtml::el_text*>(child.get()) && !child->is_white_space()) ownText_ = 1;
+      }
+    }
+    return ownText_ == 1;
+  }
+  mutable int ownText_ = -1;
 };
 
 }  // namespace
@@ -430,8 +471,20 @@ class HtmlPage::Container : public litehtml::document_container {
   }
   std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
                                                     const std::shared_ptr<litehtml::document>& doc) override {
-    if (tag && std::strcmp(tag, "font") == 0) return std::make_shared<FontElement>(doc);
-    return nullptr;
+    if (!tag) return nullptr;
+    if (std::strcmp(tag, "font") == 0) return std::make_shared<FontElement>(doc);
+    if (std::strcmp(tag, "body") == 0) return std::make_shared<StrutFreeBlock<litehtml::el_body>>(doc);
+    if (std::strcmp(tag, "div") == 0) return std::make_shared<StrutFreeBlock<litehtml::el_div>>(doc);
+    if (std::strcmp(tag, "p") == 0) return std::make_shared<StrutFreeBlock<litehtml::el_para>>(doc);
+    if (std::strcmp(tag, "td") == 0 || std::strcmp(tag, "th") == 0)
+      return std::make_shared<StrutFreeBlock<litehtml::el_td>>(doc);
+    // The library's other elements of a kind of their own, and list items,
+    // whose markers are sized by their own font.
+    static const char* const kOwnKinds[] = {"br", "img",   "table", "link",   "title", "a",
+                                            "tr", "style", "base",  "script", "html",  "li"};
+    for (const char* kind : kOwnKinds)
+      if (std::strcmp(tag, kind) == 0) return nullptr;
+    return std::make_shared<StrutFreeBlock<litehtml::html_tag>>(doc);
   }
   void set_caption(const litehtml::tchar_t*) override {}
   void set_base_url(const litehtml::tchar_t*) override {}

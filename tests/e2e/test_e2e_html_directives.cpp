@@ -66,7 +66,7 @@ TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
   ASSERT_EQ(fitted.size(), QSize(200, 100));
   const QRect ink = Bounds(fitted, Dark, QRect(1, 1, 198, 98));
   ASSERT_FALSE(ink.isNull());
-  EXPECT_LT(ink.bottom(), 85);
+  EXPECT_LT(ink.bottom(), 88);
   // (The page's last column is shared with the card's edge.)
   for (int y = 88; y < 99; ++y)
     for (int x = 1; x < 197; ++x) ASSERT_EQ(fitted.pixel(x, y), qRgb(255, 255, 0)) << x << "," << y;
@@ -95,6 +95,26 @@ TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
   const QRect smaller = Bounds(QImage(folder + QStringLiteral("/htmlfit_1.png")), Dark, QRect(1, 1, 198, 98));
   ASSERT_FALSE(smaller.isNull());
   EXPECT_LT(smaller.height() * smaller.width(), ink.height() * ink.width());
+}
+
+// F fits the text at the largest size that fits its box: a rules text of a
+// few lines fills most of the box's height (a single line of tiny text would
+// fit too) and stays inside it.
+TEST(E2eHtmlDirectives, FittedTextTakesTheLargestSizeThatFits) {
+  const QString script = CopyDataFile(QStringLiteral("e2e/htmlfitlarge.voz"), QStringLiteral("htmlfitlarge"));
+  const ProgramRun run = Build(script, ConfigWith(QStringLiteral("fitlargeconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QImage card(QFileInfo(script).absolutePath() + QStringLiteral("/htmlfitlarge_1.png"));
+  ASSERT_EQ(card.size(), QSize(236, 118));
+  // The box: 0.2 cm from the card's corner, 5.6 x 2.6 cm at 100 dpi.
+  const QRect box(8, 8, 220, 102);
+  for (const QPoint p : {box.topLeft(), box.bottomRight() - QPoint(1, 1)})
+    EXPECT_EQ(card.pixel(p), qRgb(255, 255, 0)) << p.x() << "," << p.y();
+  // (Inside the card's one-pixel outline.)
+  const QRect ink = Bounds(card, Dark, QRect(1, 1, 234, 116));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_TRUE(box.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+  EXPECT_GE(ink.height(), box.height() / 2);
 }
 
 TEST(E2eHtmlDirectives, LinesThatCannotBeDrawnAsAskedSaySo) {

@@ -29,6 +29,9 @@ const char* const kDocument =
 bool IsGreen(QRgb p) {
   return qGreen(p) > 140 && qRed(p) < 40 && qBlue(p) < 40;
 }
+bool IsBlue(QRgb p) {
+  return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90;
+}
 bool IsInk(QRgb p) {
   return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110;
 }
@@ -124,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(All, HtmlEngines,
                                            EngineCase{"Browser", heBrowser}, EngineCase{"Chrome", heChrome}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class HtmlEngineSizes : public HtmlEngines {};
+class HtmlEngineSizes : public HtmlEngines {
+ protected:
+  // The internal engine draws a body as the HTML text directives compose it.
+  void RenderInternalBody(const char* body) {
+    THtmlRender r = Args(heInternal);
+    r.Source = QStringLiteral("<body style=\"height:100vh; \" bgcolor=\"#FFFFFF\";>") + QLatin1String(body) +
+               QStringLiteral("</body>");
+    RenderHtmlInternal(r);
+  }
+};
 
 TEST_F(HtmlEngineSizes, TheEnginesAgreeOnTheContentSizeAndMeasuringDrawsNothing) {
   ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
@@ -154,6 +166,34 @@ TEST_F(HtmlEngineSizes, RotationAndStretchChangeTheLayoutPage) {
   ASSERT_FALSE(box.isNull());
   EXPECT_GE(box.height(), 90);
   EXPECT_LE(box.width(), 50);
+}
+
+// A paragraph font (a div as high as the page, on a body as high as the
+// page) is followed by more text: that text is drawn below the paragraph,
+// not pushed off the page.
+TEST_F(HtmlEngineSizes, TextAfterAPageHighParagraphIsDrawn) {
+  RenderInternalBody(
+      "<div style=\"font:8px 'Arial'; color: #000000; text-align:center; height:100vh; \">Title</div>"
+      "<span style=\"font:8px 'Arial'; color: #0000FF; \">After</span>");
+  const QRect title = Bounds(card, IsInk);
+  ASSERT_FALSE(title.isNull()) << log.GetText().toStdString();
+  const QRect after = Bounds(card, IsBlue);
+  ASSERT_FALSE(after.isNull());
+  EXPECT_GT(after.top(), title.bottom());
+  EXPECT_LT(after.left(), title.left());  // the title is centred
+}
+
+// A paragraph font with a border and a background: the border closes
+// below the background, on the page.
+TEST_F(HtmlEngineSizes, BorderOfAParagraphFontIsDrawnWhole) {
+  RenderInternalBody(
+      "<div style=\"font:6px 'Arial'; color: #FFFFFF; text-align:center; height:100vh;    border-style: solid; "
+      "border-color: #000000; border-width: 1px; background: #0000FF; \">Box</div>");
+  const QRect blue = Bounds(card, IsBlue);
+  ASSERT_FALSE(blue.isNull()) << log.GetText().toStdString();
+  EXPECT_LT(blue.bottom(), card.height() - 4);
+  const QRect below(blue.left() + 4, blue.bottom() + 1, blue.width() - 8, 4);
+  EXPECT_FALSE(Bounds(card.copy(below), IsInk).isNull());
 }
 
 TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {

@@ -297,6 +297,24 @@ QString WrapperAsTableCell(const QString& tag) {
          QStringLiteral("%; border-style: none; \"><div style=\"") + rest + QStringLiteral("\">");
 }
 
+// The document without the viewport heights of the elements inside its
+// body. The body is as high as the page ("height:100vh"), which the fonts'
+// wrappers are placed against; a paragraph font as high as the page would
+// push whatever follows it off the page, where the browsers draw it below
+// the paragraph.
+QString WithoutInnerViewportHeights(const QString& document) {
+  static const QLatin1String kViewportHeight("height:100vh; ");
+  qsizetype from = 0;
+  if (const qsizetype body = document.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive); body >= 0) {
+    const qsizetype end = document.indexOf(u'>', body);
+    from = end < 0 ? document.size() : end + 1;
+  }
+  if (document.indexOf(kViewportHeight, from, Qt::CaseInsensitive) < 0) return document;
+  QString inner = document.mid(from);
+  inner.remove(kViewportHeight, Qt::CaseInsensitive);
+  return document.left(from) + inner;
+}
+
 // Every paragraph wrapper of the document in the internal engine's form, its
 // closing tag with it; one pass over the document.
 QString WrappersAsTableCells(const QString& document) {
@@ -490,7 +508,7 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
     Say(r, DocumentWords(r, "HTML") + QStringLiteral(" is not drawn: ") + why);
     return {};
   }
-  HtmlPage page(WrappersAsTableCells(r.Source), r.BaseFolder, zoom);
+  HtmlPage page(WrappersAsTableCells(WithoutInnerViewportHeights(r.Source)), r.BaseFolder, zoom);
   if (!page.IsValid()) return {};
   const QSize laid = page.Layout(size.width(), size.height());
   // Reported in CSS pixels, as the browsers report them.
