@@ -91,7 +91,8 @@ install(FILES "${PLYVANE_MANPAGE}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${PLYVANE_PACKAGING_DIR}/copyright" "${PROJECT_SOURCE_DIR}/README.md"
   "${PLYVANE_GENERATED_DIR}/changelog.gz"
   DESTINATION ${PLYVANE_DOCDIR})
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION ${PLYVANE_DOCDIR}/examples)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION ${PLYVANE_DOCDIR}/examples
+        PATTERN ".gitignore" EXCLUDE)
 
 # The check of an install tree (scripts/check-package.sh checks the package
 # itself in a clean Debian root).

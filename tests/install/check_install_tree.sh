@@ -27,6 +27,9 @@ for f in bin/plyvane share/plyvane/lib.txt share/plyvane/templates.txt share/ply
   share/doc/plyvane/examples/creatures/creatures.csv share/doc/plyvane/examples/creatures/emblem.png; do
   [ -s "$prefix/$f" ] || fail "$f is missing or empty"
 done
+# A version control file has no place in an installed tree (lintian says so).
+vcs=$(find "$prefix" \( -name '.git*' -o -name '.hg*' -o -name '.svn' \) -print | head -3)
+[ -z "$vcs" ] || fail "version control files are installed: $vcs"
 if command -v rsvg-convert >/dev/null; then
   for size in 16 22 24 32 48 64 128 256; do
     png=$share/icons/hicolor/${size}x${size}/apps/plyvane.png
