@@ -61,3 +61,31 @@ double TGradientData::GreenAt(int segment, double random, double position) const
 double TGradientData::BlueAt(int segment, double random, double position) const {
   return ValueAt(blue_, segment, random, position);
 }
+
+bool IsStopGradient(const QString& text) { return text.contains(QLatin1Char(';')); }
+
+bool SplitStopGradient(const QString& text, TStopGradientText& out) {
+  out = TStopGradientText();
+  QStringList items = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (QString& item : items) item = item.trimmed();
+  items.removeAll(QString());
+  // The last item is the line's two ends when it holds no colour: four
+  // numbers separated by blanks.
+  if (!items.isEmpty() && !items.last().contains(QLatin1Char('@')) && !items.last().contains(QLatin1Char('#'))) {
+    const QStringList axis = items.last().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (axis.size() > 1) {
+      if (axis.size() != 4) return false;
+      out.Axis = axis;
+      items.removeLast();
+    }
+  }
+  if (items.isEmpty() || items.size() > MaxGradientStops) return false;
+  for (const QString& item : items) {
+    const int at = item.lastIndexOf(QLatin1Char('@'));
+    const QString color = (at < 0 ? item : item.left(at)).trimmed();
+    if (color.isEmpty()) return false;
+    out.Colors.append(color);
+    out.Positions.append(at < 0 ? QString() : item.mid(at + 1).trimmed());
+  }
+  return true;
+}

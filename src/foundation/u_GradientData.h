@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "u_TStringListD.h"
 
@@ -38,3 +39,19 @@ private:
   int segmentCount_ = 0;
   QString map_;
 };
+
+// A gradient text of colour stops: "colour@position" items (the position in
+// per cent along the line, optional) separated by ";", and as the last item
+// optionally the line's two ends "x1 y1 x2 y2" in per cent of the box (from
+// the left edge to the right edge when left out). Texts without ";" are the
+// other gradient forms.
+inline constexpr int MaxGradientStops = 256;
+bool IsStopGradient(const QString& text);
+struct TStopGradientText {
+  QStringList Colors;     // the colour texts, as written
+  QStringList Positions;  // the position texts, empty where left out
+  QStringList Axis;       // four numbers, or empty
+};
+// Splits the text; false when it is no well-formed stop gradient (no stop,
+// an empty colour, too many stops, an axis that is not four items).
+bool SplitStopGradient(const QString& text, TStopGradientText& out);
