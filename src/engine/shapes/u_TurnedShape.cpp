@@ -37,13 +37,14 @@ struct TTurn {
 };
 
 // Whole pixels from left .. right (both included) of a real box, held to
-// the pixel reach so that far boxes stay in int.
+// the pixel reach so that far boxes stay in int. A quarter turn leaves
+// traces of 1e-15 on whole numbers, which must not add a pixel.
 QRect PixelsOf(const QRectF& box) {
-  const double reach = MaxPixelReach;
-  const int l = int(std::floor(std::clamp(box.left(), -reach, reach)));
-  const int t = int(std::floor(std::clamp(box.top(), -reach, reach)));
-  const int r = int(std::ceil(std::clamp(box.right(), -reach, reach)));
-  const int b = int(std::ceil(std::clamp(box.bottom(), -reach, reach)));
+  const double reach = MaxPixelReach, e = 1e-9;
+  const int l = int(std::floor(std::clamp(box.left() + e, -reach, reach)));
+  const int t = int(std::floor(std::clamp(box.top() + e, -reach, reach)));
+  const int r = int(std::ceil(std::clamp(box.right() - e, -reach, reach)));
+  const int b = int(std::ceil(std::clamp(box.bottom() - e, -reach, reach)));
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 

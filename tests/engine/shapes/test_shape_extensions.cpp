@@ -1,6 +1,7 @@
 // The newer forms of the shapes: an angle that turns RECTANGLE, ELLIPSE and
 // ROUNDRECT about the centre of their box; PIE closed by its chord; BEZIER
-// filled; the outline under the fill; CUSTOM edges of dash lengths.
+// filled; the outline under the fill; CUSTOM edges of dash lengths;
+// gradients of colour stops.
 #include "ShapeTestSupport.h"
 
 #include "platform/DrawBitmap.h"
@@ -176,6 +177,46 @@ TEST_F(ShapeForms, CustomEdgeOfLengthsDrawsDashesOfThoseLengths) {
   ASSERT_TRUE(Run("EDGE", "1,CUSTOM,DS,FLAT"));
   Draw("RECTANGLE", "1,2,2,36,20,#FF0000,EMPTY,1");
   EXPECT_GE(RunsInRow(2), 8);
+}
+
+// The bar x 0 .. 39 with a 1 pixel outline: its gradient box runs from x -1
+// to 41, so a place p per cent along it is the pixel -1 + 0.42 p.
+TEST_F(ShapeForms, ColourStopsBlendAlongTheirLine) {
+  Draw("RECTANGLE", "1,0,0,39,10,#000000,#FF0000@0;#00FF00@50;#0000FF@100");
+  EXPECT_EQ(At(0, 0), clBlack);  // the outline keeps its colour
+  EXPECT_EQ(At(1, 5), RGBColor(231, 24, 0));
+  EXPECT_EQ(At(20, 5), kGreen);  // 50 per cent: the middle stop itself
+  EXPECT_EQ(At(38, 5), RGBColor(0, 36, 219));
+  // Stops without a place spread evenly; a place below the one before is
+  // raised to it, which gives a sharp edge.
+  struct Case {
+    const char* fill;
+    int x;
+    TColor color;
+  };
+  const Case cases[] = {
+      {"#FF0000;#00FF00;#0000FF", 20, kGreen},
+      {"#FF0000@50;#0000FF@20", 19, kRed},
+      {"#FF0000@50;#0000FF@20", 22, kBlue},
+      {"#FF0000@20;#0000FF@80", 5, kRed},  // before the first stop
+      {"#FF0000@20;#0000FF@80", 38, kBlue},  // after the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    Draw("RECTANGLE", QStringLiteral("1,0,0,39,10,#000000,") + QString::fromLatin1(c.fill));
+    EXPECT_EQ(At(c.x, 5), c.color);
+  }
+  // The line's ends in per cent of the box: top to bottom.
+  Draw("RECTANGLE", "1,0,0,39,29,#000000,#FF0000;#0000FF;0 0 0 100");
+  EXPECT_GT(GetRValue(At(20, 2)), GetBValue(At(20, 2)));
+  EXPECT_GT(GetBValue(At(20, 27)), GetRValue(At(20, 27)));
+  EXPECT_EQ(At(5, 15), At(35, 15));  // one colour across each row
+}
+
+TEST_F(ShapeForms, ColourStopsDrawNoRandomNumbers) {
+  ProgramRandom().SetSeed(99);
+  Draw("RECTANGLE", "1,0,0,39,10,#000000,#FF0000@0;#0000FF@100");
+  EXPECT_EQ(ProgramRandom().Seed(), 99u);
 }
 
 }  // namespace

@@ -131,3 +131,25 @@ TEST_F(ChecksTest, CustomEdgesTakeLettersOrDashLengths) {
        {"1: Too many dash lengths <1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1>, at most 16 are accepted"}},
   });
 }
+
+TEST_F(ChecksTest, GradientsOfColourStops) {
+  RunCases({
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@0;#00FF00@50;#0000FF@100"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,#FF0000;#0000FF"}, {}},  // the outline's colour too
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;#0000FF;0 0 100 100"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@{10*2};#0000FF"}, {}},
+      {{"ELLIPSE=1,0,0,1,1,#000000,#FF0000;#0000FF|#00FF00#0000FF@90"}, {}},
+      {{"BEZIER=1,0,0,1,1,2,2,3,3,#000000,1,,,,,#FF0000@10;#0000FF@90"}, {}},
+      // Today's gradients are read as before.
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000#0000FF@90"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000#0000FF&30$2"}, {}},
+      // Nonsense is refused with the line.
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@pos;#0000FF"},
+       {"1: Invalid color | keyword <#FF0000@pos;#0000FF>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,;"}, {"1: Invalid color | keyword <;>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;@50"}, {"1: Invalid color | keyword <#FF0000;@50>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;#0000FF;0 0 100"},
+       {"1: Invalid color | keyword <#FF0000;#0000FF;0 0 100>"}},
+      {{"RECTANGLE=1,0,0,1,1,#FF0000;#0000FF;a b c d"}, {"1: Invalid color <#FF0000;#0000FF;a b c d>"}},
+  });
+}
