@@ -31,7 +31,7 @@ bool IsEdgeLengthPattern(const QString& pattern) {
 }
 
 QStringList EdgeLengthItems(const QString& pattern) {
-  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+  static const QRegularExpression separators(QStringLiteral("\\s+"));
   return pattern.split(separators, Qt::SkipEmptyParts);
 }
 

@@ -17,7 +17,7 @@ using plyvane::test::ScratchDir;
 
 namespace {
 
-// 200 x 150 pixels a card: one inch is 50 pixels.
+// 200 x 150 pixels a card: one inch is 50 pixels (0.02 inch is one).
 const char* const kDeck =
     "UNIT=INCH\n"
     "CARDSIZE=4,3\n"
@@ -26,20 +26,20 @@ const char* const kDeck =
     "BORDER=NONE\n"
     // Card 1: a bar and an ellipse turned upright, a rounded bar turned half
     // round with its gradient.
-    "RECTANGLE=1,0.2,0.9,1.6,0.2,#FF0000,#FF0000,1,90\n"
-    "ELLIPSE=1,2.2,0.9,1.6,0.2,#0000FF,#0000FF,1,90\n"
-    "ROUNDRECT=1,0.5,2.2,3,0.6,#000000,#FF0000#0000FF@0,1,0.1,0.1,R,180\n"
+    "RECTANGLE=1,0.2,0.9,1.6,0.2,#FF0000,#FF0000,0.02,90\n"
+    "ELLIPSE=1,2.2,0.9,1.6,0.2,#0000FF,#0000FF,0.02,90\n"
+    "ROUNDRECT=1,0.5,2.2,3,0.6,#000000,#FF0000#0000FF@0,0.02,0.1,0.1,R,180\n"
     // Card 2: a segment, a filled arch, an outline under its fill, dashes of
     // 0.2 and 0.1 inch.
-    "PIE=2,0.2,0.2,1.6,1.6,0,90,#FF0000,#FF0000,1,C\n"
-    "BEZIER=2,2.2,1.6,2.2,0.2,3.8,0.2,3.8,1.6,#000000,1,,,,,#00FF00\n"
+    "PIE=2,0.2,0.2,1.6,1.6,0,90,#FF0000,#FF0000,0.02,C\n"
+    "BEZIER=2,2.2,1.6,2.2,0.2,3.8,0.2,3.8,1.6,#000000,0.02,,,,,#00FF00\n"
     "RECTANGLE=2,0.2,2.2,1.6,0.6,#FF0000,#0000FF,0.2,0,U\n"
-    "EDGE=2,CUSTOM,0.2;0.1,FLAT\n"
+    "EDGE=2,CUSTOM,0.2 0.1,FLAT\n"
     "RECTANGLE=2,2.2,2.2,1.6,0.6,#FF0000,EMPTY\n"
     "EDGE=2,SOLID\n"
     // Card 3: gradients of colour stops, left to right and top to bottom.
-    "RECTANGLE=3,0,0,4,1,#FF0000@0;#00FF00@50;#0000FF@100\n"
-    "RECTANGLE=3,0,1.5,4,1.5,#000000,#FFFF00;#FF00FF;0 0 0 100\n";
+    "RECTANGLE=3,0,0,4,1,LINEAR(#FF0000@0 #00FF00@50 #0000FF@100)\n"
+    "RECTANGLE=3,0,1.5,4,1.5,#000000,LINEAR(0 0 0 100 #FFFF00 #FF00FF)\n";
 
 QString WriteDeck(const QString& name, const QByteArray& text) {
   const QString folder = ScratchDir() + QStringLiteral("/") + name;

@@ -94,7 +94,11 @@ void TShapeFrame::SetupFill(int fillItem) {
   if (IsMultiColor(text) || IsStopGradient(text)) {
     fill.Gradient = true;
     fill.Spec = text;
-    fill.Color = deck_.NearColor(text, fills_[0].Color);
+    // The marker is one step from the gradient's first colour: of a stop
+    // gradient, the first stop's.
+    TStopGradientText stops;
+    const QString first = SplitStopGradient(text, stops) ? stops.Colors[0] : text;
+    fill.Color = deck_.NearColor(first, fills_[0].Color);
   } else {
     fill.Color = text;
   }

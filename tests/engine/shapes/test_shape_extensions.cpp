@@ -144,7 +144,7 @@ TEST_F(ShapeForms, FlagUDrawsTheOutlineUnderTheFill) {
       {"ROUNDRECT", "1,5,5,20,10,#FF0000,#0000FF,6,5,5,F", "1,5,5,20,10,#FF0000,#0000FF,6,5,5,FU", 6, 10},
       {"PIE", "1,5,0,20,20,180,0,#FF0000,#0000FF,6", "1,5,0,20,20,180,0,#FF0000,#0000FF,6,U", 6, 10},
       {"BEZIER", "1,5,25,5,0,35,0,35,25,#FF0000,6,,,,,#0000FF", "1,5,25,5,0,35,0,35,25,#FF0000,6,,,,,#0000FF,U", 20,
-       9},
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directive);
@@ -158,7 +158,7 @@ TEST_F(ShapeForms, FlagUDrawsTheOutlineUnderTheFill) {
 
 TEST_F(ShapeForms, CustomEdgeOfLengthsDrawsDashesOfThoseLengths) {
   // One script unit is one pixel here; "%" is of the card's 40 pixels.
-  const char* const patterns[] = {"8;4", "8 4", "20%;10%"};
+  const char* const patterns[] = {"8 4", "20% 10%", "8  4 "};
   for (const char* pattern : patterns) {
     SCOPED_TRACE(pattern);
     ASSERT_TRUE(Run("EDGE", QStringLiteral("1,CUSTOM,%1,FLAT").arg(QString::fromLatin1(pattern))));
@@ -182,7 +182,7 @@ TEST_F(ShapeForms, CustomEdgeOfLengthsDrawsDashesOfThoseLengths) {
 // The bar x 0 .. 39 with a 1 pixel outline: its gradient box runs from x -1
 // to 41, so a place p per cent along it is the pixel -1 + 0.42 p.
 TEST_F(ShapeForms, ColourStopsBlendAlongTheirLine) {
-  Draw("RECTANGLE", "1,0,0,39,10,#000000,#FF0000@0;#00FF00@50;#0000FF@100");
+  Draw("RECTANGLE", "1,0,0,39,10,#000000,LINEAR(#FF0000@0 #00FF00@50 #0000FF@100)");
   EXPECT_EQ(At(0, 0), clBlack);  // the outline keeps its colour
   EXPECT_EQ(At(1, 5), RGBColor(231, 24, 0));
   EXPECT_EQ(At(20, 5), kGreen);  // 50 per cent: the middle stop itself
@@ -195,11 +195,11 @@ TEST_F(ShapeForms, ColourStopsBlendAlongTheirLine) {
     TColor color;
   };
   const Case cases[] = {
-      {"#FF0000;#00FF00;#0000FF", 20, kGreen},
-      {"#FF0000@50;#0000FF@20", 19, kRed},
-      {"#FF0000@50;#0000FF@20", 22, kBlue},
-      {"#FF0000@20;#0000FF@80", 5, kRed},  // before the first stop
-      {"#FF0000@20;#0000FF@80", 38, kBlue},  // after the last
+      {"LINEAR(#FF0000 #00FF00 #0000FF)", 20, kGreen},
+      {"linear(#FF0000@50 #0000FF@20)", 19, kRed},
+      {"linear(#FF0000@50 #0000FF@20)", 22, kBlue},
+      {"LINEAR(#FF0000@20 #0000FF@80)", 5, kRed},  // before the first stop
+      {"LINEAR(#FF0000@20 #0000FF@80)", 38, kBlue},  // after the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
@@ -207,7 +207,7 @@ TEST_F(ShapeForms, ColourStopsBlendAlongTheirLine) {
     EXPECT_EQ(At(c.x, 5), c.color);
   }
   // The line's ends in per cent of the box: top to bottom.
-  Draw("RECTANGLE", "1,0,0,39,29,#000000,#FF0000;#0000FF;0 0 0 100");
+  Draw("RECTANGLE", "1,0,0,39,29,#000000,LINEAR(0 0 0 100 #FF0000 #0000FF)");
   EXPECT_GT(GetRValue(At(20, 2)), GetBValue(At(20, 2)));
   EXPECT_GT(GetBValue(At(20, 27)), GetRValue(At(20, 27)));
   EXPECT_EQ(At(5, 15), At(35, 15));  // one colour across each row
@@ -215,7 +215,7 @@ TEST_F(ShapeForms, ColourStopsBlendAlongTheirLine) {
 
 TEST_F(ShapeForms, ColourStopsDrawNoRandomNumbers) {
   ProgramRandom().SetSeed(99);
-  Draw("RECTANGLE", "1,0,0,39,10,#000000,#FF0000@0;#0000FF@100");
+  Draw("RECTANGLE", "1,0,0,39,10,#000000,LINEAR(#FF0000@0 #0000FF@100)");
   EXPECT_EQ(ProgramRandom().Seed(), 99u);
 }
 

@@ -121,35 +121,35 @@ TEST_F(ChecksTest, ChordsFilledCurvesAndStrokesUnderFills) {
 TEST_F(ChecksTest, CustomEdgesTakeLettersOrDashLengths) {
   RunCases({
       {{"EDGE=1,CUSTOM,ODS"}, {}},
-      {{"EDGE=1,CUSTOM,0.2;0.1"}, {}},
+      {{"EDGE=1,CUSTOM,0.2 0.1"}, {}},
       {{"EDGE=1,CUSTOM,0.3 0.1 0.05 0.1,FLAT"}, {}},
-      {{"EDGE=1,CUSTOM,5%;2%|DS"}, {}},
+      {{"EDGE=1,CUSTOM,5% 2%|DS"}, {}},
       {{"EDGE=1,CUSTOM,DX"}, {"1: Invalid pattern <DX>, only O/D/S are accepted"}},
-      {{"EDGE=1,CUSTOM,0.2;x"}, {"1: Invalid dash length <x>"}},
-      {{"EDGE=1,CUSTOM,0.2;0.1|DQ"}, {"1: Invalid pattern <DQ>, only O/D/S are accepted"}},
-      {{"EDGE=1,CUSTOM,1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1"},
-       {"1: Too many dash lengths <1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1>, at most 16 are accepted"}},
+      {{"EDGE=1,CUSTOM,0.2 x"}, {"1: Invalid dash length <x>"}},
+      {{"EDGE=1,CUSTOM,0.2 0.1|DQ"}, {"1: Invalid pattern <DQ>, only O/D/S are accepted"}},
+      {{"EDGE=1,CUSTOM,1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"},
+       {"1: Too many dash lengths <1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1>, at most 16 are accepted"}},
   });
 }
 
 TEST_F(ChecksTest, GradientsOfColourStops) {
   RunCases({
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@0;#00FF00@50;#0000FF@100"}, {}},
-      {{"RECTANGLE=1,0,0,1,1,#FF0000;#0000FF"}, {}},  // the outline's colour too
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;#0000FF;0 0 100 100"}, {}},
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@{10*2};#0000FF"}, {}},
-      {{"ELLIPSE=1,0,0,1,1,#000000,#FF0000;#0000FF|#00FF00#0000FF@90"}, {}},
-      {{"BEZIER=1,0,0,1,1,2,2,3,3,#000000,1,,,,,#FF0000@10;#0000FF@90"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000@0 #00FF00@50 #0000FF@100)"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,linear(#FF0000 #0000FF)"}, {}},  // the outline's colour too
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 0 100 100 #FF0000 #0000FF)"}, {}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000@{10*2} #0000FF)"}, {}},
+      {{"ELLIPSE=1,0,0,1,1,#000000,LINEAR(#FF0000 #0000FF)|#00FF00#0000FF@90"}, {}},
+      {{"BEZIER=1,0,0,1,1,2,2,3,3,#000000,1,,,,,LINEAR(#FF0000@10 #0000FF@90)"}, {}},
       // Today's gradients are read as before.
       {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000#0000FF@90"}, {}},
       {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000#0000FF&30$2"}, {}},
       // Nonsense is refused with the line.
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000@pos;#0000FF"},
-       {"1: Invalid color | keyword <#FF0000@pos;#0000FF>"}},
-      {{"RECTANGLE=1,0,0,1,1,#000000,;"}, {"1: Invalid color | keyword <;>"}},
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;@50"}, {"1: Invalid color | keyword <#FF0000;@50>"}},
-      {{"RECTANGLE=1,0,0,1,1,#000000,#FF0000;#0000FF;0 0 100"},
-       {"1: Invalid color | keyword <#FF0000;#0000FF;0 0 100>"}},
-      {{"RECTANGLE=1,0,0,1,1,#FF0000;#0000FF;a b c d"}, {"1: Invalid color <#FF0000;#0000FF;a b c d>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000@pos #0000FF)"},
+       {"1: Invalid color | keyword <LINEAR(#FF0000@pos #0000FF)>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR()"}, {"1: Invalid color | keyword <LINEAR()>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000 @50)"}, {"1: Invalid color | keyword <LINEAR(#FF0000 @50)>"}},
+      {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 0 100 #FF0000)"},
+       {"1: Invalid color | keyword <LINEAR(0 0 100 #FF0000)>"}},
+      {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF"}, {"1: Invalid color <LINEAR(#FF0000 #0000FF>"}},
   });
 }
