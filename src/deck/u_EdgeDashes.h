@@ -7,10 +7,10 @@
 class TDeck;
 
 // A CUSTOM edge pattern gives its dashes as letters (O dot, D dash, S space:
-// ParseEdgePattern) or, once it holds a digit, as lengths: lengths in the
-// deck's unit (or "%" of the card width), mark
-// first, then space, mark, ...; at most MaxEdgeDashes of them. They are
-// separated by blanks: ";" already splits a line's parameters.
+// ParseEdgePattern) or, once it holds a digit, as lengths in the deck's unit
+// (or "%" of the card width): mark first, then space, mark, ...; at most
+// MaxEdgeDashes of them. They are separated by blanks, since ";" already
+// splits a line's parameters.
 inline constexpr int MaxEdgeDashes = 16;
 bool IsEdgeLengthPattern(const QString& pattern);
 QStringList EdgeLengthItems(const QString& pattern);

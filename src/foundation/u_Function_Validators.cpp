@@ -239,7 +239,7 @@ bool IsGradientChars(const QString& text) {
 }
 
 bool IsGradientSeqChars(const QString& text) {
-  if (IsStopGradient(text)) {
+  if (text.contains(QLatin1String("LINEAR("), Qt::CaseInsensitive)) {
     const QStringList items = text.split(QLatin1Char('|'));
     return std::all_of(items.begin(), items.end(), [](const QString& item) { return IsGradientChars(item); });
   }

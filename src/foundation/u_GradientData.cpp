@@ -88,8 +88,7 @@ QStringList StopItems(const QString& inner) {
 // An item that starts like a number (an end of the line, not a colour).
 bool LooksNumeric(const QString& item) {
   const QChar c = item.isEmpty() ? QChar() : item[0];
-  return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.') ||
-         c == QLatin1Char('{');
+  return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.');
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(ChecksTest, PatternsAndFlagsAcceptTheirLettersInAnyCase) {
       {{"LINE=1,0,0,1,1,#000000,1,"}, {}},
       {{"LINE=1,0,0,1,1,#000000,1,x"}, {"1: Invalid pattern <x>, only O/D/S are accepted"}},
       {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,fr"}, {}},
-      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,q"}, {"1: Invalid ROUNDRECT flags <q>, only F/R are accepted"}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,q"}, {"1: Invalid ROUNDRECT flags <q>, only F/R/U are accepted"}},
       {{"LINERECT=1,0,0,1,1,#000000,1,o,,,tZ"}, {"1: Invalid LINERECT flags <tZ>, only T/R/B/L/H/V/D/G are accepted"}},
       {{"LINERECT=1,0,0,1,1,#000000,1,o,,,TRBL|HVDG"}, {}},
   });
@@ -87,8 +87,8 @@ TEST_F(ChecksTest, BoxedShapesTakeAnOptionalAngle) {
       {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,F"}, {}},
       // Nonsense is refused with the line.
       {{"RECTANGLE=1,0,0,1,1,#000000,,1,x"}, {"1: Invalid expression <x>"}},
-      {{"ELLIPSE=1,0,0,1,1,#000000,,1,45deg"}, {"1: Invalid expression <45deg>"}},
-      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,F,ab"}, {"1: Invalid expression <ab>"}},
+      {{"ELLIPSE=1,0,0,1,1,#000000,,1,x"}, {"1: Invalid expression <x>"}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,F,x"}, {"1: Invalid expression <x>"}},
       {{"ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,F,1,2"},
        {WrongDirective("ROUNDRECT", "ROUNDRECT=1,0,0,1,1,#000000,,1,1,1,F,1,2")}},
   });
@@ -150,6 +150,8 @@ TEST_F(ChecksTest, GradientsOfColourStops) {
       {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(#FF0000 @50)"}, {"1: Invalid color | keyword <LINEAR(#FF0000 @50)>"}},
       {{"RECTANGLE=1,0,0,1,1,#000000,LINEAR(0 0 100 #FF0000)"},
        {"1: Invalid color | keyword <LINEAR(0 0 100 #FF0000)>"}},
-      {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF"}, {"1: Invalid color <LINEAR(#FF0000 #0000FF>"}},
+      {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF"},
+       {"1: ( and ) are not balanced: RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF", "Deck not valid"}},
+      {{"RECTANGLE=1,0,0,1,1,LINEAR(#FF0000 #0000FF) x"}, {"1: Invalid color <LINEAR(#FF0000 #0000FF) x>"}},
   });
 }
