@@ -120,7 +120,7 @@ TEST(Vocabulary, FlagRowsMatchTheirDirectives) {
     for (const QString& letter : FlagLetters(help))
       EXPECT_TRUE(letter.size() == 1 && listed.contains(letter)) << letter.toStdString();
   }
-  EXPECT_EQ(withFlags, 52);
+  EXPECT_EQ(withFlags, 56);
 }
 
 TEST(Vocabulary, SyntaxLinesOfDirectives) {
