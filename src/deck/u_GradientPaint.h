@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,7 +13,7 @@
 
 // The parts of a gradient fill that the painters need; FillGradient reads
 // them from a gradient text and hands them to PaintGradient.
-enum class TGradientKind { Noise, RandomFill, Special, Axes };
+enum class TGradientKind { Noise, RandomFill, Special, Axes, Stops };
 struct TGradientRequest {
   TGradientKind Kind = TGradientKind::Axes;
   TRect Rect;
@@ -42,6 +43,10 @@ struct TGradientRequest {
   QStringList ColorTexts;  // one "#" colour list per axis
   QList<double> Angles;
   int SectorMode = 0;
+  // Stops: one position (0 to 100, never falling) per colour, along the
+  // line from AxisFrom to AxisTo (pixels of the bitmap).
+  QList<double> StopPositions;
+  QPointF AxisFrom, AxisTo;
 };
 
 // The one entry to the gradient painters of the shape directives (noise,

@@ -13,6 +13,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Picture.h"
+#include "foundation/u_GradientData.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/BitmapTransforms.h"
@@ -380,6 +381,52 @@ int AxisLength(double angle, double compression, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// A gradient of colour stops along a line (IsStopGradient), painted over the box.
+void FillStopGradient(TDeck& deck, QImage& bitmap, const TRect& box, const QString& gradient, bool onlyMarker,
+                      TColor markerColor) {
+  TStopGradientText text;
+  if (!SplitStopGradient(gradient, text)) return;
+  TarCounters& counters = GlobalCounters();
+  auto value = [&counters](const QString& t) { return EvalBracedExpression(t, counters); };
+  TGradientRequest req;
+  req.Kind = TGradientKind::Stops;
+  req.Rect = box;
+  req.OnlyMarker = onlyMarker;
+  req.MarkerColor = markerColor;
+  const int n = int(text.Colors.size());
+  // Positions left out: the first at 0, the last at 100, the others spread
+  // evenly between the stops around them; a position never falls below the
+  // one before it.
+  QList<double> positions(n, -1);
+  for (int i = 0; i < n; ++i) {
+    req.Colors.append(deck.ParseColor(text.Colors[i]));
+    if (!text.Positions[i].isEmpty()) positions[i] = std::clamp(value(text.Positions[i]), 0.0, 100.0);
+  }
+  if (positions[0] < 0) positions[0] = 0;
+  if (positions[n - 1] < 0) positions[n - 1] = n > 1 ? 100 : 0;
+  for (int i = 1; i < n; ++i) {
+    if (positions[i] < 0) {
+      int j = i + 1;
+      while (positions[j] < 0) ++j;
+      const double from = positions[i - 1], to = std::max(positions[j], from);
+      for (int k = i; k < j; ++k) positions[k] = from + (to - from) * (k - i + 1) / (j - i + 1);
+    }
+    positions[i] = std::max(positions[i], positions[i - 1]);
+  }
+  req.StopPositions = positions;
+  double ends[4] = {0, 0, 100, 0};
+  for (int i = 0; i < text.Axis.size(); ++i) ends[i] = value(text.Axis[i]);
+  const double w = box.Width(), h = box.Height();
+  req.AxisFrom = QPointF(box.Left + w * ends[0] / 100, box.Top + h * ends[1] / 100);
+  req.AxisTo = QPointF(box.Left + w * ends[2] / 100, box.Top + h * ends[3] / 100);
+  if (!Is24BitBitmap(bitmap)) bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
+  PaintGradient(bitmap, req);
+}
+
+}  // namespace
+
 void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int height, const QString& gradient,
                          bool onlyMarker, TColor markerColor) {
   const TDeckGradientState& g = Gradient;
@@ -392,6 +439,11 @@ void TDeck::FillGradient(QImage& bitmap, int left, int top, int width, int heigh
                          const QString& gradientMap, double compression, double rotation, int sectorMode,
                          QPoint point, double factor, double twist, double scatter, bool onlyMarker,
                          TColor markerColor, const TStringList& bands) {
+  if (IsStopGradient(gradient)) {
+    FillStopGradient(*this, bitmap, TRect(left, top, left + width, top + height), gradient, onlyMarker,
+                     markerColor);
+    return;
+  }
   TGradientRequest req;
   req.GradientMap = UpperCase(gradientMap);
   QString text = gradient;

@@ -1,5 +1,12 @@
 #include "deck/u_TDeck.h"
 
+#include <QRegularExpression>
+
+#include "deck/u_EdgeDashes.h"
+#include <algorithm>
+
+#include "foundation/u_Limits.h"
+
 QVector<quint32> ParseEdgePattern(const QString& pattern, int width) {
   QString p = pattern.isEmpty() ? QStringLiteral("OS") : pattern;
   // The pattern always starts with a mark; an all-space pattern has none.
@@ -15,6 +22,26 @@ QVector<quint32> ParseEdgePattern(const QString& pattern, int width) {
       dashes.last() += length(p[i]);
     else
       dashes.append(length(p[i]));
+  }
+  return dashes;
+}
+
+bool IsEdgeLengthPattern(const QString& pattern) {
+  return std::any_of(pattern.begin(), pattern.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QStringList EdgeLengthItems(const QString& pattern) {
+  static const QRegularExpression separators(QStringLiteral("\\s+"));
+  return pattern.split(separators, Qt::SkipEmptyParts);
+}
+
+QVector<quint32> EdgeDashes(TDeck& deck, int width, bool onCanvas) {
+  const QString& pattern = deck.Draw.EdgePattern;
+  if (!IsEdgeLengthPattern(pattern)) return ParseEdgePattern(pattern, width);
+  QVector<quint32> dashes;
+  for (const QString& item : EdgeLengthItems(pattern)) {
+    if (dashes.size() == MaxEdgeDashes) break;
+    dashes.append(quint32(std::clamp(deck.SizeTextToPixelX(item, onCanvas), 0, MaxPixelReach)));
   }
   return dashes;
 }

@@ -1,9 +1,11 @@
 #include "u_Function_Validators.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "u_DMBase.h"
 #include "u_FontCatalog.h"
+#include "u_GradientData.h"
 #include "u_Function_Sequence.h"
 #include "u_StrCase.h"
 #include "u_TStringListD.h"
@@ -106,7 +108,11 @@ const TFlagLetters kFlagLetters[] = {
     {"PAGESHAPE", 1, "EOTRBLHVDGAISM12345FQ", false},
     {"PAGETEXT", 1, "EO", false},
     {"PATTERN", 1, "TARNPV", true},
-    {"ROUNDRECT", 1, "FR", true},
+    {"ROUNDRECT", 1, "FRU", true},
+    {"RECTANGLE", 1, "U", true},
+    {"ELLIPSE", 1, "U", true},
+    {"PIE", 1, "CU", true},
+    {"BEZIER", 1, "U", true},
     {"RTFFILE", 1, "THV", true},
     {"RTFTEXT", 1, "THV", true},
     {"SAVE", 1, "ASKFCRTLWEBN", true},
@@ -213,11 +219,30 @@ bool IsColorSeqChars(const QString& text) {
   return ColorCharsAllowed(text, U(kColorAlphabet) + U("|"));
 }
 
+// A gradient of colour stops: each stop a colour and an optional position,
+// the line's ends (when given) four numbers.
+bool IsStopGradientText(const QString& text) {
+  TStopGradientText g;
+  if (!SplitStopGradient(text, g)) return false;
+  for (const QString& color : g.Colors)
+    if (color.contains(QLatin1Char('@')) || !IsColorChars(color)) return false;
+  for (const QString& position : g.Positions)
+    if (!position.isEmpty() && !IsExpressionValue(position)) return false;
+  for (const QString& end : g.Axis)
+    if (!IsExpressionValue(end)) return false;
+  return true;
+}
+
 bool IsGradientChars(const QString& text) {
+  if (IsStopGradient(text)) return IsStopGradientText(text);
   return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra));
 }
 
 bool IsGradientSeqChars(const QString& text) {
+  if (text.contains(QLatin1String("LINEAR("), Qt::CaseInsensitive)) {
+    const QStringList items = text.split(QLatin1Char('|'));
+    return std::all_of(items.begin(), items.end(), [](const QString& item) { return IsGradientChars(item); });
+  }
   return ColorCharsAllowed(text, U(kColorAlphabet) + U(kGradientExtra) + U("|"));
 }
 

@@ -61,3 +61,61 @@ double TGradientData::GreenAt(int segment, double random, double position) const
 double TGradientData::BlueAt(int segment, double random, double position) const {
   return ValueAt(blue_, segment, random, position);
 }
+
+namespace {
+
+constexpr QLatin1StringView kStopsOpen("LINEAR(");
+
+// The items of the bracket, split at blanks outside braces.
+QStringList StopItems(const QString& inner) {
+  QStringList items;
+  QString item;
+  int depth = 0;
+  for (QChar c : inner) {
+    if (c == QLatin1Char('{')) ++depth;
+    if (c == QLatin1Char('}') && depth > 0) --depth;
+    if (depth == 0 && c.isSpace()) {
+      if (!item.isEmpty()) items.append(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.isEmpty()) items.append(item);
+  return items;
+}
+
+// An item that starts like a number (an end of the line, not a colour).
+bool LooksNumeric(const QString& item) {
+  const QChar c = item.isEmpty() ? QChar() : item[0];
+  return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.');
+}
+
+}  // namespace
+
+bool IsStopGradient(const QString& text) {
+  const QString t = text.trimmed();
+  return t.size() > kStopsOpen.size() && t.startsWith(kStopsOpen, Qt::CaseInsensitive) &&
+         t.endsWith(QLatin1Char(')'));
+}
+
+bool SplitStopGradient(const QString& text, TStopGradientText& out) {
+  out = TStopGradientText();
+  if (!IsStopGradient(text)) return false;
+  const QString t = text.trimmed();
+  QStringList items = StopItems(t.mid(kStopsOpen.size(), t.size() - kStopsOpen.size() - 1));
+  if (!items.isEmpty() && LooksNumeric(items[0])) {
+    if (items.size() < 4) return false;
+    out.Axis = items.mid(0, 4);
+    items = items.mid(4);
+  }
+  if (items.isEmpty() || items.size() > MaxGradientStops) return false;
+  for (const QString& item : items) {
+    const int at = int(item.lastIndexOf(QLatin1Char('@')));
+    const QString color = at < 0 ? item : item.left(at);
+    if (color.isEmpty() || LooksNumeric(color)) return false;
+    out.Colors.append(color);
+    out.Positions.append(at < 0 ? QString() : item.mid(at + 1));
+  }
+  return true;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "u_TStringListD.h"
 
@@ -38,3 +39,21 @@ private:
   int segmentCount_ = 0;
   QString map_;
 };
+
+// A gradient text of colour stops along a line: "LINEAR(" (any letter
+// case), the items separated by blanks, ")". The items are optionally the
+// line's two ends "x1 y1 x2 y2" first, in per cent of the box (from the left
+// edge to the right edge when left out), then the stops "colour@position",
+// the position in per cent along the line and optional. No script held "("
+// in a colour before, and ";" already splits parameters, so the form is
+// bracketed and blank-separated.
+inline constexpr int MaxGradientStops = 256;
+bool IsStopGradient(const QString& text);
+struct TStopGradientText {
+  QStringList Colors;     // the colour texts, as written
+  QStringList Positions;  // the position texts, empty where left out
+  QStringList Axis;       // four numbers, or empty
+};
+// Splits the text; false when it is no well-formed stop gradient (no stop,
+// an empty colour, too many stops, ends that are not four numbers).
+bool SplitStopGradient(const QString& text, TStopGradientText& out);

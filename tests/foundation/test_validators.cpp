@@ -129,7 +129,8 @@ TEST(Validators, FlagLettersOfDirectives) {
   ASSERT_NE(FindFlagLetters("linerect", 2), nullptr);
   EXPECT_STREQ(FindFlagLetters("LINERECT", 2)->letters, "TRBLHVDG");
   EXPECT_STREQ(FindFlagLetters("TRACK", 1)->letters, "SEHLCRF");
-  EXPECT_EQ(FindFlagLetters("RECTANGLE", 1), nullptr);
+  EXPECT_EQ(FindFlagLetters("CIRCLE", 1), nullptr);
+  EXPECT_STREQ(FindFlagLetters("pie", 1)->letters, "CU");
   EXPECT_TRUE(AreDirectiveFlagsAllowed("DICE", 1, U("+3\u00A3")));
   EXPECT_FALSE(AreDirectiveFlagsAllowed("FONT", 1, "B|I"));  // FONT flags cannot vary per card
   EXPECT_TRUE(AreDirectiveFlagsAllowed("TEXTFONT", 1, "b|i"));

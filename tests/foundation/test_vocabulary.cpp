@@ -28,7 +28,7 @@ TEST(Vocabulary, TablesHoldTheirRowsAndNothingBeyond) {
   EXPECT_EQ(VocabText(KeywordFlagsRow(KEYWORD_COUNT).Name), QStringLiteral("ZOOM"));
   EXPECT_EQ(VocabText(ParaDefaultRow(0).Description), QStringLiteral("null"));
   EXPECT_EQ(ParaDefaultRow(0).Count, 0);
-  EXPECT_EQ(VocabText(ParaDefaultRow(PARA_DEFAULT_COUNT - 1).Description), QStringLiteral("zoom"));
+  EXPECT_EQ(VocabText(ParaDefaultRow(PARA_DEFAULT_COUNT - 1).Description), QStringLiteral("pattern O/D/S | dash lengths"));
   EXPECT_EQ(VocabText(FunctionRow(1).Name), QStringLiteral("AUTOLABEL"));
   EXPECT_EQ(VocabText(FunctionRow(FUNCTION_COUNT).Name), QStringLiteral("TRIMSTRING"));
   EXPECT_EQ(VocabText(VisualToolRow(VISUAL_TOOL_COUNT - 1).Caption), QStringLiteral("Vector"));
@@ -120,7 +120,7 @@ TEST(Vocabulary, FlagRowsMatchTheirDirectives) {
     for (const QString& letter : FlagLetters(help))
       EXPECT_TRUE(letter.size() == 1 && listed.contains(letter)) << letter.toStdString();
   }
-  EXPECT_EQ(withFlags, 52);
+  EXPECT_EQ(withFlags, 56);
 }
 
 TEST(Vocabulary, SyntaxLinesOfDirectives) {
@@ -146,6 +146,23 @@ TEST(Vocabulary, SyntaxLinesOfDirectives) {
       // More required slots than slots: every slot required, no brace.
       {"HTMLFONTSTEP", "HTMLFONTSTEP=\"range\", font size step, width min, adjust multi"},
       {"TABLE", "TABLE=num draw, flag RLUBOPNACISTFMH"},
+      // The angle, the flags, the fill of a curve and the dash lengths.
+      {"RECTANGLE",
+       "RECTANGLE=\"range\", pos x, pos y, width, height, html color | html gradient, "
+       "{html color | EMPTY, thickness, angle, flag U}"},
+      {"ROUNDRECT",
+       "ROUNDRECT=\"range\", pos x, pos y, width, height, html color | html gradient, "
+       "{html color | EMPTY, thickness, round width, round height, flag FRU, angle}"},
+      {"PIE",
+       "PIE=\"range\", pos x, pos y, width, height, start angle, end angle, html color | html gradient, "
+       "{html color | EMPTY, thickness, flag CU}"},
+      {"BEZIER",
+       "BEZIER=\"range\", pos x1, pos y1, handle x1, handle y1, handle x2, handle y2, pos x2, pos y2, "
+       "html color | html gradient, {thickness, end arrow, start arrow, end angle, start angle, "
+       "html color | EMPTY, flag U}"},
+      {"EDGE",
+       "EDGE=\"range\", type SOLID/INSIDE/DOT/DASH/DASHDOT/DASHDOTDOT/NULL/CUSTOM, "
+       "{pattern O/D/S | dash lengths, tip ROUND/SQUARE/FLAT, join ROUND/BEVEL/MITER}"},
   };
   for (const Case& c : cases) {
     const int row = IndexOfKeywordName(QString::fromLatin1(c.keyword));

@@ -155,9 +155,9 @@ TEST(Completion, LineFromAboveAndParameters) {
   EXPECT_EQ(CompleteParameters(QStringLiteral("RECTANGLE=1"), rect, false), QStringLiteral("RECTANGLE=1,0"));
   EXPECT_EQ(CompleteParameters(QStringLiteral("RECTANGLE=1,0,0"), rect, false), QStringLiteral("RECTANGLE=1,0,0,100%"));
   EXPECT_EQ(CompleteParameters(QStringLiteral("RECTANGLE=1,5"), rect, true),
-            QStringLiteral("RECTANGLE=1,5,0,100%,100%,#000000,#000000,5%"));
+            QStringLiteral("RECTANGLE=1,5,0,100%,100%,#000000,#000000,5%,0,"));
   EXPECT_EQ(CompleteParameters(QStringLiteral("RECTANGLE"), rect, true),
-            QStringLiteral("RECTANGLE=,0,0,100%,100%,#000000,#000000,5%"));
+            QStringLiteral("RECTANGLE=,0,0,100%,100%,#000000,#000000,5%,0,"));
 }
 
 TEST(Completion, NeighbourParameters) {
@@ -553,7 +553,7 @@ TEST_F(EditorAssistTest, FlagListTicksAndWritesTheFlags) {
   SetCaret(e, 0, 3);
   QListWidget* list = w->Assist().FlagsList();
   ASSERT_TRUE(list->isVisible());
-  ASSERT_EQ(list->count(), 2);
+  ASSERT_EQ(list->count(), 3);
   // Ticked letters first.
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("R) Corner radius"));
   EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);

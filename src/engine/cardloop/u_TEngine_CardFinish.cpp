@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "deck/u_DMData.h"
+#include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_Function_Range.h"
@@ -22,7 +23,7 @@ const QList<QRgb>& SixteenColors() {
 }
 
 // The pen of the border: the border colour with the EDGE state in force.
-TGdiPen BorderPen(const TDeck& deck, const TGdiPen& current, int width) {
+TGdiPen BorderPen(TDeck& deck, const TGdiPen& current, int width) {
   const TColor color = deck.Page.BorderColor;
   // EDGE NULL hides outlines whatever style the edge had before it.
   if (deck.Draw.EdgeNull) {
@@ -32,7 +33,7 @@ TGdiPen BorderPen(const TDeck& deck, const TGdiPen& current, int width) {
   }
   if (deck.EdgeIsDefault()) return TGdiPen::Cosmetic(color, width);
   const QVector<quint32> dashes =
-      deck.Draw.EdgeStyle == 5 ? ParseEdgePattern(deck.Draw.EdgePattern, width) : QVector<quint32>();
+      deck.Draw.EdgeStyle == 5 ? EdgeDashes(deck, width, false) : QVector<quint32>();
   return deck.CreateEdgePen(color, width, dashes);
 }
 

@@ -381,8 +381,39 @@ void FillRandomColors(QImage& bitmap, const TRect& rect, const QList<TColor>& co
   Smooth(bitmap, rect, passes, onlyMarker, mask, marker);
 }
 
+void FillStopGradient(QImage& bitmap, const TRect& rect, const QList<TColor>& colors, const QList<double>& positions,
+                      QPointF from, QPointF to, bool onlyMarker, TColor marker) {
+  const int n = int(std::min(colors.size(), positions.size()));
+  if (!IsDrawingFormat(bitmap) || n == 0) return;
+  const double u = to.x() - from.x(), v = to.y() - from.y();
+  const double length2 = u * u + v * v;
+  ForEachPixel(bitmap, rect, onlyMarker, marker, [&](int x, int y, QRgb& pixel) {
+    // The pixel's place along the line in per cent, held to its two ends.
+    const double t = length2 > 0 ? std::clamp(((x - from.x()) * u + (y - from.y()) * v) / length2, 0.0, 1.0) * 100 : 0;
+    int k = 0;
+    while (k < n && positions[k] <= t) ++k;  // the first stop past t
+    TColor c;
+    if (k == 0) {
+      c = colors[0];
+    } else if (k == n) {
+      c = colors[n - 1];
+    } else {
+      const TColor a = colors[k - 1], b = colors[k];
+      const double span = positions[k] - positions[k - 1];
+      const double f = span > 0 ? (t - positions[k - 1]) / span : 1;
+      auto mix = [f](int p, int q) { return Round(p + (q - p) * f); };
+      pixel = PixelOf(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
+      return;
+    }
+    pixel = PixelOf(GetRValue(c), GetGValue(c), GetBValue(c));
+  });
+}
+
 void PaintGradientRequest(QImage& bitmap, const TGradientRequest& r) {
   switch (r.Kind) {
+    case TGradientKind::Stops:
+      FillStopGradient(bitmap, r.Rect, r.Colors, r.StopPositions, r.AxisFrom, r.AxisTo, r.OnlyMarker, r.MarkerColor);
+      break;
     case TGradientKind::Axes:
       FillAxisGradient(bitmap, r.Rect, r.Points, r.AxisPoints, r.ColorTexts, r.Angles, r.SectorMode, r.GradientMap,
                        r.OnlyMarker, r.MarkerColor);

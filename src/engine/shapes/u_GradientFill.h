@@ -40,6 +40,11 @@ void FillNoiseGradient(QImage& bitmap, const TRect& rect, const QList<TColor>& c
 // with horizontal stripes, then `passes` smoothing passes.
 void FillRandomColors(QImage& bitmap, const TRect& rect, const QList<TColor>& colors, bool noContinuation,
                       bool onlyMarker, TColor marker, int percentage, int passes, int stripes);
+// Colour stops at positions (per cent, never falling) along the line from
+// `from` to `to` (pixels): each pixel takes the blend of the two stops
+// around its place on the line, the end stops beyond the line's ends.
+void FillStopGradient(QImage& bitmap, const TRect& rect, const QList<TColor>& colors, const QList<double>& positions,
+                      QPointF from, QPointF to, bool onlyMarker, TColor marker);
 
 // The painter TDeck::FillGradient hands its requests to.
 void PaintGradientRequest(QImage& bitmap, const TGradientRequest& request);

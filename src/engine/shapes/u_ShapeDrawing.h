@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "deck/u_TDeck.h"
 #include "platform/GdiCanvas.h"
@@ -15,6 +16,11 @@
 // The smallest box holding the points: left, top, right, bottom as the
 // extreme coordinates themselves (not one past them).
 TRect PointsBounds(const QVector<QPoint>& points);
+
+// Draws a closed shape with `draw`: filled and then outlined, or with
+// strokeUnder the outline first and the fill over it (the fill then hides
+// the inner half of a wide outline).
+void DrawPaintOrder(GdiCanvas& canvas, bool strokeUnder, const std::function<void(GdiCanvas&)>& draw);
 
 // The four-point polygon of RHOMBUS in the box left .. right - 1, top .. bottom - 1.
 void DrawRhombus(GdiCanvas& canvas, int left, int top, int right, int bottom);
@@ -46,8 +52,10 @@ double GaussRandom();
 QPoint SegmentMidpoint(QPoint p, QPoint q);
 QPoint ExtendSegment(QPoint p, QPoint q, double f);
 // The slice of the ellipse in the box from compass angle a1 clockwise to a2
-// (degrees, 0 north, 90 east).
-void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle);
+// (degrees, 0 north, 90 east); with `chord` the arc closed by its chord (a
+// segment) instead of by the two radii.
+void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle,
+             bool chord = false);
 
 // ---- Lines ----
 // A polyline with the canvas pen, cut into dots ("O"), dashes ("D") and gaps

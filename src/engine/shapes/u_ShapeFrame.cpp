@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Color.h"
+#include "foundation/u_GradientData.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
@@ -46,7 +48,7 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
 
   TFill& border = fills_[0];
   border.Used = true;
-  if (IsMultiColor(color)) {
+  if (IsMultiColor(color) || IsStopGradient(color)) {
     border.Gradient = true;
     border.Spec = color;
     border.Color = deck_.NearColor(QString(), QString());
@@ -62,7 +64,7 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
     canvas.SetPenStyle(TPenStyle::Clear);
   } else {
     QVector<quint32> dashes;
-    if (deck_.Draw.EdgeStyle == 5) dashes = ParseEdgePattern(deck_.Draw.EdgePattern, thickness_);
+    if (deck_.Draw.EdgeStyle == 5) dashes = EdgeDashes(deck_, thickness_, OnCanvas());
     savedPen_ = canvas.Pen();
     edgePen_ = true;
     canvas.SetPen(deck_.CreateEdgePen(penColor_, thickness_, dashes));
@@ -89,10 +91,14 @@ void TShapeFrame::SetupFill(int fillItem) {
   }
   TFill& fill = fills_[1];
   fill.Used = true;
-  if (IsMultiColor(text)) {
+  if (IsMultiColor(text) || IsStopGradient(text)) {
     fill.Gradient = true;
     fill.Spec = text;
-    fill.Color = deck_.NearColor(text, fills_[0].Color);
+    // The marker is one step from the gradient's first colour: of a stop
+    // gradient, the first stop's.
+    TStopGradientText stops;
+    const QString first = SplitStopGradient(text, stops) ? stops.Colors[0] : text;
+    fill.Color = deck_.NearColor(first, fills_[0].Color);
   } else {
     fill.Color = text;
   }
@@ -104,6 +110,10 @@ void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
 }
 
 void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
+  PaintGradientsOn(target_.Image, left, top, width, height);
+}
+
+void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint64 width, qint64 height) {
   // A pen of 2^31 pixels grows the box past int. Far outside the bitmap the
   // box only sets the gradient's scale, so it is brought into a range where
   // the painters' own sums stay exact: a gradient across 2^28 pixels shows
@@ -114,7 +124,7 @@ void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 h
   for (const TFill& f : fills_) {
     if (!f.Used || !f.Gradient) continue;
     InstallGradientFill();
-    deck_.FillGradient(target_.Image, int(l), int(t), int(w), int(h), f.Spec, true, deck_.ParseColor(f.Color));
+    deck_.FillGradient(image, int(l), int(t), int(w), int(h), f.Spec, true, deck_.ParseColor(f.Color));
   }
 }
 

@@ -3,8 +3,10 @@
 #include <QPoint>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "engine/cardloop/u_DirectiveParams.h"
+#include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
 #include "platform/GdiCanvas.h"
 
@@ -67,6 +69,8 @@ class TShapeFrame : public TDirectiveParams {
   // Repaints the marker pixels of the gradient records inside the box (in
   // pixels; 64-bit because the box is the shape's grown by its pen).
   void PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height);
+  // The same on another bitmap (a private one the shape is first drawn on).
+  void PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint64 width, qint64 height);
   // Records the element's bounds; restores the pen width and releases an
   // EDGE pen. Called once, at the end of a drawn element.
   void Finish(int left, int top, int right, int bottom);
@@ -87,3 +91,13 @@ class TShapeFrame : public TDirectiveParams {
 
 // Sets up the gradient painters behind TDeck::FillGradient (once).
 void InstallGradientFill();
+
+// Draws a closed shape turned by `angle` degrees about the centre of its box
+// (in pixels, right and bottom exclusive), clockwise on the card for a
+// positive angle as text and pictures turn. `draw` draws the shape unturned
+// on the canvas it is given, in the box it is given; the gradients of the
+// frame are painted over `gradientBox` before the shape is turned, so they
+// turn with it. Returns the turned box's bounds (right and bottom included),
+// for the element's recorded bounds.
+TRect DrawTurnedShape(TShapeFrame& f, const TRect& box, double angle, const TRect& gradientBox,
+                      const std::function<void(GdiCanvas&, const TRect&)>& draw);

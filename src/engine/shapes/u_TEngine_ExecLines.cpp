@@ -307,7 +307,23 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
   for (int i = 2; i <= 9; ++i) f.SubstituteIfBraced(i);
   const QPoint p0 = ReadPoint(f, 2), h1 = ReadPoint(f, 4), h2 = ReadPoint(f, 6), p3 = ReadPoint(f, 8);
   GdiCanvas& canvas = f.Canvas();
-  DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
+  if (f.Has(16)) {
+    // A fill colour fills the curve closed by the line from its end back to
+    // its start; the outline stays the open curve. Flag U of item 17 draws
+    // the outline under the fill.
+    f.SetupFill(16);
+    const bool strokeUnder = f.Has(17) && ApplyDirectiveFlags(deck, QStringLiteral("BEZIER"), UpperCase(f.Pick(17)))
+                                              .contains(QLatin1Char('U'));
+    if (strokeUnder) DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
+    canvas.BeginPath();
+    canvas.PolyBezier({p0, h1, h2, p3});
+    canvas.CloseFigure();
+    canvas.EndPath();
+    canvas.FillPath();
+    if (!strokeUnder) DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
+  } else {
+    DrawBezierLine(canvas, p0.x(), p0.y(), h1.x(), h1.y(), h2.x(), h2.y(), p3.x(), p3.y());
+  }
   // The barbs of a curve are plain lines.
   const int t = f.Thickness();
   DrawArrowHead(canvas, h2, p3, endArrow.size, endArrow.angle, endArrow.closed, t, QString());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
@@ -12,6 +13,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
+#include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
 
 namespace {
@@ -210,7 +212,8 @@ void DrawStarBox(GdiCanvas& canvas, int left, int top, int width, int height, in
                (angle + 270) * kDegree, (innerAngle + 270) * kDegree, 0, 0, 0, 0, 1, points, schema, styles);
 }
 
-void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle) {
+void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle,
+             bool chord) {
   const int r = height / 2;
   const int cx = left + width / 2;
   const int cy = top + height - height / 2;
@@ -220,7 +223,11 @@ void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double
   // The canvas runs counterclockwise from its first point, so the end angle
   // goes first to cover the compass sector clockwise from the start.
   const QPoint p2 = radial(endAngle), p1 = radial(startAngle);
-  canvas.Pie(left, top, left + width, top + height, p2.x(), p2.y(), p1.x(), p1.y());
+  if (chord) {
+    canvas.Chord(left, top, left + width, top + height, p2.x(), p2.y(), p1.x(), p1.y());
+  } else {
+    canvas.Pie(left, top, left + width, top + height, p2.x(), p2.y(), p1.x(), p1.y());
+  }
 }
 
 namespace {
@@ -319,7 +326,13 @@ bool TEngine::ExecPIE(TDrawBitmap& target, TDeck& deck, const QString& params, i
   const TRect box(left, top, left + f.SizeX(4), top + f.SizeY(5));
   f.SetBrushOriginIfRelative(box.Left, box.Top);
   const double a1 = f.Evaluate(6), a2 = f.Evaluate(7);
-  DrawPie(f.Canvas(), box.Left, box.Top, box.Width(), box.Height(), a1, a2);
+  // Flags: C closes the arc by its chord, U draws the outline under the fill.
+  const QString flags =
+      f.Has(11) ? ApplyDirectiveFlags(deck, QStringLiteral("PIE"), UpperCase(f.Pick(11))) : QString();
+  const bool chord = flags.contains(QLatin1Char('C'));
+  DrawPaintOrder(f.Canvas(), flags.contains(QLatin1Char('U')), [&](GdiCanvas& canvas) {
+    DrawPie(canvas, box.Left, box.Top, box.Width(), box.Height(), a1, a2, chord);
+  });
   FinishPolygon(f, box);
   return true;
 }

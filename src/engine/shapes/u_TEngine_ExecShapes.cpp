@@ -1,6 +1,10 @@
 // Shape, polygon, line and curve directives: the closed shapes drawn in a
 // box (RECTANGLE, ELLIPSE, CIRCLE, ROUNDRECT, RHOMBUS, TRIANGLE) and the
 // registration of the whole family.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -8,6 +12,7 @@
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
@@ -47,18 +52,57 @@ void PaintBoxGradients(TShapeFrame& f, int left, int top, int width, int height)
   f.PaintGradients(left - t, top - t, width + 2 * t + 1, height + 2 * t + 1);
 }
 
-// RECTANGLE and ELLIPSE: the frame with one boxed drawing call.
+// The angle item of a shape that can turn, in degrees; 0 when absent or
+// empty (the shape is drawn as it always was).
+double TurnAngle(TShapeFrame& f, int item) {
+  if (!f.Given(item)) return 0;
+  f.SubstituteIfBraced(item);
+  const double angle = f.Evaluate(item);
+  return std::isfinite(angle) ? std::fmod(angle, 360.0) : 0;
+}
+
+// Draws a boxed shape (right and bottom exclusive) unturned, or turned by the
+// angle about the box's centre with its gradients, and finishes the element.
+void DrawBoxTurned(TShapeFrame& f, const TRect& box, double angle, int gradientWidth, int gradientHeight,
+                   const TShapeBox& b, const std::function<void(GdiCanvas&, const TRect&)>& draw) {
+  if (angle == 0) {
+    draw(f.Canvas(), box);
+    PaintBoxGradients(f, b.L, b.T, gradientWidth, gradientHeight);
+    f.Finish(b.L, b.T, b.R, b.B);
+    return;
+  }
+  const qint64 t = f.Thickness();
+  const auto clampInt = [](qint64 v) { return int(std::clamp<qint64>(v, -MaxPixelReach, MaxPixelReach)); };
+  const TRect gradientBox(clampInt(b.L - t), clampInt(b.T - t), clampInt(b.L - t + gradientWidth + 2 * t + 1),
+                          clampInt(b.T - t + gradientHeight + 2 * t + 1));
+  const TRect turned = DrawTurnedShape(f, box, angle, gradientBox, draw);
+  f.Finish(turned.Left, turned.Top, turned.Right, turned.Bottom);
+}
+
+// The flags item of a closed shape, with the FLAGS letters of the
+// directive; empty when the line has no such item.
+QString ShapeFlags(TShapeFrame& f, const char* directive, int item) {
+  if (!f.Has(item)) return QString();
+  return ApplyDirectiveFlags(f.Deck(), QString::fromLatin1(directive), UpperCase(f.Pick(item)));
+}
+
+// RECTANGLE and ELLIPSE: the frame with one boxed drawing call, turned by
+// the optional ninth item; flag U of the tenth draws the outline under the fill.
 template <typename Draw>
 bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
-                    int lineIndex, Draw draw) {
+                    int lineIndex, const char* directive, Draw draw) {
   TShapeFrame f(target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
+  const double angle = TurnAngle(f, 9);
+  const bool strokeUnder = ShapeFlags(f, directive, 10).contains(QLatin1Char('U'));
   f.SetBrushOriginIfRelative(b.L, b.T);
   const int c = CorrectionPixels(deck);
-  draw(f.Canvas(), b.L, b.T, b.R + c, b.B + c);
-  PaintBoxGradients(f, b.L, b.T, f.SizeX(4), f.SizeY(5));
-  f.Finish(b.L, b.T, b.R, b.B);
+  DrawBoxTurned(f, TRect(b.L, b.T, b.R + c, b.B + c), angle, f.SizeX(4), f.SizeY(5), b,
+                [&](GdiCanvas& canvas, const TRect& r) {
+                  DrawPaintOrder(canvas, strokeUnder,
+                                 [&](GdiCanvas& on) { draw(on, r.Left, r.Top, r.Right, r.Bottom); });
+                });
   return true;
 }
 
@@ -66,13 +110,13 @@ bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int
 
 bool TEngine::ExecRECTANGLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
-  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex,
+  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex, "RECTANGLE",
                         [](GdiCanvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r, b); });
 }
 
 bool TEngine::ExecELLIPSE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex,
+  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex, "ELLIPSE",
                         [](GdiCanvas& c, int l, int t, int r, int b) { c.Ellipse(l, t, r, b); });
 }
 
@@ -109,19 +153,21 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   const bool cv = f.OnCanvas();
-  bool radii = false;
-  if (f.Count() >= 11) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("ROUNDRECT"), UpperCase(f.Pick(11)));
-    radii = flags.contains(QLatin1Char('R'));
-  }
+  // Flags: R reads the roundness as radii, U draws the outline under the fill.
+  const QString flags = f.Count() >= 11 ? ShapeFlags(f, "ROUNDRECT", 11) : QString();
+  const bool radii = flags.contains(QLatin1Char('R'));
+  const bool strokeUnder = flags.contains(QLatin1Char('U'));
   const int W = deck.SizeToPixelX(cv, b.w);
   const int H = deck.SizeToPixelY(cv, b.h);
+  const double angle = TurnAngle(f, 12);
   f.SetBrushOriginIfRelative(b.L, b.T);
   const int c = CorrectionPixels(deck);
+  // The corner ellipse's width and height; no shape when either factor is 0.
+  int ew = 0, eh = 0;
+  bool drawn = true;
   if (radii) {
-    const int ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
-    const int eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
-    f.Canvas().RoundRect(b.L, b.T, b.R + c, b.B + c, ew, eh);
+    ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
+    eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
   } else {
     double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), deck.Counters) : 0;
     if (fw == 0) fw = 5;
@@ -133,11 +179,35 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
       // Without a vertical factor the corners are circles.
       fh = W == 0 ? fw : H * fw / W;
     }
-    if (fw != 0 && fh != 0) f.Canvas().RoundRect(b.L, b.T, b.R + c, b.B + c, Round(W / fw), Round(H / fh));
+    drawn = fw != 0 && fh != 0;
+    if (drawn) {
+      ew = Round(W / fw);
+      eh = Round(H / fh);
+    }
   }
-  PaintBoxGradients(f, b.L, b.T, f.SizeX(4), f.SizeY(5));
-  f.Finish(b.L, b.T, b.R, b.B);
+  DrawBoxTurned(f, TRect(b.L, b.T, b.R + c, b.B + c), angle, f.SizeX(4), f.SizeY(5), b,
+                [&](GdiCanvas& canvas, const TRect& r) {
+                  if (!drawn) return;
+                  DrawPaintOrder(canvas, strokeUnder, [&](GdiCanvas& on) {
+                    on.RoundRect(r.Left, r.Top, r.Right, r.Bottom, ew, eh);
+                  });
+                });
   return true;
+}
+
+void DrawPaintOrder(GdiCanvas& canvas, bool strokeUnder, const std::function<void(GdiCanvas&)>& draw) {
+  if (!strokeUnder) {
+    draw(canvas);
+    return;
+  }
+  const TGdiPen pen = canvas.Pen();
+  const TGdiBrush brush = canvas.Brush();
+  canvas.SetBrushStyle(TBrushStyle::Clear);
+  draw(canvas);
+  canvas.SetBrush(brush);
+  canvas.SetPenStyle(TPenStyle::Clear);
+  draw(canvas);
+  canvas.SetPen(pen);
 }
 
 void DrawRhombus(GdiCanvas& canvas, int left, int top, int right, int bottom) {

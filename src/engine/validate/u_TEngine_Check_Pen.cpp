@@ -2,6 +2,7 @@
 // pen, the brush, the gradient settings, the colour registers and the chroma
 // key are set when the lines run during the build.
 
+#include "deck/u_EdgeDashes.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
 #include "foundation/u_Function_Validators.h"
@@ -17,13 +18,39 @@ bool IsOneOf(const QString& upper, std::initializer_list<const char*> words) {
   return false;
 }
 
+// A CUSTOM pattern: the letters O/D/S, or, once it holds a digit, dash
+// lengths; each "|" item of a sequence is one or the other.
+void CheckEdgePattern(TDirectiveChecker& c) {
+  const QString pattern = c.Param(3);
+  if (!IsEdgeLengthPattern(pattern)) {
+    RunRules(c, {Pattern(3)});
+    return;
+  }
+  for (const QString& item : pattern.split(QLatin1Char('|'))) {
+    if (!IsEdgeLengthPattern(item)) {
+      if (!AreDirectiveFlagsAllowed(QStringLiteral("EDGE"), 1, item))
+        c.ChoiceError(QStringLiteral("Invalid pattern <"), item, QStringLiteral("O/D/S"));
+      continue;
+    }
+    const QStringList lengths = EdgeLengthItems(item);
+    if (lengths.size() > MaxEdgeDashes) {
+      c.Error(QStringLiteral("Too many dash lengths <") + item + QStringLiteral(">, at most ") +
+              QString::number(MaxEdgeDashes) + QStringLiteral(" are accepted"));
+      continue;
+    }
+    for (const QString& length : lengths) {
+      if (!IsPercentValue(length)) c.Error(QStringLiteral("Invalid dash length <") + length + QLatin1Char('>'));
+    }
+  }
+}
+
 // An invalid style does not stop the check: tip and join are still checked.
 void CheckEdge(TDirectiveChecker& c) {
   if (!c.CountIs({2, 3, 4, 5})) return;
   RunRules(c, {CardRange(), Words(2, kMsgStyle, "SOLID/INSIDE/DOT/DASH/DASHDOT/DASHDOTDOT/NULL/CUSTOM")});
   if (UpperCase(c.Param(2)) == QLatin1String("CUSTOM")) {
     if (c.Count() >= 3) {
-      RunRules(c, {Pattern(3)});
+      CheckEdgePattern(c);
     } else {
       c.Error(QStringLiteral("You must specify a custom edge pattern"));
     }

@@ -12,20 +12,30 @@ TRules BoxRules() {
   return {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8)};
 }
 
+// RECTANGLE and ELLIPSE also turn by an angle in degrees and take flags.
+TRules TurnedBoxRules() {
+  TRules rules = BoxRules();
+  rules.push_back(Expr(9).IfFilled());
+  rules.push_back(Flags(10));
+  return rules;
+}
+
 const std::vector<TCheckSchema>& ShapeSchemas() {
   static const std::vector<TCheckSchema> schemas = {
-      {"RECTANGLE", {6, 7, 8}, BoxRules()},
+      {"RECTANGLE", TCounts::Between(6, 10), TurnedBoxRules()},
       {"CIRCLE", {6, 7, 8}, BoxRules()},
-      {"ELLIPSE", {6, 7, 8}, BoxRules()},
+      {"ELLIPSE", TCounts::Between(6, 10), TurnedBoxRules()},
       {"RHOMBUS", {6, 7, 8}, BoxRules()},
       {"ROUNDRECT",
-       TCounts::Between(6, 11),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8, 10), Flags(11)}},
+       TCounts::Between(6, 12),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8, 10), Flags(11), Expr(12).IfFilled()}},
       {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Colour(8), FillColour(9), Pos(10)}},
       {"STAR",
        TCounts::Between(9, 13),
        {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Colour(9), FillColour(10), Pos(11), Expr(12)}},
-      {"PIE", {8, 9, 10}, {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10)}},
+      {"PIE",
+       TCounts::Between(8, 11),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10), Flags(11)}},
       // The optional parameters from 11 on come in groups, so a line stops
       // only after a whole group.
       {"POLYGON",
@@ -43,8 +53,9 @@ const std::vector<TCheckSchema>& ShapeSchemas() {
        {CardRange(), Pos(2, 5), Colour(6), Pos(7), Pattern(8), Pos(9, 10).IfFilled(), Flags(11, 2),
         Expr(12, 13).IfFilled(), Pos(14).IfFilled()}},
       {"BEZIER",
-       TCounts::Between(10, 15),
-       {CardRange(), Pos(2, 9), Colour(10), Pos(11, 13).IfFilled(), Expr(14, 15).IfFilled()}},
+       TCounts::Between(10, 17),
+       {CardRange(), Pos(2, 9), Colour(10), Pos(11, 13).IfFilled(), Expr(14, 15).IfFilled(), FillColour(16),
+        Flags(17)}},
       // With the range alone the line continues the curve of the line before.
       {"BEZIERS",
        TCounts{1} | TCounts::Between(6, 11),

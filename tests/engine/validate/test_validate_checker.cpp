@@ -35,7 +35,7 @@ TEST(DirectiveChecks, GenericCountsComeFromTheVocabularyRow) {
     const char* directive;
     int minimum;
     int maximum;
-  } cases[] = {{"RECTANGLE", 6, 8}, {"CASEELSE", 0, 0}, {"FOR", 3, 4}, {"CARDSIZE", 2, 2}};
+  } cases[] = {{"RECTANGLE", 6, 10}, {"CASEELSE", 0, 0}, {"FOR", 3, 4}, {"CARDSIZE", 2, 2}};
   for (const Case& c : cases) {
     int minimum = -1, maximum = -1;
     VocabularyParamCounts(IndexOfKeywordName(c.directive), minimum, maximum);
