@@ -85,8 +85,8 @@ const TFlagLetters kFlagLetters[] = {
     {"DICE", 1, "1234567890+*-#\u00A3^", true},
     {"DRAW", 1, "DUXK", false},
     {"FILL", 1, "BA", true},
-    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYL", false},
-    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYL", true},
+    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", false},
+    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", true},
     {"GRADIENTS", 1, "NFMAPD", true},
     {"HEXGRID", 1, "DLNPC2EX.-_", true},
     {"HTMLFILE", 1, "THVAEI248RBWOCN", true},
@@ -316,7 +316,7 @@ bool AreFontsInstalled(const QString& text) {
 
 bool AreFontStylesValid(const QString& text) {
   return EverySequenceItem(
-      text, [](const QString& item) { return CharsAllowed(item, QStringLiteral("BIUSTNCRHQEZFVPODGAXYL"), false); });
+      text, [](const QString& item) { return CharsAllowed(item, QStringLiteral("BIUSTNCRHQEZFVPODGAXYLM"), false); });
 }
 
 const TFlagLetters* FindFlagLetters(const QString& directive, int which) {

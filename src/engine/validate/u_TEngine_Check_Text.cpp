@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <";
+constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <";
 constexpr const char* kMsgSize = "Invalid size <";
 constexpr const char* kMsgAlignment = "Invalid alignment <";
 

@@ -57,6 +57,7 @@ void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, b
   deck.SetFontDiagonalDown(has('D'));
   deck.SetFontDiagonalUp(has('G'));
   deck.SetFontGradientFromText(has('A'));
+  deck.SetFontEllipsis(has('M'));
   if (textFont) return;
   deck.SetFontShrinkToFit(has('X'));
   deck.SetFontStretchToFit(has('Y'));
