@@ -4,6 +4,7 @@
 
 #include "u_DMBase.h"
 #include "u_FontCatalog.h"
+#include "u_FontWeight.h"
 #include "u_Function_Sequence.h"
 #include "u_StrCase.h"
 #include "u_TStringListD.h"
@@ -315,8 +316,13 @@ bool AreFontsInstalled(const QString& text) {
 }
 
 bool AreFontStylesValid(const QString& text) {
-  return EverySequenceItem(
-      text, [](const QString& item) { return CharsAllowed(item, QStringLiteral("BIUSTNCRHQEZFVPODGAXYLM"), false); });
+  return EverySequenceItem(text, [](const QString& item) {
+    return CharsAllowed(SplitFontStyle(item).Letters, QStringLiteral("BIUSTNCRHQEZFVPODGAXYLM"), false);
+  });
+}
+
+bool AreFontWeightsValid(const QString& text) {
+  return EverySequenceItem(text, [](const QString& item) { return HasBrace(item) || SplitFontStyle(item).Valid; });
 }
 
 const TFlagLetters* FindFlagLetters(const QString& directive, int which) {

@@ -110,3 +110,25 @@ TEST_F(ChecksTest, EllipsisStyleLetter) {
       {{"FONT=Arial,12,,#000000", "FONTRANGE=1,Arial,12,M|W,#000000"}, {QStringLiteral("2: ") + style + "M|W>"}},
   });
 }
+
+TEST_F(ChecksTest, FontWeightsFollowTheStyleLetters) {
+  const QString weight =
+      QStringLiteral(">, only thin/extralight/light/regular/medium/semibold/bold/extrabold/black/100-900 are accepted");
+  RunCases({
+      // A weight by name or number after the letters, or alone.
+      {{"FONT=Arial,12,B:600,#000000", "FONT=Arial,12,:light,#000000", "FONT=Arial,12,it:SemiBold,#000000",
+        "FONT=Arial,12,:350,#000000"},
+       {}},
+      {{"FONTRANGE=1,Arial,12,:thin|B:black|I,#000000"}, {}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,12,T:medium,#000000"}, {}},
+      {{"FONT=Arial,12,{style},#000000"}, {}},
+      // Anything else after the ":" is refused, and the letters are still checked.
+      {{"FONT=Arial,12,B:heavy,#000000"}, {"1: Invalid font weight <B:heavy" + weight}},
+      {{"FONT=Arial,12,B:1000,#000000", "FONT=Arial,12,:,#000000"},
+       {"1: Invalid font weight <B:1000" + weight, "2: Invalid font weight <:" + weight}},
+      {{"FONT=Arial,12,K:bold,#000000"},
+       {"1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <K:bold>"}},
+      {{"FONTRANGE=1,Arial,12,B|I:50,#000000"}, {"1: Invalid font weight <B|I:50" + weight}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,12,T:fat,#000000"}, {"1: Invalid font weight <T:fat" + weight}},
+  });
+}

@@ -16,7 +16,6 @@
 #include <numbers>
 
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -634,10 +633,9 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   TTextCall t;
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
-    const QString letters = ApplyDirectiveFlags(
-        deck, QStringLiteral("TEXTFONT"),
-        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck));
-    ApplyFontStyleLetters(deck, target.Font, letters, true);
+    const QString letters =
+        ApplyFontStyle(deck, target.Font, QStringLiteral("TEXTFONT"),
+                       PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck), true);
     t.arc = ArcFromLetters(letters);
   }
 
