@@ -122,13 +122,23 @@ void SetBuiltInLayouts(std::unique_ptr<TLayoutTable> table) {
 
 const TLayoutTable& BuiltInLayouts() {
   if (InstalledLayouts()) return *InstalledLayouts();
-  static const TLayoutTable table = [] {
-    const QString file = DataFile(kLayoutsFileName);
-    QString text;
-    if (file.isEmpty() || QFileInfo(file).size() > MaxLayoutFileBytes || !ReadTextFile(file, text))
-      return TLayoutTable();
-    return TLayoutTable::Parse(text);
-  }();
+  static const TLayoutTable table = TLayoutTable::Load(DataFile(kLayoutsFileName));
+  return table;
+}
+
+TLayoutTable TLayoutTable::Load(const QString& file) {
+  TLayoutTable table;
+  QString text, why;
+  if (file.isEmpty()) {
+    table.errors_ << QStringLiteral("the file is missing");
+  } else if (QFileInfo(file).size() > MaxLayoutFileBytes) {
+    table.errors_ << QStringLiteral("the file is too large");
+  } else if (!ReadTextFile(file, text, nullptr, &why)) {
+    table.errors_ << QStringLiteral("the file cannot be read: ") + why;
+  } else {
+    table = Parse(text);
+  }
+  table.file_ = file.isEmpty() ? kLayoutsFileName : file;
   return table;
 }
 

@@ -35,6 +35,9 @@ class TLayoutTable {
   // described in Errors ("line N: ..."); past MaxLayouts layouts or
   // MaxLayoutFrames frames in one layout the rest is left out, with an error.
   static TLayoutTable Parse(const QString& text);
+  // The layouts of a file; a file that is missing (an empty name), larger
+  // than MaxLayoutFileBytes or unreadable gives no layouts and one error.
+  static TLayoutTable Load(const QString& file);
 
   // The layout of that name (a-z case ignored); nullptr when there is none.
   const TLayout* Find(const QString& name) const;
@@ -42,14 +45,16 @@ class TLayoutTable {
   QString NameList() const;
   const QList<TLayout>& Layouts() const { return layouts_; }
   const QStringList& Errors() const { return errors_; }
+  // The file Load read, for messages; empty for a parsed text.
+  const QString& FileName() const { return file_; }
 
  private:
   QList<TLayout> layouts_;
   QStringList errors_;
+  QString file_;
 };
 
-// The program's layouts, read from DataFile("layouts.txt") on first use; an
-// empty table when the file is missing, too large or unreadable.
+// The program's layouts, loaded from DataFile("layouts.txt") on first use.
 const TLayoutTable& BuiltInLayouts();
 // Puts a table in place of the file's (tests); nullptr puts the file's back.
 void SetBuiltInLayouts(std::unique_ptr<TLayoutTable> table);

@@ -35,14 +35,22 @@ class TSystemFontCatalog : public IFontCatalog {
   }
 
  private:
-  static QStringList QueryMetricAliases(const QString& family) {
-    if (IsGenericFontFamily(family)) return QueryGenericFamily(family);
-    QStringList result;
+  // A pattern asking for the family, with fontconfig's substitution rules
+  // applied; nullptr when it cannot be made. The caller destroys it.
+  static FcPattern* SubstitutedPattern(const QString& family) {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return result;
+    if (!pattern) return nullptr;
     const QByteArray name = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    return pattern;
+  }
+
+  static QStringList QueryMetricAliases(const QString& family) {
+    if (IsGenericFontFamily(family)) return QueryGenericFamily(family);
+    QStringList result;
+    FcPattern* pattern = SubstitutedPattern(family);
+    if (!pattern) return result;
     // The substituted pattern lists the family, then the families bound to
     // it strongly (the metric-compatible ones), then weak generic fallbacks
     // that every name gets.
@@ -62,11 +70,8 @@ class TSystemFontCatalog : public IFontCatalog {
   // match, as any program asking fontconfig for "Sans" gets.
   static QStringList QueryGenericFamily(const QString& family) {
     QStringList result;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = SubstitutedPattern(family);
     if (!pattern) return result;
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult matched = FcResultNoMatch;
     FcPattern* font = FcFontMatch(nullptr, pattern, &matched);

@@ -391,7 +391,7 @@ TEST_F(GdiTextTest, ElidingCutsOverflowingTextAndMarksTheCut) {
        QStringLiteral("alpha") + e},
       {"nothing fits", abc, QRect(0, 0, 1, lh), DT_SINGLELINE, e},
       // Wrapped: the lines the height holds, the last one marked.
-      {"wrapped", abc, QRect(0, 0, W(QStringLiteral("alpha beta")) + 2, lh + lh / 2), DT_WORDBREAK,
+      {"wrapped", abc, QRect(0, 0, W(QStringLiteral("alpha beta") + e), lh + lh / 2), DT_WORDBREAK,
        QStringLiteral("alpha beta") + e},
       {"wrapped, several lines", abc, QRect(0, 0, narrow, 2 * lh), DT_WORDBREAK,
        QStringLiteral("alpha\nbeta") + e},

@@ -166,6 +166,12 @@ void TLabelRun::DefineLayout(const QString& value, const QString& text, const ch
   }
   const QString name = items.Count() == 1 ? items[0] : QString();
   const TLayoutTable& layouts = BuiltInLayouts();
+  // A broken layouts file (the user's copy can be) is named with its faults;
+  // the layouts it does hold still serve.
+  if (step_ == 1) {
+    for (const QString& error : layouts.Errors())
+      engine_.LogLine(QStringLiteral("Invalid layouts file <") + layouts.FileName() + QStringLiteral(">, ") + error);
+  }
   const TLayout* layout = layouts.Find(name);
   if (!layout) {
     LabelError(QStringLiteral("Unknown layout <") + name + QStringLiteral(">, only ") + layouts.NameList() +

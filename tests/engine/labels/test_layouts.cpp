@@ -103,4 +103,19 @@ TEST_F(Layouts, WhatIsNoLayoutIsRefusedAndOlderFormsStayAsTheyWere) {
   EXPECT_EQ(Label("[LAYOUT]"), QStringLiteral("poker"));
 }
 
+TEST_F(Layouts, ABrokenLayoutsFileIsNamedWithItsFaults) {
+  const QString file = plyvane::test::ScratchDir() + QStringLiteral("/layouts.txt");
+  ASSERT_TRUE(plyvane::test::WriteBytes(file, "[mine]\n<A>=1,2,3,4\n<B>=1,2\n"));
+  SetBuiltInLayouts(std::make_unique<TLayoutTable>(TLayoutTable::Load(file)));
+  // The frames it does hold still serve.
+  EXPECT_TRUE(Validate("LAYOUT=mine"));
+  EXPECT_EQ(Log(), QStringList({"1: Invalid layouts file <" + file + ">, line 3: not a frame line <<B>=1,2>"}));
+  EXPECT_EQ(Coords("A"), QStringLiteral("1,2,3,4"));
+
+  SetBuiltInLayouts(std::make_unique<TLayoutTable>(TLayoutTable::Load(QString())));
+  EXPECT_FALSE(Validate("LAYOUT=poker"));
+  EXPECT_EQ(Log(), QStringList({"1: Invalid layouts file <layouts.txt>, the file is missing",
+                                "1: Unknown layout <poker>, only  are accepted"}));
+}
+
 }  // namespace
