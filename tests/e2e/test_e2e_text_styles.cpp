@@ -170,7 +170,9 @@ TEST(E2eTextStyles, WeightsAndGenericFamilies) {
 }
 
 // Card 3 (6 x 7 cm at 100 DPI, 236 x 276 pixels): rectangles filling
-// frames of the poker and hand layouts.
+// frames of the poker and hand layouts. Both layouts have an ART and a TEXT
+// frame: a reference to one of those names draws in both frames (hand's
+// TEXT starts at 57%, poker's ART ends at 55%).
 TEST(E2eTextStyles, LayoutFramesPlaceWhatTheyName) {
   const QImage card = Card(3);
   ASSERT_FALSE(card.isNull());
@@ -183,7 +185,7 @@ TEST(E2eTextStyles, LayoutFramesPlaceWhatTheyName) {
       {"poker TEXT (6%, 63%, 88%, 25%)", 118, 208, qRgb(0, 0, 255)},
       {"hand CORNER (3%, 3%, 14%, 14%)", 23, 27, qRgb(0, 255, 0)},
       {"outside every frame", 118, 30, qRgb(255, 255, 255)},
-      {"between ART and TEXT", 118, 169, qRgb(255, 255, 255)},
+      {"between ART and the TEXT frames", 118, 155, qRgb(255, 255, 255)},
   };
   for (const Probe& p : probes) EXPECT_EQ(card.pixel(p.x, p.y), p.colour | 0xFF000000u) << p.name;
 }

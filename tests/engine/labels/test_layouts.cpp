@@ -72,7 +72,7 @@ TEST_F(Layouts, ALayoutDefinesItsFramesForTheLinesBelow) {
   ASSERT_TRUE(Validate("layout= Fantasy \n</STATS>=1,2,3,4\nTEXT=1,a,<STATS>"));
   EXPECT_EQ(Coords("STATS"), QStringLiteral("1,2,3,4"));
   EXPECT_EQ(Lines()[2], QStringLiteral("TEXT=1,a,1,2,3,4"));
-  // Two layouts add up; a frame both have keeps the first one's place.
+  // Two layouts add up: a name both have is there twice, the first layout's first.
   ASSERT_TRUE(Validate("LAYOUT=economy\nLAYOUT=tarot"));
   EXPECT_EQ(Coords("TITLE"), QStringLiteral("6%,4%,88%,8%"));
   EXPECT_NE(deck.Frames.IndexOfName("NUMBER"), -1);
