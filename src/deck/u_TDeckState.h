@@ -246,6 +246,7 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, FontShrinkToFit, false, kResetV | kResetC)                \
   X(bool, FontStretchToFit, false, kResetV | kResetC)               \
   X(bool, FontAlphaEdges, false, kResetV | kResetC)                 \
+  X(bool, FontEllipsis, false, kResetV | kResetC)                   \
   X(bool, FontKeepGradientColor, false, kResetV | kResetC)          \
   X(int, FontCircleArc, 0, kResetV | kResetC)                       \
   X(bool, FontCircleJustify, true, kResetV | kResetC)               \

@@ -35,13 +35,22 @@ class TSystemFontCatalog : public IFontCatalog {
   }
 
  private:
-  static QStringList QueryMetricAliases(const QString& family) {
-    QStringList result;
+  // A pattern asking for the family, with fontconfig's substitution rules
+  // applied; nullptr when it cannot be made. The caller destroys it.
+  static FcPattern* SubstitutedPattern(const QString& family) {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return result;
+    if (!pattern) return nullptr;
     const QByteArray name = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    return pattern;
+  }
+
+  static QStringList QueryMetricAliases(const QString& family) {
+    if (IsGenericFontFamily(family)) return QueryGenericFamily(family);
+    QStringList result;
+    FcPattern* pattern = SubstitutedPattern(family);
+    if (!pattern) return result;
     // The substituted pattern lists the family, then the families bound to
     // it strongly (the metric-compatible ones), then weak generic fallbacks
     // that every name gets.
@@ -53,6 +62,23 @@ class TSystemFontCatalog : public IFontCatalog {
       const QString alias = QString::fromUtf8(reinterpret_cast<const char*>(value.u.s));
       if (!SameText(alias, family) && !result.contains(alias)) result << alias;
     }
+    FcPatternDestroy(pattern);
+    return result;
+  }
+
+  // A generic name stands for the family fontconfig picks for it: its best
+  // match, as any program asking fontconfig for "Sans" gets.
+  static QStringList QueryGenericFamily(const QString& family) {
+    QStringList result;
+    FcPattern* pattern = SubstitutedPattern(family);
+    if (!pattern) return result;
+    FcDefaultSubstitute(pattern);
+    FcResult matched = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(nullptr, pattern, &matched);
+    FcChar8* s = nullptr;
+    if (font && FcPatternGetString(font, FC_FAMILY, 0, &s) == FcResultMatch)
+      result << QString::fromUtf8(reinterpret_cast<const char*>(s));
+    if (font) FcPatternDestroy(font);
     FcPatternDestroy(pattern);
     return result;
   }
@@ -139,6 +165,12 @@ QString StripFoundry(const QString& family) {
     if (open > 0) s = s.left(open).trimmed();
   }
   return s;
+}
+
+bool IsGenericFontFamily(const QString& family) {
+  const QString name = family.trimmed();
+  return SameText(name, QLatin1String("Sans")) || SameText(name, QLatin1String("Serif")) ||
+         SameText(name, QLatin1String("Monospace"));
 }
 
 bool IsFamilyInstalled(const QString& family) {

@@ -16,7 +16,8 @@ class IFontCatalog {
   // Family names of the installed fonts, without foundry suffixes.
   virtual QStringList Families() = 0;
   // The families that stand in for `family` with the same metrics, not
-  // counting `family` itself; empty when there are none.
+  // counting `family` itself; empty when there are none. For a generic name
+  // (IsGenericFontFamily) the family that stands for it.
   virtual QStringList MetricAliases(const QString& family) = 0;
 };
 
@@ -45,6 +46,12 @@ void FontCatalogChanged();
 // "DejaVu Sans [PfEd]" -> "DejaVu Sans": Qt names a family offered by two
 // foundries with the foundry in brackets.
 QString StripFoundry(const QString& family);
+
+// "Sans", "Serif" and "Monospace" (a-z case ignored): fontconfig's generic
+// families. Unless a family of that very name is installed, such a name
+// stands for the family fontconfig matches it with, which the system
+// catalog gives as its alias.
+bool IsGenericFontFamily(const QString& family);
 
 // True when the family, or one of its metric-compatible aliases, is installed
 // (names compared without regard to a-z case, foundry suffixes ignored).

@@ -5,6 +5,7 @@
 
 #include "u_DMBase.h"
 #include "u_FontCatalog.h"
+#include "u_FontWeight.h"
 #include "u_GradientData.h"
 #include "u_Function_Sequence.h"
 #include "u_StrCase.h"
@@ -87,8 +88,8 @@ const TFlagLetters kFlagLetters[] = {
     {"DICE", 1, "1234567890+*-#\u00A3^", true},
     {"DRAW", 1, "DUXK", false},
     {"FILL", 1, "BA", true},
-    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYL", false},
-    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYL", true},
+    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", false},
+    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", true},
     {"GRADIENTS", 1, "NFMAPD", true},
     {"HEXGRID", 1, "DLNPC2EX.-_", true},
     {"HTMLFILE", 1, "THVAEI248RBWOCN", true},
@@ -340,8 +341,13 @@ bool AreFontsInstalled(const QString& text) {
 }
 
 bool AreFontStylesValid(const QString& text) {
-  return EverySequenceItem(
-      text, [](const QString& item) { return CharsAllowed(item, QStringLiteral("BIUSTNCRHQEZFVPODGAXYL"), false); });
+  return EverySequenceItem(text, [](const QString& item) {
+    return CharsAllowed(SplitFontStyle(item).Letters, QStringLiteral("BIUSTNCRHQEZFVPODGAXYLM"), false);
+  });
+}
+
+bool AreFontWeightsValid(const QString& text) {
+  return EverySequenceItem(text, [](const QString& item) { return HasBrace(item) || SplitFontStyle(item).Valid; });
 }
 
 const TFlagLetters* FindFlagLetters(const QString& directive, int which) {

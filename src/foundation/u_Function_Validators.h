@@ -83,8 +83,12 @@ bool IsOutputFormatName(const QString& text);
 bool IsFontInstalled(const QString& name);
 // A "|" sequence of installed fonts.
 bool AreFontsInstalled(const QString& text);
-// A "|" sequence of font style letter groups.
+// A "|" sequence of font style letter groups, each of which may end with
+// ":" and a weight (tested by AreFontWeightsValid).
 bool AreFontStylesValid(const QString& text);
+// Every item of a "|" sequence of font styles has no weight or a weight
+// FontWeightValue knows.
+bool AreFontWeightsValid(const QString& text);
 
 // ---- flag letters of the directives ----
 

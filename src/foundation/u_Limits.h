@@ -39,6 +39,11 @@ inline constexpr qint64 MaxTextFileBytes = qint64(64) * 1024 * 1024;
 inline constexpr qint64 MaxFileReadBytes = qint64(16) * 1024 * 1024;
 inline constexpr qint64 MaxWorkbookFileBytes = qint64(256) * 1024 * 1024;
 inline constexpr qint64 MaxPdfFileBytes = qint64(1024) * 1024 * 1024;
+// The built-in layouts file ("layouts.txt"): its size, its layouts and the
+// frames of one layout.
+inline constexpr qint64 MaxLayoutFileBytes = qint64(1024) * 1024;
+inline constexpr int MaxLayouts = 256;
+inline constexpr int MaxLayoutFrames = 256;
 // A workbook's cells once repeated rows and columns are counted out, and the
 // characters of their texts once shared strings are: a few kilobytes can
 // describe more than any deck links, and a workbook past either is refused.

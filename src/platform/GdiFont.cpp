@@ -114,7 +114,7 @@ TUnitMetrics ReadUnitMetrics(const QFont& font) {
 TUnitMetrics UnitMetrics(const QFont& font) {
   static QMutex mutex;
   static QHash<QString, TUnitMetrics> cache;
-  const QString key = font.family() + QLatin1Char('|') + QString::number(font.bold()) + QString::number(font.italic());
+  const QString key = font.family() + QLatin1Char('|') + QString::number(font.weight()) + QString::number(font.italic());
   {
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
@@ -183,6 +183,7 @@ GdiFontMetrics::GdiFontMetrics(const GdiFont& font) : logical_(font) {
   resolution_ = ResolveFontFamily(font.Name);
   font_ = QFont(resolution_.Family.isEmpty() ? font.Name : resolution_.Family);
   font_.setBold(font.Bold);
+  if (font.Weight > 0) font_.setWeight(QFont::Weight(std::clamp(font.Weight, 1, 1000)));
   font_.setItalic(font.Italic);
   font_.setUnderline(font.Underline);
   font_.setStrikeOut(font.StrikeOut);

@@ -26,6 +26,9 @@ struct GdiFont {
   // 12-point height.
   int Height = -16;
   bool Bold = false;
+  // 100 (thin) to 900 (black) as CSS counts weights; 0 leaves the weight to
+  // Bold (400 or 700).
+  int Weight = 0;
   bool Italic = false;
   bool Underline = false;
   bool StrikeOut = false;

@@ -414,6 +414,67 @@ int TrueTextWidth(const GdiFontMetrics& font, const QString& text) {
   return TrueTextWidth(font, text, font.TextWidth(text));
 }
 
+namespace {
+
+constexpr QChar Ellipsis = QChar(0x2026);
+
+// A line fits when its advance does, as line breaking counts it.
+bool LineFits(const GdiFontMetrics& font, const QString& line, int width) {
+  return font.TextWidth(line) <= width;
+}
+
+// The most leading characters of the line that fit with the ellipsis after
+// them; blanks before the ellipsis go. Only the ellipsis when nothing fits.
+QString ElideLine(const GdiFontMetrics& font, const QString& line, int width) {
+  qsizetype lo = 0, hi = line.size();  // lo characters fit, hi do not
+  auto cut = [&](qsizetype k) {
+    QString s = line.left(k);
+    while (!s.isEmpty() && s.back() == Blank) s.chop(1);
+    return s + Ellipsis;
+  };
+  while (hi - lo > 1) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    if (LineFits(font, cut(mid), width))
+      lo = mid;
+    else
+      hi = mid;
+  }
+  if (SplitsSurrogatePair(line, lo)) --lo;
+  return cut(lo);
+}
+
+}  // namespace
+
+QString ElideGdiText(const GdiFont& font, const QString& text, const QRect& box, unsigned format) {
+  if (text.isEmpty() || box.width() <= 0) return text;
+  const GdiFontMetrics metrics(font);
+  if (!(format & DT_WORDBREAK)) {
+    QString one = TabsToBlanks(text);
+    one.remove(QLatin1Char('\r'));
+    one.remove(QLatin1Char('\n'));
+    return LineFits(metrics, one, box.width()) ? text : ElideLine(metrics, one, box.width());
+  }
+  const TGdiTextLayout layout = LayoutGdiText(metrics, text, box, format | DT_NOPREFIX);
+  const int lineHeight = std::max(layout.lineHeight, 1);
+  const qsizetype kept = std::max<qsizetype>(1, std::min<qsizetype>(layout.lines.size(), box.height() / lineHeight));
+  bool cut = kept < layout.lines.size();
+  QStringList lines;
+  for (qsizetype i = 0; i < kept; ++i) {
+    QString line = layout.lines.at(i).text;
+    const bool last = i == kept - 1;
+    if (last && kept < layout.lines.size()) {
+      // The dropped lines are marked at the end of the last kept one.
+      while (!line.isEmpty() && line.back() == Blank) line.chop(1);
+      line = LineFits(metrics, line + Ellipsis, box.width()) ? line + Ellipsis : ElideLine(metrics, line, box.width());
+    } else if (!LineFits(metrics, line, box.width())) {
+      line = ElideLine(metrics, line, box.width());
+      cut = true;
+    }
+    lines << line;
+  }
+  return cut ? lines.join(QLatin1Char('\n')) : text;
+}
+
 QRect TextBoundsA(const GdiFont& font, const QString& text, const QRect& box, bool includeBoxEdges, unsigned format,
                   int vAlign, int hAlign) {
   return TextBoundsImpl(font, text, box, includeBoxEdges, format, vAlign, hAlign, true);

@@ -118,6 +118,15 @@ QRect TextBoundsA(const GdiFont& font, const QString& text, const QRect& box, bo
 QRect TextBoundsW(const GdiFont& font, const QString& text, const QRect& box, bool includeBoxEdges, unsigned format,
                   int vAlign, int hAlign);
 
+// The text cut to fit `box` (its width and height only), ending with "…"
+// where it was cut. A single line (DT_SINGLELINE) keeps the most characters
+// that fit with the ellipsis (widths are advances, as line breaking counts
+// them); a wrapped text (DT_WORDBREAK) keeps the lines
+// that fit the box height (at least one) and ends the last one kept, or any
+// kept line too wide for the box, with the ellipsis. A text that fits is
+// returned unchanged. "&" prefixes are left as they are (DT_NOPREFIX texts).
+QString ElideGdiText(const GdiFont& font, const QString& text, const QRect& box, unsigned format);
+
 // The text's lines as DrawText and the measurements split them: at CR LF, a
 // lone CR or a lone LF; a break at the very end starts no further line, and
 // an empty text is one empty line.

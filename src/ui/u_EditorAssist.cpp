@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/u_Const.h"
+#include "foundation/u_FontWeight.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
@@ -361,7 +362,8 @@ bool NeighbourParameter(const QStringList& lines, int line, int column, bool for
 }
 
 QList<bool> FlagsChecked(const QStringList& items, const QString& value) {
-  const QString upper = UpperCase(value);
+  // A font style's weight (":semibold") is no flag letter.
+  const QString upper = UpperCase(FontStyleLetters(value));
   QList<bool> checked;
   for (const QString& item : items) checked.append(!item.isEmpty() && upper.contains(item[0]));
   return checked;
@@ -384,7 +386,10 @@ QString ApplyFlagsToLine(const QString& line, int row, const QString& letters) {
     const qsizetype eq = head.indexOf(QLatin1Char('='));
     items.Put(0, (eq < 0 ? head : head.left(eq)) + QLatin1Char('=') + letters);
   } else {
-    items.Put(d, letters);
+    // The weight of a font style stays when its letters change.
+    const QString old = items[d];
+    const qsizetype colon = old.indexOf(QLatin1Char(':'));
+    items.Put(d, colon >= 0 && !old.contains(QLatin1Char('|')) ? letters + old.mid(colon) : letters);
   }
   return ListToDirectiveLine(items);
 }

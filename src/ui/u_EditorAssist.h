@@ -106,11 +106,13 @@ bool NeighbourParameter(const QStringList& lines, int line, int column, bool for
 
 // ---- Flags ----
 
-// The flag letters of a value checked among the "L) help" items.
+// The flag letters of a value checked among the "L) help" items; a font
+// style's ":" weight is not read as letters.
 QList<bool> FlagsChecked(const QStringList& items, const QString& value);
 // The directive line with its flags parameter set to the letters; a short
 // line is padded with the directive's defaults first. A frame in angle
-// brackets among items 2 to 4 stands for the four position values.
+// brackets among items 2 to 4 stands for the four position values. A font
+// style's ":" weight is kept.
 QString ApplyFlagsToLine(const QString& line, int row, const QString& letters);
 
 // ---- Snippets ("shortcuts.txt") ----

@@ -19,7 +19,7 @@ fail() {
 }
 
 share=$prefix/share
-for f in bin/plyvane share/plyvane/lib.txt share/plyvane/templates.txt share/plyvane/help-pictures.rcc \
+for f in bin/plyvane share/plyvane/lib.txt share/plyvane/templates.txt share/plyvane/layouts.txt share/plyvane/help-pictures.rcc \
   share/applications/plyvane.desktop share/mime/packages/plyvane.xml \
   share/icons/hicolor/scalable/apps/plyvane.svg share/metainfo/io.github.plyvane.Plyvane.metainfo.xml \
   share/man/man1/plyvane.1.gz share/doc/plyvane/copyright share/doc/plyvane/changelog.gz \

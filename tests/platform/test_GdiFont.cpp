@@ -200,3 +200,56 @@ TEST_F(GdiFontTest, CharacterWidthsAndOverhangs) {
 }
 
 }  // namespace
+
+TEST_F(GdiFontTest, GenericNamesStandForTheFamiliesFontconfigPicks) {
+  const TFontResolution unknown = ResolveFontFamily(QStringLiteral("No Such Font Xyz"));
+  QStringList picked;
+  for (const char* name : {"Sans", "Serif", "Monospace", "sans"}) {
+    SCOPED_TRACE(name);
+    const TFontResolution r = ResolveFontFamily(QString::fromUtf8(name));
+    EXPECT_TRUE(r.Installed);
+    EXPECT_TRUE(InstalledFontFamilies().contains(r.Family));
+    EXPECT_TRUE(IsFamilyInstalled(QString::fromUtf8(name)));
+    picked << r.Family;
+  }
+  // Each generic name leads to a family of its own kind, not to the
+  // stand-in every unknown name is drawn in.
+  EXPECT_NE(picked[0], picked[1]);
+  EXPECT_NE(picked[1], picked[2]);
+  EXPECT_NE(picked[1], unknown.Family);
+  EXPECT_EQ(picked[3], picked[0]);
+  GdiFont mono;
+  mono.Name = QStringLiteral("Monospace");
+  mono.SetSize(20);
+  const GdiFontMetrics m(mono);
+  EXPECT_EQ(m.TextWidth(QStringLiteral("iiii")), m.TextWidth(QStringLiteral("MMMM")));
+  // A family of that very name, where one is installed, is the family itself.
+  SetFontCatalog(std::make_unique<TFixedFontCatalog>(QStringList{"Serif", "Liberation Sans"}));
+  const TFontResolution own = ResolveFontFamily(QStringLiteral("serif"));
+  EXPECT_TRUE(own.Installed);
+  EXPECT_FALSE(own.ViaAlias);
+  EXPECT_EQ(own.Family, QStringLiteral("Serif"));
+}
+
+TEST_F(GdiFontTest, AWeightOverridesBoldAndThickensTheInk) {
+  // Ink of a text drawn at a weight; DejaVu Sans comes in light, book and bold.
+  auto ink = [](int weight, bool bold) {
+    GdiFont f;
+    f.Name = QStringLiteral("DejaVu Sans");
+    f.SetSize(24);
+    f.Weight = weight;
+    f.Bold = bold;
+    QImage image = WhiteImage(300, 60);
+    QRect box(5, 5, 290, 50);
+    DrawText(image, f, TGdiTextStyle(), QStringLiteral("Weight"), box, DT_NOPREFIX);
+    return CountPixels(image, image.rect(), [](QRgb p) { return !IsWhite(p); });
+  };
+  const int light = ink(200, false), regular = ink(0, false), bold = ink(0, true), black = ink(900, false);
+  EXPECT_LT(light, regular);
+  EXPECT_LT(regular, bold);
+  EXPECT_LE(bold, black);
+  EXPECT_EQ(ink(400, false), regular);
+  EXPECT_EQ(ink(700, false), bold);
+  // A weight given with B is the weight, not bold.
+  EXPECT_EQ(ink(400, true), regular);
+}

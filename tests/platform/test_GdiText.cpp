@@ -368,3 +368,41 @@ TEST_F(GdiTextTest, BadInputDrawsOrMeasuresWithoutHarm) {
 }
 
 }  // namespace
+
+TEST_F(GdiTextTest, ElidingCutsOverflowingTextAndMarksTheCut) {
+  const QString e = QString(QChar(0x2026));
+  const int lh = metrics.Height();
+  const QString abc = QStringLiteral("alpha beta gamma");
+  const int narrow = std::max(W(QStringLiteral("alpha")), W(QStringLiteral("beta") + e)) + 1;
+  struct Case {
+    const char* name;
+    QString text;
+    QRect box;
+    unsigned format;
+    QString expected;
+  } cases[] = {
+      // Text that fits is left alone, on one line or wrapped.
+      {"fits", abc, QRect(0, 0, W(abc) + 1, lh), DT_SINGLELINE, abc},
+      {"wrapped fits", abc, QRect(0, 0, W(QStringLiteral("alpha beta")) + 2, 2 * lh), DT_WORDBREAK, abc},
+      // One line: the most characters that fit with the ellipsis, blanks before it dropped.
+      {"one line", abc, QRect(0, 0, W(QStringLiteral("alpha b") + e), lh), DT_SINGLELINE,
+       QStringLiteral("alpha b") + e},
+      {"blank before the cut", abc, QRect(0, 0, W(QStringLiteral("alpha ") + e), lh), DT_SINGLELINE,
+       QStringLiteral("alpha") + e},
+      {"nothing fits", abc, QRect(0, 0, 1, lh), DT_SINGLELINE, e},
+      // Wrapped: the lines the height holds, the last one marked.
+      {"wrapped", abc, QRect(0, 0, W(QStringLiteral("alpha beta") + e), lh + lh / 2), DT_WORDBREAK,
+       QStringLiteral("alpha beta") + e},
+      {"wrapped, several lines", abc, QRect(0, 0, narrow, 2 * lh), DT_WORDBREAK,
+       QStringLiteral("alpha\nbeta") + e},
+      // A word too wide for the box is cut on its own line.
+      {"long word", QStringLiteral("abcdefghij klm"), QRect(0, 0, W(QStringLiteral("abcd") + e), 4 * lh),
+       DT_WORDBREAK, QStringLiteral("abcd") + e + QStringLiteral("\nklm")},
+      // An empty box or text gives the text back.
+      {"empty box", abc, QRect(0, 0, 0, lh), DT_SINGLELINE, abc},
+      {"empty text", QString(), QRect(0, 0, 100, lh), DT_SINGLELINE, QString()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ElideGdiText(font, c.text, c.box, c.format | DT_NOPREFIX), c.expected) << c.name;
+  }
+}

@@ -176,6 +176,7 @@ TEST(Completion, NeighbourParameters) {
 TEST(Flags, WrittenIntoTheFlagsParameter) {
   const int round = IndexOfKeywordName(QStringLiteral("ROUNDRECT"));
   const int image = IndexOfKeywordName(QStringLiteral("IMAGE"));
+  const int font = IndexOfKeywordName(QStringLiteral("FONT"));
   struct Case {
     int row;
     const char* line;
@@ -188,6 +189,9 @@ TEST(Flags, WrittenIntoTheFlagsParameter) {
       // A frame stands for four values: the flags move three places forward.
       {round, "ROUNDRECT=1,<A>,#000000,#000000,1,1,1,X", "F", "ROUNDRECT=1,<A>,#000000,#000000,1,1,1,F"},
       {image, "IMAGE=1,a.png,0,0,1,1,0", "PN", "IMAGE=1,a.png,0,0,1,1,0,PN"},
+      // A font's weight stays behind its letters.
+      {font, "FONT=Arial,12,B:light,#000000", "IM", "FONT=Arial,12,IM:light,#000000"},
+      {font, "FONT=Arial,12,:600,#000000", "T", "FONT=Arial,12,T:600,#000000"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ApplyFlagsToLine(QString::fromUtf8(c.line), c.row, QString::fromUtf8(c.letters)),
@@ -196,6 +200,9 @@ TEST(Flags, WrittenIntoTheFlagsParameter) {
   const QList<bool> ticked =
       FlagsChecked({QStringLiteral("P) Proport."), QStringLiteral("T) Top")}, QStringLiteral("pn"));
   EXPECT_EQ(ticked, (QList<bool>{true, false}));
+  // The letters of a weight name are not flags.
+  EXPECT_EQ(FlagsChecked({QStringLiteral("B) Bold"), QStringLiteral("L) No aliasing")}, QStringLiteral("i:bold")),
+            (QList<bool>{false, false}));
 }
 
 TEST(Preview, TokenAroundTheCaret) {

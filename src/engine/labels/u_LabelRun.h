@@ -47,6 +47,10 @@ class TLabelRun {
   void ReplaceExpandedLines();
   void SplitAtPilcrow();
   void HandleKeyword(const QString& key, QString& value, const QString& text);
+  // LAYOUT: the frames of the built-in layout the value names, defined as
+  // frame lines would define them; `block` names the open IF, SELECT or FOR
+  // block that refuses them, as it refuses frame lines (nullptr: none).
+  void DefineLayout(const QString& value, const QString& text, const char* block);
   bool ReadLabelInt(QString& value, int& number) const;
 
   // Helpers of the reference expansion (u_LabelReferences.cpp).

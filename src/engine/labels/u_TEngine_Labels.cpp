@@ -5,6 +5,7 @@
 // of the IF, SELECT and FOR blocks, expands label and frame references in
 // every value and hands label lines and frame lines to their definitions.
 
+#include "deck/u_Layouts.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
@@ -151,6 +152,36 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
   }
 }
 
+void TLabelRun::DefineLayout(const QString& value, const QString& text, const char* block) {
+  if (block) {
+    LabelError(QStringLiteral("Frame definition not supported between ") + QLatin1String(block) +
+               QStringLiteral(" directives"));
+    return;
+  }
+  TStringListD items;
+  items.SetCommaText(value);
+  if (items.Count() > 1) {
+    LabelError(WrongDirectiveMessage(KeywordSyntax(IndexOfKeywordName(QStringLiteral("LAYOUT")))) + text);
+    return;
+  }
+  const QString name = items.Count() == 1 ? items[0] : QString();
+  const TLayoutTable& layouts = BuiltInLayouts();
+  // A broken layouts file (the user's copy can be) is named with its faults;
+  // the layouts it does hold still serve.
+  if (step_ == 1) {
+    for (const QString& error : layouts.Errors())
+      engine_.LogLine(QStringLiteral("Invalid layouts file <") + layouts.FileName() + QStringLiteral(">, ") + error);
+  }
+  const TLayout* layout = layouts.Find(name);
+  if (!layout) {
+    LabelError(QStringLiteral("Unknown layout <") + name + QStringLiteral(">, only ") + layouts.NameList() +
+               QStringLiteral(" are accepted"));
+    return;
+  }
+  for (const TLayoutFrame& f : layout->Frames)
+    deck_.Frames.AddOrUpdateFrame(f.Name, f.X, f.Y, f.Width, f.Height, true, QString());
+}
+
 bool TLabelRun::Run() {
   deck_.SetHasSave(false);
   engine_.SetValid(true);
@@ -262,6 +293,14 @@ bool TLabelRun::Run() {
               QStringLiteral("Frame definition not supported between "
                              "SELECT/ENDSELECT directives"));
         if (forDepth != 0) LabelError(QStringLiteral("Frame definition not supported between FOR/NEXT directives"));
+      }
+
+      if (key == QLatin1String("LAYOUT")) {
+        const char* block = ifDepth != 0       ? "IF/ENDIF"
+                            : selectDepth != 0 ? "SELECT/ENDSELECT"
+                            : forDepth != 0    ? "FOR/NEXT"
+                                               : nullptr;
+        DefineLayout(value, text, block);
       }
 
       if (index == -1) deck_.Lines.Put(h, hasValue ? key + u'=' + value : key);

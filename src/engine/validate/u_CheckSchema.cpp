@@ -92,6 +92,8 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return IsOnOff(value);
     case TCheck::FontStyles:
       return AreFontStylesValid(value);
+    case TCheck::FontWeights:
+      return AreFontWeightsValid(value);
     case TCheck::Integer: {
       int n = 0;
       return TryStrToInt(value, n);
@@ -100,7 +102,8 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return OneOfWords(value, rule.Accepted);
     case TCheck::Flags: {
       const TFlagLetters* letters = FindFlagLetters(c.Keyword, rule.Which);
-      return !letters || CharsAllowed(value, QString::fromUtf8(letters->letters), letters->bar);
+      const QString flags = (rule.Options & kFontWeights) ? FontStyleLetters(value) : value;
+      return !letters || CharsAllowed(flags, QString::fromUtf8(letters->letters), letters->bar);
     }
     case TCheck::NotBlank:
       return !value.trimmed().isEmpty();

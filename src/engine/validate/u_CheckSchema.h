@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/validate/u_DirectiveChecker.h"
+#include "foundation/u_FontWeight.h"
 #include "foundation/u_Function_Validators.h"
 
 // Most directive checks are the same walk over different parameters: the
@@ -68,6 +69,7 @@ enum class TCheck : uint8_t {
   IconsVAlign,        // IsIconsVAlign
   OnOff,              // IsOnOff, the value quoted as written
   FontStyles,         // AreFontStylesValid
+  FontWeights,        // AreFontWeightsValid
   // Other tests of one parameter.
   Integer,           // a whole number as the script language reads it
   Words,             // upper-cased, exactly one of the rule's "/" list
@@ -95,6 +97,7 @@ enum TRuleOption : unsigned {
   kBare = 1u << 2,          // the message is the prefix and the value, without ">"
   kNoValue = 1u << 3,       // the message is the prefix alone
   kWithList = 1u << 4,      // Flags with a message of its own still lists the letters
+  kFontWeights = 1u << 5,   // Flags of a font style: each item's ":" weight is not a letter
 };
 
 // One rule: a check of the parameters First..Last (numbered from 1), each
@@ -186,6 +189,12 @@ constexpr TParamRule Flags(int n, int which = 1, const char* message = nullptr) 
   TParamRule r = Rule(n, n, TCheck::Flags, message);
   r.Which = which;
   return r;
+}
+// A font style: the directive's style letters, then the weight each item
+// may give after a ":".
+inline TRules FontStyleRules(int n, const char* styleMessage) {
+  return {Flags(n, 1, styleMessage).UnlessBraced().With(kFontWeights),
+          Choice(n, TCheck::FontWeights, "Invalid font weight <", kFontWeightNames).UnlessBraced()};
 }
 // A line pattern: the directive's letters "O/D/S", listed in the message.
 constexpr TParamRule Pattern(int n) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <";
+constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <";
 constexpr const char* kMsgSize = "Invalid size <";
 constexpr const char* kMsgAlignment = "Invalid alignment <";
 
@@ -37,9 +37,10 @@ TRules TextRules() {
 // calculations where TEXT takes expressions.
 TRules TextFontRules() {
   TRules rules = TextBoxRules();
-  rules.insert(rules.end(), {Alpha(10), Rule(11, 11, TCheck::Font), Rule(12, 12, TCheck::Calc, kMsgSize).UnlessBraced(),
-                             Flags(13, 1, kMsgStyle).UnlessBraced(), Colour(14, 15), Pos(16, 17).IfFilled(),
-                             Calc(18, 21).IfFilled()});
+  rules.insert(rules.end(), {Alpha(10), Rule(11, 11, TCheck::Font), Rule(12, 12, TCheck::Calc, kMsgSize).UnlessBraced()});
+  const TRules style = FontStyleRules(13, kMsgStyle);
+  rules.insert(rules.end(), style.begin(), style.end());
+  rules.insert(rules.end(), {Colour(14, 15), Pos(16, 17).IfFilled(), Calc(18, 21).IfFilled()});
   return rules;
 }
 
@@ -64,7 +65,7 @@ void CheckFont(TDirectiveChecker& c) {
     deck.SetLastFontSize(StrToIntDef(size, 10));
   }
 
-  RunRules(c, {Flags(3, 1, kMsgStyle).UnlessBraced()});
+  RunRules(c, FontStyleRules(3, kMsgStyle));
   for (int n = 4; n <= 5 && n <= c.Count(); ++n) {
     const QString color = c.Param(n);
     if (!IsGradientSeqChars(color)) {
@@ -102,7 +103,8 @@ const std::vector<TCheckSchema>& TextSchemas() {
       {"FONTRANGE",
        {5, 6, 8, 10, 11},
        {CardRange(), Rule(2, 2, TCheck::FontSequence), Rule(3, 3, TCheck::CalcSequence, kMsgSize),
-        Rule(4, 4, TCheck::FontStyles, kMsgStyle), Colour(5, 6), Rule(7, 8, TCheck::Percent, kMsgExpression),
+        Rule(4, 4, TCheck::FontStyles, kMsgStyle), Choice(4, TCheck::FontWeights, "Invalid font weight <", kFontWeightNames),
+        Colour(5, 6), Rule(7, 8, TCheck::Percent, kMsgExpression),
         Calc(9, 11)}},
       {"FONTALIAS", {2}, {CardRange(), Choice(2, TCheck::OnOff, "Invalid font aliasing value <", "ON/OFF")}},
   };

@@ -327,7 +327,8 @@ void RegisterCheckerChecks(TDirectiveChecks& checks) {
   for (const char* name :
        {"CASE",       "CASEELSE",    "COMMENT",    "ELSE",      "ELSEIF",    "ENDFRAME",   "ENDIF",
         "ENDLAYER",   "ENDLINK",     "ENDSECTION", "ENDSELECT", "ENDVISUAL", "FRAME",      "IF",
-        "INCLUDE",    "INPUTCHOICE", "INPUTLIST",  "INPUTNUMBER", "INPUTTEXT", "LABELMERGE", "LINKAUTO",
+        "INCLUDE",    "INPUTCHOICE", "INPUTLIST",  "INPUTNUMBER", "INPUTTEXT", "LABELMERGE", "LAYOUT",
+        "LINKAUTO",
         "LINKBOOL",   "LINKCOLOR",   "LINKCSV",    "LINKENCCSV", "LINKENCODE", "LINKEXEC",  "LINKFILL",
         "LINKFILTER", "LINKFONT",    "LINKMULCOPY", "LINKMULDIS", "LINKMULTI", "LINKNEW",   "LINKRANDOM",
         "LINKREP",    "LINKSEP",     "LINKSORT",   "LINKSPLIT", "LINKTAB",   "LINKUNI",    "SECTION",

@@ -23,7 +23,7 @@ TEST_F(ChecksTest, TextParametersAndCounts) {
       {{"TEXTFONT=1,a,0,0,1,1,left,top,,"}, {"1: Invalid expression <>"}},
       {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,{s},{st},#FF0000,#000000,,,,,,"}, {}},
       {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,1x,bk|i,#FF0000"},
-       {"1: Invalid size <1x>", "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <bk|i>"}},
+       {"1: Invalid size <1x>", "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <bk|i>"}},
       {{"TEXTLIMIT=1,on,off"}, {}},
       {{"TEXTLIMIT=1,yes,"},
        {"1: Invalid flag for text <YES>, only ON/OFF are accepted",
@@ -55,7 +55,7 @@ TEST_F(ChecksTest, FontStoresTheLastFontOfTheScript) {
          EXPECT_EQ(d.Run.LastFontSize, 10);
        }},
       {{"FONT=Arial,20,,#000000", "FONT=Arial,1x,|,#0000FF"},
-       {"2: Invalid size <1x>", "2: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <|>"},
+       {"2: Invalid size <1x>", "2: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <|>"},
        [](const TDeck& d) {
          EXPECT_EQ(d.Run.LastFontSize, 20);
          EXPECT_EQ(d.Run.LastFontColor, RGBColor(0, 0, 255));
@@ -91,8 +91,44 @@ TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
        [](const TDeck& d) { EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Arial|Papyrus"}); }},
       {{"FONTRANGE=1,{f},{10},B|Q|k,#000000"},
        {"1: Unknown font <{f}>", "1: Invalid size <{10}>",
-        "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L) <B|Q|k>"}},
+        "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <B|Q|k>"}},
       {{"FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1"},
        {WrongDirective("FONTRANGE", "FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1")}},
+  });
+}
+
+TEST_F(ChecksTest, EllipsisStyleLetter) {
+  const char* style = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <";
+  RunCases({
+      // M is a style letter of every directive that takes the font's style.
+      {{"FONT=Arial,12,M,#000000", "FONT=Arial,12,bm,#000000"}, {}},
+      {{"FONTRANGE=1,Arial,12,TM|M,#000000"}, {}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,wordwrap,0,100,Arial,12,FM,#000000"}, {}},
+      {{"FLAGS=1,FONT,M"}, {}},
+      // The letters around it are still refused.
+      {{"FONT=Arial,12,MJ,#000000"}, {QStringLiteral("1: ") + style + "MJ>"}},
+      {{"FONT=Arial,12,,#000000", "FONTRANGE=1,Arial,12,M|W,#000000"}, {QStringLiteral("2: ") + style + "M|W>"}},
+  });
+}
+
+TEST_F(ChecksTest, FontWeightsFollowTheStyleLetters) {
+  const QString weight =
+      QStringLiteral(">, only thin/extralight/light/regular/medium/semibold/bold/extrabold/black/100-900 are accepted");
+  RunCases({
+      // A weight by name or number after the letters, or alone.
+      {{"FONT=Arial,12,B:600,#000000", "FONT=Arial,12,:light,#000000", "FONT=Arial,12,it:SemiBold,#000000",
+        "FONT=Arial,12,:350,#000000"},
+       {}},
+      {{"FONTRANGE=1,Arial,12,:thin|B:black|I,#000000"}, {}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,12,T:medium,#000000"}, {}},
+      {{"FONT=Arial,12,{style},#000000"}, {}},
+      // Anything else after the ":" is refused, and the letters are still checked.
+      {{"FONT=Arial,12,B:heavy,#000000"}, {"1: Invalid font weight <B:heavy" + weight}},
+      {{"FONT=Arial,12,B:1000,#000000", "FONT=Arial,12,:,#000000"},
+       {"1: Invalid font weight <B:1000" + weight, "2: Invalid font weight <:" + weight}},
+      {{"FONT=Arial,12,K:bold,#000000"},
+       {"1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <K:bold>"}},
+      {{"FONTRANGE=1,Arial,12,B|I:50,#000000"}, {"1: Invalid font weight <B|I:50" + weight}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Arial,12,T:fat,#000000"}, {"1: Invalid font weight <T:fat" + weight}},
   });
 }

@@ -505,7 +505,10 @@ QString TDeck::PageFontStyle(const TDrawBitmap& target) const {
   QString s = QStringLiteral("<style type=") + kQ + QStringLiteral("text/css") + kQ + QStringLiteral(">p {font:") +
               QString::number(n) + QStringLiteral("px ") + QuoteIfNeeded(f.Name) + QStringLiteral("; color: ") +
               Font.FontColor + QStringLiteral("; ");
-  s += f.Bold ? QStringLiteral("font-weight:bold; ") : QStringLiteral("font-weight:normal; ");
+  if (f.Weight > 0)
+    s += QStringLiteral("font-weight:") + QString::number(f.Weight) + QStringLiteral("; ");
+  else
+    s += f.Bold ? QStringLiteral("font-weight:bold; ") : QStringLiteral("font-weight:normal; ");
   s += f.Italic ? QStringLiteral("font-style:italic; ") : QStringLiteral("font-style:normal; ");
   if (f.Underline && f.StrikeOut)
     s += QStringLiteral("text-decoration:underline; text-decoration:line-through; ");

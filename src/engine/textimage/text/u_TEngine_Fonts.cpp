@@ -6,6 +6,7 @@
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
 #include "foundation/u_FontCatalog.h"
+#include "foundation/u_FontWeight.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
@@ -57,6 +58,7 @@ void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, b
   deck.SetFontDiagonalDown(has('D'));
   deck.SetFontDiagonalUp(has('G'));
   deck.SetFontGradientFromText(has('A'));
+  deck.SetFontEllipsis(has('M'));
   if (textFont) return;
   deck.SetFontShrinkToFit(has('X'));
   deck.SetFontStretchToFit(has('Y'));
@@ -64,6 +66,14 @@ void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, b
   deck.SetFontCircleJustify(true);
   deck.SetFontCharSpace(0);
   deck.SetFontCircleArc(ArcFromLetters(letters));
+}
+
+QString ApplyFontStyle(TDeck& deck, GdiFont& font, const QString& directive, const QString& style, bool textFont) {
+  const TFontStyleText s = SplitFontStyle(style);
+  const QString letters = ApplyDirectiveFlags(deck, directive, s.Letters);
+  ApplyFontStyleLetters(deck, font, letters, textFont);
+  font.Weight = s.Weight;
+  return letters;
 }
 
 QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange, int card, bool byDeck,
@@ -120,9 +130,7 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   SetFontFace(engine, deck, font, pick(ParamAt(f.items, o)), lineIndex);
   font.SetSize(Round(deck.ParseFontSize(pick(ParamAt(f.items, o + 1)))));
 
-  const QString letters =
-      ApplyDirectiveFlags(deck, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))));
-  ApplyFontStyleLetters(deck, font, letters, false);
+  ApplyFontStyle(deck, font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))), false);
 
   const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);
   deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,

@@ -16,7 +16,6 @@
 #include <numbers>
 
 #include "deck/u_TDeck.h"
-#include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -90,7 +89,7 @@ struct TTextCall {
 
   // Style letters in effect for this call.
   bool circular = false, reversed = false, bezier = false;
-  bool fit = false, shrink = false, stretch = false;
+  bool fit = false, shrink = false, stretch = false, ellipsis = false;
   bool transparentBack = false, hollow = false, noClipRect = false, gradientFromText = false, alphaEdges = false;
 
   // Where the card's origin lies on the bitmap the text is drawn on: the
@@ -136,6 +135,14 @@ TRect TextRect(const TTextCall& t, const GdiFont& font, const TRect& b, int& shi
     shift = b.Bottom - r.Bottom;
   }
   return r.Offset(0, shift);
+}
+
+// Style M: plain text too long for its box is cut and ends with "…". Text
+// that shrinks or stretches into its box (X, Y) never overflows it; text
+// that fits its size (F) is cut at the size it ends with.
+void ElideToBox(TTextCall& t, const GdiFont& font, int width, int height) {
+  if (!t.ellipsis || t.OnCurve() || t.shrink || t.stretch) return;
+  t.text = ElideGdiText(font, t.text, QRect(0, 0, width, height), t.format);
 }
 
 QVector<QPoint> LastBezierPoints(const TDeck& deck, QPoint shift) {
@@ -372,9 +379,10 @@ bool DirectRoad(const TTextCall& t) {
 
 // ---- The direct road ------------------------------------------------------------
 
-TRect DrawDirect(TDrawBitmap& target, TDeck& deck, const TTextCall& t, const TTextFill& fore,
+TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
                  const TTextFill& back) {
   GdiCanvas& canvas = target.Canvas;
+  ElideToBox(t, target.Font, t.width, t.height);
   const bool draw = t.width != 0 && t.height != 0;
   if (draw && !t.transparentBack)
     FillBox(canvas, deck.ParseColor(back.color), t.x, t.y, t.box.Right, t.box.Bottom);
@@ -511,6 +519,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     TTextPen pen;
     pen.font = target.Font;
     if (t.fit) pen.font.SetSize(size);
+    ElideToBox(t, pen.font, area.Width(), area.Height());
     pen.color = fontColor;
     pen.antialias = GetFontSmoothing() && !fore.gradient;
 
@@ -624,10 +633,9 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   TTextCall t;
   t.textFont = textFont;
   if (textFont && items.size() > 12) {
-    const QString letters = ApplyDirectiveFlags(
-        deck, QStringLiteral("TEXTFONT"),
-        PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck));
-    ApplyFontStyleLetters(deck, target.Font, letters, true);
+    const QString letters =
+        ApplyFontStyle(deck, target.Font, QStringLiteral("TEXTFONT"),
+                       PickSequenceItem(range, UpperCase(SubstituteIfBraced(deck, items.at(12))), card, byDeck), true);
     t.arc = ArcFromLetters(letters);
   }
 
@@ -683,6 +691,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   t.hollow = f.FontTransparentText;
   t.noClipRect = f.FontNoClipRect;
   t.gradientFromText = f.FontGradientFromText;
+  t.ellipsis = f.FontEllipsis;
   if (!textFont) {
     t.shrink = f.FontShrinkToFit;
     t.stretch = f.FontStretchToFit;

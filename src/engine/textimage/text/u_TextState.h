@@ -27,6 +27,11 @@ QString SubstituteIfBraced(TDeck& deck, const QString& text);
 // arc letters and X, Y, L are left to the caller (TEXTFONT reads the arc for
 // its own call and ignores the others).
 void ApplyFontStyleLetters(TDeck& deck, GdiFont& font, const QString& letters, bool textFont);
+// The style text of a font line: the letters before its ":" merged with the
+// FLAGS letters of `directive` and applied as ApplyFontStyleLetters does,
+// and the weight after the ":" set on the font (none: 0, which leaves the
+// weight to B). Returns the merged letters.
+QString ApplyFontStyle(TDeck& deck, GdiFont& font, const QString& directive, const QString& style, bool textFont);
 // The ellipse arc the letters choose: H half, Q quarter, E three quarters,
 // tested in that order so the last present wins; 0 the whole ellipse.
 int ArcFromLetters(const QString& letters);
