@@ -28,7 +28,8 @@ TEST(Vocabulary, TablesHoldTheirRowsAndNothingBeyond) {
   EXPECT_EQ(VocabText(KeywordFlagsRow(KEYWORD_COUNT).Name), QStringLiteral("ZOOM"));
   EXPECT_EQ(VocabText(ParaDefaultRow(0).Description), QStringLiteral("null"));
   EXPECT_EQ(ParaDefaultRow(0).Count, 0);
-  EXPECT_EQ(VocabText(ParaDefaultRow(PARA_DEFAULT_COUNT - 1).Description), QStringLiteral("zoom"));
+  EXPECT_EQ(VocabText(ParaDefaultRow(387).Description), QStringLiteral("zoom"));
+  EXPECT_FALSE(VocabText(ParaDefaultRow(PARA_DEFAULT_COUNT - 1).Description).isEmpty());
   EXPECT_EQ(VocabText(FunctionRow(1).Name), QStringLiteral("AUTOLABEL"));
   EXPECT_EQ(VocabText(FunctionRow(FUNCTION_COUNT).Name), QStringLiteral("TRIMSTRING"));
   EXPECT_EQ(VocabText(VisualToolRow(VISUAL_TOOL_COUNT - 1).Caption), QStringLiteral("Vector"));

@@ -57,9 +57,11 @@ const std::vector<TCheckSchema>& ImageSchemas() {
       {"LAYERDRAW",
        {2, 3, 5, 6, 7, 8},
        {CardRange(), Alpha(3), Rule(4, 5, TCheck::Percent, kMsgExpression), Expr(6, 8)}},
+      // A source crop (flag O) in percent after the from and to texts.
       {"VECTOR",
-       {6, 7, 8, 9, 11},
-       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 6), Expr(7, 8), Flags(9)}},
+       {6, 7, 8, 9, 11, 15},
+       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 6), Expr(7, 8), Flags(9),
+        Expr(12, 15).IfFilled()}},
       {"LOADPDF",
        TCounts::Between(6, 10),
        {ZeroSize(3), CardRange(), Pos(3, 6), Rule(7, 7, TCheck::Expression, "Page number not valid: ").Bare(),

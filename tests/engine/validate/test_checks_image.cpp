@@ -94,6 +94,27 @@ TEST_F(ChecksTest, ImageParameters) {
   });
 }
 
+// VECTOR names one element of an SVG file after "#", and crops and mirrors
+// with flags; today's lines read as before and nonsense in the new forms is
+// refused on its line.
+TEST_F(ChecksTest, VectorElementCropAndMirror) {
+  WriteFile("icons.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+  RunCases({
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,I,#F1C40F,#27AE60"}, {}},
+      {{"VECTOR=1,icons.svg#star,0,0,1,1"}, {}},
+      {{"VECTOR=1,icons.svg#star|icons.svg,0,0,1,1,0,100,HVC"}, {}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10,50,{40+10}"}, {}},
+      {{"VECTOR=1,icons.svg#{id},0,0,1,1"}, {}},
+      {{"VECTOR=1,icons.svg#,0,0,1,1"}, {"1: Invalid SVG element id <>"}},
+      {{"VECTOR=1,icons.svg#a b,0,0,1,1"}, {"1: Invalid SVG element id <a b>"}},
+      {{"VECTOR=1,gone.svg#star,0,0,1,1"}, {"1: Missing image file <gone.svg>", "1: Invalid image <gone.svg#star>"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,x,50,50"}, {"1: Invalid expression <x>"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,K"}, {"1: Invalid VECTOR flags <K>, only I/E/H/V/C/O are accepted"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10"},
+       {WrongDirective("VECTOR", "VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10")}},
+  });
+}
+
 TEST_F(ChecksTest, PngCompressionLevelAndFilter) {
   RunCases({
       {{"PNGCOMP=1,0"}, {}},
