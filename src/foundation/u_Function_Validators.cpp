@@ -95,7 +95,7 @@ const TFlagLetters kFlagLetters[] = {
     {"HTMLKEY", 1, "CRFZD", true},
     {"HTMLTEXT", 1, "THVAEIK248RBFMSLWOCNZXQYPJGUD", true},
     {"ICONS", 1, "TARNPCVWHLX", true},
-    {"IMAGE", 1, "TAPDGXHVNRCUESWIJO", true},
+    {"IMAGE", 1, "TAPDGXHVNRCUESWIJOM", true},
     {"LAYER", 1, "C", false},
     {"LOADPDF", 1, "IE", true},
     {"VECTOR", 1, "IEHVCO", true},

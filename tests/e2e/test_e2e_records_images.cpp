@@ -1,5 +1,6 @@
-// Linked YAML and JSON records: the real program builds a small deck and
-// the cards it saves are probed.
+// Linked YAML and JSON records, SVG elements cropped and mirrored, and
+// pictures whose transparency is filled with a colour: the real program
+// builds small decks and the cards it saves are probed.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -77,4 +78,39 @@ TEST(E2eRecordsImages, YamlAndJsonRecordsMakeCards) {
     EXPECT_EQ(Rgb(card, card.width() * 3 / 4, card.height() * 3 / 4), c.fill);
     EXPECT_EQ(Rgb(card, card.width() / 8, card.height() / 8), c.mark);
   }
+}
+
+// One card, 6 x 2 cm at 100 DPI (one centimetre is about 39 pixels), with
+// three 2 cm boxes: an SVG element by id, an SVG cut to the box and
+// mirrored, and a picture whose opaque half is filled with green.
+TEST(E2eRecordsImages, SvgElementsAndMaskFills) {
+  const QString folder = FreshFolder(QStringLiteral("vector_mask"));
+  ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/parts.svg"),
+                         "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+                         "<rect id='left' x='0' y='0' width='10' height='10' fill='#ff0000'/>"
+                         "<rect id='right' x='10' y='0' width='10' height='10' fill='#0000ff'/></svg>"));
+  QImage shape(4, 4, QImage::Format_ARGB32);
+  shape.fill(Qt::transparent);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) shape.setPixel(x, y, 0xFF000000u);
+  ASSERT_TRUE(shape.save(folder + QStringLiteral("/shape.png")));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(WriteBytes(script,
+                         "CARDSIZE=6,2\n"
+                         "CARDS=1\n"
+                         "DPI=100\n"
+                         "VECTOR=1,parts.svg#right,0,0,2,2\n"
+                         "VECTOR=1,parts.svg,2,0,2,2,0,100,HC\n"
+                         "IMAGE=1,shape.png,4,0,2,2,0,M,100,#00FF00\n"
+                         "SAVE=1,card.png\n"));
+  Build(script);
+  const QImage card(folder + QStringLiteral("/card.png"));
+  ASSERT_FALSE(card.isNull());
+  const int y = card.height() / 2;
+  EXPECT_EQ(Rgb(card, 5, y), 0x0000FFu);    // the element alone fills its box
+  EXPECT_EQ(Rgb(card, 70, y), 0x0000FFu);
+  EXPECT_EQ(Rgb(card, 98, y), 0x0000FFu);   // cut to a square, then mirrored: blue left,
+  EXPECT_EQ(Rgb(card, 138, y), 0xFF0000u);  // red right
+  EXPECT_EQ(Rgb(card, 170, y), 0x00FF00u);  // the opaque half filled
+  EXPECT_EQ(Rgb(card, 220, y), 0xFFFFFFu);  // the transparent half shows the card
 }
