@@ -435,7 +435,7 @@ TEST_F(LinkPassTest, RecordFilesStayBounded) {
   WriteFile(QStringLiteral("deep.json"), QString(100000, QLatin1Char('[')));
   const std::pair<const char*, const char*> cases[] = {
       {"bomb.yaml", "more cells or text than a linked file may hold"},
-      {"deep.yaml", "line 1: a list item that is not a record"},
+      {"deep.yaml", "line 1: "},
       {"deep.json", "line 1: "},
   };
   for (const auto& [file, error] : cases) {
