@@ -249,7 +249,9 @@ TEST_F(Vectors, ElementCropAndMirror) {
       {"1,parts.svg#dot,0,0,1,0.5", {{{50, 25}, kGreen}, {{20, 25}, kWhite}, {{50, 75}, kWhite}}},
       {"1,parts.svg,0,0,1,1,0,100,H", {{{90, 30}, kGreen}, {{10, 30}, kBlue}, {{90, 70}, kRed}}},
       {"1,parts.svg,0,0,1,1,0,100,V", {{{10, 70}, kGreen}, {{10, 30}, kRed}, {{90, 50}, kBlue}}},
-      {"1,parts.svg#left,0,0,1,1,0,100,HV", {{{90, 90}, kGreen}, {{10, 10}, kRed}}},
+      // The element alone: the green square drawn over it is another element.
+      {"1,parts.svg#left,0,0,1,1,0,100,HV", {{{90, 90}, kRed}, {{10, 10}, kRed}}},
+      {"1,parts.svg,0,0,1,1,0,100,HV", {{{90, 70}, kGreen}, {{10, 30}, kBlue}, {{90, 30}, kRed}}},
       {"1,parts.svg,0,0,1,1,0,100,C", {{{2, 2}, kRed}, {{25, 95}, kRed}, {{75, 5}, kBlue}, {{75, 95}, kBlue}}},
       {"1,parts.svg,0,0,1,1,0,100,O,,,50,0,50,100", {{{5, 5}, kBlue}, {{95, 95}, kBlue}}},
       {"1,parts.svg,0,0,1,1,0,100,O,,,0,0,25,50", {{{5, 5}, kGreen}, {{95, 95}, kGreen}}},

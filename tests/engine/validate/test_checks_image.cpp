@@ -130,7 +130,7 @@ TEST_F(ChecksTest, ImageMaskFill) {
       {{"IMAGE=1,{f},0,0,1,1,0,MX,100,#FF0000,1"}, {"1: IMAGE flag M (mask) cannot be combined with X or O: <MX>"}},
       {{"IMAGE=1,{f},0,0,1,1,0,P,100,#FF0000"},
        {WrongDirective("IMAGE", "IMAGE=1,{f},0,0,1,1,0,P,100,#FF0000")}},
-      {{"IMAGE=1,{f},0,0,1,1,0,X,100,#FF0000,1"}, {"1: Invalid expression <#FF0000>"}},
+      {{"IMAGE=1,{f},0,0,1,1,0,X,100,x,1"}, {"1: Invalid expression <x>"}},
   });
 }
 
