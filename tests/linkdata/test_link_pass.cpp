@@ -434,7 +434,7 @@ TEST_F(LinkPassTest, RecordFilesStayBounded) {
   WriteFile(QStringLiteral("deep.yaml"), QString(100000, QLatin1Char('[')));
   WriteFile(QStringLiteral("deep.json"), QString(100000, QLatin1Char('[')));
   const std::pair<const char*, const char*> cases[] = {
-      {"bomb.yaml", "more cells or text than a linked file may hold"},
+      {"bomb.yaml", "line 1024: more cells or text than a linked file may hold"},
       {"deep.yaml", "line 1: "},
       {"deep.json", "line 1: "},
   };
