@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <memory>
+
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 
@@ -43,4 +49,13 @@ QString FuzzWriteFile(const QString& name, const uint8_t* data, size_t size) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(reinterpret_cast<const char*>(data), qint64(size));
   return path;
+}
+
+void FuzzLinkScript(const QString& dataFile) {
+  static TLog log;
+  static TEngine engine(&log);
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  deck->SetFileName(FuzzFolder() + QStringLiteral("/deck.voz"));
+  engine.ValidateDeck(*deck, QStringLiteral("LINK=") + dataFile + QStringLiteral("\nTEXT=1,[Name]"));
+  log.Clear();
 }

@@ -14,3 +14,6 @@ void FuzzStartQt();
 QString FuzzWriteFile(const QString& name, const uint8_t* data, size_t size);
 // The private folder of this process.
 QString FuzzFolder();
+// Validates a script that links the data file of this name in the private
+// folder, as the LINK directive does (the rows become labels).
+void FuzzLinkScript(const QString& dataFile);

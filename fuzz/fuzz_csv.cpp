@@ -1,13 +1,8 @@
 // The input as a CSV file: read as a workbook in each encoding, then linked
 // into a script as the LINK directive does (the rows become labels).
 #include <QString>
-#include <memory>
 
 #include "FuzzSupport.h"
-#include "deck/u_DMData.h"
-#include "deck/u_TDeck.h"
-#include "engine/cardloop/u_TEngine.h"
-#include "foundation/u_TLog.h"
 #include "linkdata/u_TWorkbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,11 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TWorkbook book;
     ImportDelimitedText(file, encoding, QLatin1Char(','), book);
   }
-  static TLog log;
-  static TEngine engine(&log);
-  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
-  deck->SetFileName(FuzzFolder() + QStringLiteral("/deck.voz"));
-  engine.ValidateDeck(*deck, QStringLiteral("LINK=data.csv\nTEXT=1,[Name]"));
-  log.Clear();
+  FuzzLinkScript(QStringLiteral("data.csv"));
   return 0;
 }

@@ -41,6 +41,25 @@ int CountOf(const TStringList& list, int i) {
 QString LowerFileExt(const QString& fileName) { return LowerCase(ExtractFileExt(fileName)); }
 bool IsTextDataFile(const QString& f) { return ExtIn(f, {".txt", ".csv"}); }
 bool IsSpreadsheetFile(const QString& f) { return ExtIn(f, {".xls", ".xlsx", ".xlsm", ".ods"}); }
+bool SplitSvgElementRef(const QString& name, QString& file, QString& elementId) {
+  const qsizetype hash = name.lastIndexOf(QLatin1Char('#'));
+  if (hash < 0 || !name.left(hash).endsWith(QLatin1String(".svg"))) {
+    file = name;
+    elementId.clear();
+    return false;
+  }
+  file = name.left(hash);
+  elementId = name.mid(hash + 1);
+  return true;
+}
+
+bool IsValidSvgElementId(const QString& elementId) {
+  if (elementId.isEmpty()) return false;
+  for (const QChar c : elementId)
+    if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('#')) return false;
+  return true;
+}
+
 bool IsExcelFile(const QString& f) { return ExtIn(f, {".xls", ".xlsx", ".xlsm"}); }
 bool IsXlsxFile(const QString& f) { return ExtIn(f, {".xlsx", ".xlsm"}); }
 bool IsOdsFile(const QString& f) { return ExtIn(f, {".ods"}); }

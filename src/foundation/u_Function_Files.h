@@ -15,6 +15,12 @@ QString LowerFileExt(const QString& fileName);
 bool IsTextDataFile(const QString& fileName);      // .txt .csv
 bool IsSpreadsheetFile(const QString& fileName);   // .xls .xlsx .xlsm .ods
 bool IsExcelFile(const QString& fileName);         // .xls .xlsx .xlsm
+// "icons.svg#sword" names the element "sword" of an SVG file: true with the
+// file and the id apart; false (the name unchanged in `file`) when the text
+// before the last "#" does not end with ".svg".
+bool SplitSvgElementRef(const QString& name, QString& file, QString& elementId);
+// An element id as VECTOR takes it: not empty, no blank, quote or "#".
+bool IsValidSvgElementId(const QString& elementId);
 bool IsXlsxFile(const QString& fileName);          // .xlsx .xlsm
 bool IsOdsFile(const QString& fileName);           // .ods
 bool IsConnFile(const QString& fileName);          // .conn

@@ -44,6 +44,9 @@ inline constexpr qint64 MaxPdfFileBytes = qint64(1024) * 1024 * 1024;
 inline constexpr qint64 MaxLayoutFileBytes = qint64(1024) * 1024;
 inline constexpr int MaxLayouts = 256;
 inline constexpr int MaxLayoutFrames = 256;
+// YAML and JSON files of linked records: their parsers keep a node per value,
+// several times the text's size.
+inline constexpr qint64 MaxRecordFileBytes = qint64(16) * 1024 * 1024;
 // A workbook's cells once repeated rows and columns are counted out, and the
 // characters of their texts once shared strings are: a few kilobytes can
 // describe more than any deck links, and a workbook past either is refused.

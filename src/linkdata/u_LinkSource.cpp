@@ -57,7 +57,7 @@ constexpr int kMaxJoinedLines = 1000;
 
 TLinkReader ChooseLinkReader(const QString& fileName, const TLinkSourceOptions& o) {
   const QString ext = LowerExt(fileName);
-  if (ext == QLatin1String(".ods")) return TLinkReader::Workbook;
+  if (ext == QLatin1String(".ods") || IsRecordFileExt(ext)) return TLinkReader::Workbook;
   if (IsWorkbookExt(ext)) return o.Ado ? TLinkReader::Database : TLinkReader::Workbook;
   if (ext == QLatin1String(".conn")) return TLinkReader::Database;
   return o.Csv == TCsvEncoding::Ansi ? TLinkReader::PlainText : TLinkReader::EncodedText;

@@ -58,8 +58,8 @@ QString WorkbookReadOnlyReason(const QString& fileName) {
   if (ext == QLatin1String(".xlsx")) return QString();
   if (ext == QLatin1String(".xlsm"))
     return QStringLiteral("Read only: writing this workbook would lose its macros. Edit it in a spreadsheet program.");
-  return QStringLiteral("Read only: the program cannot write ") + ext.mid(1).toUpper() +
-         QStringLiteral(" files. Edit it in a spreadsheet program.");
+  return QStringLiteral("Read only: the program cannot write ") + ext.mid(1).toUpper() + QStringLiteral(" files. Edit it in ") +
+         (IsRecordFileExt(ext) ? QStringLiteral("a text editor.") : QStringLiteral("a spreadsheet program."));
 }
 
 bool SaveWorkbookFile(const TWorkbook& book, const QString& fileName, QString* error) {

@@ -71,6 +71,10 @@ void TWorkbook::Clear() {
   Styles.append(TCellStyle());
 }
 
+bool IsRecordFileExt(const QString& ext) {
+  return ext == QLatin1String(".yaml") || ext == QLatin1String(".yml") || ext == QLatin1String(".json");
+}
+
 bool LoadWorkbook(const QString& fileName, TWorkbook& book, QString* error) {
   // libzip and libfreexl open the file themselves: it is checked first.
   const QString problem = OutsideFileProblem(fileName, MaxWorkbookFileBytes);
@@ -80,6 +84,8 @@ bool LoadWorkbook(const QString& fileName, TWorkbook& book, QString* error) {
     return false;
   }
   const QString ext = LowerCase(ExtractFileExt(fileName));
+  if (ext == QLatin1String(".json")) return LoadJson(fileName, book, error);
+  if (IsRecordFileExt(ext)) return LoadYaml(fileName, book, error);
   if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xlsm")) return LoadXlsx(fileName, book, error);
   if (ext == QLatin1String(".ods")) return LoadOds(fileName, book, error);
   if (ext == QLatin1String(".xls")) return LoadXls(fileName, book, error);

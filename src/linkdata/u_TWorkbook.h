@@ -102,12 +102,24 @@ constexpr int kMaxSheetColumns = 16384;
 // bytes; a sheet stops growing at this many cells.
 constexpr qint64 kMaxSheetCells = 10000000;
 
-// Workbook files by extension: ".xlsx", ".xlsm", ".ods", ".xls". False with a
-// message when the file cannot be read or the extension is none of these.
+// Workbook files by extension: ".xlsx", ".xlsm", ".ods", ".xls", and the
+// record files ".yaml", ".yml", ".json". False with a message when the file
+// cannot be read or the extension is none of these.
 bool LoadWorkbook(const QString& fileName, TWorkbook& book, QString* error = nullptr);
 bool LoadXlsx(const QString& fileName, TWorkbook& book, QString* error = nullptr);
 bool LoadOds(const QString& fileName, TWorkbook& book, QString* error = nullptr);
 bool LoadXls(const QString& fileName, TWorkbook& book, QString* error = nullptr);
+// Record files as a one-sheet workbook: a list of records (maps of field
+// names to values) or a map of field names to lists of values, one per row.
+// Row 0 holds the field names. Values are single: a list or map where a
+// value belongs is refused. YAML keeps every value as written except the
+// plain true and false (booleans) and null (empty); JSON numbers are numbers.
+// A refusal says where ("line 4: ..." or, for JSON's shape, the list item or
+// field).
+bool LoadYaml(const QString& fileName, TWorkbook& book, QString* error = nullptr);
+bool LoadJson(const QString& fileName, TWorkbook& book, QString* error = nullptr);
+// Whether the extension (".yaml", lower case) is one of a record file.
+bool IsRecordFileExt(const QString& ext);
 
 // Text encodings of delimited text files, numbered as LINKCSV numbers them.
 enum class TCsvEncoding { Ansi = 0, Utf7 = 1, Utf8 = 2, Utf16 = 3, Utf16BE = 4 };

@@ -29,8 +29,9 @@ const QString kGif = QStringLiteral("GIF files (*.gif)|*.gif|");
 const QString kTiff = QStringLiteral("TIFF files (*.tiff)|*.tiff|");
 const QString kScriptLists = QStringLiteral("Script lists (*.txt)|*.txt|");
 const QString kIni = QStringLiteral("Ini files (*.ini)|*.ini|");
-const QString kLink =
-    QStringLiteral("Link files (*.txt, *.csv, *.xls, *.xlsx, *.ods)|*.txt;*.csv;*.xls;*.xlsx;*.xlsm;*.ods|");
+const QString kLink = QStringLiteral(
+    "Link files (*.txt, *.csv, *.xls, *.xlsx, *.ods, *.yaml, *.json)"
+    "|*.txt;*.csv;*.xls;*.xlsx;*.xlsm;*.ods;*.yaml;*.yml;*.json|");
 const QString kStores = QStringLiteral("Store files (*.vur)|*.vur|");
 
 const QString kOpenPictures = QStringLiteral(

@@ -351,3 +351,99 @@ TEST_F(LinkPassTest, OnlineSheets) {
   EXPECT_EQ(server.Requests(), fetched);
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/good.xlsx")));
 }
+
+// YAML and JSON files link as a list of records or a map of lists, with the
+// same labels as the same deck in CSV; a file of another shape, or broken,
+// is refused with the place in the file.
+TEST_F(LinkPassTest, YamlAndJsonRecords) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* error;  // null: the deck links as kDeckLabels
+  };
+  const Case cases[] = {
+      {"records.yaml",
+       "# cards\n- Name: Orc\n  Cost: 2\n  Text: \"Fire, ice\"\n- Name: Elf\n  Cost: 3.5\n  Text: Bow\n"
+       "- {Name: Dwarf, Cost: 10, Text: Axe}\n",
+       nullptr},
+      {"columns.yml", "Name: [Orc, Elf, Dwarf]\nCost:\n  - 2\n  - 3.5\n  - 10\nText: ['Fire, ice', Bow, Axe]\n", nullptr},
+      {"records.json",
+       "[{\"Name\": \"Orc\", \"Cost\": 2, \"Text\": \"Fire, ice\"},\n {\"Name\": \"Elf\", \"Cost\": 3.5, \"Text\": "
+       "\"Bow\"},\n {\"Name\": \"Dwarf\", \"Text\": \"Axe\", \"Cost\": 10}]",
+       nullptr},
+      {"columns.json", "{\"Name\": [\"Orc\", \"Elf\", \"Dwarf\"], \"Cost\": [2, 3.5, 10],\n \"Text\": [\"Fire, ice\", "
+       "\"Bow\", \"Axe\"]}",
+       nullptr},
+      {"nested.yaml", "- Name: Orc\n  Cost: [1, 2]\n", "line 2: a list where a single value belongs"},
+      {"submap.yaml", "- Name: Orc\n\n  Cost: {a: 1}\n", "line 3: a map where a single value belongs"},
+      {"scalar.yaml", "Name: Orc\n", "line 1: the values of a field must be a list"},
+      {"items.yaml", "- Name: Orc\n- Elf\n", "line 2: a list item that is not a record"},
+      {"text.yaml", "just words\n", "line 1: expected a list of records or a map of lists"},
+      {"alias.yaml", "- &r {Name: Orc}\n- *r\n", "line 2: an alias to a list or a map"},
+      {"broken.yaml", "- Name: Orc\n- Name: [Elf\n", "line "},
+      {"items.json", "[{\"Name\": \"Orc\"},\n 3]", "item 2 of the list is not a record"},
+      {"nested.json", "[{\"Name\": [1]}]", "item 1 of the list holds a list or an object"},
+      {"scalar.json", "{\"Name\": \"Orc\"}", "field <Name>: the values of a field must be a list"},
+      {"broken.json", "[{\"Name\": \"Orc\"},\n {\"Name\" \"Elf\"}]", "line 2: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = WriteFile(QLatin1String(c.file), QString::fromUtf8(c.text));
+    bool ok = false;
+    QStringList lines = Link(QStringLiteral("LINK=") + QLatin1String(c.file) + QStringLiteral("\nTEXT=1,[Name]"), &ok);
+    if (!c.error) {
+      EXPECT_TRUE(ok);
+      lines.sort();
+      QStringList expected = kDeckLabels + QStringList{QStringLiteral("TEXT=1,[Name]")};
+      expected.sort();
+      EXPECT_EQ(lines, expected);
+      EXPECT_EQ(Cards(), 3);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(LogHas(QStringLiteral("Unable to read linked file <") + path + QStringLiteral(">: ") +
+                         QLatin1String(c.error)))
+          << validation->log.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
+// Plain true and false are booleans written as LINKBOOL says, null is an
+// empty cell, quoted values and numbers stay as written; a record may lack
+// fields and a column may be short.
+TEST_F(LinkPassTest, YamlValuesAndMissingFields) {
+  WriteFile(QStringLiteral("v.yaml"),
+            QStringLiteral("- {Name: A, Flag: true, Note: ~, Code: 007}\n- {Name: B, Flag: 'true'}\n"
+                           "- {Flag: FALSE, Note: x}\n"));
+  WriteFile(QStringLiteral("v.json"), QStringLiteral("{\"Name\": [\"A\", \"B\", \"C\"], \"Flag\": [true, null]}"));
+  bool ok = false;
+  EXPECT_EQ(Link(QStringLiteral("LINKBOOL=Yes,No\nLINK=v.yaml"), &ok),
+            QStringList({QStringLiteral("[Name]=A|B|"), QStringLiteral("[Flag]=Yes|true|No"),
+                         QStringLiteral("[Note]=||x"), QStringLiteral("[Code]=007||")}));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Link(QStringLiteral("LINKBOOL=Yes,No\nLINK=v.json"), &ok),
+            QStringList({QStringLiteral("[Flag]=Yes||"), QStringLiteral("[Name]=A|B|C")}));
+  EXPECT_TRUE(ok);
+}
+
+// Aliases repeat a value without its bytes; the cells and their text stay
+// within the workbook bounds, and nesting ends at the first level too deep.
+TEST_F(LinkPassTest, RecordFilesStayBounded) {
+  QString bomb = QStringLiteral("- {Name: &a ") + QString(65536, QLatin1Char('x')) + QStringLiteral("}\n");
+  for (int i = 0; i < 1100; ++i) bomb += QStringLiteral("- {Name: *a}\n");
+  WriteFile(QStringLiteral("bomb.yaml"), bomb);
+  WriteFile(QStringLiteral("deep.yaml"), QString(100000, QLatin1Char('[')));
+  WriteFile(QStringLiteral("deep.json"), QString(100000, QLatin1Char('[')));
+  const std::pair<const char*, const char*> cases[] = {
+      {"bomb.yaml", "line 1024: more cells or text than a linked file may hold"},
+      {"deep.yaml", "line 1: "},
+      {"deep.json", "line 1: "},
+  };
+  for (const auto& [file, error] : cases) {
+    SCOPED_TRACE(file);
+    bool ok = true;
+    Link(QStringLiteral("LINK=") + QLatin1String(file), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(LogHas(QStringLiteral(">: ") + QLatin1String(error)))
+        << validation->log.join(QLatin1Char('\n')).toStdString();
+  }
+}

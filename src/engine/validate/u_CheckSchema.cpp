@@ -15,6 +15,8 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Files.h"
+#include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
@@ -145,10 +147,27 @@ void ReportRule(TDirectiveChecker& c, const TParamRule& rule, const QString& val
 
 // The image-file steps: a missing file is a warning, so the line stays.
 void CheckFiles(TDirectiveChecker& c, const TParamRule& rule, QString value) {
+  // "file.svg#id" names one element: its id is checked, the file looked for.
+  QStringList files;
+  bool namesElement = false;
+  if (rule.Check == TCheck::VectorFile) {
+    const TStringListD items = SplitSequence(value);
+    for (int i = 0; i < items.Count(); ++i) {
+      QString file, id;
+      if (SplitSvgElementRef(items[i].trimmed(), file, id)) {
+        namesElement = true;
+        if (!HasBrace(id) && !IsValidSvgElementId(id)) {
+          c.ParamError(QStringLiteral("Invalid SVG element id <"), id);
+          return;
+        }
+      }
+      files.append(file);
+    }
+  }
   if (!ChecksImageFiles(c)) return;
   bool found = false;
   if (rule.Check == TCheck::VectorFile) {
-    found = ValidationCheckVectorFiles(c.Run, value, c.Line);
+    found = ValidationCheckVectorFiles(c.Run, namesElement ? files.join(QLatin1Char('|')) : value, c.Line);
   } else {
     if (rule.Check == TCheck::TaggedImageFile) value = StripInlineTags(value);
     found = ValidationCheckImageFiles(c.Run, value, c.Line);

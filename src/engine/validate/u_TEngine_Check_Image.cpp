@@ -5,12 +5,37 @@
 
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_StrCase.h"
 
 namespace {
 
 constexpr const char* kMsgAlignment = "Invalid alignment <";
 constexpr const char* kMsgWidthFactor = "Invalid width factor <";
 constexpr const char* kMsgHeightFactor = "Invalid height factor <";
+
+// IMAGE's parameter 10: a size (flag X) or a percentage (flag O), or with
+// flag M the colour or gradient that fills the picture's transparency.
+void CheckImageMask(TDirectiveChecker& c) {
+  const QString flags = c.Count() >= 8 ? UpperCase(c.Param(8)) : QString();
+  if (!flags.contains(QLatin1Char('M')) || HasBrace(flags)) {
+    // Ten parameters only with the mask: the others come in pairs.
+    if (c.Count() == 10)
+      c.WrongDirective();
+    else
+      RunRules(c, {Pos(10).IfFilled()});
+    return;
+  }
+  if (flags.contains(QLatin1Char('X')) || flags.contains(QLatin1Char('O'))) {
+    c.Error(QStringLiteral("IMAGE flag M (mask) cannot be combined with X or O: <") + c.Param(8) + QLatin1Char('>'));
+    return;
+  }
+  if (c.Count() < 10 || c.Param(10).trimmed().isEmpty()) {
+    c.Error(QStringLiteral("IMAGE flag M (mask) needs a colour or gradient as parameter 10"));
+    return;
+  }
+  RunRules(c, {Rule(10, 10, TCheck::Gradient, "Invalid mask colour <").UnlessBraced()});
+}
 
 // An ICONS line that draws into frames has no box of its own to warn about.
 void WarnIconsZeroSize(TDirectiveChecker& c) {
@@ -20,11 +45,13 @@ void WarnIconsZeroSize(TDirectiveChecker& c) {
 
 const std::vector<TCheckSchema>& ImageSchemas() {
   static const std::vector<TCheckSchema> schemas = {
-      // The optional parameters after the ninth come in pairs.
+      // The optional parameters after the ninth come in pairs; with flag M
+      // the tenth alone is the mask's fill.
       {"IMAGE",
-       {6, 7, 8, 9, 11, 13, 15, 17, 19},
+       {6, 7, 8, 9, 10, 11, 13, 15, 17, 19},
        {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::TaggedImageFile), Pos(3, 6), Expr(7), Flags(8), Alpha(9),
-        Pos(10, 19).IfFilled()}},
+        Pos(11, 19).IfFilled()},
+       &CheckImageMask},
       {"IMAGEFILTER",
        {1, 2, 3},
        {Words(1, "Invalid filter <", "NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL"),
@@ -57,9 +84,11 @@ const std::vector<TCheckSchema>& ImageSchemas() {
       {"LAYERDRAW",
        {2, 3, 5, 6, 7, 8},
        {CardRange(), Alpha(3), Rule(4, 5, TCheck::Percent, kMsgExpression), Expr(6, 8)}},
+      // A source crop (flag O) in percent after the from and to texts.
       {"VECTOR",
-       {6, 7, 8, 9, 11},
-       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 6), Expr(7, 8), Flags(9)}},
+       {6, 7, 8, 9, 11, 15},
+       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 6), Expr(7, 8), Flags(9),
+        Expr(12, 15).IfFilled()}},
       {"LOADPDF",
        TCounts::Between(6, 10),
        {ZeroSize(3), CardRange(), Pos(3, 6), Rule(7, 7, TCheck::Expression, "Page number not valid: ").Bare(),

@@ -381,3 +381,45 @@ TEST_F(ImageDirective, WebPicturesAreKeptPerAddress) {
 }
 
 }  // namespace
+
+// Flag M fills the picture's transparency with the colour or gradient of
+// parameter 10: the opaque pixels take the fill, the transparent ones leave
+// the card as it was, whatever colour the picture had.
+TEST_F(ImageDirective, MaskFillRecoloursThePicturesShape) {
+  QImage shape(4, 2, QImage::Format_ARGB32);
+  shape.fill(Qt::transparent);
+  for (int x = 0; x < 3; ++x) shape.setPixel(x, 0, 0xFF000000u);
+  shape.setPixel(3, 1, 0xFF101010u);
+  SavePngFile(shape, QStringLiteral("shape.png"));
+  SaveBmp(Columns({kRed, kBlue}, 2), QStringLiteral("opaque.bmp"));
+  struct Case {
+    const char* params;
+    QList<std::pair<QPoint, QRgb>> probes;
+  };
+  const Case cases[] = {
+      // The picture as it is, then its shape in green: the 100 x 100 card
+      // holds 4 x 2 pixels of 25 x 50.
+      {"1,shape.png,0,0,1,1", {{{10, 20}, 0x000000u}, {{90, 80}, 0x101010u}, {{90, 20}, 0x808080u}}},
+      {"1,shape.png,0,0,1,1,0,M,100,#00FF00",
+       {{{10, 20}, kGreen}, {{60, 20}, kGreen}, {{90, 80}, kGreen}, {{90, 20}, 0x808080u}, {{10, 80}, 0x808080u}}},
+      {"1,shape.png,0,0,1,1,0,NM,100,#0000FF", {{{10, 20}, kBlue}, {{10, 80}, 0x808080u}}},
+      // A picture without transparency fills its whole area.
+      {"1,opaque.bmp,0,0,1,1,0,M,100,#00FF00", {{{10, 20}, kGreen}, {{90, 80}, kGreen}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    Target().Image.fill(0xFF808080u);
+    ASSERT_TRUE(Image(QLatin1String(c.params)));
+    for (const auto& [at, colour] : c.probes) EXPECT_EQ(At(at.x(), at.y()), colour) << at.x() << "," << at.y();
+    EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+  }
+  // A gradient of two colours, as the deck's gradient settings lay it,
+  // fills the shape with its colours; the transparent pixels stay as they were.
+  Target().Image.fill(0xFF808080u);
+  ASSERT_TRUE(Image(QStringLiteral("1,shape.png,0,0,1,1,0,M,100,#FF0000#0000FF")));
+  for (const QPoint at : {QPoint(2, 20), QPoint(60, 20), QPoint(97, 80)}) {
+    EXPECT_EQ(qGreen(At(at.x(), at.y())), 0) << at.x();
+    EXPECT_GT(qRed(At(at.x(), at.y())) + qBlue(At(at.x(), at.y())), 200) << at.x();
+  }
+  EXPECT_EQ(At(90, 20), 0x808080u);
+}

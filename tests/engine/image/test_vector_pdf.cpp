@@ -220,3 +220,72 @@ TEST_F(Vectors, PdfThroughGhostscriptWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// 20 x 10: the left half red with a green square in its top-left quarter,
+// the right half blue; each part has an id.
+constexpr const char* kPartsSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+    "<rect id='left' x='0' y='0' width='10' height='10' fill='#ff0000'/>"
+    "<rect id='right' x='10' y='0' width='10' height='10' fill='#0000ff'/>"
+    "<rect id='dot' x='0' y='0' width='5' height='5' fill='#00ff00'/></svg>";
+
+}  // namespace
+
+// One element by its id fills the box as a picture of its own; H and V
+// mirror; C cuts the document to the box's aspect; O keeps a part given in
+// percent. The document drawn whole (100 x 50, 25 pixels down) shows the
+// green square at (10, 30) and red at (10, 70).
+TEST_F(Vectors, ElementCropAndMirror) {
+  WriteFile(QStringLiteral("parts.svg"), kPartsSvg);
+  struct Case {
+    const char* params;
+    QList<std::pair<QPoint, QRgb>> probes;
+  };
+  const Case cases[] = {
+      {"1,parts.svg,0,0,1,1", {{{10, 30}, kGreen}, {{10, 70}, kRed}, {{90, 50}, kBlue}, {{50, 10}, kWhite}}},
+      {"1,parts.svg#right,0,0,1,1", {{{5, 5}, kBlue}, {{50, 50}, kBlue}, {{95, 95}, kBlue}}},
+      {"1,parts.svg#dot,0,0,1,0.5", {{{50, 25}, kGreen}, {{20, 25}, kWhite}, {{50, 75}, kWhite}}},
+      {"1,parts.svg,0,0,1,1,0,100,H", {{{90, 30}, kGreen}, {{10, 30}, kBlue}, {{90, 70}, kRed}}},
+      {"1,parts.svg,0,0,1,1,0,100,V", {{{10, 70}, kGreen}, {{10, 30}, kRed}, {{90, 50}, kBlue}}},
+      // The element alone: the green square drawn over it is another element.
+      {"1,parts.svg#left,0,0,1,1,0,100,HV", {{{90, 90}, kRed}, {{10, 10}, kRed}}},
+      {"1,parts.svg,0,0,1,1,0,100,HV", {{{90, 70}, kGreen}, {{10, 30}, kBlue}, {{90, 30}, kRed}}},
+      {"1,parts.svg,0,0,1,1,0,100,C", {{{2, 2}, kRed}, {{25, 95}, kRed}, {{75, 5}, kBlue}, {{75, 95}, kBlue}}},
+      {"1,parts.svg,0,0,1,1,0,100,O,,,50,0,50,100", {{{5, 5}, kBlue}, {{95, 95}, kBlue}}},
+      {"1,parts.svg,0,0,1,1,0,100,O,,,0,0,25,50", {{{5, 5}, kGreen}, {{95, 95}, kGreen}}},
+      // Turned first (the left half up), then mirrored as IMAGE mirrors.
+      {"1,parts.svg,0,0,1,1,90,100,H", {{{35, 10}, kGreen}, {{65, 10}, kRed}, {{50, 80}, kBlue}, {{10, 50}, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    Target().Image.fill(Qt::white);
+    ASSERT_TRUE(Vector(QLatin1String(c.params)));
+    for (const auto& [at, colour] : c.probes) EXPECT_EQ(At(at.x(), at.y()), colour) << at.x() << "," << at.y();
+    EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+  }
+}
+
+// An id the document does not hold, or an empty one, draws nothing and says so.
+TEST_F(Vectors, UnknownOrEmptyElementIdsDrawNothing) {
+  WriteFile(QStringLiteral("parts.svg"), kPartsSvg);
+  ASSERT_TRUE(Vector(QStringLiteral("1,parts.svg#none,0,0,1,1")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Image not drawn <parts.svg>: no element of the id <none>")));
+  ASSERT_TRUE(Vector(QStringLiteral("1,parts.svg#,0,0,1,1")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Invalid SVG element id <>")));
+  EXPECT_EQ(At(50, 50), kWhite);
+}
+
+// IMAGE draws an SVG file as a picture, mirrored by H and V as any picture.
+TEST_F(Vectors, ImageOfAnSvgFileMirrors) {
+  WriteFile(QStringLiteral("parts.svg"), kPartsSvg);
+  ASSERT_TRUE(engine.ExecIMAGE(Target(), *deck, QStringLiteral("1,parts.svg,0,0,1,1,0,H"), 1, false, 0, true));
+  EXPECT_EQ(At(10, 50), kBlue);
+  EXPECT_EQ(At(90, 80), kRed);
+  EXPECT_EQ(At(90, 20), kGreen);
+  Target().Image.fill(Qt::white);
+  ASSERT_TRUE(engine.ExecIMAGE(Target(), *deck, QStringLiteral("1,parts.svg,0,0,1,1,0,V"), 1, false, 0, true));
+  EXPECT_EQ(At(10, 80), kGreen);
+  EXPECT_EQ(At(10, 20), kRed);
+}

@@ -50,7 +50,7 @@ TEST_F(ChecksTest, ImageParameters) {
       {{"IMAGE=1,{f},0,0,,1,0,TA,50,,"}, {"1: Invalid expression <>"}},  // an empty texture width is skipped
       {{"IMAGE=1,{f},0,0,0,1,x,K"},
        {"1: Warning - element's width equal to zero", "1: Invalid expression <x>",
-        "1: Invalid IMAGE flags <K>, only T/A/P/D/G/X/H/V/N/R/C/U/E/S/W/I/J/O are accepted"}},
+        "1: Invalid IMAGE flags <K>, only T/A/P/D/G/X/H/V/N/R/C/U/E/S/W/I/J/O/M are accepted"}},
       {{"IMAGEFILTER=lanczos,screen"}, {}},
       {{"IMAGEFILTER=blurry,mix"},
        {"1: Invalid filter <BLURRY>, only NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL are accepted",
@@ -91,6 +91,46 @@ TEST_F(ChecksTest, ImageParameters) {
         "1: Invalid integer value <x>"}},
       {{"TRANSFORM=1,0,0,100,,100,100,0,x"}, {"1: Invalid expression <x>"}},
       {{"TRANSFORM=1,0"}, {WrongDirective("TRANSFORM", "TRANSFORM=1,0")}},
+  });
+}
+
+// VECTOR names one element of an SVG file after "#", and crops and mirrors
+// with flags; today's lines read as before and nonsense in the new forms is
+// refused on its line.
+TEST_F(ChecksTest, VectorElementCropAndMirror) {
+  WriteFile("icons.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+  RunCases({
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,I,#F1C40F,#27AE60"}, {}},
+      {{"VECTOR=1,icons.svg#star,0,0,1,1"}, {}},
+      {{"VECTOR=1,icons.svg#star|icons.svg,0,0,1,1,0,100,HVC"}, {}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10,50,{40+10}"}, {}},
+      {{"VECTOR=1,icons.svg#{id},0,0,1,1"}, {}},
+      {{"VECTOR=1,icons.svg#,0,0,1,1"}, {"1: Invalid SVG element id <>"}},
+      {{"VECTOR=1,icons.svg#a b,0,0,1,1"}, {"1: Invalid SVG element id <a b>"}},
+      {{"VECTOR=1,gone.svg#star,0,0,1,1"}, {"1: Missing image file <gone.svg>", "1: Invalid image <gone.svg#star>"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,x,50,50"}, {"1: Invalid expression <x>"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,K"}, {"1: Invalid VECTOR flags <K>, only I/E/H/V/C/O are accepted"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10"},
+       {WrongDirective("VECTOR", "VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10")}},
+  });
+}
+
+// IMAGE's flag M fills the picture's transparency with the colour or
+// gradient of parameter 10; without M ten parameters stay wrong.
+TEST_F(ChecksTest, ImageMaskFill) {
+  RunCases({
+      {{"IMAGE=1,{f},0,0,1,1,0,PM,100,#FF0000"}, {}},
+      {{"IMAGE=1,{f},0,0,1,1,0,m,100,#FF0000#0000FF"}, {}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M,100,{c}"}, {}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M,100,#FF0000|#00FF00"}, {}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M,100,#FF0000,1,0,0"}, {}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M,100,#QQ0000"}, {"1: Invalid mask colour <#QQ0000>"}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M"}, {"1: IMAGE flag M (mask) needs a colour or gradient as parameter 10"}},
+      {{"IMAGE=1,{f},0,0,1,1,0,M,100,,1"}, {"1: IMAGE flag M (mask) needs a colour or gradient as parameter 10"}},
+      {{"IMAGE=1,{f},0,0,1,1,0,MX,100,#FF0000,1"}, {"1: IMAGE flag M (mask) cannot be combined with X or O: <MX>"}},
+      {{"IMAGE=1,{f},0,0,1,1,0,P,100,#FF0000"},
+       {WrongDirective("IMAGE", "IMAGE=1,{f},0,0,1,1,0,P,100,#FF0000")}},
+      {{"IMAGE=1,{f},0,0,1,1,0,X,100,x,1"}, {"1: Invalid expression <x>"}},
   });
 }
 

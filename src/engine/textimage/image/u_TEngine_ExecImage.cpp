@@ -6,6 +6,7 @@
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLoad.h"
@@ -15,6 +16,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Picture.h"
@@ -68,6 +70,32 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
   else if (f.Has('W'))
     inner = inner.Offset(-h, 0);
   return inner;
+}
+
+// The picture's transparency as a mask filled with a colour, or with a
+// gradient (a text of several colours) painted over the picture's area as
+// the shape directives paint one. A picture without transparency fills its
+// whole area.
+Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill) {
+  const int w = shape.Width(), h = shape.Height();
+  QImage paint(w, h, QImage::Format_RGB32);
+  if (paint.isNull()) return Bitmap32();
+  if (IsMultiColor(fill)) {
+    paint.fill(Qt::black);
+    InstallGradientFill();
+    deck.FillGradient(paint, 0, 0, w, h, fill, false, clBlack);
+  } else {
+    paint.fill(ColorToQRgb(deck.ParseColor(fill)));
+  }
+  Bitmap32 out(w, h);
+  if (out.IsEmpty()) return out;
+  for (int y = 0; y < h; ++y) {
+    const QRgb* from = shape.ScanLine(y);
+    const QRgb* colour = reinterpret_cast<const QRgb*>(paint.constScanLine(y));
+    QRgb* to = out.ScanLine(y);
+    for (int x = 0; x < w; ++x) to[x] = (colour[x] & 0x00FFFFFFu) | (from[x] & 0xFF000000u);
+  }
+  return out;
 }
 
 }  // namespace
@@ -223,6 +251,15 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     return true;
   }
 
+  // Flag M: the picture's transparency filled with the colour or gradient of
+  // parameter 10.
+  const QString maskFill = flags.Has('M') && p.Has(10) ? p.SubstitutedPick(10).trimmed() : QString();
+  if (!maskFill.isEmpty()) {
+    picture.Image32 =
+        MaskFilled(deck, picture.Image32.IsEmpty() ? Bitmap32(picture.Image24) : picture.Image32, maskFill);
+    picture.AlphaUsed = true;
+  }
+
   // Angle, EXIF orientation and mirrors.
   double angle = 0;
   if (p.Has(7)) angle = EvalBracedExpression(UpperCase(p.PickSubstitutedIfOpenBrace(7)), deck.Counters);
@@ -260,7 +297,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)));
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
-  const bool use32 = flagN && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
+  const bool use32 =
+      (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
   const int workWidth = use32 ? work32.Width() : work24.width();
   const int workHeight = use32 ? work32.Height() : work24.height();
   TRect source = TRect::FromSize(workWidth, workHeight);

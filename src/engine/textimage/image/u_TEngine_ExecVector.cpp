@@ -16,6 +16,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Picture.h"
@@ -49,6 +50,24 @@ TRect ReadBox(TDeck& deck, TDirectiveParams& p, bool onCanvas) {
                deck.UnitsToPixelY(onCanvas, y + h));
 }
 
+// The largest rectangle of the size's aspect centred in the box; empty when
+// either has no area.
+TRect FitAspect(const TRect& box, const QSizeF& size) {
+  if (box.IsEmpty() || !(size.width() > 0 && size.height() > 0)) return TRect();
+  const double scale = std::min(box.Width() / size.width(), box.Height() / size.height());
+  const int w = Round(size.width() * scale), h = Round(size.height() * scale);
+  const int left = box.Left + (box.Width() - w) / 2, top = box.Top + (box.Height() - h) / 2;
+  return TRect(left, top, left + w, top + h);
+}
+
+// The largest part of the source of the box's aspect, centred in it.
+QRectF CropToAspect(const QRectF& source, const TRect& box) {
+  if (box.IsEmpty() || !(source.width() > 0 && source.height() > 0)) return source;
+  const double scale = std::min(source.width() / box.Width(), source.height() / box.Height());
+  const double w = box.Width() * scale, h = box.Height() * scale;
+  return QRectF(source.center().x() - w / 2, source.center().y() - h / 2, w, h);
+}
+
 // A whole number of a LOADPDF item, labels substituted when it is braced.
 int WholeOr(TDirectiveParams& p, int i, int fallback) {
   if (!p.Has(i)) return fallback;
@@ -72,10 +91,16 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
   SetEngineText(deck.LineReference(lineIndex));
   const bool onCanvas = card == 0;
 
-  const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
+  QString name;
+  QString elementId;
+  const bool namesElement = SplitSvgElementRef(SanitizePath(p.PickSubstitutedIfOpenBrace(2)), name, elementId);
   const QString ext = ExtractFileExt(name);
   if (ext != QLatin1String(".svg")) {
     LogLine(QStringLiteral("Wrong extension <") + ext + QStringLiteral("> instead of <.svg>"));
+    return true;
+  }
+  if (namesElement && !IsValidSvgElementId(elementId)) {
+    LogLine(QStringLiteral("Invalid SVG element id <") + elementId + QLatin1Char('>'));
     return true;
   }
   QString file = ResolveVectorFile(deck, name);
@@ -90,14 +115,20 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
                         ? Round(EvalBracedExpression(p.PickText(UpperCase(p.Item(8))), deck.Counters))
                         : 100;
   bool external = false;
-  if (p.Has(9)) {
-    const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(9))));
-    if (flags.contains(QLatin1Char('E'))) {
-      external =
-          QFileInfo(ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString())).isFile();
-      if (!external)
-        LogLine(QStringLiteral("Inkscape executable path not set in Config, switching to internal engine"));
-    }
+  QString flags;
+  if (p.Has(9)) flags = ApplyDirectiveFlags(deck, QStringLiteral("VECTOR"), p.PickText(UpperCase(p.Item(9))));
+  TSvgPart part;
+  part.ElementId = elementId;
+  part.MirrorH = flags.contains(QLatin1Char('H'));
+  part.MirrorV = flags.contains(QLatin1Char('V'));
+  const bool cropToBox = flags.contains(QLatin1Char('C'));
+  const bool cropPercent = flags.contains(QLatin1Char('O'));
+  // A part of the document (an element, a crop, a mirror) is always drawn
+  // by the internal renderer: the outside program draws whole documents.
+  const bool wholeDocument = !namesElement && !part.MirrorH && !part.MirrorV && !cropToBox && !cropPercent;
+  if (flags.contains(QLatin1Char('E')) && wholeDocument) {
+    external = QFileInfo(ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString())).isFile();
+    if (!external) LogLine(QStringLiteral("Inkscape executable path not set in Config, switching to internal engine"));
   }
   QByteArray data;
   if (!ReadVectorFile(file, data)) {
@@ -141,26 +172,47 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
   }
 
   const TRect box = ReadBox(deck, p, onCanvas);
-  QSizeF size;
   QString error;
   TRect fitted;
-  if (!SvgDocumentSize(data, size, &error)) {
-    LogLine(QStringLiteral("Image corrupted <") + bare + QStringLiteral(">: ") + error);
-  } else if (FitRectRotated(box, TRect::FromSize(Round(size.width()), Round(size.height())), fitted, 0)) {
-    QImage picture;
-    if (RenderSvg(data, fitted.Width(), fitted.Height(), angle, picture, &error)) {
-      const int cx = fitted.Left + fitted.Width() / 2, cy = fitted.Top + fitted.Height() / 2;
-      const TRect dest(cx - picture.width() / 2, cy - picture.height() / 2, cx - picture.width() / 2 + picture.width(),
-                       cy - picture.height() / 2 + picture.height());
-      TDrawOptions options;
-      InitAlphaSpec(options.Alpha);
-      options.Alpha.Level = AlphaPercentToLevel(alpha);
-      options.Filter = TStretchFilter::Nearest;
-      DrawBitmap32Transformed(target.Image, Bitmap32(picture), TRect::FromSize(picture.width(), picture.height()), dest,
-                              options);
-    } else {
-      LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
+  QImage picture;
+  bool rendered = false;
+  if (wholeDocument) {
+    QSizeF size;
+    if (!SvgDocumentSize(data, size, &error)) {
+      LogLine(QStringLiteral("Image corrupted <") + bare + QStringLiteral(">: ") + error);
+    } else if (FitRectRotated(box, TRect::FromSize(Round(size.width()), Round(size.height())), fitted, 0)) {
+      rendered = RenderSvg(data, fitted.Width(), fitted.Height(), angle, picture, &error);
+      if (!rendered) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
     }
+  } else if (!SvgPartBounds(data, elementId, part.Source, &error)) {
+    LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
+  } else {
+    if (cropPercent && p.Has(15)) {
+      const auto percent = [&](int i, double fallback) {
+        const QString text = p.SubstitutedPick(i).trimmed();
+        return text.isEmpty() ? fallback : EvalBracedExpression(text, deck.Counters) / 100;
+      };
+      const QRectF whole = part.Source;
+      part.Source = QRectF(whole.x() + whole.width() * percent(12, 0), whole.y() + whole.height() * percent(13, 0),
+                           whole.width() * percent(14, 100), whole.height() * percent(15, 100));
+    }
+    if (cropToBox) part.Source = CropToAspect(part.Source, box);
+    fitted = cropToBox ? box : FitAspect(box, part.Source.size());
+    rendered = !fitted.IsEmpty() && RenderSvgPart(data, part, fitted.Width(), fitted.Height(), angle, picture, &error);
+    if (!rendered)
+      LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") +
+              (fitted.IsEmpty() ? QStringLiteral("the picture or its area has no size") : error));
+  }
+  if (rendered) {
+    const int cx = fitted.Left + fitted.Width() / 2, cy = fitted.Top + fitted.Height() / 2;
+    const TRect dest(cx - picture.width() / 2, cy - picture.height() / 2, cx - picture.width() / 2 + picture.width(),
+                     cy - picture.height() / 2 + picture.height());
+    TDrawOptions options;
+    InitAlphaSpec(options.Alpha);
+    options.Alpha.Level = AlphaPercentToLevel(alpha);
+    options.Filter = TStretchFilter::Nearest;
+    DrawBitmap32Transformed(target.Image, Bitmap32(picture), TRect::FromSize(picture.width(), picture.height()), dest,
+                            options);
   }
   if (!fitted.IsEmpty()) deck.RecordElementBounds(fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
   deck.AddUsedFile(file, QStringLiteral("VECTOR"), lineIndex);

@@ -70,7 +70,20 @@ bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error) {
   return false;
 }
 
-bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error) {
+namespace {
+
+// The element's id as librsvg takes it ("#id"), or null for the document.
+QByteArray ElementRef(const QString& id) {
+  return id.isEmpty() ? QByteArray() : QByteArray("#") + id.toUtf8();
+}
+
+// Draws the document on a transparent picture of the box width x height
+// turned by `angle`, then mirrored as the picture shows (as IMAGE mirrors a
+// turned picture): `place` sets up the cairo context within the box and
+// draws, reporting failures through the GError.
+template <typename F>
+bool RenderTurned(const QByteArray& data, int width, int height, double angle, bool mirrorH, bool mirrorV, QImage& out,
+                  QString* error, F place) {
   out = QImage();
   if (width <= 0 || height <= 0 || !std::isfinite(angle)) {
     SetError(error, QStringLiteral("no area to draw into"));
@@ -92,11 +105,11 @@ bool RenderSvg(const QByteArray& data, int width, int height, double angle, QIma
   }
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, tw / 2.0, th / 2.0);
+  if (mirrorH || mirrorV) cairo_scale(cr, mirrorH ? -1 : 1, mirrorV ? -1 : 1);
   cairo_rotate(cr, angle * M_PI / 180);
   cairo_translate(cr, -width / 2.0, -height / 2.0);
-  const RsvgRectangle viewport{0, 0, double(width), double(height)};
   GError* failure = nullptr;
-  const bool drawn = rsvg_handle_render_document(svg.handle, cr, &viewport, &failure);
+  const bool drawn = place(svg.handle, cr, &failure);
   if (failure) {
     SetError(error, QString::fromUtf8(failure->message));
     g_error_free(failure);
@@ -111,6 +124,73 @@ bool RenderSvg(const QByteArray& data, int width, int height, double angle, QIma
   }
   cairo_surface_destroy(surface);
   return drawn;
+}
+
+}  // namespace
+
+bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error) {
+  return RenderTurned(data, width, height, angle, false, false, out, error,
+                      [&](RsvgHandle* handle, cairo_t* cr, GError** failure) {
+    const RsvgRectangle viewport{0, 0, double(width), double(height)};
+    return bool(rsvg_handle_render_document(handle, cr, &viewport, failure));
+  });
+}
+
+bool SvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& bounds, QString* error) {
+  TSvgHandle svg(data, error);
+  if (!svg.handle) return false;
+  QSizeF size;
+  if (!SizeOf(svg.handle, size)) {
+    SetError(error, QStringLiteral("the document has no size"));
+    return false;
+  }
+  if (elementId.isEmpty()) {
+    bounds = QRectF(QPointF(0, 0), size);
+    return true;
+  }
+  const QByteArray ref = ElementRef(elementId);
+  if (!rsvg_handle_has_sub(svg.handle, ref.constData())) {
+    SetError(error, QStringLiteral("no element of the id <") + elementId + QLatin1Char('>'));
+    return false;
+  }
+  const RsvgRectangle viewport{0, 0, size.width(), size.height()};
+  RsvgRectangle ink{}, logical{};
+  GError* failure = nullptr;
+  const bool found =
+      rsvg_handle_get_geometry_for_layer(svg.handle, ref.constData(), &viewport, &ink, &logical, &failure);
+  if (failure) {
+    SetError(error, QString::fromUtf8(failure->message));
+    g_error_free(failure);
+  }
+  if (!found) return false;
+  bounds = QRectF(ink.x, ink.y, ink.width, ink.height);
+  if (!(bounds.width() > 0 && bounds.height() > 0) || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())) {
+    SetError(error, QStringLiteral("the element <") + elementId + QStringLiteral("> draws nothing"));
+    return false;
+  }
+  return true;
+}
+
+bool RenderSvgPart(const QByteArray& data, const TSvgPart& part, int width, int height, double angle, QImage& out,
+                   QString* error) {
+  const QRectF& s = part.Source;
+  if (!(s.width() > 0 && s.height() > 0)) {
+    SetError(error, QStringLiteral("the part has no size"));
+    return false;
+  }
+  return RenderTurned(data, width, height, angle, part.MirrorH, part.MirrorV, out, error,
+                      [&](RsvgHandle* handle, cairo_t* cr, GError** failure) {
+    QSizeF size;
+    if (!SizeOf(handle, size)) return false;
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    cairo_scale(cr, width / s.width(), height / s.height());
+    cairo_translate(cr, -s.x(), -s.y());
+    const RsvgRectangle viewport{0, 0, size.width(), size.height()};
+    if (part.ElementId.isEmpty()) return bool(rsvg_handle_render_document(handle, cr, &viewport, failure));
+    const QByteArray ref = ElementRef(part.ElementId);
+    return bool(rsvg_handle_render_layer(handle, cr, ref.constData(), &viewport, failure));
+  });
 }
 
 namespace {
@@ -195,6 +275,13 @@ int FuzzSvgReader(const uint8_t* data, size_t size) {
   if (SvgDocumentSize(bytes, docSize)) {
     QImage out;
     RenderSvg(bytes, 64, 48, 30, out);
+    TSvgPart part;
+    part.ElementId = QStringLiteral("a");
+    part.MirrorH = true;
+    if (SvgPartBounds(bytes, part.ElementId, part.Source)) {
+      part.Source.setWidth(part.Source.width() / 2);
+      RenderSvgPart(bytes, part, 64, 48, 30, out);
+    }
   }
   return 0;
 }

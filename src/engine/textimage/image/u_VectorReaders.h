@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <cstddef>
@@ -24,6 +25,25 @@ bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error = null
 // degrees about the centre of that box, on a transparent ARGB32 picture of
 // the turned bounds.
 bool RenderSvg(const QByteArray& data, int width, int height, double angle, QImage& out, QString* error = nullptr);
+
+// Part of an SVG document: one element by its id (empty: the whole
+// document), a rectangle of the document in its pixels, mirrored.
+struct TSvgPart {
+  QString ElementId;
+  QRectF Source;
+  bool MirrorH = false;
+  bool MirrorV = false;
+};
+// The rectangle an element covers as drawn (its ink, strokes included), or
+// the whole document's (0, 0, width, height) for an empty id, in document
+// pixels. False when the document cannot be read, has no size, holds no
+// element of that id or the element draws nothing.
+bool SvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& bounds, QString* error = nullptr);
+// The part's source rectangle (with the element alone when it names one)
+// stretched to width x height pixels, turned as RenderSvg turns, then
+// mirrored as the turned picture shows (as IMAGE mirrors).
+bool RenderSvgPart(const QByteArray& data, const TSvgPart& part, int width, int height, double angle, QImage& out,
+                   QString* error = nullptr);
 
 // How long the PDF kit may work on one document before it counts as
 // unreadable: a crafted file must not stop a build.
