@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+class QImage;
+
 class TDeck;
 class TDisplayData;
 class TPDFData;
@@ -36,6 +38,14 @@ class IBuildOutputs {
   // COMPARE: the cards whose pictures differ between the deck's script and
   // its COMPARE script, as a compact range ("" when none differ).
   virtual QString CompareRenderedVersions(TDeck& deck) { return QString(); }
+  // Before the card loop: whether anything after the loop reads the cards'
+  // pictures from the store. When nothing does, the rows stay without
+  // pictures and CardDrawn is the only road the pictures take.
+  virtual bool NeedsStoredPictures(const TDeck& deck) { return true; }
+  // Each finished card as the card loop stores it, in the loop's order: its
+  // picture at the deck's resolution and depth, and whether the store kept
+  // a copy of it.
+  virtual void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {}
 };
 
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.
