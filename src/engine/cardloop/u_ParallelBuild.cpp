@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <future>
 #include <memory>
@@ -143,6 +145,15 @@ void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
 
 }  // namespace
 
+int FreeCoreCount() {
+  bool ok = false;
+  const int given = qEnvironmentVariableIntValue("PLYVANE_FREE_CORES", &ok);
+  if (ok) return std::max(given, 1);
+  QFile loadFile(QStringLiteral("/proc/loadavg"));
+  const double load = loadFile.open(QIODevice::ReadOnly) ? loadFile.read(64).split(' ').value(0).toDouble() : 0;
+  return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
+}
+
 int ClampedThreadCount(int requested, int cards) {
   return std::clamp(requested, 1, std::max(cards, 1));
 }
@@ -185,13 +196,26 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
   const int cards = deck.Run.CardsCount;
   const int requested = deck.Run.ThreadCount;
   if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
-  const int count = ClampedThreadCount(requested, cards);
+  int count = ClampedThreadCount(requested, cards);
+  auto outcome = [](int copies) {
+    return copies == 1 ? QStringLiteral("the cards are built in this process")
+                       : QString::number(copies) + QStringLiteral(" copies of the program");
+  };
   if (count != requested)
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
                     QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
-                    (count == 1 ? QStringLiteral("the cards are built in this process")
-                                : QString::number(count) + QStringLiteral(" copies of the program")));
+                    outcome(count));
   if (count == 1) return TParallelResult::NotRun;
+  // Copies beyond the free processors wait for one another: on a busy
+  // machine they would cost more than building the cards here.
+  const int free = FreeCoreCount();
+  if (count > free) {
+    count = free;
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
+                    QString::number(free) + (free == 1 ? QStringLiteral(" processor is") : QStringLiteral(" processors are")) +
+                    QStringLiteral(" free, ") + outcome(count));
+    if (count == 1) return TParallelResult::NotRun;
+  }
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
     engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
     return TParallelResult::NotRun;
