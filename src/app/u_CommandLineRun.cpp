@@ -128,6 +128,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
       ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
   if (cardFiles_) cardFiles_->Finish();
   if (built != TScriptRunResult::Built) return kExitNotBuilt;
+  if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
   run.Deck->SetModified(false);

@@ -1,7 +1,11 @@
 #include "output/u_CardFilePipeline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+
+#include <QFile>
+#include <QSet>
 #include <thread>
 
 #include "deck/u_DMData.h"
@@ -48,6 +52,7 @@ TCardFilePipeline::~TCardFilePipeline() {
 
 void TCardFilePipeline::Begin(TDeck& deck) {
   Finish();
+  copied_.clear();
   firstCard_ = deck.FirstCard;
   lastCard_ = deck.LastCard;
   // COMPARE keeps only the cards that differ, decided after the loop.
@@ -85,6 +90,70 @@ void TCardFilePipeline::Take(TDeck& deck, int card, const QImage& picture, bool 
     inFlight_.push_back({int(i), card, file, task->get_future()});
     pool_.start([task] { (*task)(); });
   }
+}
+
+QStringList TCardFilePipeline::CopySwitches() {
+  static const char* const kSwitches[] = {"/CREATEBMP", "/CREATEJPG", "/CREATEPNG",
+                                          "/CREATEGIF", "/CREATETIF", "/CREATETIFCMYK"};
+  QStringList switches;
+  if (!TakesEveryRead()) return switches;
+  // Beside the files, so that moving one into place is a rename.
+  const QString folder = requests_.front().Names.Folder();
+  copyFolder_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.plyvane-cards-XXXXXX"));
+  if (!copyFolder_->isValid()) {
+    copyFolder_.reset();
+    return switches;
+  }
+  for (const TRequest& r : requests_) {
+    // The requests of one command line share one folder.
+    if (r.Names.Folder() != folder) return {};
+    switches << QLatin1String(kSwitches[int(r.Request.Format)]);
+  }
+  const TSaveImagesRequest& first = requests_.front().Request;
+  if (!first.PngTransparency.isEmpty()) switches << QStringLiteral("/PNGTRANS=") + first.PngTransparency;
+  if (!first.NameLabel.isEmpty()) switches << QStringLiteral("/NAME=") + first.NameLabel;
+  switches << QStringLiteral("/OUTPUT=") + copyFolder_->path() + u'/';
+  return switches;
+}
+
+void TCardFilePipeline::TakeCopyLines(int first, int last, const QStringList& lines) {
+  if (!copyFolder_) return;
+  QSet<QString> saved;
+  QStringList failures;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("...<")) && line.endsWith(QLatin1String("> saved.")))
+      saved.insert(line.mid(4, line.size() - 12));
+    else
+      failures << line;
+  }
+  for (size_t i = 0; i < requests_.size(); ++i) {
+    TRequest& r = requests_[i];
+    const QString& folder = r.Names.Folder();
+    for (int card = std::max(first, firstCard_); card <= std::min(last, lastCard_); ++card) {
+      TCardFileDone file;
+      file.Name = r.Names.Name(card);
+      const QString written = copyFolder_->path() + file.Name.mid(folder.size());
+      if (!saved.contains(written)) {
+        const auto named = std::find_if(failures.cbegin(), failures.cend(),
+                                        [&](const QString& line) { return line.contains(written); });
+        file.Error = named != failures.cend() ? QString(*named).replace(written, file.Name)
+                                              : QStringLiteral("Unable to create <") + file.Name + u'>';
+      } else {
+        copied_.push_back({i, card, written});
+      }
+      r.Done.insert(card, file);
+    }
+  }
+}
+
+void TCardFilePipeline::MoveCopiedFiles() {
+  for (const TCopiedFile& f : copied_) {
+    TCardFileDone& file = requests_[f.Request].Done[f.Card];
+    // A rename within one folder replaces the old file at once.
+    if (std::rename(QFile::encodeName(f.Written).constData(), QFile::encodeName(file.Name).constData()) != 0)
+      file.Error = QStringLiteral("Unable to create <") + file.Name + u'>';
+  }
+  copied_.clear();
 }
 
 void TCardFilePipeline::FinishOldest() {

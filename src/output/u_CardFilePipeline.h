@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <deque>
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "output/u_ImageFiles.h"
@@ -43,6 +45,17 @@ class TCardFilePipeline {
   // A card as the card loop stored it (`stored`: the store kept a copy, the
   // current row's).
   void Take(TDeck& deck, int card, const QImage& picture, bool stored);
+  // THREADS: the command-line switches with which a copy writes these
+  // files itself, into a hidden folder beside them ("/OUTPUT="), from where
+  // they are moved into place once their copy has ended well: a build that
+  // fails writes nothing. Empty when that folder cannot be made.
+  QStringList CopySwitches();
+  // A copy wrote the files of cards first..last; `lines` are its log lines
+  // about outputs. A file without its saved line failed, with the copy's
+  // line that names it or, without one, the usual message.
+  void TakeCopyLines(int first, int last, const QStringList& lines);
+  // Once the build has succeeded: the files the copies wrote go into place.
+  void MoveCopiedFiles();
   // Waits for every file in flight.
   void Finish();
   // What was written for the request (the one with equal fields); null
@@ -72,5 +85,12 @@ class TCardFilePipeline {
   int firstCard_ = 1;
   int lastCard_ = 0;
   bool soleReader_ = false;
+  std::unique_ptr<QTemporaryDir> copyFolder_;
+  struct TCopiedFile {
+    size_t Request = 0;
+    int Card = 0;
+    QString Written;  // in the copies' folder
+  };
+  std::vector<TCopiedFile> copied_;
   QThreadPool pool_;
 };

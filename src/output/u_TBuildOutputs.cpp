@@ -216,6 +216,14 @@ void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool
   if (cardFiles_) cardFiles_->Take(deck, card, picture, stored);
 }
 
+QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
+  return cardFiles_ && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches() : QStringList();
+}
+
+void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {
+  if (cardFiles_) cardFiles_->TakeCopyLines(first, last, lines);
+}
+
 QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData& request, QString flags) {
   const TDeckGeometry& g = deck.Geometry;
   // Sheet and canvas sizes come from the same centimetre values when the

@@ -79,6 +79,8 @@ class TBuildOutputs : public IBuildOutputs {
   // neither they nor the deck's own outputs read the store afterwards.
   bool NeedsStoredPictures(const TDeck& deck) override;
   void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) override;
+  QStringList CopyOutputSwitches(const TDeck& deck) override;
+  void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) override;
 
   // The per-card files written while the cards are drawn (not owned; null: none).
   void SetCardFiles(TCardFilePipeline* files) { cardFiles_ = files; }

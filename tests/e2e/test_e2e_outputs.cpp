@@ -883,9 +883,9 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
       {}, QString(), 60000);
   EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 1 (cards 1-10) crashed"))) << run.stdErr.toStdString();
-  // The copy writes its bitmaps while it draws: the cards after the one it
-  // died at are missing, and the two before it at most, still being written.
-  EXPECT_TRUE(run.stdErr.contains(QRegularExpression(QStringLiteral("\nCards not built: (6, )?(7, )?8, 9, 10\n"))))
+  // The copies write the cards' files themselves; those of a copy that
+  // dies are not moved into place, nor any when the build fails.
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n")))
       << run.stdErr.toStdString();
   EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 2")));
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Deck not built")));

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 class QImage;
 
@@ -46,6 +47,14 @@ class IBuildOutputs {
   // picture at the deck's resolution and depth, and whether the store kept
   // a copy of it.
   virtual void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {}
+  // THREADS: the switches with which the copies write the outputs' files
+  // themselves (with their "/OUTPUT=" folder) instead of handing each card
+  // over; empty when the cards are handed over. Asked only when no picture
+  // needs to be stored.
+  virtual QStringList CopyOutputSwitches(const TDeck& deck) { return {}; }
+  // A copy that wrote the files of cards first..last ended; `lines` are its
+  // log lines about outputs, saved or not.
+  virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}
 };
 
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.

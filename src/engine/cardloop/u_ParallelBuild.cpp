@@ -25,6 +25,7 @@
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -71,7 +72,23 @@ struct TPartCopy {
   bool Failed = false;
   QString Reason;
   QList<int> Missing;
+  QStringList LastLines;    // the last lines it wrote, shown when it fails
+  QStringList OutputLines;  // its lines about outputs saved or not, when it writes files
 };
+
+// Takes the copy's whole lines written so far: the last few are kept, and
+// those about outputs when `outputs`.
+void ReadCopyLines(TPartCopy& copy, bool outputs) {
+  QProcess& p = *copy.Process;
+  while (p.canReadLine()) {
+    const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
+    if (line.isEmpty()) continue;
+    if (outputs && (line.endsWith(QLatin1String("> saved.")) || line.startsWith(QLatin1String("Unable to"))))
+      copy.OutputLines << line;
+    copy.LastLines << line;
+    if (copy.LastLines.size() > kCopyLogLines) copy.LastLines.removeFirst();
+  }
+}
 
 // Every card by its number.
 QString CardListText(const QList<int>& cards) {
@@ -138,7 +155,8 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
 }
 
 void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
-  const QStringList lines = QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QStringList lines = copy.LastLines;
+  lines << QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
   for (qsizetype i = std::max<qsizetype>(0, lines.size() - kCopyLogLines); i < lines.size(); ++i)
     engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") + lines[i].trimmed());
 }
@@ -176,10 +194,12 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
                                QString::number(card).rightJustified(Digits(cards), u'0') + QStringLiteral(".bmp"));
 }
 
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span) {
-  QStringList args = {QStringLiteral("/CREATEBMP"), QStringLiteral("/ID=") + QString::number(id),
-                      QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last),
-                      QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/'};
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
+                                const QStringList& outputs) {
+  QStringList args = outputs.isEmpty() ? QStringList{QStringLiteral("/CREATEBMP")} : outputs;
+  args << QStringLiteral("/ID=") + QString::number(id)
+       << QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last);
+  if (outputs.isEmpty()) args << QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/';
   // The copy validates the same script with the same values given from outside.
   const TDMBase& base = DMBase();
   for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
@@ -192,7 +212,7 @@ QStringList ThreadCopyArguments(const QString& script, const QString& folder, in
   return args;
 }
 
-TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures) {
   const int cards = deck.Run.CardsCount;
   const int requested = deck.Run.ThreadCount;
   if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
@@ -241,6 +261,11 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
+  // Each copy writes its cards' files itself when nothing needs the
+  // pictures here: no bitmaps to hand over, read and encode again.
+  const QStringList outputs =
+      rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
+  const bool writing = !outputs.isEmpty();
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
   const QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
@@ -256,7 +281,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span));
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;
@@ -272,9 +297,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
       TPartCopy& copy = copies[i];
       if (copy.Ended) continue;
       QProcess& p = *copy.Process;
-      // Keeps the pipe from filling; only the last lines are ever shown.
-      if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
+      // Keeps the pipe from filling.
+      ReadCopyLines(copy, writing);
       const bool finished = p.state() == QProcess::NotRunning;
+      if (writing) {
+        copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
+        if (finished) ReadCopyLines(copy, writing);
+      }
       CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
@@ -303,9 +332,16 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
         copy.Reason = QStringLiteral("could not be started");
       else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("crashed");
-      else if (p.exitCode() != 0 && copy.Reason.isEmpty())
+      // A copy writing files ends with 2 when some were not written: its
+      // cards were built, and the files are reported by the outputs.
+      else if (p.exitCode() != 0 && !(writing && p.exitCode() == 2) && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
+      if (writing && !copy.Failed)
+        engine.BuildOutputs().CopyWroteCards(deck, copy.Span.First, copy.Span.Last, copy.OutputLines);
+      // Which of its cards a failed copy finished is not known here.
+      if (writing && copy.Failed)
+        for (int card = copy.Span.First; card <= copy.Span.Last; ++card) copy.Missing << card;
     }
     if (!running && pending.empty()) break;
     UiHost().ProcessMessages();

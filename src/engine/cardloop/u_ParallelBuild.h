@@ -40,13 +40,18 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
 
 // The arguments of the copy that builds `span` (ids from 1): the output
 // switch, its id, its range, the output folder, the script, then the label
-// and section overrides of this process's command line.
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span);
+// and section overrides of this process's command line. `outputs`, when
+// given, stand for the output switch and folder.
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
+                                const QStringList& outputs = {});
 
+// With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
+// write the build outputs' per-card files themselves when the outputs name
+// switches for them, and the rows stay without pictures.
 // Runs the copies for the deck's THREADS count (never more than the free
 // processors: a copy that waits for a core costs more than it gains), waits for them on their
 // process handles while the window stays responsive, and loads each card's
 // bitmap into the deck's store as soon as its copy has put it in place. Stops
 // when every copy has ended (or the build was cancelled); cards missing then
 // are logged by number.
-TParallelResult RunThreads(TEngine& engine, TDeck& deck);
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false);
