@@ -88,6 +88,8 @@ void ReadCopyLines(TPartCopy& copy, bool outputs) {
     copy.LastLines << line;
     if (copy.LastLines.size() > kCopyLogLines) copy.LastLines.removeFirst();
   }
+  // A line that never ends is not kept whole.
+  if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
 }
 
 // Every card by its number.
