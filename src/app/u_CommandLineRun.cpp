@@ -21,6 +21,7 @@
 #include "foundation/u_TLog.h"
 #include "output/PageOutput.h"
 #include "output/PagePainter.h"
+#include "output/u_CardFilePipeline.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
 #include "output/u_ScriptList.h"
@@ -64,10 +65,40 @@ class TCommandRun {
 
  private:
   bool RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action);
+  TSaveImagesRequest ImageRequest(const QString& script, TImageFormat format) const;
 
   const TCommandLine& command_;
   TLog& log_;
+  std::unique_ptr<TCardFilePipeline> cardFiles_;
 };
+
+// The picture format of a command-line switch that writes one file per card.
+bool CardFileFormat(TCommandAction action, TImageFormat& format) {
+  switch (action) {
+    case ACTION_CREATEBMP: format = TImageFormat::Bmp; return true;
+    case ACTION_CREATEJPG: format = TImageFormat::Jpg; return true;
+    case ACTION_CREATEPNG: format = TImageFormat::Png; return true;
+    case ACTION_CREATEGIF: format = TImageFormat::Gif; return true;
+    case ACTION_CREATETIF: format = TImageFormat::Tif; return true;
+    case ACTION_CREATETIFCMYK: format = TImageFormat::TifCmyk; return true;
+    default: return false;
+  }
+}
+
+// Switches that read no stored card.
+bool ReadsNoCards(TCommandAction action) {
+  return action == ACTION_NONE || action == ACTION_EXEC || action == ACTION_CANVAS;
+}
+
+TSaveImagesRequest TCommandRun::ImageRequest(const QString& script, TImageFormat format) const {
+  TSaveImagesRequest request;
+  request.Path = script;
+  request.PngTransparency = format == TImageFormat::Png ? command_.PngTransparency : QString();
+  request.NameLabel = command_.NameLabel;
+  request.Format = format;
+  request.OutputFolder = command_.OutputFolder;
+  return request;
+}
 
 int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& queue) {
   TScriptRunOptions options;
@@ -76,11 +107,28 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
   options.InstanceId = command_.InstanceId;
+  // The per-card files are encoded while the cards are drawn.
+  QList<TSaveImagesRequest> requests;
+  bool soleReader = true;
+  for (TCommandAction action : queue) {
+    TImageFormat format;
+    if (CardFileFormat(action, format))
+      requests << ImageRequest(script, format);
+    else
+      soleReader = soleReader && ReadsNoCards(action);
+  }
+  if (!requests.isEmpty()) {
+    cardFiles_ = std::make_unique<TCardFilePipeline>(requests);
+    cardFiles_->SetSoleReader(soleReader);
+    options.CardFiles = cardFiles_.get();
+  }
   TScriptRun run;
   bool mergeFailed = false;
-  if (ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed) !=
-      TScriptRunResult::Built)
-    return kExitNotBuilt;
+  const TScriptRunResult built =
+      ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
+  if (cardFiles_) cardFiles_->Finish();
+  if (built != TScriptRunResult::Built) return kExitNotBuilt;
+  if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
   run.Deck->SetModified(false);
@@ -90,29 +138,19 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
 }
 
 bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action) {
-  auto images = [&](TImageFormat format, const QString& transparency) {
-    TSaveImagesRequest request;
-    request.Path = script;
-    request.PngTransparency = transparency;
-    request.NameLabel = command_.NameLabel;
-    request.Format = format;
-    request.OutputFolder = command_.OutputFolder;
-    const TSaveImagesResult r = SaveImages(deck, request, &log_);
+  TImageFormat format;
+  if (CardFileFormat(action, format)) {
+    const TSaveImagesRequest request = ImageRequest(script, format);
+    const TSaveImagesResult r = SaveImages(deck, request, &log_, cardFiles_ ? cardFiles_->Done(request) : nullptr);
     for (const QString& file : r.Files) log_.Add(OutputSaved(file));
     if (r.Ok && r.Files.isEmpty()) log_.Add(QStringLiteral("No cards were created with this script."));
     return r.Ok && !r.Files.isEmpty();
-  };
+  }
   switch (action) {
     case ACTION_NONE:
     case ACTION_EXEC: return true;
     case ACTION_PRINT:
       return PrintDeckDirect(deck, log_);
-    case ACTION_CREATEBMP: return images(TImageFormat::Bmp, QString());
-    case ACTION_CREATEJPG: return images(TImageFormat::Jpg, QString());
-    case ACTION_CREATEPNG: return images(TImageFormat::Png, command_.PngTransparency);
-    case ACTION_CREATEGIF: return images(TImageFormat::Gif, QString());
-    case ACTION_CREATETIF: return images(TImageFormat::Tif, QString());
-    case ACTION_CREATETIFCMYK: return images(TImageFormat::TifCmyk, QString());
     case ACTION_CREATEPDF:
     case ACTION_CREATEPDFA: {
       const QString folder = command_.OutputFolder;

@@ -221,93 +221,118 @@ QImage StoredCardImage(TDeck& deck, int card) {
   return store->CardImage();
 }
 
-TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log) {
+bool TImageFileNames::Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error) {
+  width_ = DigitsOf(deck.Run.CardsCount);
+  extension_ = ImageFormatExtension(request.Format);
+  // The name label's sequence names the files when the label exists.
+  nameSequence_.clear();
+  labelNaming_ = false;
+  if (!request.NameLabel.isEmpty()) {
+    const QString label = AddSquareBrackets(request.NameLabel);
+    if (deck.HasLabel(label)) {
+      nameSequence_ = deck.GetLabelValue(label);
+      labelNaming_ = true;
+    }
+  }
+  const QString scriptBase = QFileInfo(deck.FileName).completeBaseName();
+  if (!request.OutputFolder.isEmpty() || QFileInfo(request.Path).isDir()) {
+    folder_ = request.OutputFolder.isEmpty() ? request.Path : request.OutputFolder;
+    folder_ = QDir::cleanPath(QFileInfo(folder_).absoluteFilePath());
+    base_ = folder_ + u'/' + (labelNaming_ ? QString() : scriptBase);
+  } else {
+    const QFileInfo info(request.Path);
+    folder_ = info.absolutePath();
+    base_ = folder_ + u'/' + (labelNaming_ ? QString() : info.completeBaseName());
+  }
+  if (QDir().mkpath(folder_)) return true;
+  if (error) *error = QStringLiteral("Unable to create folder <") + folder_ + u'>';
+  return false;
+}
+
+QString TImageFileNames::Name(int number) const {
+  if (labelNaming_) return base_ + PickSequenceItem(QString(), nameSequence_, number, true) + extension_;
+  return base_ + u'_' + QString::number(number).rightJustified(width_, u'0') + extension_;
+}
+
+QString TCardFileWriter::Write(QImage picture, const QString& file) const {
+  if (Format == TImageFormat::Png) {
+    picture = ToArgb(picture);
+    ApplyTransparency(picture, Transparency);
+  }
+  QString error;
+  if (WriteImageFile(picture, file, Format, Options, &error)) return QString();
+  return error.isNull() ? QStringLiteral("") : error;
+}
+
+TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request) {
+  TCardFileWriter writer;
+  writer.Format = request.Format;
+  writer.Options.Dpi = deck.Geometry.Dpi;
+  if (request.Format == TImageFormat::Png)
+    writer.Transparency = ParseTransparency(
+        request.PngTransparency, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, false);
+  return writer;
+}
+
+size_t StoredPictureFingerprint(const QByteArray& bytes) {
+  return qHashBits(bytes.constData(), size_t(bytes.size()), 0);
+}
+
+TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log, const TCardFilesDone* done) {
   TSaveImagesResult result;
   if (log) {
     log->AddSeparator();
     log->Add(QStringLiteral("Saving images..."));
   }
-  const int count = deck.Run.CardsCount;
-  const int width = DigitsOf(count);
-
-  // The name label's sequence names the files when the label exists.
-  QString nameSequence;
-  bool labelNaming = false;
-  if (!request.NameLabel.isEmpty()) {
-    const QString label = AddSquareBrackets(request.NameLabel);
-    if (deck.HasLabel(label)) {
-      nameSequence = deck.GetLabelValue(label);
-      labelNaming = true;
-    }
-  }
-
-  QString folder, base;
-  const QString scriptBase = QFileInfo(deck.FileName).completeBaseName();
-  if (!request.OutputFolder.isEmpty() || QFileInfo(request.Path).isDir()) {
-    folder = request.OutputFolder.isEmpty() ? request.Path : request.OutputFolder;
-    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    base = folder + u'/' + (labelNaming ? QString() : scriptBase);
-  } else {
-    const QFileInfo info(request.Path);
-    folder = info.absolutePath();
-    base = folder + u'/' + (labelNaming ? QString() : info.completeBaseName());
-  }
-  if (!QDir().mkpath(folder)) {
+  TImageFileNames names;
+  if (!names.Prepare(deck, request, &result.Error)) {
     result.Ok = false;
-    result.Error = QStringLiteral("Unable to create folder <") + folder + u'>';
     if (log) log->Add(result.Error);
     return result;
   }
-
-  TTransparency transparency;
-  if (request.Format == TImageFormat::Png)
-    transparency = ParseTransparency(
-        request.PngTransparency, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, false);
-  TImageWriteOptions options;
-  options.Dpi = deck.Geometry.Dpi;
+  const TCardFileWriter writer = CardFileWriter(deck, request);
 
   // The store is read in card order on this thread; expanding the stored
   // pixels, encoding and writing, which take most of the time, run for a few
   // cards at once. Results are reported in card order.
   struct TPending {
     QString name;
-    std::future<QString> error;  // empty: written
+    std::future<QString> error;  // null: written
   };
   // A copy building part of a deck runs beside its siblings, one per core:
   // a few cards at once are enough, and keep the copies' memory small.
   const int window = IsPartBuildCopy() ? 2 : std::max(2, int(std::thread::hardware_concurrency()) * 2);
   std::deque<TPending> pending;
   auto finishOldest = [&] {
-    TPending done = std::move(pending.front());
+    TPending finished = std::move(pending.front());
     pending.pop_front();
-    const QString error = done.error.get();
+    const QString error = finished.error.get();
     if (!error.isNull()) {
       if (result.Ok) result.Error = error;
       result.Ok = false;
       if (log) log->Add(error);
       return;
     }
-    result.Files << done.name;
+    result.Files << finished.name;
   };
   int sequence = 0;
   for (int card : StoredCardsInRange(deck)) {
-    const int number = request.Sequential ? ++sequence : card;
-    const QString padded = QString::number(number).rightJustified(width, u'0');
-    const QString name = labelNaming ? base + PickSequenceItem(QString(), nameSequence, number, true) +
-                                           ImageFormatExtension(request.Format)
-                                     : base + u'_' + padded + ImageFormatExtension(request.Format);
+    const QString name = names.Name(request.Sequential ? ++sequence : card);
     TDMData* store = deck.Store();
     const QByteArray stored = store && store->LocateCard(card) ? store->CardImageBytes() : QByteArray();
     if (int(pending.size()) >= window) finishOldest();
-    pending.push_back({name, std::async(std::launch::async, [&, stored, name] {
-                         QImage image = DecodeCardImage(stored);
-                         if (request.Format == TImageFormat::Png) {
-                           image = ToArgb(image);
-                           ApplyTransparency(image, transparency);
-                         }
-                         QString error;
-                         if (WriteImageFile(image, name, request.Format, options, &error)) return QString();
-                         return error.isNull() ? QStringLiteral("") : error;
+    // Written while the cards were drawn, from the picture the row holds now.
+    const auto early = done ? done->constFind(card) : TCardFilesDone::const_iterator();
+    if (done && early != done->constEnd() && early->Name == name &&
+        (early->Stored ? !stored.isEmpty() && StoredPictureFingerprint(stored) == early->Fingerprint
+                       : stored.isEmpty())) {
+      std::promise<QString> known;
+      known.set_value(early->Error);
+      pending.push_back({name, known.get_future()});
+      continue;
+    }
+    pending.push_back({name, std::async(std::launch::async, [&writer, stored, name] {
+                         return writer.Write(DecodeCardImage(stored), name);
                        })});
   }
   while (!pending.empty()) finishOldest();

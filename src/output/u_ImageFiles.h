@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRgb>
@@ -88,11 +89,55 @@ struct TSaveImagesResult {
   QString Error;  // the first failure
 };
 
+// The names of a request's files: base + "_" + the number zero-padded to
+// the width of the card count + extension, or by the name label's sequence.
+class TImageFileNames {
+ public:
+  // Reads the folder, base and name sequence from the deck and makes the
+  // folder; false with the message when it cannot be made.
+  bool Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error);
+  QString Name(int number) const;
+  const QString& Folder() const { return folder_; }
+
+ private:
+  QString folder_;
+  QString base_;
+  QString extension_;
+  QString nameSequence_;
+  bool labelNaming_ = false;
+  int width_ = 1;
+};
+
+// How a request writes one card's picture: the format, its options and the
+// PNG transparency. Write runs on any thread; it returns a null text when
+// the file was written, else the message naming the file.
+struct TCardFileWriter {
+  TImageFormat Format = TImageFormat::Bmp;
+  TImageWriteOptions Options;
+  TTransparency Transparency;
+  QString Write(QImage picture, const QString& file) const;
+};
+TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request);
+
+// A card's file written while the card loop went on: its name, the error
+// (null when written), and the picture it was made from, told by the stored
+// bytes' fingerprint or, for a row left without picture, by none.
+struct TCardFileDone {
+  QString Name;
+  QString Error;
+  bool Stored = false;
+  size_t Fingerprint = 0;
+};
+using TCardFilesDone = QHash<int, TCardFileDone>;  // by card number
+size_t StoredPictureFingerprint(const QByteArray& bytes);
+
 // Writes one file per stored card of the deck's range (the deck's first and
-// last card, clamped to the card count), named base + "_" + the number
-// zero-padded to the width of the card count + extension, or by the name
-// label's sequence. Logs "Saving images..." and "Saving done".
-TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log);
+// last card, clamped to the card count), named as TImageFileNames says.
+// A card whose file `done` holds for the very picture and name stored now
+// is not written again: its result is taken as it is. Logs "Saving
+// images..." and "Saving done".
+TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLog* log,
+                             const TCardFilesDone* done = nullptr);
 
 // The stored cards between the deck's first and last card, in store order:
 // card numbers and a reader for each card's picture.

@@ -40,6 +40,7 @@ bool OpenScriptRun(const QString& script, const TScriptRunOptions& options, TLog
   run.Deck = TDeck::CreateNew(CreateStore(options.InstanceId));
   run.Outputs = std::make_unique<TBuildOutputs>(&log);
   run.Outputs->SetAllowOpen(false);
+  run.Outputs->SetCardFiles(options.CardFiles);
   run.Engine = std::make_unique<TEngine>(&log);
   run.Engine->SetBuildOutputs(run.Outputs.get());
   run.Engine->SetShowProgress(false);

@@ -7,6 +7,7 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "output/u_TBuildOutputs.h"
 
+class TCardFilePipeline;
 class TLog;
 
 // One script taken through validation and the build without a window, as
@@ -18,6 +19,9 @@ struct TScriptRunOptions {
   int Dpi = 0;           // 0: as the script says
   double Oversample = 1.0;
   QString InstanceId;    // names the card store
+  // Per-card files written while the cards are drawn (not owned; a single
+  // build only, never a section cycle).
+  TCardFilePipeline* CardFiles = nullptr;
 };
 
 struct TScriptRun {

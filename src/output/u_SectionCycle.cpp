@@ -155,6 +155,8 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
   if (!deck.Validated || !(cycle || deck.Run.SectionAuto) || !anyInCycle)
     return BuildValidatedRun(script, options, log, run);
 
+  // Each pass builds the deck again: the files of the last one are written after it.
+  run.Outputs->SetCardFiles(nullptr);
   TCycleDeckHost host;
   deck.SetHost(&host);
   TScriptRunResult result = TScriptRunResult::Built;

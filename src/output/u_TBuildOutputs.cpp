@@ -18,6 +18,7 @@
 #include "foundation/u_TLog.h"
 #include "output/PageOutput.h"
 #include "output/PagePainter.h"
+#include "output/u_CardFilePipeline.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
 #include "output/u_SaveDirective.h"
@@ -198,6 +199,29 @@ void TBuildOutputs::SetupLayout(TDeck& deck) {
   deck.ComputePixelSizes();
   deck.CreateDrawBitmaps();
   layoutOk_ = LayDeckOut(deck, layout_, log_);
+  if (cardFiles_) cardFiles_->Begin(deck);
+}
+
+bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
+  if (!cardFiles_ || !cardFiles_->TakesEveryRead()) return true;
+  // A window or the section cycle reads the rows; so do the deck's sheets,
+  // store files, PDF files, pages, animated GIF and COMPARE.
+  if (deck.Host()) return true;
+  return deck.DisplayItemCount() > 0 || deck.StoreSaveFileCount() > 0 || deck.PdfOutputCount() > 0 ||
+         deck.SavePagesFiles.Count() > 0 || !deck.Output.GifFileName.isEmpty() ||
+         (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
+}
+
+void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {
+  if (cardFiles_) cardFiles_->Take(deck, card, picture, stored);
+}
+
+QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
+  return cardFiles_ && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches() : QStringList();
+}
+
+void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {
+  if (cardFiles_) cardFiles_->TakeCopyLines(first, last, lines);
 }
 
 QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData& request, QString flags) {

@@ -10,6 +10,7 @@ class TDeck;
 class TDisplayData;
 class TLog;
 class PagePainter;
+class TCardFilePipeline;
 
 // The deck's page settings as the page layout reads them (lengths in
 // centimetres). The mark sizes of GAP and BORDER are expressions in the
@@ -74,6 +75,15 @@ class TBuildOutputs : public IBuildOutputs {
   void RunModulePdf(TDeck& deck) override;
   // Renders the deck's COMPARE script and its own text through copies of the program.
   QString CompareRenderedVersions(TDeck& deck) override;
+  // Rows go without pictures only when the card files take every card and
+  // neither they nor the deck's own outputs read the store afterwards.
+  bool NeedsStoredPictures(const TDeck& deck) override;
+  void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) override;
+  QStringList CopyOutputSwitches(const TDeck& deck) override;
+  void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) override;
+
+  // The per-card files written while the cards are drawn (not owned; null: none).
+  void SetCardFiles(TCardFilePipeline* files) { cardFiles_ = files; }
 
   // The layout of the last SetupLayout.
   const TPageLayout& Layout() const { return layout_; }
@@ -84,4 +94,5 @@ class TBuildOutputs : public IBuildOutputs {
   TPageLayout layout_;
   bool layoutOk_ = false;
   bool allowOpen_ = true;
+  TCardFilePipeline* cardFiles_ = nullptr;
 };

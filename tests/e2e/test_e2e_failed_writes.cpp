@@ -69,4 +69,48 @@ TEST(E2eFailedWrites, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
   }
 }
 
+// The per-card files are written while the cards are drawn, or by the
+// copies of THREADS: one that cannot be written in the middle of the deck (a
+// folder stands in its place) fails the run and is named, and the files of
+// the cards before and after it are written and said to be saved.
+TEST(E2eFailedWrites, ACardFileFailingInTheMiddleFailsTheRunAndKeepsTheOthers) {
+  const struct {
+    const char* name;
+    const char* extra;  // lines added to the script
+  } cases[] = {{"middle", ""}, {"middle_threads", "THREADS=2\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script = CopyDataFile(QStringLiteral("e2e/ten.voz"), QLatin1String(c.name));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(c.extra);
+    file.close();
+    const QDir folder = QFileInfo(script).absoluteDir();
+    const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".bmp")};
+    for (const QString& extension : extensions) ASSERT_TRUE(folder.mkdir(QStringLiteral("ten_02") + extension));
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEJPG"),
+                                       QStringLiteral("/CREATEBMP")});
+    const QString said = run.stdOut + run.stdErr;
+    EXPECT_EQ(run.exitCode, 2) << said.toStdString();
+    for (const QString& extension : extensions) {
+      SCOPED_TRACE(extension.toStdString());
+      const QString failed = folder.filePath(QStringLiteral("ten_02") + extension);
+      const QStringList lines = said.split(u'\n');
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("Unable to create")) && line.contains(failed);
+      })) << said.toStdString();
+      EXPECT_FALSE(said.contains(QStringLiteral("ten_02") + extension + QStringLiteral("> saved.")));
+      for (const char* card : {"ten_01", "ten_03", "ten_04"}) {
+        const QString file = folder.filePath(QLatin1String(card) + extension);
+        EXPECT_GT(QFileInfo(file).size(), 64) << file.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("...<") + file + QStringLiteral("> saved."))) << said.toStdString();
+      }
+      EXPECT_TRUE(QFileInfo(failed).isDir());
+    }
+    // Nothing is left of the files on their way.
+    EXPECT_EQ(folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"ten_02.bmp", "ten_02.jpg", "ten_02.png"}));
+  }
+}
+
 }  // namespace

@@ -566,6 +566,10 @@ QString PageText(Poppler::Document& doc, int index) {
   return page ? page->text(QRectF()) : QString();
 }
 
+// The THREADS tests count on the copies they ask for, however busy the
+// machine that runs them is.
+const bool kEveryProcessorFree = qputenv("PLYVANE_FREE_CORES", "64");
+
 // The script of tests/data/e2e with its THREADS line replaced, in a folder of its own.
 QString ThreadsScript(const QString& folderName, const QString& threadsLine, const QString& extraLine = QString()) {
   const QString script = CopyScript(QStringLiteral("threads.voz"), folderName);
@@ -879,7 +883,8 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
       {}, QString(), 60000);
   EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 1 (cards 1-10) crashed"))) << run.stdErr.toStdString();
-  // The copy writes its bitmaps after its last card, so none of its range came back.
+  // The copies write the cards' files themselves; those of a copy that
+  // dies are not moved into place, nor any when the build fails.
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n")))
       << run.stdErr.toStdString();
   EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 2")));
@@ -906,6 +911,31 @@ TEST(E2eThreads, CountsBeyondTheCardsOrBelowOneAreClamped) {
     ASSERT_EQ(files.size(), 40);
     EXPECT_EQ(files.first(), "threads_01.png");
     EXPECT_EQ(files.last(), "threads_40.png");
+  }
+}
+
+TEST(E2eThreads, CopiesAreHeldToTheFreeProcessors) {
+  struct Case {
+    const char* free;
+    const char* log;
+  } cases[] = {
+      {"2", "THREADS 4: 2 processors are free, 2 copies of the program"},
+      {"1", "THREADS 4: 1 processor is free, the cards are built in this process"},
+      {"8", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.free);
+    const QString script = ThreadsScript(QStringLiteral("free") + QLatin1String(k.free), QStringLiteral("THREADS=4"));
+    const ProgramRun run = plyvane::test::RunPlyvaneWith(
+        {script, QStringLiteral("/CREATEPNG")},
+        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+         {QStringLiteral("PLYVANE_FREE_CORES"), QString::fromLatin1(k.free)}});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    if (*k.log)
+      EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(k.log))) << run.stdErr.toStdString();
+    else
+      EXPECT_FALSE(run.stdErr.contains(QStringLiteral("free,"))) << run.stdErr.toStdString();
+    EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")).size(), 40);
   }
 }
 

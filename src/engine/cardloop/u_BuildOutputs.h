@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
+
+class QImage;
 
 class TDeck;
 class TDisplayData;
@@ -36,6 +39,22 @@ class IBuildOutputs {
   // COMPARE: the cards whose pictures differ between the deck's script and
   // its COMPARE script, as a compact range ("" when none differ).
   virtual QString CompareRenderedVersions(TDeck& deck) { return QString(); }
+  // Before the card loop: whether anything after the loop reads the cards'
+  // pictures from the store. When nothing does, the rows stay without
+  // pictures and CardDrawn is the only road the pictures take.
+  virtual bool NeedsStoredPictures(const TDeck& deck) { return true; }
+  // Each finished card as the card loop stores it, in the loop's order: its
+  // picture at the deck's resolution and depth, and whether the store kept
+  // a copy of it.
+  virtual void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {}
+  // THREADS: the switches with which the copies write the outputs' files
+  // themselves (with their "/OUTPUT=" folder) instead of handing each card
+  // over; empty when the cards are handed over. Asked only when no picture
+  // needs to be stored.
+  virtual QStringList CopyOutputSwitches(const TDeck& deck) { return {}; }
+  // A copy that wrote the files of cards first..last ended; `lines` are its
+  // log lines about outputs, saved or not.
+  virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}
 };
 
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.

@@ -29,6 +29,9 @@ struct TBuildRun {
   TDuplexSheet DuplexSheet;
   // The store keeps its rows: cards are located, appended only when missing.
   bool StoreFilled = false;
+  // Nothing reads the stored pictures after the loop: the rows are made
+  // but the pictures go only to the outputs that take them as drawn.
+  bool RowsWithoutPictures = false;
   // This process is a copy started for a part of a deck ("/ID=").
   bool IsCopy = false;
   // The copies of the program that built the cards did not deliver them all.
@@ -74,8 +77,9 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run);
 // The deck's BORDER on the finished card (not the canvas, not a layer).
 void DrawCardBorder(TDeck& deck, int card);
 // The finished card reduced by the OVERSAMPLE factor into the DEPTH format
-// and posted into its row of the store (the current row).
-void StoreCard(TDeck& deck, int card);
+// and, unless `rowOnly`, posted into its row of the store (the current
+// row). Returns that picture; null when the card is not stored at all.
+QImage StoreCard(TDeck& deck, int card, bool rowOnly = false);
 // The image with its colours reduced to DEPTH code 0 (4 bits: the 16 basic
 // colours), 1 (8 bits, indexed), 2 (16 bits, 5-6-5) or 3 (unchanged).
 QImage ReduceToDepth(const QImage& image, int depthCode);

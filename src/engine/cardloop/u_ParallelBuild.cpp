@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <future>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
@@ -69,7 +72,25 @@ struct TPartCopy {
   bool Failed = false;
   QString Reason;
   QList<int> Missing;
+  QStringList LastLines;    // the last lines it wrote, shown when it fails
+  QStringList OutputLines;  // its lines about outputs saved or not, when it writes files
 };
+
+// Takes the copy's whole lines written so far: the last few are kept, and
+// those about outputs when `outputs`.
+void ReadCopyLines(TPartCopy& copy, bool outputs) {
+  QProcess& p = *copy.Process;
+  while (p.canReadLine()) {
+    const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
+    if (line.isEmpty()) continue;
+    if (outputs && (line.endsWith(QLatin1String("> saved.")) || line.startsWith(QLatin1String("Unable to"))))
+      copy.OutputLines << line;
+    copy.LastLines << line;
+    if (copy.LastLines.size() > kCopyLogLines) copy.LastLines.removeFirst();
+  }
+  // A line that never ends is not kept whole.
+  if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
+}
 
 // Every card by its number.
 QString CardListText(const QList<int>& cards) {
@@ -136,12 +157,22 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
 }
 
 void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
-  const QStringList lines = QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QStringList lines = copy.LastLines;
+  lines << QString::fromLocal8Bit(copy.Process->readAll()).split(u'\n', Qt::SkipEmptyParts);
   for (qsizetype i = std::max<qsizetype>(0, lines.size() - kCopyLogLines); i < lines.size(); ++i)
     engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") + lines[i].trimmed());
 }
 
 }  // namespace
+
+int FreeCoreCount() {
+  bool ok = false;
+  const int given = qEnvironmentVariableIntValue("PLYVANE_FREE_CORES", &ok);
+  if (ok) return std::max(given, 1);
+  QFile loadFile(QStringLiteral("/proc/loadavg"));
+  const double load = loadFile.open(QIODevice::ReadOnly) ? loadFile.read(64).split(' ').value(0).toDouble() : 0;
+  return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
+}
 
 int ClampedThreadCount(int requested, int cards) {
   return std::clamp(requested, 1, std::max(cards, 1));
@@ -165,10 +196,12 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
                                QString::number(card).rightJustified(Digits(cards), u'0') + QStringLiteral(".bmp"));
 }
 
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span) {
-  QStringList args = {QStringLiteral("/CREATEBMP"), QStringLiteral("/ID=") + QString::number(id),
-                      QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last),
-                      QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/'};
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
+                                const QStringList& outputs) {
+  QStringList args = outputs.isEmpty() ? QStringList{QStringLiteral("/CREATEBMP")} : outputs;
+  args << QStringLiteral("/ID=") + QString::number(id)
+       << QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last);
+  if (outputs.isEmpty()) args << QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/';
   // The copy validates the same script with the same values given from outside.
   const TDMBase& base = DMBase();
   for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
@@ -181,17 +214,30 @@ QStringList ThreadCopyArguments(const QString& script, const QString& folder, in
   return args;
 }
 
-TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures) {
   const int cards = deck.Run.CardsCount;
   const int requested = deck.Run.ThreadCount;
   if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
-  const int count = ClampedThreadCount(requested, cards);
+  int count = ClampedThreadCount(requested, cards);
+  auto outcome = [](int copies) {
+    return copies == 1 ? QStringLiteral("the cards are built in this process")
+                       : QString::number(copies) + QStringLiteral(" copies of the program");
+  };
   if (count != requested)
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
                     QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
-                    (count == 1 ? QStringLiteral("the cards are built in this process")
-                                : QString::number(count) + QStringLiteral(" copies of the program")));
+                    outcome(count));
   if (count == 1) return TParallelResult::NotRun;
+  // Copies beyond the free processors wait for one another: on a busy
+  // machine they would cost more than building the cards here.
+  const int free = FreeCoreCount();
+  if (count > free) {
+    count = free;
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
+                    QString::number(free) + (free == 1 ? QStringLiteral(" processor is") : QStringLiteral(" processors are")) +
+                    QStringLiteral(" free, ") + outcome(count));
+    if (count == 1) return TParallelResult::NotRun;
+  }
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
     engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
     return TParallelResult::NotRun;
@@ -217,6 +263,11 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
+  // Each copy writes its cards' files itself when nothing needs the
+  // pictures here: no bitmaps to hand over, read and encode again.
+  const QStringList outputs =
+      rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
+  const bool writing = !outputs.isEmpty();
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
   const QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
@@ -232,7 +283,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span));
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;
@@ -248,9 +299,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
       TPartCopy& copy = copies[i];
       if (copy.Ended) continue;
       QProcess& p = *copy.Process;
-      // Keeps the pipe from filling; only the last lines are ever shown.
-      if (p.bytesAvailable() > 64 * 1024) p.read(p.bytesAvailable() - 16 * 1024);
+      // Keeps the pipe from filling.
+      ReadCopyLines(copy, writing);
       const bool finished = p.state() == QProcess::NotRunning;
+      if (writing) {
+        copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
+        if (finished) ReadCopyLines(copy, writing);
+      }
       CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
@@ -279,9 +334,16 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck) {
         copy.Reason = QStringLiteral("could not be started");
       else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("crashed");
-      else if (p.exitCode() != 0 && copy.Reason.isEmpty())
+      // A copy writing files ends with 2 when some were not written: its
+      // cards were built, and the files are reported by the outputs.
+      else if (p.exitCode() != 0 && !(writing && p.exitCode() == 2) && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
+      if (writing && !copy.Failed)
+        engine.BuildOutputs().CopyWroteCards(deck, copy.Span.First, copy.Span.Last, copy.OutputLines);
+      // Which of its cards a failed copy finished is not known here.
+      if (writing && copy.Failed)
+        for (int card = copy.Span.First; card <= copy.Span.Last; ++card) copy.Missing << card;
     }
     if (!running && pending.empty()) break;
     UiHost().ProcessMessages();

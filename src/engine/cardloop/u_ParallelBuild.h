@@ -25,6 +25,10 @@ struct TCardSpan {
 // The number of copies a THREADS count gives for a deck of `cards` cards:
 // at least 1, at most one copy per card.
 int ClampedThreadCount(int requested, int cards);
+// The processors free for copies: those this process may run on less the
+// machine's load over the last minute, at least 1. PLYVANE_FREE_CORES, when
+// set to a whole number, says it instead (tests that count on their copies).
+int FreeCoreCount();
 // Cards 1..cards split into `count` (clamped) ranges of equal size, the last
 // one taking the remainder.
 QList<TCardSpan> ThreadRanges(int cards, int count);
@@ -36,12 +40,18 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
 
 // The arguments of the copy that builds `span` (ids from 1): the output
 // switch, its id, its range, the output folder, the script, then the label
-// and section overrides of this process's command line.
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span);
+// and section overrides of this process's command line. `outputs`, when
+// given, stand for the output switch and folder.
+QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
+                                const QStringList& outputs = {});
 
-// Runs the copies for the deck's THREADS count, waits for them on their
+// With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
+// write the build outputs' per-card files themselves when the outputs name
+// switches for them, and the rows stay without pictures.
+// Runs the copies for the deck's THREADS count (never more than the free
+// processors: a copy that waits for a core costs more than it gains), waits for them on their
 // process handles while the window stays responsive, and loads each card's
 // bitmap into the deck's store as soon as its copy has put it in place. Stops
 // when every copy has ended (or the build was cancelled); cards missing then
 // are logged by number.
-TParallelResult RunThreads(TEngine& engine, TDeck& deck);
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false);

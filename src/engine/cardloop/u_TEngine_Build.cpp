@@ -3,6 +3,7 @@
 // timings, PDF and animated GIF outputs).
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "deck/u_DMData.h"
@@ -528,9 +529,15 @@ void TEngine::BuildDeck(TDeck& deck) {
     PlanCopies(*this, deck, run);
     // Several copies of the program build the cards when the script asks
     // for them, unless only part of the deck is built.
+    // Rows a later step reads or keeps (copies, STORELOAD backgrounds, a
+    // card built again into the last build's rows) hold their pictures.
+    const bool copies = run.CopiesPending || std::any_of(run.Plan.Source.cbegin(), run.Plan.Source.cend(),
+                                                         [](int source) { return source != 0; });
+    run.RowsWithoutPictures =
+        !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck);
     TParallelResult parallel = TParallelResult::NotRun;
     if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
-      parallel = RunThreads(*this, deck);
+      parallel = RunThreads(*this, deck, run.RowsWithoutPictures);
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);

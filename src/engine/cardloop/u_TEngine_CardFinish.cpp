@@ -102,10 +102,10 @@ QImage ReduceToDepth(const QImage& image, int depthCode) {
   }
 }
 
-void StoreCard(TDeck& deck, int card) {
-  if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return;
+QImage StoreCard(TDeck& deck, int card, bool rowOnly) {
+  if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
-  if (!store) return;
+  if (!store) return QImage();
   const QImage& drawn = deck.Bitmaps[kTargetCard].Image;
   const double f = deck.Geometry.Oversample;
   const int depth = deck.Run.CardDepth;
@@ -125,9 +125,11 @@ void StoreCard(TDeck& deck, int card) {
     // At 24 bits the drawn bitmap goes to the store as it is (shared, not copied).
     image = ReduceToDepth(drawn, depth);
   }
+  if (rowOnly) return image;
   store->EditCard();
   store->SetCardImage(image);
   store->PostCard();
+  return image;
 }
 
 void RotateBitmap180(QImage& bitmap) {

@@ -8,6 +8,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -419,7 +420,8 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   // The card's row was made current before its lines ran; a handler may
   // have moved the store (a STORELOAD background, COPY from another card).
   if (TDMData* store = deck.Store()) store->LocateCard(n);
-  StoreCard(deck, n);
+  const QImage picture = StoreCard(deck, n, run.RowsWithoutPictures);
+  if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
   DMBase().SetCardCount(DMBase().CardCount + 1);
 }
