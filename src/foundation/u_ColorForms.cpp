@@ -25,12 +25,13 @@ const QHash<QString, TColorForm>& ColorNames() {
     }
     // The CSS names come last, so that they replace a table name of the same
     // spelling ("Orange" is #FFA500 as in CSS).
-    QStringList css = QColor::colorNames();
-    if (!css.contains(QStringLiteral("transparent"))) css << QStringLiteral("transparent");
-    for (const QString& n : css) {
+    for (const QString& n : QColor::colorNames()) {
       const QColor c = QColor::fromString(n);
       h.insert(UpperCase(n), {RGBColor(c.red(), c.green(), c.blue()), c.alpha(), TColorFormKind::Name});
     }
+    // The CSS names that Qt's list of SVG names lacks.
+    h.insert(QStringLiteral("TRANSPARENT"), {clBlack, 0, TColorFormKind::Name});
+    h.insert(QStringLiteral("REBECCAPURPLE"), {RGBColor(0x66, 0x33, 0x99), 255, TColorFormKind::Name});
     return h;
   }();
   return names;

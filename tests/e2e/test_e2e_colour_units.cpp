@@ -55,7 +55,8 @@ TEST(E2eColourUnits, NamesShortColoursAlphaAndUnitsDrawWhereWritten) {
   EXPECT_EQ(rgb(25, 75), 0x123456u);   // the label named navy wins over the colour
   EXPECT_EQ(rgb(75, 75), 0xFF0000u);   // a transparent fill leaves the red below
   EXPECT_EQ(rgb(50, 75), 0x000000u);   // and draws its outline
-  EXPECT_EQ(rgb(100, 75), 0xFF0000u);  // 1in + 1.27cm = 150 pixels: both edges
-  EXPECT_EQ(rgb(149, 75), 0xFF0000u);
+  EXPECT_EQ(rgb(100, 75), 0xFF0000u);  // from 1in, 1.27cm wide: both edges where 2.54,1.27 put them
+  EXPECT_EQ(rgb(149, 75), 0xFFFFFFu);
+  EXPECT_EQ(rgb(150, 75), 0xFF0000u);
   EXPECT_EQ(rgb(151, 75), 0xFFFFFFu);
 }
