@@ -390,6 +390,10 @@ public:
   // A coordinate text (expressions, percentages of the reference length in
   // centimetres) to deck units.
   double EvalCoordinate(const QString& text, double referenceCm, double zoomPercent, double scalePercent);
+  // The text with every length written with a unit of its own ("12px",
+  // "0.25in", "6mm", "2cm", "10pt") as a number of the deck's unit, pixels
+  // at the deck's DPI.
+  QString UnitLengthsInDeckUnit(const QString& text) const;
   double ParsePosX(const QString& text);
   double ParsePosY(const QString& text);
   int PosTextToPixelX(const QString& text, bool onCanvas);
@@ -521,6 +525,9 @@ public:
 
   // ---- Colours (u_TDeck_Colors.cpp) ----
   TColor ParseColor(const QString& text);
+  // A colour written as a name, "#RGB" or "rgb(...)" (u_ColorForms.h) as its
+  // "#RRGGBB" text, a label of the colour's name first; other texts unchanged.
+  QString ExpandColorText(const QString& text) const;
   QString ResolveColorLetters(const QString& text) const;
   QString ResolveColorsInText(const QString& text) const;
   void SetColorRegister(QChar letter, const QString& text);

@@ -7,6 +7,7 @@
 
 #include "deck/u_GradientPaint.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_ColorForms.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
@@ -122,7 +123,19 @@ QString TDeck::ResolveColorLetters(const QString& text) const {
   return t;
 }
 
-TColor TDeck::ParseColor(const QString& text) {
+QString TDeck::ExpandColorText(const QString& text) const {
+  const std::optional<TColorForm> form = ReadColorForm(text);
+  if (!form) return text;
+  // A label named like a colour is the script's own colour of that name.
+  if (form->kind == TColorFormKind::Name) {
+    const QString label = QLatin1Char('[') + text + QLatin1Char(']');
+    if (HasLabel(label)) return ExpandColorForm(GetLabelValue(label));
+  }
+  return ColorToHtml(form->color);
+}
+
+TColor TDeck::ParseColor(const QString& written) {
+  const QString text = ExpandColorText(written);
   if (text.size() < kColorTextLength) return clBlack;
   const QString resolved = ResolveColorLetters(text);
   Draw.LastColor = resolved;
@@ -242,7 +255,8 @@ QString TDeck::SampleCardColor(const QImage& bitmap, const QString& text) {
 }
 
 QString TDeck::ResolveColorsValue(const QImage& bitmap, const QString& text) {
-  QString value = text;
+  // A register holds a name's colour, so that its letters read as digits.
+  QString value = ExpandColorText(text);
   if (value.contains(QChar(0xE7))) value = SampleCardColor(bitmap, value);
   if (value.contains(QLatin1Char('>')) || value.contains(QLatin1Char('<'))) value = ChooseColorByTest(value);
   if (value.contains(QLatin1String("++")) || value.contains(QLatin1String("--"))) {

@@ -5,6 +5,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_StrCase.h"
@@ -119,7 +120,7 @@ double TDeck::PixelsToUnitsY(int pixels) const {
 }
 
 double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoomPercent, double scalePercent) {
-  QString t = UpperCase(Trim(text));
+  QString t = UnitLengthsInDeckUnit(UpperCase(Trim(text)));
   const double scale = scalePercent / 100;
   bool scaled = false;
   // Each round replaces one "%" and its term by a number, so the loop ends.
@@ -139,6 +140,10 @@ double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoo
   double result = EvalBracedExpression(t, Counters);
   if (scale != 1 && !scaled) result *= scale;
   return result;
+}
+
+QString TDeck::UnitLengthsInDeckUnit(const QString& text) const {
+  return ReplaceUnitLengths(text, Geometry.Dpi, ToCentimeters(Geometry.UnitCode, 1));
 }
 
 double TDeck::ParsePosX(const QString& text) {

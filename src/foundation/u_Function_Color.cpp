@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "u_ColorForms.h"
 #include "u_Float.h"
 #include "u_Math.h"
 #include "u_Random.h"
@@ -62,6 +63,7 @@ QString ColorToHtml(TColor c) {
 }
 
 TColor HtmlToColor(const QString& text) {
+  if (const std::optional<TColorForm> form = ReadColorForm(text)) return form->color;
   if (text.size() < 7) return clBlack;
   return RGBColor(HexPair(text, 1), HexPair(text, 3), HexPair(text, 5));
 }

@@ -41,7 +41,8 @@ TColor ColorToRGB(TColor c);
 // "#RRGGBB" with upper-case digits.
 QString ColorToHtml(TColor c);
 // Reads characters 2-3, 4-5 and 6-7 as hexadecimal pairs (a pair that does not
-// read counts as 0); black for a text shorter than 7 characters.
+// read counts as 0); black for a text shorter than 7 characters. The other
+// colour forms (names, "#RGB", "rgb(...)", u_ColorForms.h) read as their colour.
 TColor HtmlToColor(const QString& text);
 // The colour of the lowest three bytes of the integer.
 TColor IntToColor(int value);

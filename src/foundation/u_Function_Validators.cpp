@@ -3,10 +3,12 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "u_ColorForms.h"
 #include "u_DMBase.h"
 #include "u_FontCatalog.h"
 #include "u_FontWeight.h"
 #include "u_GradientData.h"
+#include "u_LengthUnits.h"
 #include "u_Function_Sequence.h"
 #include "u_StrCase.h"
 #include "u_TStringListD.h"
@@ -140,7 +142,7 @@ bool CharsAllowed(const QString& text, const QString& letters, bool bar) {
 bool ColorCharsAllowed(const QString& text, const QString& set) {
   const QString upper = UpperCase(text);
   if (upper.isEmpty() || HasBrace(upper)) return true;
-  return EveryCharIn(upper, set);
+  return EveryCharIn(ColorFormsAsHex(upper, false), set);
 }
 
 bool ExprCharsAllowed(const QString& text, const QString& set) {
@@ -191,12 +193,14 @@ bool IsExpressionSeqValue(const QString& text) {
   return ExprCharsAllowed(text, ExpressionAlphabet() + U("|()"));
 }
 
+// Positions and sizes may carry a unit of their own ("12px", "6mm"); the
+// DPI does not change which texts are lengths.
 bool IsPercentValue(const QString& text) {
-  return ExprCharsAllowed(text, PercentAlphabet() + U("()"));
+  return ExprCharsAllowed(ReplaceUnitLengths(text, 96, 1), PercentAlphabet() + U("()"));
 }
 
 bool IsPercentSeqValue(const QString& text) {
-  return ExprCharsAllowed(text, PercentAlphabet() + U("|()"));
+  return ExprCharsAllowed(ReplaceUnitLengths(text, 96, 1), PercentAlphabet() + U("|()"));
 }
 
 bool IsModifiedExpression(const QString& text) {
@@ -256,7 +260,8 @@ bool IsAmpersandColor(const QString& text) {
 }
 
 bool IsColorOrEmpty(const QString& text) {
-  QString upper = UpperCase(text);
+  // Fill colours blend, so they may be partly transparent.
+  QString upper = ColorFormsAsHex(UpperCase(text), true);
   upper.replace(QLatin1String("EMPTY"), QLatin1String("#000000"));
   return IsGradientSeqChars(upper);
 }

@@ -33,6 +33,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_Checksum.h"
+#include "foundation/u_ColorForms.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Misc.h"
@@ -402,10 +403,12 @@ void TEditorAssist::UpdatePreview(const QString& line, int column) {
     memPreview_->show();
     return;
   }
-  if (token.startsWith(QLatin1Char('#')) && IsHexColorChars(token)) {
+  // Colour names, "#RGB" and "rgb(...)" preview as their colour, as a
+  // label of the colour's name does when the deck has one.
+  if (ReadColorForm(token) || (token.startsWith(QLatin1Char('#')) && IsHexColorChars(token))) {
     previewImage_.clear();
     memPreview_->clear();
-    const QColor c = QColor::fromRgb(ColorToQRgb(HtmlToColor(token)));
+    const QColor c = QColor::fromRgb(ColorToQRgb(HtmlToColor(deck->ExpandColorText(token))));
     memPreview_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; }").arg(c.name()));
     imgPreview_->hide();
     memPreview_->show();

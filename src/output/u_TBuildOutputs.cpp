@@ -30,7 +30,7 @@ namespace {
 double MarkSizeCm(TDeck& deck, const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
   TarCounters counters = deck.Counters;
-  return ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(text, counters));
+  return ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
 }
 
 }  // namespace

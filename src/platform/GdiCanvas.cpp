@@ -540,7 +540,11 @@ bool GdiCanvas::OpenPainter(QPainter& painter) const {
 QBrush GdiCanvas::BrushForFill() const {
   const TGdiBrush& b = s_.brush;
   if (!b.bitmap.isNull()) return QBrush(b.bitmap.convertToFormat(QImage::Format_RGB32));
-  if (b.style == TBrushStyle::Solid) return QBrush(ToQColor(b.color));
+  if (b.style == TBrushStyle::Solid) {
+    QColor color = ToQColor(b.color);
+    color.setAlpha(b.alpha);
+    return QBrush(color);
+  }
   if (b.style == TBrushStyle::Clear || int(b.style) > int(TBrushStyle::DiagCross)) return QBrush();
   QImage tile(8, 8, QImage::Format_ARGB32);
   const QRgb fore = ColorToQRgb(b.color);

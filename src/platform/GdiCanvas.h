@@ -93,6 +93,8 @@ struct TGdiBrush {
   TColor color = clWhite;
   TBrushStyle style = TBrushStyle::Solid;
   QImage bitmap;
+  // Opacity of a solid brush: below 255 the fill blends over what lies below.
+  int alpha = 255;
 };
 
 enum class TPolyFillMode : quint8 { Alternate = 1, Winding = 2 };  // odd-even / non-zero
@@ -128,7 +130,11 @@ class GdiCanvas {
 
   const TGdiBrush& Brush() const { return s_.brush; }
   void SetBrush(const TGdiBrush& brush) { s_.brush = brush; }
-  void SetBrushColor(TColor color) { s_.brush.color = color; }
+  // An opaque colour, or one that blends (alpha 0..255).
+  void SetBrushColor(TColor color, int alpha = 255) {
+    s_.brush.color = color;
+    s_.brush.alpha = alpha;
+  }
   // Also drops the brush picture, as choosing a style does.
   void SetBrushStyle(TBrushStyle style);
   void SetBrushBitmap(const QImage& picture) { s_.brush.bitmap = picture; }

@@ -222,3 +222,17 @@ TEST(DeckColors, GradientTextsBecomePainterRequests) {
   deck->FillGradient(argb, 0, 0, 10, 10, QStringLiteral("#FF0000"), false, clBlack);
   EXPECT_EQ(argb.format(), QImage::Format_RGB32);
 }
+
+TEST(DeckColors, ColourNamesReadAsTheirColourUnlessALabelHasTheName) {
+  auto deck = NewDeck();
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("red")), RGBColor(255, 0, 0));
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("#0F0")), RGBColor(0, 255, 0));
+  // The last colour is the colour read, so letters borrow from it.
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("#LLLLLL")), RGBColor(0, 255, 0));
+  deck->AppendLabelItem(QStringLiteral("[RED]"), QStringLiteral("#123456"));
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("Red")), RGBColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("blue")), RGBColor(0, 0, 255));
+  // Today's texts read as before.
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("#0000FF80")), RGBColor(0, 0, 255));
+  EXPECT_EQ(deck->ParseColor(QStringLiteral("#12")), clBlack);
+}

@@ -202,3 +202,21 @@ TEST(DeckBounds, TransformAndPolyPoints) {
   EXPECT_TRUE(deck->ForStack.IsEmpty());
   EXPECT_TRUE(deck->Tracks.IsEmpty());
 }
+
+TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {
+  struct Case {
+    const char* unit;
+    const char* text;
+    double units;
+  } cases[] = {
+      {"cm", "2cm", 2},        {"cm", "6mm", 0.6},           {"cm", "1in", 2.54},
+      {"mm", "2cm", 20},       {"inch", "72pt", 1},          {"inch", "300px", 1},  // 300 DPI
+      {"cm", "1in+50%", 5.54}, {"mm", "10mm", 10},          {"cm", "2", 2},  // plain numbers as before
+  };
+  for (const Case& c : cases) {
+    auto deck = NewDeck();
+    deck->SetDpi(300);
+    ASSERT_TRUE(deck->SetUnitByName(QString::fromLatin1(c.unit)));
+    EXPECT_NEAR(deck->ParsePosX(QString::fromLatin1(c.text)), c.units, 1e-9) << c.unit << " " << c.text;
+  }
+}

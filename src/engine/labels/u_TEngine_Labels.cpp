@@ -123,7 +123,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     if (items.Count() != 2) return;
     const bool card = key == QLatin1String("CARDSIZE");
     for (int i = 0; i < 2; ++i) {
-      const QString item = ReplaceLabelNames(deck_, items[i]);
+      const QString item = deck_.UnitLengthsInDeckUnit(ReplaceLabelNames(deck_, items[i]));
       if (!IsBracedCalcChars(item)) continue;
       const double cm = ToCentimeters(deck_.Geometry.UnitCode, EvalBracedExpression(item, deck_.Counters));
       if (i == 0) {

@@ -6,6 +6,7 @@
 
 #include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_ColorForms.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_GradientData.h"
 #include "foundation/u_Function_String.h"
@@ -73,9 +74,9 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
 
 void TShapeFrame::SetupFill(int fillItem) {
   GdiCanvas& canvas = Canvas();
-  auto applyBrushState = [&](TColor color) {
+  auto applyBrushState = [&](TColor color, int alpha = 255) {
     canvas.SetBrushStyle(TBrushStyle(deck_.Draw.BrushStyle));
-    canvas.SetBrushColor(color);
+    canvas.SetBrushColor(color, alpha);
     if (!deck_.BrushImage.isNull()) canvas.SetBrushBitmap(deck_.BrushImage);
   };
   if (!Has(fillItem)) {
@@ -102,7 +103,9 @@ void TShapeFrame::SetupFill(int fillItem) {
   } else {
     fill.Color = text;
   }
-  applyBrushState(deck_.ParseColor(fill.Color));
+  // A fill written as "rgba(...)" or "transparent" blends over the card.
+  const std::optional<TColorForm> form = ReadColorForm(fill.Color);
+  applyBrushState(deck_.ParseColor(fill.Color), form ? form->alpha : 255);
 }
 
 void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {

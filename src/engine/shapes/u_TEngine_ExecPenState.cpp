@@ -151,11 +151,13 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   }
   if (p.Count() > 5) {
     p.SubstituteIfBraced(6);
-    deck.SetOriginWidth(ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(p.Item(6), deck.Counters)));
+    deck.SetOriginWidth(
+        ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters)));
   }
   if (p.Count() > 6) {
     p.SubstituteIfBraced(7);
-    deck.SetOriginHeight(ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(p.Item(7), deck.Counters)));
+    deck.SetOriginHeight(
+        ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters)));
   }
   return true;
 }

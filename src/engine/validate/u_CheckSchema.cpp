@@ -303,7 +303,9 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
     c.ParamError(QString::fromUtf8(kMsgExpression), text);
     return false;
   }
-  cm = ToCentimeters(c.Deck.Geometry.UnitCode, EvalBracedExpression(text, c.Deck.Counters));
+  // A length may carry a unit of its own ("5mm").
+  cm = ToCentimeters(c.Deck.Geometry.UnitCode,
+                     EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
   return true;
 }
 

@@ -30,7 +30,8 @@
 namespace {
 
 // A CARDSIZE length, evaluated in the deck's unit; false when it cannot be an expression.
-bool ReadLength(TDeck& deck, const QString& text, double& cm) {
+bool ReadLength(TDeck& deck, const QString& written, double& cm) {
+  const QString text = deck.UnitLengthsInDeckUnit(written);
   if (!IsBracedCalcChars(text)) return false;
   cm = ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(text, deck.Counters));
   return true;

@@ -38,8 +38,15 @@ bool ReadNumber(const QString& text, double& value) {
   return TryStrToFloat(text, value) && std::isfinite(value);
 }
 
+// The sizes may carry a unit of their own ("2.5in"); pixels count at the
+// DPI set above the line.
+void ReadSizeUnits(TDirectiveChecker& c) {
+  for (int n = 1; n <= 2; ++n) c.SetParam(n, c.Deck.UnitLengthsInDeckUnit(c.Param(n)));
+}
+
 void CheckCardSize(TDirectiveChecker& c) {
   if (!c.CountIs({2})) return;
+  ReadSizeUnits(c);
   double cm = 0;
   if (ReadLength(c, 1, cm)) c.Deck.SetCardWidth(cm);
   if (ReadLength(c, 2, cm)) c.Deck.SetCardHeight(cm);
@@ -51,6 +58,7 @@ void CheckCardSize(TDirectiveChecker& c) {
 
 void CheckCanvasSize(TDirectiveChecker& c) {
   if (!c.CountIs({2})) return;
+  ReadSizeUnits(c);
   double cm = 0;
   if (ReadLength(c, 1, cm)) c.Deck.SetCanvasWidth(cm);
   if (ReadLength(c, 2, cm)) c.Deck.SetCanvasHeight(cm);

@@ -61,7 +61,8 @@ TEST_F(ChecksTest, ColourDirectives) {
       {{"CHROMAKEY=topleft,5"}, {}},
       {{"CHROMAKEY=center,"}, {"1: Invalid expression <>"}},
       {{"CHROMAKEY=#FF0000,zz?"}, {}},  // the level of a colour is not checked
-      {{"CHROMAKEY=blue"}, {"1: Invalid parameter <BLUE>"}},
+      {{"CHROMAKEY=blue"}, {}},  // a colour name
+      {{"CHROMAKEY=bluish"}, {"1: Invalid parameter <BLUISH>"}},
       {{"CHROMAKEY=a,b,c"}, {WrongDirective("CHROMAKEY", "CHROMAKEY=a,b,c")}},
   });
 }

@@ -78,10 +78,11 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   const bool list = has('A');
 
   QStringList sources, destinations;
-  for (const QString& c : ColorItems(p, 6, list))
-    if (c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
-  for (const QString& c : ColorItems(p, 7, list))
-    if (c.startsWith(QLatin1Char('#'))) destinations.append(c);
+  // Colour names and "#RGB" join the lists as the colours they name.
+  for (const QString& item : ColorItems(p, 6, list))
+    if (const QString c = deck.ExpandColorText(item); c.size() == 7 && c.startsWith(QLatin1Char('#'))) sources.append(c);
+  for (const QString& item : ColorItems(p, 7, list))
+    if (const QString c = deck.ExpandColorText(item); c.startsWith(QLatin1Char('#'))) destinations.append(c);
   const int level = p.Has(8) ? StrToIntDef(p.PickSubstitutedIfBraced(8).trimmed(), 0) : 0;
   QString mask;
   if (p.Given(10)) {
