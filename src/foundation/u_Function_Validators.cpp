@@ -7,9 +7,9 @@
 #include "u_DMBase.h"
 #include "u_FontCatalog.h"
 #include "u_FontWeight.h"
+#include "u_Function_Sequence.h"
 #include "u_GradientData.h"
 #include "u_LengthUnits.h"
-#include "u_Function_Sequence.h"
 #include "u_StrCase.h"
 #include "u_TStringListD.h"
 

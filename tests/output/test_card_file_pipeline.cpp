@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "../../bench/PokerDeck.h"
+#include "DeckFixtures.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "foundation/u_TLog.h"
@@ -17,23 +17,14 @@
 
 using plyvane::test::ScratchDir;
 
+using outputtest::CopyExampleDeck;
+using outputtest::WriteSmallPokerDeck;
+
 namespace {
 
 QByteArray ReadAll(const QString& file) {
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString CopyExampleDeck(const QString& folder) {
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures/");
-  for (const char* file : {"creatures.voz", "creatures.csv", "emblem.png"})
-    QFile::copy(example + QLatin1String(file), folder + u'/' + QLatin1String(file));
-  return folder + QStringLiteral("/creatures.voz");
-}
-
-QString WriteSmallPokerDeck(const QString& folder) {
-  WritePokerDeck(folder, QByteArray(), 14);
-  return folder + QStringLiteral("/poker.voz");
 }
 
 // The poker cards with cards 3 and 4 replaced by copies of card 1 after the loop.

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "../../bench/PokerDeck.h"
+#include "DeckFixtures.h"
 #include "TestSupport.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -17,6 +17,9 @@
 #include "platform/ImageCodecs_p.h"
 
 using plyvane::test::ScratchDir;
+
+using outputtest::CopyExampleDeck;
+using outputtest::WriteSmallPokerDeck;
 
 namespace {
 
@@ -48,18 +51,6 @@ struct TDeckCase {
   const char* name;
   QString (*write)(const QString& folder);  // writes the deck, returns its script
 };
-
-QString CopyExampleDeck(const QString& folder) {
-  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures/");
-  for (const char* file : {"creatures.voz", "creatures.csv", "emblem.png"})
-    QFile::copy(example + QLatin1String(file), folder + u'/' + QLatin1String(file));
-  return folder + QStringLiteral("/creatures.voz");
-}
-
-QString WriteSmallPokerDeck(const QString& folder) {
-  WritePokerDeck(folder, QByteArray(), 14);
-  return folder + QStringLiteral("/poker.voz");
-}
 
 }  // namespace
 
