@@ -68,7 +68,7 @@ TEST(SyntaxHint, FormatsRequiredPlainOptionalItalicCaretBold) {
   const TSyntaxHint h = SyntaxHintOfLine(kRect, 13, false);
   // Three required groups: the range, the position (four values) and the colour.
   EXPECT_EQ(h.Text, QStringLiteral("RECTANGLE=\"range\", pos x, pos y, width, height, html color | html gradient, "
-                                   "{html color | EMPTY, thickness}"));
+                                   "{html color | EMPTY, thickness, angle, flag U}"));
   const QString html = FormatDirectiveHint(h.Text, h.First, h.Last);
   EXPECT_TRUE(html.startsWith(QStringLiteral("RECTANGLE=&quot;range&quot;, <b>pos x</b>, pos y")))
       << html.toStdString();

@@ -198,7 +198,7 @@ TEST(WizNewText, LabelsForAGridColoursAndAFolderOfPictures) {
 
 TEST(WizNewText, EveryFailedCheckHasItsMessage) {
   TWizNewChoices c;
-  c.BorderColor = "pink";
+  c.BorderColor = "pinkish";
   c.PageSize = 3;
   c.PageWidth = "";
   c.PageHeight = "2x";
@@ -217,7 +217,7 @@ TEST(WizNewText, EveryFailedCheckHasItsMessage) {
   c.GridRows = "0";
   c.GridColumns = "1000";
   EXPECT_EQ(ValidateWizardInput(c),
-            QStringList({"<pink> is not a valid border color.", "<> is not a valid page width.",
+            QStringList({"<pinkish> is not a valid border color.", "<> is not a valid page width.",
                          "<2x> is not a valid page height.", "<3.5> is not a valid DPI value.",
                          "<> is not a valid horizontal gap.", "<-1> is not a valid vertical gap.",
                          "<six> is not a valid card width.", "<9 cm> is not a valid card height.",

@@ -60,8 +60,10 @@ TEST_F(Colors, ColorChangeReplacesOnlyTheSourceColour) {
       {"1,0,0,1,1,#FF0000|#0000FF,#FFFF00,0,A", {kYellow, kGreen, kYellow, kYellow}},
       // A colour not on the card changes nothing.
       {"1,0,0,1,1,#123456,#FFFF00", {kRed, kGreen, kRed, kBlue}},
+      // A colour by name is that colour.
+      {"1,0,0,1,1,red,#FFFF00", {kYellow, kGreen, kYellow, kBlue}},
       // No valid source: nothing.
-      {"1,0,0,1,1,red,#FFFF00", {kRed, kGreen, kRed, kBlue}},
+      {"1,0,0,1,1,reddish,#FFFF00", {kRed, kGreen, kRed, kBlue}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
