@@ -97,17 +97,17 @@ QStringList TCardFilePipeline::CopySwitches() {
                                           "/CREATEGIF", "/CREATETIF", "/CREATETIFCMYK"};
   QStringList switches;
   if (!TakesEveryRead()) return switches;
-  // Beside the files, so that moving one into place is a rename.
+  // The requests of one command line share one folder.
   const QString folder = requests_.front().Names.Folder();
+  for (const TRequest& r : requests_) {
+    if (r.Names.Folder() != folder) return {};
+    switches << QLatin1String(kSwitches[int(r.Request.Format)]);
+  }
+  // Beside the files, so that moving one into place is a rename.
   copyFolder_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.plyvane-cards-XXXXXX"));
   if (!copyFolder_->isValid()) {
     copyFolder_.reset();
-    return switches;
-  }
-  for (const TRequest& r : requests_) {
-    // The requests of one command line share one folder.
-    if (r.Names.Folder() != folder) return {};
-    switches << QLatin1String(kSwitches[int(r.Request.Format)]);
+    return {};
   }
   const TSaveImagesRequest& first = requests_.front().Request;
   if (!first.PngTransparency.isEmpty()) switches << QStringLiteral("/PNGTRANS=") + first.PngTransparency;
