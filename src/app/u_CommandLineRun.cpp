@@ -24,6 +24,7 @@
 #include "output/u_CardFilePipeline.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
+#include "output/u_PdfPagePipeline.h"
 #include "output/u_ScriptList.h"
 #include "output/u_ScriptRun.h"
 #include "output/u_SectionCycle.h"
@@ -66,10 +67,13 @@ class TCommandRun {
  private:
   bool RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action);
   TSaveImagesRequest ImageRequest(const QString& script, TImageFormat format) const;
+  TPdfRequest PdfRequest(const QString& script, TCommandAction action) const;
+  QString PdfFile(const QString& script) const;
 
   const TCommandLine& command_;
   TLog& log_;
   std::unique_ptr<TCardFilePipeline> cardFiles_;
+  std::unique_ptr<TPdfPagePipeline> pdfPages_;
 };
 
 // The picture format of a command-line switch that writes one file per card.
@@ -100,6 +104,23 @@ TSaveImagesRequest TCommandRun::ImageRequest(const QString& script, TImageFormat
   return request;
 }
 
+TPdfRequest TCommandRun::PdfRequest(const QString& script, TCommandAction action) const {
+  TPdfRequest request;
+  request.Title = QFileInfo(script).completeBaseName();
+  request.Author = DMBase().PdfAuthor;
+  request.PdfA = action == ACTION_CREATEPDFA;
+  request.JpegImages = DMBase().PdfJpeg;
+  request.ScaledImages = DMBase().PdfCompress;
+  request.CompressionLevel = DMBase().PdfLevel;
+  return request;
+}
+
+QString TCommandRun::PdfFile(const QString& script) const {
+  const QString base = command_.OutputName.isEmpty() ? QFileInfo(script).completeBaseName()
+                                                     : QFileInfo(command_.OutputName).completeBaseName();
+  return QDir(command_.OutputFolder).filePath(base + command_.InstanceId + QStringLiteral(".pdf"));
+}
+
 int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& queue) {
   TScriptRunOptions options;
   options.OutputFolder = command_.OutputFolder;
@@ -107,13 +128,16 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
   options.InstanceId = command_.InstanceId;
-  // The per-card files are encoded while the cards are drawn.
+  // The per-card files are encoded, and the PDF's pages painted, while
+  // the cards are drawn.
   QList<TSaveImagesRequest> requests;
   bool soleReader = true;
   for (TCommandAction action : queue) {
     TImageFormat format;
     if (CardFileFormat(action, format))
       requests << ImageRequest(script, format);
+    else if (action == ACTION_CREATEPDF && !pdfPages_)
+      pdfPages_ = std::make_unique<TPdfPagePipeline>(PdfRequest(script, action), PdfFile(script));
     else
       soleReader = soleReader && ReadsNoCards(action);
   }
@@ -122,11 +146,16 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
     cardFiles_->SetSoleReader(soleReader);
     options.CardFiles = cardFiles_.get();
   }
+  if (pdfPages_) {
+    pdfPages_->SetSoleReader(soleReader);
+    options.PdfPages = pdfPages_.get();
+  }
   TScriptRun run;
   bool mergeFailed = false;
   const TScriptRunResult built =
       ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
   if (cardFiles_) cardFiles_->Finish();
+  if (pdfPages_) pdfPages_->Finish();
   if (built != TScriptRunResult::Built) return kExitNotBuilt;
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
@@ -158,17 +187,14 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
         log_.Add(QStringLiteral("Unable to create folder <") + folder + u'>');
         return false;
       }
-      const QString base = command_.OutputName.isEmpty() ? QFileInfo(script).completeBaseName()
-                                                         : QFileInfo(command_.OutputName).completeBaseName();
-      const QString file = QDir(folder).filePath(base + command_.InstanceId + QStringLiteral(".pdf"));
-      TPdfRequest request;
-      request.Title = QFileInfo(script).completeBaseName();
-      request.Author = DMBase().PdfAuthor;
-      request.PdfA = action == ACTION_CREATEPDFA;
-      request.JpegImages = DMBase().PdfJpeg;
-      request.ScaledImages = DMBase().PdfCompress;
-      request.CompressionLevel = DMBase().PdfLevel;
-      if (!SaveDeckToPdf(deck, file, request, &log_)) return false;
+      const QString file = PdfFile(script);
+      const TPdfPagePipeline::TResult streamed = pdfPages_ && action == ACTION_CREATEPDF
+                                                     ? pdfPages_->Save(deck, &log_)
+                                                     : TPdfPagePipeline::TResult::NotStreamed;
+      if (streamed == TPdfPagePipeline::TResult::Failed) return false;
+      if (streamed == TPdfPagePipeline::TResult::NotStreamed &&
+          !SaveDeckToPdf(deck, file, PdfRequest(script, action), &log_))
+        return false;
       log_.Add(OutputSaved(file));
       // The PDF dialog's "Save a copy with a CMYK color space" applies here too.
       if (ReadSettingBool(QStringLiteral("main"), QStringLiteral("pdf_convert"), false))
@@ -184,7 +210,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       request.OnePalette = ReadSettingBool(main, QStringLiteral("output_gifoptimized"), false);
       request.PackPalette = ReadSettingBool(main, QStringLiteral("output_gifpack"), false);
       request.Transparent = ReadSettingBool(main, QStringLiteral("output_giftrans"), false);
-      request.TransparentColor = ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
+      request.TransparentColor =
+          ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
       QString error;
       if (!CreateAnimatedGif(deck, request, &error)) {
         log_.Add(error.isEmpty() ? QStringLiteral("Unable to create <") + request.File + u'>' : error);

@@ -24,12 +24,12 @@
 #include "foundation/u_Function_Convert.h"
 #include "platform/FinishedFile.h"
 
-namespace {
-
 QString UnableToCreatePdf(const QString& file) {
   return QStringLiteral("Unable to create <") + file + QStringLiteral(">\n") +
          QStringLiteral("Please check if the file is already open in your PDF Viewer");
 }
+
+namespace {
 
 QString XmlEscaped(const QString& text) {
   return text.toHtmlEscaped();
@@ -109,11 +109,6 @@ bool PdfPostProcess(const QString& input, const QString& output, const QString& 
 
 namespace {
 
-// Pages painted by one writer of their own when a PDF is painted in parts.
-// A fixed number (not one per core) so that a deck gives the same file on
-// every machine.
-constexpr int kPagesPerPart = 4;
-
 void SetUpPdfWriter(QPdfWriter& writer, const TPdfOptions& options) {
   writer.setTitle(options.Title);
   writer.setCreator(QStringLiteral("Plyvane"));
@@ -154,15 +149,7 @@ std::future<bool> StartPart(const PagePainter& pages, int first, int last, const
       [texts](const QString& text, int p) { return texts.value(QString::number(p) + u'\n' + text, text); });
   part.SetCardFetch({});
   return std::async(std::launch::async, [part = std::move(part), first, last, options, partFile]() mutable {
-    QFile file(partFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    bool painted = false;
-    {
-      QPdfWriter writer(&file);
-      SetUpPdfWriter(writer, options);
-      painted = part.PaintPageRange(writer, first, last);
-    }
-    return painted && file.flush() && file.error() == QFileDevice::NoError;
+    return PaintPdfPart(part, first, last, options, partFile);
   });
 }
 
@@ -173,13 +160,14 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
   const int window = std::max(2, int(std::thread::hardware_concurrency()));
   // The parts wait beside the target and leave with their objects.
   std::vector<std::unique_ptr<QTemporaryFile>> parts;
+  QStringList partFiles;
   std::deque<std::future<bool>> pending;
   bool allPainted = true;
   auto finishOldest = [&] {
     allPainted = pending.front().get() && allPainted;
     pending.pop_front();
   };
-  for (int first = 1; first <= count; first += kPagesPerPart) {
+  for (int first = 1; first <= count; first += kPdfPagesPerPart) {
     if (int(pending.size()) >= window) finishOldest();
     std::unique_ptr<QTemporaryFile> part = TempFileBeside(target.fileName(), error);
     if (!part) {
@@ -187,18 +175,46 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
       break;
     }
     part->close();
-    pending.push_back(StartPart(pages, first, std::min(count, first + kPagesPerPart - 1), options, part->fileName()));
+    pending.push_back(
+        StartPart(pages, first, std::min(count, first + kPdfPagesPerPart - 1), options, part->fileName()));
+    partFiles << part->fileName();
     parts.push_back(std::move(part));
   }
   while (!pending.empty()) finishOldest();
-  if (!allPainted) return false;
+  return allPainted && JoinPdfParts(partFiles, target.fileName(), error);
+}
+
+}  // namespace
+
+TPagePaintOptions PdfPaintOptions(const TPdfOptions& options) {
+  TPagePaintOptions paint;
+  paint.FlattenTransparency = options.PdfA;
+  paint.LosslessImages = !options.JpegImages;
+  paint.ImageDpi = options.ScaledImages ? options.Dpi : 0;
+  return paint;
+}
+
+bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& options, const QString& partFile) {
+  QFile file(partFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  bool painted = false;
+  {
+    QPdfWriter writer(&file);
+    SetUpPdfWriter(writer, options);
+    painted = pages.PaintPageRange(writer, first, last);
+  }
+  return painted && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error) {
+  if (partFiles.isEmpty()) return false;
   try {
     std::vector<std::unique_ptr<QPDF>> sources;
-    for (const auto& part : parts) {
+    for (const QString& part : partFiles) {
       auto pdf = std::make_unique<QPDF>();
       // A part's file is opened only while it is read: a deck of thousands
       // of pages holds no file open for each of its parts.
-      const QByteArray name = QFile::encodeName(part->fileName());
+      const QByteArray name = QFile::encodeName(part);
       auto input = std::make_shared<ClosedFileInputSource>(name.constData());
       input->stayOpen(true);
       pdf->processInputSource(input);
@@ -211,7 +227,7 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
     for (size_t i = 1; i < sources.size(); ++i)
       for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources[i]).getAllPages())
         pagesOfWhole.addPage(page, false);
-    const QByteArray name = QFile::encodeName(target.fileName());
+    const QByteArray name = QFile::encodeName(target);
     QPDFWriter writer(whole, name.constData());
     writer.setStaticID(false);
     writer.write();
@@ -222,61 +238,29 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
   }
 }
 
-}  // namespace
-
-TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options) {
+TOutputResult FinishPdfFile(QTemporaryFile& raw, const QString& fileName, const TPdfOptions& options) {
   TOutputResult result;
   result.Message = UnableToCreatePdf(fileName);
-  QString refusal;
-  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName, &refusal);
-  if (!raw) {
-    if (!refusal.isEmpty()) result.Message += QStringLiteral("\n") + refusal;
-    return result;
-  }
-
-  const TPagePaintOptions old = pages.Options();
-  TPagePaintOptions paint;
-  paint.FlattenTransparency = options.PdfA;
-  paint.LosslessImages = !options.JpegImages;
-  paint.ImageDpi = options.ScaledImages ? options.Dpi : 0;
-  pages.SetOptions(paint);
-  bool painted = false;
-  // Encoding the card pictures takes most of a PDF's time: a deck of many
-  // pages is painted in parts on several threads. PDF/A keeps one writer,
-  // whose metadata a joined file would not carry.
-  if (pages.CardFetch() && !options.PdfA && pages.PageCount() > kPagesPerPart) {
-    raw->close();
-    QString error;
-    painted = PaintPdfInParts(pages, *raw, options, &error);
-    if (!painted && !error.isEmpty()) result.Message += QStringLiteral("\n") + error;
-    raw->open();
-  } else {
-    QPdfWriter writer(raw.get());
-    SetUpPdfWriter(writer, options);
-    painted = pages.PaintPages(writer);
-  }
-  pages.SetOptions(old);
-  if (!painted) return result;
   // A write that failed on the device (a full disk) leaves its mark on the
   // file; the flush only covers what was still buffered.
   QString why;
-  if (!raw->flush() || raw->error() != QFileDevice::NoError) why = raw->errorString();
-  if (why.isEmpty()) CompleteOnDisk(raw->fileName(), &why);
+  if (raw.isOpen() && (!raw.flush() || raw.error() != QFileDevice::NoError)) why = raw.errorString();
+  if (why.isEmpty()) CompleteOnDisk(raw.fileName(), &why);
   if (!why.isEmpty()) {
     result.Message += QStringLiteral("\n") + why;
     return result;
   }
 
-  QTemporaryFile* finished = raw.get();
+  QTemporaryFile* finished = &raw;
   std::unique_ptr<QTemporaryFile> post;
-  const bool recompress = options.CompressionLevel == 0 || options.CompressionLevel == 1 ||
-                          options.CompressionLevel == 3;
+  const bool recompress =
+      options.CompressionLevel == 0 || options.CompressionLevel == 1 || options.CompressionLevel == 3;
   if (!options.Author.isEmpty() || recompress) {
     post = TempFileBeside(fileName);
     if (!post) return result;
     post->close();
     QString error;
-    if (!PdfPostProcess(raw->fileName(), post->fileName(), options.Author, options.CompressionLevel, &error)) {
+    if (!PdfPostProcess(raw.fileName(), post->fileName(), options.Author, options.CompressionLevel, &error)) {
       result.Message += QStringLiteral("\n") + error;
       return result;
     }
@@ -292,6 +276,38 @@ TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfO
   result.Files << fileName;
   if (options.OpenAfter) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
   return result;
+}
+
+TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options) {
+  TOutputResult result;
+  result.Message = UnableToCreatePdf(fileName);
+  QString refusal;
+  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(fileName, &refusal);
+  if (!raw) {
+    if (!refusal.isEmpty()) result.Message += QStringLiteral("\n") + refusal;
+    return result;
+  }
+
+  const TPagePaintOptions old = pages.Options();
+  pages.SetOptions(PdfPaintOptions(options));
+  bool painted = false;
+  // Encoding the card pictures takes most of a PDF's time: a deck of many
+  // pages is painted in parts on several threads. PDF/A keeps one writer,
+  // whose metadata a joined file would not carry.
+  if (pages.CardFetch() && !options.PdfA && pages.PageCount() > kPdfPagesPerPart) {
+    raw->close();
+    QString error;
+    painted = PaintPdfInParts(pages, *raw, options, &error);
+    if (!painted && !error.isEmpty()) result.Message += QStringLiteral("\n") + error;
+    raw->open();
+  } else {
+    QPdfWriter writer(raw.get());
+    SetUpPdfWriter(writer, options);
+    painted = pages.PaintPages(writer);
+  }
+  pages.SetOptions(old);
+  if (!painted) return result;
+  return FinishPdfFile(*raw, fileName, options);
 }
 
 TOutputResult ExportPagesToBmp(PagePainter& pages, const QString& fileName, int dpi) {
@@ -318,6 +334,7 @@ QStringList PrintProblems(const TPageLayout& layout, bool checkWidth) {
   QStringList problems;
   if (checkWidth && !layout.CardFitsWidth())
     problems << QStringLiteral("Unable to print: the card width is greater than the page.");
-  if (!layout.CardFitsHeight()) problems << QStringLiteral("Unable to print: the card height is greater than the page.");
+  if (!layout.CardFitsHeight())
+    problems << QStringLiteral("Unable to print: the card height is greater than the page.");
   return problems;
 }

@@ -29,8 +29,28 @@ struct TOutputResult {
   QStringList Files;  // the files written
 };
 
+// The message of a PDF file that could not be written.
+QString UnableToCreatePdf(const QString& file);
+
 // Writes every page to a PDF file (creator "Plyvane").
 TOutputResult SaveToPdf(PagePainter& pages, const QString& fileName, const TPdfOptions& options);
+
+// The pieces of a PDF painted in parts, each part by a writer of its own on
+// a thread of its own. A fixed number of pages per part (not one per core),
+// so that a deck gives the same file on every machine.
+constexpr int kPdfPagesPerPart = 4;
+// How card pictures go into a PDF file with these options.
+TPagePaintOptions PdfPaintOptions(const TPdfOptions& options);
+// Pages first..last (1-based) painted into the file `partFile` of their own;
+// true when painted and written. Runs on any thread.
+bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& options, const QString& partFile);
+// The parts joined in order into `target`; the first part keeps its
+// document information. False with the reason.
+bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error = nullptr);
+// The painted file `raw` made into the PDF file: author and compression as
+// the options say, then moved over `fileName` (the old file stays when any
+// step fails; the result says why).
+TOutputResult FinishPdfFile(QTemporaryFile& raw, const QString& fileName, const TPdfOptions& options);
 
 // Writes page n to "<file without extension>_n.bmp" at `dpi`.
 TOutputResult ExportPagesToBmp(PagePainter& pages, const QString& fileName, int dpi);
@@ -46,4 +66,3 @@ QStringList PrintProblems(const TPageLayout& layout, bool checkWidth);
 // 2 (or any other level) keeps them as written.
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error = nullptr);
-

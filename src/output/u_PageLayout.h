@@ -246,6 +246,8 @@ public:
   const QList<TGuidePos>& RowGuides() const { return rowGuides_; }
   const QList<TGuidePos>& ColumnGuides() const { return colGuides_; }
 
+  const TPageSetup& Setup() const { return setup_; }
+
   // The printable width and height hold one card (and its vertical gap).
   bool CardFitsWidth() const;
   bool CardFitsHeight() const;

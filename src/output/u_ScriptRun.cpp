@@ -41,6 +41,7 @@ bool OpenScriptRun(const QString& script, const TScriptRunOptions& options, TLog
   run.Outputs = std::make_unique<TBuildOutputs>(&log);
   run.Outputs->SetAllowOpen(false);
   run.Outputs->SetCardFiles(options.CardFiles);
+  run.Outputs->SetPdfPages(options.PdfPages);
   run.Engine = std::make_unique<TEngine>(&log);
   run.Engine->SetBuildOutputs(run.Outputs.get());
   run.Engine->SetShowProgress(false);

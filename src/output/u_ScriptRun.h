@@ -8,6 +8,7 @@
 #include "output/u_TBuildOutputs.h"
 
 class TCardFilePipeline;
+class TPdfPagePipeline;
 class TLog;
 
 // One script taken through validation and the build without a window, as
@@ -22,6 +23,8 @@ struct TScriptRunOptions {
   // Per-card files written while the cards are drawn (not owned; a single
   // build only, never a section cycle).
   TCardFilePipeline* CardFiles = nullptr;
+  // The PDF's pages painted while the cards are drawn (the same terms).
+  TPdfPagePipeline* PdfPages = nullptr;
 };
 
 struct TScriptRun {

@@ -157,6 +157,7 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
 
   // Each pass builds the deck again: the files of the last one are written after it.
   run.Outputs->SetCardFiles(nullptr);
+  run.Outputs->SetPdfPages(nullptr);
   TCycleDeckHost host;
   deck.SetHost(&host);
   TScriptRunResult result = TScriptRunResult::Built;

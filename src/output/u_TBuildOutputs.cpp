@@ -21,6 +21,7 @@
 #include "output/u_CardFilePipeline.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
+#include "output/u_PdfPagePipeline.h"
 #include "output/u_SaveDirective.h"
 #include "output/u_SavePages.h"
 
@@ -177,10 +178,7 @@ PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
   return pages;
 }
 
-bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log) {
-  TPageLayout layout;
-  if (!LayDeckOut(deck, layout, log)) return false;
-  PagePainter pages = DeckPages(deck, layout);
+TPdfOptions PdfOptions(const TPdfRequest& request, int deckDpi) {
   TPdfOptions options;
   options.Title = request.Title;
   options.Author = request.Author;
@@ -188,9 +186,16 @@ bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request,
   options.JpegImages = request.JpegImages;
   options.ScaledImages = request.ScaledImages;
   options.CompressionLevel = request.CompressionLevel;
-  options.Dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+  options.Dpi = deckDpi > 0 ? deckDpi : 300;
   options.OpenAfter = request.OpenAfter;
-  const TOutputResult r = ::SaveToPdf(pages, file, options);
+  return options;
+}
+
+bool SaveDeckToPdf(TDeck& deck, const QString& file, const TPdfRequest& request, TLog* log) {
+  TPageLayout layout;
+  if (!LayDeckOut(deck, layout, log)) return false;
+  PagePainter pages = DeckPages(deck, layout);
+  const TOutputResult r = ::SaveToPdf(pages, file, PdfOptions(request, deck.Geometry.Dpi));
   if (!r.Ok && log) log->Add(r.Message);
   return r.Ok;
 }
@@ -200,10 +205,13 @@ void TBuildOutputs::SetupLayout(TDeck& deck) {
   deck.CreateDrawBitmaps();
   layoutOk_ = LayDeckOut(deck, layout_, log_);
   if (cardFiles_) cardFiles_->Begin(deck);
+  if (pdfPages_) pdfPages_->Begin(deck, layout_, layoutOk_);
 }
 
 bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
-  if (!cardFiles_ || !cardFiles_->TakesEveryRead()) return true;
+  if ((!cardFiles_ && !pdfPages_) || (cardFiles_ && !cardFiles_->TakesEveryRead()) ||
+      (pdfPages_ && !pdfPages_->TakesEveryRead()))
+    return true;
   // A window or the section cycle reads the rows; so do the deck's sheets,
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
@@ -214,10 +222,12 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
 
 void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {
   if (cardFiles_) cardFiles_->Take(deck, card, picture, stored);
+  if (pdfPages_) pdfPages_->Take(card, picture, stored);
 }
 
 QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
-  return cardFiles_ && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches() : QStringList();
+  // Copies write no PDF pages: with a PDF they hand their cards over.
+  return cardFiles_ && !pdfPages_ && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches() : QStringList();
 }
 
 void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/cardloop/u_BuildOutputs.h"
+#include "output/PageOutput.h"
 #include "output/u_PageLayout.h"
 
 class TDeck;
@@ -11,6 +12,7 @@ class TDisplayData;
 class TLog;
 class PagePainter;
 class TCardFilePipeline;
+class TPdfPagePipeline;
 
 // The deck's page settings as the page layout reads them (lengths in
 // centimetres). The mark sizes of GAP and BORDER are expressions in the
@@ -44,6 +46,9 @@ struct TPdfRequest {
   bool OpenAfter = false;
 };
 
+// The options of the PDF file of the request at the deck's DPI.
+TPdfOptions PdfOptions(const TPdfRequest& request, int deckDpi);
+
 // Writes every page of the deck's stored cards into the PDF file (through a
 // temporary file; a failure keeps the old file and is logged with the
 // "Unable to create <file>" text). False when nothing was written.
@@ -75,8 +80,9 @@ class TBuildOutputs : public IBuildOutputs {
   void RunModulePdf(TDeck& deck) override;
   // Renders the deck's COMPARE script and its own text through copies of the program.
   QString CompareRenderedVersions(TDeck& deck) override;
-  // Rows go without pictures only when the card files take every card and
-  // neither they nor the deck's own outputs read the store afterwards.
+  // Rows go without pictures only when the card files and the PDF pages
+  // take every card and neither they nor the deck's own outputs read the
+  // store afterwards.
   bool NeedsStoredPictures(const TDeck& deck) override;
   void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) override;
   QStringList CopyOutputSwitches(const TDeck& deck) override;
@@ -84,6 +90,8 @@ class TBuildOutputs : public IBuildOutputs {
 
   // The per-card files written while the cards are drawn (not owned; null: none).
   void SetCardFiles(TCardFilePipeline* files) { cardFiles_ = files; }
+  // The command line's PDF pages painted while the cards are drawn (not owned; null: none).
+  void SetPdfPages(TPdfPagePipeline* pages) { pdfPages_ = pages; }
 
   // The layout of the last SetupLayout.
   const TPageLayout& Layout() const { return layout_; }
@@ -95,4 +103,5 @@ class TBuildOutputs : public IBuildOutputs {
   bool layoutOk_ = false;
   bool allowOpen_ = true;
   TCardFilePipeline* cardFiles_ = nullptr;
+  TPdfPagePipeline* pdfPages_ = nullptr;
 };

@@ -1,0 +1,169 @@
+#include "output/u_PdfPagePipeline.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <thread>
+
+#include "deck/u_CardImageCodec.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_TLog.h"
+#include "platform/FinishedFile.h"
+
+TPdfPagePipeline::TPdfPagePipeline(const TPdfRequest& request, const QString& file) : request_(request), target_(file) {
+  const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+  pool_.setMaxThreadCount(cores);
+  // A part in flight per core: the loop waits for the oldest beyond that.
+  window_ = size_t(cores);
+}
+
+TPdfPagePipeline::~TPdfPagePipeline() {
+  Reset();
+}
+
+void TPdfPagePipeline::Reset() {
+  while (!inFlight_.empty()) FinishOldest();
+  pool_.waitForDone();
+  parts_.clear();
+  packed_.clear();
+  pages_.reset();
+  cards_.clear();
+  nextPart_ = 0;
+  taking_ = tookAny_ = broken_ = false;
+  painted_ = true;
+  lastTaken_ = 0;
+}
+
+void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk) {
+  Reset();
+  TDMData* store = deck.Store();
+  const bool compare = deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty();
+  if (!layoutOk || request_.PdfA || IsPartBuildCopy() || !store || !store->FilterRange().isEmpty() ||
+      !deck.Run.RenderRange.isEmpty() || compare || !layout.Setup().Header.IsEmpty() ||
+      !layout.Setup().Footer.IsEmpty() || deck.FirstCard != 1 || deck.LastCard < 1)
+    return;
+  if (!QDir().mkpath(QFileInfo(target_).absolutePath())) return;
+  options_ = PdfOptions(request_, deck.Geometry.Dpi);
+  for (int card = deck.FirstCard; card <= deck.LastCard; ++card) cards_.append(card);
+  pages_.emplace(layout, layout.Paginate(cards_), TCardImageSource());
+  pages_->SetOptions(PdfPaintOptions(options_));
+  const TPagePlan& plan = pages_->Plan();
+  for (int first = 1; first <= plan.PageCount(); first += kPdfPagesPerPart) {
+    TPart part;
+    part.FirstPage = first;
+    part.LastPage = std::min(plan.PageCount(), first + kPdfPagesPerPart - 1);
+    for (int page = part.FirstPage; page <= part.LastPage; ++page)
+      for (int card : plan.Pages[page - 1]) part.LastCard = std::max(part.LastCard, card);
+    parts_.push_back(std::move(part));
+  }
+  taking_ = true;
+}
+
+void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
+  if (!taking_ || broken_) return;
+  // Only cards in the order of the loop, that the store does not keep.
+  if (stored || card <= lastTaken_ || card > cards_.size()) {
+    broken_ = true;
+    return;
+  }
+  tookAny_ = true;
+  lastTaken_ = card;
+  StartPartsBefore(card);
+  auto task = std::make_shared<std::packaged_task<QByteArray()>>([picture] { return EncodeCardImage(picture); });
+  packed_.insert(card, task->get_future().share());
+  pool_.start([task] { (*task)(); });
+}
+
+void TPdfPagePipeline::StartPartsBefore(int card) {
+  while (nextPart_ < parts_.size() && parts_[nextPart_].LastCard < card) {
+    while (inFlight_.size() >= window_) FinishOldest();
+    StartPart(parts_[nextPart_]);
+    inFlight_.push_back(nextPart_);
+    ++nextPart_;
+  }
+}
+
+void TPdfPagePipeline::StartPart(TPart& part) {
+  part.File = TempFileBeside(target_);
+  if (!part.File) {
+    painted_ = false;
+    return;
+  }
+  part.File->close();
+  // The part's cards: each packed picture is expanded where the page is painted.
+  QHash<int, std::shared_future<QByteArray>> cards;
+  const TPagePlan& plan = pages_->Plan();
+  for (int page = part.FirstPage; page <= part.LastPage; ++page)
+    for (int card : plan.Pages[page - 1]) {
+      const auto it = packed_.constFind(card);
+      if (it != packed_.constEnd()) cards.insert(card, *it);
+    }
+  PagePainter painter = *pages_;
+  painter.SetCardSource([cards](int card) {
+    const auto it = cards.constFind(card);
+    return it == cards.constEnd() ? QImage() : DecodeCardImage(it->get());
+  });
+  part.Painted = std::async(
+      std::launch::async,
+      [painter = std::move(painter), first = part.FirstPage, last = part.LastPage, options = options_,
+       file = part.File->fileName()]() mutable { return PaintPdfPart(painter, first, last, options, file); });
+}
+
+void TPdfPagePipeline::FinishOldest() {
+  TPart& part = parts_[inFlight_.front()];
+  inFlight_.pop_front();
+  if (part.Painted.valid()) painted_ = part.Painted.get() && painted_;
+  // Its cards are on disk now.
+  const TPagePlan& plan = pages_->Plan();
+  for (int page = part.FirstPage; page <= part.LastPage; ++page)
+    for (int card : plan.Pages[page - 1]) packed_.remove(card);
+}
+
+void TPdfPagePipeline::Finish() {
+  if (taking_ && tookAny_ && !broken_) StartPartsBefore(cards_.size() + 1);
+  while (!inFlight_.empty()) FinishOldest();
+}
+
+TPdfPagePipeline::TResult TPdfPagePipeline::Save(TDeck& deck, TLog* log) {
+  Finish();
+  if (!taking_ || !tookAny_ || broken_) return TResult::NotStreamed;
+  auto fail = [&](const QString& why) {
+    if (log) log->Add(UnableToCreatePdf(target_) + (why.isEmpty() ? QString() : u'\n' + why));
+    return TResult::Failed;
+  };
+  // The pages are those of the store's rows as they stand now, at the DPI
+  // the parts were painted with.
+  QList<int> rows;
+  if (TDMData* store = deck.Store(); store && store->IsOpen()) {
+    store->First();
+    while (!store->IsEof()) {
+      rows.append(store->CurrentCardNumber());
+      store->Next();
+    }
+    store->First();
+  }
+  if (rows != cards_ || PdfOptions(request_, deck.Geometry.Dpi).Dpi != options_.Dpi)
+    return fail(QStringLiteral("The cards changed after their pages were painted."));
+  if (!painted_) return fail(QString());
+  QString error;
+  std::unique_ptr<QTemporaryFile> raw = TempFileBeside(target_, &error);
+  if (!raw) return fail(error);
+  if (parts_.size() == 1) {
+    // One part is the whole file (kept for a second request of it).
+    QFile part(parts_.front().File->fileName());
+    if (!part.open(QIODevice::ReadOnly) || raw->write(part.readAll()) != part.size()) return fail(raw->errorString());
+  } else {
+    QStringList files;
+    for (const TPart& part : parts_) files << part.File->fileName();
+    raw->close();
+    if (!JoinPdfParts(files, raw->fileName(), &error)) return fail(error);
+  }
+  const TOutputResult r = FinishPdfFile(*raw, target_, options_);
+  if (!r.Ok) {
+    if (log) log->Add(r.Message);
+    return TResult::Failed;
+  }
+  return TResult::Written;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QTemporaryFile>
+#include <QThreadPool>
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "output/PageOutput.h"
+#include "output/u_TBuildOutputs.h"
+
+class TDeck;
+class TLog;
+
+// The pages of the command line's PDF painted while the cards are drawn.
+// Each card, as the card loop hands it over, is packed on a worker thread;
+// as soon as the loop has passed the last card of a part (a few pages), the
+// part is painted into a PDF file of its own on a thread of its own, a few
+// parts at a time. After the build the parts are joined into the PDF file:
+// the pages and bytes the same as painted from the card store, without the
+// store keeping every card until the end.
+//
+// The pages must be known before the first card for that: it takes the
+// cards only for the whole deck in one pass with no store filter (no
+// "/RANGE=", DUPLEX or FOLD), no header or footer texts (they read the
+// deck's values as they stand after the build) and no PDF/A (one writer).
+class TPdfPagePipeline {
+ public:
+  // `file`: the PDF file to be written (its parts wait beside it).
+  TPdfPagePipeline(const TPdfRequest& request, const QString& file);
+  // Waits for the work still in flight.
+  ~TPdfPagePipeline();
+  TPdfPagePipeline(const TPdfPagePipeline&) = delete;
+  TPdfPagePipeline& operator=(const TPdfPagePipeline&) = delete;
+
+  // The file is all that reads the stored pictures after the build besides
+  // what else takes them as drawn.
+  void SetSoleReader(bool sole) { soleReader_ = sole; }
+  // Since Begin: the sole reader, and the pages are known.
+  bool TakesEveryRead() const { return soleReader_ && taking_; }
+
+  // At the start of a build, with the deck's page layout.
+  void Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk);
+  // A card as the card loop drew it; `stored`: the store kept a copy (the
+  // file is then written from the store as always).
+  void Take(int card, const QImage& picture, bool stored);
+  // Starts the parts still waiting and waits for every part.
+  void Finish();
+
+  enum class TResult { NotStreamed, Written, Failed };
+  // Writes the PDF file from the parts when they hold the pages the store's
+  // rows give now; NotStreamed when the parts were not painted (write it
+  // from the store). Failures are logged with the usual message.
+  TResult Save(TDeck& deck, TLog* log);
+
+ private:
+  struct TPart {
+    int FirstPage = 0;
+    int LastPage = 0;
+    int LastCard = 0;  // the highest card on its pages
+    std::unique_ptr<QTemporaryFile> File;
+    std::future<bool> Painted;
+  };
+  void StartPartsBefore(int card);
+  void StartPart(TPart& part);
+  void FinishOldest();
+  void Reset();
+
+  TPdfRequest request_;
+  TPdfOptions options_;
+  bool soleReader_ = false;
+  bool taking_ = false;
+  bool tookAny_ = false;
+  bool broken_ = false;
+  bool painted_ = true;
+  int lastTaken_ = 0;
+  QString target_;  // a file beside which the parts wait
+  QList<int> cards_;
+  std::optional<PagePainter> pages_;
+  std::vector<TPart> parts_;
+  size_t nextPart_ = 0;
+  std::deque<size_t> inFlight_;
+  size_t window_ = 2;
+  // Each card's packed picture, until its part has been painted.
+  QHash<int, std::shared_future<QByteArray>> packed_;
+  QThreadPool pool_;
+};

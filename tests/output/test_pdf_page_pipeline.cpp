@@ -1,0 +1,115 @@
+// The command line's PDF painted while the cards are drawn: the file holds
+// the very pages, byte for byte, that the build writes afterwards from the
+// card store, and the store keeps no picture meanwhile. Where the pages
+// cannot be known before the first card the file is written from the store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "DeckFixtures.h"
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ImageFiles.h"
+#include "output/u_PdfPagePipeline.h"
+#include "output/u_ScriptRun.h"
+
+using plyvane::test::ScratchDir;
+
+using outputtest::CopyExampleDeck;
+
+namespace {
+
+// The file without what differs from one run to the next: its dates and
+// the file identifier the joining writer makes up.
+QByteArray PdfWithoutDates(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromLatin1(f.readAll());
+  text.remove(QRegularExpression(QStringLiteral("/(CreationDate|ModDate) \\(D:[0-9Z+\\-']*\\)")));
+  text.remove(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-f]*><[0-9a-f]*>\\]")));
+  text.remove(QRegularExpression(QStringLiteral("<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<")));
+  return text.toLatin1();
+}
+
+// Thirty-seven poker cards: five pages of up to nine, two parts.
+QString WritePokerPages(const QString& folder) {
+  WritePokerDeck(folder, QByteArray(), 37);
+  return folder + QStringLiteral("/poker.voz");
+}
+
+QString WritePokerWithFooter(const QString& folder) {
+  WritePokerDeck(folder, QByteArray("FOOTER=,\"Page {P} of {N}\",RIGHT\n"), 10);
+  return folder + QStringLiteral("/poker.voz");
+}
+
+QString WritePokerWithCopies(const QString& folder) {
+  WritePokerDeck(folder, QByteArray("COPYCARD=3-4,1\n"), 6);
+  return folder + QStringLiteral("/poker.voz");
+}
+
+struct TBuilt {
+  TPdfPagePipeline::TResult Streamed = TPdfPagePipeline::TResult::NotStreamed;
+  int RowsWithPicture = -1;
+  QString Log;
+};
+
+// Builds the script at `dpi` and writes `file`, painted while the cards are
+// drawn when `streaming`, else from the store afterwards.
+TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool streaming) {
+  TBuilt built;
+  TLog log;
+  TScriptRun run;
+  TScriptRunOptions options;
+  options.Dpi = dpi;
+  TPdfRequest request;
+  request.Title = QStringLiteral("poker");
+  TPdfPagePipeline pipeline(request, file);
+  pipeline.SetSoleReader(true);
+  if (streaming) options.PdfPages = &pipeline;
+  EXPECT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  if (!run.Deck) return built;
+  built.RowsWithPicture = 0;
+  for (int card : StoredCardsInRange(*run.Deck)) built.RowsWithPicture += !StoredCardImage(*run.Deck, card).isNull();
+  built.Streamed = pipeline.Save(*run.Deck, &log);
+  if (built.Streamed == TPdfPagePipeline::TResult::NotStreamed)
+    EXPECT_TRUE(SaveDeckToPdf(*run.Deck, file, request, &log)) << log.GetText().toStdString();
+  built.Log = log.GetText();
+  return built;
+}
+
+}  // namespace
+
+TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
+  struct TCase {
+    const char* name;
+    QString (*write)(const QString& folder);
+    int dpi;
+    bool streamed;  // else the store keeps the pictures and the file is written from it
+  };
+  const TCase cases[] = {
+      {"example", CopyExampleDeck, 0, true},
+      {"poker, two parts", WritePokerPages, 40, true},
+      {"poker with a footer", WritePokerWithFooter, 40, false},
+      {"poker with copies", WritePokerWithCopies, 40, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = ScratchDir() + QStringLiteral("/pdf-pipeline-") + QString::fromLatin1(c.name).replace(u' ', u'_');
+    QDir().mkpath(folder);
+    const QString script = c.write(folder);
+    const QString fromStore = folder + QStringLiteral("/store.pdf"), whileDrawing = folder + QStringLiteral("/early.pdf");
+
+    const TBuilt before = BuildPdf(script, c.dpi, fromStore, false);
+    const TBuilt after = BuildPdf(script, c.dpi, whileDrawing, true);
+    EXPECT_EQ(after.Streamed,
+              c.streamed ? TPdfPagePipeline::TResult::Written : TPdfPagePipeline::TResult::NotStreamed);
+    EXPECT_GT(before.RowsWithPicture, 0);
+    EXPECT_EQ(after.RowsWithPicture, c.streamed ? 0 : before.RowsWithPicture);
+    const QByteArray expected = PdfWithoutDates(fromStore);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(PdfWithoutDates(whileDrawing) == expected) << after.Log.toStdString();
+  }
+}
