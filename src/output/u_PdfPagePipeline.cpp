@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "deck/u_CardImageCodec.h"
@@ -26,6 +27,7 @@ TPdfPagePipeline::~TPdfPagePipeline() {
 void TPdfPagePipeline::Reset() {
   while (!inFlight_.empty()) FinishOldest();
   pool_.waitForDone();
+  packing_.clear();
   parts_.clear();
   packed_.clear();
   pages_.reset();
@@ -71,9 +73,20 @@ void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   tookAny_ = true;
   lastTaken_ = card;
   StartPartsBefore(card);
-  auto task = std::make_shared<std::packaged_task<QByteArray()>>([picture] { return EncodeCardImage(picture); });
-  packed_.insert(card, task->get_future().share());
-  pool_.start([task] { (*task)(); });
+  // A few pictures per core wait to be packed: each may hold a copy of the
+  // drawing bitmap.
+  while (!packing_.empty() && packing_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    packing_.pop_front();
+  while (packing_.size() >= 2 * window_) {
+    packing_.front().wait();
+    packing_.pop_front();
+  }
+  // A promise, not a task: the future would keep a task's picture alive.
+  auto promise = std::make_shared<std::promise<QByteArray>>();
+  const std::shared_future<QByteArray> packed = promise->get_future().share();
+  packed_.insert(card, packed);
+  packing_.push_back(packed);
+  pool_.start([promise, picture] { promise->set_value(EncodeCardImage(picture)); });
 }
 
 void TPdfPagePipeline::StartPartsBefore(int card) {

@@ -88,5 +88,6 @@ class TPdfPagePipeline {
   size_t window_ = 2;
   // Each card's packed picture, until its part has been painted.
   QHash<int, std::shared_future<QByteArray>> packed_;
+  std::deque<std::shared_future<QByteArray>> packing_;  // in card order
   QThreadPool pool_;
 };
