@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -126,6 +127,7 @@ namespace {
 const char kNestingVariable[] = "PLYVANE_NESTING";
 const char kPartBuildVariable[] = "PLYVANE_PART_BUILD";
 const char kCopyBudgetVariable[] = "PLYVANE_COPY_BUDGET";
+const char kPartWorkersVariable[] = "PLYVANE_PART_WORKERS";
 
 // The budget file of this run: the one a parent passed down, else one of this
 // process's own, removed when the process ends.
@@ -220,6 +222,14 @@ QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild) {
 
 bool IsPartBuildCopy() {
   return qEnvironmentVariableIntValue(kPartBuildVariable) == 1 && !CurrentInstanceId().isEmpty();
+}
+
+void SetPartBuildWorkers(QProcessEnvironment& env, int workers) {
+  env.insert(QString::fromLatin1(kPartWorkersVariable), QString::number(std::max(workers, 1)));
+}
+
+int PartBuildWorkers() {
+  return std::clamp(qEnvironmentVariableIntValue(kPartWorkersVariable), 1, std::max(1, QThread::idealThreadCount()));
 }
 
 QString TempFileName(const QString& name) {

@@ -50,6 +50,11 @@ bool MayStartPlyvaneCopy();
 QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild = false);
 // True in a copy started to build a part of a deck.
 bool IsPartBuildCopy();
+// The worker threads each copy building part of a deck may use for its
+// outputs: the starting process shares the free processors among its copies.
+void SetPartBuildWorkers(QProcessEnvironment& env, int workers);
+// In such a copy: its share (1 when not told, at most the processors).
+int PartBuildWorkers();
 
 // The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
 QString TempFileName(const QString& name);

@@ -19,6 +19,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <sys/resource.h>
 #include <thread>
 
 #include "foundation/u_Function_Convert.h"
@@ -208,17 +209,22 @@ bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& op
 
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error) {
   if (partFiles.isEmpty()) return false;
+  // The parts stay open while they are joined when the process may hold
+  // them all with room to spare: opening a part again for every object read
+  // costs more than the writing. A deck of more parts opens each only while
+  // it is read.
+  rlimit files{};
+  const bool keepOpen = getrlimit(RLIMIT_NOFILE, &files) == 0 &&
+                        rlim_t(partFiles.size()) < files.rlim_cur / 2;
   try {
     std::vector<std::unique_ptr<QPDF>> sources;
     for (const QString& part : partFiles) {
       auto pdf = std::make_unique<QPDF>();
-      // A part's file is opened only while it is read: a deck of thousands
-      // of pages holds no file open for each of its parts.
       const QByteArray name = QFile::encodeName(part);
       auto input = std::make_shared<ClosedFileInputSource>(name.constData());
       input->stayOpen(true);
       pdf->processInputSource(input);
-      input->stayOpen(false);
+      input->stayOpen(keepOpen);
       sources.push_back(std::move(pdf));
     }
     // The first part keeps its document information; the others add pages.

@@ -37,9 +37,9 @@ TCardFilePipeline::TCardFilePipeline(const QList<TSaveImagesRequest>& requests) 
                       return ImageFormatExtension(other.Request.Format) == ImageFormatExtension(r.Request.Format);
                     }) > 1;
   // One worker per core beside the card loop; a copy building part of a
-  // deck runs beside its siblings, one per core, and keeps to one.
+  // deck runs beside its siblings and keeps to its share of the processors.
   const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-  const int workers = IsPartBuildCopy() ? 1 : cores;
+  const int workers = IsPartBuildCopy() ? PartBuildWorkers() : cores;
   pool_.setMaxThreadCount(workers);
   // A few cards per worker in flight: enough to keep them busy while the
   // loop draws, few enough that memory does not grow with the deck.

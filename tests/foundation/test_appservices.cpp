@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 
 #include "FileBytes.h"
@@ -210,4 +213,24 @@ TEST(Files, IsZipFileLooksAtTheHeader) {
   EXPECT_FALSE(IsZipFile(dir.filePath(QStringLiteral("missing.zip"))));
   EXPECT_FALSE(IsZipFile(dir.path()));
   EXPECT_FALSE(IsWine());
+}
+
+TEST(PartBuildCopies, EachCopyTakesItsShareOfTheProcessors) {
+  const QByteArray saved = qgetenv("PLYVANE_PART_WORKERS");
+  const int cores = std::max(1, QThread::idealThreadCount());
+  struct Case {
+    int given;
+    int expected;
+  } cases[] = {{4, std::min(4, cores)}, {0, 1}, {1, 1}, {1000, cores}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    QProcessEnvironment env;
+    SetPartBuildWorkers(env, c.given);
+    qputenv("PLYVANE_PART_WORKERS", env.value(QStringLiteral("PLYVANE_PART_WORKERS")).toLatin1());
+    EXPECT_EQ(PartBuildWorkers(), c.expected);
+  }
+  // A copy that was not told keeps to one.
+  qunsetenv("PLYVANE_PART_WORKERS");
+  EXPECT_EQ(PartBuildWorkers(), 1);
+  if (!saved.isNull()) qputenv("PLYVANE_PART_WORKERS", saved);
 }

@@ -270,7 +270,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const bool writing = !outputs.isEmpty();
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
-  const QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
+  QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
+  // Each copy encodes its files on its share of the free processors.
+  SetPartBuildWorkers(environment, free / count);
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
