@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
@@ -29,13 +30,12 @@ void TPdfPagePipeline::Reset() {
   pool_.waitForDone();
   packing_.clear();
   parts_.clear();
+  partOfCard_.clear();
   packed_.clear();
   pages_.reset();
   cards_.clear();
-  nextPart_ = 0;
   taking_ = tookAny_ = broken_ = false;
   painted_ = true;
-  lastTaken_ = 0;
 }
 
 void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk) {
@@ -52,12 +52,16 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
   pages_.emplace(layout, layout.Paginate(cards_), TCardImageSource());
   pages_->SetOptions(PdfPaintOptions(options_));
   const TPagePlan& plan = pages_->Plan();
+  partOfCard_.assign(size_t(cards_.size()), -1);
   for (int first = 1; first <= plan.PageCount(); first += kPdfPagesPerPart) {
     TPart part;
     part.FirstPage = first;
     part.LastPage = std::min(plan.PageCount(), first + kPdfPagesPerPart - 1);
     for (int page = part.FirstPage; page <= part.LastPage; ++page)
-      for (int card : plan.Pages[page - 1]) part.LastCard = std::max(part.LastCard, card);
+      for (int card : plan.Pages[page - 1]) {
+        partOfCard_[size_t(card - 1)] = int(parts_.size());
+        ++part.Waiting;
+      }
     parts_.push_back(std::move(part));
   }
   taking_ = true;
@@ -65,14 +69,13 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
 
 void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   if (!taking_ || broken_) return;
-  // Only cards in the order of the loop, that the store does not keep.
-  if (stored || card <= lastTaken_ || card > cards_.size()) {
+  // Only cards of the pages, each once, that the store does not keep.
+  const int part = card < 1 || card > cards_.size() ? -1 : std::exchange(partOfCard_[size_t(card - 1)], -1);
+  if (stored || part < 0) {
     broken_ = true;
     return;
   }
   tookAny_ = true;
-  lastTaken_ = card;
-  StartPartsBefore(card);
   // A few pictures per core wait to be packed: each may hold a copy of the
   // drawing bitmap.
   while (!packing_.empty() && packing_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)
@@ -87,18 +90,15 @@ void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   packed_.insert(card, packed);
   packing_.push_back(packed);
   pool_.start([promise, picture] { promise->set_value(EncodeCardImage(picture)); });
+  // A part starts once its last card is in, whichever order they come in.
+  if (--parts_[size_t(part)].Waiting == 0) StartPart(part);
 }
 
-void TPdfPagePipeline::StartPartsBefore(int card) {
-  while (nextPart_ < parts_.size() && parts_[nextPart_].LastCard < card) {
-    while (inFlight_.size() >= window_) FinishOldest();
-    StartPart(parts_[nextPart_]);
-    inFlight_.push_back(nextPart_);
-    ++nextPart_;
-  }
-}
-
-void TPdfPagePipeline::StartPart(TPart& part) {
+void TPdfPagePipeline::StartPart(int index) {
+  while (inFlight_.size() >= window_) FinishOldest();
+  inFlight_.push_back(size_t(index));
+  TPart& part = parts_[size_t(index)];
+  part.Started = true;
   part.File = TempFileBeside(target_);
   if (!part.File) {
     painted_ = false;
@@ -135,7 +135,10 @@ void TPdfPagePipeline::FinishOldest() {
 }
 
 void TPdfPagePipeline::Finish() {
-  if (taking_ && tookAny_ && !broken_) StartPartsBefore(cards_.size() + 1);
+  // Parts with cards that were never drawn start now, those places empty.
+  if (taking_ && tookAny_ && !broken_)
+    for (size_t i = 0; i < parts_.size(); ++i)
+      if (!parts_[i].Started) StartPart(int(i));
   while (!inFlight_.empty()) FinishOldest();
 }
 

@@ -18,10 +18,10 @@ class TDeck;
 class TLog;
 
 // The pages of the command line's PDF painted while the cards are drawn.
-// Each card, as the card loop hands it over, is packed on a worker thread;
-// as soon as the loop has passed the last card of a part (a few pages), the
-// part is painted into a PDF file of its own on a thread of its own, a few
-// parts at a time. After the build the parts are joined into the PDF file:
+// Each card, as the card loop (or a THREADS copy) hands it over, is packed
+// on a worker thread; as soon as every card of a part (a few pages) is in,
+// the part is painted into a PDF file of its own on a thread of its own, a
+// few parts at a time. After the build the parts are joined into the PDF file:
 // the pages and bytes the same as painted from the card store, without the
 // store keeping every card until the end.
 //
@@ -62,12 +62,12 @@ class TPdfPagePipeline {
   struct TPart {
     int FirstPage = 0;
     int LastPage = 0;
-    int LastCard = 0;  // the highest card on its pages
+    int Waiting = 0;  // its cards not yet in
+    bool Started = false;
     std::unique_ptr<QTemporaryFile> File;
     std::future<bool> Painted;
   };
-  void StartPartsBefore(int card);
-  void StartPart(TPart& part);
+  void StartPart(int index);
   void FinishOldest();
   void Reset();
 
@@ -78,12 +78,11 @@ class TPdfPagePipeline {
   bool tookAny_ = false;
   bool broken_ = false;
   bool painted_ = true;
-  int lastTaken_ = 0;
   QString target_;  // a file beside which the parts wait
   QList<int> cards_;
   std::optional<PagePainter> pages_;
   std::vector<TPart> parts_;
-  size_t nextPart_ = 0;
+  std::vector<int> partOfCard_;  // the part of card n at n - 1
   std::deque<size_t> inFlight_;
   size_t window_ = 2;
   // Each card's packed picture, until its part has been painted.

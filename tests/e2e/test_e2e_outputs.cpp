@@ -15,6 +15,7 @@
 #include <memory>
 #include <qpdf/QPDF.hh>
 
+#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
 
@@ -863,6 +864,30 @@ TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
   }
   // The cards differ from one another: each copy built its own range.
   EXPECT_NE(QImage(a + QStringLiteral("/threads_01.png")), QImage(a + QStringLiteral("/threads_40.png")));
+}
+
+TEST(E2eThreads, CopiesHandTheirCardsToThePdfAndTheFilesOfOneProcess) {
+  // With a PDF the copies write no files: their cards go to the PDF's pages
+  // and to the card files as this process draws them, never to the store.
+  const QString parallel = ThreadsScript(QStringLiteral("threads4pdf"), QStringLiteral("THREADS=4"));
+  const QString single = ThreadsScript(QStringLiteral("threads1pdf"), QStringLiteral("THREADS=1"));
+  for (const QString& script : {parallel, single}) {
+    const ProgramRun run = plyvane::test::RunPlyvaneWith(
+        {script, QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG")},
+        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_FREE_CORES"), "4"}});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  }
+  const QString a = QFileInfo(parallel).absolutePath();
+  const QString b = QFileInfo(single).absolutePath();
+  EXPECT_EQ(FilesIn(a, QStringLiteral("*")), FilesIn(b, QStringLiteral("*")));
+  EXPECT_EQ(FilesIn(a, QStringLiteral("*.png")).size(), 40);
+  for (const QString& name : FilesIn(a, QStringLiteral("*.png"))) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(plyvane::test::ReadBytes(a + u'/' + name), plyvane::test::ReadBytes(b + u'/' + name));
+  }
+  const QByteArray pdf = plyvane::test::PdfWithoutRunStamps(b + QStringLiteral("/threads.pdf"));
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_TRUE(plyvane::test::PdfWithoutRunStamps(a + QStringLiteral("/threads.pdf")) == pdf);
 }
 
 TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include "DeckFixtures.h"
 #include "TestSupport.h"
@@ -16,23 +15,12 @@
 #include "output/u_PdfPagePipeline.h"
 #include "output/u_ScriptRun.h"
 
+using plyvane::test::PdfWithoutRunStamps;
 using plyvane::test::ScratchDir;
 
 using outputtest::CopyExampleDeck;
 
 namespace {
-
-// The file without what differs from one run to the next: its dates and
-// the file identifier the joining writer makes up.
-QByteArray PdfWithoutDates(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QString text = QString::fromLatin1(f.readAll());
-  text.remove(QRegularExpression(QStringLiteral("/(CreationDate|ModDate) \\(D:[0-9Z+\\-']*\\)")));
-  text.remove(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-f]*><[0-9a-f]*>\\]")));
-  text.remove(QRegularExpression(QStringLiteral("<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<")));
-  return text.toLatin1();
-}
 
 // Thirty-seven poker cards: five pages of up to nine, two parts.
 QString WritePokerPages(const QString& folder) {
@@ -108,8 +96,8 @@ TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
               c.streamed ? TPdfPagePipeline::TResult::Written : TPdfPagePipeline::TResult::NotStreamed);
     EXPECT_GT(before.RowsWithPicture, 0);
     EXPECT_EQ(after.RowsWithPicture, c.streamed ? 0 : before.RowsWithPicture);
-    const QByteArray expected = PdfWithoutDates(fromStore);
+    const QByteArray expected = PdfWithoutRunStamps(fromStore);
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_TRUE(PdfWithoutDates(whileDrawing) == expected) << after.Log.toStdString();
+    EXPECT_TRUE(PdfWithoutRunStamps(whileDrawing) == expected) << after.Log.toStdString();
   }
 }

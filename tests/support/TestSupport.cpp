@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <clocale>
 #include <csignal>
@@ -115,6 +116,16 @@ QByteArray FontWithUnknownFamily() {
     return font;
   }
   return {};
+}
+
+QByteArray PdfWithoutRunStamps(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromLatin1(f.readAll());
+  text.remove(QRegularExpression(QStringLiteral("/(CreationDate|ModDate) \\(D:[0-9Z+\\-']*\\)")));
+  text.remove(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-f]*><[0-9a-f]*>\\]")));
+  text.remove(QRegularExpression(QStringLiteral("<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<")));
+  return text.toLatin1();
 }
 
 }  // namespace plyvane::test

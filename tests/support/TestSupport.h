@@ -75,4 +75,9 @@ QString CopyDataFile(const QString& relative, const QString& folderName);
 // file is not installed.
 QByteArray FontWithUnknownFamily();
 
+// A PDF file's bytes without what differs from one run to the next: its
+// dates and the file identifier a joining writer makes up. Empty when the
+// file cannot be read.
+QByteArray PdfWithoutRunStamps(const QString& file);
+
 }  // namespace plyvane::test

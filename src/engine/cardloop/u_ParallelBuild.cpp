@@ -99,25 +99,43 @@ QString CardListText(const QList<int>& cards) {
   return parts.join(QStringLiteral(", "));
 }
 
-// The copy's bitmap of a card read and encoded for the store; empty bytes
-// when the file is unreadable. Runs on a worker thread.
-QByteArray ReadResult(const QString& file, int depth) {
+// A copy's card: its picture for the outputs that take the cards as they
+// are drawn, or its bytes for the store.
+struct TCardResult {
+  QImage Picture;
+  QByteArray Bytes;
+  bool IsNull() const { return Picture.isNull() && Bytes.isEmpty(); }
+};
+
+// The copy's bitmap of a card read, and encoded for the store unless it goes
+// to the outputs; null when the file is unreadable. Runs on a worker thread.
+TCardResult ReadResult(const QString& file, int depth, bool forOutputs) {
   // The copies write plain 24-bit bitmaps; anything else goes the long way.
   QImage image = LoadBmp24(file);
   if (image.isNull()) image = QImageReader(file, "BMP").read();
   QFile::remove(file);
-  if (image.isNull()) return QByteArray();
+  if (image.isNull()) return {};
   // The copy drew the very card this process would have drawn; at 24 bits
   // the store holds it as the card loop does, at lower depths reduced alike.
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  return EncodeCardImage(ReduceToDepth(image, depth));
+  if (forOutputs) return {ReduceToDepth(image, depth), {}};
+  return {{}, EncodeCardImage(ReduceToDepth(image, depth))};
 }
 
 // A bitmap being read on a worker thread.
 struct TPendingResult {
   size_t Copy = 0;
   int Card = 0;
-  std::future<QByteArray> Bytes;
+  std::future<TCardResult> Result;
+};
+
+// Where the copies' cards go: into their rows, or (when the rows keep no
+// pictures and the copies write no files) to the outputs, as the card loop
+// hands them its cards.
+struct TResultTarget {
+  TEngine& Engine;
+  TDeck& Deck;
+  bool ToOutputs = false;
 };
 
 // Starts reading the copy's bitmaps that are in place, in card order, while
@@ -125,30 +143,36 @@ struct TPendingResult {
 // temporary name and renames it, so a file that exists is whole. Once the
 // copy has ended, a file still missing is a missing card.
 void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards, int depth,
-                    bool ended, std::deque<TPendingResult>& pending, size_t window) {
+                    bool ended, std::deque<TPendingResult>& pending, size_t window, bool forOutputs) {
   while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
     const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
     if (!QFileInfo::exists(file)) {
       if (!ended) return;
       copy.Missing << copy.NextCard;
     } else {
-      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth)});
+      pending.push_back(
+          {index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth, forOutputs)});
     }
     ++copy.NextCard;
   }
 }
 
-// Posts the bitmaps read so far (all of them with `all`) into their rows.
-void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending, bool all) {
-  TDMData* store = deck.Store();
+// Posts the bitmaps read so far (all of them with `all`) into their rows or
+// to the outputs.
+void PostResults(const TResultTarget& target, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending,
+                 bool all) {
+  TDMData* store = target.Deck.Store();
   while (!pending.empty()) {
     TPendingResult& next = pending.front();
-    if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const QByteArray bytes = next.Bytes.get();
+    if (!all && next.Result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const TCardResult result = next.Result.get();
     bool posted = false;
-    if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
+    if (!result.IsNull() && target.ToOutputs) {
+      target.Engine.BuildOutputs().CardDrawn(target.Deck, next.Card, result.Picture, false);
+      posted = true;
+    } else if (!result.IsNull() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
       store->EditCard();
-      store->SetCardImageBytes(bytes);
+      store->SetCardImageBytes(result.Bytes);
       posted = store->PostCard();
     }
     if (!posted) copies[next.Copy].Missing << next.Card;
@@ -268,6 +292,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const QStringList outputs =
       rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
   const bool writing = !outputs.isEmpty();
+  const TResultTarget target{engine, deck, rowsWithoutPictures && !writing};
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
   QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
@@ -308,12 +333,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
         if (finished) ReadCopyLines(copy, writing);
       }
-      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
-      PostResults(deck, copies, pending, false);
+      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window, target.ToOutputs);
+      PostResults(target, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
       if (finished && copy.NextCard <= copy.Span.Last) {
-        PostResults(deck, copies, pending, true);
-        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
+        PostResults(target, copies, pending, true);
+        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window, target.ToOutputs);
         if (copy.NextCard <= copy.Span.Last) {
           running = true;
           continue;
@@ -330,7 +355,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         }
         continue;
       }
-      PostResults(deck, copies, pending, true);
+      PostResults(target, copies, pending, true);
       copy.Ended = true;
       if (p.error() == QProcess::FailedToStart)
         copy.Reason = QStringLiteral("could not be started");
@@ -361,11 +386,11 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         waited = true;
         break;
       }
-    if (!waited && !pending.empty()) pending.front().Bytes.wait_for(std::chrono::milliseconds(kWaitSliceMs));
+    if (!waited && !pending.empty()) pending.front().Result.wait_for(std::chrono::milliseconds(kWaitSliceMs));
   }
 
   if (cancelled) {
-    PostResults(deck, copies, pending, true);
+    PostResults(target, copies, pending, true);
     for (TPartCopy& copy : copies) {
       if (copy.Ended) continue;
       copy.Process->kill();
