@@ -60,3 +60,46 @@ TEST(E2eColourUnits, NamesShortColoursAlphaAndUnitsDrawWhereWritten) {
   EXPECT_EQ(rgb(150, 75), 0xFF0000u);
   EXPECT_EQ(rgb(151, 75), 0xFFFFFFu);
 }
+
+// A deck written in pixels: every length counts pixels at the deck's DPI,
+// mixed with percentages and lengths of another unit.
+TEST(E2eColourUnits, APixelDeckDrawsOnThePixelsItNames) {
+  const QString folder = ScratchDir() + QStringLiteral("/unit_px");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(WriteBytes(script,
+                         "UNIT=px\n"
+                         "DPI=100\n"
+                         "CARDSIZE=60,40\n"
+                         "CARDS=1\n"
+                         "BORDER=NONE\n"
+                         "RECTANGLE=1,0,0,100%,100%,white\n"
+                         "RECTANGLE=1,10,10,20,20,red\n"
+                         "RECTANGLE=1,50%,25%,0.1in,50%,#0000FF\n"
+                         "RECTANGLE=1,40,0,20,40,#00FF00,EMPTY,4\n"
+                         "SAVE=1,card.png\n"));
+
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QString output = run.stdOut + run.stdErr;
+  EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+
+  const QImage card(folder + QStringLiteral("/card.png"));
+  ASSERT_EQ(card.size(), QSize(60, 40));
+  const auto rgb = [&](int x, int y) { return card.pixel(x, y) & 0xFFFFFFu; };
+  // The red square starts at pixel 10 both ways and is 20 pixels wide.
+  EXPECT_EQ(rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(rgb(29, 29), 0xFF0000u);
+  EXPECT_EQ(rgb(9, 20), 0xFFFFFFu);
+  EXPECT_EQ(rgb(20, 9), 0xFFFFFFu);
+  EXPECT_EQ(rgb(20, 32), 0xFFFFFFu);
+  // From half the card's width, 0.1 inch (10 pixels) wide: from 30 on.
+  EXPECT_EQ(rgb(30, 10), 0x0000FFu);
+  EXPECT_EQ(rgb(37, 29), 0x0000FFu);
+  EXPECT_EQ(rgb(30, 9), 0xFFFFFFu);
+  EXPECT_EQ(rgb(33, 32), 0xFFFFFFu);
+  // A frame of 4 pixels: its left side is ink, its middle is not.
+  EXPECT_EQ(rgb(41, 20), 0x00FF00u);
+  EXPECT_EQ(rgb(50, 20), 0xFFFFFFu);
+}
