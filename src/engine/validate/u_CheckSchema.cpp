@@ -305,8 +305,7 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
     return false;
   }
   // A length may carry a unit of its own ("5mm").
-  cm = ToCentimeters(c.Deck.DeckUnit(),
-                     EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
+  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
   return true;
 }
 

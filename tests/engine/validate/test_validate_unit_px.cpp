@@ -10,8 +10,9 @@ namespace {
 // Where a validated deck puts things: its sizes and the rectangles, in
 // pixels of the card, of a few objects' left, top, width and height.
 struct TPlacement {
-  int cardWidth = 0, cardHeight = 0, canvasWidth = 0, canvasHeight = 0;
-  double pageWidth = 0, pageHeight = 0, marginLeft = 0, marginTop = 0, gapH = 0;
+  QSize card, canvas;
+  // Page width and height, left and top margin, horizontal gap (centimetres).
+  QList<double> pageCm;
   QList<TRect> rects;
 };
 
@@ -32,9 +33,11 @@ class UnitPxTest : public ValidateTest {
     EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
     deck->ComputePixelSizes();  // as the build does before its first card
     const TDeckGeometry& g = deck->Geometry;
-    TPlacement p{g.CardWidthPx,          g.CardHeightPx,        g.CanvasWidthPx,
-                 g.CanvasHeightPx,       deck->Page.PageWidth,  deck->Page.PageHeight,
-                 deck->Page.MarginLeft, deck->Page.MarginTop, deck->Page.GapH};
+    const TDeckPage& page = deck->Page;
+    TPlacement p;
+    p.card = QSize(g.CardWidthPx, g.CardHeightPx);
+    p.canvas = QSize(g.CanvasWidthPx, g.CanvasHeightPx);
+    p.pageCm = {page.PageWidth, page.PageHeight, page.MarginLeft, page.MarginTop, page.GapH};
     for (const QStringList& o : objects)
       p.rects.append(deck->ParamRectToPixels(QString(), o[0], o[1], o[2], o[3], 1, true));
     return p;
@@ -46,8 +49,14 @@ TEST_F(UnitPxTest, APixelDeckPlacesAsTheSameDeckInCentimetres) {
       {"DPI first: 254 DPI makes 100 pixels a centimetre",
        {"DPI=254", "UNIT=PX", "CARDSIZE=400,300", "CANVASSIZE=800,600"},
        {"DPI=254", "CARDSIZE=4,3", "CANVASSIZE=8,6"},
-       {{"10", "20", "150", "75"}, {"10%", "50%", "25%", "25%"}, {"1in", "5mm", "50%-10", "2cm"}, {"0", "0", "100%", "100%"}},
-       {{"0.1", "0.2", "1.5", "0.75"}, {"10%", "50%", "25%", "25%"}, {"1in", "5mm", "50%-0.1", "2cm"}, {"0", "0", "100%", "100%"}},
+       {{"10", "20", "150", "75"},
+        {"10%", "50%", "25%", "25%"},
+        {"1in", "5mm", "50%-10", "2cm"},
+        {"0", "0", "100%", "100%"}},
+       {{"0.1", "0.2", "1.5", "0.75"},
+        {"10%", "50%", "25%", "25%"},
+        {"1in", "5mm", "50%-0.1", "2cm"},
+        {"0", "0", "100%", "100%"}},
        QSize(400, 300)},
       {"DPI after UNIT",
        {"UNIT=px", "DPI=100", "CARDSIZE=200,100"},
@@ -73,14 +82,10 @@ TEST_F(UnitPxTest, APixelDeckPlacesAsTheSameDeckInCentimetres) {
     const TPlacement px = Place(c.pxScript, c.pxObjects);
     EXPECT_EQ(deck->Geometry.UnitCode, kUnitPx);
     const TPlacement cm = Place(c.cmScript, c.cmObjects);
-    EXPECT_EQ(QSize(px.cardWidth, px.cardHeight), c.cardPixels);
-    EXPECT_EQ(QSize(px.cardWidth, px.cardHeight), QSize(cm.cardWidth, cm.cardHeight));
-    EXPECT_EQ(QSize(px.canvasWidth, px.canvasHeight), QSize(cm.canvasWidth, cm.canvasHeight));
-    EXPECT_NEAR(px.pageWidth, cm.pageWidth, 1e-9);
-    EXPECT_NEAR(px.pageHeight, cm.pageHeight, 1e-9);
-    EXPECT_NEAR(px.marginLeft, cm.marginLeft, 1e-9);
-    EXPECT_NEAR(px.marginTop, cm.marginTop, 1e-9);
-    EXPECT_NEAR(px.gapH, cm.gapH, 1e-9);
+    EXPECT_EQ(px.card, c.cardPixels);
+    EXPECT_EQ(px.card, cm.card);
+    EXPECT_EQ(px.canvas, cm.canvas);
+    for (int k = 0; k < px.pageCm.size(); ++k) EXPECT_NEAR(px.pageCm[k], cm.pageCm[k], 1e-9) << "page length " << k;
     EXPECT_EQ(px.rects, cm.rects);
   }
 }

@@ -27,27 +27,33 @@ std::unique_ptr<TfrmWizRect> Picker(double w, double h, TLengthUnit unit, int mo
   return d;
 }
 
+// What a preset button sets: x, y, width and height in the picker's unit.
+struct PresetCase {
+  const char* button;
+  double x, y, w, h;
+};
+
+void ExpectPresets(TfrmWizRect& d, std::initializer_list<PresetCase> cases) {
+  for (const PresetCase& c : cases) {
+    Click(d.Button(c.button));
+    EXPECT_NEAR(d.X(), c.x, 1e-9) << c.button;
+    EXPECT_NEAR(d.Y(), c.y, 1e-9) << c.button;
+    EXPECT_NEAR(d.Width(), c.w, 1e-9) << c.button;
+    EXPECT_NEAR(d.Height(), c.h, 1e-9) << c.button;
+  }
+}
+
 }  // namespace
 
 TEST(RectPicker, PresetsInPercent) {
   auto d = Picker(100, 100, {kUnitCm}, 1);
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Pick a rectangle"));
-  struct Case {
-    const char* button;
-    double x, y, w, h;
-  } cases[] = {
-      {"Half rgt", 50, 0, 50, 100},
-      {"Full card", 0, 0, 100, 100},
-      {"Btm left", 0, 50, 50, 50},
-      {"CR", 200.0 / 3, 100.0 / 3, 100.0 / 3, 100.0 / 3},
-  };
-  for (const Case& c : cases) {
-    Click(d->Button(c.button));
-    EXPECT_DOUBLE_EQ(d->X(), c.x) << c.button;
-    EXPECT_DOUBLE_EQ(d->Y(), c.y) << c.button;
-    EXPECT_DOUBLE_EQ(d->Width(), c.w) << c.button;
-    EXPECT_DOUBLE_EQ(d->Height(), c.h) << c.button;
-  }
+  ExpectPresets(*d, {
+                        {"Half rgt", 50, 0, 50, 100},
+                        {"Full card", 0, 0, 100, 100},
+                        {"Btm left", 0, 50, 50, 50},
+                        {"CR", 200.0 / 3, 100.0 / 3, 100.0 / 3, 100.0 / 3},
+                    });
   // The mark is placed on the card shape at the preset's pixels.
   Click(d->Button("Half rgt"));
   const QRect card = d->CardShape()->geometry();
@@ -105,21 +111,11 @@ TEST(RectPicker, MarkMovesAndPointClicks) {
 // A pixel deck's picker counts the card's pixels at the deck's DPI.
 TEST(RectPicker, PixelDecksShowPixels) {
   auto d = Picker(5.08, 2.54, {kUnitPx, 100}, 1);  // 200 x 100 pixels
-  struct Case {
-    const char* button;
-    double x, y, w, h;
-  } cases[] = {
-      {"Full card", 0, 0, 200, 100},
-      {"Half rgt", 100, 0, 100, 100},
-      {"Btm left", 0, 50, 100, 50},
-  };
-  for (const Case& c : cases) {
-    Click(d->Button(c.button));
-    EXPECT_NEAR(d->X(), c.x, 1e-9) << c.button;
-    EXPECT_NEAR(d->Y(), c.y, 1e-9) << c.button;
-    EXPECT_NEAR(d->Width(), c.w, 1e-9) << c.button;
-    EXPECT_NEAR(d->Height(), c.h, 1e-9) << c.button;
-  }
+  ExpectPresets(*d, {
+                        {"Full card", 0, 0, 200, 100},
+                        {"Half rgt", 100, 0, 100, 100},
+                        {"Btm left", 0, 50, 100, 50},
+                    });
   d->SetDecimals(0);
   EXPECT_EQ(d->ValueText(2), QStringLiteral("W = 100"));
   const int shape = d->CardShape()->width();
