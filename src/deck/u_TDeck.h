@@ -30,6 +30,7 @@ class TCardRange;
 class TDMData;
 class TLog;
 class TObjLayer;
+struct TLengthUnit;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
 struct TPolygonEntry {
@@ -408,9 +409,13 @@ public:
   int CardPixelHeight() const;
   int CanvasPixelWidth() const;
   int CanvasPixelHeight() const;
-  // "CM", "MM" or "INCH" in any case; false leaves the unit alone.
+  // "CM", "MM", "INCH" or "PX" in any case; false leaves the unit alone.
   bool SetUnitByName(const QString& name);
+  // "cm", "mm", "inch" or "px".
   QString UnitName() const;
+  // The deck's unit with the DPI in force, for converting its lengths to
+  // centimetres and back.
+  TLengthUnit DeckUnit() const;
 
   // ---- Counters ----
   // The limit counters PL, PT, PR, PB from ElementBounds, in thousandths of the deck unit.

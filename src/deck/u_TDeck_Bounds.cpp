@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
@@ -26,14 +27,14 @@ QPoint TDeck::CanvasTileOffsets() const {
   if (g.CardWidth <= 0 || g.CardHeight <= 0) return QPoint(0, 0);
   const double nx = std::ceil(g.CanvasWidth / g.CardWidth);
   const double ny = std::ceil(g.CanvasHeight / g.CardHeight);
-  return QPoint(UnitsToPixelX(true, FromCentimeters(g.UnitCode, (nx * g.CardWidth - g.CanvasWidth) / 2)),
-                UnitsToPixelY(true, FromCentimeters(g.UnitCode, (ny * g.CardHeight - g.CanvasHeight) / 2)));
+  return QPoint(UnitsToPixelX(true, FromCentimeters(DeckUnit(), (nx * g.CardWidth - g.CanvasWidth) / 2)),
+                UnitsToPixelY(true, FromCentimeters(DeckUnit(), (ny * g.CardHeight - g.CanvasHeight) / 2)));
 }
 
 TRect TDeck::CanvasTileRect(int card) const {
   const TDeckGeometry& g = Geometry;
-  auto px = [&](double cm) { return UnitsToPixelX(true, FromCentimeters(g.UnitCode, cm)); };
-  auto py = [&](double cm) { return UnitsToPixelY(true, FromCentimeters(g.UnitCode, cm)); };
+  auto px = [&](double cm) { return UnitsToPixelX(true, FromCentimeters(DeckUnit(), cm)); };
+  auto py = [&](double cm) { return UnitsToPixelY(true, FromCentimeters(DeckUnit(), cm)); };
   const int w = px(g.CanvasWidth);
   const int h = py(g.CanvasHeight);
   const int k = CardPositionInRange(Run.CanvasRange, card);
@@ -66,7 +67,7 @@ QSizeF TDeck::ParamSizeToCentimetres(const QString& range, const QString& x, con
                                      const QString& width, const QString& height, int card, bool byCardNumber) {
   const double pw = ParsePosX(PickSequenceItem(range, width, card, byCardNumber));
   const double ph = ParsePosY(PickSequenceItem(range, height, card, byCardNumber));
-  return QSizeF(ToCentimeters(Geometry.UnitCode, pw), ToCentimeters(Geometry.UnitCode, ph));
+  return QSizeF(ToCentimeters(DeckUnit(), pw), ToCentimeters(DeckUnit(), ph));
 }
 
 double TDeck::CmToDpiPixels(double cm) const {

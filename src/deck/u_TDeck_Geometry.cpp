@@ -73,7 +73,7 @@ double TDeck::UnitsToPixelXF(bool onCanvas, double x) const {
   const TDeckGeometry& g = Geometry;
   const double a = (x + g.OriginX) * g.ZoomX / 100;
   const double c = onCanvas ? a * Ratio(g.CanvasWidthPx, g.CanvasWidth) : a * Ratio(g.CardWidthPx, g.CardWidth);
-  return ToCentimeters(g.UnitCode, c) * g.Oversample;
+  return ToCentimeters(DeckUnit(), c) * g.Oversample;
 }
 
 double TDeck::UnitsToPixelYF(bool onCanvas, double y) const {
@@ -81,7 +81,7 @@ double TDeck::UnitsToPixelYF(bool onCanvas, double y) const {
   const double a = (y + g.OriginY) * g.ZoomY / 100;
   const double c =
       onCanvas ? a * Ratio(g.CanvasHeightPx, g.CanvasHeight) : a * Ratio(g.CardHeightPx, g.CardHeight);
-  return ToCentimeters(g.UnitCode, c) * g.Oversample;
+  return ToCentimeters(DeckUnit(), c) * g.Oversample;
 }
 
 int TDeck::UnitsToPixelX(bool onCanvas, double x) const {
@@ -96,7 +96,7 @@ int TDeck::SizeToPixelX(bool onCanvas, double length) const {
   const TDeckGeometry& g = Geometry;
   const double a = length * g.ZoomX / 100;
   const double c = onCanvas ? a * Ratio(g.CanvasWidthPx, g.CanvasWidth) : a * Ratio(g.CardWidthPx, g.CardWidth);
-  return Round(ToCentimeters(g.UnitCode, c) * g.Oversample);
+  return Round(ToCentimeters(DeckUnit(), c) * g.Oversample);
 }
 
 int TDeck::SizeToPixelY(bool onCanvas, double length) const {
@@ -104,18 +104,18 @@ int TDeck::SizeToPixelY(bool onCanvas, double length) const {
   const double a = length * g.ZoomY / 100;
   const double c =
       onCanvas ? a * Ratio(g.CanvasHeightPx, g.CanvasHeight) : a * Ratio(g.CardHeightPx, g.CardHeight);
-  return Round(ToCentimeters(g.UnitCode, c) * g.Oversample);
+  return Round(ToCentimeters(DeckUnit(), c) * g.Oversample);
 }
 
 double TDeck::PixelsToUnitsX(int pixels) const {
   const TDeckGeometry& g = Geometry;
-  const double u = FromCentimeters(g.UnitCode, Ratio(pixels, g.Oversample) * Ratio(g.CardWidth, g.CardWidthPx));
+  const double u = FromCentimeters(DeckUnit(), Ratio(pixels, g.Oversample) * Ratio(g.CardWidth, g.CardWidthPx));
   return Ratio(u * 100, g.ZoomX);
 }
 
 double TDeck::PixelsToUnitsY(int pixels) const {
   const TDeckGeometry& g = Geometry;
-  const double u = FromCentimeters(g.UnitCode, Ratio(pixels, g.Oversample) * Ratio(g.CardHeight, g.CardHeightPx));
+  const double u = FromCentimeters(DeckUnit(), Ratio(pixels, g.Oversample) * Ratio(g.CardHeight, g.CardHeightPx));
   return Ratio(u * 100, g.ZoomY);
 }
 
@@ -127,7 +127,7 @@ double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoo
   for (int p = t.indexOf(QLatin1Char('%')); p >= 0; p = t.indexOf(QLatin1Char('%'))) {
     const int start = CoordinateTermStart(t, p);
     const double e = EvalBracedExpression(t.mid(start, p - start), Counters);
-    double v = FromCentimeters(Geometry.UnitCode, e * referenceCm / 100);
+    double v = FromCentimeters(DeckUnit(), e * referenceCm / 100);
     if (scale != 1 && !scaled) {
       v *= scale;
       scaled = true;
@@ -143,7 +143,7 @@ double TDeck::EvalCoordinate(const QString& text, double referenceCm, double zoo
 }
 
 QString TDeck::UnitLengthsInDeckUnit(const QString& text) const {
-  return ReplaceUnitLengths(text, Geometry.Dpi, ToCentimeters(Geometry.UnitCode, 1));
+  return ReplaceUnitLengths(text, Geometry.Dpi, ToCentimeters(DeckUnit(), 1));
 }
 
 double TDeck::ParsePosX(const QString& text) {
@@ -214,11 +214,13 @@ int TDeck::CanvasPixelHeight() const {
 bool TDeck::SetUnitByName(const QString& name) {
   const QString n = UpperCase(name);
   if (n == QLatin1String("CM"))
-    Geometry.UnitCode = 0;
+    Geometry.UnitCode = kUnitCm;
   else if (n == QLatin1String("MM"))
-    Geometry.UnitCode = 1;
+    Geometry.UnitCode = kUnitMm;
   else if (n == QLatin1String("INCH"))
-    Geometry.UnitCode = 2;
+    Geometry.UnitCode = kUnitInch;
+  else if (n == QLatin1String("PX"))
+    Geometry.UnitCode = kUnitPx;
   else
     return false;
   return true;
@@ -226,11 +228,16 @@ bool TDeck::SetUnitByName(const QString& name) {
 
 QString TDeck::UnitName() const {
   switch (Geometry.UnitCode) {
-    case 0: return QStringLiteral("cm");
-    case 1: return QStringLiteral("mm");
-    case 2: return QStringLiteral("inch");
+    case kUnitCm: return QStringLiteral("cm");
+    case kUnitMm: return QStringLiteral("mm");
+    case kUnitInch: return QStringLiteral("inch");
+    case kUnitPx: return QStringLiteral("px");
     default: return QStringLiteral("unknown");
   }
+}
+
+TLengthUnit TDeck::DeckUnit() const {
+  return {Geometry.UnitCode, double(Geometry.Dpi)};
 }
 
 void TDeck::SetLimitCounters() {

@@ -354,9 +354,9 @@ TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& c) {
       double p = 0;
       v[k] = TryStrToFloat(s, p) ? p : 0;
     } else {
-      double cm = 0;
+      double length = 0;
       const double extent = horizontal ? c.CardWidthCm : c.CardHeightCm;
-      v[k] = TryStrToFloat(s, cm) && extent > 0 ? cm * 100 / extent : 0;
+      v[k] = TryStrToFloat(s, length) && extent > 0 ? ToCentimeters(c.FrameUnit, length) * 100 / extent : 0;
     }
   }
   TFrameCoo f;
@@ -365,6 +365,10 @@ TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& c) {
   f.Width = v[2];
   f.Height = v[3];
   return f;
+}
+
+TLengthUnit FrameLengthUnit(TLengthUnit deckUnit) {
+  return deckUnit.Code == kUnitPx ? deckUnit : TLengthUnit{};
 }
 
 QString FormatFrameCoords(const TFrameCoo& f) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/u_LengthUnits.h"
+
 // The VISUAL block of a script as the visual editor sees it: frames and
 // objects read from the block body and written back as lines. Reading and
 // writing are pure functions of the text and a context that stands for the
@@ -110,6 +112,8 @@ struct TVisualContext {
   double CardHeightPx = 100;
   double CardWidthCm = 10;
   double CardHeightCm = 10;
+  // The unit of frame lengths written without "%" (FrameLengthUnit).
+  TLengthUnit FrameUnit;
   double ScaleX = 100;  // the ORIGIN scales in percent
   double ScaleY = 100;
   double GridStepsX = 10;
@@ -181,6 +185,9 @@ bool IsVerbatimCoordinate(const QString& field);
 // The grid step count typed in the editor ("." as decimal point); 10 when it is no number.
 double GridStepFromText(const QString& text);
 TFrameCoo ParseFrameCoords(const QStringList& fields, const TVisualContext& context);
+// The unit in which the editor reads frame lengths written without "%": a
+// pixel deck's pixels; centimetres in the other decks, whatever their unit.
+TLengthUnit FrameLengthUnit(TLengthUnit deckUnit);
 QString FormatFrameCoords(const TFrameCoo& frame);
 
 // Fuzz entry: reads a block body and writes it back, which must give the same lines.

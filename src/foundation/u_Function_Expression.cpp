@@ -508,18 +508,6 @@ double EvalBracedExpression(const QString& text, TarCounters& counters) {
   return EvalExpression(s, counters);
 }
 
-double ToCentimeters(int unit, double value) {
-  if (unit == 1) return value / 10;
-  if (unit == 2) return value * 2.54;
-  return value;
-}
-
-double FromCentimeters(int unit, double value) {
-  if (unit == 1) return value * 10;
-  if (unit == 2) return value / 2.54;
-  return value;
-}
-
 void SetScriptLogSink(TScriptLogSink sink) {
   LogSink() = std::move(sink);
 }

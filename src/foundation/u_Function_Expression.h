@@ -24,11 +24,6 @@ double EvalExpression(const QString& text, TarCounters& counters);
 // The front end every caller uses: braces count as parentheses.
 double EvalBracedExpression(const QString& text, TarCounters& counters);
 
-// Lengths in the script's unit to centimetres and back: unit 1 is
-// millimetres, unit 2 inches, anything else centimetres.
-double ToCentimeters(int unit, double value);
-double FromCentimeters(int unit, double value);
-
 // The evaluator and the label substitution stop loops that a script makes
 // endless (dice that roll themselves, labels that contain themselves) and
 // report them as one line each through this sink. The engine connects it to

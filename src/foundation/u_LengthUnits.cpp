@@ -47,6 +47,27 @@ double UnitLengthCm(QStringView unit, double dpi) {
   return 0;
 }
 
+double ToCentimeters(TLengthUnit unit, double value) {
+  switch (unit.Code) {
+    case kUnitMm: return value / 10;
+    case kUnitInch: return value * 2.54;
+    case kUnitPx: return value * UnitLengthCm(u"PX", unit.Dpi);
+    default: return value;
+  }
+}
+
+double FromCentimeters(TLengthUnit unit, double value) {
+  switch (unit.Code) {
+    case kUnitMm: return value * 10;
+    case kUnitInch: return value / 2.54;
+    case kUnitPx: {
+      const double cm = UnitLengthCm(u"PX", unit.Dpi);
+      return cm != 0 ? value / cm : 0;
+    }
+    default: return value;
+  }
+}
+
 bool HasUnitLengths(const QString& text) {
   for (int i = 0; i < text.size(); ++i)
     if (UnitLengthAt(text, i, 96).cmPerUnit != 0) return true;

@@ -110,7 +110,7 @@ int SaveDialogScreenshots(const QString& folder) {
     TfrmWizRect rect;
     rect.SetCardWidth(6.3);
     rect.SetCardHeight(8.8);
-    rect.SetUnit(0);
+    rect.SetUnit({kUnitCm});
     rect.SetPickMode(1);
     rect.LayoutCard();
     rect.Preset(QStringLiteral("Half top"));

@@ -13,6 +13,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_TLog.h"
@@ -31,7 +32,7 @@ namespace {
 double MarkSizeCm(TDeck& deck, const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
   TarCounters counters = deck.Counters;
-  return ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
+  return ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(text), counters));
 }
 
 }  // namespace
@@ -245,8 +246,8 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
   if (plain) return line;
   // A sheet smaller than the canvas is saved at its own size, in the deck's
   // unit, undoing ZOOM, which SAVE applies again.
-  const double w = FromCentimeters(g.UnitCode, request.SheetWidth) * 100 / (g.ZoomX != 0 ? g.ZoomX : 100);
-  const double h = FromCentimeters(g.UnitCode, request.SheetHeight) * 100 / (g.ZoomY != 0 ? g.ZoomY : 100);
+  const double w = FromCentimeters(deck.DeckUnit(), request.SheetWidth) * 100 / (g.ZoomX != 0 ? g.ZoomX : 100);
+  const double h = FromCentimeters(deck.DeckUnit(), request.SheetHeight) * 100 / (g.ZoomY != 0 ? g.ZoomY : 100);
   line += QStringLiteral(",0,0,") + FloatToStrG(w) + u',' + FloatToStrG(h);
   // k commas bring the line to SAVE's bitplanes parameter.
   int k = 6;

@@ -354,7 +354,7 @@ const QStringList& ScriptParameterWords() {
       "DIAGRIGHT",  "HORIZONTAL", "VERTICAL",  "ON",          "OFF",       "COUNT",      "UP",        "DOWN",
       "DOUBLE",     "GROOVE",    "RIDGE",      "INSET",       "OUTSET",    "PAETH",      "AUTO",      "GRAY",
       "RGB",        "CMYK",      "YCBCR",      "YCBCRK",      "YCCK",      "MULTI",      "TRIMVALUE", "SEPARATOR",
-      "TEXT",       "CHECKBOX",
+      "TEXT",       "CHECKBOX",  "PX",
   };
   return words;
 }

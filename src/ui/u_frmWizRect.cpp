@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "foundation/u_Function_Convert.h"
-#include "foundation/u_Function_Expression.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "ui/u_FormPlacement.h"
 

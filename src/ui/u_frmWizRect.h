@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <functional>
 
+#include "foundation/u_LengthUnits.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -13,8 +15,8 @@ class TRectMark;
 
 // The point and rectangle picker: a drawing of the card on which the user
 // clicks a point or moves and sizes a rectangle, with the values in the
-// deck's unit (centimetres 0, millimetres 1, inches 2) or in percent of a
-// 100 x 100 card.
+// deck's unit (centimetres, millimetres, inches or pixels) or in percent of
+// a 100 x 100 card.
 class TfrmWizRect : public QDialog {
   Q_OBJECT
  public:
@@ -24,7 +26,7 @@ class TfrmWizRect : public QDialog {
   // Card sizes in centimetres.
   void SetCardWidth(double cm) { cardWidth_ = cm; }
   void SetCardHeight(double cm) { cardHeight_ = cm; }
-  void SetUnit(int unit) { unit_ = unit; }
+  void SetUnit(TLengthUnit unit) { unit_ = unit; }
   // 0 point ("Pick a point"), 1 rectangle ("Pick a rectangle").
   void SetPickMode(int mode);
   void LayoutCard();
@@ -71,7 +73,7 @@ class TfrmWizRect : public QDialog {
   void ApplyShowCard();
 
   double cardWidth_ = 0, cardHeight_ = 0;
-  int unit_ = 0;
+  TLengthUnit unit_;
   int mode_ = 0;
   double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
   bool confirmed_ = false;

@@ -48,7 +48,7 @@ bool TDirectivePreview::Render(const QString& line) {
   messages_ = shown.Lines();
   cardWidthCm_ = deck->Geometry.CardWidth;
   cardHeightCm_ = deck->Geometry.CardHeight;
-  unitCode_ = deck->Geometry.UnitCode;
+  unit_ = deck->DeckUnit();
   labelNames_ = deck->LabelNames.ToQStringList();
   labelValues_ = deck->LabelValues.ToQStringList();
   const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());

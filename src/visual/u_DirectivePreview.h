@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/u_LengthUnits.h"
+
 // Draws one card of a script with one of its lines replaced, through the
 // engine's own validation and card loop, so that what the wizard previews is
 // what a build of that script gives. Runs headless: questions a script asks
@@ -26,7 +28,7 @@ class TDirectivePreview {
   // The card size (centimetres) and unit of the deck validated last.
   double CardWidthCm() const { return cardWidthCm_; }
   double CardHeightCm() const { return cardHeightCm_; }
-  int UnitCode() const { return unitCode_; }
+  TLengthUnit Unit() const { return unit_; }
   // The labels of the deck validated last, names with their brackets.
   const QStringList& LabelNames() const { return labelNames_; }
   const QStringList& LabelValues() const { return labelValues_; }
@@ -41,7 +43,7 @@ class TDirectivePreview {
   bool lineValid_ = false;
   double cardWidthCm_ = 6;
   double cardHeightCm_ = 9;
-  int unitCode_ = 0;
+  TLengthUnit unit_;
   QStringList labelNames_;
   QStringList labelValues_;
   QImage card_image_;

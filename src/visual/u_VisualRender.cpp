@@ -236,6 +236,7 @@ TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double can
   c.CardHeightPx = canvasHeight;
   c.CardWidthCm = deck.Geometry.CardWidth > 0 ? deck.Geometry.CardWidth : 6;
   c.CardHeightCm = deck.Geometry.CardHeight > 0 ? deck.Geometry.CardHeight : 9;
+  c.FrameUnit = FrameLengthUnit(deck.DeckUnit());
   c.CommentPrefix = DMBase().CommentPrefix();
   c.LabelNames = deck.LabelNames.ToQStringList();
   c.LabelValues = deck.LabelValues.ToQStringList();

@@ -8,7 +8,6 @@
 
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
-#include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Vocabulary.h"
@@ -65,7 +64,7 @@ const TChoiceRow kChoices[] = {
     {{274}, "LANDSCAPE/PORTRAIT", 1},
     {{280}, "TEXT/CHECKBOX", 1},
     {{281}, "NONE/SUB/UP/AVERAGE/PAETH", 2},
-    {{384}, "CM/MM/INCH", 2},
+    {{384}, "CM/MM/INCH/PX", 2},
 };
 
 // Codes whose edit is captioned with the first word of the description.
@@ -288,7 +287,7 @@ double RoundTo(double value, int decimals) {
 
 }  // namespace
 
-TPickValues ReadPickValues(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm) {
+TPickValues ReadPickValues(const QStringList& texts, TLengthUnit unit, double cardWidthCm, double cardHeightCm) {
   TPickValues p;
   bool percent[4] = {false, false, false, false};
   for (int k = 0; k < 4 && k < texts.size(); ++k) {
@@ -309,7 +308,7 @@ QString PickedValueText(double value, int decimals, bool percent) {
   return FloatToStrG(RoundTo(value, decimals)) + (percent ? QStringLiteral("%") : QString());
 }
 
-QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm) {
+QStringList SwitchPercent(const QStringList& texts, TLengthUnit unit, double cardWidthCm, double cardHeightCm) {
   QStringList out = texts;
   for (int k = 0; k < 4 && k < texts.size(); ++k) {
     double v = 0;
@@ -334,6 +333,6 @@ int FuzzWizardParameters(const uint8_t* data, size_t size) {
     ComposeParameters(row, groups, values);
     CompleteParameters(row, text);
   }
-  SwitchPercent(text.split(QLatin1Char(',')), 0, 6, 9);
+  SwitchPercent(text.split(QLatin1Char(',')), {kUnitPx, 300}, 6, 9);
   return 0;
 }

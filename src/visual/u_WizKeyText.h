@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/u_LengthUnits.h"
+
 // The directive wizard's model, without widgets: which controls each
 // parameter group of a directive gets, how the typed values become the
 // parameter text of the line, and how a line's parameters fill the values.
@@ -80,12 +82,12 @@ struct TPickValues {
   double Values[4] = {kNotGiven, kNotGiven, kNotGiven, kNotGiven};
   bool Percent = false;
 };
-TPickValues ReadPickValues(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+TPickValues ReadPickValues(const QStringList& texts, TLengthUnit unit, double cardWidthCm, double cardHeightCm);
 // A picked value for its edit: rounded to `decimals` (halves to even), with "." and "%" in percent mode.
 QString PickedValueText(double value, int decimals, bool percent);
 // "Switch %": each readable value of the group turned from a percentage into
 // the deck's unit or back, rounded to 2 decimals; unreadable texts stay.
-QStringList SwitchPercent(const QStringList& texts, int unit, double cardWidthCm, double cardHeightCm);
+QStringList SwitchPercent(const QStringList& texts, TLengthUnit unit, double cardWidthCm, double cardHeightCm);
 
 // Fuzz entry: a parameter text loaded into the edits of a few directives and composed again.
 int FuzzWizardParameters(const uint8_t* data, size_t size);

@@ -48,6 +48,7 @@
 #include "foundation/u_Function_VisualTags.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
@@ -619,14 +620,19 @@ void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& l
   canvasReady_ = true;
   DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
   const int t = int(std::ceil(canvasHeight_ / 20));
-  const bool inch = deck_ && deck_->Geometry.UnitCode == 2;
-  DrawRuler(t, true, inch ? w / 2.54 : w);
-  DrawRuler(t, false, inch ? h / 2.54 : h);
+  // The rulers count in inches, in hundreds of pixels at the deck's DPI, or
+  // in centimetres (also for millimetre decks).
+  const TLengthUnit unit = deck_ ? deck_->DeckUnit() : TLengthUnit{};
+  const TLengthUnit ruler = unit.Code == kUnitMm ? TLengthUnit{} : unit;
+  const int step = unit.Code == kUnitPx ? 100 : 1;
+  DrawRuler(t, true, FromCentimeters(ruler, w) / step, step);
+  DrawRuler(t, false, FromCentimeters(ruler, h) / step, step);
 
   context_.CardWidthPx = canvasWidth_;
   context_.CardHeightPx = canvasHeight_;
   context_.CardWidthCm = w;
   context_.CardHeightCm = h;
+  context_.FrameUnit = FrameLengthUnit(unit);
   context_.CardCount = cardCount_;
   context_.LabelNames = labelNames;
   context_.LabelValues = labelValues;
@@ -888,7 +894,7 @@ void TfrmVisual::DrawGrid(int wc, int hc, double sx, double sy) {
   grid_->setVisible(cboShowGrid_->isChecked());
 }
 
-void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
+void TfrmVisual::DrawRuler(int t, bool horizontal, double length, int numberStep) {
   const int wc = int(std::ceil(canvasWidth_)), hc = int(std::ceil(canvasHeight_));
   const int w = horizontal ? wc : std::max(1, t), h = horizontal ? std::max(1, t) : hc;
   QImage image(w, h, QImage::Format_ARGB32);
@@ -915,10 +921,11 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length) {
           p.drawLine(0, pos, s.tick - 1, pos);
       }
       if (s.numbers) {
+        const QString number = QString::number(qint64(i) * numberStep);
         if (horizontal)
-          p.drawText(QPoint(pos - t / 20, t / 2 + p.fontMetrics().ascent()), QString::number(i));
+          p.drawText(QPoint(pos - t / 20, t / 2 + p.fontMetrics().ascent()), number);
         else
-          p.drawText(QPoint(t / 2, pos - t / 10 + p.fontMetrics().ascent()), QString::number(i));
+          p.drawText(QPoint(t / 2, pos - t / 10 + p.fontMetrics().ascent()), number);
       }
     }
   }

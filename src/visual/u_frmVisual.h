@@ -141,7 +141,9 @@ class TfrmVisual : public QDialog {
   QGraphicsItem* GridLayer() const;
   QGraphicsItem* RulerLayer(bool horizontal) const;
   void DrawGrid(int wc, int hc, double stepsX, double stepsY);
-  void DrawRuler(int thickness, bool horizontal, double length);
+  // `length` is the card's length in ruler units, each worth `numberStep`
+  // in the numbers written beside the unit ticks.
+  void DrawRuler(int thickness, bool horizontal, double length, int numberStep = 1);
 
   // ---- Rendering through the engine ----
   // Draws again what changed since the last call (an object's line, the

@@ -573,16 +573,16 @@ void TfrmWizKey::PickRectFor(int firstEdit, int count) {
   QStringList texts;
   for (int k = 0; k < count; ++k) texts << edits_.value(firstEdit + k)->text();
   const TPickValues values =
-      ReadPickValues(texts, preview_.UnitCode(), preview_.CardWidthCm(), preview_.CardHeightCm());
+      ReadPickValues(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
   TfrmWizRect picker(this);
   if (values.Percent) {
     picker.SetCardWidth(100);
     picker.SetCardHeight(100);
-    picker.SetUnit(0);
+    picker.SetUnit({kUnitCm});
   } else {
     picker.SetCardWidth(preview_.CardWidthCm());
     picker.SetCardHeight(preview_.CardHeightCm());
-    picker.SetUnit(preview_.UnitCode());
+    picker.SetUnit(preview_.Unit());
   }
   picker.SetPickMode(count == 4 ? 1 : 0);
   picker.LayoutCard();
@@ -606,7 +606,7 @@ void TfrmWizKey::SwitchPercentFor(int firstEdit) {
   QStringList texts;
   for (int k = 0; k < 4; ++k) texts << edits_.value(firstEdit + k)->text();
   const QStringList switched =
-      SwitchPercent(texts, preview_.UnitCode(), preview_.CardWidthCm(), preview_.CardHeightCm());
+      SwitchPercent(texts, preview_.Unit(), preview_.CardWidthCm(), preview_.CardHeightCm());
   for (int k = 0; k < 4; ++k) edits_[firstEdit + k]->setText(switched[k]);
 }
 

@@ -20,6 +20,8 @@ TEST(DeckGeometry, UnitsToPixels) {
       {"cm", 100, 2, 0, 3, 709},    // the drawing bitmap is twice the card
       {"cm", 200, 1, 0, 1.5, 354},  // a zoom enlarges positions
       {"cm", 100, 1, 1, 2, 354},    // the ORIGIN offset is added
+      {"px", 100, 1, 0, 300, 300},  // pixels at the deck's 300 DPI
+      {"PX", 100, 2, 0, 150, 300},  {"px", 200, 1, 0, 150, 300},
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();
@@ -99,7 +101,9 @@ TEST(DeckGeometry, UnitNamesAndBitmapSizes) {
   EXPECT_EQ(deck->UnitName(), "inch");
   EXPECT_FALSE(deck->SetUnitByName(QStringLiteral(" mm")));
   EXPECT_EQ(deck->Geometry.UnitCode, 2);
-  deck->SetUnitCode(3);
+  EXPECT_TRUE(deck->SetUnitByName(QStringLiteral("Px")));
+  EXPECT_EQ(deck->UnitName(), "px");
+  deck->SetUnitCode(4);
   EXPECT_EQ(deck->UnitName(), "unknown");
 
   deck->SetOversample(1.5);
@@ -212,6 +216,7 @@ TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {
       {"cm", "2cm", 2},        {"cm", "6mm", 0.6},           {"cm", "1in", 2.54},
       {"mm", "2cm", 20},       {"inch", "72pt", 1},          {"inch", "300px", 1},  // 300 DPI
       {"cm", "1in+50%", 5.54}, {"mm", "10mm", 10},          {"cm", "2", 2},  // plain numbers as before
+      {"px", "1in", 300},      {"px", "2cm+12px", 248.220472440945}, {"px", "50%", 354.330708661417},  // half of 6 cm
   };
   for (const Case& c : cases) {
     auto deck = NewDeck();

@@ -13,35 +13,43 @@ using plyvane::test::RunPlyvane;
 using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
-TEST(E2eColourUnits, NamesShortColoursAlphaAndUnitsDrawWhereWritten) {
-  const QString folder = ScratchDir() + QStringLiteral("/colour_units");
+namespace {
+
+// Builds the deck in a folder of its own and reads the card it saves as
+// "card.png"; the run must succeed without an "Invalid" line.
+QImage BuildCard(const QString& name, const char* deck) {
+  const QString folder = ScratchDir() + u'/' + name;
   QDir(folder).removeRecursively();
   QDir().mkpath(folder);
   const QString script = folder + QStringLiteral("/deck.voz");
-  // 2 x 1 inches at 100 DPI: 200 x 100 pixels, lengths in centimetres.
-  ASSERT_TRUE(WriteBytes(script,
-                         "CARDSIZE=5.08,2.54\n"
-                         "CARDS=1\n"
-                         "DPI=100\n"
-                         "[navy]=#123456\n"
-                         "RECTANGLE=1,0,0,100%,100%,white\n"
-                         "RECTANGLE=1,0,0,50px,50px,red\n"
-                         "RECTANGLE=1,0.5in,0,5mm,0.5in,#0F0\n"
-                         "RECTANGLE=1,1in,0,36pt,0.5in,CornflowerBlue,Blue (Alice)\n"
-                         "RECTANGLE=1,150px,0,50px,50px,black\n"
-                         "RECTANGLE=1,150px,0,50px,50px,black,rgba(255 255 255 / 50%)\n"
-                         "RECTANGLE=1,0,50%,50px,50px,navy\n"
-                         "RECTANGLE=1,50px,50px,50px,50px,red\n"
-                         "RECTANGLE=1,50px,50px,50px,50px,black,transparent\n"
-                         "RECTANGLE=1,1in,50px,1.27cm,50px,#FF0000,EMPTY\n"
-                         "SAVE=1,card.png\n"));
-
+  EXPECT_TRUE(WriteBytes(script, deck));
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   const QString output = run.stdOut + run.stdErr;
   EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+  return QImage(folder + QStringLiteral("/card.png"));
+}
 
-  const QImage card(folder + QStringLiteral("/card.png"));
+}  // namespace
+
+TEST(E2eColourUnits, NamesShortColoursAlphaAndUnitsDrawWhereWritten) {
+  // 2 x 1 inches at 100 DPI: 200 x 100 pixels, lengths in centimetres.
+  const QImage card = BuildCard(QStringLiteral("colour_units"),
+                                "CARDSIZE=5.08,2.54\n"
+                                "CARDS=1\n"
+                                "DPI=100\n"
+                                "[navy]=#123456\n"
+                                "RECTANGLE=1,0,0,100%,100%,white\n"
+                                "RECTANGLE=1,0,0,50px,50px,red\n"
+                                "RECTANGLE=1,0.5in,0,5mm,0.5in,#0F0\n"
+                                "RECTANGLE=1,1in,0,36pt,0.5in,CornflowerBlue,Blue (Alice)\n"
+                                "RECTANGLE=1,150px,0,50px,50px,black\n"
+                                "RECTANGLE=1,150px,0,50px,50px,black,rgba(255 255 255 / 50%)\n"
+                                "RECTANGLE=1,0,50%,50px,50px,navy\n"
+                                "RECTANGLE=1,50px,50px,50px,50px,red\n"
+                                "RECTANGLE=1,50px,50px,50px,50px,black,transparent\n"
+                                "RECTANGLE=1,1in,50px,1.27cm,50px,#FF0000,EMPTY\n"
+                                "SAVE=1,card.png\n");
   ASSERT_EQ(card.size(), QSize(200, 100));
   const auto rgb = [&](int x, int y) { return card.pixel(x, y) & 0xFFFFFFu; };
   EXPECT_EQ(rgb(25, 25), 0xFF0000u);   // 50px square, red by name
@@ -59,4 +67,36 @@ TEST(E2eColourUnits, NamesShortColoursAlphaAndUnitsDrawWhereWritten) {
   EXPECT_EQ(rgb(149, 75), 0xFFFFFFu);
   EXPECT_EQ(rgb(150, 75), 0xFF0000u);
   EXPECT_EQ(rgb(151, 75), 0xFFFFFFu);
+}
+
+// A deck written in pixels: every length counts pixels at the deck's DPI,
+// mixed with percentages and lengths of another unit.
+TEST(E2eColourUnits, APixelDeckDrawsOnThePixelsItNames) {
+  const QImage card = BuildCard(QStringLiteral("unit_px"),
+                                "UNIT=px\n"
+                                "DPI=100\n"
+                                "CARDSIZE=60,40\n"
+                                "CARDS=1\n"
+                                "BORDER=NONE\n"
+                                "RECTANGLE=1,0,0,100%,100%,white\n"
+                                "RECTANGLE=1,10,10,20,20,red\n"
+                                "RECTANGLE=1,50%,25%,0.1in,50%,#0000FF\n"
+                                "RECTANGLE=1,40,0,20,40,#00FF00,EMPTY,4\n"
+                                "SAVE=1,card.png\n");
+  ASSERT_EQ(card.size(), QSize(60, 40));
+  const auto rgb = [&](int x, int y) { return card.pixel(x, y) & 0xFFFFFFu; };
+  // The red square starts at pixel 10 both ways and is 20 pixels wide.
+  EXPECT_EQ(rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(rgb(29, 29), 0xFF0000u);
+  EXPECT_EQ(rgb(9, 20), 0xFFFFFFu);
+  EXPECT_EQ(rgb(20, 9), 0xFFFFFFu);
+  EXPECT_EQ(rgb(20, 32), 0xFFFFFFu);
+  // From half the card's width, 0.1 inch (10 pixels) wide: from 30 on.
+  EXPECT_EQ(rgb(30, 10), 0x0000FFu);
+  EXPECT_EQ(rgb(37, 29), 0x0000FFu);
+  EXPECT_EQ(rgb(30, 9), 0xFFFFFFu);
+  EXPECT_EQ(rgb(33, 32), 0xFFFFFFu);
+  // A frame of 4 pixels: its left side is ink, its middle is not.
+  EXPECT_EQ(rgb(41, 20), 0x00FF00u);
+  EXPECT_EQ(rgb(50, 20), 0xFFFFFFu);
 }

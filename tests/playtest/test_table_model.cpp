@@ -331,6 +331,21 @@ TEST_F(TableModel, AFrameOnACardActsAsASmallBoardWithoutRules) {
   EXPECT_EQ(table.PlaceOnFrame(*piece, piece->Centre()), QPointF(435, 435));
 }
 
+// A pixel deck's frames lie where the same frames in centimetres lie: at 254
+// DPI a centimetre is 100 pixels.
+TEST_F(TableModel, FramesOfAPixelDeckCountPixelsAtTheDecksDpi) {
+  deck->SetDpi(254);
+  const QPointF onCanvas = table.FrameCenter("1,1,1,1", 0);
+  const QPointF further = table.FrameCenter("3,3,1,1", 0);
+  EXPECT_EQ(onCanvas, QPointF(150, 150));
+  ASSERT_TRUE(deck->SetUnitByName(QStringLiteral("PX")));
+  EXPECT_EQ(table.FrameCenter("100,100,100,100", 0), onCanvas);
+  EXPECT_EQ(table.FrameCenter("300,300,100,100", 0), further);
+  EXPECT_EQ(table.FrameCenter("10%,12.5%,100,100", 0), onCanvas);
+  deck->SetDpi(127);  // pixels twice as large
+  EXPECT_EQ(table.FrameCenter("50,50,50,50", 0), onCanvas);
+}
+
 TEST_F(TableModel, PushesMoveTheChainAndEndWhenEveryFrameIsTaken) {
   Frame("CELL", 1, 1, 1, 1);
   Frame("CELL", 2, 1, 1, 1);

@@ -349,6 +349,13 @@ TEST(VisualBlock, FramesDrawnRectanglesAndGridSteps) {
   EXPECT_DOUBLE_EQ(f.Height, 25);
   EXPECT_EQ(FormatFrameCoords(f), QStringLiteral("25%,25%,50%,25%"));
   EXPECT_EQ(FormatFrameCoords(ParseFrameCoords({"x", "{1/0}%", "", "1"}, c)), QStringLiteral("0%,0%,0%,12.5%"));
+  // A pixel deck's frames are in pixels at its DPI (600 x 800 at 254 DPI);
+  // the other decks' frames stay in centimetres.
+  TVisualContext px = c;
+  px.FrameUnit = FrameLengthUnit({kUnitPx, 254});
+  EXPECT_EQ(FormatFrameCoords(ParseFrameCoords({"150", "25%", "300", "200"}, px)), QStringLiteral("25%,25%,50%,25%"));
+  EXPECT_EQ(FrameLengthUnit({kUnitMm}).Code, kUnitCm);
+  EXPECT_EQ(FrameLengthUnit({kUnitInch}).Code, kUnitCm);
 
   float l = 10, t = 20, r = 50, b = 60;  // on a card of 100 x 200 pixels
   DrawnRectToCanvas(0, 0, 300, 400, 100, 200, l, t, r, b);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_LengthUnits.h"
 #include "visual/u_WizKeyText.h"
 #include "visual/u_frmWizKey.h"
 
@@ -97,19 +99,23 @@ TEST(WizKeyText, AFrameReferenceKeepsItsLine) {
 
 // The pickers work in percent as soon as one value of the group is a percentage.
 TEST(WizKeyText, PickerValuesTurnIntoPercentagesTogether) {
-  const TPickValues p = ReadPickValues({"10%", "2", "", "x"}, 0, 6, 9);
+  const TPickValues p = ReadPickValues({"10%", "2", "", "x"}, {kUnitCm}, 6, 9);
   EXPECT_TRUE(p.Percent);
   EXPECT_DOUBLE_EQ(p.Values[0], 10);
   EXPECT_NEAR(p.Values[1], 22.2222, 1e-4);
   EXPECT_EQ(p.Values[2], kNotGiven);
   EXPECT_EQ(p.Values[3], kNotGiven);
   EXPECT_EQ(PickedValueText(22.225, 2, true), QStringLiteral("22.22%"));
-  const TPickValues plain = ReadPickValues({"1", "2.5"}, 0, 6, 9);
+  const TPickValues plain = ReadPickValues({"1", "2.5"}, {kUnitCm}, 6, 9);
   EXPECT_FALSE(plain.Percent);
   EXPECT_DOUBLE_EQ(plain.Values[1], 2.5);
   EXPECT_EQ(PickedValueText(2.5, 0, false), QStringLiteral("2"));
   // Centimetres on a 6 x 9 cm card.
-  EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, 0, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
+  EXPECT_EQ(SwitchPercent({"50%", "1", "abc", "100%"}, {kUnitCm}, 6, 9), QStringList({"3", "11.11%", "abc", "9"}));
+  // Pixels at 100 DPI on a card of 2 x 1 inches (200 x 100 pixels).
+  const TLengthUnit px{kUnitPx, 100};
+  EXPECT_EQ(SwitchPercent({"50%", "20", "25%", "100%"}, px, 5.08, 2.54), QStringList({"100", "20%", "50", "100"}));
+  EXPECT_NEAR(ReadPickValues({"10%", "50"}, px, 5.08, 2.54).Values[1], 50, 1e-9);
 }
 
 // Every directive that does not start with a range, against its parameter
@@ -186,6 +192,29 @@ TEST_F(WizardWindow, BuildsARectangleThatDrawsWhereTheFormSays) {
   EXPECT_EQ(card.pixel(5, 10) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(card.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(wizard.Preview().RenderedScript().last(), wizard.ComposedLine());
+}
+
+// In a pixel deck the wizard previews at the deck's DPI and "Switch %"
+// writes pixels into the rectangle's edits, and percentages back.
+TEST_F(WizardWindow, APixelDeckSwitchesBetweenPixelsAndPercentages) {
+  Open("RECTANGLE", {"CARDS=1", "UNIT=PX", "DPI=100", "CARDSIZE=200,100"},
+       QStringLiteral("1,50%,10%,25%,50%,#FF0000"));
+  QPushButton* switcher = nullptr;
+  for (QPushButton* b : wizard.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Switch %")) switcher = b;
+  ASSERT_NE(switcher, nullptr);
+  switcher->click();
+  EXPECT_EQ(wizard.Preview().Unit().Code, kUnitPx);
+  EXPECT_EQ(wizard.ComposedLine(), QStringLiteral("RECTANGLE=1,100,10,50,50,#FF0000"));
+  wizard.RefreshPreview();
+  ASSERT_TRUE(wizard.Preview().LineValid()) << wizard.Preview().Messages().join(" | ").toStdString();
+  const QImage card = wizard.Preview().Card();
+  EXPECT_EQ(card.size(), QSize(200, 100));
+  EXPECT_EQ(card.pixel(125, 35) & 0xFFFFFF, 0xFF0000u);  // 100 to 150 across, 10 to 60 down
+  for (const QPoint outside : {QPoint(90, 35), QPoint(160, 35), QPoint(125, 5), QPoint(125, 70)})
+    EXPECT_EQ(card.pixel(outside) & 0xFFFFFF, 0xFFFFFFu) << outside.x() << "," << outside.y();
+  switcher->click();
+  EXPECT_EQ(wizard.ComposedLine(), QStringLiteral("RECTANGLE=1,50%,10%,25%,50%,#FF0000"));
 }
 
 TEST_F(WizardWindow, BuildsATextLineFromItsFormAndChoices) {

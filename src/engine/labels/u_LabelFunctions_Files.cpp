@@ -28,6 +28,7 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
@@ -248,10 +249,10 @@ QString FunctionInfo(TEngine&, TDeck& deck, const TFunctionArgs& args) {
         out += QStringLiteral("1-") + QString::number(deck.Run.CardsCount);
         break;
       case 'W':
-        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardWidth));
+        out += FloatToStrG(FromCentimeters(deck.DeckUnit(), deck.Geometry.CardWidth));
         break;
       case 'H':
-        out += FloatToStrG(FromCentimeters(deck.Geometry.UnitCode, deck.Geometry.CardHeight));
+        out += FloatToStrG(FromCentimeters(deck.DeckUnit(), deck.Geometry.CardHeight));
         break;
       case 'D':
         out += QString::number(deck.Geometry.Dpi);
@@ -435,7 +436,7 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   auto screenPixels = [&](int i) {
     double value = 0;
     if (!TryStrToFloat(Arg(args, i), value) || !std::isfinite(value)) return 0.0;
-    return ToCentimeters(deck.Geometry.UnitCode, value) / 2.54 * 96.0;
+    return ToCentimeters(deck.DeckUnit(), value) / 2.54 * 96.0;
   };
   auto choice = [&](int i, const QStringList& words, const QString& head, const QString& listed) {
     const QString value = UpperCase(Arg(args, i));

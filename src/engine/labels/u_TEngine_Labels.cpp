@@ -1,9 +1,12 @@
 // The label pass: the stage of validation that gives a script its labels and
 // frames. It walks the working lines once, repeats lines that hold a frame
 // variant marker once per variant, notes the directives the labels depend on
-// (SEED, FRAMEREC, UNIT, CARDSIZE, CANVASSIZE, LABELMERGE, SAVE), keeps count
+// (SEED, FRAMEREC, UNIT, DPI, CARDSIZE, CANVASSIZE, LABELMERGE, SAVE), keeps count
 // of the IF, SELECT and FOR blocks, expands label and frame references in
 // every value and hands label lines and frame lines to their definitions.
+
+#include <algorithm>
+#include <climits>
 
 #include "deck/u_Layouts.h"
 #include "deck/u_TDeck.h"
@@ -19,6 +22,8 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_LengthUnits.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_StrCase.h"
 
@@ -44,8 +49,13 @@ QString LineKey(const QString& text, const QString& origin) {
 }
 
 bool TEngine::LabelPass(TDeck& deck, int step) {
+  // Pixel lengths count at the DPI above their line, here as in the checker,
+  // which sets the DPI again line by line: the pass leaves it as it found it.
+  const int dpi = deck.Geometry.Dpi;
   TLabelRun run(*this, deck, step);
-  return run.Run();
+  const bool result = run.Run();
+  deck.SetDpi(dpi);
+  return result;
 }
 
 bool TEngine::JoinMultiLineValues(TDeck& deck, int step) {
@@ -117,6 +127,10 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     TStringListD items;
     items.SetCommaText(value);
     if (items.Count() == 1) deck_.SetUnitByName(items[0]);
+  } else if (key == QLatin1String("DPI")) {
+    const QString item = ReplaceLabelNames(deck_, value);
+    const double dpi = IsBracedCalcChars(item) ? EvalBracedExpression(item, deck_.Counters) : 0;
+    if (dpi >= 1) deck_.SetDpi(Trunc(std::min(dpi, double(INT_MAX))));
   } else if (key == QLatin1String("CARDSIZE") || key == QLatin1String("CANVASSIZE")) {
     TStringListD items;
     items.SetCommaText(value);
@@ -125,7 +139,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
     for (int i = 0; i < 2; ++i) {
       const QString item = deck_.UnitLengthsInDeckUnit(ReplaceLabelNames(deck_, items[i]));
       if (!IsBracedCalcChars(item)) continue;
-      const double cm = ToCentimeters(deck_.Geometry.UnitCode, EvalBracedExpression(item, deck_.Counters));
+      const double cm = ToCentimeters(deck_.DeckUnit(), EvalBracedExpression(item, deck_.Counters));
       if (i == 0) {
         if (card) deck_.SetCardWidth(cm);
         deck_.SetCanvasWidth(cm);

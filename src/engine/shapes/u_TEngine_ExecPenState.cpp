@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
@@ -152,12 +153,12 @@ bool TEngine::ExecORIGIN(TDeck& deck, const QString& params, int card, bool igno
   if (p.Count() > 5) {
     p.SubstituteIfBraced(6);
     deck.SetOriginWidth(
-        ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters)));
+        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(6)), deck.Counters)));
   }
   if (p.Count() > 6) {
     p.SubstituteIfBraced(7);
     deck.SetOriginHeight(
-        ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters)));
+        ToCentimeters(deck.DeckUnit(), EvalBracedExpression(deck.UnitLengthsInDeckUnit(p.Item(7)), deck.Counters)));
   }
   return true;
 }

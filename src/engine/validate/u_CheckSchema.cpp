@@ -20,6 +20,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 
@@ -304,8 +305,7 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
     return false;
   }
   // A length may carry a unit of its own ("5mm").
-  cm = ToCentimeters(c.Deck.Geometry.UnitCode,
-                     EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
+  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -126,7 +127,7 @@ void CheckMergePdf(TDirectiveChecker& c) {
 double ScreenPixels(const TDeck& deck, const QString& text) {
   double value = 0;
   if (!TryStrToFloat(text, value) || !std::isfinite(value)) return 0;
-  return ToCentimeters(deck.Geometry.UnitCode, value) / 2.54 * kScreenPixelsPerInch;
+  return ToCentimeters(deck.DeckUnit(), value) / 2.54 * kScreenPixelsPerInch;
 }
 
 void CheckModulePdf(TDirectiveChecker& c) {

@@ -15,6 +15,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
@@ -140,7 +141,7 @@ TPageBox PageBox(TDirectiveChecker& c) {
   const bool portrait = deck.Page.PagePortrait != 0;
   const double across = portrait ? deck.Page.PageWidth : deck.Page.PageHeight;
   const double down = portrait ? deck.Page.PageHeight : deck.Page.PageWidth;
-  const int unit = deck.Geometry.UnitCode;
+  const TLengthUnit unit = deck.DeckUnit();
   // Lengths in the deck's unit, kept in centimetres as the page output
   // reads them.
   auto length = [&](int n, double reference) {

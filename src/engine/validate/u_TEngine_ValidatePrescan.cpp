@@ -22,6 +22,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
@@ -33,7 +34,7 @@ namespace {
 bool ReadLength(TDeck& deck, const QString& written, double& cm) {
   const QString text = deck.UnitLengthsInDeckUnit(written);
   if (!IsBracedCalcChars(text)) return false;
-  cm = ToCentimeters(deck.Geometry.UnitCode, EvalBracedExpression(text, deck.Counters));
+  cm = ToCentimeters(deck.DeckUnit(), EvalBracedExpression(text, deck.Counters));
   return true;
 }
 

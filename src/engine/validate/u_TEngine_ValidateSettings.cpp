@@ -138,7 +138,7 @@ void CheckZoom(TDirectiveChecker& c) {
 void CheckUnit(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   if (!c.Deck.SetUnitByName(c.Param(1)))
-    c.ChoiceError(QStringLiteral("Invalid unit <"), c.Param(1), QStringLiteral("CM/MM/INCH"));
+    c.ChoiceError(QStringLiteral("Invalid unit <"), c.Param(1), QStringLiteral("CM/MM/INCH/PX"));
 }
 
 void CheckOversample(TDirectiveChecker& c) {

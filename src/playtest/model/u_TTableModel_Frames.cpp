@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TStringListD.h"
@@ -50,7 +51,7 @@ QPointF TTableModel::FrameCenter(const QString& frameText, int cardNumber) {
   // "%" values of the frame refer to the card or to the canvas.
   const int target = deck_->Geometry.Target;
   deck_->SetTarget(cardNumber != 0 ? kTargetCard : kTargetCanvas);
-  const int unit = deck_->Geometry.UnitCode;
+  const TLengthUnit unit = deck_->DeckUnit();
   const double fx = ToCentimeters(unit, deck_->ParsePosX(items[0]));
   const double fy = ToCentimeters(unit, deck_->ParsePosY(items[1]));
   const double fw = ToCentimeters(unit, deck_->ParsePosX(items[2]));

@@ -96,6 +96,9 @@ TEST_F(FileFunctions, InfoReportsTheDeck) {
   });
   deck.Geometry.UnitCode = 1;
   ExpectCalls({{"INFO(UW)", "mm60"}});
+  deck.Geometry.UnitCode = 3;  // pixels at the deck's DPI
+  deck.Geometry.Dpi = 254;
+  ExpectCalls({{"INFO(UW-H)", "px600-900"}});
   const QString year = Call("INFO(Y)");
   EXPECT_EQ(year.size(), 4);
   EXPECT_EQ(Call("INFO(MA)").size(), 4);

@@ -58,7 +58,7 @@ TEST_F(ValidateTest, StopErrorsLogsOnlyTheFirstErrorAndJumpsToIt) {
 
 TEST_F(ValidateTest, WithoutStopErrorsEveryLineErrorIsLogged) {
   const QStringList log = Validate({"CARDS=1", "", "UNIT=FOO", "", "", "", "OVERSAMPLE=0"});
-  EXPECT_EQ(log, (QStringList{"3: Invalid unit <FOO>, only CM/MM/INCH are accepted",
+  EXPECT_EQ(log, (QStringList{"3: Invalid unit <FOO>, only CM/MM/INCH/PX are accepted",
                               "7: Invalid oversample value (only positive numbers allowed): 0"}));
   EXPECT_TRUE(DeckValid());
 }

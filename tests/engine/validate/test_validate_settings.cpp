@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "ValidateFixture.h"
+#include "foundation/u_LengthUnits.h"
 
 using plyvane::test::ValidateTest;
 
@@ -31,8 +32,22 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
       {{"CARDSIZE=4,5", "CARDSIZE=7,8"}, {}, [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 7);  // the last line wins
        }},
-      {{"UNIT=FOO"}, {"1: Invalid unit <FOO>, only CM/MM/INCH are accepted"},
-       [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, 0); }},
+      {{"UNIT=FOO"}, {"1: Invalid unit <FOO>, only CM/MM/INCH/PX are accepted"},
+       [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitCm); }},
+      // Pixels, in any letter case; the other units as before.
+      {{"UNIT=PX"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
+      {{"UNIT=px"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
+      {{"UNIT=pX"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
+      {{"UNIT=cm"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitCm); }},
+      {{"UNIT=Mm"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitMm); }},
+      {{"UNIT=INCH"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitInch); }},
+      {{"CARDS=1", "UNIT=PX", "UNIT=PIXEL"}, {"3: Invalid unit <PIXEL>, only CM/MM/INCH/PX are accepted"},
+       [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
+      {{"UNIT=12px"}, {"1: Invalid unit <12px>, only CM/MM/INCH/PX are accepted"}, nullptr},
+      {{"UNIT=PX", "DPI=100", "CARDSIZE=200,150"}, {}, [](const TDeck& d) {
+         EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 5.08);
+         EXPECT_DOUBLE_EQ(d.Geometry.CardHeight, 3.81);
+       }},
       {{"CANVASSIZE=,9"}, {"1: Invalid expression <>"}, [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CanvasWidth, 6);
          EXPECT_DOUBLE_EQ(d.Geometry.CanvasHeight, 9);

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_LengthUnits.h"
+#include "foundation/u_Math.h"
 #include "ui/u_frmWizRect.h"
 
 namespace {
@@ -15,7 +17,7 @@ void Click(QPushButton* b) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
-std::unique_ptr<TfrmWizRect> Picker(double w, double h, int unit, int mode) {
+std::unique_ptr<TfrmWizRect> Picker(double w, double h, TLengthUnit unit, int mode) {
   auto d = std::make_unique<TfrmWizRect>();
   d->SetCardWidth(w);
   d->SetCardHeight(h);
@@ -25,27 +27,33 @@ std::unique_ptr<TfrmWizRect> Picker(double w, double h, int unit, int mode) {
   return d;
 }
 
+// What a preset button sets: x, y, width and height in the picker's unit.
+struct PresetCase {
+  const char* button;
+  double x, y, w, h;
+};
+
+void ExpectPresets(TfrmWizRect& d, std::initializer_list<PresetCase> cases) {
+  for (const PresetCase& c : cases) {
+    Click(d.Button(c.button));
+    EXPECT_NEAR(d.X(), c.x, 1e-9) << c.button;
+    EXPECT_NEAR(d.Y(), c.y, 1e-9) << c.button;
+    EXPECT_NEAR(d.Width(), c.w, 1e-9) << c.button;
+    EXPECT_NEAR(d.Height(), c.h, 1e-9) << c.button;
+  }
+}
+
 }  // namespace
 
 TEST(RectPicker, PresetsInPercent) {
-  auto d = Picker(100, 100, 0, 1);
+  auto d = Picker(100, 100, {kUnitCm}, 1);
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Pick a rectangle"));
-  struct Case {
-    const char* button;
-    double x, y, w, h;
-  } cases[] = {
-      {"Half rgt", 50, 0, 50, 100},
-      {"Full card", 0, 0, 100, 100},
-      {"Btm left", 0, 50, 50, 50},
-      {"CR", 200.0 / 3, 100.0 / 3, 100.0 / 3, 100.0 / 3},
-  };
-  for (const Case& c : cases) {
-    Click(d->Button(c.button));
-    EXPECT_DOUBLE_EQ(d->X(), c.x) << c.button;
-    EXPECT_DOUBLE_EQ(d->Y(), c.y) << c.button;
-    EXPECT_DOUBLE_EQ(d->Width(), c.w) << c.button;
-    EXPECT_DOUBLE_EQ(d->Height(), c.h) << c.button;
-  }
+  ExpectPresets(*d, {
+                        {"Half rgt", 50, 0, 50, 100},
+                        {"Full card", 0, 0, 100, 100},
+                        {"Btm left", 0, 50, 50, 50},
+                        {"CR", 200.0 / 3, 100.0 / 3, 100.0 / 3, 100.0 / 3},
+                    });
   // The mark is placed on the card shape at the preset's pixels.
   Click(d->Button("Half rgt"));
   const QRect card = d->CardShape()->geometry();
@@ -53,7 +61,7 @@ TEST(RectPicker, PresetsInPercent) {
 }
 
 TEST(RectPicker, LabelsStepsAndTheWheel) {
-  auto d = Picker(6.3, 8.8, 1, 1);
+  auto d = Picker(6.3, 8.8, {kUnitMm}, 1);
   d->SetDecimals(2);
   d->SetX(5.256);
   EXPECT_EQ(d->ValueText(0), QStringLiteral("X = 005.26"));
@@ -78,7 +86,7 @@ TEST(RectPicker, LabelsStepsAndTheWheel) {
 }
 
 TEST(RectPicker, MarkMovesAndPointClicks) {
-  auto d = Picker(100, 100, 0, 1);
+  auto d = Picker(100, 100, {kUnitCm}, 1);
   // The mark starts a quarter in, half the card's size.
   EXPECT_NEAR(d->X(), 25, 0.5);
   EXPECT_NEAR(d->Width(), 50, 0.5);
@@ -91,7 +99,7 @@ TEST(RectPicker, MarkMovesAndPointClicks) {
   EXPECT_NEAR(d->X(), d->FromPixelsX(d->Mark()->x() - d->CardShape()->x()), 1e-9);
   EXPECT_LT(d->X(), 25);
 
-  auto p = Picker(6, 9, 1, 0);  // millimetres, point mode
+  auto p = Picker(6, 9, {kUnitMm}, 0);  // millimetres, point mode
   EXPECT_EQ(p->Mark(), nullptr);
   p->show();
   QTest::mouseClick(p->CardShape(), Qt::LeftButton, {}, QPoint(p->CardShape()->width() / 2, 0));
@@ -100,9 +108,24 @@ TEST(RectPicker, MarkMovesAndPointClicks) {
   EXPECT_TRUE(p->ValueText(2).isEmpty());
 }
 
+// A pixel deck's picker counts the card's pixels at the deck's DPI.
+TEST(RectPicker, PixelDecksShowPixels) {
+  auto d = Picker(5.08, 2.54, {kUnitPx, 100}, 1);  // 200 x 100 pixels
+  ExpectPresets(*d, {
+                        {"Full card", 0, 0, 200, 100},
+                        {"Half rgt", 100, 0, 100, 100},
+                        {"Btm left", 0, 50, 100, 50},
+                    });
+  d->SetDecimals(0);
+  EXPECT_EQ(d->ValueText(2), QStringLiteral("W = 100"));
+  const int shape = d->CardShape()->width();
+  EXPECT_EQ(d->ToPixelsX(100), Round(shape / 2.0));
+  EXPECT_NEAR(d->FromPixelsX(shape), 200, 1e-9);
+}
+
 TEST(RectPicker, RemembersDecimalsAndAllConfirmsTheWizard) {
   {
-    auto d = Picker(100, 100, 0, 1);
+    auto d = Picker(100, 100, {kUnitCm}, 1);
     d->SetDecimals(3);
     int wizard = 0;
     d->SetWizard([&wizard] { ++wizard; });
@@ -111,7 +134,7 @@ TEST(RectPicker, RemembersDecimalsAndAllConfirmsTheWizard) {
     EXPECT_EQ(wizard, 1);
   }
   EXPECT_EQ(ReadSetting("form_rec", "Decimals", 2), 3);
-  auto again = Picker(100, 100, 0, 1);
+  auto again = Picker(100, 100, {kUnitCm}, 1);
   EXPECT_EQ(again->Decimals(), 3);
   Click(again->Button("Cancel"));
   EXPECT_FALSE(again->Confirmed());
