@@ -151,16 +151,7 @@ TPdfPagePipeline::TResult TPdfPagePipeline::Save(TDeck& deck, TLog* log) {
   };
   // The pages are those of the store's rows as they stand now, at the DPI
   // the parts were painted with.
-  QList<int> rows;
-  if (TDMData* store = deck.Store(); store && store->IsOpen()) {
-    store->First();
-    while (!store->IsEof()) {
-      rows.append(store->CurrentCardNumber());
-      store->Next();
-    }
-    store->First();
-  }
-  if (rows != cards_ || PdfOptions(request_, deck.Geometry.Dpi).Dpi != options_.Dpi)
+  if (StoreRowCards(deck) != cards_ || PdfOptions(request_, deck.Geometry.Dpi).Dpi != options_.Dpi)
     return fail(QStringLiteral("The cards changed after their pages were painted."));
   if (!painted_) return fail(QString());
   QString error;

@@ -152,7 +152,7 @@ bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log) {
   return r.Ok;
 }
 
-PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
+QList<int> StoreRowCards(TDeck& deck) {
   QList<int> cards;
   if (TDMData* store = deck.Store(); store && store->IsOpen()) {
     store->First();
@@ -162,8 +162,12 @@ PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
     }
     store->First();
   }
+  return cards;
+}
+
+PagePainter DeckPages(TDeck& deck, const TPageLayout& layout) {
   TDeck* d = &deck;
-  PagePainter pages(layout, layout.Paginate(cards), [d](int card) { return StoredCardImage(*d, card); },
+  PagePainter pages(layout, layout.Paginate(StoreRowCards(deck)), [d](int card) { return StoredCardImage(*d, card); },
                     [d](const QString& text, int page) {
                       TarCounters counters = d->Counters;
                       counters.CardNumber = page;

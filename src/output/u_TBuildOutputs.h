@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -28,6 +29,9 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
 // Lays the deck's pages out; false (with the refusal logged) when the page
 // or card size makes a layout impossible. Warnings go to the log.
 bool LayDeckOut(TDeck& deck, TPageLayout& layout, TLog* log);
+
+// The cards of the store's rows that its filter shows, in store order.
+QList<int> StoreRowCards(TDeck& deck);
 
 // The pages of the stored cards of the deck, over a layout made with
 // LayDeckOut: the rows of the card store in store order, each row's image

@@ -5,8 +5,17 @@
 
 #include "../../bench/PokerDeck.h"
 #include "TestSupport.h"
+#include "output/u_ImageFiles.h"
 
 namespace outputtest {
+
+// The rows of the deck's store that hold a picture (the store keeps none
+// when the outputs took every card as it was drawn).
+inline int RowsWithPicture(TDeck& deck) {
+  int rows = 0;
+  for (int card : StoredCardsInRange(deck)) rows += !StoredCardImage(deck, card).isNull();
+  return rows;
+}
 
 // The example deck (script, data and picture) copied into `folder`; its script.
 inline QString CopyExampleDeck(const QString& folder) {

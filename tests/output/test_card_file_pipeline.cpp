@@ -18,6 +18,7 @@
 using plyvane::test::ScratchDir;
 
 using outputtest::CopyExampleDeck;
+using outputtest::RowsWithPicture;
 using outputtest::WriteSmallPokerDeck;
 
 namespace {
@@ -56,10 +57,7 @@ QStringList BuildAndSave(const QString& script, const QString& folder, TCardFile
   EXPECT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
   if (!run.Deck) return {};
   if (pipeline) pipeline->Finish();
-  if (rowsWithPicture) {
-    *rowsWithPicture = 0;
-    for (int card : StoredCardsInRange(*run.Deck)) *rowsWithPicture += !StoredCardImage(*run.Deck, card).isNull();
-  }
+  if (rowsWithPicture) *rowsWithPicture = RowsWithPicture(*run.Deck);
   QStringList files;
   for (const TSaveImagesRequest& request : Requests(script, folder)) {
     const TSaveImagesResult saved = SaveImages(*run.Deck, request, nullptr, pipeline ? pipeline->Done(request) : nullptr);

@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "foundation/u_TLog.h"
-#include "output/u_ImageFiles.h"
 #include "output/u_PdfPagePipeline.h"
 #include "output/u_ScriptRun.h"
 
@@ -59,8 +58,7 @@ TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool stream
   if (streaming) options.PdfPages = &pipeline;
   EXPECT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
   if (!run.Deck) return built;
-  built.RowsWithPicture = 0;
-  for (int card : StoredCardsInRange(*run.Deck)) built.RowsWithPicture += !StoredCardImage(*run.Deck, card).isNull();
+  built.RowsWithPicture = outputtest::RowsWithPicture(*run.Deck);
   built.Streamed = pipeline.Save(*run.Deck, &log);
   if (built.Streamed == TPdfPagePipeline::TResult::NotStreamed)
     EXPECT_TRUE(SaveDeckToPdf(*run.Deck, file, request, &log)) << log.GetText().toStdString();
