@@ -34,7 +34,7 @@ void TPdfPagePipeline::Reset() {
   packed_.clear();
   pages_.reset();
   cards_.clear();
-  taking_ = tookAny_ = broken_ = false;
+  taking_ = tookAny_ = broken_ = lost_ = false;
   painted_ = true;
 }
 
@@ -72,7 +72,10 @@ void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   // Only cards of the pages, each once, that the store does not keep.
   const int part = card < 1 || card > cards_.size() ? -1 : std::exchange(partOfCard_[size_t(card - 1)], -1);
   if (stored || part < 0) {
+    // The store keeps what it holds; a card it does not keep is lost to the
+    // pages unless they are painted here.
     broken_ = true;
+    lost_ = lost_ || !stored;
     return;
   }
   tookAny_ = true;
@@ -144,6 +147,10 @@ void TPdfPagePipeline::Finish() {
 
 TPdfPagePipeline::TResult TPdfPagePipeline::Save(TDeck& deck, TLog* log) {
   Finish();
+  if (lost_) {
+    if (log) log->Add(UnableToCreatePdf(target_) + QStringLiteral("\nA card was handed over twice."));
+    return TResult::Failed;
+  }
   if (!taking_ || !tookAny_ || broken_) return TResult::NotStreamed;
   auto fail = [&](const QString& why) {
     if (log) log->Add(UnableToCreatePdf(target_) + (why.isEmpty() ? QString() : u'\n' + why));

@@ -76,7 +76,8 @@ class TPdfPagePipeline {
   bool soleReader_ = false;
   bool taking_ = false;
   bool tookAny_ = false;
-  bool broken_ = false;
+  bool broken_ = false;  // the store writes the file
+  bool lost_ = false;    // a card came that neither the parts nor the store hold
   bool painted_ = true;
   QString target_;  // a file beside which the parts wait
   QList<int> cards_;

@@ -99,3 +99,25 @@ TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
     EXPECT_TRUE(PdfWithoutRunStamps(whileDrawing) == expected) << after.Log.toStdString();
   }
 }
+
+TEST(PdfPagePipeline, ACardHandedOverTwiceFailsTheFileInsteadOfLeavingItsPlaceEmpty) {
+  const QString folder = ScratchDir() + QStringLiteral("/pdf-pipeline-twice");
+  QDir().mkpath(folder);
+  const QString script = CopyExampleDeck(folder);
+  const QString file = folder + QStringLiteral("/twice.pdf");
+  TLog log;
+  TScriptRun run;
+  TScriptRunOptions options;
+  TPdfPagePipeline pipeline(TPdfRequest(), file);
+  pipeline.SetSoleReader(true);
+  options.PdfPages = &pipeline;
+  ASSERT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  // The rows hold no pictures: nothing could write the card again.
+  ASSERT_EQ(outputtest::RowsWithPicture(*run.Deck), 0);
+  QImage again(8, 8, QImage::Format_RGB32);
+  again.fill(Qt::red);
+  pipeline.Take(1, again, false);
+  EXPECT_EQ(pipeline.Save(*run.Deck, &log), TPdfPagePipeline::TResult::Failed);
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Unable to create <") + file + u'>')) << log.GetText().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
