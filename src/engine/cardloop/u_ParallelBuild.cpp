@@ -296,8 +296,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
   QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
-  // Each copy encodes its files on its share of the free processors.
-  SetPartBuildWorkers(environment, free / count);
+  // Each copy encodes its files on its share of the processors: together
+  // as many encoders as one process would run.
+  SetPartBuildWorkers(environment, QThread::idealThreadCount() / count);
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
