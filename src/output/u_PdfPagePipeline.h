@@ -18,8 +18,8 @@ class TDeck;
 class TLog;
 
 // The pages of the command line's PDF painted while the cards are drawn.
-// Each card, as the card loop (or a THREADS copy) hands it over, is packed
-// on a worker thread; as soon as every card of a part (a few pages) is in,
+// Each card, as the card loop hands it over, is packed on a worker thread;
+// as soon as every card of a part (a few pages) is in,
 // the part is painted into a PDF file of its own on a thread of its own, a
 // few parts at a time. After the build the parts are joined into the PDF file:
 // the pages and bytes the same as painted from the card store, without the

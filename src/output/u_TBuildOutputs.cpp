@@ -231,8 +231,8 @@ void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool
 }
 
 QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
-  // Copies write no PDF pages: with a PDF they hand their cards over.
-  return cardFiles_ && !pdfPages_ && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches() : QStringList();
+  return cardFiles_ && CopiesWriteOutputs(deck) && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches()
+                                                                               : QStringList();
 }
 
 void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {

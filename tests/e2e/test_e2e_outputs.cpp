@@ -866,9 +866,9 @@ TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
   EXPECT_NE(QImage(a + QStringLiteral("/threads_01.png")), QImage(a + QStringLiteral("/threads_40.png")));
 }
 
-TEST(E2eThreads, CopiesHandTheirCardsToThePdfAndTheFilesOfOneProcess) {
-  // With a PDF the copies write no files: their cards go to the PDF's pages
-  // and to the card files as this process draws them, never to the store.
+TEST(E2eThreads, APdfPaintedWhileTheCardsAreDrawnIsBuiltInOneProcess) {
+  // The copies could only hand every card over as a bitmap: the deck is
+  // built here, its pages painted on every processor, its files the same.
   const QString parallel = ThreadsScript(QStringLiteral("threads4pdf"), QStringLiteral("THREADS=4"));
   const QString single = ThreadsScript(QStringLiteral("threads1pdf"), QStringLiteral("THREADS=1"));
   for (const QString& script : {parallel, single}) {
@@ -876,6 +876,10 @@ TEST(E2eThreads, CopiesHandTheirCardsToThePdfAndTheFilesOfOneProcess) {
         {script, QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG")},
         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_FREE_CORES"), "4"}});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    EXPECT_EQ(run.stdErr.contains(QStringLiteral(
+                  "THREADS 4: the PDF is painted while the cards are drawn, the cards are built in this process")),
+              script == parallel)
+        << run.stdErr.toStdString();
   }
   const QString a = QFileInfo(parallel).absolutePath();
   const QString b = QFileInfo(single).absolutePath();

@@ -52,6 +52,9 @@ class IBuildOutputs {
   // over; empty when the cards are handed over. Asked only when no picture
   // needs to be stored.
   virtual QStringList CopyOutputSwitches(const TDeck& deck) { return {}; }
+  // Whether copies of the program can write every output that takes the
+  // cards as they are drawn (else each card would be handed over to it).
+  virtual bool CopiesWriteOutputs(const TDeck& deck) { return true; }
   // A copy that wrote the files of cards first..last ended; `lines` are its
   // log lines about outputs, saved or not.
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}

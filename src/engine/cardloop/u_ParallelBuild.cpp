@@ -99,43 +99,25 @@ QString CardListText(const QList<int>& cards) {
   return parts.join(QStringLiteral(", "));
 }
 
-// A copy's card: its picture for the outputs that take the cards as they
-// are drawn, or its bytes for the store.
-struct TCardResult {
-  QImage Picture;
-  QByteArray Bytes;
-  bool IsNull() const { return Picture.isNull() && Bytes.isEmpty(); }
-};
-
-// The copy's bitmap of a card read, and encoded for the store unless it goes
-// to the outputs; null when the file is unreadable. Runs on a worker thread.
-TCardResult ReadResult(const QString& file, int depth, bool forOutputs) {
+// The copy's bitmap of a card read and encoded for the store; empty bytes
+// when the file is unreadable. Runs on a worker thread.
+QByteArray ReadResult(const QString& file, int depth) {
   // The copies write plain 24-bit bitmaps; anything else goes the long way.
   QImage image = LoadBmp24(file);
   if (image.isNull()) image = QImageReader(file, "BMP").read();
   QFile::remove(file);
-  if (image.isNull()) return {};
+  if (image.isNull()) return QByteArray();
   // The copy drew the very card this process would have drawn; at 24 bits
   // the store holds it as the card loop does, at lower depths reduced alike.
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  if (forOutputs) return {ReduceToDepth(image, depth), {}};
-  return {{}, EncodeCardImage(ReduceToDepth(image, depth))};
+  return EncodeCardImage(ReduceToDepth(image, depth));
 }
 
 // A bitmap being read on a worker thread.
 struct TPendingResult {
   size_t Copy = 0;
   int Card = 0;
-  std::future<TCardResult> Result;
-};
-
-// Where the copies' cards go: into their rows, or (when the rows keep no
-// pictures and the copies write no files) to the outputs, as the card loop
-// hands them its cards.
-struct TResultTarget {
-  TEngine& Engine;
-  TDeck& Deck;
-  bool ToOutputs = false;
+  std::future<QByteArray> Bytes;
 };
 
 // Starts reading the copy's bitmaps that are in place, in card order, while
@@ -143,36 +125,30 @@ struct TResultTarget {
 // temporary name and renames it, so a file that exists is whole. Once the
 // copy has ended, a file still missing is a missing card.
 void CollectResults(TPartCopy& copy, size_t index, const QString& folder, const QString& script, int cards, int depth,
-                    bool ended, std::deque<TPendingResult>& pending, size_t window, bool forOutputs) {
+                    bool ended, std::deque<TPendingResult>& pending, size_t window) {
   while (copy.NextCard <= copy.Span.Last && pending.size() < window) {
     const QString file = ThreadResultFile(folder, script, copy.NextCard, cards);
     if (!QFileInfo::exists(file)) {
       if (!ended) return;
       copy.Missing << copy.NextCard;
     } else {
-      pending.push_back(
-          {index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth, forOutputs)});
+      pending.push_back({index, copy.NextCard, std::async(std::launch::async, ReadResult, file, depth)});
     }
     ++copy.NextCard;
   }
 }
 
-// Posts the bitmaps read so far (all of them with `all`) into their rows or
-// to the outputs.
-void PostResults(const TResultTarget& target, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending,
-                 bool all) {
-  TDMData* store = target.Deck.Store();
+// Posts the bitmaps read so far (all of them with `all`) into their rows.
+void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendingResult>& pending, bool all) {
+  TDMData* store = deck.Store();
   while (!pending.empty()) {
     TPendingResult& next = pending.front();
-    if (!all && next.Result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const TCardResult result = next.Result.get();
+    if (!all && next.Bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const QByteArray bytes = next.Bytes.get();
     bool posted = false;
-    if (!result.IsNull() && target.ToOutputs) {
-      target.Engine.BuildOutputs().CardDrawn(target.Deck, next.Card, result.Picture, false);
-      posted = true;
-    } else if (!result.IsNull() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
+    if (!bytes.isEmpty() && store && (store->LocateCard(next.Card) || store->AppendCard(next.Card))) {
       store->EditCard();
-      store->SetCardImageBytes(result.Bytes);
+      store->SetCardImageBytes(bytes);
       posted = store->PostCard();
     }
     if (!posted) copies[next.Copy].Missing << next.Card;
@@ -262,6 +238,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                     QStringLiteral(" free, ") + outcome(count));
     if (count == 1) return TParallelResult::NotRun;
   }
+  // Outputs that take each card as it is drawn and that the copies cannot
+  // write (the PDF's pages) would have every card handed over as a bitmap:
+  // more work than the copies save. They are painted on every processor
+  // while this process draws.
+  if (rowsWithoutPictures && !engine.BuildOutputs().CopiesWriteOutputs(deck)) {
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                    QStringLiteral(": the PDF is painted while the cards are drawn, the cards are built in this process"));
+    return TParallelResult::NotRun;
+  }
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
     engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
     return TParallelResult::NotRun;
@@ -292,7 +277,6 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const QStringList outputs =
       rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
   const bool writing = !outputs.isEmpty();
-  const TResultTarget target{engine, deck, rowsWithoutPictures && !writing};
   const QList<TCardSpan> spans = ThreadRanges(cards, count);
   std::vector<TPartCopy> copies(spans.size());
   QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
@@ -334,12 +318,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
         if (finished) ReadCopyLines(copy, writing);
       }
-      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window, target.ToOutputs);
-      PostResults(target, copies, pending, false);
+      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
+      PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
       if (finished && copy.NextCard <= copy.Span.Last) {
-        PostResults(target, copies, pending, true);
-        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window, target.ToOutputs);
+        PostResults(deck, copies, pending, true);
+        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
         if (copy.NextCard <= copy.Span.Last) {
           running = true;
           continue;
@@ -356,7 +340,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         }
         continue;
       }
-      PostResults(target, copies, pending, true);
+      PostResults(deck, copies, pending, true);
       copy.Ended = true;
       if (p.error() == QProcess::FailedToStart)
         copy.Reason = QStringLiteral("could not be started");
@@ -379,19 +363,22 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       cancelled = true;
       break;
     }
-    // Wakes as soon as the first running copy ends, else after a short slice.
-    bool waited = false;
+    // Wakes as soon as the oldest bitmap being read is in, else as soon as
+    // the first running copy ends, else after a short slice: bitmaps that
+    // come in are taken at once, not a window's worth per slice.
+    if (!pending.empty()) {
+      pending.front().Bytes.wait_for(std::chrono::milliseconds(kWaitSliceMs));
+      continue;
+    }
     for (TPartCopy& copy : copies)
       if (!copy.Ended && copy.Process->state() != QProcess::NotRunning) {
         copy.Process->waitForFinished(kWaitSliceMs);
-        waited = true;
         break;
       }
-    if (!waited && !pending.empty()) pending.front().Result.wait_for(std::chrono::milliseconds(kWaitSliceMs));
   }
 
   if (cancelled) {
-    PostResults(target, copies, pending, true);
+    PostResults(deck, copies, pending, true);
     for (TPartCopy& copy : copies) {
       if (copy.Ended) continue;
       copy.Process->kill();
