@@ -210,8 +210,7 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       request.OnePalette = ReadSettingBool(main, QStringLiteral("output_gifoptimized"), false);
       request.PackPalette = ReadSettingBool(main, QStringLiteral("output_gifpack"), false);
       request.Transparent = ReadSettingBool(main, QStringLiteral("output_giftrans"), false);
-      request.TransparentColor =
-          ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
+      request.TransparentColor = ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
       QString error;
       if (!CreateAnimatedGif(deck, request, &error)) {
         log_.Add(error.isEmpty() ? QStringLiteral("Unable to create <") + request.File + u'>' : error);

@@ -2,7 +2,6 @@
 // the program: one small card, several cases side by side.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
 #include "../foundation/FileBytes.h"
@@ -10,7 +9,6 @@
 
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
-using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
 namespace {
@@ -18,9 +16,7 @@ namespace {
 // Builds the deck in a folder of its own and reads the card it saves as
 // "card.png"; the run must succeed without an "Invalid" line.
 QImage BuildCard(const QString& name, const char* deck) {
-  const QString folder = ScratchDir() + u'/' + name;
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
+  const QString folder = plyvane::test::FreshScratchFolder(name);
   const QString script = folder + QStringLiteral("/deck.voz");
   EXPECT_TRUE(WriteBytes(script, deck));
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});

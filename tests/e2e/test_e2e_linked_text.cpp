@@ -2,7 +2,6 @@
 // line and in a label: the script validates and every card gets its own text.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
 #include "../foundation/FileBytes.h"
@@ -11,7 +10,6 @@
 using plyvane::test::ProgramRun;
 using plyvane::test::ReadBytes;
 using plyvane::test::RunPlyvane;
-using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
 namespace {
@@ -23,9 +21,7 @@ QStringList FileLines(const QString& path) {
 }  // namespace
 
 TEST(E2eLinkedText, FieldsWithBlanksAmongTextGiveEachCardItsText) {
-  const QString folder = ScratchDir() + QStringLiteral("/linked_text");
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("linked_text"));
   ASSERT_TRUE(
       WriteBytes(folder + QStringLiteral("/cards.csv"), "Name,Kind,Power\nEmber Fox,Beast,3\nTide Wisp,Spirit,1\n"));
   const QString script = folder + QStringLiteral("/deck.voz");

@@ -874,7 +874,8 @@ TEST(E2eThreads, APdfPaintedWhileTheCardsAreDrawnIsBuiltInOneProcess) {
   for (const QString& script : {parallel, single}) {
     const ProgramRun run = plyvane::test::RunPlyvaneWith(
         {script, QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG")},
-        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_FREE_CORES"), "4"}});
+        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+         {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")}});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     EXPECT_EQ(run.stdErr.contains(QStringLiteral(
                   "THREADS 4: the PDF is painted while the cards are drawn, the cards are built in this process")),

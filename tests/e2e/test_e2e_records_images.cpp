@@ -3,26 +3,18 @@
 // builds small decks and the cards it saves are probed.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
+using plyvane::test::FreshScratchFolder;
 using plyvane::test::ProgramRun;
 using plyvane::test::ReadBytes;
 using plyvane::test::RunPlyvane;
-using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
 namespace {
-
-QString FreshFolder(const QString& name) {
-  const QString folder = ScratchDir() + QLatin1Char('/') + name;
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
-  return folder;
-}
 
 // Builds the script and checks that the run ended well.
 void Build(const QString& script) {
@@ -43,7 +35,7 @@ QRgb Rgb(const QImage& image, int x, int y) {
 // give the labels of one deck: each card is filled with its record's colour
 // and marked in a corner with its JSON value.
 TEST(E2eRecordsImages, YamlAndJsonRecordsMakeCards) {
-  const QString folder = FreshFolder(QStringLiteral("records"));
+  const QString folder = FreshScratchFolder(QStringLiteral("records"));
   ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/cards.yaml"),
                          "- {Name: A, Color: \"#FF0000\", Copies: 2}\n- Name: B\n  Color: \"#00FF00\"\n  Copies: 1\n"
                          "- {Name: C, Color: \"#0000FF\", Copies: 1}\n"));
@@ -84,7 +76,7 @@ TEST(E2eRecordsImages, YamlAndJsonRecordsMakeCards) {
 // three 2 cm boxes: an SVG element by id, an SVG cut to the box and
 // mirrored, and a picture whose opaque half is filled with green.
 TEST(E2eRecordsImages, SvgElementsAndMaskFills) {
-  const QString folder = FreshFolder(QStringLiteral("vector_mask"));
+  const QString folder = FreshScratchFolder(QStringLiteral("vector_mask"));
   ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/parts.svg"),
                          "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
                          "<rect id='left' x='0' y='0' width='10' height='10' fill='#ff0000'/>"

@@ -58,9 +58,7 @@ TEST(E2eSections, CycleBuildWritesEachPassAndLeavesTheScriptAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString folder = ScratchDir() + QStringLiteral("/sections_") + QString::fromUtf8(c.name);
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("sections_") + QString::fromUtf8(c.name));
     const QString script = folder + QStringLiteral("/deck.voz");
     {
       QFile f(script);

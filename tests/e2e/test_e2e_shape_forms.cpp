@@ -3,7 +3,6 @@
 // stops. One small deck, one card per family, probed pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <utility>
@@ -13,7 +12,6 @@
 
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
-using plyvane::test::ScratchDir;
 
 namespace {
 
@@ -42,9 +40,7 @@ const char* const kDeck =
     "RECTANGLE=3,0,1.5,4,1.5,#000000,LINEAR(0 0 0 100 #FFFF00 #FF00FF)\n";
 
 QString WriteDeck(const QString& name, const QByteArray& text) {
-  const QString folder = ScratchDir() + QStringLiteral("/") + name;
-  QDir(folder).removeRecursively();
-  QDir().mkpath(folder);
+  const QString folder = plyvane::test::FreshScratchFolder(name);
   QFile f(folder + QStringLiteral("/") + name + QStringLiteral(".voz"));
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(text);

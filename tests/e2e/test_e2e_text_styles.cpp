@@ -4,7 +4,6 @@
 // card pictures it saves are probed.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
-using plyvane::test::ScratchDir;
 using plyvane::test::WriteBytes;
 
 namespace {
@@ -60,9 +58,7 @@ const QByteArray kDeck =
 // folder it saved its cards in.
 QString BuiltDeck() {
   static const QString folder = [] {
-    const QString dir = ScratchDir() + QStringLiteral("/text_styles");
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("text_styles"));
     const QString path = dir + QStringLiteral("/deck.voz");
     EXPECT_TRUE(WriteBytes(path, kDeck));
     const ProgramRun run = RunPlyvane({path, QStringLiteral("/EXEC")});

@@ -83,10 +83,12 @@ TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString folder = ScratchDir() + QStringLiteral("/pdf-pipeline-") + QString::fromLatin1(c.name).replace(u' ', u'_');
+    const QString folder =
+        ScratchDir() + QStringLiteral("/pdf-pipeline-") + QString::fromLatin1(c.name).replace(u' ', u'_');
     QDir().mkpath(folder);
     const QString script = c.write(folder);
-    const QString fromStore = folder + QStringLiteral("/store.pdf"), whileDrawing = folder + QStringLiteral("/early.pdf");
+    const QString fromStore = folder + QStringLiteral("/store.pdf");
+    const QString whileDrawing = folder + QStringLiteral("/early.pdf");
 
     const TBuilt before = BuildPdf(script, c.dpi, fromStore, false);
     const TBuilt after = BuildPdf(script, c.dpi, whileDrawing, true);
@@ -118,6 +120,7 @@ TEST(PdfPagePipeline, ACardHandedOverTwiceFailsTheFileInsteadOfLeavingItsPlaceEm
   again.fill(Qt::red);
   pipeline.Take(1, again, false);
   EXPECT_EQ(pipeline.Save(*run.Deck, &log), TPdfPagePipeline::TResult::Failed);
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Unable to create <") + file + u'>')) << log.GetText().toStdString();
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("Unable to create <") + file + u'>'))
+      << log.GetText().toStdString();
   EXPECT_FALSE(QFileInfo::exists(file));
 }

@@ -118,6 +118,13 @@ QByteArray FontWithUnknownFamily() {
   return {};
 }
 
+QString FreshScratchFolder(const QString& name) {
+  const QString folder = ScratchDir() + u'/' + name;
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  return folder;
+}
+
 QByteArray PdfWithoutRunStamps(const QString& file) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return {};

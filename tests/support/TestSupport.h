@@ -65,6 +65,10 @@ ProgramRun RunPlyvaneWith(const QStringList& args, const QList<QPair<QString, QS
 // folder, limits), and collects its run.
 ProgramRun RunPlyvaneIn(QProcess& p, const QStringList& args, int timeoutMs = 120000);
 
+// An empty folder `name` below the test's scratch folder (emptied first
+// when a run before left it); its full path.
+QString FreshScratchFolder(const QString& name);
+
 // A copy of a file below tests/data in a fresh folder of its own below the
 // test's scratch folder, so that what the program writes beside it is this
 // test's alone; its full path.

@@ -244,7 +244,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // while this process draws.
   if (rowsWithoutPictures && !engine.BuildOutputs().CopiesWriteOutputs(deck)) {
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF is painted while the cards are drawn, the cards are built in this process"));
+                    QStringLiteral(": the PDF is painted while the cards are drawn, ") +
+                    QStringLiteral("the cards are built in this process"));
     return TParallelResult::NotRun;
   }
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
