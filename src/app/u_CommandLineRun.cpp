@@ -192,6 +192,8 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
                                                      ? pdfPages_->Save(deck, &log_)
                                                      : TPdfPagePipeline::TResult::NotStreamed;
       if (streamed == TPdfPagePipeline::TResult::Failed) return false;
+      // A copy painted its pages for the process that started it.
+      if (streamed == TPdfPagePipeline::TResult::Parts) return true;
       if (streamed == TPdfPagePipeline::TResult::NotStreamed &&
           !SaveDeckToPdf(deck, file, PdfRequest(script, action), &log_))
         return false;

@@ -158,6 +158,8 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, CanvasCenterV, false, kResetV)                            \
   X(QString, CanvasWorkRange, "", kResetV)                          \
   X(QString, RenderRange, "", kResetV)                              \
+  X(int, OutsideDpi, 0, kResetV)                                    \
+  X(double, OutsideOversample, 1, kResetV)                          \
   X(bool, RangeFromScript, false, kResetV)                          \
   X(int, UiFirstCard, 0, kResetNone)                                \
   X(int, UiLastCard, 0, kResetNone)                                 \

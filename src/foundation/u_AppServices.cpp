@@ -128,6 +128,7 @@ const char kNestingVariable[] = "PLYVANE_NESTING";
 const char kPartBuildVariable[] = "PLYVANE_PART_BUILD";
 const char kCopyBudgetVariable[] = "PLYVANE_COPY_BUDGET";
 const char kPartWorkersVariable[] = "PLYVANE_PART_WORKERS";
+const char kPdfPartsVariable[] = "PLYVANE_PDF_PARTS";
 
 // The budget file of this run: the one a parent passed down, else one of this
 // process's own, removed when the process ends.
@@ -213,6 +214,8 @@ QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild) {
   env.insert(QString::fromLatin1(kNestingVariable), QString::number(PlyvaneNestingDepth() + 1));
   env.insert(QString::fromLatin1(kCopyBudgetVariable), CopyBudget().File());
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Only the process that starts a copy says where it paints.
+  env.remove(QString::fromLatin1(kPdfPartsVariable));
   if (partOfBuild)
     env.insert(QString::fromLatin1(kPartBuildVariable), QStringLiteral("1"));
   else
@@ -230,6 +233,17 @@ void SetPartBuildWorkers(QProcessEnvironment& env, int workers) {
 
 int PartBuildWorkers() {
   return std::clamp(qEnvironmentVariableIntValue(kPartWorkersVariable), 1, std::max(1, QThread::idealThreadCount()));
+}
+
+void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder) {
+  if (folder.isEmpty())
+    env.remove(QString::fromLatin1(kPdfPartsVariable));
+  else
+    env.insert(QString::fromLatin1(kPdfPartsVariable), folder);
+}
+
+QString PdfPartsFolder() {
+  return IsPartBuildCopy() ? qEnvironmentVariable(kPdfPartsVariable) : QString();
 }
 
 QString TempFileName(const QString& name) {

@@ -55,6 +55,11 @@ bool IsPartBuildCopy();
 void SetPartBuildWorkers(QProcessEnvironment& env, int workers);
 // In such a copy: its share (1 when not told, at most the processors).
 int PartBuildWorkers();
+// The folder in which each copy building part of a deck paints the pages of
+// the command line's PDF that hold only its own cards (empty: none).
+void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder);
+// In such a copy: that folder, or empty.
+QString PdfPartsFolder();
 
 // The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
 QString TempFileName(const QString& name);

@@ -15,7 +15,8 @@
 #include "platform/FinishedFile.h"
 
 TPdfPagePipeline::TPdfPagePipeline(const TPdfRequest& request, const QString& file) : request_(request), target_(file) {
-  const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+  // A copy building part of a deck keeps to its share of the processors.
+  const int cores = IsPartBuildCopy() ? PartBuildWorkers() : std::max(1, int(std::thread::hardware_concurrency()));
   pool_.setMaxThreadCount(cores);
   // A part in flight per core: the loop waits for the oldest beyond that.
   window_ = size_t(cores);
@@ -34,19 +35,27 @@ void TPdfPagePipeline::Reset() {
   packed_.clear();
   pages_.reset();
   cards_.clear();
-  taking_ = tookAny_ = broken_ = lost_ = false;
+  taking_ = tookAny_ = broken_ = lost_ = inOrder_ = copy_ = false;
   painted_ = true;
+  copyFolder_.clear();
+  copyParts_.reset();
 }
 
 void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layoutOk) {
   Reset();
   TDMData* store = deck.Store();
   const bool compare = deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty();
-  if (!layoutOk || request_.PdfA || IsPartBuildCopy() || !store || !store->FilterRange().isEmpty() ||
-      !deck.Run.RenderRange.isEmpty() || compare || !layout.Setup().Header.IsEmpty() ||
-      !layout.Setup().Footer.IsEmpty() || deck.FirstCard != 1 || deck.LastCard < 1)
+  // A copy building part of a deck paints only when the process that
+  // started it said where; its range is the one the store shows.
+  copy_ = IsPartBuildCopy();
+  copyFolder_ = PdfPartsFolder();
+  if (copy_ && copyFolder_.isEmpty()) return;
+  if (!layoutOk || request_.PdfA || !store ||
+      (!copy_ && (!store->FilterRange().isEmpty() || !deck.Run.RenderRange.isEmpty())) || compare ||
+      !layout.Setup().Header.IsEmpty() || !layout.Setup().Footer.IsEmpty() || deck.FirstCard != 1 ||
+      deck.LastCard < 1)
     return;
-  if (!QDir().mkpath(QFileInfo(target_).absolutePath())) return;
+  if (!copy_ && !QDir().mkpath(QFileInfo(target_).absolutePath())) return;
   options_ = PdfOptions(request_, deck.Geometry.Dpi);
   for (int card = deck.FirstCard; card <= deck.LastCard; ++card) cards_.append(card);
   pages_.emplace(layout, layout.Paginate(cards_), TCardImageSource());
@@ -61,17 +70,61 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
       for (int card : plan.Pages[page - 1]) {
         partOfCard_[size_t(card - 1)] = int(parts_.size());
         ++part.Waiting;
+        part.FirstCard = part.Waiting == 1 ? card : std::min(part.FirstCard, card);
+        part.LastCard = std::max(part.LastCard, card);
+        // In a copy, a part with a card of another copy is that copy's.
+        part.Skipped = part.Skipped || (copy_ && !deck.InRenderRange(card));
       }
     parts_.push_back(std::move(part));
   }
-  taking_ = true;
+  // The pages hold every card once, in order: each part's cards follow one another.
+  int next = 1;
+  inOrder_ = true;
+  for (const QList<int>& page : plan.Pages)
+    for (int card : page) inOrder_ = inOrder_ && card == next++;
+  inOrder_ = inOrder_ && next == cards_.size() + 1;
+  taking_ = !copy_ || inOrder_;
+}
+
+bool TPdfPagePipeline::PrepareCopyParts() {
+  if (!CopiesMayPaint()) return false;
+  copyParts_ = std::make_unique<QTemporaryDir>(QFileInfo(target_).absolutePath() + QStringLiteral("/.plyvane-pdf-XXXXXX"));
+  if (copyParts_->isValid()) return true;
+  copyParts_.reset();
+  return false;
+}
+
+QString TPdfPagePipeline::CopyPartsFolder() const {
+  return copyParts_ ? copyParts_->path() : QString();
+}
+
+QList<int> TPdfPagePipeline::PartLastCards() const {
+  QList<int> ends;
+  for (const TPart& part : parts_) ends << part.LastCard;
+  return ends;
+}
+
+QString TPdfPagePipeline::CopyPartFile(const QString& folder, size_t index) {
+  return QDir(folder).filePath(QStringLiteral("part-") + QString::number(index + 1) + QStringLiteral(".pdf"));
+}
+
+void TPdfPagePipeline::TakeCopyParts(int first, int last) {
+  if (!copyParts_ || !taking_) return;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    TPart& part = parts_[i];
+    if (part.Started || part.FirstCard < first || part.LastCard > last) continue;
+    part.Started = true;
+    part.Path = CopyPartFile(copyParts_->path(), i);
+    painted_ = painted_ && QFileInfo(part.Path).isFile();
+    tookAny_ = true;
+  }
 }
 
 void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   if (!taking_ || broken_) return;
   // Only cards of the pages, each once, that the store does not keep.
   const int part = card < 1 || card > cards_.size() ? -1 : std::exchange(partOfCard_[size_t(card - 1)], -1);
-  if (stored || part < 0) {
+  if (stored || part < 0 || parts_[size_t(part)].Skipped) {
     // The store keeps what it holds; a card it does not keep is lost to the
     // pages unless they are painted here.
     broken_ = true;
@@ -102,12 +155,18 @@ void TPdfPagePipeline::StartPart(int index) {
   inFlight_.push_back(size_t(index));
   TPart& part = parts_[size_t(index)];
   part.Started = true;
-  part.File = TempFileBeside(target_);
-  if (!part.File) {
-    painted_ = false;
-    return;
+  if (copy_) {
+    // Named by its place, for the process that started this copy.
+    part.Path = CopyPartFile(copyFolder_, size_t(index));
+  } else {
+    part.File = TempFileBeside(target_);
+    if (!part.File) {
+      painted_ = false;
+      return;
+    }
+    part.File->close();
+    part.Path = part.File->fileName();
   }
-  part.File->close();
   // The part's cards: each packed picture is expanded where the page is painted.
   QHash<int, std::shared_future<QByteArray>> cards;
   const TPagePlan& plan = pages_->Plan();
@@ -124,7 +183,7 @@ void TPdfPagePipeline::StartPart(int index) {
   part.Painted = std::async(
       std::launch::async,
       [painter = std::move(painter), first = part.FirstPage, last = part.LastPage, options = options_,
-       file = part.File->fileName()]() mutable { return PaintPdfPart(painter, first, last, options, file); });
+       file = part.Path]() mutable { return PaintPdfPart(painter, first, last, options, file); });
 }
 
 void TPdfPagePipeline::FinishOldest() {
@@ -138,10 +197,11 @@ void TPdfPagePipeline::FinishOldest() {
 }
 
 void TPdfPagePipeline::Finish() {
-  // Parts with cards that were never drawn start now, those places empty.
-  if (taking_ && tookAny_ && !broken_)
+  // Parts with cards that were never drawn start now, those places empty;
+  // a copy paints every part of its own.
+  if (taking_ && (tookAny_ || copy_) && !broken_)
     for (size_t i = 0; i < parts_.size(); ++i)
-      if (!parts_[i].Started) StartPart(int(i));
+      if (!parts_[i].Started && !parts_[i].Skipped) StartPart(int(i));
   while (!inFlight_.empty()) FinishOldest();
 }
 
@@ -151,11 +211,13 @@ TPdfPagePipeline::TResult TPdfPagePipeline::Save(TDeck& deck, TLog* log) {
     if (log) log->Add(UnableToCreatePdf(target_) + QStringLiteral("\nA card was handed over twice."));
     return TResult::Failed;
   }
-  if (!taking_ || !tookAny_ || broken_) return TResult::NotStreamed;
   auto fail = [&](const QString& why) {
     if (log) log->Add(UnableToCreatePdf(target_) + (why.isEmpty() ? QString() : u'\n' + why));
     return TResult::Failed;
   };
+  // A copy writes its parts or nothing.
+  if (copy_) return taking_ && !broken_ && painted_ ? TResult::Parts : fail(QString());
+  if (!taking_ || !tookAny_ || broken_) return TResult::NotStreamed;
   // The pages are those of the store's rows as they stand now, at the DPI
   // the parts were painted with.
   if (StoreRowCards(deck) != cards_ || PdfOptions(request_, deck.Geometry.Dpi).Dpi != options_.Dpi)
@@ -166,11 +228,11 @@ TPdfPagePipeline::TResult TPdfPagePipeline::Save(TDeck& deck, TLog* log) {
   if (!raw) return fail(error);
   if (parts_.size() == 1) {
     // One part is the whole file (kept for a second request of it).
-    QFile part(parts_.front().File->fileName());
+    QFile part(parts_.front().Path);
     if (!part.open(QIODevice::ReadOnly) || raw->write(part.readAll()) != part.size()) return fail(raw->errorString());
   } else {
     QStringList files;
-    for (const TPart& part : parts_) files << part.File->fileName();
+    for (const TPart& part : parts_) files << part.Path;
     raw->close();
     if (!JoinPdfParts(files, raw->fileName(), &error)) return fail(error);
   }

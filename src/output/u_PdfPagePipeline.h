@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <deque>
@@ -29,6 +30,11 @@ class TLog;
 // cards only for the whole deck in one pass with no store filter (no
 // "/RANGE=", DUPLEX or FOLD), no header or footer texts (they read the
 // deck's values as they stand after the build) and no PDF/A (one writer).
+//
+// THREADS: when the parts' cards follow one another, each copy of the
+// program builds the cards of whole parts and paints those parts into a
+// folder of this pipeline's (PLYVANE_PDF_PARTS in the copy's environment);
+// this process joins them as it joins its own.
 class TPdfPagePipeline {
  public:
   // `file`: the PDF file to be written (its parts wait beside it).
@@ -52,7 +58,21 @@ class TPdfPagePipeline {
   // Starts the parts still waiting and waits for every part.
   void Finish();
 
-  enum class TResult { NotStreamed, Written, Failed };
+  // Since Begin: copies of the program may paint the parts (each part's
+  // cards follow one another, and the parts the cards in order).
+  bool CopiesMayPaint() const { return TakesEveryRead() && inOrder_ && !copy_; }
+  // A folder for the copies' parts; false when it cannot be made.
+  bool PrepareCopyParts();
+  // The folder and where each part's cards end, once prepared.
+  QString CopyPartsFolder() const;
+  QList<int> PartLastCards() const;
+  // A copy that built cards first..last ended well: the parts of those
+  // cards are the files it painted.
+  void TakeCopyParts(int first, int last);
+
+  // Parts: a copy of the program painted its parts for the process that
+  // started it, and writes no file of its own.
+  enum class TResult { NotStreamed, Written, Failed, Parts };
   // Writes the PDF file from the parts when they hold the pages the store's
   // rows give now; NotStreamed when the parts were not painted (write it
   // from the store). Failures are logged with the usual message.
@@ -62,12 +82,18 @@ class TPdfPagePipeline {
   struct TPart {
     int FirstPage = 0;
     int LastPage = 0;
+    int FirstCard = 0;
+    int LastCard = 0;
     int Waiting = 0;  // its cards not yet in
     bool Started = false;
+    bool Skipped = false;  // in a copy: a part of another copy's cards
+    QString Path;          // the painted part
     std::unique_ptr<QTemporaryFile> File;
     std::future<bool> Painted;
   };
   void StartPart(int index);
+  // A copy's part file, by the part's index.
+  static QString CopyPartFile(const QString& folder, size_t index);
   void FinishOldest();
   void Reset();
 
@@ -79,6 +105,10 @@ class TPdfPagePipeline {
   bool broken_ = false;  // the store writes the file
   bool lost_ = false;    // a card came that neither the parts nor the store hold
   bool painted_ = true;
+  bool inOrder_ = false;  // the pages hold the cards in order
+  bool copy_ = false;     // this process is a copy that paints parts for another
+  QString copyFolder_;    // in a copy: where its parts go
+  std::unique_ptr<QTemporaryDir> copyParts_;  // the copies' parts, in the process that started them
   QString target_;  // a file beside which the parts wait
   QList<int> cards_;
   std::optional<PagePainter> pages_;

@@ -69,6 +69,9 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   }
   if (options.Dpi != 0) deck.SetDpi(options.Dpi);
   if (options.Oversample != 1.0) deck.SetOversample(options.Oversample);
+  // THREADS copies are given the same values.
+  deck.SetOutsideDpi(options.Dpi);
+  deck.SetOutsideOversample(options.Oversample);
   deck.SetFirstCard(1);
   deck.SetLastCard(qMax(deck.Run.CardsCount, 1));
   if (store && !store->IsOpen()) store->OpenStore();

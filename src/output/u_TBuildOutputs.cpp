@@ -230,13 +230,36 @@ void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool
   if (pdfPages_) pdfPages_->Take(card, picture, stored);
 }
 
+bool TBuildOutputs::CopiesWriteOutputs(const TDeck&) {
+  return !pdfPages_ || pdfPages_->CopiesMayPaint();
+}
+
 QStringList TBuildOutputs::CopyOutputSwitches(const TDeck& deck) {
-  return cardFiles_ && CopiesWriteOutputs(deck) && !NeedsStoredPictures(deck) ? cardFiles_->CopySwitches()
-                                                                               : QStringList();
+  if ((!cardFiles_ && !pdfPages_) || !CopiesWriteOutputs(deck) || NeedsStoredPictures(deck)) return {};
+  QStringList switches;
+  if (pdfPages_) {
+    if (!pdfPages_->PrepareCopyParts()) return {};
+    switches << QStringLiteral("/CREATEPDF");
+  }
+  if (cardFiles_) {
+    const QStringList files = cardFiles_->CopySwitches();
+    if (files.isEmpty()) return {};
+    switches = files + switches;
+  } else {
+    // The copies write nothing beside the script.
+    switches << QStringLiteral("/OUTPUT=") + pdfPages_->CopyPartsFolder() + u'/';
+  }
+  return switches;
+}
+
+TCopyPdfParts TBuildOutputs::CopyPdfParts(const TDeck&) {
+  if (!pdfPages_ || pdfPages_->CopyPartsFolder().isEmpty()) return {};
+  return {pdfPages_->CopyPartsFolder(), pdfPages_->PartLastCards()};
 }
 
 void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {
   if (cardFiles_) cardFiles_->TakeCopyLines(first, last, lines);
+  if (pdfPages_) pdfPages_->TakeCopyParts(first, last);
 }
 
 QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData& request, QString flags) {

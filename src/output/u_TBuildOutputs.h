@@ -90,8 +90,10 @@ class TBuildOutputs : public IBuildOutputs {
   bool NeedsStoredPictures(const TDeck& deck) override;
   void CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) override;
   QStringList CopyOutputSwitches(const TDeck& deck) override;
-  // Copies write card files, not the PDF's pages.
-  bool CopiesWriteOutputs(const TDeck&) override { return !pdfPages_; }
+  // Copies write card files, and the PDF's pages when each holds the cards
+  // of one copy.
+  bool CopiesWriteOutputs(const TDeck& deck) override;
+  TCopyPdfParts CopyPdfParts(const TDeck& deck) override;
   void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) override;
 
   // The per-card files written while the cards are drawn (not owned; null: none).

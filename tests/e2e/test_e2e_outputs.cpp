@@ -847,10 +847,15 @@ TEST(E2eSavePages, APageTooLargeToRenderIsSkippedAndLogged) {
 }
 
 TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
+  // The resolution and oversampling given on the command line hold in the copies too.
   const QString parallel = CopyScript(QStringLiteral("threads.voz"), QStringLiteral("threads4"));
   const QString single = ThreadsScript(QStringLiteral("threads1"), QStringLiteral("THREADS=1"));
   for (const QString& script : {parallel, single})
-    ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG")}).exitCode, 0) << script.toStdString();
+    ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG"), QStringLiteral("/DPI=50"), QStringLiteral("/OVERSAMPLE=2")})
+                  .exitCode,
+              0)
+        << script.toStdString();
+  EXPECT_EQ(QImage(QFileInfo(single).absolutePath() + QStringLiteral("/threads_40.png")).size(), QSize(59, 79));
   const QString a = QFileInfo(parallel).absolutePath();
   const QString b = QFileInfo(single).absolutePath();
   const QStringList files = FilesIn(a, QStringLiteral("*"));
@@ -866,33 +871,57 @@ TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
   EXPECT_NE(QImage(a + QStringLiteral("/threads_01.png")), QImage(a + QStringLiteral("/threads_40.png")));
 }
 
-TEST(E2eThreads, APdfPaintedWhileTheCardsAreDrawnIsBuiltInOneProcess) {
-  // The copies could only hand every card over as a bitmap: the deck is
-  // built here, its pages painted on every processor, its files the same.
-  const QString parallel = ThreadsScript(QStringLiteral("threads4pdf"), QStringLiteral("THREADS=4"));
-  const QString single = ThreadsScript(QStringLiteral("threads1pdf"), QStringLiteral("THREADS=1"));
-  for (const QString& script : {parallel, single}) {
-    const ProgramRun run = plyvane::test::RunPlyvaneWith(
-        {script, QStringLiteral("/CREATEPDF"), QStringLiteral("/CREATEPNG")},
-        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-         {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")}});
-    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-    EXPECT_EQ(run.stdErr.contains(QStringLiteral(
-                  "THREADS 4: the PDF is painted while the cards are drawn, the cards are built in this process")),
-              script == parallel)
-        << run.stdErr.toStdString();
+TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
+  // Parts are four pages. On pages of four cards each copy builds and
+  // paints whole parts, with the card files or alone; on one page of forty
+  // cards one copy would build them all, so they are built here, the pages
+  // painted on every processor. The files are those of one process.
+  const struct {
+    const char* name;
+    const char* page;
+    bool png;
+    const char* log;
+  } cases[] = {
+      {"small", "PAGE=7,9,PORTRAIT", true, "THREADS 4: 4 processors are free, two for each copy that writes its own "
+                                           "files: 2 copies of the program"},
+      {"pdfonly", "PAGE=7,9,PORTRAIT", false, "THREADS 4: 4 processors are free, two for each copy that writes its "
+                                              "own files: 2 copies of the program"},
+      {"onepage", "", true,
+       "THREADS 4: the PDF's pages are painted by whole parts, the cards are built in this process"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QLatin1String(c.name);
+    const QString page = QLatin1String(c.page);
+    const QString parallel = ThreadsScript(name + QStringLiteral("4"), QStringLiteral("THREADS=4"), page);
+    const QString single = ThreadsScript(name + QStringLiteral("1"), QStringLiteral("THREADS=1"), page);
+    for (const QString& script : {parallel, single}) {
+      QStringList args{script, QStringLiteral("/CREATEPDF")};
+      if (c.png) args << QStringLiteral("/CREATEPNG");
+      const ProgramRun run = plyvane::test::RunPlyvaneWith(
+          args, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                 {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")}});
+      ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+      EXPECT_EQ(run.stdErr.contains(QString::fromUtf8(c.log)), script == parallel) << run.stdErr.toStdString();
+      // With pages of four cards, the copies built every card.
+      if (*c.page) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
+    }
+    const QString a = QFileInfo(parallel).absolutePath();
+    const QString b = QFileInfo(single).absolutePath();
+    // Nothing is left beside them: no part, no folder of the copies.
+    const auto entries = [](const QString& folder) {
+      return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entries(a), entries(b));
+    EXPECT_EQ(FilesIn(a, QStringLiteral("*.png")).size(), c.png ? 40 : 0);
+    for (const QString& file : FilesIn(a, QStringLiteral("*.png"))) {
+      SCOPED_TRACE(file.toStdString());
+      EXPECT_EQ(plyvane::test::ReadBytes(a + u'/' + file), plyvane::test::ReadBytes(b + u'/' + file));
+    }
+    const QByteArray pdf = plyvane::test::PdfWithoutRunStamps(b + QStringLiteral("/threads.pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(plyvane::test::PdfWithoutRunStamps(a + QStringLiteral("/threads.pdf")) == pdf);
   }
-  const QString a = QFileInfo(parallel).absolutePath();
-  const QString b = QFileInfo(single).absolutePath();
-  EXPECT_EQ(FilesIn(a, QStringLiteral("*")), FilesIn(b, QStringLiteral("*")));
-  EXPECT_EQ(FilesIn(a, QStringLiteral("*.png")).size(), 40);
-  for (const QString& name : FilesIn(a, QStringLiteral("*.png"))) {
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(plyvane::test::ReadBytes(a + u'/' + name), plyvane::test::ReadBytes(b + u'/' + name));
-  }
-  const QByteArray pdf = plyvane::test::PdfWithoutRunStamps(b + QStringLiteral("/threads.pdf"));
-  ASSERT_FALSE(pdf.isEmpty());
-  EXPECT_TRUE(plyvane::test::PdfWithoutRunStamps(a + QStringLiteral("/threads.pdf")) == pdf);
 }
 
 TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
@@ -945,13 +974,18 @@ TEST(E2eThreads, CountsBeyondTheCardsOrBelowOneAreClamped) {
 }
 
 TEST(E2eThreads, CopiesAreHeldToTheFreeProcessors) {
+  // Copies that write their own files take two processors each.
   struct Case {
     const char* free;
-    const char* log;
+    QStringList log;
   } cases[] = {
-      {"2", "THREADS 4: 2 processors are free, 2 copies of the program"},
-      {"1", "THREADS 4: 1 processor is free, the cards are built in this process"},
-      {"8", ""},
+      {"3",
+       {"THREADS 4: 3 processors are free, 3 copies of the program",
+        "THREADS 4: 3 processors are free, two for each copy that writes its own files: the cards are built in this "
+        "process"}},
+      {"4", {"THREADS 4: 4 processors are free, two for each copy that writes its own files: 2 copies of the program"}},
+      {"1", {"THREADS 4: 1 processor is free, the cards are built in this process"}},
+      {"8", {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.free);
@@ -961,10 +995,8 @@ TEST(E2eThreads, CopiesAreHeldToTheFreeProcessors) {
         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
          {QStringLiteral("PLYVANE_FREE_CORES"), QString::fromLatin1(k.free)}});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-    if (*k.log)
-      EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(k.log))) << run.stdErr.toStdString();
-    else
-      EXPECT_FALSE(run.stdErr.contains(QStringLiteral("free,"))) << run.stdErr.toStdString();
+    for (const QString& line : k.log) EXPECT_TRUE(run.stdErr.contains(line)) << run.stdErr.toStdString();
+    if (k.log.isEmpty()) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("free,"))) << run.stdErr.toStdString();
     EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")).size(), 40);
   }
 }

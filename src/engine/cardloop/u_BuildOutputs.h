@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,15 @@ class QImage;
 class TDeck;
 class TDisplayData;
 class TPDFData;
+
+// THREADS: the pages of a PDF that copies of the program paint themselves.
+// Each copy paints the parts (a few pages) that hold only its own cards into
+// `Folder`; its range of cards ends only at one of `LastCards` (the last
+// card of each part, ascending). No folder: the copies paint no pages.
+struct TCopyPdfParts {
+  QString Folder;
+  QList<int> LastCards;
+};
 
 // The outputs a build writes after its card loop, done by the output code
 // (page layout, PDF, sheets, animated GIF). The engine calls them in the
@@ -55,6 +65,8 @@ class IBuildOutputs {
   // Whether copies of the program can write every output that takes the
   // cards as they are drawn (else each card would be handed over to it).
   virtual bool CopiesWriteOutputs(const TDeck& deck) { return true; }
+  // After CopyOutputSwitches: the PDF pages the copies paint, if any.
+  virtual TCopyPdfParts CopyPdfParts(const TDeck& deck) { return {}; }
   // A copy that wrote the files of cards first..last ended; `lines` are its
   // log lines about outputs, saved or not.
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}

@@ -178,17 +178,33 @@ int ClampedThreadCount(int requested, int cards) {
   return std::clamp(requested, 1, std::max(cards, 1));
 }
 
-QList<TCardSpan> ThreadRanges(int cards, int count) {
+QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends) {
   QList<TCardSpan> spans;
   const TStringList parts = SplitRangeParts(cards, ClampedThreadCount(count, cards));
   for (int i = 0; i < parts.Count(); ++i) {
-    const QStringList ends = parts[i].split(u'-');
+    const QStringList edges = parts[i].split(u'-');
     TCardSpan span;
-    span.First = ends.value(0).toInt();
-    span.Last = ends.value(ends.size() - 1).toInt();
+    span.First = edges.value(0).toInt();
+    span.Last = edges.value(edges.size() - 1).toInt();
     spans << span;
   }
-  return spans;
+  if (ends.isEmpty() || spans.isEmpty()) return spans;
+  // Each range moved to end where a piece ends, the nearest one after the
+  // end of the range before it.
+  QList<TCardSpan> snapped;
+  int first = 1;
+  for (qsizetype i = 0; i + 1 < spans.size() && first <= cards; ++i) {
+    const int end = std::max(spans[i].Last, first);
+    auto next = std::lower_bound(ends.cbegin(), ends.cend(), end);
+    if (next != ends.cbegin() && *std::prev(next) >= first &&
+        (next == ends.cend() || end - *std::prev(next) <= *next - end))
+      --next;
+    if (next == ends.cend() || *next >= cards) break;
+    snapped << TCardSpan{first, *next};
+    first = *next + 1;
+  }
+  if (first <= cards) snapped << TCardSpan{first, cards};
+  return snapped;
 }
 
 QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards) {
@@ -196,12 +212,16 @@ QString ThreadResultFile(const QString& folder, const QString& script, int card,
                                QString::number(card).rightJustified(Digits(cards), u'0') + QStringLiteral(".bmp"));
 }
 
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
-                                const QStringList& outputs) {
+QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
+                                const TCardSpan& span, const QStringList& outputs) {
   QStringList args = outputs.isEmpty() ? QStringList{QStringLiteral("/CREATEBMP")} : outputs;
   args << QStringLiteral("/ID=") + QString::number(id)
        << QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last);
   if (outputs.isEmpty()) args << QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/';
+  // The cards are drawn at the resolution this process draws them at.
+  if (deck.Run.OutsideDpi != 0) args << QStringLiteral("/DPI=") + QString::number(deck.Run.OutsideDpi);
+  if (deck.Run.OutsideOversample != 1.0)
+    args << QStringLiteral("/OVERSAMPLE=") + QString::number(deck.Run.OutsideOversample, 'g', 17);
   // The copy validates the same script with the same values given from outside.
   const TDMBase& base = DMBase();
   for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
@@ -239,9 +259,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (count == 1) return TParallelResult::NotRun;
   }
   // Outputs that take each card as it is drawn and that the copies cannot
-  // write (the PDF's pages) would have every card handed over as a bitmap:
-  // more work than the copies save. They are painted on every processor
-  // while this process draws.
+  // write (the PDF's pages when they do not hold the cards in order) would
+  // have every card handed over as a bitmap: more work than the copies save.
+  // They are painted on every processor while this process draws.
   if (rowsWithoutPictures && !engine.BuildOutputs().CopiesWriteOutputs(deck)) {
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
                     QStringLiteral(": the PDF is painted while the cards are drawn, ") +
@@ -266,6 +286,31 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     return TParallelResult::NotRun;
   }
 
+  // Each copy writes its cards' files itself when nothing needs the
+  // pictures here: no bitmaps to hand over, read and encode again.
+  const QStringList outputs =
+      rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
+  const bool writing = !outputs.isEmpty();
+  // A copy that writes its own files draws on one processor and encodes on
+  // another: copies beyond half the free processors only wait for them.
+  if (const int writers = std::max(1, free / 2); writing && count > writers) {
+    count = writers;
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
+                    QString::number(free) +
+                    QStringLiteral(" processors are free, two for each copy that writes its own files: ") +
+                    outcome(count));
+    if (count == 1) return TParallelResult::NotRun;
+  }
+  // Copies that paint the PDF's pages build the cards of whole parts.
+  const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
+  const QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
+  // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
+  if (spans.size() < count) {
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                    QStringLiteral(": the PDF's pages are painted by whole parts, ") + outcome(int(spans.size())));
+    if (spans.size() == 1) return TParallelResult::NotRun;
+  }
+  std::vector<TPartCopy> copies(spans.size());
   TDMData* store = deck.Store();
   // The rows exist in card order before any copy delivers, so the store
   // keeps the deck's order whichever copy ends first.
@@ -273,17 +318,11 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
-  // Each copy writes its cards' files itself when nothing needs the
-  // pictures here: no bitmaps to hand over, read and encode again.
-  const QStringList outputs =
-      rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
-  const bool writing = !outputs.isEmpty();
-  const QList<TCardSpan> spans = ThreadRanges(cards, count);
-  std::vector<TPartCopy> copies(spans.size());
   QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
   // Each copy encodes its files on its share of the processors: together
   // as many encoders as one process would run.
-  SetPartBuildWorkers(environment, QThread::idealThreadCount() / count);
+  SetPartBuildWorkers(environment, QThread::idealThreadCount() / int(spans.size()));
+  SetPdfPartsFolder(environment, pdfParts.Folder);
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
@@ -296,7 +335,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(script, folder.path(), copy.Id, copy.Span, outputs));
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder.path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;

@@ -30,8 +30,10 @@ int ClampedThreadCount(int requested, int cards);
 // set to a whole number, says it instead (tests that count on their copies).
 int FreeCoreCount();
 // Cards 1..cards split into `count` (clamped) ranges of equal size, the last
-// one taking the remainder.
-QList<TCardSpan> ThreadRanges(int cards, int count);
+// one taking the remainder. With `ends` (ascending card numbers, the last
+// one `cards`) each range but the last ends at the one of them nearest its
+// equal end, and ranges that would be empty are left out.
+QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {});
 
 // The bitmap a copy writes for a card: folder, script name without
 // extension, "_", the card number zero-padded to the width of the card
@@ -39,11 +41,12 @@ QList<TCardSpan> ThreadRanges(int cards, int count);
 QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards);
 
 // The arguments of the copy that builds `span` (ids from 1): the output
-// switch, its id, its range, the output folder, the script, then the label
-// and section overrides of this process's command line. `outputs`, when
-// given, stand for the output switch and folder.
-QStringList ThreadCopyArguments(const QString& script, const QString& folder, int id, const TCardSpan& span,
-                                const QStringList& outputs = {});
+// switch, its id, its range, the output folder, the resolution and
+// oversampling given to this process from outside, the label and section
+// overrides of this process's command line, then the script. `outputs`,
+// when given, stand for the output switch and folder.
+QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
+                                const TCardSpan& span, const QStringList& outputs = {});
 
 // With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
 // write the build outputs' per-card files themselves when the outputs name

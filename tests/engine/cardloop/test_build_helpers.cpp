@@ -1,5 +1,5 @@
 // The driver's pure helpers: copy placement, page geometry, turning and
-// reducing bitmaps, tinting, elapsed times.
+// reducing bitmaps, tinting, elapsed times, the ranges of THREADS copies.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,6 +9,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyPlan.h"
+#include "engine/cardloop/u_ParallelBuild.h"
 
 namespace plyvane::test {
 namespace {
@@ -163,6 +164,39 @@ TEST(CardBitmaps, TintKeepsAShareOfTheOldColour) {
   EXPECT_EQ(image.pixel(3, 3), qRgb(60, 30, 175));
   EXPECT_EQ(image.pixel(1, 1), qRgb(200, 100, 0));
   EXPECT_EQ(image.pixel(2, 0), qRgb(200, 100, 0));
+}
+
+TEST(ThreadRanges, CopiesThatPaintWholePartsEndWhereAPartEnds) {
+  const auto text = [](const QList<TCardSpan>& spans) {
+    QStringList parts;
+    for (const TCardSpan& s : spans) parts << QString::number(s.First) + u'-' + QString::number(s.Last);
+    return parts.join(u',');
+  };
+  const struct {
+    int cards;
+    int count;
+    QList<int> ends;
+    const char* ranges;
+  } cases[] = {
+      {40, 4, {}, "1-10,11-20,21-30,31-40"},
+      // Parts of 16 cards: each range ends at the nearest part end.
+      {40, 2, {16, 32, 40}, "1-16,17-40"},
+      {40, 4, {16, 32, 40}, "1-16,17-32,33-40"},
+      // More copies than parts: one copy a part.
+      {40, 8, {16, 32, 40}, "1-16,17-32,33-40"},
+      // One part: one copy.
+      {40, 4, {40}, "1-40"},
+      {1000, 4, {36, 72, 108, 144, 180, 216, 252, 288, 324, 360, 396, 432, 468, 504, 540, 576, 612, 648, 684, 720, 756,
+                 792, 828, 864, 900, 936, 972, 1000},
+       "1-252,253-504,505-756,757-1000"},
+      // The nearer end wins, the earlier one on a tie.
+      {30, 2, {10, 20, 30}, "1-10,11-30"},
+      {30, 2, {14, 30}, "1-14,15-30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ranges);
+    EXPECT_EQ(text(ThreadRanges(c.cards, c.count, c.ends)), QLatin1String(c.ranges));
+  }
 }
 
 TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
