@@ -1,7 +1,8 @@
 // The poker deck built by the real program from the command line, side by
 // side in one run: 1,000 cards in one process and with THREADS 2, 4 and 8,
 // each to one PNG per card and to one PDF of A4 sheets of 3 x 3, then 10,000
-// cards in one process to both. Prints for each the wall seconds, the
+// cards in one process to both. Prints for each the copies that built the
+// cards (THREADS holds them to the processors), the wall seconds, the
 // processor time per card of the program and its copies together, the peak
 // memory of the whole process tree (sampled every few milliseconds) and the
 // machine's load; then the time of validation alone, in this process.
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <map>
 
@@ -60,6 +62,7 @@ struct TRun {
   double cpuSeconds = 0;  // user and system time of the program and its copies
   double peakMiB = 0;
   int exitCode = -1;
+  int copies = 1;  // the copies of the program that built the cards
 };
 
 double ChildrenCpuSeconds() {
@@ -73,21 +76,37 @@ double LoadAverage() {
   return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first().toDouble() : 0;
 }
 
-TRun RunProgram(const QStringList& args) {
+TRun RunProgram(const QStringList& args, int threads) {
   TRun run;
+  run.copies = threads;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The copies count on every processor, as on a quiet machine: the load
+  // of this benchmark's own earlier runs would hold them back (the load
+  // column says how quiet the machine was).
+  env.insert(QStringLiteral("PLYVANE_FREE_CORES"), QString::number(QThread::idealThreadCount()));
   p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.setProcessChannelMode(QProcess::MergedChannels);
   const double cpuBefore = ChildrenCpuSeconds();
   QElapsedTimer timer;
   timer.start();
   p.start(QStringLiteral(PLYVANE_BINARY), args);
   if (!p.waitForStarted(10000)) return run;
-  while (!p.waitForFinished(10)) run.peakMiB = std::max(run.peakMiB, TreeRssMiB(p.processId()));
+  QByteArray log;
+  while (!p.waitForFinished(10)) {
+    run.peakMiB = std::max(run.peakMiB, TreeRssMiB(p.processId()));
+    log += p.readAll();
+  }
   run.seconds = timer.elapsed() / 1000.0;
   run.exitCode = p.exitCode();
+  log += p.readAll();
+  // The last THREADS line, if any, says how many copies there were.
+  for (const QByteArray& line : log.split('\n')) {
+    if (!line.startsWith("THREADS")) continue;
+    const int at = line.indexOf(" copies of the program");
+    run.copies = at < 0 ? 1 : line.left(at).split(' ').last().toInt();
+  }
   run.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;
   return run;
 }
@@ -99,7 +118,7 @@ void Report(const QString& what, int cards, const TRun& run) {
   }
   // On a busy machine the wall time says little: the processor time of all
   // processes shows what the work costs.
-  std::printf("%-34s %6d %9.2f %12.2f %14.0f %6.1f\n", qPrintable(what), cards, run.seconds,
+  std::printf("%-34s %6d %6d %9.2f %12.2f %14.0f %6.1f\n", qPrintable(what), run.copies, cards, run.seconds,
               run.cpuSeconds * 1000.0 / cards, run.peakMiB, LoadAverage());
   std::fflush(stdout);
 }
@@ -112,7 +131,8 @@ TRun BuildPoker(int cards, int threads, bool png) {
   const QString script = dir.path() + QStringLiteral("/poker.voz");
   return RunProgram(png ? QStringList{script, QStringLiteral("/CREATEPNG"),
                                       QStringLiteral("/OUTPUT=") + dir.path() + QStringLiteral("/png/")}
-                        : QStringList{script, QStringLiteral("/CREATEPDF")});
+                        : QStringList{script, QStringLiteral("/CREATEPDF")},
+                    threads);
 }
 
 }  // namespace
@@ -126,8 +146,8 @@ int main(int argc, char** argv) {
 
   // Side by side in one run: one process and THREADS 2, 4 and 8 for both
   // outputs of the 1,000-card deck, then one process at 10,000 cards.
-  std::printf("%-34s %6s %9s %12s %14s %6s\n", "build", "cards", "wall s", "CPU ms/card", "peak MiB (all)",
-              "load");
+  std::printf("%-34s %6s %6s %9s %12s %14s %6s\n", "build", "copies", "cards", "wall s", "CPU ms/card",
+              "peak MiB (all)", "load");
   for (const bool png : {true, false}) {
     for (const int threads : {1, 2, 4, 8}) {
       const QString what = (threads > 1 ? QStringLiteral("THREADS %1").arg(threads) : QStringLiteral("one process")) +

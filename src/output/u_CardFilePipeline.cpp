@@ -39,7 +39,15 @@ TCardFilePipeline::TCardFilePipeline(const QList<TSaveImagesRequest>& requests) 
   // One worker per core beside the card loop; a copy building part of a
   // deck runs beside its siblings and keeps to its share of the processors.
   const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-  const int workers = IsPartBuildCopy() ? PartBuildWorkers() : cores;
+  SetWorkers(IsPartBuildCopy() ? PartBuildWorkers() : cores);
+}
+
+void TCardFilePipeline::StageBesideCopies() {
+  staged_ = copyFolder_ != nullptr;
+}
+
+void TCardFilePipeline::SetWorkers(int workers) {
+  workers = std::max(workers, 1);
   pool_.setMaxThreadCount(workers);
   // A few cards per worker in flight: enough to keep them busy while the
   // loop draws, few enough that memory does not grow with the deck.
@@ -53,6 +61,7 @@ TCardFilePipeline::~TCardFilePipeline() {
 void TCardFilePipeline::Begin(TDeck& deck) {
   Finish();
   copied_.clear();
+  staged_ = false;
   firstCard_ = deck.FirstCard;
   lastCard_ = deck.LastCard;
   // COMPARE keeps only the cards that differ, decided after the loop.
@@ -85,8 +94,12 @@ void TCardFilePipeline::Take(TDeck& deck, int card, const QImage& picture, bool 
     if (!r.Taking) continue;
     while (inFlight_.size() >= window_) FinishOldest();
     file.Name = r.Names.Name(card);
-    auto task = std::make_shared<std::packaged_task<QString()>>(
-        [writer = &r.Writer, picture, name = file.Name] { return writer->Write(picture, name); });
+    // Beside copies, the file waits with theirs until the build has succeeded.
+    const QString written = staged_ ? copyFolder_->path() + file.Name.mid(r.Names.Folder().size()) : file.Name;
+    if (staged_) copied_.push_back({i, card, written});
+    auto task = std::make_shared<std::packaged_task<QString()>>([writer = &r.Writer, picture, written, name = file.Name] {
+      return writer->Write(picture, written).replace(written, name);
+    });
     inFlight_.push_back({int(i), card, file, task->get_future()});
     pool_.start([task] { (*task)(); });
   }
@@ -149,6 +162,7 @@ void TCardFilePipeline::TakeCopyLines(int first, int last, const QStringList& li
 void TCardFilePipeline::MoveCopiedFiles() {
   for (const TCopiedFile& f : copied_) {
     TCardFileDone& file = requests_[f.Request].Done[f.Card];
+    if (!file.Error.isEmpty()) continue;
     // A rename within one folder replaces the old file at once.
     if (std::rename(QFile::encodeName(f.Written).constData(), QFile::encodeName(file.Name).constData()) != 0)
       file.Error = QStringLiteral("Unable to create <") + file.Name + u'>';

@@ -58,6 +58,11 @@ class TCardFilePipeline {
   void MoveCopiedFiles();
   // Waits for every file in flight.
   void Finish();
+  // The threads that encode the files (one per processor unless told).
+  void SetWorkers(int workers);
+  // This process builds cards beside copies that write their files (after
+  // CopySwitches): its own files wait with theirs until MoveCopiedFiles.
+  void StageBesideCopies();
   // What was written for the request (the one with equal fields); null
   // when the request is not one of these.
   const TCardFilesDone* Done(const TSaveImagesRequest& request) const;
@@ -92,5 +97,6 @@ class TCardFilePipeline {
     QString Written;  // in the copies' folder
   };
   std::vector<TCopiedFile> copied_;
+  bool staged_ = false;
   QThreadPool pool_;
 };

@@ -16,10 +16,14 @@
 
 TPdfPagePipeline::TPdfPagePipeline(const TPdfRequest& request, const QString& file) : request_(request), target_(file) {
   // A copy building part of a deck keeps to its share of the processors.
-  const int cores = IsPartBuildCopy() ? PartBuildWorkers() : std::max(1, int(std::thread::hardware_concurrency()));
-  pool_.setMaxThreadCount(cores);
-  // A part in flight per core: the loop waits for the oldest beyond that.
-  window_ = size_t(cores);
+  SetWorkers(IsPartBuildCopy() ? PartBuildWorkers() : std::max(1, int(std::thread::hardware_concurrency())));
+}
+
+void TPdfPagePipeline::SetWorkers(int workers) {
+  workers = std::max(workers, 1);
+  pool_.setMaxThreadCount(workers);
+  // A part in flight per worker: the loop waits for the oldest beyond that.
+  window_ = size_t(workers);
 }
 
 TPdfPagePipeline::~TPdfPagePipeline() {

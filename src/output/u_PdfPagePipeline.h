@@ -57,6 +57,8 @@ class TPdfPagePipeline {
   void Take(int card, const QImage& picture, bool stored);
   // Starts the parts still waiting and waits for every part.
   void Finish();
+  // The threads that pack cards and paint parts (one per processor unless told).
+  void SetWorkers(int workers);
 
   // Since Begin: copies of the program may paint the parts (each part's
   // cards follow one another, and the parts the cards in order).

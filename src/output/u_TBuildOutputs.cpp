@@ -257,6 +257,14 @@ TCopyPdfParts TBuildOutputs::CopyPdfParts(const TDeck&) {
   return {pdfPages_->CopyPartsFolder(), pdfPages_->PartLastCards()};
 }
 
+void TBuildOutputs::BuildBesideCopies(int workers) {
+  if (cardFiles_) {
+    cardFiles_->SetWorkers(workers);
+    cardFiles_->StageBesideCopies();
+  }
+  if (pdfPages_) pdfPages_->SetWorkers(workers);
+}
+
 void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {
   if (cardFiles_) cardFiles_->TakeCopyLines(first, last, lines);
   if (pdfPages_) pdfPages_->TakeCopyParts(first, last);

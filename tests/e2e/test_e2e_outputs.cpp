@@ -925,11 +925,11 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
 }
 
 TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
-  // A batch step after each card ends the copy that builds card 7; the
-  // settings of this run allow batch files.
+  // A batch step after each card ends the copy that builds card 17 (this
+  // process builds cards 1-10 itself); the settings of this run allow batch files.
   const QString script =
-      ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"), QStringLiteral("BATCH=die_at_7.bat,C"));
-  plyvane::test::CopyDataFile(QStringLiteral("e2e/die_at_7.bat"), QStringLiteral("threads_die"));
+      ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"), QStringLiteral("BATCH=die_at_17.bat,C"));
+  plyvane::test::CopyDataFile(QStringLiteral("e2e/die_at_17.bat"), QStringLiteral("threads_die"));
   const QString config = QFileInfo(script).absolutePath() + QStringLiteral("/config");
   QDir().mkpath(config + QStringLiteral("/Plyvane"));
   QFile ini(config + QStringLiteral("/Plyvane/Plyvane.ini"));
@@ -941,12 +941,13 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("XDG_CONFIG_HOME"), config}},
       {}, QString(), 60000);
   EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 1 (cards 1-10) crashed"))) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 2 (cards 11-20) crashed"))) << run.stdErr.toStdString();
   // The copies write the cards' files themselves; those of a copy that
-  // dies are not moved into place, nor any when the build fails.
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n")))
+  // dies are not moved into place, nor any when the build fails, not even
+  // those of the cards this process built.
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n")))
       << run.stdErr.toStdString();
-  EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 2")));
+  EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 3")));
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Deck not built")));
   EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")), QStringList());
 }
@@ -1073,11 +1074,11 @@ TEST(E2eThreads, AStepOfTheCanvasRunsOnceWhateverTheNumberOfCopies) {
   CopyScript(QStringLiteral("run_b.voz"), QStringLiteral("threads_canvas"));
   const QString folder = QFileInfo(script).absolutePath();
   // run_a.voz and run_b.voz run each other up to the nesting limit, each
-  // level adding a line: three levels below the copy of the first part, and
-  // none below the other three copies.
+  // level adding a line: four levels below this process, which builds the
+  // first range itself, as without THREADS; none below the three copies.
   ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG")}).exitCode, 0);
   QFile trace(folder + QStringLiteral("/trace.txt"));
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
-            (QStringList{"A", "B", "A"}));
+            (QStringList{"B", "A", "B", "A"}));
 }

@@ -67,6 +67,11 @@ class IBuildOutputs {
   virtual bool CopiesWriteOutputs(const TDeck& deck) { return true; }
   // After CopyOutputSwitches: the PDF pages the copies paint, if any.
   virtual TCopyPdfParts CopyPdfParts(const TDeck& deck) { return {}; }
+  // This process builds a range of cards beside copies that write their own
+  // files: its outputs encode on `workers` threads, its share of the
+  // processors, and its files wait with the copies' until the build has
+  // succeeded.
+  virtual void BuildBesideCopies(int workers) {}
   // A copy that wrote the files of cards first..last ended; `lines` are its
   // log lines about outputs, saved or not.
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -234,7 +235,8 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
   return args;
 }
 
-TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures) {
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
+                           const std::function<void(const TCardSpan&)>& buildHere) {
   const int cards = deck.Run.CardsCount;
   const int requested = deck.Run.ThreadCount;
   if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
@@ -323,12 +325,20 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // as many encoders as one process would run.
   SetPartBuildWorkers(environment, QThread::idealThreadCount() / int(spans.size()));
   SetPdfPartsFolder(environment, pdfParts.Folder);
+  // A copy that writes its own files needs nothing from this process: this
+  // one, already started and with the script validated, builds the first
+  // range itself while the copies build the others.
+  const bool here = writing && buildHere;
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
     copy.Id = int(i) + 1;
     copy.Span = spans[i];
     copy.NextCard = copy.Span.First;
+    if (i == 0 && here) {
+      copy.Ended = true;
+      break;
+    }
     copy.Process = std::make_unique<QProcess>();
     copy.Process->setProcessEnvironment(environment);
     copy.Process->setWorkingDirectory(QFileInfo(script).absolutePath());
@@ -340,6 +350,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
 
   QElapsedTimer clock;
   clock.start();
+  // The copies' lines are read while this process draws: it lets its events
+  // in after every card.
+  if (here) {
+    engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
+    buildHere(spans.front());
+  }
   bool cancelled = false;
   // Bitmaps are read and encoded on a few threads; this one only posts them.
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));

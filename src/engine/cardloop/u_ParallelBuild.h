@@ -3,13 +3,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDeck;
 class TEngine;
 
 // A deck built by several copies of the program at once (THREADS n): each
-// copy validates the script and builds one range of cards into bitmaps in a
-// folder of this build, and this process loads the bitmaps into its store.
+// copy validates the script and builds one range of cards, either into
+// bitmaps in a folder of this build that this process loads into its store,
+// or straight into the outputs' files (this process then builds the first
+// range itself).
 
 enum class TParallelResult {
   NotRun,  // build the cards in this process (one copy asked for, a copy itself, ...)
@@ -57,4 +60,7 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
 // bitmap into the deck's store as soon as its copy has put it in place. Stops
 // when every copy has ended (or the build was cancelled); cards missing then
 // are logged by number.
-TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false);
+// With `buildHere`, when the copies write their own files, this process
+// builds the first range itself by calling it, once the copies have started.
+TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false,
+                           const std::function<void(const TCardSpan&)>& buildHere = {});

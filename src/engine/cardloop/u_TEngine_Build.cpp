@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -537,7 +538,14 @@ void TEngine::BuildDeck(TDeck& deck) {
         !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck);
     TParallelResult parallel = TParallelResult::NotRun;
     if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
-      parallel = RunThreads(*this, deck, run.RowsWithoutPictures);
+      parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
+        // The rows of every card are in place: the loop finds them.
+        const bool filled = std::exchange(run.StoreFilled, true);
+        deck.SetRenderRange(QString::number(span.First) + u'-' + QString::number(span.Last));
+        RunCardLoop(*this, deck, run);
+        deck.SetRenderRange(QString());
+        run.StoreFilled = filled;
+      });
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
