@@ -1,8 +1,8 @@
 // The poker deck built by the real program from the command line, side by
 // side in one run: 1,000 cards in one process and with THREADS 2, 4 and 8,
 // each to one PNG per card and to one PDF of A4 sheets of 3 x 3, then 10,000
-// cards in one process to both. Prints for each the copies that built the
-// cards (THREADS holds them to the processors), the wall seconds, the
+// cards in one process to both. Prints for each the processes that built
+// the cards (THREADS holds them to the processors), the wall seconds, the
 // processor time per card of the program and its copies together, the peak
 // memory of the whole process tree (sampled every few milliseconds) and the
 // machine's load; then the time of validation alone, in this process.
@@ -62,7 +62,7 @@ struct TRun {
   double cpuSeconds = 0;  // user and system time of the program and its copies
   double peakMiB = 0;
   int exitCode = -1;
-  int copies = 1;  // the copies of the program that built the cards
+  int copies = 1;  // the processes that built the cards
 };
 
 double ChildrenCpuSeconds() {
@@ -101,11 +101,11 @@ TRun RunProgram(const QStringList& args, int threads) {
   run.seconds = timer.elapsed() / 1000.0;
   run.exitCode = p.exitCode();
   log += p.readAll();
-  // The last THREADS line, if any, says how many copies there were.
+  // The last THREADS line, if any, says how many processes built the cards.
   for (const QByteArray& line : log.split('\n')) {
     if (!line.startsWith("THREADS")) continue;
-    const int at = line.indexOf(" copies of the program");
-    run.copies = at < 0 ? 1 : line.left(at).split(' ').last().toInt();
+    const int at = std::max(line.indexOf(" copies of the program"), line.indexOf(" copy of the program"));
+    run.copies = at < 0 ? 1 : line.left(at).split(' ').last().toInt() + (line.contains("this process and ") ? 1 : 0);
   }
   run.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;
   return run;
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
 
   // Side by side in one run: one process and THREADS 2, 4 and 8 for both
   // outputs of the 1,000-card deck, then one process at 10,000 cards.
-  std::printf("%-34s %6s %6s %9s %12s %14s %6s\n", "build", "copies", "cards", "wall s", "CPU ms/card",
+  std::printf("%-34s %6s %6s %9s %12s %14s %6s\n", "build", "procs", "cards", "wall s", "CPU ms/card",
               "peak MiB (all)", "load");
   for (const bool png : {true, false}) {
     for (const int threads : {1, 2, 4, 8}) {

@@ -882,10 +882,10 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
     bool png;
     const char* log;
   } cases[] = {
-      {"small", "PAGE=7,9,PORTRAIT", true, "THREADS 4: 4 processors are free, two for each copy that writes its own "
-                                           "files: 2 copies of the program"},
-      {"pdfonly", "PAGE=7,9,PORTRAIT", false, "THREADS 4: 4 processors are free, two for each copy that writes its "
-                                              "own files: 2 copies of the program"},
+      {"small", "PAGE=7,9,PORTRAIT", true, "THREADS 4: 4 processors are free, two for each process that writes its "
+                                           "own files: this process and 1 copy of the program"},
+      {"pdfonly", "PAGE=7,9,PORTRAIT", false, "THREADS 4: 4 processors are free, two for each process that writes "
+                                              "its own files: this process and 1 copy of the program"},
       {"onepage", "", true,
        "THREADS 4: the PDF's pages are painted by whole parts, the cards are built in this process"},
   };
@@ -982,9 +982,11 @@ TEST(E2eThreads, CopiesAreHeldToTheFreeProcessors) {
   } cases[] = {
       {"3",
        {"THREADS 4: 3 processors are free, 3 copies of the program",
-        "THREADS 4: 3 processors are free, two for each copy that writes its own files: the cards are built in this "
-        "process"}},
-      {"4", {"THREADS 4: 4 processors are free, two for each copy that writes its own files: 2 copies of the program"}},
+        "THREADS 4: 3 processors are free, two for each process that writes its own files: the cards are built in "
+        "this process"}},
+      {"4",
+       {"THREADS 4: 4 processors are free, two for each process that writes its own files: this process and 1 copy "
+        "of the program"}},
       {"1", {"THREADS 4: 1 processor is free, the cards are built in this process"}},
       {"8", {}},
   };

@@ -245,6 +245,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     return copies == 1 ? QStringLiteral("the cards are built in this process")
                        : QString::number(copies) + QStringLiteral(" copies of the program");
   };
+  // Where the copies write their own files, this process builds a range too.
+  auto beside = [&outcome](int processes) {
+    return processes == 1 ? outcome(1)
+                          : QStringLiteral("this process and ") + QString::number(processes - 1) +
+                                (processes == 2 ? QStringLiteral(" copy") : QStringLiteral(" copies")) +
+                                QStringLiteral(" of the program");
+  };
   if (count != requested)
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
                     QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
@@ -299,8 +306,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     count = writers;
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
                     QString::number(free) +
-                    QStringLiteral(" processors are free, two for each copy that writes its own files: ") +
-                    outcome(count));
+                    QStringLiteral(" processors are free, two for each process that writes its own files: ") +
+                    beside(count));
     if (count == 1) return TParallelResult::NotRun;
   }
   // Copies that paint the PDF's pages build the cards of whole parts.
@@ -309,7 +316,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
   if (spans.size() < count) {
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF's pages are painted by whole parts, ") + outcome(int(spans.size())));
+                    QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
     if (spans.size() == 1) return TParallelResult::NotRun;
   }
   std::vector<TPartCopy> copies(spans.size());
