@@ -97,9 +97,10 @@ void TCardFilePipeline::Take(TDeck& deck, int card, const QImage& picture, bool 
     // Beside copies, the file waits with theirs until the build has succeeded.
     const QString written = staged_ ? copyFolder_->path() + file.Name.mid(r.Names.Folder().size()) : file.Name;
     if (staged_) copied_.push_back({i, card, written});
-    auto task = std::make_shared<std::packaged_task<QString()>>([writer = &r.Writer, picture, written, name = file.Name] {
-      return writer->Write(picture, written).replace(written, name);
-    });
+    auto task = std::make_shared<std::packaged_task<QString()>>(
+        [writer = &r.Writer, picture, written, name = file.Name] {
+          return writer->Write(picture, written).replace(written, name);
+        });
     inFlight_.push_back({int(i), card, file, task->get_future()});
     pool_.start([task] { (*task)(); });
   }

@@ -92,7 +92,8 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
 
 bool TPdfPagePipeline::PrepareCopyParts() {
   if (!CopiesMayPaint()) return false;
-  copyParts_ = std::make_unique<QTemporaryDir>(QFileInfo(target_).absolutePath() + QStringLiteral("/.plyvane-pdf-XXXXXX"));
+  copyParts_ =
+      std::make_unique<QTemporaryDir>(QFileInfo(target_).absolutePath() + QStringLiteral("/.plyvane-pdf-XXXXXX"));
   if (copyParts_->isValid()) return true;
   copyParts_.reset();
   return false;

@@ -927,8 +927,8 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
 TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
   // A batch step after each card ends the copy that builds card 17 (this
   // process builds cards 1-10 itself); the settings of this run allow batch files.
-  const QString script =
-      ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"), QStringLiteral("BATCH=die_at_17.bat,C"));
+  const QString script = ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"),
+                                       QStringLiteral("BATCH=die_at_17.bat,C"));
   plyvane::test::CopyDataFile(QStringLiteral("e2e/die_at_17.bat"), QStringLiteral("threads_die"));
   const QString config = QFileInfo(script).absolutePath() + QStringLiteral("/config");
   QDir().mkpath(config + QStringLiteral("/Plyvane"));
