@@ -872,10 +872,10 @@ TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
 }
 
 TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
-  // Parts are four pages. On pages of four cards each copy builds and
+  // Parts are four pages. On pages of one card each process builds and
   // paints whole parts, with the card files or alone; on one page of forty
-  // cards one copy would build them all, so they are built here, the pages
-  // painted on every processor. The files are those of one process.
+  // cards one process would build them all, so they are built here, the
+  // pages painted on every processor. The files are those of one process.
   const struct {
     const char* name;
     const char* page;
@@ -903,7 +903,7 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
                  {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")}});
       ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
       EXPECT_EQ(run.stdErr.contains(QString::fromUtf8(c.log)), script == parallel) << run.stdErr.toStdString();
-      // With pages of four cards, the copies built every card.
+      // With pages of one card, this process and a copy built the cards.
       if (*c.page) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
     }
     const QString a = QFileInfo(parallel).absolutePath();
@@ -925,10 +925,12 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
 }
 
 TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
-  // A batch step after each card ends the copy that builds card 17 (this
-  // process builds cards 1-10 itself); the settings of this run allow batch files.
+  // A batch step after each card ends the copy that builds card 17; the
+  // settings of this run allow batch files. On pages of one card the PDF's
+  // parts hold four cards, and the ranges end with a part: this process
+  // builds cards 1-8 itself, copy 2 cards 9-20.
   const QString script = ThreadsScript(QStringLiteral("threads_die"), QStringLiteral("THREADS=4"),
-                                       QStringLiteral("BATCH=die_at_17.bat,C"));
+                                       QStringLiteral("BATCH=die_at_17.bat,C\nPAGE=7,9,PORTRAIT"));
   plyvane::test::CopyDataFile(QStringLiteral("e2e/die_at_17.bat"), QStringLiteral("threads_die"));
   const QString config = QFileInfo(script).absolutePath() + QStringLiteral("/config");
   QDir().mkpath(config + QStringLiteral("/Plyvane"));
@@ -937,19 +939,20 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
   ini.write("[main]\nenable_batch=2\n");
   ini.close();
   const ProgramRun run = plyvane::test::RunPlyvaneWith(
-      {script, QStringLiteral("/CREATEPNG")},
+      {script, QStringLiteral("/CREATEPNG"), QStringLiteral("/CREATEPDF")},
       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("XDG_CONFIG_HOME"), config}},
       {}, QString(), 60000);
   EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 2 (cards 11-20) crashed"))) << run.stdErr.toStdString();
-  // The copies write the cards' files themselves; those of a copy that
-  // dies are not moved into place, nor any when the build fails, not even
-  // those of the cards this process built.
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n")))
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Copy 2 (cards 9-20) crashed"))) << run.stdErr.toStdString();
+  // The copies write the cards' files and the PDF's parts themselves; those
+  // of a copy that dies are not moved into place, nor any when the build
+  // fails, not even those of the cards this process built.
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Cards not built: 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n")))
       << run.stdErr.toStdString();
   EXPECT_FALSE(run.stdErr.contains(QStringLiteral("Copy 3")));
   EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Deck not built")));
-  EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")), QStringList());
+  EXPECT_EQ(QDir(QFileInfo(script).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"config", "die_at_17.bat", "threads.voz"}));
 }
 
 TEST(E2eThreads, CountsBeyondTheCardsOrBelowOneAreClamped) {
