@@ -52,15 +52,16 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
                                 const TCardSpan& span, const QStringList& outputs = {});
 
 // With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
-// write the build outputs' per-card files themselves when the outputs name
-// switches for them, and the rows stay without pictures.
+// write the build outputs' per-card files and PDF pages themselves when the
+// outputs name switches for them, and the rows stay without pictures; this
+// process then builds the first range itself by calling `buildHere`, once
+// the copies have started, and each of these processes counts two
+// processors (one draws, one encodes).
 // Runs the copies for the deck's THREADS count (never more than the free
-// processors: a copy that waits for a core costs more than it gains), waits for them on their
-// process handles while the window stays responsive, and loads each card's
-// bitmap into the deck's store as soon as its copy has put it in place. Stops
-// when every copy has ended (or the build was cancelled); cards missing then
-// are logged by number.
-// With `buildHere`, when the copies write their own files, this process
-// builds the first range itself by calling it, once the copies have started.
+// processors: a copy that waits for a core costs more than it gains), waits
+// for them on their process handles while the window stays responsive, and
+// loads each card's bitmap into the deck's store as soon as its copy has put
+// it in place. Stops when every copy has ended (or the build was cancelled);
+// cards missing then are logged by number.
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false,
                            const std::function<void(const TCardSpan&)>& buildHere = {});
