@@ -216,23 +216,25 @@ bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* 
   rlimit files{};
   const bool keepOpen = getrlimit(RLIMIT_NOFILE, &files) == 0 &&
                         rlim_t(partFiles.size()) < files.rlim_cur / 2;
+  const auto open = [keepOpen](QPDF& pdf, const QString& part) {
+    const QByteArray name = QFile::encodeName(part);
+    auto input = std::make_shared<ClosedFileInputSource>(name.constData());
+    input->stayOpen(true);
+    pdf.processInputSource(input);
+    input->stayOpen(keepOpen);
+  };
   try {
-    std::vector<std::unique_ptr<QPDF>> sources;
-    for (const QString& part : partFiles) {
-      auto pdf = std::make_unique<QPDF>();
-      const QByteArray name = QFile::encodeName(part);
-      auto input = std::make_shared<ClosedFileInputSource>(name.constData());
-      input->stayOpen(true);
-      pdf->processInputSource(input);
-      input->stayOpen(keepOpen);
-      sources.push_back(std::move(pdf));
-    }
     // The first part keeps its document information; the others add pages.
-    QPDF& whole = *sources.front();
+    QPDF whole;
+    open(whole, partFiles.front());
     QPDFPageDocumentHelper pagesOfWhole(whole);
-    for (size_t i = 1; i < sources.size(); ++i)
-      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources[i]).getAllPages())
-        pagesOfWhole.addPage(page, false);
+    for (qsizetype i = 1; i < partFiles.size(); ++i) {
+      // A part's own objects go once its pages are copied: the copies keep
+      // its file, from which their streams are read when the whole is written.
+      QPDF part;
+      open(part, partFiles[i]);
+      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(part).getAllPages()) pagesOfWhole.addPage(page, false);
+    }
     const QByteArray name = QFile::encodeName(target);
     QPDFWriter writer(whole, name.constData());
     writer.setStaticID(false);
