@@ -24,6 +24,7 @@
 
 #include "foundation/u_Function_Convert.h"
 #include "platform/FinishedFile.h"
+#include "u_PdfPartsWriter.h"
 
 QString UnableToCreatePdf(const QString& file) {
   return QStringLiteral("Unable to create <") + file + QStringLiteral(">\n") +
@@ -208,6 +209,13 @@ bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& op
 }
 
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error) {
+  if (partFiles.isEmpty()) return false;
+  // Most joins stream part by part; qpdf joins what that writer declines.
+  if (WritePdfParts(partFiles, target) == TPartsJoin::Written) return true;
+  return JoinPdfPartsInMemory(partFiles, target, error);
+}
+
+bool JoinPdfPartsInMemory(const QStringList& partFiles, const QString& target, QString* error) {
   if (partFiles.isEmpty()) return false;
   // The parts stay open while they are joined when the process may hold
   // them all with room to spare: opening a part again for every object read

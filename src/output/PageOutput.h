@@ -47,6 +47,9 @@ bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& op
 // The parts joined in order into `target`; the first part keeps its
 // document information. False with the reason.
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error = nullptr);
+// The same join made by qpdf with the whole document in memory: the bytes
+// JoinPdfParts writes, for the parts its streaming writer declines.
+bool JoinPdfPartsInMemory(const QStringList& partFiles, const QString& target, QString* error = nullptr);
 // The painted file `raw` made into the PDF file: author and compression as
 // the options say, then moved over `fileName` (the old file stays when any
 // step fails; the result says why).

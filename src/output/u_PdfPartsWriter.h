@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A PDF painted in parts joined into one file without holding the whole
+// document in memory: the parts are read one at a time, object by object,
+// and every object is written as soon as its turn comes, so the memory is
+// that of one part and a few numbers per object, whatever the page count.
+//
+// The file is byte for byte the one qpdf's writer gives for the parts'
+// pages added in order to the first part (same object order and numbers,
+// same layout, an identifier made the same way), so that a deck gives the
+// same PDF whichever way it was joined.
+
+enum class TPartsJoin {
+  Written,   // `target` holds the joined file
+  Declined,  // the parts hold something only qpdf's join reproduces; nothing useful was written
+};
+
+// The pages of `partFiles` joined in order into `target`; the first part
+// keeps its document information. Declined when a part has a page tree
+// that is not flat, attributes inherited from it, links between pages,
+// encryption, object streams or anything else this writer does not
+// reproduce exactly, or when a part cannot be read or the target written:
+// the caller then joins with qpdf, which reports what went wrong.
+TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target);
