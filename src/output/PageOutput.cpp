@@ -63,34 +63,55 @@ struct FlateLevelScope {
   ~FlateLevelScope() { Pl_Flate::setCompressionLevel(-1); }
 };
 
+// qpdf's Flate level for a compression setting (0 none, 1 fastest, 2
+// default, 3 maximum).
+int FlateLevel(int compressionLevel) {
+  return compressionLevel == 1 ? 1 : compressionLevel == 3 ? 9 : -1;
+}
+
+// The author in the document information and in the XMP packet, if any.
+void AddAuthor(QPDF& pdf, const QString& author) {
+  QPDFObjectHandle trailer = pdf.getTrailer();
+  QPDFObjectHandle info = trailer.getKey("/Info");
+  if (!info.isDictionary()) {
+    info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    trailer.replaceKey("/Info", info);
+  }
+  info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(author.toStdString()));
+  QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+  if (metadata.isStream()) {
+    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
+    const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    metadata.replaceStreamData(WithXmpAuthor(xmp, author), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  }
+}
+
 }  // namespace
 
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error) {
+  // Object by object, as the parts of a PDF are joined, so that the memory
+  // does not grow with the pages; qpdf rewrites what that writer declines.
+  TPdfRewrite rewrite;
+  rewrite.CompressionLevel = compressionLevel;
+  if (!author.isEmpty()) rewrite.ChangeFirstPart = [author](QPDF& pdf) { AddAuthor(pdf, author); };
+  {
+    FlateLevelScope scope(FlateLevel(compressionLevel));
+    if (WritePdfParts({input}, output, rewrite) == TPartsJoin::Written) return true;
+  }
+  return PdfPostProcessInMemory(input, output, author, compressionLevel, error);
+}
+
+bool PdfPostProcessInMemory(const QString& input, const QString& output, const QString& author, int compressionLevel,
+                            QString* error) {
   try {
     // qpdf keeps the names it is given: they must outlive the writer.
     const QByteArray inputName = QFile::encodeName(input), outputName = QFile::encodeName(output);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(inputName.constData());
-    if (!author.isEmpty()) {
-      QPDFObjectHandle trailer = pdf.getTrailer();
-      QPDFObjectHandle info = trailer.getKey("/Info");
-      if (!info.isDictionary()) {
-        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-      }
-      info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(author.toStdString()));
-      QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-      if (metadata.isStream()) {
-        const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
-        const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        metadata.replaceStreamData(WithXmpAuthor(xmp, author), QPDFObjectHandle::newNull(),
-                                   QPDFObjectHandle::newNull());
-      }
-    }
-    const int level = compressionLevel == 1 ? 1 : compressionLevel == 3 ? 9 : -1;
-    FlateLevelScope scope(level);
+    if (!author.isEmpty()) AddAuthor(pdf, author);
+    FlateLevelScope scope(FlateLevel(compressionLevel));
     QPDFWriter writer(pdf, outputName.constData());
     // PDF/A-1 allows no object streams; keep the file's own structure.
     writer.setObjectStreamMode(qpdf_o_preserve);

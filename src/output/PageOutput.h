@@ -69,3 +69,7 @@ QStringList PrintProblems(const TPageLayout& layout, bool checkWidth);
 // 2 (or any other level) keeps them as written.
 bool PdfPostProcess(const QString& input, const QString& output, const QString& author, int compressionLevel,
                     QString* error = nullptr);
+// The same rewrite made by qpdf with the whole document in memory: the
+// bytes PdfPostProcess writes, for the files its streaming writer declines.
+bool PdfPostProcessInMemory(const QString& input, const QString& output, const QString& author, int compressionLevel,
+                            QString* error = nullptr);

@@ -67,6 +67,7 @@ struct TPartPages {
 // Reads `file` into `pdf`; throws TDecline when it is not a plain file of
 // one flat page tree that qpdf would join without changing it.
 TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
+  pdf.setSuppressWarnings(true);
   pdf.processFile(file.c_str());
   if (pdf.isEncrypted()) throw TDecline();
   for (const auto& entry : pdf.getXRefTable())
@@ -97,9 +98,16 @@ TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
 // referred to, a queue in which an object is numbered when it joins.
 class TPartsWriter {
  public:
-  TPartsWriter(const QStringList& partFiles, const QString& target)
-      : target_(target), targetName_(QFile::encodeName(target).toStdString()) {
+  TPartsWriter(const QStringList& partFiles, const QString& target, const TPdfRewrite& rewrite)
+      : target_(target), targetName_(QFile::encodeName(target).toStdString()), rewrite_(rewrite) {
     for (const QString& part : partFiles) files_.push_back(QFile::encodeName(part).toStdString());
+    if (rewrite.CompressionLevel == 0) {
+      compress_ = false;
+      decodeLevel_ = qpdf_dl_generalized;
+    } else if (rewrite.CompressionLevel == 1 || rewrite.CompressionLevel == 3) {
+      decodeLevel_ = qpdf_dl_generalized;
+      recompress_ = true;
+    }
   }
 
   void Write() {
@@ -122,10 +130,19 @@ class TPartsWriter {
 
     for (std::size_t next = 0; next < queue_.size(); ++next) {
       const TQueued queued = queue_[next];
+      // qpdf keeps every object it has read: a part is read afresh now
+      // and then, so that a file of any size takes the memory of a few.
+      if (++readSinceOpen_ > rewrite_.ObjectsPerReading) pdf_.reset();
       Open(queued.Part);
+      QPDFObjectHandle object = pdf_->getObjectByID(queued.Object.getObj(), queued.Object.getGen());
+      // The first part's page tree is written from its catalog and pages
+      // from the tree; other pages and trees are reached by links.
+      if ((object.isDictionaryOfType("/Page") && !IsPage(queued.Object)) ||
+          (object.isDictionaryOfType("/Pages") && !(open_ == 0 && IsPageTreeNode(queued.Object))))
+        throw TDecline();
       offsets_.push_back(out.Count());
       out.Write(std::to_string(next + 1) + " 0 obj\n");
-      WriteObject(pdf_->getObjectByID(queued.Object.getObj(), queued.Object.getGen()));
+      WriteObject(object);
       out.Write("\nendobj\n");
     }
 
@@ -159,8 +176,11 @@ class TPartsWriter {
     if (part == open_ && pdf_) return;
     pdf_.reset();
     pdf_ = std::make_unique<QPDF>();
+    pdf_->setSuppressWarnings(true);
     pdf_->processFile(files_[std::size_t(part)].c_str());
+    if (part == 0 && rewrite_.ChangeFirstPart) rewrite_.ChangeFirstPart(*pdf_);
     open_ = part;
+    readSinceOpen_ = 0;
   }
 
   QPDFObjectHandle TrimmedTrailer() {
@@ -209,13 +229,13 @@ class TPartsWriter {
   // dictionaries, joins the queue in the order it is written.
   void Enqueue(QPDFObjectHandle object) {
     if (object.isIndirect()) {
-      // The first part's page tree is referred to from its catalog; other
-      // references to pages and page trees are links qpdf rewrites.
-      const QPDFObjGen og = object.getObjGen();
-      if (!(open_ == 0 && IsPageTreeNode(og)) &&
-          (IsPage(og) || object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages")))
-        throw TDecline();
-      Number(open_, og);
+      // A page referred to from anywhere but the page tree is a link qpdf
+      // rewrites (other pages and page trees are caught when written). The
+      // object is not read here: what is read stays in memory until the
+      // part is read again, and a part is read again only between objects.
+      if (IsPage(object.getObjGen())) throw TDecline();
+      Number(open_, object.getObjGen());
+      ++readSinceOpen_;
     } else if (object.isArray()) {
       for (QPDFObjectHandle item : object.getArrayAsVector()) Enqueue(item);
     } else if (object.isDictionary()) {
@@ -272,14 +292,16 @@ class TPartsWriter {
     out_->Write(" >>");
   }
 
-  // A stream's data as qpdf's writer takes it: compressed when it has no
-  // filter, as stored otherwise, uncompressed for metadata.
+  // A stream's data as qpdf's writer takes it with these settings: by
+  // default compressed when it has no filter and as stored otherwise;
+  // metadata uncompressed.
   void WriteStream(QPDFObjectHandle stream) {
     QPDFObjectHandle dict = stream.getDict();
     const bool metadata = dict.isDictionaryOfType("/Metadata");
-    bool filter = true;
+    const bool modified = stream.isDataModified();
+    bool filter = modified || compress_ || decodeLevel_ != qpdf_dl_none;
     QPDFObjectHandle filterName = dict.getKey("/Filter");
-    if (!stream.isDataModified() && filterName.isName() &&
+    if (compress_ && !recompress_ && !modified && filterName.isName() &&
         (filterName.getName() == "/FlateDecode" || filterName.getName() == "/Fl"))
       filter = false;
     bool compress = false;
@@ -287,7 +309,7 @@ class TPartsWriter {
     if (metadata) {
       filter = true;
       uncompress = true;
-    } else if (filter) {
+    } else if (filter && compress_) {
       compress = true;
     }
     bool filtered = false;
@@ -295,7 +317,7 @@ class TPartsWriter {
     for (int attempt = 1; attempt <= 2; ++attempt) {
       Pl_Buffer buffer("stream data");
       filtered = stream.pipeStreamData(&buffer, (filter && compress) ? qpdf_ef_compress : 0,
-                                       filter ? (uncompress ? qpdf_dl_all : qpdf_dl_none) : qpdf_dl_none, false,
+                                       filter ? (uncompress ? qpdf_dl_all : decodeLevel_) : qpdf_dl_none, false,
                                        attempt == 1);
       data = buffer.getBufferSharedPointer();
       if (filter && !filtered)
@@ -338,17 +360,22 @@ class TPartsWriter {
   std::vector<std::unordered_map<std::uint64_t, int>> numbers_;
   std::vector<TQueued> queue_;
   std::vector<qint64> offsets_;
+  TPdfRewrite rewrite_;
+  bool compress_ = true;
+  qpdf_stream_decode_level_e decodeLevel_ = qpdf_dl_none;
+  bool recompress_ = false;
   std::unique_ptr<QPDF> pdf_;
   int open_ = -1;
+  int readSinceOpen_ = 0;
   TOutput* out_ = nullptr;
 };
 
 }  // namespace
 
-TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target) {
+TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target, const TPdfRewrite& rewrite) {
   if (partFiles.isEmpty()) return TPartsJoin::Declined;
   try {
-    TPartsWriter(partFiles, target).Write();
+    TPartsWriter(partFiles, target, rewrite).Write();
     return TPartsJoin::Written;
   } catch (const TDecline&) {
   } catch (const std::exception&) {

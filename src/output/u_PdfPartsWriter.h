@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QPDF;
 
 // A PDF painted in parts joined into one file without holding the whole
 // document in memory: the parts are read one at a time, object by object,
@@ -18,10 +21,24 @@ enum class TPartsJoin {
   Declined,  // the parts hold something only qpdf's join reproduces; nothing useful was written
 };
 
+// What the writer changes on the way, as qpdf's writer would with the same
+// document and settings.
+struct TPdfRewrite {
+  // Applied to the first part each time it is read (it is read again
+  // while the writer goes, so that its objects do not pile up in memory).
+  std::function<void(QPDF&)> ChangeFirstPart;
+  // 2 keeps the streams as painted (those without a filter compressed);
+  // 0 writes them uncompressed; 1 and 3 compress them all again at qpdf's
+  // Flate level of the moment.
+  int CompressionLevel = 2;
+  // How many objects are written between two readings of a part.
+  int ObjectsPerReading = 4096;
+};
+
 // The pages of `partFiles` joined in order into `target`; the first part
 // keeps its document information. Declined when a part has a page tree
 // that is not flat, attributes inherited from it, links between pages,
 // encryption, object streams or anything else this writer does not
 // reproduce exactly, or when a part cannot be read or the target written:
 // the caller then joins with qpdf, which reports what went wrong.
-TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target);
+TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target, const TPdfRewrite& rewrite = {});

@@ -20,11 +20,12 @@ namespace {
 
 // A part of `pages` pages as Qt's PDF writer paints it: an opaque picture
 // (JPEG or lossless), a half transparent one, a line of text in a font (its
-// glyph map is a stream without a filter) and a shape.
-void PaintPart(const QString& file, int pages, int firstPage, bool jpeg) {
+// glyph map is a stream without a filter) and a shape; PDF/A with `pdfA`.
+void PaintPart(const QString& file, int pages, int firstPage, bool jpeg, bool pdfA = false) {
   QPdfWriter writer(file);
   writer.setCreator(QStringLiteral("Plyvane"));
   writer.setTitle(QStringLiteral("parts"));
+  if (pdfA) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
   QPainter painter(&writer);
   painter.setRenderHint(QPainter::LosslessImageRendering, !jpeg);
   for (int page = firstPage; page < firstPage + pages; ++page) {
@@ -100,7 +101,9 @@ TEST(PdfPartsWriter, JoinsPartsOneAtATimeIntoTheFileQpdfWrites) {
     }
     const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
     const QString inMemory = dir.filePath(QStringLiteral("in-memory.pdf"));
-    ASSERT_EQ(WritePdfParts(parts, streamed), TPartsJoin::Written);
+    TPdfRewrite rewrite;
+    rewrite.ObjectsPerReading = 7;  // each part read again and again
+    ASSERT_EQ(WritePdfParts(parts, streamed, rewrite), TPartsJoin::Written);
     ASSERT_TRUE(JoinPdfPartsInMemory(parts, inMemory));
     EXPECT_EQ(WithoutIdentifier(streamed), WithoutIdentifier(inMemory));
     EXPECT_EQ(PageCount(streamed), first);
@@ -108,6 +111,42 @@ TEST(PdfPartsWriter, JoinsPartsOneAtATimeIntoTheFileQpdfWrites) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/ID \\[<([0-9a-f]{32})><\\1>\\] >>\nstartxref\n\\d+\n%%EOF\n$"))
                     .match(QString::fromLatin1(ReadAll(streamed).right(120)))
                     .hasMatch());
+  }
+}
+
+// The author and the compression settings: the same file as qpdf's writer
+// makes of the whole document in memory.
+TEST(PdfPartsWriter, RewritesAFileWithItsAuthorAndCompressionAsQpdfDoes) {
+  struct TRewriteCase {
+    const char* Name;
+    const char* Author;
+    int CompressionLevel;
+    bool PdfA;
+  };
+  const TRewriteCase cases[] = {
+      {"author", "Ann \xc3\x89lise", 2, false},  {"no compression", "", 0, false},
+      {"fastest compression and an author", "Bo", 1, false}, {"maximum compression", "", 3, false},
+      {"PDF/A with an author in its XMP packet", "Cy", 2, true},
+  };
+  for (const TRewriteCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString painted = dir.filePath(QStringLiteral("painted.pdf"));
+    PaintPart(painted, 3, 0, false, c.PdfA);
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    const QString inMemory = dir.filePath(QStringLiteral("in-memory.pdf"));
+    const QString author = QString::fromUtf8(c.Author);
+    ASSERT_TRUE(PdfPostProcess(painted, streamed, author, c.CompressionLevel));
+    ASSERT_TRUE(PdfPostProcessInMemory(painted, inMemory, author, c.CompressionLevel));
+    EXPECT_EQ(WithoutIdentifier(streamed), WithoutIdentifier(inMemory));
+    EXPECT_NE(WithoutIdentifier(streamed), WithoutIdentifier(painted));
+    // Written by the streaming writer, not by qpdf's.
+    TPdfRewrite rewrite;
+    rewrite.CompressionLevel = c.CompressionLevel;
+    rewrite.ChangeFirstPart = [](QPDF& pdf) {
+      pdf.getTrailer().getKey("/Info").replaceKey("/Author", QPDFObjectHandle::newUnicodeString("A"));
+    };
+    EXPECT_EQ(WritePdfParts({painted}, dir.filePath(QStringLiteral("direct.pdf")), rewrite), TPartsJoin::Written);
   }
 }
 
