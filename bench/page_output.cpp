@@ -2,7 +2,10 @@
 // 300 dpi, 744 x 1039 pixels) out on A4 sheets with cut crosses and writes
 // them to a PDF file with lossless images, to a PDF file with JPEG images,
 // and renders the first 10 sheets as page images at 300 dpi. Prints cards
-// per second for each output and the peak memory of the process.
+// per second for each output, the time of joining the PDF's parts alone
+// (object by object, one part read at a time, against qpdf's join of the
+// whole document in memory: the same bytes) and the peak memory of the
+// process.
 //
 // This is the page step only: the cards come ready from memory, as the card
 // store hands them over after a build.
@@ -95,6 +98,27 @@ int main(int argc, char** argv) {
     std::printf("PDF, %s images: %s in %.2f s, %.1f cards/s, %.1f MB\n", jpeg ? "JPEG" : "lossless",
                 r.Ok ? "written" : "FAILED", s, count / s,
                 QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size() / 1e6);
+  }
+  {
+    TPdfOptions options;
+    options.Title = QStringLiteral("bench");
+    const TPagePaintOptions old = pages.Options();
+    pages.SetOptions(PdfPaintOptions(options));
+    QStringList parts;
+    for (int first = 1; first <= plan.PageCount(); first += kPdfPagesPerPart) {
+      parts << dir.filePath(QStringLiteral("part%1.pdf").arg(first));
+      PaintPdfPart(pages, first, std::min(plan.PageCount(), first + kPdfPagesPerPart - 1), options, parts.back());
+    }
+    pages.SetOptions(old);
+    for (bool streamed : {true, false}) {
+      QElapsedTimer timer;
+      timer.start();
+      const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+      const bool ok = streamed ? JoinPdfParts(parts, joined) : JoinPdfPartsInMemory(parts, joined);
+      std::printf("Join of %lld parts, %s: %s in %.2f s\n", static_cast<long long>(parts.size()),
+                  streamed ? "one part at a time" : "qpdf, whole document in memory", ok ? "written" : "FAILED",
+                  timer.nsecsElapsed() / 1e9);
+    }
   }
   const int imagePages = std::min(10, plan.PageCount());
   QElapsedTimer timer;

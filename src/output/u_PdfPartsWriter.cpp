@@ -64,6 +64,12 @@ struct TPartPages {
   std::unordered_set<std::uint64_t> PageKeys;
 };
 
+// A direct null: an entry qpdf leaves out of a dictionary. An indirect one
+// is not read to find out (see the queue).
+bool IsDirectNull(QPDFObjectHandle value) {
+  return !value.isIndirect() && value.isNull();
+}
+
 // Reads `file` into `pdf`; throws TDecline when it is not a plain file of
 // one flat page tree that qpdf would join without changing it.
 TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
@@ -135,9 +141,11 @@ class TPartsWriter {
       if (++readSinceOpen_ > rewrite_.ObjectsPerReading) pdf_.reset();
       Open(queued.Part);
       QPDFObjectHandle object = pdf_->getObjectByID(queued.Object.getObj(), queued.Object.getGen());
-      // The first part's page tree is written from its catalog and pages
+      // qpdf leaves out a dictionary's entries that refer to a missing or
+      // null object, which is known only once read: such a file is left to
+      // it. The first part's page tree is written from its catalog and pages
       // from the tree; other pages and trees are reached by links.
-      if ((object.isDictionaryOfType("/Page") && !IsPage(queued.Object)) ||
+      if (object.isNull() || (object.isDictionaryOfType("/Page") && !IsPage(queued.Object)) ||
           (object.isDictionaryOfType("/Pages") && !(open_ == 0 && IsPageTreeNode(queued.Object))))
         throw TDecline();
       offsets_.push_back(out.Count());
@@ -231,16 +239,15 @@ class TPartsWriter {
     if (object.isIndirect()) {
       // A page referred to from anywhere but the page tree is a link qpdf
       // rewrites (other pages and page trees are caught when written). The
-      // object is not read here: what is read stays in memory until the
-      // part is read again, and a part is read again only between objects.
+      // object is read only when written: what is read stays in memory
+      // until its part is read again.
       if (IsPage(object.getObjGen())) throw TDecline();
       Number(open_, object.getObjGen());
-      ++readSinceOpen_;
     } else if (object.isArray()) {
       for (QPDFObjectHandle item : object.getArrayAsVector()) Enqueue(item);
     } else if (object.isDictionary()) {
       for (auto& [key, value] : object.getDictAsMap())
-        if (!value.isNull()) Enqueue(value);
+        if (!IsDirectNull(value)) Enqueue(value);
     }
   }
 
@@ -268,7 +275,7 @@ class TPartsWriter {
     const bool page = og.getObj() != 0 && IsPage(og);
     out_->Write("<<");
     for (auto& [key, value] : object.getDictAsMap()) {
-      if (value.isNull()) continue;
+      if (IsDirectNull(value)) continue;
       if (stream) {
         if (key == "/Length") continue;
         if (key == "/DecodeParms" && value.isArray() && value.getArrayNItems() == 0) continue;
