@@ -89,7 +89,8 @@ TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
   TPartPages tree;
   tree.PagesNode = node.getObjGen();
   for (QPDFObjectHandle page : kids.getArrayAsVector()) {
-    if (!page.isIndirect() || !page.isDictionaryOfType("/Page") || page.hasKey("/Kids") ||
+    // qpdf gives every page its /Parent; this writer only rewrites one.
+    if (!page.isIndirect() || !page.isDictionaryOfType("/Page") || page.hasKey("/Kids") || !page.hasKey("/Parent") ||
         !tree.PageKeys.insert(Key(page.getObjGen())).second)
       throw TDecline();
     tree.Pages.push_back(page.getObjGen());
