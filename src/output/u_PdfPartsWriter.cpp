@@ -39,6 +39,11 @@ class TOutput {
   }
   void Write(const std::string& text) { Write(text.data(), text.size()); }
   void Write(const char* text) { Write(text, std::strlen(text)); }
+  // Pieces one after the other.
+  template <typename... TPieces>
+  void Write(const TPieces&... pieces) {
+    (Write(pieces), ...);
+  }
   qint64 Count() const { return count_; }
   void Flush() {
     if (file_.write(buffer_.data(), qint64(buffer_.size())) != qint64(buffer_.size())) throw TDecline();
@@ -127,7 +132,7 @@ class TPartsWriter {
     numbers_.resize(files_.size());
     TOutput out(target_);
     out_ = &out;
-    out.Write("%PDF-" + version_ + "\n%\xbf\xf7\xa2\xfe\n");
+    out.Write("%PDF-", version_, "\n%\xbf\xf7\xa2\xfe\n");
 
     Open(0);
     QPDFObjectHandle trailer = TrimmedTrailer();
@@ -150,26 +155,26 @@ class TPartsWriter {
           (object.isDictionaryOfType("/Pages") && !(open_ == 0 && IsPageTreeNode(queued.Object))))
         throw TDecline();
       offsets_.push_back(out.Count());
-      out.Write(std::to_string(next + 1) + " 0 obj\n");
+      out.Write(std::to_string(next + 1), " 0 obj\n");
       WriteObject(object);
       out.Write("\nendobj\n");
     }
 
     const qint64 xref = out.Count();
     const std::size_t size = queue_.size() + 1;
-    out.Write("xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n");
-    for (qint64 offset : offsets_) out.Write(QUtil::int_to_string(offset, 10) + " 00000 n \n");
+    out.Write("xref\n0 ", std::to_string(size), "\n0000000000 65535 f \n");
+    for (qint64 offset : offsets_) out.Write(QUtil::int_to_string(offset, 10), " 00000 n \n");
     Open(0);
     trailer = TrimmedTrailer();
     out.Write("trailer <<");
     for (const auto& key : trailer.getKeys()) {
-      out.Write(" " + QPDFObjectHandle::newName(key).unparse() + " ");
+      out.Write(" ", QPDFObjectHandle::newName(key).unparse(), " ");
       if (key == "/Size")
         out.Write(std::to_string(size));
       else
         WriteChild(trailer.getKey(key));
     }
-    out.Write(" /ID [" + id + "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    out.Write(" /ID [", id, "] >>\nstartxref\n", std::to_string(xref), "\n%%EOF\n");
     out.Close();
     pdf_.reset();
   }
@@ -205,19 +210,20 @@ class TPartsWriter {
   // strings (up to the first zero byte, as qpdf reads it), after the
   // first part's own identifier when it has one.
   std::string Identifier() {
-    std::string seed = std::to_string(QUtil::get_current_time()) + targetName_ + " " + " QPDF ";
+    std::string seed = std::to_string(QUtil::get_current_time());
+    seed.append(targetName_).append("  QPDF ");
     QPDFObjectHandle info = pdf_->getTrailer().getKey("/Info");
     if (info.isDictionary())
       for (const auto& key : info.getKeys())
-        if (QPDFObjectHandle value = info.getKey(key); value.isString()) seed += " " + value.getStringValue();
+        if (QPDFObjectHandle value = info.getKey(key); value.isString()) seed.append(" ").append(value.getStringValue());
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray(seed.c_str(), qsizetype(std::strlen(seed.c_str()))), QCryptographicHash::Md5);
-    const std::string second = "<" + digest.toHex().toStdString() + ">";
+    const auto hex = [](const QByteArray& bytes) { return ('<' + bytes.toHex() + '>').toStdString(); };
+    const std::string second = hex(digest);
     QPDFObjectHandle original = pdf_->getTrailer().getKey("/ID");
     if (original.isArray() && original.getArrayNItems() > 0 && original.getArrayItem(0).isString() &&
         !original.getArrayItem(0).getStringValue().empty())
-      return "<" + QByteArray::fromStdString(original.getArrayItem(0).getStringValue()).toHex().toStdString() + ">" +
-             second;
+      return hex(QByteArray::fromStdString(original.getArrayItem(0).getStringValue())) + second;
     return second + second;
   }
 
@@ -255,7 +261,7 @@ class TPartsWriter {
   void WriteChild(QPDFObjectHandle child) {
     Enqueue(child);
     if (child.isIndirect())
-      out_->Write(std::to_string(numbers_[std::size_t(open_)].at(Key(child.getObjGen()))) + " 0 R");
+      out_->Write(std::to_string(numbers_[std::size_t(open_)].at(Key(child.getObjGen()))), " 0 R");
     else
       WriteObject(child);
   }
@@ -265,7 +271,7 @@ class TPartsWriter {
   void WriteKids() {
     out_->Write("[");
     for (std::size_t part = 0; part < trees_.size(); ++part)
-      for (QPDFObjGen page : trees_[part].Pages) out_->Write(" " + std::to_string(Number(int(part), page)) + " 0 R");
+      for (QPDFObjGen page : trees_[part].Pages) out_->Write(" ", std::to_string(Number(int(part), page)), " 0 R");
     out_->Write(" ]");
   }
 
@@ -283,18 +289,18 @@ class TPartsWriter {
         if (filtered && (key == "/Filter" || key == "/DecodeParms")) continue;
         if (key == "/Filter" && value.isOrHasName("/Crypt")) throw TDecline();
       }
-      out_->Write(" " + QPDFObjectHandle::newName(key).unparse() + " ");
+      out_->Write(" ", QPDFObjectHandle::newName(key).unparse(), " ");
       if (treeNode && key == "/Kids")
         WriteKids();
       else if (treeNode && key == "/Count")
         out_->Write(std::to_string(pageCount_));
       else if (page && key == "/Parent")
-        out_->Write(std::to_string(Number(0, trees_[0].PagesNode)) + " 0 R");
+        out_->Write(std::to_string(Number(0, trees_[0].PagesNode)), " 0 R");
       else
         WriteChild(value);
     }
     if (stream) {
-      out_->Write(" /Length " + std::to_string(length));
+      out_->Write(" /Length ", std::to_string(length));
       if (compressed && filtered) out_->Write(" /Filter /FlateDecode");
     }
     out_->Write(" >>");
