@@ -63,12 +63,6 @@ struct FlateLevelScope {
   ~FlateLevelScope() { Pl_Flate::setCompressionLevel(-1); }
 };
 
-// qpdf's Flate level for a compression setting (0 none, 1 fastest, 2
-// default, 3 maximum).
-int FlateLevel(int compressionLevel) {
-  return compressionLevel == 1 ? 1 : compressionLevel == 3 ? 9 : -1;
-}
-
 // The author in the document information and in the XMP packet, if any.
 void AddAuthor(QPDF& pdf, const QString& author) {
   QPDFObjectHandle trailer = pdf.getTrailer();
@@ -96,7 +90,7 @@ bool PdfPostProcess(const QString& input, const QString& output, const QString& 
   rewrite.CompressionLevel = compressionLevel;
   if (!author.isEmpty()) rewrite.ChangeFirstPart = [author](QPDF& pdf) { AddAuthor(pdf, author); };
   {
-    FlateLevelScope scope(FlateLevel(compressionLevel));
+    FlateLevelScope scope(QpdfStreamsFor(compressionLevel).FlateLevel);
     if (WritePdfParts({input}, output, rewrite) == TPartsJoin::Written) return true;
   }
   return PdfPostProcessInMemory(input, output, author, compressionLevel, error);
@@ -111,17 +105,14 @@ bool PdfPostProcessInMemory(const QString& input, const QString& output, const Q
     pdf.setSuppressWarnings(true);
     pdf.processFile(inputName.constData());
     if (!author.isEmpty()) AddAuthor(pdf, author);
-    FlateLevelScope scope(FlateLevel(compressionLevel));
+    const TQpdfStreams streams = QpdfStreamsFor(compressionLevel);
+    FlateLevelScope scope(streams.FlateLevel);
     QPDFWriter writer(pdf, outputName.constData());
     // PDF/A-1 allows no object streams; keep the file's own structure.
     writer.setObjectStreamMode(qpdf_o_preserve);
-    if (compressionLevel == 0) {
-      writer.setCompressStreams(false);
-      writer.setDecodeLevel(qpdf_dl_generalized);
-    } else if (compressionLevel == 1 || compressionLevel == 3) {
-      writer.setDecodeLevel(qpdf_dl_generalized);
-      writer.setRecompressFlate(true);
-    }
+    writer.setCompressStreams(streams.Compress);
+    writer.setDecodeLevel(streams.DecodeLevel);
+    writer.setRecompressFlate(streams.RecompressFlate);
     writer.write();
     return true;
   } catch (const std::exception& e) {
@@ -230,7 +221,6 @@ bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& op
 }
 
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error) {
-  if (partFiles.isEmpty()) return false;
   // Most joins stream part by part; qpdf joins what that writer declines.
   if (WritePdfParts(partFiles, target) == TPartsJoin::Written) return true;
   return JoinPdfPartsInMemory(partFiles, target, error);

@@ -111,15 +111,11 @@ TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
 class TPartsWriter {
  public:
   TPartsWriter(const QStringList& partFiles, const QString& target, const TPdfRewrite& rewrite)
-      : target_(target), targetName_(QFile::encodeName(target).toStdString()), rewrite_(rewrite) {
+      : target_(target),
+        targetName_(QFile::encodeName(target).toStdString()),
+        rewrite_(rewrite),
+        streams_(QpdfStreamsFor(rewrite.CompressionLevel)) {
     for (const QString& part : partFiles) files_.push_back(QFile::encodeName(part).toStdString());
-    if (rewrite.CompressionLevel == 0) {
-      compress_ = false;
-      decodeLevel_ = qpdf_dl_generalized;
-    } else if (rewrite.CompressionLevel == 1 || rewrite.CompressionLevel == 3) {
-      decodeLevel_ = qpdf_dl_generalized;
-      recompress_ = true;
-    }
   }
 
   void Write() {
@@ -313,9 +309,9 @@ class TPartsWriter {
     QPDFObjectHandle dict = stream.getDict();
     const bool metadata = dict.isDictionaryOfType("/Metadata");
     const bool modified = stream.isDataModified();
-    bool filter = modified || compress_ || decodeLevel_ != qpdf_dl_none;
+    bool filter = modified || streams_.Compress || streams_.DecodeLevel != qpdf_dl_none;
     QPDFObjectHandle filterName = dict.getKey("/Filter");
-    if (compress_ && !recompress_ && !modified && filterName.isName() &&
+    if (streams_.Compress && !streams_.RecompressFlate && !modified && filterName.isName() &&
         (filterName.getName() == "/FlateDecode" || filterName.getName() == "/Fl"))
       filter = false;
     bool compress = false;
@@ -323,7 +319,7 @@ class TPartsWriter {
     if (metadata) {
       filter = true;
       uncompress = true;
-    } else if (filter && compress_) {
+    } else if (filter && streams_.Compress) {
       compress = true;
     }
     bool filtered = false;
@@ -331,7 +327,7 @@ class TPartsWriter {
     for (int attempt = 1; attempt <= 2; ++attempt) {
       Pl_Buffer buffer("stream data");
       filtered = stream.pipeStreamData(&buffer, (filter && compress) ? qpdf_ef_compress : 0,
-                                       filter ? (uncompress ? qpdf_dl_all : decodeLevel_) : qpdf_dl_none, false,
+                                       filter ? (uncompress ? qpdf_dl_all : streams_.DecodeLevel) : qpdf_dl_none, false,
                                        attempt == 1);
       data = buffer.getBufferSharedPointer();
       if (filter && !filtered)
@@ -375,9 +371,7 @@ class TPartsWriter {
   std::vector<TQueued> queue_;
   std::vector<qint64> offsets_;
   TPdfRewrite rewrite_;
-  bool compress_ = true;
-  qpdf_stream_decode_level_e decodeLevel_ = qpdf_dl_none;
-  bool recompress_ = false;
+  TQpdfStreams streams_;
   std::unique_ptr<QPDF> pdf_;
   int open_ = -1;
   int readSinceOpen_ = 0;
@@ -385,6 +379,19 @@ class TPartsWriter {
 };
 
 }  // namespace
+
+TQpdfStreams QpdfStreamsFor(int compressionLevel) {
+  TQpdfStreams streams;
+  if (compressionLevel == 0) {
+    streams.Compress = false;
+    streams.DecodeLevel = qpdf_dl_generalized;
+  } else if (compressionLevel == 1 || compressionLevel == 3) {
+    streams.DecodeLevel = qpdf_dl_generalized;
+    streams.RecompressFlate = true;
+    streams.FlateLevel = compressionLevel == 1 ? 1 : 9;
+  }
+  return streams;
+}
 
 TPartsJoin WritePdfParts(const QStringList& partFiles, const QString& target, const TPdfRewrite& rewrite) {
   if (partFiles.isEmpty()) return TPartsJoin::Declined;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <qpdf/Constants.h>
 
 class QPDF;
 
@@ -20,6 +21,16 @@ enum class TPartsJoin {
   Written,   // `target` holds the joined file
   Declined,  // the parts hold something only qpdf's join reproduces; nothing useful was written
 };
+
+// How qpdf's writer takes a file's streams for a compression setting (0
+// none, 1 fastest, 2 as painted, 3 maximum): both writers follow it.
+struct TQpdfStreams {
+  bool Compress = true;  // streams without a filter compressed
+  qpdf_stream_decode_level_e DecodeLevel = qpdf_dl_none;
+  bool RecompressFlate = false;
+  int FlateLevel = -1;  // qpdf's process-wide Flate level; -1 its default
+};
+TQpdfStreams QpdfStreamsFor(int compressionLevel);
 
 // What the writer changes on the way, as qpdf's writer would with the same
 // document and settings.
