@@ -23,33 +23,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 bash scripts/install-deps.sh debootstrap lintian dpkg-dev >/dev/null
 
-# The Debian mirror and the security mirror of this machine's apt.
-sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-mirror=$(grep -oE 'https?://[^ ]+/debian/?( |$)' <<<"$sources" | head -1 | xargs)
-security=$(grep -oE 'https?://[^ ]+/debian-security/?( |$)' <<<"$sources" | head -1 | xargs)
-mirror=${mirror:-http://deb.debian.org/debian}
-security=${security:-http://deb.debian.org/debian-security}
-
-root=$(mktemp -d /tmp/plyvane-check-root.XXXXXX)
-# The root's "/": open to the ordinary users inside (mktemp made it 0700).
-chmod 0755 "$root"
-cleanup() {
-  for job in ${bootstrap:-} ${linting:-}; do
-    if kill "$job" 2>/dev/null; then wait "$job" 2>/dev/null || true; fi
-  done
-  for m in "$root/proc" "$root/dev/pts"; do mountpoint -q "$m" && umount "$m"; done
-  if [ "${PLYVANE_KEEP_ROOT:-0}" = 1 ]; then
-    echo "check-package: the root stays in $root"
-  else
-    rm -rf "$root" "$root.log" "$root.lintian"
-  fi
-}
-trap cleanup EXIT
+source scripts/debian-root.sh
 
 # The root grows while the package builds.
-echo "== debootstrap bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 &
-bootstrap=$!
+debian_root_start
 
 if [ -n "${PLYVANE_DEB:-}" ]; then
   deb=$(realpath "$PLYVANE_DEB")
@@ -62,24 +39,10 @@ fi
 # lintian takes minutes; it runs while the package is installed below.
 lintian "$deb" >"$root.lintian" 2>&1 &
 linting=$!
+root_jobs="$root_jobs $linting"
 
-wait $bootstrap || {
-  cat "$root.log"
-  exit 1
-}
-rm -f "$root.log"
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security bookworm-security main
-EOF
-mount -t proc proc "$root/proc"
-mount -t devpts devpts "$root/dev/pts"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+debian_root_ready
 
-in_root() {
-  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
-}
 as_user() {
   chroot --userspec=checker:checker "$root" env -i PATH=/usr/bin:/bin HOME=/home/checker \
     XDG_RUNTIME_DIR=/tmp/runtime-checker "$@"

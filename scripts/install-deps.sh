@@ -2,12 +2,14 @@
 # Installs every Debian package that Plyvane's build, tests and program use,
 # and the packages named as arguments (what a script needs besides).
 # Idempotent: packages already present are skipped, and the package lists are
-# refreshed at most once per run, only when something is missing.
+# refreshed at most once per run, only when something is missing. At its end
+# it lists the packages of its list that the machine already had, so that a
+# reader sees what the machine brought rather than this script.
 set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache
   # tests
   googletest libgtest-dev libgmock-dev
   # Qt 6
@@ -21,8 +23,11 @@ PACKAGES=(
   xvfb xauth python3
   # desktop integration: file association, task bar progress on the session bus
   xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
-  # fonts and a locale with a decimal comma for the locale tests
-  fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev locales
+  # fonts: the faces the tests and the example decks draw with (DejaVu's
+  # ExtraLight and Condensed faces are in fonts-dejavu-extra; ghostscript
+  # brings fonts-urw-base35), and a locale with a decimal comma for the
+  # locale tests
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fontconfig libfontconfig-dev locales
   # the browser engines of HTMLTEXT
   chromium
   # the HTML manual (Markdown pages to HTML) and the check of the manual page
@@ -31,8 +36,11 @@ PACKAGES=(
 PACKAGES+=("$@")
 
 missing=()
+present=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    present+=("$p")
+  else
     missing+=("$p")
   fi
 done
@@ -54,5 +62,8 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
     $SUDO locale-gen >/dev/null
   fi
+fi
+if [ ${#present[@]} -gt 0 ]; then
+  echo "install-deps: already present before this run: ${present[*]}"
 fi
 echo "install-deps: all packages present"

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'V', 'S', 'T', 'O', 'R', 'E', 1};
+constexpr char kStoreMagic[8] = {'P', 'V', 'S', 'T', 'O', 'R', 'E', 1};
 constexpr quint8 kTypeInteger = 1;
 constexpr quint8 kTypeBytes = 2;
 // Above the largest card image the codec accepts, so a damaged or hostile
@@ -42,7 +42,7 @@ bool WriteField(QIODevice& out, const char* name, quint8 type) {
 }
 
 bool WriteRows(const TCardTable& table, QIODevice& out) {
-  if (out.write(kMagic, sizeof kMagic) != qint64(sizeof kMagic)) return false;
+  if (out.write(kStoreMagic, sizeof kStoreMagic) != qint64(sizeof kStoreMagic)) return false;
   if (!WriteUInt32(out, 2) || !WriteField(out, "num", kTypeInteger) || !WriteField(out, "card", kTypeBytes))
     return false;
   if (!WriteUInt32(out, quint32(table.RowCount()))) return false;
@@ -170,9 +170,9 @@ bool ReadField(TStoreReader& r, const char* name, quint8 type) {
 
 bool ReadRows(QIODevice& in, qint64 size, QList<int>& nums, QList<QByteArray>& cards, QString* error) {
   TStoreReader r(in, size);
-  char magic[sizeof kMagic];
+  char magic[sizeof kStoreMagic];
   quint32 fields = 0, rows = 0;
-  if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0) {
+  if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kStoreMagic, sizeof magic) != 0) {
     SetError(error, QStringLiteral("not a card store file"));
     return false;
   }

@@ -151,7 +151,7 @@ bool FrameUsable(const TVisualBlock& block, int index) {
   return index >= 0 && index < block.Frames.size() && !block.Frames[index].Deleted;
 }
 
-QString FrameLine(const TVisualFrame& f) {
+QString VisualFrameLine(const TVisualFrame& f) {
   if (!f.SourceLine.isEmpty() && f.Name == f.ReadName && f.Coo == f.ReadCoo) return f.SourceLine;
   return QLatin1Char('<') + f.Name + QStringLiteral(">=") + FormatFrameCoords(f.Coo);
 }
@@ -161,7 +161,7 @@ void AppendLead(QStringList& out, const QList<TVisualLeadLine>& lead, const TVis
     if (l.FrameIndex < 0)
       out.append(l.Text);
     else if (FrameUsable(block, l.FrameIndex))
-      out.append(FrameLine(block.Frames[l.FrameIndex]));
+      out.append(VisualFrameLine(block.Frames[l.FrameIndex]));
   }
 }
 
@@ -623,7 +623,7 @@ QStringList GetVisualLines(const TVisualBlock& block, const TVisualContext& c) {
   for (const TVisualObject& o : block.Objects) mark(o.Lead);
   mark(block.TrailingLines);
   for (int i = 0; i < block.Frames.size(); ++i) {
-    if (!placed.contains(i) && FrameUsable(block, i)) out.append(FrameLine(block.Frames[i]));
+    if (!placed.contains(i) && FrameUsable(block, i)) out.append(VisualFrameLine(block.Frames[i]));
   }
 
   for (const TVisualObject& o : block.Objects) {

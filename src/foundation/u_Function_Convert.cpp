@@ -17,10 +17,6 @@
 
 namespace {
 
-int ClampToInt(qint64 v) {
-  return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The decimals of the fraction of |x| as 15 fixed places with trailing zeros
 // dropped; empty when there are none.
 QString FractionDigits(double x) {

@@ -11,9 +11,9 @@
 namespace {
 
 const QChar kBar(u'|');
-const QChar kQuote(u'"');
-const QChar kNoBreakSpace(0xA0);
-const QChar kSection(0xA7);
+const QChar kSequenceQuote(u'"');
+const QChar kSequenceNoBreakSpace(0xA0);
+const QChar kSequenceSection(0xA7);
 
 // The card's place in the cycle of items: the card number itself, or its
 // position among the range's sorted cards (0 when it is not one of them).
@@ -140,15 +140,15 @@ TStringListD SplitSequenceUncached(const QString& text) {
   }
   // The reader drops blanks at the start of items; no-break spaces survive.
   QString s = text;
-  s.replace(u' ', kNoBreakSpace);
+  s.replace(u' ', kSequenceNoBreakSpace);
   if (!s.contains(QStringLiteral("\"|\"")) && s.size() > 1) {
-    if (s.startsWith(kQuote)) s.remove(0, 1);
-    if (s.endsWith(kQuote)) s.chop(1);
+    if (s.startsWith(kSequenceQuote)) s.remove(0, 1);
+    if (s.endsWith(kSequenceQuote)) s.chop(1);
   }
   list.SetDelimitedText(s);
   for (int i = 0; i < list.Count(); ++i) {
     QString item = list[i];
-    item.replace(kNoBreakSpace, u' ');
+    item.replace(kSequenceNoBreakSpace, u' ');
     list.Put(i, item);
   }
   return list;
@@ -265,7 +265,7 @@ QString BuildNumberedSequence(const QString& text, int count) {
   // a range can hold, so neither can a numbered sequence.
   count = std::min(count, MaxRangeCards);
   const TStringListD items = SplitSequence(text);
-  const QString section(kSection);
+  const QString section(kSequenceSection);
   const QString entity = QStringLiteral("&#xA7\\59\\");
   const QString total = QString::number(count);
   QStringList out;

@@ -20,7 +20,7 @@ namespace {
 // every round. Each round of a sound text consumes one block or one «» pair,
 // so a text may take as many rounds as it has openings at the start, plus
 // this many for what picks and insertions bring in.
-constexpr int kExtraRounds = 1000;
+constexpr int kSubstituteExtraRounds = 1000;
 // Beyond this length a text has run away (repeats of repeats).
 constexpr qsizetype kMaxTextLength = qsizetype(1) << 22;
 // Markup substitution rewrites the whole text once per block: past this many
@@ -34,7 +34,7 @@ const QChar kOpenBrace(u'{');
 const QChar kCloseBrace(u'}');
 const QChar kGuillemetOpen(0xAB);
 const QChar kGuillemetClose(0xBB);
-const QChar kSection(0xA7);
+const QChar kSubstituteSection(0xA7);
 
 // A delimiter written as character codes, so that the block search no longer
 // finds it and the decoding stage brings it back.
@@ -180,7 +180,7 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
   QString text;
   QList<qsizetype> opens;
   TPendingText pending(input);
-  qsizetype rounds = input.count(kOpenBrace) + kExtraRounds;
+  qsizetype rounds = input.count(kOpenBrace) + kSubstituteExtraRounds;
   while (!pending.AtEnd()) {
     const QChar c = pending.Take();
     if (c != kCloseBrace || opens.isEmpty()) {
@@ -200,7 +200,7 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
     QString& before = text;
 
     QString block = Trim(content);
-    block.replace(QLatin1String("&#xA7;"), QString(kSection));
+    block.replace(QLatin1String("&#xA7;"), QString(kSubstituteSection));
     block = ReplaceMarkers(block, counters.CardNumber, counters.FrameNumber);
     if (block.contains(QLatin1Char('(')) && block.contains(QLatin1Char(')'))) {
       block = ReplaceLabelCounts(UpperCase(block), labels, false);
@@ -265,7 +265,7 @@ QString SubstituteLabels(const QString& input, TarCounters& counters, const ILab
   if (decodeCodes) text = DecodeHtmlCharCodes(text);
 
   if (labels) {
-    rounds = text.count(kGuillemetOpen) + kExtraRounds;
+    rounds = text.count(kGuillemetOpen) + kSubstituteExtraRounds;
     for (;;) {
       const TPairPos pair = FindInnermostPair(text, QString(kGuillemetOpen), QString(kGuillemetClose));
       if (!pair.Found()) break;
@@ -290,8 +290,8 @@ bool SubstitutionVaries(const QString& text) {
 QString SubstituteLabelsInMarkup(const QString& input, int cardNumber, int frameNumber, const ILabelStore* labels,
                                  TarCounters counters, const QString& open, const QString& close) {
   QString text = input;
-  qsizetype rounds = text.count(open) + kExtraRounds;
-  if (!open.isEmpty() && qint64(rounds - kExtraRounds) * text.size() > kMaxMarkupWork) {
+  qsizetype rounds = text.count(open) + kSubstituteExtraRounds;
+  if (!open.isEmpty() && qint64(rounds - kSubstituteExtraRounds) * text.size() > kMaxMarkupWork) {
     ReportRunaway(QStringLiteral("Label substitution stopped"), input);
     return text;
   }

@@ -19,10 +19,6 @@ QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-bool HasBrace(const QString& s) {
-  return s.contains(QLatin1Char('{')) || s.contains(QLatin1Char('}'));
-}
-
 bool EveryCharIn(const QString& text, const QString& set) {
   for (QChar c : text) {
     if (!set.contains(c)) return false;

@@ -11,12 +11,13 @@ qint64 ClampToInt64(double x) {
   if (x <= -9.2233720368547758e18) return std::numeric_limits<qint64>::min();
   return static_cast<qint64>(x);
 }
+}  // namespace
+
 int ClampToInt(qint64 v) {
   if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
-}  // namespace
 
 qint64 Round64(double x) {
   const double f = std::floor(x);

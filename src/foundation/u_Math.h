@@ -14,6 +14,10 @@ int Trunc(double x);
 // a * b / c with a 64-bit intermediate, halves rounded away from zero;
 // -1 when c is 0 or the result does not fit in 32 bits.
 int MulDiv(int a, int b, int c);
+// A 64-bit whole number held to the range of int.
+int ClampToInt(qint64 v);
+// A colour channel held to 0..255.
+inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 // Whole-number division and remainder toward zero; a divisor of 0 gives 0
 // instead of a crash.
 inline int Div(int a, int b) { return b == 0 ? 0 : a / b; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRgb>
 #include <QtGlobal>
 
@@ -24,6 +25,8 @@ inline constexpr int GetBValue(TColor c) { return int((c.value >> 16) & 0xFF); }
 inline constexpr QRgb ColorToQRgb(TColor c) {
   return 0xFF000000u | (quint32(GetRValue(c)) << 16) | (quint32(GetGValue(c)) << 8) | quint32(GetBValue(c));
 }
+// The same as a QColor, for Qt's painters.
+inline QColor ToQColor(TColor c) { return QColor::fromRgb(ColorToQRgb(c)); }
 inline constexpr TColor QRgbToColor(QRgb rgb) {
   return RGBColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }

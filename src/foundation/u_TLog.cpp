@@ -59,3 +59,7 @@ bool TLog::SaveToFile(const QString& path) const {
   TTextFormat format;  // a new file: UTF-8 with CR LF
   return WriteTextFileAtomic(path, GetText(), format);
 }
+
+void LogTo(TLog* log, const QString& line) {
+  if (log) log->Add(line);
+}

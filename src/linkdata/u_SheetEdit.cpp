@@ -9,10 +9,6 @@
 
 namespace {
 
-QString LowerExt(const QString& fileName) {
-  return LowerCase(ExtractFileExt(fileName));
-}
-
 // The value a numeric cell of this kind reads from a text; false when it does not.
 bool ParseKindValue(TCellKind kind, const QString& text, double& value) {
   const QString t = text.trimmed();
@@ -50,11 +46,11 @@ bool ParseKindValue(TCellKind kind, const QString& text, double& value) {
 }  // namespace
 
 bool CanWriteWorkbook(const QString& fileName) {
-  return LowerExt(fileName) == QLatin1String(".xlsx");
+  return LowerCase(ExtractFileExt(fileName)) == QLatin1String(".xlsx");
 }
 
 QString WorkbookReadOnlyReason(const QString& fileName) {
-  const QString ext = LowerExt(fileName);
+  const QString ext = LowerCase(ExtractFileExt(fileName));
   if (ext == QLatin1String(".xlsx")) return QString();
   if (ext == QLatin1String(".xlsm"))
     return QStringLiteral("Read only: writing this workbook would lose its macros. Edit it in a spreadsheet program.");

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Xml = QXmlStreamReader;
+using XlsxXml = QXmlStreamReader;
 
 // The 64 colours of the legacy indexed palette; 64 and 65 are the system's
 // text and window colours.
@@ -50,7 +50,7 @@ struct TPackage {
 };
 
 // A colour element ("color", "fgColor"): rgb, theme (+ tint) or indexed.
-std::optional<TColor> ReadColorAttributes(const Xml& x, const TPackage& pkg) {
+std::optional<TColor> ReadColorAttributes(const XlsxXml& x, const TPackage& pkg) {
   const auto a = x.attributes();
   std::optional<TColor> c;
   if (a.hasAttribute(QLatin1String("rgb"))) {
@@ -73,7 +73,7 @@ std::optional<TColor> ReadColorAttributes(const Xml& x, const TPackage& pkg) {
   return c;
 }
 
-bool BoolAttribute(const Xml& x) {
+bool BoolAttribute(const XlsxXml& x) {
   const auto v = x.attributes().value(QLatin1String("val"));
   return v.isEmpty() || !(v == QLatin1String("0") || v == QLatin1String("false"));
 }
@@ -107,7 +107,7 @@ struct TFontSpec {
 };
 
 // Reads the children of the current "font" or "rPr" element up to its end.
-TFontSpec ReadFontSpec(Xml& x, const TPackage& pkg) {
+TFontSpec ReadFontSpec(XlsxXml& x, const TPackage& pkg) {
   TFontSpec f;
   while (x.readNextStartElement()) {
     const auto n = x.name();
@@ -169,7 +169,7 @@ struct TRichString {
 
 // Reads an "si" or "is" element: plain "t", or "r" runs; phonetic runs
 // ("rPh") are readings, not text.
-TRichString ReadRichString(Xml& x, const TPackage& pkg) {
+TRichString ReadRichString(XlsxXml& x, const TPackage& pkg) {
   TRichString s;
   while (x.readNextStartElement()) {
     const auto n = x.name();
@@ -235,9 +235,9 @@ QHash<QString, TRelationship> ReadRelationships(const TPackage& pkg, const QStri
   QHash<QString, TRelationship> rels;
   QByteArray bytes;
   if (!pkg.zip.ReadEntry(part, bytes)) return rels;
-  Xml x(bytes);
+  XlsxXml x(bytes);
   while (!x.atEnd()) {
-    if (x.readNext() == Xml::StartElement && x.name() == QLatin1String("Relationship")) {
+    if (x.readNext() == XlsxXml::StartElement && x.name() == QLatin1String("Relationship")) {
       const auto a = x.attributes();
       if (a.value(QLatin1String("TargetMode")) == QLatin1String("External")) continue;
       rels.insert(a.value(QLatin1String("Id")).toString(),
@@ -257,12 +257,12 @@ QString FindRelationTarget(const QHash<QString, TRelationship>& rels, const QStr
 void ReadTheme(TPackage& pkg, const QString& part) {
   QByteArray bytes;
   if (!pkg.zip.ReadEntry(part, bytes)) return;
-  Xml x(bytes);
+  XlsxXml x(bytes);
   QList<TColor> scheme;  // dk1, lt1, dk2, lt2, accents, links as the theme lists them
   bool inScheme = false;
   while (!x.atEnd()) {
     const auto t = x.readNext();
-    if (t == Xml::StartElement) {
+    if (t == XlsxXml::StartElement) {
       const auto n = x.name();
       if (n == QLatin1String("clrScheme")) {
         inScheme = true;
@@ -274,7 +274,7 @@ void ReadTheme(TPackage& pkg, const QString& part) {
                    c);
         scheme.append(c);
       }
-    } else if (t == Xml::EndElement && x.name() == QLatin1String("clrScheme")) {
+    } else if (t == XlsxXml::EndElement && x.name() == QLatin1String("clrScheme")) {
       break;
     }
   }
@@ -305,12 +305,12 @@ QList<TXf> ReadStyles(const TPackage& pkg, const QString& part, TWorkbook& book)
   };
   QList<RawXf> raw;
   if (pkg.zip.ReadEntry(part, bytes)) {
-    Xml x(bytes);
+    XlsxXml x(bytes);
     bool inCellXfs = false;
     while (!x.atEnd()) {
       const auto t = x.readNext();
-      if (t == Xml::EndElement && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
-      if (t != Xml::StartElement) continue;
+      if (t == XlsxXml::EndElement && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
+      if (t != XlsxXml::StartElement) continue;
       const auto n = x.name();
       if (n == QLatin1String("numFmt")) {
         formats.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
@@ -375,9 +375,10 @@ QList<TRichString> ReadSharedStrings(const TPackage& pkg, const QString& part) {
   QList<TRichString> strings;
   QByteArray bytes;
   if (!pkg.zip.ReadEntry(part, bytes)) return strings;
-  Xml x(bytes);
+  XlsxXml x(bytes);
   while (!x.atEnd()) {
-    if (x.readNext() == Xml::StartElement && x.name() == QLatin1String("si")) strings.append(ReadRichString(x, pkg));
+    if (x.readNext() == XlsxXml::StartElement && x.name() == QLatin1String("si"))
+      strings.append(ReadRichString(x, pkg));
   }
   return strings;
 }
@@ -414,10 +415,10 @@ void ReadSheet(const TPackage& pkg, const QString& part, const QList<TXf>& xfs, 
   const TXf defaultXf = xfs.isEmpty() ? TXf() : xfs.first();
   TCell filler;
   filler.Style = defaultXf.style;
-  Xml x(bytes);
+  XlsxXml x(bytes);
   int rowIndex = -1;
   while (!x.atEnd()) {
-    if (x.readNext() != Xml::StartElement) continue;
+    if (x.readNext() != XlsxXml::StartElement) continue;
     if (x.name() != QLatin1String("row")) continue;
     bool ok = false;
     const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
@@ -528,9 +529,9 @@ bool LoadXlsx(const QString& fileName, TWorkbook& book, QString* error) {
     QString part;
   };
   QList<SheetRef> sheets;
-  Xml x(bytes);
+  XlsxXml x(bytes);
   while (!x.atEnd()) {
-    if (x.readNext() != Xml::StartElement) continue;
+    if (x.readNext() != XlsxXml::StartElement) continue;
     const auto a = x.attributes();
     if (x.name() == QLatin1String("workbookPr")) {
       const auto d = a.value(QLatin1String("date1904"));

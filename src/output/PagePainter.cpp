@@ -22,10 +22,6 @@ constexpr qint64 kMaxPagePixels = 256LL * 1024 * 1024;
 // this many mask pixels along each side.
 constexpr int kMaxMaskSide = 1024;
 
-QColor ToQColor(TColor c) {
-  return QColor::fromRgb(ColorToQRgb(c));
-}
-
 QPen MakePen(const TPageCommand& c) {
   QPen pen(ToQColor(c.Color));
   // Weight 0 asks for the thinnest line the device can draw.

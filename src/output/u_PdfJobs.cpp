@@ -30,10 +30,6 @@ namespace {
 
 constexpr double kPointsPerScreenPixel = 72.0 / 96.0;
 
-void Log(TLog* log, const QString& line) {
-  if (log) log->Add(line);
-}
-
 QString NotSaved(const QString& file) {
   return OutputNotSaved(file);
 }
@@ -132,15 +128,15 @@ void RunMergePdfJobs(TDeck& deck, TLog* log) {
     const QString result = ResultFile(deck, deck.MergeResults[job]);
     QString error;
     if (result.isEmpty()) {
-      Log(log, NotSaved(deck.MergeResults[job]));
+      LogTo(log, NotSaved(deck.MergeResults[job]));
       continue;
     }
     if (!MergeJob(deck, result, job, error)) {
-      Log(log, error);
-      Log(log, NotSaved(result));
+      LogTo(log, error);
+      LogTo(log, NotSaved(result));
       continue;
     }
-    Log(log, OutputSaved(result));
+    LogTo(log, OutputSaved(result));
   }
 }
 
@@ -166,17 +162,17 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());
     const QString result = ResultFile(deck, written);
     if (source.isEmpty()) {
-      Log(log, QStringLiteral("Missing PDF file <") + key.mid(bar + 1) + u'>');
-      Log(log, NotSaved(result.isEmpty() ? written : result));
+      LogTo(log, QStringLiteral("Missing PDF file <") + key.mid(bar + 1) + u'>');
+      LogTo(log, NotSaved(result.isEmpty() ? written : result));
       continue;
     }
     QString error;
     if (result.isEmpty() || !AddPdfFormFields(source, result, fields.value(key), &error)) {
-      if (!error.isEmpty()) Log(log, error);
-      Log(log, NotSaved(result.isEmpty() ? written : result));
+      if (!error.isEmpty()) LogTo(log, error);
+      LogTo(log, NotSaved(result.isEmpty() ? written : result));
       continue;
     }
-    Log(log, OutputSaved(result));
+    LogTo(log, OutputSaved(result));
   }
 }
 
@@ -196,8 +192,8 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
   const QString target = GhostscriptCmykFileName(pdfFile);
   const QString program = GhostscriptProgram();
   if (program.isEmpty()) {
-    Log(log, QStringLiteral("Ghostscript executable not found"));
-    Log(log, NotSaved(target));
+    LogTo(log, QStringLiteral("Ghostscript executable not found"));
+    LogTo(log, NotSaved(target));
     return false;
   }
   QString templ;
@@ -208,7 +204,7 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
     templ = UnescapeDoubleQuotes(templ);
   std::unique_ptr<QTemporaryFile> temp = TempFileBeside(target);
   if (!temp) {
-    Log(log, NotSaved(target));
+    LogTo(log, NotSaved(target));
     return false;
   }
   temp->close();
@@ -221,12 +217,12 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
   const bool isPdf = written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-";
   written.close();
   if (exitCode != 0 || !isPdf || !CommitTempFile(*temp, target)) {
-    Log(log, QStringLiteral("Ghostscript failed (exit code ") + QString::number(exitCode) + QStringLiteral(") for <") +
-                 pdfFile + u'>');
-    Log(log, NotSaved(target));
+    LogTo(log, QStringLiteral("Ghostscript failed (exit code ") + QString::number(exitCode) +
+                   QStringLiteral(") for <") + pdfFile + u'>');
+    LogTo(log, NotSaved(target));
     return false;
   }
-  Log(log, OutputSaved(target));
+  LogTo(log, OutputSaved(target));
   return true;
 }
 

@@ -30,10 +30,6 @@ QString& ProgramOverride() {
 // file and the script at the same moment.
 constexpr int kCopyIntervalMs = 500;
 
-void Log(TLog* log, const QString& text) {
-  if (log) log->Add(text);
-}
-
 // The PNG files of a folder by card number, with their checksums.
 QHash<int, quint32> PngChecksums(const QString& folder, QList<int>* order) {
   QHash<int, quint32> sums;
@@ -50,7 +46,8 @@ QHash<int, quint32> PngChecksums(const QString& folder, QList<int>* order) {
 bool RenderToFolder(const QString& script, const QString& folder, int id, TLog* log) {
   // Scripts that compare with scripts that compare: the copies stay few.
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
-    Log(log, QStringLiteral("COMPARE: too many copies of the program, <") + script + QStringLiteral("> not rendered"));
+    LogTo(log,
+          QStringLiteral("COMPARE: too many copies of the program, <") + script + QStringLiteral("> not rendered"));
     return false;
   }
   TCommand command;
@@ -60,7 +57,7 @@ bool RenderToFolder(const QString& script, const QString& folder, int id, TLog* 
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
   const int code = ExecuteAndWait(command);
-  if (code != 0) Log(log, QStringLiteral("COMPARE: the copy rendering <") + script + QStringLiteral("> failed"));
+  if (code != 0) LogTo(log, QStringLiteral("COMPARE: the copy rendering <") + script + QStringLiteral("> failed"));
   return code == 0;
 }
 
@@ -118,7 +115,7 @@ QString CompareRenderedVersions(const QString& otherScript, const QString& curre
   if (WriteTextFileAtomic(copy, currentText, TTextFormat(), &error))
     RenderToFolder(copy, folder2, 2, log);
   else
-    Log(log, QStringLiteral("COMPARE: unable to create <") + copy + QStringLiteral("> ") + error);
+    LogTo(log, QStringLiteral("COMPARE: unable to create <") + copy + QStringLiteral("> ") + error);
 
   const QString range = DifferingCards(folder1, folder2);
   QDir(folder1).removeRecursively();
@@ -188,8 +185,8 @@ void TSaveCopies::StartNext() {
     if (!running_.contains(p)) return;
     running_.removeOne(p);
     if (failed)
-      Log(log_, QStringLiteral("Copy ") + QString::number(id) + QStringLiteral(" (cards ") + range +
-                    QStringLiteral(") did not save its images"));
+      LogTo(log_, QStringLiteral("Copy ") + QString::number(id) + QStringLiteral(" (cards ") + range +
+                      QStringLiteral(") did not save its images"));
     p->deleteLater();
     if (Pending() == 0) Q_EMIT AllFinished();
   };

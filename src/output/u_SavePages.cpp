@@ -16,10 +16,6 @@
 
 namespace {
 
-void Log(TLog* log, const QString& line) {
-  if (log) log->Add(line);
-}
-
 // A file the request names beside the script: relative names count from
 // the deck's folder, an existing file is found ignoring case.
 QString SideFile(const TDeck& deck, const QString& name) {
@@ -36,8 +32,8 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
   if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
   const QFileInfo info(file);
   if (IsDriveLetterPath(entry.File.trimmed()) || !QDir().mkpath(info.absolutePath())) {
-    Log(log, QStringLiteral("Unable to create folder <") + info.absolutePath() + u'>');
-    Log(log, OutputNotSaved(file));
+    LogTo(log, QStringLiteral("Unable to create folder <") + info.absolutePath() + u'>');
+    LogTo(log, OutputNotSaved(file));
     return written;
   }
 
@@ -76,7 +72,7 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
 
   TPageLayout layout;
   if (!LayDeckOut(deck, layout, log)) {
-    Log(log, OutputNotSaved(file));
+    LogTo(log, OutputNotSaved(file));
     return written;
   }
   PagePainter pages = DeckPages(deck, layout);
@@ -85,14 +81,14 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
     // One page at a time: a long deck never holds more than one page image.
     QImage page = pages.RenderPage(n, dpi);
     if (page.isNull()) {
-      Log(log, QStringLiteral("Page ") + QString::number(n) + QStringLiteral(" is too large to be rendered"));
-      Log(log, OutputNotSaved(name));
+      LogTo(log, QStringLiteral("Page ") + QString::number(n) + QStringLiteral(" is too large to be rendered"));
+      LogTo(log, OutputNotSaved(name));
       continue;
     }
     if (format == TImageFormat::Png) {
       if (!mask.isEmpty()) {
         if (!ApplyMask(page, mask)) {
-          Log(log, QStringLiteral("Mask file does not contain transparency info."));
+          LogTo(log, QStringLiteral("Mask file does not contain transparency info."));
           page = page.convertToFormat(QImage::Format_ARGB32);
         }
       } else if (!transparency.IsEmpty()) {
@@ -102,8 +98,8 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
     }
     QString error;
     if (!WriteImageFile(page, name, format, options, &error)) {
-      if (!error.isEmpty()) Log(log, error);
-      Log(log, OutputNotSaved(name));
+      if (!error.isEmpty()) LogTo(log, error);
+      LogTo(log, OutputNotSaved(name));
       continue;
     }
     written.append(name);

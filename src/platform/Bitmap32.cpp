@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
@@ -17,8 +18,6 @@ const char* const kBlendNames[BlendModeCount] = {"SOLID", "ADD", "SUB", "MOD", "
 
 // round(a * b / 255) for bytes; a * b / 255 never ends in exactly .5.
 inline int MulDiv255(int a, int b) { return (a * b + 127) / 255; }
-
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 int CombineChannel(TBlendMode mode, int f, int b, quint32 b32, int fa) {
   switch (mode) {

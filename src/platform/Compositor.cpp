@@ -13,10 +13,6 @@ namespace {
 
 using std::numbers::pi;
 
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-QRgb ToRgb32(TColor c) { return ColorToQRgb(c); }
-
 // Degrees in [0, 360) of the point (x2, y2) seen from (x1, y1), y downwards.
 double AngleOfPoints(int x1, int y1, int x2, int y2) {
   if (x1 == x2) return y1 < y2 ? 90.0 : 270.0;
@@ -310,7 +306,7 @@ void ApplyKeyColors(Bitmap32& bitmap, int keyMode, const QList<TColor>& colors, 
   }
   if (keyMode < kmNone) {
     QList<QRgb> keys;
-    for (TColor c : colors) keys.append(ToRgb32(c));
+    for (TColor c : colors) keys.append(ColorToQRgb(c));
     if (SumInts(tolerances) != 0) {
       KeyOutColorsLab(bitmap, keys, tolerances);
     } else {

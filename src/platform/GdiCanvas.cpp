@@ -11,10 +11,6 @@ using namespace gdi_detail;
 
 namespace {
 
-QColor ToQColor(TColor c) {
-  return QColor::fromRgb(ColorToQRgb(c));
-}
-
 // The hatch patterns repeat every 8 pixels; (x, y) is the place in the tile.
 bool HatchBit(TBrushStyle style, int x, int y) {
   switch (style) {

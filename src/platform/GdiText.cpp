@@ -146,10 +146,6 @@ struct TBox {
   int Height() const { return bottom - top; }
 };
 
-QColor ToQColor(TColor c) {
-  return QColor::fromRgb(ColorToQRgb(c));
-}
-
 // The transform that puts a line's own coordinates (origin at its cell's
 // top-left corner) onto the bitmap, turned by the font's escapement.
 QTransform LineTransform(const TGdiTextLine& line, const GdiFont& font) {

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("form_tab");
+const QString kTableSection = QStringLiteral("form_tab");
 const QString kCardListSection = QStringLiteral("form_crd");
 constexpr double kHandle = 7;  // handle size in pixels of the view
 
@@ -442,41 +442,41 @@ void TfrmTable::WriteControls() {
 
 void TfrmTable::ReadSettings() {
   TTableOptions& o = model_.Options;
-  o.DrawCount = std::clamp(ReadSetting(kSection, QStringLiteral("table_ndr"), 1), 1, 1000);
-  o.Position = TTablePosition(std::clamp(ReadSetting(kSection, QStringLiteral("table_pos"), 0), 0, 3));
-  o.Rotate = ReadSettingBool(kSection, QStringLiteral("table_rot"), false);
-  o.PositionRnd = ReadSettingBool(kSection, QStringLiteral("table_pos_rnd"), false);
-  o.JitterTrack = std::clamp(ReadSetting(kSection, QStringLiteral("table_pos_trk"), 0), 0, 100);
-  o.RotateRnd = ReadSettingBool(kSection, QStringLiteral("table_rot_rnd"), false);
-  o.AlignGrid = ReadSettingBool(kSection, QStringLiteral("table_ali"), false);
-  o.ShowCanvas = ReadSettingBool(kSection, QStringLiteral("table_canvas"), false);
-  o.CanvasProp = ReadSettingBool(kSection, QStringLiteral("table_canvas_prop"), false);
-  o.AutoSelect = ReadSettingBool(kSection, QStringLiteral("table_aut"), false);
-  o.ShowTags = ReadSettingBool(kSection, QStringLiteral("table_tag"), false);
-  o.BringFront = ReadSettingBool(kSection, QStringLiteral("table_brf"), true);
-  o.MoveStacks = ReadSettingBool(kSection, QStringLiteral("table_stk"), false);
-  o.HideHandles = ReadSettingBool(kSection, QStringLiteral("table_hhn"), false);
+  o.DrawCount = std::clamp(ReadSetting(kTableSection, QStringLiteral("table_ndr"), 1), 1, 1000);
+  o.Position = TTablePosition(std::clamp(ReadSetting(kTableSection, QStringLiteral("table_pos"), 0), 0, 3));
+  o.Rotate = ReadSettingBool(kTableSection, QStringLiteral("table_rot"), false);
+  o.PositionRnd = ReadSettingBool(kTableSection, QStringLiteral("table_pos_rnd"), false);
+  o.JitterTrack = std::clamp(ReadSetting(kTableSection, QStringLiteral("table_pos_trk"), 0), 0, 100);
+  o.RotateRnd = ReadSettingBool(kTableSection, QStringLiteral("table_rot_rnd"), false);
+  o.AlignGrid = ReadSettingBool(kTableSection, QStringLiteral("table_ali"), false);
+  o.ShowCanvas = ReadSettingBool(kTableSection, QStringLiteral("table_canvas"), false);
+  o.CanvasProp = ReadSettingBool(kTableSection, QStringLiteral("table_canvas_prop"), false);
+  o.AutoSelect = ReadSettingBool(kTableSection, QStringLiteral("table_aut"), false);
+  o.ShowTags = ReadSettingBool(kTableSection, QStringLiteral("table_tag"), false);
+  o.BringFront = ReadSettingBool(kTableSection, QStringLiteral("table_brf"), true);
+  o.MoveStacks = ReadSettingBool(kTableSection, QStringLiteral("table_stk"), false);
+  o.HideHandles = ReadSettingBool(kTableSection, QStringLiteral("table_hhn"), false);
   WriteControls();
-  RestoreFormPlacement(this, kSection, 1000, false, 800);
+  RestoreFormPlacement(this, kTableSection, 1000, false, 800);
 }
 
 void TfrmTable::WriteSettings() {
   const TTableOptions& o = model_.Options;
-  WriteSetting(kSection, QStringLiteral("table_ndr"), o.DrawCount);
-  WriteSetting(kSection, QStringLiteral("table_pos"), int(o.Position));
-  WriteSettingBool(kSection, QStringLiteral("table_rot"), o.Rotate);
-  WriteSettingBool(kSection, QStringLiteral("table_pos_rnd"), o.PositionRnd);
-  WriteSetting(kSection, QStringLiteral("table_pos_trk"), o.JitterTrack);
-  WriteSettingBool(kSection, QStringLiteral("table_rot_rnd"), o.RotateRnd);
-  WriteSettingBool(kSection, QStringLiteral("table_ali"), o.AlignGrid);
-  WriteSettingBool(kSection, QStringLiteral("table_canvas"), o.ShowCanvas);
-  WriteSettingBool(kSection, QStringLiteral("table_canvas_prop"), o.CanvasProp);
-  WriteSettingBool(kSection, QStringLiteral("table_aut"), o.AutoSelect);
-  WriteSettingBool(kSection, QStringLiteral("table_tag"), o.ShowTags);
-  WriteSettingBool(kSection, QStringLiteral("table_brf"), o.BringFront);
-  WriteSettingBool(kSection, QStringLiteral("table_stk"), o.MoveStacks);
-  WriteSettingBool(kSection, QStringLiteral("table_hhn"), o.HideHandles);
-  SaveFormPlacement(this, kSection);
+  WriteSetting(kTableSection, QStringLiteral("table_ndr"), o.DrawCount);
+  WriteSetting(kTableSection, QStringLiteral("table_pos"), int(o.Position));
+  WriteSettingBool(kTableSection, QStringLiteral("table_rot"), o.Rotate);
+  WriteSettingBool(kTableSection, QStringLiteral("table_pos_rnd"), o.PositionRnd);
+  WriteSetting(kTableSection, QStringLiteral("table_pos_trk"), o.JitterTrack);
+  WriteSettingBool(kTableSection, QStringLiteral("table_rot_rnd"), o.RotateRnd);
+  WriteSettingBool(kTableSection, QStringLiteral("table_ali"), o.AlignGrid);
+  WriteSettingBool(kTableSection, QStringLiteral("table_canvas"), o.ShowCanvas);
+  WriteSettingBool(kTableSection, QStringLiteral("table_canvas_prop"), o.CanvasProp);
+  WriteSettingBool(kTableSection, QStringLiteral("table_aut"), o.AutoSelect);
+  WriteSettingBool(kTableSection, QStringLiteral("table_tag"), o.ShowTags);
+  WriteSettingBool(kTableSection, QStringLiteral("table_brf"), o.BringFront);
+  WriteSettingBool(kTableSection, QStringLiteral("table_stk"), o.MoveStacks);
+  WriteSettingBool(kTableSection, QStringLiteral("table_hhn"), o.HideHandles);
+  SaveFormPlacement(this, kTableSection);
 }
 
 void TfrmTable::showEvent(QShowEvent* event) {

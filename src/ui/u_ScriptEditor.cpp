@@ -21,9 +21,6 @@ class TLineNumberGutter : public QWidget {
 
 namespace {
 
-QColor ToQColor(TColor c) {
-  return QColor::fromRgb(ColorToQRgb(c));
-}
 
 }  // namespace
 

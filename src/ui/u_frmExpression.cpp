@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("form_exp");
+const QString kExpressionSection = QStringLiteral("form_exp");
 
 }  // namespace
 
@@ -44,11 +44,11 @@ TfrmExpression::TfrmExpression(QWidget* parent) : QDialog(parent) {
   layout->addWidget(memExp_, 1);
   layout->addWidget(cboExp_);
   layout->addLayout(buttons);
-  RestoreFormPlacement(this, kSection, 500, false, 300);
+  RestoreFormPlacement(this, kExpressionSection, 500, false, 300);
 }
 
 TfrmExpression::~TfrmExpression() {
-  SaveFormPlacement(this, kSection);
+  SaveFormPlacement(this, kExpressionSection);
 }
 
 QString TfrmExpression::Evaluate(const QString& expression) const {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kPlacementSection = QStringLiteral("form_log");
+const QString kLogPlacementSection = QStringLiteral("form_log");
 
 }  // namespace
 
@@ -51,12 +51,12 @@ TfrmLog::TfrmLog(TfrmLogHooks hooks, QWidget* parent)
   connect(chkCurrentCard_, &QCheckBox::toggled, this, [this] { RefreshValues(); });
   connect(btnZip_, &QPushButton::clicked, this, [this] { ZipScript(); });
 
-  RestoreFormPlacement(this, kPlacementSection, 640, false, 480);
+  RestoreFormPlacement(this, kLogPlacementSection, 640, false, 480);
   hiddenAt_ = pos();
 }
 
 TfrmLog::~TfrmLog() {
-  SaveFormPlacement(this, kPlacementSection);
+  SaveFormPlacement(this, kLogPlacementSection);
 }
 
 QString TfrmLog::LinesOfCard(const QString& text, int card) {

@@ -10,7 +10,7 @@
 #include "ui/u_WindowHelpers.h"
 
 namespace {
-const QString kPlacement = QStringLiteral("form_ren");
+const QString kRenderingsPlacement = QStringLiteral("form_ren");
 }
 
 TfrmRenderings::TfrmRenderings(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -23,11 +23,11 @@ TfrmRenderings::TfrmRenderings(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(lboRenderings_, &QListWidget::itemClicked, this, [this] { ApplySelectedRendering(); });
   connect(lboRenderings_, &QListWidget::itemDoubleClicked, this, [this] { BuildSelectedRendering(); });
   KeepLayoutMinimum(this, QSize(100, 150));
-  RestoreFormPlacement(this, kPlacement, 260, false, 300);
+  RestoreFormPlacement(this, kRenderingsPlacement, 260, false, 300);
 }
 
 TfrmRenderings::~TfrmRenderings() {
-  SaveFormPlacement(this, kPlacement);
+  SaveFormPlacement(this, kRenderingsPlacement);
 }
 
 void TfrmRenderings::ClearRenderings() {

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kPlacementSection = QStringLiteral("form_rep");
-constexpr int kMaxZoom = 8;
+const QString kReportPlacementSection = QStringLiteral("form_rep");
+constexpr int kReportMaxZoom = 8;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TfrmReport::TfrmReport(TDeck& deck, std::function<void()> onNavigate, std::funct
   btnStretch_ = new QPushButton(QStringLiteral("Actual size"), this);
   btnStretch_->setCheckable(true);
   zoom_ = new QSlider(Qt::Horizontal, this);
-  zoom_->setRange(1, kMaxZoom);
+  zoom_->setRange(1, kReportMaxZoom);
   zoom_->setValue(1);
   auto* top = new QHBoxLayout;
   top->addWidget(btnSave_);
@@ -71,13 +71,13 @@ TfrmReport::TfrmReport(TDeck& deck, std::function<void()> onNavigate, std::funct
   connect(btnStretch_, &QPushButton::clicked, this, [this](bool on) { SetStretch(on); });
   connect(zoom_, &QSlider::valueChanged, this, [this] { UpdatePreviewSize(); });
 
-  RestoreFormPlacement(this, kPlacementSection, 800, false, 600);
+  RestoreFormPlacement(this, kReportPlacementSection, 800, false, 600);
   hiddenAt_ = pos();
   SetStretch(false);
 }
 
 TfrmReport::~TfrmReport() {
-  SaveFormPlacement(this, kPlacementSection);
+  SaveFormPlacement(this, kReportPlacementSection);
 }
 
 void TfrmReport::Move(int step) {
@@ -117,7 +117,7 @@ void TfrmReport::SetStretch(bool on) {
 }
 
 void TfrmReport::SetZoom(int zoom) {
-  zoom_->setValue(std::clamp(zoom, 1, kMaxZoom));
+  zoom_->setValue(std::clamp(zoom, 1, kReportMaxZoom));
 }
 
 int TfrmReport::Zoom() const {
@@ -191,7 +191,9 @@ void TfrmReport::keyReleaseEvent(QKeyEvent* event) {
     case Qt::Key_PageDown: for (int i = 0; i < 10; ++i) store->Next(); break;
     case Qt::Key_Home: store->First(); break;
     case Qt::Key_End: store->Last(); break;
-    case Qt::Key_Up: if (Zoom() < kMaxZoom) SetZoom(Zoom() + 1); return;
+    case Qt::Key_Up:
+      if (Zoom() < kReportMaxZoom) SetZoom(Zoom() + 1);
+      return;
     case Qt::Key_Down: if (Zoom() > 1) SetZoom(Zoom() - 1); return;
     default: QWidget::keyReleaseEvent(event); return;
   }

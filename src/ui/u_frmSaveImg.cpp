@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kMain = QStringLiteral("main");
+const QString kSaveImgMain = QStringLiteral("main");
 
 // A labelled field with a "Browse..." button beside it.
 QPushButton* AddFileRow(QGridLayout* grid, int row, const QString& label, QLineEdit* field) {
@@ -100,8 +100,8 @@ TfrmSaveImg::TfrmSaveImg(const TOutputDialogServices& services, QWidget* parent)
   groups->addWidget(rgImageCount_);
   layout->addLayout(groups);
   QDialogButtonBox* box = AddButtons(layout, QStringLiteral("Save"));
-  rgImageType_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_images"), 0));
-  rgImageCount_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_imagecount"), 0));
+  rgImageType_->SetItemIndex(ReadSetting(kSaveImgMain, QStringLiteral("output_images"), 0));
+  rgImageCount_->SetItemIndex(ReadSetting(kSaveImgMain, QStringLiteral("output_imagecount"), 0));
   connect(browse, &QPushButton::clicked, this, [this] {
     if (!services_.ChooseFolder) return;
     const QString folder = services_.ChooseFolder(QStringLiteral("Select images' directory"), edPath_->text());
@@ -119,8 +119,8 @@ TfrmSaveImg::TfrmSaveImg(const TOutputDialogServices& services, QWidget* parent)
 }
 
 TfrmSaveImg::~TfrmSaveImg() {
-  WriteSetting(kMain, QStringLiteral("output_images"), Format());
-  WriteSetting(kMain, QStringLiteral("output_imagecount"), rgImageCount_->ItemIndex());
+  WriteSetting(kSaveImgMain, QStringLiteral("output_images"), Format());
+  WriteSetting(kSaveImgMain, QStringLiteral("output_imagecount"), rgImageCount_->ItemIndex());
 }
 
 void TfrmSaveImg::SetPath(const QString& path) {
@@ -164,11 +164,12 @@ TfrmSaveGIF::TfrmSaveGIF(const TOutputDialogServices& services, QWidget* parent)
   layout->addLayout(trans);
   QDialogButtonBox* box = AddButtons(layout, QStringLiteral("Save"));
 
-  seMSec_->setValue(ReadSetting(kMain, QStringLiteral("output_gifmsec"), 1000));
-  cboOptimize_->setChecked(ReadSettingBool(kMain, QStringLiteral("output_gifoptimized"), false));
-  cboPack_->setChecked(ReadSettingBool(kMain, QStringLiteral("output_gifpack"), false));
-  cboTrans_->setChecked(ReadSettingBool(kMain, QStringLiteral("output_giftrans"), false));
-  edtTransColor_->setText(ReadSettingString(kMain, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF")));
+  seMSec_->setValue(ReadSetting(kSaveImgMain, QStringLiteral("output_gifmsec"), 1000));
+  cboOptimize_->setChecked(ReadSettingBool(kSaveImgMain, QStringLiteral("output_gifoptimized"), false));
+  cboPack_->setChecked(ReadSettingBool(kSaveImgMain, QStringLiteral("output_gifpack"), false));
+  cboTrans_->setChecked(ReadSettingBool(kSaveImgMain, QStringLiteral("output_giftrans"), false));
+  edtTransColor_->setText(
+      ReadSettingString(kSaveImgMain, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF")));
   edtTransColor_->setEnabled(cboTrans_->isChecked());
   connect(cboTrans_, &QCheckBox::toggled, edtTransColor_, &QWidget::setEnabled);
   connect(browse, &QPushButton::clicked, this, [this] {
@@ -188,11 +189,11 @@ TfrmSaveGIF::TfrmSaveGIF(const TOutputDialogServices& services, QWidget* parent)
 }
 
 TfrmSaveGIF::~TfrmSaveGIF() {
-  WriteSetting(kMain, QStringLiteral("output_gifmsec"), DelayMs());
-  WriteSettingBool(kMain, QStringLiteral("output_gifoptimized"), OnePalette());
-  WriteSettingBool(kMain, QStringLiteral("output_gifpack"), PackPalette());
-  WriteSettingBool(kMain, QStringLiteral("output_giftrans"), Transparent());
-  WriteSettingString(kMain, QStringLiteral("output_giftranscolor"), TransparentColor());
+  WriteSetting(kSaveImgMain, QStringLiteral("output_gifmsec"), DelayMs());
+  WriteSettingBool(kSaveImgMain, QStringLiteral("output_gifoptimized"), OnePalette());
+  WriteSettingBool(kSaveImgMain, QStringLiteral("output_gifpack"), PackPalette());
+  WriteSettingBool(kSaveImgMain, QStringLiteral("output_giftrans"), Transparent());
+  WriteSettingString(kSaveImgMain, QStringLiteral("output_giftranscolor"), TransparentColor());
 }
 
 void TfrmSaveGIF::SetFileName(const QString& file) {
@@ -229,7 +230,7 @@ TfrmSaveTIFF::TfrmSaveTIFF(const TOutputDialogServices& services, QWidget* paren
   rgColor_ = new TRadioGroup(QString(), {"RGB", "CMYK"}, 2);
   layout->addWidget(rgColor_);
   QDialogButtonBox* box = AddButtons(layout, QStringLiteral("Save"));
-  rgColor_->SetItemIndex(ReadSettingBool(kMain, QStringLiteral("output_tiff_rgb"), true) ? 0 : 1);
+  rgColor_->SetItemIndex(ReadSettingBool(kSaveImgMain, QStringLiteral("output_tiff_rgb"), true) ? 0 : 1);
   connect(browse, &QPushButton::clicked, this, [this] {
     if (!services_.SaveTiff) return;
     const QString file = WithExtension(services_.SaveTiff(edFile_->text()), QStringLiteral(".tiff"));
@@ -247,7 +248,7 @@ TfrmSaveTIFF::TfrmSaveTIFF(const TOutputDialogServices& services, QWidget* paren
 }
 
 TfrmSaveTIFF::~TfrmSaveTIFF() {
-  WriteSettingBool(kMain, QStringLiteral("output_tiff_rgb"), Rgb());
+  WriteSettingBool(kSaveImgMain, QStringLiteral("output_tiff_rgb"), Rgb());
 }
 
 void TfrmSaveTIFF::SetFileName(const QString& file) {
@@ -301,8 +302,8 @@ TfrmSavePDF::TfrmSavePDF(const TOutputDialogServices& services, QWidget* parent)
   box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
   layout->addWidget(box);
 
-  chkConvert_->setChecked(ReadSettingBool(kMain, QStringLiteral("pdf_convert"), false));
-  edtFileICC_->setText(ReadSettingString(kMain, QStringLiteral("pdf_convert_icc"), QString()));
+  chkConvert_->setChecked(ReadSettingBool(kSaveImgMain, QStringLiteral("pdf_convert"), false));
+  edtFileICC_->setText(ReadSettingString(kSaveImgMain, QStringLiteral("pdf_convert_icc"), QString()));
   UpdateConvertRows();
   // Both boxes share one handler: the rows follow the CMYK copy alone.
   connect(chkConvert_, &QCheckBox::toggled, this, [this] { UpdateConvertRows(); });
@@ -339,8 +340,8 @@ void TfrmSavePDF::Message(const QString& text) {
 }
 
 void TfrmSavePDF::StoreCmykSettings() {
-  WriteSettingBool(kMain, QStringLiteral("pdf_convert"), chkConvert_->isChecked());
-  WriteSettingString(kMain, QStringLiteral("pdf_convert_icc"), edtFileICC_->text());
+  WriteSettingBool(kSaveImgMain, QStringLiteral("pdf_convert"), chkConvert_->isChecked());
+  WriteSettingString(kSaveImgMain, QStringLiteral("pdf_convert_icc"), edtFileICC_->text());
   if (StoreGhostscript) StoreGhostscript(edtFileCIM_->text());
 }
 
@@ -447,7 +448,7 @@ TfrmConvertPDF::TfrmConvertPDF(const TOutputDialogServices& services, QWidget* p
   layout->addLayout(grid);
   QPushButton* convert = nullptr;
   QDialogButtonBox* box = AddButtons(layout, QStringLiteral("Convert"), &convert);
-  edtDPI_->setText(QString::number(ReadSetting(kMain, QStringLiteral("pdf_convert_dpi"), 300)));
+  edtDPI_->setText(QString::number(ReadSetting(kSaveImgMain, QStringLiteral("pdf_convert_dpi"), 300)));
   connect(browseExe, &QPushButton::clicked, this, [this] {
     const QString file = services_.OpenExe ? services_.OpenExe(edtFileCIM_->text()) : QString();
     if (!file.isEmpty()) edtFileCIM_->setText(file);
@@ -483,7 +484,7 @@ void TfrmConvertPDF::Convert() {
   }
   confirmed_ = true;
   if (StoreGhostscript) StoreGhostscript(edtFileCIM_->text());
-  WriteSetting(kMain, QStringLiteral("pdf_convert_dpi"), Dpi());
+  WriteSetting(kSaveImgMain, QStringLiteral("pdf_convert_dpi"), Dpi());
   accept();
 }
 

@@ -11,7 +11,7 @@
 #include "foundation/u_IniFile.h"
 
 namespace {
-const QString kMain = QStringLiteral("main");
+const QString kSaveImgMTMain = QStringLiteral("main");
 }
 
 TfrmSaveImgMT::TfrmSaveImgMT(const TOutputDialogServices& services, QWidget* parent)
@@ -58,11 +58,11 @@ TfrmSaveImgMT::TfrmSaveImgMT(const TOutputDialogServices& services, QWidget* par
           [this](int v) { labThread_->setText(QStringLiteral("Threads: ") + QString::number(v)); });
   connect(trbOverSample_, &QSlider::valueChanged, this,
           [this](int v) { labOverSample_->setText(QStringLiteral("Oversamp.: ") + QString::number(v)); });
-  edtPath_->setText(ReadSettingString(kMain, QStringLiteral("output_path"), QString()));
-  rgrImageType_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_images"), 0));
-  trbThread_->setValue(ReadSetting(kMain, QStringLiteral("output_threads"), 1));
-  trbOverSample_->setValue(ReadSetting(kMain, QStringLiteral("output_oversample"), 1));
-  edtDPI_->setText(ReadSettingString(kMain, QStringLiteral("output_dpi"), QString()));
+  edtPath_->setText(ReadSettingString(kSaveImgMTMain, QStringLiteral("output_path"), QString()));
+  rgrImageType_->SetItemIndex(ReadSetting(kSaveImgMTMain, QStringLiteral("output_images"), 0));
+  trbThread_->setValue(ReadSetting(kSaveImgMTMain, QStringLiteral("output_threads"), 1));
+  trbOverSample_->setValue(ReadSetting(kSaveImgMTMain, QStringLiteral("output_oversample"), 1));
+  edtDPI_->setText(ReadSettingString(kSaveImgMTMain, QStringLiteral("output_dpi"), QString()));
   labThread_->setText(QStringLiteral("Threads: ") + QString::number(trbThread_->value()));
   labOverSample_->setText(QStringLiteral("Oversamp.: ") + QString::number(trbOverSample_->value()));
 
@@ -86,7 +86,7 @@ TfrmSaveImgMT::~TfrmSaveImgMT() {
   values.append({QStringLiteral("output_threads"), IniIntText(Copies())});
   values.append({QStringLiteral("output_oversample"), IniIntText(Oversample())});
   values.append({QStringLiteral("output_dpi"), Dpi()});
-  WriteSettings(kMain, values);
+  WriteSettings(kSaveImgMTMain, values);
 }
 
 void TfrmSaveImgMT::accept() {

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kMain = QStringLiteral("main");
+const QString kScriptListMain = QStringLiteral("main");
 
 // The window's "Output" choices in the order of TListOutput.
 const QStringList kOutputs = {"Default printer", "PDF file", "PDF/A file", "BMP file",         "JPEG file",
@@ -72,15 +72,15 @@ TfrmScriptList::TfrmScriptList(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   connect(run, &QPushButton::clicked, this, [this] { RunList(); });
   connect(lbScript_, &QListWidget::itemDoubleClicked, this, [this] { OpenScript(); });
-  rgOutput_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_scriptlist"), 0));
-  rgCount_->SetItemIndex(ReadSetting(kMain, QStringLiteral("output_scriptcount"), 0));
+  rgOutput_->SetItemIndex(ReadSetting(kScriptListMain, QStringLiteral("output_scriptlist"), 0));
+  rgCount_->SetItemIndex(ReadSetting(kScriptListMain, QStringLiteral("output_scriptcount"), 0));
   resize(640, 480);
   UpdateCaption();
 }
 
 TfrmScriptList::~TfrmScriptList() {
-  WriteSetting(kMain, QStringLiteral("output_scriptlist"), rgOutput_->ItemIndex());
-  WriteSetting(kMain, QStringLiteral("output_scriptcount"), rgCount_->ItemIndex());
+  WriteSetting(kScriptListMain, QStringLiteral("output_scriptlist"), rgOutput_->ItemIndex());
+  WriteSetting(kScriptListMain, QStringLiteral("output_scriptcount"), rgCount_->ItemIndex());
 }
 
 void TfrmScriptList::UpdateCaption() {

@@ -18,7 +18,7 @@
 namespace {
 
 const QString kSettings = QStringLiteral("form_section");
-const QString kPlacement = QStringLiteral("form_sec");
+const QString kSectionsPlacement = QStringLiteral("form_sec");
 
 // The editor's lines, and one line replaced as an editing step the user can undo.
 QStringList EditorLines(TScriptEditor* editor) {
@@ -81,13 +81,13 @@ TfrmSections::TfrmSections(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(clbSections_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { GoToSectionEnd(clbSections_->row(item)); });
   KeepLayoutMinimum(this, QSize(200, 300));
-  RestoreFormPlacement(this, kPlacement, 260, false, 360);
+  RestoreFormPlacement(this, kSectionsPlacement, 260, false, 360);
 }
 
 TfrmSections::~TfrmSections() {
   WriteSettingBool(kSettings, QStringLiteral("section_uppercase"), chkUppercase_->isChecked());
   WriteSettingBool(kSettings, QStringLiteral("section_pdfmerge"), chkPDFmerge_->isChecked());
-  SaveFormPlacement(this, kPlacement);
+  SaveFormPlacement(this, kSectionsPlacement);
 }
 
 void TfrmSections::ClearSections() {

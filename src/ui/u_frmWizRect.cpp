@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("form_rec");
+const QString kWizRectSection = QStringLiteral("form_rec");
 constexpr int kMargin = 8;  // the card shape's place in the work panel
 constexpr int kPanelSize = 420;
 
@@ -186,9 +186,9 @@ TfrmWizRect::TfrmWizRect(QWidget* parent) : QDialog(parent) {
     accept();
   });
 
-  decimals_->setValue(ReadSetting(kSection, QStringLiteral("Decimals"), 2));
-  showCard_->setChecked(ReadSettingBool(kSection, QStringLiteral("ShowCard"), false));
-  RestoreFormPlacement(this, kSection, sizeHint().width(), false, sizeHint().height());
+  decimals_->setValue(ReadSetting(kWizRectSection, QStringLiteral("Decimals"), 2));
+  showCard_->setChecked(ReadSettingBool(kWizRectSection, QStringLiteral("ShowCard"), false));
+  RestoreFormPlacement(this, kWizRectSection, sizeHint().width(), false, sizeHint().height());
   // The wheel anywhere in the program sizes the rectangle while the picker is open.
   qApp->installEventFilter(this);
   ShowValues();
@@ -196,9 +196,9 @@ TfrmWizRect::TfrmWizRect(QWidget* parent) : QDialog(parent) {
 
 TfrmWizRect::~TfrmWizRect() {
   qApp->removeEventFilter(this);
-  SaveFormPlacement(this, kSection);
-  WriteSettings(kSection, {{QStringLiteral("Decimals"), IniIntText(decimals_->value())},
-                           {QStringLiteral("ShowCard"), IniBoolText(showCard_->isChecked())}});
+  SaveFormPlacement(this, kWizRectSection);
+  WriteSettings(kWizRectSection, {{QStringLiteral("Decimals"), IniIntText(decimals_->value())},
+                                  {QStringLiteral("ShowCard"), IniBoolText(showCard_->isChecked())}});
 }
 
 void TfrmWizRect::SetPickMode(int mode) {

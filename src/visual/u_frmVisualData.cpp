@@ -13,7 +13,7 @@
 #include "foundation/u_IniFile.h"
 
 namespace {
-const QString kSection = QStringLiteral("form_vdt");
+const QString kVisualDataSection = QStringLiteral("form_vdt");
 }
 
 TfrmVisualData::TfrmVisualData(QWidget* parent) : QDialog(parent) {
@@ -47,15 +47,15 @@ TfrmVisualData::TfrmVisualData(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   grid->addWidget(buttons, 4, 0, 1, 4);
   setFixedSize(522, 157);
-  const int left = ReadSetting(kSection, QStringLiteral("win_left"), -1);
-  const int top = ReadSetting(kSection, QStringLiteral("win_top"), -1);
+  const int left = ReadSetting(kVisualDataSection, QStringLiteral("win_left"), -1);
+  const int top = ReadSetting(kVisualDataSection, QStringLiteral("win_top"), -1);
   // A stored place off every screen is not used.
   if (left >= 0 && top >= 0 && QGuiApplication::screenAt(QPoint(left + 20, top + 20))) move(left, top);
 }
 
 TfrmVisualData::~TfrmVisualData() {
-  WriteSetting(kSection, QStringLiteral("win_left"), x());
-  WriteSetting(kSection, QStringLiteral("win_top"), y());
+  WriteSetting(kVisualDataSection, QStringLiteral("win_left"), x());
+  WriteSetting(kVisualDataSection, QStringLiteral("win_top"), y());
 }
 
 void TfrmVisualData::SetGroupNames(const QStringList& names) {

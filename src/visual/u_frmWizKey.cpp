@@ -43,7 +43,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("form_wiz");
+const QString kWizKeySection = QStringLiteral("form_wiz");
 
 }  // namespace
 
@@ -88,7 +88,7 @@ TfrmWizKey::TfrmWizKey(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QHBoxLayout();
   uppercase_ = new QCheckBox(QStringLiteral("Uppercase keyword"), this);
-  uppercase_->setChecked(ReadSettingBool(kSection, QStringLiteral("uppercase"), true));
+  uppercase_->setChecked(ReadSettingBool(kWizKeySection, QStringLiteral("uppercase"), true));
   buttons->addWidget(uppercase_);
   buttons->addStretch(1);
   auto* help = new QPushButton(QStringLiteral("Help (F1)"), this);
@@ -115,7 +115,7 @@ TfrmWizKey::TfrmWizKey(QWidget* parent) : QDialog(parent) {
   timClose_->setInterval(100);
   connect(timClose_, &QTimer::timeout, this, &TfrmWizKey::actConfirmExecute);
 
-  RestoreFormPlacement(this, kSection, 1180, false, 580);
+  RestoreFormPlacement(this, kWizKeySection, 1180, false, 580);
   // The wheel steps numbers in the edits with Ctrl held and scrolls the rows
   // otherwise, wherever the pointer is in the window.
   qApp->installEventFilter(this);
@@ -123,8 +123,8 @@ TfrmWizKey::TfrmWizKey(QWidget* parent) : QDialog(parent) {
 
 TfrmWizKey::~TfrmWizKey() {
   qApp->removeEventFilter(this);
-  SaveFormPlacement(this, kSection);
-  WriteSettingBool(kSection, QStringLiteral("uppercase"), uppercase_->isChecked());
+  SaveFormPlacement(this, kWizKeySection);
+  WriteSettingBool(kWizKeySection, QStringLiteral("uppercase"), uppercase_->isChecked());
 }
 
 void TfrmWizKey::SetPreviewScript(const QStringList& lines, const QString& folder, int lineIndex) {

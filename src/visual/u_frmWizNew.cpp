@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("wizard");
+const QString kWizNewSection = QStringLiteral("wizard");
 
 // The template boxes in the order the window shows them, and the order in
 // which a choice in one of them wins when several are made.
@@ -61,7 +61,7 @@ void Check(QButtonGroup* group, int id) {
 }
 
 // The keyword of a script line, upper-cased: the text before its first "=".
-QString KeywordOf(const QString& line) {
+QString WizNewKeywordOf(const QString& line) {
   const qsizetype eq = line.indexOf(QLatin1Char('='));
   return UpperCase((eq < 0 ? line : line.left(eq)).trimmed());
 }
@@ -509,12 +509,12 @@ void TfrmWizNew::LoadSaveSettings(bool load) {
   };
   if (load) {
     for (const TextKey& t : texts)
-      t.edit->setText(ReadSettingString(kSection, QLatin1String(t.key), QLatin1String(t.def)));
+      t.edit->setText(ReadSettingString(kWizNewSection, QLatin1String(t.key), QLatin1String(t.def)));
     for (const ChoiceKey& c : choices) {
-      const int v = ReadSetting(kSection, QLatin1String(c.key), c.def);
+      const int v = ReadSetting(kWizNewSection, QLatin1String(c.key), c.def);
       Check(c.group, c.group->button(v) ? v : c.def);
     }
-    cbCenterPage_->setChecked(ReadSettingBool(kSection, QStringLiteral("wiz_center_page"), true));
+    cbCenterPage_->setChecked(ReadSettingBool(kWizNewSection, QStringLiteral("wiz_center_page"), true));
     UpdateEnabled();
     return;
   }
@@ -522,7 +522,7 @@ void TfrmWizNew::LoadSaveSettings(bool load) {
   for (const TextKey& t : texts) values.append({QLatin1String(t.key), t.edit->text()});
   for (const ChoiceKey& c : choices) values.append({QLatin1String(c.key), IniIntText(Checked(c.group))});
   values.append({QStringLiteral("wiz_center_page"), IniBoolText(cbCenterPage_->isChecked())});
-  WriteSettings(kSection, values);
+  WriteSettings(kWizNewSection, values);
 }
 
 bool TfrmWizNew::ValidateInput() {
@@ -624,7 +624,7 @@ void TfrmWizNew::ModifySelected(bool imagePage) {
   QListWidgetItem* item = list->currentItem();
   if (!item) return;
   const QString line = item->text();
-  const QString keyword = imagePage ? QStringLiteral("IMAGE") : KeywordOf(line);
+  const QString keyword = imagePage ? QStringLiteral("IMAGE") : WizNewKeywordOf(line);
   const int row = IndexOfKeywordName(keyword);
   if (row < 1) return;
   QString params;

@@ -39,7 +39,7 @@ QString CopyCase(const char* script, const QStringList& data, const QString& fol
 }
 
 // Every file of the folder with its bytes.
-QMap<QString, QByteArray> Contents(const QString& folder) {
+QMap<QString, QByteArray> HostileContents(const QString& folder) {
   QMap<QString, QByteArray> files;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
     files.insert(name, ReadBytes(folder + u'/' + name));
@@ -75,12 +75,12 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
     SCOPED_TRACE(c.script);
     const QString script = CopyCase(c.script, c.data, QStringLiteral("inputs_") + c.script);
     const QString folder = QFileInfo(script).absolutePath();
-    const QMap<QString, QByteArray> before = Contents(folder);
+    const QMap<QString, QByteArray> before = HostileContents(folder);
     const ProgramRun run = RunCase(script);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
     // Said once, however many passes validation makes over the line.
     EXPECT_EQ(run.stdErr.count(QLatin1String(c.said)), 1) << run.stdErr.toStdString();
-    const QMap<QString, QByteArray> after = Contents(folder);
+    const QMap<QString, QByteArray> after = HostileContents(folder);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
   }

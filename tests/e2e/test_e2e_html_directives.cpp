@@ -17,7 +17,7 @@ using namespace plyvane::test;
 
 namespace {
 
-QRect Bounds(const QImage& image, const std::function<bool(QRgb)>& pass, QRect area = QRect()) {
+QRect DirectiveBounds(const QImage& image, const std::function<bool(QRgb)>& pass, QRect area = QRect()) {
   if (area.isNull()) area = image.rect();
   QRect r;
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -64,13 +64,13 @@ TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
   ASSERT_EQ(first.exitCode, 0) << first.stdErr.toStdString();
   const QImage fitted(folder + QStringLiteral("/htmlfit_1.png")), unfitted(folder + QStringLiteral("/htmlfit_2.png"));
   ASSERT_EQ(fitted.size(), QSize(200, 100));
-  const QRect ink = Bounds(fitted, Dark, QRect(1, 1, 198, 98));
+  const QRect ink = DirectiveBounds(fitted, Dark, QRect(1, 1, 198, 98));
   ASSERT_FALSE(ink.isNull());
   EXPECT_LT(ink.bottom(), 88);
   // (The page's last column is shared with the card's edge.)
   for (int y = 88; y < 99; ++y)
     for (int x = 1; x < 197; ++x) ASSERT_EQ(fitted.pixel(x, y), qRgb(255, 255, 0)) << x << "," << y;
-  EXPECT_FALSE(Bounds(unfitted, Dark, QRect(1, 80, 198, 18)).isNull());  // runs off the bottom
+  EXPECT_FALSE(DirectiveBounds(unfitted, Dark, QRect(1, 80, 198, 18)).isNull());  // runs off the bottom
 
   // The cache: the box and the composed text, the last decrement too big and the jump.
   QFile cache(folder + QStringLiteral("/htmlfit.precomp"));
@@ -92,7 +92,7 @@ TEST(E2eHtmlDirectives, TextShrinksToItsBoxAndTheFitCacheRepeatsIt) {
   cache.write((lines[0] + QStringLiteral("\r\n16\r\n1\r\n")).toUtf8());
   cache.close();
   ASSERT_EQ(Build(script, config).exitCode, 0);
-  const QRect smaller = Bounds(QImage(folder + QStringLiteral("/htmlfit_1.png")), Dark, QRect(1, 1, 198, 98));
+  const QRect smaller = DirectiveBounds(QImage(folder + QStringLiteral("/htmlfit_1.png")), Dark, QRect(1, 1, 198, 98));
   ASSERT_FALSE(smaller.isNull());
   EXPECT_LT(smaller.height() * smaller.width(), ink.height() * ink.width());
 }
@@ -111,7 +111,7 @@ TEST(E2eHtmlDirectives, FittedTextTakesTheLargestSizeThatFits) {
   for (const QPoint p : {box.topLeft(), box.bottomRight() - QPoint(1, 1)})
     EXPECT_EQ(card.pixel(p), qRgb(255, 255, 0)) << p.x() << "," << p.y();
   // (Inside the card's one-pixel outline.)
-  const QRect ink = Bounds(card, Dark, QRect(1, 1, 234, 116));
+  const QRect ink = DirectiveBounds(card, Dark, QRect(1, 1, 234, 116));
   ASSERT_FALSE(ink.isNull());
   EXPECT_TRUE(box.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
   EXPECT_GE(ink.height(), box.height() / 2);
@@ -139,7 +139,7 @@ TEST(E2eHtmlDirectives, BorderAtTheBoxEdgeAndMarginsMoveTheText) {
   const QImage bordered(folder + QStringLiteral("/htmlbox_1.png"));
   ASSERT_EQ(bordered.size(), QSize(200, 100));
   // 0.2 cm at 96 dpi: about 7.5 pixels of red on the left, top and right.
-  const QRect red = Bounds(bordered, Red);
+  const QRect red = DirectiveBounds(bordered, Red);
   ASSERT_FALSE(red.isNull());
   EXPECT_LE(red.left(), 1);
   EXPECT_LE(red.top(), 1);
@@ -148,8 +148,8 @@ TEST(E2eHtmlDirectives, BorderAtTheBoxEdgeAndMarginsMoveTheText) {
   EXPECT_FALSE(Red(bordered.pixel(12, 15)));
   EXPECT_FALSE(Red(bordered.pixel(100, 80)));  // the box ends below the text
 
-  const QRect moved = Bounds(QImage(folder + QStringLiteral("/htmlbox_2.png")), Blue);
-  const QRect still = Bounds(QImage(folder + QStringLiteral("/htmlbox_3.png")), Blue);
+  const QRect moved = DirectiveBounds(QImage(folder + QStringLiteral("/htmlbox_2.png")), Blue);
+  const QRect still = DirectiveBounds(QImage(folder + QStringLiteral("/htmlbox_3.png")), Blue);
   ASSERT_FALSE(moved.isNull());
   ASSERT_FALSE(still.isNull());
   // 2 cm left and 1 cm top: 75.6 and 37.8 pixels.
@@ -186,7 +186,7 @@ TEST(E2eHtmlDirectives, AlignedParagraphsLandInTheirMarginsOnEveryEngine) {
     SCOPED_TRACE(c.name);
     const QImage internal = card(1 + i), browser = card(4 + i);
     ASSERT_EQ(internal.size(), size);
-    const QRect ink = Bounds(internal, Blue);
+    const QRect ink = DirectiveBounds(internal, Blue);
     ASSERT_FALSE(ink.isNull());
     // The words start at the left margin and stay inside the right one.
     EXPECT_NEAR(ink.left(), c.left, 6);
@@ -207,7 +207,7 @@ TEST(E2eHtmlDirectives, AlignedParagraphsLandInTheirMarginsOnEveryEngine) {
     // A browser that ran out of time on a loaded machine says so; its card
     // is then not compared.
     if (!chromium || c.top < 0 || run.stdErr.contains(QLatin1String("The browser"))) continue;
-    const QRect seen = Bounds(browser, Blue);
+    const QRect seen = DirectiveBounds(browser, Blue);
     ASSERT_FALSE(seen.isNull()) << run.stdErr.toStdString();
     EXPECT_NEAR(ink.left(), seen.left(), 4);
     EXPECT_NEAR(ink.top(), seen.top(), 7);
@@ -243,7 +243,7 @@ TEST(E2eHtmlDirectives, BackgroundPictureOnEveryEngineAndHtmlFiles) {
     SCOPED_TRACE(card);
     const QImage image(folder + QStringLiteral("/htmlfile_%1.png").arg(card));
     ASSERT_EQ(image.size(), QSize(200, 100));
-    const QRect text = Bounds(image, Red, QRect(1, 1, 198, 98));
+    const QRect text = DirectiveBounds(image, Red, QRect(1, 1, 198, 98));
     ASSERT_FALSE(text.isNull());
     EXPECT_GE(text.width(), 15);
     if (card == 5) continue;  // white page, no picture
@@ -268,34 +268,34 @@ TEST(E2eHtmlDirectives, RichTextFromAFileAndFromTheLine) {
   ASSERT_EQ(page.size(), QSize(400, 200));
   const QRect inner(1, 1, 398, 198);
   // First line: black "Bold and", then red "red".
-  const QRect red = Bounds(page, Red, inner);
+  const QRect red = DirectiveBounds(page, Red, inner);
   ASSERT_FALSE(red.isNull());
   EXPECT_LT(red.bottom(), 30);
-  const QRect firstLine = Bounds(page, Dark, QRect(1, 1, red.left() - 2, red.bottom()));
+  const QRect firstLine = DirectiveBounds(page, Dark, QRect(1, 1, red.left() - 2, red.bottom()));
   ASSERT_FALSE(firstLine.isNull());
   EXPECT_GE(firstLine.width(), 60);
   // The table below: "One" in black in the left cell, "Two" in blue right of it,
   // with the cells' grey rules around them.
-  const QRect blue = Bounds(page, Blue, inner);
+  const QRect blue = DirectiveBounds(page, Blue, inner);
   ASSERT_FALSE(blue.isNull());
   EXPECT_GT(blue.top(), red.bottom());
-  const QRect one = Bounds(page, Dark, QRect(1, red.bottom() + 4, blue.left() - 2, 60));
+  const QRect one = DirectiveBounds(page, Dark, QRect(1, red.bottom() + 4, blue.left() - 2, 60));
   ASSERT_FALSE(one.isNull());
   EXPECT_LT(one.right(), blue.left());
   EXPECT_NEAR(one.center().y(), blue.center().y(), 4);
-  const QRect rules = Bounds(
+  const QRect rules = DirectiveBounds(
       page, [](QRgb p) { return qRed(p) == qGreen(p) && qRed(p) > 100 && qRed(p) < 200; },
       QRect(1, red.bottom() + 2, 398, 80));
   ASSERT_FALSE(rules.isNull());
   EXPECT_LE(rules.left(), one.left());
   EXPECT_GE(rules.right(), blue.right());
   // Nothing below the table.
-  EXPECT_TRUE(Bounds(page, Dark, QRect(1, rules.bottom() + 2, 398, 198 - rules.bottom() - 2)).isNull());
+  EXPECT_TRUE(DirectiveBounds(page, Dark, QRect(1, rules.bottom() + 2, 398, 198 - rules.bottom() - 2)).isNull());
 
   // "A, BBBBBBBB": the text after the comma is there, on the yellow paper.
   const QImage line(folder + QStringLiteral("/rtftext_2.png"));
   EXPECT_EQ(line.pixel(300, 150), qRgb(255, 255, 0));
-  const QRect text = Bounds(line, Dark, inner);
+  const QRect text = DirectiveBounds(line, Dark, inner);
   ASSERT_FALSE(text.isNull());
   EXPECT_GE(text.width(), 200);
 }

@@ -60,7 +60,7 @@ ProgramRun RunWithinMemory(const QString& script, const QString& action = QStrin
   return plyvane::test::RunPlyvaneIn(p, {script, action});
 }
 
-bool Dark(QRgb p) {
+bool HostileDark(QRgb p) {
   return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
 }
 
@@ -104,7 +104,7 @@ TEST(E2eHtmlHostile, HugeSpansTablesAndBoxesEndWithinMemoryAndDrawOnTheCard) {
     // Inside the card's outline.
     bool ink = false;
     for (int y = 1; y < card.height() - 1 && !ink; ++y)
-      for (int x = 1; x < card.width() - 1 && !ink; ++x) ink = Dark(card.pixel(x, y));
+      for (int x = 1; x < card.width() - 1 && !ink; ++x) ink = HostileDark(card.pixel(x, y));
     EXPECT_EQ(ink, c.ink);
   }
 }

@@ -17,7 +17,7 @@ using plyvane::test::WriteBytes;
 namespace {
 
 // Builds the script and checks that the run ended well.
-void Build(const QString& script) {
+void BuildRecords(const QString& script) {
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   const QString output = run.stdOut + run.stdErr;
@@ -52,7 +52,7 @@ TEST(E2eRecordsImages, YamlAndJsonRecordsMakeCards) {
                          "RECTANGLE=1-{(Name)},0,0,30%,30%,[Mark],[Mark]\n"
                          "LOG=1-{(Name)},names.txt,[Name]\n"
                          "SAVE=1-{(Name)},card_[Name].png\n"));
-  Build(script);
+  BuildRecords(script);
   EXPECT_EQ(QString::fromUtf8(ReadBytes(folder + QStringLiteral("/names.txt")))
                 .remove(u'\r')
                 .split(u'\n', Qt::SkipEmptyParts),
@@ -95,7 +95,7 @@ TEST(E2eRecordsImages, SvgElementsAndMaskFills) {
                          "VECTOR=1,parts.svg,2,0,2,2,0,100,HC\n"
                          "IMAGE=1,shape.png,4,0,2,2,0,M,100,#00FF00\n"
                          "SAVE=1,card.png\n"));
-  Build(script);
+  BuildRecords(script);
   const QImage card(folder + QStringLiteral("/card.png"));
   ASSERT_FALSE(card.isNull());
   const int y = card.height() / 2;

@@ -47,13 +47,15 @@ QString WriteDeck(const QString& name, const QByteArray& text) {
   return f.fileName();
 }
 
-QRgb Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+QRgb ShapeRgb(const QImage& image, int x, int y) {
+  return image.pixel(x, y) & 0xFFFFFFu;
+}
 
 // The painted runs of row y from x0 to x1: (first, last) pixel pairs.
 std::vector<std::pair<int, int>> Runs(const QImage& image, int y, int x0, int x1) {
   std::vector<std::pair<int, int>> runs;
   for (int x = x0; x <= x1; ++x) {
-    if (Rgb(image, x, y) == 0xFFFFFFu) continue;
+    if (ShapeRgb(image, x, y) == 0xFFFFFFu) continue;
     if (runs.empty() || runs.back().second != x - 1) runs.push_back({x, x});
     else runs.back().second = x;
   }
@@ -80,14 +82,14 @@ TEST(E2eShapeForms, NewShapeFormsAreDrawnByTheProgram) {
   ASSERT_EQ(card1.size(), QSize(200, 150));
 
   // The red bar (x 10 .. 90, y 45 .. 55) stands upright about (50, 50).
-  EXPECT_EQ(Rgb(card1, 50, 15), 0xFF0000u);
-  EXPECT_EQ(Rgb(card1, 50, 85), 0xFF0000u);
-  EXPECT_EQ(Rgb(card1, 15, 50), 0xFFFFFFu);
-  EXPECT_EQ(Rgb(card1, 85, 50), 0xFFFFFFu);
+  EXPECT_EQ(ShapeRgb(card1, 50, 15), 0xFF0000u);
+  EXPECT_EQ(ShapeRgb(card1, 50, 85), 0xFF0000u);
+  EXPECT_EQ(ShapeRgb(card1, 15, 50), 0xFFFFFFu);
+  EXPECT_EQ(ShapeRgb(card1, 85, 50), 0xFFFFFFu);
   // So does the blue ellipse about (150, 50).
-  EXPECT_EQ(Rgb(card1, 150, 20), 0x0000FFu);
-  EXPECT_EQ(Rgb(card1, 150, 80), 0x0000FFu);
-  EXPECT_EQ(Rgb(card1, 120, 50), 0xFFFFFFu);
+  EXPECT_EQ(ShapeRgb(card1, 150, 20), 0x0000FFu);
+  EXPECT_EQ(ShapeRgb(card1, 150, 80), 0x0000FFu);
+  EXPECT_EQ(ShapeRgb(card1, 120, 50), 0xFFFFFFu);
   // The gradient's first colour lay at the right end; half round it is at the left.
   const QColor left = card1.pixelColor(40, 125), right = card1.pixelColor(160, 125);
   EXPECT_GT(left.red(), left.blue());
@@ -97,14 +99,14 @@ TEST(E2eShapeForms, NewShapeFormsAreDrawnByTheProgram) {
   ASSERT_EQ(card2.size(), QSize(200, 150));
   // The segment of the circle about (50, 50): the chord from (50, 10) to
   // (90, 50) cuts the centre off.
-  EXPECT_EQ(Rgb(card2, 75, 25), 0xFF0000u);
-  EXPECT_EQ(Rgb(card2, 60, 40), 0xFFFFFFu);
+  EXPECT_EQ(ShapeRgb(card2, 75, 25), 0xFF0000u);
+  EXPECT_EQ(ShapeRgb(card2, 60, 40), 0xFFFFFFu);
   // The arch from (110, 80) to (190, 80) is filled green under its outline.
-  EXPECT_EQ(Rgb(card2, 150, 60), 0x00FF00u);
-  EXPECT_EQ(Rgb(card2, 150, 90), 0xFFFFFFu);
+  EXPECT_EQ(ShapeRgb(card2, 150, 60), 0x00FF00u);
+  EXPECT_EQ(ShapeRgb(card2, 150, 90), 0xFFFFFFu);
   // The 10 pixel outline of the box from x 10 lies under the blue fill.
-  EXPECT_EQ(Rgb(card2, 7, 125), 0xFF0000u);
-  EXPECT_EQ(Rgb(card2, 12, 125), 0x0000FFu);
+  EXPECT_EQ(ShapeRgb(card2, 7, 125), 0xFF0000u);
+  EXPECT_EQ(ShapeRgb(card2, 12, 125), 0x0000FFu);
   // Dashes of 10 pixels and gaps of 5 along the top of the box from x 110.
   const auto runs = Runs(card2, 110, 105, 195);
   ASSERT_GE(runs.size(), 4u);

@@ -19,7 +19,7 @@ namespace {
 
 // Card 1: text with and without the ellipsis style M. Card 2: weights and
 // the generic family names. Card 3: frames of built-in layouts.
-const QByteArray kDeck =
+const QByteArray kStylesDeck =
     "CARDSIZE=6,7\n"
     "CARDS=3\n"
     "DPI=100\n"
@@ -60,7 +60,7 @@ QString BuiltDeck() {
   static const QString folder = [] {
     const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("text_styles"));
     const QString path = dir + QStringLiteral("/deck.voz");
-    EXPECT_TRUE(WriteBytes(path, kDeck));
+    EXPECT_TRUE(WriteBytes(path, kStylesDeck));
     const ProgramRun run = RunPlyvane({path, QStringLiteral("/EXEC")});
     EXPECT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
     const QString log = run.stdOut + run.stdErr;
@@ -142,6 +142,8 @@ TEST(E2eTextStyles, OverflowingTextEndsWithAnEllipsis) {
 
 // Card 2: bands of 0.9 cm (35 pixels) from 0.1 cm down, one text each.
 TEST(E2eTextStyles, WeightsAndGenericFamilies) {
+  // The thin weight is drawn in DejaVu Sans's lightest face.
+  ASSERT_TRUE(plyvane::test::FontFaceInstalled("DejaVu Sans", "ExtraLight", "fonts-dejavu-extra"));
   const QImage card = Card(2);
   ASSERT_FALSE(card.isNull());
   auto band = [&](int i, int x0 = 0, int x1 = 236) { return InkIn(card, x0, 4 + 39 * i, x1, 4 + 39 * i + 35); };

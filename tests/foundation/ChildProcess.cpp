@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "TestSupport.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Start.h"
@@ -22,7 +23,7 @@ class ChildProcess::Impl {
 };
 
 ChildProcess::ChildProcess(const QString& role, const QProcessEnvironment& extra) : impl_(new Impl) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = ChildTestEnvironment();
   for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
   env.insert(QStringLiteral("PLYVANE_TEST_KEEP_ENV"), QStringLiteral("1"));
   env.insert(QStringLiteral("PLYVANE_CHILD_ROLE"), role);

@@ -18,7 +18,7 @@ using plyvane::test::DataPath;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray ReadSource(const QString& path) {
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
   return f.readAll();
@@ -49,7 +49,7 @@ TEST(Encoding, Windows1252AndUtf8FilesDecodeToTheSameText) {
     // Written back in the encoding it was read with, byte for byte.
     const QString copy = QDir(plyvane::test::ScratchDir()).filePath(QStringLiteral("copy.voz"));
     ASSERT_TRUE(WriteTextFileAtomic(copy, text, format));
-    EXPECT_EQ(ReadBytes(copy), ReadBytes(DataPath(QString::fromLatin1(c.file))));
+    EXPECT_EQ(ReadSource(copy), ReadSource(DataPath(QString::fromLatin1(c.file))));
   }
 }
 

@@ -10,9 +10,7 @@ struct TextCase {
   const char* out;
 };
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
 TEST(CharCodes, DecodeEscapes) {
   const TextCase cases[] = {

@@ -13,10 +13,10 @@
 
 namespace {
 
-QString Scratch(const QString& name) { return QDir(plyvane::test::ScratchDir()).filePath(name); }
+using plyvane::test::ScratchPath;
 
-QString WriteFile(const QString& name, const QByteArray& bytes) {
-  const QString path = Scratch(name);
+QString WriteImageFile(const QString& name, const QByteArray& bytes) {
+  const QString path = ScratchPath(name);
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
@@ -35,14 +35,15 @@ TEST(ImageFiles, DetectImageTypeBySignatureNotName) {
   } saved[] = {{"PNG", ".png"}, {"JPEG", ".jpg"}, {"BMP", ".bmp"}, {"GIF", ".gif"}, {"TIFF", ".tif"}};
   for (const auto& c : saved) {
     SCOPED_TRACE(c.format);
-    const QString path = Scratch(QStringLiteral("picture_%1.dat").arg(QLatin1String(c.format)));
+    const QString path = ScratchPath(QStringLiteral("picture_%1.dat").arg(QLatin1String(c.format)));
     if (!picture.save(path, c.format)) continue;  // a codec plugin that is not installed
     EXPECT_EQ(DetectImageType(path), QString::fromLatin1(c.ext));
   }
-  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("riff.png"), "RIFF\x10\0\0\0WAVEfmt ")), QStringLiteral(".webp"));
-  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("b.bmp"), "B")), QString());
-  EXPECT_EQ(DetectImageType(WriteFile(QStringLiteral("empty.png"), QByteArray())), QString());
-  EXPECT_EQ(DetectImageType(Scratch(QStringLiteral("missing.png"))), QString());
+  EXPECT_EQ(DetectImageType(WriteImageFile(QStringLiteral("riff.png"), "RIFF\x10\0\0\0WAVEfmt ")),
+            QStringLiteral(".webp"));
+  EXPECT_EQ(DetectImageType(WriteImageFile(QStringLiteral("b.bmp"), "B")), QString());
+  EXPECT_EQ(DetectImageType(WriteImageFile(QStringLiteral("empty.png"), QByteArray())), QString());
+  EXPECT_EQ(DetectImageType(ScratchPath(QStringLiteral("missing.png"))), QString());
 }
 
 TEST(ImageFiles, SameImageExtIsCaseSensitiveAndOneWay) {
@@ -54,7 +55,7 @@ TEST(ImageFiles, SameImageExtIsCaseSensitiveAndOneWay) {
 }
 
 TEST(ImageFiles, ListFilesBySuffixSkipsFoldersAndHiddenFiles) {
-  const QString folder = Scratch(QStringLiteral("list"));
+  const QString folder = ScratchPath(QStringLiteral("list"));
   QDir().mkpath(folder + QStringLiteral("/sub.png"));
   for (const char* name : {"b.png", "A.PNG", "c.jpg", ".hidden.png"}) {
     QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
@@ -86,17 +87,17 @@ TEST(ImageFiles, TimestampAndHexEntities) {
 }
 
 TEST(ImageFiles, MoveFileToWideCreatesFoldersAndReplaces) {
-  const QString source = WriteFile(QStringLiteral("move_src.txt"), "new");
-  const QString target = Scratch(QStringLiteral("deep/er/\u263A.txt"));
-  QDir().mkpath(Scratch(QStringLiteral("deep/er")));
-  WriteFile(QStringLiteral("deep/er/\u263A.txt"), "old");
+  const QString source = WriteImageFile(QStringLiteral("move_src.txt"), "new");
+  const QString target = ScratchPath(QStringLiteral("deep/er/\u263A.txt"));
+  QDir().mkpath(ScratchPath(QStringLiteral("deep/er")));
+  WriteImageFile(QStringLiteral("deep/er/\u263A.txt"), "old");
   ASSERT_TRUE(MoveFileToWide(source, target));
   QFile f(target);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("new"));
   EXPECT_FALSE(QFile::exists(source));
-  EXPECT_FALSE(MoveFileToWide(WriteFile(QStringLiteral("move2.txt"), "x"), QStringLiteral("bare.txt")));
-  EXPECT_FALSE(MoveFileToWide(Scratch(QStringLiteral("absent.txt")), Scratch(QStringLiteral("t/absent.txt"))));
+  EXPECT_FALSE(MoveFileToWide(WriteImageFile(QStringLiteral("move2.txt"), "x"), QStringLiteral("bare.txt")));
+  EXPECT_FALSE(MoveFileToWide(ScratchPath(QStringLiteral("absent.txt")), ScratchPath(QStringLiteral("t/absent.txt"))));
 }
 
 TEST(ImageDrawing, QrCodeOfAShortTextIsVersionOneAndDecodes) {
@@ -112,7 +113,7 @@ TEST(ImageDrawing, QrCodeOfAShortTextIsVersionOneAndDecodes) {
   const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
   if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg is not installed";
   const QImage framed = QrCodeBitmap(text, 4, RGBColor(0, 0, 128), clWhite).scaled(29 * 8, 29 * 8);
-  const QString png = Scratch(QStringLiteral("qr.png"));
+  const QString png = ScratchPath(QStringLiteral("qr.png"));
   ASSERT_TRUE(framed.save(png));
   QProcess p;
   p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), png});

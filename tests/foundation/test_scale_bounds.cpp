@@ -14,9 +14,7 @@
 
 namespace {
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kOpen(GroupStartChar), kClose(GroupEndChar);
+const QString kStringOpen(GroupStartChar), kStringClose(GroupEndChar);
 const QString Q = QStringLiteral("\"");
 
 QString Joined(const TStringList& list) {
@@ -16,7 +16,7 @@ QString Joined(const TStringList& list) {
 
 TEST(StringText, TrimsOnlyControlBlanks) {
   const QString nbsp(QChar(0xA0));
-  EXPECT_EQ(Trim(" \t" + kOpen + "a b" + kClose + "\r\n"), QStringLiteral("a b"));
+  EXPECT_EQ(Trim(" \t" + kStringOpen + "a b" + kStringClose + "\r\n"), QStringLiteral("a b"));
   EXPECT_EQ(Trim(nbsp + "a" + nbsp), nbsp + "a" + nbsp);
   EXPECT_EQ(TrimLeft(QStringLiteral("  a ")), QStringLiteral("a "));
   EXPECT_EQ(TrimRight(QStringLiteral("  a ")), QStringLiteral("  a"));
@@ -36,8 +36,8 @@ TEST(StringText, EnclosureTests) {
   } cases[] = {
       {IsQuoted, "IsQuoted", Q, false},
       {IsQuoted, "IsQuoted", Q + Q, true},
-      {IsMarkerQuoted, "IsMarkerQuoted", kOpen + Q + "a" + Q + kClose, true},
-      {IsMarkerQuoted, "IsMarkerQuoted", kOpen + Q, false},
+      {IsMarkerQuoted, "IsMarkerQuoted", kStringOpen + Q + "a" + Q + kStringClose, true},
+      {IsMarkerQuoted, "IsMarkerQuoted", kStringOpen + Q, false},
       {IsAngleBracketed, "IsAngleBracketed", "<a>", true},
       {IsAngleBracketed, "IsAngleBracketed", "<a", false},
       {StartsWithAngle, "StartsWithAngle", "<", true},
@@ -91,8 +91,10 @@ TEST(StringText, AddsAndStripsPairs) {
       {StripAngleBrackets, "StripAngleBrackets", "<abc", "<abc"},
       {StripAngleBrackets, "StripAngleBrackets", "<abc>", "abc"},
       {StripParentheses, "StripParentheses", "(a)", "a"},
-      {StripQuotesInsideMarkers, "StripQuotesInsideMarkers", kOpen + Q + "a b" + Q + kClose, kOpen + "a b" + kClose},
-      {StripQuotesInsideMarkers, "StripQuotesInsideMarkers", kOpen + Q + kClose, kOpen + kClose},
+      {StripQuotesInsideMarkers, "StripQuotesInsideMarkers", kStringOpen + Q + "a b" + Q + kStringClose,
+       kStringOpen + "a b" + kStringClose},
+      {StripQuotesInsideMarkers, "StripQuotesInsideMarkers", kStringOpen + Q + kStringClose,
+       kStringOpen + kStringClose},
       {QuoteIfNeeded, "QuoteIfNeeded", "a b", Q + "a b" + Q},
       {QuoteIfNeeded, "QuoteIfNeeded", "ab", "ab"},
       {QuoteIfNeededForLink, "QuoteIfNeededForLink", "x [y]", Q + "x [y]" + Q},

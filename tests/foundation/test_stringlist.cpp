@@ -7,7 +7,7 @@
 namespace {
 
 // Items shown one per bracket, so that blanks and empty items are visible.
-QString Bracketed(const TStringList& list) {
+QString ListBracketed(const TStringList& list) {
   QString s;
   for (int i = 0; i < list.Count(); ++i) s += QLatin1Char('[') + list[i] + QLatin1Char(']');
   return s;
@@ -16,16 +16,16 @@ QString Bracketed(const TStringList& list) {
 QString ReadD(const QString& text, QChar delimiter = QLatin1Char(',')) {
   TStringListD list(delimiter);
   list.SetDelimitedText(text);
-  return Bracketed(list);
+  return ListBracketed(list);
 }
 
 QString ReadPlain(const QString& text) {
   TStringList list;
   list.SetCommaText(text);
-  return Bracketed(list);
+  return ListBracketed(list);
 }
 
-const QChar kOpen(1), kClose(2);
+const QChar kListOpen(1), kListClose(2);
 
 }  // namespace
 
@@ -48,9 +48,11 @@ TEST(StringListD, ReadsDelimitedText) {
       {"\"open,ended", "[open,ended]"},
       {"a\"b", "[a\"b]"},
       {"\"q\"rest", "[q][rest]"},
-      {QString(kOpen) + "g" + QString(kClose) + ",h", "[g][h]"},
-      {QString(kOpen) + QString(kOpen) + "g" + QString(kClose) + " ,h", "[g" + QString(kClose) + " ][h]"},
-      {"\"" + QString(kOpen) + "g" + QString(kClose) + "\"", "[" + QString(kOpen) + "g" + QString(kClose) + "]"},
+      {QString(kListOpen) + "g" + QString(kListClose) + ",h", "[g][h]"},
+      {QString(kListOpen) + QString(kListOpen) + "g" + QString(kListClose) + " ,h",
+       "[g" + QString(kListClose) + " ][h]"},
+      {"\"" + QString(kListOpen) + "g" + QString(kListClose) + "\"",
+       "[" + QString(kListOpen) + "g" + QString(kListClose) + "]"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadD(c.text), c.items) << c.text.toStdString();
 }
@@ -69,7 +71,7 @@ TEST(StringListD, SkipBlanksOffKeepsSpaces) {
   TStringListD list;
   list.SetSkipBlanks(false);
   list.SetDelimitedText(QStringLiteral(" a, b"));
-  EXPECT_EQ(Bracketed(list), QStringLiteral("[ a][ b]"));
+  EXPECT_EQ(ListBracketed(list), QStringLiteral("[ a][ b]"));
 }
 
 TEST(StringListD, WritesDelimitedText) {
@@ -93,7 +95,7 @@ TEST(StringListD, WritesDelimitedText) {
 TEST(StringListD, CommaTextUsesCommaAndRestoresTheDelimiter) {
   TStringListD list(QLatin1Char('|'));
   list.SetCommaText(QStringLiteral("a,b|c"));
-  EXPECT_EQ(Bracketed(list), QStringLiteral("[a][b|c]"));
+  EXPECT_EQ(ListBracketed(list), QStringLiteral("[a][b|c]"));
   EXPECT_EQ(list.Delimiter(), QLatin1Char('|'));
   EXPECT_EQ(list.CommaText(), QStringLiteral("a,b|c"));
   EXPECT_EQ(list.DelimitedText(), QStringLiteral("a|\"b|c\""));
@@ -123,7 +125,7 @@ TEST(StringList, PlainCommaTextSplitsAtBlanks) {
 TEST(StringList, TextSplitsAtEveryLineBreak) {
   TStringList list;
   list.SetText(QStringLiteral("a\r\nb\rc\nd\r\n"));
-  EXPECT_EQ(Bracketed(list), QStringLiteral("[a][b][c][d]"));
+  EXPECT_EQ(ListBracketed(list), QStringLiteral("[a][b][c][d]"));
   EXPECT_EQ(list.Text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
 }
 
@@ -157,7 +159,7 @@ TEST(StringListEx, SearchIsOrdinalAndCaseSensitive) {
   list.Add(QStringLiteral("a"));
   list.Add(QStringLiteral("B"));
   list.Add(QStringLiteral("A"));
-  EXPECT_EQ(Bracketed(list), QStringLiteral("[A][B][a]"));
+  EXPECT_EQ(ListBracketed(list), QStringLiteral("[A][B][a]"));
   int index = -1;
   EXPECT_FALSE(list.Find(QStringLiteral("b"), index));
   EXPECT_EQ(index, 3);

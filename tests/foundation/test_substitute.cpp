@@ -6,11 +6,9 @@
 
 namespace {
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
-struct TextCase {
+struct SubstituteCase {
   const char* in;
   const char* out;
 };
@@ -36,7 +34,7 @@ class SubstituteTest : public testing::Test {
   QStringList log;
 };
 
-const TextCase kBlocks[] = {
+const SubstituteCase kBlocks[] = {
     // label picks
     {"{COLOR?}", "green"},
     {"{COLOR?1}", "red"},
@@ -100,7 +98,7 @@ const TextCase kBlocks[] = {
 };
 
 TEST_F(SubstituteTest, BlocksCodesAndGuillemets) {
-  for (const TextCase& c : kBlocks) {
+  for (const SubstituteCase& c : kBlocks) {
     counters.ResetCounters();
     counters.CardNumber = 2;
     counters.FrameNumber = 3;
@@ -153,7 +151,7 @@ TEST_F(SubstituteTest, RunawayTextsAreStoppedAndReported) {
 }
 
 TEST_F(SubstituteTest, MarkupVariantWithItsOwnDelimiters) {
-  const TextCase cases[] = {
+  const SubstituteCase cases[] = {
       {"a[[COLOR?1]]b", "aredb"},
       {"[[COLOR?0]]", ""},
       {"[[COLOR?-1]]", ""},     // markup picks do not count from the end
@@ -167,7 +165,7 @@ TEST_F(SubstituteTest, MarkupVariantWithItsOwnDelimiters) {
       {"[[nZ5]]", "[[nZ5]]"},
       {"\\65\\[[my note]]", "A[[my note]]"},
   };
-  for (const TextCase& c : cases) {
+  for (const SubstituteCase& c : cases) {
     EXPECT_EQ(SubstituteLabelsInMarkup(U(c.in), 5, 7, &labels, counters, "[[", "]]"), U(c.out)) << c.in;
   }
   // Counters read inside markup advance a copy only.

@@ -25,10 +25,10 @@ class LogTest : public ::testing::Test {
 };
 
 // Installs a host for the test and puts the default back afterwards.
-class HostScope {
+class LogHostScope {
  public:
-  explicit HostScope(IUiHost* host) { SetUiHost(host); }
-  ~HostScope() { SetUiHost(nullptr); }
+  explicit LogHostScope(IUiHost* host) { SetUiHost(host); }
+  ~LogHostScope() { SetUiHost(nullptr); }
 };
 
 }  // namespace
@@ -63,7 +63,7 @@ TEST_F(LogTest, DisabledOrQuietLogTakesNothing) {
   log.SetEnabled(true);
   THeadlessUiHost host;
   {
-    HostScope scope(&host);
+    LogHostScope scope(&host);
     host.SetQuiet(true);
     log.Add(QStringLiteral("quiet"));
     host.SetQuiet(false);
@@ -80,7 +80,7 @@ TEST_F(LogTest, StatusKeepsItsHistoryAsHint) {
   EXPECT_EQ(status.Caption(), QStringLiteral("c"));
   EXPECT_EQ(status.Hint(), QStringLiteral("a\r\nb"));
   THeadlessUiHost host;
-  HostScope scope(&host);
+  LogHostScope scope(&host);
   host.SetSilent(true);
   log.SetStatus(QStringLiteral("d"));
   EXPECT_EQ(status.Caption(), QStringLiteral("c"));

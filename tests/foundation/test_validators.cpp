@@ -7,9 +7,7 @@
 
 namespace {
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
 struct Case {
   bool (*test)(const QString&);

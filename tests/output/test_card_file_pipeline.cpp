@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "../foundation/FileBytes.h"
 #include "DeckFixtures.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
@@ -21,12 +22,9 @@ using outputtest::CopyExampleDeck;
 using outputtest::RowsWithPicture;
 using outputtest::WriteSmallPokerDeck;
 
-namespace {
+using plyvane::test::ReadBytes;
 
-QByteArray ReadAll(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 // The poker cards with cards 3 and 4 replaced by copies of card 1 after the loop.
 QString WritePokerDeckWithCopies(const QString& folder) {
@@ -111,7 +109,7 @@ TEST(CardFilePipeline, FilesWrittenWhileDrawingAreTheFilesWrittenFromTheStore) {
     for (qsizetype i = 0; i < before.size(); ++i) {
       SCOPED_TRACE(after[i].toStdString());
       EXPECT_EQ(QFileInfo(after[i]).fileName(), QFileInfo(before[i]).fileName());
-      EXPECT_EQ(ReadAll(after[i]), ReadAll(before[i]));
+      EXPECT_EQ(ReadBytes(after[i]), ReadBytes(before[i]));
     }
   }
 }

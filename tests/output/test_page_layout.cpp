@@ -6,7 +6,7 @@
 namespace {
 
 // Report units per centimetre.
-constexpr double cm = kReportUnitsPerCm;
+constexpr double kLayoutCm = kReportUnitsPerCm;
 
 TPageLayout Laid(const TPageSetup& setup) {
   TPageLayout layout;
@@ -19,23 +19,23 @@ TPageLayout Laid(const TPageSetup& setup) {
 
 TEST(PageLayout, DefaultA4HoldsThreeByThreeCards) {
   const TPageLayout layout = Laid(TPageSetup());
-  EXPECT_EQ(layout.PaperWidth(), 21 * cm);
-  EXPECT_EQ(layout.PaperHeight(), 29.7 * cm);
+  EXPECT_EQ(layout.PaperWidth(), 21 * kLayoutCm);
+  EXPECT_EQ(layout.PaperHeight(), 29.7 * kLayoutCm);
   EXPECT_EQ(layout.Columns(), 3);  // 19 / 6
   EXPECT_EQ(layout.Rows(), 3);     // 27.7 / 9
-  EXPECT_EQ(layout.MarginLeft(), 1 * cm);
-  EXPECT_EQ(layout.MarginRight(), 1 * cm);
-  EXPECT_EQ(layout.MarginTop(), 1 * cm);
-  EXPECT_EQ(layout.ColumnPositions(), (QList<double>{1 * cm, 7 * cm, 13 * cm}));
+  EXPECT_EQ(layout.MarginLeft(), 1 * kLayoutCm);
+  EXPECT_EQ(layout.MarginRight(), 1 * kLayoutCm);
+  EXPECT_EQ(layout.MarginTop(), 1 * kLayoutCm);
+  EXPECT_EQ(layout.ColumnPositions(), (QList<double>{1 * kLayoutCm, 7 * kLayoutCm, 13 * kLayoutCm}));
 
   const TPagePlan plan = layout.Paginate(CardNumbers(10));
   ASSERT_EQ(plan.PageCount(), 2);
   EXPECT_EQ(plan.Pages[0], (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(plan.Pages[1], QList<int>{10});
   // Slots run along the rows.
-  EXPECT_EQ(layout.CardRect(1, 0), QRectF(1 * cm, 1 * cm, 6 * cm, 9 * cm));
-  EXPECT_EQ(layout.CardRect(1, 5), QRectF(13 * cm, 10 * cm, 6 * cm, 9 * cm));
-  EXPECT_EQ(layout.CardRect(2, 0), QRectF(1 * cm, 1 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(1, 0), QRectF(1 * kLayoutCm, 1 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
+  EXPECT_EQ(layout.CardRect(1, 5), QRectF(13 * kLayoutCm, 10 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
+  EXPECT_EQ(layout.CardRect(2, 0), QRectF(1 * kLayoutCm, 1 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
 }
 
 TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
@@ -47,17 +47,17 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
     bool override;
     double overrideWidth;
   } cases[] = {
-      {"landscape exchanges the sides", [](TPageSetup& s) { s.PagePortrait = 0; }, 4, 2, 1 * cm, 1 * cm, 1 * cm,
-       false, 0},
-      // Centred both ways with gaps: 4 columns of 6.5 cm leave 3.7 cm, split
-      // evenly once the trailing gap is counted; 2 rows of 9.5 cm leave 2 cm.
+      {"landscape exchanges the sides", [](TPageSetup& s) { s.PagePortrait = 0; }, 4, 2, 1 * kLayoutCm, 1 * kLayoutCm,
+       1 * kLayoutCm, false, 0},
+      // Centred both ways with gaps: 4 columns of 6.5 kLayoutCm leave 3.7 kLayoutCm, split
+      // evenly once the trailing gap is counted; 2 rows of 9.5 kLayoutCm leave 2 kLayoutCm.
       {"landscape centred with gaps",
        [](TPageSetup& s) {
          s.PagePortrait = 0;
          s.PageCenterH = s.PageCenterV = true;
          s.GapH = s.GapV = 0.5;
        },
-       4, 2, 2.1 * cm, 1.6 * cm, 1.25 * cm, false, 0},
+       4, 2, 2.1 * kLayoutCm, 1.6 * kLayoutCm, 1.25 * kLayoutCm, false, 0},
       // The gap does not fit in the right margin: the margin goes to 0 and
       // its width is kept as the override.
       {"gap wider than the right margin",
@@ -65,17 +65,17 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
          s.MarginLeft = s.MarginRight = 1;
          s.GapH = 1.5;
        },
-       2, 3, 1 * cm, 0, 1 * cm, true, 1 * cm},
-      // Centring would leave 1.5 cm, under the 2 cm asked for: both margins
-      // become 2 cm and the cards are counted again (17 cm hold 2).
+       2, 3, 1 * kLayoutCm, 0, 1 * kLayoutCm, true, 1 * kLayoutCm},
+      // Centring would leave 1.5 kLayoutCm, under the 2 kLayoutCm asked for: both margins
+      // become 2 kLayoutCm and the cards are counted again (17 kLayoutCm hold 2).
       {"centring keeps requested margins",
        [](TPageSetup& s) {
          s.PageCenterH = true;
          s.MarginLeft = s.MarginRight = 2;
        },
-       2, 3, 4.5 * cm, 4.5 * cm, 1 * cm, false, 0},
-      // Counting fits 2 cards of 4 cm with one 3 cm gap in 12 cm while the
-      // division by 7 cm says 1: the 2 cards laid out are the ones centred.
+       2, 3, 4.5 * kLayoutCm, 4.5 * kLayoutCm, 1 * kLayoutCm, false, 0},
+      // Counting fits 2 cards of 4 kLayoutCm with one 3 kLayoutCm gap in 12 kLayoutCm while the
+      // division by 7 kLayoutCm says 1: the 2 cards laid out are the ones centred.
       {"centring centres every laid-out column",
        [](TPageSetup& s) {
          s.PageCenterH = true;
@@ -83,14 +83,13 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
          s.CardWidth = 4;
          s.GapH = 3;
        },
-       2, 3, 5 * cm, 2 * cm, 1 * cm, true, 5 * cm},
-      {"centred across from no margins", [](TPageSetup& s) { s.PageCenterH = true; }, 3, 3, 1.5 * cm, 1.5 * cm,
-       1 * cm, false, 0},
+       2, 3, 5 * kLayoutCm, 2 * kLayoutCm, 1 * kLayoutCm, true, 5 * kLayoutCm},
+      {"centred across from no margins", [](TPageSetup& s) { s.PageCenterH = true; }, 3, 3, 1.5 * kLayoutCm,
+       1.5 * kLayoutCm, 1 * kLayoutCm, false, 0},
       {"explicit zero margins count by division",
-       [](TPageSetup& s) { s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = 0; }, 3, 3, 0, 0, 0, false,
-       0},
-      {"centred down without margins", [](TPageSetup& s) { s.PageCenterV = true; }, 3, 3, 1 * cm, 1 * cm,
-       1.35 * cm, false, 0},
+       [](TPageSetup& s) { s.MarginLeft = s.MarginRight = s.MarginTop = s.MarginBottom = 0; }, 3, 3, 0, 0, 0, false, 0},
+      {"centred down without margins", [](TPageSetup& s) { s.PageCenterV = true; }, 3, 3, 1 * kLayoutCm, 1 * kLayoutCm,
+       1.35 * kLayoutCm, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,18 +112,18 @@ TEST(PageLayout, LandscapeCentredCardsSitWhereTheMarginsSay) {
   setup.PageCenterH = setup.PageCenterV = true;
   setup.GapH = setup.GapV = 0.5;
   const TPageLayout layout = Laid(setup);
-  EXPECT_EQ(layout.PaperWidth(), 29.7 * cm);
-  EXPECT_EQ(layout.PaperHeight(), 21 * cm);
-  // First card 2.1 cm from the left and 1.25 cm from the top; the fifth
+  EXPECT_EQ(layout.PaperWidth(), 29.7 * kLayoutCm);
+  EXPECT_EQ(layout.PaperHeight(), 21 * kLayoutCm);
+  // First card 2.1 kLayoutCm from the left and 1.25 kLayoutCm from the top; the fifth
   // starts the second row one card and one gap lower.
-  EXPECT_EQ(layout.CardRect(1, 0), QRectF(2.1 * cm, 1.25 * cm, 6 * cm, 9 * cm));
-  EXPECT_EQ(layout.CardRect(1, 3), QRectF(21.6 * cm, 1.25 * cm, 6 * cm, 9 * cm));
-  EXPECT_EQ(layout.CardRect(1, 4), QRectF(2.1 * cm, 10.75 * cm, 6 * cm, 9 * cm));
+  EXPECT_EQ(layout.CardRect(1, 0), QRectF(2.1 * kLayoutCm, 1.25 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
+  EXPECT_EQ(layout.CardRect(1, 3), QRectF(21.6 * kLayoutCm, 1.25 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
+  EXPECT_EQ(layout.CardRect(1, 4), QRectF(2.1 * kLayoutCm, 10.75 * kLayoutCm, 6 * kLayoutCm, 9 * kLayoutCm));
   // The block is centred: as much paper right of the last column as left of
   // the first, and below the last row as above the first.
   const QRectF last = layout.CardRect(1, 7);
-  EXPECT_NEAR(layout.PaperWidth() - last.right(), 2.1 * cm, 1e-6);
-  EXPECT_NEAR(layout.PaperHeight() - last.bottom(), 1.25 * cm, 1e-6);
+  EXPECT_NEAR(layout.PaperWidth() - last.right(), 2.1 * kLayoutCm, 1e-6);
+  EXPECT_NEAR(layout.PaperHeight() - last.bottom(), 1.25 * kLayoutCm, 1e-6);
 }
 
 TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
@@ -171,14 +170,14 @@ TEST(PageLayout, RefusesEmptySizesAndClampsOversizedCards) {
 
 TEST(PageLayout, PrintChecksCompareTheCardWithThePrintableArea) {
   TPageSetup setup;
-  setup.MarginLeft = setup.MarginRight = 8;  // 5 cm left for a 6 cm card
+  setup.MarginLeft = setup.MarginRight = 8;  // 5 kLayoutCm left for a 6 kLayoutCm card
   TPageLayout layout = Laid(setup);
   EXPECT_FALSE(layout.CardFitsWidth());
   EXPECT_TRUE(layout.CardFitsHeight());
 
   setup = TPageSetup();
   setup.CardHeight = 28;
-  setup.GapV = 0.5;  // 28.5 of the 27.7 cm left
+  setup.GapV = 0.5;  // 28.5 of the 27.7 kLayoutCm left
   layout = Laid(setup);
   EXPECT_TRUE(layout.CardFitsWidth());
   EXPECT_FALSE(layout.CardFitsHeight());
@@ -189,14 +188,14 @@ TEST(PageLayout, PrintChecksCompareTheCardWithThePrintableArea) {
   setup.Header.Center.append(TPageLabel{QStringLiteral("Title")});
   layout = Laid(setup);
   EXPECT_EQ(layout.MarginTop(), 0);
-  EXPECT_EQ(layout.HeaderHeight(), 1 * cm);
+  EXPECT_EQ(layout.HeaderHeight(), 1 * kLayoutCm);
   EXPECT_FALSE(layout.CardFitsHeight());
-  EXPECT_EQ(layout.CardRect(1, 0).top(), 1 * cm);
+  EXPECT_EQ(layout.CardRect(1, 0).top(), 1 * kLayoutCm);
 }
 
 TEST(PageLayout, OddAndEvenPagesMoveTheCards) {
   // Mirrored margins 1 and 3 without gaps: on even pages the block moves
-  // 2 cm right, as far from the left edge as it is from the right on odd
+  // 2 kLayoutCm right, as far from the left edge as it is from the right on odd
   // pages.
   TPageSetup setup;
   setup.MarginLeft = 1;
@@ -204,17 +203,17 @@ TEST(PageLayout, OddAndEvenPagesMoveTheCards) {
   setup.PageMirrorMargins = true;
   TPageLayout layout = Laid(setup);
   ASSERT_EQ(layout.Columns(), 2);
-  EXPECT_EQ(layout.PageColumnPositions(1), (QList<double>{1 * cm, 7 * cm}));
-  EXPECT_EQ(layout.PageColumnPositions(2), (QList<double>{3 * cm, 9 * cm}));
-  EXPECT_EQ(layout.PageColumnPositions(3), (QList<double>{1 * cm, 7 * cm}));
+  EXPECT_EQ(layout.PageColumnPositions(1), (QList<double>{1 * kLayoutCm, 7 * kLayoutCm}));
+  EXPECT_EQ(layout.PageColumnPositions(2), (QList<double>{3 * kLayoutCm, 9 * kLayoutCm}));
+  EXPECT_EQ(layout.PageColumnPositions(3), (QList<double>{1 * kLayoutCm, 7 * kLayoutCm}));
 
   // Offsets: odd pages by the odd values, even pages by the even ones.
   setup = TPageSetup();
   setup.MarginOddH = 0.5;
   setup.MarginEvenV = -0.25;
   layout = Laid(setup);
-  EXPECT_EQ(layout.CardRect(1, 0).topLeft(), QPointF(1.5 * cm, 1 * cm));
-  EXPECT_EQ(layout.CardRect(2, 0).topLeft(), QPointF(1 * cm, 0.75 * cm));
+  EXPECT_EQ(layout.CardRect(1, 0).topLeft(), QPointF(1.5 * kLayoutCm, 1 * kLayoutCm));
+  EXPECT_EQ(layout.CardRect(2, 0).topLeft(), QPointF(1 * kLayoutCm, 0.75 * kLayoutCm));
 }
 
 TEST(PageLayout, PageBreakValuesStartNewPages) {

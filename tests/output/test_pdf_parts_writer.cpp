@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -11,10 +7,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <vector>
 
+#include "../foundation/FileBytes.h"
 #include "output/PageOutput.h"
 #include "output/u_PdfPartsWriter.h"
+
+using plyvane::test::ReadBytes;
 
 namespace {
 
@@ -41,14 +43,9 @@ void PaintPart(const QString& file, int pages, int firstPage, bool jpeg, bool pd
   }
 }
 
-QByteArray ReadAll(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The file without its identifier, which is made from the time.
 QByteArray WithoutIdentifier(const QString& file) {
-  QByteArray bytes = ReadAll(file);
+  QByteArray bytes = ReadBytes(file);
   const qsizetype at = bytes.lastIndexOf("/ID [<");
   if (at >= 0) bytes.truncate(at);
   return bytes;
@@ -109,7 +106,7 @@ TEST(PdfPartsWriter, JoinsPartsOneAtATimeIntoTheFileQpdfWrites) {
     EXPECT_EQ(PageCount(streamed), first);
     // The identifier is the file's own: two equal digests in hex.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/ID \\[<([0-9a-f]{32})><\\1>\\] >>\nstartxref\n\\d+\n%%EOF\n$"))
-                    .match(QString::fromLatin1(ReadAll(streamed).right(120)))
+                    .match(QString::fromLatin1(ReadBytes(streamed).right(120)))
                     .hasMatch());
   }
 }

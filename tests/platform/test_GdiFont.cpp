@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "GdiTextProbe.h"
+#include "TestSupport.h"
 #include "foundation/u_FontCatalog.h"
 #include "platform/GdiFont.h"
 #include "platform/GdiText.h"
@@ -233,6 +234,7 @@ TEST_F(GdiFontTest, GenericNamesStandForTheFamiliesFontconfigPicks) {
 
 TEST_F(GdiFontTest, AWeightOverridesBoldAndThickensTheInk) {
   // Ink of a text drawn at a weight; DejaVu Sans comes in light, book and bold.
+  ASSERT_TRUE(plyvane::test::FontFaceInstalled("DejaVu Sans", "ExtraLight", "fonts-dejavu-extra"));
   auto ink = [](int weight, bool bold) {
     GdiFont f;
     f.Name = QStringLiteral("DejaVu Sans");

@@ -14,9 +14,9 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-GdiFont Arial(int points) {
+GdiFont CurveArial(int points) {
   GdiFont font;
-  font.Name = QStringLiteral("Arial");
+  font.Name = QStringLiteral("CurveArial");
   font.SetSize(points);
   return font;
 }
@@ -81,7 +81,7 @@ TEST(GdiTextCurvePoints, EllipsePathsStartAtTheTopCentreAndCutToTheArc) {
 
 class GdiTextCurveTest : public ::testing::Test {
  protected:
-  GdiFont font = Arial(16);
+  GdiFont font = CurveArial(16);
   GdiFontMetrics metrics{font};
   // A straight level curve 300 pixels long.
   QVector<QPoint> level{{50, 100}, {150, 100}, {250, 100}, {350, 100}};
@@ -236,7 +236,7 @@ TEST_F(GdiTextCurveTest, APolylineTurnsTheCharactersAtItsCorners) {
 }
 
 TEST_F(GdiTextCurveTest, OutlinedCharactersAreStrokedAndFilledWithTheBrush) {
-  GdiFont big = Arial(48);
+  GdiFont big = CurveArial(48);
   TGdiTextStyle style;
   style.color = RGBColor(0, 0, 0);
   style.brushColor = RGBColor(255, 0, 0);

@@ -16,7 +16,7 @@ namespace {
 
 using plyvane::test::ExifOrientationSegment;
 
-QString Scratch(const QString& name) { return QDir(plyvane::test::ScratchDir()).filePath(name); }
+using plyvane::test::ScratchPath;
 
 QByteArray Bytes(const QString& file) {
   QFile f(file);
@@ -140,7 +140,7 @@ TEST(CodecsSniff, FormatByFirstBytes) {
 }
 
 TEST(CodecsBmp, FastReaderTakesPlain24BitFilesAndRefusesTheRest) {
-  const QString file = Scratch(QStringLiteral("fast.bmp"));
+  const QString file = ScratchPath(QStringLiteral("fast.bmp"));
   const QImage img = Gradient(5, 3);  // rows of 15 bytes are padded to 16
   ASSERT_TRUE(SaveBmp24(img, file, 300));
   const QByteArray good = Bytes(file);
@@ -173,7 +173,7 @@ TEST(CodecsBmp, FastReaderTakesPlain24BitFilesAndRefusesTheRest) {
 }
 
 TEST(CodecsBmp, RoundTripAndHeaderFields) {
-  const QString file = Scratch(QStringLiteral("card.bmp"));
+  const QString file = ScratchPath(QStringLiteral("card.bmp"));
   const QImage img = Gradient(3, 2);  // rows of 9 bytes are padded to 12
   ASSERT_TRUE(SaveBmp24(img, file, 300));
   const QByteArray b = Bytes(file);
@@ -198,11 +198,11 @@ TEST(CodecsBmp, RoundTripAndHeaderFields) {
   EXPECT_EQ(Le32At(Bytes(file), 42), 2835u);
   EXPECT_EQ(ReadImageDpi(file), 72);
   EXPECT_EQ(LoadPicture(file), Opaque(img));
-  EXPECT_FALSE(WriteBmpDpi(Scratch(QStringLiteral("none.bmp")), 72));
+  EXPECT_FALSE(WriteBmpDpi(ScratchPath(QStringLiteral("none.bmp")), 72));
 }
 
 TEST(CodecsPng, RoundTripWithAlphaAndResolution) {
-  const QString file = Scratch(QStringLiteral("card.png"));
+  const QString file = ScratchPath(QStringLiteral("card.png"));
   QImage img = Gradient(5, 4);
   img.setPixel(1, 1, qRgba(10, 20, 30, 0));
   img.setPixel(2, 1, qRgba(10, 20, 30, 77));
@@ -253,7 +253,7 @@ TEST(CodecsPng, RoundTripWithAlphaAndResolution) {
 }
 
 TEST(CodecsPng, PaletteTransparentEntryKeysOnlyItsOwnPixels) {
-  const QString file = Scratch(QStringLiteral("palette.png"));
+  const QString file = ScratchPath(QStringLiteral("palette.png"));
   PutBytes(file, PalettePngWithSharedColour());
   Bitmap32 b;
   TPngInfo info;
@@ -278,7 +278,7 @@ TEST(CodecsJpeg, RoundTripsInEachColourSpace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.space));
-    const QString file = Scratch(QStringLiteral("card%1.jpg").arg(int(c.space)));
+    const QString file = ScratchPath(QStringLiteral("card%1.jpg").arg(int(c.space)));
     TJpegWriteOptions o;
     o.quality = 95;
     o.colorSpace = c.space;
@@ -308,7 +308,7 @@ TEST(CodecsJpeg, CmykThroughAnIccProfile) {
   o.quality = 100;
   o.colorSpace = TJpegColorSpace::Cmyk;
   o.iccProfile = icc;
-  const QString file = Scratch(QStringLiteral("profiled.jpg"));
+  const QString file = ScratchPath(QStringLiteral("profiled.jpg"));
   ASSERT_TRUE(SaveJpeg(Gradient(16, 16), file, o));
   EXPECT_TRUE(Bytes(file).contains("ICC_PROFILE"));
   const QImage back = LoadJpegFile(file);
@@ -328,7 +328,7 @@ TEST(CodecsJpeg, CmykThroughAnIccProfile) {
 }
 
 TEST(CodecsJpeg, ForcedColourSpaceMustFitTheComponents) {
-  const QString file = Scratch(QStringLiteral("rgb.jpg"));
+  const QString file = ScratchPath(QStringLiteral("rgb.jpg"));
   const QImage img = Gradient(32, 24);
   TJpegWriteOptions o;
   o.quality = 95;
@@ -340,7 +340,7 @@ TEST(CodecsJpeg, ForcedColourSpaceMustFitTheComponents) {
 }
 
 TEST(CodecsJpeg, DensityGoesToExifWithoutJfif) {
-  const QString jfif = Scratch(QStringLiteral("jfif.jpg"));
+  const QString jfif = ScratchPath(QStringLiteral("jfif.jpg"));
   TJpegWriteOptions fine;
   fine.quality = 95;
   ASSERT_TRUE(SaveJpeg(Gradient(32, 24), jfif, fine));
@@ -348,7 +348,7 @@ TEST(CodecsJpeg, DensityGoesToExifWithoutJfif) {
   ASSERT_TRUE(WriteJpegDpi(jfif, 200, 200));
   EXPECT_EQ(ReadJfifDensity(jfif), 200);
 
-  const QString exif = Scratch(QStringLiteral("exif.jpg"));
+  const QString exif = ScratchPath(QStringLiteral("exif.jpg"));
   PutBytes(exif, JpegWithoutJfif(jfif, ExifOrientationSegment(6)));
   EXPECT_EQ(ReadImageDpi(exif), 0);
   ASSERT_TRUE(WriteJpegDpi(exif, 240, 240));
@@ -365,7 +365,7 @@ TEST(CodecsJpeg, DensityGoesToExifWithoutJfif) {
   EXPECT_LE(MaxDiff(LoadJpegFile(exif), Gradient(32, 24)), 10);
 
   // A JPEG with no EXIF at all gets a new block.
-  const QString bare = Scratch(QStringLiteral("bare.jpg"));
+  const QString bare = ScratchPath(QStringLiteral("bare.jpg"));
   PutBytes(bare, JpegWithoutJfif(jfif, QByteArray()));
   ASSERT_TRUE(WriteExifResolution(bare, 72, 72));
   EXPECT_EQ(ReadExifXResolution(bare), 72);
@@ -375,7 +375,7 @@ TEST(CodecsJpeg, DensityGoesToExifWithoutJfif) {
 }
 
 TEST(CodecsExif, OrientationValues) {
-  const QString jfif = Scratch(QStringLiteral("o.jpg"));
+  const QString jfif = ScratchPath(QStringLiteral("o.jpg"));
   ASSERT_TRUE(SaveJpeg(Gradient(4, 4), jfif, TJpegWriteOptions()));
   struct Case {
     int orientation, angle;
@@ -384,7 +384,7 @@ TEST(CodecsExif, OrientationValues) {
                {5, 90, true, false},  {6, 90, false, false}, {7, 270, true, false},  {8, 270, false, false},
                {9, 0, false, false}};
   for (const Case& c : cases) {
-    const QString file = Scratch(QStringLiteral("o%1.jpg").arg(c.orientation));
+    const QString file = ScratchPath(QStringLiteral("o%1.jpg").arg(c.orientation));
     PutBytes(file, JpegWithoutJfif(jfif, ExifOrientationSegment(c.orientation)));
     int angle = -1;
     bool h = false, v = false;
@@ -401,7 +401,7 @@ TEST(CodecsTiff, SingleAndMultiPageRgbAndCmyk) {
     SCOPED_TRACE(rgb ? "RGB" : "CMYK");
     // Lossless: RGB comes back exactly, CMYK within rounding.
     const int tolerance = rgb ? 0 : 1;
-    const QString single = Scratch(rgb ? QStringLiteral("one_rgb.tif") : QStringLiteral("one_cmyk.tif"));
+    const QString single = ScratchPath(rgb ? QStringLiteral("one_rgb.tif") : QStringLiteral("one_cmyk.tif"));
     ASSERT_TRUE(SaveBitmapAsTiff(pages[0], single, rgb, 300));
     QImage back;
     ASSERT_TRUE(ReadTiffToBitmap(single, back));
@@ -410,7 +410,7 @@ TEST(CodecsTiff, SingleAndMultiPageRgbAndCmyk) {
     EXPECT_EQ(ReadImageDpi(single), 300);
     EXPECT_EQ(TiffPageCount(single), 1);
 
-    const QString multi = Scratch(rgb ? QStringLiteral("deck_rgb.tif") : QStringLiteral("deck_cmyk.tif"));
+    const QString multi = ScratchPath(rgb ? QStringLiteral("deck_rgb.tif") : QStringLiteral("deck_cmyk.tif"));
     ASSERT_TRUE(SaveImagesAsMultiPageTiff(3, [&](int i) { return pages[i]; }, multi, rgb, 150));
     ASSERT_EQ(TiffPageCount(multi), 3);
     TIFF* tif = TIFFOpen(QFile::encodeName(multi).constData(), "r");
@@ -454,7 +454,7 @@ TEST(CodecsTiff, StripsCmykValuesAndErrors) {
   }
 
   // A very wide picture gets one row per strip.
-  const QString wide = Scratch(QStringLiteral("wide.tif"));
+  const QString wide = ScratchPath(QStringLiteral("wide.tif"));
   ASSERT_TRUE(SaveBitmapAsTiff(Gradient(100000, 2), wide, true, 300));
   TIFF* tif = TIFFOpen(QFile::encodeName(wide).constData(), "r");
   ASSERT_NE(tif, nullptr);
@@ -463,13 +463,13 @@ TEST(CodecsTiff, StripsCmykValuesAndErrors) {
   EXPECT_EQ(rows, 1u);
   TIFFClose(tif);
 
-  const QString bad = Scratch(QStringLiteral("no/such/folder/x.tif"));
+  const QString bad = ScratchPath(QStringLiteral("no/such/folder/x.tif"));
   const TBitmapResult r = SaveBitmapAsTiff(Gradient(2, 2), bad, true, 300);
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error, QStringLiteral("Unable to create file '%1'").arg(bad));
   QImage img;
-  const TBitmapResult missing = ReadTiffToBitmap(Scratch(QStringLiteral("missing.tif")), img);
-  EXPECT_EQ(missing.error, QStringLiteral("Unable to open file '%1'").arg(Scratch(QStringLiteral("missing.tif"))));
+  const TBitmapResult missing = ReadTiffToBitmap(ScratchPath(QStringLiteral("missing.tif")), img);
+  EXPECT_EQ(missing.error, QStringLiteral("Unable to open file '%1'").arg(ScratchPath(QStringLiteral("missing.tif"))));
 }
 
 TEST(CodecsGif, ExactPaletteQuantisedAndAnimated) {
@@ -477,7 +477,7 @@ TEST(CodecsGif, ExactPaletteQuantisedAndAnimated) {
   QImage few(6, 4, QImage::Format_ARGB32);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) few.setPixel(x, y, qRgb(40 * x, 60 * y, 7));
-  const QString file = Scratch(QStringLiteral("few.gif"));
+  const QString file = ScratchPath(QStringLiteral("few.gif"));
   ASSERT_TRUE(SaveGif(few, file));
   EXPECT_EQ(LoadGifFile(file), few);
   EXPECT_EQ(LoadPicture(file), few);
@@ -501,7 +501,7 @@ TEST(CodecsGif, ExactPaletteQuantisedAndAnimated) {
   EXPECT_EQ(keyed.pixel(1, 0), few.pixel(1, 0));
 
   // An animation: frames, delays and endless looping.
-  const QString anim = Scratch(QStringLiteral("deck.gif"));
+  const QString anim = ScratchPath(QStringLiteral("deck.gif"));
   const QImage frames[3] = {few, few.mirrored(true, false), few.mirrored(false, true)};
   TGifWriteOptions a;
   a.delayCs = 50;
@@ -528,7 +528,7 @@ TEST(CodecsWebp, DecodedInProcess) {
   ASSERT_GT(size, 0u);
   const QByteArray data(reinterpret_cast<const char*>(out), qsizetype(size));
   WebPFree(out);
-  const QString file = Scratch(QStringLiteral("pic.webp"));
+  const QString file = ScratchPath(QStringLiteral("pic.webp"));
   PutBytes(file, data);
   EXPECT_EQ(LoadWebpFile(file), img);
   EXPECT_EQ(LoadPicture(file), img);
@@ -540,9 +540,9 @@ TEST(CodecsWebp, DecodedInProcess) {
 
 TEST(CodecsDamage, BrokenFilesAreRefusedWithoutCrashing) {
   const QImage img = Gradient(40, 30);
-  const QString png = Scratch(QStringLiteral("good.png")), jpg = Scratch(QStringLiteral("good.jpg"));
-  const QString gif = Scratch(QStringLiteral("good.gif")), tif = Scratch(QStringLiteral("good.tif"));
-  const QString bmp = Scratch(QStringLiteral("good.bmp"));
+  const QString png = ScratchPath(QStringLiteral("good.png")), jpg = ScratchPath(QStringLiteral("good.jpg"));
+  const QString gif = ScratchPath(QStringLiteral("good.gif")), tif = ScratchPath(QStringLiteral("good.tif"));
+  const QString bmp = ScratchPath(QStringLiteral("good.bmp"));
   ASSERT_TRUE(SavePng(img, png, TPngWriteOptions()));
   ASSERT_TRUE(SaveJpeg(img, jpg, TJpegWriteOptions()));
   ASSERT_TRUE(SaveGif(img, gif));
@@ -553,7 +553,7 @@ TEST(CodecsDamage, BrokenFilesAreRefusedWithoutCrashing) {
     const QString ext = good.mid(good.lastIndexOf(QLatin1Char('.')));
     for (int keep : {0, 4, 20, int(data.size()) / 3}) {
       SCOPED_TRACE((ext + QStringLiteral(" cut to %1").arg(keep)).toStdString());
-      const QString broken = Scratch(QStringLiteral("broken%1").arg(ext));
+      const QString broken = ScratchPath(QStringLiteral("broken%1").arg(ext));
       PutBytes(broken, data.left(keep));
       (void)LoadPicture(broken);  // must not crash; a partial picture may come back
       EXPECT_EQ(ReadImageDpi(broken), ReadImageDpi(broken));
@@ -561,17 +561,17 @@ TEST(CodecsDamage, BrokenFilesAreRefusedWithoutCrashing) {
         EXPECT_FALSE(IsImageFileValid(broken));
       }
     }
-    const QString garbage = Scratch(QStringLiteral("garbage%1").arg(ext));
+    const QString garbage = ScratchPath(QStringLiteral("garbage%1").arg(ext));
     PutBytes(garbage, QByteArray(500, '\x5A'));
     EXPECT_TRUE(LoadPicture(garbage).isNull());
     EXPECT_FALSE(IsImageFileValid(garbage));
     EXPECT_EQ(ReadImageDpi(garbage), 0);
   }
   // A file named after another format is read by its content.
-  const QString misnamed = Scratch(QStringLiteral("really_png.jpg"));
+  const QString misnamed = ScratchPath(QStringLiteral("really_png.jpg"));
   PutBytes(misnamed, Bytes(png));
   EXPECT_EQ(LoadPicture(misnamed), img);
-  EXPECT_TRUE(IsImageFileValid(Scratch(QStringLiteral("anything.svg"))));
+  EXPECT_TRUE(IsImageFileValid(ScratchPath(QStringLiteral("anything.svg"))));
 }
 
 TEST(CodecsPlaceholder, WrittenByExtension) {
@@ -581,7 +581,7 @@ TEST(CodecsPlaceholder, WrittenByExtension) {
   } cases[] = {{"ph/a.png", true}, {"ph/b.bmp", true}, {"ph/c.jpg", true}, {"ph/d.GIF", true}, {"ph/e.tif", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = Scratch(QString::fromLatin1(c.name));
+    const QString file = ScratchPath(QString::fromLatin1(c.name));
     EXPECT_EQ(CreatePlaceholderImage(file, true, clBlack, RGBColor(255, 255, 0)), c.written);
     EXPECT_EQ(QFile::exists(file), c.written);
     if (!c.written) continue;
@@ -603,7 +603,7 @@ TEST(CodecsPlaceholder, WrittenByExtension) {
       for (int x = 0; x < 150; ++x) ink += qRed(img.pixel(x, y)) < 60 ? 1 : 0;
     EXPECT_GT(ink, 20);
   }
-  const QString plain = Scratch(QStringLiteral("ph/plain.png"));
+  const QString plain = ScratchPath(QStringLiteral("ph/plain.png"));
   ASSERT_TRUE(CreatePlaceholderImage(plain, false, clBlack, RGBColor(0, 0, 255)));
   EXPECT_EQ(LoadPicture(plain).pixel(10, 10), qRgb(0, 0, 255));
 }

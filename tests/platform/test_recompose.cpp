@@ -9,7 +9,7 @@
 
 namespace {
 
-QString Scratch(const QString& name) { return QDir(plyvane::test::ScratchDir()).filePath(name); }
+using plyvane::test::ScratchPath;
 
 // A picture whose pixel (x, y) has red x and green y.
 QImage Numbered(int w, int h) {
@@ -25,20 +25,20 @@ TRecomposeSpec Spec(const QString& file, int w, int h) {
   s.canvasWidth = w;
   s.canvasHeight = h;
   s.filter = TStretchFilter::Nearest;
-  s.tempPrefix = Scratch(QStringLiteral("id7_"));
+  s.tempPrefix = ScratchPath(QStringLiteral("id7_"));
   return s;
 }
 
-QImage Load(const QString& file) {
+QImage LoadRecomposed(const QString& file) {
   Bitmap32 b;
   TPngInfo info;
-  return PngFileToBitmap(b, file, info) ? b.Image() : LoadPicture(file);
+  return PngFileToBitmap(b, file, info) ? b.Image() : LoadRecomposed(file);
 }
 
 }  // namespace
 
 TEST(Recompose, PlacedPictureIsCentredUnscaled) {
-  const QString file = Scratch(QStringLiteral("pic.png"));
+  const QString file = ScratchPath(QStringLiteral("pic.png"));
   ASSERT_TRUE(SavePng(Numbered(4, 2), file, TPngWriteOptions()));
   TRecomposeSpec s = Spec(file, 10, 6);
   s.minusLocX = -50;
@@ -47,8 +47,8 @@ TEST(Recompose, PlacedPictureIsCentredUnscaled) {
   s.imgHeight = 2;
   QString out;
   ASSERT_TRUE(LoadImageForCard(s, out));
-  EXPECT_EQ(out, Scratch(QStringLiteral("id7_pic.png")));
-  const QImage img = Load(out);
+  EXPECT_EQ(out, ScratchPath(QStringLiteral("id7_pic.png")));
+  const QImage img = LoadRecomposed(out);
   ASSERT_EQ(img.size(), QSize(10, 6));
   EXPECT_EQ(img.pixel(3, 2), Numbered(4, 2).pixel(0, 0));
   EXPECT_EQ(img.pixel(6, 3), Numbered(4, 2).pixel(3, 1));
@@ -62,11 +62,11 @@ TEST(Recompose, PlacedPictureIsCentredUnscaled) {
   s.cropLeft = 50;
   QString cropped;
   ASSERT_TRUE(LoadImageForCard(s, cropped));
-  EXPECT_EQ(Load(cropped), img);
+  EXPECT_EQ(LoadRecomposed(cropped), img);
 }
 
 TEST(Recompose, SplitPicturePushesItsPartsOutAndFillsTheGap) {
-  const QString file = Scratch(QStringLiteral("banner.png"));
+  const QString file = ScratchPath(QStringLiteral("banner.png"));
   const QImage pic = Numbered(100, 1);
   ASSERT_TRUE(SavePng(pic, file, TPngWriteOptions()));
   TRecomposeSpec s = Spec(file, 200, 1);
@@ -74,7 +74,7 @@ TEST(Recompose, SplitPicturePushesItsPartsOutAndFillsTheGap) {
   s.minusLocY = -50;
   QString out;
   ASSERT_TRUE(LoadImageForCard(s, out));
-  const QImage img = Load(out);
+  const QImage img = LoadRecomposed(out);
   auto column = [&](int x) { return qRed(img.pixel(x, 0)); };
   EXPECT_EQ(column(0), 0);
   EXPECT_EQ(column(29), 29);
@@ -91,7 +91,7 @@ TEST(Recompose, SplitPicturePushesItsPartsOutAndFillsTheGap) {
 
 TEST(Recompose, FormatsAndRefusals) {
   // A BMP source gives a BMP with the source's resolution; a JPEG one a PNG.
-  const QString bmp = Scratch(QStringLiteral("frame.bmp"));
+  const QString bmp = ScratchPath(QStringLiteral("frame.bmp"));
   ASSERT_TRUE(SaveBmp24(Numbered(8, 8), bmp, 150));
   QString out;
   TRecomposeSpec s = Spec(bmp, 12, 12);
@@ -100,7 +100,7 @@ TEST(Recompose, FormatsAndRefusals) {
   EXPECT_EQ(QFileInfo(out).fileName(), QStringLiteral("id7_frame.bmp"));
   EXPECT_EQ(ReadBmpDpi(out), 150);
 
-  const QString jpg = Scratch(QStringLiteral("photo.jpg"));
+  const QString jpg = ScratchPath(QStringLiteral("photo.jpg"));
   ASSERT_TRUE(SaveJpeg(Numbered(8, 8), jpg, TJpegWriteOptions()));
   s.file = jpg;
   ASSERT_TRUE(LoadImageForCard(s, out));
@@ -119,8 +119,8 @@ TEST(Recompose, FormatsAndRefusals) {
   emptyCrop.imgWidth = emptyCrop.imgHeight = 4;
   emptyCrop.cropLeft = 60;
   emptyCrop.cropRight = 40;
-  TRecomposeSpec unsupported = Spec(Scratch(QStringLiteral("vector.svg")), 8, 8);
-  TRecomposeSpec missing = Spec(Scratch(QStringLiteral("missing.png")), 8, 8);
+  TRecomposeSpec unsupported = Spec(ScratchPath(QStringLiteral("vector.svg")), 8, 8);
+  TRecomposeSpec missing = Spec(ScratchPath(QStringLiteral("missing.png")), 8, 8);
   const Case cases[] = {{"strip of 0 pixels", zeroStrip},
                         {"empty canvas", emptyCanvas},
                         {"inverted crop box", emptyCrop},

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
 
 #include <QDir>
@@ -23,6 +24,17 @@ QString ScratchDir() {
   static std::unique_ptr<QTemporaryDir> dir;
   if (!dir) dir = std::make_unique<QTemporaryDir>();
   return dir->path();
+}
+
+QProcessEnvironment ChildTestEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+    env.remove(QString::fromLatin1(name));
+  return env;
+}
+
+QString ScratchPath(const QString& name) {
+  return QDir(ScratchDir()).filePath(name);
 }
 
 CommaLocaleScope::CommaLocaleScope() {
@@ -95,6 +107,22 @@ QString CopyDataFile(const QString& relative, const QString& folderName) {
 
 // The name table's strings are changed in place ("DejaVu" -> "Qzxwvu", same
 // length), in their one-byte and their UTF-16 forms.
+testing::AssertionResult FontFaceInstalled(const char* family, const char* style, const char* package) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* found = FcFontList(nullptr, pattern, objects);
+  const bool installed = found && found->nfont > 0;
+  if (found) FcFontSetDestroy(found);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (installed) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the font " << family << " " << style
+                                     << " is not installed: this test needs the Debian package " << package
+                                     << " (scripts/install-deps.sh installs it)";
+}
+
 QByteArray FontWithUnknownFamily() {
   QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   if (!file.open(QIODevice::ReadOnly)) return {};

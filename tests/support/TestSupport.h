@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 #include <ostream>
 
@@ -14,11 +17,18 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace plyvane::test {
 
+// A QString of UTF-8 text, for tables of cases with non-ASCII characters.
+inline QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
 // Absolute path of a file below tests/data.
 QString DataPath(const QString& relative);
 
 // A fresh folder for the current test, removed when the process ends.
 QString ScratchDir();
+// The path of `name` in that folder.
+QString ScratchPath(const QString& name);
 
 // Sets the C and Qt locale to a locale with a decimal comma for the lifetime
 // of the object, so that tests can prove that script numbers ignore it.
@@ -48,6 +58,11 @@ class FileSizeLimit {
   void (*oldHandler_)(int) = nullptr;
 };
 
+// The environment in which this test binary runs itself again for a case of
+// its own: this process's environment less GoogleTest's shard variables, by
+// which the child would leave that case to another shard and run nothing.
+QProcessEnvironment ChildTestEnvironment();
+
 // Runs the real plyvane binary with a time limit; returns its exit code
 // (-1 when it did not finish) and fills its output.
 struct ProgramRun {
@@ -73,6 +88,12 @@ QString FreshScratchFolder(const QString& name);
 // test's scratch folder, so that what the program writes beside it is this
 // test's alone; its full path.
 QString CopyDataFile(const QString& relative, const QString& folderName);
+
+// Passes when fontconfig has the face `style` of `family` as fc-list names
+// them ("DejaVu Sans", "ExtraLight"); otherwise fails naming the Debian
+// package that brings the face, so that a missing font reads as one rather
+// than as two measurements that came out equal.
+testing::AssertionResult FontFaceInstalled(const char* family, const char* style, const char* package);
 
 // A copy of an installed TrueType file (DejaVu Sans) whose family is renamed
 // to "Qzxwvu Sans", so that no installed font provides it; empty when the

@@ -57,7 +57,7 @@ struct TShown {
   QImage picture;
 };
 
-TShown Shown(TfrmHelp& help) {
+TShown HelpShown(TfrmHelp& help) {
   TShown s;
   s.title = help.windowTitle();
   s.text = help.Page()->toPlainText();
@@ -79,7 +79,7 @@ TEST_F(HelpWindowTest, F1OpensThePageWithItsPicture) {
   TfrmHelp* help = w->HelpWindow();
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
-  const TShown shown = Shown(*help);
+  const TShown shown = HelpShown(*help);
   EXPECT_EQ(shown.title, QStringLiteral("Help: RECTANGLE"));
   EXPECT_TRUE(shown.text.contains(QLatin1String("Family: shapes")));
   EXPECT_TRUE(shown.text.contains(QLatin1String("Draws a rectangle on the cards")));
@@ -109,12 +109,12 @@ TEST_F(HelpWindowTest, LinksBackAndForward) {
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: TEXT"));
   EXPECT_TRUE(help.Page()->toPlainText().contains(QLatin1String("Writes a text in a box")));
   // The second example draws no picture; the first has none drawn yet.
-  EXPECT_TRUE(Shown(help).picture.isNull());
+  EXPECT_TRUE(HelpShown(help).picture.isNull());
 
   ASSERT_TRUE(help.BackAction()->isEnabled());
   help.BackAction()->trigger();
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: RECTANGLE"));
-  EXPECT_FALSE(Shown(help).picture.isNull());
+  EXPECT_FALSE(HelpShown(help).picture.isNull());
   ASSERT_TRUE(help.ForwardAction()->isEnabled());
   help.ForwardAction()->trigger();
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: TEXT"));
@@ -183,7 +183,7 @@ TEST(HelpWindowPages, EachFamilyOpensWithItsPicture) {
   for (auto it = byFamily.cbegin(); it != byFamily.cend(); ++it) {
     const QString keyword = HelpKeywordForLine(lineOf(it.value()));
     ASSERT_TRUE(help.ShowHelp(keyword)) << it.key().toStdString();
-    const TShown shown = Shown(help);
+    const TShown shown = HelpShown(help);
     EXPECT_EQ(shown.title, QStringLiteral("Help: ") + keyword);
     EXPECT_TRUE(shown.text.contains(QStringLiteral("Family: ") + it.key())) << keyword.toStdString();
     EXPECT_FALSE(shown.picture.isNull()) << keyword.toStdString();
@@ -204,7 +204,7 @@ TEST_F(HelpWindowTest, TheWizardsHelpShowsItsDirectivesPage) {
   const QList<TfrmHelp*> windows = wizard.findChildren<TfrmHelp*>();
   ASSERT_EQ(windows.size(), 1);
   EXPECT_TRUE(windows[0]->isVisible());
-  const TShown shown = Shown(*windows[0]);
+  const TShown shown = HelpShown(*windows[0]);
   EXPECT_EQ(shown.title, QStringLiteral("Help: RECTANGLE"));
   EXPECT_FALSE(shown.picture.isNull());
 }

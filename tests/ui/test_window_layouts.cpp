@@ -35,7 +35,7 @@ TEST(WindowLayouts, ControlsApartAndCaptionsWholeAtEveryScale) {
   if (qEnvironmentVariableIsSet(kScaleVariable)) GTEST_SKIP() << "the run of one scale";
   for (const char* scale : {"1.0", "1.5", "2.0"}) {
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = plyvane::test::ChildTestEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
     env.insert(QString::fromLatin1(kScaleVariable), QString::fromLatin1(scale));
     run.setProcessEnvironment(env);

@@ -25,7 +25,7 @@ namespace {
 
 const QChar kQuote(u'"');
 const QChar kSection(0xA7);
-const QChar kDegree(0xB0);
+const QChar kDegreeSign(0xB0);
 // Marks of a condition's parentheses while its pairs are taken apart: a
 // group start and end, and a pair already looked at.
 const QChar kMarkGroupStart(3), kMarkGroupEnd(4), kMarkOpen(5), kMarkClose(6);
@@ -246,7 +246,7 @@ void TLabelRun::DefineLabelLine(const QString& name, const QString& value, const
         if (replaced != value) {
           itemValue = replaced;
           for (int round = 0; round < kMaxLoopIterations && HasBraces(itemValue) && !itemValue.contains(kSection) &&
-                              !itemValue.contains(kDegree);
+                              !itemValue.contains(kDegreeSign);
                ++round) {
             const QString next = SubstituteLabels(itemValue, shared, labels, false);
             if (next == itemValue) break;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QChar kQuote(u'"');
+const QChar kReferenceQuote(u'"');
 const QChar kHiddenOpen(14);   // a "<" the frame search passes over
 const QChar kHiddenClose(15);  // its ">"
 
@@ -102,8 +102,8 @@ bool IsPlainLabelReference(const QString& text) {
   if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
   for (qsizetype i = 1; i + 1 < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == u'[' || c == u']' || c == u':' || c == u'|' || c == u'{' || c == u'}' || c == kQuote || c == u'%' ||
-        c == QChar(0xAB) || c == QChar(0xBB) || c.unicode() < 32)
+    if (c == u'[' || c == u']' || c == u':' || c == u'|' || c == u'{' || c == u'}' || c == kReferenceQuote ||
+        c == u'%' || c == QChar(0xAB) || c == QChar(0xBB) || c.unicode() < 32)
       return false;
   }
   return true;
@@ -112,7 +112,7 @@ bool IsPlainLabelReference(const QString& text) {
 // A value the expansion puts in as it stands.
 bool IsPlainLabelValue(const QString& text) {
   for (const QChar c : text) {
-    if (c == u'[' || c == u']' || c == u'|' || c == u'{' || c == u'}' || c == kQuote || c == QChar(0xAB) ||
+    if (c == u'[' || c == u']' || c == u'|' || c == u'{' || c == u'}' || c == kReferenceQuote || c == QChar(0xAB) ||
         c == QChar(0xBB) || c.unicode() < 32)
       return false;
   }
@@ -403,14 +403,14 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
     }
 
     // A sequence inside a quoted text multiplies the text.
-    if (before.startsWith(kQuote) && after.endsWith(kQuote) && replacement.contains(u'|') &&
-        before.count(kQuote) == 1 && after.count(kQuote) == 1) {
+    if (before.startsWith(kReferenceQuote) && after.endsWith(kReferenceQuote) && replacement.contains(u'|') &&
+        before.count(kReferenceQuote) == 1 && after.count(kReferenceQuote) == 1) {
       const QString b = before.mid(1), a = after.chopped(1);
       const QStringList items = SequenceItems(replacement);
       if (SequenceItems(a).size() == 1) {
         QStringList out;
         for (const QString& item : items) out << b + StripQuotes(item) + a;
-        text = kQuote + out.join(u'|') + kQuote;
+        text = kReferenceQuote + out.join(u'|') + kReferenceQuote;
       } else {
         // Each further reference to the same label in the text takes the next
         // item.
@@ -422,7 +422,7 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
           done = at + lastName.size();
         }
         rest += a.mid(done);
-        text = kQuote + b + items[0] + rest + kQuote;
+        text = kReferenceQuote + b + items[0] + rest + kReferenceQuote;
       }
       continue;
     }
@@ -436,11 +436,11 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
     } else {
       replacement = DropUnknownLabelRefs(replacement);
     }
-    if (before.endsWith(kQuote) && after.startsWith(kQuote) && IsQuoted(replacement))
+    if (before.endsWith(kReferenceQuote) && after.startsWith(kReferenceQuote) && IsQuoted(replacement))
       replacement = StripQuotes(replacement);
     if (replacement.contains(u'|') && !IsEnclosed(text, pair.from, pair.to, u'[', u']')) {
       QString content;
-      if (before.count(kQuote) % 2 == 1 && after.count(kQuote) % 2 == 1)
+      if (before.count(kReferenceQuote) % 2 == 1 && after.count(kReferenceQuote) % 2 == 1)
         content = replacement;
       else if (IsNumberListSequence(replacement))
         content = QString(replacement).replace(u',', u';');
@@ -467,8 +467,8 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
   // left the text, so a value of many references is read once.
   int from = 1;
   for (int round = 0;; ++round) {
-    const int a = FindCharOutsideQuotes(u'<', text, kQuote, from);
-    const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kQuote, a + 1) : 0;
+    const int a = FindCharOutsideQuotes(u'<', text, kReferenceQuote, from);
+    const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kReferenceQuote, a + 1) : 0;
     if (a == 0 || c == 0) break;
     if (round >= kMaxFrameRounds || text.size() > MaxBuiltTextLength) {
       engine_.LogLine(QStringLiteral("Frame definition is recursive: ") + input);
@@ -518,7 +518,7 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
       text.replace(a - 1, c - a + 1, result);
       // The frame's text is read again for references of its own; a quote in
       // it changes what lies inside quotes after it, so all is read again.
-      from = result.contains(kQuote) ? 1 : a;
+      from = result.contains(kReferenceQuote) ? 1 : a;
       if (result.isEmpty()) {
         engine_.LogLine(QStringLiteral("Invalid frame evaluation: ") + inside);
         engine_.SetValid(false);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kDegree = M_PI / 180;
+constexpr double kRadiansPerDegree = M_PI / 180;
 // More vertices than this cannot show on any card; a wild count in a script
 // must not stall the build.
 constexpr int kMaxVertices = 10000;
@@ -31,7 +31,7 @@ struct TPointF {
 void WaveSegment(QVector<TPointF>& chain, TPointF a, TPointF b, int level, int depth, int variant, double angle) {
   if (level < depth && std::hypot(b.x - a.x, b.y - a.y) >= 1) {
     const TPointF m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    const double s = std::sin(angle * kDegree);
+    const double s = std::sin(angle * kRadiansPerDegree);
     const double k1 = variant == 1 ? s / 2 : -s / 2;
     const double k2 = -k1;
     const TPointF d{m.x - a.x, m.y - a.y};
@@ -162,7 +162,7 @@ QVector<QPoint> PolyStarVertices(int n, int diameter, int cx, int cy, bool star,
   const int last = closed ? endSide : endSide + 1;
   for (int i = startSide; i <= last; ++i) {
     const bool innerVertex = star && (i % 2 != 0);
-    const double a = step * i * kDegree + (innerVertex ? angleB : angleA);
+    const double a = step * i * kRadiansPerDegree + (innerVertex ? angleB : angleA);
     const double r = innerVertex ? inner : R;
     v.append(QPoint(Round(std::cos(a) * r + cx), Round(std::sin(a) * r + cy)));
   }
@@ -201,7 +201,7 @@ void DrawPolyStar(GdiCanvas& canvas, int n, int diameter, int cx, int cy, bool s
 void DrawPolygonBox(GdiCanvas& canvas, int left, int top, int width, int height, int sides, double angle,
                     double factorStart, double factorEnd, double radiusStart, double radiusEnd, int startSide,
                     int endSide, bool curved, const QString& schema, const TPolygonTable& styles) {
-  const double a = (angle + 270) * kDegree;
+  const double a = (angle + 270) * kRadiansPerDegree;
   DrawPolyStar(canvas, sides, std::min(width, height), left + width / 2, top + height / 2, false, curved, 0, a, a,
                factorStart, factorEnd, radiusStart, radiusEnd, startSide, endSide, schema, styles);
 }
@@ -209,7 +209,8 @@ void DrawPolygonBox(GdiCanvas& canvas, int left, int top, int width, int height,
 void DrawStarBox(GdiCanvas& canvas, int left, int top, int width, int height, int points, int innerFactor,
                  double angle, double innerAngle, const QString& schema, const TPolygonTable& styles) {
   DrawPolyStar(canvas, points, std::min(width, height), left + width / 2, top + height / 2, true, false, innerFactor,
-               (angle + 270) * kDegree, (innerAngle + 270) * kDegree, 0, 0, 0, 0, 1, points, schema, styles);
+               (angle + 270) * kRadiansPerDegree, (innerAngle + 270) * kRadiansPerDegree, 0, 0, 0, 0, 1, points, schema,
+               styles);
 }
 
 void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double startAngle, double endAngle,
@@ -218,7 +219,7 @@ void DrawPie(GdiCanvas& canvas, int left, int top, int width, int height, double
   const int cx = left + width / 2;
   const int cy = top + height - height / 2;
   auto radial = [&](double a) {
-    return QPoint(cx + Round(r * std::sin(a * kDegree)), cy - Round(r * std::cos(a * kDegree)));
+    return QPoint(cx + Round(r * std::sin(a * kRadiansPerDegree)), cy - Round(r * std::cos(a * kRadiansPerDegree)));
   };
   // The canvas runs counterclockwise from its first point, so the end angle
   // goes first to cover the compass sector clockwise from the start.

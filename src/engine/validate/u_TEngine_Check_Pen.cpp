@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kMsgStyle = "Invalid style <";
 
-bool IsOneOf(const QString& upper, std::initializer_list<const char*> words) {
+bool IsOneOfWords(const QString& upper, std::initializer_list<const char*> words) {
   for (const char* word : words)
     if (upper == QLatin1String(word)) return true;
   return false;
@@ -64,7 +64,7 @@ void CheckBrush(TDirectiveChecker& c) {
   if (!c.CountIs({2, 4, 5, 6})) return;
   c.CountRange(c.Param(1));
   const QString style = UpperCase(c.Param(2));
-  if (IsOneOf(style, {"SOLID", "DIAGLEFT", "DIAGRIGHT", "SQUARE", "CROSS", "HORIZONTAL", "VERTICAL"})) return;
+  if (IsOneOfWords(style, {"SOLID", "DIAGLEFT", "DIAGRIGHT", "SQUARE", "CROSS", "HORIZONTAL", "VERTICAL"})) return;
   if (style != QLatin1String("CUSTOM")) {
     c.ChoiceError(QString::fromUtf8(kMsgStyle), style,
                   QStringLiteral("SOLID/DIAGLEFT/DIAGRIGHT/CROSS/SQUARE/HORIZONTAL/VERTICAL/CUSTOM"));
@@ -81,7 +81,7 @@ void CheckBrush(TDirectiveChecker& c) {
 void CheckChromaKey(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2})) return;
   const QString key = UpperCase(c.Param(1));
-  if (IsOneOf(key, {"TOPLEFT", "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT", "CENTER", "NULL"})) {
+  if (IsOneOfWords(key, {"TOPLEFT", "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT", "CENTER", "NULL"})) {
     RunRules(c, {Expr(2)});
   } else if (!IsColorSeqChars(key)) {
     c.ParamError(QStringLiteral("Invalid parameter <"), key);

@@ -132,7 +132,7 @@ void CheckDownload(TDirectiveChecker& c) {
 
 // The working folder changes for this deck only: the process's current
 // folder stays, since decks of other tabs and copies share it.
-void CheckFolder(TDirectiveChecker& c) {
+void CheckFolderParam(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   const QString written = c.Param(1);
   const QString folder = ResolveFileName(c.Deck.WorkFolder, NormalizeSeparators(written.trimmed()));
@@ -190,7 +190,7 @@ void RegisterProcessChecks(TDirectiveChecks& checks) {
   checks.Register("BOOKMARK", &CheckBookmark);
   checks.Register("BUTTON", &CheckButton);
   checks.Register("DOWNLOAD", &CheckDownload);
-  checks.Register("FOLDER", &CheckFolder);
+  checks.Register("FOLDER", &CheckFolderParam);
   checks.Register("PLYVANE", &CheckPlyvane);
   checks.Register("LOG", &CheckLog);
   checks.Register("SET", &CheckSet);

@@ -12,18 +12,19 @@
 
 namespace {
 
-constexpr const char* kMsgStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <";
+constexpr const char* kMsgTextStyle = "Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <";
 constexpr const char* kMsgSize = "Invalid size <";
-constexpr const char* kMsgAlignment = "Invalid alignment <";
+constexpr const char* kMsgTextAlignment = "Invalid alignment <";
 
 // Range, box, alignments and angle: the first nine parameters of TEXT and TEXTFONT.
 TRules TextBoxRules() {
-  return {ZeroSize(3),
-          CardRange(),
-          Pos(3, 6),
-          Choice(7, TCheck::HAlign, kMsgAlignment, "LEFT/CENTER/RIGHT"),
-          Choice(8, TCheck::VAlignWrap, kMsgAlignment, "TOP/CENTER/BOTTOM/WORDWRAP/CHARWRAP/WWTOP/WWCENTER/WWBOTTOM"),
-          Expr(9).IfFilled()};
+  return {
+      ZeroSize(3),
+      CardRange(),
+      Pos(3, 6),
+      Choice(7, TCheck::HAlign, kMsgTextAlignment, "LEFT/CENTER/RIGHT"),
+      Choice(8, TCheck::VAlignWrap, kMsgTextAlignment, "TOP/CENTER/BOTTOM/WORDWRAP/CHARWRAP/WWTOP/WWCENTER/WWBOTTOM"),
+      Expr(9).IfFilled()};
 }
 
 TRules TextRules() {
@@ -38,7 +39,7 @@ TRules TextRules() {
 TRules TextFontRules() {
   TRules rules = TextBoxRules();
   rules.insert(rules.end(), {Alpha(10), Rule(11, 11, TCheck::Font), Rule(12, 12, TCheck::Calc, kMsgSize).UnlessBraced()});
-  const TRules style = FontStyleRules(13, kMsgStyle);
+  const TRules style = FontStyleRules(13, kMsgTextStyle);
   rules.insert(rules.end(), style.begin(), style.end());
   rules.insert(rules.end(), {Colour(14, 15), Pos(16, 17).IfFilled(), Calc(18, 21).IfFilled()});
   return rules;
@@ -65,7 +66,7 @@ void CheckFont(TDirectiveChecker& c) {
     deck.SetLastFontSize(StrToIntDef(size, 10));
   }
 
-  RunRules(c, FontStyleRules(3, kMsgStyle));
+  RunRules(c, FontStyleRules(3, kMsgTextStyle));
   for (int n = 4; n <= 5 && n <= c.Count(); ++n) {
     const QString color = c.Param(n);
     if (!IsGradientSeqChars(color)) {
@@ -103,9 +104,9 @@ const std::vector<TCheckSchema>& TextSchemas() {
       {"FONTRANGE",
        {5, 6, 8, 10, 11},
        {CardRange(), Rule(2, 2, TCheck::FontSequence), Rule(3, 3, TCheck::CalcSequence, kMsgSize),
-        Rule(4, 4, TCheck::FontStyles, kMsgStyle), Choice(4, TCheck::FontWeights, "Invalid font weight <", kFontWeightNames),
-        Colour(5, 6), Rule(7, 8, TCheck::Percent, kMsgExpression),
-        Calc(9, 11)}},
+        Rule(4, 4, TCheck::FontStyles, kMsgTextStyle),
+        Choice(4, TCheck::FontWeights, "Invalid font weight <", kFontWeightNames), Colour(5, 6),
+        Rule(7, 8, TCheck::Percent, kMsgExpression), Calc(9, 11)}},
       {"FONTALIAS", {2}, {CardRange(), Choice(2, TCheck::OnOff, "Invalid font aliasing value <", "ON/OFF")}},
   };
   return schemas;

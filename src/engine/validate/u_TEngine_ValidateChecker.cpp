@@ -116,7 +116,7 @@ int RoundUpToMultiple(int value, int m) {
   return int(std::min<qint64>(up, INT_MAX));
 }
 
-void CheckFold(TDirectiveChecker& c) {
+void CheckFoldPairs(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   QString front = deck.Page.FoldFront;
   QString back = deck.Page.FoldBack;
@@ -261,7 +261,7 @@ void SizeDisplaySheets(TDeck& deck) {
 void FinishChecks(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   deck.ApplyZoom();
-  CheckFold(c);
+  CheckFoldPairs(c);
   if (!c.FoldDirectionGiven) deck.SetFoldHorizontal(deck.Page.PagePortrait == 0);
   if (deck.Page.FoldAugmentGap) AugmentFoldGap(deck);
   FixCardCount(c);

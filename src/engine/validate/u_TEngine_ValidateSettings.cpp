@@ -26,7 +26,7 @@
 namespace {
 
 const QString kInvalidExpression = QStringLiteral("Invalid expression <");
-const QString kOnOff = QStringLiteral("ON/OFF");
+const QString kOnOffWords = QStringLiteral("ON/OFF");
 
 // A braced parameter is replaced by its value before it is read.
 QString SubstituteBraced(TDirectiveChecker& c, int n) {
@@ -195,7 +195,7 @@ void CheckOrigin(TDirectiveChecker& c) {
 void CheckOnOffWithRange(TDirectiveChecker& c, const QString& prefix) {
   if (!c.CountIs({2})) return;
   c.CountRange(c.Param(1));
-  if (!IsOnOff(c.Param(2))) c.ChoiceError(prefix, c.Param(2), kOnOff);
+  if (!IsOnOff(c.Param(2))) c.ChoiceError(prefix, c.Param(2), kOnOffWords);
 }
 
 void CheckCorrection(TDirectiveChecker& c) {

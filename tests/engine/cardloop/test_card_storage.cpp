@@ -10,9 +10,9 @@
 namespace plyvane::test {
 namespace {
 
-constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kStoredRed = 0xFF0000;
 constexpr QRgb kBlue = 0x0000FF;
-constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kStoredWhite = 0xFFFFFF;
 constexpr QRgb kBlack = 0x000000;
 
 TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
@@ -20,8 +20,8 @@ TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
   EXPECT_EQ(deck->Bitmaps[kTargetCard].Image.size(), QSize(78, 118));
   const QImage stored = Card(1);
   EXPECT_EQ(stored.size(), QSize(39, 59));
-  EXPECT_EQ(Pixel(1, 5, 5), kRed);
-  EXPECT_EQ(Pixel(1, 35, 50), kWhite);
+  EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
+  EXPECT_EQ(Pixel(1, 35, 50), kStoredWhite);
 }
 
 TEST_F(BuildTest, DepthChangesOnlyTheCardsItNames) {
@@ -40,7 +40,7 @@ TEST_F(BuildTest, DepthChangesOnlyTheCardsItNames) {
     EXPECT_EQ(Card(2).format(), c.format) << c.bits;
     EXPECT_EQ(Card(3).format(), QImage::Format_RGB32) << c.bits;
     // Pure red survives every depth.
-    EXPECT_EQ(Pixel(2, 5, 5), kRed) << c.bits;
+    EXPECT_EQ(Pixel(2, 5, 5), kStoredRed) << c.bits;
   }
   // 4 bits keep at most the 16 basic colours.
   ASSERT_TRUE(Build(SmallDeck(1, {"DEPTH=1,4", "RECTANGLE=1,0,0,1,1,#FF8040"})));
@@ -75,14 +75,17 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
     QList<TProbe> probes;
   } cases[] = {
       // A 39 x 59 card; the inside stays white.
-      {{"BORDER=RECTANGLE,#0000FF"}, {{0, 0, kBlue}, {20, 0, kBlue}, {0, 30, kBlue}, {38, 58, kBlue}, {20, 30, kWhite}}},
+      {{"BORDER=RECTANGLE,#0000FF"},
+       {{0, 0, kBlue}, {20, 0, kBlue}, {0, 30, kBlue}, {38, 58, kBlue}, {20, 30, kStoredWhite}}},
       // 0.2 cm at 50 dpi: 4 pixels wide.
-      {{"BORDER=RECTANGLE,#0000FF,0.2"}, {{1, 30, kBlue}, {20, 1, kBlue}, {8, 30, kWhite}}},
-      {{"EDGE=1,null", "BORDER=RECTANGLE,#0000FF"}, {{0, 0, kWhite}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      {{"BORDER=RECTANGLE,#0000FF,0.2"}, {{1, 30, kBlue}, {20, 1, kBlue}, {8, 30, kStoredWhite}}},
+      {{"EDGE=1,null", "BORDER=RECTANGLE,#0000FF"},
+       {{0, 0, kStoredWhite}, {20, 0, kStoredWhite}, {0, 30, kStoredWhite}}},
       // Marks of a tenth of the smaller side at the corners only.
-      {{"BORDER=MARK,#0000FF"}, {{0, 0, kBlue}, {2, 0, kBlue}, {0, 2, kBlue}, {20, 0, kWhite}, {0, 30, kWhite}}},
+      {{"BORDER=MARK,#0000FF"},
+       {{0, 0, kBlue}, {2, 0, kBlue}, {0, 2, kBlue}, {20, 0, kStoredWhite}, {0, 30, kStoredWhite}}},
       // The rounded corner leaves the very corner white.
-      {{"BORDER=ROUNDED,#0000FF"}, {{0, 0, kWhite}, {20, 0, kBlue}, {0, 30, kBlue}}},
+      {{"BORDER=ROUNDED,#0000FF"}, {{0, 0, kStoredWhite}, {20, 0, kBlue}, {0, 30, kBlue}}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Build(SmallDeck(1, c.lines)));
@@ -90,7 +93,7 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
       EXPECT_EQ(Pixel(1, p.x, p.y), p.color) << c.lines.join(" ").toStdString() << " at " << p.x << "," << p.y;
   }
   // The canvas never gets a border.
-  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kWhite);
+  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kStoredWhite);
 
   // A dashed edge breaks the outline.
   ASSERT_TRUE(Build(SmallDeck(1, {"EDGE=1,dash", "BORDER=RECTANGLE,#0000FF,0.1"})));
@@ -104,14 +107,14 @@ TEST_F(BuildTest, CopyCardCopiesAndTurns) {
   // Card 1 red in its top-left corner, card 2 blue there; 5..8 copy them.
   const QStringList lines = {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF"};
   ASSERT_TRUE(Build(SmallDeck(8, lines + QStringList{"COPYCARD=5-8,1-2"})));
-  const QRgb expected[] = {kRed, kBlue, kRed, kBlue};
+  const QRgb expected[] = {kStoredRed, kBlue, kStoredRed, kBlue};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Pixel(5 + i, 5, 5), expected[i]) << "card " << 5 + i;
-    EXPECT_EQ(Pixel(5 + i, 35, 55), kWhite) << "card " << 5 + i;
+    EXPECT_EQ(Pixel(5 + i, 35, 55), kStoredWhite) << "card " << 5 + i;
   }
   ASSERT_TRUE(Build(SmallDeck(8, lines + QStringList{"COPYCARD=5-8,1-2,F"})));
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(Pixel(5 + i, 5, 5), kWhite) << "card " << 5 + i;
+    EXPECT_EQ(Pixel(5 + i, 5, 5), kStoredWhite) << "card " << 5 + i;
     EXPECT_EQ(Pixel(5 + i, 35, 55), expected[i]) << "card " << 5 + i;
   }
 }
@@ -119,10 +122,10 @@ TEST_F(BuildTest, CopyCardCopiesAndTurns) {
 TEST_F(BuildTest, CopiesInACircleKeepTheirOwnImages) {
   ASSERT_TRUE(Build(SmallDeck(3, {"RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
                                   "COPYCARD=1-2,2-1", "COPYCARD=3,1"})));
-  EXPECT_EQ(Pixel(1, 5, 5), kRed);
+  EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
   EXPECT_EQ(Pixel(2, 5, 5), kBlue);
   // Card 3 copies card 1, which is itself part of the circle.
-  EXPECT_EQ(Pixel(3, 5, 5), kRed);
+  EXPECT_EQ(Pixel(3, 5, 5), kStoredRed);
   EXPECT_TRUE(Logged("COPYCARD: the copies of card")) << Messages().join('\n').toStdString();
 }
 
@@ -159,8 +162,8 @@ TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
     return true;
   });
   ASSERT_TRUE(Build(SmallDeck(3, {"CANVASSIZE=4,3", "CANVAS=2-3", "LINE=1,0,0,1,1,#000000"})));
-  EXPECT_EQ(Pixel(1, 20, 30), kWhite);
-  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+  EXPECT_EQ(Pixel(1, 20, 30), kStoredWhite);
+  EXPECT_EQ(Pixel(2, 20, 30), kStoredRed);
   EXPECT_EQ(Pixel(3, 20, 30), kBlue);
 }
 
@@ -170,15 +173,15 @@ TEST_F(BuildTest, ALoadedStoreGivesEachCardItsBackground) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=,0,0,2,3,#FF0000", "STORESAVE=cards.vur"})));
   ASSERT_TRUE(QFile::exists(file));
   ASSERT_TRUE(Build({"STORELOAD=" + file, "CARDSIZE=2,3", "DPI=50", "RECTANGLE=2,0,0,0.5,0.5,#0000FF"}));
-  EXPECT_EQ(Pixel(1, 20, 30), kRed);
+  EXPECT_EQ(Pixel(1, 20, 30), kStoredRed);
   EXPECT_EQ(Pixel(2, 3, 3), kBlue);
-  EXPECT_EQ(Pixel(2, 20, 30), kRed);
+  EXPECT_EQ(Pixel(2, 20, 30), kStoredRed);
 }
 
 TEST_F(BuildTest, PageColoursFollowThePagesOfTheCards) {
   // 6 x 9 cm cards on A4: nine to a page.
   ASSERT_TRUE(Build({"CARDS=18", "DPI=10", "PAGE=21,29.7,PORTRAIT,,#FF0000|#0000FF"}));
-  for (int n : {1, 9}) EXPECT_EQ(Pixel(n, 3, 3), kRed) << n;
+  for (int n : {1, 9}) EXPECT_EQ(Pixel(n, 3, 3), kStoredRed) << n;
   for (int n : {10, 18}) EXPECT_EQ(Pixel(n, 3, 3), kBlue) << n;
 }
 
@@ -188,7 +191,7 @@ TEST_F(BuildTest, DuplexBacksLandMirroredOnTheFollowingSheet) {
   ASSERT_TRUE(Build({"CARDS=3", "DPI=10", "RECTANGLE=1,0,0,1,1,#FF0000", "RECTANGLE=2,0,0,1,1,#0000FF",
                      "DUPLEX=1|3,2"}));
   ASSERT_GE(deck->Run.CardsCount, 15) << Messages().join('\n').toStdString();
-  EXPECT_EQ(Pixel(4, 3, 3), kRed);    // card 1 again, first front
+  EXPECT_EQ(Pixel(4, 3, 3), kStoredRed);  // card 1 again, first front
   EXPECT_EQ(Pixel(15, 3, 3), kBlue);  // its back: row 1, column 3 of the next sheet
 }
 
@@ -210,7 +213,7 @@ TEST_F(BuildTest, PrintDuplexOrFoldKeepsOnlyTheCardsTheyAdd) {
         << c.lines;
     EXPECT_EQ(deck->Store()->FilterRange(), QString::fromLatin1(c.kept)) << c.lines;
     EXPECT_TRUE(Card(1).isNull()) << c.lines;
-    EXPECT_EQ(Pixel(4, 3, 3), kRed) << c.lines;
+    EXPECT_EQ(Pixel(4, 3, 3), kStoredRed) << c.lines;
   }
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct PixelProbe {
+struct PlacementProbe {
   int x;
   int y;
   QRgb color;
@@ -13,14 +13,14 @@ struct PixelProbe {
 
 class ImagePlacement : public ImageDeckFixture {
  protected:
-  void Expect(const QList<PixelProbe>& probes) {
-    for (const PixelProbe& p : probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
+  void Expect(const QList<PlacementProbe>& probes) {
+    for (const PlacementProbe& p : probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
   }
 };
 
 struct PlacementCase {
   const char* params;  // after the file name
-  QList<PixelProbe> probes;
+  QList<PlacementProbe> probes;
 };
 
 // D: the picture at its physical size. 10 pixels at 127 dpi are 20 pixels

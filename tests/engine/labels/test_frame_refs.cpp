@@ -2,9 +2,7 @@
 
 namespace {
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
 using FrameLines = LabelPassFixture;
 

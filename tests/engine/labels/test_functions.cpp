@@ -4,9 +4,7 @@
 
 namespace {
 
-QString U(const char* s) {
-  return QString::fromUtf8(s);
-}
+using plyvane::test::U;
 
 // Rows of the label functions these tests stand in for.
 constexpr int kLength = 31;

@@ -4,8 +4,8 @@ using plyvane::test::ChecksTest;
 
 namespace {
 
-const char* const kWidthZero = "1: Warning - element's width equal to zero";
-const char* const kHeightZero = "1: Warning - element's height equal to zero";
+const char* const kShapeWidthZero = "1: Warning - element's width equal to zero";
+const char* const kShapeHeightZero = "1: Warning - element's height equal to zero";
 
 }  // namespace
 
@@ -26,17 +26,17 @@ TEST_F(ChecksTest, ShapeWithWrongCountGivesOnlyTheWrongDirectiveMessage) {
 TEST_F(ChecksTest, ZeroSizeIsAWarningBeforeTheParameterErrors) {
   RunCases({
       {{"RECTANGLE=1-3,0,0,0,1,#FF0000"},
-       {kWidthZero},
+       {kShapeWidthZero},
        [](const TDeck& d) {
          EXPECT_EQ(d.Run.DeckSize, 3);
          EXPECT_EQ(d.Lines[0], "RECTANGLE=1-3,0,0,0,1,#FF0000");  // the line stays
        }},
-      {{"CIRCLE=1,0,0,0.0,00,#FF0000"}, {kWidthZero, kHeightZero}},
+      {{"CIRCLE=1,0,0,0.0,00,#FF0000"}, {kShapeWidthZero, kShapeHeightZero}},
       {{"RECTANGLE=1,0,0,0%,{0},#FF0000"}, {}},
       {{"RECTANGLE=1,0,0,0,\" 000 \",#FF0000"}, {}},
-      {{"RECTANGLE=1,x,0,0,1,#FF0000"}, {kWidthZero, "1: Invalid expression <x>"}},
+      {{"RECTANGLE=1,x,0,0,1,#FF0000"}, {kShapeWidthZero, "1: Invalid expression <x>"}},
       {{"RECTANGLE=1,0,0,,1,#FF0000"}, {"1: Invalid expression <>"}},  // empty: an error, no warning
-      {{"STAR=1,0,0,1,0,5,0,1,#000000"}, {kHeightZero}},
+      {{"STAR=1,0,0,1,0,5,0,1,#000000"}, {kShapeHeightZero}},
       {{"TRIANGLE=1,0,0,0,0,1,1,#000000"}, {}},  // no box to warn about
   });
 }

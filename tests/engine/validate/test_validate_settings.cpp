@@ -7,7 +7,7 @@ using plyvane::test::ValidateTest;
 
 namespace {
 
-QString SyntaxOf(const char* directive) {
+QString SettingSyntaxOf(const char* directive) {
   return KeywordSyntax(IndexOfKeywordName(QString::fromUtf8(directive)));
 }
 
@@ -21,18 +21,25 @@ struct SettingCase {
 
 TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
   const SettingCase cases[] = {
-      {{"UNIT=MM", "CARDSIZE=50,100"}, {}, [](const TDeck& d) {
+      {{"UNIT=MM", "CARDSIZE=50,100"},
+       {},
+       [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 5);
          EXPECT_DOUBLE_EQ(d.Geometry.CardHeight, 10);
        }},
-      {{"UNIT=inch", "CARDSIZE=2.5,3.5"}, {}, [](const TDeck& d) {
+      {{"UNIT=inch", "CARDSIZE=2.5,3.5"},
+       {},
+       [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 6.35);
          EXPECT_DOUBLE_EQ(d.Geometry.CardHeight, 8.89);
        }},
-      {{"CARDSIZE=4,5", "CARDSIZE=7,8"}, {}, [](const TDeck& d) {
+      {{"CARDSIZE=4,5", "CARDSIZE=7,8"},
+       {},
+       [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 7);  // the last line wins
        }},
-      {{"UNIT=FOO"}, {"1: Invalid unit <FOO>, only CM/MM/INCH/PX are accepted"},
+      {{"UNIT=FOO"},
+       {"1: Invalid unit <FOO>, only CM/MM/INCH/PX are accepted"},
        [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitCm); }},
       // Pixels, in any letter case; the other units as before.
       {{"UNIT=PX"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
@@ -41,34 +48,47 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
       {{"UNIT=cm"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitCm); }},
       {{"UNIT=Mm"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitMm); }},
       {{"UNIT=INCH"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitInch); }},
-      {{"CARDS=1", "UNIT=PX", "UNIT=PIXEL"}, {"3: Invalid unit <PIXEL>, only CM/MM/INCH/PX are accepted"},
+      {{"CARDS=1", "UNIT=PX", "UNIT=PIXEL"},
+       {"3: Invalid unit <PIXEL>, only CM/MM/INCH/PX are accepted"},
        [](const TDeck& d) { EXPECT_EQ(d.Geometry.UnitCode, kUnitPx); }},
       {{"UNIT=12px"}, {"1: Invalid unit <12px>, only CM/MM/INCH/PX are accepted"}, nullptr},
-      {{"UNIT=PX", "DPI=100", "CARDSIZE=200,150"}, {}, [](const TDeck& d) {
+      {{"UNIT=PX", "DPI=100", "CARDSIZE=200,150"},
+       {},
+       [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CardWidth, 5.08);
          EXPECT_DOUBLE_EQ(d.Geometry.CardHeight, 3.81);
        }},
-      {{"CANVASSIZE=,9"}, {"1: Invalid expression <>"}, [](const TDeck& d) {
+      {{"CANVASSIZE=,9"},
+       {"1: Invalid expression <>"},
+       [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Geometry.CanvasWidth, 6);
          EXPECT_DOUBLE_EQ(d.Geometry.CanvasHeight, 9);
        }},
-      {{"CANVASSIZE=5"}, {"1: Wrong directive <" + SyntaxOf("CANVASSIZE") + "> : CANVASSIZE=5"}, nullptr},
-      {{"CARDS=x"}, {}, [](const TDeck& d) {
+      {{"CANVASSIZE=5"}, {"1: Wrong directive <" + SettingSyntaxOf("CANVASSIZE") + "> : CANVASSIZE=5"}, nullptr},
+      {{"CARDS=x"},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.CardsCount, 0);
          EXPECT_FALSE(d.Run.CardsGiven);
        }},
-      {{"CANVAS=1-6,HV"}, {}, [](const TDeck& d) {
+      {{"CANVAS=1-6,HV"},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.CanvasRange, "1-6");
          EXPECT_TRUE(d.Run.CanvasCenterH);
          EXPECT_TRUE(d.Run.CanvasCenterV);
          EXPECT_EQ(d.Run.DeckSize, 6);
        }},
-      {{"CANVAS=\"1,3\",X"}, {"1: Invalid CANVAS flags <X>, only H/V are accepted"}, [](const TDeck& d) {
+      {{"CANVAS=\"1,3\",X"},
+       {"1: Invalid CANVAS flags <X>, only H/V are accepted"},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.CanvasRange, "1,3");
          EXPECT_FALSE(d.Run.CanvasCenterH);
        }},
       {{"CANVAS=a-b"}, {"1: CANVAS: wrong range <a-b>"}, nullptr},
-      {{"CANVASWORK=\"2-5\""}, {}, [](const TDeck& d) {
+      {{"CANVASWORK=\"2-5\""},
+       {},
+       [](const TDeck& d) {
          EXPECT_EQ(d.Run.CanvasWorkRange, "2-5");
          EXPECT_EQ(d.Run.DeckSize, 5);
        }},
@@ -151,7 +171,7 @@ TEST_F(ValidateTest, CheckingDirectivesReportButStoreNothing) {
   const SettingCase cases[] = {
       {{"RANGE=2", "CORRECTION=1-2,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 4); }},
       {{"RANGE=2", "CANVAS=1-2"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 2); }},
-      {{"RANGE=1,2"}, {"1: Wrong directive <" + SyntaxOf("RANGE") + "> : RANGE=1,2"}, nullptr},
+      {{"RANGE=1,2"}, {"1: Wrong directive <" + SettingSyntaxOf("RANGE") + "> : RANGE=1,2"}, nullptr},
       {{"RANGE=x"}, {"1: Invalid expression <x>"}, nullptr},
       {{"CORRECTION=1,MAYBE"}, {"1: Invalid correction value <MAYBE>, only ON/OFF are accepted"}, nullptr},
       {{"BASERANGE=1,X"}, {"1: Invalid BASERANGE  value <X>, only ON/OFF are accepted"}, nullptr},

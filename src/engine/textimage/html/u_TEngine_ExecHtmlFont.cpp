@@ -21,10 +21,10 @@
 
 namespace {
 
-const QChar kQ = u'"';
+const QChar kFontQuote = u'"';
 // Card pixels to the CSS pixels of the HTML engines, which draw as at 300
 // dots per inch on a 96 dots-per-inch screen.
-constexpr double kCssPixel = 300.0 / 96.0 * 1.002;
+constexpr double kFontCssPixel = 300.0 / 96.0 * 1.002;
 
 QString CssFontNameQuote(const QString& name) {
   if (name.contains(QLatin1Char('\''))) return QStringLiteral("&quot;") + name + QStringLiteral("&quot;");
@@ -56,9 +56,9 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("HTMLFONT"), UpperCase(line.Item(4)));
   auto flag = [&](char c) { return flags.contains(QLatin1Char(c)); };
   const bool shadowOld = DMBase().HtmlShadowOld;
-  auto cssPx = [&](double pixels) { return shadowOld ? pixels : pixels / kCssPixel; };
+  auto cssPx = [&](double pixels) { return shadowOld ? pixels : pixels / kFontCssPixel; };
 
-  QString s = QStringLiteral("style=") + kQ;
+  QString s = QStringLiteral("style=") + kFontQuote;
 
   // 1. Size.
   const double px = deck.ParseFontSize(line.Item(3)) * deck.Run.HtmlFontFactor / 2.26;
@@ -218,7 +218,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
     // 14. Letter spacing.
     if (line.Has(15)) {
       const double v = deck.ParsePosX(line.Pick(15)) / std::max(deck.Geometry.Oversample, 1e-9);
-      s += QStringLiteral("letter-spacing: ") + FloatToDotStr(deck.UnitsToPixelXF(onCanvas, v) / kCssPixel) +
+      s += QStringLiteral("letter-spacing: ") + FloatToDotStr(deck.UnitsToPixelXF(onCanvas, v) / kFontCssPixel) +
            QStringLiteral("px; ");
     }
     // 15. Angle.
@@ -238,7 +238,7 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
       s += css;
     }
   }
-  s += kQ;
+  s += kFontQuote;
 
   deck.AddHtmlFont(tag, s, size, flag('2'), flag('1'), flag('P'), flag('D'), flag('T'), flag('N'), IsTableTagName(tag),
                    css, highlight, element);

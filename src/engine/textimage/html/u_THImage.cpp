@@ -11,7 +11,7 @@
 #include "foundation/u_StrCase.h"
 
 namespace {
-const QChar kQ = u'"';
+const QChar kImageQuote = u'"';
 }
 
 THImage::THImage(const QString& key, const QString& fileName, const QString& marginTop, const QString& marginLeft,
@@ -90,22 +90,22 @@ QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
   QString p, s;
   if (overText_ && angle_ != 0) {
     p = QStringLiteral("position: absolute; ") + rotate;
-    s = QStringLiteral("style=") + kQ + p + m + kQ + QLatin1Char(' ');
+    s = QStringLiteral("style=") + kImageQuote + p + m + kImageQuote + QLatin1Char(' ');
   } else if (overText_) {
     p = QStringLiteral("position: absolute; ");
-    s = QStringLiteral("style=") + kQ + p + m + kQ + QLatin1Char(' ');
+    s = QStringLiteral("style=") + kImageQuote + p + m + kImageQuote + QLatin1Char(' ');
   } else if (angle_ != 0) {
     p = rotate;
-    s = QStringLiteral("style=") + kQ + rotate + m + kQ + QLatin1Char(' ');
+    s = QStringLiteral("style=") + kImageQuote + rotate + m + kImageQuote + QLatin1Char(' ');
   } else if (!m.isEmpty()) {
-    s = QStringLiteral("style=") + kQ + m + kQ;
+    s = QStringLiteral("style=") + kImageQuote + m + kImageQuote;
   }
 
   auto append = [&](const QString& decl) {
     if (s.isEmpty()) {
-      s = QStringLiteral("style=") + kQ + decl + kQ + QLatin1Char(' ');
+      s = QStringLiteral("style=") + kImageQuote + decl + kImageQuote + QLatin1Char(' ');
     } else {
-      s = s.left(s.size() - 2) + decl + kQ + QLatin1Char(' ');
+      s = s.left(s.size() - 2) + decl + kImageQuote + QLatin1Char(' ');
     }
   };
   if (alpha_ != 100) {
@@ -120,10 +120,12 @@ QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
 
   const QString w = QString::number(Round(scale * width_)), h = QString::number(Round(scale * height_));
   const QString f = HtmlFileName();
-  const QString src = QStringLiteral("<img src=") + kQ + f + kQ;
-  const QString size = QStringLiteral(" width=") + kQ + w + kQ + QStringLiteral(" height=") + kQ + h + kQ;
+  const QString src = QStringLiteral("<img src=") + kImageQuote + f + kImageQuote;
+  const QString size = QStringLiteral(" width=") + kImageQuote + w + kImageQuote + QStringLiteral(" height=") +
+                       kImageQuote + h + kImageQuote;
   if (!a.isEmpty())
-    return src + size + QStringLiteral(" align=") + kQ + a + kQ + QLatin1Char(' ') + s + QLatin1Char('>');
+    return src + size + QStringLiteral(" align=") + kImageQuote + a + kImageQuote + QLatin1Char(' ') + s +
+           QLatin1Char('>');
   QString floatStyle;
   switch (alignment_) {
     case 4:
@@ -141,14 +143,14 @@ QString THImage::HtmlStyle(double scale, bool marginsInPercent) const {
     default:
       return src + size + QLatin1Char(' ') + s + QLatin1Char('>');
   }
-  return src + QStringLiteral(" style=") + kQ + floatStyle + p + m + kQ + size + QStringLiteral(" >");
+  return src + QStringLiteral(" style=") + kImageQuote + floatStyle + p + m + kImageQuote + size + QStringLiteral(" >");
 }
 
 QString TextOverlayDiv(bool under, double posX, double posY) {
   const QString x = FloatToStrG(posX), y = FloatToStrG(posY);
-  return QStringLiteral("<div style=") + kQ + QStringLiteral("position: absolute; top: ") + y +
+  return QStringLiteral("<div style=") + kImageQuote + QStringLiteral("position: absolute; top: ") + y +
          QStringLiteral("%; left: ") + x + QStringLiteral("%; transform: translate(-") + x + QStringLiteral("%, -") +
-         y + (under ? QStringLiteral("%); z-index: -1; ") : QStringLiteral("%); ")) + kQ + QLatin1Char('>');
+         y + (under ? QStringLiteral("%); z-index: -1; ") : QStringLiteral("%); ")) + kImageQuote + QLatin1Char('>');
 }
 
 QString ApplyTextImage(const QString& text, const QString& key, const QString& imageTag, const QString& textFont,
@@ -175,9 +177,9 @@ QString ApplyTextImage(const QString& text, const QString& key, const QString& i
       fontUsed = true;
     }
     out += QStringView(text).mid(done, i - done);
-    out += QStringLiteral("<div style=") + kQ +
-           QStringLiteral("display: inline-block; position: relative; text-align: center; ") + kQ + QLatin1Char('>') +
-           imageTag + TextOverlayDiv(textUnder, posX, posY) + inner + QStringLiteral("</div>") +
+    out += QStringLiteral("<div style=") + kImageQuote +
+           QStringLiteral("display: inline-block; position: relative; text-align: center; ") + kImageQuote +
+           QLatin1Char('>') + imageTag + TextOverlayDiv(textUnder, posX, posY) + inner + QStringLiteral("</div>") +
            QStringLiteral("</div>");
     done = j + 1;
     from = j + 1;
