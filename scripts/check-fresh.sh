@@ -8,8 +8,8 @@
 #
 # Slow (the downloads, the whole build and suite): not part of the test
 # command. Needs root (debootstrap, chroot). The root is removed at the end
-# unless PLYVANE_KEEP_ROOT=1. JOBS (the processors the run inside may use,
-# default all) goes to taskset as a count.
+# unless PLYVANE_KEEP_ROOT=1. The run inside uses the processors this script
+# may use: `taskset -c 0,1 bash scripts/check-fresh.sh` tries a 2-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -30,11 +30,9 @@ echo "== root ready after $(( $(date +%s) - start )) seconds"
 git clone -q --no-local "$PWD" "$root/src/plyvane"
 echo "== clone of $(git rev-parse --short HEAD) in $root/src/plyvane"
 
-cpus=()
-if [ -n "${JOBS:-}" ]; then cpus=(taskset -c "0-$(( JOBS - 1 ))"); fi
 run_start=$(date +%s)
 status=0
-"${cpus[@]}" chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   HOME=/root CI=true LANG=C.UTF-8 bash -c 'cd /src/plyvane && bash .ci/run </dev/null' \
   >"$root.run.log" 2>&1 || status=$?
 run_seconds=$(( $(date +%s) - run_start ))
