@@ -108,7 +108,9 @@ if(PLYVANE_TESTS)
 endif()
 
 # The Debian package. Its run-time libraries come from dpkg-shlibdeps; the
-# outside programs Plyvane starts are recommended, not required.
+# outside programs Plyvane starts are recommended, not required, and so are
+# the fonts the example decks draw with (DejaVu's light weight is in
+# fonts-dejavu-extra).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plyvane)
 set(CPACK_PACKAGE_VENDOR "The Plyvane developers")
@@ -123,7 +125,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt reads TIFF and WebP pictures through these plugins.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "chromium, ghostscript, curl, fonts-liberation2, fonts-dejavu-core, xdg-utils, shared-mime-info")
+  "chromium, ghostscript, curl, fonts-liberation2, fonts-dejavu-core, fonts-dejavu-extra, xdg-utils, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "inkscape")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design card decks with scripts")

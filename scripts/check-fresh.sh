@@ -14,13 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "check-fresh: run as root (debootstrap and chroot need it)" >&2
-  exit 1
-fi
+source scripts/debian-root.sh
+debian_root_require check-fresh
 bash scripts/install-deps.sh debootstrap >/dev/null
 
-source scripts/debian-root.sh
 debian_root_start
 debian_root_ready
 echo "== root ready after $(( $(date +%s) - start )) seconds"
@@ -39,7 +36,7 @@ run_seconds=$(( $(date +%s) - run_start ))
 
 # What the run printed of its packages and its tests, and its end.
 grep -E '^install-deps: ' "$root.run.log" | cut -c1-400 || true
-grep -E '(tests passed|tests failed|Total Test time|^test\.sh: )' "$root.run.log" || true
+grep -E '(tests passed|tests failed|Total Test time|^cases: |^test\.sh: )' "$root.run.log" || true
 if [ $status -ne 0 ]; then
   grep -E '(\*\*\*Failed|\*\*\*Timeout|Failed  |FAILED|Error)' "$root.run.log" | head -40 || true
   cp "$root.run.log" "${TMPDIR:-/tmp}/plyvane-check-fresh.log"

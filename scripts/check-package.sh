@@ -17,13 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "check-package: run as root (debootstrap and chroot need it)" >&2
-  exit 1
-fi
-bash scripts/install-deps.sh debootstrap lintian dpkg-dev >/dev/null
-
 source scripts/debian-root.sh
+debian_root_require check-package
+bash scripts/install-deps.sh debootstrap lintian dpkg-dev >/dev/null
 
 # The root grows while the package builds.
 debian_root_start

@@ -8,6 +8,14 @@
 # /dev/pts and /dev/shm. The root is removed on exit unless PLYVANE_KEEP_ROOT=1;
 # a script adds its own jobs to stop on exit to $root_jobs.
 
+# Stops the script unless it runs as root, which debootstrap and chroot need.
+debian_root_require() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$1: run as root (debootstrap and chroot need it)" >&2
+    exit 1
+  fi
+}
+
 debian_root_start() {
   local sources
   sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)

@@ -2,11 +2,13 @@
 """Counts the test cases of a CTest run from its log (Testing/Temporary/LastTest.log).
 
 A test that runs a shard of a GoogleTest program counts the cases its summary
-names ("[==========] 12 tests from 3 test suites ran."; of them "[  FAILED  ] 2
-tests, listed below:" failed, "[  SKIPPED ] 1 test" skipped); a shard that
-ended without its summary (a crash, a time-out) counts as one failed case; every
-other test counts as one case. Prints "cases: N passed, N failed" (and the
-skipped ones) with the number of CTest tests behind them.
+names ("[==========] 12 tests from 3 test suites ran.", "[  PASSED  ] 10
+tests.", "[  SKIPPED ] 1 test."): those neither passed nor skipped failed, and a
+shard that failed with every case passed (a leak report at its end) counts one
+failed case more; a shard that ended without its summary (a crash, a time-out)
+counts as one failed case; every other test counts as one case. Prints "cases:
+N passed, N failed" (and the skipped ones) with the number of CTest tests
+behind them.
 
 Usage: count_cases.py <LastTest.log>
 """
@@ -14,34 +16,33 @@ import re
 import sys
 
 RAN = re.compile(r"^\[==========\] (\d+) tests? from \d+ test suites? ran\.")
-FAILED = re.compile(r"^\[  FAILED  \] (\d+) tests?, listed below:")
-SKIPPED = re.compile(r"^\[  SKIPPED \] (\d+) tests?,? ")
-START = re.compile(r'^"(.+)" start time:')
-RESULT = re.compile(r"^Test (Passed|Failed)\.?|^Test (?:time|Timeout)|^Test Timeout")
+PASSED = re.compile(r"^\[  PASSED  \] (\d+) tests?\.")
+SKIPPED = re.compile(r"^\[  SKIPPED \] (\d+) tests?\.")
+START = re.compile(r'^".+" start time:')
+END = re.compile(r'^".+" end time:')
 
 
 def count(log):
     passed = failed = skipped = tests = 0
-    ran = bad = skip = None
+    ran = good = skip = None
     outcome = None
     for line in log.splitlines():
         if START.match(line):
-            ran = bad = skip = None
+            ran = good = skip = None
             outcome = None
             continue
         m = RAN.match(line)
         if m:
             ran = int(m.group(1))
-        m = FAILED.match(line)
+        m = PASSED.match(line)
         if m:
-            bad = int(m.group(1))
+            good = int(m.group(1))
         m = SKIPPED.match(line)
         if m:
             skip = int(m.group(1))
-        if line.startswith("Test Passed") or line.startswith("Test Failed") or \
-                line.startswith("Test Timeout") or line.startswith("***"):
+        if line.startswith(("Test Passed", "Test Failed", "Test Timeout")):
             outcome = not line.startswith("Test Passed")
-        if re.match(r'^".+" end time:', line):
+        if END.match(line):
             tests += 1
             if ran is None:
                 # Not a GoogleTest shard, or one that ended without its summary.
@@ -50,13 +51,14 @@ def count(log):
                 else:
                     passed += 1
             else:
-                bad = bad or 0
+                good = good or 0
                 skip = skip or 0
+                bad = ran - good - skip
                 if outcome and bad == 0:
-                    bad = 1  # its cases passed but the shard failed (a leak report, an exit code)
+                    bad = 1  # every case passed but the shard failed (a leak report, an exit code)
                 failed += bad
                 skipped += skip
-                passed += ran - bad - skip
+                passed += good
     return passed, failed, skipped, tests
 
 

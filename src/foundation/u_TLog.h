@@ -50,10 +50,6 @@ class TStatusText : public IStatusLabel {
 // that lives as long as the program (what the log file receives) and,
 // shortened when very long, to the shown lines. The shown lines and the
 // status history are cleared at each validation; the full list never is.
-class TLog;
-// Adds the line to the log, where there is one.
-void LogTo(TLog* log, const QString& line);
-
 class TLog {
  public:
   // A shown message is cut after this many characters and followed by "(...)".
@@ -90,3 +86,6 @@ class TLog {
   QStringList messages_;
   bool enabled_ = true;
 };
+
+// Adds the line to the log, where there is one.
+void LogTo(TLog* log, const QString& line);

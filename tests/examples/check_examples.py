@@ -43,6 +43,19 @@ FAILURE_WORDS = re.compile(
 RESULT = re.compile(r"^<(.+)> (built.*|not built.*|not found.*)$")
 # The whole list must run in well under the test's time limit; a hang is a failure.
 RUN_LIMIT_SECONDS = 600
+# The faces the decks draw with when their fingerprints were recorded, as
+# fc-list names them, and the Debian package of each (scripts/install-deps.sh
+# installs them): without one, fontconfig picks another face and the pictures
+# differ for a reason the comparison alone would not tell.
+FACES = [
+    ("DejaVu Sans", "Book", "fonts-dejavu-core"),
+    ("DejaVu Sans", "Bold", "fonts-dejavu-core"),
+    ("DejaVu Serif", "Book", "fonts-dejavu-core"),
+    ("DejaVu Sans", "ExtraLight", "fonts-dejavu-extra"),
+    ("Liberation Sans", "Regular", "fonts-liberation2"),
+    ("Liberation Serif", "Regular", "fonts-liberation2"),
+    ("Liberation Mono", "Regular", "fonts-liberation2"),
+]
 
 
 def find_decks(examples):
@@ -177,6 +190,21 @@ def compare_fingerprints(found, table_path, record_new):
     return failures
 
 
+def missing_faces():
+    """The faces of FACES that fontconfig does not have, as messages naming their package."""
+    missing = []
+    for family, style, package in FACES:
+        try:
+            found = subprocess.run(["fc-list", "%s:style=%s" % (family, style), "file"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=60).stdout.strip()
+        except (OSError, subprocess.TimeoutExpired):
+            found = b""
+        if not found:
+            missing.append("the font %s %s is not installed: the decks' fingerprints were recorded with it; "
+                           "install the Debian package %s (scripts/install-deps.sh does)" % (family, style, package))
+    return missing
+
+
 def run_list(plyvane, list_file, sandbox, switches):
     """Runs the list with settings, home and temporary folders of its own."""
     env = dict(os.environ)
@@ -269,6 +297,11 @@ def main():
         return 1
     print("%d decks built without an error line" % len(names))
     if table:
+        faces = missing_faces()
+        for line in faces:
+            print(line)
+        if faces:
+            return 1
         changed = compare_fingerprints(written_files(work, names, before), table, record_new)
         for line in changed:
             print(line)

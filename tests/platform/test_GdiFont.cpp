@@ -232,6 +232,17 @@ TEST_F(GdiFontTest, GenericNamesStandForTheFamiliesFontconfigPicks) {
   EXPECT_EQ(own.Family, QStringLiteral("Serif"));
 }
 
+// A test that needs a face says so, naming the package that brings it.
+TEST(FontFaceInstalled, NamesTheFaceAndThePackageOfAMissingFace) {
+  EXPECT_TRUE(plyvane::test::FontFaceInstalled("DejaVu Sans", "Book", "fonts-dejavu-core"));
+  const testing::AssertionResult missing =
+      plyvane::test::FontFaceInstalled("DejaVu Sans", "No Such Style", "fonts-example");
+  EXPECT_FALSE(missing);
+  EXPECT_STREQ(missing.message(),
+               "the font DejaVu Sans No Such Style is not installed: this test needs the Debian package "
+               "fonts-example (scripts/install-deps.sh installs it)");
+}
+
 TEST_F(GdiFontTest, AWeightOverridesBoldAndThickensTheInk) {
   // Ink of a text drawn at a weight; DejaVu Sans comes in light, book and bold.
   ASSERT_TRUE(plyvane::test::FontFaceInstalled("DejaVu Sans", "ExtraLight", "fonts-dejavu-extra"));
