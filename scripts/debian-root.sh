@@ -70,6 +70,7 @@ debian_root_cleanup() {
   if [ "${PLYVANE_KEEP_ROOT:-0}" = 1 ]; then
     echo "the root stays in $root"
   else
-    rm -rf "$root" "$root.log" "$root.lintian"
+    # The root and the files its scripts keep beside it ("$root.log", ...).
+    rm -rf "$root" "$root".*
   fi
 }

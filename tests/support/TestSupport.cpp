@@ -105,8 +105,6 @@ QString CopyDataFile(const QString& relative, const QString& folderName) {
   return target;
 }
 
-// The name table's strings are changed in place ("DejaVu" -> "Qzxwvu", same
-// length), in their one-byte and their UTF-16 forms.
 testing::AssertionResult FontFaceInstalled(const char* family, const char* style, const char* package) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -123,6 +121,8 @@ testing::AssertionResult FontFaceInstalled(const char* family, const char* style
                                      << " (scripts/install-deps.sh installs it)";
 }
 
+// The name table's strings are changed in place ("DejaVu" -> "Qzxwvu", same
+// length), in their one-byte and their UTF-16 forms.
 QByteArray FontWithUnknownFamily() {
   QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   if (!file.open(QIODevice::ReadOnly)) return {};
