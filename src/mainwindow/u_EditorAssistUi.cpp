@@ -153,28 +153,24 @@ void TEditorAssist::CreateWidgets() {
 void TEditorAssist::CreateActions() {
   struct Row {
     const char* name;
-    const char* text;
-    const char* shortcut;
     std::function<void()> run;
   };
   const Row rows[] = {
-      {"actAutocomplete", "Autocomplete", "Ctrl+Space", [this] { Autocomplete(); }},
-      {"actAutoPara", "Complete parameter", "Ctrl+F12", [this] { CompleteParameters(false); }},
-      {"actAutoParaFull", "Complete all parameters", "Ctrl+Shift+F12", [this] { CompleteParameters(true); }},
-      {"actAutoIndAdd", "Indent.", "", [this] { IndentAll(true); }},
-      {"actAutoIndRem", "No ind.", "", [this] { IndentAll(false); }},
-      {"actCaseChange", "Case change", "Shift+F3", [this] { ChangeCase(); }},
-      {"actDuplicateLine", "Duplicate line/block", "Ctrl+Shift+D", [this] { DuplicateLine(); }},
-      {"actDeleteLine", "Delete line/block", "Ctrl+Y", [this] { DeleteLine(); }},
-      {"actConvertTEXT", "Convert TEXT in HTMLTEXT", "", [this] { ConvertText(); }},
-      {"actInsertNumCard", "Card number", "Ctrl+I", [this] { InsertText(DMBase().CardNumberMark); }},
-      {"actInsertNumFrame", "Frame number", "Ctrl+O", [this] { InsertText(DMBase().FrameNumberMark); }},
-      // Ctrl+P already belongs to "Prev" of the search bar; two actions on
-      // one key would both be dead, so this one has none by default.
-      {"actInsertNameFrame", "Frame name", "", [this] { InsertText(DMBase().FrameNameMark); }},
-      {"actInsertLineSplit", "Line split", "", [this] { InsertText(DMBase().LineSplitMark); }},
-      {"actLoremIpsum", "\"Lorem ipsum\" text", "", [this] { InsertText(LoremIpsumText()); }},
-      {"actMissingLabels", "Missing labels", "",
+      {"actAutocomplete", [this] { Autocomplete(); }},
+      {"actAutoPara", [this] { CompleteParameters(false); }},
+      {"actAutoParaFull", [this] { CompleteParameters(true); }},
+      {"actAutoIndAdd", [this] { IndentAll(true); }},
+      {"actAutoIndRem", [this] { IndentAll(false); }},
+      {"actCaseChange", [this] { ChangeCase(); }},
+      {"actDuplicateLine", [this] { DuplicateLine(); }},
+      {"actDeleteLine", [this] { DeleteLine(); }},
+      {"actConvertTEXT", [this] { ConvertText(); }},
+      {"actInsertNumCard", [this] { InsertText(DMBase().CardNumberMark); }},
+      {"actInsertNumFrame", [this] { InsertText(DMBase().FrameNumberMark); }},
+      {"actInsertNameFrame", [this] { InsertText(DMBase().FrameNameMark); }},
+      {"actInsertLineSplit", [this] { InsertText(DMBase().LineSplitMark); }},
+      {"actLoremIpsum", [this] { InsertText(LoremIpsumText()); }},
+      {"actMissingLabels",
        [this] {
          if (TDeck* d = main_->CurrentDeck()) {
            QStringList names;
@@ -182,7 +178,7 @@ void TEditorAssist::CreateActions() {
            if (!names.isEmpty()) InsertText(MissingLabelsText(names));
          }
        }},
-      {"actMissingFonts", "Missing fonts", "",
+      {"actMissingFonts",
        [this] {
          if (TDeck* d = main_->CurrentDeck()) {
            QStringList fonts;
@@ -190,52 +186,52 @@ void TEditorAssist::CreateActions() {
            if (!fonts.isEmpty()) InsertText(MissingFontsText(fonts));
          }
        }},
-      {"actPickColor", "Color", "F9", [this] { PickColor(); }},
-      {"actPickGradient", "Gradient", "Ctrl+F9", [this] { PickGradient(); }},
-      {"actPickFont", "FONT", "", [this] { PickFont(false); }},
-      {"actPickHTMLfont", "HTMLFONT", "", [this] { PickFont(true); }},
-      {"actPickImage", "Image", "", [this] { PickImage(); }},
-      {"actPickLabel", "Label", "F8",
+      {"actPickColor", [this] { PickColor(); }},
+      {"actPickGradient", [this] { PickGradient(); }},
+      {"actPickFont", [this] { PickFont(false); }},
+      {"actPickHTMLfont", [this] { PickFont(true); }},
+      {"actPickImage", [this] { PickImage(); }},
+      {"actPickLabel",
        [this] {
          TDeck* d = main_->CurrentDeck();
          if (d && PickLabel) InsertText(PickLabel(*d, false));
        }},
-      {"actPickFrame", "Frame", "Ctrl+F8",
+      {"actPickFrame",
        [this] {
          TDeck* d = main_->CurrentDeck();
          if (d && PickLabel) InsertText(PickLabel(*d, true));
        }},
-      {"actPickLink", "Link", "", [this] { PickLinkOrInclude(true); }},
-      {"actPickInclude", "Include", "", [this] { PickLinkOrInclude(false); }},
-      {"actPickExpression", "Expression", "", [this] { PickExpression(); }},
-      {"actCommentDirAdd", "Comment directive", "", [this] { CommentDirective(true); }},
-      {"actCommentDirRem", "Uncomment directive", "", [this] { CommentDirective(false); }},
-      {"actFontNext", "Next font", "F11", [this] { CycleFont(true); }},
-      {"actFontPrevious", "Previous font", "Ctrl+F11", [this] { CycleFont(false); }},
-      {"actImageEnc", "Image as encoding", "", [this] { InsertImageEncoding(); }},
-      {"actPickFolder", "Folder", "", [this] { InsertFolder(); }},
-      {"actReadPDFModY", "With names in text", "", [this] { InsertPdfFields(true); }},
-      {"actReadPDFModN", "Without names in text", "", [this] { InsertPdfFields(false); }},
-      {"actObjectFrames", "List of object frames", "",
+      {"actPickLink", [this] { PickLinkOrInclude(true); }},
+      {"actPickInclude", [this] { PickLinkOrInclude(false); }},
+      {"actPickExpression", [this] { PickExpression(); }},
+      {"actCommentDirAdd", [this] { CommentDirective(true); }},
+      {"actCommentDirRem", [this] { CommentDirective(false); }},
+      {"actFontNext", [this] { CycleFont(true); }},
+      {"actFontPrevious", [this] { CycleFont(false); }},
+      {"actImageEnc", [this] { InsertImageEncoding(); }},
+      {"actPickFolder", [this] { InsertFolder(); }},
+      {"actReadPDFModY", [this] { InsertPdfFields(true); }},
+      {"actReadPDFModN", [this] { InsertPdfFields(false); }},
+      {"actObjectFrames",
        [this] {
          if (TDeck* d = main_->CurrentDeck()) InsertText(d->ObjectFramesText());
        }},
-      {"actEditorUndo", "Undo", "Ctrl+M",
+      {"actEditorUndo",
        [this] {
          if (TScriptEditor* e = main_->CurrentEditor()) e->undo();
        }},
-      {"actEditorRedo", "Redo", "Ctrl+Shift+M",
+      {"actEditorRedo",
        [this] {
          if (TScriptEditor* e = main_->CurrentEditor()) e->redo();
        }},
-      {"actSearch_labellErr", "Label error", "",
+      {"actSearch_labellErr",
        [this] {
          // The first log line that leads to a word in the script.
          if (QPlainTextEdit* log = main_->LogMemo())
            for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
              if (LogLineGoTo(line)) break;
        }},
-      {"actGameIcons", "Icon font character", "Ctrl+F5",
+      {"actGameIcons",
        [this] {
          if (!PickIconGlyph) return;
          const QString glyph = PickIconGlyph();
@@ -243,16 +239,10 @@ void TEditorAssist::CreateActions() {
          if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
          InsertText(glyph);
        }},
-      {"actTodoLine", "To-do line", "Alt+T", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
+      {"actTodoLine", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
   };
-  for (const Row& r : rows) {
-    auto* a = new QAction(QString::fromUtf8(r.text), main_);
-    a->setObjectName(QString::fromLatin1(r.name));
-    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, r.run);
-    main_->RegisterAction(a);
-  }
+  for (const Row& r : rows)
+    if (QAction* a = main_->Action(QString::fromLatin1(r.name))) connect(a, &QAction::triggered, this, r.run);
 }
 
 void TEditorAssist::Start() {
@@ -607,16 +597,75 @@ void TEditorAssist::CompleteLine(TScriptEditor* editor) {
   const int found = FindCompletionLine(lines, row);
   if (found < 0) return;
   const QString rest = lines[found].mid(column);
+  if (rest.isEmpty()) return;
   QTextCursor c = editor->textCursor();
   c.clearSelection();
-  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   // Straight into the document: a paste through the clipboard would arrive
-  // later on X11 and Wayland, after the selection below.
+  // later on X11 and Wayland, after the selection below. An edit block of
+  // its own, so that the proposal is one undo step that can be taken back
+  // whole when the user does not take it.
+  c.beginEditBlock();
   c.insertText(rest);
+  c.endEditBlock();
   const int end = c.position();
   c.setPosition(end - int(rest.size()));
   c.setPosition(end, QTextCursor::KeepAnchor);
   editor->setTextCursor(c);
+  pending_ = {editor, end - int(rest.size()), end, editor->document()->revision(),
+              editor->document()->availableUndoSteps()};
+}
+
+bool TEditorAssist::CompletionPending(const TScriptEditor* editor) const {
+  const QTextCursor c = editor->textCursor();
+  return pending_.Editor == editor && pending_.Revision == editor->document()->revision() &&
+         pending_.UndoSteps == editor->document()->availableUndoSteps() && c.selectionStart() == pending_.Start &&
+         c.selectionEnd() == pending_.End;
+}
+
+void TEditorAssist::RevertCompletion(TScriptEditor* editor) {
+  // The proposal is the last undo step: taking it back leaves no trace, not
+  // even a step to redo.
+  editor->document()->undo();
+  editor->document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+  QTextCursor c = editor->textCursor();
+  c.setPosition(pending_.Start);
+  editor->setTextCursor(c);
+  pending_ = {};
+}
+
+bool TEditorAssist::HandlePendingCompletion(TScriptEditor* editor, QKeyEvent* key) {
+  const int k = key->key();
+  // Shift, Ctrl and the like are on their way to another key.
+  if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_CapsLock ||
+      k == Qt::Key_AltGr)
+    return false;
+  if (!CompletionPending(editor)) {
+    pending_ = {};
+    return false;
+  }
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+  if (plain && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_End || k == Qt::Key_Right)) {
+    // Taken: the caret goes to the end of the completed line; Return then
+    // ends the line as usual, so one Return takes the line.
+    QTextCursor c = editor->textCursor();
+    c.setPosition(pending_.End);
+    editor->setTextCursor(c);
+    pending_ = {};
+    lineCompletion_ = false;
+    return k == Qt::Key_End || k == Qt::Key_Right;
+  }
+  if (plain && (k == Qt::Key_Escape || k == Qt::Key_Backspace || k == Qt::Key_Delete)) {
+    // Declined.
+    RevertCompletion(editor);
+    lineCompletion_ = false;
+    return true;
+  }
+  // Typing on, or moving away: the proposal goes, and the key does what it
+  // does without it (typing proposes again on release).
+  if (!key->text().isEmpty() || IsMovementKey(k)) RevertCompletion(editor);
+  pending_ = {};
+  return false;
 }
 
 void TEditorAssist::Autocomplete() {
@@ -651,33 +700,45 @@ void TEditorAssist::Autocomplete() {
   // longer than the screen helps nobody and costs seconds to build.
   if (entries.size() > kMaxMenuEntries) entries = entries.mid(0, kMaxMenuEntries);
   popAuto_->clear();
+  // The characters typed before the caret that the entry begins with: from
+  // the "[" or "<" the scan found up to the caret.
+  const int typed = scan.Start >= 0 ? std::max(0, column - scan.Start) : 0;
   for (const QString& entry : entries) {
     QAction* a = popAuto_->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
     a->setData(entry);
-    connect(a, &QAction::triggered, this, [this, entry] {
+    connect(a, &QAction::triggered, this, [this, entry, typed] {
       TScriptEditor* e = main_->CurrentEditor();
       if (!e) return;
-      const QString text = EntryInsertText(entry);
-      QTextCursor c = e->textCursor();
-      c.insertText(text);
-      // The bracket that automatic pairs typed after the caret is already in
-      // the inserted name: take it out rather than leave "]]".
-      const QString after = c.block().text().mid(c.positionInBlock(), 1);
-      if (!text.isEmpty() && (text.endsWith(QLatin1Char(']')) || text.endsWith(QLatin1Char('>'))) &&
-          after == text.right(1))
-        c.deleteChar();
-      e->setTextCursor(c);
+      InsertCompletion(e, EntryInsertText(entry), typed);
     });
-  }
-  // The typed prefix is selected so that the chosen entry replaces it.
-  if (!scan.Prefix.isEmpty()) {
-    QTextCursor c = editor->textCursor();
-    c.setPosition(c.position() - int(scan.Prefix.size()));
-    c.setPosition(c.position() + int(scan.Prefix.size()), QTextCursor::KeepAnchor);
-    editor->setTextCursor(c);
   }
   const QRect caret = editor->cursorRect();
   popAuto_->popup(editor->viewport()->mapToGlobal(caret.bottomLeft()));
+  // One Return takes the first entry: a menu opened without an active
+  // entry spends the first Return on choosing one.
+  if (!popAuto_->actions().isEmpty()) popAuto_->setActiveAction(popAuto_->actions().constFirst());
+}
+
+void TEditorAssist::InsertCompletion(TScriptEditor* editor, const QString& text, int typed) {
+  QTextCursor c = editor->textCursor();
+  c.clearSelection();
+  const QString before = c.block().text().left(c.positionInBlock());
+  // The longest run of the typed characters that the entry begins with is
+  // replaced, so that "[NA" becomes "[NAME]" and a lone "[" is not doubled.
+  int overlap = std::min({typed, int(before.size()), int(text.size())});
+  while (overlap > 0 && UpperCase(before.right(overlap)) != UpperCase(text.left(overlap))) --overlap;
+  // One undo step takes the whole completion back.
+  c.beginEditBlock();
+  c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, overlap);
+  c.insertText(text);
+  // The bracket that automatic pairs typed after the caret is already in
+  // the inserted name: take it out rather than leave "]]".
+  const QString after = c.block().text().mid(c.positionInBlock(), 1);
+  if (!text.isEmpty() && (text.endsWith(QLatin1Char(']')) || text.endsWith(QLatin1Char('>'))) && after == text.right(1))
+    c.deleteChar();
+  c.endEditBlock();
+  editor->setTextCursor(c);
+  editor->setFocus();
 }
 
 void TEditorAssist::CompleteParameters(bool all) {
@@ -699,10 +760,10 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
     // visual editor uses the same keys for its own commands.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
       const bool active = event->type() == QEvent::WindowActivate;
-      const char* const names[4] = {"actHelp", "actModify", "actVisualKey", "actVisual"};
-      for (int i = 0; i < 4; ++i)
-        if (QAction* a = main_->Action(QString::fromLatin1(names[i])))
-          a->setShortcut(active ? QKeySequence(Qt::Key_F1 + i) : QKeySequence());
+      for (const char* name : {"actHelp", "actModify", "actVisualKey", "actVisual"}) {
+        const QString id = QString::fromLatin1(name);
+        if (QAction* a = main_->Action(id)) a->setShortcuts(active ? main_->SchemeKeys(id) : QList<QKeySequence>());
+      }
     }
     return false;
   }
@@ -733,12 +794,19 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
       // Ctrl+Alt+letter inserts a snippet in the editor even where a window
       // command has the same keys ("Find action" has Ctrl+Alt+I).
-      const auto* key = static_cast<QKeyEvent*>(event);
+      auto* key = static_cast<QKeyEvent*>(event);
       const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-      if (mods != (Qt::ControlModifier | Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
-        return false;
-      event->accept();
-      return true;
+      if (mods == (Qt::ControlModifier | Qt::AltModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+        event->accept();
+        return true;
+      }
+      // A command's key belongs to the command, also where the editor has a
+      // binding of its own (Ctrl+Y, Ctrl+K): the editor never sees it.
+      if (watched == editor && IsCommandKey(*key)) {
+        event->ignore();
+        return true;
+      }
+      return false;
     }
     case QEvent::KeyPress:
       if (watched == editor) return HandleKeyPress(editor, static_cast<QKeyEvent*>(event));
@@ -792,8 +860,40 @@ bool TEditorAssist::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool TEditorAssist::IsCommandKey(const QKeyEvent& key) const {
+  const int k = key.key();
+  if (k == Qt::Key_unknown || k == 0 || k == Qt::Key_Control || k == Qt::Key_Shift || k == Qt::Key_Alt ||
+      k == Qt::Key_Meta)
+    return false;
+  const Qt::KeyboardModifiers mods =
+      key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const QKeySequence pressed(QKeyCombination(mods, Qt::Key(k)));
+  // Shift is part of some keys' characters ("Ctrl+?" comes as Ctrl+Shift+?).
+  const QKeySequence unshifted(QKeyCombination(mods & ~Qt::ShiftModifier, Qt::Key(k)));
+  for (const QAction* a : main_->actions()) {
+    if (a->shortcutContext() == Qt::WidgetShortcut) continue;
+    for (const QKeySequence& s : a->shortcuts())
+      if (s == pressed ||
+          ((mods & Qt::ShiftModifier) && s == unshifted && !key.text().isEmpty() && !key.text()[0].isLetter()))
+        return true;
+  }
+  return false;
+}
+
 bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
+  // A command's key reaches the editor only when its command cannot run
+  // (disabled, or two commands share it): it is swallowed, never typed.
+  // Alt with a character never types it either: Alt and a letter belong to
+  // the menus.
+  const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  const bool snippet =
+      held == (Qt::ControlModifier | Qt::AltModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
+  if (!snippet && (IsCommandKey(*key) || (held == Qt::AltModifier && !key->text().isEmpty()))) {
+    lineCompletion_ = false;
+    return true;
+  }
   lineCompletion_ = true;
+  if (HandlePendingCompletion(editor, key)) return true;
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const int k = key->key();
   // Ctrl+Alt+letter: the lower snippet; with Shift the upper one.

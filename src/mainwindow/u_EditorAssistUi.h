@@ -7,6 +7,8 @@
 
 #include "ui/u_EditorAssist.h"
 
+class QKeyEvent;
+
 class QAction;
 class QLabel;
 class QListWidget;
@@ -142,6 +144,17 @@ class TEditorAssist : public QObject {
   void UpdateFlags(const QString& line);
   void CompleteLine(TScriptEditor* editor);
   bool HandleKeyPress(TScriptEditor* editor, class QKeyEvent* key);
+  // The key is one of a window command's keys.
+  bool IsCommandKey(const QKeyEvent& key) const;
+  // A line completion proposed and not yet taken: Return, End or Right take
+  // it, Escape, Backspace or Delete decline it, and any other key that types
+  // or moves takes it back before it acts; true when the key is spent.
+  bool HandlePendingCompletion(TScriptEditor* editor, QKeyEvent* key);
+  bool CompletionPending(const TScriptEditor* editor) const;
+  void RevertCompletion(TScriptEditor* editor);
+  // Puts the chosen autocomplete entry at the caret in place of the
+  // `typed` characters before it that the entry begins with.
+  void InsertCompletion(TScriptEditor* editor, const QString& text, int typed);
   void ReplaceLine(TScriptEditor* editor, int line, const QString& text);
   void SetEditorText(TScriptEditor* editor, const QString& text);
   void SaveSeenFlags();
@@ -150,6 +163,15 @@ class TEditorAssist : public QObject {
   TSyntaxHint hint_;
   TSnippets snippets_;
   bool lineCompletion_ = false;
+  // The line completion on offer: its editor, the proposed text's range and
+  // the document's state right after it was inserted.
+  struct TPendingCompletion {
+    const TScriptEditor* Editor = nullptr;
+    int Start = 0;
+    int End = 0;
+    int Revision = -1;
+    int UndoSteps = -1;
+  } pending_;
   int flagsRow_ = 0;
   int paramRow_ = 0;
   QString previewImage_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,179 +16,26 @@
 #include <string_view>
 
 #include "deck/u_TDeck.h"
+#include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ToolPanel.h"
 
-// The compiled-in icons sit in a static library: the linker keeps them only
-// when something names them.
-static void InitIconResources() {
-  Q_INIT_RESOURCE(plyvane_icons);
-}
-
-namespace {
-
-// A command's place in the menus and its presentation. `Menu` is a path
-// ("Edit/Insert marker"); an action "-" is a separator of that menu.
-struct TCommandRow {
-  const char* Menu;
-  const char* Action;
-  const char* Text;
-  const char* Icon;  // freedesktop name, or our own icon's name ("plyvane-...")
-  const char* Tip;   // the status tip; the tooltip is the text and the shortcut
-};
-
-// The menus in the order they stand on the bar. Alt and a letter runs a
-// command in this window (Alt+O opens a deck, Alt+T inserts a to-do line):
-// a menu takes no letter of those, or neither would answer.
-const char* const kMenus[] = {"&File", "&Edit", "Inse&rt", "&Deck", "Output", "Tools", "Window", "&Help"};
-
-const TCommandRow kCommands[] = {
-    {"&File", "actNew", "&New Deck", "document-new", "Empties the current tab for a new deck"},
-    {"&File", "actNewWizard", "New Deck with &Wizard...", "", "Makes a new deck with the new-deck wizard"},
-    {"&File", "actNewLibrary", "New Deck from &Library...", "", "Starts a new deck from a script of the library"},
-    {"&File", "actOpen", "&Open Deck...", "document-open", "Opens a deck script in the current tab"},
-    {"&File", "actOpenAll", "Open All Decks in a &Folder...", "", "Opens every script of a folder, each in a tab"},
-    {"&File", "actReopen", "Open &Recent", "document-open-recent", "Opens a deck opened before"},
-    {"&File", "-", "", "", ""},
-    {"&File", "actSave", "&Save", "document-save", "Saves the current deck"},
-    {"&File", "actSaveAs", "Save &As...", "document-save-as", "Saves the current deck under a new name"},
-    {"&File", "actRename", "Re&name Deck...", "", "Saves the deck under a new name and deletes the old file"},
-    {"&File", "-", "", "", ""},
-    {"&File", "actTabAdd", "New &Tab", "tab-new", "Adds a tab with a new deck"},
-    {"&File", "actTabVersion", "New &Version of the Deck", "", "Saves a copy of the script under the next number"},
-    {"&File", "actTabDel", "&Close Tab", "window-close", "Closes the current tab"},
-    {"&File", "-", "", "", ""},
-    {"&File", "actPrintScript", "Print Scri&pt...", "", "Prints the script text"},
-    {"&File", "-", "", "", ""},
-    {"&File", "actExit", "E&xit", "application-exit", "Closes the program"},
-
-    {"&Edit", "actSearch", "&Find...", "edit-find", "Finds text in the script"},
-    {"&Edit", "actSearch_Next", "Find &Next", "go-down", "Finds the next occurrence"},
-    {"&Edit", "actSearch_Prev", "Find Pre&vious", "go-up", "Finds the previous occurrence"},
-    {"&Edit", "actReplace", "R&eplace...", "edit-find-replace", "Replaces text in the script"},
-    {"&Edit", "actGotoLine", "&Go to Line...", "go-jump", "Moves the caret to a line"},
-    {"&Edit", "-", "", "", ""},
-    {"&Edit", "actCommentAdd", "Co&mment Out Lines", "", "Turns the selected lines into comments"},
-    {"&Edit", "actCommentRem", "&Uncomment Lines", "", "Makes the selected comment lines script again"},
-    {"&Edit", "actCommentToggle", "To&ggle Comment", "", "Comments or uncomments each selected line"},
-    {"&Edit", "actCommentDirAdd", "Comment Out the Directive's Lines", "",
-     "Comments every line of the caret line's directive"},
-    {"&Edit", "actCommentDirRem", "Uncomment the Directive's Lines", "",
-     "Uncomments every line of the caret line's directive"},
-    {"&Edit", "-", "", "", ""},
-    {"&Edit", "actAutoIndAdd", "&Indent Blocks", "format-indent-more", "Indents the script by its blocks"},
-    {"&Edit", "actAutoIndRem", "Remove In&dentation", "format-indent-less", "Removes all indentation"},
-    {"&Edit", "actCaseChange", "Change &Case", "", "Toggles the case of the selection"},
-    {"&Edit", "actDuplicateLine", "Duplicate Line or Block", "", "Duplicates the line or the selected block"},
-    {"&Edit", "actDeleteLine", "Delete Line or Block", "", "Deletes the line or the selected lines"},
-    {"&Edit", "actFontNext", "Next Font Name", "", "Puts the next installed font in the font parameter"},
-    {"&Edit", "actFontPrevious", "Previous Font Name", "", "Puts the previous installed font in the font parameter"},
-    {"&Edit", "-", "", "", ""},
-    {"&Edit", "actAutocomplete", "Complete &Word", "", "Completes the word at the caret"},
-    {"&Edit", "actAutoPara", "Complete Parameter", "", "Completes the parameter at the caret"},
-    {"&Edit", "actAutoParaFull", "Complete All Parameters", "", "Completes every parameter of the line"},
-    {"&Edit/Insert &Marker", "actInsertNumCard", "Card Number", "", "Inserts the card-number marker"},
-    {"&Edit/Insert &Marker", "actInsertNumFrame", "Frame Number", "", "Inserts the frame-number marker"},
-    {"&Edit/Insert &Marker", "actInsertNameFrame", "Frame Name", "", "Inserts the frame-name marker"},
-    {"&Edit/Insert &Marker", "actInsertLineSplit", "Line Split", "", "Inserts the line-split marker"},
-    {"&Edit", "-", "", "", ""},
-    {"&Edit", "actModify", "Edit Line with the &Wizard", "", "Opens the directive wizard on the caret line"},
-    {"&Edit", "actVisualKey", "Edit Line in the Visual Editor", "", "Opens the caret line in the visual editor"},
-
-    {"&Deck", "actValidate", "&Validate", "plyvane-validate", "Checks the script and prepares the deck"},
-    {"&Deck", "actBuild", "&Build Deck", "plyvane-build", "Builds the cards of the validated deck"},
-    {"&Deck", "actValBuild", "Validate and B&uild", "", "Validates the script and builds the deck"},
-    {"&Deck", "actStop", "&Cancel Build", "process-stop", "Stops the build before its next card"},
-    {"&Deck", "actBuildCard", "Build Current C&ard", "", "Validates and builds the current card alone"},
-    {"&Deck", "-", "", "", ""},
-    {"&Deck", "actRangeAll", "Range: &All Cards", "", "Sets the range of cards to the whole deck"},
-    {"&Deck", "actGotoCard", "&Go to Card...", "", "Shows a card by its number"},
-    {"&Deck", "actMoveFirst", "&First Card", "go-first", "Shows the first card"},
-    {"&Deck", "actMovePrior", "&Previous Card", "go-previous", "Shows the previous card"},
-    {"&Deck", "actMoveNext", "&Next Card", "go-next", "Shows the next card"},
-    {"&Deck", "actMoveLast", "&Last Card", "go-last", "Shows the last card"},
-    {"&Deck", "-", "", "", ""},
-    {"&Deck", "actVisual", "V&isual Editor...", "plyvane-visual", "Opens the visual editor on the block at the caret"},
-    {"&Deck", "actLink", "Lin&ked Data...", "", "Edits the deck's linked data files"},
-    {"&Deck", "actDirectEdit", "Edit Card &Row...", "", "Edits the linked row of the current card"},
-    {"&Deck", "actCompare", "C&ompare Decks", "", "Shows the built cards of every open deck side by side"},
-
-    {"Output", "actPrint", "&Print Deck...", "document-print", "Prints the built cards"},
-    {"Output", "actCreatePDF", "Create P&DF...", "plyvane-pdf", "Writes the built cards to a PDF file"},
-    {"Output", "actSaveImg", "Save Card &Images...", "plyvane-images", "Saves the built cards as image files"},
-    {"Output", "actSaveImgMT", "Save Card Images in Para&llel...", "",
-     "Saves the card images with several copies of the program at once"},
-    {"Output", "actCreateGIF", "Create Animated &GIF...", "", "Writes the built cards as an animated GIF"},
-    {"Output", "actCreateTIFF", "Create Multi-page &TIFF...", "", "Writes the built cards as a multi-page TIFF"},
-    {"Output", "actConvertPDF", "&Convert PDF to Images...", "", "Saves the pages of a PDF file as images"},
-    {"Output", "-", "", "", ""},
-    {"Output", "actExport", "&Export...", "document-export", "Exports the deck"},
-    {"Output", "actCopyAll", "Copy &Script", "edit-copy", "Copies the whole script to the clipboard"},
-    {"Output", "actCopyTo", "Copy Script &To...", "", "Copies the script in a chosen form"},
-    {"Output", "actCopyToEmail", "Copy Script for E&mail", "", "Copies the script as text for an email"},
-
-    {"Tools", "actTable", "Virtual &Table", "plyvane-table", "Plays the built cards on a virtual table"},
-    {"Tools", "actSimulator", "&Simulator...", "", "Simulates draws from the built deck"},
-    {"Tools", "actModTTS", "Tabletop Simulator...", "", "Makes a deck for Tabletop Simulator"},
-    {"Tools", "actModTGC", "The Game Crafter...", "", "Sends the deck to The Game Crafter"},
-    {"Tools", "actModSGG", "Screentop...", "", "Makes a deck for Screentop"},
-    {"Tools", "actBatchCreate", "Create &Batch File...", "", "Writes a batch file that builds the open decks"},
-    {"Tools", "actReference", "Open &Reference", "", "Opens the file or address the caret line names"},
-    {"Tools", "-", "", "", ""},
-    {"Tools", "actSetup", "&Configuration...", "preferences-system", "Changes the program's options"},
-
-    {"Window", "actCardPreview", "Card &Preview", "plyvane-preview", "Shows the card preview window"},
-    {"Window", "actShowToolPanel", "Tool &Panel", "", "Shows or hides the tool panel left of the editor"},
-    {"Window", "actTileWindows", "T&ile Windows", "", "Fills the screen with the main window"},
-    {"Window", "actTabNext", "&Next Tab", "", "Selects the next tab"},
-    {"Window", "actTabPrev", "P&revious Tab", "", "Selects the previous tab"},
-
-    {"&Help", "actHelp", "&Help on the Keyword", "help-contents", "Opens the help page of the caret line's keyword"},
-    {"&Help", "actFindAction", "&Find Action...", "edit-find", "Finds a command by its name and runs it"},
-    {"&Help", "-", "", "", ""},
-    {"&Help", "actInfo", "&About Plyvane", "help-about", "Shows the program's version and figures"},
-};
-
-// The toolbar: the frequent commands.
-const char* const kToolBar[] = {"actNew",         "actOpen",      "actSave",    "-",        "actValidate",
-                                "actBuild",       "actCreatePDF", "actSaveImg", "actPrint", "-",
-                                "actCardPreview", "actVisual",    "actTable"};
-
-// The desktop theme's icon, else ours; never a blank.
-QIcon CommandIcon(const QString& name) {
-  const QString own = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
-  if (name.startsWith(QLatin1String("plyvane-"))) return QIcon(own);
-  return QFile::exists(own) ? QIcon::fromTheme(name, QIcon(own)) : QIcon::fromTheme(name);
-}
-
-}  // namespace
-
 TMainActions::TMainActions(TfrmMain* main) : QObject(main), main_(main) {
   setObjectName(QStringLiteral("mainActions"));
-  InitIconResources();
   // Commands of their own: the card preview, the tool panel and "Find action".
-  auto* preview = new QAction(main);
-  preview->setObjectName(QStringLiteral("actCardPreview"));
-  connect(preview, &QAction::triggered, this, [this] {
-    if (TDeck* d = main_->CurrentDeck()) d->ShowCardPreview(true);
-  });
-  main->RegisterAction(preview);
-  auto* panel = new QAction(main);
-  panel->setObjectName(QStringLiteral("actShowToolPanel"));
+  if (QAction* preview = main->Action(QStringLiteral("actCardPreview")))
+    connect(preview, &QAction::triggered, this, [this] {
+      if (TDeck* d = main_->CurrentDeck()) d->ShowCardPreview(true);
+    });
+  QAction* panel = main->Action(QStringLiteral("actShowToolPanel"));
   panel->setCheckable(true);
   connect(panel, &QAction::toggled, this, [this](bool on) {
     main_->SetOption(QStringLiteral("tool_panel"), on ? QStringLiteral("1") : QStringLiteral("0"));
     SetToolPanelShown(on);
   });
-  main->RegisterAction(panel);
-  auto* find = new QAction(main);
-  find->setObjectName(QStringLiteral("actFindAction"));
-  find->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+P")), QKeySequence(QStringLiteral("Ctrl+Alt+I"))});
-  find->setShortcutContext(Qt::WindowShortcut);
-  connect(find, &QAction::triggered, this, [this] { ShowFindAction(); });
-  main->RegisterAction(find);
+  if (QAction* find = main->Action(QStringLiteral("actFindAction")))
+    connect(find, &QAction::triggered, this, [this] { ShowFindAction(); });
 
-  ApplyCommandRows();
   BuildMenus();
   BuildToolBar();
   BuildStatusFields();
@@ -196,87 +44,80 @@ TMainActions::TMainActions(TfrmMain* main) : QObject(main), main_(main) {
   SetToolPanelShown(panel->isChecked());
 }
 
-void TMainActions::ApplyCommandRows() {
-  for (const TCommandRow& row : kCommands) {
-    QAction* a = main_->Action(QString::fromLatin1(row.Action));
-    if (!a) continue;
-    // The short caption stays on the buttons that show the action (the tool
-    // panel, the search bar, the card navigation).
-    if (!a->text().isEmpty()) a->setIconText(ActionPlainText(a->text()));
-    a->setText(QString::fromUtf8(row.Text));
-    a->setStatusTip(QString::fromUtf8(row.Tip));
-    if (*row.Icon) a->setIcon(CommandIcon(QString::fromLatin1(row.Icon)));
-  }
-}
-
 void TMainActions::KeepToolTips() {
+  static const QRegularExpression named(QStringLiteral("\\{(act\\w+)\\}"));
   for (const TActionEntry& entry : MenuEntries()) {
     QAction* a = entry.Action;
     // A tooltip of its own ("Build deck" says what to press while it is greyed) stays.
     const QString own = a->toolTip() != ActionPlainText(a->text()) ? a->toolTip() : QString();
     // The items of the editor's menus say where they stand.
     if (a->statusTip().isEmpty()) a->setStatusTip(entry.MenuPath + QStringLiteral(" > ") + ActionPlainText(a->text()));
-    auto update = [a, own] {
+    const auto keysOf = [](const QAction* action) {
+      QStringList keys;
+      for (const QKeySequence& k : action->shortcuts()) keys.append(k.toString(QKeySequence::NativeText));
+      return keys.join(QStringLiteral(", "));
+    };
+    QList<QAction*> named_actions;
+    for (const QRegularExpressionMatch& m : named.globalMatch(own))
+      if (QAction* other = main_->Action(m.captured(1))) named_actions.append(other);
+    auto update = [this, a, own, keysOf] {
       QString tip = own.isEmpty() ? ActionPlainText(a->text()) : own;
-      const QString keys = a->shortcut().toString(QKeySequence::NativeText);
-      if (!keys.isEmpty() && !tip.contains(keys)) tip += QStringLiteral(" (") + keys + u')';
+      if (tip.contains(u'{')) {
+        // The keys of the commands it names, as the scheme in force has them.
+        for (const QRegularExpressionMatch& m : named.globalMatch(own)) {
+          const QAction* other = main_->Action(m.captured(1));
+          const QString keys = other ? keysOf(other) : QString();
+          tip.replace(m.captured(0), keys.isEmpty() ? QStringLiteral("no key") : keys);
+        }
+      } else {
+        const QString keys = keysOf(a);
+        if (!keys.isEmpty() && !tip.contains(keys)) tip += QStringLiteral(" (") + keys + u')';
+      }
       if (a->toolTip() != tip) a->setToolTip(tip);
     };
     update();
-    // Shortcuts given later (keys.txt, the window becoming active) keep the tooltip true.
+    // Shortcuts given later (the key scheme, keys.txt, the window becoming
+    // active) keep the tooltip true.
     connect(a, &QAction::changed, this, update);
+    for (QAction* other : named_actions)
+      if (other != a) connect(other, &QAction::changed, this, update);
   }
-}
-
-QMenu* TMainActions::MenuOfPath(const QString& path) {
-  if (QMenu* m = menus_.value(path)) return m;
-  const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-  QMenu* menu = nullptr;
-  if (slash < 0) {
-    menu = main_->menuBar()->addMenu(path);
-  } else {
-    menu = MenuOfPath(path.left(slash))->addMenu(path.mid(slash + 1));
-  }
-  menus_.insert(path, menu);
-  return menu;
 }
 
 void TMainActions::BuildMenus() {
-  for (const char* title : kMenus) {
-    const QString path = QString::fromLatin1(title);
-    if (path == QLatin1String("Inse&rt")) {
+  const TKeyScheme scheme = main_->KeyScheme();
+  const auto action = [this](const QString& name) { return main_->Action(name); };
+  for (const QString& path : TopMenuPaths()) {
+    if (path == QLatin1String("Insert")) {
       // The insert menu is the one the tool panel's "Insert" button pops up.
       QAction* insert = main_->Action(QStringLiteral("actInsert"));
       QMenu* menu = main_->InsertMenu();
-      insert->setIconText(ActionPlainText(insert->text()));
-      insert->setText(path);
-      insert->setToolTip(QStringLiteral("Insert"));
-      insert->setStatusTip(QStringLiteral("Inserts a label, colour, image, font or other piece of script"));
+      insert->setText(MenuTitle(path, scheme));
       insert->setMenu(menu);
-      menu->setTitle(path);
+      menu->setTitle(insert->text());
       main_->menuBar()->addAction(insert);
       menus_.insert(path, menu);
       continue;
     }
-    QMenu* menu = MenuOfPath(path);
-    if (path == QLatin1String("&Edit")) {
+    QMenu* menu = main_->menuBar()->addMenu(MenuTitle(path, scheme));
+    menu->setObjectName(path);
+    if (path == QLatin1String("Edit")) {
       // The editor's own commands lead the menu, enabled by the editor's state.
       menu->addActions(main_->EditorCommands());
       connect(menu, &QMenu::aboutToShow, this,
               [this] { UpdateEditorCommands(main_->EditorCommands(), main_->CurrentEditor()); });
     }
-  }
-  for (const TCommandRow& row : kCommands) {
-    QMenu* menu = MenuOfPath(QString::fromLatin1(row.Menu));
-    if (row.Action == std::string_view("-")) {
-      menu->addSeparator();
-    } else if (QAction* a = main_->Action(QString::fromLatin1(row.Action))) {
-      menu->addAction(a);
-    }
+    FillMenuFromTable(menu, path, action, scheme, &menus_);
   }
   windowMenu_ = menus_.value(QStringLiteral("Window"));
   connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
   FillWindowMenu();
+}
+
+void TMainActions::ApplyKeyScheme(TKeyScheme scheme) {
+  for (auto it = menus_.cbegin(); it != menus_.cend(); ++it) it.value()->setTitle(MenuTitle(it.key(), scheme));
+  if (QAction* insert = main_->Action(QStringLiteral("actInsert")))
+    insert->setText(MenuTitle(QStringLiteral("Insert"), scheme));
 }
 
 void TMainActions::FillWindowMenu() {
@@ -292,16 +133,16 @@ void TMainActions::FillWindowMenu() {
     toolBar->setText(QStringLiteral("&Toolbar"));
     windowMenu_->addAction(toolBar);
   }
-  for (const TCommandRow& row : kCommands)
+  for (const TCommandDef& row : CommandTable())
     if (row.Menu == std::string_view("Window"))
-      if (QAction* a = main_->Action(QString::fromLatin1(row.Action))) windowMenu_->addAction(a);
+      if (QAction* a = main_->Action(QString::fromLatin1(row.Id))) windowMenu_->addAction(a);
 }
 
 void TMainActions::BuildToolBar() {
   toolBar_ = main_->addToolBar(QStringLiteral("Main toolbar"));
   toolBar_->setObjectName(QStringLiteral("tbMain"));
   toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (const char* name : kToolBar) {
+  for (const char* name : ToolBarCommands()) {
     if (name == std::string_view("-")) {
       toolBar_->addSeparator();
     } else if (QAction* a = main_->Action(QString::fromLatin1(name))) {

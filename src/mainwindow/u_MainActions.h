@@ -12,12 +12,12 @@ class QMenu;
 class QToolBar;
 class TDeck;
 class TfrmMain;
+enum class TKeyScheme;
 
 // The main window's menu bar, toolbar, "Find action", title and status bar
-// fields. Every command is the main window's own QAction (the one the tool
-// panel's buttons run), given here its full name, icon, tooltip and status
-// tip and placed in the menus; the short caption the panel shows stays the
-// action's icon text.
+// fields. Every command is the main window's own QAction, made from the
+// command table (the one the tool panel's buttons run), placed here in the
+// menus and the toolbar by the table's menu paths.
 class TMainActions : public QObject {
  public:
   explicit TMainActions(TfrmMain* main);
@@ -37,16 +37,16 @@ class TMainActions : public QObject {
   // The status fields: 0 the deck's state, 1 its cards, 2 the last build, 3 the last output.
   QString StatusField(int n) const;
   void SetToolPanelShown(bool shown);
+  // The menus' titles (their Alt letters) in the key scheme.
+  void ApplyKeyScheme(TKeyScheme scheme);
 
  private:
-  void ApplyCommandRows();
   void BuildMenus();
   // Every command of the menus gets a tooltip naming it and its shortcut.
   void KeepToolTips();
   void BuildToolBar();
   void BuildStatusFields();
   void FillWindowMenu();
-  QMenu* MenuOfPath(const QString& path);
 
   struct TBuildRecord {
     QString File;  // the script built

@@ -217,32 +217,18 @@ TMainLinkActions::~TMainLinkActions() {
 void TMainLinkActions::RegisterActions(TfrmMain* main) {
   struct Row {
     const char* name;
-    const char* text;
-    const char* shortcut;
     void (TMainLinkActions::*run)();
   };
   const Row rows[] = {
-      {"actLink", "Linked data", "", &TMainLinkActions::ShowLinksMenu},
-      {"actCopyAll", "Copy script", "", &TMainLinkActions::CopyAll},
-      {"actCopyTo", "Copy to...", "", nullptr},
-      {"actCopyToEmail", "Email", "", &TMainLinkActions::CopyToEmail},
-      {"actBatchCreate", "Create batch", "", &TMainLinkActions::CreateBatch},
-      {"actReference", "Open reference", "F12", &TMainLinkActions::OpenReference},
-      {"actModTTS", "Tabletop Simulator", "", &TMainLinkActions::ShowTabletopSimulator},
-      {"actModTGC", "The Game Crafter", "", &TMainLinkActions::ShowGameCrafter},
-      {"actModSGG", "Screentop", "", &TMainLinkActions::ShowScreentop},
-      {"actExport", "Export", "", nullptr},
-      {"actSimulator", "Sim", "", &TMainLinkActions::ShowSimulator},
-      {"actDirectEdit", "Edit", "", nullptr},
+      {"actLink", &TMainLinkActions::ShowLinksMenu},      {"actCopyAll", &TMainLinkActions::CopyAll},
+      {"actCopyToEmail", &TMainLinkActions::CopyToEmail}, {"actBatchCreate", &TMainLinkActions::CreateBatch},
+      {"actReference", &TMainLinkActions::OpenReference}, {"actModTTS", &TMainLinkActions::ShowTabletopSimulator},
+      {"actModTGC", &TMainLinkActions::ShowGameCrafter},  {"actModSGG", &TMainLinkActions::ShowScreentop},
+      {"actSimulator", &TMainLinkActions::ShowSimulator},
   };
-  for (const Row& r : rows) {
-    auto* a = new QAction(QString::fromUtf8(r.text), main);
-    a->setObjectName(QString::fromLatin1(r.name));
-    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
-    a->setShortcutContext(Qt::WindowShortcut);
-    if (r.run) QObject::connect(a, &QAction::triggered, main, [main, run = r.run] { (main->LinkActions().*run)(); });
-    main->RegisterAction(a);
-  }
+  for (const Row& r : rows)
+    if (QAction* a = main->Action(QString::fromLatin1(r.name)))
+      QObject::connect(a, &QAction::triggered, main, [main, run = r.run] { (main->LinkActions().*run)(); });
   const std::pair<const char*, TCopyFormat> formats[] = {{"actCopyToBGG", TCopyFormat::Bgg},
                                                          {"actCopyToReddit", TCopyFormat::Reddit},
                                                          {"actCopyToBGDF", TCopyFormat::Bgdf},
@@ -254,10 +240,9 @@ void TMainLinkActions::RegisterActions(TfrmMain* main) {
   });
   auto* popCopyTo = new QMenu(main);
   for (const auto& [name, format] : formats) {
-    auto* a = new QAction(QString::fromLatin1(name + 9), main);
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = main->Action(QString::fromLatin1(name));
+    if (!a) continue;
     QObject::connect(a, &QAction::triggered, main, [main, f = format] { main->LinkActions().CopyTo(f); });
-    main->RegisterAction(a);
     popCopyTo->addAction(a);
   }
   popCopyTo->addAction(main->Action(QStringLiteral("actCopyToEmail")));

@@ -29,6 +29,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_PlatformGlue.h"
 #include "foundation/u_Random.h"
+#include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_MainLinkActions.h"
@@ -44,6 +45,7 @@
 #include "ui/u_ToolPanel.h"
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmCanvas.h"
+#include "ui/u_frmFindAction.h"
 #include "ui/u_frmGameIcons.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
@@ -100,6 +102,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
   KeepLayoutMinimum(this, QSize(700, 600));
 
+  CreateCommands();
   CreateActions();
   AddVirtualTableAction(*this);
   CreateNewDeckActions();
@@ -130,6 +133,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MakeDeck();
   current_ = 0;
   ReadSettings();
+  ApplyKeyScheme();
   mainActions_ = new TMainActions(this);
   assist_->Start();
   SetTagPanel(IntOption(QStringLiteral("tag_panel")));
@@ -176,64 +180,79 @@ QString TfrmMain::LogFileName() const {
   return AppDataFolder() + DMBase().InstanceId + QStringLiteral("Plyvane.log");
 }
 
-void TfrmMain::CreateActions() {
-  struct Row {
-    const char* name;
-    const char* text;
-    const char* shortcut;
-    void (TfrmMain::*run)();
-  };
-  const Row rows[] = {
-      {"actNew", "&New deck", "Alt+N", &TfrmMain::NewDeck},
-      {"actOpen", "&Open deck", "Alt+O", nullptr},
-      {"actOpenAll", "all", "", nullptr},
-      {"actReopen", "&Reopen deck >", "", nullptr},
-      {"actSave", "Save", "Ctrl+S", nullptr},
-      {"actSaveAs", "as", "", nullptr},
-      {"actValidate", "&Validate", "Alt+V", &TfrmMain::Validate},
-      {"actBuild", "&Build deck", "Alt+B", &TfrmMain::Build},
-      {"actValBuild", "Validate+B&uild", "Alt+U", &TfrmMain::ValidateAndBuild},
-      {"actStop", "Cancel", "", &TfrmMain::StopBuild},
-      {"actExit", "E&xit program", "Alt+X", nullptr},
-      {"actTabAdd", "Add new tab", "Ctrl+N", &TfrmMain::AddTab},
-      {"actTabVersion", "Add new version", "Ctrl+D", &TfrmMain::NewVersion},
-      {"actTabDel", "Close current tab", "Ctrl+F4", nullptr},
-      {"actTabNext", "Select next tab", "Shift+F2", &TfrmMain::SelectNextTab},
-      {"actTabPrev", "Select previous tab", "Shift+F1", &TfrmMain::SelectPrevTab},
-      {"actRename", "Rename", "", &TfrmMain::RenameDeck},
-      {"actMoveFirst", "|<", "", nullptr},
-      {"actMovePrior", "<", "", nullptr},
-      {"actMoveNext", ">", "", nullptr},
-      {"actMoveLast", ">|", "", nullptr},
-      {"actRangeAll", "&All deck", "Alt+A", &TfrmMain::RangeAll},
-      {"actCommentAdd", "Add", "Ctrl+R", &TfrmMain::CommentAdd},
-      {"actCommentRem", "Rem", "Ctrl+U", &TfrmMain::CommentRemove},
-      {"actCommentToggle", "Com", "Ctrl+Q", &TfrmMain::CommentToggle},
-      {"actSearch", "Find", "Ctrl+F", &TfrmMain::ShowSearch},
-      {"actSearch_Next", "Next (Ctrl+L)", "Ctrl+L", &TfrmMain::SearchNext},
-      {"actSearch_Prev", "Prev (Ctrl+P)", "Ctrl+P", &TfrmMain::SearchPrev},
-      {"actSearch_Close", "Close", "", &TfrmMain::CloseSearch},
-      {"actReplace", "rpl", "Ctrl+H", &TfrmMain::ShowReplace},
-      {"actReplace_Next", "Replace", "", &TfrmMain::ReplaceNext},
-      {"actReplace_All", "Replace all", "", &TfrmMain::ReplaceAll},
-      {"actReplace_AllSel", "Repl. all sel.", "", &TfrmMain::ReplaceAllInSelection},
-      {"actSetup", "Config", "", &TfrmMain::ShowSetup},
-      {"actAbout", "About", "", &TfrmMain::ShowAbout},
-      {"actHelp", "Help", "F1", &TfrmMain::ShowKeywordHelp},
-      {"actSymbol", "Symbol", "", &TfrmMain::ShowSymbolPicker},
-      {"actGotoLine", "Go to line...", "Ctrl+G", &TfrmMain::ShowGotoLine},
-      {"actGotoCard", "Go to card", "F6", &TfrmMain::ShowGotoCard},
-      {"actCompare", "Comp", "", nullptr},
-  };
-  for (const Row& r : rows) {
-    auto* a = new QAction(QString::fromUtf8(r.text), this);
-    a->setObjectName(QString::fromLatin1(r.name));
-    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
+void TfrmMain::CreateCommands() {
+  for (const TCommandDef& row : CommandTable()) {
+    if (row.Id == std::string_view("-")) continue;
+    auto* a = new QAction(QString::fromUtf8(row.Text), this);
+    a->setObjectName(QString::fromLatin1(row.Id));
+    // The short caption stays on the buttons that show the action (the tool
+    // panel, the search bar, the card navigation).
+    a->setIconText(*row.Caption ? QString::fromUtf8(row.Caption) : ActionPlainText(a->text()));
+    a->setStatusTip(QString::fromUtf8(row.Tip));
+    if (*row.ToolTip) a->setToolTip(QString::fromUtf8(row.ToolTip));
+    if (*row.Icon) a->setIcon(CommandIcon(row.Icon));
     a->setShortcutContext(Qt::WindowShortcut);
-    if (r.run) connect(a, &QAction::triggered, this, [this, run = r.run] { (this->*run)(); });
     addAction(a);
     actions_.insert(a->objectName(), a);
   }
+}
+
+void TfrmMain::ApplyKeyScheme() {
+  const TKeyScheme scheme = KeyScheme();
+  for (const TCommandDef& row : CommandTable())
+    if (QAction* a = actions_.value(QString::fromLatin1(row.Id))) a->setShortcuts(CommandKeys(row, scheme));
+  if (mainActions_) mainActions_->ApplyKeyScheme(scheme);
+  // The keys of keys.txt go over the scheme's.
+  if (assist_) assist_->LoadKeys();
+}
+
+TKeyScheme TfrmMain::KeyScheme() const {
+  return KeySchemeOf(IntOption(QStringLiteral("key_scheme")));
+}
+
+QList<QKeySequence> TfrmMain::SchemeKeys(const QString& name) const {
+  const TCommandDef* row = FindCommand(name);
+  return row ? CommandKeys(*row, KeyScheme()) : QList<QKeySequence>();
+}
+
+void TfrmMain::CreateActions() {
+  struct Row {
+    const char* name;
+    void (TfrmMain::*run)();
+  };
+  const Row rows[] = {
+      {"actNew", &TfrmMain::NewDeck},
+      {"actValidate", &TfrmMain::Validate},
+      {"actBuild", &TfrmMain::Build},
+      {"actValBuild", &TfrmMain::ValidateAndBuild},
+      {"actStop", &TfrmMain::StopBuild},
+      {"actTabAdd", &TfrmMain::AddTab},
+      {"actTabVersion", &TfrmMain::NewVersion},
+      {"actTabNext", &TfrmMain::SelectNextTab},
+      {"actTabPrev", &TfrmMain::SelectPrevTab},
+      {"actRename", &TfrmMain::RenameDeck},
+      {"actRangeAll", &TfrmMain::RangeAll},
+      {"actCommentAdd", &TfrmMain::CommentAdd},
+      {"actCommentRem", &TfrmMain::CommentRemove},
+      {"actCommentToggle", &TfrmMain::CommentToggle},
+      {"actSearch", &TfrmMain::ShowSearch},
+      {"actSearch_Next", &TfrmMain::SearchNext},
+      {"actSearch_Prev", &TfrmMain::SearchPrev},
+      {"actSearch_Close", &TfrmMain::CloseSearch},
+      {"actReplace", &TfrmMain::ShowReplace},
+      {"actReplace_Next", &TfrmMain::ReplaceNext},
+      {"actReplace_All", &TfrmMain::ReplaceAll},
+      {"actReplace_AllSel", &TfrmMain::ReplaceAllInSelection},
+      {"actSetup", &TfrmMain::ShowSetup},
+      {"actAbout", &TfrmMain::ShowAbout},
+      {"actHelp", &TfrmMain::ShowKeywordHelp},
+      {"actSymbol", &TfrmMain::ShowSymbolPicker},
+      {"actGotoLine", &TfrmMain::ShowGotoLine},
+      {"actGotoCard", &TfrmMain::ShowGotoCard},
+  };
+  for (const Row& r : rows)
+    if (QAction* a = Action(QString::fromLatin1(r.name)))
+      connect(a, &QAction::triggered, this, [this, run = r.run] { (this->*run)(); });
   connect(Action(QStringLiteral("actOpen")), &QAction::triggered, this, [this] {
     if (!AskSaveChanges(true, false)) return;
     TDeck* d = CurrentDeck();
@@ -260,10 +279,6 @@ void TfrmMain::CreateActions() {
   }
   QAction* compare = Action(QStringLiteral("actCompare"));
   compare->setCheckable(true);
-  compare->setToolTip(QStringLiteral("Compare decks"));
-  // A greyed "Build deck" says what to press instead.
-  Action(QStringLiteral("actBuild"))
-      ->setToolTip(QStringLiteral("Build deck (Alt+B), once the deck is validated; Validate+Build: Alt+U"));
   connect(compare, &QAction::toggled, this, &TfrmMain::ShowDeckCompare);
   popMRU_ = new QMenu(this);
   Action(QStringLiteral("actReopen"))->setMenu(popMRU_);
@@ -271,12 +286,14 @@ void TfrmMain::CreateActions() {
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
-  return actions_.value(name);
-}
-
-void TfrmMain::RegisterAction(QAction* action) {
-  addAction(action);
-  actions_.insert(action->objectName(), action);
+  QAction* a = actions_.value(name);
+  // Every command is a row of the command table: a name that is not there
+  // is a fault of the code that asks, kept for the tests to report.
+  if (!a && !unknownCommands_.contains(name)) {
+    unknownCommands_.append(name);
+    qWarning("No command named %s", qPrintable(name));
+  }
+  return a;
 }
 
 bool TfrmMain::HintPending(int n) const {
@@ -534,6 +551,11 @@ void TfrmMain::ReadSettings() {
     }
     options_.insert(key, value);
   }
+  // A configuration written before the key schemes came keeps the keys it had.
+  QString scheme;
+  if (!IniReadValue(SettingsFileName(), kMain, QStringLiteral("key_scheme"), scheme) &&
+      IniReadValue(SettingsFileName(), kMain, QStringLiteral("run_global"), scheme))
+    SetOption(QStringLiteral("key_scheme"), QStringLiteral("1"));
   // Text in the colour of its background would be unreadable.
   if (Option(QStringLiteral("color_front")) == Option(QStringLiteral("color_back"))) {
     SetOption(QStringLiteral("color_front"), QStringLiteral("0"));

@@ -17,7 +17,9 @@
 #include "ui/u_TSynGeneralSyn.h"
 
 class QAction;
+class QKeySequence;
 class TDMBase;
+enum class TKeyScheme;
 class TBuildOutputs;
 class QCheckBox;
 class QDockWidget;
@@ -270,9 +272,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   const QStringList& LoadedFontFiles() const { return loadedFonts_; }
   QString StatusText() const;
   QString StatusPanel(int n) const;
+  // The command of that identifier, made from the command table; null (and
+  // the name kept in UnknownCommandNames) for a name the table lacks.
   QAction* Action(const QString& name) const;
-  // Adds an action made elsewhere to the window's list, found by Action().
-  void RegisterAction(QAction* action);
+  QStringList UnknownCommandNames() const { return unknownCommands_; }
+  // The key scheme of the settings ("key_scheme") and a command's keys in it.
+  TKeyScheme KeyScheme() const;
+  QList<QKeySequence> SchemeKeys(const QString& name) const;
+  // Gives every command the keys of the scheme in force, then those of keys.txt.
+  void ApplyKeyScheme();
   // The editor assistance: hints, previews, completion, snippets, text tools.
   TEditorAssist& Assist() const { return *assist_; }
   TfrmReport* PreviewWindow(const TDeck* deck) const;
@@ -382,6 +390,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // One action per row of the command table.
+  void CreateCommands();
   void CreateActions();
   // The build of a validated deck, without the save that precedes it.
   void BuildValidatedDeck();
@@ -390,7 +400,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void StartDeckWithLines(const QStringList& lines);
   void CreateLayout();
   void CreateToolPanel();
-  void AddMenuAction(const char* name, const char* text, const char* shortcut, const std::function<void()>& run);
+  // Runs `run` when the command of that identifier is triggered.
+  void ConnectCommand(const char* name, const std::function<void()>& run);
   void InsertIntoEditor(const QString& text);
   void RunVisualEditor(TDeck& deck, int block);
   // The file choosers of the output option dialogs, from the shared dialogs.
@@ -507,6 +518,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QLabel* sbPanels_[3] = {};
   QMenu* popMRU_ = nullptr;
   QHash<QString, QAction*> actions_;
+  mutable QStringList unknownCommands_;
   std::unique_ptr<TSharedDialogs> dialogs_;
   std::unique_ptr<TEditorAssist> assist_;
   std::unique_ptr<TProgressBarMeter> cardMeter_;

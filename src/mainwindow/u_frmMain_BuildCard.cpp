@@ -9,12 +9,7 @@
 #include "ui/u_ScriptEditor.h"
 
 void TfrmMain::CreateCardTools() {
-  auto* buildCard = new QAction(QStringLiteral("Build card"), this);
-  buildCard->setObjectName(QStringLiteral("actBuildCard"));
-  buildCard->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-  buildCard->setShortcutContext(Qt::WindowShortcut);
-  connect(buildCard, &QAction::triggered, this, [this] { BuildCard(); });
-  RegisterAction(buildCard);
+  ConnectCommand("actBuildCard", [this] { BuildCard(); });
 }
 
 bool TfrmMain::IsAutoBuild() const {

@@ -87,6 +87,7 @@ void TfrmMain::ShowSetup() {
   ApplyEditorColors();
   SetTagPanel(IntOption(QStringLiteral("tag_panel")));
   Action(QStringLiteral("actShowToolPanel"))->setChecked(BoolOption(QStringLiteral("tool_panel")));
+  ApplyKeyScheme();
   const int buttonSize = IntOption(QStringLiteral("button_size"));
   if (buttonSize > 0)
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {

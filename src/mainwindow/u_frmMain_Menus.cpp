@@ -16,6 +16,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
+#include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "output/PageOutput.h"
@@ -43,25 +44,16 @@ QString ScriptBase(const TDeck& deck, const char* extension) {
 
 }  // namespace
 
-void TfrmMain::AddMenuAction(const char* name, const char* text, const char* shortcut,
-                             const std::function<void()>& run) {
-  // An action another part of the window made first is kept.
-  if (Action(QString::fromLatin1(name))) return;
-  auto* a = new QAction(QString::fromUtf8(text), this);
-  a->setObjectName(QString::fromLatin1(name));
-  if (*shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-  a->setShortcutContext(Qt::WindowShortcut);
-  if (run) connect(a, &QAction::triggered, this, run);
-  RegisterAction(a);
+void TfrmMain::ConnectCommand(const char* name, const std::function<void()>& run) {
+  if (QAction* a = Action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, run);
 }
 
 void TfrmMain::CreateToolPanel() {
-  // Actions of the panel and the menus that nothing else has made.
-  AddMenuAction("actInfo", "&Info", "Alt+I", [this] { ShowAbout(); });
-  AddMenuAction("actModify", "(F2)", "F2", [this] { EditLineWithWizard(false); });
-  AddMenuAction("actVisualKey", "Visual Editor", "F3", [this] { EditLineWithWizard(true); });
-  AddMenuAction("actVisual", "Visual &Editor", "F4", [this] { OpenVisualEditor(); });
-  AddMenuAction("actInsert", "Insert >", "", [this] {
+  ConnectCommand("actInfo", [this] { ShowAbout(); });
+  ConnectCommand("actModify", [this] { EditLineWithWizard(false); });
+  ConnectCommand("actVisualKey", [this] { EditLineWithWizard(true); });
+  ConnectCommand("actVisual", [this] { OpenVisualEditor(); });
+  ConnectCommand("actInsert", [this] {
     QToolButton* b = toolPanel_->Button(QStringLiteral("btnInsert"));
     if (b && b->isVisible()) {
       popInsert_->popup(b->mapToGlobal(QPoint(b->width(), 0)));
@@ -70,22 +62,14 @@ void TfrmMain::CreateToolPanel() {
       popInsert_->popup(e->viewport()->mapToGlobal(e->cursorRect().bottomLeft()));
     }
   });
-  AddMenuAction("actCreatePDF", "PDF", "Alt+C", [this] { CreatePdfFromPanel(); });
-  AddMenuAction("actConvertPDF", "CP", "", [this] { ConvertPdfFromPanel(); });
-  AddMenuAction("actTileWindows", "Tile windows", "Ctrl+T", [this] { TileWindows(); });
-  AddMenuAction("actCreateGIF", "GIFa", "", [this] { CreateGifFromPanel(); });
-  AddMenuAction("actCreateTIFF", "TIFF", "", [this] { CreateTiffFromPanel(); });
-  AddMenuAction("actSaveImg", "&Save images", "Alt+S", [this] { SaveImagesFromPanel(); });
-  AddMenuAction("actPrintScript", "Print script", "", [this] { PrintScriptFromPanel(); });
-  AddMenuAction("actPrint", "&Print deck", "Alt+P", [this] { PrintDeckFromPanel(); });
-  // Windows of their own that other parts of the program bring.
-  for (const auto& [name, text, shortcut] :
-       {std::tuple{"actNewWizard", "wiz", "Alt+W"}, std::tuple{"actNewLibrary", "Library", ""},
-        std::tuple{"actSaveImgMT", "MT", ""},
-        std::tuple{"actLink", "Linked data", ""}})
-    AddMenuAction(name, text, shortcut, {});
-  Action(QStringLiteral("actHelp"))->setText(QStringLiteral("Help (F1)"));
-  Action(QStringLiteral("actConvertPDF"))->setToolTip(QStringLiteral("Convert PDF to images"));
+  ConnectCommand("actCreatePDF", [this] { CreatePdfFromPanel(); });
+  ConnectCommand("actConvertPDF", [this] { ConvertPdfFromPanel(); });
+  ConnectCommand("actTileWindows", [this] { TileWindows(); });
+  ConnectCommand("actCreateGIF", [this] { CreateGifFromPanel(); });
+  ConnectCommand("actCreateTIFF", [this] { CreateTiffFromPanel(); });
+  ConnectCommand("actSaveImg", [this] { SaveImagesFromPanel(); });
+  ConnectCommand("actPrintScript", [this] { PrintScriptFromPanel(); });
+  ConnectCommand("actPrint", [this] { PrintDeckFromPanel(); });
 
   for (const TToolButtonRow& row : ToolButtonRows()) {
     QToolButton* b = toolPanel_->AddToolButton(row.Row, Action(QString::fromLatin1(row.Action)),
@@ -98,29 +82,8 @@ void TfrmMain::CreateToolPanel() {
   editorCommands_ = BuildEditorCommands(this, [this] { return CurrentEditor(); });
   popInsert_ = new QMenu(this);
   popInsert_->setObjectName(QStringLiteral("popInsert"));
-  auto add = [this](QMenu* menu, const char* name) {
-    if (QAction* a = Action(QString::fromLatin1(name))) menu->addAction(a);
-  };
-  for (const char* name :
-       {"actPickLabel", "actPickFrame", "actPickColor", "actPickGradient", "actPickExpression", "actPickImage"})
-    add(popInsert_, name);
-  QMenu* font = popInsert_->addMenu(QStringLiteral("Font"));
-  add(font, "actPickFont");
-  add(font, "actPickHTMLfont");
-  for (const char* name : {"actSymbol", "actGameIcons", "actPickLink", "actPickInclude", "actPickFolder"})
-    add(popInsert_, name);
-  QMenu* layout = popInsert_->addMenu(QStringLiteral("Auto layout"));
-  for (const char* name : {"actAutoLayoutMono", "actAutoLayoutColor", "actAutoLayoutMonoInv", "actAutoLayoutMonoRandom",
-                           "actAutoLayoutColorRandom", "actAutoLayoutMonoInvRandom"})
-    add(layout, name);
-  for (const char* name : {"actConvertTEXT", "actTodoLine", "actObjectFrames", "actImageEnc"}) add(popInsert_, name);
-  QMenu* pdf = popInsert_->addMenu(QStringLiteral("PDF module as script"));
-  add(pdf, "actReadPDFModN");
-  add(pdf, "actReadPDFModY");
-  add(popInsert_, "actLoremIpsum");
-  QMenu* check = popInsert_->addMenu(QStringLiteral("Validation check"));
-  add(check, "actMissingLabels");
-  add(check, "actMissingFonts");
+  FillMenuFromTable(
+      popInsert_, QStringLiteral("Insert"), [this](const QString& name) { return Action(name); }, KeyScheme());
 
   popEditDir_ = BuildNameMenu(this, false, editorCommands_, [this](int n) {
     TDeck* deck = CurrentDeck();

@@ -13,32 +13,14 @@
 #include "visual/u_frmWizNew.h"
 
 void TfrmMain::CreateNewDeckActions() {
-  struct Row {
-    const char* name;
-    const char* text;
-    const char* shortcut;
-    std::function<void()> run;
-  };
-  const Row rows[] = {
-      {"actNewWizard", "wiz", "Alt+W", [this] { NewDeckFromWizard(); }},
-      {"actNewLibrary", "Library", "", [this] { NewDeckFromLibrary(); }},
-      {"actAutoLayoutMono", "Black/white", "Ctrl+F1", [this] { AutoLayout(false, false, false); }},
-      {"actAutoLayoutColor", "Color", "Ctrl+F2", [this] { AutoLayout(true, false, false); }},
-      {"actAutoLayoutMonoInv", "White/black", "Ctrl+F3", [this] { AutoLayout(false, false, true); }},
-      {"actAutoLayoutMonoRandom", "Black/white (random)", "Ctrl+Shift+F1", [this] { AutoLayout(false, true, false); }},
-      {"actAutoLayoutColorRandom", "Color (random)", "Ctrl+Shift+F2", [this] { AutoLayout(true, true, false); }},
-      {"actAutoLayoutMonoInvRandom", "White/black (random)", "Ctrl+Shift+F3",
-       [this] { AutoLayout(false, true, true); }},
-  };
-  for (const Row& r : rows) {
-    auto* a = new QAction(QString::fromUtf8(r.text), this);
-    a->setObjectName(QString::fromLatin1(r.name));
-    if (*r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut)));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, r.run);
-    RegisterAction(a);
-  }
-  Action(QStringLiteral("actNewWizard"))->setToolTip(QStringLiteral("Open wizard"));
+  ConnectCommand("actNewWizard", [this] { NewDeckFromWizard(); });
+  ConnectCommand("actNewLibrary", [this] { NewDeckFromLibrary(); });
+  ConnectCommand("actAutoLayoutMono", [this] { AutoLayout(false, false, false); });
+  ConnectCommand("actAutoLayoutColor", [this] { AutoLayout(true, false, false); });
+  ConnectCommand("actAutoLayoutMonoInv", [this] { AutoLayout(false, false, true); });
+  ConnectCommand("actAutoLayoutMonoRandom", [this] { AutoLayout(false, true, false); });
+  ConnectCommand("actAutoLayoutColorRandom", [this] { AutoLayout(true, true, false); });
+  ConnectCommand("actAutoLayoutMonoInvRandom", [this] { AutoLayout(false, true, true); });
 }
 
 void TfrmMain::StartDeckWithLines(const QStringList& lines) {

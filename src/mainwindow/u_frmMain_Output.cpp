@@ -85,30 +85,15 @@ void TfrmMain::CreateOutputWindows() {
   saveCopies_ = new TSaveCopies(&log_, this);
 
   // The actions and the versions list on the right-hand panel.
-  // The tool panel may hold an action of the name already (its "MT" button):
-  // that one gets the work.
-  auto addAction = [this](const char* name, const char* text, std::function<void()> run) {
-    QAction* a = Action(QString::fromLatin1(name));
-    if (!a) {
-      a = new QAction(QString::fromUtf8(text), this);
-      a->setObjectName(QString::fromLatin1(name));
-      RegisterAction(a);
-    }
-    connect(a, &QAction::triggered, this, run);
-    return a;
-  };
-  QAction* mt = addAction("actSaveImgMT", "MT", [this] { SaveImagesByCopies(); });
-  mt->setToolTip(QStringLiteral("Save images - multi threaded"));
-  QAction* listAction = addAction("actScriptList", "Script &list", [this] {
+  ConnectCommand("actSaveImgMT", [this] { SaveImagesByCopies(); });
+  ConnectCommand("actScriptList", [this] {
     // The list loads its scripts into the current tab.
     if (!AskSaveChanges(true, true)) return;
     scriptList_->show();
     scriptList_->raise();
   });
-  listAction->setShortcut(QKeySequence(QStringLiteral("Alt+L")));
-  listAction->setShortcutContext(Qt::WindowShortcut);
-  addAction("actVersionDiff", "Create difference", [this] { CreateVersionDifference(); });
-  addAction("actVersionExport", "Export spreadsheet", [this] { ExportVersion(); });
+  ConnectCommand("actVersionDiff", [this] { CreateVersionDifference(); });
+  ConnectCommand("actVersionExport", [this] { ExportVersion(); });
 
   auto* panel = qobject_cast<QVBoxLayout*>(pnRight_->layout());
   auto* row = new QHBoxLayout;
@@ -129,7 +114,7 @@ void TfrmMain::CreateOutputWindows() {
   row->addWidget(btnCanvas_);
   // "Comp" stays down while the comparison window is on.
   row->addWidget(actionButton(Action(QStringLiteral("actCompare")), "btnDeckComp"));
-  row->addWidget(actionButton(listAction, "btnScriptList"));
+  row->addWidget(actionButton(Action(QStringLiteral("actScriptList")), "btnScriptList"));
   clbVerList_ = new QListWidget;
   clbVerList_->setObjectName(QStringLiteral("clbVerList"));
   clbVerList_->setMaximumHeight(90);

@@ -26,10 +26,8 @@ void AddVirtualTableAction(TfrmMain& main) {
   // Made with the main window, so that its settings are read before any
   // validation sets its controls (TABLE).
   VirtualTableWindow(&main);
-  auto* a = new QAction(QStringLiteral("Table"), &main);
-  a->setObjectName(QStringLiteral("actTable"));
-  QObject::connect(a, &QAction::triggered, &main, [&main] { OpenTable(main); });
-  main.RegisterAction(a);
+  if (QAction* a = main.Action(QStringLiteral("actTable")))
+    QObject::connect(a, &QAction::triggered, &main, [&main] { OpenTable(main); });
 }
 
 void VirtualTableAfterBuild(TfrmMain& main, TDeck& deck) {

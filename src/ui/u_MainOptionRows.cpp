@@ -74,6 +74,7 @@ const std::vector<TMainOptionRow>& MainOptionRows() {
       {"custom_panel", 'i', "0", true},
       {"tag_panel", 'i', "1", true},
       {"tool_panel", 'b', "0", true},
+      {"key_scheme", 'i', "0", true},
       {"wid_mem_preview", 'i', "15", true},
       {"wid_img_preview", 'i', "15", true},
       {"wid_clb_preview", 'i', "15", true},

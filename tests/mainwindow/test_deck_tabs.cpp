@@ -215,8 +215,11 @@ TEST_F(DeckTabsTest, AnEditedDeckSaysItNeedsValidating) {
   EXPECT_TRUE(SaysNeedsValidating(w->StatusText())) << w->StatusText().toStdString();
 
   QAction* valBuild = w->Action(QStringLiteral("actValBuild"));
-  EXPECT_EQ(valBuild->shortcut(), QKeySequence(QStringLiteral("Alt+U")));
-  EXPECT_TRUE(w->Action(QStringLiteral("actBuild"))->toolTip().contains(QStringLiteral("Alt+U")));
+  ASSERT_FALSE(valBuild->shortcut().isEmpty());
+  EXPECT_TRUE(w->Action(QStringLiteral("actBuild"))
+                  ->toolTip()
+                  .contains(valBuild->shortcut().toString(QKeySequence::NativeText)))
+      << w->Action(QStringLiteral("actBuild"))->toolTip().toStdString();
   valBuild->trigger();
   EXPECT_TRUE(w->CurrentDeck()->Built);
   EXPECT_EQ(w->StatusText(), kDeckValid);
@@ -241,7 +244,7 @@ TEST_F(DeckTabsTest, CommandsHaveAKeyAndAPlaceInTheWindow) {
   const Case cases[] = {
       {"actGotoLine", "Ctrl+G", nullptr},
       {"actGotoCard", "F6", "btnGotoCard"},
-      {"actScriptList", "Alt+L", "btnScriptList"},
+      {"actScriptList", "Ctrl+Shift+L", "btnScriptList"},
       {"actCompare", "", "btnDeckComp"},
   };
   for (const Case& c : cases) {

@@ -20,12 +20,14 @@
 #include <QWindow>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "../foundation/FileBytes.h"
 #include "../ui/MainWindowTestBase.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
@@ -102,7 +104,9 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
     EXPECT_FALSE(cryptic.contains(text)) << name.toStdString();
     EXPECT_FALSE(a->toolTip().isEmpty()) << name.toStdString();
   }
-  // Shortcuts the commands answer to, as the menus show them.
+  // Shortcuts the commands answer to in the Classic scheme, as the menus show them.
+  w->SetOption(QStringLiteral("key_scheme"), QStringLiteral("1"));
+  w->ApplyKeyScheme();
   const std::pair<const char*, const char*> keys[] = {
       {"actNew", "Alt+N"},
       {"actOpen", "Alt+O"},
@@ -153,18 +157,126 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
   EXPECT_EQ(w->Option(QStringLiteral("tool_panel")), QStringLiteral("1"));
 }
 
-// Alt and a menu's letter opens the menu unless a command of the window has
-// the same keys; then Qt finds them ambiguous and neither answers.
-TEST_F(MainActionsTest, MenuLettersLeaveTheCommandsKeysAlone) {
+// Every command is a row of the command table: the window makes no action
+// of its own, and a name that the code asks for and the table lacks (a
+// misspelt one in a menu, the toolbar, the panel or a handler) is reported.
+TEST_F(MainActionsTest, EveryCommandNameIsInTheCommandTable) {
   MakeWindow();
-  QList<QKeySequence> taken;
-  for (const QAction* a : w->findChildren<QAction*>())
-    if (a->shortcutContext() != Qt::WidgetShortcut) taken += a->shortcuts();
-  ASSERT_TRUE(taken.contains(QKeySequence(QStringLiteral("Alt+O"))));
-  for (const QAction* top : w->menuBar()->actions()) {
-    const QKeySequence letter = QKeySequence::mnemonic(top->text());
-    if (!letter.isEmpty()) EXPECT_FALSE(taken.contains(letter)) << top->text().toStdString();
+  EXPECT_TRUE(w->UnknownCommandNames().isEmpty()) << w->UnknownCommandNames().join(u' ').toStdString();
+  QStringList ids;
+  for (const TCommandDef& row : CommandTable()) {
+    const QString id = QString::fromLatin1(row.Id);
+    if (id == QLatin1String("-")) continue;
+    EXPECT_FALSE(ids.contains(id)) << row.Id << " twice in the table";
+    ids.append(id);
+    EXPECT_NE(Action(row.Id), nullptr) << row.Id;
+    // Its menu is one the menu table names.
+    if (*row.Menu)
+      EXPECT_NE(MenuTitle(QString::fromLatin1(row.Menu), TKeyScheme::Desktop), QString::fromLatin1(row.Menu))
+          << row.Id << " in an unknown menu " << row.Menu;
   }
+  for (const QAction* a : w->actions())
+    if (!a->objectName().isEmpty()) EXPECT_NE(FindCommand(a->objectName()), nullptr) << a->objectName().toStdString();
+  QStringList listed;
+  for (const TToolButtonRow& row : ToolButtonRows()) listed.append(QString::fromLatin1(row.Action));
+  for (const char* name : ToolBarCommands())
+    if (name != std::string_view("-")) listed.append(QString::fromLatin1(name));
+  for (const QString& name : listed) EXPECT_NE(FindCommand(name), nullptr) << name.toStdString();
+  // A misspelt name finds nothing and says so.
+  EXPECT_EQ(Action("actBiuld"), nullptr);
+  EXPECT_TRUE(w->UnknownCommandNames().contains(QStringLiteral("actBiuld")));
+}
+
+// Both key schemes give every key to one command at most, with the editor's
+// own keys and the menus' Alt letters counted; the Desktop scheme has the
+// desktop's standard keys and leaves Alt and a letter to the menus.
+TEST_F(MainActionsTest, KeySchemesGiveEachKeyOneCommand) {
+  for (const TKeyScheme scheme : {TKeyScheme::Desktop, TKeyScheme::Classic}) {
+    const char* name = scheme == TKeyScheme::Desktop ? "Desktop" : "Classic";
+    QHash<QKeySequence, QString> owner;
+    const auto take = [&](const QKeySequence& key, const QString& who) {
+      if (key.isEmpty()) return;
+      EXPECT_FALSE(owner.contains(key)) << name << ": " << key.toString().toStdString() << " of " << who.toStdString()
+                                        << " and " << owner.value(key).toStdString();
+      owner.insert(key, who);
+    };
+    for (const TCommandDef& row : CommandTable())
+      for (const QKeySequence& key : CommandKeys(row, scheme)) take(key, QString::fromLatin1(row.Id));
+    for (const TEditorCommandRow& row : EditorCommandRows())
+      if (*row.Shortcut) take(QKeySequence(QString::fromLatin1(row.Shortcut)), QString::fromUtf8(row.Caption));
+    for (const QString& path : TopMenuPaths()) take(QKeySequence::mnemonic(MenuTitle(path, scheme)), path);
+  }
+  // Every menu opens with Alt and its letter in the Desktop scheme, and no
+  // command there has Alt and a letter.
+  for (const QString& path : TopMenuPaths())
+    EXPECT_FALSE(QKeySequence::mnemonic(MenuTitle(path, TKeyScheme::Desktop)).isEmpty()) << path.toStdString();
+  for (const TCommandDef& row : CommandTable())
+    for (const QKeySequence& key : CommandKeys(row, TKeyScheme::Desktop))
+      EXPECT_FALSE(key[0].keyboardModifiers() == Qt::AltModifier) << row.Id;
+  // The desktop's standard keys, where the platform has them.
+  const std::pair<QKeySequence::StandardKey, const char*> standard[] = {
+      {QKeySequence::Open, "actOpen"},
+      {QKeySequence::Save, "actSave"},
+      {QKeySequence::SaveAs, "actSaveAs"},
+      {QKeySequence::Print, "actPrint"},
+      {QKeySequence::Quit, "actExit"},
+      {QKeySequence::Close, "actTabDel"},
+      {QKeySequence::Find, "actSearch"},
+      {QKeySequence::FindNext, "actSearch_Next"},
+      {QKeySequence::FindPrevious, "actSearch_Prev"},
+      {QKeySequence::Preferences, "actSetup"},
+      {QKeySequence::New, "actTabAdd"},
+      {QKeySequence::HelpContents, "actHelp"},
+  };
+  for (const auto& [key, id] : standard) {
+    const QList<QKeySequence> platform = QKeySequence::keyBindings(key);
+    const QList<QKeySequence> ours = CommandKeys(*FindCommand(QString::fromLatin1(id)), TKeyScheme::Desktop);
+    ASSERT_FALSE(ours.isEmpty()) << id;
+    if (!platform.isEmpty()) EXPECT_TRUE(platform.contains(ours.first())) << id;
+  }
+  for (const auto& [key, caption] : {std::pair{QKeySequence::Undo, "&Undo"}, std::pair{QKeySequence::Redo, "&Redo"}})
+    for (const TEditorCommandRow& row : EditorCommandRows())
+      if (row.Caption == std::string_view(caption))
+        EXPECT_TRUE(QKeySequence::keyBindings(key).contains(QKeySequence(QString::fromLatin1(row.Shortcut))))
+            << caption;
+}
+
+// A new configuration has the Desktop keys; the configuration's choice
+// gives the window the Classic ones, menus and tooltips showing them.
+TEST_F(MainActionsTest, TheWindowShowsTheKeysOfItsScheme) {
+  MakeWindow();
+  const auto menuTitles = [this] {
+    QStringList titles;
+    for (const QAction* top : w->menuBar()->actions()) titles.append(top->text());
+    return titles;
+  };
+  const struct {
+    const char* Id;
+    const char* Desktop;
+    const char* Classic;
+  } cases[] = {{"actOpen", "Ctrl+O", "Alt+O"},     {"actExit", "Ctrl+Q", "Alt+X"},
+               {"actTabDel", "Ctrl+W", "Ctrl+F4"}, {"actCommentToggle", "Ctrl+/", "Ctrl+Q"},
+               {"actPrint", "Ctrl+P", "Alt+P"},    {"actSearch_Prev", "Shift+F3", "Ctrl+P"},
+               {"actSaveAs", "Ctrl+Shift+S", ""}};
+  for (const TKeyScheme scheme : {TKeyScheme::Desktop, TKeyScheme::Classic}) {
+    if (scheme == TKeyScheme::Classic) {
+      w->SetOption(QStringLiteral("key_scheme"), QStringLiteral("1"));
+      w->ApplyKeyScheme();
+    }
+    for (const auto& c : cases) {
+      const QKeySequence key(QString::fromLatin1(scheme == TKeyScheme::Desktop ? c.Desktop : c.Classic));
+      EXPECT_EQ(Action(c.Id)->shortcut(), key) << c.Id;
+      if (!key.isEmpty())
+        EXPECT_TRUE(Action(c.Id)->toolTip().contains(key.toString(QKeySequence::NativeText)))
+            << c.Id << " " << Action(c.Id)->toolTip().toStdString();
+    }
+  }
+  EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "Inse&rt", "&Deck", "Output", "Tools", "Window", "&Help"}));
+  w->SetOption(QStringLiteral("key_scheme"), QStringLiteral("0"));
+  w->ApplyKeyScheme();
+  EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "Inse&rt", "&Deck", "&Output", "&Tools", "&Window", "&Help"}));
+  // keys.txt still goes over the scheme.
+  EXPECT_EQ(Action("actOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 }
 
 // The Window menu is filled when it opens, from the docks the window has then.
@@ -174,7 +286,7 @@ TEST_F(MainActionsTest, WindowMenuListsTheDocks) {
   w->addDockWidget(Qt::RightDockWidgetArea, dock);
   QMenu* window = nullptr;
   for (QAction* top : w->menuBar()->actions())
-    if (top->text() == QStringLiteral("Window")) window = top->menu();
+    if (QString(top->text()).remove(u'&') == QStringLiteral("Window")) window = top->menu();
   ASSERT_NE(window, nullptr);
   Q_EMIT window->aboutToShow();
   EXPECT_TRUE(window->actions().contains(dock->toggleViewAction()));

@@ -94,7 +94,7 @@ TEST_F(NewDeckTest, TheWizardsScriptIsValidAtOnce) {
     QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
   };
   EXPECT_NE(w->Action(QStringLiteral("actNewWizard")), nullptr);
-  EXPECT_EQ(w->Action(QStringLiteral("actNewWizard"))->shortcut(), QKeySequence(QStringLiteral("Alt+W")));
+  EXPECT_EQ(w->Action(QStringLiteral("actNewWizard"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
   w->Action(QStringLiteral("actNewWizard"))->trigger();
   EXPECT_EQ(dialogs, QStringList({"frmWizNew"}));
   EXPECT_TRUE(w->CurrentEditor()->Text().startsWith(QLatin1String("CARDS=3\nBORDER=RECTANGLE\n")));

@@ -761,9 +761,10 @@ TEST_F(EditorAssistTest, ErrorBlockAndBracketMarks) {
 
 TEST_F(EditorAssistTest, FunctionKeysAndTheMiddleButtonFollowTheWindow) {
   auto w = MakeWindow();
-  auto* visual = new QAction(w.get());
-  visual->setObjectName(QStringLiteral("actVisual"));
-  w->RegisterAction(visual);
+  // The window's own command, without the editor it opens.
+  QAction* visual = w->Action(QStringLiteral("actVisual"));
+  ASSERT_NE(visual, nullptr);
+  QObject::disconnect(visual, &QAction::triggered, nullptr, nullptr);
   int opened = 0;
   QObject::connect(visual, &QAction::triggered, [&] { ++opened; });
   QEvent activate(QEvent::WindowActivate);
