@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -277,6 +278,59 @@ TEST_F(MainActionsTest, TheWindowShowsTheKeysOfItsScheme) {
   EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "Inse&rt", "&Deck", "&Output", "&Tools", "&Window", "&Help"}));
   // keys.txt still goes over the scheme.
   EXPECT_EQ(Action("actOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+}
+
+// A command's key never reaches the script as text, whether its command
+// can run or not (Alt+B while "Build deck" is greyed used to type "b"),
+// in either scheme; Alt and a letter opens a menu or does nothing.
+TEST_F(MainActionsTest, CommandKeysNeverTypeIntoTheScript) {
+  MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  const QString script = QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1");
+  const auto closePopups = [] {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  };
+  const auto press = [&](const QKeySequence& key, const QString& what) {
+    e->SetText(script);
+    e->moveCursor(QTextCursor::End);
+    e->setFocus();
+    // Every command greyed, as on a deck that was never validated.
+    for (const TCommandDef& row : CommandTable())
+      if (QAction* a = w->Action(QString::fromLatin1(row.Id))) a->setEnabled(false);
+    QTest::keyClick(e, key[0].key(), key[0].keyboardModifiers());
+    closePopups();
+    EXPECT_EQ(e->Text(), script) << what.toStdString() << " " << key.toString().toStdString();
+  };
+  for (const TKeyScheme scheme : {TKeyScheme::Classic, TKeyScheme::Desktop}) {
+    w->SetOption(QStringLiteral("key_scheme"),
+                 scheme == TKeyScheme::Classic ? QStringLiteral("1") : QStringLiteral("0"));
+    w->ApplyKeyScheme();
+    for (const TCommandDef& row : CommandTable())
+      for (const QKeySequence& key : CommandKeys(row, scheme)) {
+        const Qt::KeyboardModifiers mods = key[0].keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        // Ctrl+Alt and a letter is the editor's snippet key.
+        if (mods && mods != (Qt::ControlModifier | Qt::AltModifier)) press(key, QString::fromLatin1(row.Id));
+      }
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+      press(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(k))), "Alt");
+  }
+}
+
+// In the Desktop scheme Alt and each menu's letter opens that menu from the
+// editor, and the script stays as it was.
+TEST_F(MainActionsTest, AltAndEachMenusLetterOpensIt) {
+  MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  e->SetText(QStringLiteral("CARDS=1"));
+  for (QAction* top : w->menuBar()->actions()) {
+    const QKeySequence letter = QKeySequence::mnemonic(top->text());
+    ASSERT_FALSE(letter.isEmpty()) << top->text().toStdString();
+    e->setFocus();
+    QTest::keyClick(e, letter[0].key(), Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), top->menu()) << top->text().toStdString();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_EQ(e->Text(), QStringLiteral("CARDS=1")) << top->text().toStdString();
+  }
 }
 
 // The Window menu is filled when it opens, from the docks the window has then.
