@@ -712,6 +712,13 @@ void TEditorAssist::Autocomplete() {
       InsertCompletion(e, EntryInsertText(entry), typed);
     });
   }
+  // The typed prefix is selected so that the chosen entry replaces it.
+  if (!scan.Prefix.isEmpty()) {
+    QTextCursor c = editor->textCursor();
+    c.setPosition(c.position() - int(scan.Prefix.size()));
+    c.setPosition(c.position() + int(scan.Prefix.size()), QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+  }
   const QRect caret = editor->cursorRect();
   popAuto_->popup(editor->viewport()->mapToGlobal(caret.bottomLeft()));
   // One Return takes the first entry: a menu opened without an active
@@ -721,15 +728,17 @@ void TEditorAssist::Autocomplete() {
 
 void TEditorAssist::InsertCompletion(TScriptEditor* editor, const QString& text, int typed) {
   QTextCursor c = editor->textCursor();
-  c.clearSelection();
-  const QString before = c.block().text().left(c.positionInBlock());
-  // The longest run of the typed characters that the entry begins with is
-  // replaced, so that "[NA" becomes "[NAME]" and a lone "[" is not doubled.
-  int overlap = std::min({typed, int(before.size()), int(text.size())});
-  while (overlap > 0 && UpperCase(before.right(overlap)) != UpperCase(text.left(overlap))) --overlap;
   // One undo step takes the whole completion back.
   c.beginEditBlock();
-  c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, overlap);
+  if (!c.hasSelection()) {
+    // Without a selected prefix, the longest run of the characters typed
+    // before the caret that the entry begins with is replaced, so that a
+    // lone "[" is not doubled.
+    const QString before = c.block().text().left(c.positionInBlock());
+    int overlap = std::min({typed, int(before.size()), int(text.size())});
+    while (overlap > 0 && UpperCase(before.right(overlap)) != UpperCase(text.left(overlap))) --overlap;
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, overlap);
+  }
   c.insertText(text);
   // The bracket that automatic pairs typed after the caret is already in
   // the inserted name: take it out rather than leave "]]".

@@ -153,7 +153,8 @@ class TEditorAssist : public QObject {
   bool CompletionPending(const TScriptEditor* editor) const;
   void RevertCompletion(TScriptEditor* editor);
   // Puts the chosen autocomplete entry at the caret in place of the
-  // `typed` characters before it that the entry begins with.
+  // selection (the typed prefix) or, without one, of the `typed`
+  // characters before the caret that the entry begins with.
   void InsertCompletion(TScriptEditor* editor, const QString& text, int typed);
   void ReplaceLine(TScriptEditor* editor, int line, const QString& text);
   void SetEditorText(TScriptEditor* editor, const QString& text);

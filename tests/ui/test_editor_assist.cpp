@@ -526,6 +526,72 @@ TEST_F(EditorAssistTest, TypingCompletesFromALineAbove) {
   EXPECT_EQ(e->Lines().value(1), QStringLiteral("A "));
 }
 
+// A line completion is a proposal: one Return takes it and ends the line,
+// and then it is one undo step; a proposal typed over or declined leaves no
+// undo step behind, so undoing never shows a line the user did not take.
+TEST_F(EditorAssistTest, LineCompletionIsTakenWithOneReturnAndUndoneInOneStep) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  const QString line = QStringLiteral("RECTANGLE=1,0,0,6,9,#FF0000");
+  e->SetText(line + QLatin1Char('\n'));
+  SetCaret(e, 1, 0);
+  QTest::keyClicks(e, QStringLiteral("RE"));
+  ASSERT_EQ(e->textCursor().selectedText(), line.mid(2));
+  QTest::keyClick(e, Qt::Key_Return);
+  EXPECT_EQ(e->Text(), line + QLatin1Char('\n') + line + QLatin1Char('\n'));
+  EXPECT_FALSE(e->textCursor().hasSelection());
+  QStringList states;
+  while (e->document()->isUndoAvailable()) {
+    e->undo();
+    states.append(e->Lines().value(1));
+  }
+  // The line break, the taken completion, then what was typed.
+  ASSERT_GE(states.size(), 3);
+  EXPECT_EQ(states[0], line);
+  EXPECT_EQ(states[1], QStringLiteral("RE"));
+  for (const QString& state : states.mid(1)) EXPECT_TRUE(QStringLiteral("RE").startsWith(state)) << state.toStdString();
+
+  // Declined with Escape: the typed text stays, nothing to redo.
+  e->SetText(line + QLatin1Char('\n'));
+  SetCaret(e, 1, 0);
+  QTest::keyClicks(e, QStringLiteral("R"));
+  ASSERT_TRUE(e->textCursor().hasSelection());
+  QTest::keyClick(e, Qt::Key_Escape);
+  EXPECT_EQ(e->Lines().value(1), QStringLiteral("R"));
+  EXPECT_FALSE(e->document()->isRedoAvailable());
+  // Backspace declines the proposal alone.
+  QTest::keyClicks(e, QStringLiteral("E"));
+  ASSERT_TRUE(e->textCursor().hasSelection());
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->Lines().value(1), QStringLiteral("RE"));
+}
+
+// Ctrl+Space's menu takes its first entry with one Return; the entry
+// replaces the typed part of the name, the bracket typed with the pair is
+// not doubled, and one undo takes the whole entry back.
+TEST_F(EditorAssistTest, AutocompleteTakesOneReturnAndOneUndo) {
+  auto w = MakeWindow();
+  TDeck* d = w->CurrentDeck();
+  d->LabelNames.Add(QStringLiteral("[NAME]"));
+  d->LabelValues.Add(QStringLiteral("Ann|Bob"));
+  TScriptEditor* e = w->CurrentEditor();
+  for (const char* typed : {"", "na"}) {
+    e->SetText(QString());
+    QTest::keyClicks(e, QStringLiteral("TEXT=1,"));
+    QTest::keyClick(e, Qt::Key_BracketLeft);  // typed as the pair "[]"
+    QTest::keyClicks(e, QString::fromLatin1(typed));
+    const QString before = e->Text();
+    w->Action(QStringLiteral("actAutocomplete"))->trigger();
+    QMenu* menu = w->Assist().AutocompleteMenu();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible()) << typed;
+    EXPECT_EQ(e->Text(), QStringLiteral("TEXT=1,[NAME]")) << typed;
+    e->undo();
+    EXPECT_EQ(e->Text(), before) << typed;
+  }
+}
+
 TEST_F(EditorAssistTest, PreviewShowsLabelValuesColourAndImage) {
   auto w = MakeWindow();
   TDeck* d = w->CurrentDeck();
