@@ -21,6 +21,8 @@ PACKAGES=(
   # outside programs and test decoders
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
   xvfb xauth python3
+  # the end-to-end key test: a window manager on Xvfb and a user's key presses
+  xdotool openbox
   # desktop integration: file association, task bar progress on the session bus
   xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
   # fonts: the faces the tests and the example decks draw with (DejaVu's

@@ -48,7 +48,7 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"tag_panel", "Main", "Tag list panel", K::Choice, "1", S::AtExitMain, 0, 0, kPanelChoices},
       {"tool_panel", "Main", "Show the tool panel (every command is also in the menus)", K::Bool, "0", S::AtExitMain},
       {"key_scheme", "Main", "Keyboard shortcuts", K::Choice, "0", S::AtExitMain, 0, 0,
-       "Desktop (Ctrl+O opens, Ctrl+Q quits, Alt opens the menus)|Classic (Alt+O opens, Alt+B builds)"},
+       "Desktop (Ctrl+O, Ctrl+Q, Alt opens menus)|Classic (Alt+O, Alt+X)"},
       // ---- Language ----
       {"fast_rotate", "Language", "Use fast rotation library (Windows only)", K::Bool, "1", S::AtExit, 0, 0, "",
        "There is no such library on this system."},
