@@ -28,6 +28,8 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"dbtype", "Main", "Deck file location", K::Choice, "1", S::OnOk, 0, 0,
        "on disk (slow, for large decks)|on RAM (fast, for small decks)"},
       {"vbbuttons", "Main", "Validate && Build buttons", K::Choice, "0", S::OnOk, 0, 0, "Two buttons|One button"},
+      {"key_scheme", "Main", "Keyboard shortcuts", K::Choice, "0", S::AtExitMain, 0, 0,
+       "Desktop (Ctrl+O, Ctrl+Q, Alt opens menus)|Classic (Alt+O, Alt+X)"},
       {"def_ext", "Main", "Default for deck file's extension", K::Choice, "0", S::OnOk, 0, 0, ".txt|.voz"},
       {"def_rem", "Main", "Default comment char", K::Choice, "1", S::OnOk, 0, 0, "'|;|Custom"},
       {"cust_rem", "Main", "Custom comment char", K::Char, "", S::OnOk},
@@ -47,8 +49,6 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"custom_panel", "Main", "Custom button panel", K::Choice, "0", S::AtExitMain, 0, 0, kPanelChoices},
       {"tag_panel", "Main", "Tag list panel", K::Choice, "1", S::AtExitMain, 0, 0, kPanelChoices},
       {"tool_panel", "Main", "Show the tool panel (every command is also in the menus)", K::Bool, "0", S::AtExitMain},
-      {"key_scheme", "Main", "Keyboard shortcuts", K::Choice, "0", S::AtExitMain, 0, 0,
-       "Desktop (Ctrl+O, Ctrl+Q, Alt opens menus)|Classic (Alt+O, Alt+X)"},
       // ---- Language ----
       {"fast_rotate", "Language", "Use fast rotation library (Windows only)", K::Bool, "1", S::AtExit, 0, 0, "",
        "There is no such library on this system."},
