@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPen>
@@ -383,14 +384,12 @@ void TVisualEditing::ConnectActions() {
   on("actFrameAdd", [this] { AddFrame(); });
   on("actFrameRen", [this] { RenameFrame(); });
   on("actFrameDel", [this] { DeleteFrame(); });
-  // Check marks the user sets (the window sets them too when the card changes).
-  w_.CommandList()->viewport()->installEventFilter(this);
-  w_.CommandList()->installEventFilter(this);
-  connect(w_.CommandList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    if (userCheck_ && Alive()) CheckCommand(w_.CommandList()->row(item), item->checkState() == Qt::Checked);
+  // Check marks the user sets on the objects list.
+  connect(w_.Document().Model(), &TVisualObjectModel::CheckRequested, this, [this](int row, bool on) {
+    if (Alive()) CheckCommand(row, on);
   });
   // Double clicking a command opens its properties.
-  connect(w_.CommandList(), &QListWidget::itemDoubleClicked, this, [this] { ModifyProperties(); });
+  connect(w_.CommandList(), &QAbstractItemView::doubleClicked, this, [this] { ModifyProperties(); });
   // The snap boxes store their state in the selected object.
   connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) {
     if (!Alive()) return;
@@ -442,7 +441,6 @@ TVisualScene TVisualEditing::MakeScene() {
   s.Grid.Hc = w_.CanvasHeight();
   s.Grid.StepsX = w_.GridStepX();
   s.Grid.StepsY = w_.GridStepY();
-  s.BeforeChange = [this](TVisualObject& o) { w_.PushUndo(IndexOf(&o), false); };
   return s;
 }
 
@@ -526,7 +524,7 @@ void TVisualEditing::RenewCaption(const TVisualObject* object) {
 }
 
 void TVisualEditing::RenewCaptions() {
-  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) w_.RenewItem(i);
+  w_.Document().RenewRows();
 }
 
 void TVisualEditing::RerenderSelected() {
@@ -555,16 +553,6 @@ bool TVisualEditing::Alive() const {
 
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
   if (!Alive()) return false;
-  if (watched == w_.CommandList()->viewport() || watched == w_.CommandList()) {
-    const QEvent::Type t = event->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
-        t == QEvent::KeyPress) {
-      // The list handles the event after this filter; its check changes are the user's.
-      userCheck_ = true;
-      QTimer::singleShot(0, this, [this] { userCheck_ = false; });
-    }
-    return false;
-  }
   if (inPlace_ && watched == inPlace_) {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -668,8 +656,7 @@ void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::Keyboard
           w_.SelectObject(index);
         } else if (w_.SelectedIndex() != index) {
           // A click on another selected object makes it the current one and keeps the others.
-          w_.CommandList()->selectionModel()->setCurrentIndex(w_.CommandList()->model()->index(index, 0),
-                                                              QItemSelectionModel::NoUpdate);
+          w_.Document().SetCurrent(index);
         }
         hit = &w_.Block().Objects[index];
         break;
@@ -1017,7 +1004,7 @@ void TVisualEditing::LockObject(bool lock) {
   const TVisualChange change(w_, lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
   o->Locked = lock;
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(lock || !shown ? Qt::NoButton : Qt::AllButtons);
   }
@@ -1042,7 +1029,7 @@ void TVisualEditing::ModifyProperties() {
   ApplyProperties(*o, dialog.Properties());
   w_.SetModified(true);
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(o->Locked || !shown ? Qt::NoButton : Qt::AllButtons);
   }
@@ -1175,14 +1162,11 @@ void TVisualEditing::ClearFrame() {
 void TVisualEditing::CheckCommand(int index, bool on) {
   if (index < 0 || index >= w_.ObjectCount()) return;
   TVisualObject& o = w_.Block().Objects[index];
-  QListWidgetItem* item = w_.CommandList()->item(index);
   const TVisualChange change(w_, QStringLiteral("Show on card"));
   const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
   if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
-    {
-      const QSignalBlocker block(w_.CommandList());
-      item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
-    }
+    // The mark goes back to what the object says.
+    w_.RenewItem(index);
     if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
     return;
   }
@@ -1200,10 +1184,8 @@ void TVisualEditing::CheckCommand(int index, bool on) {
 
 void TVisualEditing::CheckAllObjects(bool on) {
   const TVisualChange change(w_, QStringLiteral("Show on card"));
-  const QSignalBlocker block(w_.CommandList());
-  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) {
+  for (int i = 0; i < w_.ObjectCount(); ++i) {
     TVisualObject& o = w_.Block().Objects[i];
-    w_.CommandList()->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     o.SetCardVisible(w_.CurrentCard(), on);
     if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
       layer->setVisible(on);
@@ -1308,7 +1290,7 @@ void TVisualEditing::RefreshMarkers() {
   // On the frames tab the objects show without taking the mouse.
   for (int i = 0; i < w_.ObjectCount(); ++i) {
     if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-      const bool shown = i < w_.CommandList()->count() && w_.CommandList()->item(i)->checkState() == Qt::Checked;
+      const bool shown = i < w_.ObjectCount() && w_.IsChecked(i);
       layer->setAcceptedMouseButtons(!framesTab && shown && !w_.Block().Objects[i].Locked ? Qt::AllButtons
                                                                                           : Qt::NoButton);
     }

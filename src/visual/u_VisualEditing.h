@@ -146,7 +146,6 @@ class TVisualEditing : public QObject {
   QComboBox* cboGroups_ = nullptr;
   QCheckBox* chkChangeFrames_ = nullptr;
   QCheckBox* chkAll_ = nullptr;
-  bool userCheck_ = false;  // a mouse or key event of the command list is being handled
   QMenu* popAlign_ = nullptr;
   QList<QPushButton*> buttons_;
   QGraphicsRectItem* frame_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -70,10 +71,6 @@ QString Caption(int type) {
   return VocabText(VisualToolRow(type).Caption);
 }
 
-QString KeywordOf(int type) {
-  return QLatin1String(VisualToolRow(type).Keyword);
-}
-
 // Pixels of the key colour become transparent.
 QImage KeyedOut(const QImage& image, QRgb key) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -107,76 +104,11 @@ struct TfrmVisual::TLayer {
   bool Half = false;  // "Toggle 50%"
 };
 
-// A structural change: the whole editor state on either side of it. The
-// records own the objects they hold, so a deleted object comes back whole.
-class TVisualStateCommand : public QUndoCommand {
- public:
-  TVisualStateCommand(TfrmVisual* window, const QString& text, TVisualEditorState before, TVisualEditorState after)
-      : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after)) {}
-  void undo() override { window_->RestoreState(before_); }
-  void redo() override {
-    if (first_) {
-      first_ = false;
-      return;
-    }
-    window_->RestoreState(after_);
-  }
-
- private:
-  TfrmVisual* window_;
-  TVisualEditorState before_;
-  TVisualEditorState after_;
-  bool first_ = true;
-};
-
-// An edit of one object: its rectangle and texts are exchanged with the
-// record on every undo and redo, so the record always holds the other side.
-class TVisualObjectCommand : public QUndoCommand {
- public:
-  TVisualObjectCommand(TfrmVisual* window, quint32 id, const TObjVisUndo& record)
-      : QUndoCommand(DescribeUndo(record)), window_(window), id_(id), record_(record) {
-    record_.Object = nullptr;  // the object is found by its id: list positions change
-  }
-  void undo() override { Exchange(); }
-  void redo() override {
-    if (first_) {
-      first_ = false;
-      return;
-    }
-    Exchange();
-  }
-
- private:
-  void Exchange() {
-    const int i = window_->IndexOfId(id_);
-    if (i < 0) return;
-    TVisualObject& o = window_->block_.Objects[i];
-    std::swap(o.Left, record_.Left);
-    std::swap(o.Top, record_.Top);
-    std::swap(o.Right, record_.Right);
-    std::swap(o.Bottom, record_.Bottom);
-    std::swap(o.Data, record_.Data);
-    std::swap(o.DataLabel, record_.DataLabel);
-    std::swap(o.RangeLabelValue, record_.RangeLabelValue);
-    std::swap(o.RangeLabel, record_.RangeLabel);
-    std::swap(o.LabelRangeValue, record_.LabelRangeValue);
-    std::swap(o.VerbatimRange, record_.VerbatimRange);
-    std::swap(o.Rest, record_.Rest);
-    window_->ClearSelection();
-    window_->RefreshObjects();
-    window_->RebuildCommandList();
-  }
-
-  TfrmVisual* window_;
-  quint32 id_;
-  TObjVisUndo record_;
-  bool first_ = true;
-};
-
 TfrmVisual::TfrmVisual(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Visual editor"));
   setModal(true);
-  undo_ = new QUndoStack(this);
+  doc_ = new TVisualDocument(this);
+  doc_->SetContext(&context_);
   BuildWindow();
   CreateActions();
   CreateToolButtons();
@@ -194,7 +126,7 @@ TfrmVisual::~TfrmVisual() {
   SaveFormPlacement(this, kSection);
   WriteSettingBool(kSection, QStringLiteral("vis_update"), cboVisualUpdate_->isChecked());
   // The records go before the objects they refer to.
-  undo_->clear();
+  doc_->UndoStack()->clear();
   qDeleteAll(layers_);
   layers_.clear();
 }
@@ -347,7 +279,7 @@ void TfrmVisual::BuildWindow() {
   connect(navButtons_[0], &QPushButton::clicked, this, [this] { GoToCard(1); });
   connect(navButtons_[1], &QPushButton::clicked, this, [this] { GoToCard(currentCard_ - 1); });
   connect(navButtons_[2], &QPushButton::clicked, this, [this] { GoToCard(currentCard_ + 1); });
-  connect(navButtons_[3], &QPushButton::clicked, this, [this] { GoToCard(cardCount_); });
+  connect(navButtons_[3], &QPushButton::clicked, this, [this] { GoToCard(CardCount()); });
   labCard_ = new QLabel(right);
   labCard_->setObjectName(QStringLiteral("labCard"));
   labCard_->setAlignment(Qt::AlignCenter);
@@ -368,7 +300,9 @@ void TfrmVisual::BuildWindow() {
   auto* commands = new QWidget(pages_);
   auto* c = new QVBoxLayout(commands);
   c->setContentsMargins(2, 2, 2, 2);
-  clbCommands_ = new QListWidget(commands);
+  clbCommands_ = new QListView(commands);
+  clbCommands_->setModel(doc_->Model());
+  clbCommands_->setSelectionModel(doc_->Selection());
   clbCommands_->setObjectName(QStringLiteral("clbCommands"));
   clbCommands_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   clbCommands_->setItemDelegate(new TVisualObjectDelegate(clbCommands_));
@@ -379,17 +313,24 @@ void TfrmVisual::BuildWindow() {
   clbCommands_->setDefaultDropAction(Qt::MoveAction);
   clbCommands_->viewport()->installEventFilter(this);
   clbCommands_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(clbCommands_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    if (QListWidgetItem* item = clbCommands_->itemAt(p)) {
-      clbCommands_->setCurrentItem(item);
+  connect(clbCommands_, &QListView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (const QModelIndex at = clbCommands_->indexAt(p); at.isValid()) {
+      clbCommands_->setCurrentIndex(at);
       actObjectModExecute();
     }
   });
-  connect(clbCommands_, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(doc_, &TVisualDocument::CurrentChanged, this, [this](int row) {
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });
-  connect(clbCommands_, &QListWidget::itemSelectionChanged, this, &TfrmVisual::SelectedObjectsChanged);
+  connect(doc_, &TVisualDocument::SelectionChanged, this, &TfrmVisual::SelectedObjectsChanged);
+  connect(doc_, &TVisualDocument::StateRestored, this, &TfrmVisual::StateRestored);
+  doc_->Model()->Shown = [this](int row) {
+    if (row < 0 || row >= ObjectCount()) return false;
+    const TVisualObject& o = Block().Objects[row];
+    return !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, CardCount())
+                                   : o.IsCardVisible(currentCard_);
+  };
   c->addWidget(clbCommands_, 1);
   // The list moves, then room for the object's panels.
   auto* moves = new QGridLayout;
@@ -486,7 +427,7 @@ void TfrmVisual::CreateActions() {
   connect(Action(QStringLiteral("actFirst")), &QAction::triggered, this, [this] { GoToCard(1); });
   connect(Action(QStringLiteral("actPrior")), &QAction::triggered, this, [this] { GoToCard(currentCard_ - 1); });
   connect(Action(QStringLiteral("actNext")), &QAction::triggered, this, [this] { GoToCard(currentCard_ + 1); });
-  connect(Action(QStringLiteral("actLast")), &QAction::triggered, this, [this] { GoToCard(cardCount_); });
+  connect(Action(QStringLiteral("actLast")), &QAction::triggered, this, [this] { GoToCard(CardCount()); });
   connect(Action(QStringLiteral("actViewAll")), &QAction::triggered, this, [this] {
     trbZoom_->setValue(10);
     SetZoom(1);
@@ -575,14 +516,14 @@ void TfrmVisual::SetCardPixelHeight(int px) {
 }
 
 void TfrmVisual::SetCardCount(int n) {
-  cardCount_ = std::clamp(n, 1, MaxRangeCards);
-  context_.CardCount = cardCount_;
-  currentCard_ = std::clamp(currentCard_, 1, cardCount_);
+  doc_->SetCardCount(std::clamp(n, 1, MaxRangeCards));
+  context_.CardCount = CardCount();
+  currentCard_ = std::clamp(currentCard_, 1, CardCount());
   UpdateCardNavigation();
 }
 
 void TfrmVisual::SetCurrentCard(int card) {
-  currentCard_ = std::clamp(card, 1, cardCount_);
+  currentCard_ = std::clamp(card, 1, CardCount());
   UpdateCardNavigation();
 }
 
@@ -633,7 +574,7 @@ void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& l
   context_.CardWidthCm = w;
   context_.CardHeightCm = h;
   context_.FrameUnit = FrameLengthUnit(unit);
-  context_.CardCount = cardCount_;
+  context_.CardCount = CardCount();
   context_.LabelNames = labelNames;
   context_.LabelValues = labelValues;
   context_.GridStepsX = GridStepX();
@@ -662,12 +603,9 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
       DrawnRectToCanvas(0, 0, canvasWidth_, canvasHeight_, cardPixelWidth_, cardPixelHeight_, l, t, r, b);
     };
   }
-  block_ = ::LoadVisualLines(body, context_);
-  ids_.clear();
-  for (int i = 0; i < block_.Objects.size(); ++i) ids_.append(NewId());
+  doc_->Load(::LoadVisualLines(body, context_));
   RebuildFrameList();
   cursor_ = TPlacementCursor();
-  undo_->clear();
   RebuildCommandList();
   RefreshObjects();
   ApplyCardVisibility();
@@ -702,13 +640,13 @@ void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
 
 QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
   lineIndex = -1;
-  if (!deck_ || !deck_->Editor() || blockNumber_ < 0 || index < 0 || index >= block_.Objects.size()) return {};
+  if (!deck_ || !deck_->Editor() || blockNumber_ < 0 || index < 0 || index >= Block().Objects.size()) return {};
   const QStringList script = deck_->Editor()->Lines();
   const int first = deck_->VisualBlockStart(blockNumber_), last = deck_->VisualBlockEnd(blockNumber_);
   if (first < 0 || last <= first || last >= script.size()) return {};
   // The frames and the objects above the object, as the block writes them.
-  TVisualBlock above = block_;
-  above.Objects = block_.Objects.mid(0, index);
+  TVisualBlock above = Block();
+  above.Objects = Block().Objects.mid(0, index);
   above.TrailingLines.clear();
   above.TrailingComment.clear();
   above.ReadTrailingComment.clear();
@@ -719,96 +657,56 @@ QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
 }
 
 QStringList TfrmVisual::GetVisualLines() const {
-  return ::GetVisualLines(block_, context_);
+  return ::GetVisualLines(Block(), context_);
 }
 
 // ---------------------------------------------------------------------------
 // State
 
 quint32 TfrmVisual::ObjectId(int index) const {
-  return index >= 0 && index < ids_.size() ? ids_[index] : 0;
+  return doc_->ObjectId(index);
 }
 
 int TfrmVisual::IndexOfId(quint32 id) const {
-  return int(ids_.indexOf(id));
+  return doc_->IndexOfId(id);
 }
 
 QString TfrmVisual::ItemCaption(int index) const {
-  if (index < 0 || index >= block_.Objects.size()) return QString();
-  return CommandText(block_.Objects[index], false);
+  if (index < 0 || index >= Block().Objects.size()) return QString();
+  return CommandText(Block().Objects[index], false);
 }
 
 int TfrmVisual::SelectedIndex() const {
-  return clbCommands_->currentRow();
+  return doc_->CurrentIndex();
 }
 
 QList<int> TfrmVisual::SelectedIndexes() const {
-  QList<int> rows;
-  for (int i = 0; i < clbCommands_->count(); ++i)
-    if (clbCommands_->item(i)->isSelected()) rows.append(i);
-  const int current = clbCommands_->currentRow();
-  if (current >= 0 && !rows.contains(current)) {
-    rows.append(current);
-    std::sort(rows.begin(), rows.end());
-  }
-  return rows;
+  return doc_->SelectedIndexes();
 }
 
 void TfrmVisual::SelectObject(int index) {
-  if (index < 0 || index >= clbCommands_->count()) {
-    ClearSelection();
-    return;
-  }
-  clbCommands_->selectionModel()->setCurrentIndex(clbCommands_->model()->index(index, 0),
-                                                  QItemSelectionModel::ClearAndSelect);
+  doc_->SelectObject(index);
 }
 
 void TfrmVisual::SetSelected(int index, bool on) {
-  if (index < 0 || index >= clbCommands_->count()) return;
-  QItemSelectionModel* model = clbCommands_->selectionModel();
-  const QModelIndex at = clbCommands_->model()->index(index, 0);
-  if (on) {
-    model->setCurrentIndex(at, QItemSelectionModel::Select);
-    return;
-  }
-  model->select(at, QItemSelectionModel::Deselect);
-  if (clbCommands_->currentRow() == index) {
-    QList<int> rest;
-    for (int i = 0; i < clbCommands_->count(); ++i)
-      if (clbCommands_->item(i)->isSelected()) rest.append(i);
-    model->setCurrentIndex(rest.isEmpty() ? QModelIndex() : clbCommands_->model()->index(rest.last(), 0),
-                           QItemSelectionModel::NoUpdate);
-  }
+  doc_->SetSelected(index, on);
 }
 
 void TfrmVisual::SelectObjects(const QList<int>& indexes) {
-  ClearSelection();
-  QItemSelection selection;
-  int last = -1;
-  for (const int i : indexes) {
-    if (i < 0 || i >= clbCommands_->count()) continue;
-    const QModelIndex at = clbCommands_->model()->index(i, 0);
-    selection.select(at, at);
-    last = i;
-  }
-  if (last < 0) return;
-  QItemSelectionModel* model = clbCommands_->selectionModel();
-  model->select(selection, QItemSelectionModel::ClearAndSelect);
-  model->setCurrentIndex(clbCommands_->model()->index(last, 0), QItemSelectionModel::Select);
+  doc_->SelectObjects(indexes);
 }
 
 void TfrmVisual::SelectAllObjects() {
   QList<int> all;
-  for (int i = 0; i < block_.Objects.size(); ++i) {
+  for (int i = 0; i < Block().Objects.size(); ++i) {
     const QGraphicsPixmapItem* layer = ObjectLayer(i);
-    if (layer && layer->isVisible() && !block_.Objects[i].Locked) all.append(i);
+    if (layer && layer->isVisible() && !Block().Objects[i].Locked) all.append(i);
   }
   SelectObjects(all);
 }
 
 void TfrmVisual::ClearSelection() {
-  clbCommands_->setCurrentRow(-1);
-  clbCommands_->clearSelection();
+  doc_->ClearSelection();
 }
 
 QGraphicsPixmapItem* TfrmVisual::ObjectLayer(int index) const {
@@ -832,39 +730,15 @@ QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
 }
 
 void TfrmVisual::RebuildCommandList() {
-  const int current = clbCommands_->currentRow();
-  QList<int> selected;
-  for (int i = 0; i < clbCommands_->count(); ++i)
-    if (clbCommands_->item(i)->isSelected() && i != current) selected.append(i);
-  const QSignalBlocker block(clbCommands_);
-  clbCommands_->clear();
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    auto* item = new QListWidgetItem(ItemCaption(i), clbCommands_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
-    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
-    item->setCheckState(Qt::Checked);
-    RenewItem(i);
-  }
-  // The selection stays as it was.
-  if (current < clbCommands_->count()) {
-    clbCommands_->setCurrentRow(current);
-    for (const int i : selected)
-      if (i < clbCommands_->count()) clbCommands_->item(i)->setSelected(true);
-  }
   ApplyCardVisibility();
 }
 
 void TfrmVisual::RenewItem(int index) {
-  QListWidgetItem* item = clbCommands_->item(index);
-  if (!item || index >= block_.Objects.size()) return;
-  const TVisualObject& o = block_.Objects[index];
-  const TObjectPreview preview = ObjectPreview(o);
-  item->setText(ItemCaption(index));
-  item->setIcon(VisualToolIcon(KeywordOf(o.Type), palette()));
-  item->setData(kVisualPreviewRole, preview.Text);
-  item->setData(kVisualColourRole, preview.Colour);
-  item->setData(kVisualLockedRole, o.Locked);
-  item->setToolTip(preview.Text);
+  doc_->RenewRow(index);
+}
+
+bool TfrmVisual::IsChecked(int index) const {
+  return doc_->Model()->index(index).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 // ---------------------------------------------------------------------------
@@ -940,10 +814,10 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length, int numberStep
 // Rendering
 
 QString TfrmVisual::LayerKey(int index) const {
-  const TVisualObject& o = block_.Objects[index];
-  const QString line = TVisualRenderer::RenderLine(o, block_, context_);
+  const TVisualObject& o = Block().Objects[index];
+  const QString line = TVisualRenderer::RenderLine(o, Block(), context_);
   QString key = QString::number(o.Type) + QLatin1Char('\n') + line + QLatin1Char('\n') +
-                TVisualRenderer::StateSignature(o.Type, block_, context_, index);
+                TVisualRenderer::StateSignature(o.Type, Block(), context_, index);
   for (const float edge : {o.Left, o.Top, o.Right, o.Bottom}) key += QString::number(double(edge), 'g', 9) + u' ';
   if (o.NeedsCardRender() || (line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}'))))
     key += QStringLiteral("card ") + QString::number(currentCard_);
@@ -966,8 +840,8 @@ void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture
 }
 
 void TfrmVisual::RenderLayer(int index) {
-  TVisualObject& o = block_.Objects[index];
-  const quint32 id = ids_[index];
+  TVisualObject& o = Block().Objects[index];
+  const quint32 id = ObjectId(index);
   TLayer* layer = layers_.value(id, nullptr);
   if (!layer) {
     layer = new TLayer;
@@ -975,7 +849,7 @@ void TfrmVisual::RenderLayer(int index) {
     layer->Item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     layers_.insert(id, layer);
   }
-  const QString line = TVisualRenderer::RenderLine(o, block_, context_);
+  const QString line = TVisualRenderer::RenderLine(o, Block(), context_);
   int type = o.Type;
   QString params = line;
   // A data tool without data shows a black rectangle over its area.
@@ -990,12 +864,12 @@ void TfrmVisual::RenderLayer(int index) {
     renderer_->OnRender = OnRender;
     ++rendering_;
     UpdateActions();
-    const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, params, block_, context_, index, currentCard_);
+    const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, params, Block(), context_, index, currentCard_);
     --rendering_;
     // The object may have gone while the engine let events run; nothing
     // frees objects while rendering, but its index is checked again.
     if (IndexOfId(id) != index) return;
-    ApplyFromRender(block_.Objects[index], p, line);
+    ApplyFromRender(Block().Objects[index], p, line);
     if (!p.Drawn.isEmpty()) picture = p.Bitmap.copy(p.Drawn);
     if (mode == 2) mode = p.TransparentBack ? 1 : 0;
   }
@@ -1003,7 +877,7 @@ void TfrmVisual::RenderLayer(int index) {
     const QString flags = UpperCase(CommaItem(o.Rest, 2));
     mode = flags.contains(QLatin1Char('T')) || flags.contains(QLatin1Char('B')) ? 1 : 0;
   }
-  const TVisualObject& placed = block_.Objects[index];
+  const TVisualObject& placed = Block().Objects[index];
   const int w = std::max(1, int(std::ceil(placed.Width()))), h = std::max(1, int(std::ceil(placed.Height())));
   QImage image;
   if (picture.isNull()) {
@@ -1020,10 +894,10 @@ void TfrmVisual::RenderLayer(int index) {
 }
 
 void TfrmVisual::PlaceLayer(int index) {
-  if (index < 0 || index >= block_.Objects.size()) return;
-  TLayer* layer = layers_.value(ids_[index], nullptr);
+  if (index < 0 || index >= Block().Objects.size()) return;
+  TLayer* layer = layers_.value(ObjectId(index), nullptr);
   if (!layer) return;
-  const TVisualObject& o = block_.Objects[index];
+  const TVisualObject& o = Block().Objects[index];
   layer->Item->setPos(o.Left, o.Top);
   const QSizeF size = layer->Item->pixmap().size();
   QTransform t;
@@ -1036,7 +910,7 @@ void TfrmVisual::PlaceLayer(int index) {
 void TfrmVisual::RefreshObjects() {
   // Layers of objects that are gone go with them.
   for (auto it = layers_.begin(); it != layers_.end();) {
-    if (!ids_.contains(it.key())) {
+    if (IndexOfId(it.key()) < 0) {
       scene_->removeItem(it.value()->Item);
       delete it.value()->Item;
       delete it.value();
@@ -1046,15 +920,15 @@ void TfrmVisual::RefreshObjects() {
     }
   }
   view_->setUpdatesEnabled(false);
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    block_.Objects[i].CommandIndex = i;
-    if (!VisualToolHasCoords(block_.Objects[i].Type)) continue;
-    TLayer* layer = layers_.value(ids_[i], nullptr);
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    Block().Objects[i].CommandIndex = i;
+    if (!VisualToolHasCoords(Block().Objects[i].Type)) continue;
+    TLayer* layer = layers_.value(ObjectId(i), nullptr);
     const QString key = LayerKey(i);
     if (!layer || layer->Key != key) {
       RenderLayer(i);
-      if (i >= block_.Objects.size() || IndexOfId(ids_.value(i)) != i) break;
-      layer = layers_.value(ids_[i], nullptr);
+      if (i >= Block().Objects.size() || IndexOfId(ObjectId(i)) != i) break;
+      layer = layers_.value(ObjectId(i), nullptr);
       // Drawing may have placed the object where the engine drew it.
       if (layer) layer->Key = LayerKey(i);
     }
@@ -1068,8 +942,8 @@ void TfrmVisual::RefreshObjects() {
 }
 
 void TfrmVisual::VisualObject_Render(int index, const QString& line, bool reselect, bool rebind) {
-  if (index < 0 || index >= block_.Objects.size()) return;
-  TVisualObject& o = block_.Objects[index];
+  if (index < 0 || index >= Block().Objects.size()) return;
+  TVisualObject& o = Block().Objects[index];
   QStringList written;
   const QStringList fields = ReadDirectiveParameters(line, &written);
   QString text = line;
@@ -1077,13 +951,13 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   QString rangeLabel, labelRangeValue;
   QString range = hasRange ? fields.value(0) : QString();
   if (hasRange && o.HasDataField() && IsLabelCountRange(range)) {
-    range = RangeText(1, cardCount_);
+    range = RangeText(1, CardCount());
     text = ReplaceLabelCountRange(text, range);
   }
   if (hasRange && IsSquareBracketed(range)) {
     const int li = int(context_.LabelNames.indexOf(UpperCase(range)));
     if (li < 0) {
-      range = QStringLiteral("1-") + QString::number(cardCount_);
+      range = QStringLiteral("1-") + QString::number(CardCount());
     } else {
       text = ReplaceText(text, context_.LabelNames[li], labelValues_.value(li));
       range = StripQuotes(labelValues_.value(li));
@@ -1096,8 +970,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
       rangeLabel = rangeLabel.left(comma).trimmed();
     }
   }
-  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
-                                                          : ::RangeMask(deck_, range, cardCount_);
+  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, CardCount()), CardCount())
+                                                          : ::RangeMask(deck_, range, CardCount());
   const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
   const bool coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
@@ -1182,15 +1056,12 @@ void TfrmVisual::RerenderForCard() {
 }
 
 void TfrmVisual::ApplyCardVisibility() {
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    const TVisualObject& o = block_.Objects[i];
-    const bool shown =
-        !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_) : o.IsCardVisible(currentCard_);
-    if (QListWidgetItem* item = clbCommands_->item(i)) {
-      const QSignalBlocker block(clbCommands_);
-      item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
-    }
-    if (TLayer* layer = layers_.value(ids_.value(i), nullptr)) {
+  // The check marks of the list follow the card.
+  doc_->RenewRows();
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    const TVisualObject& o = Block().Objects[i];
+    const bool shown = doc_->Model()->Shown(i);
+    if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) {
       layer->Item->setVisible(shown);
       layer->Item->setAcceptedMouseButtons(shown && !o.Locked ? Qt::AllButtons : Qt::NoButton);
       if (!shown && SelectedIndex() == i) ClearSelection();
@@ -1230,7 +1101,7 @@ int TfrmVisual::KeywordIndex(const QString& name) {
 int TfrmVisual::AddToolObject(int type) {
   if (type < 2 || type >= VISUAL_TOOL_COUNT || Rendering()) return -1;
   const TVisualToolDefault d = VisualToolDefault(type);
-  const QString range = RangeText(1, cardCount_);
+  const QString range = RangeText(1, CardCount());
   QString params;
   int preceding = -1;
   if (VisualToolHasCoords(type)) {
@@ -1274,7 +1145,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
     } else {
       o.LabelRangeValue.clear();
     }
-    r = RangeText(1, cardCount_);
+    r = RangeText(1, CardCount());
     p = ReplaceLabelRange(p, r);
   }
   const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
@@ -1287,7 +1158,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   o.Rest = rest;
   o.VerbatimRange = verbatimRange;
   o.VerbatimCoords = verbatimCoords;
-  o.RangeMask = ::RangeMask(deck_, r, cardCount_);
+  o.RangeMask = ::RangeMask(deck_, r, CardCount());
   o.Direction = direction;
   o.FrameIndex = frameIndex;
   o.InlineComment = inlineComment;
@@ -1313,20 +1184,18 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
     o.Right = float(canvasWidth_);
     o.Bottom = float(canvasHeight_);
   }
-  o.CommandIndex = int(block_.Objects.size());
-  block_.Objects.append(o);
-  ids_.append(NewId());
-  const int index = int(block_.Objects.size()) - 1;
+  o.CommandIndex = ObjectCount();
+  const int index = doc_->AppendObject(o);
   RebuildCommandList();
   RefreshObjects();
-  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked) SelectObject(index);
+  if (VisualToolHasCoords(type) && !Block().Objects[index].Locked) SelectObject(index);
   return index;
 }
 
 int TfrmVisual::DuplicateObject(int index) {
-  if (index < 0 || index >= block_.Objects.size() || Rendering()) return -1;
+  if (index < 0 || index >= Block().Objects.size() || Rendering()) return -1;
   const TVisualEditorState before = CaptureState();
-  TVisualObject copy = block_.Objects[index];
+  TVisualObject copy = Block().Objects[index];
   // The copy is a new line: no lines of its own above it, the tool's caption as comment.
   copy.Lead.clear();
   copy.SourceComment.clear();
@@ -1339,10 +1208,8 @@ int TfrmVisual::DuplicateObject(int index) {
   copy.Locked = !copy.VerbatimCoords.isEmpty();
   copy.SnapPosition = cboSnapPosi_->isChecked();
   copy.SnapSize = cboSnapSize_->isChecked();
-  copy.CommandIndex = int(block_.Objects.size());
-  block_.Objects.append(copy);
-  ids_.append(NewId());
-  const int added = int(block_.Objects.size()) - 1;
+  copy.CommandIndex = ObjectCount();
+  const int added = doc_->AppendObject(copy);
   RebuildCommandList();
   RefreshObjects();
   if (VisualToolHasCoords(copy.Type) && !copy.Locked) SelectObject(added);
@@ -1351,12 +1218,11 @@ int TfrmVisual::DuplicateObject(int index) {
 }
 
 void TfrmVisual::DeleteObject(int index) {
-  if (index < 0 || index >= block_.Objects.size() || Rendering()) return;
+  if (index < 0 || index >= Block().Objects.size() || Rendering()) return;
   const TVisualEditorState before = CaptureState();
   const QString caption = ItemCaption(index);
   ClearSelection();
-  block_.DeleteObject(index);
-  ids_.removeAt(index);
+  doc_->RemoveObject(index);
   RebuildCommandList();
   ClearSelection();
   RefreshObjects();
@@ -1364,13 +1230,12 @@ void TfrmVisual::DeleteObject(int index) {
 }
 
 void TfrmVisual::MoveObject(int from, int to) {
-  const int n = int(block_.Objects.size());
+  const int n = int(Block().Objects.size());
   if (from < 0 || from >= n || Rendering()) return;
   to = std::clamp(to, 0, n - 1);
   if (from == to) return;
   const TVisualEditorState before = CaptureState();
-  block_.Objects.move(from, to);
-  ids_.move(from, to);
+  doc_->MoveObject(from, to);
   RenumberObjects();
   RebuildCommandList();
   SelectObject(to);
@@ -1379,15 +1244,15 @@ void TfrmVisual::MoveObject(int from, int to) {
 }
 
 void TfrmVisual::RenumberObjects() {
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    block_.Objects[i].CommandIndex = i;
-    if (TLayer* layer = layers_.value(ids_[i], nullptr)) layer->Item->setZValue(i + 1);
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    Block().Objects[i].CommandIndex = i;
+    if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) layer->Item->setZValue(i + 1);
   }
 }
 
 void TfrmVisual::MoveSelected(int code) {
   const int i = SelectedIndex();
-  const int last = int(block_.Objects.size()) - 1;
+  const int last = int(Block().Objects.size()) - 1;
   if (i < 0 || Rendering()) return;
   int to = i;
   switch (code) {
@@ -1418,23 +1283,23 @@ void TfrmVisual::MoveSelected(int code) {
 
 void TfrmVisual::AddCards(int n) {
   const TVisualEditorState before = CaptureState();
-  for (int k = 0; k < n && cardCount_ < MaxRangeCards; ++k) {
-    ++cardCount_;
-    for (TVisualObject& o : block_.Objects) o.AppendCard(true);
+  for (int k = 0; k < n && CardCount() < MaxRangeCards; ++k) {
+    doc_->SetCardCount(CardCount() + 1);
+    for (TVisualObject& o : Block().Objects) o.AppendCard(true);
   }
-  context_.CardCount = cardCount_;
+  context_.CardCount = CardCount();
   UpdateCardNavigation();
   ApplyCardVisibility();
   PushChange(QStringLiteral("Add card"), before);
 }
 
 void TfrmVisual::DeleteLastCard() {
-  if (cardCount_ < 2) return;
+  if (CardCount() < 2) return;
   const TVisualEditorState before = CaptureState();
-  if (currentCard_ == cardCount_) GoToCard(currentCard_ - 1);
-  --cardCount_;
-  for (TVisualObject& o : block_.Objects) o.DropLastCard();
-  context_.CardCount = cardCount_;
+  if (currentCard_ == CardCount()) GoToCard(currentCard_ - 1);
+  doc_->SetCardCount(CardCount() - 1);
+  for (TVisualObject& o : Block().Objects) o.DropLastCard();
+  context_.CardCount = CardCount();
   UpdateCardNavigation();
   ApplyCardVisibility();
   PushChange(QStringLiteral("Del card"), before);
@@ -1444,43 +1309,19 @@ void TfrmVisual::DeleteLastCard() {
 // Undo
 
 TVisualEditorState TfrmVisual::CaptureState() const {
-  TVisualEditorState state{block_, ids_, cardCount_};
-  // The copy gets storage of its own at once: editing code holds pointers
-  // into the window's objects, and a write through one of them must not
-  // reach a copy that still shares the storage.
-  state.Block.Objects.detach();
-  state.Block.Frames.detach();
-  return state;
+  return doc_->CaptureState();
 }
 
 void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before) {
-  // Inside an action the action's own step holds the change.
-  if (changeDepth_ > 0) return;
-  undo_->push(new TVisualStateCommand(this, text, before, CaptureState()));
-}
-
-bool TfrmVisual::SameState(const TVisualEditorState& a, const TVisualEditorState& b) const {
-  if (a.CardCount != b.CardCount || a.Ids != b.Ids || a.Block.Objects.size() != b.Block.Objects.size()) return false;
-  for (int i = 0; i < a.Block.Objects.size(); ++i) {
-    const TVisualObject &x = a.Block.Objects[i], &y = b.Block.Objects[i];
-    if (x.Left != y.Left || x.Top != y.Top || x.Right != y.Right || x.Bottom != y.Bottom || x.Data != y.Data ||
-        x.RangeMask != y.RangeMask)
-      return false;
-  }
-  return ::GetVisualLines(a.Block, context_) == ::GetVisualLines(b.Block, context_);
+  doc_->PushChange(text, before);
 }
 
 void TfrmVisual::BeginChange() {
-  if (changeDepth_++ == 0) changeBefore_ = CaptureState();
+  doc_->BeginChange();
 }
 
 void TfrmVisual::EndChange(const QString& text) {
-  if (changeDepth_ <= 0 || --changeDepth_ > 0) return;
-  TVisualEditorState before = std::move(changeBefore_);
-  changeBefore_ = TVisualEditorState();
-  if (SameState(before, CaptureState())) return;
-  PushChange(text, before);
-  modified_ = true;
+  if (doc_->EndChange(text)) modified_ = true;
 }
 
 TVisualChange::TVisualChange(TfrmVisual& window, QString text) : window_(window), text_(std::move(text)) {
@@ -1491,81 +1332,54 @@ TVisualChange::~TVisualChange() {
   window_.EndChange(text_);
 }
 
-void TfrmVisual::PushUndo(int index, bool rerender) {
-  if (index < 0 || index >= block_.Objects.size() || changeDepth_ > 0) return;
-  TVisualObject& o = block_.Objects[index];
-  TObjVisUndo record(&o);
-  record.Left = o.Left;
-  record.Top = o.Top;
-  record.Right = o.Right;
-  record.Bottom = o.Bottom;
-  record.Data = o.Data;
-  record.DataLabel = o.DataLabel;
-  record.RangeLabelValue = o.RangeLabelValue;
-  record.RangeLabel = o.RangeLabel;
-  record.LabelRangeValue = o.LabelRangeValue;
-  record.VerbatimRange = o.VerbatimRange;
-  record.Rest = o.Rest;
-  record.Rerender = rerender;
-  undo_->push(new TVisualObjectCommand(this, ids_[index], record));
-  modified_ = true;
-}
-
 void TfrmVisual::RebuildFrameList() {
   clbFrames_->clear();
-  for (const TVisualFrame& f : block_.Frames) {
+  for (const TVisualFrame& f : Block().Frames) {
     if (!f.Deleted) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
   }
 }
 
-void TfrmVisual::RestoreState(const TVisualEditorState& state) {
-  block_ = state.Block;
-  RebuildFrameList();
-  ids_ = state.Ids;
-  cardCount_ = std::max(1, state.CardCount);
-  context_.CardCount = cardCount_;
-  currentCard_ = std::clamp(currentCard_, 1, cardCount_);
-  RebuildCommandList();
-  ClearSelection();
+void TfrmVisual::StateRestored() {
+  // The frames list follows with the markers (ObjectsChanged), its check marks kept.
+  context_.CardCount = CardCount();
+  currentCard_ = std::clamp(currentCard_, 1, CardCount());
   RefreshObjects();
   UpdateCardNavigation();
 }
 
 void TfrmVisual::Undo() {
   if (Rendering()) return;
-  ClearSelection();
-  if (!undo_->canUndo()) {
+  if (!UndoStack()->canUndo()) {
     QApplication::beep();
     return;
   }
-  undo_->undo();
+  UndoStack()->undo();
 }
 
 void TfrmVisual::Redo() {
   if (Rendering()) return;
-  ClearSelection();
-  if (!undo_->canRedo()) {
+  if (!UndoStack()->canRedo()) {
     QApplication::beep();
     return;
   }
-  undo_->redo();
+  UndoStack()->redo();
 }
 
 // ---------------------------------------------------------------------------
 // Cards
 
 void TfrmVisual::UpdateCardNavigation() {
-  labCard_->setText(QString::number(currentCard_) + QStringLiteral(" / ") + QString::number(cardCount_));
+  labCard_->setText(QString::number(currentCard_) + QStringLiteral(" / ") + QString::number(CardCount()));
   if (navButtons_.size() == 4) {
     navButtons_[0]->setEnabled(currentCard_ != 1);
     navButtons_[1]->setEnabled(currentCard_ != 1);
-    navButtons_[2]->setEnabled(currentCard_ != cardCount_);
-    navButtons_[3]->setEnabled(currentCard_ != cardCount_);
+    navButtons_[2]->setEnabled(currentCard_ != CardCount());
+    navButtons_[3]->setEnabled(currentCard_ != CardCount());
   }
 }
 
 void TfrmVisual::GoToCard(int card) {
-  if (Rendering() || card < 1 || card > cardCount_ || card == currentCard_) return;
+  if (Rendering() || card < 1 || card > CardCount() || card == currentCard_) return;
   currentCard_ = card;
   UpdateCardNavigation();
   ApplyCardVisibility();
@@ -1579,7 +1393,7 @@ void TfrmVisual::actCardAddExecute() {
 
 void TfrmVisual::actCardDelExecute() {
   if (Rendering()) return;
-  if (cardCount_ < 2) {
+  if (CardCount() < 2) {
     UiHost().ShowMessage(QStringLiteral("You can't delete the last card"));
     return;
   }
@@ -1604,11 +1418,9 @@ void TfrmVisual::actObjectDelExecute() {
     return;
   }
   // The selection goes as one undo step, from the last object up.
-  const TVisualEditorState before = CaptureState();
-  ++changeDepth_;
+  BeginChange();
   for (int k = int(selected.size()) - 1; k >= 0; --k) DeleteObject(selected[k]);
-  --changeDepth_;
-  PushChange(QStringLiteral("Delete %1 objects").arg(selected.size()), before);
+  EndChange(QStringLiteral("Delete %1 objects").arg(selected.size()));
 }
 
 void TfrmVisual::ZoomToFit() {
@@ -1620,7 +1432,7 @@ void TfrmVisual::ZoomToFit() {
 void TfrmVisual::ZoomToSelection() {
   QRectF area;
   for (const int i : SelectedIndexes()) {
-    const TVisualObject& o = block_.Objects[i];
+    const TVisualObject& o = Block().Objects[i];
     if (ObjectLayer(i)) area |= QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()));
   }
   if (area.isEmpty()) {
@@ -1643,27 +1455,25 @@ void TfrmVisual::actObjectDupExecute() {
     return;
   }
   QList<quint32> ids;
-  for (const int i : selected) ids.append(ids_[i]);
-  const TVisualEditorState before = CaptureState();
-  ++changeDepth_;
+  for (const int i : selected) ids.append(ObjectId(i));
+  BeginChange();
   QList<int> copies;
   for (const quint32 id : ids) copies.append(DuplicateObject(IndexOfId(id)));
-  --changeDepth_;
-  PushChange(QStringLiteral("Duplicate %1 objects").arg(ids.size()), before);
   SelectObjects(copies);
+  EndChange(QStringLiteral("Duplicate %1 objects").arg(ids.size()));
 }
 
 void TfrmVisual::actGroupDupExecute() {
   const int i = SelectedIndex();
   if (i < 0 || Rendering()) return;
-  const QString group = block_.Objects[i].Group;
+  const QString group = Block().Objects[i].Group;
   QList<quint32> members;
-  for (int k = 0; k < block_.Objects.size(); ++k)
-    if (block_.Objects[k].Group == group) members.append(ids_[k]);
+  for (int k = 0; k < Block().Objects.size(); ++k)
+    if (Block().Objects[k].Group == group) members.append(ObjectId(k));
   // The copies are one step of the undo list.
-  undo_->beginMacro(QStringLiteral("Duplicate group"));
+  BeginChange();
   for (const quint32 id : members) DuplicateObject(IndexOfId(id));
-  undo_->endMacro();
+  EndChange(QStringLiteral("Duplicate group"));
 }
 
 void TfrmVisual::actObjectModExecute() {
@@ -1780,7 +1590,7 @@ void TfrmVisual::changeEvent(QEvent* event) {
   // A new theme: the tools' pictures take its ink.
   if (event->type() != QEvent::PaletteChange) return;
   for (QToolButton* b : toolButtons_) b->setIcon(VisualToolIcon(b->text(), palette()));
-  for (int i = 0; i < clbCommands_->count(); ++i) RenewItem(i);
+  doc_->RenewRows();
 }
 
 void TfrmVisual::resizeEvent(QResizeEvent* event) {
@@ -1824,10 +1634,10 @@ bool TfrmVisual::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == clbCommands_->viewport() && event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
-    const int from = clbCommands_->currentRow();
+    const int from = SelectedIndex();
     if (drop->source() == clbCommands_ && from >= 0) {
       const QModelIndex at = clbCommands_->indexAt(drop->position().toPoint());
-      MoveObject(from, at.isValid() ? at.row() : clbCommands_->count() - 1);
+      MoveObject(from, at.isValid() ? at.row() : ObjectCount() - 1);
     }
     drop->setDropAction(Qt::IgnoreAction);
     drop->accept();

@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMap>
 #include <QPainter>
@@ -90,7 +91,7 @@ TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
     editor_->SelectObject(i);
     editing_->Button(QStringLiteral("G1"))->click();
   }
-  EXPECT_EQ(editor_->CommandList()->item(1)->text().left(5), "[One]");
+  EXPECT_EQ(editor_->CommandList()->model()->index(1, 0).data().toString().left(5), "[One]");
   editor_->SelectObject(0);
   Drag({30, 45}, {60, 90});
   EXPECT_EQ(Rect(0), (TEdges{30, 45, 90, 135}));
@@ -206,11 +207,13 @@ TEST_F(VisualEditing, CheckMarksSetTheCardsOrRefuse) {
   editing_->CheckCommand(0, false);
   EXPECT_EQ(Line(0), "RECTANGLE=1-2,0%,0%,10%,10%,#FF0000");
   EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
-  // A range written as a label keeps its check mark and says why.
-  editor_->CommandList()->item(1)->setCheckState(Qt::Unchecked);
-  editing_->CheckCommand(1, false);
+  // A range written as a label keeps its check mark and says why: a click on
+  // the mark of the objects list asks for the change, which is refused.
+  QAbstractItemModel* list = editor_->CommandList()->model();
+  const int mark = list->index(1, 0).data(Qt::CheckStateRole).toInt();
+  list->setData(list->index(1, 0), mark == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   EXPECT_EQ(host_.Shown().value(0), "There is a label that defines if a directive is visible or not.");
-  EXPECT_EQ(editor_->CommandList()->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), mark);
   EXPECT_EQ(Line(1), "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF");
   // "Select all" shows every object on the card again.
   editing_->CheckAllObjects(false);
