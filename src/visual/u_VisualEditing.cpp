@@ -507,6 +507,7 @@ void TVisualEditing::UpdateSelectionFrame() {
   frame_->setVisible(shown);
   if (!shown) return;
   frame_->setRect(r.Left, r.Top, r.Width(), r.Height());
+  const double handle = HandleSize();
   const double xs[3] = {r.Left, (r.Left + r.Right) / 2.0, r.Right};
   const double ys[3] = {r.Top, (r.Top + r.Bottom) / 2.0, r.Bottom};
   int k = 0;
@@ -515,8 +516,13 @@ void TVisualEditing::UpdateSelectionFrame() {
     for (int xi = 0; xi < 3; ++xi) {
       if (xi == 1 && yi == 1) continue;
       if (auto* h = qgraphicsitem_cast<QGraphicsRectItem*>(handles.value(k++)))
-        h->setRect(xs[xi] - kHandle, ys[yi] - kHandle, 2 * kHandle, 2 * kHandle);
+        h->setRect(xs[xi] - handle, ys[yi] - handle, 2 * handle, 2 * handle);
     }
+}
+
+double TVisualEditing::HandleSize() const {
+  // Handles keep their size on the screen whatever the zoom and the DPI.
+  return kHandle / std::max(0.01, w_.ViewScale());
 }
 
 void TVisualEditing::RenewCaption(const TVisualObject* object) {
@@ -619,7 +625,7 @@ void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::Keyboard
   if (frame_->isVisible() && button == Qt::LeftButton && !toggle) {
     const QRectF fr = frame_->rect();
     const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
-    const int edges = HandleEdges(r, at, kHandle + 1);
+    const int edges = HandleEdges(r, at, HandleSize() + 1 / std::max(0.01, w_.ViewScale()));
     if (edges) {
       TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
       if (o) {
@@ -721,7 +727,7 @@ void TVisualEditing::ApplyGuides(TVisualObject& dragged, TEdges& n) {
     others.append(EdgesOf(o));
   }
   // A few screen pixels, whatever the zoom.
-  const double reach = 4 / std::max(0.01, w_.Zoom());
+  const double reach = 4 / std::max(0.01, w_.ViewScale());
   int xs = 7, ys = 7;
   if (drag_ == TDrag::Size) {
     xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);

@@ -119,6 +119,8 @@ class TVisualEditing : public QObject {
   void SelectionChanged(int index);
   void PlaceAll();
   void UpdateSelectionFrame();
+  // Half the side of a handle of the selection frame, in scene pixels.
+  double HandleSize() const;
   void RenewCaption(const TVisualObject* object);
   void RenewCaptions();
   void RefreshMarkers();

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QToolButton>
@@ -63,7 +64,6 @@ namespace {
 
 const QString kSection = QStringLiteral("form_vis");
 constexpr int kPanelWidth = 200;
-constexpr int kScrollBar = 17;
 constexpr double kGridZ = 65535;
 constexpr double kRulerZ = 65533;
 
@@ -383,7 +383,7 @@ void TfrmVisual::BuildWindow() {
     // Snapped coordinates are written in steps of the grid.
     context_.GridStepsX = GridStepX();
     context_.GridStepsY = GridStepY();
-    if (canvasReady_) DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
+    if (canvasReady_) DrawGrid(DecorWidth(), DecorHeight(), GridStepX(), GridStepY());
   };
   connect(edtStepHGrid_, &QLineEdit::textChanged, this, redrawGrid);
   connect(edtStepVGrid_, &QLineEdit::textChanged, this, redrawGrid);
@@ -539,28 +539,37 @@ void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& l
     v = QSize(width() - panels - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
               height() - m.top() - m.bottom() - 2 * view_->frameWidth());
   }
+  // At zoom 1 the card shows at 100 screen pixels a centimetre, or in whole
+  // hundreds of pixels as large as the view holds beside a scroll bar.
   const double w = cardWidth_, h = cardHeight_;
+  const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
   double wc, hc;
   if (w * 100 < v.width() && h * 100 < v.height()) {
     wc = Round(w * 100);
     hc = Round(h * 100);
   } else if (w > h) {
-    wc = std::max(100, (int(std::ceil(v.width() - double(kScrollBar))) / 100) * 100);
+    wc = std::max(100, ((v.width() - bar) / 100) * 100);
     hc = Round(wc * h / w);
   } else {
-    hc = std::max(100, (int(std::ceil(v.height() - double(kScrollBar))) / 100) * 100);
+    hc = std::max(100, ((v.height() - bar) / 100) * 100);
     wc = Round(hc * w / h);
   }
-  canvasWidth_ = std::max(1.0, wc);
-  canvasHeight_ = std::max(1.0, hc);
+  // The scene is the card at 100 pixels a centimetre, whatever the window:
+  // the objects' places and the percentages written from them (exact
+  // fractions where a place is not a whole percentage) do not depend on the
+  // view, which maps the scene to the screen with its zoom.
+  canvasWidth_ = std::max(1, Round(w * 100));
+  canvasHeight_ = std::max(1, Round(h * 100));
+  baseScale_ = std::max(1.0, wc) / canvasWidth_;
   QPixmap card(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)));
   card.fill(Qt::white);
   cardArea_->setPixmap(card);
   cardArea_->setPos(0, 0);
   scene_->setSceneRect(0, 0, canvasWidth_, canvasHeight_);
+  SetZoom(trbZoom_->value() / 10.0);
   canvasReady_ = true;
-  DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
-  const int t = int(std::ceil(canvasHeight_ / 20));
+  DrawGrid(DecorWidth(), DecorHeight(), GridStepX(), GridStepY());
+  const int t = int(std::ceil(DecorHeight() / 20.0));
   // The rulers count in inches, in hundreds of pixels at the deck's DPI, or
   // in centimetres (also for millimetre decks).
   const TLengthUnit unit = deck_ ? deck_->DeckUnit() : TLengthUnit{};
@@ -765,11 +774,12 @@ void TfrmVisual::DrawGrid(int wc, int hc, double sx, double sy) {
   p.end();
   grid_->setPixmap(QPixmap::fromImage(image));
   grid_->setPos(0, 0);
+  grid_->setScale(canvasWidth_ / wc);
   grid_->setVisible(cboShowGrid_->isChecked());
 }
 
 void TfrmVisual::DrawRuler(int t, bool horizontal, double length, int numberStep) {
-  const int wc = int(std::ceil(canvasWidth_)), hc = int(std::ceil(canvasHeight_));
+  const int wc = DecorWidth(), hc = DecorHeight();
   const int w = horizontal ? wc : std::max(1, t), h = horizontal ? std::max(1, t) : hc;
   QImage image(w, h, QImage::Format_ARGB32);
   image.fill(Qt::white);
@@ -807,6 +817,7 @@ void TfrmVisual::DrawRuler(int t, bool horizontal, double length, int numberStep
   QGraphicsPixmapItem* item = horizontal ? hRuler_ : vRuler_;
   item->setPixmap(QPixmap::fromImage(KeyedOut(image, 0xFFFFFFFF)));
   item->setPos(0, 0);
+  item->setScale(canvasWidth_ / wc);
   item->setVisible((horizontal ? cboHRuler_ : cboVRuler_)->isChecked());
 }
 
@@ -1531,11 +1542,23 @@ void TfrmVisual::SaveSettings(bool confirm) {
 }
 
 double TfrmVisual::Zoom() const {
-  return view_->transform().m11();
+  return ViewScale() / baseScale_;
 }
 
 void TfrmVisual::SetZoom(double scale) {
-  view_->setTransform(QTransform::fromScale(scale, scale));
+  view_->setTransform(QTransform::fromScale(scale * baseScale_, scale * baseScale_));
+}
+
+double TfrmVisual::ViewScale() const {
+  return view_->transform().m11();
+}
+
+int TfrmVisual::DecorWidth() const {
+  return std::max(1, Round(canvasWidth_ * baseScale_));
+}
+
+int TfrmVisual::DecorHeight() const {
+  return std::max(1, Round(canvasHeight_ * baseScale_));
 }
 
 void TfrmVisual::actConfirmExecute() {

@@ -102,7 +102,8 @@ class TfrmVisual : public QDialog {
   double CardHeightCm() const { return cardHeight_; }
   int CardPixelWidth() const { return cardPixelWidth_; }
   int CardPixelHeight() const { return cardPixelHeight_; }
-  // The card area in scene pixels (Wc x Hc): every percentage refers to it.
+  // The card area in scene pixels (Wc x Hc): the card at 100 pixels a
+  // centimetre, whatever the size of the window. Every percentage refers to it.
   double CanvasWidth() const { return canvasWidth_; }
   double CanvasHeight() const { return canvasHeight_; }
   bool Modified() const { return modified_; }
@@ -222,8 +223,12 @@ class TfrmVisual : public QDialog {
   QCheckBox* SnapSizeAllBox() const { return cboSnapSizeAll_; }
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
+  // The zoom of the slider: 1 shows the card at 100 screen pixels a
+  // centimetre, or as large as the view held when the editor opened.
   double Zoom() const;
   void SetZoom(double scale);
+  // Screen pixels a scene pixel, the zoom included.
+  double ViewScale() const;
 
   // ---- Actions and panels ----
   // An action of the editor by its name ("actUndo"); null when unknown.
@@ -314,6 +319,12 @@ class TfrmVisual : public QDialog {
   int cardPixelWidth_ = 600;
   int cardPixelHeight_ = 900;
   int currentCard_ = 1;
+  // The grid and the rulers are drawn in screen pixels at zoom 1 (Decor...)
+  // and scaled onto the scene, so that their lines and numbers keep their
+  // size whatever the deck's DPI.
+  int DecorWidth() const;
+  int DecorHeight() const;
+  double baseScale_ = 1;  // screen pixels a scene pixel at zoom 1
   double canvasWidth_ = 600;
   double canvasHeight_ = 900;
   bool canvasReady_ = false;

@@ -324,3 +324,31 @@ TEST_F(VisualEditing, CommandButtonsKeepTheirPlaceWhateverIsSelected) {
     EXPECT_EQ(selected.value(g1), none.value(g1)) << "object " << i;
   }
 }
+
+// The card picture is the card at 100 pixels a centimetre whatever the size
+// of the window: a drag writes the same block in a small window as in a
+// large one, and the small window's view shows the card smaller at zoom 1.
+TEST_F(VisualEditing, TheSceneIsTheCardWhateverTheWindow) {
+  const QStringList body = {"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"};
+  QStringList written;
+  for (const QSize size : {QSize(1500, 1200), QSize(700, 500)}) {
+    SCOPED_TRACE(size.height());
+    ValidateDeck("CARDS=3\nCARDSIZE=6,9\nDPI=254\nVISUAL\n" + body.join('\n') + "\nENDVISUAL", "window.voz");
+    editor_ = std::make_unique<TfrmVisual>();
+    editor_->resize(size);
+    editor_->show();
+    editor_->SetupFromDeck(*deck_, *engine_, body);
+    editing_ = editor_->findChild<TVisualEditing*>();
+    ASSERT_NE(editing_, nullptr);
+    EXPECT_EQ(editor_->CanvasWidth(), 600);
+    EXPECT_EQ(editor_->CanvasHeight(), 900);
+    EXPECT_DOUBLE_EQ(editor_->Zoom(), 1);
+    if (size.height() < 900) {
+      EXPECT_LT(editor_->ViewScale(), 1);
+    }
+    Drag({100, 150}, {137, 201});
+    written.append(Text());
+  }
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_NE(written[0], body.join('\n'));
+}
