@@ -34,6 +34,7 @@
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
@@ -42,20 +43,6 @@ namespace {
 constexpr double kMarkerZ = 70000;
 constexpr double kFrameZ = 80000;
 constexpr int kHandle = 3;  // "handle_size_vs"
-
-// Which edges a point on the selection frame's handles moves; 0 none.
-int HandleEdges(const TEdges& r, QPointF p, double handle) {
-  auto near = [&](double a, double b) { return std::abs(a - b) <= handle; };
-  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-  const bool left = near(p.x(), r.Left), right = near(p.x(), r.Right), midX = near(p.x(), cx);
-  const bool top = near(p.y(), r.Top), bottom = near(p.y(), r.Bottom), midY = near(p.y(), cy);
-  int edges = 0;
-  if ((top || bottom || midY) && left) edges |= 1;
-  if ((top || bottom || midY) && right) edges |= 4;
-  if ((left || right || midX) && top) edges |= 2;
-  if ((left || right || midX) && bottom) edges |= 8;
-  return edges;
-}
 
 }  // namespace
 
@@ -102,6 +89,10 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     w_.Scene()->addItem(*guide);
   }
   w_.Scene()->installEventFilter(this);
+  objectsTool_ = std::make_unique<TVisualSelectTool>(*this, false);
+  framesTool_ = std::make_unique<TVisualSelectTool>(*this, true);
+  tool_ = objectsTool_.get();
+  text_ = new TVisualTextTool(*this);
   BuildPanels();
   ConnectActions();
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
@@ -338,8 +329,11 @@ void TVisualEditing::BuildPanels() {
     if (Alive()) RefreshMarkers();
   });
   connect(w_.FrameList(), &QListWidget::itemDoubleClicked, this, [this] { RenameFrame(); });
-  connect(w_.Pages(), &QTabWidget::currentChanged, this, [this] {
+  connect(w_.Pages(), &QTabWidget::currentChanged, this, [this](int page) {
     if (!Alive()) return;
+    // The objects tab edits the objects, the frames tab the frame markers.
+    tool_->End();
+    tool_ = page == 1 ? framesTool_.get() : objectsTool_.get();
     selectedMarker_ = -1;
     w_.FrameList()->setCurrentRow(-1);
     RefreshMarkers();
@@ -558,23 +552,7 @@ bool TVisualEditing::Alive() const {
 }
 
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
-  if (!Alive()) return false;
-  if (inPlace_ && watched == inPlace_) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        FinishInPlace(key != Qt::Key_Escape);
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      // A click elsewhere confirms; after the event, as the editor goes with it.
-      QTimer::singleShot(0, this, [this] {
-        if (inPlace_ && !inPlace_->hasFocus()) FinishInPlace(true);
-      });
-    }
-    return false;
-  }
-  if (watched != w_.Scene()) return false;
+  if (!Alive() || watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
@@ -583,7 +561,7 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::GraphicsSceneMouseMove: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
-      if (drag_ == TDrag::None) return false;
+      if (!tool_->Dragging()) return false;
       MouseMove(m->scenePos(), m->modifiers());
       return true;
     }
@@ -602,102 +580,30 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void TVisualEditing::EndDrag() {
-  drag_ = TDrag::None;
-  banding_ = false;
-  band_->setVisible(false);
-  dragOthers_.clear();
-  HideGuides();
-  if (dragChange_) {
-    dragChange_ = false;
-    w_.EndChange(QStringLiteral("Move"));
-  }
-}
+// ---- Tools ----
 
 void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-  // A press without its release (focus lost) ends the drag before.
-  EndDrag();
-  if (inPlace_) FinishInPlace(true);
-  moving_ = rightClick_ = false;
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-  // A handle of the selection frame sizes the selected object.
-  if (frame_->isVisible() && button == Qt::LeftButton && !toggle) {
-    const QRectF fr = frame_->rect();
-    const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
-    const int edges = HandleEdges(r, at, HandleSize() + 1 / std::max(0.01, w_.ViewScale()));
-    if (edges) {
-      TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
-      if (o) {
-        w_.BeginChange();
-        dragChange_ = true;
-        drag_ = TDrag::Size;
-        edges_ = edges;
-        moving_ = true;
-        pressAt_ = at;
-        start_ = EdgesOf(*o);
-        return;
-      }
-    }
-  }
-  TVisualObject* hit = nullptr;
-  if (framesTab) {
-    for (int i = int(markerItems_.size()) - 1; i >= 0; --i) {
-      if (markerItems_[i]->isVisible() && markerItems_[i]->rect().contains(at)) {
-        w_.FrameList()->setCurrentRow(i);
-        hit = &markers_[i];
-        break;
-      }
-    }
-  } else {
-    for (QGraphicsItem* item : w_.Scene()->items(at)) {
-      const int index = w_.IndexOfLayer(item);
-      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        const bool selected = w_.SelectedIndexes().contains(index);
-        if (toggle && button == Qt::LeftButton) {
-          // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
-          w_.SetSelected(index, !selected);
-          if (selected) return;
-        } else if (!selected) {
-          w_.SelectObject(index);
-        } else if (w_.SelectedIndex() != index) {
-          // A click on another selected object makes it the current one and keeps the others.
-          w_.Document().SetCurrent(index);
-        }
-        hit = &w_.Block().Objects[index];
-        break;
-      }
-    }
-  }
-  if (!hit) {
-    if (framesTab) {
-      w_.FrameList()->setCurrentRow(-1);
-      return;
-    }
-    bandBase_ = toggle ? w_.SelectedIndexes() : QList<int>();
-    if (!toggle) w_.ClearSelection();
-    if (button == Qt::LeftButton) {
-      // A rubber band selects what it touches.
-      banding_ = true;
-      pressAt_ = at;
-      band_->setRect(QRectF(at, at));
-      band_->setVisible(true);
-    }
-    return;
-  }
-  rightClick_ = button == Qt::RightButton;
-  moving_ = button == Qt::LeftButton;
-  // The drag, of objects or of a frame, is one undo step.
-  w_.BeginChange();
-  dragChange_ = true;
-  if (moving_) {
-    drag_ = TDrag::Move;
-    pressAt_ = at;
-    start_ = EdgesOf(*hit);
-    if (!framesTab)
-      for (TVisualObject* other : SelectedWithLayers())
-        if (other != hit) dragOthers_.append({other, EdgesOf(*other)});
-  }
+  tool_->Press(at, button, modifiers);
+}
+
+void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
+  tool_->Move(at, modifiers);
+}
+
+void TVisualEditing::MouseRelease(QPointF at, Qt::MouseButton button) {
+  tool_->Release(at, button);
+}
+
+void TVisualEditing::MouseDoubleClick(QPointF at) {
+  tool_->DoubleClick(at);
+}
+
+bool TVisualEditing::EditTextInPlace(int index) {
+  return text_->Start(index);
+}
+
+QLineEdit* TVisualEditing::InPlaceEditor() const {
+  return text_->Editor();
 }
 
 QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
@@ -712,176 +618,6 @@ QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
 void TVisualEditing::HideGuides() {
   guideX_->setVisible(false);
   guideY_->setVisible(false);
-}
-
-void TVisualEditing::ApplyGuides(TVisualObject& dragged, TEdges& n) {
-  QList<TEdges> others;
-  QSet<const TVisualObject*> moving = {&dragged};
-  for (const auto& other : dragOthers_) moving.insert(other.first);
-  const QList<TVisualObject>& objects = w_.Block().Objects;
-  for (int i = 0; i < objects.size(); ++i) {
-    const TVisualObject& o = objects[i];
-    if (moving.contains(&o) || !HasLayer(i) || !w_.ObjectLayer(i)->isVisible()) continue;
-    // Group mates move with the object: no guides of their own.
-    if (drag_ == TDrag::Move && !dragged.Group.isEmpty() && o.Group == dragged.Group) continue;
-    others.append(EdgesOf(o));
-  }
-  // A few screen pixels, whatever the zoom.
-  const double reach = 4 / std::max(0.01, w_.ViewScale());
-  int xs = 7, ys = 7;
-  if (drag_ == TDrag::Size) {
-    xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);
-    ys = (edges_ & 2 ? 1 : 0) | (edges_ & 8 ? 4 : 0);
-  }
-  const TGuideSnap g = SmartGuides(MakeScene().Grid, others, n, xs, ys, reach);
-  const float dx = float(g.Dx), dy = float(g.Dy);
-  if (drag_ == TDrag::Move) {
-    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
-  } else {
-    if (xs & 1) n.Left += dx;
-    if (xs & 4) n.Right += dx;
-    if (ys & 1) n.Top += dy;
-    if (ys & 4) n.Bottom += dy;
-  }
-  guideX_->setVisible(g.FoundX);
-  guideY_->setVisible(g.FoundY);
-  if (g.FoundX) guideX_->setLine(g.LineX, 0, g.LineX, w_.CanvasHeight());
-  if (g.FoundY) guideY_->setLine(0, g.LineY, w_.CanvasWidth(), g.LineY);
-}
-
-void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
-  if (banding_) {
-    band_->setRect(QRectF(pressAt_, at).normalized());
-    return;
-  }
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
-  if (!o || drag_ == TDrag::None) return;
-  const float dx = float(at.x() - pressAt_.x()), dy = float(at.y() - pressAt_.y());
-  TEdges n = start_;
-  if (drag_ == TDrag::Move) {
-    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
-  } else {
-    if (edges_ & 1) n.Left = std::min(start_.Left + dx, start_.Right - 1);
-    if (edges_ & 4) n.Right = std::max(start_.Right + dx, start_.Left + 1);
-    if (edges_ & 2) n.Top = std::min(start_.Top + dy, start_.Bottom - 1);
-    if (edges_ & 8) n.Bottom = std::max(start_.Bottom + dy, start_.Top + 1);
-  }
-  if (!framesTab) ApplyGuides(*o, n);
-  TVisualScene scene = MakeScene();
-  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, Checks());
-  // The rest of the selection moves with the dragged object.
-  if (drag_ == TDrag::Move) {
-    const float mx = o->Left - start_.Left, my = o->Top - start_.Top;
-    for (const auto& [other, from] : dragOthers_)
-      SetEdges(*other, TEdges{from.Left + mx, from.Top + my, from.Right + mx, from.Bottom + my});
-  }
-  PlaceAll();
-}
-
-void TVisualEditing::MouseRelease(QPointF at, Qt::MouseButton) {
-  if (banding_) {
-    const QRectF area = QRectF(pressAt_, at).normalized();
-    QList<int> chosen = bandBase_;
-    for (int i = 0; i < w_.ObjectCount(); ++i) {
-      const QGraphicsItem* layer = w_.ObjectLayer(i);
-      if (!layer || !layer->isVisible() || layer->acceptedMouseButtons() == Qt::NoButton) continue;
-      const TVisualObject& o = w_.Block().Objects[i];
-      if (area.intersects(QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()))) &&
-          !chosen.contains(i))
-        chosen.append(i);
-    }
-    std::sort(chosen.begin(), chosen.end());
-    EndDrag();
-    w_.SelectObjects(chosen);
-    UpdateSelectionFrame();
-    return;
-  }
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
-  if (moving_ && o) {
-    TVisualScene scene = MakeScene();
-    TSnapChecks checks = Checks();
-    const TEdges before = EdgesOf(*o);
-    FinishMove(scene, *o, checks);
-    // A snap of the dragged object moves the rest of the selection alike.
-    const float mx = o->Left - before.Left, my = o->Top - before.Top;
-    if (drag_ == TDrag::Move && (mx != 0 || my != 0))
-      for (const auto& other : dragOthers_) {
-        TEdges e = EdgesOf(*other.first);
-        e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
-        SetEdges(*other.first, e);
-      }
-    w_.SnapPositionBox()->setChecked(checks.SnapGrid);
-    w_.SnapSizeBox()->setChecked(checks.SizeGrid);
-    RenewCaptions();
-    RerenderSelected();
-  }
-  const bool right = rightClick_ && !framesTab;
-  EndDrag();
-  moving_ = rightClick_ = false;
-  if (right) w_.actObjectModExecute();
-}
-
-bool TVisualEditing::EditTextInPlace(int index) {
-  if (index < 0 || index >= w_.ObjectCount() || !HasLayer(index) || w_.Rendering()) return false;
-  const TVisualObject& o = w_.Block().Objects[index];
-  // Text written on the card itself; a text bound to a label is the label's.
-  static const QStringList kTextTools = {QStringLiteral("TEXT"),     QStringLiteral("TEXTFONT"),
-                                         QStringLiteral("HTMLTEXT"), QStringLiteral("RTFTEXT"),
-                                         QStringLiteral("SYMBOL"),   QStringLiteral("QRCODE")};
-  if (!o.HasDataField() || !o.DataLabel.isEmpty() || o.Locked ||
-      !kTextTools.contains(QLatin1String(VisualToolRow(o.Type).Keyword)))
-    return false;
-  if (inPlace_) FinishInPlace(true);
-  w_.SelectObject(index);
-  QGraphicsView* view = w_.View();
-  inPlace_ = new QLineEdit(view->viewport());
-  inPlace_->setObjectName(QStringLiteral("edtInPlace"));
-  inPlace_->setText(o.Data);
-  QRect area = view->mapFromScene(QRectF(o.Left, o.Top, o.Width(), o.Height())).boundingRect();
-  const int height = inPlace_->sizeHint().height();
-  // One line of text across the object, at its middle.
-  area.setTop(area.center().y() - height / 2);
-  area.setHeight(height);
-  area.setWidth(std::max(area.width(), inPlace_->fontMetrics().averageCharWidth() * 12));
-  inPlace_->setGeometry(area);
-  inPlace_->installEventFilter(this);
-  inPlaceIndex_ = index;
-  inPlace_->selectAll();
-  inPlace_->show();
-  inPlace_->setFocus();
-  return true;
-}
-
-void TVisualEditing::FinishInPlace(bool confirm) {
-  if (!inPlace_) return;
-  QLineEdit* edit = inPlace_;
-  inPlace_ = nullptr;
-  const int index = inPlaceIndex_;
-  inPlaceIndex_ = -1;
-  const QString text = edit->text();
-  edit->removeEventFilter(this);
-  edit->hide();
-  edit->deleteLater();
-  if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
-  // The data field of the line, and nothing else of it, takes the text.
-  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
-    RenewCaptions();
-    PlaceAll();
-  }
-}
-
-void TVisualEditing::MouseDoubleClick(QPointF at) {
-  if (w_.Pages()->currentIndex() != 0) return;
-  EndDrag();
-  for (QGraphicsItem* item : w_.Scene()->items(at)) {
-    const int index = w_.IndexOfLayer(item);
-    if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-      EditTextInPlace(index);
-      return;
-    }
-  }
 }
 
 // ---- Commands ----
