@@ -290,7 +290,14 @@ class TfrmVisual : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct TLayer;
+  // The picture of one object on the card area.
+  struct TLayer {
+    QGraphicsPixmapItem* Item = nullptr;
+    QString Key;  // what it was drawn from; drawn again when it differs
+    int DrawMode = 0;
+    bool Half = false;  // "Toggle 50%"
+  };
+  static constexpr int kPanelWidth = 200;
   void BuildWindow();
   void CreateActions();
   void CreateToolButtons();
