@@ -16,6 +16,8 @@ TStringList::TStringList(const QStringList& items) {
 TStringList::TStringList(const TStringList& other)
     : items_(other.items_), sorted_(other.sorted_), ownsObjects_(false), duplicates_(other.duplicates_) {}
 
+// A copy holds the other list's objects without owning them: they stay the
+// other list's to delete, so that no object is deleted twice.
 TStringList& TStringList::operator=(const TStringList& other) {
   if (this != &other) {
     Clear();
@@ -23,6 +25,7 @@ TStringList& TStringList::operator=(const TStringList& other) {
     items_ = other.items_;
     sorted_ = other.sorted_;
     duplicates_ = other.duplicates_;
+    ownsObjects_ = false;
   }
   return *this;
 }
@@ -70,13 +73,25 @@ int TStringList::AddObject(const QString& s, TObject* o) {
   }
   Changed();
   int index = 0;
-  if (Find(s, index) && duplicates_ != TDuplicates::Accept) return index;
+  if (Find(s, index) && duplicates_ != TDuplicates::Accept) {
+    // The call hands the object over: a list that owns its objects deletes
+    // the one it refuses rather than losing it. Ignore answers with the item
+    // already there, Error with -1 so that the refusal shows.
+    if (ownsObjects_ && o != items_[index].object) delete o;
+    return duplicates_ == TDuplicates::Error ? -1 : index;
+  }
   items_.insert(index, {s, o});
   return index;
 }
 
 void TStringList::AddStrings(const TStringList& other) {
-  for (int i = 0; i < other.Count(); ++i) AddObject(other[i], other.Objects(i));
+  for (int i = 0; i < other.Count(); ++i) {
+    // The other list's objects stay its own: an item refused here is skipped
+    // before AddObject could delete its object.
+    int at = 0;
+    if (sorted_ && duplicates_ != TDuplicates::Accept && Find(other[i], at)) continue;
+    AddObject(other[i], other.Objects(i));
+  }
 }
 
 void TStringList::Insert(int i, const QString& s, TObject* o) {

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPen>
@@ -33,28 +34,14 @@
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
 namespace {
 
-constexpr double kMarkerZ = 70000;
 constexpr double kFrameZ = 80000;
 constexpr int kHandle = 3;  // "handle_size_vs"
-
-// Which edges a point on the selection frame's handles moves; 0 none.
-int HandleEdges(const TEdges& r, QPointF p, double handle) {
-  auto near = [&](double a, double b) { return std::abs(a - b) <= handle; };
-  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-  const bool left = near(p.x(), r.Left), right = near(p.x(), r.Right), midX = near(p.x(), cx);
-  const bool top = near(p.y(), r.Top), bottom = near(p.y(), r.Bottom), midY = near(p.y(), cy);
-  int edges = 0;
-  if ((top || bottom || midY) && left) edges |= 1;
-  if ((top || bottom || midY) && right) edges |= 4;
-  if ((left || right || midX) && top) edges |= 2;
-  if ((left || right || midX) && bottom) edges |= 8;
-  return edges;
-}
 
 }  // namespace
 
@@ -101,6 +88,10 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     w_.Scene()->addItem(*guide);
   }
   w_.Scene()->installEventFilter(this);
+  objectsTool_ = std::make_unique<TVisualSelectTool>(*this, false);
+  framesTool_ = std::make_unique<TVisualSelectTool>(*this, true);
+  tool_ = objectsTool_.get();
+  text_ = new TVisualTextTool(*this);
   BuildPanels();
   ConnectActions();
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
@@ -337,8 +328,11 @@ void TVisualEditing::BuildPanels() {
     if (Alive()) RefreshMarkers();
   });
   connect(w_.FrameList(), &QListWidget::itemDoubleClicked, this, [this] { RenameFrame(); });
-  connect(w_.Pages(), &QTabWidget::currentChanged, this, [this] {
+  connect(w_.Pages(), &QTabWidget::currentChanged, this, [this](int page) {
     if (!Alive()) return;
+    // The objects tab edits the objects, the frames tab the frame markers.
+    tool_->End();
+    tool_ = page == 1 ? framesTool_.get() : objectsTool_.get();
     selectedMarker_ = -1;
     w_.FrameList()->setCurrentRow(-1);
     RefreshMarkers();
@@ -383,14 +377,12 @@ void TVisualEditing::ConnectActions() {
   on("actFrameAdd", [this] { AddFrame(); });
   on("actFrameRen", [this] { RenameFrame(); });
   on("actFrameDel", [this] { DeleteFrame(); });
-  // Check marks the user sets (the window sets them too when the card changes).
-  w_.CommandList()->viewport()->installEventFilter(this);
-  w_.CommandList()->installEventFilter(this);
-  connect(w_.CommandList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    if (userCheck_ && Alive()) CheckCommand(w_.CommandList()->row(item), item->checkState() == Qt::Checked);
+  // Check marks the user sets on the objects list.
+  connect(w_.Document().Model(), &TVisualObjectModel::CheckRequested, this, [this](int row, bool on) {
+    if (Alive()) CheckCommand(row, on);
   });
   // Double clicking a command opens its properties.
-  connect(w_.CommandList(), &QListWidget::itemDoubleClicked, this, [this] { ModifyProperties(); });
+  connect(w_.CommandList(), &QAbstractItemView::doubleClicked, this, [this] { ModifyProperties(); });
   // The snap boxes store their state in the selected object.
   connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) {
     if (!Alive()) return;
@@ -442,7 +434,6 @@ TVisualScene TVisualEditing::MakeScene() {
   s.Grid.Hc = w_.CanvasHeight();
   s.Grid.StepsX = w_.GridStepX();
   s.Grid.StepsY = w_.GridStepY();
-  s.BeforeChange = [this](TVisualObject& o) { w_.PushUndo(IndexOf(&o), false); };
   return s;
 }
 
@@ -509,6 +500,7 @@ void TVisualEditing::UpdateSelectionFrame() {
   frame_->setVisible(shown);
   if (!shown) return;
   frame_->setRect(r.Left, r.Top, r.Width(), r.Height());
+  const double handle = HandleSize();
   const double xs[3] = {r.Left, (r.Left + r.Right) / 2.0, r.Right};
   const double ys[3] = {r.Top, (r.Top + r.Bottom) / 2.0, r.Bottom};
   int k = 0;
@@ -517,8 +509,13 @@ void TVisualEditing::UpdateSelectionFrame() {
     for (int xi = 0; xi < 3; ++xi) {
       if (xi == 1 && yi == 1) continue;
       if (auto* h = qgraphicsitem_cast<QGraphicsRectItem*>(handles.value(k++)))
-        h->setRect(xs[xi] - kHandle, ys[yi] - kHandle, 2 * kHandle, 2 * kHandle);
+        h->setRect(xs[xi] - handle, ys[yi] - handle, 2 * handle, 2 * handle);
     }
+}
+
+double TVisualEditing::HandleSize() const {
+  // Handles keep their size on the screen whatever the zoom and the DPI.
+  return kHandle / std::max(0.01, w_.ViewScale());
 }
 
 void TVisualEditing::RenewCaption(const TVisualObject* object) {
@@ -526,7 +523,7 @@ void TVisualEditing::RenewCaption(const TVisualObject* object) {
 }
 
 void TVisualEditing::RenewCaptions() {
-  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) w_.RenewItem(i);
+  w_.Document().RenewRows();
 }
 
 void TVisualEditing::RerenderSelected() {
@@ -554,33 +551,7 @@ bool TVisualEditing::Alive() const {
 }
 
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
-  if (!Alive()) return false;
-  if (watched == w_.CommandList()->viewport() || watched == w_.CommandList()) {
-    const QEvent::Type t = event->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
-        t == QEvent::KeyPress) {
-      // The list handles the event after this filter; its check changes are the user's.
-      userCheck_ = true;
-      QTimer::singleShot(0, this, [this] { userCheck_ = false; });
-    }
-    return false;
-  }
-  if (inPlace_ && watched == inPlace_) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        FinishInPlace(key != Qt::Key_Escape);
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      // A click elsewhere confirms; after the event, as the editor goes with it.
-      QTimer::singleShot(0, this, [this] {
-        if (inPlace_ && !inPlace_->hasFocus()) FinishInPlace(true);
-      });
-    }
-    return false;
-  }
-  if (watched != w_.Scene()) return false;
+  if (!Alive() || watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
@@ -589,7 +560,7 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::GraphicsSceneMouseMove: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
-      if (drag_ == TDrag::None) return false;
+      if (!tool_->Dragging()) return false;
       MouseMove(m->scenePos(), m->modifiers());
       return true;
     }
@@ -608,103 +579,30 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void TVisualEditing::EndDrag() {
-  drag_ = TDrag::None;
-  banding_ = false;
-  band_->setVisible(false);
-  dragOthers_.clear();
-  HideGuides();
-  if (dragChange_) {
-    dragChange_ = false;
-    w_.EndChange(QStringLiteral("Move"));
-  }
-}
+// ---- Tools ----
 
 void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-  // A press without its release (focus lost) ends the drag before.
-  EndDrag();
-  if (inPlace_) FinishInPlace(true);
-  moving_ = rightClick_ = false;
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-  // A handle of the selection frame sizes the selected object.
-  if (frame_->isVisible() && button == Qt::LeftButton && !toggle) {
-    const QRectF fr = frame_->rect();
-    const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
-    const int edges = HandleEdges(r, at, kHandle + 1);
-    if (edges) {
-      TVisualObject* o = framesTab ? &markers_[selectedMarker_] : SelectedObject();
-      if (o) {
-        w_.BeginChange();
-        dragChange_ = true;
-        drag_ = TDrag::Size;
-        edges_ = edges;
-        moving_ = true;
-        pressAt_ = at;
-        start_ = EdgesOf(*o);
-        return;
-      }
-    }
-  }
-  TVisualObject* hit = nullptr;
-  if (framesTab) {
-    for (int i = int(markerItems_.size()) - 1; i >= 0; --i) {
-      if (markerItems_[i]->isVisible() && markerItems_[i]->rect().contains(at)) {
-        w_.FrameList()->setCurrentRow(i);
-        hit = &markers_[i];
-        break;
-      }
-    }
-  } else {
-    for (QGraphicsItem* item : w_.Scene()->items(at)) {
-      const int index = w_.IndexOfLayer(item);
-      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        const bool selected = w_.SelectedIndexes().contains(index);
-        if (toggle && button == Qt::LeftButton) {
-          // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
-          w_.SetSelected(index, !selected);
-          if (selected) return;
-        } else if (!selected) {
-          w_.SelectObject(index);
-        } else if (w_.SelectedIndex() != index) {
-          // A click on another selected object makes it the current one and keeps the others.
-          w_.CommandList()->selectionModel()->setCurrentIndex(w_.CommandList()->model()->index(index, 0),
-                                                              QItemSelectionModel::NoUpdate);
-        }
-        hit = &w_.Block().Objects[index];
-        break;
-      }
-    }
-  }
-  if (!hit) {
-    if (framesTab) {
-      w_.FrameList()->setCurrentRow(-1);
-      return;
-    }
-    bandBase_ = toggle ? w_.SelectedIndexes() : QList<int>();
-    if (!toggle) w_.ClearSelection();
-    if (button == Qt::LeftButton) {
-      // A rubber band selects what it touches.
-      banding_ = true;
-      pressAt_ = at;
-      band_->setRect(QRectF(at, at));
-      band_->setVisible(true);
-    }
-    return;
-  }
-  rightClick_ = button == Qt::RightButton;
-  moving_ = button == Qt::LeftButton;
-  // The drag, of objects or of a frame, is one undo step.
-  w_.BeginChange();
-  dragChange_ = true;
-  if (moving_) {
-    drag_ = TDrag::Move;
-    pressAt_ = at;
-    start_ = EdgesOf(*hit);
-    if (!framesTab)
-      for (TVisualObject* other : SelectedWithLayers())
-        if (other != hit) dragOthers_.append({other, EdgesOf(*other)});
-  }
+  tool_->Press(at, button, modifiers);
+}
+
+void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
+  tool_->Move(at, modifiers);
+}
+
+void TVisualEditing::MouseRelease(QPointF at, Qt::MouseButton button) {
+  tool_->Release(at, button);
+}
+
+void TVisualEditing::MouseDoubleClick(QPointF at) {
+  tool_->DoubleClick(at);
+}
+
+bool TVisualEditing::EditTextInPlace(int index) {
+  return text_->Start(index);
+}
+
+QLineEdit* TVisualEditing::InPlaceEditor() const {
+  return text_->Editor();
 }
 
 QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
@@ -719,176 +617,6 @@ QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
 void TVisualEditing::HideGuides() {
   guideX_->setVisible(false);
   guideY_->setVisible(false);
-}
-
-void TVisualEditing::ApplyGuides(TVisualObject& dragged, TEdges& n) {
-  QList<TEdges> others;
-  QSet<const TVisualObject*> moving = {&dragged};
-  for (const auto& other : dragOthers_) moving.insert(other.first);
-  const QList<TVisualObject>& objects = w_.Block().Objects;
-  for (int i = 0; i < objects.size(); ++i) {
-    const TVisualObject& o = objects[i];
-    if (moving.contains(&o) || !HasLayer(i) || !w_.ObjectLayer(i)->isVisible()) continue;
-    // Group mates move with the object: no guides of their own.
-    if (drag_ == TDrag::Move && !dragged.Group.isEmpty() && o.Group == dragged.Group) continue;
-    others.append(EdgesOf(o));
-  }
-  // A few screen pixels, whatever the zoom.
-  const double reach = 4 / std::max(0.01, w_.Zoom());
-  int xs = 7, ys = 7;
-  if (drag_ == TDrag::Size) {
-    xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);
-    ys = (edges_ & 2 ? 1 : 0) | (edges_ & 8 ? 4 : 0);
-  }
-  const TGuideSnap g = SmartGuides(MakeScene().Grid, others, n, xs, ys, reach);
-  const float dx = float(g.Dx), dy = float(g.Dy);
-  if (drag_ == TDrag::Move) {
-    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
-  } else {
-    if (xs & 1) n.Left += dx;
-    if (xs & 4) n.Right += dx;
-    if (ys & 1) n.Top += dy;
-    if (ys & 4) n.Bottom += dy;
-  }
-  guideX_->setVisible(g.FoundX);
-  guideY_->setVisible(g.FoundY);
-  if (g.FoundX) guideX_->setLine(g.LineX, 0, g.LineX, w_.CanvasHeight());
-  if (g.FoundY) guideY_->setLine(0, g.LineY, w_.CanvasWidth(), g.LineY);
-}
-
-void TVisualEditing::MouseMove(QPointF at, Qt::KeyboardModifiers modifiers) {
-  if (banding_) {
-    band_->setRect(QRectF(pressAt_, at).normalized());
-    return;
-  }
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
-  if (!o || drag_ == TDrag::None) return;
-  const float dx = float(at.x() - pressAt_.x()), dy = float(at.y() - pressAt_.y());
-  TEdges n = start_;
-  if (drag_ == TDrag::Move) {
-    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
-  } else {
-    if (edges_ & 1) n.Left = std::min(start_.Left + dx, start_.Right - 1);
-    if (edges_ & 4) n.Right = std::max(start_.Right + dx, start_.Left + 1);
-    if (edges_ & 2) n.Top = std::min(start_.Top + dy, start_.Bottom - 1);
-    if (edges_ & 8) n.Bottom = std::max(start_.Bottom + dy, start_.Top + 1);
-  }
-  if (!framesTab) ApplyGuides(*o, n);
-  TVisualScene scene = MakeScene();
-  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, Checks());
-  // The rest of the selection moves with the dragged object.
-  if (drag_ == TDrag::Move) {
-    const float mx = o->Left - start_.Left, my = o->Top - start_.Top;
-    for (const auto& [other, from] : dragOthers_)
-      SetEdges(*other, TEdges{from.Left + mx, from.Top + my, from.Right + mx, from.Bottom + my});
-  }
-  PlaceAll();
-}
-
-void TVisualEditing::MouseRelease(QPointF at, Qt::MouseButton) {
-  if (banding_) {
-    const QRectF area = QRectF(pressAt_, at).normalized();
-    QList<int> chosen = bandBase_;
-    for (int i = 0; i < w_.ObjectCount(); ++i) {
-      const QGraphicsItem* layer = w_.ObjectLayer(i);
-      if (!layer || !layer->isVisible() || layer->acceptedMouseButtons() == Qt::NoButton) continue;
-      const TVisualObject& o = w_.Block().Objects[i];
-      if (area.intersects(QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()))) &&
-          !chosen.contains(i))
-        chosen.append(i);
-    }
-    std::sort(chosen.begin(), chosen.end());
-    EndDrag();
-    w_.SelectObjects(chosen);
-    UpdateSelectionFrame();
-    return;
-  }
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  TVisualObject* o = framesTab ? (selectedMarker_ >= 0 ? &markers_[selectedMarker_] : nullptr) : SelectedObject();
-  if (moving_ && o) {
-    TVisualScene scene = MakeScene();
-    TSnapChecks checks = Checks();
-    const TEdges before = EdgesOf(*o);
-    FinishMove(scene, *o, checks);
-    // A snap of the dragged object moves the rest of the selection alike.
-    const float mx = o->Left - before.Left, my = o->Top - before.Top;
-    if (drag_ == TDrag::Move && (mx != 0 || my != 0))
-      for (const auto& other : dragOthers_) {
-        TEdges e = EdgesOf(*other.first);
-        e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
-        SetEdges(*other.first, e);
-      }
-    w_.SnapPositionBox()->setChecked(checks.SnapGrid);
-    w_.SnapSizeBox()->setChecked(checks.SizeGrid);
-    RenewCaptions();
-    RerenderSelected();
-  }
-  const bool right = rightClick_ && !framesTab;
-  EndDrag();
-  moving_ = rightClick_ = false;
-  if (right) w_.actObjectModExecute();
-}
-
-bool TVisualEditing::EditTextInPlace(int index) {
-  if (index < 0 || index >= w_.ObjectCount() || !HasLayer(index) || w_.Rendering()) return false;
-  const TVisualObject& o = w_.Block().Objects[index];
-  // Text written on the card itself; a text bound to a label is the label's.
-  static const QStringList kTextTools = {QStringLiteral("TEXT"),     QStringLiteral("TEXTFONT"),
-                                         QStringLiteral("HTMLTEXT"), QStringLiteral("RTFTEXT"),
-                                         QStringLiteral("SYMBOL"),   QStringLiteral("QRCODE")};
-  if (!o.HasDataField() || !o.DataLabel.isEmpty() || o.Locked ||
-      !kTextTools.contains(QLatin1String(VisualToolRow(o.Type).Keyword)))
-    return false;
-  if (inPlace_) FinishInPlace(true);
-  w_.SelectObject(index);
-  QGraphicsView* view = w_.View();
-  inPlace_ = new QLineEdit(view->viewport());
-  inPlace_->setObjectName(QStringLiteral("edtInPlace"));
-  inPlace_->setText(o.Data);
-  QRect area = view->mapFromScene(QRectF(o.Left, o.Top, o.Width(), o.Height())).boundingRect();
-  const int height = inPlace_->sizeHint().height();
-  // One line of text across the object, at its middle.
-  area.setTop(area.center().y() - height / 2);
-  area.setHeight(height);
-  area.setWidth(std::max(area.width(), inPlace_->fontMetrics().averageCharWidth() * 12));
-  inPlace_->setGeometry(area);
-  inPlace_->installEventFilter(this);
-  inPlaceIndex_ = index;
-  inPlace_->selectAll();
-  inPlace_->show();
-  inPlace_->setFocus();
-  return true;
-}
-
-void TVisualEditing::FinishInPlace(bool confirm) {
-  if (!inPlace_) return;
-  QLineEdit* edit = inPlace_;
-  inPlace_ = nullptr;
-  const int index = inPlaceIndex_;
-  inPlaceIndex_ = -1;
-  const QString text = edit->text();
-  edit->removeEventFilter(this);
-  edit->hide();
-  edit->deleteLater();
-  if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
-  // The data field of the line, and nothing else of it, takes the text.
-  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
-    RenewCaptions();
-    PlaceAll();
-  }
-}
-
-void TVisualEditing::MouseDoubleClick(QPointF at) {
-  if (w_.Pages()->currentIndex() != 0) return;
-  EndDrag();
-  for (QGraphicsItem* item : w_.Scene()->items(at)) {
-    const int index = w_.IndexOfLayer(item);
-    if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-      EditTextInPlace(index);
-      return;
-    }
-  }
 }
 
 // ---- Commands ----
@@ -1017,7 +745,7 @@ void TVisualEditing::LockObject(bool lock) {
   const TVisualChange change(w_, lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
   o->Locked = lock;
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(lock || !shown ? Qt::NoButton : Qt::AllButtons);
   }
@@ -1042,7 +770,7 @@ void TVisualEditing::ModifyProperties() {
   ApplyProperties(*o, dialog.Properties());
   w_.SetModified(true);
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-    const bool shown = w_.CommandList()->item(i)->checkState() == Qt::Checked;
+    const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(o->Locked || !shown ? Qt::NoButton : Qt::AllButtons);
   }
@@ -1052,332 +780,4 @@ void TVisualEditing::ModifyProperties() {
   else
     w_.SelectObject(i);
   UpdateSelectionFrame();
-}
-
-// ---- Binding panels ----
-
-void TVisualEditing::ShowObjectPanels() {
-  const TVisualObject* o = SelectedObject();
-  loadingPanels_ = true;
-  const TVisualContext& c = w_.Context();
-  for (QComboBox* box : {cboLabNam_, cboLabRng_}) {
-    if (box->count() != c.LabelNames.size()) {
-      box->clear();
-      box->addItems(c.LabelNames);
-    }
-  }
-  QStringList frames;
-  for (const TVisualFrame& f : w_.Block().Frames)
-    if (!f.Deleted) frames.append(f.Name);
-  QStringList items;
-  for (int k = 0; k < cboFrame_->count(); ++k) items.append(cboFrame_->itemText(k));
-  if (items != frames) {
-    cboFrame_->clear();
-    cboFrame_->addItems(frames);
-  }
-  const bool data = o && !ToolDataCaption(o->Type).isEmpty();
-  const bool range = o && ToolHasRange(o->Type);
-  const bool coords = o && ToolHasCoords(o->Type);
-  dataRow_->setVisible(data);
-  rangeRow_->setVisible(range);
-  frameRow_->setVisible(coords);
-  if (data) {
-    btnLabNam_->setText(ToolDataCaption(o->Type));
-    cboLabNam_->setCurrentIndex(int(c.LabelNames.indexOf(o->DataLabel)));
-  }
-  if (range) {
-    cboLabRng_->setCurrentIndex(int(c.LabelNames.indexOf(o->RangeLabel)));
-    SetEditTextSilently(edtLabRng_, o->LabelRangeValue);
-  }
-  if (coords) {
-    const QList<TVisualFrame>& f = w_.Block().Frames;
-    cboFrame_->setCurrentIndex(
-        o->FrameIndex >= 0 && o->FrameIndex < f.size() ? int(frames.indexOf(f[o->FrameIndex].Name)) : -1);
-  }
-  loadingPanels_ = false;
-}
-
-void TVisualEditing::BindDataLabel(int labelIndex) {
-  TVisualObject* o = SelectedObject();
-  const TVisualContext& c = w_.Context();
-  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
-  cboLabNam_->setCurrentIndex(labelIndex);
-  const TVisualChange change(w_, QStringLiteral("Bind data"));
-  const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
-  RenewCaption(o);
-  if (more > 0) w_.AddCards(more);
-  RerenderSelected();
-}
-
-void TVisualEditing::ClearDataLabel() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
-  cboLabNam_->setCurrentIndex(-1);
-  const TVisualChange change(w_, QStringLiteral("Unbind data"));
-  ::ClearDataLabel(*o);
-  RerenderSelected();
-}
-
-void TVisualEditing::BindRangeLabel(int labelIndex) {
-  TVisualObject* o = SelectedObject();
-  const TVisualContext& c = w_.Context();
-  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
-  cboLabRng_->setCurrentIndex(labelIndex);
-  const TVisualChange change(w_, QStringLiteral("Bind range"));
-  ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
-  RerenderSelected();
-}
-
-void TVisualEditing::SetLabelRangeValue(const QString& value) {
-  TVisualObject* o = SelectedObject();
-  if (!o || loadingPanels_) return;
-  const TVisualChange change(w_, QStringLiteral("Range value"));
-  o->LabelRangeValue = value;
-  const int caret = edtLabRng_->cursorPosition();
-  RerenderSelected();
-  // Typing goes on where it was.
-  if (w_.isVisible()) {
-    edtLabRng_->setFocus();
-    edtLabRng_->setCursorPosition(caret);
-  }
-}
-
-void TVisualEditing::ClearRangeLabel() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
-  cboLabRng_->setCurrentIndex(-1);
-  SetEditTextSilently(edtLabRng_, QString());
-  const TVisualChange change(w_, QStringLiteral("Unbind range"));
-  ::ClearRangeLabel(*o);
-  RerenderSelected();
-}
-
-void TVisualEditing::BindFrame(const QString& name) {
-  const int i = w_.SelectedIndex();
-  TVisualObject* o = SelectedObject();
-  if (!o || !ToolHasCoords(o->Type)) return;
-  const TVisualChange change(w_, QStringLiteral("Bind frame"));
-  TVisualScene scene = MakeScene();
-  if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
-  w_.ClearSelection();
-  w_.SelectObject(i);
-  RerenderSelected();
-}
-
-void TVisualEditing::ClearFrame() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
-  cboFrame_->setCurrentIndex(-1);
-  const TVisualChange change(w_, QStringLiteral("Unbind frame"));
-  o->FrameIndex = -1;
-}
-
-void TVisualEditing::CheckCommand(int index, bool on) {
-  if (index < 0 || index >= w_.ObjectCount()) return;
-  TVisualObject& o = w_.Block().Objects[index];
-  QListWidgetItem* item = w_.CommandList()->item(index);
-  const TVisualChange change(w_, QStringLiteral("Show on card"));
-  const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
-  if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
-    {
-      const QSignalBlocker block(w_.CommandList());
-      item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
-    }
-    if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
-    return;
-  }
-  w_.SetModified(true);
-  if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
-    layer->setVisible(on);
-    layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
-  }
-  if (on && !o.Locked)
-    w_.SelectObject(index);
-  else if (!on)
-    w_.ClearSelection();
-  UpdateSelectionFrame();
-}
-
-void TVisualEditing::CheckAllObjects(bool on) {
-  const TVisualChange change(w_, QStringLiteral("Show on card"));
-  const QSignalBlocker block(w_.CommandList());
-  for (int i = 0; i < w_.ObjectCount() && i < w_.CommandList()->count(); ++i) {
-    TVisualObject& o = w_.Block().Objects[i];
-    w_.CommandList()->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    o.SetCardVisible(w_.CurrentCard(), on);
-    if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-      layer->setVisible(on);
-      layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
-    }
-  }
-  chkAll_->setChecked(on);
-  chkAll_->setToolTip(on ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
-  w_.SetModified(true);
-  if (!on) w_.ClearSelection();
-  UpdateSelectionFrame();
-}
-
-void TVisualEditing::PickDataLabel() {
-  const TVisualContext& c = w_.Context();
-  if (!SelectedObject()) return;
-  TfrmLabel dialog(&w_);
-  dialog.RunModal = RunModal;
-  dialog.Fill(c.LabelNames, c.LabelValues, false, true);
-  if (cboLabNam_->currentIndex() >= 0) dialog.SelectByName(cboLabNam_->currentText());
-  RunModal(dialog);
-  const QString chosen = dialog.ChosenText();
-  const int at = int(c.LabelNames.indexOf(chosen));
-  if (at >= 0 && at != cboLabNam_->currentIndex()) BindDataLabel(at);
-}
-
-void TVisualEditing::PickFrame() {
-  TDeck* deck = w_.Deck();
-  if (!deck || !SelectedObject()) return;
-  TfrmLabel dialog(&w_);
-  dialog.setWindowTitle(QStringLiteral("Insert frame"));
-  dialog.RunModal = RunModal;
-  dialog.Fill(deck->Frames.NameList(), deck->Frames.CoordList(), false, true);
-  if (cboFrame_->currentIndex() >= 0)
-    dialog.SelectByName(QLatin1Char('<') + cboFrame_->currentText() + QLatin1Char('>'));
-  RunModal(dialog);
-  const QString name = StripAngleBrackets(dialog.ChosenText()).toUpper();
-  const int at = cboFrame_->findText(name);
-  // A frame of the deck that the block does not define only clears the choice.
-  if (at != cboFrame_->currentIndex()) {
-    cboFrame_->setCurrentIndex(at);
-    if (at >= 0) BindFrame(name);
-  }
-}
-
-// ---- Frames tab ----
-
-void TVisualEditing::RefreshMarkers() {
-  const QList<TVisualFrame>& frames = w_.Block().Frames;
-  QListWidget* list = w_.FrameList();
-  const bool framesTab = w_.Pages()->currentIndex() == 1;
-  const TVisualScene scene = MakeScene();
-  // One marker per frame, in frame order, placed on the frame.
-  QList<TVisualObject> markers;
-  QStringList names;
-  for (int i = 0; i < frames.size(); ++i) {
-    if (frames[i].Deleted) continue;
-    TVisualObject m;
-    m.IsFrame = true;
-    m.FrameIndex = i;
-    m.Comment = frames[i].Name;
-    PlaceObjectInFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), m, frames[i].Coo);
-    markers.append(m);
-    names.append(frames[i].Name);
-  }
-  // Keep the check marks of markers that stay.
-  QHash<QString, bool> checked;
-  for (int i = 0; i < list->count(); ++i)
-    checked.insert(list->item(i)->data(Qt::UserRole).toString(),
-                   list->item(i)->checkState() == Qt::Checked || !(list->item(i)->flags() & Qt::ItemIsUserCheckable));
-  {
-    const QSignalBlocker block(list);
-    const int row = list->currentRow();
-    list->clear();
-    for (const QString& name : names) {
-      auto* item = new QListWidgetItem(name, list);
-      item->setData(Qt::UserRole, name);
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(checked.value(name, true) ? Qt::Checked : Qt::Unchecked);
-    }
-    list->setCurrentRow(row < list->count() ? row : -1);
-  }
-  markers_ = markers;
-  while (markerItems_.size() > markers_.size()) delete markerItems_.takeLast();
-  while (markerItems_.size() < markers_.size()) {
-    auto* item = new QGraphicsRectItem;
-    QPen pen(QColor(0, 160, 0));
-    pen.setWidth(2);
-    pen.setCosmetic(true);
-    item->setPen(pen);
-    item->setBrush(QColor(0, 200, 0, 40));
-    item->setZValue(kMarkerZ);
-    item->setAcceptedMouseButtons(Qt::NoButton);
-    w_.Scene()->addItem(item);
-    markerItems_.append(item);
-  }
-  for (int i = 0; i < markers_.size(); ++i) {
-    const TVisualObject& m = markers_[i];
-    markerItems_[i]->setRect(m.Left, m.Top, m.Width(), m.Height());
-    markerItems_[i]->setVisible(framesTab && list->item(i)->checkState() == Qt::Checked);
-  }
-  // On the frames tab the objects show without taking the mouse.
-  for (int i = 0; i < w_.ObjectCount(); ++i) {
-    if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
-      const bool shown = i < w_.CommandList()->count() && w_.CommandList()->item(i)->checkState() == Qt::Checked;
-      layer->setAcceptedMouseButtons(!framesTab && shown && !w_.Block().Objects[i].Locked ? Qt::AllButtons
-                                                                                          : Qt::NoButton);
-    }
-  }
-  if (cboGroups_) {
-    const QString current = cboGroups_->currentText();
-    const QSignalBlocker block(cboGroups_);
-    cboGroups_->clear();
-    cboGroups_->addItems(FrameGroups(frames));
-    cboGroups_->setCurrentIndex(cboGroups_->findText(current));
-  }
-}
-
-void TVisualEditing::AddFrame() {
-  QList<TVisualFrame>& frames = w_.Block().Frames;
-  const TVisualChange change(w_, QStringLiteral("Add frame"));
-  TVisualFrame f;
-  f.Name = NewFrameName(frames);
-  f.Coo = TFrameCoo{100, 0, 0, 100};
-  frames.append(f);
-  w_.SetModified(true);
-  RefreshMarkers();
-  ShowObjectPanels();
-}
-
-void TVisualEditing::RenameFrame() {
-  const int row = w_.FrameList()->currentRow();
-  if (row < 0 || row >= markers_.size()) return;
-  QList<TVisualFrame>& frames = w_.Block().Frames;
-  const QString old = frames[markers_[row].FrameIndex].Name;
-  const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
-  const TVisualChange change(w_, QStringLiteral("Rename frame"));
-  if (::RenameFrame(frames, old, name)) w_.SetModified(true);
-  RefreshMarkers();
-  ShowObjectPanels();
-}
-
-void TVisualEditing::DeleteFrame() {
-  const int row = w_.FrameList()->currentRow();
-  if (row < 0 || row >= markers_.size()) return;
-  if (UiHost().Ask(QStringLiteral("Are you sure?"), TUiButtons::YesNo) != TUiAnswer::Yes) return;
-  const TVisualChange change(w_, QStringLiteral("Delete frame"));
-  // Objects on the frame keep its place as coordinates; the frame leaves the block.
-  w_.Block().DeleteFrame(markers_[row].FrameIndex);
-  w_.SetModified(true);
-  selectedMarker_ = -1;
-  w_.FrameList()->setCurrentRow(-1);
-  RefreshMarkers();
-  ShowObjectPanels();
-  UpdateSelectionFrame();
-}
-
-void TVisualEditing::ChooseFrameGroup(const QString& group) {
-  if (group.isEmpty()) return;
-  QListWidget* list = w_.FrameList();
-  const QString prefix = group.toUpper() + QLatin1Char('/');
-  {
-    const QSignalBlocker block(list);
-    for (int i = 0; i < list->count(); ++i)
-      list->item(i)->setCheckState(list->item(i)->text().startsWith(prefix) ? Qt::Checked : Qt::Unchecked);
-  }
-  if (chkChangeFrames_ && chkChangeFrames_->isChecked()) {
-    const TVisualChange change(w_, QStringLiteral("Change frames"));
-    TVisualScene scene = MakeScene();
-    if (!ChangeFramesToGroup(scene, w_.CardPixelWidth(), w_.CardPixelHeight(), group).isEmpty()) {
-      w_.SetModified(true);
-      w_.RefreshObjects();
-    }
-  }
-  RefreshMarkers();
-  PlaceAll();
 }

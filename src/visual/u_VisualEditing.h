@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <functional>
+#include <memory>
 
 #include "visual/u_VisualEdit.h"
 
@@ -19,6 +20,9 @@ class QMenu;
 class QPushButton;
 class QWidget;
 class TfrmVisual;
+class TVisualSelectTool;
+class TVisualTextTool;
+class TVisualTool;
 
 // The mouse and panel editing of the visual editor's objects: selection
 // frame, dragging and sizing with the grid, nudges, alignment and group
@@ -59,7 +63,7 @@ class TVisualEditing : public QObject {
   // The text of a text object edited where it stands on the card: Enter or a
   // click elsewhere confirms, Esc cancels. False when the object has no text.
   bool EditTextInPlace(int index);
-  QLineEdit* InPlaceEditor() const { return inPlace_; }
+  QLineEdit* InPlaceEditor() const;
   // The guide lines shown while a drag snaps to them (card-area pixels).
   QGraphicsLineItem* GuideLine(bool vertical) const { return vertical ? guideX_ : guideY_; }
   QGraphicsRectItem* RubberBand() const { return band_; }
@@ -113,12 +117,17 @@ class TVisualEditing : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TVisualTool;
+  friend class TVisualSelectTool;
+  friend class TVisualTextTool;
   bool Alive() const;
   void BuildPanels();
   void ConnectActions();
   void SelectionChanged(int index);
   void PlaceAll();
   void UpdateSelectionFrame();
+  // Half the side of a handle of the selection frame, in scene pixels.
+  double HandleSize() const;
   void RenewCaption(const TVisualObject* object);
   void RenewCaptions();
   void RefreshMarkers();
@@ -127,11 +136,8 @@ class TVisualEditing : public QObject {
   bool HasLayer(int index) const;
   // The selected objects that have a layer, the current one first.
   QList<TVisualObject*> SelectedWithLayers();
-  void EndDrag();
-  // A drag step: the rectangle pulled onto the nearest guide line.
-  void ApplyGuides(TVisualObject& dragged, TEdges& n);
   void HideGuides();
-  void FinishInPlace(bool confirm);
+  TVisualTextTool& Text() const { return *text_; }
 
   TfrmVisual& w_;
   QWidget* objectPanel_ = nullptr;
@@ -146,7 +152,6 @@ class TVisualEditing : public QObject {
   QComboBox* cboGroups_ = nullptr;
   QCheckBox* chkChangeFrames_ = nullptr;
   QCheckBox* chkAll_ = nullptr;
-  bool userCheck_ = false;  // a mouse or key event of the command list is being handled
   QMenu* popAlign_ = nullptr;
   QList<QPushButton*> buttons_;
   QGraphicsRectItem* frame_ = nullptr;
@@ -154,25 +159,14 @@ class TVisualEditing : public QObject {
   QGraphicsRectItem* band_ = nullptr;
   QGraphicsLineItem* guideX_ = nullptr;
   QGraphicsLineItem* guideY_ = nullptr;
-  QLineEdit* inPlace_ = nullptr;
-  int inPlaceIndex_ = -1;
+  // The tools of the card picture; the tab in front chooses the active one.
+  std::unique_ptr<TVisualSelectTool> objectsTool_;
+  std::unique_ptr<TVisualSelectTool> framesTool_;
+  TVisualTool* tool_ = nullptr;
+  TVisualTextTool* text_ = nullptr;
   // Frame markers: one object per frame of the block, drawn as a rectangle.
   QList<TVisualObject> markers_;
   QList<QGraphicsRectItem*> markerItems_;
   int selectedMarker_ = -1;
   bool loadingPanels_ = false;
-
-  // The drag in progress.
-  enum class TDrag { None, Move, Size };
-  TDrag drag_ = TDrag::None;
-  int edges_ = 0;  // 1 left, 2 top, 4 right, 8 bottom of a handle
-  bool moving_ = false;
-  bool rightClick_ = false;
-  QPointF pressAt_;
-  TEdges start_;
-  bool banding_ = false;
-  QList<int> bandBase_;      // the selection a rubber band with Shift or Ctrl adds to
-  bool dragChange_ = false;  // a drag's undo step is open
-  // The other selected objects and where they stood when the drag began.
-  QList<QPair<TVisualObject*, TEdges>> dragOthers_;
 };

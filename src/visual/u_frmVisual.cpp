@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QToolButton>
@@ -61,30 +63,8 @@
 namespace {
 
 const QString kSection = QStringLiteral("form_vis");
-constexpr int kPanelWidth = 200;
-constexpr int kScrollBar = 17;
 constexpr double kGridZ = 65535;
 constexpr double kRulerZ = 65533;
-
-QString Caption(int type) {
-  return VocabText(VisualToolRow(type).Caption);
-}
-
-QString KeywordOf(int type) {
-  return QLatin1String(VisualToolRow(type).Keyword);
-}
-
-// Pixels of the key colour become transparent.
-QImage KeyedOut(const QImage& image, QRgb key) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb k = key & 0xFFFFFF;
-  for (int y = 0; y < out.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x)
-      if ((row[x] & 0xFFFFFF) == k) row[x] = 0;
-  }
-  return out;
-}
 
 // The label's item for the card; the value unchanged when it is no sequence.
 bool RangeLabelShows(TDeck* deck, const TVisualObject& o, int card, int n) {
@@ -99,84 +79,11 @@ bool RangeLabelShows(TDeck* deck, const TVisualObject& o, int card, int n) {
 
 }  // namespace
 
-// The picture of one object on the card area.
-struct TfrmVisual::TLayer {
-  QGraphicsPixmapItem* Item = nullptr;
-  QString Key;  // what it was drawn from; drawn again when it differs
-  int DrawMode = 0;
-  bool Half = false;  // "Toggle 50%"
-};
-
-// A structural change: the whole editor state on either side of it. The
-// records own the objects they hold, so a deleted object comes back whole.
-class TVisualStateCommand : public QUndoCommand {
- public:
-  TVisualStateCommand(TfrmVisual* window, const QString& text, TVisualEditorState before, TVisualEditorState after)
-      : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after)) {}
-  void undo() override { window_->RestoreState(before_); }
-  void redo() override {
-    if (first_) {
-      first_ = false;
-      return;
-    }
-    window_->RestoreState(after_);
-  }
-
- private:
-  TfrmVisual* window_;
-  TVisualEditorState before_;
-  TVisualEditorState after_;
-  bool first_ = true;
-};
-
-// An edit of one object: its rectangle and texts are exchanged with the
-// record on every undo and redo, so the record always holds the other side.
-class TVisualObjectCommand : public QUndoCommand {
- public:
-  TVisualObjectCommand(TfrmVisual* window, quint32 id, const TObjVisUndo& record)
-      : QUndoCommand(DescribeUndo(record)), window_(window), id_(id), record_(record) {
-    record_.Object = nullptr;  // the object is found by its id: list positions change
-  }
-  void undo() override { Exchange(); }
-  void redo() override {
-    if (first_) {
-      first_ = false;
-      return;
-    }
-    Exchange();
-  }
-
- private:
-  void Exchange() {
-    const int i = window_->IndexOfId(id_);
-    if (i < 0) return;
-    TVisualObject& o = window_->block_.Objects[i];
-    std::swap(o.Left, record_.Left);
-    std::swap(o.Top, record_.Top);
-    std::swap(o.Right, record_.Right);
-    std::swap(o.Bottom, record_.Bottom);
-    std::swap(o.Data, record_.Data);
-    std::swap(o.DataLabel, record_.DataLabel);
-    std::swap(o.RangeLabelValue, record_.RangeLabelValue);
-    std::swap(o.RangeLabel, record_.RangeLabel);
-    std::swap(o.LabelRangeValue, record_.LabelRangeValue);
-    std::swap(o.VerbatimRange, record_.VerbatimRange);
-    std::swap(o.Rest, record_.Rest);
-    window_->ClearSelection();
-    window_->RefreshObjects();
-    window_->RebuildCommandList();
-  }
-
-  TfrmVisual* window_;
-  quint32 id_;
-  TObjVisUndo record_;
-  bool first_ = true;
-};
-
 TfrmVisual::TfrmVisual(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Visual editor"));
   setModal(true);
-  undo_ = new QUndoStack(this);
+  doc_ = new TVisualDocument(this);
+  doc_->SetContext(&context_);
   BuildWindow();
   CreateActions();
   CreateToolButtons();
@@ -194,7 +101,7 @@ TfrmVisual::~TfrmVisual() {
   SaveFormPlacement(this, kSection);
   WriteSettingBool(kSection, QStringLiteral("vis_update"), cboVisualUpdate_->isChecked());
   // The records go before the objects they refer to.
-  undo_->clear();
+  doc_->UndoStack()->clear();
   qDeleteAll(layers_);
   layers_.clear();
 }
@@ -347,7 +254,7 @@ void TfrmVisual::BuildWindow() {
   connect(navButtons_[0], &QPushButton::clicked, this, [this] { GoToCard(1); });
   connect(navButtons_[1], &QPushButton::clicked, this, [this] { GoToCard(currentCard_ - 1); });
   connect(navButtons_[2], &QPushButton::clicked, this, [this] { GoToCard(currentCard_ + 1); });
-  connect(navButtons_[3], &QPushButton::clicked, this, [this] { GoToCard(cardCount_); });
+  connect(navButtons_[3], &QPushButton::clicked, this, [this] { GoToCard(CardCount()); });
   labCard_ = new QLabel(right);
   labCard_->setObjectName(QStringLiteral("labCard"));
   labCard_->setAlignment(Qt::AlignCenter);
@@ -368,7 +275,9 @@ void TfrmVisual::BuildWindow() {
   auto* commands = new QWidget(pages_);
   auto* c = new QVBoxLayout(commands);
   c->setContentsMargins(2, 2, 2, 2);
-  clbCommands_ = new QListWidget(commands);
+  clbCommands_ = new QListView(commands);
+  clbCommands_->setModel(doc_->Model());
+  clbCommands_->setSelectionModel(doc_->Selection());
   clbCommands_->setObjectName(QStringLiteral("clbCommands"));
   clbCommands_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   clbCommands_->setItemDelegate(new TVisualObjectDelegate(clbCommands_));
@@ -379,17 +288,24 @@ void TfrmVisual::BuildWindow() {
   clbCommands_->setDefaultDropAction(Qt::MoveAction);
   clbCommands_->viewport()->installEventFilter(this);
   clbCommands_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(clbCommands_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    if (QListWidgetItem* item = clbCommands_->itemAt(p)) {
-      clbCommands_->setCurrentItem(item);
+  connect(clbCommands_, &QListView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (const QModelIndex at = clbCommands_->indexAt(p); at.isValid()) {
+      clbCommands_->setCurrentIndex(at);
       actObjectModExecute();
     }
   });
-  connect(clbCommands_, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(doc_, &TVisualDocument::CurrentChanged, this, [this](int row) {
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });
-  connect(clbCommands_, &QListWidget::itemSelectionChanged, this, &TfrmVisual::SelectedObjectsChanged);
+  connect(doc_, &TVisualDocument::SelectionChanged, this, &TfrmVisual::SelectedObjectsChanged);
+  connect(doc_, &TVisualDocument::StateRestored, this, &TfrmVisual::StateRestored);
+  doc_->Model()->Shown = [this](int row) {
+    if (row < 0 || row >= ObjectCount()) return false;
+    const TVisualObject& o = Block().Objects[row];
+    return !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, CardCount())
+                                   : o.IsCardVisible(currentCard_);
+  };
   c->addWidget(clbCommands_, 1);
   // The list moves, then room for the object's panels.
   auto* moves = new QGridLayout;
@@ -442,7 +358,7 @@ void TfrmVisual::BuildWindow() {
     // Snapped coordinates are written in steps of the grid.
     context_.GridStepsX = GridStepX();
     context_.GridStepsY = GridStepY();
-    if (canvasReady_) DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
+    if (canvasReady_) DrawGrid(DecorWidth(), DecorHeight(), GridStepX(), GridStepY());
   };
   connect(edtStepHGrid_, &QLineEdit::textChanged, this, redrawGrid);
   connect(edtStepVGrid_, &QLineEdit::textChanged, this, redrawGrid);
@@ -486,7 +402,7 @@ void TfrmVisual::CreateActions() {
   connect(Action(QStringLiteral("actFirst")), &QAction::triggered, this, [this] { GoToCard(1); });
   connect(Action(QStringLiteral("actPrior")), &QAction::triggered, this, [this] { GoToCard(currentCard_ - 1); });
   connect(Action(QStringLiteral("actNext")), &QAction::triggered, this, [this] { GoToCard(currentCard_ + 1); });
-  connect(Action(QStringLiteral("actLast")), &QAction::triggered, this, [this] { GoToCard(cardCount_); });
+  connect(Action(QStringLiteral("actLast")), &QAction::triggered, this, [this] { GoToCard(CardCount()); });
   connect(Action(QStringLiteral("actViewAll")), &QAction::triggered, this, [this] {
     trbZoom_->setValue(10);
     SetZoom(1);
@@ -548,1142 +464,6 @@ void TfrmVisual::CreateToolButtons() {
 }
 
 // ---------------------------------------------------------------------------
-// Set-up
-
-void TfrmVisual::SetDeck(TDeck* deck, TEngine* engine) {
-  deck_ = deck;
-  engine_ = engine;
-  renderer_.reset();
-}
-
-void TfrmVisual::SetCardWidth(double cm) {
-  cardWidth_ = cm;
-}
-
-void TfrmVisual::SetCardHeight(double cm) {
-  cardHeight_ = cm;
-}
-
-void TfrmVisual::SetCardPixelWidth(int px) {
-  cardPixelWidth_ = std::max(1, px);
-  renderer_.reset();
-}
-
-void TfrmVisual::SetCardPixelHeight(int px) {
-  cardPixelHeight_ = std::max(1, px);
-  renderer_.reset();
-}
-
-void TfrmVisual::SetCardCount(int n) {
-  cardCount_ = std::clamp(n, 1, MaxRangeCards);
-  context_.CardCount = cardCount_;
-  currentCard_ = std::clamp(currentCard_, 1, cardCount_);
-  UpdateCardNavigation();
-}
-
-void TfrmVisual::SetCurrentCard(int card) {
-  currentCard_ = std::clamp(card, 1, cardCount_);
-  UpdateCardNavigation();
-}
-
-void TfrmVisual::SetupCanvas(const QStringList& labelNames, const QStringList& labelValues) {
-  if (cardWidth_ <= 0) cardWidth_ = 6;
-  if (cardHeight_ <= 0) cardHeight_ = 9;
-  // Before the window is shown its view has no size yet: the view takes
-  // what the two panels leave of the window.
-  QSize v = view_->viewport()->size();
-  if (!isVisible() && layout()) {
-    const QMargins m = layout()->contentsMargins();
-    const int panels = 2 * kPanelWidth + (properties_ ? properties_->minimumWidth() + layout()->spacing() : 0);
-    v = QSize(width() - panels - m.left() - m.right() - 2 * layout()->spacing() - 2 * view_->frameWidth(),
-              height() - m.top() - m.bottom() - 2 * view_->frameWidth());
-  }
-  const double w = cardWidth_, h = cardHeight_;
-  double wc, hc;
-  if (w * 100 < v.width() && h * 100 < v.height()) {
-    wc = Round(w * 100);
-    hc = Round(h * 100);
-  } else if (w > h) {
-    wc = std::max(100, (int(std::ceil(v.width() - double(kScrollBar))) / 100) * 100);
-    hc = Round(wc * h / w);
-  } else {
-    hc = std::max(100, (int(std::ceil(v.height() - double(kScrollBar))) / 100) * 100);
-    wc = Round(hc * w / h);
-  }
-  canvasWidth_ = std::max(1.0, wc);
-  canvasHeight_ = std::max(1.0, hc);
-  QPixmap card(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)));
-  card.fill(Qt::white);
-  cardArea_->setPixmap(card);
-  cardArea_->setPos(0, 0);
-  scene_->setSceneRect(0, 0, canvasWidth_, canvasHeight_);
-  canvasReady_ = true;
-  DrawGrid(int(std::ceil(canvasWidth_)), int(std::ceil(canvasHeight_)), GridStepX(), GridStepY());
-  const int t = int(std::ceil(canvasHeight_ / 20));
-  // The rulers count in inches, in hundreds of pixels at the deck's DPI, or
-  // in centimetres (also for millimetre decks).
-  const TLengthUnit unit = deck_ ? deck_->DeckUnit() : TLengthUnit{};
-  const TLengthUnit ruler = unit.Code == kUnitMm ? TLengthUnit{} : unit;
-  const int step = unit.Code == kUnitPx ? 100 : 1;
-  DrawRuler(t, true, FromCentimeters(ruler, w) / step, step);
-  DrawRuler(t, false, FromCentimeters(ruler, h) / step, step);
-
-  context_.CardWidthPx = canvasWidth_;
-  context_.CardHeightPx = canvasHeight_;
-  context_.CardWidthCm = w;
-  context_.CardHeightCm = h;
-  context_.FrameUnit = FrameLengthUnit(unit);
-  context_.CardCount = cardCount_;
-  context_.LabelNames = labelNames;
-  context_.LabelValues = labelValues;
-  context_.GridStepsX = GridStepX();
-  context_.GridStepsY = GridStepY();
-  labelValues_ = labelValues;
-}
-
-void TfrmVisual::LoadVisualLines(const QStringList& body) {
-  context_.GridStepsX = GridStepX();
-  context_.GridStepsY = GridStepY();
-  if (!context_.DrawnRect && deck_) {
-    // Lines whose coordinates are not all percentages are placed where the engine draws them.
-    context_.DrawnRect = [this](int type, const QString& params, float& l, float& t, float& r, float& b) {
-      l = t = r = b = 0;
-      if (!engine_ || !deck_) return;
-      if (!renderer_)
-        renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
-      ++rendering_;
-      const TVisualPicture p = renderer_->RenderDirectiveBitmap(
-          type, ::LabelsToExpressions(params, context_.LabelNames), TVisualBlock(), context_, -1, currentCard_);
-      --rendering_;
-      l = float(p.Drawn.left());
-      t = float(p.Drawn.top());
-      r = float(p.Drawn.left() + p.Drawn.width());
-      b = float(p.Drawn.top() + p.Drawn.height());
-      DrawnRectToCanvas(0, 0, canvasWidth_, canvasHeight_, cardPixelWidth_, cardPixelHeight_, l, t, r, b);
-    };
-  }
-  block_ = ::LoadVisualLines(body, context_);
-  ids_.clear();
-  for (int i = 0; i < block_.Objects.size(); ++i) ids_.append(NewId());
-  RebuildFrameList();
-  cursor_ = TPlacementCursor();
-  undo_->clear();
-  RebuildCommandList();
-  RefreshObjects();
-  ApplyCardVisibility();
-  FinishRendering();
-}
-
-void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& body) {
-  SetDeck(&deck, &engine);
-  // The editor draws each object once at the card's own size.
-  deck.SetOversample(1);
-  deck.SetTarget(kTargetCard);
-  SetCardWidth(deck.Geometry.CardWidth);
-  SetCardHeight(deck.Geometry.CardHeight);
-  SetCardPixelWidth(deck.CardPixelWidth());
-  SetCardPixelHeight(deck.CardPixelHeight());
-  SetCardCount(std::max(1, deck.Run.CardsCount));
-  SetCurrentCard(1);
-  const TVisualContext c = VisualContextFromDeck(deck, 1, 1);
-  context_.CommentPrefix = c.CommentPrefix;
-  context_.SubstituteLabels = c.SubstituteLabels;
-  SetupCanvas(c.LabelNames, c.LabelValues);
-  LoadVisualLines(body);
-}
-
-void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
-  blockNumber_ = block;
-  // The deck gives the body as text, every line ended by a line break.
-  TStringList body;
-  body.SetText(deck.VisualBlockLines(block));
-  SetupFromDeck(deck, engine, body.ToQStringList());
-}
-
-QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
-  lineIndex = -1;
-  if (!deck_ || !deck_->Editor() || blockNumber_ < 0 || index < 0 || index >= block_.Objects.size()) return {};
-  const QStringList script = deck_->Editor()->Lines();
-  const int first = deck_->VisualBlockStart(blockNumber_), last = deck_->VisualBlockEnd(blockNumber_);
-  if (first < 0 || last <= first || last >= script.size()) return {};
-  // The frames and the objects above the object, as the block writes them.
-  TVisualBlock above = block_;
-  above.Objects = block_.Objects.mid(0, index);
-  above.TrailingLines.clear();
-  above.TrailingComment.clear();
-  above.ReadTrailingComment.clear();
-  QStringList lines = script.mid(0, first + 1) + ::GetVisualLines(above, context_);
-  lineIndex = int(lines.size());
-  lines.append(QString());
-  return lines + script.mid(last);
-}
-
-QStringList TfrmVisual::GetVisualLines() const {
-  return ::GetVisualLines(block_, context_);
-}
-
-// ---------------------------------------------------------------------------
-// State
-
-quint32 TfrmVisual::ObjectId(int index) const {
-  return index >= 0 && index < ids_.size() ? ids_[index] : 0;
-}
-
-int TfrmVisual::IndexOfId(quint32 id) const {
-  return int(ids_.indexOf(id));
-}
-
-QString TfrmVisual::ItemCaption(int index) const {
-  if (index < 0 || index >= block_.Objects.size()) return QString();
-  return CommandText(block_.Objects[index], false);
-}
-
-int TfrmVisual::SelectedIndex() const {
-  return clbCommands_->currentRow();
-}
-
-QList<int> TfrmVisual::SelectedIndexes() const {
-  QList<int> rows;
-  for (int i = 0; i < clbCommands_->count(); ++i)
-    if (clbCommands_->item(i)->isSelected()) rows.append(i);
-  const int current = clbCommands_->currentRow();
-  if (current >= 0 && !rows.contains(current)) {
-    rows.append(current);
-    std::sort(rows.begin(), rows.end());
-  }
-  return rows;
-}
-
-void TfrmVisual::SelectObject(int index) {
-  if (index < 0 || index >= clbCommands_->count()) {
-    ClearSelection();
-    return;
-  }
-  clbCommands_->selectionModel()->setCurrentIndex(clbCommands_->model()->index(index, 0),
-                                                  QItemSelectionModel::ClearAndSelect);
-}
-
-void TfrmVisual::SetSelected(int index, bool on) {
-  if (index < 0 || index >= clbCommands_->count()) return;
-  QItemSelectionModel* model = clbCommands_->selectionModel();
-  const QModelIndex at = clbCommands_->model()->index(index, 0);
-  if (on) {
-    model->setCurrentIndex(at, QItemSelectionModel::Select);
-    return;
-  }
-  model->select(at, QItemSelectionModel::Deselect);
-  if (clbCommands_->currentRow() == index) {
-    QList<int> rest;
-    for (int i = 0; i < clbCommands_->count(); ++i)
-      if (clbCommands_->item(i)->isSelected()) rest.append(i);
-    model->setCurrentIndex(rest.isEmpty() ? QModelIndex() : clbCommands_->model()->index(rest.last(), 0),
-                           QItemSelectionModel::NoUpdate);
-  }
-}
-
-void TfrmVisual::SelectObjects(const QList<int>& indexes) {
-  ClearSelection();
-  QItemSelection selection;
-  int last = -1;
-  for (const int i : indexes) {
-    if (i < 0 || i >= clbCommands_->count()) continue;
-    const QModelIndex at = clbCommands_->model()->index(i, 0);
-    selection.select(at, at);
-    last = i;
-  }
-  if (last < 0) return;
-  QItemSelectionModel* model = clbCommands_->selectionModel();
-  model->select(selection, QItemSelectionModel::ClearAndSelect);
-  model->setCurrentIndex(clbCommands_->model()->index(last, 0), QItemSelectionModel::Select);
-}
-
-void TfrmVisual::SelectAllObjects() {
-  QList<int> all;
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    const QGraphicsPixmapItem* layer = ObjectLayer(i);
-    if (layer && layer->isVisible() && !block_.Objects[i].Locked) all.append(i);
-  }
-  SelectObjects(all);
-}
-
-void TfrmVisual::ClearSelection() {
-  clbCommands_->setCurrentRow(-1);
-  clbCommands_->clearSelection();
-}
-
-QGraphicsPixmapItem* TfrmVisual::ObjectLayer(int index) const {
-  const TLayer* layer = layers_.value(ObjectId(index), nullptr);
-  return layer ? layer->Item : nullptr;
-}
-
-int TfrmVisual::IndexOfLayer(const QGraphicsItem* item) const {
-  if (!item) return -1;
-  for (auto it = layers_.constBegin(); it != layers_.constEnd(); ++it)
-    if (it.value()->Item == item) return IndexOfId(it.key());
-  return -1;
-}
-
-QGraphicsItem* TfrmVisual::GridLayer() const {
-  return grid_;
-}
-
-QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
-  return horizontal ? hRuler_ : vRuler_;
-}
-
-void TfrmVisual::RebuildCommandList() {
-  const int current = clbCommands_->currentRow();
-  QList<int> selected;
-  for (int i = 0; i < clbCommands_->count(); ++i)
-    if (clbCommands_->item(i)->isSelected() && i != current) selected.append(i);
-  const QSignalBlocker block(clbCommands_);
-  clbCommands_->clear();
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    auto* item = new QListWidgetItem(ItemCaption(i), clbCommands_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
-    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
-    item->setCheckState(Qt::Checked);
-    RenewItem(i);
-  }
-  // The selection stays as it was.
-  if (current < clbCommands_->count()) {
-    clbCommands_->setCurrentRow(current);
-    for (const int i : selected)
-      if (i < clbCommands_->count()) clbCommands_->item(i)->setSelected(true);
-  }
-  ApplyCardVisibility();
-}
-
-void TfrmVisual::RenewItem(int index) {
-  QListWidgetItem* item = clbCommands_->item(index);
-  if (!item || index >= block_.Objects.size()) return;
-  const TVisualObject& o = block_.Objects[index];
-  const TObjectPreview preview = ObjectPreview(o);
-  item->setText(ItemCaption(index));
-  item->setIcon(VisualToolIcon(KeywordOf(o.Type), palette()));
-  item->setData(kVisualPreviewRole, preview.Text);
-  item->setData(kVisualColourRole, preview.Colour);
-  item->setData(kVisualLockedRole, o.Locked);
-  item->setToolTip(preview.Text);
-}
-
-// ---------------------------------------------------------------------------
-// Grid and rulers
-
-void TfrmVisual::DrawGrid(int wc, int hc, double sx, double sy) {
-  if (wc <= 0 || hc <= 0) return;
-  QImage image(wc, hc, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setPen(QPen(Qt::red, 1));
-  const int a = wc / 100;
-  const int nx = std::min(int(std::ceil(sx)), 1000), ny = std::min(int(std::ceil(sy)), 1000);
-  for (int i = 1; i < nx; ++i) {
-    for (int j = 1; j < ny; ++j) {
-      const int x = Round(wc * i / sx), y = Round(hc * j / sy);
-      // Lines leave out their last pixel.
-      const int x0 = std::max(x - a, 0), x1 = std::min(x + a, wc - 1);
-      if (x1 - 1 >= x0) p.drawLine(x0, std::max(y, 0), x1 - 1, std::min(y, hc - 1));
-      const int y0 = std::max(y - a, 0), y1 = std::min(y + a, hc - 1);
-      if (y1 - 1 >= y0) p.drawLine(std::max(x, 0), y0, std::min(x, wc - 1), y1 - 1);
-    }
-  }
-  p.end();
-  grid_->setPixmap(QPixmap::fromImage(image));
-  grid_->setPos(0, 0);
-  grid_->setVisible(cboShowGrid_->isChecked());
-}
-
-void TfrmVisual::DrawRuler(int t, bool horizontal, double length, int numberStep) {
-  const int wc = int(std::ceil(canvasWidth_)), hc = int(std::ceil(canvasHeight_));
-  const int w = horizontal ? wc : std::max(1, t), h = horizontal ? std::max(1, t) : hc;
-  QImage image(w, h, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  p.setPen(Qt::black);
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPointSize(10);
-  p.setFont(font);
-  const int extent = horizontal ? wc : hc;
-  struct {
-    double n;
-    int tick;
-    bool numbers;
-  } series[] = {{length * 10, t / 4, false}, {length * 2, t / 3, false}, {length, t / 2, true}};
-  for (const auto& s : series) {
-    const int count = std::min(Trunc(s.n), 100000);
-    for (int i = 1; i <= count; ++i) {
-      const int pos = Round(extent * i / s.n) - 1;
-      if (s.tick > 1) {
-        if (horizontal)
-          p.drawLine(pos, 0, pos, s.tick - 1);
-        else
-          p.drawLine(0, pos, s.tick - 1, pos);
-      }
-      if (s.numbers) {
-        const QString number = QString::number(qint64(i) * numberStep);
-        if (horizontal)
-          p.drawText(QPoint(pos - t / 20, t / 2 + p.fontMetrics().ascent()), number);
-        else
-          p.drawText(QPoint(t / 2, pos - t / 10 + p.fontMetrics().ascent()), number);
-      }
-    }
-  }
-  p.end();
-  QGraphicsPixmapItem* item = horizontal ? hRuler_ : vRuler_;
-  item->setPixmap(QPixmap::fromImage(KeyedOut(image, 0xFFFFFFFF)));
-  item->setPos(0, 0);
-  item->setVisible((horizontal ? cboHRuler_ : cboVRuler_)->isChecked());
-}
-
-// ---------------------------------------------------------------------------
-// Rendering
-
-QString TfrmVisual::LayerKey(int index) const {
-  const TVisualObject& o = block_.Objects[index];
-  const QString line = TVisualRenderer::RenderLine(o, block_, context_);
-  QString key = QString::number(o.Type) + QLatin1Char('\n') + line + QLatin1Char('\n') +
-                TVisualRenderer::StateSignature(o.Type, block_, context_, index);
-  for (const float edge : {o.Left, o.Top, o.Right, o.Bottom}) key += QString::number(double(edge), 'g', 9) + u' ';
-  if (o.NeedsCardRender() || (line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}'))))
-    key += QStringLiteral("card ") + QString::number(currentCard_);
-  return key;
-}
-
-void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture, const QString& params) {
-  (void)params;
-  // Coordinates the editor writes itself are its own; only an object whose
-  // coordinates are expressions is placed where the engine drew it.
-  if (o.VerbatimCoords.isEmpty() || picture.Drawn.isEmpty()) return;
-  float l = float(picture.Drawn.left()), t = float(picture.Drawn.top());
-  float r = float(picture.Drawn.left() + picture.Drawn.width());
-  float b = float(picture.Drawn.top() + picture.Drawn.height());
-  DrawnRectToCanvas(0, 0, canvasWidth_, canvasHeight_, cardPixelWidth_, cardPixelHeight_, l, t, r, b);
-  o.Left = l;
-  o.Top = t;
-  o.Right = r;
-  o.Bottom = b;
-}
-
-void TfrmVisual::RenderLayer(int index) {
-  TVisualObject& o = block_.Objects[index];
-  const quint32 id = ids_[index];
-  TLayer* layer = layers_.value(id, nullptr);
-  if (!layer) {
-    layer = new TLayer;
-    layer->Item = scene_->addPixmap(QPixmap());
-    layer->Item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
-    layers_.insert(id, layer);
-  }
-  const QString line = TVisualRenderer::RenderLine(o, block_, context_);
-  int type = o.Type;
-  QString params = line;
-  // A data tool without data shows a black rectangle over its area.
-  if (VisualToolIsPlaceholder(type) && o.Data.isEmpty()) {
-    type = VisualToolOfKeyword(QStringLiteral("RECTANGLE"));
-    params = ToPlaceholderRectangle(line);
-  }
-  int mode = VisualToolDrawMode(o.Type);
-  QImage picture;
-  if (engine_ && deck_) {
-    if (!renderer_) renderer_ = std::make_unique<TVisualRenderer>(*engine_, *deck_, cardPixelWidth_, cardPixelHeight_);
-    renderer_->OnRender = OnRender;
-    ++rendering_;
-    UpdateActions();
-    const TVisualPicture p = renderer_->RenderDirectiveBitmap(type, params, block_, context_, index, currentCard_);
-    --rendering_;
-    // The object may have gone while the engine let events run; nothing
-    // frees objects while rendering, but its index is checked again.
-    if (IndexOfId(id) != index) return;
-    ApplyFromRender(block_.Objects[index], p, line);
-    if (!p.Drawn.isEmpty()) picture = p.Bitmap.copy(p.Drawn);
-    if (mode == 2) mode = p.TransparentBack ? 1 : 0;
-  }
-  if (mode == 3) {
-    const QString flags = UpperCase(CommaItem(o.Rest, 2));
-    mode = flags.contains(QLatin1Char('T')) || flags.contains(QLatin1Char('B')) ? 1 : 0;
-  }
-  const TVisualObject& placed = block_.Objects[index];
-  const int w = std::max(1, int(std::ceil(placed.Width()))), h = std::max(1, int(std::ceil(placed.Height())));
-  QImage image;
-  if (picture.isNull()) {
-    image = QImage(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-  } else {
-    image = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = mode == 1 ? KeyedOut(image, kVisualKeyColor) : image.convertToFormat(QImage::Format_ARGB32);
-  }
-  layer->DrawMode = mode;
-  layer->Half = false;
-  layer->Item->setOpacity(mode == 4 ? 127.0 / 255 : 1.0);
-  layer->Item->setPixmap(QPixmap::fromImage(image));
-}
-
-void TfrmVisual::PlaceLayer(int index) {
-  if (index < 0 || index >= block_.Objects.size()) return;
-  TLayer* layer = layers_.value(ids_[index], nullptr);
-  if (!layer) return;
-  const TVisualObject& o = block_.Objects[index];
-  layer->Item->setPos(o.Left, o.Top);
-  const QSizeF size = layer->Item->pixmap().size();
-  QTransform t;
-  if (size.width() > 0 && size.height() > 0)
-    t.scale(std::max(1.0, double(o.Width())) / size.width(), std::max(1.0, double(o.Height())) / size.height());
-  layer->Item->setTransform(t);
-  layer->Item->setZValue(index + 1);
-}
-
-void TfrmVisual::RefreshObjects() {
-  // Layers of objects that are gone go with them.
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    if (!ids_.contains(it.key())) {
-      scene_->removeItem(it.value()->Item);
-      delete it.value()->Item;
-      delete it.value();
-      it = layers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  view_->setUpdatesEnabled(false);
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    block_.Objects[i].CommandIndex = i;
-    if (!VisualToolHasCoords(block_.Objects[i].Type)) continue;
-    TLayer* layer = layers_.value(ids_[i], nullptr);
-    const QString key = LayerKey(i);
-    if (!layer || layer->Key != key) {
-      RenderLayer(i);
-      if (i >= block_.Objects.size() || IndexOfId(ids_.value(i)) != i) break;
-      layer = layers_.value(ids_[i], nullptr);
-      // Drawing may have placed the object where the engine drew it.
-      if (layer) layer->Key = LayerKey(i);
-    }
-    PlaceLayer(i);
-  }
-  view_->setUpdatesEnabled(true);
-  view_->viewport()->update();
-  ApplyCardVisibility();
-  Q_EMIT ObjectsChanged();
-  FinishRendering();
-}
-
-void TfrmVisual::VisualObject_Render(int index, const QString& line, bool reselect, bool rebind) {
-  if (index < 0 || index >= block_.Objects.size()) return;
-  TVisualObject& o = block_.Objects[index];
-  QStringList written;
-  const QStringList fields = ReadDirectiveParameters(line, &written);
-  QString text = line;
-  const bool hasRange = VisualToolRow(o.Type).HasRange;
-  QString rangeLabel, labelRangeValue;
-  QString range = hasRange ? fields.value(0) : QString();
-  if (hasRange && o.HasDataField() && IsLabelCountRange(range)) {
-    range = RangeText(1, cardCount_);
-    text = ReplaceLabelCountRange(text, range);
-  }
-  if (hasRange && IsSquareBracketed(range)) {
-    const int li = int(context_.LabelNames.indexOf(UpperCase(range)));
-    if (li < 0) {
-      range = QStringLiteral("1-") + QString::number(cardCount_);
-    } else {
-      text = ReplaceText(text, context_.LabelNames[li], labelValues_.value(li));
-      range = StripQuotes(labelValues_.value(li));
-    }
-  } else if (hasRange) {
-    rangeLabel = LabelRangeArgument(range);
-    const qsizetype comma = rangeLabel.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      labelRangeValue = rangeLabel.mid(comma + 1).trimmed();
-      rangeLabel = rangeLabel.left(comma).trimmed();
-    }
-  }
-  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, cardCount_), cardCount_)
-                                                          : ::RangeMask(deck_, range, cardCount_);
-  const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
-  const bool coords = VisualToolHasCoords(o.Type);
-  const int restFrom = coords ? first + 4 : first;
-  QStringList restFields;
-  for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
-  if (rebind) {
-    if (o.HasDataField()) {
-      const QString data = fields.value(1);
-      const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
-      if (li >= 0) {
-        o.DataLabel = context_.LabelNames[li];
-        o.Data = labelValues_.value(li);
-      } else {
-        o.Data = data;
-        o.DataLabel.clear();
-      }
-    }
-    const int ri = int(
-        context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
-    if (!rangeLabel.isEmpty() && ri >= 0) {
-      o.RangeLabel = rangeLabel;
-      o.RangeLabelValue = labelValues_.value(ri);
-      o.LabelRangeValue = labelRangeValue;
-    } else {
-      o.RangeLabel.clear();
-      o.RangeLabelValue.clear();
-      o.LabelRangeValue.clear();
-    }
-    o.Rest = restFields.join(QLatin1Char(','));
-    o.RangeMask = mask;
-  }
-  // A renamed HTML tag, image or key must not leave its old entry in the deck.
-  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
-  const bool htmlFont = keyword == QLatin1String("HTMLFONT");
-  if (deck_ && (htmlFont || ((keyword == QLatin1String("HTMLIMAGE") || keyword == QLatin1String("HTMLKEY")) &&
-                             fields.size() > 1))) {
-    const QString name = fields.value(htmlFont ? 0 : 1);
-    if (name != lastHtmlName_) {
-      if (!lastHtmlName_.isEmpty()) {
-        if (htmlFont)
-          deck_->DeleteHtmlFont(lastHtmlName_);
-        else if (keyword == QLatin1String("HTMLIMAGE"))
-          deck_->DeleteHtmlImage(lastHtmlName_);
-        else
-          deck_->DeleteHtmlKey(lastHtmlName_, true);
-      }
-      lastHtmlName_ = name;
-    }
-  }
-  if (coords) {
-    float l, t, r, b;
-    const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
-    bool verbatim = false;
-    for (const QString& f : fields.mid(first, 4)) verbatim = verbatim || IsVerbatimCoordinate(f);
-    bool placed = PercentRectOfLine(context_, o.Type, expressions, l, t, r, b);
-    if (!placed && !verbatim && context_.DrawnRect) {
-      context_.DrawnRect(o.Type, expressions, l, t, r, b);
-      placed = r > l && b > t;
-    }
-    if (placed) {
-      o.Left = l;
-      o.Top = t;
-      o.Right = r;
-      o.Bottom = b;
-    }
-    // Coordinates the editor cannot place it keeps as written, locked.
-    o.VerbatimCoords = verbatim || !placed ? written.mid(first, 4).join(QLatin1Char(',')) : QString();
-    if (!o.VerbatimCoords.isEmpty()) o.Locked = true;
-    const int geometry = VisualToolRow(o.Type).Geometry;
-    if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
-  }
-  RefreshObjects();
-  RebuildCommandList();
-  if (reselect) {
-    ClearSelection();
-    if (coords && !o.Locked) SelectObject(index);
-  }
-}
-
-void TfrmVisual::RerenderForCard() {
-  RefreshObjects();
-}
-
-void TfrmVisual::ApplyCardVisibility() {
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    const TVisualObject& o = block_.Objects[i];
-    const bool shown =
-        !o.RangeLabel.isEmpty() ? RangeLabelShows(deck_, o, currentCard_, cardCount_) : o.IsCardVisible(currentCard_);
-    if (QListWidgetItem* item = clbCommands_->item(i)) {
-      const QSignalBlocker block(clbCommands_);
-      item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
-    }
-    if (TLayer* layer = layers_.value(ids_.value(i), nullptr)) {
-      layer->Item->setVisible(shown);
-      layer->Item->setAcceptedMouseButtons(shown && !o.Locked ? Qt::AllButtons : Qt::NoButton);
-      if (!shown && SelectedIndex() == i) ClearSelection();
-    }
-  }
-}
-
-void TfrmVisual::FinishRendering() {
-  UpdateActions();
-  if (closePending_ && !Rendering()) {
-    closePending_ = false;
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  }
-}
-
-void TfrmVisual::UpdateActions() {
-  // Nothing may free or reload the objects while the engine draws them.
-  const bool idle = !Rendering();
-  for (const char* name : {"actObjectDel",    "actObjectDup",  "actGroupDup",  "actUndo",        "actRedo",
-                           "actConfirm",      "actCancel",     "actCardAdd",   "actCardDel",     "actObjectMod",
-                           "actCmdMoveFirst", "actCmdMovePUp", "actCmdMoveUp", "actCmdMoveDown", "actCmdMovePDown",
-                           "actCmdMoveLast",  "actFirst",      "actPrior",     "actNext",        "actLast"}) {
-    if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(idle);
-  }
-  for (QToolButton* b : toolButtons_) b->setEnabled(idle);
-}
-
-// ---------------------------------------------------------------------------
-// Objects
-
-int TfrmVisual::KeywordIndex(const QString& name) {
-  for (int row = 1; row <= KEYWORD_COUNT; ++row)
-    if (name == QLatin1String(KeywordRow(row).Name)) return row;
-  return 0;
-}
-
-int TfrmVisual::AddToolObject(int type) {
-  if (type < 2 || type >= VISUAL_TOOL_COUNT || Rendering()) return -1;
-  const TVisualToolDefault d = VisualToolDefault(type);
-  const QString range = RangeText(1, cardCount_);
-  QString params;
-  int preceding = -1;
-  if (VisualToolHasCoords(type)) {
-    const QString r = cursor_.NextFreeRect(d.Width, d.Height);
-    params = range + QLatin1Char(',');
-    if (d.HasData) params += QuoteIfNeeded(d.Data) + QLatin1Char(',');
-    params += r;
-    if (!d.Rest.isEmpty()) params += QLatin1Char(',') + d.Rest;
-    if (d.RenderAfterLast) preceding = ObjectCount() - 1;
-  }
-  const TVisualEditorState before = CaptureState();
-  const int index = AddObject(type, range, d.Data, d.Rest, QString(), QString(), QString(), QString(), d.Direction,
-                              params, 1, preceding, -1);
-  modified_ = true;
-  PushChange(QStringLiteral("Add ") + Caption(type), before);
-  return index;
-}
-
-int TfrmVisual::AddObject(int type, const QString& range, const QString& data, const QString& rest,
-                          const QString& comment, const QString& inlineComment, const QString& verbatimRange,
-                          const QString& verbatimCoords, uint8_t direction, const QString& params, int card,
-                          int preceding, int frameIndex) {
-  (void)card;
-  (void)preceding;
-  TVisualObject o;
-  o.Type = uint8_t(type);
-  QString r = range;
-  QString p = params;
-  if (type != VisualToolOfKeyword(QStringLiteral("FONT")) && IndexOfText(QStringLiteral("LABELRANGE("), r) >= 0) {
-    QString label = LabelRangeArgument(r);
-    const qsizetype comma = label.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      o.LabelRangeValue = label.mid(comma + 1).trimmed();
-      label = label.left(comma).trimmed();
-    }
-    const int ri =
-        int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
-    if (ri >= 0) {
-      o.RangeLabel = label;
-      o.RangeLabelValue = labelValues_.value(ri);
-    } else {
-      o.LabelRangeValue.clear();
-    }
-    r = RangeText(1, cardCount_);
-    p = ReplaceLabelRange(p, r);
-  }
-  const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
-  if (li >= 0) {
-    o.DataLabel = context_.LabelNames[li];
-    o.Data = labelValues_.value(li);
-  } else {
-    o.Data = data;
-  }
-  o.Rest = rest;
-  o.VerbatimRange = verbatimRange;
-  o.VerbatimCoords = verbatimCoords;
-  o.RangeMask = ::RangeMask(deck_, r, cardCount_);
-  o.Direction = direction;
-  o.FrameIndex = frameIndex;
-  o.InlineComment = inlineComment;
-  if (!comment.isEmpty()) {
-    QString c = comment;
-    o.Locked = ExtractLockedTag(c);
-    o.Group = ExtractBracketPrefix(c);
-    o.SnapPosition = ExtractSnapTag(c);
-    o.SnapSize = ExtractSizeTag(c);
-    o.Comment = c;
-  } else {
-    o.Comment = Caption(type);
-    o.SnapPosition = cboSnapPosi_->isChecked();
-    o.SnapSize = cboSnapSize_->isChecked();
-  }
-  if (!verbatimCoords.isEmpty()) o.Locked = true;
-  if (VisualToolHasCoords(type)) {
-    const QString expressions = ::LabelsToExpressions(p, context_.LabelNames);
-    if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
-      context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
-  } else {
-    o.Left = o.Top = 0;
-    o.Right = float(canvasWidth_);
-    o.Bottom = float(canvasHeight_);
-  }
-  o.CommandIndex = int(block_.Objects.size());
-  block_.Objects.append(o);
-  ids_.append(NewId());
-  const int index = int(block_.Objects.size()) - 1;
-  RebuildCommandList();
-  RefreshObjects();
-  if (VisualToolHasCoords(type) && !block_.Objects[index].Locked) SelectObject(index);
-  return index;
-}
-
-int TfrmVisual::DuplicateObject(int index) {
-  if (index < 0 || index >= block_.Objects.size() || Rendering()) return -1;
-  const TVisualEditorState before = CaptureState();
-  TVisualObject copy = block_.Objects[index];
-  // The copy is a new line: no lines of its own above it, the tool's caption as comment.
-  copy.Lead.clear();
-  copy.SourceComment.clear();
-  copy.SourceLine.clear();
-  copy.ReadCommentText.clear();
-  copy.ReadLine.clear();
-  copy.InlineComment.clear();
-  copy.Comment = Caption(copy.Type);
-  copy.Group.clear();
-  copy.Locked = !copy.VerbatimCoords.isEmpty();
-  copy.SnapPosition = cboSnapPosi_->isChecked();
-  copy.SnapSize = cboSnapSize_->isChecked();
-  copy.CommandIndex = int(block_.Objects.size());
-  block_.Objects.append(copy);
-  ids_.append(NewId());
-  const int added = int(block_.Objects.size()) - 1;
-  RebuildCommandList();
-  RefreshObjects();
-  if (VisualToolHasCoords(copy.Type) && !copy.Locked) SelectObject(added);
-  PushChange(QStringLiteral("Duplicate ") + Caption(copy.Type), before);
-  return added;
-}
-
-void TfrmVisual::DeleteObject(int index) {
-  if (index < 0 || index >= block_.Objects.size() || Rendering()) return;
-  const TVisualEditorState before = CaptureState();
-  const QString caption = ItemCaption(index);
-  ClearSelection();
-  block_.DeleteObject(index);
-  ids_.removeAt(index);
-  RebuildCommandList();
-  ClearSelection();
-  RefreshObjects();
-  PushChange(QStringLiteral("Delete ") + caption, before);
-}
-
-void TfrmVisual::MoveObject(int from, int to) {
-  const int n = int(block_.Objects.size());
-  if (from < 0 || from >= n || Rendering()) return;
-  to = std::clamp(to, 0, n - 1);
-  if (from == to) return;
-  const TVisualEditorState before = CaptureState();
-  block_.Objects.move(from, to);
-  ids_.move(from, to);
-  RenumberObjects();
-  RebuildCommandList();
-  SelectObject(to);
-  RefreshObjects();
-  PushChange(QStringLiteral("Move ") + ItemCaption(to), before);
-}
-
-void TfrmVisual::RenumberObjects() {
-  for (int i = 0; i < block_.Objects.size(); ++i) {
-    block_.Objects[i].CommandIndex = i;
-    if (TLayer* layer = layers_.value(ids_[i], nullptr)) layer->Item->setZValue(i + 1);
-  }
-}
-
-void TfrmVisual::MoveSelected(int code) {
-  const int i = SelectedIndex();
-  const int last = int(block_.Objects.size()) - 1;
-  if (i < 0 || Rendering()) return;
-  int to = i;
-  switch (code) {
-    case 0:
-      to = 0;
-      break;
-    case 1:
-      to = std::max(i - 10, 0);
-      break;
-    case 2:
-      to = i - 1;
-      break;
-    case 3:
-      to = i + 1;
-      break;
-    case 4:
-      to = std::min(i + 10, last);
-      break;
-    case 5:
-      to = last;
-      break;
-    default:
-      return;
-  }
-  if (to < 0 || to > last || to == i) return;
-  MoveObject(i, to);
-}
-
-void TfrmVisual::AddCards(int n) {
-  const TVisualEditorState before = CaptureState();
-  for (int k = 0; k < n && cardCount_ < MaxRangeCards; ++k) {
-    ++cardCount_;
-    for (TVisualObject& o : block_.Objects) o.AppendCard(true);
-  }
-  context_.CardCount = cardCount_;
-  UpdateCardNavigation();
-  ApplyCardVisibility();
-  PushChange(QStringLiteral("Add card"), before);
-}
-
-void TfrmVisual::DeleteLastCard() {
-  if (cardCount_ < 2) return;
-  const TVisualEditorState before = CaptureState();
-  if (currentCard_ == cardCount_) GoToCard(currentCard_ - 1);
-  --cardCount_;
-  for (TVisualObject& o : block_.Objects) o.DropLastCard();
-  context_.CardCount = cardCount_;
-  UpdateCardNavigation();
-  ApplyCardVisibility();
-  PushChange(QStringLiteral("Del card"), before);
-}
-
-// ---------------------------------------------------------------------------
-// Undo
-
-TVisualEditorState TfrmVisual::CaptureState() const {
-  TVisualEditorState state{block_, ids_, cardCount_};
-  // The copy gets storage of its own at once: editing code holds pointers
-  // into the window's objects, and a write through one of them must not
-  // reach a copy that still shares the storage.
-  state.Block.Objects.detach();
-  state.Block.Frames.detach();
-  return state;
-}
-
-void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before) {
-  // Inside an action the action's own step holds the change.
-  if (changeDepth_ > 0) return;
-  undo_->push(new TVisualStateCommand(this, text, before, CaptureState()));
-}
-
-bool TfrmVisual::SameState(const TVisualEditorState& a, const TVisualEditorState& b) const {
-  if (a.CardCount != b.CardCount || a.Ids != b.Ids || a.Block.Objects.size() != b.Block.Objects.size()) return false;
-  for (int i = 0; i < a.Block.Objects.size(); ++i) {
-    const TVisualObject &x = a.Block.Objects[i], &y = b.Block.Objects[i];
-    if (x.Left != y.Left || x.Top != y.Top || x.Right != y.Right || x.Bottom != y.Bottom || x.Data != y.Data ||
-        x.RangeMask != y.RangeMask)
-      return false;
-  }
-  return ::GetVisualLines(a.Block, context_) == ::GetVisualLines(b.Block, context_);
-}
-
-void TfrmVisual::BeginChange() {
-  if (changeDepth_++ == 0) changeBefore_ = CaptureState();
-}
-
-void TfrmVisual::EndChange(const QString& text) {
-  if (changeDepth_ <= 0 || --changeDepth_ > 0) return;
-  TVisualEditorState before = std::move(changeBefore_);
-  changeBefore_ = TVisualEditorState();
-  if (SameState(before, CaptureState())) return;
-  PushChange(text, before);
-  modified_ = true;
-}
-
-TVisualChange::TVisualChange(TfrmVisual& window, QString text) : window_(window), text_(std::move(text)) {
-  window_.BeginChange();
-}
-
-TVisualChange::~TVisualChange() {
-  window_.EndChange(text_);
-}
-
-void TfrmVisual::PushUndo(int index, bool rerender) {
-  if (index < 0 || index >= block_.Objects.size() || changeDepth_ > 0) return;
-  TVisualObject& o = block_.Objects[index];
-  TObjVisUndo record(&o);
-  record.Left = o.Left;
-  record.Top = o.Top;
-  record.Right = o.Right;
-  record.Bottom = o.Bottom;
-  record.Data = o.Data;
-  record.DataLabel = o.DataLabel;
-  record.RangeLabelValue = o.RangeLabelValue;
-  record.RangeLabel = o.RangeLabel;
-  record.LabelRangeValue = o.LabelRangeValue;
-  record.VerbatimRange = o.VerbatimRange;
-  record.Rest = o.Rest;
-  record.Rerender = rerender;
-  undo_->push(new TVisualObjectCommand(this, ids_[index], record));
-  modified_ = true;
-}
-
-void TfrmVisual::RebuildFrameList() {
-  clbFrames_->clear();
-  for (const TVisualFrame& f : block_.Frames) {
-    if (!f.Deleted) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
-  }
-}
-
-void TfrmVisual::RestoreState(const TVisualEditorState& state) {
-  block_ = state.Block;
-  RebuildFrameList();
-  ids_ = state.Ids;
-  cardCount_ = std::max(1, state.CardCount);
-  context_.CardCount = cardCount_;
-  currentCard_ = std::clamp(currentCard_, 1, cardCount_);
-  RebuildCommandList();
-  ClearSelection();
-  RefreshObjects();
-  UpdateCardNavigation();
-}
-
-void TfrmVisual::Undo() {
-  if (Rendering()) return;
-  ClearSelection();
-  if (!undo_->canUndo()) {
-    QApplication::beep();
-    return;
-  }
-  undo_->undo();
-}
-
-void TfrmVisual::Redo() {
-  if (Rendering()) return;
-  ClearSelection();
-  if (!undo_->canRedo()) {
-    QApplication::beep();
-    return;
-  }
-  undo_->redo();
-}
-
-// ---------------------------------------------------------------------------
-// Cards
-
-void TfrmVisual::UpdateCardNavigation() {
-  labCard_->setText(QString::number(currentCard_) + QStringLiteral(" / ") + QString::number(cardCount_));
-  if (navButtons_.size() == 4) {
-    navButtons_[0]->setEnabled(currentCard_ != 1);
-    navButtons_[1]->setEnabled(currentCard_ != 1);
-    navButtons_[2]->setEnabled(currentCard_ != cardCount_);
-    navButtons_[3]->setEnabled(currentCard_ != cardCount_);
-  }
-}
-
-void TfrmVisual::GoToCard(int card) {
-  if (Rendering() || card < 1 || card > cardCount_ || card == currentCard_) return;
-  currentCard_ = card;
-  UpdateCardNavigation();
-  ApplyCardVisibility();
-  RerenderForCard();
-  Q_EMIT CardChanged(card);
-}
-
-void TfrmVisual::actCardAddExecute() {
-  if (!Rendering()) AddCards(1);
-}
-
-void TfrmVisual::actCardDelExecute() {
-  if (Rendering()) return;
-  if (cardCount_ < 2) {
-    UiHost().ShowMessage(QStringLiteral("You can't delete the last card"));
-    return;
-  }
-  DeleteLastCard();
-}
-
-// ---------------------------------------------------------------------------
-// Actions
-
-QAction* TfrmVisual::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
-
-void TfrmVisual::actObjectDelExecute() {
-  const QList<int> selected = SelectedIndexes();
-  if (selected.isEmpty() || Rendering()) return;
-  if (!UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
-  if (selected.size() == 1) {
-    DeleteObject(selected.first());
-    return;
-  }
-  // The selection goes as one undo step, from the last object up.
-  const TVisualEditorState before = CaptureState();
-  ++changeDepth_;
-  for (int k = int(selected.size()) - 1; k >= 0; --k) DeleteObject(selected[k]);
-  --changeDepth_;
-  PushChange(QStringLiteral("Delete %1 objects").arg(selected.size()), before);
-}
-
-void TfrmVisual::ZoomToFit() {
-  view_->fitInView(QRectF(0, 0, canvasWidth_, canvasHeight_), Qt::KeepAspectRatio);
-  const QSignalBlocker block(trbZoom_);
-  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
-}
-
-void TfrmVisual::ZoomToSelection() {
-  QRectF area;
-  for (const int i : SelectedIndexes()) {
-    const TVisualObject& o = block_.Objects[i];
-    if (ObjectLayer(i)) area |= QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()));
-  }
-  if (area.isEmpty()) {
-    ZoomToFit();
-    return;
-  }
-  // A little room around the objects, and never past the largest zoom.
-  const double room = std::max(area.width(), area.height()) * 0.05;
-  view_->fitInView(area.adjusted(-room, -room, room, room), Qt::KeepAspectRatio);
-  if (Zoom() > trbZoom_->maximum() / 10.0) SetZoom(trbZoom_->maximum() / 10.0);
-  view_->centerOn(area.center());
-  const QSignalBlocker block(trbZoom_);
-  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
-}
-
-void TfrmVisual::actObjectDupExecute() {
-  const QList<int> selected = SelectedIndexes();
-  if (selected.size() <= 1) {
-    if (!selected.isEmpty()) DuplicateObject(selected.first());
-    return;
-  }
-  QList<quint32> ids;
-  for (const int i : selected) ids.append(ids_[i]);
-  const TVisualEditorState before = CaptureState();
-  ++changeDepth_;
-  QList<int> copies;
-  for (const quint32 id : ids) copies.append(DuplicateObject(IndexOfId(id)));
-  --changeDepth_;
-  PushChange(QStringLiteral("Duplicate %1 objects").arg(ids.size()), before);
-  SelectObjects(copies);
-}
-
-void TfrmVisual::actGroupDupExecute() {
-  const int i = SelectedIndex();
-  if (i < 0 || Rendering()) return;
-  const QString group = block_.Objects[i].Group;
-  QList<quint32> members;
-  for (int k = 0; k < block_.Objects.size(); ++k)
-    if (block_.Objects[k].Group == group) members.append(ids_[k]);
-  // The copies are one step of the undo list.
-  undo_->beginMacro(QStringLiteral("Duplicate group"));
-  for (const quint32 id : members) DuplicateObject(IndexOfId(id));
-  undo_->endMacro();
-}
-
-void TfrmVisual::actObjectModExecute() {
-  const int i = SelectedIndex();
-  if (i >= 0 && !Rendering()) ModifyObject(i);
-}
-
-void TfrmVisual::actObjectTransExecute() {
-  TLayer* layer = layers_.value(ObjectId(SelectedIndex()), nullptr);
-  if (!layer) return;
-  if (layer->Half) {
-    layer->Half = false;
-    layer->Item->setOpacity(layer->DrawMode == 4 ? 127.0 / 255 : 1.0);
-  } else {
-    layer->Half = true;
-    layer->Item->setOpacity(128.0 / 255);
-  }
-}
-
-// ---------------------------------------------------------------------------
 // Grid steps, settings, zoom
 
 double TfrmVisual::GridStepX() const {
@@ -1721,11 +501,23 @@ void TfrmVisual::SaveSettings(bool confirm) {
 }
 
 double TfrmVisual::Zoom() const {
-  return view_->transform().m11();
+  return ViewScale() / baseScale_;
 }
 
 void TfrmVisual::SetZoom(double scale) {
-  view_->setTransform(QTransform::fromScale(scale, scale));
+  view_->setTransform(QTransform::fromScale(scale * baseScale_, scale * baseScale_));
+}
+
+double TfrmVisual::ViewScale() const {
+  return view_->transform().m11();
+}
+
+int TfrmVisual::DecorWidth() const {
+  return std::max(1, Round(canvasWidth_ * baseScale_));
+}
+
+int TfrmVisual::DecorHeight() const {
+  return std::max(1, Round(canvasHeight_ * baseScale_));
 }
 
 void TfrmVisual::actConfirmExecute() {
@@ -1780,7 +572,7 @@ void TfrmVisual::changeEvent(QEvent* event) {
   // A new theme: the tools' pictures take its ink.
   if (event->type() != QEvent::PaletteChange) return;
   for (QToolButton* b : toolButtons_) b->setIcon(VisualToolIcon(b->text(), palette()));
-  for (int i = 0; i < clbCommands_->count(); ++i) RenewItem(i);
+  doc_->RenewRows();
 }
 
 void TfrmVisual::resizeEvent(QResizeEvent* event) {
@@ -1824,10 +616,10 @@ bool TfrmVisual::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == clbCommands_->viewport() && event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
-    const int from = clbCommands_->currentRow();
+    const int from = SelectedIndex();
     if (drop->source() == clbCommands_ && from >= 0) {
       const QModelIndex at = clbCommands_->indexAt(drop->position().toPoint());
-      MoveObject(from, at.isValid() ? at.row() : clbCommands_->count() - 1);
+      MoveObject(from, at.isValid() ? at.row() : ObjectCount() - 1);
     }
     drop->setDropAction(Qt::IgnoreAction);
     drop->accept();

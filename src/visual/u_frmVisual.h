@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "deck/u_VisualBlock.h"
+#include "visual/u_VisualDocument.h"
 #include "visual/u_VisualRender.h"
 
 class QAction;
@@ -19,6 +20,7 @@ class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -31,14 +33,6 @@ class TDeck;
 class TEngine;
 class TfrmVisual;
 class TVisualProperties;
-
-// Everything an undo step of a structural change puts back: the block with
-// its objects, the objects' identities and the card count.
-struct TVisualEditorState {
-  TVisualBlock Block;
-  QList<quint32> Ids;
-  int CardCount = 1;
-};
 
 // One user action as one undo step for the time it lives (TfrmVisual::BeginChange).
 class TVisualChange {
@@ -63,9 +57,8 @@ class TVisualChange {
 // object keeps an id of its own through moves and undo. Fields of the objects
 // may be changed through Block(); adding, removing and reordering go through
 // the methods here so that layers, list and ids stay together. Every user
-// action is one step on the undo stack: structural changes with
-// PushChange (the state before and after), object edits with PushUndo (the
-// object's rectangle and texts before the change).
+// action is one step on the undo stack (TVisualChange): the state before
+// and after it, put in place by the step's redo() and undo().
 class TfrmVisual : public QDialog {
   Q_OBJECT
  public:
@@ -94,20 +87,23 @@ class TfrmVisual : public QDialog {
   QStringList GetVisualLines() const;
 
   // ---- State ----
-  const TVisualBlock& Block() const { return block_; }
-  TVisualBlock& Block() { return block_; }
+  // The document: the block, its objects' ids, the selection and the undo stack.
+  TVisualDocument& Document() const { return *doc_; }
+  const TVisualBlock& Block() const { return doc_->Block(); }
+  TVisualBlock& Block() { return doc_->Block(); }
   const TVisualContext& Context() const { return context_; }
   TDeck* Deck() const { return deck_; }
-  int ObjectCount() const { return int(block_.Objects.size()); }
+  int ObjectCount() const { return doc_->ObjectCount(); }
   quint32 ObjectId(int index) const;
   int IndexOfId(quint32 id) const;
-  int CardCount() const { return cardCount_; }
+  int CardCount() const { return doc_->CardCount(); }
   int CurrentCard() const { return currentCard_; }
   double CardWidthCm() const { return cardWidth_; }
   double CardHeightCm() const { return cardHeight_; }
   int CardPixelWidth() const { return cardPixelWidth_; }
   int CardPixelHeight() const { return cardPixelHeight_; }
-  // The card area in scene pixels (Wc x Hc): every percentage refers to it.
+  // The card area in scene pixels (Wc x Hc): the card at 100 pixels a
+  // centimetre, whatever the size of the window. Every percentage refers to it.
   double CanvasWidth() const { return canvasWidth_; }
   double CanvasHeight() const { return canvasHeight_; }
   bool Modified() const { return modified_; }
@@ -175,8 +171,10 @@ class TfrmVisual : public QDialog {
   // Moves an object to another list position; one undo step.
   void MoveObject(int from, int to);
   void RenumberObjects();
-  // The command list's items again from the objects (captions, check marks).
+  // The objects list's items again from the objects (captions, check marks).
   void RebuildCommandList();
+  // Whether the object's check mark says it is shown on the current card.
+  bool IsChecked(int index) const;
   // One item's caption, kind, preview and lock again from its object.
   void RenewItem(int index);
   // The frame list's items: "<NAME>" of every frame not deleted, in block order.
@@ -202,12 +200,10 @@ class TfrmVisual : public QDialog {
   void DeleteLastCard();
 
   // ---- Undo ----
-  QUndoStack* UndoStack() const { return undo_; }
+  QUndoStack* UndoStack() const { return doc_->UndoStack(); }
   TVisualEditorState CaptureState() const;
   // Records a structural change already made: `before` is the state before it.
   void PushChange(const QString& text, const TVisualEditorState& before);
-  // Records the object's rectangle and texts before a change to them.
-  void PushUndo(int index, bool rerender);
   // An action of the user as one undo step: BeginChange before it changes
   // anything, EndChange after it. Actions inside an action join it; the step
   // is recorded only when the objects, their places or the cards changed.
@@ -227,8 +223,12 @@ class TfrmVisual : public QDialog {
   QCheckBox* SnapSizeAllBox() const { return cboSnapSizeAll_; }
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
+  // The zoom of the slider: 1 shows the card at 100 screen pixels a
+  // centimetre, or as large as the view held when the editor opened.
   double Zoom() const;
   void SetZoom(double scale);
+  // Screen pixels a scene pixel, the zoom included.
+  double ViewScale() const;
 
   // ---- Actions and panels ----
   // An action of the editor by its name ("actUndo"); null when unknown.
@@ -236,7 +236,8 @@ class TfrmVisual : public QDialog {
   QList<QAction*> Actions() const { return actions_; }
   void LoadEditorShortcuts();
   void SaveEditorShortcuts();
-  QListWidget* CommandList() const { return clbCommands_; }
+  // The objects list: a view of the document's model and selection.
+  QListView* CommandList() const { return clbCommands_; }
   QListWidget* FrameList() const { return clbFrames_; }
   QTabWidget* Pages() const { return pages_; }
   // Room below the command list for the object's panels.
@@ -289,13 +290,19 @@ class TfrmVisual : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class TVisualStateCommand;
-  friend class TVisualObjectCommand;
-  struct TLayer;
+  // The picture of one object on the card area.
+  struct TLayer {
+    QGraphicsPixmapItem* Item = nullptr;
+    QString Key;  // what it was drawn from; drawn again when it differs
+    int DrawMode = 0;
+    bool Half = false;  // "Toggle 50%"
+  };
+  static constexpr int kPanelWidth = 200;
   void BuildWindow();
   void CreateActions();
   void CreateToolButtons();
-  void RestoreState(const TVisualEditorState& state);
+  // The picture and the panels after the document was put back by undo or redo.
+  void StateRestored();
   void RenderLayer(int index);
   QString LayerKey(int index) const;
   void UpdateCardNavigation();
@@ -306,24 +313,25 @@ class TfrmVisual : public QDialog {
   // that the object's line (at `lineIndex`) is drawn as a build draws it;
   // empty when the editor was not opened on a block of a script.
   QStringList PreviewScript(int index, int& lineIndex) const;
-  quint32 NewId() { return nextId_++; }
-  bool SameState(const TVisualEditorState& a, const TVisualEditorState& b) const;
 
   TDeck* deck_ = nullptr;
   TEngine* engine_ = nullptr;
   std::unique_ptr<TVisualRenderer> renderer_;
-  TVisualBlock block_;
-  QList<quint32> ids_;
+  TVisualDocument* doc_ = nullptr;
   QHash<quint32, TLayer*> layers_;
   TVisualContext context_;
   TPlacementCursor cursor_;
-  quint32 nextId_ = 1;
   double cardWidth_ = 6;
   double cardHeight_ = 9;
   int cardPixelWidth_ = 600;
   int cardPixelHeight_ = 900;
-  int cardCount_ = 1;
   int currentCard_ = 1;
+  // The grid and the rulers are drawn in screen pixels at zoom 1 (Decor...)
+  // and scaled onto the scene, so that their lines and numbers keep their
+  // size whatever the deck's DPI.
+  int DecorWidth() const;
+  int DecorHeight() const;
+  double baseScale_ = 1;  // screen pixels a scene pixel at zoom 1
   double canvasWidth_ = 600;
   double canvasHeight_ = 900;
   bool canvasReady_ = false;
@@ -335,8 +343,6 @@ class TfrmVisual : public QDialog {
   QString lastHtmlName_;
   QStringList labelValues_;
   int blockNumber_ = -1;  // the deck's block being edited, -1 when not known
-  int changeDepth_ = 0;
-  TVisualEditorState changeBefore_;
 
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;
@@ -344,7 +350,6 @@ class TfrmVisual : public QDialog {
   QGraphicsPixmapItem* grid_ = nullptr;
   QGraphicsPixmapItem* hRuler_ = nullptr;
   QGraphicsPixmapItem* vRuler_ = nullptr;
-  QUndoStack* undo_ = nullptr;
   QList<QAction*> actions_;
   QScrollArea* scbTools_ = nullptr;
   QList<QToolButton*> toolButtons_;
@@ -365,7 +370,7 @@ class TfrmVisual : public QDialog {
   QList<QPushButton*> navButtons_;
   QLabel* labCard_ = nullptr;
   QTabWidget* pages_ = nullptr;
-  QListWidget* clbCommands_ = nullptr;
+  QListView* clbCommands_ = nullptr;
   QListWidget* clbFrames_ = nullptr;
   QVBoxLayout* commandPanel_ = nullptr;
   TVisualProperties* properties_ = nullptr;

@@ -10,9 +10,9 @@
 
 void TfrmVisual::ModifyObject(int index) {
   if (index < 0 || index >= ObjectCount() || Rendering()) return;
-  const TVisualObject& o = block_.Objects[index];
-  // The state before the wizard is one undo step, drawn again when undone.
-  if (VisualToolHasCoords(o.Type)) PushUndo(index, true);
+  const TVisualObject& o = Block().Objects[index];
+  // The wizard's edits are one undo step.
+  const TVisualChange change(*this, QStringLiteral("Modify ") + ItemCaption(index));
   const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
   const int row = KeywordIndex(keyword);
   if (row == 0) return;
@@ -22,7 +22,7 @@ void TfrmVisual::ModifyObject(int index) {
   options.WithKeyword = false;
   options.WithInlineComment = false;
   options.IgnoreFrame = true;
-  const QString params = ComposeObjectLine(o, block_, context_, options);
+  const QString params = ComposeObjectLine(o, Block(), context_, options);
 
   TfrmWizKey wizard(this);
   wizard.SetKeywordIndex(row);
@@ -60,7 +60,7 @@ QStringList TfrmVisual::ParameterFields(int index) const {
   options.WithInlineComment = false;
   options.IgnoreFrame = true;
   QStringList written;
-  ReadDirectiveParameters(ComposeObjectLine(block_.Objects[index], block_, context_, options), &written);
+  ReadDirectiveParameters(ComposeObjectLine(Block().Objects[index], Block(), context_, options), &written);
   return written;
 }
 
@@ -75,7 +75,7 @@ bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) 
   fields[field] = text;
   const TVisualChange change(*this, QStringLiteral("Edit parameter"));
   // A coordinate typed for an object placed on a frame takes it off the frame.
-  TVisualObject& o = block_.Objects[index];
+  TVisualObject& o = Block().Objects[index];
   const int firstCoord = (VisualToolRow(o.Type).HasRange ? 1 : 0) + (o.HasDataField() ? 1 : 0);
   if (VisualToolHasCoords(o.Type) && field >= firstCoord && field < firstCoord + 4) o.FrameIndex = -1;
   VisualObject_Render(index, fields.join(QLatin1Char(',')), false, true);

@@ -171,19 +171,100 @@ TEST(StringListEx, SearchIsOrdinalAndCaseSensitive) {
   EXPECT_EQ(list.IndexOf(QStringLiteral("ABC")), 1);
 }
 
+namespace {
+
+// An object that counts the living objects of its kind.
+struct CountedObject : TObject {
+  explicit CountedObject(int* c) : count(c) { ++*count; }
+  ~CountedObject() override { --*count; }
+  int* count;
+};
+
+}  // namespace
+
 TEST(StringList, OwningListFreesItsObjects) {
-  struct Counted : TObject {
-    explicit Counted(int* c) : count(c) { ++*count; }
-    ~Counted() override { --*count; }
-    int* count;
-  };
   int alive = 0;
   {
     TStringList list;
     list.SetOwnsObjects(true);
-    list.AddObject(QStringLiteral("a"), new Counted(&alive));
-    list.AddObject(QStringLiteral("b"), new Counted(&alive));
+    list.AddObject(QStringLiteral("a"), new CountedObject(&alive));
+    list.AddObject(QStringLiteral("b"), new CountedObject(&alive));
     list.Delete(0);
+    EXPECT_EQ(alive, 1);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+// A copy of an owning list reads the same objects but never deletes them:
+// each object is deleted once, by the list that owns it.
+TEST(StringList, CopyOfAnOwningListDeletesNothing) {
+  int alive = 0;
+  {
+    TStringList source;
+    source.SetOwnsObjects(true);
+    auto* kept = new CountedObject(&alive);
+    source.AddObject(QStringLiteral("a"), kept);
+    TStringList assigned;
+    assigned.SetOwnsObjects(true);
+    assigned.AddObject(QStringLiteral("b"), new CountedObject(&alive));
+    assigned = source;
+    EXPECT_EQ(alive, 1) << "the assigned list's own object is deleted";
+    EXPECT_EQ(assigned.Objects(0), kept);
+    EXPECT_FALSE(assigned.OwnsObjects());
+    {
+      const TStringList copied(source);
+      EXPECT_EQ(copied.Objects(0), kept);
+      EXPECT_FALSE(copied.OwnsObjects());
+    }
+    assigned.Clear();
+    EXPECT_EQ(alive, 1) << "copies leave the source's object alone";
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+// A text already in a sorted list: Accept adds the item, Ignore answers with
+// the item already there and Error with -1; an owning list deletes the object
+// it refuses and keeps the first one.
+TEST(StringList, DuplicateIntoASortedListInEachMode) {
+  struct Case {
+    TDuplicates mode;
+    int answer;  // what AddObject returns
+    int count;   // items afterwards
+  };
+  const Case cases[] = {{TDuplicates::Accept, 1, 3}, {TDuplicates::Ignore, 1, 2}, {TDuplicates::Error, -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    int alive = 0;
+    {
+      TStringList list;
+      list.SetSorted(true);
+      list.SetOwnsObjects(true);
+      list.SetDuplicates(c.mode);
+      list.AddObject(QStringLiteral("alpha"), new CountedObject(&alive));
+      auto* first = new CountedObject(&alive);
+      list.AddObject(QStringLiteral("beta"), first);
+      EXPECT_EQ(list.AddObject(QStringLiteral("BETA"), new CountedObject(&alive)), c.answer);
+      EXPECT_EQ(list.Count(), c.count);
+      EXPECT_EQ(alive, c.count) << "a refused object is deleted, not lost";
+      if (c.mode != TDuplicates::Accept) {
+        EXPECT_EQ(list.Objects(list.IndexOf(QStringLiteral("beta"))), first);
+      }
+    }
+    EXPECT_EQ(alive, 0);
+  }
+  // Adding another list's items skips the texts already present and leaves
+  // the other list's objects to it.
+  int alive = 0;
+  {
+    TStringList other;
+    other.SetOwnsObjects(true);
+    other.AddObject(QStringLiteral("beta"), new CountedObject(&alive));
+    TStringList list;
+    list.SetSorted(true);
+    list.SetDuplicates(TDuplicates::Error);
+    list.Add(QStringLiteral("beta"));
+    list.AddStrings(other);
+    EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(alive, 1);
   }
   EXPECT_EQ(alive, 0);

@@ -210,11 +210,13 @@ TEST_F(VisualEditor, ListMovesOfTenStopAtTheEnds) {
 // whole: the records own what they hold.
 TEST_F(VisualEditor, UndoAfterDeletingARecordedObjectRestoresIt) {
   Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
-  editor_->PushUndo(0, true);
-  TVisualObject& o = editor_->Block().Objects[0];
-  o.Left += 30;
-  o.Right += 30;
-  editor_->RefreshObjects();
+  {
+    const TVisualChange change(*editor_, QStringLiteral("Move"));
+    TVisualObject& o = editor_->Block().Objects[0];
+    o.Left += 30;
+    o.Right += 30;
+    editor_->RefreshObjects();
+  }
   const QStringList moved = Text();
   EXPECT_NE(moved[0], "RECTANGLE=1-3,10%,10%,20%,20%,#0000FF");
   editor_->DeleteObject(0);
@@ -288,7 +290,7 @@ TEST_F(VisualEditor, CancelAsksOnlyAfterChanges) {
 TEST_F(VisualEditor, CardsShowTheirObjectsAndLabelsFollowTheCard) {
   Open({"RECTANGLE=2,0%,0%,50%,50%,#FF0000", "TEXT=1-3,[NAME],0%,60%,100%,20%"});
   EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
-  EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(editor_->CommandList()->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   const QImage ace = editor_->ObjectLayer(1)->pixmap().toImage();
   // Only what can differ from card to card is drawn again: the text, not the rectangle.
   int drawn = 0;
@@ -300,7 +302,7 @@ TEST_F(VisualEditor, CardsShowTheirObjectsAndLabelsFollowTheCard) {
   EXPECT_EQ(editor_->ObjectLayer(1)->pixmap().toImage(), ace);
   editor_->GoToCard(2);
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
-  EXPECT_EQ(editor_->CommandList()->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(editor_->CommandList()->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   editor_->AddCards(1);
   EXPECT_EQ(editor_->CardCount(), 4);
   EXPECT_EQ(editor_->Block().Objects[0].RangeMask, "0101");

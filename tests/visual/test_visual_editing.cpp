@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMap>
 #include <QPainter>
@@ -90,7 +91,7 @@ TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
     editor_->SelectObject(i);
     editing_->Button(QStringLiteral("G1"))->click();
   }
-  EXPECT_EQ(editor_->CommandList()->item(1)->text().left(5), "[One]");
+  EXPECT_EQ(editor_->CommandList()->model()->index(1, 0).data().toString().left(5), "[One]");
   editor_->SelectObject(0);
   Drag({30, 45}, {60, 90});
   EXPECT_EQ(Rect(0), (TEdges{30, 45, 90, 135}));
@@ -206,11 +207,13 @@ TEST_F(VisualEditing, CheckMarksSetTheCardsOrRefuse) {
   editing_->CheckCommand(0, false);
   EXPECT_EQ(Line(0), "RECTANGLE=1-2,0%,0%,10%,10%,#FF0000");
   EXPECT_FALSE(editor_->ObjectLayer(0)->isVisible());
-  // A range written as a label keeps its check mark and says why.
-  editor_->CommandList()->item(1)->setCheckState(Qt::Unchecked);
-  editing_->CheckCommand(1, false);
+  // A range written as a label keeps its check mark and says why: a click on
+  // the mark of the objects list asks for the change, which is refused.
+  QAbstractItemModel* list = editor_->CommandList()->model();
+  const int mark = list->index(1, 0).data(Qt::CheckStateRole).toInt();
+  list->setData(list->index(1, 0), mark == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   EXPECT_EQ(host_.Shown().value(0), "There is a label that defines if a directive is visible or not.");
-  EXPECT_EQ(editor_->CommandList()->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), mark);
   EXPECT_EQ(Line(1), "RECTANGLE=[EVENS],50%,50%,10%,10%,#0000FF");
   // "Select all" shows every object on the card again.
   editing_->CheckAllObjects(false);
@@ -320,4 +323,32 @@ TEST_F(VisualEditing, CommandButtonsKeepTheirPlaceWhateverIsSelected) {
     }
     EXPECT_EQ(selected.value(g1), none.value(g1)) << "object " << i;
   }
+}
+
+// The card picture is the card at 100 pixels a centimetre whatever the size
+// of the window: a drag writes the same block in a small window as in a
+// large one, and the small window's view shows the card smaller at zoom 1.
+TEST_F(VisualEditing, TheSceneIsTheCardWhateverTheWindow) {
+  const QStringList body = {"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000"};
+  QStringList written;
+  for (const QSize size : {QSize(1500, 1200), QSize(700, 500)}) {
+    SCOPED_TRACE(size.height());
+    ValidateDeck("CARDS=3\nCARDSIZE=6,9\nDPI=254\nVISUAL\n" + body.join('\n') + "\nENDVISUAL", "window.voz");
+    editor_ = std::make_unique<TfrmVisual>();
+    editor_->resize(size);
+    editor_->show();
+    editor_->SetupFromDeck(*deck_, *engine_, body);
+    editing_ = editor_->findChild<TVisualEditing*>();
+    ASSERT_NE(editing_, nullptr);
+    EXPECT_EQ(editor_->CanvasWidth(), 600);
+    EXPECT_EQ(editor_->CanvasHeight(), 900);
+    EXPECT_DOUBLE_EQ(editor_->Zoom(), 1);
+    if (size.height() < 900) {
+      EXPECT_LT(editor_->ViewScale(), 1);
+    }
+    Drag({100, 150}, {137, 201});
+    written.append(Text());
+  }
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_NE(written[0], body.join('\n'));
 }

@@ -1,0 +1,334 @@
+#include "visual/u_VisualTools.h"
+
+#include <QEvent>
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/u_Const.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_frmVisual.h"
+
+namespace {
+
+// Which edges a point on the selection frame's handles moves; 0 none.
+int HandleEdges(const TEdges& r, QPointF p, double handle) {
+  auto near = [&](double a, double b) { return std::abs(a - b) <= handle; };
+  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  const bool left = near(p.x(), r.Left), right = near(p.x(), r.Right), midX = near(p.x(), cx);
+  const bool top = near(p.y(), r.Top), bottom = near(p.y(), r.Bottom), midY = near(p.y(), cy);
+  int edges = 0;
+  if ((top || bottom || midY) && left) edges |= 1;
+  if ((top || bottom || midY) && right) edges |= 4;
+  if ((left || right || midX) && top) edges |= 2;
+  if ((left || right || midX) && bottom) edges |= 8;
+  return edges;
+}
+
+}  // namespace
+
+TVisualTool::TVisualTool(TVisualEditing& editing) : e_(editing), w_(editing.w_) {}
+
+// ---- Select, move, resize ----
+
+TVisualSelectTool::TVisualSelectTool(TVisualEditing& editing, bool frames) : TVisualTool(editing), frames_(frames) {}
+
+void TVisualSelectTool::End() {
+  drag_ = TDrag::None;
+  banding_ = false;
+  e_.band_->setVisible(false);
+  dragOthers_.clear();
+  e_.HideGuides();
+  if (dragChange_) {
+    dragChange_ = false;
+    w_.EndChange(QStringLiteral("Move"));
+  }
+}
+
+void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  // A press without its release (focus lost) ends the drag before.
+  End();
+  e_.Text().Finish(true);
+  moving_ = rightClick_ = false;
+  const bool framesTab = frames_;
+  const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+  // A handle of the selection frame sizes the selected object.
+  if (e_.frame_->isVisible() && button == Qt::LeftButton && !toggle) {
+    const QRectF fr = e_.frame_->rect();
+    const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
+    const int edges = HandleEdges(r, at, e_.HandleSize() + 1 / std::max(0.01, w_.ViewScale()));
+    if (edges) {
+      TVisualObject* o = framesTab ? &e_.markers_[e_.selectedMarker_] : e_.SelectedObject();
+      if (o) {
+        w_.BeginChange();
+        dragChange_ = true;
+        drag_ = TDrag::Size;
+        edges_ = edges;
+        moving_ = true;
+        pressAt_ = at;
+        start_ = EdgesOf(*o);
+        return;
+      }
+    }
+  }
+  TVisualObject* hit = nullptr;
+  if (framesTab) {
+    for (int i = int(e_.markerItems_.size()) - 1; i >= 0; --i) {
+      if (e_.markerItems_[i]->isVisible() && e_.markerItems_[i]->rect().contains(at)) {
+        w_.FrameList()->setCurrentRow(i);
+        hit = &e_.markers_[i];
+        break;
+      }
+    }
+  } else {
+    for (QGraphicsItem* item : w_.Scene()->items(at)) {
+      const int index = w_.IndexOfLayer(item);
+      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
+        const bool selected = w_.SelectedIndexes().contains(index);
+        if (toggle && button == Qt::LeftButton) {
+          // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
+          w_.SetSelected(index, !selected);
+          if (selected) return;
+        } else if (!selected) {
+          w_.SelectObject(index);
+        } else if (w_.SelectedIndex() != index) {
+          // A click on another selected object makes it the current one and keeps the others.
+          w_.Document().SetCurrent(index);
+        }
+        hit = &w_.Block().Objects[index];
+        break;
+      }
+    }
+  }
+  if (!hit) {
+    if (framesTab) {
+      w_.FrameList()->setCurrentRow(-1);
+      return;
+    }
+    bandBase_ = toggle ? w_.SelectedIndexes() : QList<int>();
+    if (!toggle) w_.ClearSelection();
+    if (button == Qt::LeftButton) {
+      // A rubber band selects what it touches.
+      banding_ = true;
+      pressAt_ = at;
+      e_.band_->setRect(QRectF(at, at));
+      e_.band_->setVisible(true);
+    }
+    return;
+  }
+  rightClick_ = button == Qt::RightButton;
+  moving_ = button == Qt::LeftButton;
+  // The drag, of objects or of a frame, is one undo step.
+  w_.BeginChange();
+  dragChange_ = true;
+  if (moving_) {
+    drag_ = TDrag::Move;
+    pressAt_ = at;
+    start_ = EdgesOf(*hit);
+    if (!framesTab)
+      for (TVisualObject* other : e_.SelectedWithLayers())
+        if (other != hit) dragOthers_.append({other, EdgesOf(*other)});
+  }
+}
+
+void TVisualSelectTool::ApplyGuides(TVisualObject& dragged, TEdges& n) {
+  QList<TEdges> others;
+  QSet<const TVisualObject*> moving = {&dragged};
+  for (const auto& other : dragOthers_) moving.insert(other.first);
+  const QList<TVisualObject>& objects = w_.Block().Objects;
+  for (int i = 0; i < objects.size(); ++i) {
+    const TVisualObject& o = objects[i];
+    if (moving.contains(&o) || !e_.HasLayer(i) || !w_.ObjectLayer(i)->isVisible()) continue;
+    // Group mates move with the object: no guides of their own.
+    if (drag_ == TDrag::Move && !dragged.Group.isEmpty() && o.Group == dragged.Group) continue;
+    others.append(EdgesOf(o));
+  }
+  // A few screen pixels, whatever the zoom.
+  const double reach = 4 / std::max(0.01, w_.ViewScale());
+  int xs = 7, ys = 7;
+  if (drag_ == TDrag::Size) {
+    xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);
+    ys = (edges_ & 2 ? 1 : 0) | (edges_ & 8 ? 4 : 0);
+  }
+  const TGuideSnap g = SmartGuides(e_.MakeScene().Grid, others, n, xs, ys, reach);
+  const float dx = float(g.Dx), dy = float(g.Dy);
+  if (drag_ == TDrag::Move) {
+    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
+  } else {
+    if (xs & 1) n.Left += dx;
+    if (xs & 4) n.Right += dx;
+    if (ys & 1) n.Top += dy;
+    if (ys & 4) n.Bottom += dy;
+  }
+  e_.guideX_->setVisible(g.FoundX);
+  e_.guideY_->setVisible(g.FoundY);
+  if (g.FoundX) e_.guideX_->setLine(g.LineX, 0, g.LineX, w_.CanvasHeight());
+  if (g.FoundY) e_.guideY_->setLine(0, g.LineY, w_.CanvasWidth(), g.LineY);
+}
+
+void TVisualSelectTool::Move(QPointF at, Qt::KeyboardModifiers modifiers) {
+  if (banding_) {
+    e_.band_->setRect(QRectF(pressAt_, at).normalized());
+    return;
+  }
+  const bool framesTab = frames_;
+  TVisualObject* o =
+      framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
+  if (!o || drag_ == TDrag::None) return;
+  const float dx = float(at.x() - pressAt_.x()), dy = float(at.y() - pressAt_.y());
+  TEdges n = start_;
+  if (drag_ == TDrag::Move) {
+    n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
+  } else {
+    if (edges_ & 1) n.Left = std::min(start_.Left + dx, start_.Right - 1);
+    if (edges_ & 4) n.Right = std::max(start_.Right + dx, start_.Left + 1);
+    if (edges_ & 2) n.Top = std::min(start_.Top + dy, start_.Bottom - 1);
+    if (edges_ & 8) n.Bottom = std::max(start_.Bottom + dy, start_.Top + 1);
+  }
+  if (!framesTab) ApplyGuides(*o, n);
+  TVisualScene scene = e_.MakeScene();
+  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, e_.Checks());
+  // The rest of the selection moves with the dragged object.
+  if (drag_ == TDrag::Move) {
+    const float mx = o->Left - start_.Left, my = o->Top - start_.Top;
+    for (const auto& [other, from] : dragOthers_)
+      SetEdges(*other, TEdges{from.Left + mx, from.Top + my, from.Right + mx, from.Bottom + my});
+  }
+  e_.PlaceAll();
+}
+
+void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
+  if (banding_) {
+    const QRectF area = QRectF(pressAt_, at).normalized();
+    QList<int> chosen = bandBase_;
+    for (int i = 0; i < w_.ObjectCount(); ++i) {
+      const QGraphicsItem* layer = w_.ObjectLayer(i);
+      if (!layer || !layer->isVisible() || layer->acceptedMouseButtons() == Qt::NoButton) continue;
+      const TVisualObject& o = w_.Block().Objects[i];
+      if (area.intersects(QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()))) &&
+          !chosen.contains(i))
+        chosen.append(i);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    End();
+    w_.SelectObjects(chosen);
+    e_.UpdateSelectionFrame();
+    return;
+  }
+  const bool framesTab = frames_;
+  TVisualObject* o =
+      framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
+  if (moving_ && o) {
+    TVisualScene scene = e_.MakeScene();
+    TSnapChecks checks = e_.Checks();
+    const TEdges before = EdgesOf(*o);
+    FinishMove(scene, *o, checks);
+    // A snap of the dragged object moves the rest of the selection alike.
+    const float mx = o->Left - before.Left, my = o->Top - before.Top;
+    if (drag_ == TDrag::Move && (mx != 0 || my != 0))
+      for (const auto& other : dragOthers_) {
+        TEdges e = EdgesOf(*other.first);
+        e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
+        SetEdges(*other.first, e);
+      }
+    w_.SnapPositionBox()->setChecked(checks.SnapGrid);
+    w_.SnapSizeBox()->setChecked(checks.SizeGrid);
+    e_.RenewCaptions();
+    e_.RerenderSelected();
+  }
+  const bool right = rightClick_ && !framesTab;
+  End();
+  moving_ = rightClick_ = false;
+  if (right) w_.actObjectModExecute();
+}
+
+void TVisualSelectTool::DoubleClick(QPointF at) {
+  if (frames_) return;
+  End();
+  for (QGraphicsItem* item : w_.Scene()->items(at)) {
+    const int index = w_.IndexOfLayer(item);
+    if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
+      e_.Text().Start(index);
+      return;
+    }
+  }
+}
+
+// ---- Text in place ----
+
+TVisualTextTool::TVisualTextTool(TVisualEditing& editing) : QObject(&editing), e_(editing), w_(editing.w_) {}
+
+bool TVisualTextTool::eventFilter(QObject* watched, QEvent* event) {
+  if (!e_.Alive() || !editor_ || watched != editor_) return false;
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      Finish(key != Qt::Key_Escape);
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusOut) {
+    // A click elsewhere confirms; after the event, as the editor goes with it.
+    QTimer::singleShot(0, this, [this] {
+      if (editor_ && !editor_->hasFocus()) Finish(true);
+    });
+  }
+  return false;
+}
+
+bool TVisualTextTool::Start(int index) {
+  if (index < 0 || index >= w_.ObjectCount() || !e_.HasLayer(index) || w_.Rendering()) return false;
+  const TVisualObject& o = w_.Block().Objects[index];
+  // Text written on the card itself; a text bound to a label is the label's.
+  static const QStringList kTextTools = {QStringLiteral("TEXT"),     QStringLiteral("TEXTFONT"),
+                                         QStringLiteral("HTMLTEXT"), QStringLiteral("RTFTEXT"),
+                                         QStringLiteral("SYMBOL"),   QStringLiteral("QRCODE")};
+  if (!o.HasDataField() || !o.DataLabel.isEmpty() || o.Locked ||
+      !kTextTools.contains(QLatin1String(VisualToolRow(o.Type).Keyword)))
+    return false;
+  if (editor_) Finish(true);
+  w_.SelectObject(index);
+  QGraphicsView* view = w_.View();
+  editor_ = new QLineEdit(view->viewport());
+  editor_->setObjectName(QStringLiteral("edtInPlace"));
+  editor_->setText(o.Data);
+  QRect area = view->mapFromScene(QRectF(o.Left, o.Top, o.Width(), o.Height())).boundingRect();
+  const int height = editor_->sizeHint().height();
+  // One line of text across the object, at its middle.
+  area.setTop(area.center().y() - height / 2);
+  area.setHeight(height);
+  area.setWidth(std::max(area.width(), editor_->fontMetrics().averageCharWidth() * 12));
+  editor_->setGeometry(area);
+  editor_->installEventFilter(this);
+  index_ = index;
+  editor_->selectAll();
+  editor_->show();
+  editor_->setFocus();
+  return true;
+}
+
+void TVisualTextTool::Finish(bool confirm) {
+  if (!editor_) return;
+  QLineEdit* edit = editor_;
+  editor_ = nullptr;
+  const int index = index_;
+  index_ = -1;
+  const QString text = edit->text();
+  edit->removeEventFilter(this);
+  edit->hide();
+  edit->deleteLater();
+  if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
+  // The data field of the line, and nothing else of it, takes the text.
+  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
+    e_.RenewCaptions();
+    e_.PlaceAll();
+  }
+}

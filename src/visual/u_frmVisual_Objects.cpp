@@ -1,0 +1,555 @@
+// The visual editor window's objects, cards and undo steps: what the
+// window's actions and buttons do to the document.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolButton>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_Const.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_VisualTags.h"
+#include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_IniFile.h"
+#include "foundation/u_LengthUnits.h"
+#include "foundation/u_Math.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
+#include "u_frmVisual.h"
+#include "ui/u_FormPlacement.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
+#include "visual/u_VisualShortcuts.h"
+
+namespace {
+
+QString ObjectToolCaption(int type) {
+  return VocabText(VisualToolRow(type).Caption);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// State
+
+quint32 TfrmVisual::ObjectId(int index) const {
+  return doc_->ObjectId(index);
+}
+
+int TfrmVisual::IndexOfId(quint32 id) const {
+  return doc_->IndexOfId(id);
+}
+
+QString TfrmVisual::ItemCaption(int index) const {
+  if (index < 0 || index >= Block().Objects.size()) return QString();
+  return CommandText(Block().Objects[index], false);
+}
+
+int TfrmVisual::SelectedIndex() const {
+  return doc_->CurrentIndex();
+}
+
+QList<int> TfrmVisual::SelectedIndexes() const {
+  return doc_->SelectedIndexes();
+}
+
+void TfrmVisual::SelectObject(int index) {
+  doc_->SelectObject(index);
+}
+
+void TfrmVisual::SetSelected(int index, bool on) {
+  doc_->SetSelected(index, on);
+}
+
+void TfrmVisual::SelectObjects(const QList<int>& indexes) {
+  doc_->SelectObjects(indexes);
+}
+
+void TfrmVisual::SelectAllObjects() {
+  QList<int> all;
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    const QGraphicsPixmapItem* layer = ObjectLayer(i);
+    if (layer && layer->isVisible() && !Block().Objects[i].Locked) all.append(i);
+  }
+  SelectObjects(all);
+}
+
+void TfrmVisual::ClearSelection() {
+  doc_->ClearSelection();
+}
+
+QGraphicsPixmapItem* TfrmVisual::ObjectLayer(int index) const {
+  const TLayer* layer = layers_.value(ObjectId(index), nullptr);
+  return layer ? layer->Item : nullptr;
+}
+
+int TfrmVisual::IndexOfLayer(const QGraphicsItem* item) const {
+  if (!item) return -1;
+  for (auto it = layers_.constBegin(); it != layers_.constEnd(); ++it)
+    if (it.value()->Item == item) return IndexOfId(it.key());
+  return -1;
+}
+
+QGraphicsItem* TfrmVisual::GridLayer() const {
+  return grid_;
+}
+
+QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
+  return horizontal ? hRuler_ : vRuler_;
+}
+
+void TfrmVisual::RebuildCommandList() {
+  ApplyCardVisibility();
+}
+
+void TfrmVisual::RenewItem(int index) {
+  doc_->RenewRow(index);
+}
+
+bool TfrmVisual::IsChecked(int index) const {
+  return doc_->Model()->index(index).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+int TfrmVisual::KeywordIndex(const QString& name) {
+  for (int row = 1; row <= KEYWORD_COUNT; ++row)
+    if (name == QLatin1String(KeywordRow(row).Name)) return row;
+  return 0;
+}
+
+int TfrmVisual::AddToolObject(int type) {
+  if (type < 2 || type >= VISUAL_TOOL_COUNT || Rendering()) return -1;
+  const TVisualToolDefault d = VisualToolDefault(type);
+  const QString range = RangeText(1, CardCount());
+  QString params;
+  int preceding = -1;
+  if (VisualToolHasCoords(type)) {
+    const QString r = cursor_.NextFreeRect(d.Width, d.Height);
+    params = range + QLatin1Char(',');
+    if (d.HasData) params += QuoteIfNeeded(d.Data) + QLatin1Char(',');
+    params += r;
+    if (!d.Rest.isEmpty()) params += QLatin1Char(',') + d.Rest;
+    if (d.RenderAfterLast) preceding = ObjectCount() - 1;
+  }
+  const TVisualEditorState before = CaptureState();
+  const int index = AddObject(type, range, d.Data, d.Rest, QString(), QString(), QString(), QString(), d.Direction,
+                              params, 1, preceding, -1);
+  modified_ = true;
+  PushChange(QStringLiteral("Add ") + ObjectToolCaption(type), before);
+  return index;
+}
+
+int TfrmVisual::AddObject(int type, const QString& range, const QString& data, const QString& rest,
+                          const QString& comment, const QString& inlineComment, const QString& verbatimRange,
+                          const QString& verbatimCoords, uint8_t direction, const QString& params, int card,
+                          int preceding, int frameIndex) {
+  (void)card;
+  (void)preceding;
+  TVisualObject o;
+  o.Type = uint8_t(type);
+  QString r = range;
+  QString p = params;
+  if (type != VisualToolOfKeyword(QStringLiteral("FONT")) && IndexOfText(QStringLiteral("LABELRANGE("), r) >= 0) {
+    QString label = LabelRangeArgument(r);
+    const qsizetype comma = label.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+      o.LabelRangeValue = label.mid(comma + 1).trimmed();
+      label = label.left(comma).trimmed();
+    }
+    const int ri =
+        int(context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(label) + QLatin1Char(']'))));
+    if (ri >= 0) {
+      o.RangeLabel = label;
+      o.RangeLabelValue = labelValues_.value(ri);
+    } else {
+      o.LabelRangeValue.clear();
+    }
+    r = RangeText(1, CardCount());
+    p = ReplaceLabelRange(p, r);
+  }
+  const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
+  if (li >= 0) {
+    o.DataLabel = context_.LabelNames[li];
+    o.Data = labelValues_.value(li);
+  } else {
+    o.Data = data;
+  }
+  o.Rest = rest;
+  o.VerbatimRange = verbatimRange;
+  o.VerbatimCoords = verbatimCoords;
+  o.RangeMask = ::RangeMask(deck_, r, CardCount());
+  o.Direction = direction;
+  o.FrameIndex = frameIndex;
+  o.InlineComment = inlineComment;
+  if (!comment.isEmpty()) {
+    QString c = comment;
+    o.Locked = ExtractLockedTag(c);
+    o.Group = ExtractBracketPrefix(c);
+    o.SnapPosition = ExtractSnapTag(c);
+    o.SnapSize = ExtractSizeTag(c);
+    o.Comment = c;
+  } else {
+    o.Comment = ObjectToolCaption(type);
+    o.SnapPosition = cboSnapPosi_->isChecked();
+    o.SnapSize = cboSnapSize_->isChecked();
+  }
+  if (!verbatimCoords.isEmpty()) o.Locked = true;
+  if (VisualToolHasCoords(type)) {
+    const QString expressions = ::LabelsToExpressions(p, context_.LabelNames);
+    if (!PercentRectOfLine(context_, type, expressions, o.Left, o.Top, o.Right, o.Bottom) && context_.DrawnRect)
+      context_.DrawnRect(type, expressions, o.Left, o.Top, o.Right, o.Bottom);
+  } else {
+    o.Left = o.Top = 0;
+    o.Right = float(canvasWidth_);
+    o.Bottom = float(canvasHeight_);
+  }
+  o.CommandIndex = ObjectCount();
+  const int index = doc_->AppendObject(o);
+  RebuildCommandList();
+  RefreshObjects();
+  if (VisualToolHasCoords(type) && !Block().Objects[index].Locked) SelectObject(index);
+  return index;
+}
+
+int TfrmVisual::DuplicateObject(int index) {
+  if (index < 0 || index >= Block().Objects.size() || Rendering()) return -1;
+  const TVisualEditorState before = CaptureState();
+  TVisualObject copy = Block().Objects[index];
+  // The copy is a new line: no lines of its own above it, the tool's caption as comment.
+  copy.Lead.clear();
+  copy.SourceComment.clear();
+  copy.SourceLine.clear();
+  copy.ReadCommentText.clear();
+  copy.ReadLine.clear();
+  copy.InlineComment.clear();
+  copy.Comment = ObjectToolCaption(copy.Type);
+  copy.Group.clear();
+  copy.Locked = !copy.VerbatimCoords.isEmpty();
+  copy.SnapPosition = cboSnapPosi_->isChecked();
+  copy.SnapSize = cboSnapSize_->isChecked();
+  copy.CommandIndex = ObjectCount();
+  const int added = doc_->AppendObject(copy);
+  RebuildCommandList();
+  RefreshObjects();
+  if (VisualToolHasCoords(copy.Type) && !copy.Locked) SelectObject(added);
+  PushChange(QStringLiteral("Duplicate ") + ObjectToolCaption(copy.Type), before);
+  return added;
+}
+
+void TfrmVisual::DeleteObject(int index) {
+  if (index < 0 || index >= Block().Objects.size() || Rendering()) return;
+  const TVisualEditorState before = CaptureState();
+  const QString caption = ItemCaption(index);
+  ClearSelection();
+  doc_->RemoveObject(index);
+  RebuildCommandList();
+  ClearSelection();
+  RefreshObjects();
+  PushChange(QStringLiteral("Delete ") + caption, before);
+}
+
+void TfrmVisual::MoveObject(int from, int to) {
+  const int n = int(Block().Objects.size());
+  if (from < 0 || from >= n || Rendering()) return;
+  to = std::clamp(to, 0, n - 1);
+  if (from == to) return;
+  const TVisualEditorState before = CaptureState();
+  doc_->MoveObject(from, to);
+  RenumberObjects();
+  RebuildCommandList();
+  SelectObject(to);
+  RefreshObjects();
+  PushChange(QStringLiteral("Move ") + ItemCaption(to), before);
+}
+
+void TfrmVisual::RenumberObjects() {
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    Block().Objects[i].CommandIndex = i;
+    if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) layer->Item->setZValue(i + 1);
+  }
+}
+
+void TfrmVisual::MoveSelected(int code) {
+  const int i = SelectedIndex();
+  const int last = int(Block().Objects.size()) - 1;
+  if (i < 0 || Rendering()) return;
+  int to = i;
+  switch (code) {
+    case 0:
+      to = 0;
+      break;
+    case 1:
+      to = std::max(i - 10, 0);
+      break;
+    case 2:
+      to = i - 1;
+      break;
+    case 3:
+      to = i + 1;
+      break;
+    case 4:
+      to = std::min(i + 10, last);
+      break;
+    case 5:
+      to = last;
+      break;
+    default:
+      return;
+  }
+  if (to < 0 || to > last || to == i) return;
+  MoveObject(i, to);
+}
+
+void TfrmVisual::AddCards(int n) {
+  const TVisualEditorState before = CaptureState();
+  for (int k = 0; k < n && CardCount() < MaxRangeCards; ++k) {
+    doc_->SetCardCount(CardCount() + 1);
+    for (TVisualObject& o : Block().Objects) o.AppendCard(true);
+  }
+  context_.CardCount = CardCount();
+  UpdateCardNavigation();
+  ApplyCardVisibility();
+  PushChange(QStringLiteral("Add card"), before);
+}
+
+void TfrmVisual::DeleteLastCard() {
+  if (CardCount() < 2) return;
+  const TVisualEditorState before = CaptureState();
+  if (currentCard_ == CardCount()) GoToCard(currentCard_ - 1);
+  doc_->SetCardCount(CardCount() - 1);
+  for (TVisualObject& o : Block().Objects) o.DropLastCard();
+  context_.CardCount = CardCount();
+  UpdateCardNavigation();
+  ApplyCardVisibility();
+  PushChange(QStringLiteral("Del card"), before);
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+TVisualEditorState TfrmVisual::CaptureState() const {
+  return doc_->CaptureState();
+}
+
+void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before) {
+  doc_->PushChange(text, before);
+}
+
+void TfrmVisual::BeginChange() {
+  doc_->BeginChange();
+}
+
+void TfrmVisual::EndChange(const QString& text) {
+  if (doc_->EndChange(text)) modified_ = true;
+}
+
+TVisualChange::TVisualChange(TfrmVisual& window, QString text) : window_(window), text_(std::move(text)) {
+  window_.BeginChange();
+}
+
+TVisualChange::~TVisualChange() {
+  window_.EndChange(text_);
+}
+
+void TfrmVisual::RebuildFrameList() {
+  clbFrames_->clear();
+  for (const TVisualFrame& f : Block().Frames) {
+    if (!f.Deleted) clbFrames_->addItem(QLatin1Char('<') + f.Name + QLatin1Char('>'));
+  }
+}
+
+void TfrmVisual::StateRestored() {
+  // The frames list follows with the markers (ObjectsChanged), its check marks kept.
+  context_.CardCount = CardCount();
+  currentCard_ = std::clamp(currentCard_, 1, CardCount());
+  RefreshObjects();
+  UpdateCardNavigation();
+}
+
+void TfrmVisual::Undo() {
+  if (Rendering()) return;
+  if (!UndoStack()->canUndo()) {
+    QApplication::beep();
+    return;
+  }
+  UndoStack()->undo();
+}
+
+void TfrmVisual::Redo() {
+  if (Rendering()) return;
+  if (!UndoStack()->canRedo()) {
+    QApplication::beep();
+    return;
+  }
+  UndoStack()->redo();
+}
+
+// ---------------------------------------------------------------------------
+// Cards
+
+void TfrmVisual::UpdateCardNavigation() {
+  labCard_->setText(QString::number(currentCard_) + QStringLiteral(" / ") + QString::number(CardCount()));
+  if (navButtons_.size() == 4) {
+    navButtons_[0]->setEnabled(currentCard_ != 1);
+    navButtons_[1]->setEnabled(currentCard_ != 1);
+    navButtons_[2]->setEnabled(currentCard_ != CardCount());
+    navButtons_[3]->setEnabled(currentCard_ != CardCount());
+  }
+}
+
+void TfrmVisual::GoToCard(int card) {
+  if (Rendering() || card < 1 || card > CardCount() || card == currentCard_) return;
+  currentCard_ = card;
+  UpdateCardNavigation();
+  ApplyCardVisibility();
+  RerenderForCard();
+  Q_EMIT CardChanged(card);
+}
+
+void TfrmVisual::actCardAddExecute() {
+  if (!Rendering()) AddCards(1);
+}
+
+void TfrmVisual::actCardDelExecute() {
+  if (Rendering()) return;
+  if (CardCount() < 2) {
+    UiHost().ShowMessage(QStringLiteral("You can't delete the last card"));
+    return;
+  }
+  DeleteLastCard();
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+QAction* TfrmVisual::Action(const QString& name) const {
+  for (QAction* a : actions_)
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+void TfrmVisual::actObjectDelExecute() {
+  const QList<int> selected = SelectedIndexes();
+  if (selected.isEmpty() || Rendering()) return;
+  if (!UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
+  if (selected.size() == 1) {
+    DeleteObject(selected.first());
+    return;
+  }
+  // The selection goes as one undo step, from the last object up.
+  BeginChange();
+  for (int k = int(selected.size()) - 1; k >= 0; --k) DeleteObject(selected[k]);
+  EndChange(QStringLiteral("Delete %1 objects").arg(selected.size()));
+}
+
+void TfrmVisual::ZoomToFit() {
+  view_->fitInView(QRectF(0, 0, canvasWidth_, canvasHeight_), Qt::KeepAspectRatio);
+  const QSignalBlocker block(trbZoom_);
+  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
+}
+
+void TfrmVisual::ZoomToSelection() {
+  QRectF area;
+  for (const int i : SelectedIndexes()) {
+    const TVisualObject& o = Block().Objects[i];
+    if (ObjectLayer(i)) area |= QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()));
+  }
+  if (area.isEmpty()) {
+    ZoomToFit();
+    return;
+  }
+  // A little room around the objects, and never past the largest zoom.
+  const double room = std::max(area.width(), area.height()) * 0.05;
+  view_->fitInView(area.adjusted(-room, -room, room, room), Qt::KeepAspectRatio);
+  if (Zoom() > trbZoom_->maximum() / 10.0) SetZoom(trbZoom_->maximum() / 10.0);
+  view_->centerOn(area.center());
+  const QSignalBlocker block(trbZoom_);
+  trbZoom_->setValue(std::clamp(Round(Zoom() * 10), trbZoom_->minimum(), trbZoom_->maximum()));
+}
+
+void TfrmVisual::actObjectDupExecute() {
+  const QList<int> selected = SelectedIndexes();
+  if (selected.size() <= 1) {
+    if (!selected.isEmpty()) DuplicateObject(selected.first());
+    return;
+  }
+  QList<quint32> ids;
+  for (const int i : selected) ids.append(ObjectId(i));
+  BeginChange();
+  QList<int> copies;
+  for (const quint32 id : ids) copies.append(DuplicateObject(IndexOfId(id)));
+  SelectObjects(copies);
+  EndChange(QStringLiteral("Duplicate %1 objects").arg(ids.size()));
+}
+
+void TfrmVisual::actGroupDupExecute() {
+  const int i = SelectedIndex();
+  if (i < 0 || Rendering()) return;
+  const QString group = Block().Objects[i].Group;
+  QList<quint32> members;
+  for (int k = 0; k < Block().Objects.size(); ++k)
+    if (Block().Objects[k].Group == group) members.append(ObjectId(k));
+  // The copies are one step of the undo list.
+  BeginChange();
+  for (const quint32 id : members) DuplicateObject(IndexOfId(id));
+  EndChange(QStringLiteral("Duplicate group"));
+}
+
+void TfrmVisual::actObjectModExecute() {
+  const int i = SelectedIndex();
+  if (i >= 0 && !Rendering()) ModifyObject(i);
+}
+
+void TfrmVisual::actObjectTransExecute() {
+  TLayer* layer = layers_.value(ObjectId(SelectedIndex()), nullptr);
+  if (!layer) return;
+  if (layer->Half) {
+    layer->Half = false;
+    layer->Item->setOpacity(layer->DrawMode == 4 ? 127.0 / 255 : 1.0);
+  } else {
+    layer->Half = true;
+    layer->Item->setOpacity(128.0 / 255);
+  }
+}
