@@ -10,10 +10,14 @@
 
 // Cards in a deck: the same as the cards one range may list.
 inline constexpr int MaxCardCount = MaxRangeCards;
-// One side of a drawing bitmap (card or canvas, oversampling included), in
-// pixels, and the pixels of the whole bitmap (4 bytes each).
+// One side of a drawing bitmap (card, canvas or page picture, oversampling
+// included), in pixels, and the pixels of the whole bitmap (4 bytes each):
+// the same bound as the text renderers' work boxes. A build holds a few
+// bitmaps of a card's size at once (the card, its stored copy, a layer, the
+// picture an output encodes), so the bound keeps one card within about a
+// gigabyte at most; a poker card at 1200 DPI has 12 million pixels.
 inline constexpr qint64 MaxBitmapSide = 32767;
-inline constexpr qint64 MaxBitmapPixels = qint64(1000) * 1000 * 1000;
+inline constexpr qint64 MaxBitmapPixels = qint64(1) << 26;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.
@@ -21,6 +25,11 @@ inline constexpr qint64 MaxLoopCount = 1000000;
 // An arithmetic expression, in characters: the evaluator rewrites its text
 // step by step, so its work grows with the square of the length.
 inline constexpr int MaxExpressionLength = 10000;
+
+// The text one TEXT or TEXTFONT line lays out: the characters and lines of a
+// card's text (a linked value may hold a whole file).
+inline constexpr int MaxTextChars = 20000;
+inline constexpr int MaxTextLines = 2000;
 
 // The pictures a build keeps decoded so that a file drawn on many cards is
 // decoded once (pixel bytes of all of them together).
