@@ -10,14 +10,10 @@
 
 // Cards in a deck: the same as the cards one range may list.
 inline constexpr int MaxCardCount = MaxRangeCards;
-// One side of a drawing bitmap (card, canvas or page picture, oversampling
-// included), in pixels, and the pixels of the whole bitmap (4 bytes each):
-// the same bound as the text renderers' work boxes. A build holds a few
-// bitmaps of a card's size at once (the card, its stored copy, a layer, the
-// picture an output encodes), so the bound keeps one card within about a
-// gigabyte at most; a poker card at 1200 DPI has 12 million pixels.
+// One side of a drawing bitmap (card or canvas, oversampling included), in
+// pixels, and the pixels of the whole bitmap (4 bytes each).
 inline constexpr qint64 MaxBitmapSide = 32767;
-inline constexpr qint64 MaxBitmapPixels = qint64(1) << 26;
+inline constexpr qint64 MaxBitmapPixels = qint64(1000) * 1000 * 1000;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

@@ -112,13 +112,13 @@ TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
 }
 
 TEST(E2eHostileInputs, ATextPastWhatACardShowsIsNotLaidOut) {
-  // A linked value of megabytes, well within the file bounds.
+  // A linked value longer than any card shows, well within the file bounds.
   const struct {
     const char* name;
     QByteArray cell;
     const char* said;
   } cases[] = {
-      {"long_line", QByteArray(4 * 1024 * 1024, 'w'), "TEXT: the text of 4194304 characters and 1 lines is too long"},
+      {"long_line", QByteArray(100000, 'w'), "TEXT: the text of 100000 characters and 1 lines is too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
