@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/u_CommandLine.h"
+#include "foundation/u_AppServices.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_Start.h"
 #include "mainwindow/u_MainWindowEntry.h"
 #include "output/u_ScriptRun.h"
@@ -41,7 +43,13 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(PLYVANE_VERSION));
   if (headless) {
     KeepFreedMemoryForBatchRuns();
-    return RunCommandLine(command);
+    // Ctrl+C, a closed terminal or a polite kill stop the build, which then
+    // removes its parts and work files before the process ends.
+    InstallStopSignals();
+    const int status = RunCommandLine(command);
+    RemoveRunTemporaries();
+    EndByStopSignal();
+    return status;
   }
   return RunMainWindow(command.Script.isEmpty() ? QStringList() : QStringList{command.Script});
 }

@@ -12,6 +12,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
@@ -156,7 +157,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
       ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
   if (cardFiles_) cardFiles_->Finish();
   if (pdfPages_) pdfPages_->Finish();
-  if (built != TScriptRunResult::Built) return kExitNotBuilt;
+  if (built != TScriptRunResult::Built || StopSignalReceived()) return kExitNotBuilt;
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;

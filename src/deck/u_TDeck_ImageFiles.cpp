@@ -3,6 +3,7 @@
 // disk figures a build starts with.
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "deck/u_DMData.h"
@@ -77,7 +78,9 @@ bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
     const QString name = StripQuotes(DecodeFileCharCodes(items[i]).trimmed()).trimmed();
     if (name.isEmpty() || HasBrace(name) || IsWebAddress(name)) continue;
     if (ExtractFileName(NormalizeSeparators(name)).isEmpty()) continue;
-    if (!FindImageFile(name).isEmpty()) continue;
+    // A picture IMAGECREATE names is made when the build starts.
+    if (!FindImageFile(name).isEmpty() || std::find(CreatedImages.cbegin(), CreatedImages.cend(), name) != CreatedImages.cend())
+      continue;
     if (DMBase().UsePlaceholders) {
       const TPlaceholderColors& colors = kPlaceholderColors[MissingImages.Count() % 28];
       const QString path = ResolveFileName(WorkFolder, name);

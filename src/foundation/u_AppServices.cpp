@@ -14,13 +14,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -76,7 +82,90 @@ QString TempFolder() {
     return QString();
   }
   if ((st.st_mode & 077) != 0) ::chmod(QFile::encodeName(folder).constData(), 0700);
+  // What killed runs left behind goes once a process, in the folder
+  // TMPDIR names now.
+  static QMutex swept;
+  static QSet<QString> sweptFolders;
+  {
+    QMutexLocker hold(&swept);
+    if (!sweptFolders.contains(folder)) {
+      sweptFolders.insert(folder);
+      static const QRegularExpression owned(QStringLiteral("\\.p(\\d+)\\."));
+      RemoveOrphanedEntries(folder, owned);
+    }
+  }
   return folder + QLatin1Char('/');
+}
+
+QString OwnerTag() {
+  return QStringLiteral(".p") + QString::number(::getpid()) + u'.';
+}
+
+QString OwnedTempTemplate(const QString& folder, const QString& prefix) {
+  return folder + prefix + OwnerTag() + QStringLiteral("XXXXXX");
+}
+
+bool ProcessAlive(qint64 pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+void RemoveOrphanedEntries(const QString& folder, const QRegularExpression& owned) {
+  if (folder.isEmpty()) return;
+  QDir dir(folder);
+  const QStringList names =
+      dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch m = owned.match(name);
+    if (!m.hasMatch()) continue;
+    bool number = false;
+    const qint64 pid = m.captured(1).toLongLong(&number);
+    if (!number || pid == ::getpid() || ProcessAlive(pid)) continue;
+    const QString path = dir.filePath(name);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::getuid()) continue;
+    if (S_ISDIR(st.st_mode))
+      QDir(path).removeRecursively();
+    else
+      QFile::remove(path);
+  }
+}
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+}  // namespace
+
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored by whoever started the run (nohup, a background job)
+    // stays ignored.
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+int StopSignalReceived() {
+  return stopSignal;
+}
+
+void EndByStopSignal() {
+  const int signal = stopSignal;
+  if (signal == 0) return;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  ::raise(signal);
 }
 
 QString ExeFileName() {
@@ -255,7 +344,8 @@ QString RandomTempFileName(const QString& prefix, const QString& suffix) {
   // Not the program's seeded generator: a deck's random choices must not
   // depend on how many work files were named before them.
   const quint32 n = QRandomGenerator::global()->bounded(1000000u);
-  return TempFileName(prefix + CurrentInstanceId() + QLatin1Char('_') + QString::number(n) + suffix);
+  return TempFileName(prefix + CurrentInstanceId() + QLatin1Char('_') + QString::number(n) + OwnerTag().chopped(1) +
+                      suffix);
 }
 
 QString SaveTempRtf(const QString& text, const QString& folder, bool useTemp) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +17,35 @@
 // made. Worked out again at every call.
 QString AppDataFolder();
 // A private folder of this user under the system's temporary folder, with a
-// trailing "/"; empty when it cannot be made safely.
+// trailing "/"; empty when it cannot be made safely. The first call of a
+// process removes what runs that have ended left in it (their work files
+// carry OwnerTag).
 QString TempFolder();
+
+// Work files that a process leaves behind when it is killed are known by
+// the mark ".p<process id>." in their names: a later run removes those whose
+// process has ended.
+QString OwnerTag();
+// A QTemporaryFile or QTemporaryDir template in `folder` (ending in "/"):
+// the prefix, the owner tag and "XXXXXX".
+QString OwnedTempTemplate(const QString& folder, const QString& prefix);
+// True while a process of this id exists (another user's too).
+bool ProcessAlive(qint64 pid);
+// Removes the entries of `folder` (files and whole folders) whose names
+// `owned` matches, with the owner's process id as its first capture, when
+// the entry is this user's and that process has ended.
+void RemoveOrphanedEntries(const QString& folder, const QRegularExpression& owned);
+
+// SIGINT, SIGTERM and SIGHUP in a run without a window: the handler only
+// notes the signal; the build stops at its next card and unwinds, its
+// temporary files and parts going with their objects.
+void InstallStopSignals();
+// The stop signal received, or 0.
+int StopSignalReceived();
+// Once the run has cleaned up: ends the process by the signal received, as
+// its default action would have, so that whoever started it sees how it
+// ended. Returns when no signal was received.
+void EndByStopSignal();
 QString ExeFileName();
 QString ExeBaseName();
 
@@ -63,7 +91,8 @@ QString PdfPartsFolder();
 
 // The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
 QString TempFileName(const QString& name);
-// TempFileName of prefix, instance id, "_", a random number 0..999999, suffix.
+// TempFileName of prefix, instance id, "_", a random number 0..999999, the
+// owner tag (without its final "."), suffix.
 QString RandomTempFileName(const QString& prefix, const QString& suffix);
 
 // Work files of the text renderers; each returns the file's name, or an empty

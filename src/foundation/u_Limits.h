@@ -22,6 +22,11 @@ inline constexpr qint64 MaxLoopCount = 1000000;
 // step by step, so its work grows with the square of the length.
 inline constexpr int MaxExpressionLength = 10000;
 
+// The text one TEXT or TEXTFONT line lays out: the characters and lines of a
+// card's text (a linked value may hold a whole file).
+inline constexpr int MaxTextChars = 20000;
+inline constexpr int MaxTextLines = 2000;
+
 // The pictures a build keeps decoded so that a file drawn on many cards is
 // decoded once (pixel bytes of all of them together).
 inline constexpr qint64 MaxDecodedImageBytes = qint64(256) * 1024 * 1024;

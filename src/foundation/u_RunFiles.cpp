@@ -30,6 +30,20 @@ struct TFileId {
   bool operator==(const TFileId& o) const { return Device == o.Device && Inode == o.Inode; }
 };
 
+// A file read, with the path it was read by (said when an output would
+// overwrite it under another name).
+struct TReadFile {
+  TFileId Id;
+  QString Path;
+};
+
+// The read file that is `id`, or null.
+const TReadFile* FindRead(const QList<TReadFile>& files, const TFileId& id) {
+  for (const TReadFile& f : files)
+    if (f.Id == id) return &f;
+  return nullptr;
+}
+
 bool IdOf(const QString& file, TFileId& id) {
   if (file.isEmpty()) return false;
   struct stat st {};
@@ -48,12 +62,17 @@ enum class TConsent { NotAsked, Given, Refused };
 struct TRunFiles {
   QMutex Lock;
   bool Downloaded = false;
+  // The window asks before a build writes outside the script's folder; the
+  // scripts (by path) whose writes the user allowed this session.
+  bool AskOutside = false;
+  QSet<QString> AllowedScripts;
+  QString ScriptPath;
   QString ScriptFolder;
   QString OutputFolder;
   TConsent Outside = TConsent::NotAsked;
   TFileId Script;
-  QList<TFileId> Inputs;
-  QList<TFileId> ProgramInputs;
+  QList<TReadFile> Inputs;
+  QList<TReadFile> ProgramInputs;
   int Failed = 0;
   QList<std::function<void()>> Deferred;
   QSet<QString> DeferredKeys;
@@ -76,21 +95,39 @@ TRunFiles& Run() {
 }
 
 // Notes the file in one of the lists of files that may not be written.
-void NoteIn(QList<TFileId> TRunFiles::*list, const QString& file) {
+void NoteIn(QList<TReadFile> TRunFiles::*list, const QString& file) {
   TFileId id;
   if (!IdOf(file, id)) return;
   QMutexLocker hold(&Run().Lock);
-  QList<TFileId>& ids = Run().*list;
-  if (!ids.contains(id)) ids.append(id);
+  QList<TReadFile>& files = Run().*list;
+  if (!FindRead(files, id)) files.append({id, QDir::cleanPath(QFileInfo(file).absoluteFilePath())});
+}
+
+// Why the run may not write `file` because it reads it; the lock is held.
+QString ReadFileRefusal(const QString& file) {
+  TFileId id;
+  if (!IdOf(file, id)) return QString();
+  // The program's own working files in its temporary folder are made and
+  // read again as a build goes; only the script is never one of them.
+  const bool ownWorkFile = IsInsideFolder(file, TempFolder()) && !(id == Run().Script);
+  const TReadFile* read = FindRead(Run().ProgramInputs, id);
+  if (!read && !ownWorkFile) read = FindRead(Run().Inputs, id);
+  if (!read) return QString();
+  return QStringLiteral("<") + QDir::toNativeSeparators(file) + QStringLiteral("> is the script or a file it reads (<") +
+         QDir::toNativeSeparators(read->Path) + QStringLiteral(">): it is not overwritten");
 }
 
 }  // namespace
 
 void BeginRunFiles(const QString& script, const QString& outputFolder) {
+  // The first run of the process clears what killed runs left in the
+  // temporary folder.
+  TempFolder();
   const bool downloaded = IsDownloadedScript(script);
   {
     QMutexLocker hold(&Run().Lock);
     Run().Downloaded = downloaded;
+    Run().ScriptPath = script.isEmpty() ? QString() : QFileInfo(script).absoluteFilePath();
     Run().ScriptFolder = script.isEmpty() ? QString() : QFileInfo(script).absolutePath();
     Run().OutputFolder = outputFolder;
     Run().Outside = TConsent::NotAsked;
@@ -125,15 +162,13 @@ bool IsDownloadedScript(const QString& script) {
 }
 
 QString OutputRefusal(const QString& file) {
-  TFileId id;
   QMutexLocker hold(&Run().Lock);
-  // The program's own working files in its temporary folder are made and
-  // read again as a build goes; only the script is never one of them.
-  const bool ownWorkFile = IsInsideFolder(file, TempFolder()) && !(IdOf(file, id) && id == Run().Script);
-  if (IdOf(file, id) && (Run().ProgramInputs.contains(id) || (Run().Inputs.contains(id) && !ownWorkFile)))
-    return QStringLiteral("<") + QDir::toNativeSeparators(file) +
-           QStringLiteral("> is the script or a file it reads: it is not overwritten");
-  if (!Run().Downloaded || file.isEmpty() || IsInsideFolder(file, Run().ScriptFolder) ||
+  const QString read = ReadFileRefusal(file);
+  if (!read.isEmpty()) return read;
+  // A downloaded script is asked about wherever it runs; any other script
+  // in the window, once a session, unless the settings allow such writes.
+  const bool asking = Run().Downloaded || (Run().AskOutside && !Run().AllowedScripts.contains(Run().ScriptPath));
+  if (!asking || file.isEmpty() || Run().ScriptFolder.isEmpty() || IsInsideFolder(file, Run().ScriptFolder) ||
       IsInsideFolder(file, Run().OutputFolder) || IsInsideFolder(file, TempFolder()) ||
       IsInsideFolder(file, AppDataFolder()))
     return QString();
@@ -142,19 +177,34 @@ QString OutputRefusal(const QString& file) {
   const bool mayAsk = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
   if (Run().Outside == TConsent::NotAsked && mayAsk) {
     const QString folder = Run().ScriptFolder;
+    const bool downloaded = Run().Downloaded;
     // The question waits for the user: the lock is not held meanwhile.
     hold.unlock();
-    const bool given = MayWriteOutsideFolder(file, folder, QStringLiteral("The downloaded script"));
+    const bool given =
+        MayWriteOutsideFolder(file, folder, downloaded ? QStringLiteral("The downloaded script") : QStringLiteral("The script"));
     hold.relock();
     Run().Outside = given ? TConsent::Given : TConsent::Refused;
+    if (given && !downloaded) Run().AllowedScripts.insert(Run().ScriptPath);
   }
   if (Run().Outside == TConsent::Given) return QString();
   return QStringLiteral("<") + QDir::toNativeSeparators(file) +
-         QStringLiteral("> lies outside the folder of the downloaded script: it is not written");
+         (Run().Downloaded ? QStringLiteral("> lies outside the folder of the downloaded script: it is not written")
+                           : QStringLiteral("> lies outside the folder of the script: it is not written"));
+}
+
+void SetAskBeforeWritingOutside(bool ask) {
+  QMutexLocker hold(&Run().Lock);
+  Run().AskOutside = ask;
+}
+
+QString ReadInputRefusal(const QString& file) {
+  QMutexLocker hold(&Run().Lock);
+  return ReadFileRefusal(file);
 }
 
 QString OutputSaved(const QString& file) {
-  return QStringLiteral("...<") + file + QStringLiteral("> saved.");
+  // The whole path, wherever the script aimed the output.
+  return QStringLiteral("...<") + QDir::cleanPath(QFileInfo(file).absoluteFilePath()) + QStringLiteral("> saved.");
 }
 
 void NoteProgramInput(const QString& file) {

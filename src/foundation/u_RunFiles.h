@@ -27,8 +27,23 @@ void NoteRunInput(const QString& file);
 // (asked once a run, as for SAVELABEL and DOWNLOAD; never allowed without a
 // window).
 QString OutputRefusal(const QString& file);
-// The log line of an output written: "...<file> saved.".
+// The part of OutputRefusal that concerns the files read: why `file` may not
+// be written because the run has read it (whatever read it, under whatever
+// path) or the program reads it. Asked again just before a finished output
+// takes its place, since the run may have read the file after the output
+// was begun (LOADPDF drawing the cards of the SAVEPDF that is written); a
+// file this run wrote before reading it (SAVEPDF's file merged by
+// MERGEPDF) is not refused.
+QString ReadInputRefusal(const QString& file);
+// The log line of an output written: "...<file> saved.", with the file's
+// whole path.
 QString OutputSaved(const QString& file);
+
+// The window asks once a session for each script before a build writes
+// outside the script's folder and the output folder (unless the setting
+// allow_outside_files allows it); a run without a window writes where the
+// script says. Downloaded scripts are asked about in any case.
+void SetAskBeforeWritingOutside(bool ask);
 
 // Notes a file read for the whole life of the program (a font loaded at
 // start): no run may overwrite it.

@@ -448,9 +448,10 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       }
     }
     if (m < 0) m = 0;
-    if (multi.mode != TMultiplier::None && result.Cards + m > MaxRangeCards) {
-      m = std::max(0, MaxRangeCards - result.Cards);
+    // Copies past the largest deck are refused before any is made.
+    if (multi.mode != TMultiplier::None && qint64(result.Cards) + m > MaxRangeCards) {
       capped = true;
+      break;
     }
     const int firstCard = result.Cards;
     for (int k = 1; k <= m; ++k) {
@@ -486,7 +487,11 @@ void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& o, con
       if (limit >= 0) limit += m - 1;
     }
   }
-  if (capped) result.Messages.append(QStringLiteral("LINKMULTI: cards limited to ") + QString::number(MaxRangeCards));
+  if (capped) {
+    result.Errors.append(QStringLiteral("LINKMULTI: the copies make more than ") + QString::number(MaxRangeCards) +
+                         QStringLiteral(" cards, too large"));
+    return;
+  }
 
   // Attribute sequences per field, before LINKSPLIT doubles the values.
   std::array<QStringList, 4> attributeValues;

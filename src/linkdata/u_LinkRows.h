@@ -103,7 +103,8 @@ struct TLinkRowsResult {
   bool SpecialCharHint = false;  // a field name holds "&#"
 };
 
-// A LINKMULTI count stops where the cards of the file would pass the largest
-// card range (MaxRangeCards), so that a huge multiplier cannot exhaust memory.
+// LINKMULTI counts that would make the cards of the file pass the largest
+// card range (MaxRangeCards) are an error (in Errors), found before any copy
+// is made, so that a huge multiplier cannot exhaust memory.
 void LinkRowsToLabels(const TLinkFileRows& file, const TLinkRowsSettings& settings, const TLinkRowsContext& context,
                       TLinkRowsResult& result);

@@ -106,7 +106,9 @@ const QString kNotTable = QStringLiteral("expected a list of records or a map of
 
 class TYamlRecords : public YAML::EventHandler {
  public:
-  explicit TYamlRecords(TRecordTable& table) : table_(table) {}
+  // `text` is what the parser reads, without a byte order mark: the marks
+  // of its events count from there.
+  TYamlRecords(TRecordTable& table, const std::string& text) : table_(table), text_(text) {}
 
   void OnDocumentStart(const YAML::Mark&) override {}
   void OnDocumentEnd() override {}
@@ -122,6 +124,7 @@ class TYamlRecords : public YAML::EventHandler {
 
   void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                 const std::string& value) override {
+    CheckQuoteEnds(mark);
     const QString text = QString::fromStdString(value);
     // Plain (untagged, unquoted) true and false are booleans; every other
     // value is text as written, numbers included.
@@ -210,7 +213,31 @@ class TYamlRecords : public YAML::EventHandler {
     throw TRecordError{QStringLiteral("a list item that is not a record (field: value lines)"), line};
   }
 
+  // The parser takes a quoted text that the file's end cuts off as if it
+  // ended there: such a file is refused. The walk covers the text's own
+  // characters only.
+  void CheckQuoteEnds(const YAML::Mark& mark) const {
+    if (mark.pos < 0 || size_t(mark.pos) >= text_.size()) return;
+    const char quote = text_[size_t(mark.pos)];
+    if (quote != '"' && quote != '\'') return;
+    for (size_t i = size_t(mark.pos) + 1; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (quote == '"' && c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        // Two single quotes stand for one inside a single-quoted text.
+        if (quote == '\'' && i + 1 < text_.size() && text_[i + 1] == '\'') {
+          ++i;
+          continue;
+        }
+        return;
+      }
+    }
+    throw TRecordError{QStringLiteral("a quoted text that is never closed"), Line(mark)};
+  }
+
   TRecordTable& table_;
+  const std::string& text_;
   std::unordered_map<YAML::anchor_t, TCell> anchors_;
   TShape shape_ = TShape::None;
   int depth_ = 0;
@@ -279,9 +306,14 @@ bool LoadYaml(const QString& fileName, TWorkbook& book, QString* error) {
   if (!ReadOutsideFile(fileName, MaxRecordFileBytes, bytes, error)) return false;
   TRecordTable table;
   try {
-    std::istringstream in(bytes.toStdString());
+    const std::string text = bytes.toStdString();
+    std::istringstream in(text);
     YAML::Parser parser(in);
-    TYamlRecords handler(table);
+    // The parser's marks count bytes of UTF-8 after a byte order mark; a
+    // UTF-16 or UTF-32 file (a zero byte among the first four) is not looked into.
+    const bool wide = text.substr(0, 4).find('\0') != std::string::npos;
+    const std::string marked = wide ? std::string() : text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+    TYamlRecords handler(table, marked);
     parser.HandleNextDocument(handler);  // the first document; any further ones are not read
   } catch (const TRecordError& e) {
     if (error) *error = ErrorText(e);

@@ -17,7 +17,7 @@
 // that unpack to gigabytes) is turned away at once.
 class TZipReader {
  public:
-  static constexpr qint64 kMinBudgetBytes = qint64(64) * 1024 * 1024;
+  static constexpr qint64 kMinBudgetBytes = qint64(16) * 1024 * 1024;
   static constexpr qint64 kMaxPackRatio = 200;
   static constexpr qint64 kMaxBudgetBytes = qint64(1024) * 1024 * 1024;
 

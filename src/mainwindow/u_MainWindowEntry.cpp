@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_DMBase.h"
 #include "mainwindow/u_DialogScreenshots.h"
 #include "mainwindow/u_EditorAssistUi.h"
@@ -55,6 +56,8 @@ int RunMainWindow(const QStringList& scriptFiles) {
   // PLYVANE_DIALOG_SCREENSHOTS: pictures of the dialogs into that folder, then the program ends.
   const QString dialogShots = qEnvironmentVariable("PLYVANE_DIALOG_SCREENSHOTS");
   if (!dialogShots.isEmpty()) return SaveDialogScreenshots(dialogShots) == 0 ? 0 : 1;
+  // A build started here asks before it writes outside its script's folder.
+  SetAskBeforeWritingOutside(true);
   TfrmMain window;
   window.show();
   window.OpenCommandLineScripts(scriptFiles);

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "foundation/u_Function_Convert.h"
+#include "foundation/u_AppServices.h"
 #include "platform/FinishedFile.h"
 #include "u_PdfPartsWriter.h"
 
@@ -182,6 +183,11 @@ bool PaintPdfInParts(PagePainter& pages, QFile& target, const TPdfOptions& optio
     pending.pop_front();
   };
   for (int first = 1; first <= count; first += kPdfPagesPerPart) {
+    // A run stopped by a signal paints nothing more.
+    if (StopSignalReceived()) {
+      allPainted = false;
+      break;
+    }
     if (int(pending.size()) >= window) finishOldest();
     std::unique_ptr<QTemporaryFile> part = TempFileBeside(target.fileName(), error);
     if (!part) {
@@ -297,7 +303,10 @@ TOutputResult FinishPdfFile(QTemporaryFile& raw, const QString& fileName, const 
     }
     finished = post.get();
   }
-  if (!CommitTempFile(*finished, fileName)) return result;
+  if (!CommitTempFile(*finished, fileName, &why)) {
+    if (!why.isEmpty()) result.Message += QStringLiteral("\n") + why;
+    return result;
+  }
   result.Ok = true;
   result.Message.clear();
   result.Files << fileName;

@@ -11,6 +11,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "platform/FinishedFile.h"
 #include "foundation/u_Function_Range.h"
 
 namespace {
@@ -118,7 +119,8 @@ QStringList TCardFilePipeline::CopySwitches() {
     switches << QLatin1String(kSwitches[int(r.Request.Format)]);
   }
   // Beside the files, so that moving one into place is a rename.
-  copyFolder_ = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.plyvane-cards-XXXXXX"));
+  RemoveOrphanedParts(folder);
+  copyFolder_ = std::make_unique<QTemporaryDir>(OwnedTempTemplate(folder + u'/', QStringLiteral(".plyvane-cards")));
   if (!copyFolder_->isValid()) {
     copyFolder_.reset();
     return {};

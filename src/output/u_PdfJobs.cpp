@@ -84,6 +84,8 @@ bool MergeJob(const TDeck& deck, const QString& result, int job, QString& error)
   TPdfMerge merge;
   for (qsizetype a = 0; a < steps; ++a) {
     const QString source = ResolveFileName(deck.WorkFolder, sources[a % sources.size()].trimmed());
+    // A file the merge reads is not written by it nor by any later output.
+    NoteRunInput(source);
     const int count = merge.SourcePageCount(source, &error);
     if (count < 0) return false;
     QList<int> pages;
@@ -166,6 +168,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
       LogTo(log, NotSaved(result.isEmpty() ? written : result));
       continue;
     }
+    NoteRunInput(source);
     QString error;
     if (result.isEmpty() || !AddPdfFormFields(source, result, fields.value(key), &error)) {
       if (!error.isEmpty()) LogTo(log, error);
@@ -216,7 +219,9 @@ bool MakeCmykPdfCopy(const QString& pdfFile, const QString& iccProfile, TLog* lo
   QFile written(temp->fileName());
   const bool isPdf = written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-";
   written.close();
-  if (exitCode != 0 || !isPdf || !CommitTempFile(*temp, target)) {
+  QString refusal;
+  if (exitCode != 0 || !isPdf || !CommitTempFile(*temp, target, &refusal)) {
+    if (!refusal.isEmpty()) LogTo(log, refusal);
     LogTo(log, QStringLiteral("Ghostscript failed (exit code ") + QString::number(exitCode) +
                    QStringLiteral(") for <") + pdfFile + u'>');
     LogTo(log, NotSaved(target));

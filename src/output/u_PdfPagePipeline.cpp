@@ -93,7 +93,7 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
 bool TPdfPagePipeline::PrepareCopyParts() {
   if (!CopiesMayPaint()) return false;
   copyParts_ =
-      std::make_unique<QTemporaryDir>(QFileInfo(target_).absolutePath() + QStringLiteral("/.plyvane-pdf-XXXXXX"));
+      std::make_unique<QTemporaryDir>(OwnedTempTemplate(QFileInfo(target_).absolutePath() + u'/', QStringLiteral(".plyvane-pdf")));
   if (copyParts_->isValid()) return true;
   copyParts_.reset();
   return false;
@@ -204,7 +204,8 @@ void TPdfPagePipeline::FinishOldest() {
 void TPdfPagePipeline::Finish() {
   // Parts with cards that were never drawn start now, those places empty;
   // a copy paints every part of its own.
-  if (taking_ && (tookAny_ || copy_) && !broken_)
+  // A run stopped by a signal paints nothing more.
+  if (taking_ && (tookAny_ || copy_) && !broken_ && !StopSignalReceived())
     for (size_t i = 0; i < parts_.size(); ++i)
       if (!parts_[i].Started && !parts_[i].Skipped) StartPart(int(i));
   while (!inFlight_.empty()) FinishOldest();

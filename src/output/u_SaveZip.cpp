@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "deck/u_TDeck.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_TLog.h"
 #include "output/u_SaveDirective.h"
 
@@ -17,7 +18,7 @@ namespace {
 // in the archive's place.
 bool AddToArchive(const QString& archive, const QStringList& files, QString& error) {
   QTemporaryFile temp(QFileInfo(archive).absolutePath() + QStringLiteral("/.") + QFileInfo(archive).fileName() +
-                      QStringLiteral(".XXXXXX.part"));
+                      OwnerTag() + QStringLiteral("XXXXXX.part"));
   if (!temp.open()) {
     error = QStringLiteral("Unable to create <") + archive + u'>';
     return false;

@@ -478,7 +478,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   if (wait) {
     // The copy's log goes through a file, read a line at a time: what its
     // outputs became joins this run's log, however much else the copy says.
-    QTemporaryFile said(TempFolder() + QStringLiteral("plyvane-copy-XXXXXX.log"));
+    QTemporaryFile said(OwnedTempTemplate(TempFolder(), QStringLiteral("plyvane-copy")) + QStringLiteral(".log"));
     if (said.open()) {
       command.StdOutFile = said.fileName();
       command.MergeStdErr = true;

@@ -71,7 +71,7 @@ TCurlReply RunCurlRequest(const TCurlRequest& request) {
     reply.Error = QStringLiteral("curl not found");
     return reply;
   }
-  QTemporaryFile body(TempFolder() + QStringLiteral("curl_res_XXXXXX.txt"));
+  QTemporaryFile body(OwnedTempTemplate(TempFolder(), QStringLiteral("curl_res")) + QStringLiteral(".txt"));
   if (!body.open()) {
     reply.Error = QStringLiteral("Unable to create a temporary file");
     return reply;

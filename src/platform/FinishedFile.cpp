@@ -4,13 +4,36 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/u_AppServices.h"
 #include "foundation/u_RunFiles.h"
+
+namespace {
+
+// The folders this process has already freed of orphaned parts.
+QMutex sweptLock;
+QSet<QString> sweptFolders;
+
+}  // namespace
+
+void RemoveOrphanedParts(const QString& folder) {
+  {
+    QMutexLocker hold(&sweptLock);
+    if (sweptFolders.contains(folder)) return;
+    sweptFolders.insert(folder);
+  }
+  static const QRegularExpression part(QStringLiteral("^\\..+\\.p(\\d+)\\.[A-Za-z0-9]{6}(\\.part)?$"));
+  RemoveOrphanedEntries(folder, part);
+}
 
 // A temporary file beside `target`, so that the final rename stays on one
 // file system and replaces the target in one step.
@@ -21,8 +44,11 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* e
     return nullptr;
   }
   const QFileInfo info(target);
+  RemoveOrphanedParts(info.absolutePath());
+  // Hidden, and marked with this process: parts that a killed run left go
+  // with the next run's first output into the folder.
   auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                               QStringLiteral(".XXXXXX.part"));
+                                               OwnerTag() + QStringLiteral("XXXXXX.part"));
   if (!temp->open()) return nullptr;
   return temp;
 }
@@ -30,9 +56,15 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* e
 // Puts the finished temporary file in the target's place. The temporary
 // file is private to its owner until then; the result gets the usual
 // permissions of a user's document.
-bool CommitTempFile(QTemporaryFile& temp, const QString& target) {
+bool CommitTempFile(QTemporaryFile& temp, const QString& target, QString* error) {
   temp.close();
   if (temp.error() != QFileDevice::NoError) return false;
+  // The run may have read the target since the temporary file was made.
+  const QString refusal = ReadInputRefusal(target);
+  if (!refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return false;
+  }
   QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                              QFileDevice::ReadOther);
   if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)

@@ -78,8 +78,9 @@ bool WritePdf(QPDF& pdf, const QString& file, QString* error) {
     SetError(error, QStringLiteral("Unable to create <") + file + QStringLiteral(">: ") + why);
     return false;
   }
-  if (!CommitTempFile(*temp, file)) {
-    SetError(error, QStringLiteral("Unable to create <") + file + u'>');
+  QString readRefusal;
+  if (!CommitTempFile(*temp, file, &readRefusal)) {
+    SetError(error, readRefusal.isEmpty() ? QStringLiteral("Unable to create <") + file + u'>' : readRefusal);
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "foundation/u_AppServices.h"
+#include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 
 TUiAnswer THeadlessUiHost::SafeAnswer(TUiButtons buttons) {
@@ -43,6 +45,8 @@ TUiAnswer THeadlessUiHost::Ask(const QString& text, TUiButtons buttons, TUiMessa
 void THeadlessUiHost::ProcessMessages() {
   // Timers and finished outside programs still need their events delivered.
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  // A stop signal ends the build as the window's Stop does.
+  if (StopSignalReceived() && DMBase().Building) DMBase().SetBuilding(false);
 }
 
 void THeadlessUiHost::SetBusy(bool busy, bool) {

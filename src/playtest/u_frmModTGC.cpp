@@ -410,7 +410,7 @@ void TfrmModTGC::UploadFiles() {
     }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The card files live only for the upload, in a folder of their own.
-  QTemporaryDir work(TempFolder() + QStringLiteral("tgc_XXXXXX"));
+  QTemporaryDir work(OwnedTempTemplate(TempFolder(), QStringLiteral("tgc")));
   const TTgcExportOptions exportOptions = ExportOptions();
   const QMap<int, QString> files =
       ExportTgcCardImages(*deck_, exportOptions, decks_, work.path(), [this](const QString& l) { Log(l); });

@@ -67,7 +67,7 @@ TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
       {"htmlfile_zero.voz", TData::None, nullptr, 0, "Cannot read the HTML text file </dev/zero>"},
       {"rtffile_zero.voz", TData::None, nullptr, 0, "Cannot read the RTF text file </dev/zero>: not a regular file"},
       {"link_shared_string.voz", TData::Generated, "xlsx/shared_string_bomb.xlsx", 1,
-       "shared_string_bomb.xlsx>: the cells expand to more than 67108864 characters of text"},
+       "shared_string_bomb.xlsx>: Part xl/sharedStrings.xml unpacks to"},
       {"link_repeat.voz", TData::Generated, "ods/repeat_bomb.ods", 1,
        "repeat_bomb.ods>: the sheets expand to more than 2000000 cells"},
       // Sizes past any bitmap draw what shows, without overflowing.
@@ -108,5 +108,32 @@ TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
     const QMap<QString, QByteArray> after = Digests(folder);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+  }
+}
+
+TEST(E2eHostileInputs, ATextPastWhatACardShowsIsNotLaidOut) {
+  // A linked value longer than any card shows, well within the file bounds.
+  const struct {
+    const char* name;
+    QByteArray cell;
+    const char* said;
+  } cases[] = {
+      {"long_line", QByteArray(100000, 'w'), "TEXT: the text of 100000 characters and 1 lines is too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/long_text_") + QLatin1String(c.name);
+    QDir().mkpath(folder);
+    QFile csv(folder + QStringLiteral("/values.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Value\n\"" + c.cell + "\"\n");
+    csv.close();
+    QFile script(folder + QStringLiteral("/deck.voz"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("LINK=values.csv\nCARDSIZE=6,9\nDPI=50\nFONT=Arial,8,,#000000\nTEXT=1,[Value],0,0,6,9\n");
+    script.close();
+    const ProgramRun run = RunPlyvane({script.fileName(), QStringLiteral("/EXEC")}, QString(), 120000);
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.left(2000).toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.left(2000).toStdString();
   }
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
+#include <csignal>
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
@@ -316,4 +319,241 @@ TEST(E2eHostileOutputs, ScriptsThatStartEachOtherWithoutWaitingStopAtTheNestingL
     }
   }
   EXPECT_EQ(runs(), kLimit) << ReadBytes(trace).toStdString();
+}
+
+namespace {
+
+// A one-card deck's lines, then `tail`.
+QByteArray OneCard(const QByteArray& tail) {
+  return "CARDS=1\nCARDSIZE=2,2\nDPI=50\nRECTANGLE=1,0,0,2,2,#2040C0\n" + tail;
+}
+
+// A small PDF made by the program itself, as `name` in `folder`.
+bool MakePdf(const QString& folder, const QString& name) {
+  const QString script = folder + QStringLiteral("/make_") + QFileInfo(name).completeBaseName() + QStringLiteral(".voz");
+  if (!plyvane::test::WriteBytes(script, OneCard("SAVEPDF=" + name.toUtf8() + "\n"))) return false;
+  const bool made = RunCase(script).exitCode == 0;
+  QFile::remove(script);
+  return made && QFileInfo::exists(folder + u'/' + name);
+}
+
+}  // namespace
+
+TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
+  const struct {
+    const char* name;
+    QByteArray lines;    // after the card; in.pdf and other.pdf exist
+    const char* kept;    // the PDF read and then aimed at
+    const char* readAs;  // the path the deck read it by, named in the message
+  } cases[] = {
+      {"savepdf_over_loadpdf", "LOADPDF=1,in.pdf,0,0,1,1,1,10\nSAVEPDF=in.pdf\n", "in.pdf", "in.pdf"},
+      {"savepdf_over_linked_loadpdf", "LOADPDF=1,link.pdf,0,0,1,1,1,10\nSAVEPDF=in.pdf\n", "in.pdf", "link.pdf"},
+      {"mergepdf_over_own_source", "MERGEPDF=in.pdf,other.pdf|in.pdf\n", "in.pdf", "in.pdf"},
+      {"mergepdf_over_loadpdf", "LOADPDF=1,in.pdf,0,0,1,1,1,10\nMERGEPDF=in.pdf,other.pdf\n", "in.pdf", "in.pdf"},
+      {"modulepdf_over_own_source", "MODULEPDF=in.pdf,in.pdf,1,0,0,1,1,Hello\n", "in.pdf", "in.pdf"},
+      {"modulepdf_over_merged_source", "MERGEPDF=merged.pdf,in.pdf\nMODULEPDF=in.pdf,other.pdf,1,0,0,1,1,Hi\n",
+       "in.pdf", "in.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/pdf_read_") + QLatin1String(c.name);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("in.pdf")));
+    ASSERT_TRUE(MakePdf(folder, QStringLiteral("other.pdf")));
+    QFile::remove(folder + QStringLiteral("/link.pdf"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/in.pdf"), folder + QStringLiteral("/link.pdf")));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard(c.lines)));
+    const QByteArray before = ReadBytes(folder + u'/' + QLatin1String(c.kept));
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    // The message names the output and the file read.
+    const QString said = QStringLiteral("/") + QLatin1String(c.kept) + QStringLiteral("> is the script or a file it reads (<") +
+                         folder + u'/' + QLatin1String(c.readAs) + QStringLiteral(">)");
+    EXPECT_TRUE(run.stdErr.contains(said)) << run.stdErr.toStdString();
+    EXPECT_EQ(ReadBytes(folder + u'/' + QLatin1String(c.kept)), before);
+    // No part of the refused output is left beside it.
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+TEST(E2eHostileOutputs, APdfTheBuildWroteIsMergedAndGivenFieldsAfterwards) {
+  // The outputs follow one another: what one wrote, a later one reads.
+  const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/pdf_pipeline");
+  QDir().mkpath(folder);
+  ASSERT_TRUE(MakePdf(folder, QStringLiteral("cover.pdf")));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(
+      script, OneCard("SAVEPDF=cards.pdf\nMERGEPDF=merged.pdf,cover.pdf|cards.pdf\n"
+                      "MODULEPDF=final.pdf,merged.pdf,2,0,0,1,1,Hello\n")));
+  // Twice: the second run replaces the files the first one wrote.
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    for (const char* written : {"cards.pdf", "merged.pdf", "final.pdf"})
+      EXPECT_TRUE(ReadBytes(folder + u'/' + QLatin1String(written)).startsWith("%PDF-")) << written;
+  }
+}
+
+namespace {
+
+// The hidden parts of outputs in a folder.
+QStringList PartsIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// The entries of the program's temporary folder that carry the mark of
+// process `pid`.
+QStringList TempEntriesOf(qint64 pid) {
+  const QString temp = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid());
+  const QString mark = QStringLiteral(".p") + QString::number(pid) + u'.';
+  QStringList found;
+  for (const QString& name : QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (name.contains(mark)) found << name;
+  return found;
+}
+
+// The id of a process that has ended.
+qint64 EndedProcessId() {
+  QProcess p;
+  p.start(QStringLiteral("true"), QStringList());
+  p.waitForFinished(10000);
+  return p.processId() > 0 ? p.processId() : 999999999;
+}
+
+}  // namespace
+
+TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextBuild) {
+  // Small cards, nine to a page: the PDF's first part is on the disk long
+  // before the last card is drawn.
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+  for (int signal : signals) {
+    SCOPED_TRACE(signal);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/stopped_") + QString::number(signal);
+    QDir().mkpath(folder);
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(
+        script, "CARDS=20000\nCARDSIZE=6,9\nDPI=30\nRECTANGLE=1-20000,0,0,6,9,#2040C0\nTEXT=1-20000,§,0,0,6,9\n"));
+    QProcess build;
+    build.setProgram(QStringLiteral(PLYVANE_BINARY));
+    build.setArguments({script, QStringLiteral("/CREATEPDF")});
+    build.setStandardOutputFile(QProcess::nullDevice());
+    build.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    build.setProcessEnvironment(env);
+    // Whatever runs the tests may ignore some of the signals.
+    build.setChildProcessModifier([] {
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    });
+    build.start();
+    ASSERT_TRUE(build.waitForStarted(10000));
+    const auto cleanUp = qScopeGuard([&] {
+      if (build.state() != QProcess::NotRunning) ::kill(pid_t(build.processId()), SIGKILL);
+      build.waitForFinished(10000);
+    });
+    const qint64 pid = build.processId();
+    QElapsedTimer clock;
+    clock.start();
+    while (PartsIn(folder).isEmpty() && clock.elapsed() < 60000 && build.state() == QProcess::Running)
+      QThread::msleep(20);
+    ASSERT_FALSE(PartsIn(folder).isEmpty()) << "no part was written";
+    ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+    ASSERT_TRUE(build.waitForFinished(60000));
+    // It ended by the signal, as its default action would have ended it.
+    EXPECT_EQ(build.exitStatus(), QProcess::CrashExit);
+    if (signal != SIGKILL) {
+      EXPECT_EQ(PartsIn(folder), QStringList());
+      EXPECT_EQ(TempEntriesOf(pid), QStringList());
+      EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck.pdf")));
+      continue;
+    }
+    // What the killed build left goes with the next build into the folder,
+    // and with the next run's temporary folder; a live process keeps its own.
+    ASSERT_FALSE(PartsIn(folder).isEmpty());
+    const QString temp = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid()) + u'/';
+    const QString dead = QString::number(EndedProcessId());
+    const QString live = QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("imagecreate.p") + dead + QStringLiteral(".AbCdEf")));
+    ASSERT_TRUE(plyvane::test::WriteBytes(temp + QStringLiteral("temp_12.p") + dead + QStringLiteral(".rtf"), "x"));
+    ASSERT_TRUE(plyvane::test::WriteBytes(temp + QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf"), "x"));
+    const QString livePart = folder + QStringLiteral("/.other.pdf.p") + live + QStringLiteral(".AbCdEf.part");
+    ASSERT_TRUE(plyvane::test::WriteBytes(livePart, "x"));
+    const QString next = folder + QStringLiteral("/next.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(next, OneCard("SAVEPDF=next.pdf\n")));
+    EXPECT_EQ(RunCase(next).exitCode, 0);
+    EXPECT_EQ(PartsIn(folder), QStringList{QFileInfo(livePart).fileName()});
+    EXPECT_EQ(TempEntriesOf(pid), QStringList());
+    EXPECT_EQ(TempEntriesOf(dead.toLongLong()), QStringList());
+    EXPECT_EQ(TempEntriesOf(live.toLongLong()), QStringList{QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf")});
+    QFile::remove(temp + QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf"));
+  }
+}
+
+TEST(E2eHostileOutputs, AThreadedRunLeavesNoCopyOfItsScript) {
+  // Built by copies, and in one process when there is a single card.
+  const char* const cardCounts[] = {"CARDS=40", "CARDS=1"};
+  for (const char* cards : cardCounts) {
+    SCOPED_TRACE(cards);
+    const QString folderName = QStringLiteral("threads_copy_") + QString::fromLatin1(cards).mid(6);
+    const QString script = CopyDataFile(QStringLiteral("e2e/threads.voz"), folderName);
+    QByteArray text = ReadBytes(script);
+    text.replace("CARDS=40", cards);
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, text));
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1")}, QString(), 60000);
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    const QString temp = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid());
+    QStringList scripts;
+    for (QDirIterator it(temp, {QStringLiteral("*.voz")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+      scripts << it.next();
+    EXPECT_EQ(scripts, QStringList());
+  }
+}
+
+TEST(E2eHostileOutputs, ValidatingAScriptStartsNoCopyOfTheProgram) {
+  // The script IMAGECREATE runs leaves a trace when a copy builds it.
+  const struct {
+    const char* name;
+    QByteArray tail;  // after the IMAGECREATE and IMAGE lines
+    int exitCode;
+    bool copyRan;
+  } cases[] = {
+      {"rejected", "[y]=FILEREAD(missing.txt)\nRECTANGLE=1,0,0,1,1,[y]\n", 1, false},
+      {"valid", "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/imagecreate_") + QLatin1String(c.name);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/made.voz"),
+                                          "CARDS=1\nCARDSIZE=1,1\nDPI=50\nLOG=1,trace.txt,ran\n"));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(
+        script, "CARDS=1\nCARDSIZE=1,1\nDPI=50\n[pic]=IMAGECREATE(made.voz)\nIMAGE=1,[pic],0,0,1,1\n" + c.tail));
+    const ProgramRun run = RunCase(script);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
+    EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/trace.txt")), c.copyRan) << run.stdErr.toStdString();
+    EXPECT_FALSE(run.stdErr.contains(QLatin1String("placeholder"), Qt::CaseInsensitive)) << run.stdErr.toStdString();
+  }
+}
+
+TEST(E2eHostileOutputs, TheLogNamesTheWholePathOfAnOutputWrittenElsewhere) {
+  const QString root = plyvane::test::ScratchDir() + QStringLiteral("/elsewhere");
+  for (const char* sub : {"/deck", "/up", "/abs", "/abs2"}) QDir().mkpath(root + QLatin1String(sub));
+  const QString absolute = root + QStringLiteral("/abs");
+  const QString script = root + QStringLiteral("/deck/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(
+      script, OneCard("SAVE=1,../up/card.png\nLOG=1,../up/log.txt,hello\nSTORESAVE=../up/store.zip\nSAVEPDF=" +
+                      absolute.toUtf8() + "/../abs2/cards.pdf\n")));
+  const ProgramRun run = RunCase(script);
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  for (const QString& written : {root + QStringLiteral("/up/card.png"), root + QStringLiteral("/up/log.txt"),
+                                 root + QStringLiteral("/up/store.zip"), root + QStringLiteral("/abs2/cards.pdf")}) {
+    EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QStringLiteral("...<") + written + QStringLiteral("> saved.")))
+        << written.toStdString() << "\n"
+        << run.stdErr.toStdString();
+  }
 }

@@ -466,16 +466,19 @@ TEST(E2eLabels, AnImageMadeFromAnotherScriptIsMadeOncePerBuild) {
   }
 }
 
-TEST(E2eLabels, AnImageThatIsNotMadeFailsTheScript) {
+TEST(E2eLabels, AnImageThatIsNotMadeFailsTheRun) {
   const QString script = CopyScript(QStringLiteral("imagecreate_none.voz"), QStringLiteral("imagecreate_none"));
   const QString folder = QFileInfo(script).absolutePath();
   CopyScript(QStringLiteral("nocards.voz"), QStringLiteral("imagecreate_none"));
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/createpng")});
   const QString output = run.stdOut + run.stdErr;
-  EXPECT_EQ(run.exitCode, 1);
+  // The picture is made when the build of the valid script starts: a copy
+  // that makes none fails the run as an output does.
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(output.contains("IMAGECREATE: no picture was made from <nocards.voz>")) << output.toStdString();
   EXPECT_FALSE(output.contains("placeholder", Qt::CaseInsensitive)) << output.toStdString();
-  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), QStringList());
+  // The card's own file, no placeholder picture beside the script.
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")), QStringList{QStringLiteral("imagecreate_none_1.png")});
 }
 
 TEST(E2eLayers, KeptLayersCopiesAndColourChangesFromTheCommandLine) {

@@ -149,10 +149,11 @@ TEST(TempFiles, NamesCarryTheInstanceId) {
   EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
   EXPECT_EQ(TempFileName(QStringLiteral("x.bmp")), folder + QStringLiteral("x.bmp"));
 
-  static const QRegularExpression plain(QStringLiteral("/temp_\\d{1,6}\\.rtf$"));
+  // The process's mark lets a later run remove what a killed one left.
+  static const QRegularExpression plain(QStringLiteral("/temp_\\d{1,6}\\.p\\d+\\.rtf$"));
   EXPECT_TRUE(plain.match(RandomTempFileName(QStringLiteral("temp"), QStringLiteral(".rtf"))).hasMatch());
   InstanceScope copy(QStringLiteral("2"));
-  static const QRegularExpression withId(QStringLiteral("^.*/temp2_\\d{1,6}\\.rtf$"));
+  static const QRegularExpression withId(QStringLiteral("^.*/temp2_\\d{1,6}\\.p\\d+\\.rtf$"));
   const QString name = RandomTempFileName(QStringLiteral("temp"), QStringLiteral(".rtf"));
   EXPECT_TRUE(withId.match(name).hasMatch()) << name.toStdString();
   EXPECT_TRUE(name.startsWith(folder));

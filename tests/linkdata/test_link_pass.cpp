@@ -381,6 +381,10 @@ TEST_F(LinkPassTest, YamlAndJsonRecords) {
       {"text.yaml", "just words\n", "line 1: expected a list of records or a map of lists"},
       {"alias.yaml", "- &r {Name: Orc}\n- *r\n", "line 2: an alias to a list or a map"},
       {"broken.yaml", "- Name: Orc\n- Name: [Elf\n", "line "},
+      // A quoted text that the end of the file cuts off, in either quotes.
+      {"open_double.yaml", "- Name: Orc\n- Name: \"Elf\n", "line 2: a quoted text that is never closed"},
+      {"open_single.yaml", "- Name: Orc\n- Name: 'Elf''s bow\n", "line 2: a quoted text that is never closed"},
+      {"escaped.yaml", "- Name: \"Orc \\\"\n", "line 1: a quoted text that is never closed"},
       {"items.json", "[{\"Name\": \"Orc\"},\n 3]", "item 2 of the list is not a record"},
       {"nested.json", "[{\"Name\": [1]}]", "item 1 of the list holds a list or an object"},
       {"scalar.json", "{\"Name\": \"Orc\"}", "field <Name>: the values of a field must be a list"},

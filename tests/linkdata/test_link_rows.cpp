@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "foundation/u_TarCounters.h"
+#include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Random.h"
 #include "linkdata/u_LinkRows.h"
@@ -183,6 +184,36 @@ TEST(LinkRows, Multiply) {
   EXPECT_FALSE(ur.MultiUsed);
   EXPECT_TRUE(ur.Messages.contains(QStringLiteral("LINKMULTI field(s) not used: \nNothing")));
   EXPECT_EQ(ur.Cards, 4);
+}
+
+// Counts that make more cards than a deck may have are refused before any
+// copy is made, in a count column and as a fixed count.
+TEST(LinkRows, MultiplyPastTheCardLimitIsAnError) {
+  const struct {
+    QStringList rows;
+    QStringList multi;
+  } cases[] = {
+      {{QStringLiteral("Name,Copies"), QStringLiteral("a,2147483647")}, {QStringLiteral("copies")}},
+      {{QStringLiteral("Name,Copies"), QStringLiteral("a,3"), QStringLiteral("b,") + QString::number(MaxRangeCards)},
+       {QStringLiteral("copies")}},
+      {{QStringLiteral("Name"), QStringLiteral("a"), QStringLiteral("b")}, {QString::number(MaxRangeCards)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.join(u';').toStdString());
+    TLinkRowsSettings s;
+    s.MultiFields = c.multi;
+    const TLinkRowsResult r = Link(c.rows, s);
+    EXPECT_EQ(r.Errors, QStringList{QStringLiteral("LINKMULTI: the copies make more than ") +
+                                    QString::number(MaxRangeCards) + QStringLiteral(" cards, too large")});
+    EXPECT_TRUE(r.Lines.isEmpty());
+  }
+  // Up to the limit is a deck.
+  TLinkRowsSettings s;
+  s.MultiFields = {QStringLiteral("copies")};
+  const TLinkRowsResult r =
+      Link({QStringLiteral("Name,Copies"), QStringLiteral("a,") + QString::number(MaxRangeCards)}, s);
+  EXPECT_TRUE(r.Errors.isEmpty());
+  EXPECT_EQ(r.Cards, MaxRangeCards);
 }
 
 TEST(LinkRows, MultiplySegmentsAndDistributedFields) {

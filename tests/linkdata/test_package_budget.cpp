@@ -20,8 +20,11 @@ TEST(PackageBudget, GrowsWithTheArchiveBetweenAFloorAndMemory) {
   struct Case {
     qint64 archive, budget;
   } cases[] = {
-      {0, 64 * MB},
-      {309 * 1024, 64 * MB},  // the 300 MB bomb: 309 KB may unpack to 64 MB only
+      {0, 16 * MB},
+      // A package of a few dozen kilobytes that unpacks to 50 MB (a shared
+      // string bomb) is refused before anything is unpacked.
+      {50 * 1024, 16 * MB},
+      {309 * 1024, 309 * 1024 * 200},  // the 300 MB bomb: 309 KB may unpack to 60 MB only
       {1 * MB, std::min(200 * MB, memoryCap)},
       {100 * MB, std::min(1024 * MB, memoryCap)},
       {qint64(1) << 62, std::min(1024 * MB, memoryCap)},

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -46,8 +47,12 @@ QString HandOverFolder() {
   struct statvfs fs {};
   const QFileInfo info(QString::fromLatin1(shm));
   if (info.isDir() && info.isWritable() && ::statvfs(shm.constData(), &fs) == 0 &&
-      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30))
+      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30)) {
+    // The folders of builds that were killed go first.
+    static const QRegularExpression owned(QStringLiteral("^threads\\.p(\\d+)\\.[A-Za-z0-9]{6}$"));
+    RemoveOrphanedEntries(QString::fromLatin1(shm), owned);
     return QString::fromLatin1(shm) + u'/';
+  }
   return TempFolder();
 }
 
@@ -289,7 +294,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   // A folder of this build's own: two builds at once never read each other's files.
   const QString tempRoot = HandOverFolder();
-  QTemporaryDir folder((tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot) + QStringLiteral("threads-XXXXXX"));
+  QTemporaryDir folder(OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
   if (!folder.isValid()) {
     engine.LogPlain(QStringLiteral("THREADS: no temporary folder, the cards are built in this process"));
     return TParallelResult::NotRun;

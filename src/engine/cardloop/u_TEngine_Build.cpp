@@ -562,7 +562,7 @@ void TEngine::BuildDeck(TDeck& deck) {
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);
         else
-          LogPlain(OutputSaved(file));
+          LogPlain(OutputSaved(ResolveFileName(deck.WorkFolder, file)));
       }
     }
     deck.DeleteTempFiles(true);

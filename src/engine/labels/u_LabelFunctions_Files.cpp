@@ -490,11 +490,69 @@ QString FunctionPdfPages(TEngine& engine, TDeck& deck, const TFunctionArgs& args
   return QString::number(PdfPageCount(file, &engine));
 }
 
+namespace {
+
+// Runs a copy of the program on `script` (the IMAGECREATE arguments after the
+// first in `params`) and puts the picture of its card 1 at `image`. False,
+// with the reason said through `say`, when no picture was made.
+bool MakeCreatedImage(const QString& given, const QString& script, const QString& folder, const QStringList& params,
+                      const QString& image, const std::function<void(const QString&)>& say) {
+  // Scripts that make pictures of scripts that make pictures: the depth of
+  // copies is bounded as for PLYVANE.
+  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
+    say(QStringLiteral("IMAGECREATE: too many nested copies, <") + given + QStringLiteral("> not run"));
+    return false;
+  }
+  // The copy of the script stays beside it for the time of the run, so that
+  // its relative file names still hold.
+  const QString tempScript = folder + RandomLetters(16) + QStringLiteral(".txt");
+  QFile::remove(tempScript);
+  if (!QFile::copy(script, tempScript)) {
+    say(QStringLiteral("Unable to write <") + tempScript + u'>');
+    return false;
+  }
+  // The copy writes into a folder of its own, whatever it names its files.
+  QTemporaryDir outFolder(OwnedTempTemplate(TempFolder(), QStringLiteral("imagecreate")));
+  TCommand command;
+  command.Program = ExeFileName();
+  command.Arguments = {tempScript, QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1"),
+                       QStringLiteral("/OUTPUT=") + outFolder.path() + u'/'};
+  for (int i = 0; i < params.size(); ++i) {
+    const QString& p = params[i];
+    if (UpperCase(p).startsWith(QLatin1String("PNGTRANS=")))
+      command.Arguments << QStringLiteral("/PNGTRANS=") + p.mid(9);
+    else
+      command.Arguments << QStringLiteral("/[PARAM%1]=").arg(i + 1) + p;
+  }
+  command.WorkFolder = folder;
+  command.HasEnvironment = true;
+  command.Environment = PlyvaneCopyEnvironment();
+  const TExecResult run = RunProgram(command, MaxProgramCopyMs);
+  QFile::remove(tempScript);
+  if (run.TimedOut) say(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
+
+  const QStringList written = QDir(outFolder.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+  QFile::remove(image);
+  if (written.isEmpty() || !QFile::rename(QDir(outFolder.path()).filePath(written[0]), image)) {
+    if (written.isEmpty() || !QFile::copy(QDir(outFolder.path()).filePath(written[0]), image)) {
+      say(QStringLiteral("IMAGECREATE: no picture was made from <") + given + u'>');
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   const QString given = Arg(args, 0).trimmed();
   const QString script = FindExistingFile(deck.WorkFolder, given);
   QString key = given + FileStampText(script);
-  for (int i = 1; i < args.Items.Count(); ++i) key += u'|' + args.Items[i];
+  QStringList params;
+  for (int i = 1; i < args.Items.Count(); ++i) {
+    key += u'|' + args.Items[i];
+    params << args.Items[i];
+  }
   // A picture removed at the end of an earlier build is made again.
   if (deck.HasCreatedImage(key) && QFileInfo::exists(deck.FindCreatedImage(key))) return deck.FindCreatedImage(key);
   if (script.isEmpty() || !QFileInfo(script).isFile()) {
@@ -502,65 +560,40 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
     engine.SetValid(false);
     return QString();
   }
-  // Scripts that make pictures of scripts that make pictures: the depth of
-  // copies is bounded as for PLYVANE.
-  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
-    engine.LogLine(QStringLiteral("IMAGECREATE: too many nested copies, <") + given + QStringLiteral("> not run"));
-    return QString();
-  }
   const QString folder = ExtractFilePath(NormalizeSeparators(given)).isEmpty()
                              ? IncludeTrailingSlash(ResolveFolder(deck, QString()))
                              : IncludeTrailingSlash(QFileInfo(script).absolutePath());
-  // The copy of the script stays beside it for the time of the run, so that
-  // its relative file names still hold; the picture goes to a temporary
-  // folder that the end of the build removes.
-  const QString base = RandomLetters(16);
-  const QString tempScript = folder + base + QStringLiteral(".txt");
-  QTemporaryDir pictureFolder(TempFolder() + QStringLiteral("imagecreate-XXXXXX"));
-  if (!pictureFolder.isValid()) {
-    engine.LogLine(QStringLiteral("Unable to create a temporary folder for <") + given + u'>');
-    return QString();
-  }
-  const QString image = pictureFolder.filePath(base + QStringLiteral("_1.png"));
-  QFile::remove(tempScript);
-  if (!QFile::copy(script, tempScript)) {
-    engine.LogLine(QStringLiteral("Unable to write <") + tempScript + u'>');
-    return QString();
-  }
-  // The copy writes into a folder of its own, whatever it names its files.
-  QTemporaryDir outFolder(TempFolder() + QStringLiteral("imagecreate-XXXXXX"));
-  TCommand command;
-  command.Program = ExeFileName();
-  command.Arguments = {tempScript, QStringLiteral("/CREATEPNG"), QStringLiteral("/RANGE=1-1"),
-                       QStringLiteral("/OUTPUT=") + outFolder.path() + u'/'};
-  for (int i = 1; i < args.Items.Count(); ++i) {
-    const QString& p = args.Items[i];
-    if (UpperCase(p).startsWith(QLatin1String("PNGTRANS=")))
-      command.Arguments << QStringLiteral("/PNGTRANS=") + p.mid(9);
-    else
-      command.Arguments << QStringLiteral("/[PARAM%1]=").arg(i) + p;
-  }
-  command.WorkFolder = folder;
-  command.HasEnvironment = true;
-  command.Environment = PlyvaneCopyEnvironment();
-  const TExecResult run = RunProgram(command, MaxProgramCopyMs);
-  QFile::remove(tempScript);
-  if (run.TimedOut)
-    engine.LogLine(QStringLiteral("IMAGECREATE: <") + given + QStringLiteral("> ran past the time limit"));
-
-  const QStringList written = QDir(outFolder.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-  QFile::remove(image);
-  if (written.isEmpty() || !QFile::rename(QDir(outFolder.path()).filePath(written[0]), image)) {
-    if (written.isEmpty() || !QFile::copy(QDir(outFolder.path()).filePath(written[0]), image)) {
-      // A name without a picture would only become a placeholder picture
-      // later; the script is in error, and the next run tries again.
-      engine.LogLine(QStringLiteral("IMAGECREATE: no picture was made from <") + given + u'>');
-      engine.SetValid(false);
+  // The picture's name is known at once; the picture goes to the temporary
+  // folder, which the end of the build clears.
+  QString image = deck.FindCreatedImage(key);
+  if (image.isEmpty()) {
+    const QString temp = TempFolder();
+    if (temp.isEmpty()) {
+      engine.LogLine(QStringLiteral("Unable to create a temporary folder for <") + given + u'>');
       return QString();
     }
+    image = temp + QStringLiteral("imagecreate") + OwnerTag() + RandomLetters(16) + QStringLiteral("_1.png");
   }
-  pictureFolder.setAutoRemove(false);
   NoteRunTemporary(image);
   deck.AddCreatedImage(key, image);
+  // Validation starts no program: the copy runs when the valid script's
+  // build starts (a copy of a threaded build makes its pictures itself).
+  if (!DMBase().Building && !IsPartBuildCopy()) {
+    const QString origin = engine.EngineText();
+    TLog* log = engine.Log();
+    DeferOutput(QStringLiteral("IMAGECREATE\n") + key, [=]() {
+      const auto say = [&](const QString& message) {
+        if (log) log->AddWithPrefix(message, origin);
+      };
+      if (!MakeCreatedImage(given, script, folder, params, image, say)) NoteOutputFailed();
+    });
+    return image;
+  }
+  if (!MakeCreatedImage(given, script, folder, params, image, [&](const QString& m) { engine.LogLine(m); })) {
+    // A name without a picture would only become a placeholder picture
+    // later; the script is in error, and the next run tries again.
+    engine.SetValid(false);
+    return QString();
+  }
   return image;
 }

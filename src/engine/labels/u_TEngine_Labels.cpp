@@ -188,8 +188,12 @@ void TLabelRun::DefineLayout(const QString& value, const QString& text, const ch
   }
   const TLayout* layout = layouts.Find(name);
   if (!layout) {
-    LabelError(QStringLiteral("Unknown layout <") + name + QStringLiteral(">, only ") + layouts.NameList() +
-               QStringLiteral(" are accepted"));
+    // A layouts file that holds none offers no list to choose from.
+    LabelError(layouts.Layouts().isEmpty()
+                   ? QStringLiteral("Unknown layout <") + name + QStringLiteral(">, the layouts file <") +
+                         layouts.FileName() + QStringLiteral("> holds no layout")
+                   : QStringLiteral("Unknown layout <") + name + QStringLiteral(">, only ") + layouts.NameList() +
+                         QStringLiteral(" are accepted"));
     return;
   }
   for (const TLayoutFrame& f : layout->Frames)

@@ -119,19 +119,6 @@ void OfferMissingLinkFiles(TEngine& engine, TValidation& run) {
   }
 }
 
-// The threaded build reads the validated lines from a script of its own.
-void SaveValidatedScript(TDeck& deck) {
-  if (deck.Run.ThreadCount == 1) {
-    deck.SetThreadScriptFile(QString());
-    return;
-  }
-  QString name = ExtractFileName(deck.FileName);
-  if (name.isEmpty()) name = QStringLiteral("script.voz");
-  const QString file = TempFileName(name);
-  deck.SetThreadScriptFile(file);
-  WriteTextFileAtomic(file, deck.Lines.Text(), TTextFormat());
-}
-
 void JumpToFirstError(const TValidation& run) {
   if (run.FirstErrorLine < 0) return;
   run.Ui().JumpToLine(run.FirstErrorLine, !BuildingSingleCard(run.Deck));
@@ -246,7 +233,6 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
       run.SetStatus(QStringLiteral("Deck valid"));
       ui.SetLabelErrorSearch(false);
       if (deck.MissingImages.Count() > 0) ui.ShowPlaceholders(deck, deck.MissingImages.ToQStringList());
-      SaveValidatedScript(deck);
     } else {
       run.Add(QStringLiteral("Deck not valid"));
       JumpToFirstError(run);

@@ -115,7 +115,7 @@ TEST_F(Layouts, ABrokenLayoutsFileIsNamedWithItsFaults) {
   SetBuiltInLayouts(std::make_unique<TLayoutTable>(TLayoutTable::Load(QString())));
   EXPECT_FALSE(Validate("LAYOUT=poker"));
   EXPECT_EQ(Log(), QStringList({"1: Invalid layouts file <layouts.txt>, the file is missing",
-                                "1: Unknown layout <poker>, only  are accepted"}));
+                                "1: Unknown layout <poker>, the layouts file <layouts.txt> holds no layout"}));
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& p
     Say(r, QStringLiteral("Chromium not found: the browser engines cannot render <") + htmlFile + QLatin1Char('>'));
     return false;
   }
-  QTemporaryDir profile(TempFolder() + QStringLiteral("chromium_XXXXXX"));
+  QTemporaryDir profile(OwnedTempTemplate(TempFolder(), QStringLiteral("chromium")));
   TCommand c;
   c.Program = program;
   c.Arguments = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),

@@ -1,5 +1,6 @@
 // Layers and copies: LAYER, ENDLAYER, LAYERDRAW and COPY.
 #include <QPainter>
+#include <algorithm>
 
 #include "deck/u_TDeck.h"
 #include "deck/u_TObjLayer.h"
@@ -29,6 +30,8 @@ namespace {
 // A copied area larger than this many pixels is refused: the size comes
 // from the script and a work bitmap of it must not exhaust memory.
 constexpr qint64 kMaxCopyPixels = 64LL * 1024 * 1024;
+// The area any bitmap may copy, however small the bitmap.
+constexpr qint64 kMinCopyLimitPixels = 4LL * 1024 * 1024;
 
 // A percentage written with "." as decimal point; 100 for anything else.
 double PercentOr100(const QString& text) {
@@ -213,7 +216,12 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   };
   const int workWidth = deck.SizeTextToPixelX(p.Pick(4), onCanvas);
   const int workHeight = deck.SizeTextToPixelY(p.Pick(5), onCanvas);
-  if (workWidth <= 0 || workHeight <= 0 || qint64(workWidth) * workHeight > kMaxCopyPixels) {
+  // Beyond the bitmap it copies from a copy holds only white: its work area
+  // is bounded by that bitmap (a few work bitmaps of it are made), however
+  // large the script writes it.
+  const qint64 targetPixels = qint64(target.Image.width()) * target.Image.height();
+  const qint64 copyLimit = std::min(kMaxCopyPixels, std::max(targetPixels, kMinCopyLimitPixels));
+  if (workWidth <= 0 || workHeight <= 0 || qint64(workWidth) * workHeight > copyLimit) {
     LogLine(QStringLiteral("Copy area has no size or is too large"));
     return pasteAndReturn(true);
   }

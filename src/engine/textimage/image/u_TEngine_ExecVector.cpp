@@ -236,6 +236,8 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
     if (!bare.isEmpty()) LogLine(QStringLiteral("Missing PDF file <") + bare + QLatin1Char('>'));
     return true;
   }
+  // Read by this run from now on: no output of the run replaces it.
+  deck.AddUsedFile(file, QStringLiteral("LOADPDF"), lineIndex);
   TRect box = ReadBox(deck, p, onCanvas);
   if (box.Right == box.Left) ++box.Right;
   if (box.Bottom == box.Top) ++box.Bottom;

@@ -27,6 +27,7 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
@@ -640,6 +641,17 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   }
 
   ReadCommon(deck, items, range, card, lineIndex, t);
+  // A linked value can hold megabytes: more than any card shows is not laid
+  // out, whatever the fitting asks.
+  if (t.text.size() > MaxTextChars || t.text.count(u'\n') >= MaxTextLines) {
+    engine.LogLine((textFont ? QStringLiteral("TEXTFONT") : QStringLiteral("TEXT")) + QStringLiteral(": the text of ") +
+                   QString::number(t.text.size()) + QStringLiteral(" characters and ") +
+                   QString::number(t.text.count(u'\n') + 1) + QStringLiteral(" lines is too long, at most ") +
+                   QString::number(MaxTextChars) + QStringLiteral(" characters and ") + QString::number(MaxTextLines) +
+                   QStringLiteral(" lines: not drawn"));
+    deck.RecordElementBounds(t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
+    return true;
+  }
   if (textFont) deck.ElementRects.append(t.box);
 
   if (textFont) {
