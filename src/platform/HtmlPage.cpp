@@ -1,11 +1,14 @@
 #include "platform/HtmlPage.h"
 
+// The library's own header first: its element headers lean on it.
+// clang-format off
 #include <litehtml/litehtml.h>
 #include <litehtml/el_body.h>
 #include <litehtml/el_div.h>
 #include <litehtml/el_para.h>
 #include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
+// clang-format on
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -15,6 +18,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QUrl>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -103,6 +107,227 @@ class FontElement : public litehtml::html_tag {
   }
 };
 
+// What the container does for shadowed text: the handle of a font with the
+// shadows of a "text-shadow" value, or the font itself for "none".
+class TShadowedFonts {
+ public:
+  virtual ~TShadowedFonts() = default;
+  virtual litehtml::uint_ptr Shadowed(litehtml::uint_ptr font, const char* value) = 0;
+};
+litehtml::uint_ptr ShadowedFont(const std::shared_ptr<litehtml::document>& doc, litehtml::uint_ptr font,
+                                const char* shadow) {
+  auto* fonts = doc ? dynamic_cast<TShadowedFonts*>(doc->container()) : nullptr;
+  return fonts ? fonts->Shadowed(font, shadow) : font;
+}
+
+// The place of an element in its parent's box, which the library keeps to
+// itself: justified lines move their words along.
+struct TPlacementAccess : litehtml::element {
+  static litehtml::position litehtml::element::*Member() { return &TPlacementAccess::m_pos; }
+};
+litehtml::position& PlacementOf(litehtml::element& e) {
+  return e.*TPlacementAccess::Member();
+}
+
+// One shadow of a "text-shadow" list, in CSS pixels.
+struct TTextShadow {
+  QPointF Offset;
+  double Blur = 0;
+  QColor Color;  // invalid: the text's colour
+};
+
+// "text-shadow" as CSS reads it: shadows separated by commas (outside
+// brackets), each two or three lengths and an optional colour in any order
+// of length run and colour. At most kMaxTextShadows are kept.
+constexpr int kMaxTextShadows = 64;
+QList<TTextShadow> ParseTextShadows(const QString& value) {
+  QList<TTextShadow> shadows;
+  QStringList parts;
+  int depth = 0;
+  QString part;
+  for (const QChar c : value) {
+    if (c == u'(') ++depth;
+    if (c == u')') depth = std::max(0, depth - 1);
+    if (c == u',' && depth == 0) {
+      parts << part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts << part;
+  for (const QString& text : parts) {
+    if (shadows.size() >= kMaxTextShadows) break;
+    TTextShadow shadow;
+    QList<double> lengths;
+    QString rest = text.trimmed();
+    // A functional colour first, so that its numbers are not read as lengths.
+    static const QRegularExpression function(QStringLiteral("(rgba?|hsla?)\\s*\\(([^)]*)\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = function.match(rest); m.hasMatch()) {
+      const QStringList n = m.captured(2).split(QRegularExpression(QStringLiteral("[,/\\s]+")), Qt::SkipEmptyParts);
+      if (n.size() >= 3 && m.captured(1).startsWith(u'r', Qt::CaseInsensitive)) {
+        auto channel = [](const QString& v) {
+          return v.endsWith(u'%') ? int(std::lround(v.chopped(1).toDouble() * 2.55)) : int(std::lround(v.toDouble()));
+        };
+        double alpha = 1;
+        if (n.size() >= 4) alpha = n[3].endsWith(u'%') ? n[3].chopped(1).toDouble() / 100 : n[3].toDouble();
+        shadow.Color = QColor(std::clamp(channel(n[0]), 0, 255), std::clamp(channel(n[1]), 0, 255),
+                              std::clamp(channel(n[2]), 0, 255), int(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
+      }
+      rest.remove(m.capturedStart(), m.capturedLength());
+    }
+    for (const QString& token : rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+      QString t = token;
+      if (t.endsWith(QLatin1String("px"), Qt::CaseInsensitive)) t.chop(2);
+      bool ok = false;
+      const double v = t.toDouble(&ok);
+      if (ok && std::isfinite(v) && lengths.size() < 3) {
+        lengths << std::clamp(v, -double(HtmlPage::kMaxMarkupNumber), double(HtmlPage::kMaxMarkupNumber));
+      } else if (QColor c = QColor::fromString(token); c.isValid()) {
+        shadow.Color = c;
+      }
+    }
+    if (lengths.size() < 2) continue;
+    shadow.Offset = QPointF(lengths[0], lengths[1]);
+    shadow.Blur = lengths.size() > 2 ? std::clamp(lengths[2], 0.0, 100.0) : 0;
+    shadows << shadow;
+  }
+  return shadows;
+}
+
+// A box blur run three times each way, about a Gaussian blur of the given
+// deviation in pixels, on a premultiplied picture.
+void BlurImage(QImage& image, double sigma) {
+  const int r = std::clamp(int(std::lround(sigma * 0.94)), 1, 200);
+  const int w = image.width(), h = image.height();
+  std::vector<int> sums(size_t(std::max(w, h)) + 1);
+  std::vector<QRgb> line(size_t(std::max(w, h)));
+  auto pass = [&](bool horizontal) {
+    const int n = horizontal ? w : h, count = horizontal ? h : w;
+    for (int k = 0; k < count; ++k) {
+      for (int i = 0; i < n; ++i)
+        line[size_t(i)] = horizontal ? reinterpret_cast<const QRgb*>(image.constScanLine(k))[i]
+                                     : reinterpret_cast<const QRgb*>(image.constScanLine(i))[k];
+      for (int shift : {24, 16, 8, 0}) {
+        sums[0] = 0;
+        for (int i = 0; i < n; ++i) sums[size_t(i) + 1] = sums[size_t(i)] + int((line[size_t(i)] >> shift) & 0xFF);
+        for (int i = 0; i < n; ++i) {
+          const int a = std::max(0, i - r), b = std::min(n, i + r + 1);
+          const uint v = uint((sums[size_t(b)] - sums[size_t(a)]) / (2 * r + 1));
+          QRgb* px = horizontal ? reinterpret_cast<QRgb*>(image.scanLine(k)) + i
+                                : reinterpret_cast<QRgb*>(image.scanLine(i)) + k;
+          *px = (*px & ~(0xFFu << shift)) | (v << shift);
+        }
+      }
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    pass(true);
+    pass(false);
+  }
+}
+
+// The inline pieces of a box's lines, in order: words, blanks, breaks and
+// atomic boxes (pictures, inline blocks); inline elements are looked into.
+// A nested block ends the run of lines before it (a null entry).
+void CollectLinePieces(const litehtml::element::ptr& box, std::vector<litehtml::element::ptr>& pieces) {
+  for (size_t i = 0; i < box->get_children_count(); ++i) {
+    const litehtml::element::ptr c = box->get_child(int(i));
+    if (!c || c->get_display() == litehtml::display_none) continue;
+    if (c->get_element_position() == litehtml::element_position_absolute ||
+        c->get_element_position() == litehtml::element_position_fixed || c->get_float() != litehtml::float_none)
+      continue;
+    switch (c->get_display()) {
+      case litehtml::display_inline:
+        if (c->get_children_count() == 0)
+          pieces.push_back(c);
+        else
+          CollectLinePieces(c, pieces);
+        break;
+      case litehtml::display_inline_text:
+      case litehtml::display_inline_block:
+      case litehtml::display_inline_table:
+        pieces.push_back(c);
+        break;
+      default:
+        pieces.push_back(nullptr);
+    }
+  }
+}
+
+// The lines of a box whose text is justified, spread to its content width
+// as browsers spread them: the space left on a line is shared by its blanks,
+// except on the last line of a run and a line ended by a break (unless
+// "text-align-last: justify").
+void JustifyLines(const litehtml::element::ptr& box, bool lastToo) {
+  std::vector<litehtml::element::ptr> pieces;
+  CollectLinePieces(box, pieces);
+  const litehtml::position content = box->get_placement();
+  const int right = content.x + content.width;
+  std::vector<litehtml::element::ptr> line;
+  auto finish = [&](bool last) {
+    // The words of the line, without the blanks around them.
+    size_t first = 0, end = line.size();
+    while (first < end && line[first]->is_white_space()) ++first;
+    while (end > first && line[end - 1]->is_white_space()) --end;
+    if (end - first >= 2 && (!last || lastToo)) {
+      int gaps = 0;
+      for (size_t i = first; i < end; ++i) gaps += line[i]->is_white_space() ? 1 : 0;
+      const litehtml::position tail = line[end - 1]->get_placement();
+      const int extra = right - (tail.x + tail.width);
+      if (gaps > 0 && extra > 0) {
+        int passed = 0;
+        for (size_t i = first; i < end; ++i) {
+          if (line[i]->is_white_space()) ++passed;
+          PlacementOf(*line[i]).x += int(std::lround(double(extra) * passed / gaps));
+        }
+      }
+    }
+    line.clear();
+  };
+  int lastX = INT_MIN;
+  for (const litehtml::element::ptr& piece : pieces) {
+    if (!piece) {
+      finish(true);
+      lastX = INT_MIN;
+      continue;
+    }
+    if (piece->skip()) continue;
+    if (piece->is_break()) {
+      finish(true);
+      lastX = INT_MIN;
+      continue;
+    }
+    const int x = piece->get_placement().x;
+    // Lines run left to right: a piece left of the one before starts a line.
+    if (x < lastX) finish(false);
+    lastX = x;
+    line.push_back(piece);
+  }
+  finish(true);
+}
+
+// Every box of the page whose text-align is "justify".
+void JustifyPage(const litehtml::element::ptr& root) {
+  std::vector<litehtml::element::ptr> todo{root};
+  while (!todo.empty()) {
+    const litehtml::element::ptr e = todo.back();
+    todo.pop_back();
+    if (!e) continue;
+    const litehtml::style_display d = e->get_display();
+    if (d == litehtml::display_block || d == litehtml::display_list_item || d == litehtml::display_table_cell ||
+        d == litehtml::display_inline_block) {
+      const char* align = e->get_style_property("text-align", true, "left");
+      if (align && std::strstr(align, "justify")) {
+        const char* last = e->get_style_property("text-align-last", true, "auto");
+        JustifyLines(e, last && std::strstr(last, "justify"));
+      }
+    }
+    for (size_t i = 0; i < e->get_children_count(); ++i) todo.push_back(e->get_child(int(i)));
+  }
+}
+
 // A block whose lines hold only inline elements (a paragraph font's span, a
 // "<br>" between them) takes its lines' heights from those elements alone,
 // as browsers lay out pages that name no document type: the block's own
@@ -117,10 +342,14 @@ class StrutFreeBlock : public Base {
     if (this->get_display() == litehtml::display_inline || HasOwnText()) return Base::line_height();
     return 0;
   }
-  // Nor does its font's baseline hold the lines' text up.
+  // Nor does its font's baseline hold the lines' text up. The font of a
+  // box whose text casts shadows ("text-shadow", inherited) is that font
+  // with its shadows, which the text is drawn over.
   litehtml::uint_ptr get_font(litehtml::font_metrics* fm) override {
-    const litehtml::uint_ptr font = Base::get_font(fm);
+    litehtml::uint_ptr font = Base::get_font(fm);
     if (fm && this->get_display() != litehtml::display_inline && !HasOwnText()) *fm = litehtml::font_metrics();
+    if (const litehtml::tchar_t* shadow = this->get_style_property("text-shadow", true, nullptr))
+      font = ShadowedFont(this->get_document(), font, shadow);
     return font;
   }
 
@@ -141,10 +370,18 @@ class StrutFreeBlock : public Base {
 
 }  // namespace
 
-class HtmlPage::Container : public litehtml::document_container {
+namespace {
+QString BoundedNumbers(QStringView text, double scale, bool bare);
+}  // namespace
+
+// The page is laid out in device pixels, as browsers lay out a page drawn
+// at a device scale: every length of the markup and of the default sheet
+// in CSS pixels is taken times the zoom first, so that fonts, line heights,
+// borders and gaps take whole device pixels, not whole CSS pixels.
+class HtmlPage::Container : public litehtml::document_container, public TShadowedFonts {
  public:
   Container(const QString& baseFolder, double zoom) : base_(baseFolder), zoom_(zoom > 0 ? zoom : 1) {
-    context_.load_master_stylesheet(kMasterCss);
+    context_.load_master_stylesheet(BoundedNumbers(QString::fromLatin1(kMasterCss), zoom_, false).toUtf8().constData());
   }
 
   // A browser paints the body's background over the whole canvas, from the
@@ -177,20 +414,28 @@ class HtmlPage::Container : public litehtml::document_container {
 
   bool Load(const QString& source) {
     if (!Acceptable(source)) return false;
-    const QString html = PropagateBodyBackground(BoundedMarkup(source));
-    const QByteArray utf8 = html.toUtf8();
-    doc_ = litehtml::document::createFromUTF8(utf8.constData(), this, &context_);
+    utf8_ = PropagateBodyBackground(BoundedMarkup(source, zoom_)).toUtf8();
+    return Parse();
+  }
+  // The library takes viewport lengths ("vh", "vw") from the viewport the
+  // document was read in, once: it is read again for another viewport.
+  bool Parse() {
+    parsedWidth_ = viewWidth_;
+    parsedHeight_ = viewHeight_;
+    doc_ = litehtml::document::createFromUTF8(utf8_.constData(), this, &context_);
     return doc_ != nullptr;
   }
   bool Valid() const { return doc_ != nullptr; }
 
   QSize Layout(int width, int height) {
     if (!doc_) return {};
-    viewWidth_ = std::max(1, int(std::lround(width / zoom_)));
-    viewHeight_ = std::max(1, int(std::lround(height / zoom_)));
+    viewWidth_ = std::max(1, width);
+    viewHeight_ = std::max(1, height);
+    if ((viewWidth_ != parsedWidth_ || viewHeight_ != parsedHeight_) && !Parse()) return {};
     doc_->media_changed();
     doc_->render(viewWidth_);
-    return QSize(int(std::lround(doc_->width() * zoom_)), int(std::lround(ContentBottom() * zoom_)));
+    JustifyPage(doc_->root());
+    return QSize(doc_->width(), ContentBottom());
   }
 
   // The lowest edge of what the page shows: its words, pictures and empty
@@ -242,9 +487,8 @@ class HtmlPage::Container : public litehtml::document_container {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.scale(image.width() / part.width(), image.height() / part.height());
     p.translate(-part.topLeft());
-    p.scale(zoom_, zoom_);
     painter_ = &p;
-    const QRect shown = QRectF(part.topLeft() / zoom_, part.size() / zoom_).toAlignedRect();
+    const QRect shown = part.toAlignedRect();
     const litehtml::position clip(shown.x(), shown.y(), shown.width(), shown.height());
     painted_ = ToQRect(clip);
     doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&p), 0, 0, &clip);
@@ -277,9 +521,12 @@ class HtmlPage::Container : public litehtml::document_container {
     font.setKerning(false);
     fonts_.push_back(font);
     if (fm) {
+      // A normal line is as high as the font's ascent, descent and line gap,
+      // each rounded, the gap shared above and below the text.
       const QFontMetricsF m(font);
-      fm->ascent = int(std::lround(m.ascent()));
-      fm->descent = int(std::lround(m.descent()));
+      const int gap = int(std::lround(std::max(0.0, m.leading())));
+      fm->ascent = int(std::lround(m.ascent())) + gap / 2;
+      fm->descent = int(std::lround(m.descent())) + gap - gap / 2;
       fm->height = fm->ascent + fm->descent;
       fm->x_height = int(std::lround(m.xHeight()));
       fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
@@ -289,6 +536,64 @@ class HtmlPage::Container : public litehtml::document_container {
   void delete_font(litehtml::uint_ptr) override {}
   const QFont* Font(litehtml::uint_ptr h) const {
     return h >= 1 && h <= fonts_.size() ? &fonts_[size_t(h - 1)] : nullptr;
+  }
+  // The handle of a font with the shadows of a "text-shadow" value: the same
+  // font, measured the same, drawn over its shadows.
+  litehtml::uint_ptr Shadowed(litehtml::uint_ptr font, const char* value) override {
+    const QString text = QString::fromUtf8(value).trimmed();
+    if (!Font(font) || text.isEmpty() || text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return font;
+    const QString key = QString::number(font) + QLatin1Char('|') + text;
+    if (const auto it = shadowedFonts_.constFind(key); it != shadowedFonts_.cend()) return it.value();
+    const QList<TTextShadow> shadows = ParseTextShadows(text);
+    if (shadows.isEmpty()) return font;
+    fonts_.push_back(*Font(font));
+    shadows_.resize(fonts_.size());
+    shadows_.back() = shadows;
+    const litehtml::uint_ptr h = litehtml::uint_ptr(fonts_.size());
+    shadowedFonts_.insert(key, h);
+    return h;
+  }
+  const QList<TTextShadow>* Shadows(litehtml::uint_ptr h) const {
+    return h >= 1 && h <= shadows_.size() && !shadows_[size_t(h - 1)].isEmpty() ? &shadows_[size_t(h - 1)] : nullptr;
+  }
+  // The shadows of a text drawn at `at` (CSS pixels), the last first, as
+  // browsers paint them under the text; a blurred one through a picture of
+  // its own in device pixels.
+  void DrawShadows(QPainter& p, const QFont& font, const QString& text, QPointF at, const QColor& textColor,
+                   const QList<TTextShadow>& shadows) {
+    const QFontMetricsF m(font);
+    const QRectF ink = m.boundingRect(text).translated(at);
+    for (qsizetype i = shadows.size() - 1; i >= 0; --i) {
+      const TTextShadow& s = shadows[i];
+      const QColor color = s.Color.isValid() ? s.Color : textColor;
+      if (color.alpha() == 0) continue;
+      if (s.Blur <= 0) {
+        p.setPen(color);
+        p.drawText(at + s.Offset, text);
+        continue;
+      }
+      const QTransform world = p.worldTransform();
+      const double scale = std::sqrt(std::abs(world.determinant()));
+      const QRect device =
+          world.mapRect(ink.translated(s.Offset).adjusted(-2 * s.Blur, -2 * s.Blur, 2 * s.Blur, 2 * s.Blur))
+              .toAlignedRect();
+      if (device.isEmpty() || qint64(device.width()) * device.height() > kMaxImagePixels / 4) continue;
+      QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+      {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::TextAntialiasing, true);
+        lp.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
+        lp.setFont(font);
+        lp.setPen(color);
+        lp.drawText(at + s.Offset, text);
+      }
+      BlurImage(layer, s.Blur * scale / 2);
+      p.save();
+      p.resetTransform();
+      p.drawImage(device.topLeft(), layer);
+      p.restore();
+    }
   }
   int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
     const QFont* f = Font(hFont);
@@ -301,12 +606,16 @@ class HtmlPage::Container : public litehtml::document_container {
     auto* p = reinterpret_cast<QPainter*>(hdc);
     if (!f || !p) return;
     p->setFont(*f);
-    p->setPen(ToQColor(color));
     const QFontMetricsF m(*f);
-    p->drawText(QPointF(pos.x, pos.y + pos.height - std::lround(m.descent())), QString::fromUtf8(text));
+    const int gap = int(std::lround(std::max(0.0, m.leading())));
+    const QPointF at(pos.x, pos.y + pos.height - std::lround(m.descent()) - (gap - gap / 2));
+    const QString words = QString::fromUtf8(text);
+    if (const QList<TTextShadow>* shadows = Shadows(hFont)) DrawShadows(*p, *f, words, at, ToQColor(color), *shadows);
+    p->setPen(ToQColor(color));
+    p->drawText(at, words);
   }
-  int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0)); }
-  int get_default_font_size() const override { return 16; }
+  int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0 * zoom_)); }
+  int get_default_font_size() const override { return int(std::lround(16 * zoom_)); }
   const litehtml::tchar_t* get_default_font_name() const override { return "Times New Roman"; }
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
     QString t = QString::fromStdString(text);
@@ -346,8 +655,8 @@ class HtmlPage::Container : public litehtml::document_container {
   }
   void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override {
     const QImage* img = Image(src, baseurl);
-    sz.width = img ? img->width() : 0;
-    sz.height = img ? img->height() : 0;
+    sz.width = img ? int(std::lround(img->width() * zoom_)) : 0;
+    sz.height = img ? int(std::lround(img->height() * zoom_)) : 0;
   }
 
   // ---- painting ----
@@ -500,12 +809,17 @@ class HtmlPage::Container : public litehtml::document_container {
   litehtml::context context_;
   litehtml::document::ptr doc_;
   std::vector<QFont> fonts_;
+  std::vector<QList<TTextShadow>> shadows_;  // by font handle; empty for a font without shadows
+  QHash<QString, litehtml::uint_ptr> shadowedFonts_;
   QHash<QString, QImage> images_;
   QPainter* painter_ = nullptr;
   QRect painted_;  // the page's part that the image shows, in CSS pixels
   int clipDepth_ = 0;
   int viewWidth_ = 1;
   int viewHeight_ = 1;
+  int parsedWidth_ = 1;
+  int parsedHeight_ = 1;
+  QByteArray utf8_;  // the document as the library reads it
 };
 
 HtmlPage::HtmlPage(const QString& html, const QString& baseFolder, double zoom)
@@ -691,9 +1005,10 @@ bool NumberAt(QStringView text, qsizetype start, qsizetype& end) {
   return true;
 }
 
-// Every number of a style text held to kMaxMarkupNumber; names, hex
-// colours and everything else are kept.
-QString BoundedNumbers(QStringView text) {
+// Every number of a style text held to kMaxMarkupNumber, and every length
+// in CSS pixels ("12px"; with `bare`, a number without unit too) times
+// `scale`; names, hex colours and everything else are kept.
+QString BoundedNumbers(QStringView text, double scale, bool bare) {
   QString out;
   out.reserve(text.size());
   for (qsizetype k = 0; k < text.size();) {
@@ -707,11 +1022,17 @@ QString BoundedNumbers(QStringView text) {
     }
     qsizetype e = k;
     if ((c.isDigit() || c == u'.') && NumberAt(text, k, e)) {
-      const double v = text.mid(k, e - k).toDouble();
-      if (std::isfinite(v) && v <= HtmlPage::kMaxMarkupNumber)
-        out += text.mid(k, e - k);
+      double v = text.mid(k, e - k).toDouble();
+      const bool bounded = std::isfinite(v) && v <= HtmlPage::kMaxMarkupNumber;
+      if (!bounded) v = HtmlPage::kMaxMarkupNumber;
+      const bool pixels = text.mid(e).startsWith(QLatin1String("px"), Qt::CaseInsensitive) &&
+                          (e + 2 >= text.size() || !IsNameChar(text[e + 2]));
+      const bool unitless = e >= text.size() || !(IsNameChar(text[e]) || text[e] == u'%' || text[e] == u'.');
+      // Whole device pixels: the library cuts a length's fraction off.
+      if (scale != 1 && (pixels || (bare && unitless)))
+        out += QString::number(std::round(v * scale), 'f', 0);
       else
-        out += QString::number(HtmlPage::kMaxMarkupNumber);
+        out += bounded ? text.mid(k, e - k).toString() : QString::number(HtmlPage::kMaxMarkupNumber);
       k = e;
       continue;
     }
@@ -742,15 +1063,20 @@ QString PlainNumberReferences(QStringView value) {
   return out + value.mid(done).toString();
 }
 
-// The bounded form of an attribute's value, or the value itself.
-QString BoundedAttribute(QStringView name, QStringView value) {
-  static const char* const kNumeric[] = {"width",  "height", "border", "cellspacing", "cellpadding",
-                                         "start",  "size",   "hspace", "vspace",      "style"};
+// The bounded form of an attribute's value, or the value itself; lengths
+// times `scale`.
+QString BoundedAttribute(QStringView name, QStringView value, double scale) {
+  static const char* const kLengths[] = {"width", "height", "border", "cellspacing", "cellpadding", "hspace", "vspace"};
+  static const char* const kNumbers[] = {"start", "size", "style"};
   if (name.compare(QLatin1String("colspan"), Qt::CaseInsensitive) == 0 ||
       name.compare(QLatin1String("rowspan"), Qt::CaseInsensitive) == 0)
     return QString::number(SpanOf(PlainNumberReferences(value)));
-  for (const char* n : kNumeric)
-    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return BoundedNumbers(PlainNumberReferences(value));
+  for (const char* n : kLengths)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+      return BoundedNumbers(PlainNumberReferences(value), scale, true);
+  for (const char* n : kNumbers)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+      return BoundedNumbers(PlainNumberReferences(value), scale, false);
   return value.toString();
 }
 }  // namespace
@@ -771,7 +1097,7 @@ bool HtmlPage::Acceptable(const QString& html) {
   return RefusalReason(html).isEmpty();
 }
 
-QString HtmlPage::BoundedMarkup(const QString& html) {
+QString HtmlPage::BoundedMarkup(const QString& html, double lengthScale) {
   QString out;
   out.reserve(html.size());
   const QStringView text(html);
@@ -814,7 +1140,7 @@ QString HtmlPage::BoundedMarkup(const QString& html) {
                                                 : html[valueEnd] != quote))
         ++valueEnd;
       const QStringView value = text.mid(valueStart, valueEnd - valueStart);
-      const QString bounded = BoundedAttribute(name, value);
+      const QString bounded = BoundedAttribute(name, value, lengthScale);
       if (bounded != value) {
         out += text.mid(done, valueStart - done);
         out += bounded;
@@ -827,7 +1153,7 @@ QString HtmlPage::BoundedMarkup(const QString& html) {
       const qsizetype end = html.indexOf(QLatin1String("</style"), k, Qt::CaseInsensitive);
       const qsizetype sheetEnd = end < 0 ? size : end;
       out += text.mid(done, k + 1 - done);
-      out += BoundedNumbers(text.mid(k + 1, sheetEnd - k - 1));
+      out += BoundedNumbers(text.mid(k + 1, sheetEnd - k - 1), lengthScale, false);
       done = sheetEnd;
       i = std::max<qsizetype>(sheetEnd - 1, i);
     }

@@ -9,7 +9,10 @@
 // An HTML page laid out and painted off screen by the internal engine
 // (litehtml with a QPainter container and a stylesheet of our own). Lengths
 // of the document are CSS pixels; the zoom turns them into device pixels, so
-// a page laid out at zoom 3.125 draws as a browser at 300 dpi would.
+// a page laid out at zoom 3.125 draws as a browser at 300 dpi would. The
+// page is laid out in device pixels (every length of the markup in CSS
+// pixels taken times the zoom), as browsers lay out a page at a device
+// scale, so that its fonts, lines and borders take whole device pixels.
 //
 // The markup is held to the bounds below before the library reads it.
 // Pictures are read from local files only (relative names against the base
@@ -59,8 +62,9 @@ class HtmlPage {
   static bool Acceptable(const QString& html);
   // The markup with every span, length and count that the layout reads held
   // within kMaxSpan and kMaxMarkupNumber (attributes, style attributes and
-  // style sheets), in one pass; the text is otherwise unchanged.
-  static QString BoundedMarkup(const QString& html);
+  // style sheets), in one pass, and every length in CSS pixels times
+  // `lengthScale`; the text is otherwise unchanged.
+  static QString BoundedMarkup(const QString& html, double lengthScale = 1);
 
  private:
   class Container;

@@ -328,6 +328,37 @@ TEST_F(HtmlDirectives, ImagesKeysAndFontSteps) {
   EXPECT_EQ(deck->Font.HtmlFontStepAdjust, 4);
 }
 
+// F on the built-in engine settles on the largest font that fits the box,
+// within one step: S keeps the decrement found (less one step) for the next
+// card, which starts there and, when that larger font does not fit, ends on
+// the same decrement. A table of box sizes and text lengths.
+TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
+  engine.ExecHTMLFONT(*deck, QStringLiteral("big,Arial,40,,#000000"), 1, 1);
+  struct Case {
+    const char* box;
+    int words;
+  } cases[] = {{"0,0,3,2", 2}, {"0,0,5,1", 6}, {"0,0,2,4", 8}, {"0,0,4,3", 20}, {"0,0,100%,100%", 40}, {"0,0,1,1", 1}};
+  const QStringList pool{QStringLiteral("MINT"), QStringLiteral("hit"), QStringLiteral("time"),
+                         QStringLiteral("WAVE"), QStringLiteral("in"),  QStringLiteral("nine")};
+  TDrawBitmap& target = deck->TargetBitmap();
+  int line = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.words));
+    QStringList words;
+    for (int i = 0; i < c.words; ++i) words << pool[i % pool.size()];
+    const QString params =
+        QStringLiteral("1-3,<big>%1</big>,%2,#FFFFFF,0,AS").arg(words.join(u' '), QLatin1String(c.box));
+    ++line;
+    target.Image.fill(Qt::white);
+    ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 1, false, 0, line));
+    const double first = deck->CardValue(line);
+    EXPECT_GE(first, 0);
+    target.Image.fill(Qt::white);
+    ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 2, false, 0, line));
+    EXPECT_EQ(deck->CardValue(line), first) << "a larger font fits too";
+  }
+}
+
 // The rectangle an HTMLTEXT covers, measured (flag L): the text's height
 // (its width is the page's, as a browser measures it) from the box's corner
 // for a plain font, centred for a centre-aligned paragraph; and the

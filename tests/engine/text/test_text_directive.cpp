@@ -300,6 +300,50 @@ TEST_F(TextDirective, FitFromAHugeSizeEnds) {
   EXPECT_TRUE(Box(1, 1, 2, 1).adjusted(-1, -1, 1, 1).contains(Bounds(Image(), [](QRgb p) { return !IsWhite(p); })));
 }
 
+// F settles on the largest size that fits the box: started from that size
+// it keeps it, started one size larger it goes lower. A table of box sizes,
+// text lengths and starting sizes (some far too large, where the search
+// must not step past the fit).
+TEST_F(TextDirective, FitSettlesOnTheLargestSizeThatFits) {
+  struct Case {
+    const char* box;
+    const char* text;
+    int start;
+  } cases[] = {
+      {"1,1,2,1", "Fit me in", 200},
+      {"1,1,4,3", "A rather long line of text that wraps over several lines of the box", 300},
+      {"0.5,0.5,5,8", "Short", 1000},
+      {"1,1,3,0.6", "Wide words everywhere", 120},
+      {"1,1,1.5,5", "Narrow column of many small words to wrap", 400},
+      {"0.2,0.2,5.5,8.5", "Many words in a large box fill it line after line until the box is full of text", 900},
+      {"1,1,2,2", "x", 60},
+      // Short words wrapped over many more lines than the box holds: the
+      // lines shrink with the size twice over, in width and in count.
+      {"0.2,0.2,5.5,8.5,LEFT,WORDWRAP",
+       "an ox is at it as we go up to my pa in an old ox cart so we do go on to be at ease as i am", 40},
+      {"0.5,0.5,4,4,LEFT,WWCENTER",
+       "to be or not to be is it so or is it no we go up as we do and so on to the end of it", 36},
+      {"0.5,0.5,3,6,LEFT,WORDWRAP",
+       "a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p", 48},
+      {"0.5,0.5,5,3,LEFT,WORDWRAP", "A rather long line of text that wraps over several lines of the box", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.text);
+    const QString line = QStringLiteral("1,\"%1\",%2").arg(QLatin1String(c.text), QLatin1String(c.box));
+    auto fitFrom = [&](int start) {
+      Clear();
+      Font(QStringLiteral("Arial,%1,TF,#000000").arg(start));
+      EXPECT_TRUE(Text(line));
+      return int(deck->Counters.FitFontSize);
+    };
+    const int fitted = fitFrom(c.start);
+    ASSERT_GT(fitted, 0);
+    ASSERT_LT(fitted, c.start);
+    EXPECT_EQ(fitFrom(fitted), fitted);
+    EXPECT_LT(fitFrom(fitted + 1), fitted + 1) << "one size larger fits too";
+  }
+}
+
 TEST_F(TextDirective, OutlineCopiesWidenTheInk) {
   Font(QStringLiteral("Arial,20,T,#000000"));
   ASSERT_TRUE(Text(QStringLiteral("1,\"I\",1,1,3,2")));

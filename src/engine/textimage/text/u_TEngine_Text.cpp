@@ -440,30 +440,43 @@ TColor ChromaSample(const QImage& target, const TDeck& deck, const TTextCall& t,
 
 // The largest size from `start` down that fits the measuring box (plain
 // text) or its path (text on a curve); 0 when none does, which leaves the
-// text drawn at size 1.
+// text drawn at size 1. A text far too large is not measured size by size:
+// the search steps down by doubling strides until a size fits, then halves
+// the gap between that size and the smallest one that did not, so it ends on
+// a size that fits next to one that does not (a text grows with its size;
+// wrapped lines grow faster than in proportion, so no stride is guessed from
+// the ratio of the sizes).
 int FitSize(const TTextCall& t, const TDeck& deck, const GdiFont& font, const TRect& area, const TRect& measureBox,
             int start) {
   // Fonts stop growing at the largest em height; a larger size would only
   // make the search longer.
   constexpr int kLargestSize = 12288;
-  for (int s = std::min(start, kLargestSize); s >= 1; --s) {
+  auto fits = [&](int s) {
     TTextPen pen;
     pen.font = font;
     pen.font.SetSize(s);
-    if (t.OnCurve()) {
-      if (CurveText(nullptr, t, deck, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0) return s;
-      continue;
+    if (t.OnCurve()) return CurveText(nullptr, t, deck, pen, area, t.outlineWidth, t.circleOffset, t.circleAngle) >= 0;
+    if (t.text.isEmpty()) return true;
+    return RectFitsInRect(MeasureText(t, pen.font, measureBox, true), measureBox);
+  };
+  const int top = std::min(start, kLargestSize);
+  if (top < 1) return 0;
+  if (fits(top)) return top;
+  int tooLarge = top, fitting = 0;
+  for (int stride = 1; tooLarge > 1; stride = std::min(stride * 2, kLargestSize)) {
+    const int s = std::max(1, tooLarge - stride);
+    if (fits(s)) {
+      fitting = s;
+      break;
     }
-    if (t.text.isEmpty()) return s;
-    const TRect m = MeasureText(t, pen.font, measureBox, true);
-    if (RectFitsInRect(m, measureBox)) return s;
-    // Text scales with its size: far too large, the sizes down to a little
-    // above the proportional one cannot fit either and are passed over.
-    const double ratio = std::min(m.Width() > 0 ? double(measureBox.Width()) / m.Width() : 1.0,
-                                  m.Height() > 0 ? double(measureBox.Height()) / m.Height() : 1.0);
-    if (ratio < 0.5) s = std::min(s, int(std::ceil(s * ratio * 1.25)) + 2);
+    tooLarge = s;
   }
-  return 0;
+  if (fitting == 0) return 0;
+  while (tooLarge - fitting > 1) {
+    const int s = fitting + (tooLarge - fitting) / 2;
+    (fits(s) ? fitting : tooLarge) = s;
+  }
+  return fitting;
 }
 
 TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
