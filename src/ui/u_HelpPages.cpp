@@ -195,7 +195,8 @@ QString ExampleHtml(const QString& pageName, const THelpExample& example, const 
                  palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") +
                  Escaped(example.Code) + QStringLiteral("</pre></td>");
   const QString pictureName = HelpPictureName(pageName, example.Number);
-  const QImage picture = example.Picture ? HelpPicture(pictureName) : QImage();
+  // An example without a card picture may have the picture of its printed page.
+  const QImage picture = HelpPicture(pictureName);
   if (!picture.isNull()) {
     const int height = std::min(picture.height(), kPictureHeight);
     const int width = picture.height() > 0 ? picture.width() * height / picture.height() : picture.width();
@@ -338,10 +339,10 @@ THelpPage ParseHelpPage(const QString& markdown) {
 }
 
 QStringList HelpFamilies() {
-  return {QStringLiteral("deck"),   QStringLiteral("shapes"),  QStringLiteral("text"),
-          QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),
-          QStringLiteral("labels"), QStringLiteral("frames"),  QStringLiteral("control"),
-          QStringLiteral("output"), QStringLiteral("play-test"), QStringLiteral("editor")};
+  return {QStringLiteral("basics"), QStringLiteral("deck"),    QStringLiteral("shapes"), QStringLiteral("text"),
+          QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),   QStringLiteral("labels"),
+          QStringLiteral("frames"), QStringLiteral("control"), QStringLiteral("output"), QStringLiteral("play-test"),
+          QStringLiteral("editor")};
 }
 
 QString HelpPageName(const QString& keyword) {

@@ -19,8 +19,9 @@ class QPalette;
 // program's data folder); a page whose picture is missing shows none.
 
 // One example of a page: a complete script in a fenced block whose info
-// string is "plyvane" (drawn as a picture beside the code) or
-// "plyvane-nopicture".
+// string is "plyvane" (its first card drawn as a picture beside the code) or
+// "plyvane-nopicture" (the first page its cards are printed on drawn instead,
+// when it has one).
 struct THelpExample {
   QString Intro;  // the prose just before the block
   QString Code;
