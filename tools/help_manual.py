@@ -366,8 +366,11 @@ def gallery_decks(examples_dir):
 def page_summary(text):
     """The first sentence of a page's description, as plain text."""
     description, started = [], False
+    has_family = any(line.startswith("Family:") for line in text.split("\n"))
     for line in text.split("\n"):
-        if line.startswith("Family:"):
+        # The description follows the family line; a guide page has none
+        # and starts after its title.
+        if line.startswith("Family:") or (not has_family and line.startswith("# ")):
             started = True
             continue
         if started:

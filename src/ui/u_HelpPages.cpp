@@ -457,3 +457,17 @@ QString HelpKeywordForLine(const QString& line) {
   }
   return best >= 0 ? function : QStringLiteral("editor");
 }
+
+QString HelpKeywordForLogLine(const QString& logLine, const QStringList& scriptLines) {
+  static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d{1,9}): "));
+  const QRegularExpressionMatch m = numbered.match(logLine);
+  if (m.hasMatch()) {
+    const int line = m.captured(1).toInt();
+    if (line >= 1 && line <= scriptLines.size()) {
+      const QString keyword = HelpKeywordForLine(scriptLines[line - 1]);
+      if (keyword != QLatin1String("editor")) return keyword;
+    }
+  }
+  const qsizetype open = logLine.indexOf(QLatin1Char('<'));
+  return open >= 0 ? HelpKeywordForLine(logLine.mid(open + 1)) : QStringLiteral("editor");
+}

@@ -85,3 +85,9 @@ QStringList DirectiveFlagHelp(const QString& directive);
 // for lines starting with those words, a function named on the line (the
 // leftmost), else "editor".
 QString HelpKeywordForLine(const QString& line);
+// The keyword whose page F1 opens for a line of the build log: a message
+// about a script line ("12: Invalid color <x>") names the line, and the
+// keyword is that of the script's line 12; a message that quotes a directive
+// or a function ("Wrong directive <COMMENT=...>") gives that one; "editor"
+// otherwise.
+QString HelpKeywordForLogLine(const QString& logLine, const QStringList& scriptLines);

@@ -13,6 +13,7 @@
 
 #include "HelpPageCheck.h"
 #include "TestSupport.h"
+#include "ui/u_HelpPages.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
@@ -298,4 +299,25 @@ TEST(ManualClaims, WhatThePagesSayIsWhatTheProgramDoes) {
     claims[i].check(
         {run.Logs.value(scripts[i]), script.absolutePath(), script.completeBaseName(), run.Built.contains(scripts[i])});
   }
+}
+
+// F1 on a line of the build log opens the page of the directive the line is
+// about: the script's line it names, or the directive or function it quotes.
+TEST(ManualClaims, F1OnALogLineFindsItsDirectivesPage) {
+  const QStringList script = {QStringLiteral("CARDS=1"), QStringLiteral("  circle=1,0,0,1,1,#12"),
+                              QStringLiteral("[x]=JOIN(a,b)"), QStringLiteral("; a note")};
+  const struct {
+    const char* log;
+    const char* keyword;
+  } cases[] = {
+      {"2: Invalid color <#12>", "CIRCLE"},
+      {"3: Wrong function <JOIN(...)> : a,b", "JOIN"},
+      {"1: Wrong directive <COMMENT=char, {INLINE}> : COMMENT=#,X", "CARDS"},
+      {"Wrong directive <COMMENT=char, {INLINE}> : COMMENT=#,X", "COMMENT"},
+      {"4: Invalid expression <1?>", "editor"},
+      {"9: Invalid expression <1?>", "editor"},
+      {"Deck built (00:00:00:135)", "editor"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HelpKeywordForLogLine(QString::fromUtf8(c.log), script), QString::fromUtf8(c.keyword)) << c.log;
 }
