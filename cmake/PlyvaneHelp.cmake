@@ -77,4 +77,5 @@ add_custom_target(docs DEPENDS "${PLYVANE_MANUAL_DIR}/index.html")
 # manual beside them when it was written (`--target docs` before installing).
 install(FILES ${PLYVANE_GUIDE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
 install(DIRECTORY "${PLYVANE_HELP_DIR}/media" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
-install(DIRECTORY "${PLYVANE_MANUAL_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/manual OPTIONAL)
+install(DIRECTORY "${PLYVANE_MANUAL_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/manual OPTIONAL
+        PATTERN ".git*" EXCLUDE)

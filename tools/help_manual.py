@@ -601,7 +601,8 @@ def command_manual(args):
         if not url:
             continue
         folder = os.path.join(out, "examples", os.path.dirname(script))
-        shutil.copytree(os.path.dirname(os.path.join(args.examples, script)), folder, dirs_exist_ok=True)
+        shutil.copytree(os.path.dirname(os.path.join(args.examples, script)), folder, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns(".git*"))
         with open(os.path.join(args.examples, script), encoding="utf-8", errors="replace") as f:
             code = f.read()
         deck_page = "gallery-%s.html" % slug
