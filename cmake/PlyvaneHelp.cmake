@@ -71,3 +71,11 @@ add_custom_command(OUTPUT "${PLYVANE_MANUAL_DIR}/index.html"
   COMMENT "Writing the HTML manual to ${PLYVANE_MANUAL_DIR}"
   VERBATIM)
 add_custom_target(docs DEPENDS "${PLYVANE_MANUAL_DIR}/index.html")
+
+# The guide's pages and the files its steps read (docs/help/media), installed
+# so that every step can be followed from an installed program; the HTML
+# manual beside them when it was written (`--target docs` before installing).
+install(FILES ${PLYVANE_GUIDE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
+install(DIRECTORY "${PLYVANE_HELP_DIR}/media" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
+install(DIRECTORY "${PLYVANE_MANUAL_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/manual OPTIONAL
+        PATTERN ".git*" EXCLUDE)

@@ -46,6 +46,11 @@ foreach(line IN LISTS lines)
       roff_escape(line "${line}")
       string(APPEND intro "${line}\n")
     endif()
+  elseif(part STREQUAL "tail")
+    # The paragraph after the switches (where the manual lies): the page's
+    # FILES section says it in its own words.
+  elseif(line STREQUAL "" AND NOT options STREQUAL "")
+    set(part tail)
   elseif(line MATCHES "^  ([^ ].*[^ ])  +([^ ].*)$")
     roff_escape(switch "${CMAKE_MATCH_1}")
     roff_escape(text "${CMAKE_MATCH_2}")

@@ -17,5 +17,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${PLYVANE_PACKAGE_BUILD_TYPE:-Release}" -DPLYVANE_TESTS=OFF -DPLYVANE_BENCH=OFF "${launcher[@]}" >/dev/null
 rm -f "$build"/plyvane_*.deb
+# The HTML manual first: the package installs it beside the guide.
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target docs
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target package
 ls "$PWD/$build"/plyvane_*.deb

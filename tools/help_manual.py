@@ -36,6 +36,7 @@ import sys
 
 EXAMPLE_INFOS = ("plyvane", "plyvane-nopicture")
 FAMILIES = [
+    ("basics", "Language basics"),
     ("deck", "Deck and page setup"),
     ("shapes", "Shapes"),
     ("text", "Text"),
@@ -52,6 +53,8 @@ FAMILIES = [
 # One run of the program draws every picture; it is not expected to take long,
 # but a hung run must not hang the build.
 RUN_TIMEOUT = 1800
+# The page picture an example without a card picture gets ("_1" is its first page).
+PAGE_PICTURE = "help_page_%d.png"
 LIST_RESULT = re.compile(r"^<(.+)> (built|not built|not found)")
 
 
@@ -200,11 +203,34 @@ def page_examples(pages, work, media_dir):
     return placed
 
 
+def page_picture(script, page=1):
+    """A page picture the appended SAVEPAGES line wrote, or None."""
+    path = os.path.join(os.path.dirname(script), PAGE_PICTURE % page)
+    return path if os.path.isfile(path) else None
+
+
+def draw_pages(plyvane, work, scripts, pages=None):
+    """Draws a printed page of every script (the first, or the one `pages`
+    names for it), with a SAVEPAGES line added to it; {script: picture path
+    or None}."""
+    pages = pages or {}
+    for script in scripts:
+        with open(script, "a", encoding="utf-8") as f:
+            f.write("SAVEPAGES=%s\n" % PAGE_PICTURE.replace("_%d", ""))
+    failed, _ = run_list(plyvane, work, scripts, ["/EXEC"])
+    return {s: (None if s in failed else page_picture(s, pages.get(s, 1))) for s in scripts}
+
+
 def command_pictures(args):
     pages = read_pages(args.pages)
     placed = page_examples(pages, args.work, os.path.join(args.pages, "media"))
     scripts = [script for _, ex, script in placed if ex["picture"]]
     pictures = draw(args.plyvane, args.work, scripts) if scripts else {}
+    # An example that draws no card picture shows the page its cards are
+    # printed on (the page-level directives: PAGE, MARGINS, DUPLEX...).
+    others = [script for _, ex, script in placed if not ex["picture"]]
+    if others:
+        pictures.update(draw_pages(args.plyvane, args.work, others))
     folder = os.path.join(args.work, "pictures")
     fresh_dir(folder)
     names = []
@@ -227,6 +253,15 @@ def command_pictures(args):
 # ---------------------------------------------------------------------------
 # The HTML manual
 
+# The guide's pages, in the order of the navigation; a guide file that is not
+# listed comes after them.
+GUIDE_ORDER = ["getting-started", "printing"]
+# Fence info of a guide step drawn as its first printed page.
+# "plyvane-page:2" draws its second page.
+PAGE_INFO = "plyvane-page"
+BASICS_PAGE = "language"
+
+
 def markdown_html(text, written):
     import markdown  # python3-markdown
     out = markdown.markdown(text, extensions=["tables", "fenced_code"], output_format="html")
@@ -235,15 +270,17 @@ def markdown_html(text, written):
                  lambda m: "<%s%s>%s</%s>" % (m.group(1), m.group(2), m.group(3).replace("\\|", "|"), m.group(1)),
                  out, flags=re.S)
     # Links to pages: to their HTML page, or plain text while a page is not written.
-    out = re.sub(r'<a href="([A-Za-z0-9_]+)\.md">(.*?)</a>',
+    out = re.sub(r'<a href="([A-Za-z0-9_-]+)\.md">(.*?)</a>',
                  lambda m: ('<a href="%s.html">%s</a>' % (m.group(1), m.group(2)))
                  if m.group(1) in written else m.group(2), out)
     return out
 
 
-def render_markdown(text, written, picture_of):
+def render_markdown(text, written, picture_of, basics_link=False):
     """A page's HTML: examples as code with their picture beside, the family
-    line as a caption. picture_of(number) gives an example's picture URL."""
+    line as a caption. picture_of(number) gives an example's picture URL (a
+    card, or the printed page of an example that draws no card picture).
+    With basics_link, the parameter table says where its values are explained."""
     parts, prose, fence, code, number = [], [], None, [], 0
 
     def flush():
@@ -259,10 +296,11 @@ def render_markdown(text, written, picture_of):
                 fence, code = line[3:].strip(), []
                 continue
             block = '<pre><code>%s</code></pre>' % html.escape("\n".join(code))
-            if fence in EXAMPLE_INFOS:
+            if fence in EXAMPLE_INFOS or fence.startswith(PAGE_INFO):
                 number += 1
-                url = picture_of(number) if fence == "plyvane" else None
-                img = '<img src="%s" alt="The first card of the example">' % url if url else ""
+                url = picture_of(number)
+                what = "The first card of the example" if fence == "plyvane" else "A printed page of the example"
+                img = '<img src="%s" alt="%s">' % (url, what) if url else ""
                 parts.append('<div class="example">%s%s</div>' % (block, img))
             else:
                 parts.append(block)
@@ -275,20 +313,35 @@ def render_markdown(text, written, picture_of):
             family = line[7:].strip()
             parts.append('<p class="family">Family: <a href="index.html#%s">%s</a></p>'
                          % (html.escape(family), html.escape(family)))
+        elif basics_link and line.strip() == "## Parameters":
+            prose.append(line)
+            prose.append("")
+            prose.append('<p class="basics">How ranges, sequences, labels, expressions, units and colours are written: '
+                         'see <a href="%s.html">Language basics</a>.</p>' % BASICS_PAGE)
+            prose.append("")
         else:
             prose.append(line)
     flush()
     return "\n".join(parts)
 
 
-def html_page(title, body, home=True):
-    nav = '<nav><a href="index.html">Index</a> · <a href="getting-started.html">Getting started</a> · ' \
-          '<a href="gallery.html">Gallery</a></nav>\n' if home else ""
+def nav_html(guides):
+    links = ['<a href="index.html">Index</a>', '<a href="%s.html">Language basics</a>' % BASICS_PAGE]
+    links += ['<a href="%s.html">%s</a>' % (stem, html.escape(title)) for stem, title in guides]
+    links.append('<a href="gallery.html">Gallery</a>')
+    return ('<nav><span class="links">%s</span>'
+            '<form class="search" action="index.html" role="search">'
+            '<input type="search" name="q" placeholder="Search the manual" aria-label="Search the manual">'
+            '</form></nav>\n') % " · ".join(links)
+
+
+def html_page(title, body, nav, scripts=()):
+    tags = "".join('<script src="%s"></script>\n' % s for s in scripts)
     return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
             '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
             '<meta name="color-scheme" content="light dark">\n'
-            '<title>%s - Plyvane manual</title>\n<link rel="stylesheet" href="style.css">\n</head>\n'
-            '<body>\n%s<main>\n%s\n</main>\n</body>\n</html>\n') % (html.escape(title), nav, body)
+            '<title>%s - Plyvane manual</title>\n<link rel="stylesheet" href="style.css">\n%s</head>\n'
+            '<body>\n%s<main>\n%s\n</main>\n</body>\n</html>\n') % (html.escape(title), tags, nav, body)
 
 
 def write(path, text):
@@ -310,6 +363,157 @@ def gallery_decks(examples_dir):
     return decks
 
 
+def page_summary(text):
+    """The first sentence of a page's description, as plain text."""
+    description, started = [], False
+    has_family = any(line.startswith("Family:") for line in text.split("\n"))
+    for line in text.split("\n"):
+        # The description follows the family line; a guide page has none
+        # and starts after its title.
+        if line.startswith("Family:") or (not has_family and line.startswith("# ")):
+            started = True
+            continue
+        if started:
+            if line.startswith("#"):
+                break
+            if line.strip():
+                description.append(line.strip())
+            elif description:
+                break
+    plain = " ".join(description)
+    plain = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", plain).replace("`", "").replace("\\|", "|")
+    m = re.match(r"(.+?[.:])(\s|$)", plain)
+    return (m.group(1) if m else plain).rstrip(":") + ("." if m and m.group(1).endswith(":") else "")
+
+
+def page_plain_text(text):
+    """A page's words for the search: prose, tables and code, without markup."""
+    plain = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", text)
+    plain = re.sub(r"[`#|*]", " ", plain)
+    return re.sub(r"\s+", " ", plain).strip()
+
+
+def guide_files(guide_dir):
+    """The guide's pages: [(stem, title, text)] in the order of GUIDE_ORDER."""
+    found = {}
+    if os.path.isdir(guide_dir):
+        for name in os.listdir(guide_dir):
+            if name.endswith(".md"):
+                with open(os.path.join(guide_dir, name), encoding="utf-8") as f:
+                    text = f.read()
+                found[name[:-3]] = (parse_page(text)["title"] or name[:-3], text)
+    order = [s for s in GUIDE_ORDER if s in found] + sorted(s for s in found if s not in GUIDE_ORDER)
+    return [(s, found[s][0], found[s][1]) for s in order]
+
+
+def guide_examples(text):
+    """A guide page's scripts: [(number, kind, code)], kind "card", ("page",
+    page number) or None (a script without a picture)."""
+    out, fence, code = [], None, []
+    for line in text.split("\n"):
+        if line.startswith("```"):
+            if fence is None:
+                fence, code = line[3:].strip(), []
+            else:
+                page = re.fullmatch(PAGE_INFO + r"(?::(\d+))?", fence)
+                if fence in EXAMPLE_INFOS or page:
+                    kind = ("page", int(page.group(1) or 1)) if page else ("card" if fence == "plyvane" else None)
+                    out.append((len(out) + 1, kind, "\n".join(code)))
+                fence = None
+            continue
+        if fence is not None:
+            code.append(line)
+    return out
+
+
+def copy_guide_files(guide_dir, media_dir, out):
+    """The files a reader needs to follow the guide, beside the manual: the
+    shared media/ folder and every file of the guide folder but its pages."""
+    shutil.copytree(media_dir, os.path.join(out, "media"), dirs_exist_ok=True)
+    files = os.path.join(out, "files")
+    os.makedirs(files, exist_ok=True)
+    for name in os.listdir(guide_dir):
+        source = os.path.join(guide_dir, name)
+        if name.endswith(".md"):
+            continue
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(files, name), dirs_exist_ok=True)
+        else:
+            shutil.copyfile(source, os.path.join(files, name))
+
+
+SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries and words are in
+// search-index.js; the box of every page sends its words here (?q=...).
+(function () {
+  function words(text) { return text.toLowerCase().split(/\s+/).filter(function (w) { return w; }); }
+  function score(page, terms) {
+    var total = 0;
+    for (var i = 0; i < terms.length; i++) {
+      var t = terms[i], s = 0;
+      if (page.name.toLowerCase() === t || page.title.toLowerCase() === t) s = 100;
+      else if (page.title.toLowerCase().indexOf(t) === 0) s = 40;
+      else if (page.title.toLowerCase().indexOf(t) >= 0) s = 25;
+      else if (page.summary.toLowerCase().indexOf(t) >= 0) s = 10;
+      else if (page.text.indexOf(t) >= 0) s = 2;
+      if (!s) return 0;
+      total += s;
+    }
+    return total;
+  }
+  function search(query) {
+    var terms = words(query);
+    if (!terms.length) return [];
+    var found = [];
+    for (var i = 0; i < PLYVANE_PAGES.length; i++) {
+      var s = score(PLYVANE_PAGES[i], terms);
+      if (s) found.push([s, PLYVANE_PAGES[i]]);
+    }
+    found.sort(function (a, b) { return b[0] - a[0] || a[1].title.localeCompare(b[1].title); });
+    return found.map(function (f) { return f[1]; });
+  }
+  function show(query) {
+    var box = document.getElementById("results");
+    if (!box) return;
+    box.innerHTML = "";
+    var found = search(query);
+    if (!words(query).length) { box.hidden = true; return; }
+    box.hidden = false;
+    var head = document.createElement("h2");
+    head.textContent = found.length ? "Pages for \u201c" + query + "\u201d" : "No page mentions \u201c" + query + "\u201d";
+    box.appendChild(head);
+    var list = document.createElement("ul");
+    list.className = "results";
+    found.slice(0, 60).forEach(function (page) {
+      var item = document.createElement("li");
+      var link = document.createElement("a");
+      link.href = page.url;
+      link.textContent = page.title;
+      item.appendChild(link);
+      var summary = document.createElement("span");
+      summary.className = "summary";
+      summary.textContent = " \u2014 " + page.summary;
+      item.appendChild(summary);
+      list.appendChild(item);
+    });
+    box.appendChild(list);
+  }
+  window.plyvaneSearch = search;
+  document.addEventListener("DOMContentLoaded", function () {
+    var input = document.querySelector("nav input[name=q]");
+    var query = new URLSearchParams(window.location.search).get("q") || "";
+    if (input) input.value = query;
+    if (document.getElementById("results")) {
+      show(query);
+      if (input) {
+        input.addEventListener("input", function () { show(input.value); });
+        input.form.addEventListener("submit", function (e) { e.preventDefault(); show(input.value); });
+      }
+    }
+  });
+})();
+"""
+
+
 def command_manual(args):
     try:
         import markdown  # noqa: F401
@@ -317,12 +521,15 @@ def command_manual(args):
         print("help_manual: the HTML manual needs python3-markdown (scripts/install-deps.sh installs it)",
               file=sys.stderr)
         return 1
+    import json
     out = args.output
     fresh_dir(out)
     os.makedirs(os.path.join(out, "pictures"))
     shutil.copyfile(args.style, os.path.join(out, "style.css"))
     pages = read_pages(args.pages)
-    written = set(pages)
+    guides = guide_files(args.guide)
+    written = set(pages) | {stem for stem, _, _ in guides} | {"gallery", "index"}
+    nav = nav_html([(stem, title) for stem, title, _ in guides])
 
     # The help pages' pictures come from the pictures step.
     made = os.path.join(args.work, "pictures")
@@ -336,27 +543,31 @@ def command_manual(args):
             return "pictures/" + name if os.path.isfile(os.path.join(out, "pictures", name)) else None
         return url
 
-    by_family = {}
+    by_family, entries = {}, []
     for name, text in pages.items():
         parsed = parse_page(text)
         title = parsed["title"] or name
-        write(os.path.join(out, name + ".html"), html_page(title, render_markdown(text, written, page_picture(name))))
-        by_family.setdefault(parsed["family"], []).append((title, name))
+        basics = parsed["family"] != "basics" and "## Parameters" in text
+        write(os.path.join(out, name + ".html"),
+              html_page(title, render_markdown(text, written, page_picture(name), basics), nav))
+        summary = page_summary(text)
+        by_family.setdefault(parsed["family"], []).append((title, name, summary))
+        entries.append({"name": name, "title": title, "family": parsed["family"], "summary": summary,
+                        "url": name + ".html", "text": page_plain_text(text).lower()})
 
-    # The guide's steps and the gallery's decks are drawn in one run.
+    # The guide's steps and the gallery's decks are drawn in one run, the
+    # page steps in another.
     work = os.path.join(args.work, "manual")
     fresh_dir(work)
-    guide_file = os.path.join(args.guide, "getting-started.md")
-    guide = ""
-    if os.path.isfile(guide_file):
-        with open(guide_file, encoding="utf-8") as f:
-            guide = f.read()
     media = os.path.join(work, "media")
     shutil.copytree(os.path.join(args.pages, "media"), media)
-    guide_scripts = []
-    for ex in parse_page(guide)["examples"]:
-        stem = "step_%d" % ex["number"]
-        guide_scripts.append(place_script(os.path.join(work, stem), stem, ex["code"], media))
+    copy_guide_files(args.guide, os.path.join(args.pages, "media"), out)
+    guide_scripts = {}  # (stem, number) -> (kind, script)
+    for stem, _, text in guides:
+        for number, kind, code in guide_examples(text):
+            if kind:
+                name = "%s_%d" % (stem, number)
+                guide_scripts[(stem, number)] = (kind, place_script(os.path.join(work, name), name, code, media))
     decks = gallery_decks(args.examples)
     deck_scripts = []
     for name, script, _ in decks:
@@ -364,7 +575,11 @@ def command_manual(args):
         target = os.path.join(work, "gallery", os.path.basename(source))
         shutil.copytree(source, target, dirs_exist_ok=True)
         deck_scripts.append(os.path.join(target, os.path.basename(script)))
-    pictures = draw(args.plyvane, work, guide_scripts + deck_scripts)
+    cards = [s for k, s in guide_scripts.values() if k == "card"] + deck_scripts
+    pictures = draw(args.plyvane, work, cards)
+    page_steps = {s: k[1] for k, s in guide_scripts.values() if isinstance(k, tuple)}
+    if page_steps:
+        pictures.update(draw_pages(args.plyvane, work, list(page_steps), page_steps))
 
     def copied(script, name):
         if not pictures.get(script):
@@ -372,37 +587,66 @@ def command_manual(args):
         shutil.copyfile(pictures[script], os.path.join(out, "pictures", name))
         return "pictures/" + name
 
-    guide_pictures = {i + 1: copied(s, "guide_%d.png" % (i + 1)) for i, s in enumerate(guide_scripts)}
-    write(os.path.join(out, "getting-started.html"),
-          html_page("Getting started", render_markdown(guide, written, guide_pictures.get)))
+    for stem, title, text in guides:
+        urls = {n: copied(s, "guide-%s_%d.png" % (stem, n)) for (g, n), (_, s) in guide_scripts.items() if g == stem}
+        write(os.path.join(out, stem + ".html"), html_page(title, render_markdown(text, written, urls.get), nav))
+        entries.append({"name": stem, "title": title, "family": "guide", "summary": page_summary(text) or title,
+                        "url": stem + ".html", "text": page_plain_text(text).lower()})
 
-    cards = []
+    # The gallery: each deck's first card, linked to a page with its script.
+    cards_html = []
     for (name, script, text), path in zip(decks, deck_scripts):
-        url = copied(path, "gallery_%s.png" % re.sub(r"[^A-Za-z0-9_-]", "_", name))
-        if url:
-            cards.append('<figure><img src="%s" alt="%s"><figcaption><b>%s</b> <code>examples/%s</code><br>%s'
-                         '</figcaption></figure>' % (url, html.escape(name), html.escape(name),
-                                                      html.escape(script), html.escape(text)))
+        slug = re.sub(r"[^A-Za-z0-9_-]", "_", name)
+        url = copied(path, "gallery_%s.png" % slug)
+        if not url:
+            continue
+        folder = os.path.join(out, "examples", os.path.dirname(script))
+        shutil.copytree(os.path.dirname(os.path.join(args.examples, script)), folder, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns(".git*"))
+        with open(os.path.join(args.examples, script), encoding="utf-8", errors="replace") as f:
+            code = f.read()
+        deck_page = "gallery-%s.html" % slug
+        write(os.path.join(out, deck_page),
+              html_page(name, '<h1>%s</h1>\n<p>%s</p>\n<p>The script, <a href="examples/%s">examples/%s</a>, with the '
+                        'files it reads beside it in <a href="examples/%s/">its folder</a>:</p>\n'
+                        '<div class="example"><pre><code>%s</code></pre><img src="%s" alt="%s"></div>'
+                        % (html.escape(name), html.escape(text), html.escape(script), html.escape(script),
+                           html.escape(os.path.dirname(script)), html.escape(code), url, html.escape(name)), nav))
+        cards_html.append('<figure><a href="%s"><img src="%s" alt="%s"></a><figcaption><b><a href="%s">%s</a></b> '
+                          '<code>examples/%s</code><br>%s</figcaption></figure>'
+                          % (deck_page, url, html.escape(name), deck_page, html.escape(name), html.escape(script),
+                             html.escape(text)))
     write(os.path.join(out, "gallery.html"),
           html_page("Gallery", "<h1>Gallery of example decks</h1>\n<p>Each deck lies in the folder "
-                    "<code>examples/</code> of the sources; here is its first card.</p>\n"
-                    '<div class="gallery">\n%s\n</div>' % "\n".join(cards)))
+                    "<code>examples/</code> of the sources; here is its first card. A card leads to its script.</p>\n"
+                    '<div class="gallery">\n%s\n</div>' % "\n".join(cards_html), nav))
 
+    write(os.path.join(out, "search-index.js"),
+          "var PLYVANE_PAGES = %s;\n" % json.dumps(entries, ensure_ascii=False, separators=(",", ":")))
+    write(os.path.join(out, "search.js"), SEARCH_SCRIPT)
+
+    guide_links = ", ".join('<a href="%s.html">%s</a>' % (stem, html.escape(title)) for stem, title, _ in guides)
     index = ["<h1>Plyvane manual</h1>",
-             '<p>New to Plyvane? Start with <a href="getting-started.html">Getting started</a>, '
-             'then browse the <a href="gallery.html">gallery of example decks</a>. Every directive and '
-             'function of the script language has a page below, grouped by family.</p>']
+             '<div id="results" hidden></div>',
+             '<p>New to Plyvane? Read the <a href="%s.html">language basics</a>, then the guide (%s), and browse the '
+             '<a href="gallery.html">gallery of example decks</a>. Every directive and function of the script '
+             'language has a page below, grouped by family, with a line on what it does. The search box at the '
+             'top searches names, summaries and the text of every page.</p>' % (BASICS_PAGE, guide_links)]
     known = [f for f, _ in FAMILIES]
+    index.append('<p class="families">%s</p>' % " · ".join(
+        '<a href="#%s">%s</a>' % (html.escape(f), html.escape(h)) for f, h in FAMILIES if by_family.get(f)))
     for family, heading in FAMILIES + [(f, f) for f in sorted(by_family) if f not in known]:
-        entries = sorted(by_family.get(family, []))
-        if not entries:
+        listed = sorted(by_family.get(family, []), key=lambda e: (e[1] != BASICS_PAGE, e[0].lower()))
+        if not listed:
             continue
-        index.append('<h2 id="%s">%s</h2>\n<ul class="keywords">' % (html.escape(family), html.escape(heading)))
-        index.extend('<li><a href="%s.html">%s</a></li>' % (n, html.escape(t)) for t, n in entries)
-        index.append("</ul>")
-    write(os.path.join(out, "index.html"), html_page("Index", "\n".join(index)))
-    print("help_manual: %d pages, %d guide steps, %d gallery decks in %s"
-          % (len(pages), len(guide_scripts), len(cards), out))
+        index.append('<h2 id="%s">%s</h2>\n<dl class="keywords">' % (html.escape(family), html.escape(heading)))
+        index.extend('<dt><a href="%s.html">%s</a></dt><dd>%s</dd>' % (n, html.escape(t), html.escape(s))
+                     for t, n, s in listed)
+        index.append("</dl>")
+    write(os.path.join(out, "index.html"),
+          html_page("Index", "\n".join(index), nav, scripts=("search-index.js", "search.js")))
+    print("help_manual: %d pages, %d guide pages, %d gallery decks in %s"
+          % (len(pages), len(guides), len(cards_html), out))
     return 0
 
 

@@ -184,6 +184,10 @@ QString CommandLineHelp() {
     text += QStringLiteral("  ") + QString::fromLatin1(row.Switch).leftJustified(width + 2) +
             QString::fromLatin1(row.Text) + QLatin1Char('\n');
   }
+  text += QStringLiteral(
+      "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
+      "log line; the HTML manual is /usr/share/doc/plyvane/manual/index.html, and the guide's\n"
+      "files are in /usr/share/doc/plyvane/guide/.\n");
   return text;
 }
 

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QStandardPaths>
+#include <QTextBlock>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_HelpPages.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmDeckCompare.h"
@@ -125,7 +127,10 @@ void TfrmMain::ShowKeywordHelp() {
   TScriptEditor* editor = CurrentEditor();
   const QStringList lines = editor ? editor->Lines() : QStringList();
   const int caret = editor ? editor->CaretLine() : -1;
-  const QString keyword = HelpKeywordForLine(caret >= 0 && caret < lines.size() ? lines[caret] : QString());
+  // F1 in the build log: the page of the directive its line is about.
+  const QString keyword = meLog_ && meLog_->hasFocus()
+                              ? HelpKeywordForLogLine(meLog_->textCursor().block().text(), lines)
+                              : HelpKeywordForLine(caret >= 0 && caret < lines.size() ? lines[caret] : QString());
   if (!help_) help_ = new TfrmHelp(this);
   if (!help_->ShowHelp(keyword)) help_->ShowHelp(QStringLiteral("editor"));
 }

@@ -195,7 +195,8 @@ QString ExampleHtml(const QString& pageName, const THelpExample& example, const 
                  palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") +
                  Escaped(example.Code) + QStringLiteral("</pre></td>");
   const QString pictureName = HelpPictureName(pageName, example.Number);
-  const QImage picture = example.Picture ? HelpPicture(pictureName) : QImage();
+  // An example without a card picture may have the picture of its printed page.
+  const QImage picture = HelpPicture(pictureName);
   if (!picture.isNull()) {
     const int height = std::min(picture.height(), kPictureHeight);
     const int width = picture.height() > 0 ? picture.width() * height / picture.height() : picture.width();
@@ -338,10 +339,10 @@ THelpPage ParseHelpPage(const QString& markdown) {
 }
 
 QStringList HelpFamilies() {
-  return {QStringLiteral("deck"),   QStringLiteral("shapes"),  QStringLiteral("text"),
-          QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),
-          QStringLiteral("labels"), QStringLiteral("frames"),  QStringLiteral("control"),
-          QStringLiteral("output"), QStringLiteral("play-test"), QStringLiteral("editor")};
+  return {QStringLiteral("basics"), QStringLiteral("deck"),    QStringLiteral("shapes"), QStringLiteral("text"),
+          QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),   QStringLiteral("labels"),
+          QStringLiteral("frames"), QStringLiteral("control"), QStringLiteral("output"), QStringLiteral("play-test"),
+          QStringLiteral("editor")};
 }
 
 QString HelpPageName(const QString& keyword) {
@@ -455,4 +456,18 @@ QString HelpKeywordForLine(const QString& line) {
     }
   }
   return best >= 0 ? function : QStringLiteral("editor");
+}
+
+QString HelpKeywordForLogLine(const QString& logLine, const QStringList& scriptLines) {
+  static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d{1,9}): "));
+  const QRegularExpressionMatch m = numbered.match(logLine);
+  if (m.hasMatch()) {
+    const int line = m.captured(1).toInt();
+    if (line >= 1 && line <= scriptLines.size()) {
+      const QString keyword = HelpKeywordForLine(scriptLines[line - 1]);
+      if (keyword != QLatin1String("editor")) return keyword;
+    }
+  }
+  const qsizetype open = logLine.indexOf(QLatin1Char('<'));
+  return open >= 0 ? HelpKeywordForLine(logLine.mid(open + 1)) : QStringLiteral("editor");
 }

@@ -19,8 +19,9 @@ class QPalette;
 // program's data folder); a page whose picture is missing shows none.
 
 // One example of a page: a complete script in a fenced block whose info
-// string is "plyvane" (drawn as a picture beside the code) or
-// "plyvane-nopicture".
+// string is "plyvane" (its first card drawn as a picture beside the code) or
+// "plyvane-nopicture" (the first page its cards are printed on drawn instead,
+// when it has one).
 struct THelpExample {
   QString Intro;  // the prose just before the block
   QString Code;
@@ -84,3 +85,9 @@ QStringList DirectiveFlagHelp(const QString& directive);
 // for lines starting with those words, a function named on the line (the
 // leftmost), else "editor".
 QString HelpKeywordForLine(const QString& line);
+// The keyword whose page F1 opens for a line of the build log: a message
+// about a script line ("12: Invalid color <x>") names the line, and the
+// keyword is that of the script's line 12; a message that quotes a directive
+// or a function ("Wrong directive <COMMENT=...>") gives that one; "editor"
+// otherwise.
+QString HelpKeywordForLogLine(const QString& logLine, const QStringList& scriptLines);

@@ -128,8 +128,56 @@ bool IsErrorLine(const QString& line) {
   return numbered.match(line).hasMatch() || words.match(line).hasMatch();
 }
 
-QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples) {
+TScriptListRun RunScriptList(const QStringList& scripts, const QStringList& switches, const QString& work) {
   using plyvane::test::RunPlyvaneWith;
+  TScriptListRun out;
+  const QString runtime = work + QStringLiteral("/runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  static const QRegularExpression result(QStringLiteral("^<(.+)> (built|not built|not found)"));
+  QStringList rest = scripts;
+  while (!rest.isEmpty()) {
+    QFile list(work + QStringLiteral("/list.txt"));
+    if (!list.open(QIODevice::WriteOnly)) {
+      out.Failure = QStringLiteral("cannot write the list of scripts");
+      return out;
+    }
+    list.write(rest.join(u'\n').toUtf8() + '\n');
+    list.close();
+    const auto run = RunPlyvaneWith(QStringList{list.fileName(), QStringLiteral("/LIST")} + switches,
+                                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                     {QStringLiteral("XDG_RUNTIME_DIR"), runtime}},
+                                    {}, work, 280000);
+    if (run.exitCode < 0) {
+      out.Failure = QStringLiteral("the program did not finish");
+      return out;
+    }
+    QStringList lines;
+    qsizetype taken = -1;
+    for (const QString& line : (run.stdErr + run.stdOut).split(u'\n')) {
+      const QRegularExpressionMatch m = result.match(line);
+      const qsizetype at = m.hasMatch() ? rest.indexOf(m.captured(1)) : -1;
+      if (at < 0) {
+        lines << line;
+        continue;
+      }
+      if (m.captured(2) != QLatin1String("built")) lines << line;
+      out.Logs.insert(rest[at], lines);
+      if (m.captured(2) == QLatin1String("built")) out.Built.insert(rest[at]);
+      lines.clear();
+      taken = at;
+    }
+    out.Trailing << lines;
+    if (taken < 0) {
+      out.Failure = QStringLiteral("the run built no script: ") + run.stdErr;
+      return out;
+    }
+    rest = rest.mid(taken + 1);
+  }
+  return out;
+}
+
+QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples) {
   QDir().mkpath(work + QStringLiteral("/media"));
   const QDir media(folder + QStringLiteral("/media"));
   for (const QString& file : media.entryList(QDir::Files)) QFile::copy(media.filePath(file), work + "/media/" + file);
@@ -151,41 +199,15 @@ QStringList HelpExampleProblems(const QString& folder, const QString& work, int*
     }
   }
   if (examples) *examples = int(scripts.size());
+  const TScriptListRun run = RunScriptList(scripts, {QStringLiteral("/EXEC")}, work);
   QStringList problems;
-  const QString runtime = work + QStringLiteral("/runtime");
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  static const QRegularExpression result(QStringLiteral("^<(.+)> (built|not built|not found)"));
-  QStringList rest = scripts;
-  while (!rest.isEmpty()) {
-    QFile list(work + QStringLiteral("/list.txt"));
-    if (!list.open(QIODevice::WriteOnly)) return {QStringLiteral("cannot write the list of examples")};
-    list.write(rest.join(u'\n').toUtf8() + '\n');
-    list.close();
-    const auto run = RunPlyvaneWith({list.fileName(), QStringLiteral("/LIST"), QStringLiteral("/EXEC")},
-                                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                                     {QStringLiteral("XDG_RUNTIME_DIR"), runtime}},
-                                    {}, work, 280000);
-    if (run.exitCode < 0) return problems << QStringLiteral("the program did not finish");
-    QStringList lines;
-    qsizetype taken = -1;
-    for (const QString& line : (run.stdErr + run.stdOut).split(u'\n')) {
-      const QRegularExpressionMatch m = result.match(line);
-      const qsizetype at = m.hasMatch() ? rest.indexOf(m.captured(1)) : -1;
-      if (at < 0) {
-        lines << line;
-        continue;
-      }
-      for (const QString& l : lines)
-        if (IsErrorLine(l)) problems << nameOf.value(rest[at]) + QStringLiteral(": ") + l;
-      if (m.captured(2) != QLatin1String("built")) problems << nameOf.value(rest[at]) + QStringLiteral(": ") + line;
-      lines.clear();
-      taken = at;
-    }
-    for (const QString& l : lines)
-      if (IsErrorLine(l)) problems << QStringLiteral("after the last example: ") + l;
-    if (taken < 0) return problems << QStringLiteral("the run built no example: ") + run.stdErr;
-    rest = rest.mid(taken + 1);
+  for (const QString& script : scripts) {
+    if (!run.Logs.contains(script)) continue;
+    for (const QString& l : run.Logs.value(script))
+      if (IsErrorLine(l)) problems << nameOf.value(script) + QStringLiteral(": ") + l;
   }
+  for (const QString& l : run.Trailing)
+    if (IsErrorLine(l)) problems << QStringLiteral("after the last example: ") + l;
+  if (!run.Failure.isEmpty()) problems << run.Failure;
   return problems;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,3 +34,17 @@ bool IsErrorLine(const QString& line);
 // and example ("RECTANGLE example 2: 4: Invalid color <#12>"). `work` is a
 // scratch folder. `examples` receives the number of examples run.
 QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples = nullptr);
+
+// One run of the program over a list of scripts ("/LIST" and the switches),
+// going on after a script that does not build. Logs: the lines each script
+// logged, by its path (a script that did not build ends with its
+// "<path> not built" line); Built: the scripts that built; Trailing: the lines
+// after the last script; Failure: why the run stopped early, empty when it
+// did not.
+struct TScriptListRun {
+  QHash<QString, QStringList> Logs;
+  QSet<QString> Built;
+  QStringList Trailing;
+  QString Failure;
+};
+TScriptListRun RunScriptList(const QStringList& scripts, const QStringList& switches, const QString& work);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The manual page as `man -l` shows it lists every switch of `plyvane --help`.
+# The manual page as `man -l` shows it lists every switch of `plyvane --help`,
+# and both name the HTML manual's place and its F1 help.
 #   check_man_page.sh <plyvane.1> <plyvane>
 set -euo pipefail
 page=$1
@@ -22,5 +23,15 @@ while IFS= read -r row; do
     fi
   done
 done <<<"$rows"
+# Both name where the manual lies and that F1 opens it.
+helptext=$(ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$plyvane" --help)
+for where in "manual page" "plyvane --help"; do
+  text=$shown
+  [ "$where" = "plyvane --help" ] && text=$helptext
+  flat=$(tr -s ' \n' ' ' <<<"$text")
+  for needle in "/usr/share/doc/plyvane/manual/index.html" "F1"; do
+    grep -qF -- "$needle" <<<"$flat" || { echo "the $where does not name $needle"; missing=1; }
+  done
+done
 [ "$missing" -eq 0 ] || exit 1
 echo "the manual page shows all $count switches"

@@ -24,7 +24,9 @@ for f in bin/plyvane share/plyvane/lib.txt share/plyvane/templates.txt share/ply
   share/icons/hicolor/scalable/apps/plyvane.svg share/metainfo/io.github.plyvane.Plyvane.metainfo.xml \
   share/man/man1/plyvane.1.gz share/doc/plyvane/copyright share/doc/plyvane/changelog.gz \
   share/doc/plyvane/README.md share/doc/plyvane/examples/creatures/creatures.voz \
-  share/doc/plyvane/examples/creatures/creatures.csv share/doc/plyvane/examples/creatures/emblem.png; do
+  share/doc/plyvane/examples/creatures/creatures.csv share/doc/plyvane/examples/creatures/emblem.png \
+  share/doc/plyvane/guide/getting-started.md share/doc/plyvane/guide/printing.md \
+  share/doc/plyvane/guide/media/cards.csv share/doc/plyvane/guide/media/rules.csv share/doc/plyvane/guide/media/emblem.png; do
   [ -s "$prefix/$f" ] || fail "$f is missing or empty"
 done
 # A version control file has no place in an installed tree (lintian says so).

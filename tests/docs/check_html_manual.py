@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Checks the HTML manual as a reader meets it.
+
+  check_html_manual.py --pages docs/help --guide docs/guide --examples DIR
+                       --style docs/manual.css --plyvane BIN --work DIR
+                       [--chromium chromium]
+
+Writes the manual with tools/help_manual.py (the pictures of the help pages
+are not needed and not drawn), then:
+- loads its index in headless Chromium with a search in the address
+  (index.html?q=...) and reads the results the page's script wrote: the
+  page of the word searched for comes first, a word of a page's text only
+  finds it too, and a word no page holds finds nothing;
+- checks the index (the language basics first, a summary per keyword), the
+  navigation of every page, the link from every parameter table to the
+  language basics and the gallery's links to its decks' scripts;
+- builds every step of the guide from the files the manual ships beside its
+  pages, each script alone in an empty folder with only those files.
+Prints each fault; the exit status is 1 when there is one.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+from urllib.parse import quote
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+sys.path.insert(0, TOOLS)
+import help_manual  # noqa: E402
+
+# A message about a script line starts with its number.
+REFUSED = re.compile(r"^\d+: |not built|not found|Missing|Invalid|Wrong")
+
+
+def chromium_dom(chromium, url, work):
+    profile = os.path.join(work, "chromium-profile")
+    run = subprocess.run([chromium, "--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
+                          "--user-data-dir=" + profile, "--dump-dom", url],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    return run.stdout.decode("utf-8", "replace")
+
+
+def result_links(dom):
+    m = re.search(r'<div id="results"[^>]*>(.*?)</div>', dom, re.S)
+    return re.findall(r'<li><a href="([^"]+)\.html">', m.group(1)) if m else None
+
+
+PROBE = """<!DOCTYPE html><html><head><meta charset="utf-8">
+<script src="search-index.js"></script><script src="search.js"></script></head>
+<body><pre id="out"></pre><script>
+var queries = %s, out = "";
+queries.forEach(function (q) { out += q + "\\t" + plyvaneSearch(q).map(function (p) { return p.name; }).join(",") + "\\n"; });
+document.getElementById("out").textContent = out;
+</script></body></html>
+"""
+
+
+def check_search(chromium, manual, work):
+    """The index with a search in its address, as the search box of any
+    page sends it, and the same search run on more words in one load."""
+    faults = []
+    dom = chromium_dom(chromium, "file://%s/index.html?q=circle" % manual, work)
+    links = result_links(dom)
+    if links is None:
+        faults.append("index.html?q=circle shows no results box (did the page's script run?)")
+    elif not links or links[0] != "CIRCLE":
+        faults.append("index.html?q=circle: CIRCLE is not the first result of %s" % links[:5])
+    cases = [
+        ("Circle", "CIRCLE", True),           # a keyword's name, in any case: its page first
+        ("card ranges", "ranges", False),     # words of a title
+        ("crop marks", "printing", False),    # words of a guide page's text
+        ("qwxzzy", None, False),              # a word no page holds
+    ]
+    import json
+    with open(os.path.join(manual, "search-probe.html"), "w", encoding="utf-8") as f:
+        f.write(PROBE % json.dumps([q for q, _, _ in cases]))
+    dom = chromium_dom(chromium, "file://%s/search-probe.html" % manual, work)
+    os.remove(os.path.join(manual, "search-probe.html"))
+    found = {}
+    for line in re.sub(r"<[^>]+>", "", dom).split("\n"):
+        if "\t" in line:
+            query, names = line.split("\t", 1)
+            found[query] = [n for n in names.split(",") if n]
+    for query, page, first in cases:
+        names = found.get(query)
+        if names is None:
+            faults.append("search %r: the search script gave no answer" % query)
+        elif page is None and names:
+            faults.append("search %r finds %s, where no page holds the word" % (query, names[:3]))
+        elif page is not None and (page not in names or (first and names[0] != page)):
+            faults.append("search %r: %s is not %s among the results %s"
+                          % (query, page, "first" if first else "", names[:5]))
+    return faults
+
+
+def check_pages(manual):
+    faults = []
+    with open(os.path.join(manual, "index.html"), encoding="utf-8") as f:
+        index = f.read()
+    families = re.findall(r'<h2 id="([^"]+)">', index)
+    if not families or families[0] != "basics":
+        faults.append("the index does not start with the language basics: %s" % families[:3])
+    for name in ("CIRCLE", "language", "RECTANGLE"):
+        if not re.search(r'<dt><a href="%s\.html">[^<]+</a></dt><dd>[^<]{10,}</dd>' % name, index):
+            faults.append("the index gives %s no summary" % name)
+    for page in os.listdir(manual):
+        if not page.endswith(".html"):
+            continue
+        with open(os.path.join(manual, page), encoding="utf-8") as f:
+            text = f.read()
+        for target in ("index.html", "language.html", "getting-started.html", "printing.html", "gallery.html"):
+            if '<nav>' not in text or 'href="%s"' % target not in text.split("</nav>")[0]:
+                faults.append("%s: the navigation has no link to %s" % (page, target))
+                break
+        if 'name="q"' not in text:
+            faults.append("%s: no search box" % page)
+    with open(os.path.join(manual, "RECTANGLE.html"), encoding="utf-8") as f:
+        rectangle = f.read()
+    if not re.search(r'<h2>Parameters</h2>\s*<p class="basics">[^<]*<a href="language.html">', rectangle):
+        faults.append("RECTANGLE.html: the parameter table is not linked to the language basics")
+    with open(os.path.join(manual, "gallery.html"), encoding="utf-8") as f:
+        gallery = f.read()
+    decks = re.findall(r'<figure><a href="(gallery-[^"]+\.html)">', gallery)
+    if not decks:
+        faults.append("gallery.html: no card leads to its deck's page")
+    for deck in decks:
+        with open(os.path.join(manual, deck), encoding="utf-8") as f:
+            script = re.search(r'<a href="(examples/[^"]+\.voz)">', f.read())
+        if not script or not os.path.isfile(os.path.join(manual, script.group(1))):
+            faults.append("%s: no link to its script, or the script is not beside the manual" % deck)
+    return faults
+
+
+def check_guide(plyvane, guide, manual, work):
+    """Every guide step built from the files shipped beside the manual."""
+    root = os.path.join(work, "guide-steps")
+    help_manual.fresh_dir(root)
+    scripts, names = [], {}
+    for stem, _, text in help_manual.guide_files(guide):
+        for number, kind, code in help_manual.guide_examples(text):
+            if not kind:
+                continue
+            folder = os.path.join(root, "%s_%d" % (stem, number))
+            os.makedirs(folder)
+            shutil.copytree(os.path.join(manual, "media"), os.path.join(folder, "media"))
+            if os.path.isdir(os.path.join(manual, "files")):
+                shutil.copytree(os.path.join(manual, "files"), folder, dirs_exist_ok=True)
+            script = os.path.join(folder, "step.voz")
+            with open(script, "w", encoding="utf-8") as f:
+                f.write(code + "\n")
+            scripts.append(script)
+            names[script] = "%s step %d" % (stem, number)
+    failed, logs = help_manual.run_list(plyvane, work, scripts, ["/EXEC"])
+    faults = ["%s does not build from the shipped files" % names[s] for s in failed]
+    for s in scripts:
+        faults += ["%s: %s" % (names[s], line) for line in logs.get(s, []) if REFUSED.search(line)]
+    return len(scripts), faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    for option in ("--pages", "--guide", "--examples", "--style", "--plyvane", "--work"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--chromium", default="chromium")
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    help_manual.fresh_dir(work)
+    manual = os.path.join(work, "manual")
+    run = subprocess.run([sys.executable, os.path.join(TOOLS, "help_manual.py"), "manual", "--pages", args.pages,
+                          "--work", os.path.join(work, "help"), "--plyvane", args.plyvane, "--guide", args.guide,
+                          "--examples", args.examples, "--style", args.style, "--output", manual],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+    if run.returncode != 0:
+        print("the manual was not written:\n" + run.stdout.decode("utf-8", "replace"))
+        return 1
+    faults = check_pages(manual)
+    if shutil.which(args.chromium):
+        faults += check_search(args.chromium, manual, work)
+    else:
+        faults.append("no %s to load the manual with" % args.chromium)
+    steps, more = check_guide(args.plyvane, os.path.abspath(args.guide), manual, work)
+    faults += more
+    print("guide steps built from the shipped files: %d" % steps)
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
