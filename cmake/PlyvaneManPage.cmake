@@ -5,7 +5,8 @@
 #         -DVERSION=<version> -P PlyvaneManPage.cmake
 #
 # The help text is a usage line, a paragraph, a blank line and one row per
-# switch: two blanks, the switch, at least two blanks, what it does.
+# switch: two blanks, the switch, at least two blanks, what it does; then,
+# after "Exit status:", the statuses, which the page's own section describes.
 cmake_minimum_required(VERSION 3.25)
 
 # Text for roff: backslashes and hyphens escaped, a line never starting with a
@@ -46,6 +47,10 @@ foreach(line IN LISTS lines)
       roff_escape(line "${line}")
       string(APPEND intro "${line}\n")
     endif()
+  elseif(part STREQUAL "status")
+    # The exit statuses: the manual page writes them in its own section.
+  elseif(line STREQUAL "Exit status:")
+    set(part status)
   elseif(part STREQUAL "tail")
     # The paragraph after the switches (where the manual lies): the page's
     # FILES section says it in its own words.

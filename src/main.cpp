@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/u_CommandLine.h"
 #include "foundation/u_AppServices.h"
@@ -10,6 +11,25 @@
 #include "foundation/u_Start.h"
 #include "mainwindow/u_MainWindowEntry.h"
 #include "output/u_ScriptRun.h"
+
+namespace {
+
+constexpr const char* kNoDisplayMessage =
+    "plyvane: no display can be reached, so the main window cannot open; give an output switch\n"
+    "(see plyvane --help) to build without a window\n";
+
+// While the window's application starts: a display that cannot be reached
+// ends the run with status 2 instead of an abort.
+void StopWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplayMessage, stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QStringList arguments;
@@ -29,16 +49,29 @@ int main(int argc, char** argv) {
     case TEarlyOption::None:
       break;
   }
+  const TCommandLine command = ParseCommandLine(arguments);
+  // A mistyped switch stops the run before anything is opened or written.
+  if (!command.UnknownSwitches.isEmpty()) {
+    for (const QString& s : command.UnknownSwitches)
+      std::fprintf(stderr, "%s\n", UnknownSwitchMessage(s).toLocal8Bit().constData());
+    return 2;
+  }
+  const bool headless = IsHeadlessRun(command);
+  // A run with outputs never shows a window, so it needs no display; a
+  // window is never opened where no display can be reached.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    if (headless) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+      std::fputs(kNoDisplayMessage, stderr);
+      return 2;
+    }
+  }
   // A refused second copy ends here, before any window exists.
   if (!ProgramStartGuard(argc, argv)) return 0;
-  const TCommandLine command = ParseCommandLine(arguments);
-  const bool headless = IsHeadlessRun(command);
-  // A run with outputs never shows a window, so it needs no display.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
-      (headless || (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")))) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  if (!headless) qInstallMessageHandler(&StopWithoutDisplay);
   QApplication app(argc, argv);
+  if (!headless) qInstallMessageHandler(nullptr);
   QCoreApplication::setApplicationName(QStringLiteral("Plyvane"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PLYVANE_VERSION));
   if (headless) {

@@ -57,6 +57,21 @@ void SplitOutput(const QString& typed, QString& folder, QString& name) {
   folder = absolute;
 }
 
+// "/" and a name made of letters, digits, "_" and "-", up to an "=" or the
+// end: written as a switch. A path ("/home/x/deck.voz") or an existing
+// folder is not.
+bool LooksLikeSwitch(const QString& arg) {
+  if (!arg.startsWith(u'/') || QFileInfo::exists(arg)) return false;
+  const qsizetype eq = arg.indexOf(u'=');
+  const QString name = arg.mid(1, eq < 0 ? -1 : eq - 1);
+  if (name.isEmpty()) return false;
+  for (const QChar ch : name) {
+    if (ch.unicode() > 127) return false;
+    if (!ch.isLetterOrNumber() && ch != u'_' && ch != u'-') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists) {
@@ -116,6 +131,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       }
     } else if (exists(arg)) {
       c.Script = QFileInfo(arg).absoluteFilePath();
+    } else if (LooksLikeSwitch(arg)) {
+      c.UnknownSwitches << arg;
     } else {
       c.Ignored << arg;
     }
@@ -173,6 +190,10 @@ constexpr THelpRow kHelpRows[] = {
 
 }  // namespace
 
+QString UnknownSwitchMessage(const QString& argument) {
+  return QStringLiteral("plyvane: unknown switch '") + argument + QStringLiteral("' (see plyvane --help)");
+}
+
 QString CommandLineHelp() {
   QString text = QStringLiteral(
       "Usage: plyvane [switch...] [script]\n"
@@ -185,6 +206,13 @@ QString CommandLineHelp() {
             QString::fromLatin1(row.Text) + QLatin1Char('\n');
   }
   text += QStringLiteral(
+      "\nExit status:\n"
+      "  0  the build was clean and every requested output was written\n"
+      "  1  the script is missing or not valid, or the build did not complete\n"
+      "  2  an output could not be written, a switch is unknown, or no display\n"
+      "     can be reached for the window\n"
+      "  3  the outputs were written, but validation logged error lines\n"
+      "     (each also on standard error as \"deck.voz:4: error: ...\")\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
       "log line; the HTML manual is /usr/share/doc/plyvane/manual/index.html, and the guide's\n"
       "files are in /usr/share/doc/plyvane/guide/.\n");

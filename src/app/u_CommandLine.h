@@ -42,6 +42,9 @@ struct TCommandLine {
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;
   QStringList Ignored;  // arguments that were neither a switch nor an existing file
+  // Arguments written as a switch ("/" and a name, no further "/") that
+  // match none: a typo that must stop the run before anything opens.
+  QStringList UnknownSwitches;
 };
 
 // Reads the arguments (without the program name). `fileExists` says whether
@@ -64,13 +67,18 @@ class TDeck;
 bool PrintDeckDirect(TDeck& deck, TLog& log);
 
 // Runs the command line without a window: validate, build, then every
-// queued output in order. Messages go to the log and to standard error.
-// The exit status: 0 when every requested output was written; 1 when the
-// script is missing or not valid or the build did not complete; 2 when an
-// output could not be written. An automatic layout writes the script: 0
+// queued output in order. Messages go to the log and to standard error,
+// validation messages in the form compilers use ("deck.voz:4: error: ...").
+// The exit status: 0 when every requested output was written and no error
+// line was logged; 1 when the script is missing or not valid or the build
+// did not complete; 2 when an output could not be written; 3 when the
+// outputs were written but validation logged error lines. An automatic layout writes the script: 0
 // when the result is valid, 1 when it is not (or the script was not valid
 // before, which leaves it as it was), 2 when it could not be written.
 int RunCommandLine(const TCommandLine& command);
+
+// The message for an unknown switch, as the program prints it.
+QString UnknownSwitchMessage(const QString& argument);
 
 // The usage text of "--help": one line per switch.
 QString CommandLineHelp();

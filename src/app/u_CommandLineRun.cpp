@@ -34,7 +34,7 @@
 
 namespace {
 
-enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2 };
+enum : int { kExitOk = 0, kExitNotBuilt = 1, kExitOutputFailed = 2, kExitErrorLines = 3 };
 
 // Shown log lines go to standard error: nobody sees a window.
 class TStdErrLines : public ILogLines {
@@ -51,6 +51,37 @@ class TStdErrLines : public ILogLines {
 
  private:
   TTerminalProgress* progress_;
+};
+
+// Validation messages in the form compilers use, so that editors and CI
+// mark the line: "deck.voz:4: error: Invalid alignment <zz>".
+class TStdErrDiagnostics : public ILogDiagnostics {
+ public:
+  explicit TStdErrDiagnostics(TTerminalProgress* progress) : progress_(progress) {}
+  // The script the next messages are about; its path as the user sees it.
+  void SetScript(const QString& script) {
+    const QString relative = QDir::current().relativeFilePath(script);
+    file_ = relative.startsWith(QLatin1String("../")) ? script : relative;
+  }
+  int ErrorCount() const { return errors_; }
+  void Diagnostic(bool warning, const QString& origin, const QString& message) override {
+    if (!warning) ++errors_;
+    bool numeric = false;
+    origin.toInt(&numeric);
+    QString line = file_;
+    if (numeric) line += u':' + origin;
+    line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
+    if (!numeric && !origin.isEmpty()) line += origin + QStringLiteral(": ");
+    line += TLog::ShownText(message);
+    if (progress_) progress_->ClearLine();
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+  }
+
+ private:
+  TTerminalProgress* progress_;
+  QString file_;
+  int errors_ = 0;
 };
 
 QString WithoutExtension(const QString& path) {
@@ -326,8 +357,11 @@ int RunCommandLine(const TCommandLine& command) {
   // read by something else.
   TTerminalProgress progress(stderr);
   TStdErrLines lines(&progress);
+  TStdErrDiagnostics diagnostics(&progress);
   if (progress.IsEnabled()) SetTaskbarProgress(&progress);
   log.SetLines(&lines);
+  log.SetDiagnostics(&diagnostics);
+  diagnostics.SetScript(command.Script);
   THeadlessUiHost host;
   host.SetLog(&log);
   IUiHost* previousHost = &UiHost();
@@ -357,6 +391,7 @@ int RunCommandLine(const TCommandLine& command) {
         options.Oversample = command.Oversample;
         options.InstanceId = command.InstanceId;
         current = TScriptRun();
+        diagnostics.SetScript(script);
         if (ValidateAndBuild(script, options, log, current) != TScriptRunResult::Built) return nullptr;
         current.Deck->SetModified(false);
         return current.Deck.get();
@@ -380,6 +415,9 @@ int RunCommandLine(const TCommandLine& command) {
   } else {
     status = run.RunScript(command.Script, command.Queue);
   }
+  // Outputs written from a script whose lines were left out of the build.
+  if (status == kExitOk && diagnostics.ErrorCount() > 0 && command.AutoLayout == TAutoLayout::None)
+    status = kExitErrorLines;
 
   for (const QString& file : fonts) UnloadFontFile(file);
   SaveLogAtExit(log, dmBase);

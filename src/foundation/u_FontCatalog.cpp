@@ -66,6 +66,7 @@ class TSystemFontCatalog : public IFontCatalog {
     return result;
   }
 
+ public:
   // A generic name stands for the family fontconfig picks for it: its best
   // match, as any program asking fontconfig for "Sans" gets.
   static QStringList QueryGenericFamily(const QString& family) {
@@ -83,6 +84,7 @@ class TSystemFontCatalog : public IFontCatalog {
     return result;
   }
 
+ private:
   void Load() {
     families_.clear();
     QSet<QString> seen;
@@ -171,6 +173,11 @@ bool IsGenericFontFamily(const QString& family) {
   const QString name = family.trimmed();
   return SameText(name, QLatin1String("Sans")) || SameText(name, QLatin1String("Serif")) ||
          SameText(name, QLatin1String("Monospace"));
+}
+
+QString ClosestInstalledFamily(const QString& family) {
+  const QStringList match = TSystemFontCatalog::QueryGenericFamily(family);
+  return match.isEmpty() ? QString() : match.first();
 }
 
 bool IsFamilyInstalled(const QString& family) {

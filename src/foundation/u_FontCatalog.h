@@ -53,6 +53,11 @@ QString StripFoundry(const QString& family);
 // catalog gives as its alias.
 bool IsGenericFontFamily(const QString& family);
 
+// The installed family fontconfig draws in place of `family`: its best
+// match with the default substitutions, as any program asking for the name
+// gets. Empty when fontconfig matches nothing.
+QString ClosestInstalledFamily(const QString& family);
+
 // True when the family, or one of its metric-compatible aliases, is installed
 // (names compared without regard to a-z case, foundry suffixes ignored).
 bool IsFamilyInstalled(const QString& family);

@@ -132,8 +132,52 @@ bool HasComparisonOperator(const QString& s) {
   return false;
 }
 
+namespace {
+
+// Stands for the ";" that closes a character reference while a text is
+// searched for the ";" of comments and parameter groups.
+constexpr char16_t kEntityEnd = 0xE03B;
+
+// A character reference ending at `end` (its ";"): "&#65;", "&#x41;" or one
+// of the names the entity decoder knows.
+bool EndsCharacterReference(const QString& s, qsizetype end) {
+  const qsizetype amp = s.lastIndexOf(u'&', end);
+  if (amp < 0 || end - amp < 3 || end - amp > 9) return false;
+  const QStringView body = QStringView(s).mid(amp + 1, end - amp - 1);
+  if (body.startsWith(u'#')) {
+    const bool hex = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
+    const QStringView digits = body.mid(hex ? 2 : 1);
+    if (digits.isEmpty()) return false;
+    for (QChar c : digits)
+      if (!(c.isDigit() || (hex && QStringLiteral("abcdefABCDEF").contains(c))) || c.unicode() > 127) return false;
+    return true;
+  }
+  for (const char* name : {"amp", "lt", "gt", "quot", "nbsp", "apos"})
+    if (body == QLatin1String(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+QString MaskCharacterReferences(const QString& s) {
+  if (!s.contains(u'&')) return s;
+  QString out = s;
+  for (qsizetype i = out.indexOf(u';'); i >= 0; i = out.indexOf(u';', i + 1))
+    if (EndsCharacterReference(out, i)) out[i] = QChar(kEntityEnd);
+  return out;
+}
+
+QString UnmaskCharacterReferences(const QString& s) {
+  QString out = s;
+  out.replace(QChar(kEntityEnd), u';');
+  return out;
+}
+
 bool HasUnquotedSemicolon(const QString& s) {
-  return s.contains(u';') && PosOutsideQuotes(QStringLiteral(";"), s) > 0;
+  if (!s.contains(u';')) return false;
+  // The ";" of "&#10;" and "&amp;" is part of the text.
+  const QString masked = MaskCharacterReferences(s);
+  return masked.contains(u';') && PosOutsideQuotes(QStringLiteral(";"), masked) > 0;
 }
 
 bool NeedsQuotes(const QString& s) {

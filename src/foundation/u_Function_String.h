@@ -38,6 +38,11 @@ bool HasAngle(const QString& s);           // "<" or ">"
 // "=", ">", "<", "@" or "#": the text of a condition.
 bool HasComparisonOperator(const QString& s);
 bool HasUnquotedSemicolon(const QString& s);
+// The ";" closing each character reference ("&#10;", "&#x41;", "&amp;")
+// replaced by a stand-in, so that it is neither a comment nor a group
+// separator; Unmask puts it back.
+QString MaskCharacterReferences(const QString& s);
+QString UnmaskCharacterReferences(const QString& s);
 // Not empty and holding a blank, "," or ";".
 bool NeedsQuotes(const QString& s);
 // The innermost "<" ... ">" pair encloses "*" or "?".

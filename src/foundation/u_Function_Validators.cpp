@@ -135,10 +135,29 @@ bool CharsAllowed(const QString& text, const QString& letters, bool bar) {
   return EveryCharIn(UpperCase(text), set);
 }
 
+// Every "#" of a colour text opens six digits (eight, the last two read as
+// nothing, as "#0000FF80" always was): hexadecimal, or the letters that take
+// a digit from elsewhere (L, I, H, Z, Y, X, W, V). "#00000", "#GGHHII" and
+// "#FFFF00000000" are no colours. A text that samples the card ("ç" between
+// coordinates) is not made of such groups.
+bool HashGroupsAreColors(const QString& upper) {
+  if (upper.contains(QChar(0x00E7)) || upper.contains(QChar(0x00C7))) return true;
+  static const QString digits = QStringLiteral("0123456789ABCDEFLIHZYXWV");
+  for (qsizetype i = upper.indexOf(u'#'); i >= 0; i = upper.indexOf(u'#', i + 1)) {
+    qsizetype end = i + 1;
+    while (end < upper.size() && upper[end].unicode() < 128 && upper[end].isLetterOrNumber()) ++end;
+    if (end - i - 1 != 6 && end - i - 1 != 8) return false;
+    for (qsizetype k = i + 1; k < end; ++k)
+      if (!digits.contains(upper[k])) return false;
+  }
+  return true;
+}
+
 bool ColorCharsAllowed(const QString& text, const QString& set) {
   const QString upper = UpperCase(text);
   if (upper.isEmpty() || HasBrace(upper)) return true;
-  return EveryCharIn(ColorFormsAsHex(upper, false), set);
+  const QString hex = ColorFormsAsHex(upper, false);
+  return EveryCharIn(hex, set) && HashGroupsAreColors(hex);
 }
 
 bool ExprCharsAllowed(const QString& text, const QString& set) {

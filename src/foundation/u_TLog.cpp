@@ -26,6 +26,16 @@ void TLog::AddWithPrefix(const QString& message, const QString& prefix) {
   }
 }
 
+void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool warning) {
+  if (!diagnostics_) {
+    AddWithPrefix(message, prefix);
+    return;
+  }
+  if (!enabled_ || UiHost().IsQuiet()) return;
+  diagnostics_->Diagnostic(warning, prefix.trimmed(), message);
+  messages_.append(prefix.isEmpty() ? message : prefix.trimmed() + QStringLiteral(": ") + message);
+}
+
 void TLog::AddSeparator() {
   Add(QString(50, QLatin1Char('-')));
 }

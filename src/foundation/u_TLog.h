@@ -22,6 +22,15 @@ class IStatusLabel {
   virtual void SetHint(const QString& hint) = 0;
 };
 
+// Where a script's messages go, besides the log, with their line and kind:
+// the command line writes them as compilers do ("deck.voz:4: error: ...").
+class ILogDiagnostics {
+ public:
+  virtual ~ILogDiagnostics() = default;
+  // `origin`: the line reference the message is prefixed with in the log.
+  virtual void Diagnostic(bool warning, const QString& origin, const QString& message) = 0;
+};
+
 // Shown lines kept in memory (command line and tests).
 class TLogLinesList : public ILogLines {
  public:
@@ -66,6 +75,11 @@ class TLog {
   void Add(const QString& message);
   // "prefix: message" with the prefix trimmed; the message alone when the prefix is empty.
   void AddWithPrefix(const QString& message, const QString& prefix);
+  // A message about one script line: logged as AddWithPrefix; with
+  // diagnostics set, they show it in place of the shown lines.
+  void AddDiagnostic(const QString& message, const QString& prefix, bool warning);
+  // Not owned; may be absent.
+  void SetDiagnostics(ILogDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
   void AddSeparator();
   void SetStatus(const QString& text);
   // Empties the shown lines and the status line; the full list stays.
@@ -83,6 +97,7 @@ class TLog {
  private:
   ILogLines* shownLines_ = nullptr;
   IStatusLabel* statusLabel_ = nullptr;
+  ILogDiagnostics* diagnostics_ = nullptr;
   QStringList messages_;
   bool enabled_ = true;
 };

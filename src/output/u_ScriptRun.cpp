@@ -72,8 +72,16 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   // THREADS copies are given the same values.
   deck.SetOutsideDpi(options.Dpi);
   deck.SetOutsideOversample(options.Oversample);
-  deck.SetFirstCard(1);
-  deck.SetLastCard(qMax(deck.Run.CardsCount, 1));
+  // The build range a RENDER line set limits the build, as in the window.
+  const int count = qMax(deck.Run.CardsCount, 1);
+  if (deck.Run.RangeFromScript) {
+    const int first = deck.FirstCard, last = deck.LastCard;
+    deck.SetFirstCard(first >= 1 && first <= count ? first : 1);
+    deck.SetLastCard(last >= 1 && last <= count ? last : count);
+  } else {
+    deck.SetFirstCard(1);
+    deck.SetLastCard(count);
+  }
   if (store && !store->IsOpen()) store->OpenStore();
 
   DMBase().SetBuildCompleted(false);

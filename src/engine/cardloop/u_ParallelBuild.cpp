@@ -415,8 +415,10 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       else if (p.exitStatus() == QProcess::CrashExit && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("crashed");
       // A copy writing files ends with 2 when some were not written: its
-      // cards were built, and the files are reported by the outputs.
-      else if (p.exitCode() != 0 && !(writing && p.exitCode() == 2) && copy.Reason.isEmpty())
+      // cards were built, and the files are reported by the outputs. A copy
+      // ends with 3 when the script has lines left out of the build, which
+      // the parent's own validation has reported.
+      else if (p.exitCode() != 0 && p.exitCode() != 3 && !(writing && p.exitCode() == 2) && copy.Reason.isEmpty())
         copy.Reason = QStringLiteral("ended with exit code ") + QString::number(p.exitCode());
       copy.Failed = !copy.Reason.isEmpty() || !copy.Missing.isEmpty();
       if (writing && !copy.Failed)

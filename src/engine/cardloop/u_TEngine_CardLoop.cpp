@@ -216,7 +216,8 @@ QString PickSemicolonGroups(TDeck& deck, const QString& params, int card, int li
   QString out = items[0];
   for (int i = 1; i < items.size(); ++i) {
     const QString picked = PickSequenceItem(range, items[i], card, byDeck);
-    out += QLatin1Char(',') + StripQuotedAndReplaceChar(picked, QLatin1Char(';'), QStringLiteral(","));
+    out += QLatin1Char(',') + UnmaskCharacterReferences(StripQuotedAndReplaceChar(
+                                  MaskCharacterReferences(picked), QLatin1Char(';'), QStringLiteral(",")));
   }
   return out;
 }

@@ -198,18 +198,24 @@ QString FunctionTrimString(TEngine&, TDeck&, const TFunctionArgs& args) {
   // The flags are optional, as the function's hint shows them: a call with
   // the string alone trims both ends, which is what it is written for.
   const QString flags = HasArg(args, 1) ? UpperCase(Arg(args, 1)) : QStringLiteral("LR");
-  QString s = Arg(args, 0);
-  if (flags.contains(u'L')) {
-    s = TrimLeft(s);
-    s.replace(QStringLiteral("| "), QStringLiteral("|"));
-    while (s.startsWith(kBlankCode)) s.remove(0, kBlankCode.size());
-    s.replace(QStringLiteral("|") + kBlankCode, QStringLiteral("|"));
+  const bool left = flags.contains(u'L'), right = flags.contains(u'R');
+  if (!left && !right) return Arg(args, 0);
+  // Each item of a sequence (each card's value of a linked field) is
+  // trimmed whole: every blank and "\32\" code at its ends.
+  QStringList items = Arg(args, 0).split(kBar);
+  for (QString& item : items) {
+    for (bool changed = true; changed;) {
+      const qsizetype before = item.size();
+      if (left) {
+        item = TrimLeft(item);
+        while (item.startsWith(kBlankCode)) item.remove(0, kBlankCode.size());
+      }
+      if (right) {
+        item = TrimRight(item);
+        while (item.endsWith(kBlankCode)) item.chop(kBlankCode.size());
+      }
+      changed = item.size() != before;
+    }
   }
-  if (flags.contains(u'R')) {
-    s = TrimRight(s);
-    s.replace(QStringLiteral(" |"), QStringLiteral("|"));
-    while (s.endsWith(kBlankCode)) s.chop(kBlankCode.size());
-    s.replace(kBlankCode + QStringLiteral("|"), QStringLiteral("|"));
-  }
-  return s;
+  return items.join(kBar);
 }

@@ -30,6 +30,8 @@
 namespace {
 
 const QChar kPilcrow(0xB6);
+// Stands for a marker inside double quotes while a line is split.
+const QChar kQuotedPilcrow(0xE0B6);
 
 // Every label name of the deck (in square brackets, any case) replaced by
 // its value, label by label in list order.
@@ -352,9 +354,21 @@ void TLabelRun::SplitAtPilcrow() {
   TStringList& lines = deck_.Lines;
   for (int i = lines.Count() - 1; i >= 0; --i) {
     if (!lines[i].contains(kPilcrow)) continue;
+    // A marker inside double quotes belongs to the text (TEXT breaks its
+    // line there), not to the script line.
+    QString line = lines[i];
+    bool quoted = false;
+    for (QChar& c : line) {
+      if (c == u'"')
+        quoted = !quoted;
+      else if (quoted && c == kPilcrow)
+        c = kQuotedPilcrow;
+    }
+    if (!line.contains(kPilcrow)) continue;
     TStringListD pieces(kPilcrow);
-    pieces.SetDelimitedText(lines[i]);
+    pieces.SetDelimitedText(line);
     if (pieces.Count() == 0) continue;
+    for (int p = 0; p < pieces.Count(); ++p) pieces.Put(p, QString(pieces[p]).replace(kQuotedPilcrow, kPilcrow));
     const QString origin = deck_.LineReference(i);
     lines.Put(i, pieces[0]);
     for (int p = 1; p < pieces.Count(); ++p) {

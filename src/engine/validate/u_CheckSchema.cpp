@@ -300,12 +300,13 @@ bool ChecksImageFiles(const TDirectiveChecker& c) {
 
 bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QString&)) {
   const QString text = c.Param(n);
-  if (!valid(text)) {
+  // A length may carry a unit of its own ("5mm", "8.5in", "12px").
+  const QString plain = c.Deck.UnitLengthsInDeckUnit(text);
+  if (!valid(plain)) {
     c.ParamError(QString::fromUtf8(kMsgExpression), text);
     return false;
   }
-  // A length may carry a unit of its own ("5mm").
-  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(c.Deck.UnitLengthsInDeckUnit(text), c.Deck.Counters));
+  cm = ToCentimeters(c.Deck.DeckUnit(), EvalBracedExpression(plain, c.Deck.Counters));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
 
@@ -57,7 +58,15 @@ void CheckFont(TDirectiveChecker& c) {
   if (!c.CountIs({4, 5, 7, 9, 10})) return;
   TDeck& deck = c.Deck;
   const QString name = c.Param(1);
-  if (CheckFontName(c, name)) deck.SetLastFontName(name);
+  if (IsBraced(name) || IsFontInstalled(deck.MapFontName(name))) {
+    deck.SetLastFontName(name);
+  } else {
+    // The line's other values still apply: the text is drawn in the
+    // family fontconfig matches with the name.
+    const QString used = ClosestInstalledFamily(deck.MapFontName(name));
+    c.Warning(QStringLiteral("Unknown font <") + name + QStringLiteral(">, using <") + used + u'>');
+    deck.AddMissingFont(name);
+  }
 
   const QString size = c.Param(2);
   if (!IsBraced(size) && !IsCalcChars(size)) {

@@ -46,8 +46,8 @@ void TValidation::SetStatus(const QString& text) const {
 
 // Logs the message with the line's origin and makes that line the one the
 // editor jumps to (none when the origin is not an editor line number).
-void TValidation::LogAndMark(const QString& message, int line) {
-  AddWithPrefix(message, Deck.LineReference(line));
+void TValidation::LogAndMark(const QString& message, int line, bool warning) {
+  if (TLog* log = Log()) log->AddDiagnostic(message, Deck.LineReference(line), warning);
   if (line >= 0 && line < Deck.Lines.Count()) {
     int origin = 0;
     FirstErrorLine = TryStrToInt(Deck.LineOrigins[line].trimmed(), origin) ? origin - 1 : -1;
@@ -56,7 +56,7 @@ void TValidation::LogAndMark(const QString& message, int line) {
 
 void TValidation::ValidationFail(const QString& message, int line) {
   if (!Valid()) return;
-  LogAndMark(message, line);
+  LogAndMark(message, line, false);
   SetValid(false);
 }
 
@@ -66,7 +66,8 @@ void TValidation::ReportLineError(const QString& message, int line, bool comment
     return;
   }
   if (!Valid()) return;
-  LogAndMark(message, line);
+  // A line left in place is a warning; a line left out of the build an error.
+  LogAndMark(message, line, !commentOut);
   Deck.SetHasErrors(true);
   if (line < 0 || line >= Deck.Lines.Count()) return;
   Deck.ErrorLines.Add(Deck.Lines[line]);

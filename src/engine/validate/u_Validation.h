@@ -130,7 +130,7 @@ class TValidation {
   void SetStatus(const QString& text) const;
 
  private:
-  void LogAndMark(const QString& message, int line);
+  void LogAndMark(const QString& message, int line, bool warning);
 };
 
 // The card range's highest card plus offset, or the running value when that

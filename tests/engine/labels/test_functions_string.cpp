@@ -99,7 +99,8 @@ TEST_F(StringFunctions, TrimString) {
   ExpectCalls({
       {"TRIMSTRING(\" a | b \",R)", "\" a| b\""},
       {"TRIMSTRING(\" a | b \",L)", "\"a |b \""},
-      {"TRIMSTRING(\" a |  b \",LR)", "\"a| b\""},  // one blank at each bar
+      {"TRIMSTRING(\" a |  b \",LR)", "a|b"},  // each item trimmed whole
+      {"TRIMSTRING(\"Wood   |Stone  |Iron   \",R)", "Wood|Stone|Iron"},
       {"TRIMSTRING(\\32\\\\32\\a|\\32\\b,L)", "a|b"},
       {"TRIMSTRING(a\\32\\|b\\32\\,r)", "a|b"},
       {"TRIMSTRING(\" a \",X)", "\" a \""},

@@ -1,4 +1,5 @@
 #include "ChecksFixture.h"
+#include "foundation/u_FontCatalog.h"
 
 using plyvane::test::ChecksTest;
 
@@ -67,22 +68,29 @@ TEST_F(ChecksTest, FontStoresTheLastFontOfTheScript) {
 }
 
 TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
+  // A FONT line with an unknown family is kept: a warning names the family
+  // fontconfig draws in its place.
+  auto fontWarning = [](const char* line, const char* name, const char* mapped) {
+    return QString::fromLatin1(line) + QStringLiteral(": Unknown font <") + QLatin1String(name) +
+           QStringLiteral(">, using <") + ClosestInstalledFamily(QLatin1String(mapped)) + u'>';
+  };
   RunCases({
-      {{"FONT=Arial,12,,#000000", "FONT=Wingdings Pro,14,,#000000", "FONT=wingdings pro,16,,#000000"},
-       {"2: Unknown font <Wingdings Pro>", "3: Unknown font <wingdings pro>"},
+      {{"FONT=Arial,12,,#000000", "FONT=Wingdings Pro,14,,#000000", "FONT=wingdings pro,16,,#FF0000"},
+       {fontWarning("2", "Wingdings Pro", "Wingdings Pro"), fontWarning("3", "wingdings pro", "wingdings pro")},
        [](const TDeck& d) {
          EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Wingdings Pro"});
          EXPECT_EQ(d.Run.LastFontName, "Arial");  // a missing font leaves the name
          EXPECT_EQ(d.Run.LastFontSize, 16);       // but not the size
-         EXPECT_EQ(d.Lines[1].left(1), "'");
+         EXPECT_EQ(d.Run.LastFontColor, RGBColor(255, 0, 0));  // nor the colour
+         EXPECT_EQ(d.Lines[1].left(1), "F");                   // the line stays
        }},
       {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Comic"}, {"1: Unknown font <Comic>"}},
       // FONTCHANGE maps only the lines below it.
       {{"FONT=Comic,10,,#000000", "FONTCHANGE=Comic,DejaVu Sans", "FONT=Comic,10,,#000000"},
-       {"1: Unknown font <Comic>"},
+       {fontWarning("1", "Comic", "Comic")},
        [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "Comic"); }},
       {{"FONTCHANGE=Comic,Papyrus", "FONT=Comic,10,,#000000"},
-       {"1: Unknown font <Papyrus>", "2: Unknown font <Comic>"},
+       {"1: Unknown font <Papyrus>", fontWarning("2", "Comic", "Comic")},
        [](const TDeck& d) {
          EXPECT_EQ(d.MissingFonts.ToQStringList(), (QStringList{"Papyrus", "Comic"}));
        }},

@@ -275,6 +275,22 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
+  // Flag C with an angle: the picture is cut to the box's proportions
+  // first, and the cut is turned and drawn whole, as a picture without the
+  // flag is; cutting the turned picture would clip its corners to the box.
+  bool cutBeforeTurn = false;
+  if (flags.Has('C') && !cropPercent && angle != 0) {
+    const TRect whole = TRect::FromSize(picture.Image24.width(), picture.Image24.height());
+    TRect window;
+    if (FitRectRotated(whole, nominal, window, 0)) {
+      window = AlignWindow(window, whole, flags);
+      const QRect cut(window.Left, window.Top, window.Width(), window.Height());
+      picture.Image24 = picture.Image24.copy(cut);
+      if (!picture.Image32.IsEmpty()) picture.Image32 = Bitmap32(picture.Image32.Image().copy(cut));
+      cutBeforeTurn = true;
+    }
+  }
+
   const int imageWidth = picture.Image24.width();
   const int imageHeight = picture.Image24.height();
   QImage work24;
@@ -318,7 +334,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     else
       drawable = false;
   }
-  if (flags.Has('C') && !cropPercent) {
+  if (flags.Has('C') && !cropPercent && !cutBeforeTurn) {
     TRect window;
     if (FitRectRotated(source, dest, window, 0))
       source = AlignWindow(window, source, flags);

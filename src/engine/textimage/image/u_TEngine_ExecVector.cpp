@@ -76,9 +76,9 @@ int WholeOr(TDirectiveParams& p, int i, int fallback) {
   return StrToIntDef(text.trimmed(), fallback);
 }
 
-// The name as written, in the unpacked zip or in the working folder.
+// The name as IMAGE finds it: against the script's folder first, then in
+// the unpacked zip; never against the current folder.
 QString ResolveVectorFile(const TDeck& deck, const QString& name) {
-  if (!name.isEmpty() && QFileInfo(name).isFile()) return QFileInfo(name).absoluteFilePath();
   return FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
 }
 

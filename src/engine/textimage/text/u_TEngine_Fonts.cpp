@@ -91,12 +91,15 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
   if (face.isEmpty()) return;
   font.Name = face;
   if (IsFamilyInstalled(face)) return;
+  // The family fontconfig matches with the name, which the warning names.
+  const QString used = ClosestInstalledFamily(face);
+  if (!used.isEmpty()) font.Name = used;
   for (int i = 0; i < deck.MissingFonts.Count(); ++i) {
     if (SameText(deck.MissingFonts[i], face)) return;
   }
   deck.AddMissingFont(face);
   engine.SetEngineText(deck.LineReference(lineIndex));
-  engine.LogLine(QStringLiteral("Unknown font <") + face + QLatin1Char('>'));
+  engine.LogLine(QStringLiteral("Unknown font <") + face + QStringLiteral(">, using <") + used + u'>');
 }
 
 void SetTextLimitVariables(TDeck& deck) {

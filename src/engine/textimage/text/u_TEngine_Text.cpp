@@ -324,6 +324,8 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
   t.wide = HasHexEntity(text);
   if (t.wide) text = DecodeHexEntitiesWide(text);
   text = DecodeHtmlEntities(text);
+  // The line-split marker inside a quoted text breaks the text's line.
+  text.replace(QChar(0xB6), QLatin1Char('\n'));
   if (deck.Font.FontVertical) text = VerticalText(text, false);
   t.text = text;
 
