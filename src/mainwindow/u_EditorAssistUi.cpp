@@ -195,7 +195,7 @@ void TEditorAssist::CreateActions() {
       {"actPickFont", "FONT", "", [this] { PickFont(false); }},
       {"actPickHTMLfont", "HTMLFONT", "", [this] { PickFont(true); }},
       {"actPickImage", "Image", "", [this] { PickImage(); }},
-      {"actPickLabel", "Label", "F8",
+      {"actPickLabel", "Label", "Ctrl+Shift+F8",
        [this] {
          TDeck* d = main_->CurrentDeck();
          if (d && PickLabel) InsertText(PickLabel(*d, false));
@@ -523,6 +523,7 @@ void TEditorAssist::ApplyFlagsToAllLines() {
 }
 
 void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
+  if (!editor) return;
   const TDeck* deck = nullptr;
   for (int i = 0; i < main_->DeckCount(); ++i)
     if (main_->EditorOfDeck(main_->DeckAt(i)) == editor) deck = main_->DeckAt(i);
@@ -1162,6 +1163,9 @@ bool TEditorAssist::HintPending(int n) const {
 void TEditorAssist::ShowHintPanel(int n) {
   if (n < 1 || n > CONTEXT_HINT_COUNT || strips_.contains(n)) return;
   if (!main_->BoolOption(QStringLiteral("hints_enabled")) || seen_[size_t(n - 1)]) return;
+  // One strip at a time: a new hint takes the place of the one shown, which
+  // comes back another time since it was not dismissed.
+  DismissAllHints();
   auto* strip = new QFrame;
   strip->setObjectName(QStringLiteral("pnHintStrip%1").arg(n));
   strip->setFrameShape(QFrame::StyledPanel);

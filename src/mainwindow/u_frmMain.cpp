@@ -101,6 +101,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   KeepLayoutMinimum(this, QSize(700, 600));
 
   CreateActions();
+  CreateErrorActions();
   AddVirtualTableAction(*this);
   CreateNewDeckActions();
   TMainLinkActions::RegisterActions(this);
@@ -140,7 +141,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   ApplyEditorColors();
 
   // The placement comes back now; the maximized state only at the very end.
-  RestoreFormPlacement(this, kFormMain, kDesignWidth, false, kDesignHeight);
+  // The design size, on a screen smaller than it, as much as the screen holds.
+  QSize design(kDesignWidth, kDesignHeight);
+  if (const QScreen* s = screen()) design = design.boundedTo(s->availableGeometry().size());
+  RestoreFormPlacement(this, kFormMain, design.width(), false, design.height());
   const bool maximized = ReadSettingBool(kFormMain, QStringLiteral("maximized"), true);
   setWindowState(windowState() & ~Qt::WindowMaximized);
   splCenter_->setSizes({std::max(100, height() - IntOption(QStringLiteral("log_height"))),
@@ -609,6 +613,9 @@ void TfrmMain::ApplyEditorColors() {
   p.setColor(QPalette::Text, QColor::fromRgb(ColorToQRgb(colors.TextColor)));
   meLog_->setPalette(p);
   ColorTagPanel();
+  // The line colours (block lines, wrong lines) follow the colours at once.
+  if (assist_)
+    for (TScriptEditor* e : editors_) assist_->RefreshMarks(e);
 }
 
 void TfrmMain::SetHighlighterColors(const TEditorColors& colors) {
