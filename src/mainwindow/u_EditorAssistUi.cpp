@@ -280,6 +280,7 @@ void TEditorAssist::Start() {
       f.setPointSize(buttonSize);
       b->setFont(f);
     }
+  KeepCustomButtonsWhole();
 }
 
 void TEditorAssist::SetCustomPanel(int place) {
@@ -868,6 +869,16 @@ void TEditorAssist::LoadShortcuts() {
     customLayout_->addWidget(b);
   }
   customLayout_->addStretch(1);
+  KeepCustomButtonsWhole();
+}
+
+void TEditorAssist::KeepCustomButtonsWhole() {
+  // The editor's column never gets shorter than the custom buttons need.
+  const QMargins m = customLayout_->contentsMargins();
+  int least = m.top() + m.bottom();
+  for (const QPushButton* b : pnCustom_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    least += b->sizeHint().height() + customLayout_->spacing();
+  pnCustom_->setMinimumHeight(least);
 }
 
 void TEditorAssist::InsertSnippet(QChar letter) {

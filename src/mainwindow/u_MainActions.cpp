@@ -331,6 +331,8 @@ void TMainActions::BuildStatusFields() {
   for (int i = 0; i < 4; ++i) {
     fields_[i] = new QLabel;
     fields_[i]->setObjectName(QString::fromLatin1(names[i]));
+    // The fields give way on a narrow window; the tooltips keep them whole.
+    fields_[i]->setMinimumWidth(1);
     main_->statusBar()->addPermanentWidget(fields_[i]);
   }
   fields_[3]->setTextInteractionFlags(Qt::TextSelectableByMouse);
