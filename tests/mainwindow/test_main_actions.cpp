@@ -237,7 +237,7 @@ TEST_F(MainActionsTest, FindActionFindsAndRunsACommand) {
   QSignalSpy spy(Action("actCreatePDF"), &QAction::triggered);
   QTest::keyClick(find->Filter(), Qt::Key_Return);
   EXPECT_EQ(spy.count(), 1);
-  EXPECT_TRUE(asked.contains(QStringLiteral("No cards were created with this script.")));
+  EXPECT_TRUE(asked.contains(QStringLiteral("The deck has no cards yet: build it now?")));
 }
 
 // Ctrl+Alt+I in the editor stays the snippet key of the letter i; elsewhere
