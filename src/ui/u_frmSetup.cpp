@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -80,7 +81,10 @@ TfrmSetup::TfrmSetup(TSetupServices services, QWidget* parent) : QDialog(parent)
   });
 
   SetValues(TSetupValues());
-  resize(780, 700);
+  // Never taller or wider than the screen holds: the pages scroll.
+  QSize size(780, 700);
+  if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
+  resize(size);
 }
 
 QWidget* TfrmSetup::BuildPage(const QString& tab) {
