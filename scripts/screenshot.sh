@@ -6,7 +6,10 @@
 # in the light and the dark theme at scales 1.0 and 1.5, with the card
 # preview and the log docks shown, as mainwindow-<theme>-<scale>.png beside
 # the first picture. Then takes a picture of every dialog and picker
-# (PLYVANE_DIALOG_SCREENSHOTS names their folder).
+# (PLYVANE_DIALOG_SCREENSHOTS names their folder). Last, on the small screens
+# windows must fit (1366 by 768 at scale 1.0, 1600 by 1000 at scale 1.5),
+# light and dark, the main window with every dock open, the configuration
+# and the help window: small-<theme>-<scale>.png, -setup.png and -help.png.
 #
 #   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder] [scale]
 #
@@ -66,7 +69,7 @@ main_window() {
   local status=0
   env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_SCALE_FACTOR="$at" \
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" PLYVANE_SCREENSHOT="$(realpath -m "$picture")" \
-    timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
+    timeout 120 xvfb-run -a -s "-screen 0 ${SCREEN:-1280x900}x24" \
     "$binary" "$work/deck/$(basename "$deck")" || status=$?
   if [ ! -s "$picture" ]; then
     echo "screenshot: the program wrote no picture (exit status $status; does this program open its main window?)" >&2
@@ -116,4 +119,15 @@ for at in 1.0 1.5; do
     exit 1
   fi
   echo "screenshot: $count visual editor pictures in $dialogs/visual-$at"
+done
+
+# The small screens, every dock open.
+for theme in light dark; do
+  number=1
+  [ "$theme" = dark ] && number=2
+  for pair in 1.0:1366x768 1.5:1600x1000; do
+    at="${pair%%:*}"
+    SCREEN="${pair#*:}" PLYVANE_SCREENSHOT_ALL=1 main_window "$(dirname "$out")/small-$theme-$at.png" "$at" \
+      "theme=$number" "last_work=0"
+  done
 done

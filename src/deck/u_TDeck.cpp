@@ -452,6 +452,10 @@ void TDeck::ResetForValidation() {
 void TDeck::FinishValidation(bool valid, const QString& usedFilesText) {
   SetValidBuilt(valid, false);
   ShowCanvasView(CanvasShownBeforeValidation);
+  ShowTraces(usedFilesText);
+}
+
+void TDeck::ShowTraces(const QString& usedFilesText) {
   if (logView_) {
     TDeckTraceTexts traces;
     traces.Counters = CounterLogText();

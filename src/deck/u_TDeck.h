@@ -358,6 +358,9 @@ public:
   // After the passes: the validated state, the canvas view as it was before
   // validation, and the trace texts for the log window.
   void FinishValidation(bool valid, const QString& usedFilesText);
+  // The trace texts and the files used to the log window (at the end of a
+  // validation, and of a build, which reads the pictures).
+  void ShowTraces(const QString& usedFilesText);
   bool CanvasShownBeforeValidation = false;
   // The reset at the start of every build. The settings it reads serve every
   // card of the build.

@@ -116,7 +116,15 @@ bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
 void TDeck::AddUsedFile(const QString& file, const QString& directive, int line) {
   NoteRunInput(QFileInfo(file).isRelative() && !WorkFolder.isEmpty() ? QDir(WorkFolder).filePath(file) : file);
   if (UsedFiles.IndexOf(file) >= 0) return;
-  UsedFiles.AddObject(file, new TObjStringInt(directive, line));
+  // A working line is kept as the script line it came from (1-based), what
+  // the log shows; without working lines the number is kept as given.
+  int shown = line;
+  if (line >= 0 && line < LineOrigins.Count()) {
+    bool ok = false;
+    shown = LineOrigins[line].trimmed().toInt(&ok);
+    if (!ok) shown = 0;
+  }
+  UsedFiles.AddObject(file, new TObjStringInt(directive, shown));
 }
 
 void TDeck::RemoveUsedFile(const QString& file) {
@@ -130,8 +138,11 @@ QString TDeck::UsedFilesText() const {
     QString line = UsedFiles[i];
     if (ExtractFilePath(line).isEmpty() && !WorkFolder.isEmpty()) line = IncludeTrailingSlash(WorkFolder) + line;
     const auto* use = dynamic_cast<const TObjStringInt*>(UsedFiles.Objects(i));
+    // A file no script line names (the script itself, a file read at build
+    // time) has no line to show.
     if (use && !use->Text().isEmpty())
-      line += QStringLiteral(" (") + use->Text() + QStringLiteral(" - Line ") + QString::number(use->Value()) +
+      line += QStringLiteral(" (") + use->Text() +
+              (use->Value() > 0 ? QStringLiteral(" - Line ") + QString::number(use->Value()) : QString()) +
               QLatin1Char(')');
     lines.append(line);
   }

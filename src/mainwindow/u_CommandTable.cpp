@@ -54,6 +54,10 @@ const std::vector<TCommandDef>& CommandTable() {
        "Replaces text in the script"},
       {"actGotoLine", "Edit", "&Go to Line...", "Go to line...", "go-jump", "Ctrl+G", "Ctrl+G",
        "Moves the caret to a line"},
+      {"actErrorNext", "Edit", "Next &Error", "Next error", "go-next", "F8", "F7",
+       "Moves the caret to the next line validation found wrong"},
+      {"actErrorPrev", "Edit", "Previous E&rror", "Previous error", "go-previous", "Shift+F8", "Shift+F7",
+       "Moves the caret to the previous line validation found wrong"},
       {"-", "Edit", "", "", "", "", "", ""},
       {"actCommentAdd", "Edit", "Co&mment Out Lines", "Add", "", "Ctrl+R", "Ctrl+R",
        "Turns the selected lines into comments"},
@@ -103,7 +107,7 @@ const std::vector<TCommandDef>& CommandTable() {
        "Opens the caret line in the visual editor"},
 
       // ---- Insert (also the tool panel's "Insert" menu) ----
-      {"actPickLabel", "Insert", "Label", "", "", "F8", "F8", "Inserts a label of the deck"},
+      {"actPickLabel", "Insert", "Label", "", "", "Ctrl+Shift+F8", "F8", "Inserts a label of the deck"},
       {"actPickFrame", "Insert", "Frame", "", "", "Ctrl+F8", "Ctrl+F8", "Inserts a frame of the deck"},
       {"actPickColor", "Insert", "Color", "", "", "F9", "F9", "Inserts a colour picked in the colour window"},
       {"actPickGradient", "Insert", "Gradient", "", "", "Ctrl+F9", "Ctrl+F9", "Inserts a gradient"},

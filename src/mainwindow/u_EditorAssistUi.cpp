@@ -270,6 +270,7 @@ void TEditorAssist::Start() {
       f.setPointSize(buttonSize);
       b->setFont(f);
     }
+  KeepCustomButtonsWhole();
 }
 
 void TEditorAssist::SetCustomPanel(int place) {
@@ -513,6 +514,7 @@ void TEditorAssist::ApplyFlagsToAllLines() {
 }
 
 void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
+  if (!editor) return;
   const TDeck* deck = nullptr;
   for (int i = 0; i < main_->DeckCount(); ++i)
     if (main_->EditorOfDeck(main_->DeckAt(i)) == editor) deck = main_->DeckAt(i);
@@ -976,6 +978,16 @@ void TEditorAssist::LoadShortcuts() {
     customLayout_->addWidget(b);
   }
   customLayout_->addStretch(1);
+  KeepCustomButtonsWhole();
+}
+
+void TEditorAssist::KeepCustomButtonsWhole() {
+  // The editor's column never gets shorter than the custom buttons need.
+  const QMargins m = customLayout_->contentsMargins();
+  int least = m.top() + m.bottom();
+  for (const QPushButton* b : pnCustom_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    least += b->sizeHint().height() + customLayout_->spacing();
+  pnCustom_->setMinimumHeight(least);
 }
 
 void TEditorAssist::InsertSnippet(QChar letter) {
@@ -1271,6 +1283,9 @@ bool TEditorAssist::HintPending(int n) const {
 void TEditorAssist::ShowHintPanel(int n) {
   if (n < 1 || n > CONTEXT_HINT_COUNT || strips_.contains(n)) return;
   if (!main_->BoolOption(QStringLiteral("hints_enabled")) || seen_[size_t(n - 1)]) return;
+  // One strip at a time: a new hint takes the place of the one shown, which
+  // comes back another time since it was not dismissed.
+  DismissAllHints();
   auto* strip = new QFrame;
   strip->setObjectName(QStringLiteral("pnHintStrip%1").arg(n));
   strip->setFrameShape(QFrame::StyledPanel);

@@ -51,6 +51,8 @@ class TEditorAssist : public QObject {
   void Start();
   // The custom panel left of the editors (0), right of them (1) or hidden (2).
   void SetCustomPanel(int place);
+  // The custom panel's least height: every button at its own height.
+  void KeepCustomButtonsWhole();
   // Key, mouse and caret handling of one editor tab.
   void AttachEditor(TScriptEditor* editor);
 

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -121,20 +122,31 @@ void TMainActions::ApplyKeyScheme(TKeyScheme scheme) {
 }
 
 void TMainActions::FillWindowMenu() {
-  // The docks come and go with the decks and the settings: the list is made afresh.
+  // The docks come and go with the settings: the list is made afresh, in a
+  // fixed order (the window's own docks, then any other by its title).
   windowMenu_->clear();
-  for (QDockWidget* dock : main_->findChildren<QDockWidget*>()) {
-    if (dock->parentWidget() != main_) continue;
-    windowMenu_->addAction(dock->toggleViewAction());
-  }
+  static const char* const kDockOrder[] = {"dockPreview", "dockCanvas",   "dockLog",
+                                           "dockTags",    "dockSections", "dockRender"};
+  QList<QDockWidget*> docks;
+  for (const char* name : kDockOrder)
+    if (QDockWidget* dock = main_->Dock(name)) docks.append(dock);
+  QList<QDockWidget*> others;
+  for (QDockWidget* dock : main_->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!docks.contains(dock)) others.append(dock);
+  std::stable_sort(others.begin(), others.end(), [](const QDockWidget* a, const QDockWidget* b) {
+    return a->windowTitle().compare(b->windowTitle(), Qt::CaseInsensitive) < 0;
+  });
+  for (QDockWidget* dock : docks + others) windowMenu_->addAction(dock->toggleViewAction());
   if (!windowMenu_->isEmpty()) windowMenu_->addSeparator();
   QAction* toolBar = toolBar_ ? toolBar_->toggleViewAction() : nullptr;
   if (toolBar) {
     toolBar->setText(QStringLiteral("&Toolbar"));
     windowMenu_->addAction(toolBar);
   }
+  // The card preview's dock stands above under its own name: the command
+  // that shows it is the toolbar's.
   for (const TCommandDef& row : CommandTable())
-    if (row.Menu == std::string_view("Window"))
+    if (row.Menu == std::string_view("Window") && row.Id != std::string_view("actCardPreview"))
       if (QAction* a = main_->Action(QString::fromLatin1(row.Id))) windowMenu_->addAction(a);
 }
 
@@ -157,6 +169,8 @@ void TMainActions::BuildStatusFields() {
   for (int i = 0; i < 4; ++i) {
     fields_[i] = new QLabel;
     fields_[i]->setObjectName(QString::fromLatin1(names[i]));
+    // The fields give way on a narrow window; the tooltips keep them whole.
+    fields_[i]->setMinimumWidth(1);
     main_->statusBar()->addPermanentWidget(fields_[i]);
   }
   fields_[3]->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -173,9 +187,12 @@ void TMainActions::DeckShown(const TDeck& deck) {
   main_->setWindowTitle(name + QStringLiteral("[*] \u2014 Plyvane"));
   main_->setWindowModified(deck.Modified);
 
-  fields_[0]->setText(deck.Built       ? QStringLiteral("Built")
-                      : deck.Validated ? QStringLiteral("Valid")
-                                       : QStringLiteral("Not valid"));
+  // A deck with wrong lines says how many and where, as the status line does.
+  const QString errors = deck.Validated ? main_->ErrorStatus(deck) : QString();
+  fields_[0]->setText(!errors.isEmpty() ? errors
+                      : deck.Built      ? QStringLiteral("Built")
+                      : deck.Validated  ? QStringLiteral("Valid")
+                                        : QStringLiteral("Not valid"));
   const int cards = deck.Run.CardsCount;
   fields_[1]->setText(deck.Validated || deck.Built
                           ? (cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards))

@@ -1,10 +1,13 @@
 #include "mainwindow/u_MainWindowEntry.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 
+#include "deck/u_TDeck.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_DMBase.h"
 #include "mainwindow/u_DialogScreenshots.h"
@@ -12,6 +15,7 @@
 #include "mainwindow/u_MainLinkActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmHelp.h"
 
 namespace {
 
@@ -41,7 +45,34 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
       QApplication::processEvents();
       window.screen()->grabWindow(0).save(file, "PNG");
     } else {
+      // PLYVANE_SCREENSHOT_ALL: every dock open, then pictures of the
+      // configuration and the help window beside the main window's.
+      const bool all = qEnvironmentVariableIsSet("PLYVANE_SCREENSHOT_ALL");
+      if (all) {
+        if (TDeck* d = window.CurrentDeck()) {
+          d->ShowCardPreview(true);
+          d->ShowLog(true);
+          d->ShowCanvasView(true);
+        }
+        window.ShowSections(true);
+        for (const char* dock : {"dockTags", "dockRender"})
+          if (QDockWidget* w = window.Dock(dock)) w->show();
+        QApplication::processEvents();
+      }
       window.grab().save(file, "PNG");
+      if (all) {
+        const QString base = file.left(file.size() - 4);
+        window.Host().SetModalHook([base](QDialog& dialog) {
+          dialog.show();
+          QApplication::processEvents();
+          dialog.grab().save(base + QStringLiteral("-setup.png"), "PNG");
+        });
+        window.ShowSetup();
+        window.Host().SetModalHook({});
+        window.ShowKeywordHelp();
+        QApplication::processEvents();
+        if (QWidget* help = window.HelpWindow()) help->grab().save(base + QStringLiteral("-help.png"), "PNG");
+      }
     }
     window.Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) { return TUiAnswer::No; });
     window.close();

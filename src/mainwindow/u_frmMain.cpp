@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -104,6 +105,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateCommands();
   CreateActions();
+  CreateErrorActions();
   AddVirtualTableAction(*this);
   CreateNewDeckActions();
   TMainLinkActions::RegisterActions(this);
@@ -144,7 +146,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   ApplyEditorColors();
 
   // The placement comes back now; the maximized state only at the very end.
-  RestoreFormPlacement(this, kFormMain, kDesignWidth, false, kDesignHeight);
+  // The design size, on a screen smaller than it, as much as the screen holds.
+  QSize design(kDesignWidth, kDesignHeight);
+  if (const QScreen* s = screen()) design = design.boundedTo(s->availableGeometry().size());
+  RestoreFormPlacement(this, kFormMain, design.width(), false, design.height());
   const bool maximized = ReadSettingBool(kFormMain, QStringLiteral("maximized"), true);
   setWindowState(windowState() & ~Qt::WindowMaximized);
   splCenter_->setSizes({std::max(100, height() - IntOption(QStringLiteral("log_height"))),
@@ -397,6 +402,8 @@ void TfrmMain::CreateLayout() {
   splCenter_->addWidget(editArea);
   splCenter_->addWidget(pnLog);
   splCenter_->setStretchFactor(0, 1);
+  // Neither the editor nor the log is squeezed below what its controls need.
+  splCenter_->setChildrenCollapsible(false);
 
   // The card of the current deck, its navigation, the build options and the range.
   pnRight_ = new QWidget;
@@ -501,7 +508,15 @@ void TfrmMain::CreateLayout() {
   splMain_ = new QSplitter(Qt::Horizontal);
   splMain_->addWidget(pnLeft_);
   splMain_->addWidget(splCenter_);
-  splMain_->addWidget(pnRight_);
+  // On a small screen the card panel scrolls rather than push the window
+  // past the screen's edges.
+  auto* rightScroll = new QScrollArea;
+  rightScroll->setObjectName(QStringLiteral("pnRightScroll"));
+  rightScroll->setFrameShape(QFrame::NoFrame);
+  rightScroll->setWidgetResizable(true);
+  rightScroll->setWidget(pnRight_);
+  rightScroll->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+  splMain_->addWidget(rightScroll);
   splMain_->setStretchFactor(1, 1);
   setCentralWidget(splMain_);
 
@@ -509,6 +524,8 @@ void TfrmMain::CreateLayout() {
 
   for (QLabel*& panel : sbPanels_) {
     panel = new QLabel;
+    // A long path gives way rather than widen the window.
+    panel->setMinimumWidth(1);
     statusBar()->addWidget(panel, panel == sbPanels_[1] ? 1 : 0);
   }
 }
@@ -631,6 +648,9 @@ void TfrmMain::ApplyEditorColors() {
   p.setColor(QPalette::Text, QColor::fromRgb(ColorToQRgb(colors.TextColor)));
   meLog_->setPalette(p);
   ColorTagPanel();
+  // The line colours (block lines, wrong lines) follow the colours at once.
+  if (assist_)
+    for (TScriptEditor* e : editors_) assist_->RefreshMarks(e);
 }
 
 void TfrmMain::SetHighlighterColors(const TEditorColors& colors) {
@@ -703,7 +723,8 @@ void TfrmMain::SetPreviewPanelHeight(int height) {
   // The picture takes the card's height but never the room of the number,
   // the buttons and the check boxes under it.
   const int others = pnRight_->layout()->minimumSize().height() - dbiCard_->minimumHeight();
-  const int room = pnRight_->height() - others;
+  const QWidget* view = pnRight_->parentWidget();  // the scroll area's viewport
+  const int room = (view ? view->height() : pnRight_->height()) - others;
   dbiCard_->setMinimumHeight(std::clamp(std::min(height, room), 60, 2000));
 }
 

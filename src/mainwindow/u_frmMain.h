@@ -158,6 +158,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SetRangeStart(const QString& text);
   void SetRangeEnd(const QString& text);
   void RangeAll();
+  // The 0-based editor lines the last validation of the deck found wrong.
+  QList<int> ErrorLineNumbers(const TDeck& deck) const;
+  // "2 errors: line 4, line 9"; empty when the deck has no wrong line.
+  QString ErrorStatus(const TDeck& deck) const;
+  // "Next error" / "Previous error": the caret to the next (previous) wrong
+  // line, from the last to the first (first to last) again.
+  void GoToErrorLine(bool forward);
 
   // ---- Card preview panel ----
   // "Build card": validates and builds the current card alone (up to the
@@ -247,6 +254,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // value, else the wizard on the line or the directives menu (Ctrl and the
   // right_click_alt option choose).
   void EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers);
+  // The editor's context menu for the caret line (made afresh; the caller
+  // owns it): the edit commands, the line's own commands and "Insert
+  // directive" with a submenu per family.
+  QMenu* EditorContextMenu(TScriptEditor* editor);
   TToolPanel* ToolPanel() const { return toolPanel_; }
   QMenu* InsertMenu() const { return popInsert_; }
   QMenu* DirectiveMenu() const { return popEditDir_; }
@@ -393,6 +404,13 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // One action per row of the command table.
   void CreateCommands();
   void CreateActions();
+  void CreateErrorActions();
+  // The log pane shows the deck's own lines: those of the deck shown before
+  // are kept with it (u_frmMain_Errors.cpp).
+  void ShowDeckLog(const TDeck* deck);
+  // An output command on a deck without cards: offers to build it first;
+  // true when there are cards to write.
+  bool OfferBuildForOutput(TDeck*& deck);
   // The build of a validated deck, without the save that precedes it.
   void BuildValidatedDeck();
   void CreateNewDeckActions();
@@ -475,6 +493,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QStringList mru_;  // captions: paths with "&" doubled, newest first
   QHash<int, QPoint> bookmarks_;
   int current_ = 0;
+  const TDeck* logDeck_ = nullptr;  // the deck whose lines the log pane shows
+  bool logShown_ = false;
   int nextDeckNumber_ = 1;
   int buildsThisRun_ = 0;
   bool busy_ = false;

@@ -33,6 +33,8 @@ void TfrmMain::ValidateScript(const QString& text) {
   // The data editors' changes are what the link pass must read.
   linkEditors_->SaveModified(*d);
   engine_.ValidateDeck(*d, text);
+  // The wrong lines are marked at once, not at the next caret move.
+  if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
   UpdateDeckActions(*d);
   RefreshTodoList();
   ShowPlaceholders(*d);
@@ -96,8 +98,11 @@ void TfrmMain::BuildValidatedDeck() {
 
   if (store && !store->LocateCard(card)) store->First();
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
+  // The files the build read (the pictures) join those validation listed.
+  d->ShowTraces(d->UsedFilesText());
   UpdateNavigation(true);
   UpdateDeckActions(*d);
+  if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
   RefreshTagList();
   VirtualTableAfterBuild(*this, *d);
   if (BoolOption(QStringLiteral("beep_build"))) QApplication::beep();

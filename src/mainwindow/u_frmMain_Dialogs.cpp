@@ -97,6 +97,7 @@ void TfrmMain::ShowSetup() {
       f.setPointSize(buttonSize);
       b->setFont(f);
     }
+  if (assist_) assist_->KeepCustomButtonsWhole();
 }
 
 void TfrmMain::ShowAbout() {

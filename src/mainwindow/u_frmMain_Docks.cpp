@@ -24,7 +24,7 @@ const QString kDockSection = QStringLiteral("form_main");
 const QString kDockStateKey = QStringLiteral("dock_state");
 // Raised whenever the set of docks changes, so that an older layout is not
 // applied to docks it does not know.
-constexpr int kDockStateVersion = 1;
+constexpr int kDockStateVersion = 2;
 
 const char* const kDockPreview = "dockPreview";
 const char* const kDockCanvas = "dockCanvas";
@@ -109,6 +109,10 @@ QDockWidget* TfrmMain::Dock(const char* name) const {
 
 void TfrmMain::CreateDocks() {
   setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+  // The right column runs the window's whole height, so that the card
+  // preview gets the room a card needs; the log keeps the bottom of the rest.
+  setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
   const auto make = [this](const char* name, const QString& title, Qt::DockWidgetArea area,
                            std::function<void()> reopen) {
     auto* dock = new QDockWidget(title, this);
@@ -138,13 +142,16 @@ void TfrmMain::CreateDocks() {
   QDockWidget* render =
       make(kDockRender, QStringLiteral("Render list"), Qt::LeftDockWidgetArea, [this] { renderings_->show(); });
   tabifyDockWidget(sections, render);
-  QDockWidget* tags = make(kDockTags, QStringLiteral("Tags"), Qt::RightDockWidgetArea, [this] {
+  QDockWidget* tags = make(kDockTags, QStringLiteral("Tags and to-do"), Qt::RightDockWidgetArea, [this] {
     SetOption(QStringLiteral("tag_panel"), dockWidgetArea(Dock(kDockTags)) == Qt::LeftDockWidgetArea
                                                ? QStringLiteral("0")
                                                : QStringLiteral("1"));
     pnTag_->show();
     RefreshTagList();
   });
+  // The tags share the preview's column as a tab, never a strip of it.
+  tabifyDockWidget(canvas, tags);
+  preview->raise();
   FollowerOf(sections)->Adopt(sections_);
   FollowerOf(render)->Adopt(renderings_);
   FollowerOf(tags)->Adopt(pnTag_);
@@ -164,9 +171,16 @@ void TfrmMain::PlaceTagDock(int place) {
   QDockWidget* dock = Dock(kDockTags);
   if (!dock) return;
   // Only a changed choice moves the dock: the user may have put it elsewhere.
-  if ((place == 0 || place == 1) && dock->property("place").toInt() != place + 1) {
+  // The first placement is the default layout's (a tab beside the preview on the right).
+  const int before = dock->property("place").toInt();
+  if ((place == 0 || place == 1) && before != 0 && before != place + 1) {
     dock->setFloating(false);
-    addDockWidget(place == 0 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, dock);
+    if (place == 0)
+      addDockWidget(Qt::LeftDockWidgetArea, dock);
+    else
+      tabifyDockWidget(Dock(kDockPreview), dock);
+  } else if (place == 0 && before == 0) {
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
   }
   dock->setProperty("place", place + 1);
   pnTag_->setVisible(place == 0 || place == 1);

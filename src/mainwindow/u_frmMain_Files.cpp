@@ -135,6 +135,10 @@ TDeck& TfrmMain::MakeDeck() {
   connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
     if (removed + added > 0) EditorTextChanged(editor);
   });
+  // Undoing back to the saved text clears the unsaved mark.
+  connect(editor->document(), &QTextDocument::modificationChanged, this, [this, deck](bool modified) {
+    if (!loading_ && deck->Modified != modified) deck->SetModified(modified);
+  });
 
   auto* report = new TfrmReport(
       *deck, [this] { UpdateNavigation(false); }, [deck] { deck->ShowCardPreview(false); }, this);
@@ -172,6 +176,7 @@ void TfrmMain::SetCurrentDeck(int index) {
   current_ = index;
   TDeck* d = CurrentDeck();
   if (!d) return;
+  ShowDeckLog(d);
   edStart_->setText(QString::number(d->FirstCard));
   edEnd_->setText(QString::number(d->LastCard));
   ShowCardPicture();
@@ -224,10 +229,13 @@ void TfrmMain::ShowDeckStatus(const TDeck& deck, bool replace) {
   // "Deck valid" is left from the last validation; once the deck has
   // changed (edited, loaded, another tab's) it would be a lie next to a
   // greyed "Build deck". A validation's own last step stays until then.
-  const QString valid = QStringLiteral("Deck valid");
+  // A deck valid with wrong lines (validation goes on past them) says how
+  // many and where.
+  const QString errors = ErrorStatus(deck);
+  const QString valid = errors.isEmpty() ? QStringLiteral("Deck valid") : errors;
   const QString caption = labLog_->Caption();
   QString wanted = caption;
-  if (deck.Validated && (replace || caption == kNeedsValidation))
+  if (deck.Validated && (replace || caption == kNeedsValidation || caption == QLatin1String("Deck valid")))
     wanted = valid;
   else if (!deck.Validated && (replace || caption == valid))
     wanted = kNeedsValidation;
@@ -239,8 +247,11 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   if (loading_) return;
   const int i = int(std::find(editors_.begin(), editors_.end(), editor) - editors_.begin());
   TDeck* d = DeckAt(i);
-  // Every edit ends the deck's validity, not only the first one.
-  if (d && (!d->Modified || d->Validated || d->Built)) d->SetModified(true);
+  if (!d) return;
+  // Every edit ends the deck's validity, not only the first one; the unsaved
+  // mark follows the document, which is clean again when undone to the saved text.
+  if (d->Validated || d->Built) d->SetValidBuilt(false, false);
+  if (editor->document()->isModified() && !d->Modified) d->SetModified(true);
   if (d && d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) {
     BuildCard();
     editor->setFocus();
@@ -266,6 +277,7 @@ bool TfrmMain::CloseCurrentTab() {
   closing_ = false;
   // The deck goes first: it still points at its editor.
   linkEditors_->ForgetDeck(*decks_[size_t(tag)]);
+  if (logDeck_ == decks_[size_t(tag)].get()) logDeck_ = nullptr;
   decks_.erase(decks_.begin() + tag);
   editors_.erase(editors_.begin() + tag);
   editor->deleteLater();
@@ -348,12 +360,16 @@ void TfrmMain::LoadDeck(const QString& path) {
   }
   loading_ = false;
   d->SetModified(false);
+  editor->document()->setModified(false);
   d->SetValidBuilt(false, false);
   d->ClearImageCache();
   ClearBookmarks();
   UpdateNavigation(true);
   ShowDeckStatus(*d, true);
-  if (assist_) assist_->UpdateSyntaxHint();
+  if (assist_) {
+    assist_->UpdateSyntaxHint();
+    assist_->RefreshMarks(editor);
+  }
 }
 
 bool TfrmMain::SaveDeck(const QString& defaultName) {
@@ -410,6 +426,7 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
   }
   PushMRU(path);
   d->SetModified(false);
+  editor->document()->setModified(false);
   linkEditors_->ScriptSaved(*d);
   return true;
 }
@@ -526,12 +543,16 @@ void TfrmMain::NewDeck() {
   editor->SetFileFormat(TTextFormat{});
   loading_ = false;
   d->SetModified(false);
+  editor->document()->setModified(false);
   d->SetValidBuilt(false, false);
   d->ClearImageCache();
   editor->setFocus();
   UpdateNavigation(true);
   ShowDeckStatus(*d, true);
-  if (assist_) assist_->UpdateSyntaxHint();
+  if (assist_) {
+    assist_->UpdateSyntaxHint();
+    assist_->RefreshMarks(editor);
+  }
 }
 
 void TfrmMain::NewVersion() {

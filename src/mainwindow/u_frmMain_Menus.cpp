@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kNoCards = QStringLiteral("No cards were created with this script.");
-
 QString ScriptBase(const TDeck& deck, const char* extension) {
   if (deck.FileName.isEmpty()) return QString();
   const QFileInfo info(deck.FileName);
@@ -114,18 +112,17 @@ void TfrmMain::InsertIntoEditor(const QString& text) {
 void TfrmMain::EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardModifiers modifiers) {
   if (!editor) return;
   if (!editor->textCursor().hasSelection()) editor->setTextCursor(editor->cursorForPosition(at));
+  // With the alternative right click (or Ctrl, the other way round) a line
+  // the wizard takes opens in it at once; any other line gets the menu.
   const QString line = editor->textCursor().block().text();
-  const QPoint caret = editor->viewport()->mapToGlobal(editor->cursorRect().bottomLeft());
-  if (line.contains(QLatin1Char('=')) && line.startsWith(QLatin1Char('[')) && line.size() >= 2 &&
-      line[line.size() - 2] == u']') {
-    popEditFun_->popup(caret);
-    return;
+  const bool wizard = bool(modifiers & Qt::ControlModifier) != BoolOption(QStringLiteral("right_click_alt"));
+  if (wizard && !line.trimmed().isEmpty()) {
+    const int d = FindDirectiveIndex(line.toUpper(), DMBase().IsCommentLine(line));
+    if (d != 0 && WizardLineRefusal(line, d).isEmpty()) return EditLineWithWizard(false);
   }
-  const bool menu = bool(modifiers & Qt::ControlModifier) != BoolOption(QStringLiteral("right_click_alt"));
-  if (line.isEmpty() || menu)
-    popEditDir_->popup(caret);
-  else
-    EditLineWithWizard(false);
+  QMenu* menu = EditorContextMenu(editor);
+  connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+  menu->popup(editor->viewport()->mapToGlobal(at));
 }
 
 // ---- Directive wizard and visual editor entry ----
@@ -216,7 +213,7 @@ void TfrmMain::OpenVisualEditor() {
 void TfrmMain::CreatePdfFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
-  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  if (!OfferBuildForOutput(deck)) return;
   SetBusy(true, false);
   TDMBase& base = DMBase();
   TfrmSavePDF dialog(OutputDialogServices(), this);
@@ -305,7 +302,7 @@ void TfrmMain::ConvertPdfFromPanel() {
 void TfrmMain::CreateGifFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
-  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  if (!OfferBuildForOutput(deck)) return;
   SetBusy(true, false);
   TfrmSaveGIF dialog(OutputDialogServices(), this);
   dialog.SetFileName(ScriptBase(*deck, ".gif"));
@@ -326,7 +323,7 @@ void TfrmMain::CreateGifFromPanel() {
 void TfrmMain::CreateTiffFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
-  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  if (!OfferBuildForOutput(deck)) return;
   SetBusy(true, false);
   TfrmSaveTIFF dialog(OutputDialogServices(), this);
   dialog.SetFileName(ScriptBase(*deck, ".tiff"));
@@ -340,10 +337,11 @@ void TfrmMain::CreateTiffFromPanel() {
 void TfrmMain::SaveImagesFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
-  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  if (!OfferBuildForOutput(deck)) return;
   SetBusy(true, false);
   TfrmSaveImg dialog(OutputDialogServices(), this);
-  dialog.SetPath(deck->FileName);
+  // The images are named after the script, without its extension.
+  dialog.SetPath(ScriptBase(*deck, ""));
   uiHost_.RunModal(dialog);
   if (!dialog.Path().isEmpty()) {
     const int card = CurrentCard();
@@ -363,7 +361,7 @@ void TfrmMain::SaveImagesFromPanel() {
 void TfrmMain::PrintDeckFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
-  if (deck->StoreIsEmpty()) return uiHost_.ShowMessage(kNoCards);
+  if (!OfferBuildForOutput(deck)) return;
   TPageLayout layout;
   if (!LayDeckOut(*deck, layout, &log_)) return;
   const QStringList problems = PrintProblems(layout, true);

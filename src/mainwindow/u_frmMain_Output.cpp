@@ -89,6 +89,11 @@ void TfrmMain::CreateOutputWindows() {
   ConnectCommand("actScriptList", [this] {
     // The list loads its scripts into the current tab.
     if (!AskSaveChanges(true, true)) return;
+    // The first time it opens over the middle of the window; later where the user left it.
+    if (!scriptList_->property("placed").toBool()) {
+      scriptList_->move(geometry().center() - scriptList_->rect().center());
+      scriptList_->setProperty("placed", true);
+    }
     scriptList_->show();
     scriptList_->raise();
   });

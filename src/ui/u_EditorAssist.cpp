@@ -829,7 +829,20 @@ bool ParseLogLineTarget(const QString& logLine, int& line, QString& word) {
 
 QString ContextHintText(int n) {
   if (n < 1 || n > CONTEXT_HINT_COUNT) return QString();
-  return QStringLiteral("<b>Hint:</b> ") + VocabText(BuildHints[n - 1]);
+  // The hints name the commands as the menus do.
+  static const std::pair<const char*, const char*> kMenuNames[] = {
+      {"the \"Save images\" button", "the command Output > Save Card Images..."},
+      {"the \"PDF\" button", "the command Output > Create PDF..."},
+      {"the \"GIFa\" button", "the command Output > Create Animated GIF..."},
+      {"press the \"New\" button", "choose File > New Deck"},
+      {"the path for the Chrome executable in the Config", "the Chromium program of Tools > Configuration..."},
+      {"in Windows it is better", "it is better"},
+      {"the Explorer engine is used", "the Chromium page engine is used"},
+      {"with the Explorer engine", "with the Chromium page engine"},
+  };
+  QString text = VocabText(BuildHints[n - 1]);
+  for (const auto& [from, to] : kMenuNames) text.replace(QLatin1String(from), QLatin1String(to));
+  return QStringLiteral("<b>Hint:</b> ") + text;
 }
 
 std::array<bool, CONTEXT_HINT_COUNT> ParseHintsLog(const QString& text) {

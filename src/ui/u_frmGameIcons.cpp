@@ -138,8 +138,9 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
   result_.clear();
   family_ = familyName;
   const QString file = IconListFile();
+  bool go = true;
   if (!QFile::exists(file)) {
-    bool go = !ask || (Ask && Ask(QStringLiteral("GameIcons Font file not found, do you want to download it?")));
+    go = !ask || (Ask && Ask(QStringLiteral("GameIcons Font file not found, do you want to download it?")));
     QString font, preview;
     if (go && FetchPackage && FetchPackage(font, preview)) {
       if (QFile::exists(font)) {
@@ -157,7 +158,10 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
     }
   }
   if (!QFile::exists(file)) {
-    if (Message) Message(QStringLiteral("Unable to download GameIcons Font file, unable to continue."));
+    // Declined, or the download failed: say which.
+    if (Message)
+      Message(go ? QStringLiteral("The GameIcons font could not be downloaded: the icon picker cannot open.")
+                 : QStringLiteral("The icon picker needs the GameIcons font, which is not installed."));
     loaded_ = false;
     return false;
   }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -151,11 +152,20 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
   layout->addWidget(split, 1);
   layout->addLayout(buttons);
   FillIndex();
-  RestoreFormPlacement(this, QStringLiteral("form_hlp"), em * 56, false, em * 44);
+  // Wide enough for a page's parameter table beside the index, high enough
+  // for its rows; never more than the screen holds.
+  QSize size(em * 100, em * 64);
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+  RestoreFormPlacement(this, QStringLiteral("form_hlp"), size.width(), false, size.height());
 }
 
 TfrmHelp::~TfrmHelp() {
+  if (isVisible()) SaveFormPlacement(this, QStringLiteral("form_hlp"));
+}
+
+void TfrmHelp::hideEvent(QHideEvent* event) {
   SaveFormPlacement(this, QStringLiteral("form_hlp"));
+  QDialog::hideEvent(event);
 }
 
 bool TfrmHelp::ShowHelp(const QString& keyword) {

@@ -46,6 +46,10 @@ class TfrmHelp : public QDialog {
   QAction* BackAction() const { return back_; }
   QAction* ForwardAction() const { return forward_; }
 
+ protected:
+  // The size and place are kept each time the window is hidden.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void OpenPage(const QString& pageName);
   void PageChanged(const QUrl& url);

@@ -1,5 +1,6 @@
 #include "ui/u_frmReport.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_IniFile.h"
 #include "foundation/u_Math.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_GuiUiHost.h"
@@ -71,13 +73,62 @@ TfrmReport::TfrmReport(TDeck& deck, std::function<void()> onNavigate, std::funct
   connect(btnStretch_, &QPushButton::clicked, this, [this](bool on) { SetStretch(on); });
   connect(zoom_, &QSlider::valueChanged, this, [this] { UpdatePreviewSize(); });
 
+  // The zoom as commands, with the keys of every viewer.
+  const struct {
+    const char* Name;
+    const char* Text;
+    QKeySequence Keys;
+    const char* Icon;
+  } zooms[] = {
+      {"actZoomFit", "Zoom to &Fit", QKeySequence(Qt::CTRL | Qt::Key_9), "zoom-fit-best"},
+      {"actZoomIn", "Zoom &In", QKeySequence(QKeySequence::ZoomIn), "zoom-in"},
+      {"actZoomOut", "Zoom &Out", QKeySequence(QKeySequence::ZoomOut), "zoom-out"},
+      {"actZoomActual", "&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), "zoom-original"},
+  };
+  for (const auto& z : zooms) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(z.Icon)), QString::fromLatin1(z.Text), this);
+    a->setObjectName(QString::fromLatin1(z.Name));
+    a->setShortcut(z.Keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setToolTip(QString(a->text()).remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                  z.Keys.toString(QKeySequence::NativeText) + u')');
+    addAction(a);
+    zoomActions_.append(a);
+  }
+  ZoomAction(QStringLiteral("actZoomFit"))->setCheckable(true);
+  connect(ZoomAction(QStringLiteral("actZoomFit")), &QAction::triggered, this, [this](bool on) { SetStretch(on); });
+  connect(ZoomAction(QStringLiteral("actZoomIn")), &QAction::triggered, this, [this] {
+    // From the fitted size the next step is the next whole zoom.
+    if (stretch_) SetStretch(false);
+    SetZoom(Zoom() + 1);
+  });
+  connect(ZoomAction(QStringLiteral("actZoomOut")), &QAction::triggered, this, [this] {
+    if (stretch_) SetStretch(false);
+    SetZoom(Zoom() - 1);
+  });
+  connect(ZoomAction(QStringLiteral("actZoomActual")), &QAction::triggered, this, [this] {
+    SetStretch(false);
+    SetZoom(1);
+  });
+  image_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  image_->addActions(zoomActions_);
+  btnStretch_->setToolTip(ZoomAction(QStringLiteral("actZoomFit"))->toolTip());
+
   RestoreFormPlacement(this, kReportPlacementSection, 800, false, 600);
   hiddenAt_ = pos();
-  SetStretch(false);
+  // The card is shown whole unless the user zoomed in last time.
+  SetStretch(ReadSettingBool(QStringLiteral("main"), QStringLiteral("preview_stretch"), true));
 }
 
 TfrmReport::~TfrmReport() {
+  WriteSettingBool(QStringLiteral("main"), QStringLiteral("preview_stretch"), stretch_);
   SaveFormPlacement(this, kReportPlacementSection);
+}
+
+QAction* TfrmReport::ZoomAction(const QString& name) const {
+  for (QAction* a : zoomActions_)
+    if (a->objectName() == name) return a;
+  return nullptr;
 }
 
 void TfrmReport::Move(int step) {
@@ -112,6 +163,7 @@ void TfrmReport::UpdateNavButtons() {
 void TfrmReport::SetStretch(bool on) {
   stretch_ = on;
   btnStretch_->setChecked(on);
+  if (QAction* fit = ZoomAction(QStringLiteral("actZoomFit"))) fit->setChecked(on);
   btnStretch_->setText(on ? QStringLiteral("Zoom to fit") : QStringLiteral("Actual size"));
   UpdatePreviewSize();
 }

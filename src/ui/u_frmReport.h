@@ -8,6 +8,7 @@
 
 #include "deck/u_DeckViews.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -50,6 +51,11 @@ class TfrmReport : public QWidget {
   QPushButton* PriorButton() const { return buttons_[1]; }
   QPushButton* NextButton() const { return buttons_[2]; }
   QPushButton* LastButton() const { return buttons_[3]; }
+  // The zoom commands: "Zoom to Fit" (checkable, the card whole at the
+  // largest size the view holds), "Zoom In", "Zoom Out", "Actual Size".
+  // They answer their keys while the preview has the focus and stand in
+  // the picture's context menu.
+  QAction* ZoomAction(const QString& name) const;
 
  protected:
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -73,6 +79,7 @@ class TfrmReport : public QWidget {
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnStretch_ = nullptr;
   QPushButton* buttons_[4] = {};
+  QList<QAction*> zoomActions_;
   bool stretch_ = false;
   double oversample_ = 1.0;
   QPoint hiddenAt_;

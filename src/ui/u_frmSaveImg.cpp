@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "foundation/u_DMBase.h"
@@ -28,6 +29,12 @@ QPushButton* AddFileRow(QGridLayout* grid, int row, const QString& label, QLineE
   auto* browse = new QPushButton(QStringLiteral("Browse..."));
   grid->addWidget(browse, row, 2);
   return browse;
+}
+
+// An empty Ghostscript field runs the system's "gs": the field says which.
+void ShowGhostscriptInUse(QLineEdit* field) {
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  field->setPlaceholderText(gs.isEmpty() ? QStringLiteral("gs (not installed)") : gs);
 }
 
 // The bottom row: the confirming button (the default) and "Cancel".
@@ -287,7 +294,8 @@ TfrmSavePDF::TfrmSavePDF(const TOutputDialogServices& services, QWidget* parent)
   auto* cmyk = new QGridLayout;
   edtFileCIM_ = new QLineEdit;
   edtFileICC_ = new QLineEdit;
-  QPushButton* browseExe = AddFileRow(cmyk, 0, QStringLiteral("Gswin32c.exe"), edtFileCIM_);
+  QPushButton* browseExe = AddFileRow(cmyk, 0, QStringLiteral("Ghostscript program"), edtFileCIM_);
+  ShowGhostscriptInUse(edtFileCIM_);
   QPushButton* browseIcc = AddFileRow(cmyk, 1, QStringLiteral("ICC profile"), edtFileICC_);
   auto* none = new QPushButton(QStringLiteral("None"));
   cmyk->addWidget(none, 1, 3);
@@ -438,7 +446,8 @@ TfrmConvertPDF::TfrmConvertPDF(const TOutputDialogServices& services, QWidget* p
   edtFileImage_ = new QLineEdit;
   edtDPI_ = new QLineEdit;
   edtFilePDF_->setMinimumWidth(320);
-  QPushButton* browseExe = AddFileRow(grid, 0, QStringLiteral("Gswin32c.exe"), edtFileCIM_);
+  QPushButton* browseExe = AddFileRow(grid, 0, QStringLiteral("Ghostscript program"), edtFileCIM_);
+  ShowGhostscriptInUse(edtFileCIM_);
   QPushButton* browsePdf = AddFileRow(grid, 1, QStringLiteral("PDF filename"), edtFilePDF_);
   grid->addWidget(new QLabel(QStringLiteral("Image file(s)")), 2, 0);
   grid->addWidget(edtFileImage_, 2, 1);

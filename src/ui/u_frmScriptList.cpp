@@ -89,6 +89,7 @@ void TfrmScriptList::UpdateCaption() {
 
 void TfrmScriptList::SetModified(bool on) {
   modified_ = on;
+  declined_ = false;
 }
 
 QStringList TfrmScriptList::Scripts() const {
@@ -115,7 +116,9 @@ bool TfrmScriptList::ByCount() const {
 }
 
 bool TfrmScriptList::ConfirmSave() {
-  if (!modified_) return true;
+  // Changes the user chose not to save are not asked about again (closing
+  // the window, then the program) until the list changes once more.
+  if (!modified_ || declined_) return true;
   const QString question = listFile_.isEmpty() ? QStringLiteral("Do you want to save changes to the new script list?")
                                                : QStringLiteral("Do you want to save changes to the script list <") +
                                                      listFile_ + QStringLiteral(">?");
@@ -123,6 +126,7 @@ bool TfrmScriptList::ConfirmSave() {
     case TUiAnswer::Yes:
       return SaveList();
     case TUiAnswer::No:
+      declined_ = true;
       return true;
     default:
       return false;

@@ -84,5 +84,6 @@ class TfrmScriptList : public QWidget {
   TRadioGroup* rgCount_ = nullptr;
   QString listFile_;
   bool modified_ = false;
+  bool declined_ = false;  // the user answered No to saving these changes
   QString lastMessage_;
 };

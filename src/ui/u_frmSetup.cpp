@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
 
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_IniFile.h"
 #include "ui/u_EditorSchemes.h"
@@ -78,7 +81,10 @@ TfrmSetup::TfrmSetup(TSetupServices services, QWidget* parent) : QDialog(parent)
   });
 
   SetValues(TSetupValues());
-  resize(780, 700);
+  // Never taller or wider than the screen holds: the pages scroll.
+  QSize size(780, 700);
+  if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
+  resize(size);
 }
 
 QWidget* TfrmSetup::BuildPage(const QString& tab) {
@@ -108,6 +114,13 @@ QWidget* TfrmSetup::BuildPage(const QString& tab) {
     const QString key = QString::fromLatin1(row.Key);
     QString caption = QString::fromUtf8(row.Caption);
     caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    // The temporary folder is named as it is on this system.
+    if (key == QLatin1String("usetemp"))
+      caption =
+          QStringLiteral("Use the temporary folder (") + TempFolder() + QStringLiteral(") for HTML/RTF work files");
+    // Options that mean nothing on this system keep their value but are not shown.
+    const bool hidden = key == QLatin1String("fast_rotate") || key == QLatin1String("html_engine_a");
+    const int placedBefore = grid->count();
     QWidget* control = nullptr;
     switch (row.Kind) {
       case TSetupKind::Bool: {
@@ -182,6 +195,12 @@ QWidget* TfrmSetup::BuildPage(const QString& tab) {
     }
     control->setObjectName(key);
     controls_.insert(key, control);
+    if (hidden) {
+      for (int i = placedBefore; i < grid->count(); ++i)
+        if (QWidget* w = grid->itemAt(i)->widget()) w->hide();
+      line = grid->rowCount();
+      continue;
+    }
     if (*row.Disabled) {
       control->setEnabled(false);
       ++line;
@@ -268,6 +287,17 @@ void TfrmSetup::AddExtras(const TSetupOptionRow& row, QWidget* control, QGridLay
     row2({reset});
   } else if (row.Kind == TSetupKind::Path) {
     auto* edit = static_cast<QLineEdit*>(control);
+    // Left empty, the setting runs the program the system has: the field names it.
+    QString inUse;
+    if (key == QLatin1String("pdf_convert_exe"))
+      inUse = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    else if (key == QLatin1String("inkscape_exe"))
+      inUse = QStandardPaths::findExecutable(QStringLiteral("inkscape"));
+    else if (key == QLatin1String("chrome_exe") && services_.DefaultChrome)
+      inUse = services_.DefaultChrome();
+    else if (key == QLatin1String("editor_rtf") && services_.DefaultRtfEditor)
+      inUse = services_.DefaultRtfEditor();
+    edit->setPlaceholderText(inUse.isEmpty() ? QStringLiteral("(not installed)") : inUse);
     QList<QWidget*> widgets;
     if (key == QLatin1String("editor_rtf") || key == QLatin1String("chrome_exe")) {
       QPushButton* def = add(QStringLiteral("Set Default"));
@@ -292,9 +322,7 @@ void TfrmSetup::AddExtras(const TSetupOptionRow& row, QWidget* control, QGridLay
     grid->addLayout(h, line++, 0, 1, 2);
     if (key == QLatin1String("chrome_exe")) {
       // Headless Chrome comes from the system's packages here.
-      QPushButton* download = add(QStringLiteral("Download headless Chrome"));
-      download->setEnabled(false);
-      row2({download, NoteLabel(QStringLiteral("Install the system's chromium package for headless Chrome."), page)});
+      row2({NoteLabel(QStringLiteral("Chromium comes with the system's \"chromium\" package."), page)});
     }
   } else if (row.Kind == TSetupKind::Command) {
     auto* edit = static_cast<QPlainTextEdit*>(control);

@@ -128,7 +128,9 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
       {"actInfo", "Alt+I"},
       {"actExit", "Alt+X"},
       {"actNewWizard", "Alt+W"},
-      {"actPickLabel", "F8"},
+      {"actPickLabel", "Ctrl+Shift+F8"},
+      {"actErrorNext", "F8"},
+      {"actErrorPrev", "Shift+F8"},
       {"actPickFrame", "Ctrl+F8"},
       {"actPickColor", "F9"},
       {"actGameIcons", "Ctrl+F5"},
@@ -401,7 +403,7 @@ TEST_F(MainActionsTest, FindActionFindsAndRunsACommand) {
   QSignalSpy spy(Action("actCreatePDF"), &QAction::triggered);
   QTest::keyClick(find->Filter(), Qt::Key_Return);
   EXPECT_EQ(spy.count(), 1);
-  EXPECT_TRUE(asked.contains(QStringLiteral("No cards were created with this script.")));
+  EXPECT_TRUE(asked.contains(QStringLiteral("The deck has no cards yet: build it now?")));
 }
 
 // Ctrl+Alt+I in the editor stays the snippet key of the letter i; elsewhere

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,9 @@ void ReleaseKey(QWidget& w, int key) {
 TEST(CardPreview, ShownSizeAndCaptionFollowZoomAndOversample) {
   auto deck = DeckWithCards(1, QSize(1500, 2100));
   TfrmReport report(*deck, {}, {});
+  // The card shows whole by default; "Actual Size" shows it pixel for pixel.
+  EXPECT_TRUE(report.Stretch());
+  report.ZoomAction(QStringLiteral("actZoomActual"))->trigger();
   report.SetOversample(2);
   report.ShowCurrentCard();
   EXPECT_EQ(report.ShownSize(), QSize(750, 1050));

@@ -854,7 +854,8 @@ TEST_F(EditorAssistTest, HintStripsShowOnceAndRememberDismissal) {
   a.ShowHintPanel(7);
   a.ShowHintPanel(0);
   a.ShowHintPanel(21);
-  EXPECT_EQ(a.DisplayedHints().size(), 2);
+  // One strip at a time: the new hint takes the place of the first.
+  EXPECT_EQ(a.DisplayedHints(), QStringList{ContextHintText(7)});
   // Right click: gone now, back next time.
   a.DismissAllHints();
   EXPECT_TRUE(a.DisplayedHints().isEmpty());

@@ -7,16 +7,22 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMap>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTreeWidget>
 
 #include "MainWindowTestBase.h"
-#include "foundation/u_Const.h"
 #include "TestSupport.h"
+#include "foundation/u_Const.h"
 #include "ui/u_HelpPages.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_Theme.h"
@@ -207,4 +213,76 @@ TEST_F(HelpWindowTest, TheWizardsHelpShowsItsDirectivesPage) {
   const TShown shown = HelpShown(*windows[0]);
   EXPECT_EQ(shown.title, QStringLiteral("Help: RECTANGLE"));
   EXPECT_FALSE(shown.picture.isNull());
+}
+
+namespace {
+
+// The lines of a table's cells that start inside a word: the column was
+// too narrow for it.
+int BrokenWordsInTables(const QTextDocument& document) {
+  int broken = 0;
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        for (QTextBlock b = document.findBlock(cell.firstPosition()); b.isValid() && b.position() < cell.lastPosition();
+             b = b.next()) {
+          const QString text = b.text();
+          for (int i = 1; b.layout() && i < b.layout()->lineCount(); ++i) {
+            const int at = b.layout()->lineAt(i).textStart();
+            if (at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() && text[at].isLetterOrNumber()) ++broken;
+          }
+        }
+      }
+  }
+  return broken;
+}
+
+}  // namespace
+
+// On a laptop's screen (1366 by 768) the help window opens wide enough for
+// a page's parameter table (no word broken over two lines, nothing to scroll
+// sideways) and comes back at the size it was given. The screen is the
+// offscreen platform's, set up for a run of this test alone.
+TEST_F(HelpWindowTest, OpensWideEnoughForATableAndKeepsItsSize) {
+  if (!qEnvironmentVariableIsSet("PLYVANE_LAPTOP_SCREEN")) {
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screen.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = plyvane::test::ChildTestEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+    env.insert(QStringLiteral("PLYVANE_LAPTOP_SCREEN"), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=HelpWindowTest.OpensWideEnoughForATableAndKeepsItsSize")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return;
+  }
+  SetHelpSources(QString(), QString());
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+  QSize kept;
+  {
+    TfrmHelp help;
+    ASSERT_TRUE(help.ShowHelp(QStringLiteral("RECTANGLE")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    QApplication::processEvents();
+    THelpBrowser* page = help.Page();
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(BrokenWordsInTables(*page->document()), 0) << help.width() << " x " << help.height();
+    help.resize(help.width() - 37, help.height() - 23);
+    kept = help.size();
+    help.hide();
+  }
+  TfrmHelp again;
+  EXPECT_EQ(again.size(), kept);
 }

@@ -51,7 +51,7 @@ TEST_F(MainDocksTest, EveryPanelIsANamedDockAndNoWindowStaysOnTop) {
       {"dockLog", "Log", Qt::BottomDockWidgetArea, w->LogWindow(w->CurrentDeck())},
       {"dockSections", "Sections", Qt::LeftDockWidgetArea, w->SectionsWindow()},
       {"dockRender", "Render list", Qt::LeftDockWidgetArea, w->RenderWindow()},
-      {"dockTags", "Tags", Qt::RightDockWidgetArea, w->TagPanel()},
+      {"dockTags", "Tags and to-do", Qt::RightDockWidgetArea, w->TagPanel()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

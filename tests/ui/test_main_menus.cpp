@@ -184,10 +184,11 @@ TEST_F(MainMenusTest, EveryToolButtonStandsInItsSlotAndRunsItsAction) {
        [&] { return !w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
       {"btnComToggle",
        [&] { return w->CurrentEditor()->Text().contains(DMBase().CommentPrefix() + QStringLiteral("RECTANGLE")); }},
-      {"btnCreatePDF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
-      {"btnGIFa", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
-      {"btnTIFF", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
-      {"btnSaveImg", [&] { return asked.value(0) == QLatin1String("No cards were created with this script."); }},
+      // A deck without cards: the output commands offer to build it first.
+      {"btnCreatePDF", [&] { return asked.value(0) == QLatin1String("The deck has no cards yet: build it now?"); }},
+      {"btnGIFa", [&] { return asked.value(0) == QLatin1String("The deck has no cards yet: build it now?"); }},
+      {"btnTIFF", [&] { return asked.value(0) == QLatin1String("The deck has no cards yet: build it now?"); }},
+      {"btnSaveImg", [&] { return asked.value(0) == QLatin1String("The deck has no cards yet: build it now?"); }},
       {"btnInfo", [&] { return !modals.isEmpty(); }},
       {"btnSetup", [&] { return !modals.isEmpty(); }},
       {"btnPrintScript", [&] { return !modals.isEmpty(); }},
@@ -405,36 +406,41 @@ TEST_F(MainMenusTest, TileWindowsSharesTheScreenWithTheTable) {
   table.hide();
 }
 
-TEST_F(MainMenusTest, TheRightButtonOpensTheWizardOrTheNameMenus) {
+TEST_F(MainMenusTest, TheRightButtonOpensTheMenuOrTheWizard) {
   auto w = MakeWindow();
   TScriptEditor* e = w->CurrentEditor();
   SetScript(*w, QStringLiteral("[A]=\nRECTANGLE=1,0,0,1,1,#000000\n\nCARDS=3"), 0);
   QString shown;
-  for (QMenu* menu : {w->DirectiveMenu(), w->FunctionMenu()})
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [&shown, menu] {
-      shown = menu->objectName();
-      QTimer::singleShot(0, menu, &QMenu::close);
-    });
   auto click = [&](int line, Qt::KeyboardModifiers modifiers) {
     shown.clear();
     modals.clear();
     const QTextBlock block = e->document()->findBlockByNumber(line);
     const QPoint at = e->cursorRect(QTextCursor(block)).center();
     QTest::mouseClick(e->viewport(), Qt::RightButton, modifiers, at);
+    for (QMenu* menu : w->findChildren<QMenu*>(QStringLiteral("popEditor")))
+      if (menu->isVisible()) {
+        shown = menu->objectName();
+        menu->close();
+      }
   };
+  // The editor's menu, on every line; Ctrl opens the wizard on a directive line.
   click(0, Qt::NoModifier);
-  EXPECT_EQ(shown, "popEditFun");
+  EXPECT_EQ(shown, "popEditor");
   click(1, Qt::NoModifier);
-  EXPECT_EQ(shown, "");
-  EXPECT_EQ(modals.size(), 1) << "the wizard on the line";
+  EXPECT_EQ(shown, "popEditor");
+  EXPECT_TRUE(modals.isEmpty());
   EXPECT_EQ(e->textCursor().blockNumber(), 1);
   click(1, Qt::ControlModifier);
-  EXPECT_EQ(shown, "popEditDir");
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(modals.size(), 1) << "the wizard on the line";
   click(2, Qt::NoModifier);
-  EXPECT_EQ(shown, "popEditDir");
-  // The alternative option swaps the wizard and the menu.
+  EXPECT_EQ(shown, "popEditor");
+  // The alternative option swaps the two; a line the wizard cannot take still gets the menu.
   w->SetOption(QStringLiteral("right_click_alt"), QStringLiteral("1"));
   click(3, Qt::NoModifier);
-  EXPECT_EQ(shown, "popEditDir");
-  EXPECT_TRUE(modals.isEmpty());
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(modals.size(), 1);
+  click(0, Qt::NoModifier);
+  EXPECT_EQ(shown, "popEditor");
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
 }

@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, ValidateBuildAndBrowseTheCards) {
   EXPECT_FALSE(preview->PriorButton()->isEnabled());
   preview->NextButton()->click();
   EXPECT_EQ(CardNumber(*w), "2");
-  EXPECT_EQ(preview->Caption(), "Card 79 x 118");  // 2 x 3 cm at 100 dpi
+  EXPECT_TRUE(preview->Caption().startsWith("Card 79 x 118"))
+      << preview->Caption().toStdString();  // 2 x 3 cm at 100 dpi
 }
 
 TEST_F(MainWindowTest, EditingAfterValidationNeedsAnotherValidation) {

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
@@ -23,8 +24,12 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "playtest/u_frmSimulator.h"
+#include "ui/u_frmHelp.h"
 #include "ui/u_frmRenderings.h"
+#include "ui/u_frmSaveImg.h"
+#include "ui/u_frmScriptList.h"
 #include "ui/u_frmSections.h"
+#include "ui/u_frmSetup.h"
 #include "visual/u_frmWizKey.h"
 
 namespace {
@@ -44,7 +49,7 @@ TEST(WindowLayouts, ControlsApartAndCaptionsWholeAtEveryScale) {
     ASSERT_TRUE(run.waitForFinished(250000)) << scale;
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << "at scale " << scale << ":\n" << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 6 tests"))) << output.toStdString();
   }
 }
 
@@ -106,6 +111,60 @@ TEST_F(WindowLayoutAtScale, MainWindow) {
       if (TDeck* d = w->CurrentDeck()) d->FitPreviewPanel();
     });
   }
+}
+
+// On a laptop's 1366 by 768 screen at scale 1 and a 1600 by 1000 screen at
+// scale 1.5, every window can be made small enough to fit, with room for a
+// title bar and a panel: the main window with its deck built and every dock
+// open, the configuration, the help and the output dialogs (long pages scroll).
+TEST_F(WindowLayoutAtScale, FitsTheSmallScreens) {
+  const double scale = qEnvironmentVariable(kScaleVariable).toDouble();
+  QSize screen;
+  if (qFuzzyCompare(scale, 1.0)) screen = QSize(1366, 768);
+  if (qFuzzyCompare(scale, 1.5)) screen = QSize(qRound(1600 / 1.5), qRound(1000 / 1.5));
+  if (screen.isEmpty()) return;  // the other scales are not asked of these screens
+  const QSize room = screen - QSize(0, 48);
+  const auto smallest = [](QWidget& w) {
+    w.show();
+    Settle(w);
+    w.resize(1, 1);
+    Settle(w);
+    return w.frameGeometry().size().expandedTo(w.size());
+  };
+  const auto expectFits = [&](QWidget& w, const char* name) {
+    const QSize s = smallest(w);
+    EXPECT_LE(s.width(), room.width()) << name << " is at least " << s.width() << " x " << s.height();
+    EXPECT_LE(s.height(), room.height()) << name << " is at least " << s.width() << " x " << s.height();
+  };
+  const QString example = QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../examples/creatures");
+  for (const QString& name : QDir(example).entryList(QDir::Files)) {
+    QFile::remove(folder + u'/' + name);
+    ASSERT_TRUE(QFile::copy(example + u'/' + name, folder + u'/' + name));
+  }
+  auto w = MakeWindow();
+  w->OpenDeck(folder + QStringLiteral("/creatures.voz"));
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  w->CurrentDeck()->ShowCardPreview(true);
+  w->CurrentDeck()->ShowLog(true);
+  w->CurrentDeck()->ShowCanvasView(true);
+  w->ShowSections(true);
+  for (const char* dock : {"dockTags", "dockRender"})
+    if (QDockWidget* d = w->Dock(dock)) d->show();
+  expectFits(*w, "the main window");
+  TfrmSetup setup;
+  expectFits(setup, "the configuration");
+  TfrmHelp help;
+  help.ShowHelp(QStringLiteral("RECTANGLE"));
+  expectFits(help, "the help window");
+  TfrmSavePDF pdf;
+  expectFits(pdf, "Create PDF");
+  TfrmSaveImg images;
+  expectFits(images, "Save images");
+  TfrmConvertPDF convert;
+  expectFits(convert, "Convert PDF");
+  TfrmScriptList list;
+  expectFits(list, "the script list");
 }
 
 TEST_F(WindowLayoutAtScale, Sections) {

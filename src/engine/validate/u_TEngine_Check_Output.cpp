@@ -339,7 +339,8 @@ void CheckRender(TDirectiveChecker& c) {
     deck.SetRangeFromScript(true);
     c.RenderGiven = true;
   }
-  const QString name = c.Count() >= 3 ? UpperCase(c.Param(3).trimmed()) : QString();
+  // The render list shows the name as the script writes it.
+  const QString name = c.Count() >= 3 ? c.Param(3).trimmed() : QString();
   QString range;
   if (c.Count() == 4) {
     if (IsValidRange(c.Param(4))) {

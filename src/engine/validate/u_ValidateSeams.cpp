@@ -25,8 +25,11 @@ QString ValidationUsedFilesText(const TDeck& deck) {
   for (int i = 0; i < deck.UsedFiles.Count(); ++i) {
     QString line = deck.UsedFiles[i];
     const auto* use = dynamic_cast<const TObjStringInt*>(deck.UsedFiles.Objects(i));
+    // A file no script line names (the script itself, a file read at build
+    // time) has no line to show.
     if (use && !use->Text().isEmpty())
-      line += QStringLiteral(" (") + use->Text() + QStringLiteral(" - Line ") + QString::number(use->Value()) +
+      line += QStringLiteral(" (") + use->Text() +
+              (use->Value() > 0 ? QStringLiteral(" - Line ") + QString::number(use->Value()) : QString()) +
               QLatin1Char(')');
     lines.append(line);
   }

@@ -183,14 +183,14 @@ TEST_F(ChecksTest, RenderSetsTheBuildRange) {
          EXPECT_EQ(d.FirstCard, 2);
          EXPECT_EQ(d.LastCard, 4);
          EXPECT_TRUE(d.Run.RangeFromScript);
-         EXPECT_EQ(ui.renderings, QStringList{"FRONTS (2, 4)"});
+         EXPECT_EQ(ui.renderings, QStringList{"fronts (2, 4)"});  // the name as written
        }},
       {{"RENDER=1,3,backs,\"7-12\""},
        {},
        [this](const TDeck& d) {
          EXPECT_EQ(d.Run.RenderRange, "7-12");
          EXPECT_EQ(d.Run.DeckSize, 12);
-         EXPECT_EQ(ui.renderings, QStringList{"BACKS (1, 3) 7-12"});
+         EXPECT_EQ(ui.renderings, QStringList{"backs (1, 3) 7-12"});
        }},
       {{"RENDER=1,3,,q-"}, {"1: Wrong range <q->"}, [](const TDeck& d) { EXPECT_EQ(d.Run.RenderRange, ""); }},
   });

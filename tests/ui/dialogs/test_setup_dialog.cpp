@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "TestSupport.h"
@@ -15,6 +17,7 @@
 #include "ui/u_EditorSchemes.h"
 #include "ui/u_MainOptionRows.h"
 #include "ui/u_SetupOptions.h"
+#include "ui/u_frmSaveImg.h"
 #include "ui/u_frmSetup.h"
 
 namespace {
@@ -186,8 +189,8 @@ TEST_F(SetupDialog, ControlsThatFollowOtherControls) {
   // An HTML engine stored outside 0..3 shows as 0.
   dialog.SetValue("html_engine", "7");
   EXPECT_EQ(dialog.Value("html_engine"), QStringLiteral("0"));
-  // Options without a meaning here are shown, disabled.
-  EXPECT_FALSE(dialog.Control("fast_rotate")->isEnabled());
+  // Options without a meaning here keep their value but are not shown.
+  for (const char* key : {"fast_rotate", "html_engine_a"}) EXPECT_TRUE(dialog.Control(key)->isHidden()) << key;
 }
 
 TEST_F(SetupDialog, ColourButtons) {
@@ -283,5 +286,39 @@ TEST(SetupOptions, DataModuleOptionsHaveTheDataModulesDefaults) {
   for (const TSetupOptionRow& row : SetupOptionRows()) {
     if (row.Store != TSetupStore::AtExit) continue;
     EXPECT_EQ(DataModuleOption(dm, QString::fromLatin1(row.Key)), QString::fromUtf8(row.Default)) << row.Key;
+  }
+}
+
+// Nothing shown in the configuration and the PDF dialogs names a program or
+// a folder of another system; an empty program field shows the program this
+// system runs in its place.
+TEST_F(SetupDialog, ShowsThisSystemsNames) {
+  TSetupServices services;
+  services.DefaultChrome = [] { return QStringLiteral("/usr/bin/chromium"); };
+  TfrmSetup setup(services);
+  TfrmSavePDF pdf(TOutputDialogServices{});
+  TfrmConvertPDF convert(TOutputDialogServices{});
+  const QStringList foreign = {"Gswin32c",          ".exe",     " exe",   "%TEMP%", "GDI+",
+                               "Internet Explorer", "Explorer", "Windows"};
+  for (QWidget* dialog : std::initializer_list<QWidget*>{&setup, &pdf, &convert}) {
+    QStringList shown;
+    for (const QLabel* l : dialog->findChildren<QLabel*>())
+      if (!l->isHidden()) shown.append(l->text());
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+      if (!b->isHidden()) shown.append(b->text());
+    for (const QComboBox* c : dialog->findChildren<QComboBox*>())
+      if (!c->isHidden())
+        for (int i = 0; i < c->count(); ++i) shown.append(c->itemText(i));
+    for (const QString& text : shown)
+      for (const QString& word : foreign) EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << text.toStdString();
+  }
+  EXPECT_EQ(static_cast<QLineEdit*>(setup.Control("chrome_exe"))->placeholderText(),
+            QStringLiteral("/usr/bin/chromium"));
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  if (!gs.isEmpty()) {
+    EXPECT_EQ(static_cast<QLineEdit*>(setup.Control("pdf_convert_exe"))->placeholderText(), gs);
+    QStringList placeholders;
+    for (const QLineEdit* e : pdf.findChildren<QLineEdit*>()) placeholders.append(e->placeholderText());
+    EXPECT_TRUE(placeholders.contains(gs));
   }
 }

@@ -267,9 +267,15 @@ TEST(IconFontPicker, ListFilterAndResult) {
   TfrmGameIcons d;
   QStringList messages;
   d.Message = [&messages](const QString& t) { messages.append(t); };
-  d.Ask = [](const QString&) { return true; };
+  // Declining the download is not a failed download; an accepted one that
+  // brings nothing says so.
+  bool accept = false;
+  d.Ask = [&accept](const QString&) { return accept; };
   EXPECT_FALSE(d.LoadIconList("Game Icons", true));
-  EXPECT_EQ(messages, QStringList{"Unable to download GameIcons Font file, unable to continue."});
+  accept = true;
+  EXPECT_FALSE(d.LoadIconList("Game Icons", true));
+  EXPECT_EQ(messages, (QStringList{"The icon picker needs the GameIcons font, which is not installed.",
+                                   "The GameIcons font could not be downloaded: the icon picker cannot open."}));
 
   QFile f(TfrmGameIcons::IconListFile());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
