@@ -235,6 +235,12 @@ bool IsColorChars(const QString& text) {
   return ColorCharsAllowed(text, U(kColorAlphabet));
 }
 
+bool IsColorAlphabetChars(const QString& text) {
+  const QString upper = UpperCase(text);
+  if (upper.isEmpty() || HasBrace(upper)) return true;
+  return EveryCharIn(ColorFormsAsHex(upper, false), U(kColorAlphabet));
+}
+
 bool IsColorSeqChars(const QString& text) {
   return ColorCharsAllowed(text, U(kColorAlphabet) + U("|"));
 }

@@ -49,6 +49,8 @@ bool IsModifiedExpression(const QString& text);
 
 bool IsHexColorChars(const QString& text);
 bool IsColorChars(const QString& text);
+// The colour alphabet alone, without the test of the digits after each "#".
+bool IsColorAlphabetChars(const QString& text);
 bool IsColorSeqChars(const QString& text);
 bool IsGradientChars(const QString& text);
 bool IsGradientSeqChars(const QString& text);

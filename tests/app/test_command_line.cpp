@@ -32,7 +32,8 @@ TEST(CommandLine, EachSwitchIsMatchedByItsTable) {
     std::function<void(const TCommandLine&)> check;
   } cases[] = {
       // A script path starting with "/" is a script, not a switch.
-      {{"/home/x/deck.voz"}, [](const TCommandLine& c) {
+      {{"/home/x/deck.voz"},
+       [](const TCommandLine& c) {
          EXPECT_EQ(c.Script, "/home/x/deck.voz");
          EXPECT_FALSE(IsHeadlessRun(c));
        }},
@@ -87,6 +88,15 @@ TEST(CommandLine, EachSwitchIsMatchedByItsTable) {
          EXPECT_TRUE(c.NoPdfDialogs);
          EXPECT_TRUE(c.NoIniSave);
          EXPECT_FALSE(c.AnyAction);
+         EXPECT_EQ(c.UnknownSwitches, QStringList{"/whatever"});
+       }},
+      // A typo of a switch is no script and no override; a missing script
+      // path is not a switch.
+      {{"/home/x/deck.voz", "/CREATPDF", "/unknown=3", "/[x=1", "/home/x/missing.voz"},
+       [](const TCommandLine& c) {
+         EXPECT_EQ(c.UnknownSwitches, (QStringList{"/CREATPDF", "/unknown=3"}));
+         EXPECT_EQ(c.Ignored, (QStringList{"/[x=1", "/home/x/missing.voz"}));
+         EXPECT_TRUE(c.Queue.isEmpty());
        }},
   };
   for (const Case& k : cases) {

@@ -113,7 +113,7 @@ TEST(E2eReportedMistakes, ExitStatusTellsCleanBuildsFromBuildsWithErrorLines) {
   } cases[] = {
       {"clean", "RECTANGLE=1-2,0,0,1,1,#FF0000\n", 0, nullptr, true},
       {"errorline", "RECTANGLE=1-2,0,0,1,1,#FF0000\nTEXT=1,Hi,0,0,1,1,zz\n", 3,
-       "deck.voz:7: error: Invalid alignment <ZZ>, only LEFT/CENTER/RIGHT are accepted", true},
+       "deck.voz:7: error: Invalid alignment <zz>, only LEFT/CENTER/RIGHT are accepted", true},
       {"warning", "RECTANGLE=1-2,0,0,1,1,#FF0000\nRECTANGEL=1,0,0,1,1,#FF0000\n", 0,
        "deck.voz:7: warning: Unknown directive <RECTANGEL>, did you mean RECTANGLE?", true},
       {"invalid", "RECTANGLE=1-2,0,0,1,1,#FF0000\nTEXT=1,(Hi,0,0,1,1\n", 1,
@@ -190,7 +190,7 @@ TEST(E2eReportedMistakes, ColoursThatAreNoColourFormAreRefused) {
   // The plain colour checks (one colour, no gradient) refuse them too.
   body += "PAGE=21,29.7,PORTRAIT,,#00000\n";
   const QString script = WriteDeck(QStringLiteral("colours"), kHead + body);
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QFileInfo(script).absolutePath());
   QStringList expected;
   int line = 6;
   for (const Case& c : cases) {
@@ -275,7 +275,7 @@ TEST(E2eReportedMistakes, UnknownFontFamilyKeepsTheLinesOtherValues) {
                                                                       "FONT=Arial,8,,#000000\n"
                                                                       "FONT=Qzxwvu Nonesuch,60,B,#FF0000\n"
                                                                       "TEXT=1,WWW,0,0,1,1\n");
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")});
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
   EXPECT_EQ(run.exitCode, 0) << Dump(run).toStdString();
   const QStringList lines = Diagnostics(run);
   ASSERT_EQ(lines.size(), 1) << Dump(run).toStdString();

@@ -71,6 +71,8 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return IsColorSeqChars(value);
     case TCheck::Color:
       return IsColorChars(value);
+    case TCheck::TransparentColor:
+      return IsColorAlphabetChars(value);
     case TCheck::ColorAdjust:
       return IsColorAdjustChars(value);
     case TCheck::Ampersand:

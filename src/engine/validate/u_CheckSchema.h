@@ -57,6 +57,7 @@ enum class TCheck : uint8_t {
   SingleGradient,     // IsGradientChars
   ColorSequence,      // IsColorSeqChars
   Color,              // IsColorChars
+  TransparentColor,   // IsColorAlphabetChars: SAVE's forms ("#AARRGGBBnnn", "#80") are its own
   ColorAdjust,        // IsColorAdjustChars
   Ampersand,          // IsAmpersandColor
   Fill,               // IsColorOrEmpty

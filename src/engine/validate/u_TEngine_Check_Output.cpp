@@ -362,8 +362,8 @@ const std::vector<TCheckSchema>& OutputSchemas() {
       // The area comes as four values, so 3 to 5 parameters are refused.
       {"SAVE",
        TCounts{2} | TCounts::Between(6, 14),
-       {CardRange(), ZeroSize(3), Pos(3, 6), Rule(7, 7, TCheck::Color, kMsgColor).IfFilled(), Calc(10, 12).IfFilled(),
-        Flags(13), Expr(14)}},
+       {CardRange(), ZeroSize(3), Pos(3, 6), Rule(7, 7, TCheck::TransparentColor, kMsgColor).IfFilled(),
+        Calc(10, 12).IfFilled(), Flags(13), Expr(14)}},
   };
   return schemas;
 }

@@ -90,7 +90,11 @@ TEST_F(ValidateTest, KeywordsThatAreNoDirectiveNeedAnEqualsSign) {
     const char* message;
   } cases[] = {
       {"FOO", "1: Wrong directive <FOO> : "},
-      {"FOO=1", nullptr},
+      // A keyword with "=" that is no directive and no definition is a
+      // misspelt directive: a warning names the closest one.
+      {"FOO=1", "1: Unknown directive <FOO>, did you mean FOR?"},
+      {"RECTANGEL=1,0,0,1,1,#FF0000", "1: Unknown directive <RECTANGEL>, did you mean RECTANGLE?"},
+      {"QWERTYUIOP=1", "1: Unknown directive <QWERTYUIOP>"},
       {"SEQUENCE", "1: Wrong directive <SEQUENCE> : "},
       {"<FRAME1>=0,0,1,1", nullptr},
   };
