@@ -431,7 +431,6 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
     if (!doc_) return {};
     viewWidth_ = std::max(1, width);
     viewHeight_ = std::max(1, height);
-    if ((viewWidth_ != parsedWidth_ || viewHeight_ != parsedHeight_) && !Parse()) return {};
     doc_->media_changed();
     doc_->render(viewWidth_);
     JustifyPage(doc_->root());

@@ -150,12 +150,7 @@ QList<TDocCase> DocumentTable(const QString& pictureFile) {
                       QStringLiteral("m,9px,%1,%2,6px,%3").arg(side, side, QLatin1String(align))});
         if (!all && b != 2) continue;
         add(QStringLiteral("margins-%1-border%2").arg(QLatin1String(align)).arg(b), setup,
-            n % 3 == 0 ? QStringLiteral("<m>MINT HIT</m>") : QStringLiteral("<m>HIT ME NOW IN TIME</m>"),
-            QStringLiteral("#FFFFFF"),
-            QLatin1String(align) == QLatin1String("CENTER")
-                ? QString()
-                : QStringLiteral("a TOP or BOTTOM paragraph lands 3 to 4 pixels (about one CSS pixel) nearer the "
-                                 "box's edge than in the browser"));
+            n % 3 == 0 ? QStringLiteral("<m>MINT HIT</m>") : QStringLiteral("<m>HIT ME NOW IN TIME</m>"));
       }
     }
     // Alignments, sizes, bold and italic, over several lines.

@@ -251,7 +251,7 @@ bool IsWrapperPlacement(const QString& name, const QString& value) {
 // aligns the paragraph vertically. The wrapper's offsets become the cell's
 // padding (vertical ones in "vh", percentages of the page height, as the
 // browser takes "top" and "bottom"); its own look stays on a div inside.
-QString WrapperAsTableCell(const QString& tag) {
+QString WrapperAsTableCell(const QString& tag, double pageHeight) {
   const qsizetype open = tag.indexOf(u'"'), close = tag.lastIndexOf(u'"');
   if (open < 0 || close <= open) return tag;
   double top = -1, bottom = -1, left = 0, right = 0;
@@ -288,13 +288,16 @@ QString WrapperAsTableCell(const QString& tag) {
   } else {
     padTop = std::max(top, 0.0);
   }
+  // Vertical offsets in CSS pixels of the page's height (the library reads
+  // viewport units of a page laid out in device pixels unreliably).
   auto dot = [](double v) { return FloatToDotStr(std::max(v, 0.0)); };
-  return QStringLiteral(
-             "<table style=\"position: fixed; left: 0px; top: 0px; width: 100%; height: 100vh; margin: 0px; "
-             "padding: 0px; border-style: none; border-spacing: 0px; \"><tr><td style=\"vertical-align: ") +
-         align + QStringLiteral("; padding: ") + dot(padTop) + QStringLiteral("vh ") + dot(right) +
-         QStringLiteral("% ") + dot(padBottom) + QStringLiteral("vh ") + dot(left) +
-         QStringLiteral("%; border-style: none; \"><div style=\"") + rest + QStringLiteral("\">");
+  auto high = [&](double percent) { return dot(percent * pageHeight / 100) + QStringLiteral("px "); };
+  return QStringLiteral("<table style=\"position: fixed; left: 0px; top: 0px; width: 100%; height: ") + high(100) +
+         QStringLiteral(
+             "; margin: 0px; padding: 0px; border-style: none; border-spacing: 0px; \"><tr><td "
+             "style=\"vertical-align: ") +
+         align + QStringLiteral("; padding: ") + high(padTop) + dot(right) + QStringLiteral("% ") + high(padBottom) +
+         dot(left) + QStringLiteral("%; border-style: none; \"><div style=\"") + rest + QStringLiteral("\">");
 }
 
 // The document without the viewport heights of the elements inside its
@@ -317,7 +320,7 @@ QString WithoutInnerViewportHeights(const QString& document) {
 
 // Every paragraph wrapper of the document in the internal engine's form, its
 // closing tag with it; one pass over the document.
-QString WrappersAsTableCells(const QString& document) {
+QString WrappersAsTableCells(const QString& document, double pageHeight) {
   if (!document.contains(kWrapperStart)) return document;
   QString out;
   out.reserve(document.size() + document.size() / 4);
@@ -341,7 +344,7 @@ QString WrappersAsTableCells(const QString& document) {
       openDivs.push_back(wrapper);
       if (!wrapper) continue;
       out += QStringView(document).mid(done, i - done);
-      out += WrapperAsTableCell(document.mid(i, end + 1 - i));
+      out += WrapperAsTableCell(document.mid(i, end + 1 - i), pageHeight);
     }
     done = end + 1;
     i = end;
@@ -508,7 +511,7 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
     Say(r, DocumentWords(r, "HTML") + QStringLiteral(" is not drawn: ") + why);
     return {};
   }
-  HtmlPage page(WrappersAsTableCells(WithoutInnerViewportHeights(r.Source)), r.BaseFolder, zoom);
+  HtmlPage page(WrappersAsTableCells(WithoutInnerViewportHeights(r.Source), size.height() / zoom), r.BaseFolder, zoom);
   if (!page.IsValid()) return {};
   const QSize laid = page.Layout(size.width(), size.height());
   // Reported in CSS pixels, as the browsers report them.
