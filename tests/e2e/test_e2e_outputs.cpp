@@ -694,10 +694,12 @@ TEST(E2eMergePdf, MergedPdfHoldsThePagesOfItsSourcesAndAFailedJobLeavesTheOthers
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bad.pdf")));
   EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/two.pdf")), 2);
   EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/merged.pdf")), 3);
-  // A result that is one of its sources: one.pdf twice over.
-  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/one.pdf")), 2);
+  // A result that is one of the files the run has read (its own source, and
+  // a source of the merges before it) is refused and keeps what it held.
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("one.pdf> is the script or a file it reads"))) << run.stdErr.toStdString();
+  EXPECT_EQ(PdfInfoPages(folder + QStringLiteral("/one.pdf")), 1);
   // Page 2 of two.pdf turned by 100 degrees (a quarter turn), then one.pdf
-  // as it was before it was replaced, with 350 degrees (no turn).
+  // with 350 degrees (no turn).
   const auto turned = LoadPdf(folder + QStringLiteral("/turned.pdf"));
   ASSERT_TRUE(turned);
   ASSERT_EQ(turned->numPages(), 2);
