@@ -24,7 +24,7 @@ QStringList PngsIn(const QString& folder) {
 TEST(E2eHostile, ValuesPastTheBoundsAndNulBytesAreRefusedOnTheirLine) {
   const struct {
     const char* file;
-    const char* message;  // as the log shows it, after the line number
+    const char* message;  // the line number and the message, as the log shows them
   } cases[] = {
       {"cards_max_int.voz", "2: CARDS: the card count <2147483647> is too large"},
       {"cards_hex.voz", "2: CARDS: the card count <0x7FFFFFFF> is too large"},
@@ -42,7 +42,12 @@ TEST(E2eHostile, ValuesPastTheBoundsAndNulBytesAreRefusedOnTheirLine) {
         CopyDataFile(QStringLiteral("hostile/") + QLatin1String(c.file), QStringLiteral("bounds_") + c.file);
     const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QString(), 60000);
     EXPECT_EQ(run.exitCode, 1) << run.stdErr.toStdString();
-    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.message))) << run.stdErr.toStdString();
+    // On standard error as compilers write it: "file:line: error: message".
+    const QString message = QLatin1String(c.message);
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    const QString located = QLatin1String(c.file) + QLatin1Char(':') + message.left(colon) +
+                            QLatin1String(": error: ") + message.mid(colon + 2);
+    EXPECT_TRUE(run.stdErr.contains(located)) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains(QLatin1String("is not valid: nothing was written"))) << run.stdErr.toStdString();
     EXPECT_TRUE(PngsIn(QFileInfo(script).absolutePath()).isEmpty());
   }

@@ -135,9 +135,10 @@ TEST(HostileLinkFiles, WorkbooksThatExpandPastTheBoundsAreRefused) {
     QString file;
     QString error;
   } bombs[] = {
-      // One shared string of 50 MB shown by 4,000 cells.
+      // One shared string of 50 MB shown by 4,000 cells: refused before it is unpacked.
       {generated + QStringLiteral("xlsx/shared_string_bomb.xlsx"),
-       QStringLiteral("the cells expand to more than %1 characters of text").arg(MaxWorkbookTextChars)},
+       QStringLiteral("Part xl/sharedStrings.xml unpacks to 50000157 bytes, more than this package may hold "
+                      "(16776303 bytes)")},
       // A row of 16384 repeated cells repeated a million times.
       {generated + QStringLiteral("ods/repeat_bomb.ods"),
        QStringLiteral("the sheets expand to more than %1 cells").arg(MaxWorkbookCells)},

@@ -197,6 +197,8 @@ TEST(LinkRows, MultiplyPastTheCardLimitIsAnError) {
       {{QStringLiteral("Name,Copies"), QStringLiteral("a,3"), QStringLiteral("b,") + QString::number(MaxRangeCards)},
        {QStringLiteral("copies")}},
       {{QStringLiteral("Name"), QStringLiteral("a"), QStringLiteral("b")}, {QString::number(MaxRangeCards)}},
+      // A huge count in the first row is refused instead of exhausting memory.
+      {{QStringLiteral("N"), QStringLiteral("2000000000"), QStringLiteral("5")}, {QStringLiteral("N")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows.join(u';').toStdString());
@@ -231,14 +233,6 @@ TEST(LinkRows, MultiplySegmentsAndDistributedFields) {
   EXPECT_EQ(dist.Lines, QStringList({QStringLiteral("[Label]=x1/3|x2/3|x3/3"), QStringLiteral("[N]=3|3|3")}));
 }
 
-// A huge count stops at the largest card range instead of exhausting memory.
-TEST(LinkRows, MultiplierIsBounded) {
-  TLinkRowsSettings s;
-  s.MultiFields = {QStringLiteral("N")};
-  const TLinkRowsResult r = Link({QStringLiteral("N"), QStringLiteral("2000000000"), QStringLiteral("5")}, s);
-  EXPECT_EQ(r.Cards, 100000);
-  EXPECT_FALSE(r.Messages.isEmpty());
-}
 
 // LINKSPLIT doubles every card; fields of no list go to both halves.
 TEST(LinkRows, Split) {
