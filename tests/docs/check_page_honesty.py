@@ -141,7 +141,7 @@ def check_messages(pages, corpus):
 
 NUMBER = re.compile(r"^-?\d+(\.\d+)?%?$")
 # A message about a script line starts with its number.
-REFUSED = re.compile(r"^\d+: ")
+REFUSED = re.compile(r"^(?:.*?:)?\d+: ")
 RANDOM = re.compile(r"^\s*(DICE|SEED)\s*=|RANDOM", re.M | re.I)
 COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
 
