@@ -412,6 +412,11 @@ void TfrmMain::CreateLayout() {
   dbiCard_->setAlignment(Qt::AlignCenter);
   dbiCard_->setMinimumSize(120, 160);
   dbiCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  dbiCard_->setObjectName(QStringLiteral("imgCard"));
+  // The card is shown whole at the size the panel has now.
+  OnResize(dbiCard_, [this] {
+    if (chkPreview_) ShowCardPicture();
+  });
   right->addWidget(dbiCard_, 1);
   dbtNum_ = new QLabel;
   dbtNum_->setAlignment(Qt::AlignCenter);

@@ -99,8 +99,24 @@ class TLayoutMinimum : public QObject {
   QSize least_;
 };
 
+class TResizeWatch : public QObject {
+ public:
+  TResizeWatch(QWidget* widget, std::function<void()> run) : QObject(widget), run_(std::move(run)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) run_();
+    return false;
+  }
+
+ private:
+  std::function<void()> run_;
+};
+
 }  // namespace
 
 void KeepLayoutMinimum(QWidget* window, QSize least) {
   window->installEventFilter(new TLayoutMinimum(window, least));
+}
+
+void OnResize(QWidget* widget, std::function<void()> run) {
+  widget->installEventFilter(new TResizeWatch(widget, std::move(run)));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -31,3 +32,6 @@ QWidget* DialogOwner(QWidget* fallback);
 // its controls whole in their fonts (an explicit minimum size alone would
 // keep the layout from setting its own, and the controls would overlap).
 void KeepLayoutMinimum(QWidget* window, QSize least);
+// Runs `run` after every change of the widget's size (a picture scaled to
+// fit its label is scaled again when a dock or splitter takes its room).
+void OnResize(QWidget* widget, std::function<void()> run);

@@ -4,6 +4,7 @@
 // Window menu, the card preview's dock, the hints and the names shown.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -400,6 +401,16 @@ TEST_F(MainWindowUse, CardPreviewShowsTheCardWhole) {
   EXPECT_EQ(report->ShownSize(), card);
   fit->trigger();
   EXPECT_TRUE(report->Stretch());
+
+  // The card beside the editor stays whole when its panel gets smaller.
+  QLabel* beside = w->CardImage();
+  QApplication::processEvents();
+  w->resize(900, 600);
+  QApplication::processEvents();
+  ASSERT_FALSE(beside->pixmap().isNull());
+  const QSize picture = beside->pixmap().size() / beside->pixmap().devicePixelRatio();
+  EXPECT_LE(picture.width(), beside->width());
+  EXPECT_LE(picture.height(), beside->height());
 }
 
 // Left over from earlier rounds: the log's files page after a build names the
