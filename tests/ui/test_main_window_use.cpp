@@ -4,17 +4,18 @@
 // Window menu, the card preview's dock, the hints and the names shown.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -404,8 +405,15 @@ TEST_F(MainWindowUse, CardPreviewShowsTheCardWhole) {
 
   // The card beside the editor stays whole when its panel gets smaller.
   QLabel* beside = w->CardImage();
-  QApplication::processEvents();
-  w->resize(900, 600);
+  auto* panel = w->findChild<QScrollArea*>(QStringLiteral("pnRightScroll"));
+  ASSERT_NE(panel, nullptr);
+  auto* split = qobject_cast<QSplitter*>(panel->parentWidget());
+  ASSERT_NE(split, nullptr);
+  QList<int> sizes = split->sizes();
+  const int right = int(split->indexOf(panel));
+  sizes[0] += sizes[right] - panel->minimumWidth();
+  sizes[right] = panel->minimumWidth();
+  split->setSizes(sizes);
   QApplication::processEvents();
   ASSERT_FALSE(beside->pixmap().isNull());
   const QSize picture = beside->pixmap().size() / beside->pixmap().devicePixelRatio();
