@@ -415,13 +415,6 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
   bool Load(const QString& source) {
     if (!Acceptable(source)) return false;
     utf8_ = PropagateBodyBackground(BoundedMarkup(source, zoom_)).toUtf8();
-    return Parse();
-  }
-  // The library takes viewport lengths ("vh", "vw") from the viewport the
-  // document was read in, once: it is read again for another viewport.
-  bool Parse() {
-    parsedWidth_ = viewWidth_;
-    parsedHeight_ = viewHeight_;
     doc_ = litehtml::document::createFromUTF8(utf8_.constData(), this, &context_);
     return doc_ != nullptr;
   }
@@ -816,8 +809,6 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
   int clipDepth_ = 0;
   int viewWidth_ = 1;
   int viewHeight_ = 1;
-  int parsedWidth_ = 1;
-  int parsedHeight_ = 1;
   QByteArray utf8_;  // the document as the library reads it
 };
 

@@ -194,6 +194,8 @@ class TfrmVisual : public QDialog {
   }
   static bool HasLeadingDataParameter(const QString& directive) { return ::HasLeadingDataParameter(directive); }
   // Labels of the deck in a parameter text as the card's item of each.
+  // Sets the object's data from a parameter: a label's value under its name, else the text.
+  void BindData(TVisualObject& o, const QString& data) const;
   QString LabelsToExpressions(const QString& text) const { return ::LabelsToExpressions(text, context_.LabelNames); }
   QString RangeMask(const QString& range, int n) const { return ::RangeMask(deck_, range, n); }
   void AddCards(int n);

@@ -181,6 +181,18 @@ int TfrmVisual::AddToolObject(int type) {
   return index;
 }
 
+void TfrmVisual::BindData(TVisualObject& o, const QString& data) const {
+  // A label's name shows the label's value; anything else stands as written.
+  const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
+  if (li >= 0) {
+    o.DataLabel = context_.LabelNames[li];
+    o.Data = labelValues_.value(li);
+  } else {
+    o.Data = data;
+    o.DataLabel.clear();
+  }
+}
+
 int TfrmVisual::AddObject(int type, const QString& range, const QString& data, const QString& rest,
                           const QString& comment, const QString& inlineComment, const QString& verbatimRange,
                           const QString& verbatimCoords, uint8_t direction, const QString& params, int card,
@@ -209,13 +221,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
     r = RangeText(1, CardCount());
     p = ReplaceLabelRange(p, r);
   }
-  const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
-  if (li >= 0) {
-    o.DataLabel = context_.LabelNames[li];
-    o.Data = labelValues_.value(li);
-  } else {
-    o.Data = data;
-  }
+  BindData(o, data);
   o.Rest = rest;
   o.VerbatimRange = verbatimRange;
   o.VerbatimCoords = verbatimCoords;

@@ -498,15 +498,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
   if (rebind) {
     if (o.HasDataField()) {
-      const QString data = fields.value(1);
-      const int li = int(context_.LabelNames.indexOf(UpperCase(data)));
-      if (li >= 0) {
-        o.DataLabel = context_.LabelNames[li];
-        o.Data = labelValues_.value(li);
-      } else {
-        o.Data = data;
-        o.DataLabel.clear();
-      }
+      BindData(o, fields.value(1));
     }
     const int ri = int(
         context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
