@@ -197,30 +197,43 @@ void ApplyComment(TVisualObject& o, const QString& comment) {
   o.Comment = c;
 }
 
+// A number rounded to `decimals` places as the shortest text that reads back
+// to it ("12.5", never "-0").
+QString RoundedText(double v, int decimals) {
+  const double f = std::pow(10.0, decimals);
+  const double r = std::round(v * f) / f + 0.0;
+  return FloatToStrG(r == 0 ? 0.0 : r);
+}
+
 QString FormatCoord(double scale, double extentPx, double gridSteps, bool snap, bool isSize, double pixels) {
   if (extentPx <= 0) return QStringLiteral("0%");
   double p = scale * pixels / extentPx;
-  // The editor keeps its rectangles in single precision: a percentage that
-  // lies within that precision of a value of two decimals is that value.
-  const double two = std::round(p * 100) / 100;
-  if (std::abs(p - two) < 5e-5) p = two;
-  if (!snap) {
-    const QString text = FloatToStrG(p);
-    if (DecimalPlaces(p) < 3) return text + QLatin1Char('%');
-    const qint64 a = Trunc64(scale * pixels);
-    const qint64 b = qint64(std::ceil(extentPx));
-    // A fraction cannot stand for a value below one pixel step, nor one
-    // written in exponent form: the percentage itself is exact enough there.
-    if (a == 0 || b <= 0 || text.contains(QLatin1Char('E'))) return text + QLatin1Char('%');
-    const qint64 g = std::gcd(std::llabs(a), b);
-    return QStringLiteral("{%1/%2}%").arg(a / g).arg(b / g);
+  if (snap) {
+    const double steps = gridSteps > 0 ? gridSteps : 10;
+    p = SnapValue(isSize, 100.0 / steps, p);
   }
-  const double steps = gridSteps > 0 ? gridSteps : 10;
-  const double step = 100.0 / steps;
-  const double d = SnapValue(isSize, step, p);
-  if (DecimalPlaces(d) < 3) return FloatToStrG(d) + QLatin1Char('%');
-  return QLatin1Char('{') + FloatToStrG(scale * (d / step)) + QLatin1Char('/') + FloatToStrG(steps) +
-         QStringLiteral("}%");
+  // A person reads and types hundredths of a per cent; finer steps are
+  // below what a card's pixels show.
+  return RoundedText(p, 2) + QLatin1Char('%');
+}
+
+// The decimals a length in a unit of `cmPerUnit` centimetres needs for one
+// pixel at `dpi` to show.
+int LengthDecimals(double cmPerUnit, double dpi) {
+  if (cmPerUnit <= 0 || dpi <= 0) return 3;
+  const double unitsPerPixel = (2.54 / dpi) / cmPerUnit;
+  return std::clamp(int(std::ceil(-std::log10(unitsPerPixel) - 1e-9)), 0, 6);
+}
+
+// The two letters of a unit that end a plain number ("12.5mm"), upper case;
+// empty when the field is no such length.
+QString UnitSuffix(const QString& field, double dpi) {
+  const QString f = field.trimmed();
+  if (f.size() < 3) return QString();
+  const QString unit = UpperCase(f.right(2));
+  double v = 0;
+  if (UnitLengthCm(unit, dpi) <= 0 || !TryStrToFloat(f.left(f.size() - 2), v)) return QString();
+  return unit;
 }
 
 QString ScriptOptionsLine(const TVisualObject& o, const TVisualBlock& block, const TVisualContext& c) {
@@ -271,6 +284,29 @@ QString FormatCoordX(const TVisualContext& c, bool snap, bool isSize, double pix
 
 QString FormatCoordY(const TVisualContext& c, bool snap, bool isSize, double pixels) {
   return FormatCoord(c.ScaleY, c.CardHeightPx, c.GridStepsY, snap, isSize, pixels);
+}
+
+QString FormatCoordLike(const TVisualContext& c, const QString& like, bool horizontal, bool snap, bool isSize,
+                        double pixels) {
+  const QString f = like.trimmed();
+  double plain = 0;
+  const bool number = TryStrToFloat(f, plain);
+  // "0" reads as 0 % beside percentages; an expression gives way to the
+  // percentage the editor places it by.
+  if (f.isEmpty() || f.endsWith(QLatin1Char('%')) || (number && plain == 0 && f == QLatin1String("0")) ||
+      (!number && UnitSuffix(f, c.Dpi).isEmpty()))
+    return horizontal ? FormatCoordX(c, snap, isSize, pixels) : FormatCoordY(c, snap, isSize, pixels);
+  const double extentPx = horizontal ? c.CardWidthPx : c.CardHeightPx;
+  const double extentCm = horizontal ? c.CardWidthCm : c.CardHeightCm;
+  const double cm = extentPx > 0 ? pixels * extentCm / extentPx : 0;
+  const QString unit = UnitSuffix(f, c.Dpi);
+  if (!unit.isEmpty()) {
+    const double cmPerUnit = UnitLengthCm(unit, c.Dpi);
+    // The unit keeps the case it was written in.
+    return RoundedText(cm / cmPerUnit, LengthDecimals(cmPerUnit, c.Dpi)) + f.right(2);
+  }
+  const double cmPerUnit = ToCentimeters(c.DeckUnit, 1);
+  return RoundedText(FromCentimeters(c.DeckUnit, cm), LengthDecimals(cmPerUnit, c.Dpi));
 }
 
 int LineDirection(const QStringList& fields, int first, bool twoPoints) {
@@ -391,45 +427,79 @@ QString DescribeUndo(const TObjVisUndo& u) {
   return s;
 }
 
+namespace {
+
+// The range field as the object's state composes it (before the range as
+// written is put back in its place).
+QString ComposeRange(const TVisualObject& o, const TVisualContext& c, const TComposeOptions& opt) {
+  const QString full = FullRange(c);
+  QString range;
+  if (!o.RangeLabelValue.isEmpty()) {
+    if (!o.VerbatimRange.isEmpty())
+      range = o.VerbatimRange;
+    else if (opt.RenderMode)
+      range = opt.EmptyRangeWhenAll ? QString() : full;
+    else if (opt.WithLabelRangeValue && !o.LabelRangeValue.isEmpty())
+      range = QStringLiteral("LABELRANGE(") + o.RangeLabel + QLatin1Char(',') + o.LabelRangeValue + QLatin1Char(')');
+    else
+      range = QStringLiteral("LABELRANGE(") + o.RangeLabel + QLatin1Char(')');
+  } else if (!o.VerbatimRange.isEmpty()) {
+    // The engine's handlers take their parameters with the calls expanded:
+    // a range that calls a function is drawn as the cards it covers.
+    if (opt.RenderMode && CallsLabelFunction(o.VerbatimRange, true))
+      range = opt.EmptyRangeWhenAll && !o.RangeMask.contains(QLatin1Char('0'))
+                  ? QString()
+                  : QuoteIfNeeded(FlagsToRange(o.RangeMask));
+    else
+      range = o.VerbatimRange;
+  } else if (!o.DataLabel.isEmpty() && !o.RangeMask.contains(QLatin1Char('0'))) {
+    if (opt.RenderMode)
+      range = opt.EmptyRangeWhenAll ? QString() : full;
+    else
+      range = QStringLiteral("\"1-{(") + StripSquareBrackets(o.DataLabel) + QStringLiteral(")}\"");
+  } else {
+    range = FlagsToRange(o.RangeMask);
+    // In the script an empty range is every card, however many the deck
+    // gets later; the full range written out would leave new cards out.
+    if ((opt.EmptyRangeWhenAll || !opt.RenderMode) && range == full)
+      range.clear();
+    else
+      range = QuoteIfNeeded(range);
+  }
+  return range;
+}
+
+// The four coordinate values of a rectangle in card-area pixels, in field
+// order, as the tool's geometry and the line's direction write them.
+void CoordValues(int geometry, int dir, double L, double T, double R, double B, double v[4]) {
+  if (geometry == 1) {
+    v[0] = L, v[1] = T, v[2] = R - L, v[3] = B - T;
+  } else if (geometry == 2) {
+    v[0] = dir >= 3 ? R : L;
+    v[2] = dir >= 3 ? L : R;
+    v[1] = dir == 2 || dir == 4 ? B : T;
+    v[3] = dir == 2 || dir == 4 ? T : B;
+  } else {
+    v[0] = dir >= 3 ? R : L;
+    v[2] = dir >= 3 ? L - R : R - L;
+    v[1] = dir == 2 || dir == 4 ? B : T;
+    v[3] = dir == 2 || dir == 4 ? T - B : B - T;
+  }
+}
+
+}  // namespace
+
 QString ComposeObjectLine(const TVisualObject& o, const TVisualBlock& block, const TVisualContext& c,
                           const TComposeOptions& opt) {
   const TVisualTools& tool = Tool(o.Type);
   QString line;
-  if (opt.WithKeyword) line = QLatin1String(tool.Keyword) + QLatin1Char('=');
+  if (opt.WithKeyword)
+    line = (o.WrittenKeyword.isEmpty() ? QString::fromLatin1(tool.Keyword) : o.WrittenKeyword) + QLatin1Char('=');
 
   if (tool.HasRange) {
-    const QString full = FullRange(c);
-    QString range;
-    if (!o.RangeLabelValue.isEmpty()) {
-      if (!o.VerbatimRange.isEmpty())
-        range = o.VerbatimRange;
-      else if (opt.RenderMode)
-        range = opt.EmptyRangeWhenAll ? QString() : full;
-      else if (opt.WithLabelRangeValue && !o.LabelRangeValue.isEmpty())
-        range = QStringLiteral("LABELRANGE(") + o.RangeLabel + QLatin1Char(',') + o.LabelRangeValue + QLatin1Char(')');
-      else
-        range = QStringLiteral("LABELRANGE(") + o.RangeLabel + QLatin1Char(')');
-    } else if (!o.VerbatimRange.isEmpty()) {
-      // The engine's handlers take their parameters with the calls expanded:
-      // a range that calls a function is drawn as the cards it covers.
-      if (opt.RenderMode && CallsLabelFunction(o.VerbatimRange, true))
-        range = opt.EmptyRangeWhenAll && !o.RangeMask.contains(QLatin1Char('0'))
-                    ? QString()
-                    : QuoteIfNeeded(FlagsToRange(o.RangeMask));
-      else
-        range = o.VerbatimRange;
-    } else if (!o.DataLabel.isEmpty() && !o.RangeMask.contains(QLatin1Char('0'))) {
-      if (opt.RenderMode)
-        range = opt.EmptyRangeWhenAll ? QString() : full;
-      else
-        range = QStringLiteral("\"1-{(") + StripSquareBrackets(o.DataLabel) + QStringLiteral(")}\"");
-    } else {
-      range = FlagsToRange(o.RangeMask);
-      if (opt.EmptyRangeWhenAll && range == full)
-        range.clear();
-      else
-        range = QuoteIfNeeded(range);
-    }
+    QString range = ComposeRange(o, c, opt);
+    // A range the user did not change stands as written.
+    if (!opt.RenderMode && o.RangeWritten && range == o.ReadRange) range = o.WrittenRange;
     line += range + QLatin1Char(',');
   }
 
@@ -447,25 +517,29 @@ QString ComposeObjectLine(const TVisualObject& o, const TVisualBlock& block, con
     } else if (!opt.IgnoreFrame && FrameUsable(block, o.FrameIndex)) {
       line += QLatin1Char('<') + block.Frames[o.FrameIndex].Name + QStringLiteral(">,");
     } else {
-      const bool sp = o.SnapPosition, ss = o.SnapSize;
-      const double L = o.Left, T = o.Top, R = o.Right, B = o.Bottom;
-      double x, y, xs, ys;
-      const int dir = o.Direction;
-      if (tool.Geometry == 1) {
-        x = L, y = T, xs = R - L, ys = B - T;
-      } else if (tool.Geometry == 2) {
-        x = dir >= 3 ? R : L;
-        xs = dir >= 3 ? L : R;
-        y = dir == 2 || dir == 4 ? B : T;
-        ys = dir == 2 || dir == 4 ? T : B;
-      } else {
-        x = dir >= 3 ? R : L;
-        xs = dir >= 3 ? L - R : R - L;
-        y = dir == 2 || dir == 4 ? B : T;
-        ys = dir == 2 || dir == 4 ? T - B : B - T;
+      double now[4], read[4];
+      CoordValues(tool.Geometry, o.Direction, o.Left, o.Top, o.Right, o.Bottom, now);
+      CoordValues(tool.Geometry, o.Direction, o.ReadLeft, o.ReadTop, o.ReadRight, o.ReadBottom, read);
+      const bool kept = o.WrittenCoords.size() == 4;
+      // A bare "0" has no unit of its own: it takes the unit of the line's
+      // other coordinates.
+      QString unitOfLine;
+      for (int k = 0; kept && k < 4 && unitOfLine.isEmpty(); ++k)
+        if (o.WrittenCoords[k].trimmed() != QLatin1String("0")) unitOfLine = o.WrittenCoords[k];
+      for (int k = 0; k < 4; ++k) {
+        // A value the edit left alone stands as written, an expression
+        // included. A changed one is written where the object stands: the
+        // drag already snapped it as the editor's boxes said.
+        if (kept && std::abs(now[k] - read[k]) < 1e-3)
+          line += o.WrittenCoords[k];
+        else
+          line += FormatCoordLike(c,
+                                  !kept                                                ? QString()
+                                  : o.WrittenCoords[k].trimmed() == QLatin1String("0") ? unitOfLine
+                                                                                       : o.WrittenCoords[k],
+                                  k % 2 == 0, false, k >= 2, now[k]);
+        line += QLatin1Char(',');
       }
-      line += FormatCoordX(c, sp, false, x) + QLatin1Char(',') + FormatCoordY(c, sp, false, y) + QLatin1Char(',') +
-              FormatCoordX(c, ss, true, xs) + QLatin1Char(',') + FormatCoordY(c, ss, true, ys) + QLatin1Char(',');
     }
   }
 
@@ -476,6 +550,12 @@ QString ComposeObjectLine(const TVisualObject& o, const TVisualBlock& block, con
 
   if (opt.WithInlineComment && !o.InlineComment.isEmpty()) line += c.CommentPrefix.repeated(2) + o.InlineComment;
   return line;
+}
+
+void KeepWrittenRange(TVisualObject& o, const QString& written, const TVisualContext& c) {
+  o.WrittenRange = written;
+  o.ReadRange = ComposeRange(o, c, TComposeOptions{});
+  o.RangeWritten = true;
 }
 
 TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
@@ -531,7 +611,9 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
 
     TVisualObject o;
     o.Type = uint8_t(type);
+    o.WrittenKeyword = eq < 0 ? line : line.left(eq);
     const TLayout layout = LayoutOf(type);
+    if (layout != TLayout::A) o.WrittenRange = written.value(0);  // kept once the object is complete
     QString range = full;
     if (!fields.isEmpty() && layout != TLayout::A) {
       QString& f0 = fields[0];
@@ -579,6 +661,10 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
       // Coordinates the editor cannot place it keeps as written: the object
       // is locked and its line never composed from a rectangle it guessed.
       if (verbatim || !placed) o.VerbatimCoords = written.mid(first, 4).join(QLatin1Char(','));
+      if (placed && !verbatim && written.size() >= first + 4) {
+        o.WrittenCoords = written.mid(first, 4);
+        o.ReadLeft = o.Left, o.ReadTop = o.Top, o.ReadRight = o.Right, o.ReadBottom = o.Bottom;
+      }
     }
 
     QString rangeText = range;
@@ -600,6 +686,7 @@ TVisualBlock LoadVisualLines(const QStringList& body, const TVisualContext& c) {
     block.Objects.append(o);
     TVisualObject& added = block.Objects.last();
     added.ReadCommentText = CommentLinesText(added);
+    KeepWrittenRange(added, added.WrittenRange, c);
     added.ReadLine = ScriptOptionsLine(added, block, c);
   }
 

@@ -17,7 +17,9 @@
 // Round trips are exact: every body line the editor does not change is written
 // back as it was read, comments, blank lines and quoting included. A line is
 // composed anew only when the object's or frame's state no longer composes to
-// what it composed to when it was read.
+// what it composed to when it was read, and even then its keyword, its range
+// and each coordinate the edit left alone stand as written. A coordinate the
+// edit changed is a plain number in the unit its field was written in.
 
 // A frame of the block, in percent of the card (x and width of the card width,
 // y and height of the card height).
@@ -81,6 +83,15 @@ struct TVisualObject {
   QString SourceLine;
   QString ReadCommentText;
   QString ReadLine;
+  // The parts of the line as written: the keyword (the text before "="), the
+  // range field with what it composed to when read, and the four coordinate
+  // fields with the rectangle they placed the object at (card-area pixels).
+  QString WrittenKeyword;
+  bool RangeWritten = false;
+  QString WrittenRange;
+  QString ReadRange;
+  QStringList WrittenCoords;
+  float ReadLeft = 0, ReadTop = 0, ReadRight = 0, ReadBottom = 0;
 
   float Width() const { return Right - Left; }
   float Height() const { return Bottom - Top; }
@@ -114,6 +125,10 @@ struct TVisualContext {
   double CardHeightCm = 10;
   // The unit of frame lengths written without "%" (FrameLengthUnit).
   TLengthUnit FrameUnit;
+  // The deck's unit (coordinates written without a unit of their own) and
+  // its resolution, which bounds the decimals a written length needs.
+  TLengthUnit DeckUnit;
+  double Dpi = 300;
   double ScaleX = 100;  // the ORIGIN scales in percent
   double ScaleY = 100;
   double GridStepsX = 10;
@@ -160,15 +175,25 @@ QStringList GetVisualLines(const TVisualBlock& block, const TVisualContext& cont
 
 QString ComposeObjectLine(const TVisualObject& object, const TVisualBlock& block, const TVisualContext& context,
                           const TComposeOptions& options);
+// The range field `written` becomes the object's range as written: the line
+// keeps it while the object's range state composes as it does now.
+void KeepWrittenRange(TVisualObject& object, const QString& written, const TVisualContext& context);
 // "[group]", the comment (whole, or its last line), then the missing
 // "(locked)", "(snap)" and "(size)" markers.
 QString CommandText(const TVisualObject& object, bool whole);
 QString DescribeUndo(const TObjVisUndo& undo);
 
-// One coordinate in pixels of the card area as script text: a percentage, or
-// an exact fraction in braces when the percentage has 3 or more decimals.
+// One coordinate in pixels of the card area as script text: a percentage to
+// two decimals (snapped to the grid first when `snap`).
 QString FormatCoordX(const TVisualContext& context, bool snap, bool isSize, double pixels);
 QString FormatCoordY(const TVisualContext& context, bool snap, bool isSize, double pixels);
+// One coordinate in pixels of the card area as script text in the unit of
+// `like`, the field it replaces: a percentage to two decimals when `like`
+// ends in "%" (or is empty), a length with the unit it names ("12mm"), or a
+// plain number in the deck's unit; lengths get the decimals the deck's
+// resolution can show (whole pixels, 3 decimals of a centimetre at 300 DPI).
+QString FormatCoordLike(const TVisualContext& context, const QString& like, bool horizontal, bool snap, bool isSize,
+                        double pixels);
 // 1 rightward and downward, 2 rightward only, 3 downward only, 4 neither.
 int LineDirection(const QStringList& fields, int first, bool twoPoints);
 // The layer rectangle in card-area pixels when every coordinate of the line

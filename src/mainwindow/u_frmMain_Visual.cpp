@@ -25,7 +25,7 @@ void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
       });
     uiHost_.RunModal(editor);
     if (editor.Confirmed()) {
-      deck.SetVisualBlockText(block, DMBase().VisualEditorOptions());
+      deck.SetVisualBlockText(block, editor.OptionsLine());
       deck.ReplaceVisualBlock(block, editor.GetVisualLines());
       deck.SetModified(true);
     }

@@ -130,18 +130,11 @@ void SnapObjectSize(TVisualScene& scene, TVisualObject& object, const TEdges& st
       n.Right = n.Left + n.Height();
   }
   const bool marker = IsMarker(scene, &object);
-  if (move) {
-    object.SnapSize = checks.SizeGrid;
-    for (TVisualObject* m : GroupMates(scene, object)) m->SnapSize = checks.SizeGrid;
-    if (!marker) MoveGroupMates(scene, object, n.Left - object.Left, n.Top - object.Top);
-  }
-  object.SnapSize = checks.SizeGrid;
+  if (move && !marker) MoveGroupMates(scene, object, n.Left - object.Left, n.Top - object.Top);
   if (n.Width() != start.Width() || n.Height() != start.Height()) object.Resized = true;
   // The frame follows the rectangle the object takes at the end of this step,
   // so its mates never lag behind it.
-  UpdateFrame(scene, object, n, [&](TVisualObject& m) {
-    if (!IsMarker(scene, &m)) m.SnapSize = checks.SizeGrid;
-  });
+  UpdateFrame(scene, object, n, [](TVisualObject&) {});
 }
 
 void DragStep(TVisualScene& scene, TVisualObject& object, const TEdges& start, TEdges n, bool move, bool shift,
@@ -150,7 +143,7 @@ void DragStep(TVisualScene& scene, TVisualObject& object, const TEdges& start, T
   SetEdges(object, n);
 }
 
-void SnapObjectPosition(TVisualScene& scene, TVisualObject& object, bool snapGrid) {
+void SnapObjectPosition(TVisualScene& scene, TVisualObject& object) {
   const TVisualGrid& g = scene.Grid;
   const TEdges r = EdgesOf(object);
   const float w = r.Width(), h = r.Height();
@@ -161,28 +154,14 @@ void SnapObjectPosition(TVisualScene& scene, TVisualObject& object, bool snapGri
   s.Bottom = s.Top + h;
   const float dx = s.Left - r.Left, dy = s.Top - r.Top;
   SetEdges(object, s);
-  object.SnapPosition = snapGrid;
-  if (!IsMarker(scene, &object)) {
-    for (TVisualObject* m : GroupMates(scene, object)) m->SnapPosition = snapGrid;
-    MoveGroupMates(scene, object, dx, dy);
-  }
-  UpdateFrame(scene, object, s, [&](TVisualObject& m) { m.SnapPosition = snapGrid; });
+  if (!IsMarker(scene, &object)) MoveGroupMates(scene, object, dx, dy);
+  UpdateFrame(scene, object, s, [](TVisualObject&) {});
 }
 
-void ClearPositionSnap(TVisualScene& scene, TVisualObject& object) {
-  object.SnapPosition = false;
-  if (!IsMarker(scene, &object))
-    for (TVisualObject* m : GroupMates(scene, object)) m->SnapPosition = false;
-  for (TVisualObject* m : FrameMates(scene, object)) m->SnapPosition = false;
-}
-
-void FinishMove(TVisualScene& scene, TVisualObject& object, TSnapChecks& checks) {
-  checks.SnapGrid = object.SnapPosition;
-  checks.SizeGrid = object.SnapSize;
-  if (checks.SnapGrid || checks.AlwaysSnap)
-    SnapObjectPosition(scene, object, checks.SnapGrid);
-  else
-    ClearPositionSnap(scene, object);
+void FinishMove(TVisualScene& scene, TVisualObject& object, const TSnapChecks& checks) {
+  // The boxes are the block's options: a drag snaps as they show, and the
+  // object's own markers stay as the script wrote them.
+  if (checks.SnapGrid || checks.AlwaysSnap) SnapObjectPosition(scene, object);
 }
 
 void NudgeObject(TVisualScene& scene, TVisualObject& object, int direction) {

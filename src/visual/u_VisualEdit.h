@@ -72,13 +72,11 @@ void SnapObjectSize(TVisualScene& scene, TVisualObject& object, const TEdges& st
 void DragStep(TVisualScene& scene, TVisualObject& object, const TEdges& start, TEdges n, bool move, bool shift,
               const TSnapChecks& checks);
 // The object's position snapped to the grid with its size kept; group mates
-// move by the same offset, frame mates take its rectangle. snapGrid is the
-// "Snap grid" box, stored as the snap position flags.
-void SnapObjectPosition(TVisualScene& scene, TVisualObject& object, bool snapGrid);
-void ClearPositionSnap(TVisualScene& scene, TVisualObject& object);
-// The end of a move: the boxes show the object's own flags, then the position
-// snaps when "Snap grid" or "Always snap grid" is checked.
-void FinishMove(TVisualScene& scene, TVisualObject& object, TSnapChecks& checks);
+// move by the same offset, frame mates take its rectangle.
+void SnapObjectPosition(TVisualScene& scene, TVisualObject& object);
+// The end of a move: the position snaps when "Snap grid" or "Always snap
+// grid" is checked; the object's snap markers are left as they are.
+void FinishMove(TVisualScene& scene, TVisualObject& object, const TSnapChecks& checks);
 // Direction 1 up, 2 right, 3 down, 4 left, one pixel; mates follow.
 void NudgeObject(TVisualScene& scene, TVisualObject& object, int direction);
 

@@ -383,25 +383,6 @@ void TVisualEditing::ConnectActions() {
   });
   // Double clicking a command opens its properties.
   connect(w_.CommandList(), &QAbstractItemView::doubleClicked, this, [this] { ModifyProperties(); });
-  // The snap boxes store their state in the selected object.
-  connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) {
-    if (!Alive()) return;
-    if (TVisualObject* o = SelectedObject()) {
-      o->SnapPosition = on;
-      RenewCaption(o);
-    } else if (selectedMarker_ >= 0 && selectedMarker_ < markers_.size()) {
-      markers_[selectedMarker_].SnapPosition = on;
-    }
-  });
-  connect(w_.SnapSizeBox(), &QCheckBox::toggled, this, [this](bool on) {
-    if (!Alive()) return;
-    if (TVisualObject* o = SelectedObject()) {
-      o->SnapSize = on;
-      RenewCaption(o);
-    } else if (selectedMarker_ >= 0 && selectedMarker_ < markers_.size()) {
-      markers_[selectedMarker_].SnapSize = on;
-    }
-  });
 }
 
 QPushButton* TVisualEditing::Button(const QString& caption) const {
@@ -531,13 +512,9 @@ void TVisualEditing::RerenderSelected() {
   PlaceAll();
 }
 
-void TVisualEditing::SelectionChanged(int index) {
+void TVisualEditing::SelectionChanged(int /*index*/) {
   if (!Alive()) return;
-  if (index >= 0 && index < w_.ObjectCount()) {
-    const TVisualObject& o = w_.Block().Objects[index];
-    w_.SnapPositionBox()->setChecked(o.SnapPosition);
-    w_.SnapSizeBox()->setChecked(o.SnapSize);
-  }
+  // The snap boxes are the block's options: selecting leaves them as they are.
   ShowObjectPanels();
   UpdateSelectionFrame();
 }

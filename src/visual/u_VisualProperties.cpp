@@ -1,23 +1,26 @@
 #include "visual/u_VisualProperties.h"
 
 #include <QApplication>
-#include <QFontDialog>
-#include <QFormLayout>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_String.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
+#include "visual/u_VisualDocument.h"
 #include "visual/u_VisualEdit.h"
 #include "visual/u_VisualRender.h"
+#include "visual/u_VisualTextStyle.h"
 #include "visual/u_WizKeyText.h"
 #include "visual/u_frmVisual.h"
 
@@ -73,7 +76,332 @@ QIcon Swatch(const QString& text, int side) {
   return QIcon(p);
 }
 
+// The style rows of a text, in the panel's order, with their captions.
+struct TStyleRowKind {
+  TTextStyleField Field;
+  const char* Caption;
+};
+constexpr TStyleRowKind kStyleRows[] = {
+    {TTextStyleField::Family, "Font family"},
+    {TTextStyleField::Size, "Font size"},
+    {TTextStyleField::Colour, "Text color"},
+    {TTextStyleField::Bold, "Bold"},
+    {TTextStyleField::Italic, "Italic"},
+    {TTextStyleField::Underline, "Underline"},
+    {TTextStyleField::Transparent, "Transparent box"},
+    {TTextStyleField::HAlign, "Horizontal alignment"},
+    {TTextStyleField::VAlign, "Vertical alignment"},
+};
+
+bool IsColourRow(const TVisualPropertiesModel::TRow& r) {
+  return r.Style == int(TTextStyleField::Colour) || (r.Field >= 0 && IsColourExtra(TWizExtra(r.Extra)));
+}
+
+bool IsFamilyRow(const TVisualPropertiesModel::TRow& r) {
+  return r.Style == int(TTextStyleField::Family) || (r.Field >= 0 && TWizExtra(r.Extra) == TWizExtra::Font);
+}
+
+bool IsFlagRow(const TVisualPropertiesModel::TRow& r) {
+  return r.Style >= 0 && IsStyleFlag(TTextStyleField(r.Style));
+}
+
+// The line edit and pickers of a colour: a swatch button opens the colour
+// picker, "G" the gradient picker where the field takes gradients.
+class TColourFieldEditor : public QWidget {
+ public:
+  TColourFieldEditor(QWidget* parent, bool gradient) : QWidget(parent) {
+    setAutoFillBackground(true);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    Edit = new QLineEdit(this);
+    h->addWidget(Edit, 1);
+    Pick = new QToolButton(this);
+    Pick->setText(QStringLiteral("..."));
+    Pick->setToolTip(QStringLiteral("Pick a color"));
+    h->addWidget(Pick);
+    if (gradient) {
+      Gradient = new QToolButton(this);
+      Gradient->setText(QStringLiteral("G"));
+      Gradient->setToolTip(QStringLiteral("Pick a gradient"));
+      h->addWidget(Gradient);
+    }
+    setFocusProxy(Edit);
+  }
+  QLineEdit* Edit = nullptr;
+  QToolButton* Pick = nullptr;
+  QToolButton* Gradient = nullptr;
+};
+
 }  // namespace
+
+// ---- The model ----
+
+TVisualPropertiesModel::TVisualPropertiesModel(TfrmVisual& window, QObject* parent)
+    : QAbstractTableModel(parent), w_(window) {}
+
+int TVisualPropertiesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int TVisualPropertiesModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 2;
+}
+
+QVariant TVisualPropertiesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return section == 0 ? QStringLiteral("Property") : QStringLiteral("Value");
+}
+
+const TVisualPropertiesModel::TRow* TVisualPropertiesModel::Row(int row) const {
+  return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
+}
+
+int TVisualPropertiesModel::RowOfField(int field) const {
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Field == field) return i;
+  return -1;
+}
+
+int TVisualPropertiesModel::RowOfStyle(TTextStyleField field) const {
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Style == int(field)) return i;
+  return -1;
+}
+
+QVariant TVisualPropertiesModel::data(const QModelIndex& index, int role) const {
+  const TRow* r = index.isValid() ? Row(index.row()) : nullptr;
+  if (!r) return {};
+  if (index.column() == 0) {
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return r->Caption;
+    return {};
+  }
+  if (IsFlagRow(*r)) {
+    if (role != Qt::CheckStateRole) return {};
+    if (!r->Shared) return Qt::PartiallyChecked;
+    return r->Value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+  }
+  switch (role) {
+    case Qt::DisplayRole:
+      return r->Shared ? r->Value : QStringLiteral("(several values)");
+    case Qt::EditRole:
+      return r->Shared ? r->Value : QString();
+    case Qt::ToolTipRole:
+      return r->Shared ? r->Value : QStringLiteral("(several values)");
+    case Qt::ForegroundRole:
+      if (!r->Shared) return QApplication::palette().color(QPalette::PlaceholderText);
+      return {};
+    case Qt::DecorationRole:
+      if (IsColourRow(*r))
+        return Swatch(r->Shared ? r->Value : QString(), QFontMetrics(QApplication::font()).height() - 2);
+      return {};
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TVisualPropertiesModel::flags(const QModelIndex& index) const {
+  const TRow* r = index.isValid() ? Row(index.row()) : nullptr;
+  if (!r) return Qt::NoItemFlags;
+  if (index.column() == 0) return Qt::ItemIsEnabled;
+  if (IsFlagRow(*r)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool TVisualPropertiesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TRow* r = index.isValid() && index.column() == 1 ? Row(index.row()) : nullptr;
+  if (!r) return false;
+  if (IsFlagRow(*r)) {
+    if (role != Qt::CheckStateRole) return false;
+    const bool on = value.value<Qt::CheckState>() == Qt::Checked;
+    return ApplyStyle(TTextStyleField(r->Style), on ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  if (role != Qt::EditRole) return false;
+  const QString text = value.toString();
+  // An edit left empty over several values changes none of them.
+  if (!r->Shared && text.isEmpty()) return false;
+  if (r->Style >= 0) return ApplyStyle(TTextStyleField(r->Style), text);
+  return ApplyField(r->Field, text);
+}
+
+QList<int> TVisualPropertiesModel::Objects() const {
+  // Several objects share the panel only when they are of one kind.
+  const QList<int> list = w_.SelectedIndexes();
+  const int current = w_.SelectedIndex();
+  if (current < 0 || current >= w_.ObjectCount()) return {};
+  const int type = w_.Block().Objects[current].Type;
+  for (const int i : list)
+    if (w_.Block().Objects[i].Type != type) return {current};
+  return list.isEmpty() ? QList<int>{current} : list;
+}
+
+void TVisualPropertiesModel::Refresh() {
+  if (applying_) return;
+  const QList<int> objects = Objects();
+  QList<TRow> rows;
+  if (objects.isEmpty()) {
+    title_ = QStringLiteral("Nothing selected");
+  } else {
+    const TVisualObject& first = w_.Block().Objects[objects.first()];
+    const QString keyword = QLatin1String(VisualToolRow(first.Type).Keyword);
+    title_ = objects.size() > 1 ? QStringLiteral("%1 (%2 objects)").arg(keyword).arg(objects.size()) : keyword;
+    QList<QStringList> fields;
+    int count = 0;
+    for (const int i : objects) {
+      fields.append(w_.ParameterFields(i));
+      count = std::max(count, int(fields.last().size()));
+    }
+    const QList<TFieldKind> kinds = FieldKinds(first.Type, count);
+    for (int k = 0; k < count; ++k) {
+      TRow row;
+      row.Field = k;
+      row.Caption = kinds[k].Caption;
+      row.Extra = int(kinds[k].Extra);
+      const QString value = fields.first().value(k);
+      for (const QStringList& f : fields) row.Shared = row.Shared && f.value(k) == value;
+      row.Value = Shown(value);
+      rows.append(row);
+    }
+    if (HasTextStyle(first.Type)) {
+      for (const TStyleRowKind& kind : kStyleRows) {
+        TRow row;
+        row.Style = int(kind.Field);
+        row.Caption = QString::fromLatin1(kind.Caption);
+        row.Value = TextStyleValue(w_.Block(), objects.first(), kind.Field);
+        for (const int i : objects) row.Shared = row.Shared && TextStyleValue(w_.Block(), i, kind.Field) == row.Value;
+        rows.append(row);
+      }
+    }
+  }
+  // The same rows with other values keep the view's editors and place.
+  bool same = rows.size() == rows_.size();
+  for (int i = 0; same && i < rows.size(); ++i)
+    same = rows[i].Field == rows_[i].Field && rows[i].Style == rows_[i].Style && rows[i].Caption == rows_[i].Caption;
+  if (same) {
+    rows_ = rows;
+    if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(rows_.size()) - 1, 1));
+  } else {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+  }
+}
+
+bool TVisualPropertiesModel::ApplyField(int field, const QString& value) {
+  const QList<int> objects = Objects();
+  if (objects.isEmpty() || w_.Rendering()) return false;
+  bool changed = false;
+  applying_ = true;
+  {
+    // Every selected object of the kind takes the value, as one undo step.
+    const TVisualChange change(w_, QStringLiteral("Edit parameter"));
+    for (const int i : objects) changed = w_.SetObjectParameter(i, field, value) || changed;
+  }
+  applying_ = false;
+  Refresh();
+  return changed;
+}
+
+bool TVisualPropertiesModel::ApplyStyle(TTextStyleField field, const QString& value) {
+  const QList<int> objects = Objects();
+  if (objects.isEmpty() || w_.Rendering()) return false;
+  QList<quint32> ids;
+  for (const int i : objects) ids.append(w_.ObjectId(i));
+  const quint32 current = w_.ObjectId(w_.SelectedIndex());
+  bool changed = false;
+  applying_ = true;
+  {
+    const TVisualChange change(w_, QStringLiteral("Text style"));
+    for (const quint32 id : ids) changed = w_.SetTextStyle(w_.IndexOfId(id), field, value) || changed;
+    // A FONT line written above a text moves the texts down: the same
+    // objects stay selected, the current one last.
+    QList<int> again;
+    for (const quint32 id : ids)
+      if (id != current) again.append(w_.IndexOfId(id));
+    again.append(w_.IndexOfId(current));
+    if (ids.size() > 1) w_.SelectObjects(again);
+  }
+  applying_ = false;
+  Refresh();
+  return changed;
+}
+
+// ---- The editors ----
+
+TVisualPropertiesDelegate::TVisualPropertiesDelegate(TfrmVisual& window, QObject* parent)
+    : QStyledItemDelegate(parent), w_(window) {}
+
+QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                                 const QModelIndex& index) const {
+  const auto* model = qobject_cast<const TVisualPropertiesModel*>(index.model());
+  const TVisualPropertiesModel::TRow* r = model ? model->Row(index.row()) : nullptr;
+  if (!r || index.column() != 1 || IsFlagRow(*r)) return nullptr;
+  auto* self = const_cast<TVisualPropertiesDelegate*>(this);
+  if (r->Style == int(TTextStyleField::HAlign) || r->Style == int(TTextStyleField::VAlign)) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(AlignmentChoices(TTextStyleField(r->Style)));
+    connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
+    return box;
+  }
+  if (IsFamilyRow(*r)) {
+    auto* box = new QFontComboBox(parent);
+    box->setEditable(true);
+    connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
+    return box;
+  }
+  if (IsColourRow(*r)) {
+    const bool gradient = r->Style < 0 && TWizExtra(r->Extra) != TWizExtra::Color;
+    auto* editor = new TColourFieldEditor(parent, gradient);
+    TfrmVisual* window = &w_;
+    connect(editor->Pick, &QToolButton::clicked, self, [self, editor, window] {
+      const QString current = editor->Edit->text();
+      const QString chosen = ::PickColor(current.isEmpty() ? QStringLiteral("#000000") : current, nullptr, window);
+      if (chosen.isEmpty()) return;
+      editor->Edit->setText(chosen);
+      Q_EMIT self->commitData(editor);
+    });
+    if (editor->Gradient)
+      connect(editor->Gradient, &QToolButton::clicked, self, [self, editor, window] {
+        TfrmGradient picker(window);
+        picker.SetDeck(window->Deck());
+        picker.PickColor = [window](const QString& c) { return ::PickColor(c, nullptr, window); };
+        if (!editor->Edit->text().isEmpty()) picker.ParseGradient(editor->Edit->text());
+        picker.exec();
+        if (picker.GradientText().isEmpty()) return;
+        editor->Edit->setText(picker.GradientText());
+        Q_EMIT self->commitData(editor);
+      });
+    return editor;
+  }
+  return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TVisualPropertiesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString value = index.data(Qt::EditRole).toString();
+  if (auto* box = qobject_cast<QComboBox*>(editor)) {
+    box->setCurrentText(value);
+  } else if (auto* colour = dynamic_cast<TColourFieldEditor*>(editor)) {
+    colour->Edit->setText(value);
+  } else {
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+}
+
+void TVisualPropertiesDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                             const QModelIndex& index) const {
+  QString value;
+  if (auto* box = qobject_cast<QComboBox*>(editor))
+    value = box->currentText();
+  else if (auto* colour = dynamic_cast<TColourFieldEditor*>(editor))
+    value = colour->Edit->text();
+  else
+    return QStyledItemDelegate::setModelData(editor, model, index);
+  // Only a value the user changed is written.
+  if (value != index.data(Qt::EditRole).toString()) model->setData(index, value, Qt::EditRole);
+}
+
+// ---- The panel ----
 
 TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(window) {
   setObjectName(QStringLiteral("pnlProperties"));
@@ -88,183 +416,50 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   title_->setObjectName(QStringLiteral("labPropertiesKind"));
   title_->setWordWrap(true);
   v->addWidget(title_);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  v->addWidget(scroll_, 1);
+  model_ = new TVisualPropertiesModel(w_, this);
+  view_ = new QTableView(this);
+  view_->setObjectName(QStringLiteral("tblProperties"));
+  view_->setModel(model_);
+  view_->setItemDelegate(new TVisualPropertiesDelegate(w_, view_));
+  view_->verticalHeader()->hide();
+  view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+  view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  view_->horizontalHeader()->setDefaultSectionSize(fontMetrics().averageCharWidth() * 14);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  view_->setWordWrap(false);
+  v->addWidget(view_, 1);
   setMinimumWidth(fontMetrics().averageCharWidth() * 32);
-  setMaximumWidth(fontMetrics().averageCharWidth() * 40);
+  setMaximumWidth(fontMetrics().averageCharWidth() * 44);
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualProperties::Refresh);
   connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, &TVisualProperties::Refresh);
   connect(&w_, &TfrmVisual::ObjectsChanged, this, &TVisualProperties::Refresh);
+  connect(w_.Document().UndoStack(), &QUndoStack::indexChanged, this, &TVisualProperties::Refresh);
   Refresh();
-}
-
-QList<int> TVisualProperties::Objects() const {
-  // Several objects share the panel only when they are of one kind.
-  QList<int> list = w_.SelectedIndexes();
-  const int current = w_.SelectedIndex();
-  if (current < 0 || current >= w_.ObjectCount()) return {};
-  const int type = w_.Block().Objects[current].Type;
-  for (const int i : list)
-    if (w_.Block().Objects[i].Type != type) return {current};
-  return list.isEmpty() ? QList<int>{current} : list;
-}
-
-void TVisualProperties::Clear() {
-  rows_.clear();
-  // The old rows may be the sender of the edit being applied: they go later.
-  if (QWidget* old = scroll_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  body_ = new QWidget;
-  form_ = new QFormLayout(body_);
-  form_->setContentsMargins(0, 0, 0, 0);
-  form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  // Captions above their edits: the panel is narrow and the parameter
-  // table's captions are long.
-  form_->setRowWrapPolicy(QFormLayout::WrapAllRows);
-  scroll_->setWidget(body_);
 }
 
 void TVisualProperties::Refresh() {
   // While the window is destroyed its lists still send signals; from then on
   // there is nothing to show.
-  if (applying_ || !qobject_cast<const TfrmVisual*>(parentWidget())) return;
-  const QList<int> objects = Objects();
-  // An edit being typed in is not swept away by a redraw of its own object.
-  for (const TRow& r : rows_)
-    if (r.Edit->hasFocus() && r.Edit->isModified()) return;
-  Clear();
-  if (objects.isEmpty()) {
-    title_->setText(QStringLiteral("Nothing selected"));
-    return;
-  }
-  const TVisualObject& first = w_.Block().Objects[objects.first()];
-  const QString keyword = QLatin1String(VisualToolRow(first.Type).Keyword);
-  title_->setText(objects.size() > 1 ? QStringLiteral("%1 (%2 objects)").arg(keyword).arg(objects.size()) : keyword);
-  QList<QStringList> fields;
-  int count = 0;
-  for (const int i : objects) {
-    fields.append(w_.ParameterFields(i));
-    count = std::max(count, int(fields.last().size()));
-  }
-  const QList<TFieldKind> kinds = FieldKinds(first.Type, count);
-  const int side = fontMetrics().height();
-  for (int k = 0; k < count; ++k) {
-    // The value the objects share, or none.
-    QString value = fields.first().value(k);
-    bool shared = true;
-    for (const QStringList& f : fields) shared = shared && f.value(k) == value;
-    TRow row;
-    row.Field = k;
-    row.Caption = new QLabel(kinds[k].Caption, body_);
-    row.Edit = new QLineEdit(shared ? Shown(value) : QString(), body_);
-    row.Edit->setObjectName(QStringLiteral("edtParam%1").arg(k));
-    if (!shared) row.Edit->setPlaceholderText(QStringLiteral("(several values)"));
-    QLineEdit* edit = row.Edit;
-    connect(edit, &QLineEdit::editingFinished, this, [this, k, edit] {
-      if (edit->isModified()) ApplyField(k, edit->text());
-    });
-    edit->installEventFilter(this);
-    QWidget* field = edit;
-    if (IsColourExtra(kinds[k].Extra) || kinds[k].Extra == TWizExtra::Font) {
-      field = new QWidget(body_);
-      auto* h = new QHBoxLayout(field);
-      h->setContentsMargins(0, 0, 0, 0);
-      h->setSpacing(2);
-      h->addWidget(edit, 1);
-      if (kinds[k].Extra == TWizExtra::Font) {
-        auto* font = new QToolButton(field);
-        font->setText(QStringLiteral("..."));
-        font->setToolTip(QStringLiteral("Choose font"));
-        connect(font, &QToolButton::clicked, this, [this, k] { PickFont(k); });
-        h->addWidget(font);
-      } else {
-        auto* swatch = new QToolButton(field);
-        swatch->setObjectName(QStringLiteral("btnSwatch%1").arg(k));
-        swatch->setIcon(Swatch(shared ? Shown(value) : QString(), side));
-        swatch->setToolTip(QStringLiteral("Pick a color"));
-        connect(swatch, &QToolButton::clicked, this, [this, k] { PickColour(k, false); });
-        h->addWidget(swatch);
-        if (kinds[k].Extra != TWizExtra::Color) {
-          auto* gradient = new QToolButton(field);
-          gradient->setText(QStringLiteral("G"));
-          gradient->setToolTip(QStringLiteral("Pick a gradient"));
-          connect(gradient, &QToolButton::clicked, this, [this, k] { PickColour(k, true); });
-          h->addWidget(gradient);
-        }
-      }
-    }
-    form_->addRow(row.Caption, field);
-    rows_.append(row);
-  }
-}
-
-QLineEdit* TVisualProperties::FieldEdit(int field) const {
-  for (const TRow& r : rows_)
-    if (r.Field == field) return r.Edit;
-  return nullptr;
+  if (!qobject_cast<const TfrmVisual*>(parentWidget())) return;
+  model_->Refresh();
+  title_->setText(model_->Title());
 }
 
 QString TVisualProperties::FieldCaption(int field) const {
-  for (const TRow& r : rows_)
-    if (r.Field == field) return r.Caption->text();
-  return QString();
+  const TVisualPropertiesModel::TRow* r = model_->Row(model_->RowOfField(field));
+  return r ? r->Caption : QString();
+}
+
+QString TVisualProperties::FieldText(int field) const {
+  const int row = model_->RowOfField(field);
+  return row < 0 ? QString() : model_->index(row, 1).data(Qt::EditRole).toString();
 }
 
 void TVisualProperties::ApplyField(int field, const QString& value) {
-  const QList<int> objects = Objects();
-  if (objects.isEmpty() || w_.Rendering()) return;
-  applying_ = true;
-  {
-    // Every selected object of the kind takes the value, as one undo step.
-    const TVisualChange change(w_, QStringLiteral("Edit parameter"));
-    for (const int i : objects) w_.SetObjectParameter(i, field, value);
-  }
-  applying_ = false;
-  for (const TRow& r : rows_) r.Edit->setModified(false);
-  Refresh();
-}
-
-bool TVisualProperties::eventFilter(QObject* watched, QEvent* event) {
-  // Enter applies the edit here and goes no further: in the editor's window
-  // it would press a button.
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      for (const TRow& r : rows_) {
-        if (r.Edit != watched) continue;
-        if (r.Edit->isModified()) ApplyField(r.Field, r.Edit->text());
-        return true;
-      }
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TVisualProperties::PickColour(int field, bool gradient) {
-  QLineEdit* edit = FieldEdit(field);
-  if (!edit) return;
-  QString chosen;
-  if (gradient) {
-    TfrmGradient picker(&w_);
-    picker.SetDeck(w_.Deck());
-    picker.PickColor = [this](const QString& c) { return ::PickColor(c, nullptr, &w_); };
-    if (!edit->text().isEmpty()) picker.ParseGradient(edit->text());
-    picker.exec();
-    chosen = picker.GradientText();
-  } else {
-    chosen = ::PickColor(edit->text().isEmpty() ? QStringLiteral("#000000") : edit->text(), nullptr, &w_);
-  }
-  if (!chosen.isEmpty()) ApplyField(field, chosen);
-}
-
-void TVisualProperties::PickFont(int field) {
-  QLineEdit* edit = FieldEdit(field);
-  if (!edit) return;
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, QFont(edit->text()), &w_);
-  if (ok) ApplyField(field, chosen.family());
+  model_->ApplyField(field, value);
+  title_->setText(model_->Title());
 }

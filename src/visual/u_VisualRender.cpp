@@ -237,6 +237,8 @@ TVisualContext VisualContextFromDeck(TDeck& deck, double canvasWidth, double can
   c.CardWidthCm = deck.Geometry.CardWidth > 0 ? deck.Geometry.CardWidth : 6;
   c.CardHeightCm = deck.Geometry.CardHeight > 0 ? deck.Geometry.CardHeight : 9;
   c.FrameUnit = FrameLengthUnit(deck.DeckUnit());
+  c.DeckUnit = deck.DeckUnit();
+  c.Dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   c.CommentPrefix = DMBase().CommentPrefix();
   c.LabelNames = deck.LabelNames.ToQStringList();
   c.LabelValues = deck.LabelValues.ToQStringList();

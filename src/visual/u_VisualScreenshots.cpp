@@ -40,6 +40,7 @@ int SaveVisualEditorScreenshots(const QString& folder) {
       "RECTANGLE=1-3,0%,0%,100%,100%,#FFF8DC,#8B4513,0.1",
       c + "[One]Badge",
       "ELLIPSE=1-3,70%,70%,20%,20%,#4682B4",
+      "FONT=Serif,24,BT,#8B4513",
       "TEXT=1-3,[NAME],<TITLE>,CENTER,CENTER",
   };
   QStringList script = {"CARDS=3", "CARDSIZE=6,9", "DPI=100", "[NAME]=Ace|King|Queen", "VISUAL"};
@@ -62,7 +63,7 @@ int SaveVisualEditorScreenshots(const QString& folder) {
   editor.SetupFromDeck(*deck, engine, body);
   editor.SelectObject(1);
   if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_panels.png")))) ++failed;
-  editor.SelectObject(2);
+  editor.SelectObject(3);
   if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_bindings.png")))) ++failed;
   editor.Pages()->setCurrentIndex(1);
   if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_frames.png")))) ++failed;
@@ -72,10 +73,11 @@ int SaveVisualEditorScreenshots(const QString& folder) {
   const TTheme theme = AppliedTheme();
   for (const auto& [look, name] : {std::pair{1, "light"}, std::pair{2, "dark"}}) {
     ApplyTheme(look);
-    editor.SelectObject(2);
+    // A styled text: its FONT line's fields in the panel.
+    editor.SelectObject(3);
     if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_properties-%1.png").arg(QLatin1String(name)))))
       ++failed;
-    editor.SelectObjects({1, 2});
+    editor.SelectObjects({1, 3});
     if (!Grab(editor, dir.filePath(QStringLiteral("visual_editor_selection-%1.png").arg(QLatin1String(name)))))
       ++failed;
   }

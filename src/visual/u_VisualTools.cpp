@@ -229,7 +229,7 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
       framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
   if (moving_ && o) {
     TVisualScene scene = e_.MakeScene();
-    TSnapChecks checks = e_.Checks();
+    const TSnapChecks checks = e_.Checks();
     const TEdges before = EdgesOf(*o);
     FinishMove(scene, *o, checks);
     // A snap of the dragged object moves the rest of the selection alike.
@@ -240,8 +240,6 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
         e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
         SetEdges(*other.first, e);
       }
-    w_.SnapPositionBox()->setChecked(checks.SnapGrid);
-    w_.SnapSizeBox()->setChecked(checks.SizeGrid);
     e_.RenewCaptions();
     e_.RerenderSelected();
   }

@@ -13,6 +13,7 @@
 #include "visual/u_VisualRender.h"
 
 class QAction;
+enum class TTextStyleField;
 class QCheckBox;
 class QGraphicsItem;
 class QGraphicsPixmapItem;
@@ -84,6 +85,9 @@ class TfrmVisual : public QDialog {
   void SetupFromBlock(TDeck& deck, TEngine& engine, int block);
   // Afterwards: the confirmed flag and the block's new body.
   bool Confirmed() const { return confirmed_; }
+  // The options of the block's opening line (after "VISUAL="): as the block
+  // wrote them unless the user changed a box or a grid step.
+  QString OptionsLine() const;
   QStringList GetVisualLines() const;
 
   // ---- State ----
@@ -166,6 +170,14 @@ class TfrmVisual : public QDialog {
                 const QString& inlineComment, const QString& verbatimRange, const QString& verbatimCoords,
                 uint8_t direction, const QString& params, int card, int preceding, int frameIndex);
   int DuplicateObject(int index);
+  // One field of a text object's style (u_VisualTextStyle.h), as one undo
+  // step: the FONT line that governs only this text changes that field; a
+  // text that shares its FONT line (or has none) gets a FONT line of its own
+  // just above it, and the texts below keep theirs. False when nothing changed.
+  bool SetTextStyle(int index, TTextStyleField field, const QString& value);
+  // A text the editor added gets a FONT line with a transparent box above it
+  // unless its FONT line has one; the text's new position.
+  int ClearNewTextBox(int index);
   // Removes the object without asking; one undo step.
   void DeleteObject(int index);
   // Moves an object to another list position; one undo step.
@@ -225,6 +237,9 @@ class TfrmVisual : public QDialog {
   QCheckBox* SnapSizeAllBox() const { return cboSnapSizeAll_; }
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
+  // The boxes and grid steps set from a block's options ("GPS, 10, 10"),
+  // which also become the editor's stored settings.
+  void ShowBlockOptions(const QString& options);
   // The zoom of the slider: 1 shows the card at 100 screen pixels a
   // centimetre, or as large as the view held when the editor opened.
   double Zoom() const;
@@ -345,6 +360,11 @@ class TfrmVisual : public QDialog {
   QString lastHtmlName_;
   QStringList labelValues_;
   int blockNumber_ = -1;  // the deck's block being edited, -1 when not known
+  QString BoxOptions() const;
+  // A FONT object of these fields made at list position `at`; its position.
+  int InsertFontObject(int at, const QString& fields);
+  QString optionsRead_;   // the block's options as written
+  QString optionsShown_;  // what the boxes and steps showed when it opened
 
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;

@@ -174,8 +174,9 @@ int TfrmVisual::AddToolObject(int type) {
     if (d.RenderAfterLast) preceding = ObjectCount() - 1;
   }
   const TVisualEditorState before = CaptureState();
-  const int index = AddObject(type, range, d.Data, d.Rest, QString(), QString(), QString(), QString(), d.Direction,
-                              params, 1, preceding, -1);
+  // A new text lets what lies below it show through its box.
+  const int index = ClearNewTextBox(AddObject(type, range, d.Data, d.Rest, QString(), QString(), QString(), QString(),
+                                              d.Direction, params, 1, preceding, -1));
   modified_ = true;
   PushChange(QStringLiteral("Add ") + ObjectToolCaption(type), before);
   return index;

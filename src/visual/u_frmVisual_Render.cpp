@@ -224,12 +224,15 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
   const TVisualContext c = VisualContextFromDeck(deck, 1, 1);
   context_.CommentPrefix = c.CommentPrefix;
   context_.SubstituteLabels = c.SubstituteLabels;
+  context_.DeckUnit = c.DeckUnit;
+  context_.Dpi = c.Dpi;
   SetupCanvas(c.LabelNames, c.LabelValues);
   LoadVisualLines(body);
 }
 
 void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
   blockNumber_ = block;
+  ShowBlockOptions(deck.VisualBlockText(block));
   // The deck gives the body as text, every line ended by a line break.
   TStringList body;
   body.SetText(deck.VisualBlockLines(block));
@@ -513,6 +516,8 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     }
     o.Rest = restFields.join(QLatin1Char(','));
     o.RangeMask = mask;
+    // The range given is the line's range from now on, as it was typed.
+    if (hasRange) KeepWrittenRange(o, written.value(0), context_);
   }
   // A renamed HTML tag, image or key must not leave its old entry in the deck.
   const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
@@ -550,6 +555,12 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     }
     // Coordinates the editor cannot place it keeps as written, locked.
     o.VerbatimCoords = verbatim || !placed ? written.mid(first, 4).join(QLatin1Char(',')) : QString();
+    // The line given is the object's line from now on: its coordinates
+    // stand as given until the object moves.
+    if (rebind && placed && !verbatim && written.size() >= first + 4) {
+      o.WrittenCoords = written.mid(first, 4);
+      o.ReadLeft = o.Left, o.ReadTop = o.Top, o.ReadRight = o.Right, o.ReadBottom = o.Bottom;
+    }
     if (!o.VerbatimCoords.isEmpty()) o.Locked = true;
     const int geometry = VisualToolRow(o.Type).Geometry;
     if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));

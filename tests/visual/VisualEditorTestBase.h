@@ -61,7 +61,7 @@ class VisualEditorTestBase : public ::testing::Test {
 
   // What the main window does with a confirmed editor.
   void WriteBlockBack() {
-    deck_->SetVisualBlockText(0, DMBase().VisualEditorOptions());
+    deck_->SetVisualBlockText(0, editor_->OptionsLine());
     deck_->ReplaceVisualBlock(0, editor_->GetVisualLines());
   }
 

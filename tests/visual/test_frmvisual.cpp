@@ -128,7 +128,8 @@ TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {
   const int added = editor_->AddToolObject(Tool("RECTANGLE"));
   ASSERT_EQ(added, 1);
   states.append(Text());
-  EXPECT_EQ(states.last(), QStringList(original) << "RECTANGLE=1-3,0%,0%,20%,20%,#000000");
+  // A new object on every card has an empty range: cards added later get it too.
+  EXPECT_EQ(states.last(), QStringList(original) << "RECTANGLE=,0%,0%,20%,20%,#000000");
   // The engine drew the new rectangle at its place, in its colour.
   const QImage withNew = Picture();
   EXPECT_EQ(At(withNew, 10, 10), 0x000000u);
@@ -138,7 +139,7 @@ TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {
   ASSERT_EQ(editor_->DuplicateObject(added), 2);
   states.append(Text());
   EXPECT_EQ(states.last().size(), 4);
-  EXPECT_EQ(states.last()[3], "RECTANGLE=1-3,0%,0%,20%,20%,#000000");
+  EXPECT_EQ(states.last()[3], "RECTANGLE=,0%,0%,20%,20%,#000000");
 
   editor_->SelectObject(2);
   editor_->MoveSelected(2);  // "-1"
@@ -147,7 +148,7 @@ TEST_F(VisualEditor, AddDuplicateMoveDeleteAndUndoEachStep) {
 
   editor_->DeleteObject(0);  // the green box with its comment
   states.append(Text());
-  EXPECT_EQ(states.last(), QStringList({"RECTANGLE=1-3,0%,0%,20%,20%,#000000", "RECTANGLE=1-3,0%,0%,20%,20%,#000000"}));
+  EXPECT_EQ(states.last(), QStringList({"RECTANGLE=,0%,0%,20%,20%,#000000", "RECTANGLE=,0%,0%,20%,20%,#000000"}));
   EXPECT_EQ(At(Picture(), 65, 60), 0xFFFFFFu);
 
   for (int k = int(states.size()) - 2; k >= 0; --k) {

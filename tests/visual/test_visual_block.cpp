@@ -167,7 +167,7 @@ TEST(VisualBlock, AnEditChangesOnlyItsOwnLine) {
       {"no card writes -1", 2, [](TVisualBlock& b) { b.Objects[0].RangeMask = QStringLiteral("0000"); }, 1,
        "RECTANGLE=-1,10%,20%,30%,40%,#FF0000,#000000,0.1"},
       {"new data keeps the quotes of the rest", 5, [](TVisualBlock& b) { b.Objects[0].Data = QStringLiteral("Bye"); },
-       0, "TEXT=1-4,\"Bye\",0%,0%,100%,25%,CENTER,\"a b\",0,0"},
+       0, "TEXT=1-4,\"Bye\",0,0,100%,25%,CENTER,\"a b\",0,0"},
       {"a line read leftward is written leftward", 3,
        [](TVisualBlock& b) { b.Objects[0].Rest = QStringLiteral("#FF0000"); }, 0, "LINE=2,50%,10%,10%,50%,#FF0000"},
       {"an empty rest leaves no trailing comma", 4, [](TVisualBlock& b) { b.Objects[0].Rest.clear(); }, 0,
@@ -310,32 +310,70 @@ TEST(VisualBlock, DeletingAnObjectKeepsTheLinesAboveIt) {
                                             "note\n\n'detached\n"));
 }
 
-TEST(VisualBlock, RangesCoveringEveryCardAreEmptyWhenTheCountIsFixed) {
-  TVisualContext c = Context();
-  c.EmptyRangeWhenAll = true;
-  TVisualBlock block = LoadVisualLines(Lines("RECTANGLE=1-4,0%,0%,10%,10%"), c);
-  block.Objects[0].Rest = QStringLiteral("#000000");
-  EXPECT_EQ(GetVisualLines(block, c), QStringList({QStringLiteral("RECTANGLE=,0%,0%,10%,10%,#000000")}));
+// A range covering every card stays as written in a changed line, the
+// keyword in its case; a new object covering every card gets an empty range,
+// which still covers every card when the deck gets more.
+TEST(VisualBlock, RangesStayAsWrittenAndANewOneCoveringEveryCardIsEmpty) {
+  for (const bool fixed : {false, true}) {
+    TVisualContext c = Context();
+    c.EmptyRangeWhenAll = fixed;
+    TVisualBlock block = LoadVisualLines(Lines("RECTANGLE=1-4,0%,0%,10%,10%\nrectangle=,0%,0%,10%,10%"), c);
+    block.Objects[0].Rest = QStringLiteral("#000000");
+    block.Objects[1].Rest = QStringLiteral("#FFFFFF");
+    TVisualObject added;
+    added.Type = block.Objects[0].Type;
+    added.RangeMask = QStringLiteral("1111");
+    added.Right = added.Bottom = 30;
+    block.Objects.append(added);
+    EXPECT_EQ(GetVisualLines(block, c), QStringList({"RECTANGLE=1-4,0%,0%,10%,10%,#000000",
+                                                     "rectangle=,0%,0%,10%,10%,#FFFFFF", "RECTANGLE=,0%,0%,10%,7.5%"}))
+        << fixed;
+  }
 }
 
-TEST(VisualBlock, CoordinatesArePercentagesOrExactFractions) {
+// Numbers a person reads and types: hundredths of a per cent, never a fraction.
+TEST(VisualBlock, CoordinatesArePercentagesToHundredths) {
   TVisualContext c = Context();
   const struct {
     bool snap, size;
     double steps, pixels;
     const char* text;
   } cases[] = {
-      {false, false, 10, 150, "50%"},
-      {false, false, 10, 100, "{100/3}%"},
-      {false, false, 10, 1, "{1/3}%"},
-      {true, false, 10, 99.9, "30%"},
-      {true, true, 10, 12, "10%"},
-      {true, false, 3, 120, "{100/3}%"},
-      {false, false, 10, 0.001, "0.000333333333333333%"},
+      {false, false, 10, 150, "50%"},   {false, false, 10, 100, "33.33%"}, {false, false, 10, 1, "0.33%"},
+      {false, false, 10, -1, "-0.33%"}, {true, false, 10, 99.9, "30%"},    {true, true, 10, 12, "10%"},
+      {true, false, 3, 120, "33.33%"},  {false, false, 10, 0.001, "0%"},   {false, false, 10, -0.001, "0%"},
   };
   for (const auto& k : cases) {
     c.GridStepsX = k.steps;
     EXPECT_EQ(FormatCoordX(c, k.snap, k.size, k.pixels), QString::fromUtf8(k.text)) << k.pixels;
+  }
+}
+
+// A changed coordinate keeps the unit of the field it replaces, with the
+// decimals one pixel of the deck needs; an expression gives way to a percentage.
+TEST(VisualBlock, ChangedCoordinatesKeepTheirFieldsUnit) {
+  TVisualContext c = Context();  // 50 card-area pixels a centimetre
+  c.Dpi = 300;
+  const struct {
+    const char* like;
+    bool horizontal;
+    double pixels;
+    int deckUnit;
+    const char* text;
+  } cases[] = {
+      {"10%", true, 100, kUnitCm, "33.33%"},     {"", true, 100, kUnitCm, "33.33%"},
+      {"0", true, 100, kUnitCm, "33.33%"},       {"{1/3}%", true, 100, kUnitCm, "33.33%"},
+      {"1.5", true, 100, kUnitCm, "2"},          {" 1.5", true, 101.3, kUnitCm, "2.026"},
+      {"2", false, 200, kUnitCm, "4"},           {"-1", true, -50, kUnitCm, "-1"},
+      {"15mm", true, 101.3, kUnitCm, "20.26mm"}, {"1in", true, 127, kUnitCm, "1in"},
+      {"1IN", true, 128, kUnitCm, "1.008IN"},    {"10px", true, 50, kUnitCm, "118px"},
+      {"3", true, 101.3, kUnitMm, "20.26"},      {"3", true, 50, kUnitPx, "118"},
+  };
+  for (const auto& k : cases) {
+    c.DeckUnit = TLengthUnit{k.deckUnit, c.Dpi};
+    EXPECT_EQ(FormatCoordLike(c, QString::fromUtf8(k.like), k.horizontal, false, false, k.pixels),
+              QString::fromUtf8(k.text))
+        << k.like << " " << k.pixels;
   }
 }
 

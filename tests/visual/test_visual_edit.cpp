@@ -44,13 +44,13 @@ TEST(VisualEdit, PositionSnapsToTheGridWithHalvesToEven) {
   for (const Case c : {Case{89, 60}, Case{90, 120}, Case{150, 120}, Case{210, 240}, Case{29, 0}}) {
     SceneFixture f({Obj(c.left, 95, c.left + 37, 95 + 41)});
     TSnapChecks checks;
-    f.store[0].SnapPosition = true;
+    checks.SnapGrid = true;
     FinishMove(f.scene, f.store[0], checks);
     EXPECT_EQ(f.store[0].Left, c.expected) << c.left;
     EXPECT_EQ(f.store[0].Top, 90);
     EXPECT_EQ(f.store[0].Width(), 37) << "the size is kept";
     EXPECT_EQ(f.store[0].Height(), 41);
-    EXPECT_TRUE(checks.SnapGrid);
+    EXPECT_FALSE(f.store[0].SnapPosition) << "the box is the block's option, not the object's marker";
   }
 }
 
@@ -75,7 +75,7 @@ TEST(VisualEdit, DragStepsSnapSizeAndSquareWithShift) {
     checks.SizeGrid = c.sizeGrid;
     DragStep(f.scene, f.store[0], c.start, c.to, c.move, c.shift, checks);
     EXPECT_EQ(EdgesOf(f.store[0]), c.expected) << c.what;
-    EXPECT_EQ(f.store[0].SnapSize, c.sizeGrid) << c.what;
+    EXPECT_FALSE(f.store[0].SnapSize) << c.what;
     EXPECT_EQ(f.store[0].Resized, !(c.expected.Width() == c.start.Width() && c.expected.Height() == c.start.Height()))
         << c.what;
   }
@@ -89,12 +89,12 @@ TEST(VisualEdit, AlwaysSnapSnapsWithoutSettingTheObjectsFlag) {
   EXPECT_EQ(f.store[0].Left, 60);
   EXPECT_EQ(f.store[0].Top, 0);
   EXPECT_FALSE(f.store[0].SnapPosition);
-  // Without any box the position stays and the flag is cleared.
+  // Without any box the position stays, whatever marker the object has.
   f.store[0].Left = 89, f.store[0].SnapPosition = true;
   checks.AlwaysSnap = false;
-  f.store[0].SnapPosition = false;
   FinishMove(f.scene, f.store[0], checks);
   EXPECT_EQ(f.store[0].Left, 89);
+  EXPECT_TRUE(f.store[0].SnapPosition);
 }
 
 TEST(VisualEdit, GroupMovesAsOneAndUngroupsBack) {
@@ -108,12 +108,12 @@ TEST(VisualEdit, GroupMovesAsOneAndUngroupsBack) {
   EXPECT_EQ(EdgesOf(f.store[1]), (TEdges{110, 105, 160, 135}));
   EXPECT_EQ(EdgesOf(f.store[2]), (TEdges{200, 0, 260, 40}));
   // Snapping the dragged object takes its mates by the same offset.
-  a.SnapPosition = true;
+  checks.SnapGrid = true;
   FinishMove(f.scene, a, checks);
+  checks.SnapGrid = false;
   EXPECT_EQ(a.Left, 0);
   EXPECT_EQ(a.Top, 0);
   EXPECT_EQ(EdgesOf(f.store[1]), (TEdges{100, 100, 150, 130}));
-  EXPECT_TRUE(f.store[1].SnapPosition);
   // Nudges carry the group too.
   NudgeObject(f.scene, a, 2);
   NudgeObject(f.scene, a, 3);
@@ -246,13 +246,12 @@ TEST(VisualEdit, FrameMatesAndRecordFollowTheObject) {
   EXPECT_EQ(EdgesOf(f.store[1]), (TEdges{120, 180, 300, 450}));
   EXPECT_EQ(EdgesOf(marker), (TEdges{120, 180, 300, 450}));
   EXPECT_EQ(EdgesOf(f.store[2]), (TEdges{0, 0, 10, 10}));
-  // Snapping after the drag carries the frame mates with their flag.
+  // Snapping after the drag carries the frame mates.
   f.store[0].Left = 130;
-  f.store[0].SnapPosition = true;
+  checks.SnapGrid = true;
   FinishMove(f.scene, f.store[0], checks);
   EXPECT_EQ(f.store[1].Left, 120);
-  EXPECT_TRUE(f.store[1].SnapPosition);
-  EXPECT_TRUE(marker.SnapPosition);
+  EXPECT_EQ(marker.Left, 120);
 }
 
 TEST(VisualEdit, HitTestTakesTheTopmostUnlockedShownObject) {

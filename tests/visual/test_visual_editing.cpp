@@ -46,7 +46,8 @@ TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   editor_->SnapPositionBox()->setChecked(true);
   Drag({100, 150}, {135, 190});
   EXPECT_EQ(Rect(0), (TEdges{120, 90, 240, 270}));
-  EXPECT_TRUE(editor_->Block().Objects[0].SnapPosition);
+  // The box is the block's option: the object gets no marker of its own.
+  EXPECT_FALSE(editor_->Block().Objects[0].SnapPosition);
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,20%,10%,20%,20%,#FF0000");
   EXPECT_EQ(editing_->SelectionFrame()->rect(), QRectF(120, 90, 120, 180));
   // The layer stands where the object is.

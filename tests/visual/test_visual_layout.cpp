@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -234,13 +235,19 @@ TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   editor_->SelectObject(0);
   EXPECT_EQ(panel->Title()->text(), "RECTANGLE");
   EXPECT_EQ(panel->FieldCaption(1), "X");
-  ASSERT_NE(panel->FieldEdit(1), nullptr);
-  EXPECT_EQ(panel->FieldEdit(1)->text(), "10%");
-  EXPECT_EQ(panel->FieldEdit(5)->text(), "#FF0000");
-  panel->FieldEdit(1)->setFocus();
-  panel->FieldEdit(1)->selectAll();
-  QTest::keyClicks(panel->FieldEdit(1), "25%");
-  QTest::keyClick(panel->FieldEdit(1), Qt::Key_Return);
+  EXPECT_EQ(panel->FieldText(1), "10%");
+  EXPECT_EQ(panel->FieldText(5), "#FF0000");
+  // The value typed into the view's editor of the row.
+  const QModelIndex x = panel->Model()->index(panel->Model()->RowOfField(1), 1);
+  panel->View()->setCurrentIndex(x);
+  panel->View()->edit(x);
+  auto* edit = panel->View()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "25%");
+  QTest::keyClick(edit, Qt::Key_Return);
+  // The view commits an edit confirmed with Enter from its event loop.
+  QApplication::processEvents();
   const QString edited =
       C("' the frame\nRECTANGLE=1-3,25%,10%,10%,10%,#FF0000\n\n"
         "TEXT=1-3,\"Hello\",0%,50%,100%,20%,CENTER,CENTER\nELLIPSE=1-3,30%,10%,10%,10%,#00FF00");
@@ -253,7 +260,7 @@ TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   // A text's data shows without its quotes and keeps them when edited.
   editor_->SelectObject(1);
   EXPECT_EQ(panel->FieldCaption(1), "Text");
-  EXPECT_EQ(panel->FieldEdit(1)->text(), "Hello");
+  EXPECT_EQ(panel->FieldText(1), "Hello");
   panel->ApplyField(1, QStringLiteral("Good day"));
   EXPECT_EQ(Text(), QString(edited).replace("\"Hello\"", "\"Good day\""));
 
@@ -262,8 +269,8 @@ TEST_F(VisualLayout, ThePropertiesPanelChangesOnlyTheParameterEdited) {
   OpenBody(kThree);
   panel = editor_->Properties();
   editor_->SelectObjects({0, 2});
-  EXPECT_EQ(panel->FieldEdit(1)->text(), "10%");
-  EXPECT_EQ(panel->FieldEdit(2)->text(), QString());
+  EXPECT_EQ(panel->FieldText(1), "10%");
+  EXPECT_EQ(panel->FieldText(2), QString());
   panel->ApplyField(5, QStringLiteral("#808080"));
   EXPECT_EQ(Text(), QString(original_).replace("#FF0000", "#808080").replace("#0000FF", "#808080"));
   editor_->Undo();
@@ -315,7 +322,7 @@ TEST_F(VisualLayout, ADragNearAnotherObjectsEdgeSnapsToIt) {
   editing_->MouseRelease({90 + 237, 120 + 201}, Qt::LeftButton);
   EXPECT_FALSE(editing_->GuideLine(true)->isVisible());
   EXPECT_EQ(Rect(0).Left, 300);
-  EXPECT_EQ(Text(), "RECTANGLE=1-3,50%,{97/3}%,10%,10%,#FF0000\nRECTANGLE=1-3,50%,40%,20%,20%,#0000FF");
+  EXPECT_EQ(Text(), "RECTANGLE=1-3,50%,32.33%,10%,10%,#FF0000\nRECTANGLE=1-3,50%,40%,20%,20%,#0000FF");
   editor_->Undo();
   EXPECT_EQ(Text(), original_);
 
@@ -362,5 +369,5 @@ TEST_F(VisualLayout, ThePaletteShowsEveryToolOnceWithItsIcon) {
   EXPECT_EQ(seen.size(), tools);
   // A click adds the tool's object.
   editor_->findChild<QToolButton*>(QStringLiteral("toolCIRCLE"))->click();
-  EXPECT_EQ(Text(), original_ + "\nCIRCLE=1-3,0%,0%,20%,20%,#000000");
+  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,0%,0%,20%,20%,#000000");
 }

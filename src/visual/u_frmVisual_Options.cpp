@@ -1,0 +1,47 @@
+// The block's options: the rulers, grid and snap boxes of the editor, read
+// from the block's opening line and written back only when the user changed
+// one of them.
+#include <QCheckBox>
+
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_IniFile.h"
+#include "visual/u_frmVisual.h"
+
+namespace {
+
+const QString kOptionsSection = QStringLiteral("form_vis");
+
+}  // namespace
+
+void TfrmVisual::ShowBlockOptions(const QString& options) {
+  optionsRead_ = options;
+  DMBase().SetVisualEditorOptions(options);
+  const struct {
+    QCheckBox* box;
+    const char* key;
+  } boxes[] = {{cboHRuler_, "vis_show_hruler"},       {cboVRuler_, "vis_show_vruler"},
+               {cboShowGrid_, "vis_show_grid"},       {cboSnapPosi_, "vis_snap_posi"},
+               {cboSnapSize_, "vis_snap_size"},       {cboSnapPosiAll_, "vis_snap_posi_all"},
+               {cboSnapSizeAll_, "vis_snap_size_all"}};
+  for (const auto& b : boxes) b.box->setChecked(ReadSettingBool(kOptionsSection, QLatin1String(b.key), false));
+  SetGridStepX(ReadSettingFloat(kOptionsSection, QStringLiteral("vis_steph_grid"), 10));
+  SetGridStepY(ReadSettingFloat(kOptionsSection, QStringLiteral("vis_stepv_grid"), 10));
+  optionsShown_ = BoxOptions();
+}
+
+QString TfrmVisual::BoxOptions() const {
+  // The letters in the order of the opening line.
+  const QCheckBox* boxes[] = {cboHRuler_,   cboVRuler_,      cboShowGrid_,   cboSnapPosi_,
+                              cboSnapSize_, cboSnapPosiAll_, cboSnapSizeAll_};
+  const char letters[] = "HVGPSXY";
+  QString text;
+  for (int i = 0; i < 7; ++i)
+    if (boxes[i]->isChecked()) text += QLatin1Char(letters[i]);
+  return text + QStringLiteral(", ") + FloatToStrG(GridStepX()) + QStringLiteral(", ") + FloatToStrG(GridStepY());
+}
+
+QString TfrmVisual::OptionsLine() const {
+  const QString now = BoxOptions();
+  return now == optionsShown_ ? optionsRead_ : now;
+}

@@ -1,0 +1,261 @@
+// What the visual editor writes back after an edit: the block's options line
+// only when an option changed, ranges and keywords as written, plain numbers
+// in the unit the line used, a text's style in the FONT line above it, and a
+// clear box for a text it adds. Every case compares the whole script.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QUndoStack>
+
+#include "VisualEditorTestBase.h"
+#include "visual/u_VisualEdit.h"
+#include "visual/u_VisualEditing.h"
+#include "visual/u_VisualProperties.h"
+#include "visual/u_VisualRender.h"
+#include "visual/u_VisualTextStyle.h"
+
+namespace {
+
+// A deck of four 6 x 9 cm cards at 254 DPI (one card pixel a scene pixel of
+// the 600 x 900 card area, 0.01 cm) with one VISUAL block.
+class VisualWriteBack : public VisualEditorTestBase {
+ protected:
+  void TearDown() override {
+    // The options of a block become the editor's settings: the tests after
+    // this one start from the plain ones.
+    DMBase().SetVisualEditorOptions(QStringLiteral(", 10, 10"));
+    VisualEditorTestBase::TearDown();
+  }
+  // The script of the deck with `options` on the block's opening line.
+  static QString Script(const QString& options, const QStringList& body) {
+    return QStringLiteral("CARDS=4\nCARDSIZE=6,9\nDPI=254\nVISUAL=") + options + QLatin1Char('\n') +
+           body.join(QLatin1Char('\n')) + QStringLiteral("\nENDVISUAL\nRECTANGLE=1,0,0,1,1,#000000");
+  }
+  void Open(const QString& options, const QStringList& body) {
+    original_ = Script(options, body);
+    OpenScriptBlock(original_);
+    ASSERT_NE(editor_, nullptr);
+    editor_->show();
+    editing_ = editor_->findChild<TVisualEditing*>();
+    ASSERT_NE(editing_, nullptr);
+    ASSERT_EQ(editor_->CanvasWidth(), 600);
+  }
+  // The script after "Confirm".
+  QString Confirm() {
+    WriteBlockBack();
+    return script_->Text();
+  }
+  void Drag(QPointF from, QPointF to) {
+    editing_->MousePress(from, Qt::LeftButton, Qt::NoModifier);
+    editing_->MouseMove(to, Qt::NoModifier);
+    editing_->MouseRelease(to, Qt::LeftButton);
+  }
+  void Trigger(const char* action) { editor_->Action(QString::fromLatin1(action))->trigger(); }
+  TVisualPropertiesModel* Panel() const { return editor_->Properties()->Model(); }
+  bool SetStyle(TTextStyleField field, const QVariant& value) {
+    const int row = Panel()->RowOfStyle(field);
+    const int role = value.typeId() == QMetaType::Bool ? Qt::CheckStateRole : Qt::EditRole;
+    const QVariant v = role == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked) : value;
+    return row >= 0 && Panel()->setData(Panel()->index(row, 1), v, role);
+  }
+  QString Style(TTextStyleField field) const {
+    const int row = Panel()->RowOfStyle(field);
+    if (row < 0) return QStringLiteral("(none)");
+    const QModelIndex index = Panel()->index(row, 1);
+    if (Panel()->flags(index) & Qt::ItemIsUserCheckable)
+      return index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("on")
+                                                                                   : QStringLiteral("off");
+    return index.data(Qt::EditRole).toString();
+  }
+
+  TVisualEditing* editing_ = nullptr;
+  QString original_;
+};
+
+}  // namespace
+
+// The boxes show the block's options whatever is selected, a drag snaps as
+// they show, and the options line stays as written until a box changes.
+TEST_F(VisualWriteBack, TheOptionsLineChangesOnlyWhenAnOptionDoes) {
+  const QStringList body = {"ELLIPSE=1-4,10%,10%,20%,20%,#FF0000", "RECTANGLE=1-4,50%,50%,10%,10%,#0000FF"};
+  Open("gps,10,10", body);
+  EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
+  EXPECT_TRUE(editor_->SnapSizeBox()->isChecked());
+  editor_->SelectObject(0);
+  editor_->SelectObject(1);
+  EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
+  EXPECT_TRUE(editor_->SnapSizeBox()->isChecked());
+  // 60 + 35 px snaps to 120 (two steps of 60), 90 + 40 px back to 90.
+  editor_->SelectObject(0);
+  Drag({100, 150}, {135, 190});
+  EXPECT_EQ(Confirm(), Script("gps,10,10", {"ELLIPSE=1-4,20%,10%,20%,20%,#FF0000", body[1]}));
+
+  // Unticking a box is a change of the options: the line is written anew.
+  Open("GPS, 10, 10", body);
+  editor_->SnapPositionBox()->setChecked(false);
+  Drag({100, 150}, {107, 161});
+  EXPECT_EQ(Confirm(), Script("GS, 10, 10", {"ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
+}
+
+// A range stays as written, an empty one empty and the keyword in its case,
+// unless the user edits the range; a new object covering every card gets an
+// empty range, not the card count of the day.
+TEST_F(VisualWriteBack, RangesAndKeywordsStayAsWritten) {
+  const QStringList body = {"ellipse=,10%,10%,20%,20%,#FF0000", "Rectangle=1-4,50%,50%,10%,10%,#0000FF",
+                            "RECTANGLE=2,0%,0%,10%,10%,#00FF00"};
+  Open(", 10, 10", body);
+  Drag({100, 150}, {112, 168});
+  editor_->SelectObject(1);
+  Trigger("actObjectDown");
+  editor_->SelectObject(2);
+  editor_->Properties()->ApplyField(0, QStringLiteral("1-4"));
+  const int added = editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("RECTANGLE")));
+  ASSERT_EQ(added, 3);
+  const QString newLine = editor_->GetVisualLines().last();
+  EXPECT_TRUE(newLine.startsWith("RECTANGLE=,")) << newLine.toStdString();
+  EXPECT_EQ(Confirm(),
+            Script(", 10, 10", {"ellipse=,12%,12%,20%,20%,#FF0000", "Rectangle=1-4,50%,50.11%,10%,10%,#0000FF",
+                                "RECTANGLE=1-4,0%,0%,10%,10%,#00FF00", newLine}));
+}
+
+// A moved value is a plain number in its line's unit: hundredths of a per
+// cent, lengths to the deck's pixel; a value written as an expression, and
+// every value the edit left alone, stays as written. The panel shows the same.
+TEST_F(VisualWriteBack, MovedValuesArePlainNumbersInTheirLinesUnit) {
+  const QStringList body = {"ELLIPSE=,10%,10%,20%,20%,#FF0000", "RECTANGLE=,1,1,2,2,#0000FF",
+                            "RECTANGLE=,{100/3}%,50%,10mm,10%,#00FF00", "RECTANGLE=,5mm,80mm,10mm,0,#000000"};
+  Open(", 10, 10", body);
+  editor_->SelectObject(0);
+  Drag({65, 95}, {72, 135});
+  EXPECT_EQ(editor_->Properties()->FieldText(1), "11.17%");
+  EXPECT_EQ(editor_->Properties()->FieldText(2), "14.44%");
+  editor_->SelectObject(1);
+  Trigger("actObjectRight");
+  Trigger("actObjectDown");
+  editor_->SelectObject(2);
+  Trigger("actObjectDown");
+  editor_->SelectObject(3);
+  Trigger("actObjectRight");
+  EXPECT_EQ(editor_->Properties()->FieldText(1), "5.1mm");
+  EXPECT_EQ(Confirm(), Script(", 10, 10",
+                              {"ELLIPSE=,11.17%,14.44%,20%,20%,#FF0000", "RECTANGLE=,1.01,1.01,2,2,#0000FF",
+                               "RECTANGLE=,{100/3}%,50.16%,10mm,10%,#00FF00", "RECTANGLE=,5.1mm,80mm,10mm,0,#000000"}));
+}
+
+// The panel of a text shows its style from the FONT line above it; a change
+// changes that one field, in the FONT line when it serves this text alone,
+// else in a FONT line written for the text, the texts below keeping theirs.
+TEST_F(VisualWriteBack, ThePanelStylesATextThroughItsFontLine) {
+  const QStringList body = {"FONT=Arial,20,,#000000", "TEXT=,\"One\",0%,0%,100%,10%",
+                            "TEXT=,\"Two\",0%,20%,100%,10%,LEFT,TOP", "TEXT=,\"Three\",0%,40%,100%,10%"};
+  Open(", 10, 10", body);
+  editor_->SelectObject(2);
+  EXPECT_EQ(editor_->Properties()->Title()->text(), "TEXT");
+  EXPECT_EQ(Style(TTextStyleField::Family), "Arial");
+  EXPECT_EQ(Style(TTextStyleField::Size), "20");
+  EXPECT_EQ(Style(TTextStyleField::Colour), "#000000");
+  EXPECT_EQ(Style(TTextStyleField::Bold), "off");
+  EXPECT_EQ(Style(TTextStyleField::Transparent), "off");
+  EXPECT_EQ(Style(TTextStyleField::HAlign), "LEFT");
+  EXPECT_EQ(Style(TTextStyleField::VAlign), "TOP");
+
+  // The FONT line serves three texts: the second gets one of its own.
+  ASSERT_TRUE(SetStyle(TTextStyleField::Underline, true));
+  const QStringList underlined = {body[0], body[1], "FONT=Arial,20,U,#000000", body[2], body[0], body[3]};
+  EXPECT_EQ(Confirm(), Script(", 10, 10", underlined));
+  EXPECT_EQ(Style(TTextStyleField::Underline), "on");
+  EXPECT_EQ(editor_->Block().Objects[editor_->SelectedIndex()].Data, "Two");
+  // Now it serves this text alone: the field changes in place.
+  ASSERT_TRUE(SetStyle(TTextStyleField::Colour, "#0000FF"));
+  ASSERT_TRUE(SetStyle(TTextStyleField::Bold, true));
+  ASSERT_TRUE(SetStyle(TTextStyleField::HAlign, "RIGHT"));
+  // The size typed into the panel's own editor.
+  QTableView* view = editor_->Properties()->View();
+  const QModelIndex size = Panel()->index(Panel()->RowOfStyle(TTextStyleField::Size), 1);
+  view->setCurrentIndex(size);
+  view->edit(size);
+  auto* edit = view->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "24");
+  QTest::keyClick(edit, Qt::Key_Return);
+  // The view commits an edit confirmed with Enter from its event loop.
+  QApplication::processEvents();
+  const QStringList styled = {body[0], body[1], "FONT=Arial,24,UB,#0000FF", "TEXT=,\"Two\",0%,20%,100%,10%,RIGHT,TOP",
+                              body[0], body[3]};
+  EXPECT_EQ(Confirm(), Script(", 10, 10", styled));
+  EXPECT_EQ(Style(TTextStyleField::Size), "24");
+  // Each change was one step.
+  for (int i = 0; i < 5; ++i) editor_->Undo();
+  EXPECT_EQ(Confirm(), original_);
+}
+
+// A text the editor adds lets what is below it show (the T flag of its FONT
+// line); texts read from the script keep their FONT lines.
+TEST_F(VisualWriteBack, ATextTheEditorAddsHasAClearBox) {
+  const QStringList body = {"FONT=Arial,20,B,#000000", "TEXT=,\"Cost\",0%,0%,100%,10%",
+                            "ELLIPSE=,0%,80%,100%,20%,#FF0000"};
+  Open(", 10, 10", body);
+  const int added = editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
+  ASSERT_EQ(added, 4);
+  EXPECT_EQ(editor_->SelectedIndex(), 4);
+  const QString textLine = editor_->GetVisualLines().last();
+  EXPECT_EQ(Confirm(), Script(", 10, 10", body + QStringList{"FONT=Arial,20,BT,#000000", textLine}));
+  editor_->Undo();
+  EXPECT_EQ(Confirm(), original_);
+
+  // Without a FONT line above, the new text gets the editor's font, clear.
+  Open(", 10, 10", {body[2]});
+  editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {body[2], "FONT=Arial,32,T,#000000", editor_->GetVisualLines().last()}));
+}
+
+// A recorded session: a drag, nudges, three objects aligned, a colour and a
+// text edited. Undone to the start it writes the block as it was, byte for
+// byte; redone, only the lines it touched change, with plain numbers.
+TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines) {
+  const QString c = DMBase().CommentPrefix();
+  const QStringList body = {"RECTANGLE=1-4,0,0,6,9,#FFFFFF" + c + c + " the card",
+                            c + " the frame",
+                            "RECTANGLE=,10%,10%,20%,10%,#FF0000",
+                            "",
+                            "ellipse=1-4,{100/3}%,40%,10%,10%,#00FF00",
+                            "RECTANGLE=2-3,60%,70%,10%,10%,#0000FF",
+                            "FONT=Arial,20,T,#000000",
+                            "TEXT=,\"Hello\",0%,85%,100%,10%,CENTER,CENTER"};
+  Open("GP, 10, 10", body);
+  // Snapping off for the drag, on again afterwards: the options are as they were.
+  editor_->SnapPositionBox()->setChecked(false);
+  editor_->SelectObject(1);
+  Drag({100, 100}, {107, 111});
+  editor_->SelectObject(2);
+  Trigger("actObjectRight");
+  Trigger("actObjectRight");
+  editor_->SelectObjects({1, 2, 3});
+  Trigger("actGroupLeft");
+  editor_->SelectObject(3);
+  editor_->Properties()->ApplyField(5, QStringLiteral("#808080"));
+  ASSERT_TRUE(editing_->EditTextInPlace(5));
+  QLineEdit* edit = editing_->InPlaceEditor();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "Good night");
+  QTest::keyClick(edit, Qt::Key_Return);
+  editor_->SnapPositionBox()->setChecked(true);
+  const QString done = editor_->GetVisualLines().join(QLatin1Char('\n'));
+
+  while (editor_->UndoStack()->canUndo()) editor_->Undo();
+  EXPECT_EQ(Confirm(), original_);
+  while (editor_->UndoStack()->canRedo()) editor_->Redo();
+  EXPECT_EQ(editor_->GetVisualLines().join(QLatin1Char('\n')), done);
+  EXPECT_EQ(Confirm(),
+            Script("GP, 10, 10", {body[0], body[1], "RECTANGLE=,11.17%,11.22%,20%,10%,#FF0000", "",
+                                  "ellipse=1-4,11.17%,40%,10%,10%,#00FF00", "RECTANGLE=2-3,11.17%,70%,10%,10%,#808080",
+                                  body[6], "TEXT=,\"Good night\",0%,85%,100%,10%,CENTER,CENTER"}));
+}
