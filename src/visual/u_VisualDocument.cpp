@@ -66,6 +66,8 @@ QVariant TVisualObjectModel::data(const QModelIndex& index, int role) const {
       return ObjectPreview(o).Colour;
     case kVisualLockedRole:
       return o.Locked;
+    case kVisualHiddenRole:
+      return document_.HiddenInEditor(row);
     case Qt::CheckStateRole:
       return (!Shown || Shown(row)) ? Qt::Checked : Qt::Unchecked;
     default:
@@ -111,6 +113,12 @@ TVisualDocument::TVisualDocument(QObject* parent) : QObject(parent) {
   undo_ = new QUndoStack(this);
   connect(selection_, &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { Q_EMIT CurrentChanged(current.isValid() ? current.row() : -1); });
+  connect(selection_, &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            for (const QModelIndex& i : deselected.indexes()) order_.removeAll(ObjectId(i.row()));
+            for (const QModelIndex& i : selected.indexes())
+              if (const quint32 id = ObjectId(i.row()); id && !order_.contains(id)) order_.append(id);
+          });
   connect(selection_, &QItemSelectionModel::selectionChanged, this, &TVisualDocument::SelectionChanged);
 }
 
@@ -170,6 +178,16 @@ void TVisualDocument::RenewRow(int index) {
   model_->RenewRow(index);
 }
 
+void TVisualDocument::SetHiddenInEditor(int index, bool hidden) {
+  const quint32 id = ObjectId(index);
+  if (!id || hidden == hidden_.contains(id)) return;
+  if (hidden)
+    hidden_.insert(id);
+  else
+    hidden_.remove(id);
+  model_->RenewRow(index);
+}
+
 // ---- Selection --------------------------------------------------------------
 
 int TVisualDocument::CurrentIndex() const {
@@ -186,6 +204,16 @@ QList<int> TVisualDocument::SelectedIndexes() const {
   if (current >= 0 && !rows.contains(current)) rows.append(current);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+QList<int> TVisualDocument::SelectionOrder() const {
+  const QList<int> selected = SelectedIndexes();
+  QList<int> rows;
+  for (const quint32 id : order_)
+    if (const int i = IndexOfId(id); selected.contains(i) && !rows.contains(i)) rows.append(i);
+  for (const int i : selected)
+    if (!rows.contains(i)) rows.append(i);
   return rows;
 }
 
@@ -231,6 +259,10 @@ void TVisualDocument::SelectObjects(const QList<int>& indexes) {
   if (last < 0) return;
   selection_->select(chosen, QItemSelectionModel::ClearAndSelect);
   selection_->setCurrentIndex(model_->index(last), QItemSelectionModel::Select);
+  // Selected together: in the order given.
+  order_.clear();
+  for (const int i : indexes)
+    if (const quint32 id = ObjectId(i); id && !order_.contains(id)) order_.append(id);
 }
 
 void TVisualDocument::ClearSelection() {
@@ -245,7 +277,7 @@ TVisualEditorState TVisualDocument::CaptureState() const {
   state.Block = block_;
   state.Ids = ids_;
   state.CardCount = cardCount_;
-  for (const int i : SelectedIndexes()) state.Selected.append(ObjectId(i));
+  for (const int i : SelectionOrder()) state.Selected.append(ObjectId(i));
   state.Current = ObjectId(CurrentIndex());
   // The copy gets storage of its own at once: editing code holds pointers
   // into the document's objects, and a write through one of them must not
@@ -275,6 +307,10 @@ void TVisualDocument::RestoreState(const TVisualEditorState& state) {
     if (const int i = IndexOfId(id); i >= 0 && id != state.Current) selected.append(i);
   if (const int current = IndexOfId(state.Current); current >= 0) selected.append(current);
   SelectObjects(selected);
+  // ... in the order they were selected.
+  order_.clear();
+  for (const quint32 id : state.Selected)
+    if (IndexOfId(id) >= 0) order_.append(id);
   Q_EMIT StateRestored();
 }
 

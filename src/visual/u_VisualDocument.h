@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -13,8 +14,8 @@ class QUndoStack;
 class TVisualDocument;
 
 // Everything an undo step puts back: the block with its objects, the
-// objects' identities, the card count and the selection (ids, the current
-// object's apart).
+// objects' identities, the card count and the selection (ids in the order
+// they were selected, the current object's apart).
 struct TVisualEditorState {
   TVisualBlock Block;
   QList<quint32> Ids;
@@ -102,6 +103,8 @@ class TVisualDocument : public QObject {
   int CurrentIndex() const;
   // Every selected object and the current one, in list order.
   QList<int> SelectedIndexes() const;
+  // The same objects in the order they were selected, the first one first.
+  QList<int> SelectionOrder() const;
   // Only this object selected (none for -1).
   void SelectObject(int index);
   // Adds the object to the selection (it becomes the current one) or takes it out.
@@ -111,6 +114,10 @@ class TVisualDocument : public QObject {
   // Exactly these objects selected, the last one current.
   void SelectObjects(const QList<int>& indexes);
   void ClearSelection();
+
+  // ---- Hidden in the editor: a view of the card only, never written ----
+  bool HiddenInEditor(int index) const { return hidden_.contains(ObjectId(index)); }
+  void SetHiddenInEditor(int index, bool hidden);
 
   // ---- Undo ----
   QUndoStack* UndoStack() const { return undo_; }
@@ -141,6 +148,8 @@ class TVisualDocument : public QObject {
   TVisualObjectModel* model_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;
   QUndoStack* undo_ = nullptr;
+  QList<quint32> order_;  // ids in the order they were selected
+  QSet<quint32> hidden_;  // ids of the objects hidden in the editor
   int changeDepth_ = 0;
   TVisualEditorState changeBefore_;
 };

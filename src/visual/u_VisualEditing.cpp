@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,6 +34,7 @@
 #include "foundation/u_Function_String.h"
 #include "ui/u_WindowHelpers.h"
 #include "ui/u_frmLabel.h"
+#include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
 #include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
@@ -61,7 +63,10 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
   frame_->setVisible(false);
   w_.Scene()->addItem(frame_);
   for (int i = 0; i < 8; ++i) {
+    // Handles are drawn in screen pixels at their point of the frame, so
+    // that no zoom makes them larger or smaller.
     auto* h = new QGraphicsRectItem(frame_);
+    h->setFlag(QGraphicsItem::ItemIgnoresTransformations);
     h->setBrush(Qt::blue);
     h->setPen(Qt::NoPen);
     h->setAcceptedMouseButtons(Qt::NoButton);
@@ -90,10 +95,57 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
   w_.Scene()->installEventFilter(this);
   objectsTool_ = std::make_unique<TVisualSelectTool>(*this, false);
   framesTool_ = std::make_unique<TVisualSelectTool>(*this, true);
+  addTool_ = std::make_unique<TVisualAddTool>(*this);
   tool_ = objectsTool_.get();
   text_ = new TVisualTextTool(*this);
+  // "Draw new objects": a tool of the palette then waits to be drawn on the card.
+  drawNew_ = new QAction(QStringLiteral("Draw new objects"), &w_);
+  drawNew_->setObjectName(QStringLiteral("actDrawNew"));
+  drawNew_->setCheckable(true);
+  drawNew_->setToolTip(
+      QStringLiteral("Draw new objects: a tool of the palette waits for its object to be drawn "
+                     "on the card (a click gives the default size); off, it adds the object at "
+                     "the next free place"));
+  drawNew_->setStatusTip(drawNew_->toolTip());
+  connect(drawNew_, &QAction::toggled, this, [this](bool on) {
+    if (!on && tool_ == addTool_.get()) UseSelectTool();
+  });
+  if (auto* palette = w_.findChild<QWidget*>(QStringLiteral("scbTools"))) {
+    if (auto* column = qobject_cast<QBoxLayout*>(palette->parentWidget()->layout())) {
+      auto* button = new QToolButton(palette->parentWidget());
+      button->setDefaultAction(drawNew_);
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      column->insertWidget(column->indexOf(palette), button);
+    }
+  }
+  connect(&w_, &TfrmVisual::ToolChosen, this, [this](int type) {
+    if (Alive()) ChooseTool(type);
+  });
   BuildPanels();
   ConnectActions();
+  // What the marks of the objects list mean, above it.
+  if (auto* list = qobject_cast<QVBoxLayout*>(w_.CommandList()->parentWidget()->layout())) {
+    auto* legend = new QLabel(QStringLiteral("Tick: card range (on this card) \u00b7 eye: view only \u00b7 "
+                                             "padlock: locked"),
+                              w_.CommandList()->parentWidget());
+    legend->setObjectName(QStringLiteral("labObjectMarks"));
+    legend->setWordWrap(true);
+    legend->setForegroundRole(QPalette::PlaceholderText);
+    list->insertWidget(0, legend);
+  }
+  // The align bar stands above the card, in one column with it.
+  if (auto* root = qobject_cast<QBoxLayout*>(w_.layout())) {
+    auto* centre = new QWidget(&w_);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    alignBar_ = new TVisualAlignBar(*this, centre);
+    delete root->replaceWidget(w_.View(), centre);
+    column->addWidget(alignBar_);
+    column->addWidget(w_.View(), 1);
+    root->setStretchFactor(centre, 1);
+  }
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
   connect(&w_, &TfrmVisual::ObjectsChanged, this, [this] {
     if (!Alive()) return;
@@ -108,6 +160,13 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
       const bool lock = !w_.Block().Objects[row].Locked;
       w_.SelectObject(row);
       LockObject(lock);
+    });
+    // The eye hides the object in the editor alone: no undo step, nothing written.
+    connect(d, &TVisualObjectDelegate::EyeClicked, this, [this](int row) {
+      if (!Alive() || row < 0 || row >= w_.ObjectCount()) return;
+      w_.Document().SetHiddenInEditor(row, !w_.Document().HiddenInEditor(row));
+      w_.ApplyCardVisibility();
+      UpdateSelectionFrame();
     });
   }
   connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, [this] {
@@ -332,7 +391,7 @@ void TVisualEditing::BuildPanels() {
     if (!Alive()) return;
     // The objects tab edits the objects, the frames tab the frame markers.
     tool_->End();
-    tool_ = page == 1 ? framesTool_.get() : objectsTool_.get();
+    UseSelectTool();
     selectedMarker_ = -1;
     w_.FrameList()->setCurrentRow(-1);
     RefreshMarkers();
@@ -481,16 +540,22 @@ void TVisualEditing::UpdateSelectionFrame() {
   frame_->setVisible(shown);
   if (!shown) return;
   frame_->setRect(r.Left, r.Top, r.Width(), r.Height());
-  const double handle = HandleSize();
+  // Each handle stands just outside the frame (in screen pixels), so that it
+  // never covers the object, however small it is on the screen.
   const double xs[3] = {r.Left, (r.Left + r.Right) / 2.0, r.Right};
   const double ys[3] = {r.Top, (r.Top + r.Bottom) / 2.0, r.Bottom};
+  const double side = 2 * kHandle;
   int k = 0;
   const QList<QGraphicsItem*> handles = frame_->childItems();
   for (int yi = 0; yi < 3; ++yi)
     for (int xi = 0; xi < 3; ++xi) {
       if (xi == 1 && yi == 1) continue;
-      if (auto* h = qgraphicsitem_cast<QGraphicsRectItem*>(handles.value(k++)))
-        h->setRect(xs[xi] - handle, ys[yi] - handle, 2 * handle, 2 * handle);
+      if (auto* h = qgraphicsitem_cast<QGraphicsRectItem*>(handles.value(k++))) {
+        h->setPos(xs[xi], ys[yi]);
+        const double x = xi == 0 ? -side - 1 : xi == 2 ? 1 : -kHandle;
+        const double y = yi == 0 ? -side - 1 : yi == 2 ? 1 : -kHandle;
+        h->setRect(x, y, side, side);
+      }
     }
 }
 
@@ -557,6 +622,24 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- Tools ----
+
+void TVisualEditing::ChooseTool(int type) {
+  if (w_.Rendering()) return;
+  if (!drawNew_->isChecked() || !VisualToolHasCoords(type) || w_.Pages()->currentIndex() != 0) {
+    w_.AddToolObject(type);
+    return;
+  }
+  tool_->End();
+  addTool_->Arm(type);
+  tool_ = addTool_.get();
+  w_.View()->viewport()->setCursor(Qt::CrossCursor);
+}
+
+void TVisualEditing::UseSelectTool() {
+  if (tool_) tool_->End();
+  tool_ = w_.Pages()->currentIndex() == 1 ? framesTool_.get() : objectsTool_.get();
+  w_.View()->viewport()->unsetCursor();
+}
 
 void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   tool_->Press(at, button, modifiers);

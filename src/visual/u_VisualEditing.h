@@ -20,6 +20,9 @@ class QMenu;
 class QPushButton;
 class QWidget;
 class TfrmVisual;
+class QAction;
+class TVisualAddTool;
+class TVisualAlignBar;
 class TVisualSelectTool;
 class TVisualTextTool;
 class TVisualTool;
@@ -112,6 +115,16 @@ class TVisualEditing : public QObject {
   QPushButton* Button(const QString& caption) const;
   QGraphicsRectItem* SelectionFrame() const { return frame_; }
   QMenu* GroupAlignMenu() const { return popAlign_; }
+  // A tool of the palette chosen: with "Draw new objects" on, the Add tool
+  // waits for the object to be drawn on the card; otherwise it is added at
+  // the next free place at once.
+  void ChooseTool(int type);
+  QAction* DrawNewAction() const { return drawNew_; }
+  // The tool the mouse works with on the card.
+  TVisualTool* ActiveTool() const { return tool_; }
+  TVisualAddTool* AddTool() const { return addTool_.get(); }
+  // The align bar above the card.
+  TVisualAlignBar* AlignBar() const { return alignBar_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +133,10 @@ class TVisualEditing : public QObject {
   friend class TVisualTool;
   friend class TVisualSelectTool;
   friend class TVisualTextTool;
+  friend class TVisualAlignBar;
+  friend class TVisualAddTool;
+  // The select tool of the tab in front takes the mouse again.
+  void UseSelectTool();
   bool Alive() const;
   void BuildPanels();
   void ConnectActions();
@@ -164,6 +181,9 @@ class TVisualEditing : public QObject {
   std::unique_ptr<TVisualSelectTool> framesTool_;
   TVisualTool* tool_ = nullptr;
   TVisualTextTool* text_ = nullptr;
+  TVisualAlignBar* alignBar_ = nullptr;
+  std::unique_ptr<TVisualAddTool> addTool_;
+  QAction* drawNew_ = nullptr;
   // Frame markers: one object per frame of the block, drawn as a rectangle.
   QList<TVisualObject> markers_;
   QList<QGraphicsRectItem*> markerItems_;

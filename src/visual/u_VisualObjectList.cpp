@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
+#include <QToolTip>
 
 #include "deck/u_VisualBlock.h"
 #include "foundation/u_Const.h"
@@ -39,6 +42,19 @@ TObjectPreview ObjectPreview(const TVisualObject& o) {
   return p;
 }
 
+QString ObjectNameAtLine(const TVisualObject& o, int line) {
+  const QString kind = QLatin1String(VisualToolRow(o.Type).Keyword);
+  return line > 0 ? kind + QStringLiteral(" at line ") + QString::number(line) : kind;
+}
+
+QString DeleteQuestion(const QStringList& names) {
+  constexpr int kNamed = 4;
+  if (names.size() == 1) return QStringLiteral("Delete ") + names.first() + QLatin1Char('?');
+  QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+  if (names.size() > kNamed) list += QStringLiteral(", ") + QChar(0x2026);
+  return QStringLiteral("Delete %1 objects: %2?").arg(names.size()).arg(list);
+}
+
 QIcon VisualToolIcon(const QString& keyword, const QPalette& palette) {
   // Drawn once per tool and ink: the objects list asks for them at every edit.
   static QHash<QString, QIcon> drawn;
@@ -68,6 +84,59 @@ QRect TVisualObjectDelegate::LockRect(const QRect& item, int side) {
   return QRect(item.right() - side - 2, item.center().y() - side / 2, side, side);
 }
 
+QRect TVisualObjectDelegate::EyeRect(const QRect& item, int side) {
+  return LockRect(item, side).translated(-side - 4, 0);
+}
+
+QStyleOptionViewItem TVisualObjectDelegate::FirstLine(const QStyleOptionViewItem& option) const {
+  const int line = option.fontMetrics.height();
+  QStyleOptionViewItem first = option;
+  first.rect.setRight(EyeRect(option.rect, line).left() - 2);
+  first.rect.setHeight(line + 2);
+  return first;
+}
+
+TVisualObjectDelegate::TPart TVisualObjectDelegate::PartAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                                           QPoint at) const {
+  const int line = option.fontMetrics.height();
+  if (LockRect(option.rect, line).contains(at)) return TPart::Lock;
+  if (EyeRect(option.rect, line).contains(at)) return TPart::Eye;
+  QStyleOptionViewItem first = FirstLine(option);
+  initStyleOption(&first, index);
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  if (style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &first, widget).contains(at))
+    return TPart::RangeTick;
+  return TPart::Item;
+}
+
+QString TVisualObjectDelegate::PartToolTip(TPart part) {
+  switch (part) {
+    case TPart::RangeTick:
+      return QStringLiteral(
+          "Card range: ticked when the object's range takes the card shown; "
+          "unticking takes the card out of the range");
+    case TPart::Eye:
+      return QStringLiteral("Show or hide in the editor only (nothing is written)");
+    case TPart::Lock:
+      return QStringLiteral("Lock or unlock: a locked object cannot be selected or moved on the card");
+    default:
+      return QString();
+  }
+}
+
+bool TVisualObjectDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+  if (event && event->type() == QEvent::ToolTip) {
+    const QString tip = PartToolTip(PartAt(option, index, event->pos()));
+    if (!tip.isEmpty()) {
+      QToolTip::showText(event->globalPos(), tip, view);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 QSize TVisualObjectDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QSize s = QStyledItemDelegate::sizeHint(option, index);
   // The caption and the preview below it.
@@ -79,10 +148,9 @@ void TVisualObjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
   const int line = option.fontMetrics.height();
   const QRect lock = LockRect(option.rect, line);
-  // The caption on the first line, clear of the padlock.
-  QStyleOptionViewItem first = option;
-  first.rect.setRight(lock.left() - 2);
-  first.rect.setHeight(line + 2);
+  const QRect eye = EyeRect(option.rect, line);
+  // The caption on the first line, clear of the eye and the padlock.
+  const QStyleOptionViewItem first = FirstLine(option);
   // The item's background over the whole item first.
   QStyleOptionViewItem back = option;
   initStyleOption(&back, index);
@@ -99,7 +167,7 @@ void TVisualObjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QString preview = index.data(kVisualPreviewRole).toString();
   const QColor colour = index.data(kVisualColourRole).value<QColor>();
   int x = option.rect.left() + line + 6;
-  const QRect row2(x, option.rect.top() + line + 2, lock.left() - x - 2, line);
+  const QRect row2(x, option.rect.top() + line + 2, eye.left() - x - 2, line);
   QRect textRect = row2;
   if (colour.isValid()) {
     painter->setPen(muted);
@@ -129,6 +197,25 @@ void TVisualObjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   if (locked) painter->drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), body.top()));
   painter->setBrush(locked ? ink : QColor(Qt::transparent));
   painter->drawRect(body);
+  // The eye: open and dark when the object shows in the editor, faint and
+  // struck through when it is hidden there.
+  const bool hidden = index.data(kVisualHiddenRole).toBool();
+  QColor eyeInk = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::WindowText);
+  if (hidden) eyeInk.setAlphaF(0.35);
+  pen.setColor(eyeInk);
+  painter->setPen(pen);
+  painter->setBrush(Qt::NoBrush);
+  const QRectF e =
+      QRectF(eye).adjusted(eye.width() * 0.05, eye.height() * 0.25, -eye.width() * 0.05, -eye.height() * 0.25);
+  QPainterPath almond;
+  almond.moveTo(e.left(), e.center().y());
+  almond.quadTo(e.center().x(), e.top() - e.height() * 0.5, e.right(), e.center().y());
+  almond.quadTo(e.center().x(), e.bottom() + e.height() * 0.5, e.left(), e.center().y());
+  painter->drawPath(almond);
+  painter->setBrush(eyeInk);
+  const double pupil = e.height() * 0.35;
+  painter->drawEllipse(e.center(), pupil, pupil);
+  if (hidden) painter->drawLine(QPointF(eye.left() + 1, eye.bottom() - 1), QPointF(eye.right() - 1, eye.top() + 1));
   painter->restore();
 }
 
@@ -136,11 +223,18 @@ bool TVisualObjectDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
                                         const QModelIndex& index) {
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton &&
-        LockRect(option.rect, option.fontMetrics.height()).contains(mouse->position().toPoint())) {
-      Q_EMIT LockClicked(index.row());
-      return true;
+    if (mouse->button() == Qt::LeftButton) {
+      const TPart part = PartAt(option, index, mouse->position().toPoint());
+      if (part == TPart::Lock) {
+        Q_EMIT LockClicked(index.row());
+        return true;
+      }
+      if (part == TPart::Eye) {
+        Q_EMIT EyeClicked(index.row());
+        return true;
+      }
     }
   }
-  return QStyledItemDelegate::editorEvent(event, model, option, index);
+  // The range tick takes its clicks where it is drawn: on the caption's line.
+  return QStyledItemDelegate::editorEvent(event, model, FirstLine(option), index);
 }

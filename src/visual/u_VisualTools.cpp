@@ -15,17 +15,21 @@
 #include <cmath>
 
 #include "foundation/u_Const.h"
+#include "foundation/u_IniFile.h"
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 
 namespace {
 
-// Which edges a point on the selection frame's handles moves; 0 none.
-int HandleEdges(const TEdges& r, QPointF p, double handle) {
-  auto near = [&](double a, double b) { return std::abs(a - b) <= handle; };
+// Which edges a point on the selection frame's handles moves; 0 none. The
+// handles stand outside the frame, `reach` deep; `half` is half a handle's
+// side (both in scene pixels).
+int HandleEdges(const TEdges& r, QPointF p, double reach, double half) {
+  const double x = p.x(), y = p.y();
   const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-  const bool left = near(p.x(), r.Left), right = near(p.x(), r.Right), midX = near(p.x(), cx);
-  const bool top = near(p.y(), r.Top), bottom = near(p.y(), r.Bottom), midY = near(p.y(), cy);
+  const bool left = x >= r.Left - reach && x <= r.Left, right = x >= r.Right && x <= r.Right + reach;
+  const bool top = y >= r.Top - reach && y <= r.Top, bottom = y >= r.Bottom && y <= r.Bottom + reach;
+  const bool midX = std::abs(x - cx) <= half, midY = std::abs(y - cy) <= half;
   int edges = 0;
   if ((top || bottom || midY) && left) edges |= 1;
   if ((top || bottom || midY) && right) edges |= 4;
@@ -65,7 +69,8 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
   if (e_.frame_->isVisible() && button == Qt::LeftButton && !toggle) {
     const QRectF fr = e_.frame_->rect();
     const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
-    const int edges = HandleEdges(r, at, e_.HandleSize() + 1 / std::max(0.01, w_.ViewScale()));
+    const double pixel = 1 / std::max(0.01, w_.ViewScale());
+    const int edges = HandleEdges(r, at, 2 * e_.HandleSize() + 2 * pixel, e_.HandleSize() + pixel);
     if (edges) {
       TVisualObject* o = framesTab ? &e_.markers_[e_.selectedMarker_] : e_.SelectedObject();
       if (o) {
@@ -92,21 +97,23 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
   } else {
     for (QGraphicsItem* item : w_.Scene()->items(at)) {
       const int index = w_.IndexOfLayer(item);
-      if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
-        const bool selected = w_.SelectedIndexes().contains(index);
-        if (toggle && button == Qt::LeftButton) {
-          // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
-          w_.SetSelected(index, !selected);
-          if (selected) return;
-        } else if (!selected) {
-          w_.SelectObject(index);
-        } else if (w_.SelectedIndex() != index) {
-          // A click on another selected object makes it the current one and keeps the others.
-          w_.Document().SetCurrent(index);
-        }
-        hit = &w_.Block().Objects[index];
-        break;
+      if (index < 0 || !item->isVisible()) continue;
+      // The topmost object takes the click: a locked one stays where it is
+      // and the press starts a rubber band, as on the bare card.
+      if (w_.Block().Objects[index].Locked) break;
+      const bool selected = w_.SelectedIndexes().contains(index);
+      if (toggle && button == Qt::LeftButton) {
+        // Shift or Ctrl: in or out of the selection; one taken out is not dragged.
+        w_.SetSelected(index, !selected);
+        if (selected) return;
+      } else if (!selected) {
+        w_.SelectObject(index);
+      } else if (w_.SelectedIndex() != index) {
+        // A click on another selected object makes it the current one and keeps the others.
+        w_.Document().SetCurrent(index);
       }
+      hit = &w_.Block().Objects[index];
+      break;
     }
   }
   if (!hit) {
@@ -117,8 +124,11 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
     bandBase_ = toggle ? w_.SelectedIndexes() : QList<int>();
     if (!toggle) w_.ClearSelection();
     if (button == Qt::LeftButton) {
-      // A rubber band selects what it touches.
+      // A rubber band selects what it contains (with Alt, or the setting,
+      // what it touches).
       banding_ = true;
+      bandTouches_ = (modifiers & Qt::AltModifier) ||
+                     ReadSettingBool(QStringLiteral("form_vis"), QStringLiteral("vis_band_touches"), false);
       pressAt_ = at;
       e_.band_->setRect(QRectF(at, at));
       e_.band_->setVisible(true);
@@ -177,6 +187,7 @@ void TVisualSelectTool::ApplyGuides(TVisualObject& dragged, TEdges& n) {
 
 void TVisualSelectTool::Move(QPointF at, Qt::KeyboardModifiers modifiers) {
   if (banding_) {
+    if (modifiers & Qt::AltModifier) bandTouches_ = true;
     e_.band_->setRect(QRectF(pressAt_, at).normalized());
     return;
   }
@@ -212,11 +223,10 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
     QList<int> chosen = bandBase_;
     for (int i = 0; i < w_.ObjectCount(); ++i) {
       const QGraphicsItem* layer = w_.ObjectLayer(i);
-      if (!layer || !layer->isVisible() || layer->acceptedMouseButtons() == Qt::NoButton) continue;
       const TVisualObject& o = w_.Block().Objects[i];
-      if (area.intersects(QRectF(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()))) &&
-          !chosen.contains(i))
-        chosen.append(i);
+      if (!layer || !layer->isVisible() || o.Locked) continue;
+      const QRectF box(o.Left, o.Top, std::max(1.0f, o.Width()), std::max(1.0f, o.Height()));
+      if ((bandTouches_ ? area.intersects(box) : area.contains(box)) && !chosen.contains(i)) chosen.append(i);
     }
     std::sort(chosen.begin(), chosen.end());
     End();
@@ -254,11 +264,60 @@ void TVisualSelectTool::DoubleClick(QPointF at) {
   End();
   for (QGraphicsItem* item : w_.Scene()->items(at)) {
     const int index = w_.IndexOfLayer(item);
-    if (index >= 0 && item->isVisible() && item->acceptedMouseButtons() != Qt::NoButton) {
+    // The topmost object, a locked one included, takes the double click.
+    if (index >= 0 && item->isVisible()) {
       e_.Text().Start(index);
       return;
     }
   }
+}
+
+// ---- Add ----
+
+QString TVisualAddTool::PlaceOf(QPointF from, QPointF to, double click, double wc, double hc, int defaultW,
+                                int defaultH) {
+  auto percent = [](double px, double whole) { return whole > 0 ? int(std::lround(px * 100 / whole)) : 0; };
+  int x = std::clamp(percent(std::min(from.x(), to.x()), wc), 0, 99);
+  int y = std::clamp(percent(std::min(from.y(), to.y()), hc), 0, 99);
+  int w = percent(std::abs(to.x() - from.x()), wc), h = percent(std::abs(to.y() - from.y()), hc);
+  if (std::abs(to.x() - from.x()) < click && std::abs(to.y() - from.y()) < click) w = defaultW, h = defaultH;
+  w = std::clamp(w, 1, 100 - x);
+  h = std::clamp(h, 1, 100 - y);
+  return QStringLiteral("%1%,%2%,%3%,%4%").arg(x).arg(y).arg(w).arg(h);
+}
+
+void TVisualAddTool::End() {
+  drawing_ = false;
+  e_.band_->setVisible(false);
+}
+
+void TVisualAddTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers) {
+  End();
+  e_.Text().Finish(true);
+  if (button != Qt::LeftButton) {
+    e_.UseSelectTool();
+    return;
+  }
+  drawing_ = true;
+  pressAt_ = at;
+  e_.band_->setRect(QRectF(at, at));
+  e_.band_->setVisible(true);
+}
+
+void TVisualAddTool::Move(QPointF at, Qt::KeyboardModifiers) {
+  if (drawing_) e_.band_->setRect(QRectF(pressAt_, at).normalized());
+}
+
+void TVisualAddTool::Release(QPointF at, Qt::MouseButton button) {
+  if (!drawing_ || button != Qt::LeftButton) return;
+  End();
+  const int type = type_;
+  e_.UseSelectTool();
+  if (type < 2 || w_.Rendering()) return;
+  const TVisualToolDefault d = VisualToolDefault(type);
+  // A few screen pixels make a click, whatever the zoom.
+  const double click = 4 / std::max(0.01, w_.ViewScale());
+  w_.AddToolObject(type, PlaceOf(pressAt_, at, click, w_.CanvasWidth(), w_.CanvasHeight(), d.Width, d.Height));
 }
 
 // ---- Text in place ----

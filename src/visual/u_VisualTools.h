@@ -37,8 +37,10 @@ class TVisualTool {
 // Select, move and resize. A press on a handle of the selection frame sizes
 // the current object; a press on an object selects it (Shift or Ctrl: in or
 // out of the selection) and drags the selection, its group mates and frame
-// mates along, onto the grid and the smart guides; a press beside every
-// object draws a rubber band that selects what it touches; a right click
+// mates along, onto the grid and the smart guides; a locked object takes the
+// press and stays (nothing below it moves); a press beside every unlocked
+// object draws a rubber band that selects what it contains (Alt: what it
+// touches); a right click
 // opens "Modify object"; a double click edits the text in place. With
 // `frames` the tool does the same to the frame markers of the frames tab
 // (no rubber band, no guides, no text).
@@ -49,7 +51,8 @@ class TVisualSelectTool : public TVisualTool {
   void Move(QPointF at, Qt::KeyboardModifiers modifiers) override;
   void Release(QPointF at, Qt::MouseButton button) override;
   void DoubleClick(QPointF at) override;
-  bool Dragging() const override { return drag_ != TDrag::None; }
+  // A rubber band is a drag too: its moves come here and draw it.
+  bool Dragging() const override { return drag_ != TDrag::None || banding_; }
   void End() override;
 
  private:
@@ -65,10 +68,36 @@ class TVisualSelectTool : public TVisualTool {
   QPointF pressAt_;
   TEdges start_;
   bool banding_ = false;
+  bool bandTouches_ = false;  // the band takes what it touches, not only what it contains
   QList<int> bandBase_;      // the selection a rubber band with Shift or Ctrl adds to
   bool dragChange_ = false;  // a drag's undo step is open
   // The other selected objects and where they stood when the drag began.
   QList<QPair<TVisualObject*, TEdges>> dragOthers_;
+};
+
+// Add: the object of a palette tool drawn on the card. A drag gives its
+// rectangle, a click puts it at the point in the tool's default size; either
+// adds it to the document as one undo step and hands the mouse back to the
+// select tool. A right click hands it back without adding anything.
+class TVisualAddTool : public TVisualTool {
+ public:
+  explicit TVisualAddTool(TVisualEditing& editing) : TVisualTool(editing) {}
+  void Arm(int type) { type_ = type; }
+  int Type() const { return type_; }
+  void Press(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
+  void Move(QPointF at, Qt::KeyboardModifiers modifiers) override;
+  void Release(QPointF at, Qt::MouseButton button) override;
+  bool Dragging() const override { return drawing_; }
+  void End() override;
+  // The rectangle in whole per cent of the card ("x%,y%,w%,h%") for a drag
+  // from `from` to `to` (card-area pixels); a click (a drag shorter than
+  // `click` pixels) takes the default size at `from`. Kept on the card.
+  static QString PlaceOf(QPointF from, QPointF to, double click, double wc, double hc, int defaultW, int defaultH);
+
+ private:
+  int type_ = -1;
+  bool drawing_ = false;
+  QPointF pressAt_;
 };
 
 // The text of a text object edited where it stands on the card: a line

@@ -450,7 +450,7 @@ void TfrmVisual::CreateToolButtons() {
       b->setStatusTip(b->toolTip());
       b->setFocusPolicy(Qt::NoFocus);
       connect(b, &QToolButton::clicked, this, [this, row] {
-        if (!Rendering()) AddToolObject(row);
+        if (!Rendering()) Q_EMIT ToolChosen(row);
       });
       // One tool a row: the panel is too narrow for two names side by side.
       grid->addWidget(b, n, 0);

@@ -84,6 +84,9 @@ class TfrmVisual : public QDialog {
   // script.
   void SetupFromBlock(TDeck& deck, TEngine& engine, int block);
   // Afterwards: the confirmed flag and the block's new body.
+  // The script line (1-based) an object was read from, 0 for an object the
+  // editor made or when the block's place in the script is not known.
+  int ScriptLineOfObject(int index) const;
   bool Confirmed() const { return confirmed_; }
   // The options of the block's opening line (after "VISUAL="): as the block
   // wrote them unless the user changed a box or a grid step.
@@ -165,7 +168,9 @@ class TfrmVisual : public QDialog {
 
   // ---- Objects ----
   // A new object of a tool row as its button makes it; its list position.
-  int AddToolObject(int type);
+  // A new object of the tool at `place` ("x%,y%,w%,h%"), or at the next free
+  // place of the placement cursor when empty.
+  int AddToolObject(int type, const QString& place = QString());
   int AddObject(int type, const QString& range, const QString& data, const QString& rest, const QString& comment,
                 const QString& inlineComment, const QString& verbatimRange, const QString& verbatimCoords,
                 uint8_t direction, const QString& params, int card, int preceding, int frameIndex);
@@ -299,6 +304,9 @@ class TfrmVisual : public QDialog {
   void LayerPressed(int index, QPointF scenePos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void ObjectsChanged();
   void CardChanged(int card);
+  // A tool of the palette was clicked; the editing part adds its object at
+  // once or lets the user draw it on the card.
+  void ToolChosen(int type);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -365,6 +373,7 @@ class TfrmVisual : public QDialog {
   int InsertFontObject(int at, const QString& fields);
   QString optionsRead_;   // the block's options as written
   QString optionsShown_;  // what the boxes and steps showed when it opened
+  QHash<quint32, int> scriptLines_;  // object id: the script line it was read from
 
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;

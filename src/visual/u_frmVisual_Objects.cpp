@@ -159,14 +159,14 @@ int TfrmVisual::KeywordIndex(const QString& name) {
   return 0;
 }
 
-int TfrmVisual::AddToolObject(int type) {
+int TfrmVisual::AddToolObject(int type, const QString& place) {
   if (type < 2 || type >= VISUAL_TOOL_COUNT || Rendering()) return -1;
   const TVisualToolDefault d = VisualToolDefault(type);
   const QString range = RangeText(1, CardCount());
   QString params;
   int preceding = -1;
   if (VisualToolHasCoords(type)) {
-    const QString r = cursor_.NextFreeRect(d.Width, d.Height);
+    const QString r = place.isEmpty() ? cursor_.NextFreeRect(d.Width, d.Height) : place;
     params = range + QLatin1Char(',');
     if (d.HasData) params += QuoteIfNeeded(d.Data) + QLatin1Char(',');
     params += r;
@@ -480,7 +480,9 @@ QAction* TfrmVisual::Action(const QString& name) const {
 void TfrmVisual::actObjectDelExecute() {
   const QList<int> selected = SelectedIndexes();
   if (selected.isEmpty() || Rendering()) return;
-  if (!UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
+  QStringList names;
+  for (const int i : selected) names.append(ObjectNameAtLine(Block().Objects[i], ScriptLineOfObject(i)));
+  if (!UiHost().AskYesNo(DeleteQuestion(names))) return;
   if (selected.size() == 1) {
     DeleteObject(selected.first());
     return;

@@ -237,6 +237,23 @@ void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
   TStringList body;
   body.SetText(deck.VisualBlockLines(block));
   SetupFromDeck(deck, engine, body.ToQStringList());
+  // An untouched block writes back as read, so each object's last written
+  // line is the line it came from.
+  scriptLines_.clear();
+  const int first = deck.VisualBlockStart(block);
+  if (first < 0) return;
+  TVisualBlock above = Block();
+  above.TrailingLines.clear();
+  above.TrailingComment.clear();
+  above.ReadTrailingComment.clear();
+  for (int i = 0; i < Block().Objects.size(); ++i) {
+    above.Objects = Block().Objects.mid(0, i + 1);
+    scriptLines_.insert(ObjectId(i), first + 1 + int(::GetVisualLines(above, context_).size()));
+  }
+}
+
+int TfrmVisual::ScriptLineOfObject(int index) const {
+  return scriptLines_.value(ObjectId(index), 0);
 }
 
 QStringList TfrmVisual::PreviewScript(int index, int& lineIndex) const {
@@ -582,7 +599,8 @@ void TfrmVisual::ApplyCardVisibility() {
   doc_->RenewRows();
   for (int i = 0; i < Block().Objects.size(); ++i) {
     const TVisualObject& o = Block().Objects[i];
-    const bool shown = doc_->Model()->Shown(i);
+    // An object hidden with the list's eye is on the card but not in view.
+    const bool shown = doc_->Model()->Shown(i) && !doc_->HiddenInEditor(i);
     if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) {
       layer->Item->setVisible(shown);
       layer->Item->setAcceptedMouseButtons(shown && !o.Locked ? Qt::AllButtons : Qt::NoButton);

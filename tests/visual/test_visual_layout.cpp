@@ -81,14 +81,14 @@ TEST_F(VisualLayout, UndoPutsBackEveryObjectAGroupMoveMoved) {
   EXPECT_EQ(Text(), original_);
 }
 
-// The rubber band takes what it touches; the drag moves all of it and one
+// The rubber band takes what it contains; the drag moves all of it and one
 // undo puts all of it back.
 TEST_F(VisualLayout, RubberBandSelectsThreeAndOneUndoPutsThemBack) {
   OpenBody(kThree);
   editing_->MousePress({20, 20}, Qt::LeftButton, Qt::NoModifier);
-  editing_->MouseMove({250, 300}, Qt::NoModifier);
+  editing_->MouseMove({250, 380}, Qt::NoModifier);
   EXPECT_TRUE(editing_->RubberBand()->isVisible());
-  editing_->MouseRelease({250, 300}, Qt::LeftButton);
+  editing_->MouseRelease({250, 380}, Qt::LeftButton);
   EXPECT_FALSE(editing_->RubberBand()->isVisible());
   EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 1, 2}));
   const int steps = editor_->UndoStack()->count();
@@ -123,7 +123,7 @@ TEST_F(VisualLayout, ClicksWithShiftOrCtrlBuildTheSelectionThatKeysWorkOn) {
 
   Trigger("actSelectAll");
   EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 1, 2, 3}));
-  host_.SetStoredAnswer(QStringLiteral("Are you sure?"), TUiAnswer::Yes);
+  host_.SetStoredAnswer(QStringLiteral("Delete 4 objects: RECTANGLE, ELLIPSE, RECTANGLE, RECTANGLE?"), TUiAnswer::Yes);
   Trigger("actObjectDel");
   EXPECT_EQ(Text(), QString());
   editor_->Undo();
