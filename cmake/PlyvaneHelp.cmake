@@ -77,5 +77,12 @@ add_custom_target(docs DEPENDS "${PLYVANE_MANUAL_DIR}/index.html")
 # manual beside them when it was written (`--target docs` before installing).
 install(FILES ${PLYVANE_GUIDE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
 install(DIRECTORY "${PLYVANE_HELP_DIR}/media" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/guide)
+# A Debian package (CPack installs into its staging folder) is never made
+# without the manual: it stops, saying how to write the manual first.
+install(CODE "
+  if((\"\$ENV{DESTDIR}\" MATCHES \"/_CPack_Packages/\" OR CMAKE_INSTALL_PREFIX MATCHES \"/_CPack_Packages/\")
+     AND NOT EXISTS \"${PLYVANE_MANUAL_DIR}/index.html\")
+    message(FATAL_ERROR \"The package would lack the HTML manual: build the target docs first (scripts/package.sh does).\")
+  endif()")
 install(DIRECTORY "${PLYVANE_MANUAL_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/plyvane/manual OPTIONAL
         PATTERN ".git*" EXCLUDE)

@@ -6,7 +6,7 @@
 # ordinary user there `plyvane --version` runs, the installed example deck
 # renders to PNG and PDF without a window, the desktop entry is valid, a
 # ".voz" file has Plyvane's MIME type and opens with Plyvane, and
-# `man plyvane` shows the manual page.
+# `man plyvane` shows the manual page, and the HTML manual is installed.
 #
 # Slow (a few minutes, mostly downloads): not part of the test command.
 # Needs root (debootstrap, chroot). The root is removed at the end unless
@@ -105,6 +105,15 @@ manpage() {
   grep -q '^NAME' <<<"$text" && grep -q '/CREATEPDF' <<<"$text" && grep -q '^OPTIONS' <<<"$text"
 }
 check "man plyvane shows the manual page" manpage
+
+# The HTML manual, its search and the pages a new user starts from.
+manual() {
+  local f
+  for f in index.html search.js search-index.js language.html printing.html style.css; do
+    [ -s "$root/usr/share/doc/plyvane/manual/$f" ] || { echo "  manual/$f is missing"; return 1; }
+  done
+}
+check "the HTML manual is installed in /usr/share/doc/plyvane/manual" manual
 
 if command -v appstreamcli >/dev/null; then
   check "appstreamcli validate of the installed metainfo" \

@@ -372,6 +372,52 @@ class StrutFreeBlock : public Base {
 
 namespace {
 QString BoundedNumbers(QStringView text, double scale, bool bare);
+
+// A line that holds only a break ("<br>" after a break, or where a block
+// starts or ends, inline tags between them aside) is a line of its font in
+// a browser; the library gives it no height. A zero-width space before such
+// a break makes it a line of text of that font. Each break looks back only
+// as far as the text, break or block before it.
+QString BreakOnlyLinesHeld(const QString& html) {
+  if (!html.contains(QLatin1String("<br"), Qt::CaseInsensitive)) return html;
+  static const QRegularExpression breakTag(QStringLiteral("<br\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression inlineTag(
+      QStringLiteral("^</?(span|b|i|u|s|em|strong|font|a|small|big|sub|sup|strike|code|tt|var|mark|q)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression blockTag(
+      QStringLiteral("^</?(br|p|div|td|th|li|dd|dt|body|html|h[1-6]|table|tr|ul|ol|dl|blockquote|center|pre|style)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  qsizetype done = 0;
+  bool held = false;
+  for (QRegularExpressionMatchIterator it = breakTag.globalMatch(html); it.hasNext();) {
+    const qsizetype at = it.next().capturedStart();
+    bool alone = false;
+    for (qsizetype k = at - 1;; --k) {
+      while (k >= 0 && html[k].isSpace()) --k;
+      if (k < 0) {
+        alone = true;
+        break;
+      }
+      if (html[k] != u'>') break;
+      const qsizetype open = html.lastIndexOf(u'<', k);
+      if (open < 0) break;
+      const QString tag = html.mid(open, k - open + 1);
+      if (blockTag.match(tag).hasMatch()) {
+        alone = true;
+        break;
+      }
+      if (!inlineTag.match(tag).hasMatch()) break;
+      k = open;
+    }
+    if (!alone) continue;
+    out += QStringView(html).mid(done, at - done);
+    out += QChar(0x200B);
+    done = at;
+    held = true;
+  }
+  return held ? out + html.mid(done) : html;
+}
 }  // namespace
 
 // The page is laid out in device pixels, as browsers lay out a page drawn
@@ -414,7 +460,7 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
 
   bool Load(const QString& source) {
     if (!Acceptable(source)) return false;
-    utf8_ = PropagateBodyBackground(BoundedMarkup(source, zoom_)).toUtf8();
+    utf8_ = PropagateBodyBackground(BoundedMarkup(BreakOnlyLinesHeld(source), zoom_)).toUtf8();
     doc_ = litehtml::document::createFromUTF8(utf8_.constData(), this, &context_);
     return doc_ != nullptr;
   }

@@ -247,6 +247,12 @@ QString RenderPage(const QString& pageName, const QString& markdown, const QPale
       continue;
     }
     pending += line + u'\n';
+    // A parameter table says where the way its values are written is told.
+    if (line.trimmed() == QLatin1String("## Parameters") && page.Family != QLatin1String("basics"))
+      pending += QStringLiteral(
+                     "\nHow ranges, sequences, labels, expressions, units and colours are written: see [Language "
+                     "basics](") +
+                 HelpBasicsPage() + QStringLiteral(".md).\n\n");
   }
   flush();
   return html;
@@ -343,6 +349,10 @@ QStringList HelpFamilies() {
           QStringLiteral("images"), QStringLiteral("colour"),  QStringLiteral("data"),   QStringLiteral("labels"),
           QStringLiteral("frames"), QStringLiteral("control"), QStringLiteral("output"), QStringLiteral("play-test"),
           QStringLiteral("editor")};
+}
+
+QString HelpBasicsPage() {
+  return QStringLiteral("language");
 }
 
 QString HelpPageName(const QString& keyword) {

@@ -46,6 +46,9 @@ THelpPage ParseHelpPage(const QString& markdown);
 
 // The families of the help page format, in the order the index shows them.
 QStringList HelpFamilies();
+// The page that opens the language basics: first of its family in the
+// index, and every parameter table links to it.
+QString HelpBasicsPage();
 
 // The page name of a keyword: "UNIT" and "END" have the pages "UNITX" and "ENDX".
 QString HelpPageName(const QString& keyword);

@@ -227,7 +227,10 @@ void TfrmHelp::FillIndex() {
     return item;
   };
   QStringList names = HelpPageNames();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+  // By title; the basics open with their first page.
+  const QString basics = HelpBasicsPage();
+  std::sort(names.begin(), names.end(), [&basics](const QString& a, const QString& b) {
+    if ((a == basics) != (b == basics)) return a == basics;
     return HelpPageTitle(a).compare(HelpPageTitle(b), Qt::CaseInsensitive) < 0;
   });
   for (const QString& name : names) {

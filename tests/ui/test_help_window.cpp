@@ -196,6 +196,41 @@ TEST(HelpWindowPages, EachFamilyOpensWithItsPicture) {
   }
 }
 
+// The language basics open the index, and every page's parameter table
+// leads to them; a basics page has no such line.
+TEST(HelpWindowPages, ParameterTablesLeadToTheLanguageBasics) {
+  SetHelpSources(QString(), QString());
+  TfrmHelp help;
+  ASSERT_GT(help.Index()->topLevelItemCount(), 0);
+  QTreeWidgetItem* first = help.Index()->topLevelItem(0);
+  EXPECT_EQ(first->text(0), QStringLiteral("basics"));
+  ASSERT_GT(first->childCount(), 1);
+  EXPECT_EQ(first->child(0)->data(0, Qt::UserRole).toString(), HelpBasicsPage());
+  const QString lead = QStringLiteral("How ranges, sequences, labels, expressions, units and colours are written");
+  // Every basics page and every fifth other page with a parameter table
+  // (drawing them all takes long under the sanitizers).
+  int tables = 0, seen = 0;
+  for (const QString& name : HelpPageNames()) {
+    QString markdown, html;
+    if (!HelpPageMarkdown(name, markdown) || !markdown.contains(QLatin1String("\n## Parameters"))) continue;
+    if (HelpPageFamily(name) != QLatin1String("basics") && seen++ % 5 != 0) continue;
+    ASSERT_TRUE(HelpPageText(name, html));
+    const bool basics = HelpPageFamily(name) == QLatin1String("basics");
+    EXPECT_EQ(html.contains(lead), !basics) << name.toStdString();
+    if (!basics) ++tables;
+  }
+  EXPECT_GT(tables, 20);
+  // Followed from RECTANGLE's page as a reader would.
+  ASSERT_TRUE(help.ShowHelp(QStringLiteral("RECTANGLE")));
+  help.Page()->setFocus();
+  for (int i = 0; i < 40 && !help.Page()->textCursor().charFormat().anchorHref().endsWith(QLatin1String("language.md"));
+       ++i)
+    QTest::keyClick(help.Page(), Qt::Key_Tab);
+  ASSERT_EQ(help.Page()->textCursor().charFormat().anchorHref(), QStringLiteral("language.md"));
+  QTest::keyClick(help.Page(), Qt::Key_Return);
+  EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: The script language"));
+}
+
 // The directive wizard's Help shows its directive's page, in one window
 // however often it is pressed.
 TEST_F(HelpWindowTest, TheWizardsHelpShowsItsDirectivesPage) {

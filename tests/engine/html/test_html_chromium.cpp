@@ -4,7 +4,8 @@
 // bold and italic, shadows, outlines, breaks and paragraphs, an inline
 // picture, background colours; at 100 and 300 dpi; one line and several) is
 // drawn by HTMLTEXT with the built-in engine (flag A) and with the Chrome
-// engine (flag K). Each coloured part of each picture (text, border, box
+// engine (flag K), and a few HTML files by HTMLFILE with the built-in engine
+// and the browser engine (flag E). Each coloured part of each picture (text, border, box
 // background, shadow, outline, picture) has its ink bounding box compared
 // within 2 pixels, and the text its lines: as many, each within 2 pixels.
 //
@@ -111,6 +112,10 @@ struct TDocCase {
   // Why the case is drawn but not held to the browser's picture (a layout
   // the library does not do as browsers do); empty for a compared case.
   QString leftOut;
+  // An HTML file drawn by HTMLFILE (built-in engine against the browser
+  // engine, flag E) in place of the text; its CSS lengths are lengths of
+  // the card at the deck's resolution.
+  QString file;
 };
 
 // A size in points that comes to about `css` CSS pixels at the resolution.
@@ -180,10 +185,20 @@ QList<TDocCase> DocumentTable(const QString& pictureFile) {
     // Breaks and paragraphs; an inline picture; a background colour.
     add(QStringLiteral("breaks"), {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
         QStringLiteral("<f>HIT<br>ME NOW<br>TIN</f>"));
+    // A line holding only a break is a line of the font.
     add(QStringLiteral("empty-line"), {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
-        QStringLiteral("<f>HIT<br><br>TIN</f>"), QStringLiteral("#FFFFFF"),
-        QStringLiteral("a line holding only a break takes no height (the library's lines are as high as the "
-                       "text on them), where the browser gives it a line of the font"));
+        QStringLiteral("<f>HIT<br><br>TIN</f>"));
+    if (all) {
+      add(QStringLiteral("empty-lines"),
+          {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
+          QStringLiteral("<f>HIT<br> <br><br>TIN</f>"));
+      add(QStringLiteral("leading-break"),
+          {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
+          QStringLiteral("<f><br>HIT ME</f>"));
+      add(QStringLiteral("break-after-paragraph"),
+          {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
+          QStringLiteral("<p><f>HIT</f></p><f><br>TIN</f>"));
+    }
     if (all)
       add(QStringLiteral("paragraphs"),
           {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
@@ -198,6 +213,25 @@ QList<TDocCase> DocumentTable(const QString& pictureFile) {
           QStringLiteral("<f>HIT (pic) ME</f>"));
     add(QStringLiteral("background"), {{QStringLiteral("HTMLFONT"), QStringLiteral("f,Arial,%1,,#FF0000").arg(small)}},
         QStringLiteral("<f>HIT ME NOW</f>"), QStringLiteral("#D0D0D0"));
+    // HTML files whose CSS gives sizes in several units: a CSS inch is an
+    // inch of the card at every resolution (the page's margin is left out:
+    // the browser engine draws the page without it).
+    const QString page = QStringLiteral("<style>body {margin: 0}</style>");
+    const QString files[][2] = {
+        {QStringLiteral("file-text"),
+         QStringLiteral("<div style=\"font-family: Arial; font-size: 24px; color: #FF0000\">HIT MINT</div>")},
+        {QStringLiteral("file-box"),
+         QStringLiteral(
+             "<span style=\"font: 18pt Arial; color: #FF0000\">HIT</span><div style=\"width: 0.4in; "
+             "height: 20px; border: 2px solid #0000FF; background: #00FF00; margin: 6pt 0 0 0.1in\"></div>")},
+        {QStringLiteral("file-sheet"),
+         QStringLiteral("<style>p {font: 16px Arial; color: #FF0000; margin: 0 3mm 0.05in} .b {border: 1px solid "
+                        "#0000FF; width: 30px; height: 10px}</style><p>HIT THE MINT</p><div class=\"b\"></div>")},
+        {QStringLiteral("file-default-font"),
+         QStringLiteral("<span style=\"font-family: Arial; color: #FF0000\">HIT ME<br><br>TIN</span>")}};
+    for (const auto& [name, text] : files)
+      if (all || name != QLatin1String("file-sheet"))
+        table.append({name + at, dpi, w, h, {}, QString(), QStringLiteral("#FFFFFF"), QString(), page + text});
   }
   return table;
 }
@@ -239,6 +273,7 @@ class HtmlAgainstChromium : public ::testing::Test {
   // HTMLTEXT of a case with an engine letter on a fresh deck; the box's
   // picture (engine A), or the page the Chrome engine handed over.
   QImage Draw(const TDocCase& c, const char* engineLetter) {
+    if (!c.file.isEmpty() && QLatin1String(engineLetter) == QLatin1String("K")) engineLetter = "E";
     TLog log;
     TEngine engine{&log};
     std::unique_ptr<TDeck> deck = TDeck::CreateNew();
@@ -250,6 +285,7 @@ class HtmlAgainstChromium : public ::testing::Test {
     deck->SetDeckSize(1);
     deck->ComputePixelSizes();
     deck->CreateDrawBitmaps();
+    deck->WorkFolder = dir;
     for (const auto& [directive, params] : c.setup) {
       if (directive == QLatin1String("HTMLFONT")) engine.ExecHTMLFONT(*deck, params, 1, 1);
       if (directive == QLatin1String("HTMLBORDER")) engine.ExecHTMLBORDER(*deck, params, 1, 1);
@@ -263,7 +299,21 @@ class HtmlAgainstChromium : public ::testing::Test {
                              .arg(c.width)
                              .arg(c.height)
                              .arg(c.back, QLatin1String(engineLetter));
-    EXPECT_TRUE(engine.ExecHTMLTEXT(target, *deck, line, 1, false, 0, 1)) << log.GetText().toStdString();
+    if (c.file.isEmpty()) {
+      EXPECT_TRUE(engine.ExecHTMLTEXT(target, *deck, line, 1, false, 0, 1)) << log.GetText().toStdString();
+    } else {
+      const QString name = QStringLiteral("case-%1.html").arg(QString(c.name).replace(u'@', u'-'));
+      QFile f(dir + QLatin1Char('/') + name);
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.file.toUtf8());
+      f.close();
+      const QString fileLine = QStringLiteral("1,%1,0,0,%2px,%3px,%4,0,%5")
+                                   .arg(name)
+                                   .arg(c.width)
+                                   .arg(c.height)
+                                   .arg(c.back, QLatin1String(engineLetter));
+      EXPECT_TRUE(engine.ExecHTMLFILE(target, *deck, fileLine, 1, false, 1)) << log.GetText().toStdString();
+    }
     return target.Image.copy(0, 0, c.width, c.height);
   }
 

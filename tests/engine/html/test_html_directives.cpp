@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/textimage/html/u_THImage.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Image.h"
 #include "foundation/u_TLog.h"
 #include "platform/Compositor.h"
 
@@ -412,6 +414,93 @@ TEST_F(HtmlDirectives, HtmlFileComposition) {
       WrapHtmlFileBody(QStringLiteral("x"), 0, QStringLiteral("#FF0000"), true, QStringLiteral("a\\b.bmp"), 10, 5),
       QStringLiteral("<body style=\"background-image: url('a/b.bmp'); background-size: 10px 5px; "
                      "background-repeat:no-repeat; \">x</body>"));
+}
+
+// HTMLFILE: the CSS lengths of a file are lengths of the card at the deck's
+// resolution (a CSS inch is an inch of the card), and so are the browser's
+// default font size and page margin. Before, every page was drawn as at 300
+// dpi: at 100 dpi an inch of CSS took three inches of the card.
+
+// The bounding box of the pixels of one colour.
+QRect FileColourBounds(const QImage& image, QRgb colour) {
+  QRect r;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFFu) == colour) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+TEST(HtmlFileResolution, ACssInchIsAnInchOfTheCard) {
+  const QString dir = plyvane::test::ScratchDir();
+  QFile f(dir + QStringLiteral("/sizes.html"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "<div style=\"width: 1in; height: 0.5in; background: #00FF00\"></div>"
+      "<style>.b {width: 48px; height: 24pt; background: #0000FF}</style><div class=\"b\"></div>"
+      "<div style=\"width: 1em; height: 1em; background: #FF0000\"></div>");
+  f.close();
+  struct TRun {
+    int dpi;
+    const char* engine;
+  };
+  const bool browser = !ChromeExePath().isEmpty();
+  for (const TRun& run : {TRun{100, "A"}, TRun{150, "A"}, TRun{300, "A"}, TRun{100, "E"}}) {
+    if (QLatin1String(run.engine) == QLatin1String("E") && !browser) continue;
+    SCOPED_TRACE(QStringLiteral("%1 dpi, flag %2").arg(run.dpi).arg(QLatin1String(run.engine)).toStdString());
+    TLog log;
+    TEngine engine{&log};
+    std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+    deck->SetSettingsReader([] { return TDeckSettings(); });
+    const int dpi = run.dpi, w = 2 * dpi, h = 3 * dpi / 2;
+    deck->SetDpi(dpi);
+    deck->SetCardWidth(w * 2.54 / dpi + 0.1);
+    deck->SetCardHeight(h * 2.54 / dpi + 0.1);
+    deck->SetCardsCount(1);
+    deck->SetDeckSize(1);
+    deck->ComputePixelSizes();
+    deck->CreateDrawBitmaps();
+    deck->WorkFolder = dir;
+    TDrawBitmap& target = deck->TargetBitmap();
+    target.Image.fill(Qt::white);
+    ASSERT_TRUE(engine.ExecHTMLFILE(
+        target, *deck, QStringLiteral("1,sizes.html,0,0,%1px,%2px,#FFFFFF,0,%3").arg(w).arg(h).arg(run.engine), 1,
+        false, 1));
+    const QImage card = target.Image.copy(0, 0, w, h);
+    // The built-in engine keeps the browser's page margin, the browser
+    // engine draws the page without it.
+    const int m = QLatin1String(run.engine) == QLatin1String("A") ? std::lround(8.0 * dpi / 96) : 0;
+    auto near = [](const QRect& r, const QRect& want) {
+      return std::abs(r.left() - want.left()) <= 2 && std::abs(r.top() - want.top()) <= 2 &&
+             std::abs(r.width() - want.width()) <= 2 && std::abs(r.height() - want.height()) <= 2;
+    };
+    const QRect inch = FileColourBounds(card, 0x00FF00), pixels = FileColourBounds(card, 0x0000FF),
+                em = FileColourBounds(card, 0xFF0000);
+    EXPECT_PRED2(near, inch, QRect(m, m, dpi, dpi / 2)) << log.GetText().toStdString();
+    EXPECT_PRED2(near, pixels, QRect(m, m + dpi / 2, dpi / 2, dpi / 3));
+    EXPECT_PRED2(near, em, QRect(m, m + dpi / 2 + dpi / 3, dpi / 6, dpi / 6));
+  }
+}
+
+TEST(HtmlFileResolution, LengthsOfStylesAndSizeAttributesAndNothingElse) {
+  // At 300 dpi the file is as written, but for lengths in other units than
+  // pixels, which are written in pixels.
+  const QString text = QStringLiteral("<p style=\"margin: 12px\" width=\"20\">12px</p>");
+  EXPECT_EQ(HtmlFileAtResolution(text, 300), text);
+  EXPECT_EQ(HtmlFileAtResolution(QStringLiteral("<p style=\"margin: 12px 0.1in 6pt\">1in</p>"), 300),
+            QStringLiteral("<p style=\"margin: 12px 9.600px 8.000px\">1in</p>"));
+  const QString low = HtmlFileAtResolution(
+      QStringLiteral("<style>p {margin: 3pt 0.5in; background: url(12px.png)} #a1cm {}</style>"
+                     "<p style='font-size: 30px; width: 50%; line-height: 1.5em'>30px 1in</p>"
+                     "<img src=\"x.png\" width=60 height=\"90px\" alt=\"12px\"><table width=\"50%\" border=3>"),
+      100);
+  EXPECT_TRUE(
+      low.startsWith(QStringLiteral("<style type=\"text/css\">html {font-size: 5.333px} body {margin: "
+                                    "2.667px}</style>")))
+      << low.toStdString();
+  for (const char* part :
+       {"margin: 1.333px 16.000px;", "url(12px.png)", "#a1cm {}", "font-size: 10.000px;", "width: 50%;", "1.5em",
+        ">30px 1in</p>", "width=20.000 ", "height=\"30.000\"", "alt=\"12px\"", "<table width=\"50%\" border=1.000>"})
+    EXPECT_TRUE(low.contains(QLatin1String(part))) << part << " in " << low.toStdString();
 }
 
 // "icon-font" in HTMLFONT stands for the icon font the program loaded.

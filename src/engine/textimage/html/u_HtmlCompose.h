@@ -65,7 +65,17 @@ QString EngineBodyStyle(int engine);
 QString WrapHtmlBody(const QString& document, int engine, const QString& backColor, bool backgroundFlag,
                      const QString& backgroundFile, double backgroundWidth, double backgroundHeight);
 
-// HTMLFILE's document: the file's text with the deck's font tags (at their
+// An HTML file's text with its CSS lengths at a resolution in dots per
+// inch: a page is laid out as at 300 (a CSS pixel is 300/96 card pixels,
+// which the deck's own HTML styles are written for), so at another
+// resolution each absolute length of the file's style sheets, style and
+// size attributes is taken times dpi / 300, in pixels, and the default font
+// size and page margin with them: a CSS inch is an inch of the card. At 300
+// only the lengths in other units than pixels change, into pixels (the
+// built-in engine reads those units otherwise than browsers do).
+QString HtmlFileAtResolution(const QString& text, double dpi);
+
+// HTMLFILE's document: the file's text (its lengths at the deck's resolution) with the deck's font tags (at their
 // own sizes), table cells, pictures, table and page styles, in the engine's
 // dialect.
 QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,

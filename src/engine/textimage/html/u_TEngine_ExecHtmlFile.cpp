@@ -2,6 +2,8 @@
 // pictures and drawn into a box of the card.
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
@@ -29,12 +31,111 @@
 #include "platform/HtmlPage.h"
 #include "platform/ImageCodecs.h"
 
+namespace {
+
+// Pixels per unit of the absolute CSS lengths.
+struct TCssUnit {
+  QLatin1String name;
+  double pixels;
+};
+const TCssUnit kCssUnits[] = {{QLatin1String("px"), 1},         {QLatin1String("pt"), 96.0 / 72},
+                              {QLatin1String("pc"), 16},        {QLatin1String("in"), 96},
+                              {QLatin1String("cm"), 96 / 2.54}, {QLatin1String("mm"), 96 / 25.4},
+                              {QLatin1String("q"), 96 / 101.6}};
+
+// Every absolute length of a CSS text in pixels times `factor` (at factor 1
+// the pixel lengths stay as written); the addresses of pictures ("url(...)")
+// and everything else are kept.
+QString FileCssLengthsScaled(const QString& css, double factor) {
+  static const QRegularExpression length(
+      QStringLiteral("url\\([^)]*\\)|(?<![\\w#.-])(-?(?:\\d+(?:\\.\\d*)?|\\.\\d+))(px|pt|pc|in|cm|mm|q)(?![\\w%-])"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = length.globalMatch(css); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(1).isEmpty()) continue;
+    if (factor == 1 && m.captured(2).compare(QLatin1String("px"), Qt::CaseInsensitive) == 0) continue;
+    double pixels = 1;
+    for (const TCssUnit& u : kCssUnits)
+      if (m.captured(2).compare(u.name, Qt::CaseInsensitive) == 0) pixels = u.pixels;
+    const double v = std::clamp(m.captured(1).toDouble() * pixels * factor, -1e5, 1e5);
+    out += QStringView(css).mid(done, m.capturedStart() - done);
+    out += QString::number(v, 'f', 3) + QStringLiteral("px");
+    done = m.capturedEnd();
+  }
+  return done == 0 ? css : out + css.mid(done);
+}
+
+// A tag with its style and its size attributes (plain numbers of CSS
+// pixels, or "px") times `factor`.
+QString FileTagLengthsScaled(const QString& tag, double factor) {
+  static const QRegularExpression attribute(
+      QStringLiteral(
+          "\\b(style|width|height|border|cellspacing|cellpadding|hspace|vspace)(\\s*=\\s*)(\"[^\"]*\"|'[^']*'|[^"
+          "\\s>\"']+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression bare(QStringLiteral("^(\\s*)(\\d+(?:\\.\\d*)?)(?:px)?(\\s*)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = attribute.globalMatch(tag); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString value = m.captured(3);
+    const bool quoted = value.startsWith(u'"') || value.startsWith(u'\'');
+    QString inner = quoted ? value.mid(1, value.size() - 2) : value;
+    if (m.captured(1).compare(QLatin1String("style"), Qt::CaseInsensitive) == 0) {
+      inner = FileCssLengthsScaled(inner, factor);
+    } else if (const QRegularExpressionMatch n = bare.match(inner); factor != 1 && n.hasMatch()) {
+      inner = n.captured(1) + QString::number(std::min(n.captured(2).toDouble() * factor, 1e5), 'f', 3) + n.captured(3);
+    }
+    out += QStringView(tag).mid(done, m.capturedStart(3) - done);
+    out += quoted ? value.left(1) + inner + value.right(1) : inner;
+    done = m.capturedEnd(3);
+  }
+  return done == 0 ? tag : out + tag.mid(done);
+}
+
+}  // namespace
+
+QString HtmlFileAtResolution(const QString& text, double dpi) {
+  if (!(dpi > 0)) return text;
+  const double factor = dpi / 300;
+  static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)\\b[^>]*>"));
+  QString out;
+  out.reserve(text.size() + 64);
+  // The browser's own sizes the file builds on: the default font and the
+  // page's margin.
+  if (factor != 1)
+    out += QStringLiteral("<style type=\"text/css\">html {font-size: ") + QString::number(16 * factor, 'f', 3) +
+           QStringLiteral("px} body {margin: ") + QString::number(8 * factor, 'f', 3) + QStringLiteral("px}</style>");
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = tag.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.capturedStart() < done) continue;  // inside a style sheet
+    out += QStringView(text).mid(done, m.capturedStart() - done);
+    out += FileTagLengthsScaled(m.captured(0), factor);
+    done = m.capturedEnd();
+    if (m.captured(1).isEmpty() && m.captured(2).compare(QLatin1String("style"), Qt::CaseInsensitive) == 0) {
+      qsizetype end = text.indexOf(QLatin1String("</style"), done, Qt::CaseInsensitive);
+      if (end < 0) end = text.size();
+      out += FileCssLengthsScaled(text.mid(done, end - done), factor);
+      done = end;
+    }
+  }
+  return out + text.mid(done);
+}
+
 QString ComposeHtmlFile(TDeck& deck, const TDrawBitmap& target, const QString& text, int engine, int layoutWidth,
                         bool inTagsToo) {
   bool fontFloor = false;
   double ratio = 0;
+  // The file's own CSS lengths at the deck's resolution, as the deck's
+  // fonts, borders and margins are.
+  const TDeckGeometry& g = deck.Geometry;
+  const QString file = HtmlFileAtResolution(text, g.Dpi * g.ZoomX / 100 * g.Oversample);
   // The file's fonts are drawn at the sizes HTMLFONT gave them: no decrement.
-  QString d = deck.ApplyHtmlFonts(text, QString(), fontFloor, ratio, 0, layoutWidth, false);
+  QString d = deck.ApplyHtmlFonts(file, QString(), fontFloor, ratio, 0, layoutWidth, false);
   d = deck.ApplyCellFonts(d, ratio, 0);
   bool fontUsed = false;
   d = deck.ApplyHtmlImages(d, inTagsToo, fontUsed, 1);
