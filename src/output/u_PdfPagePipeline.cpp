@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
@@ -21,9 +20,15 @@ TPdfPagePipeline::TPdfPagePipeline(const TPdfRequest& request, const QString& fi
 
 void TPdfPagePipeline::SetWorkers(int workers) {
   workers = std::max(workers, 1);
-  pool_.setMaxThreadCount(workers);
   // A part in flight per worker: the loop waits for the oldest beyond that.
   window_ = size_t(workers);
+}
+
+qint64 TPdfPagePipeline::HeldBudget() const {
+  // A few parts of large cards per worker, within a bound whatever the processor count.
+  constexpr qint64 kPerWorker = qint64(48) << 20;
+  constexpr qint64 kMost = qint64(512) << 20;
+  return std::min(kMost, kPerWorker * qint64(window_));
 }
 
 TPdfPagePipeline::~TPdfPagePipeline() {
@@ -32,11 +37,11 @@ TPdfPagePipeline::~TPdfPagePipeline() {
 
 void TPdfPagePipeline::Reset() {
   while (!inFlight_.empty()) FinishOldest();
-  pool_.waitForDone();
-  packing_.clear();
   parts_.clear();
   partOfCard_.clear();
-  packed_.clear();
+  held_.clear();
+  heldBytes_ = 0;
+  lastKey_ = 0;
   pages_.reset();
   cards_.clear();
   taking_ = tookAny_ = broken_ = lost_ = inOrder_ = copy_ = false;
@@ -137,20 +142,17 @@ void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
     return;
   }
   tookAny_ = true;
-  // A few pictures per core wait to be packed: each may hold a copy of the
-  // drawing bitmap.
-  while (!packing_.empty() && packing_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    packing_.pop_front();
-  while (packing_.size() >= 2 * window_) {
-    packing_.front().wait();
-    packing_.pop_front();
-  }
-  // A promise, not a task: the future would keep a task's picture alive.
-  auto promise = std::make_shared<std::promise<QByteArray>>();
-  const std::shared_future<QByteArray> packed = promise->get_future().share();
-  packed_.insert(card, packed);
-  packing_.push_back(packed);
-  pool_.start([promise, picture] { promise->set_value(EncodeCardImage(picture)); });
+  // Nothing else reads the picture: it waits for its page as drawn (the
+  // card's pixels shared, not packed). The card loop waits while the
+  // pictures held pass their budget and a part is being painted.
+  QImage held = picture;
+  // A picture the card loop handed over again unchanged is a picture of
+  // its own, as a stored one would be (one image per card in the file).
+  if (held.cacheKey() == lastKey_) held = picture.copy();
+  lastKey_ = held.cacheKey();
+  heldBytes_ += held.sizeInBytes();
+  held_.insert(card, std::move(held));
+  while (heldBytes_.load() > HeldBudget() && !inFlight_.empty()) FinishOldest();
   // A part starts once its last card is in, whichever order they come in.
   if (--parts_[size_t(part)].Waiting == 0) StartPart(part);
 }
@@ -172,18 +174,32 @@ void TPdfPagePipeline::StartPart(int index) {
     part.File->close();
     part.Path = part.File->fileName();
   }
-  // The part's cards: each packed picture is expanded where the page is painted.
-  QHash<int, std::shared_future<QByteArray>> cards;
+  // The part's cards, each let go once the last of its places has it.
+  auto cards = std::make_shared<QHash<int, THeldCard>>();
+  part.Cards = cards;
   const TPagePlan& plan = pages_->Plan();
   for (int page = part.FirstPage; page <= part.LastPage; ++page)
     for (int card : plan.Pages[page - 1]) {
-      const auto it = packed_.constFind(card);
-      if (it != packed_.constEnd()) cards.insert(card, *it);
+      const auto found = cards->find(card);
+      if (found != cards->end()) {
+        ++found->Places;
+        continue;
+      }
+      const auto it = held_.find(card);
+      if (it == held_.end()) continue;
+      cards->insert(card, THeldCard{std::move(*it), 1});
+      held_.erase(it);
     }
   PagePainter painter = *pages_;
-  painter.SetCardSource([cards](int card) {
-    const auto it = cards.constFind(card);
-    return it == cards.constEnd() ? QImage() : DecodeCardImage(it->get());
+  painter.SetCardSource([cards, held = &heldBytes_](int card) {
+    const auto it = cards->find(card);
+    if (it == cards->end()) return QImage();
+    const QImage picture = it->Picture;
+    if (--it->Places == 0) {
+      cards->erase(it);
+      *held -= picture.sizeInBytes();
+    }
+    return picture;
   });
   part.Painted = std::async(
       std::launch::async,
@@ -195,10 +211,11 @@ void TPdfPagePipeline::FinishOldest() {
   TPart& part = parts_[inFlight_.front()];
   inFlight_.pop_front();
   if (part.Painted.valid()) painted_ = part.Painted.get() && painted_;
-  // Its cards are on disk now.
-  const TPagePlan& plan = pages_->Plan();
-  for (int page = part.FirstPage; page <= part.LastPage; ++page)
-    for (int card : plan.Pages[page - 1]) packed_.remove(card);
+  // The pictures a failed part left unpainted.
+  if (part.Cards) {
+    for (const THeldCard& held : std::as_const(*part.Cards)) heldBytes_ -= held.Picture.sizeInBytes();
+    part.Cards.reset();
+  }
 }
 
 void TPdfPagePipeline::Finish() {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QThreadPool>
+#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
@@ -19,8 +19,9 @@ class TDeck;
 class TLog;
 
 // The pages of the command line's PDF painted while the cards are drawn.
-// Each card, as the card loop hands it over, is packed on a worker thread;
-// as soon as every card of a part (a few pages) is in,
+// Each card, as the card loop hands it over, waits for its page as drawn
+// (nothing else reads it, so it is neither packed nor copied); as soon as
+// every card of a part (a few pages) is in,
 // the part is painted into a PDF file of its own on a thread of its own, a
 // few parts at a time. After the build the parts are joined into the PDF file:
 // the pages and bytes the same as painted from the card store, without the
@@ -57,7 +58,7 @@ class TPdfPagePipeline {
   void Take(int card, const QImage& picture, bool stored);
   // Starts the parts still waiting and waits for every part.
   void Finish();
-  // The threads that pack cards and paint parts (one per processor unless told).
+  // The parts painted at a time (one per processor unless told).
   void SetWorkers(int workers);
 
   // Since Begin: copies of the program may paint the parts (each part's
@@ -81,6 +82,10 @@ class TPdfPagePipeline {
   TResult Save(TDeck& deck, TLog* log);
 
  private:
+  struct THeldCard {
+    QImage Picture;
+    int Places = 0;  // on the part's pages not yet painted
+  };
   struct TPart {
     int FirstPage = 0;
     int LastPage = 0;
@@ -92,7 +97,12 @@ class TPdfPagePipeline {
     QString Path;          // the painted part
     std::unique_ptr<QTemporaryFile> File;
     std::future<bool> Painted;
+    // Its cards' pictures not yet on a page (let go by the painter).
+    std::shared_ptr<QHash<int, THeldCard>> Cards;
   };
+  // The bytes of pictures held beyond which the card loop waits for the
+  // oldest part being painted.
+  qint64 HeldBudget() const;
   void StartPart(int index);
   // A copy's part file, by the part's index.
   static QString CopyPartFile(const QString& folder, size_t index);
@@ -118,8 +128,8 @@ class TPdfPagePipeline {
   std::vector<int> partOfCard_;  // the part of card n at n - 1
   std::deque<size_t> inFlight_;
   size_t window_ = 2;
-  // Each card's packed picture, until its part has been painted.
-  QHash<int, std::shared_future<QByteArray>> packed_;
-  std::deque<std::shared_future<QByteArray>> packing_;  // in card order
-  QThreadPool pool_;
+  // Each card's picture until its part starts, then until its page is painted.
+  QHash<int, QImage> held_;
+  std::atomic<qint64> heldBytes_{0};  // of the pictures held here and by the parts
+  qint64 lastKey_ = 0;                // the last picture taken
 };
