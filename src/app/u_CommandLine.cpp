@@ -97,6 +97,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       c.NoPdfDialogs = true;
     } else if (upper == QLatin1String("/NOINISAVE")) {
       c.NoIniSave = true;
+    } else if (upper == QLatin1String("/HINTS")) {
+      c.BoxHints = true;
     } else if (upper.startsWith(QLatin1String("/RANGE="))) {
       c.Range = rest("/RANGE=");
     } else if (upper.startsWith(QLatin1String("/OUTPUT="))) {
@@ -183,6 +185,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/ID=text", "instance id of a copy started by the program itself"},
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
+    {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
     {"/(section)=ON|OFF", "switch a section of the script on or off"},

@@ -38,6 +38,7 @@ struct TCommandLine {
   bool ListMode = false;
   bool NoPdfDialogs = false;
   bool NoIniSave = false;
+  bool BoxHints = false;  // "/HINTS"
   TAutoLayout AutoLayout = TAutoLayout::None;
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;

@@ -160,6 +160,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
   options.InstanceId = command_.InstanceId;
+  options.BoxHints = command_.BoxHints;
   // The per-card files are encoded, and the PDF's pages painted, while
   // the cards are drawn.
   QList<TSaveImagesRequest> requests;
@@ -390,6 +391,7 @@ int RunCommandLine(const TCommandLine& command) {
         options.Dpi = command.Dpi;
         options.Oversample = command.Oversample;
         options.InstanceId = command.InstanceId;
+        options.BoxHints = command.BoxHints;
         current = TScriptRun();
         diagnostics.SetScript(script);
         if (ValidateAndBuild(script, options, log, current) != TScriptRunResult::Built) return nullptr;

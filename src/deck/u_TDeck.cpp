@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
@@ -136,6 +140,7 @@ void TDeck::SetGoneHandler(void (*handler)(const TDeck* deck)) { g_goneHandler =
 TDeck::~TDeck() {
   // The virtual table must not go on playing with a deck that is gone.
   if (g_goneHandler) g_goneHandler(this);
+  ForgetDeckExtras(*this);
   DeleteTemporaryFiles();
   // Placeholder pictures nobody replaced go with the deck; the fit cache is
   // freed without being written.
@@ -353,6 +358,7 @@ void TDeck::ResetFields(unsigned scopes, const TDeckSettings& settings) {
 
 void TDeck::ResetPageSettings() {
   ResetFields(kResetP);
+  DeckExtras(*this).PageTrim = 0;
 }
 
 void TDeck::ResetFold() {
@@ -566,4 +572,34 @@ void TDeck::DeleteTempFiles(bool all) {
     if (all || QFileInfo(file).fileName().endsWith(QLatin1String(".html"))) QFile::remove(file);
   }
   if (all) TempFiles.Clear();
+}
+
+namespace {
+
+// The extras of every living deck, by address; decks are made and dropped
+// on the window's thread, but builds of other threads may ask.
+QMutex g_extrasLock;
+QHash<const TDeck*, TDeckExtras*> g_extras;
+std::atomic<bool> g_windowBoxHints{false};
+
+}  // namespace
+
+TDeckExtras& DeckExtras(const TDeck& deck) {
+  QMutexLocker lock(&g_extrasLock);
+  TDeckExtras*& extras = g_extras[&deck];
+  if (!extras) extras = new TDeckExtras;
+  return *extras;
+}
+
+void ForgetDeckExtras(const TDeck& deck) {
+  QMutexLocker lock(&g_extrasLock);
+  delete g_extras.take(&deck);
+}
+
+void SetWindowBoxHints(bool on) {
+  g_windowBoxHints = on;
+}
+
+bool WindowBoxHints() {
+  return g_windowBoxHints;
 }

@@ -101,7 +101,7 @@ const TFlagLetters kFlagLetters[] = {
     {"LOADPDF", 1, "IE", true},
     {"VECTOR", 1, "IEHVCO", true},
     {"MOSAIC", 1, "HVS", true},
-    {"PAGE", 1, "HVDEOMLRTBU", false},
+    {"PAGE", 1, "HVDEOMLRTBUC", false},
     {"PAGEFONT", 1, "BIUS", false},
     {"PAGEIMAGE", 1, "PEO", false},
     {"PAGESHAPE", 1, "EOTRBLHVDGAISM12345FQ", false},

@@ -159,6 +159,8 @@ const std::vector<TCommandDef>& CommandTable() {
       {"actStop", "Deck", "&Cancel Build", "Cancel", "process-stop", "", "", "Stops the build before its next card"},
       {"actBuildCard", "Deck", "Build Current C&ard", "Build card", "", "Ctrl+B", "Ctrl+B",
        "Validates and builds the current card alone"},
+      {"actBoxHints", "Deck", "Outline Text and Picture Bo&xes", "Box hints", "", "", "",
+       "Outlines every text and picture box on the cards built from now on, for checking a layout"},
       {"-", "Deck", "", "", "", "", "", ""},
       {"actRangeAll", "Deck", "Range: &All Cards", "All deck", "", "", "Alt+A",
        "Sets the range of cards to the whole deck"},

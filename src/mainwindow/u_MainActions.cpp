@@ -16,6 +16,7 @@
 #include <functional>
 #include <string_view>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "mainwindow/u_CommandTable.h"
 #include "mainwindow/u_frmMain.h"
@@ -34,6 +35,16 @@ TMainActions::TMainActions(TfrmMain* main) : QObject(main), main_(main) {
     main_->SetOption(QStringLiteral("tool_panel"), on ? QStringLiteral("1") : QStringLiteral("0"));
     SetToolPanelShown(on);
   });
+  // Box hints: a setting of the window, kept between runs.
+  if (QAction* hints = main->Action(QStringLiteral("actBoxHints"))) {
+    hints->setCheckable(true);
+    connect(hints, &QAction::toggled, this, [this](bool on) {
+      main_->SetOption(QStringLiteral("box_hints"), on ? QStringLiteral("1") : QStringLiteral("0"));
+      SetWindowBoxHints(on);
+    });
+    hints->setChecked(main->BoolOption(QStringLiteral("box_hints")));
+    SetWindowBoxHints(hints->isChecked());
+  }
   if (QAction* find = main->Action(QStringLiteral("actFindAction")))
     connect(find, &QAction::triggered, this, [this] { ShowFindAction(); });
 

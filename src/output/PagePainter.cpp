@@ -130,6 +130,11 @@ void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
   if (!cards_) return;
   QImage image = cards_(c.Card);
   if (image.isNull()) return;
+  if (!c.Source.isEmpty()) {
+    const QRect part(Round(c.Source.x() * image.width()), Round(c.Source.y() * image.height()),
+                     Round(c.Source.width() * image.width()), Round(c.Source.height() * image.height()));
+    image = image.copy(part);
+  }
   if (options_.ImageDpi > 0) {
     const QSize needed(std::max(1, Round(c.Rect.width() / kReportUnitsPerInch * options_.ImageDpi)),
                        std::max(1, Round(c.Rect.height() / kReportUnitsPerInch * options_.ImageDpi)));

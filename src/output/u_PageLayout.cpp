@@ -58,7 +58,8 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
     result.Error = QStringLiteral("The page settings hold a value that is not a number");
     return result;
   }
-  if (!(s.CardWidth > 0) || !(s.CardHeight > 0)) {
+  // A trim that is not a number, negative or eats the card is refused too.
+  if (!(s.CardWidth - 2 * s.Trim > 0) || !(s.CardHeight - 2 * s.Trim > 0) || !(s.Trim >= 0)) {
     result.Error = QStringLiteral("The card width and height must be greater than zero");
     return result;
   }
@@ -72,8 +73,8 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
   paperH_ = CmToReport(s.PageHeight);
   if (s.PagePortrait == 0) std::swap(paperW_, paperH_);
 
-  cardW_ = CmToReport(s.CardWidth);
-  cardH_ = CmToReport(s.CardHeight);
+  cardW_ = CmToReport(s.CardWidth - 2 * s.Trim);
+  cardH_ = CmToReport(s.CardHeight - 2 * s.Trim);
   gapH_ = CmToReport(s.GapH);
   gapV_ = CmToReport(s.GapV);
   const double W = cardW_, H = cardH_, gh = gapH_, gv = gapV_;

@@ -87,6 +87,9 @@ struct TPageBand {
 // defaults are the deck's page defaults.
 struct TPageSetup {
   double CardWidth = 6, CardHeight = 9;
+  // The bleed cut off each side of every card: the cards are laid out at
+  // their trim size (CardWidth - 2 Trim by CardHeight - 2 Trim).
+  double Trim = 0;
   double PageWidth = 21, PageHeight = 29.7;
   int PagePortrait = 1;  // PAGE orientation code: 0 landscape, anything else portrait
   // -1 means "not given" and becomes 1 cm (0 with centring in that direction).
@@ -158,7 +161,7 @@ enum class TPageCmdKind {
   Line,       // From -> To
   Rectangle,  // Rect outlined with the pen, filled when Filled
   Ellipse,    // likewise, in Rect
-  Card,       // the image of card Card stretched into Rect
+  Card,       // the image of card Card (its part Source) stretched into Rect
   Text,       // Text in Rect, Align, clipped to Rect, rotated by Angle about its centre
   Watermark,  // the picture of file Text over Rect, centred; aspect kept with KeepAspect
 };
@@ -180,6 +183,9 @@ struct TPageCommand {
   int Align = 0;  // Qt::Alignment bits
   double Angle = 0;
   bool KeepAspect = false;
+  // Card: the part of the card image drawn, as fractions of its width and
+  // height; empty means the whole image.
+  QRectF Source;
 };
 
 // Which cards fall on which page: Pages[i] holds the card numbers of page

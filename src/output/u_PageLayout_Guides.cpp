@@ -409,6 +409,10 @@ void TPageLayout::VisitPageCommands(const TPagePlan& plan, int page, const TPage
     c.Kind = TPageCmdKind::Card;
     c.Card = cards[slot];
     c.Rect = CardRect(page, slot);
+    if (setup_.Trim > 0) {
+      const double fx = setup_.Trim / setup_.CardWidth, fy = setup_.Trim / setup_.CardHeight;
+      c.Source = QRectF(fx, fy, 1 - 2 * fx, 1 - 2 * fy);
+    }
     out(c);
   }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -72,6 +73,7 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   // THREADS copies are given the same values.
   deck.SetOutsideDpi(options.Dpi);
   deck.SetOutsideOversample(options.Oversample);
+  DeckExtras(deck).BoxHints = options.BoxHints;
   // The build range a RENDER line set limits the build, as in the window.
   const int count = qMax(deck.Run.CardsCount, 1);
   if (deck.Run.RangeFromScript) {

@@ -20,6 +20,7 @@ struct TScriptRunOptions {
   int Dpi = 0;           // 0: as the script says
   double Oversample = 1.0;
   QString InstanceId;    // names the card store
+  bool BoxHints = false;  // "/HINTS": text and picture boxes outlined on the cards
   // Per-card files written while the cards are drawn (not owned; a single
   // build only, never a section cycle).
   TCardFilePipeline* CardFiles = nullptr;

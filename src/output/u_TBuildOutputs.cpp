@@ -6,6 +6,7 @@
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -86,6 +87,10 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
   s.PageEdgeTop = p.PageEdgeTop;
   s.PageEdgeBottom = p.PageEdgeBottom;
   s.PageBreakValues = p.PageBreakValues;
+  // Cut bleed: the cards are laid at their trim size, with crop marks at
+  // the trim line unless BORDER asks for other guides.
+  s.Trim = DeckExtras(deck).PageTrim;
+  if (s.Trim > 0 && s.BorderGuideStyle == gtNone) s.BorderGuideStyle = gtMark;
   // PAGESHAPE and PAGETEXT lines: their flags are the list's keys.
   for (int i = 0; i < deck.ShapeEntries.Count(); ++i) {
     const auto* e = static_cast<const TObjShape*>(deck.ShapeEntries.Objects(i));

@@ -26,6 +26,7 @@
 #include "../foundation/FileBytes.h"
 #include "../ui/MainWindowTestBase.h"
 #include "TestSupport.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
 #include "mainwindow/u_CommandTable.h"
@@ -158,6 +159,25 @@ TEST_F(MainActionsTest, EveryPanelAndEditorCommandIsInTheMenuBar) {
   Action("actShowToolPanel")->trigger();
   EXPECT_FALSE(w->ToolPanel()->isHidden());
   EXPECT_EQ(w->Option(QStringLiteral("tool_panel")), QStringLiteral("1"));
+}
+
+// Box hints are a setting of the window: a checkable command of the Deck
+// menu, off at first, kept in the settings, and what the build asks the
+// window before it draws the cards (the command line's /HINTS aside).
+TEST_F(MainActionsTest, BoxHintsAreACheckableDeckCommandKeptInTheSettings) {
+  MakeWindow();
+  QAction* hints = Action("actBoxHints");
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->isCheckable());
+  EXPECT_FALSE(hints->isChecked());
+  EXPECT_EQ(MenuHolding(w->menuBar(), hints)->title(), QStringLiteral("&Deck"));
+  EXPECT_FALSE(WindowBoxHints());
+  hints->trigger();
+  EXPECT_TRUE(WindowBoxHints());
+  EXPECT_EQ(w->Option(QStringLiteral("box_hints")), QStringLiteral("1"));
+  hints->trigger();
+  EXPECT_FALSE(WindowBoxHints());
+  EXPECT_EQ(w->Option(QStringLiteral("box_hints")), QStringLiteral("0"));
 }
 
 // Every command is a row of the command table: the window makes no action

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "output/u_PageLayout.h"
 
@@ -261,4 +263,42 @@ TEST(PageLayout, GuidesArePlacedAtCardEdgesAndGapMiddles) {
   const TPageLayout bare = Laid(setup);
   EXPECT_TRUE(bare.ColumnGuides().isEmpty());
   EXPECT_TRUE(bare.RowGuides().isEmpty());
+}
+
+// Cut bleed: the cards are laid out at their trim size and each card command
+// draws only the trim box of its picture; no trim draws the whole picture.
+TEST(PageLayout, ATrimLaysTheCardsOutAtTheirTrimSize) {
+  TPageSetup setup;
+  setup.CardWidth = 6.9;
+  setup.CardHeight = 9.5;
+  setup.PageWidth = 21.59;
+  setup.PageHeight = 27.94;
+  setup.PageCenterH = setup.PageCenterV = true;
+  const TPageLayout whole = Laid(setup);
+  EXPECT_EQ(whole.CardsPerPage(), 6);
+  for (const TPageCommand& c : whole.PageCommands(whole.Paginate(CardNumbers(1)), 1))
+    if (c.Kind == TPageCmdKind::Card) EXPECT_TRUE(c.Source.isEmpty());
+
+  setup.Trim = 0.3;
+  const TPageLayout trimmed = Laid(setup);
+  EXPECT_EQ(trimmed.CardsPerPage(), 9);
+  EXPECT_NEAR(trimmed.CardWidth(), 6.3 * kLayoutCm, 0.5);
+  EXPECT_NEAR(trimmed.CardHeight(), 8.9 * kLayoutCm, 0.5);
+  int cards = 0;
+  for (const TPageCommand& c : trimmed.PageCommands(trimmed.Paginate(CardNumbers(9)), 1)) {
+    if (c.Kind != TPageCmdKind::Card) continue;
+    ++cards;
+    EXPECT_NEAR(c.Source.left(), 0.3 / 6.9, 1e-9);
+    EXPECT_NEAR(c.Source.top(), 0.3 / 9.5, 1e-9);
+    EXPECT_NEAR(c.Source.width(), 6.3 / 6.9, 1e-9);
+    EXPECT_NEAR(c.Source.height(), 8.9 / 9.5, 1e-9);
+  }
+  EXPECT_EQ(cards, 9);
+
+  // A trim that leaves no card, or is no length, is refused.
+  for (const double bad : {3.45, -0.1, std::nan("")}) {
+    setup.Trim = bad;
+    TPageLayout layout;
+    EXPECT_FALSE(layout.SetupLayout(setup).Ok) << bad;
+  }
 }

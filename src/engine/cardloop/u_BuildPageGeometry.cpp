@@ -2,6 +2,7 @@
 // of DUPLEX and FOLD and the page colours of the card loop count them.
 #include <algorithm>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "foundation/u_Function_Convert.h"
@@ -39,7 +40,8 @@ int DeckPageColumns(const TDeck& deck) {
   if (p.PagePortrait == 1) length = p.PageWidth;
   else if (p.PagePortrait == 0) length = p.PageHeight;
   else return 1;
-  return CardsAlong(p.PageCenterH, p.MarginLeft, p.MarginRight, p.GapH, length, deck.Geometry.CardWidth);
+  return CardsAlong(p.PageCenterH, p.MarginLeft, p.MarginRight, p.GapH, length,
+                    deck.Geometry.CardWidth - 2 * DeckExtras(deck).PageTrim);
 }
 
 int DeckPageRows(const TDeck& deck) {
@@ -48,5 +50,6 @@ int DeckPageRows(const TDeck& deck) {
   if (p.PagePortrait == 1) length = p.PageHeight;
   else if (p.PagePortrait == 0) length = p.PageWidth;
   else return 1;
-  return CardsAlong(p.PageCenterV, p.MarginTop, p.MarginBottom, p.GapV, length, deck.Geometry.CardHeight);
+  return CardsAlong(p.PageCenterV, p.MarginTop, p.MarginBottom, p.GapV, length,
+                    deck.Geometry.CardHeight - 2 * DeckExtras(deck).PageTrim);
 }

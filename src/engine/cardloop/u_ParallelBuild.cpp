@@ -26,6 +26,7 @@
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
@@ -224,6 +225,7 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
   args << QStringLiteral("/ID=") + QString::number(id)
        << QStringLiteral("/RANGE=") + QString::number(span.First) + u'-' + QString::number(span.Last);
   if (outputs.isEmpty()) args << QStringLiteral("/OUTPUT=") + QDir(folder).absolutePath() + u'/';
+  if (DeckExtras(deck).BoxHintsOn) args << QStringLiteral("/HINTS");
   // The cards are drawn at the resolution this process draws them at.
   if (deck.Run.OutsideDpi != 0) args << QStringLiteral("/DPI=") + QString::number(deck.Run.OutsideDpi);
   if (deck.Run.OutsideOversample != 1.0)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
@@ -300,6 +301,13 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
       if (image.isNull()) continue;
       if (placed == 0) clearSheet();
       TRect part = TRect::FromSize(image.width(), image.height());
+      const double trim = DeckExtras(deck).PageTrim;
+      if (trim > 0 && !item->HasArea) {
+        // Cut bleed: the card's trim box only.
+        const int tx = Round(trim / deck.Geometry.CardWidth * image.width());
+        const int ty = Round(trim / deck.Geometry.CardHeight * image.height());
+        part = TRect(tx, ty, image.width() - tx, image.height() - ty);
+      }
       if (item->HasArea) {
         const TRect& a = item->AreaRect;
         part = f != 1 ? TRect(Round(a.Left / f), Round(a.Top / f), Round(a.Right / f), Round(a.Bottom / f)) : a;
@@ -467,6 +475,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   // Card store: emptied unless it was loaded with STORELOAD, or a single
   // card is rebuilt into the rows of the last build.
   const bool singleCard = deck.Host() && deck.Host()->BuildingSingleCard();
+  // Box hints: asked on the command line or set in the window.
+  DeckExtras(deck).BoxHintsOn = DeckExtras(deck).BoxHints || WindowBoxHints();
   run.StoreFilled = singleCard ? store && store->IsOpen() : deck.Run.StoreLoaded;
   if (store && !run.StoreFilled) {
     if (store->Rebuild()) {

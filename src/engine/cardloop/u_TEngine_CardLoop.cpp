@@ -2,10 +2,13 @@
 // again for that card. There is no list of drawn elements.
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPainter>
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -147,6 +150,50 @@ void HighlightElement(TDeck& deck, const QString& text, int m) {
   }
   const QString current = host->HighlightLineText();
   if (!current.isEmpty() && current == StripBlanksUpper(text)) TintElement(deck, r, host->HighlightLineColor());
+}
+
+// Box hints: text boxes magenta, picture boxes blue, at most this many a card.
+const QColor kHintTextColor(255, 0, 255);
+const QColor kHintPictureColor(0, 160, 255);
+constexpr qsizetype kMaxBoxHints = 10000;
+
+// The directives whose boxes /HINTS outlines: texts, then pictures.
+constexpr const char* kHintTextKeywords[] = {"TEXT", "TEXTFONT", "HTMLTEXT", "HTMLFILE", "RTFTEXT", "RTFFILE"};
+constexpr const char* kHintPictureKeywords[] = {"IMAGE", "VECTOR", "ICON", "ICONS", "LAYERDRAW"};
+
+// The boxes the line just drew, kept to be outlined when the card is done.
+void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
+  bool picture = false;
+  bool hinted = false;
+  for (const char* k : kHintTextKeywords) hinted = hinted || IsKeyword(keyword, k);
+  for (const char* k : kHintPictureKeywords) {
+    if (IsKeyword(keyword, k)) hinted = picture = true;
+  }
+  if (!hinted) return;
+  QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
+  for (qsizetype i = from; i < deck.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
+    boxes.append({deck.ElementRects[i], picture});
+}
+
+// Box hints: a thin outline around every text and picture box of the card
+// so far, over everything the card drew: before a SAVE line of the card, and
+// when the card is done (`done` forgets the boxes).
+void DrawBoxHints(TDeck& deck, bool done) {
+  QImage& image = deck.TargetBitmap().Image;
+  QPainter painter(&image);
+  const int width = std::max(1, Round(deck.Geometry.Oversample));
+  QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
+  for (const TBoxHint& h : boxes) {
+    QPen pen(h.Picture ? kHintPictureColor : kHintTextColor, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const TRect& r = h.Box;
+    const double half = width / 2.0;
+    painter.drawRect(
+        QRectF(r.Left + half, r.Top + half, std::max(0, r.Width() - width), std::max(0, r.Height() - width)));
+  }
+  if (done) boxes.clear();
 }
 
 // With "Partial" on, the lines run up to the one that comes from the
@@ -318,8 +365,10 @@ class TLineRunner {
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
       const qsizetype elementsBefore = deck_.ElementRects.size();
+      if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, false);
       result = (*handler)(engine_, call);
       if (deck_.ElementRects.size() > elementsBefore) HighlightElement(deck_, text, m);
+      if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, keyword, elementsBefore);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
     return next;
@@ -409,9 +458,11 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   if (n > 0) DrawStoredBackground(deck, n);
   deck.ResetCard();
   if (n > 0) CopyCanvasTile(deck, n);
+  DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);
   if (n == 0) return;
   DrawCardBorder(deck, n);
+  if (DeckExtras(deck).BoxHintsOn) DrawBoxHints(deck, true);
   if (!deck.BrushImage.isNull()) {
     deck.BrushImage = QImage();
     deck.SetBrushRelative(false);

@@ -4,8 +4,10 @@
 // its parameters in the deck as its line is checked, so the last line wins;
 // most parameters a line leaves out go back to their defaults.
 
+#include <algorithm>
 #include <functional>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -97,6 +99,8 @@ void SetPageFlags(TDeck& deck, const QString& flags) {
   deck.SetPageMirrorMargins(has('M'));
   deck.SetPageGuideHalf(0);
   deck.SetPageEdgesOverGuides(false);
+  // C: the cards are laid at their trim size, the bleed cut off.
+  DeckExtras(deck).PageTrim = has('C') ? kPageTrimCm : 0;
   // One half of the page may go without guides; the first of L, R, T, B wins.
   const struct {
     char letter;
@@ -176,6 +180,13 @@ void CheckPage(TDirectiveChecker& c) {
     } else {
       edges[i](0);
     }
+  }
+
+  // Cut bleed: a card must keep something once its bleed is cut off.
+  const TDeckGeometry& g = deck.Geometry;
+  if (DeckExtras(deck).PageTrim > 0 && 2 * DeckExtras(deck).PageTrim >= std::min(g.CardWidth, g.CardHeight)) {
+    c.Error(QStringLiteral("Invalid PAGE flag C, the card is too small to cut 3 mm off each side"));
+    DeckExtras(deck).PageTrim = 0;
   }
 
   IValidationUi& ui = c.Run.Ui();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
@@ -308,8 +309,10 @@ void SizeDisplaySheets(TDeck& deck) {
     TDisplayData* item = deck.DisplayItem(i);
     if (!item) continue;
     if (item->LastCard == 0) item->LastCard = deck.Run.CardsCount;
-    const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth;
-    const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight;
+    // Cut bleed (PAGE flag C): the whole card is laid at its trim size.
+    const double trim = DeckExtras(deck).PageTrim;
+    const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trim;
+    const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trim;
     if (item->HasRange())
       item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
     else

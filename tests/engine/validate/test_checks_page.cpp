@@ -1,4 +1,5 @@
 #include "ChecksFixture.h"
+#include "deck/u_DeckExtras.h"
 
 using plyvane::test::ChecksTest;
 
@@ -62,12 +63,37 @@ TEST_F(ChecksTest, PageIsStoredForTheLayout) {
        }},
       {{"PAGE=x,29.7,SIDEWAYS,HX"},
        {"1: Invalid expression <x>", "1: Invalid orientation <SIDEWAYS>, only LANDSCAPE/PORTRAIT are accepted",
-        "1: Invalid PAGE  flags <HX>, only H/V/D/E/O/M/L/R/T/B/U are accepted"},
+        "1: Invalid PAGE  flags <HX>, only H/V/D/E/O/M/L/R/T/B/U/C are accepted"},
        [](const TDeck& d) {
          EXPECT_DOUBLE_EQ(d.Page.PageWidth, 21);
          EXPECT_FALSE(d.Page.PageCenterH);
        }},
       {{"PAGE=21,29.7"}, {WrongDirective("PAGE", "PAGE=21,29.7")}},
+  });
+}
+
+// Cut bleed: flag C lays the cards at their trim size, 3 mm cut off each
+// side of every card on the pages.
+TEST_F(ChecksTest, PageFlagCCutsTheBleedOff) {
+  const auto trim = [](double cm) { return [cm](const TDeck& d) { EXPECT_NEAR(DeckExtras(d).PageTrim, cm, 1e-9); }; };
+  RunCases({
+      // The new form.
+      {{"CARDSIZE=6.9,9.5", "PAGE=21,29.7,PORTRAIT,C"}, {}, trim(0.3)},
+      {{"CARDSIZE=6.9,9.5", "PAGE=8.5in,11in,PORTRAIT,hvc,#EEEEEE"}, {}, trim(0.3)},
+      {{"CARDSIZE=6.9,9.5", "PAGE=21,29.7,PORTRAIT,CLU"}, {}, trim(0.3)},
+      // Today's forms cut nothing; a later PAGE line clears an earlier cut,
+      // and so does the next validation.
+      {{"CARDSIZE=6.9,9.5", "PAGE=21,29.7,PORTRAIT,HVDEOMU,#EEEEEE,1,#FF0000,1,1,1,1"}, {}, trim(0)},
+      {{"CARDSIZE=6.9,9.5", "PAGE=21,29.7,PORTRAIT,C", "PAGE=21,29.7,PORTRAIT"}, {}, trim(0)},
+      {{"CARDSIZE=6.9,9.5"}, {}, trim(0)},
+      // Nonsense is refused on its line.
+      {{"CARDSIZE=0.5,9.5", "PAGE=21,29.7,PORTRAIT,C"},
+       {"2: Invalid PAGE flag C, the card is too small to cut 3 mm off each side"},
+       trim(0)},
+      {{"PAGE=21,29.7,PORTRAIT,CX"},
+       {"1: Invalid PAGE  flags <CX>, only H/V/D/E/O/M/L/R/T/B/U/C are accepted"},
+       trim(0)},
+      {{"PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3"}, {WrongDirective("PAGE", "PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3")}, trim(0)},
   });
 }
 

@@ -1,0 +1,157 @@
+// Print and design aids written by the real program: print sheets that cut
+// the bleed off (PAGE flag C) on page pictures, PDF pages and DISPLAY
+// sheets, and the /HINTS switch that outlines the text and picture boxes of
+// the cards. Each deck is built by the binary and the files it wrote are
+// decoded and probed.
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <memory>
+
+#include "../foundation/FileBytes.h"
+#include "TestSupport.h"
+
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+using plyvane::test::WriteBytes;
+
+namespace {
+
+// Poker cards drawn with 3 mm of bleed (6.9 x 9.5 cm): the bleed red, the
+// trim box (6.3 x 8.9 cm) blue. Nine of them on US letter.
+QByteArray BleedDeck(const char* pageFlags) {
+  return QByteArray(
+             "CARDSIZE=6.9,9.5\n"
+             "CARDS=9\n"
+             "DPI=60\n"
+             "PAGE=21.59,27.94,PORTRAIT,") +
+         pageFlags +
+         "\n"
+         "RECTANGLE=,0,0,100%,100%,#FF0000,#FF0000\n"
+         "RECTANGLE=,0.3,0.3,6.3,8.9,#0000FF,#0000FF\n"
+         "SAVEPAGES=page.png\n"
+         "SAVEPDF=deck.pdf\n"
+         "DISPLAY=sheet.png,1,3,3x1\n";
+}
+
+// Builds `script` in a fresh folder named `name`; the folder.
+QString Build(const QString& name, const QByteArray& script, const QStringList& extra = {}) {
+  const QString dir = plyvane::test::FreshScratchFolder(name);
+  const QString path = dir + QStringLiteral("/deck.voz");
+  EXPECT_TRUE(WriteBytes(path, script));
+  const ProgramRun run = RunPlyvane(QStringList{path, QStringLiteral("/EXEC")} + extra);
+  EXPECT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
+  return dir;
+}
+
+bool Near(QRgb p, QRgb want, int tolerance = 60) {
+  return qAbs(qRed(p) - qRed(want)) <= tolerance && qAbs(qGreen(p) - qGreen(want)) <= tolerance &&
+         qAbs(qBlue(p) - qBlue(want)) <= tolerance;
+}
+
+int CountNear(const QImage& image, QRgb want, int tolerance = 60) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += Near(image.pixel(x, y), want, tolerance) ? 1 : 0;
+  return n;
+}
+
+constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+
+}  // namespace
+
+TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) {
+  const QString dir = Build(QStringLiteral("trim_on"), BleedDeck("HVC"));
+  // Nine trimmed cards (3 x 6.3 by 3 x 8.9 cm) fit one letter page.
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/page_1.png")));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/page_2.png")));
+  const QImage page = QImage(dir + QStringLiteral("/page_1.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  // 60 dpi: 21.59 x 27.94 cm is 510 x 660 pixels; the block of cards is
+  // 18.9 x 26.7 cm, centred: from (31.8, 14.6) to (478.3, 645.4).
+  EXPECT_NEAR(page.width(), 510, 1);
+  EXPECT_NEAR(page.height(), 660, 1);
+  EXPECT_EQ(CountNear(page, kRed), 0) << "the bleed is cut off";
+  EXPECT_GT(CountNear(page, kBlue), 200000);
+  for (const QPoint& p : {QPoint(36, 20), QPoint(255, 330), QPoint(474, 642), QPoint(180, 225)})
+    EXPECT_TRUE(Near(page.pixel(p), kBlue)) << p.x() << "," << p.y();
+  // Left and right of the block: paper; crop marks run through the margins
+  // at the trim lines (the top of the first row, 14.6 pixels down).
+  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite));
+  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite));
+  bool mark = false;
+  for (int y = 13; y <= 18; ++y) mark = mark || qGray(page.pixel(10, y)) < 100;
+  EXPECT_TRUE(mark) << "a crop mark at the trim line in the left margin";
+
+  // The PDF holds the same single page, the bleed cut off.
+  auto pdf = Poppler::Document::load(dir + QStringLiteral("/deck.pdf"));
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pdf->numPages(), 1);
+  std::unique_ptr<Poppler::Page> first(pdf->page(0));
+  ASSERT_TRUE(first);
+  const QImage rendered = first->renderToImage(60, 60).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(CountNear(rendered, kRed, 80), 0);
+  EXPECT_TRUE(Near(rendered.pixel(255, 330), kBlue));
+
+  // The DISPLAY sheet: three cards in a row at 6.3 cm each, no red.
+  const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
+  EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
+  EXPECT_EQ(CountNear(sheet, kRed), 0);
+  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
+  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+}
+
+TEST(E2ePrintAids, WithoutFlagCTheCardsKeepTheirBleedAsToday) {
+  const QString dir = Build(QStringLiteral("trim_off"), BleedDeck("HV"));
+  // Two rows of 9.5 cm fit: six cards a page, two pages.
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/page_2.png")));
+  const QImage page = QImage(dir + QStringLiteral("/page_1.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(CountNear(page, kRed), 10000);
+  const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
+  EXPECT_NEAR(sheet.width(), 3 * 6.9 / 2.54 * 60, 2);
+  EXPECT_TRUE(Near(sheet.pixel(5, 5), kRed));
+}
+
+TEST(E2ePrintAids, HintsOutlineTheTextAndPictureBoxesOnlyWhenAsked) {
+  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("hints_picture"));
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  ASSERT_TRUE(picture.save(dir + QStringLiteral("/white.png")));
+  const QByteArray deck =
+      "CARDSIZE=6,6\n"
+      "CARDS=1\n"
+      "DPI=254\n"
+      "FONT=Arial,12,T,#000000\n"
+      "TEXT=1,Hi,1,1,4,1,CENTER,CENTER\n"
+      "IMAGE=1,white.png,1,3,2,2\n"
+      "SAVE=1,card.png\n";
+  ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"), deck));
+  const auto build = [&](const QStringList& extra) {
+    const ProgramRun run = RunPlyvane(QStringList{dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")} + extra);
+    EXPECT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
+    return QImage(dir + QStringLiteral("/card.png")).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = build({});
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(CountNear(plain, 0xFFFF00FFu, 40), 0);
+  EXPECT_EQ(CountNear(plain, 0xFF00A0FFu, 40), 0);
+
+  const QImage hinted = build({QStringLiteral("/hints")});
+  ASSERT_FALSE(hinted.isNull());
+  // The text box (100, 100)-(500, 200) outlined magenta on its four sides;
+  // its inside keeps the card's white away from the glyphs.
+  for (const QPoint& p : {QPoint(100, 150), QPoint(499, 150), QPoint(300, 100), QPoint(150, 199)})
+    EXPECT_TRUE(Near(hinted.pixel(p), 0xFFFF00FFu, 40)) << p.x() << "," << p.y();
+  EXPECT_TRUE(Near(hinted.pixel(110, 150), kWhite, 10));
+  // The picture box (100, 300)-(300, 500) outlined blue.
+  for (const QPoint& p : {QPoint(100, 400), QPoint(299, 400), QPoint(200, 300), QPoint(200, 499)})
+    EXPECT_TRUE(Near(hinted.pixel(p), 0xFF00A0FFu, 40)) << p.x() << "," << p.y();
+  EXPECT_TRUE(Near(hinted.pixel(200, 400), kWhite, 10));
+  // Nothing else changed.
+  EXPECT_TRUE(Near(hinted.pixel(550, 550), kWhite, 10));
+}
