@@ -37,6 +37,46 @@ const QHash<QString, TColorForm>& ColorNames() {
   return names;
 }
 
+// A name as people write it: letter case, blanks, "_", "-" and brackets
+// left out ("deep sky blue", "Deep_Sky-Blue" -> "DEEPSKYBLUE").
+QString FoldColorName(const QString& text) {
+  QString folded;
+  for (const QChar ch : text) {
+    if (ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-') || ch == QLatin1Char('(') ||
+        ch == QLatin1Char(')'))
+      continue;
+    folded.append(ch);
+  }
+  return UpperCase(folded);
+}
+
+// Both name lists keyed by their folded names: the CSS names first, then a
+// picker name with its qualifier in front ("Orange (Burnt)" as "burnt
+// orange"), then as listed ("orange burnt"); the first name of a key wins.
+const QHash<QString, TColorForm>& FoldedColorNames() {
+  static const QHash<QString, TColorForm> names = [] {
+    QHash<QString, TColorForm> h;
+    auto add = [&h](const QString& name, const TColorForm& form) {
+      const QString key = FoldColorName(name);
+      if (!key.isEmpty() && !h.contains(key)) h.insert(key, form);
+    };
+    for (const QString& n : QColor::colorNames()) add(n, ColorNames().value(UpperCase(n)));
+    add(QStringLiteral("rebeccapurple"), ColorNames().value(QStringLiteral("REBECCAPURPLE")));
+    for (int i = 0; i < NAMED_COLOR_COUNT; ++i) {
+      const QString name = NamedColorRowName(i);
+      const qsizetype open = name.indexOf(QLatin1String(" ("));
+      if (open > 0 && name.endsWith(QLatin1Char(')'))) {
+        const QString qualifier = name.mid(open + 2, name.size() - open - 3);
+        add(qualifier + name.left(open), ColorNames().value(UpperCase(name)));
+      }
+    }
+    for (int i = 0; i < NAMED_COLOR_COUNT; ++i)
+      add(NamedColorRowName(i), ColorNames().value(UpperCase(NamedColorRowName(i))));
+    return h;
+  }();
+  return names;
+}
+
 std::optional<TColorForm> ReadShortHex(const QString& text) {
   int d[3];
   for (int i = 0; i < 3; ++i) {
@@ -102,7 +142,10 @@ std::optional<TColorForm> ReadColorForm(const QString& text) {
   const QString upper = UpperCase(text);
   const auto it = ColorNames().constFind(upper);
   if (it != ColorNames().constEnd()) return *it;
-  return ReadFunctional(LowerCase(text));
+  if (const std::optional<TColorForm> functional = ReadFunctional(LowerCase(text))) return functional;
+  const auto folded = FoldedColorNames().constFind(FoldColorName(text));
+  if (folded != FoldedColorNames().constEnd()) return *folded;
+  return std::nullopt;
 }
 
 QString ExpandColorForm(const QString& text) {

@@ -8,7 +8,10 @@
 // The colour forms a script may write besides "#RRGGBB":
 //   a CSS colour name ("cornflowerblue", "transparent") or a name of the
 //   named-colour table ("Blue (Alice)"), without regard to a-z case; a CSS
-//   name wins over a table name of the same spelling;
+//   name wins over a table name of the same spelling; failing those, the
+//   same names with blanks, "_", "-" and brackets ignored, a table name's
+//   qualifier also in front ("deep sky blue", "burnt_orange" for
+//   "Orange (Burnt)");
 //   "#RGB", each digit doubled as CSS reads it ("#0F0" is "#00FF00");
 //   "rgb(r g b)" and "rgba(r g b / a)" with channels 0..255 and an opacity
 //   0..1 or 0%..100% ("," may separate the numbers as well, in a quoted

@@ -191,3 +191,40 @@ bool IsFamilyInstalled(const QString& family) {
   }
   return false;
 }
+
+bool IsFontFamilyList(const QString& text) {
+  return text.contains(QLatin1Char(';'));
+}
+
+QStringList FontFamilyListItems(const QString& text) {
+  QStringList items;
+  for (const QString& part : text.split(QLatin1Char(';'))) {
+    const QString item = part.trimmed();
+    if (SameText(item, QLatin1String("serif")))
+      items.append(QStringLiteral("Serif"));
+    else if (SameText(item, QLatin1String("sans-serif")))
+      items.append(QStringLiteral("Sans"));
+    else if (SameText(item, QLatin1String("monospace")))
+      items.append(QStringLiteral("Monospace"));
+    else
+      items.append(item);
+  }
+  return items;
+}
+
+QString FirstInstalledFamily(const QString& list, const std::function<QString(const QString&)>& map) {
+  for (const QString& item : FontFamilyListItems(list)) {
+    if (item.isEmpty()) continue;
+    const QString family = map(item);
+    if (IsFamilyInstalled(family)) return family;
+  }
+  return QString();
+}
+
+bool IsFontFamilyListLine(const QString& keyword, const QString& params) {
+  if (!SameText(keyword.trimmed(), QLatin1String("FONT"))) return false;
+  const qsizetype comma = params.indexOf(QLatin1Char(','));
+  const QString family = comma < 0 ? params : params.left(comma);
+  if (!family.contains(QLatin1Char(';')) || family.contains(QLatin1Char('"'))) return false;
+  return comma < 0 || !params.mid(comma).contains(QLatin1Char(';'));
+}

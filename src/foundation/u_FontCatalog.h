@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // The installed font families as the font checks see them. Scripts name
@@ -61,3 +62,18 @@ QString ClosestInstalledFamily(const QString& family);
 // True when the family, or one of its metric-compatible aliases, is installed
 // (names compared without regard to a-z case, foundry suffixes ignored).
 bool IsFamilyInstalled(const QString& family);
+
+// A family list with fallbacks, "Cinzel; Georgia; serif": the text holds ";".
+bool IsFontFamilyList(const QString& text);
+// The items of a family list, trimmed, in order; CSS's generic names
+// "serif", "sans-serif" and "monospace" become "Serif", "Sans" and
+// "Monospace". An empty item stays empty (the check refuses it).
+QStringList FontFamilyListItems(const QString& text);
+// The first item of the list that `map` turns into an installed family,
+// mapped; empty when none is installed.
+QString FirstInstalledFamily(const QString& list, const std::function<QString(const QString&)>& map);
+// A FONT line whose family is such a list: FONT is the keyword, its first
+// parameter (unquoted) holds the ";" and no later parameter holds one. The
+// ";" of other lines keep their meaning (groups of parameters picked per
+// card); FONT's first parameter never was one of those groups.
+bool IsFontFamilyListLine(const QString& keyword, const QString& params);

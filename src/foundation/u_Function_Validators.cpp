@@ -99,7 +99,7 @@ const TFlagLetters kFlagLetters[] = {
     {"IMAGE", 1, "TAPDGXHVNRCUESWIJOM", true},
     {"LAYER", 1, "C", false},
     {"LOADPDF", 1, "IE", true},
-    {"VECTOR", 1, "IEHVCO", true},
+    {"VECTOR", 1, "IEHVCOM", true},
     {"MOSAIC", 1, "HVS", true},
     {"PAGE", 1, "HVDEOMLRTBUC", false},
     {"PAGEFONT", 1, "BIUS", false},

@@ -51,6 +51,8 @@ class TDirectiveParams {
   bool Given(int item) const { return Has(item) && !Item(item).isEmpty(); }
   // The item as written (after write-backs); empty when absent.
   QString Item(int item) const;
+  // The items (after write-backs) as one comma list, quoted where needed.
+  QString Text() const { return items_.CommaText(); }
   void SetItem(int item, const QString& text);
 
   // The item's value for this card from a "|" sequence.

@@ -14,9 +14,11 @@
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_PivotTurn.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
@@ -343,7 +345,7 @@ class TLineRunner {
     expand();
     QElapsedTimer lineClock;
     lineClock.start();
-    if (expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon)
+    if ((expanded ? HasUnquotedSemicolon(params) : parsed.hasSemicolon) && !IsFontFamilyListLine(keyword, params))
       params = PickSemicolonGroups(deck_, params, card_, m);
     int next = m + 1;
     const int position = table_.Position(keyword);
@@ -359,6 +361,8 @@ class TLineRunner {
       call.Target = &deck_.TargetBitmap();
       call.Deck = &deck_;
       call.Params = params;
+      // An angle about a named point of the box ("30@TL").
+      const TPivotTurn pivot(deck_, keyword, call.Params, card_, m);
       call.Card = card_;
       call.IgnoreRange = IsKeyword(keyword, "TRANSFORM");
       call.Variant = variant;

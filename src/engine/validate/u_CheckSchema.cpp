@@ -13,6 +13,7 @@
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Files.h"
@@ -22,9 +23,32 @@
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_LengthUnits.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
 
 namespace {
+
+// The angle of a directive that turns about a point of its box: each "|"
+// item may end with "@" and the point's name, which is taken off before
+// the angle is checked. False (with the message) for a name that is none.
+bool WithoutPivotPoints(TDirectiveChecker& c, int n, QString& value) {
+  int boxItem = 0, angleItem = 0;
+  if (!value.contains(QLatin1Char('@')) || !PivotItems(c.Keyword, boxItem, angleItem) || n != angleItem) return true;
+  QStringList items = value.split(QLatin1Char('|'));
+  for (QString& item : items) {
+    QString angle, pivot;
+    double fx = 0, fy = 0;
+    if (!SplitPivotAngle(item, angle, pivot)) continue;
+    if (!PivotFraction(pivot, fx, fy) || angle.trimmed().isEmpty()) {
+      c.Error(QStringLiteral("Invalid turning point <") + item + QStringLiteral(">, only angle@") + PivotNamesText() +
+              QStringLiteral(" is accepted"));
+      return false;
+    }
+    item = angle;
+  }
+  value = items.join(QLatin1Char('|'));
+  return true;
+}
 
 std::array<const TCheckSchema*, KEYWORD_COUNT + 1>& Schemas() {
   static std::array<const TCheckSchema*, KEYWORD_COUNT + 1> schemas{};
@@ -210,6 +234,7 @@ void RunRule(TDirectiveChecker& c, const TParamRule& rule) {
   }
   for (int n = rule.First; n <= rule.Last && n <= c.Count(); ++n) {
     QString value = c.Param(n);
+    if (!WithoutPivotPoints(c, n, value)) continue;
     if ((rule.Options & kSkipEmpty) && value.isEmpty()) continue;
     if ((rule.Options & kUnlessBraced) && IsBraced(value)) continue;
     switch (rule.Check) {
@@ -287,6 +312,12 @@ void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, cons
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name) {
   c.ParamError(QStringLiteral("Unknown font <"), name);
   c.Deck.AddMissingFont(name);
+}
+
+QString InstalledFamilyOfList(const TDeck& deck, const QString& list) {
+  const QStringList items = FontFamilyListItems(list);
+  if (std::any_of(items.begin(), items.end(), [](const QString& item) { return item.isEmpty(); })) return QString();
+  return FirstInstalledFamily(list, [&](const QString& item) { return deck.MapFontName(item); });
 }
 
 bool CheckFontName(TDirectiveChecker& c, const QString& name) {

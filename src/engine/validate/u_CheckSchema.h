@@ -224,6 +224,10 @@ void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, cons
                   const QString& height);
 // The font check; false (after the report) when the font is not installed.
 bool CheckFontName(TDirectiveChecker& c, const QString& name);
+// A family list with fallbacks ("Cinzel; Georgia; serif"): its first
+// installed family, mapped by FONTCHANGE; empty when none is installed or
+// an item is empty.
+QString InstalledFamilyOfList(const TDeck& deck, const QString& list);
 // "Unknown font <" name ">", and the name listed among the missing fonts.
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name);
 // True while the script has no SAVE line: image files are looked for only then.

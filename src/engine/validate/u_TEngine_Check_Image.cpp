@@ -37,6 +37,41 @@ void CheckImageMask(TDirectiveChecker& c) {
   RunRules(c, {Rule(10, 10, TCheck::Gradient, "Invalid mask colour <").UnlessBraced()});
 }
 
+// Width and height (parameters 5 and 6) both empty draw the picture at its
+// own size; one of them empty is no size.
+void CheckNaturalSize(TDirectiveChecker& c) {
+  if (c.Count() < 6) return;
+  const bool noWidth = c.Param(5).isEmpty(), noHeight = c.Param(6).isEmpty();
+  if (noWidth != noHeight) c.ParamError(QString::fromUtf8(kMsgExpression), QString());
+}
+
+void CheckImageExtras(TDirectiveChecker& c) {
+  CheckNaturalSize(c);
+  CheckImageMask(c);
+}
+
+// VECTOR's parameter 10 with flag M: the colour or gradient that fills the
+// picture's transparency, in place of the texts to replace.
+void CheckVectorExtras(TDirectiveChecker& c) {
+  CheckNaturalSize(c);
+  const QString flags = c.Count() >= 9 ? UpperCase(c.Param(9)) : QString();
+  if (!flags.contains(QLatin1Char('M')) || HasBrace(flags)) {
+    // Ten parameters only with the mask: the texts to replace come in pairs.
+    if (c.Count() == 10) c.WrongDirective();
+    return;
+  }
+  if (c.Count() < 10 || c.Param(10).trimmed().isEmpty()) {
+    c.Error(QStringLiteral("VECTOR flag M (mask) needs a colour or gradient as parameter 10"));
+    return;
+  }
+  if (c.Count() >= 11 && !c.Param(11).isEmpty()) {
+    c.Error(QStringLiteral("VECTOR flag M (mask) replaces no texts: parameter 11 must be empty <") + c.Param(11) +
+            QLatin1Char('>'));
+    return;
+  }
+  RunRules(c, {Rule(10, 10, TCheck::Gradient, "Invalid mask colour <").UnlessBraced()});
+}
+
 // An ICONS line that draws into frames has no box of its own to warn about.
 void WarnIconsZeroSize(TDirectiveChecker& c) {
   if (c.Count() == 17 && !c.Param(17).isEmpty()) return;
@@ -49,9 +84,9 @@ const std::vector<TCheckSchema>& ImageSchemas() {
       // the tenth alone is the mask's fill.
       {"IMAGE",
        {6, 7, 8, 9, 10, 11, 13, 15, 17, 19},
-       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::TaggedImageFile), Pos(3, 6), Expr(7), Flags(8), Alpha(9),
-        Pos(11, 19).IfFilled()},
-       &CheckImageMask},
+       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::TaggedImageFile), Pos(3, 4), Pos(5, 6).IfFilled(), Expr(7),
+        Flags(8), Alpha(9), Pos(11, 19).IfFilled()},
+       &CheckImageExtras},
       {"IMAGEFILTER",
        {1, 2, 3},
        {Words(1, "Invalid filter <", "NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL"),
@@ -86,9 +121,10 @@ const std::vector<TCheckSchema>& ImageSchemas() {
        {CardRange(), Alpha(3), Rule(4, 5, TCheck::Percent, kMsgExpression), Expr(6, 8)}},
       // A source crop (flag O) in percent after the from and to texts.
       {"VECTOR",
-       {6, 7, 8, 9, 11, 15},
-       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 6), Expr(7, 8), Flags(9),
-        Expr(12, 15).IfFilled()}},
+       {6, 7, 8, 9, 10, 11, 15},
+       {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 4), Pos(5, 6).IfFilled(), Expr(7, 8), Flags(9),
+        Expr(12, 15).IfFilled()},
+       &CheckVectorExtras},
       {"LOADPDF",
        TCounts::Between(6, 10),
        {ZeroSize(3), CardRange(), Pos(3, 6), Rule(7, 7, TCheck::Expression, "Page number not valid: ").Bare(),

@@ -51,6 +51,14 @@ TRules FontTailRules() {
   return {Rule(6, 7, TCheck::Percent, kMsgExpression), Calc(8, 10)};
 }
 
+// A size per card: "|" between sizes, none of them empty or braced.
+bool IsFontSizeSequence(const QString& size) {
+  if (!size.contains(QLatin1Char('|'))) return false;
+  const QStringList items = size.split(QLatin1Char('|'));
+  return std::all_of(items.begin(), items.end(),
+                     [](const QString& item) { return !Trim(item).isEmpty() && IsCalcChars(item); });
+}
+
 // Only the FONT check stores the last font: the name as written when it is
 // installed (or braced), the size as a whole number (10 when it is none),
 // the colours when they pass.
@@ -58,21 +66,27 @@ void CheckFont(TDirectiveChecker& c) {
   if (!c.CountIs({4, 5, 7, 9, 10})) return;
   TDeck& deck = c.Deck;
   const QString name = c.Param(1);
-  if (IsBraced(name) || IsFontInstalled(deck.MapFontName(name))) {
+  const QStringList listItems = IsFontFamilyList(name) ? FontFamilyListItems(name) : QStringList();
+  if (!IsBraced(name) && listItems.contains(QString())) {
+    c.ParamError(QStringLiteral("Invalid font list <"), name);
+  } else if (!listItems.isEmpty() && !InstalledFamilyOfList(deck, name).isEmpty()) {
+    deck.SetLastFontName(InstalledFamilyOfList(deck, name));
+  } else if (IsBraced(name) || IsFontInstalled(deck.MapFontName(name))) {
     deck.SetLastFontName(name);
   } else {
     // The line's other values still apply: the text is drawn in the
     // family fontconfig matches with the name.
-    const QString used = ClosestInstalledFamily(deck.MapFontName(name));
+    const QString used = ClosestInstalledFamily(deck.MapFontName(listItems.isEmpty() ? name : listItems.first()));
     c.Warning(QStringLiteral("Unknown font <") + name + QStringLiteral(">, using <") + used + u'>');
     deck.AddMissingFont(name);
   }
 
   const QString size = c.Param(2);
-  if (!IsBraced(size) && !IsCalcChars(size)) {
+  if (!IsBraced(size) && !IsCalcChars(size) && !IsFontSizeSequence(size)) {
     c.ParamError(QString::fromUtf8(kMsgSize), size);
   } else {
-    deck.SetLastFontSize(StrToIntDef(size, 10));
+    // A "|" sequence gives each card its own size; the first one stands for the line.
+    deck.SetLastFontSize(StrToIntDef(size.section(QLatin1Char('|'), 0, 0), 10));
   }
 
   RunRules(c, FontStyleRules(3, kMsgTextStyle));

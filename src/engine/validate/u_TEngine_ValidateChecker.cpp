@@ -17,6 +17,7 @@
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
@@ -519,7 +520,11 @@ void TEngine::CheckDirectives(TValidation& run) {
   // Lines are read by index: a check may comment its line out, never add one.
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
-    if (base.IsCommentLine(line) || HasUnquotedSemicolon(line)) continue;
+    // A ";" marks groups of parameters picked per card, which are checked
+    // when built; FONT's family list with fallbacks is checked here.
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const bool fontList = equals > 0 && IsFontFamilyListLine(line.left(equals), line.mid(equals + 1));
+    if (base.IsCommentLine(line) || (HasUnquotedSemicolon(line) && !fontList)) continue;
     c.SetLine(i);
     SetEngineText(c.Origin);  // label functions prefix their messages with it
     const QString& key = c.Keyword;

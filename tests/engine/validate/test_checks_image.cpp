@@ -109,7 +109,7 @@ TEST_F(ChecksTest, VectorElementCropAndMirror) {
       {{"VECTOR=1,icons.svg#a b,0,0,1,1"}, {"1: Invalid SVG element id <a b>"}},
       {{"VECTOR=1,gone.svg#star,0,0,1,1"}, {"1: Missing image file <gone.svg>", "1: Invalid image <gone.svg#star>"}},
       {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,x,50,50"}, {"1: Invalid expression <x>"}},
-      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,K"}, {"1: Invalid VECTOR flags <K>, only I/E/H/V/C/O are accepted"}},
+      {{"VECTOR=1,icons.svg,0,0,1,1,0,100,K"}, {"1: Invalid VECTOR flags <K>, only I/E/H/V/C/O/M are accepted"}},
       {{"VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10"},
        {WrongDirective("VECTOR", "VECTOR=1,icons.svg,0,0,1,1,0,100,O,,,10,10")}},
   });

@@ -10,13 +10,14 @@
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/textimage/image/u_ImageLoad.h"
+#include "engine/textimage/image/u_VectorReaders.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
-#include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Picture.h"
@@ -72,6 +73,8 @@ TRect AlignWindow(TRect inner, const TRect& outer, const TImageFlags& f) {
   return inner;
 }
 
+}  // namespace
+
 // The picture's transparency as a mask filled with a colour, or with a
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one. A picture without transparency fills its
@@ -97,8 +100,6 @@ Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill) {
   }
   return out;
 }
-
-}  // namespace
 
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
@@ -126,6 +127,16 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   }
   const TImageFlags flags(ApplyDirectiveFlags(deck, QStringLiteral("IMAGE"), flagText));
   bool cropPercent = flags.Has('O');
+
+  // Empty width and height: the picture at its own size, each of its pixels
+  // one pixel at the deck's DPI.
+  if (p.Has(6) && p.Item(5).isEmpty() && p.Item(6).isEmpty()) {
+    const QString found = FindImageCandidate(SanitizePath(name), deck.ZipFolder, deck.WorkFolder);
+    const QSize natural = found.isEmpty() ? QSize() : GetImageFileSize(found);
+    const auto pixels = [](int n) { return QString::number(std::max(n, 1)) + QStringLiteral("px"); };
+    p.SetItem(5, pixels(natural.width()));
+    p.SetItem(6, pixels(natural.height()));
+  }
 
   // The nominal rectangle, in pixels of the target.
   p.SubstituteIfBraced(3, 6);
@@ -255,8 +266,17 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   // parameter 10.
   const QString maskFill = flags.Has('M') && p.Has(10) ? p.SubstitutedPick(10).trimmed() : QString();
   if (!maskFill.isEmpty()) {
-    picture.Image32 =
-        MaskFilled(deck, picture.Image32.IsEmpty() ? Bitmap32(picture.Image24) : picture.Image32, maskFill);
+    Bitmap32 shape = picture.Image32.IsEmpty() ? Bitmap32(picture.Image24) : picture.Image32;
+    // An SVG file is read without its transparency: its shape is drawn
+    // again, transparent around it, at the size it was read.
+    if (LowerCase(ExtractFileExt(file)) == QLatin1String(".svg")) {
+      QByteArray data;
+      QImage drawn;
+      if (ReadVectorFile(file, data) && RenderSvg(data, picture.Image24.width(), picture.Image24.height(), 0, drawn) &&
+          drawn.size() == picture.Image24.size())
+        shape = Bitmap32(drawn);
+    }
+    picture.Image32 = MaskFilled(deck, shape, maskFill);
     picture.AlphaUsed = true;
   }
 

@@ -126,7 +126,10 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
   // A part of the document (an element, a crop, a mirror) is always drawn
   // by the internal renderer: the outside program draws whole documents.
   const bool wholeDocument = !namesElement && !part.MirrorH && !part.MirrorV && !cropToBox && !cropPercent;
-  if (flags.contains(QLatin1Char('E')) && wholeDocument) {
+  // Flag M: the picture's transparency filled with the colour or gradient
+  // of parameter 10 (in place of the texts to replace).
+  const QString maskFill = flags.contains(QLatin1Char('M')) && p.Has(10) ? p.SubstitutedPick(10).trimmed() : QString();
+  if (flags.contains(QLatin1Char('E')) && wholeDocument && maskFill.isEmpty()) {
     external = QFileInfo(ReadSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString())).isFile();
     if (!external) LogLine(QStringLiteral("Inkscape executable path not set in Config, switching to internal engine"));
   }
@@ -135,7 +138,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     LogLine(QStringLiteral("Image corrupted <") + bare + QLatin1Char('>'));
     return true;
   }
-  if (p.Has(11)) {
+  if (p.Has(11) && maskFill.isEmpty()) {
     const QString from = p.Pick(10);
     const QString to = p.Pick(11);
     if (!from.isEmpty()) {
@@ -146,6 +149,18 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
       QFile out(edited);
       if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size()) file = edited;
     }
+  }
+
+  // Empty width and height: the picture at the size it declares, at the
+  // deck's DPI.
+  if (p.Has(6) && p.Item(5).isEmpty() && p.Item(6).isEmpty()) {
+    QString width, height, error;
+    if (!SvgNaturalLengths(data, elementId, width, height, &error)) {
+      LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + error);
+      return true;
+    }
+    p.SetItem(5, width);
+    p.SetItem(6, height);
   }
 
   if (external) {
@@ -211,8 +226,8 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     InitAlphaSpec(options.Alpha);
     options.Alpha.Level = AlphaPercentToLevel(alpha);
     options.Filter = TStretchFilter::Nearest;
-    DrawBitmap32Transformed(target.Image, Bitmap32(picture), TRect::FromSize(picture.width(), picture.height()), dest,
-                            options);
+    const Bitmap32 drawn = maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Bitmap32(picture), maskFill);
+    DrawBitmap32Transformed(target.Image, drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
   }
   if (!fitted.IsEmpty()) deck.RecordElementBounds(fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
   deck.AddUsedFile(file, QStringLiteral("VECTOR"), lineIndex);

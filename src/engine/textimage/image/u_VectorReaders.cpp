@@ -11,6 +11,7 @@
 #include <poppler-qt6.h>
 
 #include "foundation/u_AppServices.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_TimeLimit.h"
 #include "platform/BitmapTransforms.h"
@@ -66,6 +67,65 @@ bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error) {
   TSvgHandle svg(data, error);
   if (!svg.handle) return false;
   if (SizeOf(svg.handle, size)) return true;
+  SetError(error, QStringLiteral("the document has no size"));
+  return false;
+}
+
+namespace {
+
+// One declared length as a text of the language; empty for none.
+QString LengthText(const RsvgLength& length, double viewBoxPixels) {
+  const double v = length.length;
+  if (!std::isfinite(v) || v <= 0) return QString();
+  switch (length.unit) {
+    case RSVG_UNIT_PERCENT:
+      return viewBoxPixels > 0 && std::isfinite(viewBoxPixels) ? FloatToStrG(viewBoxPixels * v) + QStringLiteral("px")
+                                                               : QString();
+    case RSVG_UNIT_IN:
+      return FloatToStrG(v) + QStringLiteral("in");
+    case RSVG_UNIT_CM:
+      return FloatToStrG(v) + QStringLiteral("cm");
+    case RSVG_UNIT_MM:
+      return FloatToStrG(v) + QStringLiteral("mm");
+    case RSVG_UNIT_PT:
+      return FloatToStrG(v) + QStringLiteral("pt");
+    case RSVG_UNIT_PC:
+      return FloatToStrG(v * 12) + QStringLiteral("pt");
+    case RSVG_UNIT_EM:
+      return FloatToStrG(v * 16) + QStringLiteral("px");
+    case RSVG_UNIT_EX:
+      return FloatToStrG(v * 8) + QStringLiteral("px");
+    default:
+      return FloatToStrG(v) + QStringLiteral("px");
+  }
+}
+
+}  // namespace
+
+bool SvgNaturalLengths(const QByteArray& data, const QString& elementId, QString& width, QString& height,
+                       QString* error) {
+  width.clear();
+  height.clear();
+  if (!elementId.isEmpty()) {
+    QRectF bounds;
+    if (!SvgPartBounds(data, elementId, bounds, error)) return false;
+    width = FloatToStrG(bounds.width()) + QStringLiteral("px");
+    height = FloatToStrG(bounds.height()) + QStringLiteral("px");
+    return true;
+  }
+  TSvgHandle svg(data, error);
+  if (!svg.handle) return false;
+  gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+  RsvgLength w{}, h{};
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(svg.handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
+  const double boxWidth = hasViewBox ? viewBox.width : 0, boxHeight = hasViewBox ? viewBox.height : 0;
+  if (hasWidth) width = LengthText(w, boxWidth);
+  if (hasHeight) height = LengthText(h, boxHeight);
+  if (width.isEmpty() && boxWidth > 0 && std::isfinite(boxWidth)) width = FloatToStrG(boxWidth) + QStringLiteral("px");
+  if (height.isEmpty() && boxHeight > 0 && std::isfinite(boxHeight))
+    height = FloatToStrG(boxHeight) + QStringLiteral("px");
+  if (!width.isEmpty() && !height.isEmpty()) return true;
   SetError(error, QStringLiteral("the document has no size"));
   return false;
 }

@@ -21,6 +21,13 @@ inline constexpr qint64 kMaxVectorFileBytes = 256LL * 1024 * 1024;
 // when the document gives none. False for a document that cannot be read or
 // has no size.
 bool SvgDocumentSize(const QByteArray& data, QSizeF& size, QString* error = nullptr);
+// The size the document declares for itself as two lengths of the language
+// ("40px", "2in", "15mm"): its width and height attributes in their own
+// unit, the view box in pixels where those are percentages or absent; for
+// an element (a non-empty id) the pixels of its bounds. False when it has
+// no size.
+bool SvgNaturalLengths(const QByteArray& data, const QString& elementId, QString& width, QString& height,
+                       QString* error = nullptr);
 // The document drawn into width x height pixels, turned clockwise by `angle`
 // degrees about the centre of that box, on a transparent ARGB32 picture of
 // the turned bounds.

@@ -85,7 +85,13 @@ QString PickFontColor(TDeck& deck, const QString& text, const QString& pickRange
 }
 
 void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& name, int lineIndex) {
-  const QString face = deck.MapFontName(Trim(name));
+  QString face = deck.MapFontName(Trim(name));
+  if (IsFontFamilyList(name)) {
+    // A list with fallbacks: its first installed family; when none is, the
+    // first family stands for the list.
+    const QString installed = FirstInstalledFamily(name, [&](const QString& item) { return deck.MapFontName(item); });
+    face = installed.isEmpty() ? deck.MapFontName(FontFamilyListItems(name).value(0)) : installed;
+  }
   // An empty face would leave the choice to the font mapper; the font the
   // line had is the closer guess.
   if (face.isEmpty()) return;
@@ -126,16 +132,22 @@ void ApplyFontLine(TEngine& engine, TDrawBitmap& target, TDeck& deck, TFontLine&
   const bool byDeck = deck.SequenceByDeck(lineIndex);
   const int o = f.first;
   const int count = int(f.items.size());
+  const QString writtenSize = ParamAt(f.items, o + 1);
   for (int i = o; i <= o + 2 && i < count; ++i) f.items[i] = SubstituteIfBraced(deck, f.items[i]);
   auto pick = [&](const QString& s) { return f.ranged ? PickSequenceItem(f.range, s, card, byDeck) : s; };
+  const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);
 
   GdiFont& font = target.Font;
   SetFontFace(engine, deck, font, pick(ParamAt(f.items, o)), lineIndex);
-  font.SetSize(Round(deck.ParseFontSize(pick(ParamAt(f.items, o + 1)))));
+  // FONT picks a card's size from a "|" sequence written on the line, as it
+  // picks its colour; a label's value is taken whole.
+  QString size = pick(ParamAt(f.items, o + 1));
+  if (!f.ranged && !IsBraced(writtenSize) && writtenSize.contains(QLatin1Char('|')))
+    size = PickSequenceItem(colorRange, writtenSize, card, byDeck);
+  font.SetSize(Round(deck.ParseFontSize(size)));
 
   ApplyFontStyle(deck, font, QLatin1String(f.directive), pick(UpperCase(ParamAt(f.items, o + 2))), false);
 
-  const QString colorRange = f.ranged ? f.range : RangeText(1, deck.Run.CardsCount);
   deck.SetFontColor(PickFontColor(deck, ParamAt(f.items, o + 3), colorRange, card, byDeck,
                                   QStringLiteral("#000000")));
   if (deck.Font.FontTransparentText) deck.SetFontTransparentBack(false);
