@@ -250,8 +250,7 @@ void TVisualPropertiesModel::Refresh() {
       count = std::max(count, int(fields.last().size()));
     }
     // A text shows its alignments even when its line leaves them out.
-    if (HasTextStyle(first.Type))
-      count = std::max(count, AlignmentFieldIndex(TTextStyleField::VAlign) + 1);
+    if (HasTextStyle(first.Type)) count = std::max(count, AlignmentFieldIndex(TTextStyleField::VAlign) + 1);
     const QList<TFieldKind> kinds = FieldKinds(first.Type, count);
     for (int k = 0; k < count; ++k) {
       TRow row;
