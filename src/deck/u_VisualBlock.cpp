@@ -290,11 +290,10 @@ QString FormatCoordLike(const TVisualContext& c, const QString& like, bool horiz
                         double pixels) {
   const QString f = like.trimmed();
   double plain = 0;
-  const bool number = TryStrToFloat(f, plain);
-  // "0" reads as 0 % beside percentages; an expression gives way to the
-  // percentage the editor places it by.
-  if (f.isEmpty() || f.endsWith(QLatin1Char('%')) || (number && plain == 0 && f == QLatin1String("0")) ||
-      (!number && UnitSuffix(f, c.Dpi).isEmpty()))
+  // "0" reads as 0 %; an expression gives way to the percentage the editor
+  // places it by.
+  if (f.isEmpty() || f.endsWith(QLatin1Char('%')) || f == QLatin1String("0") ||
+      (!TryStrToFloat(f, plain) && UnitSuffix(f, c.Dpi).isEmpty()))
     return horizontal ? FormatCoordX(c, snap, isSize, pixels) : FormatCoordY(c, snap, isSize, pixels);
   const double extentPx = horizontal ? c.CardWidthPx : c.CardHeightPx;
   const double extentCm = horizontal ? c.CardWidthCm : c.CardHeightCm;

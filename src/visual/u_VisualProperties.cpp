@@ -89,8 +89,6 @@ constexpr TStyleRowKind kStyleRows[] = {
     {TTextStyleField::Italic, "Italic"},
     {TTextStyleField::Underline, "Underline"},
     {TTextStyleField::Transparent, "Transparent box"},
-    {TTextStyleField::HAlign, "Horizontal alignment"},
-    {TTextStyleField::VAlign, "Vertical alignment"},
 };
 
 bool IsColourRow(const TVisualPropertiesModel::TRow& r) {
@@ -251,6 +249,8 @@ void TVisualPropertiesModel::Refresh() {
       fields.append(w_.ParameterFields(i));
       count = std::max(count, int(fields.last().size()));
     }
+    // A text shows its alignments even when its line leaves them out.
+    if (HasTextStyle(first.Type)) count = std::max(count, AlignmentFieldIndex(TTextStyleField::VAlign) + 1);
     const QList<TFieldKind> kinds = FieldKinds(first.Type, count);
     for (int k = 0; k < count; ++k) {
       TRow row;
@@ -260,6 +260,10 @@ void TVisualPropertiesModel::Refresh() {
       const QString value = fields.first().value(k);
       for (const QStringList& f : fields) row.Shared = row.Shared && f.value(k) == value;
       row.Value = Shown(value);
+      if (HasTextStyle(first.Type)) {
+        for (const TTextStyleField align : {TTextStyleField::HAlign, TTextStyleField::VAlign})
+          if (AlignmentFieldIndex(align) == k) row.Choices = AlignmentChoices(align);
+      }
       rows.append(row);
     }
     if (HasTextStyle(first.Type)) {
@@ -337,10 +341,10 @@ QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOp
   const TVisualPropertiesModel::TRow* r = model ? model->Row(index.row()) : nullptr;
   if (!r || index.column() != 1 || IsFlagRow(*r)) return nullptr;
   auto* self = const_cast<TVisualPropertiesDelegate*>(this);
-  if (r->Style == int(TTextStyleField::HAlign) || r->Style == int(TTextStyleField::VAlign)) {
+  if (!r->Choices.isEmpty()) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
-    box->addItems(AlignmentChoices(TTextStyleField(r->Style)));
+    box->addItems(r->Choices);
     connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
     return box;
   }
@@ -422,9 +426,8 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   view_->setModel(model_);
   view_->setItemDelegate(new TVisualPropertiesDelegate(w_, view_));
   view_->verticalHeader()->hide();
-  view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+  view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  view_->horizontalHeader()->setDefaultSectionSize(fontMetrics().averageCharWidth() * 14);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);

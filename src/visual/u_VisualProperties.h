@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -14,9 +15,9 @@ enum class TTextStyleField;
 // property, column 0 its caption, column 1 its value. The rows are the
 // parameters of the current object's line in line order (range, data, x, y,
 // width, height, colours, the directive's other parameters, as the line
-// writes them) and, for texts, the style the FONT line above sets (family,
-// size, colour, bold, italic, underline, transparent box) and the text's
-// alignments. With several objects of one kind selected a row shows the
+// writes them, a text's alignments always) and, for texts, the style the
+// FONT line above sets (family, size, colour, bold, italic, underline,
+// transparent box). With several objects of one kind selected a row shows the
 // value they share (empty when they differ) and an edit applies to all of
 // them as one undo step. Setting a value changes only that field.
 //
@@ -35,6 +36,7 @@ class TVisualPropertiesModel : public QAbstractTableModel {
     int Extra = 0;  // the parameter table's TWizExtra of a field
     QString Value;
     bool Shared = true;
+    QStringList Choices;  // the values a field offers in a list (alignments)
   };
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -40,7 +40,7 @@ int SaveVisualEditorScreenshots(const QString& folder) {
       "RECTANGLE=1-3,0%,0%,100%,100%,#FFF8DC,#8B4513,0.1",
       c + "[One]Badge",
       "ELLIPSE=1-3,70%,70%,20%,20%,#4682B4",
-      "FONT=Serif,24,BT,#8B4513",
+      "FONT=Serif,24,BT,#FFF8DC",
       "TEXT=1-3,[NAME],<TITLE>,CENTER,CENTER",
   };
   QStringList script = {"CARDS=3", "CARDSIZE=6,9", "DPI=100", "[NAME]=Ace|King|Queen", "VISUAL"};

@@ -232,7 +232,8 @@ void TfrmVisual::SetupFromDeck(TDeck& deck, TEngine& engine, const QStringList& 
 
 void TfrmVisual::SetupFromBlock(TDeck& deck, TEngine& engine, int block) {
   blockNumber_ = block;
-  ShowBlockOptions(deck.VisualBlockText(block));
+  // A block the script does not hold yet gets the options the boxes show.
+  if (deck.VisualBlockStart(block) != -1) ShowBlockOptions(deck.VisualBlockText(block));
   // The deck gives the body as text, every line ended by a line break.
   TStringList body;
   body.SetText(deck.VisualBlockLines(block));

@@ -323,7 +323,11 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
   const QStringList lines = w->CurrentEditor()->Text().split(QLatin1Char('\n'));
   const int start = int(lines.indexOf(QRegularExpression(QStringLiteral("^VISUAL=.*"))));
   ASSERT_GE(start, 4) << lines.join('|').toStdString();
-  EXPECT_TRUE(lines.value(start + 1).startsWith(QLatin1String("ELLIPSE=1-2,"))) << lines.join('|').toStdString();
+  // A new block gets the options the editor's boxes showed.
+  EXPECT_TRUE(lines.value(start).contains(QRegularExpression(QStringLiteral("^VISUAL=[HVGPSXY]*, [0-9.]+, [0-9.]+$"))))
+      << lines.join('|').toStdString();
+  // A new object on every card: an empty range, which covers cards added later too.
+  EXPECT_TRUE(lines.value(start + 1).startsWith(QLatin1String("ELLIPSE=,"))) << lines.join('|').toStdString();
   EXPECT_EQ(lines.last(), "ENDVISUAL");
   EXPECT_TRUE(w->CurrentDeck()->Modified);
 

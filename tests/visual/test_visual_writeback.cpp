@@ -162,9 +162,14 @@ TEST_F(VisualWriteBack, ThePanelStylesATextThroughItsFontLine) {
   EXPECT_EQ(Style(TTextStyleField::Colour), "#000000");
   EXPECT_EQ(Style(TTextStyleField::Bold), "off");
   EXPECT_EQ(Style(TTextStyleField::Transparent), "off");
-  EXPECT_EQ(Style(TTextStyleField::HAlign), "LEFT");
-  EXPECT_EQ(Style(TTextStyleField::VAlign), "TOP");
+  EXPECT_EQ(editor_->Properties()->FieldText(6), "LEFT");
+  EXPECT_EQ(editor_->Properties()->FieldText(7), "TOP");
 
+  // A text whose line leaves its alignments out shows them all the same.
+  editor_->SelectObject(1);
+  EXPECT_EQ(editor_->Properties()->FieldCaption(7), "vertical alignment");
+  EXPECT_EQ(editor_->Properties()->FieldText(7), "");
+  editor_->SelectObject(2);
   // The FONT line serves three texts: the second gets one of its own.
   ASSERT_TRUE(SetStyle(TTextStyleField::Underline, true));
   const QStringList underlined = {body[0], body[1], "FONT=Arial,20,U,#000000", body[2], body[0], body[3]};
@@ -174,7 +179,7 @@ TEST_F(VisualWriteBack, ThePanelStylesATextThroughItsFontLine) {
   // Now it serves this text alone: the field changes in place.
   ASSERT_TRUE(SetStyle(TTextStyleField::Colour, "#0000FF"));
   ASSERT_TRUE(SetStyle(TTextStyleField::Bold, true));
-  ASSERT_TRUE(SetStyle(TTextStyleField::HAlign, "RIGHT"));
+  ASSERT_TRUE(Panel()->ApplyField(6, QStringLiteral("RIGHT")));
   // The size typed into the panel's own editor.
   QTableView* view = editor_->Properties()->View();
   const QModelIndex size = Panel()->index(Panel()->RowOfStyle(TTextStyleField::Size), 1);
