@@ -18,6 +18,12 @@ TEST(ColorForms, NamesShortHexAndRgbReadAsTheirColour) {
       {"Orange", 255, 165, 0, 255},          // the CSS name wins over the table's #FF8000
       {"blue (alice)", 240, 248, 255, 255},  // a name of the program's own table
       {"Ube", 0x88, 0x78, 0xC3, 255},
+      // Names as people write them: blanks, "_", "-" and brackets ignored, a
+      // picker name's qualifier in front.
+      {"deep sky blue", 0, 191, 255, 255},
+      {"Burnt_Orange", 0xCC, 0x55, 0x00, 255},
+      {"orange-burnt", 0xCC, 0x55, 0x00, 255},
+      {"alice blue", 240, 248, 255, 255},
       {"#0F0", 0, 255, 0, 255},
       {"#abc", 0xAA, 0xBB, 0xCC, 255},
       {"rgb(10 20 30)", 10, 20, 30, 255},
@@ -32,6 +38,8 @@ TEST(ColorForms, NamesShortHexAndRgbReadAsTheirColour) {
       {"#0F", 0, 0, 0, -1},
       {"EMPTY", 0, 0, 0, -1},
       {"notacolour", 0, 0, 0, -1},
+      {"deep sky blu", 0, 0, 0, -1},
+      {"_-_", 0, 0, 0, -1},
       {"rgba(256 0 0 / 1)", 0, 0, 0, -1},
       {"rgba(0 0 0 / 1.5)", 0, 0, 0, -1},
       {"rgba(0 0 0 / 101%)", 0, 0, 0, -1},
