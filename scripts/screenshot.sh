@@ -5,7 +5,10 @@
 # its deck, save a PNG of itself there and close. Then takes the main window
 # in the light and the dark theme at scales 1.0 and 1.5, with the card
 # preview and the log docks shown, as mainwindow-<theme>-<scale>.png beside
-# the first picture. Then takes a picture of every dialog and picker
+# the first picture, each with the gradient picker opened by the window's
+# command and the virtual table after a draw from a deck lying on a frame
+# beside it (mainwindow-<theme>-<scale>-gradient.png and -table-frames.png).
+# Then takes a picture of every dialog and picker
 # (PLYVANE_DIALOG_SCREENSHOTS names their folder). Last, on the small screens
 # windows must fit (1366 by 768 at scale 1.0, 1600 by 1000 at scale 1.5),
 # light and dark, the main window with every dock open, the configuration
@@ -83,7 +86,7 @@ for theme in light dark; do
   number=1
   [ "$theme" = dark ] && number=2
   for at in 1.0 1.5; do
-    main_window "$(dirname "$out")/mainwindow-$theme-$at.png" "$at" \
+    PLYVANE_SCREENSHOT_PICKS=1 main_window "$(dirname "$out")/mainwindow-$theme-$at.png" "$at" \
       "theme=$number" "show_preview=1" "log_visible=1" "last_work=0"
   done
 done

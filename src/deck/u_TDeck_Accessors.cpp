@@ -521,11 +521,14 @@ void TDeck::StoreNamedLayer(const QString& name, const QImage& layer, const TRec
   kept->Alpha = LayerAlpha;
   kept->SetWidthPercent(Layer.LayerWidthPercent);
   kept->SetHeightPercent(Layer.LayerHeightPercent);
-  // The kept bitmap keeps its size; a larger layer is cut.
-  QPainter painter(&kept->Bitmap);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, layer);
-  painter.end();
+  // The kept bitmap keeps its size; a larger layer is cut. An empty layer
+  // (or kept bitmap) has nothing to paint: no painter is begun on it.
+  if (!kept->Bitmap.isNull() && !layer.isNull()) {
+    QPainter painter(&kept->Bitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, layer);
+    painter.end();
+  }
   if (isNew) NamedLayers.AddObject(key, kept);
 }
 

@@ -1,6 +1,7 @@
 // The files a deck keeps beside its script: backups of linked data files, the
 // HTMLTEXT fit cache, pass dumps, the working lines for program copies, card
 // store files and snapshots of the linked data.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,7 +226,8 @@ int TDeck::AddDataVersion(const QString& text, bool* added) {
   if (added) *added = known < 0;
   if (known >= 0) return known;
   DataVersions.Add(text);
-  DataVersionTimes.Add(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+  // Named with the date and the time, so that versions of different days differ.
+  DataVersionTimes.Add(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   return DataVersions.Count() - 1;
 }
 

@@ -330,7 +330,8 @@ void TLinkPassRun::AddDataVersion(const QStringList& lines) {
     return;
   }
   deck_.DataVersions.Add(text);
-  deck_.DataVersionTimes.Add(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+  // Named with the date and the time, as TDeck::AddDataVersion names them.
+  deck_.DataVersionTimes.Add(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   host_.DataVersionAdded(deck_, deck_.DataVersions.Count() - 1, false);
 }
 

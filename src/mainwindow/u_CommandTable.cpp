@@ -212,7 +212,7 @@ const std::vector<TCommandDef>& CommandTable() {
       {"actBatchCreate", "Tools", "Create &Batch File...", "Create batch", "", "", "",
        "Writes a batch file that builds the open decks"},
       {"actReference", "Tools", "Open &Reference", "Open reference", "", "F12", "F12",
-       "Opens the file or address the caret line names"},
+       "Opens the manual that comes with the program"},
       {"-", "Tools", "", "", "", "", "", ""},
       {"actSetup", "Tools", "&Configuration...", "Config", "preferences-system", "Ctrl+,", "",
        "Changes the program's options"},

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -129,6 +130,17 @@ QString SupportMailUrl(const QString& address, const QStringList& lines, const Q
 
 QString BatchFileLine(const QString& program, const QString& script) {
   return QLatin1Char('"') + program + QStringLiteral("\" \"") + script + QStringLiteral("\" /CREATEPDF /NOPDFDIAG");
+}
+
+QString ShellQuoted(const QString& text) {
+  QString quoted = text;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString BatchShellScript(const QString& program, const QString& script) {
+  return QStringLiteral("#!/bin/sh\n# Builds the deck's PDF without a window.\nexec ") + ShellQuoted(program) +
+         QLatin1Char(' ') + ShellQuoted(script) + QStringLiteral(" /CREATEPDF /NOPDFDIAG\n");
 }
 
 bool IsNewerVersion(const QString& running, const QString& firstLine) {
@@ -357,10 +369,25 @@ bool TMainLinkActions::DirectEdit(bool down) {
     return false;
   }
   if (!ShowDirectEditor || !ShowDirectEditor(*deck, card)) {
-    UiHost().ShowMessage(QStringLiteral("No link file in current script"));
+    // The row editor edits workbooks; a deck linked to a CSV or text file
+    // gets that file's editor, as the linked-data menu opens it.
+    if (!OpenTextLinkForEdit()) UiHost().ShowMessage(QStringLiteral("No link file in current script"));
     return false;
   }
   return true;
+}
+
+bool TMainLinkActions::OpenTextLinkForEdit() {
+  TScriptEditor* editor = main_->CurrentEditor();
+  if (!editor) return false;
+  const QList<TLinkMenuItem> items = LinkMenuItems(editor->toPlainText().split(QLatin1Char('\n')),
+                                                   [](const QString& line) { return DMBase().IsCommentLine(line); });
+  for (const TLinkMenuItem& item : items) {
+    if (item.Type != TLinkMenuItem::TextFile) continue;
+    OpenLinkItem(item);
+    return true;
+  }
+  return false;
 }
 
 // ---- Dropped files ----
@@ -426,18 +453,23 @@ void TMainLinkActions::CheckForUpdate() {
   }
 }
 
+QString InstalledManualIndex(const QString& programFolder) {
+  // Installed: <prefix>/bin/plyvane and <prefix>/share/doc/plyvane/manual;
+  // in a build folder the manual written by the "docs" target lies beside the program.
+  const QDir bin(programFolder);
+  for (const QString& candidate : {bin.filePath(QStringLiteral("../share/doc/plyvane/manual/index.html")),
+                                   bin.filePath(QStringLiteral("docs/manual/index.html"))})
+    if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath();
+  return QString();
+}
+
 void TMainLinkActions::OpenReference() {
-  const QString name = ManualFileName(QStringLiteral(PLYVANE_VERSION));
-  const QString file = AppDataFolder() + name;
-  if (!QFileInfo::exists(file)) {
-    if (!UiHost().AskYesNo(QStringLiteral("Reference file not found, do you want to download it?"))) return;
-    const QString address = ManualAddress(name);
-    if (!DownloadFile(address, file)) {
-      UiHost().ShowMessage(QStringLiteral("Unable to download file from <") + address + QLatin1Char('>'));
-      return;
-    }
-  }
-  ShellOpen(file);
+  // The manual ships with the program: the HTML manual opens in the
+  // desktop's browser; without it the help window shows the language's
+  // overview, whose links lead to every page.
+  const QString manual = InstalledManualIndex(QCoreApplication::applicationDirPath());
+  if (!manual.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) return;
+  main_->ShowManual();
 }
 
 // ---- Clipboard, mail, batch, folder ----
@@ -472,13 +504,17 @@ void TMainLinkActions::CreateBatch() {
   TDeck* deck = main_->CurrentDeck();
   if (!deck || deck->FileName.isEmpty()) return;
   const QFileInfo script(deck->FileName);
-  const QString batch = script.path() + QLatin1Char('/') + script.completeBaseName() + QStringLiteral(".bat");
+  // On Linux the batch file is an executable shell script running the same command line.
+  const QString batch = script.path() + QLatin1Char('/') + script.completeBaseName() + QStringLiteral(".sh");
   QFile f(batch);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      f.write(BatchShellScript(ExeFileName(), deck->FileName).toUtf8()) < 0 || !f.flush() ||
+      !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther)) {
     UiHost().ShowMessage(QStringLiteral("Unable to write <") + batch + QLatin1Char('>'));
     return;
   }
-  f.write((BatchFileLine(ExeFileName(), deck->FileName) + QStringLiteral("\r\n")).toUtf8());
   f.close();
   UiHost().ShowMessage(QStringLiteral("Batch created: ") + batch);
 }

@@ -37,6 +37,13 @@ QString CopyTextAs(TCopyFormat format, const QString& text, TColor bggColor);
 QString SupportMailUrl(const QString& address, const QStringList& lines, const QStringList& validatedLines);
 // The one line of the batch file beside a script.
 QString BatchFileLine(const QString& program, const QString& script);
+// A text quoted for the POSIX shell: in single quotes, each quote written '\''.
+QString ShellQuoted(const QString& text);
+// The batch file of Linux: an sh script running BatchFileLine's command line.
+QString BatchShellScript(const QString& program, const QString& script);
+// The index page of the HTML manual installed with the program in
+// `programFolder`, or empty when none is there.
+QString InstalledManualIndex(const QString& programFolder);
 // True when the version file's first line names a newer version than the running one.
 bool IsNewerVersion(const QString& running, const QString& firstLine);
 // "plyvane-manual_" + the version with "_" for "." + ".pdf".
@@ -105,6 +112,8 @@ class TMainLinkActions : public QObject {
   void CopyTo(TCopyFormat format);
   void CopyToEmail();
   void CreateBatch();
+  // Opens the editor of the deck's first CSV or text link; false when it has none.
+  bool OpenTextLinkForEdit();
   void OpenScriptFolder();
 
   void ShowSimulator();

@@ -8,12 +8,13 @@
 #include <QTimer>
 
 #include "deck/u_TDeck.h"
-#include "foundation/u_RunFiles.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_RunFiles.h"
 #include "mainwindow/u_DialogScreenshots.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_MainLinkActions.h"
 #include "mainwindow/u_frmMain.h"
+#include "playtest/u_frmTable.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmHelp.h"
 
@@ -72,6 +73,20 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
         window.ShowKeywordHelp();
         QApplication::processEvents();
         if (QWidget* help = window.HelpWindow()) help->grab().save(base + QStringLiteral("-help.png"), "PNG");
+      }
+      // PLYVANE_SCREENSHOT_PICKS: the gradient picker opened by the window's
+      // own command, and the virtual table after a draw from a deck lying
+      // on a frame, beside the main window's picture.
+      if (qEnvironmentVariableIsSet("PLYVANE_SCREENSHOT_PICKS")) {
+        const QString base = file.left(file.size() - 4);
+        window.Host().SetModalHook([base](QDialog& dialog) {
+          dialog.show();
+          QApplication::processEvents();
+          dialog.grab().save(base + QStringLiteral("-gradient.png"), "PNG");
+        });
+        window.Action(QStringLiteral("actPickGradient"))->trigger();
+        window.Host().SetModalHook({});
+        SaveTableFramesScreenshot(base + QStringLiteral("-table-frames.png"));
       }
     }
     window.Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) { return TUiAnswer::No; });

@@ -229,6 +229,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TfrmPlaceholders* PlaceholdersWindow() const { return placeholders_; }
   // F1: the help page of the caret line's directive or function.
   void ShowKeywordHelp();
+  // The manual in the help window, opened on the language's overview.
+  void ShowManual();
   TfrmHelp* HelpWindow() const { return help_; }
   // The character picker; a chosen character (or its code) goes in at the caret.
   void ShowSymbolPicker();

@@ -136,6 +136,11 @@ void TfrmMain::ShowKeywordHelp() {
   if (!help_->ShowHelp(keyword)) help_->ShowHelp(QStringLiteral("editor"));
 }
 
+void TfrmMain::ShowManual() {
+  if (!help_) help_ = new TfrmHelp(this);
+  help_->ShowHelp(QStringLiteral("language"));
+}
+
 void TfrmMain::ShowSymbolPicker() {
   TScriptEditor* editor = CurrentEditor();
   if (!editor) return;

@@ -22,6 +22,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_MainLinkActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
@@ -132,6 +133,10 @@ TDeck& TfrmMain::MakeDeck() {
   new TScriptHighlighter(editor->document(), &syntax_, &attributes_);
   deck->SetEditor(editor);
   assist_->AttachEditor(editor);
+  // A file dropped on the script does what it does dropped on the window.
+  editor->DropFiles = [this](const QStringList& files) {
+    if (!busy_) linkActions_->DropFiles(files);
+  };
   connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
     if (removed + added > 0) EditorTextChanged(editor);
   });

@@ -94,10 +94,8 @@ bool TfrmMain::ShowDirectEditor(bool on) {
     uiHost_.ShowMessage(QStringLiteral("Please build the deck before continue"));
     return false;
   }
-  if (!direct_->LoadSheet()) {
-    uiHost_.ShowMessage(QStringLiteral("No link file in current script"));
-    return false;
-  }
+  // No workbook to edit: the caller opens a CSV link's editor or says there is no link file.
+  if (!direct_->LoadSheet()) return false;
   direct_->SetCard(0);  // the boxes are new: the current card fills them
   direct_->show();
   direct_->SetCard(store->CurrentCardNumber());

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Misc.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "mainwindow/u_EditorAssistUi.h"
@@ -83,6 +85,14 @@ void TfrmMain::CreateOutputWindows() {
   scriptList_->SetHost(list);
 
   saveCopies_ = new TSaveCopies(&log_, this);
+  // The copies run on their own: the window says when all have ended, with
+  // what they wrote and which failed.
+  connect(saveCopies_, &TSaveCopies::AllFinished, this, [this] {
+    const QString summary = saveCopies_->Summary();
+    LogTo(&log_, summary);
+    statusBar()->showMessage(summary.section(QLatin1Char('\n'), 0, 0));
+    uiHost_.ShowMessage(summary, TUiMessageKind::Information);
+  });
 
   // The actions and the versions list on the right-hand panel.
   ConnectCommand("actSaveImgMT", [this] { SaveImagesByCopies(); });

@@ -162,6 +162,9 @@ TSaveCopies::~TSaveCopies() {
 void TSaveCopies::Start(const TSaveCopyRequest& request, int cards, int copies) {
   request_ = request;
   ranges_ = SplitRangeParts(cards, std::max(copies, 1)).ToQStringList();
+  failures_.clear();
+  // File times may be whole seconds: a file of this run is not older than the second it started in.
+  started_ = QDateTime::currentDateTime().addSecs(-1);
   next_ = 0;
   timer_->start(kCopyIntervalMs);
 }
@@ -181,22 +184,46 @@ void TSaveCopies::StartNext() {
   p->setStandardInputFile(QProcess::nullDevice());
   EndWithThisProcess(*p);
   running_ << p;
-  auto ended = [this, p, id, range](bool failed) {
+  // `why` is empty for a copy that ended well, else how it failed.
+  auto ended = [this, p, id, range](const QString& why) {
     if (!running_.contains(p)) return;
     running_.removeOne(p);
-    if (failed)
+    if (!why.isEmpty()) {
       LogTo(log_, QStringLiteral("Copy ") + QString::number(id) + QStringLiteral(" (cards ") + range +
                       QStringLiteral(") did not save its images"));
+      failures_.append(QStringLiteral("copy ") + QString::number(id) + QStringLiteral(" (cards ") + range +
+                       QStringLiteral("): ") + why);
+    }
     p->deleteLater();
     if (Pending() == 0) Q_EMIT AllFinished();
   };
-  connect(p, &QProcess::finished, this,
-          [ended, p](int code, QProcess::ExitStatus status) { ended(code != 0 || status != QProcess::NormalExit); });
+  connect(p, &QProcess::finished, this, [ended](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit)
+      ended(QStringLiteral("crashed"));
+    else
+      ended(code == 0 ? QString() : QStringLiteral("exit status ") + QString::number(code));
+  });
   connect(p, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) ended(true);
+    if (error == QProcess::FailedToStart) ended(QStringLiteral("did not start"));
   });
   p->start(PlyvaneProgram(), SaveCopyArguments(request_, id, range));
   if (next_ < ranges_.size()) timer_->start(kCopyIntervalMs);
+}
+
+QString TSaveCopies::Summary() const {
+  int written = 0;
+  const QFileInfoList files = QDir(request_.Folder).entryInfoList(QDir::Files);
+  for (const QFileInfo& f : files)
+    if (f.lastModified() >= started_) ++written;
+  QString text = QStringLiteral("All %1 copies of the program have ended: %2 files written in %3.")
+                     .arg(ranges_.size())
+                     .arg(written)
+                     .arg(QDir::toNativeSeparators(request_.Folder));
+  if (ranges_.size() == 1)
+    text.replace(QStringLiteral("All 1 copies of the program have"), QStringLiteral("The copy of the program has"));
+  if (!failures_.isEmpty())
+    text += QStringLiteral("\nFailed: ") + failures_.join(QStringLiteral("; ")) + QLatin1Char('.');
+  return text;
 }
 
 bool TSaveCopies::WaitForAll(int timeoutMs) {

@@ -70,6 +70,9 @@ class TSaveCopies : public QObject {
   int Pending() const;
   // Waits (letting events run) until every copy has ended; false on time out.
   bool WaitForAll(int timeoutMs);
+  // What the copies of the last Start did, once all have ended: the files
+  // written in the folder and each copy that failed with its exit status.
+  QString Summary() const;
 
  Q_SIGNALS:
   void AllFinished();
@@ -80,6 +83,8 @@ class TSaveCopies : public QObject {
   TLog* log_;
   TSaveCopyRequest request_;
   QStringList ranges_;
+  QStringList failures_;  // "copy 2 (cards 3-4): exit status 1"
+  QDateTime started_;
   int next_ = 0;
   QTimer* timer_ = nullptr;
   QList<QProcess*> running_;

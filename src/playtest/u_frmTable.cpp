@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -753,4 +754,66 @@ bool SaveTableScreenshot(const QString& file) {
   window.hide();
   model.SetDeck(nullptr);
   return ok;
+}
+
+bool SaveTableFramesScreenshot(const QString& file) {
+  TDMDataSettings settings;
+  settings.rebuild = false;
+  auto deck = TDeck::CreateNew(std::make_unique<TDMData>(98, QStringLiteral("TABLEFRAMES"), settings));
+  deck->SetCanvasWidth(10);
+  deck->SetCanvasHeight(8);
+  deck->SetUnitCode(0);
+  TDMData& store = *deck->Store();
+  for (int n = 1; n <= 6; ++n) {
+    QImage card(250, 350, QImage::Format_RGB32);
+    card.fill(Qt::white);
+    QPainter p(&card);
+    p.setPen(QPen(QColor(25, 25, 112), 10));
+    p.setBrush(QColor(200, 210, 240));
+    p.drawRoundedRect(QRectF(12, 12, 226, 326), 20, 20);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(120);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(card.rect(), Qt::AlignCenter, QString::number(n));
+    p.end();
+    store.AppendCard(n);
+    store.EditCard();
+    store.SetCardImage(card);
+    store.PostCard();
+  }
+  store.First();
+  deck->SetCardsCount(6);
+  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{4, 1}, std::pair{7, 1}})
+    deck->Frames.AddOrUpdateFrame(QStringLiteral("SLOT"), QString::number(x), QString::number(y), QStringLiteral("2"),
+                                  QStringLiteral("3"), true, QString());
+  TTableModel model;
+  model.SetDeck(deck.get());
+  model.AddDeckInfo(QStringLiteral("1-6"), QStringLiteral("Draw"), RGBColor(70, 90, 160), clWhite,
+                    QStringLiteral("20%"), false, false, false, -1, QString(), QStringLiteral("20%"),
+                    QStringLiteral("25%"), QString(), QStringLiteral("SLOT"), QString(), kChromaNone);
+  model.Options.Rotate = false;
+  model.Options.Position = TTablePosition::Right;
+  TfrmTable window(model);
+  window.resize(1000, 800);
+  window.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  window.PrepareTable();
+  const bool ok = !model.Objects().empty();
+  if (ok) {
+    // Press, release, press, double click, release: what a double click on the deck gives.
+    TTableObject* source = model.Objects().front().get();
+    const QPointF at = source->Centre();
+    model.Press(source, true, false, {});
+    model.Release(at, {});
+    model.Press(source, true, false, {});
+    model.DoubleClick();
+    model.Release(at, {});
+  }
+  window.SyncScene();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const bool saved = ok && window.grab().save(file, "PNG");
+  window.hide();
+  model.SetDeck(nullptr);
+  return saved;
 }

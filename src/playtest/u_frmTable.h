@@ -148,3 +148,6 @@ TfrmTable* ExistingVirtualTableWindow();
 // A picture of the table with two decks, drawn cards and tokens, for the
 // screenshot run; false when it could not be written.
 bool SaveTableScreenshot(const QString& file);
+// A picture of the table whose deck lies on one of three frames, taken after
+// a double click drew a card from it (the clicks the window gets).
+bool SaveTableFramesScreenshot(const QString& file);

@@ -1,8 +1,10 @@
 #include "ui/u_ScriptEditor.h"
 
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QUrl>
 
 #include "foundation/u_TColor.h"
 
@@ -176,4 +178,31 @@ void TScriptEditor::PaintGutter(QPaintEvent* event) {
     block = block.next();
     top = bottom;
   }
+}
+
+namespace {
+
+// The local files a drop carries; empty for text and for other URLs.
+QStringList DroppedLocalFiles(const QMimeData* source) {
+  QStringList files;
+  if (!source || !source->hasUrls()) return files;
+  for (const QUrl& url : source->urls())
+    if (url.isLocalFile()) files.append(url.toLocalFile());
+  return files;
+}
+
+}  // namespace
+
+bool TScriptEditor::canInsertFromMimeData(const QMimeData* source) const {
+  if (DropFiles && !DroppedLocalFiles(source).isEmpty()) return true;
+  return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TScriptEditor::insertFromMimeData(const QMimeData* source) {
+  const QStringList files = DropFiles ? DroppedLocalFiles(source) : QStringList();
+  if (files.isEmpty()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  DropFiles(files);
 }

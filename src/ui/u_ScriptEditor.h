@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <functional>
 
 #include "deck/u_DeckViews.h"
 #include "foundation/u_Encoding.h"
@@ -53,8 +55,14 @@ class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
   QWidget* Gutter() const;
   void PaintGutter(QPaintEvent* event);
 
+  // Files dropped on the editor (local files only, the caret at the drop
+  // point); unset, they are dropped as text like any other drop.
+  std::function<void(const QStringList& files)> DropFiles;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void UpdateGutterWidth();

@@ -219,6 +219,15 @@ void TfrmGameIcons::ShowGlyph() {
 void TfrmGameIcons::Confirm() {
   const int row = list_->currentRow();
   if (row >= 0 && row < lines_.size() && list_->currentItem()->isSelected()) {
+    // An HTMLFONT line without a font name declares nothing: the picker
+    // stays open so that the user can load the font or leave the line out.
+    if (fontLine_->isChecked() && family_.trimmed().isEmpty()) {
+      if (Message)
+        Message(
+            QStringLiteral("No icon font is loaded, so the HTMLFONT line has no font to name: load the icon "
+                           "font first, or uncheck \"Add a HTMLFONT line\"."));
+      return;
+    }
     QString text;
     if (fontLine_->isChecked())
       text = QStringLiteral("HTMLFONT=gameicons,") + family_ + QStringLiteral(",16,,") + fontColor_ + QLatin1Char('\n');

@@ -255,6 +255,8 @@ TfrmGradient::TfrmGradient(QWidget* parent) : QDialog(parent) {
   Load(TGradientSettings());
 }
 
+TfrmGradient::~TfrmGradient() = default;
+
 void TfrmGradient::SetDeck(TDeck* deck) {
   // The deck hands its fills to the engine's gradient painter.
   InstallGradientFill();
@@ -357,12 +359,20 @@ void TfrmGradient::Redraw() {
     list_->item(i)->setIcon(QIcon(chip));
   }
   const QString text = ComposeGradient();
-  if (!deck_ || text.isEmpty()) {
+  if (text.isEmpty()) {
     preview_->clear();
     return;
   }
+  TDeck* painter = deck_;
+  if (!painter) {
+    if (!ownDeck_) {
+      InstallGradientFill();
+      ownDeck_ = std::make_unique<TDeck>();
+    }
+    painter = ownDeck_.get();
+  }
   QImage picture(preview_->width(), preview_->height(), QImage::Format_RGB32);
   picture.fill(Qt::white);
-  deck_->FillGradient(picture, 0, 0, picture.width(), picture.height(), text, false, clNone);
+  painter->FillGradient(picture, 0, 0, picture.width(), picture.height(), text, false, clNone);
   preview_->setPixmap(QPixmap::fromImage(picture));
 }

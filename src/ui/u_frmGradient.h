@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/u_TColor.h"
 
@@ -51,8 +52,11 @@ class TfrmGradient : public QDialog {
   Q_OBJECT
  public:
   explicit TfrmGradient(QWidget* parent = nullptr);
+  ~TfrmGradient() override;
 
-  // The deck whose gradient painter draws the preview (none: no preview).
+  // The deck whose gradient painter draws the preview; without one (the
+  // main window's command, the input dialog) a deck of the picker's own
+  // paints it, so the preview draws wherever the picker is opened.
   void SetDeck(TDeck* deck);
   // The colour picker: "#RRGGBB" in, the chosen text out (empty: cancelled).
   std::function<QString(const QString&)> PickColor;
@@ -80,6 +84,7 @@ class TfrmGradient : public QDialog {
   QString Pick(const QString& color) const;
 
   TDeck* deck_ = nullptr;
+  std::unique_ptr<TDeck> ownDeck_;
   TColor start_, end_;
   QPushButton* startButton_ = nullptr;
   QPushButton* endButton_ = nullptr;

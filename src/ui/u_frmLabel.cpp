@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Sequence.h"
@@ -113,7 +114,8 @@ TfrmLabel::TfrmLabel(QWidget* parent) : QDialog(parent) {
   connect(sequence_, &QCheckBox::toggled, this, [this](bool on) {
     tags_->setEnabled(!on && !list_->selectedItems().isEmpty());
     QListWidgetItem* current = list_->currentItem();
-    list_->setSelectionMode(on ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    // A click selects one entry, Ctrl+click toggles one, Shift+click a run, as in every list.
+    list_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     if (current) current->setSelected(true);
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -238,7 +240,7 @@ void TfrmLabel::InsertHtmlImage() {
 
 void TfrmLabel::SelectAllForSequence() {
   sequence_->setChecked(true);
-  list_->setSelectionMode(QAbstractItemView::MultiSelection);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->selectAll();
   insert_->setEnabled(true);
   tags_->setEnabled(false);
@@ -297,15 +299,19 @@ QPushButton* AddCancelInsertRow(QDialog* dialog, QFormLayout* form, bool& confir
 TfrmInsertICONimg::TfrmInsertICONimg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert ICON"));
   auto* form = new QFormLayout(this);
-  // The ICON width shares its key with the HTMLIMAGE width, so each offers the other's last width.
-  width_ = new QLineEdit(ReadSettingString(kMain, QStringLiteral("hti_htmiwid"), QStringLiteral("1")), this);
+  // The ICON width has a key of its own: a key width of "1" makes no sense
+  // as an HTMLIMAGE width, nor "10%" as a key width.
+  width_ = new QLineEdit(ReadSettingString(kMain, QStringLiteral("ico_iconwid"), QStringLiteral("1")), this);
   form->addRow(QStringLiteral("Width"), width_);
   insert_ = AddCancelInsertRow(this, form, confirmed_);
-  RestoreFormPlacement(this, QStringLiteral("form_ico"), sizeHint().width(), false, sizeHint().height());
+  // Wide enough for the caption in the title bar beside its buttons.
+  setMinimumWidth(
+      std::max(sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 10 * fontMetrics().height()));
+  RestoreFormPlacement(this, QStringLiteral("form_ico"), minimumWidth(), false, sizeHint().height());
 }
 
 TfrmInsertICONimg::~TfrmInsertICONimg() {
-  WriteSettingString(kMain, QStringLiteral("hti_htmiwid"), width_->text());
+  WriteSettingString(kMain, QStringLiteral("ico_iconwid"), width_->text());
   SaveFormPlacement(this, QStringLiteral("form_ico"));
 }
 

@@ -280,7 +280,17 @@ void TfrmWizRect::ShowValues() {
   const QString mask = d == 0 ? QStringLiteral("000") : QStringLiteral("000.") + QString(d, QLatin1Char('0'));
   const double scale = std::pow(10.0, d);
   auto text = [&](const char* name, double v) {
-    return QString::fromLatin1(name) + QStringLiteral(" = ") + FormatWithMask(mask, Round(v * scale) / scale);
+    const double rounded = Round(v * scale) / scale;
+    // A negative value keeps its sign in front: the sign takes the place of
+    // the first padding zero ("-00.87", never "0-0.87").
+    QString shown = FormatWithMask(mask, std::abs(rounded));
+    if (rounded < 0) {
+      if (shown.startsWith(QLatin1Char('0')) && shown.indexOf(QLatin1Char('.')) != 1 && shown.size() > 1)
+        shown[0] = QLatin1Char('-');
+      else
+        shown.prepend(QLatin1Char('-'));
+    }
+    return QString::fromLatin1(name) + QStringLiteral(" = ") + shown;
   };
   labels_[0]->setText(text("X", x_));
   labels_[1]->setText(text("Y", y_));

@@ -23,7 +23,28 @@ bool TDirectivePreview::Render(const QString& line) {
     rendered_[lineIndex_] = line;
   else
     rendered_.append(line);
+  const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());
+  Run(rendered_, lineNumber, true);
+  // The script around the line gives no card (a linked file not reached
+  // yet, a mistake elsewhere, no CARDS line): a line that reads no labels
+  // or expressions is drawn at once on a card of the script's size, alone.
+  if (card_image_.isNull() && !line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char('{'))) {
+    QStringList alone{QStringLiteral("CARDS=1")};
+    for (const QString& l : lines_) {
+      const QString key = l.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
+      if (key == QLatin1String("CARDSIZE") || key == QLatin1String("DPI") || key == QLatin1String("UNIT"))
+        alone.append(l);
+    }
+    alone.append(line);
+    const QStringList whole = messages_;
+    Run(alone, int(alone.size()), false);
+    // What the whole script reported stays shown beside the picture.
+    if (!card_image_.isNull()) messages_ = whole;
+  }
+  return lineValid_;
+}
 
+void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keepMessages) {
   TLog log;
   TLogLinesList shown;
   log.SetLines(&shown);
@@ -43,17 +64,18 @@ bool TDirectivePreview::Render(const QString& line) {
   deck->SetFileName(folder + QStringLiteral("/preview.voz"));
   deck->SetWorkFolder(folder);
   TEngine engine(&log);
-  engine.ValidateDeck(*deck, rendered_.join(QLatin1Char('\n')));
+  engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));
   // What validation said stays beside the picture; the build starts a log of its own.
-  messages_ = shown.Lines();
-  cardWidthCm_ = deck->Geometry.CardWidth;
-  cardHeightCm_ = deck->Geometry.CardHeight;
-  unit_ = deck->DeckUnit();
-  labelNames_ = deck->LabelNames.ToQStringList();
-  labelValues_ = deck->LabelValues.ToQStringList();
-  const int lineNumber = lineIndex_ >= 0 && lineIndex_ < lines_.size() ? lineIndex_ + 1 : int(rendered_.size());
-  lineValid_ =
-      deck->Validated && messages_.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
+  const QStringList said = shown.Lines();
+  if (keepMessages) {
+    messages_ = said;
+    cardWidthCm_ = deck->Geometry.CardWidth;
+    cardHeightCm_ = deck->Geometry.CardHeight;
+    unit_ = deck->DeckUnit();
+    labelNames_ = deck->LabelNames.ToQStringList();
+    labelValues_ = deck->LabelValues.ToQStringList();
+  }
+  lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
   card_image_ = QImage();
   if (deck->Validated) {
     deck->SetFirstCard(card_);
@@ -61,11 +83,12 @@ bool TDirectivePreview::Render(const QString& line) {
     engine.BuildDeck(*deck);
     TDMData* store = deck->Store();
     if (store && store->LocateCard(std::max(1, card_))) card_image_ = store->CardImage();
+    // Drawn alone, the line is the only card there is.
+    if (card_image_.isNull() && !keepMessages && store && store->LocateCard(1)) card_image_ = store->CardImage();
   }
   lineValid_ = lineValid_ && !card_image_.isNull();
   base.SetBuilding(wasBuilding);
   base.SetBuildCompleted(wasCompleted);
   base.SetBuildAfterValidate(buildAfter);
   SetUiHost(previous);
-  return lineValid_;
 }

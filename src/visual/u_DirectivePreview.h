@@ -36,6 +36,11 @@ class TDirectivePreview {
   const QStringList& RenderedScript() const { return rendered_; }
 
  private:
+  // Validates `script` and builds the preview's card; `lineNumber` is the
+  // line whose messages decide LineValid. With `keepMessages` the deck's
+  // size, unit, labels and messages are taken from this run.
+  void Run(const QStringList& script, int lineNumber, bool keepMessages);
+
   QStringList lines_;
   QString folder_;
   int lineIndex_ = -1;

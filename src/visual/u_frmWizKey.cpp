@@ -25,19 +25,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/IUiHost.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
-#include "ui/u_frmLabel.h"
 #include "ui/u_frmHelp.h"
+#include "ui/u_frmLabel.h"
 #include "ui/u_frmWizRect.h"
 #include "visual/u_frmVisual.h"
 
@@ -161,7 +162,9 @@ void TfrmWizKey::BuildParameterPanels() {
   for (int i = 0; i < edits_.size(); ++i) edits_[i]->setText(values.value(i));
 
   if (editorMode_ && !previewScriptSet_ && editor_) {
-    const QString folder = deck_ ? deck_->WorkFolder : QString();
+    // Before the first validation the deck has no work folder yet: its script's folder is the one.
+    QString folder = deck_ ? deck_->WorkFolder : QString();
+    if (folder.isEmpty() && deck_ && !deck_->FileName.isEmpty()) folder = QFileInfo(deck_->FileName).absolutePath();
     preview_.SetScript(editor_->toPlainText().split(QLatin1Char('\n')), folder, editorLine_);
   }
   loading_ = false;
@@ -169,6 +172,29 @@ void TfrmWizKey::BuildParameterPanels() {
   lineView_->setText(ComposedLine());
   RefreshPreview();
 }
+
+namespace {
+
+// A value typed as free text (a text, a name, a file): its edit takes the
+// width the row leaves.
+bool IsTextValue(const TWizGroup& g) {
+  if (g.Numeric || g.Captions.size() != 1 || !g.Choices.isEmpty()) return false;
+  switch (g.Extra) {
+    case TWizExtra::None:
+    case TWizExtra::BrowseScript:
+    case TWizExtra::BrowseFolder:
+    case TWizExtra::BrowseHtml:
+    case TWizExtra::BrowsePictureOpen:
+    case TWizExtra::BrowsePictureSave:
+    case TWizExtra::BrowsePdfSave:
+    case TWizExtra::BrowseRtf:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
   // A panel is one row: each value's caption and edit, then the value's
@@ -181,6 +207,7 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
   const bool several = g.Captions.size() > 1;
   const QFontMetrics metrics(panel->font());
   const int charWidth = metrics.averageCharWidth();
+  bool textRow = false;  // a text edit stretches instead of the row's end
 
   for (int k = 0; k < g.Captions.size(); ++k) {
     auto* caption = new QLabel(g.Captions[k], panel);
@@ -196,10 +223,25 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     auto* edit = new QLineEdit(panel);
     edit->setObjectName(QStringLiteral("value%1").arg(edits_.size()));
     if (g.IsRect() && k == 0) edit->setObjectName(QStringLiteral("frame%1").arg(panelIndex));
-    edit->setFixedWidth(charWidth * 10 * (several ? 1 : std::max(1, g.EditWidthUnits)));
+    // A text takes the row's width; any other value is as wide as its
+    // content, at least its column's width and at most a few columns.
+    const int base = charWidth * 10 * (several ? 1 : std::max(1, g.EditWidthUnits));
     edit->setToolTip(g.Captions[k]);
     row->addWidget(caption);
-    row->addWidget(edit);
+    if (IsTextValue(g)) {
+      textRow = true;
+      edit->setMinimumWidth(base);
+      edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      row->addWidget(edit, 1);
+    } else {
+      const auto fit = [edit, base, charWidth] {
+        const int content = edit->fontMetrics().horizontalAdvance(edit->text()) + 3 * charWidth;
+        edit->setFixedWidth(std::clamp(content, base, std::max(base, charWidth * 36)));
+      };
+      fit();
+      connect(edit, &QLineEdit::textChanged, edit, fit);
+      row->addWidget(edit);
+    }
     edits_.append(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
@@ -363,7 +405,7 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     default:
       break;
   }
-  row->addStretch(1);
+  if (!textRow) row->addStretch(1);
 }
 
 void TfrmWizKey::EditChange(QLineEdit* edit) {
@@ -423,13 +465,18 @@ void TfrmWizKey::actConfirmExecute() {
 }
 
 void TfrmWizKey::actCancelExecute() {
+  reject();
+}
+
+void TfrmWizKey::reject() {
+  // Cancel, Esc and the title bar's close all end here.
   Compose();
   // Live writing changed the line: the parameters it had are put back.
   if (editorMode_)
     WriteWizardLine(AppendInlineComment(initialText_, trailingBlanks_, DMBase().InlineCommentMarker(), inlineComment_));
   else
     WriteVisualObject(initialText_);
-  reject();
+  QDialog::reject();
 }
 
 void TfrmWizKey::actHelpExecute() {

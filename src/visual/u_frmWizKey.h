@@ -72,6 +72,8 @@ class TfrmWizKey : public QDialog {
   void actConfirmExecute();
   void actCancelExecute();
   void actHelpExecute();
+  // Esc and closing the window cancel as "Cancel" does.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

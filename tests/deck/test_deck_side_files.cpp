@@ -3,6 +3,7 @@
 // snapshots of linked data.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "deck/u_TObjLayer.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 
@@ -298,7 +300,11 @@ TEST_F(DeckFiles, DataVersionsKeepEachTextOnceWithItsTime) {
   EXPECT_FALSE(added);
   EXPECT_EQ(deck->DataVersions.Count(), 2);
   EXPECT_EQ(deck->DataVersionText(1), "name,value\r\nB,2");
-  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(deck->DataVersionTime(0)).hasMatch());
+  // Named with the date and the time of day, so that versions of different days differ.
+  EXPECT_TRUE(
+      QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(deck->DataVersionTime(0)).hasMatch())
+      << deck->DataVersionTime(0).toStdString();
+  EXPECT_TRUE(deck->DataVersionTime(0).startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
   EXPECT_EQ(deck->DataVersionTimesText().count("\r\n"), 2);
   for (int outside : {-1, 2}) {
     EXPECT_EQ(deck->DataVersionText(outside), QString());
@@ -366,3 +372,27 @@ TEST_F(DeckFiles, PdfFormFieldsBecomeModuleLines) {
   EXPECT_EQ(deck->PdfFieldsToScript("broken.pdf", "", true), QString());
   EXPECT_EQ(deck->PdfFieldsToScript("missing.pdf", "", true), QString());
 }
+
+namespace {
+
+// An empty layer kept under a name paints nothing, and says nothing about
+// painters on standard error.
+QStringList g_painterWarnings;
+
+TEST_F(DeckFiles, AnEmptyNamedLayerPaintsNothingAndWarnsNothing) {
+  g_painterWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains(QStringLiteral("QPainter"))) g_painterWarnings.append(m);
+  });
+  deck->StoreNamedLayer(QStringLiteral("empty"), QImage(), TRect(), TRect());
+  deck->StoreNamedLayer(QStringLiteral("empty"), QImage(4, 4, QImage::Format_ARGB32), TRect(), TRect());
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  deck->StoreNamedLayer(QStringLiteral("kept"), red, TRect(), TRect());
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_painterWarnings, QStringList());
+  ASSERT_NE(deck->NamedLayer(QStringLiteral("kept")), nullptr);
+  EXPECT_EQ(deck->NamedLayer(QStringLiteral("kept"))->Bitmap.pixel(1, 1), qRgb(255, 0, 0));
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "foundation/u_IniFile.h"
 #include "linkdata/u_TWorkbook.h"
 #include "mainwindow/u_EditorAssistUi.h"
+#include "mainwindow/u_MainLinkActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
@@ -181,6 +182,9 @@ TEST_F(BuildCardTest, CardRowEditorShowsTheCurrentCardsRow) {
   w->OpenDeck(plain);
   w->ValidateAndBuild();
   EXPECT_FALSE(w->ShowDirectEditor(true));
+  // The "Edit" button says why: no workbook and no CSV link to open.
+  EXPECT_FALSE(w->LinkActions().DirectEdit(true));
+  ASSERT_FALSE(asked.isEmpty());
   EXPECT_EQ(asked.takeLast(), QStringLiteral("No link file in current script"));
 }
 

@@ -8,13 +8,16 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -35,6 +38,7 @@
 #include "playtest/u_frmSimulator.h"
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_frmHelp.h"
 
 using plyvane::test::ScratchDir;
 
@@ -126,6 +130,9 @@ TEST(LinkActionTexts, ClipboardFormatsMailBatchAndVersions) {
 
   EXPECT_EQ(BatchFileLine(QStringLiteral("/usr/bin/plyvane"), QStringLiteral("/d/my deck.voz")),
             "\"/usr/bin/plyvane\" \"/d/my deck.voz\" /CREATEPDF /NOPDFDIAG");
+  EXPECT_EQ(BatchShellScript(QStringLiteral("/usr/bin/plyvane"), QStringLiteral("/d/Bob's $deck.voz")),
+            "#!/bin/sh\n# Builds the deck's PDF without a window.\n"
+            "exec '/usr/bin/plyvane' '/d/Bob'\\''s $deck.voz' /CREATEPDF /NOPDFDIAG\n");
   EXPECT_FALSE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("  1.28.3 ")));
   EXPECT_TRUE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("1.29.0")));
   EXPECT_FALSE(IsNewerVersion(QStringLiteral("1.28.3"), QStringLiteral("1.28.2")));
@@ -238,10 +245,20 @@ TEST_F(LinkActionsTest, LinkedDataMenuSwitchesAndBatch) {
   // The batch file beside the script.
   asked.clear();
   w->Action(QStringLiteral("actBatchCreate"))->trigger();
-  QFile batch(folder + QStringLiteral("/deck.bat"));
+  // On Linux an executable shell script running the same command line.
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/deck.bat")));
+  QFile batch(folder + QStringLiteral("/deck.sh"));
   ASSERT_TRUE(batch.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(batch.readAll().endsWith(QByteArray("\"") + script.toUtf8() + "\" /CREATEPDF /NOPDFDIAG\r\n"));
-  EXPECT_EQ(asked.value(0), QStringLiteral("Batch created: ") + folder + QStringLiteral("/deck.bat"));
+  const QByteArray shell = batch.readAll();
+  EXPECT_TRUE(shell.startsWith("#!/bin/sh\n")) << shell.toStdString();
+  EXPECT_TRUE(shell.endsWith(QByteArray("'") + script.toUtf8() + "' /CREATEPDF /NOPDFDIAG\n")) << shell.toStdString();
+  // Mode 0755.
+  const QFileDevice::Permissions mode = batch.permissions();
+  for (const auto bit : {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner, QFileDevice::ReadGroup,
+                         QFileDevice::ExeGroup, QFileDevice::ReadOther, QFileDevice::ExeOther})
+    EXPECT_TRUE(mode.testFlag(bit)) << std::hex << int(bit);
+  EXPECT_FALSE(mode.testFlag(QFileDevice::WriteGroup) || mode.testFlag(QFileDevice::WriteOther));
+  EXPECT_EQ(asked.value(0), QStringLiteral("Batch created: ") + folder + QStringLiteral("/deck.sh"));
 
   // Copy to BGG from the selection-less editor.
   w->CurrentEditor()->setPlainText(QStringLiteral("A=<1>"));
@@ -423,4 +440,117 @@ TEST_F(LinkActionsTest, DirectRowEditor) {
   EXPECT_EQ(shownCard, 1);
   edit->trigger();
   EXPECT_TRUE(hidden);
+}
+
+// The batch script runs under sh with the script's name as one argument,
+// whatever quotes and dollar signs it holds.
+TEST_F(LinkActionsTest, TheBatchScriptRunsTheSameCommandLine) {
+  const QString fake = folder + QStringLiteral("/fake program");
+  WriteText(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString deck = folder + QStringLiteral("/Bob's $HOME deck.voz");
+  const QString shell = folder + QStringLiteral("/run.sh");
+  WriteText(shell, BatchShellScript(fake, deck).toUtf8());
+  QFile::setPermissions(shell, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcess run;
+  run.start(shell, {});
+  ASSERT_TRUE(run.waitForFinished(10000));
+  EXPECT_EQ(run.exitCode(), 0);
+  QFile args(folder + QStringLiteral("/args.txt"));
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(args.readAll()), deck + QStringLiteral("\n/CREATEPDF\n/NOPDFDIAG\n"));
+}
+
+// F12 opens the manual that ships with the program (here the help window,
+// as no HTML manual is installed beside the test) instead of offering to
+// download one.
+TEST_F(LinkActionsTest, TheManualKeyOpensTheShippedManual) {
+  EXPECT_EQ(InstalledManualIndex(folder), QString());
+  QDir(folder).mkpath(QStringLiteral("docs/manual"));
+  WriteText(folder + QStringLiteral("/docs/manual/index.html"), "<html></html>");
+  EXPECT_EQ(InstalledManualIndex(folder),
+            QFileInfo(folder + QStringLiteral("/docs/manual/index.html")).canonicalFilePath());
+
+  auto w = MakeWindow();
+  QAction* reference = w->Action(QStringLiteral("actReference"));
+  EXPECT_EQ(reference->shortcut(), QKeySequence(Qt::Key_F12));
+  reference->trigger();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+  ASSERT_NE(w->HelpWindow(), nullptr);
+  EXPECT_TRUE(w->HelpWindow()->isVisible());
+  EXPECT_EQ(w->HelpWindow()->Page()->PageName().toLower(), QStringLiteral("language"));
+}
+
+// "Edit" on a deck linked to a CSV file opens that file's editor, as the
+// linked-data menu does, instead of saying there is no link file.
+TEST_F(LinkActionsTest, EditOnACsvLinkedDeckOpensTheLinkedFile) {
+  const QString script = folder + QStringLiteral("/linked.voz");
+  WriteText(folder + QStringLiteral("/data.csv"), "name,cost\nAxe,1\nBow,2\n");
+  WriteText(script, "LINK=data.csv\nCARDSIZE=2,3\nDPI=50\nTEXT=1-{(NAME)},[NAME],0,0,2,1\n");
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  ASSERT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
+  QString opened;
+  w->LinkActions().OpenTextEditor = [&](TDeck&, const QString& file, const QString&) { opened = file; };
+  asked.clear();
+  w->LinkActions().DirectEdit(true);
+  EXPECT_EQ(opened, folder + QStringLiteral("/data.csv"));
+  EXPECT_FALSE(asked.contains(QStringLiteral("No link file in current script"))) << asked.join(" | ").toStdString();
+}
+
+namespace {
+
+// Drops the mime data on the script editor at its top left, as the desktop does.
+bool DropOnEditor(TScriptEditor& editor, const QMimeData& mime) {
+  QWidget* target = editor.viewport();
+  const QPoint at(4, 4);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+// A file dropped on the script editor does what it does dropped on the
+// window: a data file is linked (and the layout question asked), a picture
+// gets its IMAGE line; a text drop stays text.
+TEST_F(LinkActionsTest, FilesDroppedOnTheEditorAreLinkedNotPastedAsAddresses) {
+  const QString csv = folder + QStringLiteral("/data.csv");
+  const QString picture = folder + QStringLiteral("/face.png");
+  WriteText(csv, "name\nAxe\n");
+  WriteText(picture, "x");
+  auto w = MakeWindow();
+  TScriptEditor* editor = w->CurrentEditor();
+  struct Case {
+    QString file;
+    QString text;
+    QStringList questions;
+  };
+  const QList<Case> cases = {
+      {csv, QStringLiteral("LINK=") + csv, {"Do you want to create a layout based on this file?"}},
+      {picture, QStringLiteral("IMAGE=,") + picture + QStringLiteral(",0,0,100%,100%,0,P"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    editor->setPlainText(QString());
+    asked.clear();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(c.file)});
+    mime.setText(QUrl::fromLocalFile(c.file).toString());
+    ASSERT_TRUE(DropOnEditor(*editor, mime));
+    EXPECT_EQ(editor->toPlainText(), c.text);
+    EXPECT_EQ(asked, c.questions);
+  }
+  editor->setPlainText(QString());
+  QMimeData text;
+  text.setText(QStringLiteral("TEXT=1,hello"));
+  ASSERT_TRUE(DropOnEditor(*editor, text));
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("TEXT=1,hello"));
 }

@@ -471,6 +471,20 @@ TEST_F(TableModel, TagTotalsAddUpPerQuarter) {
   EXPECT_EQ(totals[3], QStringList{"POWER: 0"});
 }
 
+// A tag set by TAG lines without a number is 0 on every card: the totals
+// say "no values" instead of a column of zeros.
+TEST_F(TableModel, TagTotalsOfATagWithoutValuesSaySo) {
+  deck->SetCardTag(1, "HERO", 0);
+  deck->SetCardTag(2, "HERO", 0);
+  deck->SetCardTag(1, "POWER", 2);
+  table.Options.ShowTags = true;
+  CardAt(1, QPointF(100, 100), QString());
+  CardAt(2, QPointF(200, 200), QString());
+  const auto totals = table.TagTotals();
+  EXPECT_EQ(totals[0], (QStringList{"HERO: no values", "POWER: 2"}));
+  EXPECT_EQ(totals[1], (QStringList{"HERO: no values", "POWER: 0"}));
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
@@ -156,6 +157,66 @@ TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
   EXPECT_EQ(card->Centre().y(), source->Centre().y());
   EXPECT_EQ(source->CardCount(), 4);
   EXPECT_FALSE(source->Cards.contains("00000003"));
+}
+
+// On a table with frames, a card drawn from a deck lying on a frame is
+// shown: on top of whatever lies there, the deck staying where it was.
+TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
+  TDMDataSettings settings;
+  settings.rebuild = false;
+  auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
+  deck->SetCanvasWidth(10);
+  deck->SetCanvasHeight(8);
+  deck->SetUnitCode(0);
+  TDMData& store = *deck->Store();
+  for (int n = 1; n <= 4; ++n) {
+    store.AppendCard(n);
+    store.EditCard();
+    QImage card(60, 90, QImage::Format_RGB32);
+    card.fill(QColor(40 * n, 100, 200 - 40 * n));
+    store.SetCardImage(card);
+    store.PostCard();
+  }
+  store.First();
+  deck->SetCardsCount(4);
+  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{5, 1}, std::pair{1, 5}})
+    deck->Frames.AddOrUpdateFrame(QStringLiteral("SLOT"), QString::number(x), QString::number(y), "2", "2", true,
+                                  QString());
+  TTableModel model;
+  model.SetDeck(deck.get());
+  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
+                    "200", QString(), "SLOT", QString(), kChromaNone);
+  ProgramRandom().SetSeed(3);
+  TfrmTable window(model);
+  window.resize(1000, 800);
+  window.show();
+  QApplication::processEvents();
+  window.PrepareTable();
+  ASSERT_EQ(model.Objects().size(), 1u);
+  TTableObject* source = model.Objects()[0].get();
+  // The deck lies between the frames (as after the table changed size):
+  // clicking it is no drop and moves it nowhere.
+  source->Location.translate(130, 160);
+  window.SyncScene();
+  QWidget* viewport = window.View()->viewport();
+  const QPoint at = window.View()->mapFromScene(source->Centre());
+  const QRectF before = source->Location;
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(source->Location, before);
+  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(model.Objects().size(), 2u);
+  TTableObject* card = model.Objects()[1].get();
+  ASSERT_EQ(card->Kind, TTableKind::Card);
+  EXPECT_EQ(source->CardCount(), 3);
+  EXPECT_EQ(source->Location, before);
+  // Where the card lies nothing covers it: the topmost object at its centre
+  // is the card, and its picture is drawn above the deck's.
+  EXPECT_EQ(window.ObjectAt(card->Centre()), card);
+  if (card->Location.intersects(source->Location)) {
+    EXPECT_GT(model.Layers().indexOf(card), model.Layers().indexOf(source));
+    EXPECT_GT(window.ItemOf(card)->zValue(), window.ItemOf(source)->zValue());
+  }
+  model.SetDeck(nullptr);
 }
 
 // A script with TABLE opens the table after its build, laid out from its

@@ -123,6 +123,24 @@ TEST_F(HandSimulation, TagsAreReportedInAlphabeticalOrder) {
   EXPECT_EQ(report.Lines[1], "VALUE = 2.0000");
 }
 
+// TAG without a number gives 0 on every card: the report says the tag has
+// no values instead of an average of zero; a tag valued on some card keeps its number.
+TEST_F(HandSimulation, ATagWithoutValuesSaysSo) {
+  auto deck = TaggedDeck(2);
+  deck->SetCardTag(1, QStringLiteral("hero"), 0);
+  deck->SetCardTag(2, QStringLiteral("hero"), 0);
+  deck->SetCardTag(1, QStringLiteral("value"), 0);
+  deck->SetCardTag(2, QStringLiteral("value"), 2);
+  TSimSettings settings;
+  settings.Samples = 10;
+  settings.HandSize = 2;
+  const TSimInput input = SimInputFromDeck(*deck);
+  const TSimReport report = CardSimulationReport(input, RunCardSimulation(input, settings), settings.Samples);
+  ASSERT_EQ(report.Lines.size(), 2);
+  EXPECT_EQ(report.Lines[0], "HERO = no values (its TAG lines give no number)");
+  EXPECT_EQ(report.Lines[1], "VALUE = 2.0000");
+}
+
 // Five cards of one suit out of a 52-card deck: 4 × C(13,5) / C(52,5) = 0.198 %.
 TEST_F(HandSimulation, FlushOfFiveCards) {
   auto deck = TaggedDeck(52);

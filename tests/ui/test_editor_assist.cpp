@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "ui/u_frmColor.h"
 #include "ui/u_frmExpression.h"
 #include "ui/u_frmGameIcons.h"
+#include "ui/u_frmGradient.h"
 #include "ui/u_frmLabel.h"
 
 using plyvane::test::ScratchDir;
@@ -480,6 +484,42 @@ TEST_F(EditorAssistTest, LabelWindowInsertsTheChosenNameOrItsIconLines) {
   w->Host().SetModalHook([](QDialog& dialog) { dialog.reject(); });
   w->Action(QStringLiteral("actPickLabel"))->trigger();
   EXPECT_EQ(e->Text(), QStringLiteral("TEXT=1,[NAME]"));
+}
+
+// The gradient picker opened by the main window's command (Ctrl+F9) draws
+// its preview in every mode, as it does opened from the directive wizard.
+TEST_F(EditorAssistTest, TheGradientPickerOfTheMainWindowDrawsItsPreview) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  QAction* pick = w->Action(QStringLiteral("actPickGradient"));
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->shortcut(), QKeySequence(QStringLiteral("Ctrl+F9")));
+  for (const QString& text : {QStringLiteral("#0000FF#FF0000@45"), QStringLiteral("#0000FF#FF0000%20")}) {
+    SCOPED_TRACE(text.toStdString());
+    e->SetText(text);
+    e->selectAll();
+    QImage preview;
+    w->Host().SetModalHook([&preview](QDialog& dialog) {
+      auto& picker = dynamic_cast<TfrmGradient&>(dialog);
+      preview = picker.Preview()->pixmap().toImage();
+      dialog.reject();
+    });
+    pick->trigger();
+    ASSERT_FALSE(preview.isNull());
+    // Blue and red in the picture, no empty grey.
+    QSet<QRgb> colours;
+    for (int y = 2; y < preview.height() - 2; y += 7)
+      for (int x = 2; x < preview.width() - 2; x += 7) colours.insert(preview.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 1);
+    bool reddish = false, bluish = false;
+    for (QRgb c : colours) {
+      reddish = reddish || (qRed(c) > 150 && qBlue(c) < 100);
+      bluish = bluish || (qBlue(c) > 150 && qRed(c) < 100);
+    }
+    // The random fill mixes its colours: only the gradient surely shows both pure ends.
+    if (text.contains(u'@')) EXPECT_TRUE(reddish && bluish);
+  }
+  w->Host().SetModalHook({});
 }
 
 TEST_F(EditorAssistTest, IconFontCharacterComesFromTheIconPicker) {

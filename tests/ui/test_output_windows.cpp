@@ -417,6 +417,43 @@ TEST_F(OutputWindowsTest, SavingImagesByFourCopiesWritesWhatOneProcessWrites) {
     EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32)) << name.toStdString();
   }
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
+  // The window said when all copies had ended, and what they wrote.
+  EXPECT_TRUE(asked.contains(QStringLiteral("All 4 copies of the program have ended: 10 files written in ") +
+                             QDir::toNativeSeparators(copies) + u'.'))
+      << asked.join(" | ").toStdString();
+}
+
+// A copy that fails is named with its exit status when all have ended.
+TEST_F(OutputWindowsTest, SavingImagesByCopiesNamesTheCopyThatFailed) {
+  const QString fake = Write(QStringLiteral("fake.sh"),
+                             QStringLiteral("#!/bin/sh\n"
+                                            "case \"$*\" in *\"/ID=2 \"*) exit 3;; esac\n"
+                                            "for a in \"$@\"; do case \"$a\" in /ID=*) id=${a#/ID=};; esac; done\n"
+                                            "echo x > \"card_$id.png\"\n"));
+  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  SetPlyvaneProgram(fake);
+  auto w = MakeWindow();
+  const QString script = Write(QStringLiteral("six.voz"), QStringLiteral("CARDS=6\nCARDSIZE=2,3\nDPI=30\n"));
+  w->OpenDeck(script);
+  w->ValidateAndBuild();
+  ASSERT_TRUE(w->CurrentDeck()->Built);
+  const QString copies = folder + QStringLiteral("/copies");
+  w->Host().SetModalHook([&](QDialog& d) {
+    auto& mt = dynamic_cast<TfrmSaveImgMT&>(d);
+    mt.PathField()->setText(copies);
+    mt.Formats()->SetItemIndex(2);
+    mt.CopiesBar()->setValue(3);
+    d.accept();
+  });
+  asked.clear();
+  w->SaveImagesByCopies();
+  ASSERT_TRUE(w->SaveCopies()->WaitForAll(60000));
+  SetPlyvaneProgram(QStringLiteral(PLYVANE_BINARY));
+  ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+  EXPECT_EQ(asked[0], QStringLiteral("All 3 copies of the program have ended: 2 files written in ") +
+                          QDir::toNativeSeparators(copies) +
+                          QStringLiteral(".\nFailed: copy 2 (cards 3-4): exit status 3."));
+  EXPECT_TRUE(Log(*w).contains(QStringLiteral("All 3 copies of the program have ended"))) << Log(*w).toStdString();
 }
 
 TEST_F(OutputWindowsTest, ComparingAScriptWithItsCopyAndWithAChangedVersion) {

@@ -254,6 +254,58 @@ TEST_F(WizardWindow, ARenderLineShowsEachValueInItsEdit) {
   EXPECT_EQ(wizard.ComposedText(), QStringLiteral("4,6,\"last three\""));
 }
 
+// Each edit is as wide as its content; a text takes the row's width.
+TEST_F(WizardWindow, EditsAreSizedToTheirContent) {
+  Open("TEXT", {"CARDS=1", "CARDSIZE=2,1", "DPI=254"}, QStringLiteral("1,\"Hello, world\",0,0,2,0.5"));
+  wizard.resize(1180, 580);
+  QApplication::processEvents();
+  QLineEdit* text = wizard.ValueEdits()[1];
+  ASSERT_EQ(text->text(), QStringLiteral("Hello, world"));
+  EXPECT_GT(text->width(), text->fontMetrics().horizontalAdvance(text->text()) + 8);
+  // The text edit stretches over the row: wider than its numbers' edits.
+  EXPECT_GT(text->width(), 2 * wizard.ValueEdits()[2]->width());
+  // A long number widens its edit instead of scrolling it.
+  QLineEdit* x = wizard.ValueEdits()[2];
+  x->setText(QStringLiteral("12345678901234567890"));
+  EXPECT_GT(x->width(), x->fontMetrics().horizontalAdvance(x->text()));
+}
+
+TEST_F(WizardWindow, ARenderNameIsShownWhole) {
+  Open("RENDER", {"CARDS=8"}, QStringLiteral("4,6,last three"));
+  QApplication::processEvents();
+  QLineEdit* name = wizard.ValueEdits()[2];
+  EXPECT_GT(name->width(), name->fontMetrics().horizontalAdvance(name->text()) + 4);
+}
+
+// A directive that reads no labels is previewed at once, even while the
+// script around it gives no card yet (its linked file not reached, no
+// CARDS line).
+TEST(WizardPreview, ALineWithoutLabelsIsPreviewedAtOnce) {
+  const QStringList scripts[] = {
+      {"LINK=not_there.csv", "CARDSIZE=0.4,0.3", "DPI=254"},
+      {"CARDSIZE=0.4,0.3", "DPI=254"},
+  };
+  for (const QStringList& script : scripts) {
+    SCOPED_TRACE(script.join(" | ").toStdString());
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(Row("RECTANGLE"));
+    wizard.SetParameterText(QStringLiteral("1,0.1,0.05,0.2,0.1,#FF0000"));
+    wizard.SetPreviewScript(script, plyvane::test::ScratchDir(), -1);
+    wizard.BuildParameterPanels();
+    const QImage card = wizard.Preview().Card();
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(card.size(), QSize(40, 30));
+    EXPECT_EQ(card.pixel(20, 10) & 0xFFFFFF, 0xFF0000u);
+  }
+  // A line that reads a label waits for the script that defines it.
+  TfrmWizKey labels;
+  labels.SetKeywordIndex(Row("TEXT"));
+  labels.SetParameterText(QStringLiteral("1,[NAME],0,0,0.4,0.3"));
+  labels.SetPreviewScript({"LINK=not_there.csv", "CARDSIZE=0.4,0.3", "DPI=254"}, plyvane::test::ScratchDir(), -1);
+  labels.BuildParameterPanels();
+  EXPECT_TRUE(labels.Preview().Card().isNull());
+}
+
 TEST_F(WizardWindow, AnInvalidValueShowsWhyThereIsNoPreview) {
   Open("RECTANGLE", {"CARDS=1", "CARDSIZE=0.4,0.3", "DPI=254"}, QStringLiteral("1,0,0,1,1,#FF0000"));
   EXPECT_TRUE(wizard.Preview().LineValid());
@@ -281,6 +333,44 @@ TEST_F(WizardWindow, EditorLineIsWrittenLiveAndCancelPutsItBack) {
   wizard.actCancelExecute();
   EXPECT_EQ(editor.toPlainText(), original);
   EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,1,1,#0000FF"));
+}
+
+// Esc and the title bar's close cancel as "Cancel" does: the line the live
+// writing changed gets its parameters and inline comment back.
+TEST(WizardCancel, EscAndCloseRestoreTheLineAsCancelDoes) {
+  const QString original = QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1,#00FF00 ") + DMBase().InlineCommentMarker() +
+                           QStringLiteral("note\nFONT=Arial");
+  for (const char* how : {"Cancel", "Esc", "close"}) {
+    SCOPED_TRACE(how);
+    QPlainTextEdit editor;
+    editor.setPlainText(original);
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(Row("RECTANGLE"));
+    wizard.SetEditor(&editor);
+    wizard.SetEditorLine(1);
+    wizard.SetEditorMode(true);
+    wizard.SetParameterText(QStringLiteral("1,0,0,1,1,#00FF00"));
+    wizard.SetInlineComment(QStringLiteral("note"));
+    wizard.SetTrailingBlanks(1);
+    wizard.BuildParameterPanels();
+    wizard.show();
+    QLineEdit* colour = wizard.ValueEdits().value(5);
+    ASSERT_NE(colour, nullptr);
+    colour->clear();
+    QTest::keyClicks(colour, QStringLiteral("#0000FF"));
+    ASSERT_EQ(editor.toPlainText(), QStringLiteral("CARDS=1\nRECTANGLE=1,0,0,1,1,#0000FF\nFONT=Arial"));
+    if (QByteArray(how) == "Cancel") {
+      for (QPushButton* b : wizard.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Cancel")) b->click();
+    } else if (QByteArray(how) == "Esc") {
+      QTest::keyClick(colour, Qt::Key_Escape);
+    } else {
+      wizard.close();
+    }
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(editor.toPlainText(), original);
+  }
 }
 
 TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {

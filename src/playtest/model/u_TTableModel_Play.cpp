@@ -219,7 +219,10 @@ void TTableModel::Release(QPointF at, TTableKeys keys) {
     }
     if (selected_) {
       if (selected_->Kind == TTableKind::Card) CardInStore(selected_->CardNumber);  // its row becomes current
-      if (!selected_->Frames.isEmpty()) SnapSelected(*selected_);
+      // Only a drop snaps: a click (or the double click that draws from a
+      // deck) leaves the object where it lies, so a deck never jumps onto a
+      // frame, over the card just drawn, when it is merely clicked.
+      if (!selected_->Frames.isEmpty() && selected_->Location.topLeft() != dragStart_) SnapSelected(*selected_);
     }
   } else if (right && selected_) {
     RotateSelected();
@@ -286,9 +289,15 @@ void TTableModel::DoubleClick() {
         x = p.x();
         y = p.y();
       }
-      CreateCardObject(o->Id, x, y, w, h, n, BackCardFor(o->BackRange, top, o->BackCard), o->Rotation, o->Name,
-                       o->FillColorValue, o->ChromaColor, !shiftAtPress_, o->Eliminate, random, o->StartFrames,
-                       o->Frames, o->Rules, drawFrames, o->ChromaMode);
+      TTableObject* drawn =
+          CreateCardObject(o->Id, x, y, w, h, n, BackCardFor(o->BackRange, top, o->BackCard), o->Rotation, o->Name,
+                           o->FillColorValue, o->ChromaColor, !shiftAtPress_, o->Eliminate, random, o->StartFrames,
+                           o->Frames, o->Rules, drawFrames, o->ChromaMode);
+      // Wherever its frame put it, the drawn card lies on top, never under its deck.
+      if (drawn && LayerIndex(drawn) < LayerIndex(o)) {
+        layers_.removeAll(drawn);
+        layers_.append(drawn);
+      }
       if (Options.Rotate) AdvancePosition();
       o->Cards.removeFirst();
       const bool counters = o->Rules.contains(QLatin1String("DBCLDCK->CN"));
@@ -567,6 +576,18 @@ void TTableModel::ActResetDeck() {
 
 // ---- Tag totals ----
 
+namespace {
+
+// Whether some card has a value other than 0 for the upper-case tag.
+bool TagHasAValue(const TDeck& deck, const QString& tag) {
+  for (int i = 0; i < deck.TagValues.Count(); ++i)
+    if (deck.TagValues[i].mid(8) == tag && static_cast<const TObjFloat*>(deck.TagValues.Objects(i))->Value() != 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 std::array<QStringList, 4> TTableModel::TagTotals() const {
   std::array<QStringList, 4> lists;
   if (!Options.ShowTags || !deck_) return lists;
@@ -582,8 +603,12 @@ std::array<QStringList, 4> TTableModel::TagTotals() const {
       const int quarter = bottom ? (right ? 2 : 3) : (right ? 1 : 0);
       sums[quarter] += deck_->GetCardTag(o->CardNumber, tag);
     }
+    // A tag whose TAG lines give no number counts 0 on every card: the
+    // totals say so instead of showing zeros.
+    const bool valued = TagHasAValue(*deck_, tag);
     for (int q = 0; q < 4; ++q)
-      lists[q].append(tag + QStringLiteral(": ") + FloatToStrG(sums[q]).replace(QLatin1Char('.'), sep));
+      lists[q].append(tag + QStringLiteral(": ") +
+                      (valued ? FloatToStrG(sums[q]).replace(QLatin1Char('.'), sep) : QStringLiteral("no values")));
   }
   return lists;
 }

@@ -312,7 +312,13 @@ TSimReport CardSimulationReport(const TSimInput& input, const TSimCounts& counts
   for (int k = 0; k < int(input.TagNames.size()); ++k) {
     const double average = (size_t(k) < counts.TagSums.size() ? counts.TagSums[size_t(k)] : 0.0) / s;
     report.TagAverages.push_back(average);
-    report.Lines.append(input.TagNames[k] + QStringLiteral(" = ") + FormatShare(average));
+    // A tag whose TAG lines give no number is worth 0 on every card: the
+    // report says so instead of showing a zero average.
+    bool valued = false;
+    for (int card = 0; card < input.CardCount && !valued; ++card)
+      valued = input.Values[size_t(card) * input.TagNames.size() + size_t(k)] != 0;
+    report.Lines.append(input.TagNames[k] + QStringLiteral(" = ") +
+                        (valued ? FormatShare(average) : QStringLiteral("no values (its TAG lines give no number)")));
     TSimSeries series;
     series.Title = input.TagNames[k];
     for (auto it = counts.Totals.lower_bound({k, std::numeric_limits<qint64>::min(), -INFINITY});

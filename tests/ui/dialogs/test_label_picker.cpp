@@ -62,6 +62,7 @@ TEST(LabelPicker, RightButtonMakesASequenceOfEveryLabel) {
 
 TEST(LabelPicker, TagHelpersGiveTheirAnswersAndKeepTheirSettings) {
   WriteSettingString("main", "hti_htmiwid", "10%");
+  WriteSettingString("main", "ico_iconwid", "1");
   TfrmLabel d;
   d.Fill({"[k]"}, {"(a)(b)"}, true, false);
   d.SelectByName("[k]");
@@ -79,7 +80,39 @@ TEST(LabelPicker, TagHelpersGiveTheirAnswersAndKeepTheirSettings) {
   EXPECT_EQ(d.HtmlImageTexts(), (QStringList{"(", ")", "20%", "10%", "PN"}));
   EXPECT_EQ(ReadSettingString("main", "hti_htmiflags", ""), QStringLiteral("PN"));
 
-  // The ICON width offers the HTMLIMAGE width last written.
+  // Each dialog starts from its own last width: a percentage is no key
+  // width, nor a key width of "1" an HTMLIMAGE width.
+  {
+    TfrmInsertICONimg icon;
+    EXPECT_EQ(icon.Width(), QStringLiteral("1"));
+    icon.findChild<QLineEdit*>()->setText("2");
+  }
   TfrmInsertICONimg icon;
-  EXPECT_EQ(icon.Width(), QStringLiteral("20%"));
+  EXPECT_EQ(icon.Width(), QStringLiteral("2"));
+  TfrmInsertHTMLimg html;
+  EXPECT_EQ(html.Edit(2)->text(), QStringLiteral("20%"));
+  // The ICON dialog is wide enough for its caption.
+  EXPECT_GE(icon.minimumWidth(), icon.fontMetrics().horizontalAdvance(icon.windowTitle()));
+  EXPECT_GE(icon.width(), icon.minimumWidth());
+}
+
+TEST(LabelPicker, SequenceModeClickSelectsAndCtrlClickToggles) {
+  TfrmLabel d;
+  d.Fill({"[a]", "[b]", "[c]"}, {"1", "2", "3"}, false, false);
+  d.show();
+  d.ConvertToSequence()->setChecked(true);
+  QListWidget* list = d.List();
+  const auto at = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+  EXPECT_EQ(list->selectedItems().size(), 2);
+  // A plain click selects that entry alone instead of toggling it.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(1));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().first()->text(), QStringLiteral("[b]"));
+  // Ctrl+click toggles one off again.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at(1));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().first()->text(), QStringLiteral("[a]"));
 }

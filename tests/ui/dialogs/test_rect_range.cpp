@@ -67,6 +67,20 @@ TEST(RectPicker, LabelsStepsAndTheWheel) {
   EXPECT_EQ(d->ValueText(0), QStringLiteral("X = 005.26"));
   d->SetDecimals(0);
   EXPECT_EQ(d->ValueText(0), QStringLiteral("X = 005"));
+  // A negative value shows its sign in front of its digits.
+  struct Negative {
+    int decimals;
+    double value;
+    const char* shown;
+  };
+  for (const Negative& n : {Negative{2, -0.87, "Y = -00.87"}, Negative{2, -5.256, "Y = -05.26"},
+                            Negative{0, -12, "Y = -12"}, Negative{1, -123.4, "Y = -123.4"}}) {
+    d->SetDecimals(n.decimals);
+    d->SetY(n.value);
+    EXPECT_EQ(d->ValueText(1), QString::fromLatin1(n.shown));
+  }
+  d->SetY(0);
+  d->SetDecimals(0);
 
   d->SetDecimals(1);
   d->SetX(10);

@@ -302,6 +302,29 @@ TEST(IconFontPicker, ListFilterAndResult) {
                                        "HTMLKEY=,(Dice-Six),gameicons_auto,gameicons\n"));
 }
 
+TEST(GameIcons, AnHtmlFontLineNeedsALoadedFont) {
+  TfrmGameIcons d;
+  QStringList messages;
+  d.Message = [&messages](const QString& text) { messages.append(text); };
+  QFile f(TfrmGameIcons::IconListFile());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("HTMLKEY=,(ace),\"&#xe001;\",gameicons\n");
+  f.close();
+  // No icon font loaded: no family name to write into the HTMLFONT line.
+  ASSERT_TRUE(d.LoadIconList(QString(), true));
+  d.List()->setCurrentRow(0);
+  d.AddFontLine()->setChecked(true);
+  d.Confirm();
+  EXPECT_EQ(d.Result(), QString());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("HTMLFONT"))) << messages[0].toStdString();
+  // Without the line the glyph alone is inserted.
+  d.AddFontLine()->setChecked(false);
+  d.Confirm();
+  EXPECT_EQ(d.Result(), QStringLiteral("HTMLKEY=,(ace),\"&#xe001;\",gameicons\n"));
+  QFile::remove(TfrmGameIcons::IconListFile());
+}
+
 TEST(WindowHelpers, CheckListSortingAndNameCombo) {
   QListWidget list;
   for (const char* t : {"b", "a", "c", "d"}) {
