@@ -98,54 +98,9 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
   addTool_ = std::make_unique<TVisualAddTool>(*this);
   tool_ = objectsTool_.get();
   text_ = new TVisualTextTool(*this);
-  // "Draw new objects": a tool of the palette then waits to be drawn on the card.
-  drawNew_ = new QAction(QStringLiteral("Draw new objects"), &w_);
-  drawNew_->setObjectName(QStringLiteral("actDrawNew"));
-  drawNew_->setCheckable(true);
-  drawNew_->setToolTip(
-      QStringLiteral("Draw new objects: a tool of the palette waits for its object to be drawn "
-                     "on the card (a click gives the default size); off, it adds the object at "
-                     "the next free place"));
-  drawNew_->setStatusTip(drawNew_->toolTip());
-  connect(drawNew_, &QAction::toggled, this, [this](bool on) {
-    if (!on && tool_ == addTool_.get()) UseSelectTool();
-  });
-  if (auto* palette = w_.findChild<QWidget*>(QStringLiteral("scbTools"))) {
-    if (auto* column = qobject_cast<QBoxLayout*>(palette->parentWidget()->layout())) {
-      auto* button = new QToolButton(palette->parentWidget());
-      button->setDefaultAction(drawNew_);
-      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-      column->insertWidget(column->indexOf(palette), button);
-    }
-  }
-  connect(&w_, &TfrmVisual::ToolChosen, this, [this](int type) {
-    if (Alive()) ChooseTool(type);
-  });
   BuildPanels();
   ConnectActions();
-  // What the marks of the objects list mean, above it.
-  if (auto* list = qobject_cast<QVBoxLayout*>(w_.CommandList()->parentWidget()->layout())) {
-    auto* legend = new QLabel(QStringLiteral("Tick: card range (on this card) \u00b7 eye: view only \u00b7 "
-                                             "padlock: locked"),
-                              w_.CommandList()->parentWidget());
-    legend->setObjectName(QStringLiteral("labObjectMarks"));
-    legend->setWordWrap(true);
-    legend->setForegroundRole(QPalette::PlaceholderText);
-    list->insertWidget(0, legend);
-  }
-  // The align bar stands above the card, in one column with it.
-  if (auto* root = qobject_cast<QBoxLayout*>(w_.layout())) {
-    auto* centre = new QWidget(&w_);
-    auto* column = new QVBoxLayout(centre);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    alignBar_ = new TVisualAlignBar(*this, centre);
-    delete root->replaceWidget(w_.View(), centre);
-    column->addWidget(alignBar_);
-    column->addWidget(w_.View(), 1);
-    root->setStretchFactor(centre, 1);
-  }
+  BuildCardTools();
   connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualEditing::SelectionChanged);
   connect(&w_, &TfrmVisual::ObjectsChanged, this, [this] {
     if (!Alive()) return;
@@ -622,24 +577,6 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- Tools ----
-
-void TVisualEditing::ChooseTool(int type) {
-  if (w_.Rendering()) return;
-  if (!drawNew_->isChecked() || !VisualToolHasCoords(type) || w_.Pages()->currentIndex() != 0) {
-    w_.AddToolObject(type);
-    return;
-  }
-  tool_->End();
-  addTool_->Arm(type);
-  tool_ = addTool_.get();
-  w_.View()->viewport()->setCursor(Qt::CrossCursor);
-}
-
-void TVisualEditing::UseSelectTool() {
-  if (tool_) tool_->End();
-  tool_ = w_.Pages()->currentIndex() == 1 ? framesTool_.get() : objectsTool_.get();
-  w_.View()->viewport()->unsetCursor();
-}
 
 void TVisualEditing::MousePress(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   tool_->Press(at, button, modifiers);

@@ -137,6 +137,9 @@ class TVisualEditing : public QObject {
   friend class TVisualAddTool;
   // The select tool of the tab in front takes the mouse again.
   void UseSelectTool();
+  // "Draw new objects" above the palette, the legend of the objects list and
+  // the align bar above the card.
+  void BuildCardTools();
   bool Alive() const;
   void BuildPanels();
   void ConnectActions();

@@ -1,5 +1,7 @@
 #include "visual/u_VisualTools.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
@@ -7,15 +9,18 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/u_Const.h"
 #include "foundation/u_IniFile.h"
+#include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 
@@ -41,6 +46,75 @@ int HandleEdges(const TEdges& r, QPointF p, double reach, double half) {
 }  // namespace
 
 TVisualTool::TVisualTool(TVisualEditing& editing) : e_(editing), w_(editing.w_) {}
+
+// ---- The tools' controls: "Draw new objects", the list's legend, the align bar ----
+
+void TVisualEditing::BuildCardTools() {
+  // "Draw new objects": a tool of the palette then waits to be drawn on the card.
+  drawNew_ = new QAction(QStringLiteral("Draw new objects"), &w_);
+  drawNew_->setObjectName(QStringLiteral("actDrawNew"));
+  drawNew_->setCheckable(true);
+  drawNew_->setToolTip(
+      QStringLiteral("Draw new objects: a tool of the palette waits for its object to be drawn "
+                     "on the card (a click gives the default size); off, it adds the object at "
+                     "the next free place"));
+  drawNew_->setStatusTip(drawNew_->toolTip());
+  connect(drawNew_, &QAction::toggled, this, [this](bool on) {
+    if (!on && tool_ == addTool_.get()) UseSelectTool();
+  });
+  if (auto* palette = w_.findChild<QWidget*>(QStringLiteral("scbTools"))) {
+    if (auto* column = qobject_cast<QBoxLayout*>(palette->parentWidget()->layout())) {
+      auto* button = new QToolButton(palette->parentWidget());
+      button->setDefaultAction(drawNew_);
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      column->insertWidget(column->indexOf(palette), button);
+    }
+  }
+  connect(&w_, &TfrmVisual::ToolChosen, this, [this](int type) {
+    if (Alive()) ChooseTool(type);
+  });
+  // What the marks of the objects list mean, above it.
+  if (auto* list = qobject_cast<QVBoxLayout*>(w_.CommandList()->parentWidget()->layout())) {
+    auto* legend = new QLabel(QStringLiteral("Tick: card range (on this card) \u00b7 eye: view only \u00b7 "
+                                             "padlock: locked"),
+                              w_.CommandList()->parentWidget());
+    legend->setObjectName(QStringLiteral("labObjectMarks"));
+    legend->setWordWrap(true);
+    legend->setForegroundRole(QPalette::PlaceholderText);
+    list->insertWidget(0, legend);
+  }
+  // The align bar stands above the card, in one column with it.
+  if (auto* root = qobject_cast<QBoxLayout*>(w_.layout())) {
+    auto* centre = new QWidget(&w_);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    alignBar_ = new TVisualAlignBar(*this, centre);
+    delete root->replaceWidget(w_.View(), centre);
+    column->addWidget(alignBar_);
+    column->addWidget(w_.View(), 1);
+    root->setStretchFactor(centre, 1);
+  }
+}
+
+void TVisualEditing::ChooseTool(int type) {
+  if (w_.Rendering()) return;
+  if (!drawNew_->isChecked() || !VisualToolHasCoords(type) || w_.Pages()->currentIndex() != 0) {
+    w_.AddToolObject(type);
+    return;
+  }
+  tool_->End();
+  addTool_->Arm(type);
+  tool_ = addTool_.get();
+  w_.View()->viewport()->setCursor(Qt::CrossCursor);
+}
+
+void TVisualEditing::UseSelectTool() {
+  if (tool_) tool_->End();
+  tool_ = w_.Pages()->currentIndex() == 1 ? framesTool_.get() : objectsTool_.get();
+  w_.View()->viewport()->unsetCursor();
+}
 
 // ---- Select, move, resize ----
 
