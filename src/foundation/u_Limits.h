@@ -11,9 +11,11 @@
 // Cards in a deck: the same as the cards one range may list.
 inline constexpr int MaxCardCount = MaxRangeCards;
 // One side of a drawing bitmap (card or canvas, oversampling included), in
-// pixels, and the pixels of the whole bitmap (4 bytes each).
+// pixels, and the pixels of the whole bitmap: 100 million, an A3 poster at
+// 600 DPI with room to spare. A card's bitmap is 4 bytes a pixel, but its
+// build keeps layers and working copies of it, several times that.
 inline constexpr qint64 MaxBitmapSide = 32767;
-inline constexpr qint64 MaxBitmapPixels = qint64(1000) * 1000 * 1000;
+inline constexpr qint64 MaxBitmapPixels = qint64(100) * 1000 * 1000;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.
@@ -26,6 +28,10 @@ inline constexpr int MaxExpressionLength = 10000;
 // card's text (a linked value may hold a whole file).
 inline constexpr int MaxTextChars = 20000;
 inline constexpr int MaxTextLines = 2000;
+// One row (record) of linked data, its values together, in characters: a
+// megabyte of text is far more than the cards of a row show, and a row of
+// 16 MB would cost seconds on every line that names its values.
+inline constexpr int MaxLinkedRowChars = 1024 * 1024;
 
 // The pictures a build keeps decoded so that a file drawn on many cards is
 // decoded once (pixel bytes of all of them together).

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Download.h"
@@ -24,10 +25,10 @@
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_LinkPassRun_p.h"
-#include "foundation/IUiHost.h"
 
 namespace {
 
@@ -405,7 +406,17 @@ void TLinkPassRun::LinkOneFile(const LinkFile& file, const QStringList& fieldNam
   rows.FieldNames = fieldNames;
   QChar separator;
   QString error;
-  if (!ReadLinkSource(file.file, file.sheet, source, rows.Rows, separator, &error)) {
+  bool read = ReadLinkSource(file.file, file.sheet, source, rows.Rows, separator, &error);
+  // A row past what any card shows is refused before its values are
+  // escaped, stored as labels and substituted on every line.
+  for (qsizetype r = 0; read && r < rows.Rows.Rows.size(); ++r) {
+    if (rows.Rows.Rows[r].size() <= MaxLinkedRowChars) continue;
+    error = QStringLiteral("the data's row ") + QString::number(r + 1) + QStringLiteral(" holds ") +
+            QString::number(rows.Rows.Rows[r].size()) + QStringLiteral(" characters, at most ") +
+            QString::number(MaxLinkedRowChars);
+    read = false;
+  }
+  if (!read) {
     Fail(QStringLiteral("Unable to read linked file <") + file.file + QStringLiteral(">: ") + error, i);
     validation_.Add(QStringLiteral("Validation aborted"));
     success_ = false;

@@ -137,3 +137,38 @@ TEST(E2eHostileInputs, ATextPastWhatACardShowsIsNotLaidOut) {
     EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.left(2000).toStdString();
   }
 }
+
+TEST(E2eHostileInputs, ALinkedRowPastTheBoundIsRefusedOnTheLinkLine) {
+  // A value of 2 MB, in a CSV cell and in a YAML record: the LINK line is
+  // refused with the row named, before any value is made a label.
+  const QByteArray value(2 * 1024 * 1024, 'w');
+  const struct {
+    const char* file;
+    QByteArray data;
+    int row;
+  } cases[] = {
+      {"values.csv", "Value\nshort\n\"" + value + "\"\n", 3},
+      // The records come after a row of field names, as in the CSV file.
+      {"values.yaml", "- Value: short\n- Value: " + value + "\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/long_row_") + QLatin1String(c.file);
+    QDir().mkpath(folder);
+    QFile data(folder + u'/' + QLatin1String(c.file));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(c.data);
+    data.close();
+    QFile script(folder + QStringLiteral("/deck.voz"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CARDSIZE=6,9\nDPI=50\nLINK=" + QByteArray(c.file) + "\nTEXT=1,[Value],0,0,6,9\n");
+    script.close();
+    const ProgramRun run = RunPlyvane({script.fileName(), QStringLiteral("/CREATEPNG")}, QString(), 120000);
+    const QString log = run.stdErr + run.stdOut;
+    EXPECT_EQ(run.exitCode, 1) << log.left(2000).toStdString();
+    const QString said = QStringLiteral(">: the data's row %1 holds ").arg(c.row);
+    EXPECT_TRUE(log.contains(QStringLiteral("deck.voz:3: error: Unable to read linked file <")) && log.contains(said))
+        << log.left(2000).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_1.png")));
+  }
+}

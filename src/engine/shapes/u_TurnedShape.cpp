@@ -85,8 +85,10 @@ TRect DrawTurnedShape(TShapeFrame& f, const TRect& box, double angle, const TRec
   const QRect area = PixelsOf(turn.Bounds(grown, 1)) & target.rect();
   if (area.isEmpty()) return recorded;
   // Only the part of the unturned shape that lands on the target is drawn.
+  // A quarter of a billion pixels at most: the unturned box of a turned area
+  // can be much larger than the area.
   const QRect source = PixelsOf(turn.Bounds(QRectF(area).adjusted(-1, -1, 1, 1), -1)) & PixelsOf(grown);
-  if (source.isEmpty() || qint64(source.width()) * source.height() > MaxBitmapPixels / 4) return recorded;
+  if (source.isEmpty() || qint64(source.width()) * source.height() > qint64(250) * 1000 * 1000) return recorded;
 
   const int ox = source.left(), oy = source.top();
   const TRect local{box.Left - ox, box.Top - oy, box.Right - ox, box.Bottom - oy};

@@ -305,6 +305,66 @@ TEST_F(ImageDirective, CachedPicturesFollowTheFileDate) {
   EXPECT_EQ(At(30, 40), kBlue);
 }
 
+// A picture cut short (as by a copy or a download that stopped, or a file
+// rewritten while a build runs) is never drawn as nothing in silence: each
+// card that draws it either shows the whole picture or logs that the file
+// is corrupt, with and without the picture cache, whichever kind of PNG and
+// wherever it was cut.
+TEST_F(ImageDirective, APictureCutShortIsReportedOnEachCard) {
+  struct CacheSetting {
+    explicit CacheSetting(bool on) : old(DMBase().CacheImg) { DMBase().SetCacheImg(on); }
+    ~CacheSetting() { DMBase().SetCacheImg(old); }
+    bool old;
+  };
+  QImage rgb(40, 30, QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) rgb.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
+  const struct {
+    const char* kind;
+    QImage image;
+  } kinds[] = {
+      {"rgb", rgb},
+      {"rgba", rgb.convertToFormat(QImage::Format_ARGB32)},
+      {"palette", rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)},
+      {"grey", rgb.convertToFormat(QImage::Format_Grayscale8)},
+  };
+  for (const bool cached : {false, true}) {
+    CacheSetting setting(cached);
+    for (const auto& k : kinds) {
+      const QString whole = SavePngFile(k.image, QStringLiteral("whole.png"));
+      QFile wholeFile(whole);
+      ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+      const QByteArray bytes = wholeFile.readAll();
+      for (const int percent : {0, 5, 30, 60, 90}) {
+        const QString name = QStringLiteral("cut_%1_%2_%3.png").arg(QLatin1String(k.kind)).arg(percent).arg(cached);
+        SCOPED_TRACE(name.toStdString());
+        // The first card draws the whole picture, the file is then cut
+        // short; the next two cards draw it again.
+        QFile out(Path(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        Target().Image.fill(Qt::white);
+        ASSERT_TRUE(Image(QStringLiteral("1,%1,0,0,1,1").arg(name)));
+        ASSERT_NE(At(50, 50), kWhite);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(bytes.size() * percent / 100));
+        out.close();
+        out.setFileTime(QFileInfo(out).lastModified().addSecs(10), QFileDevice::FileModificationTime);
+        for (const int card : {2, 3}) {
+          shown.ClearLines();
+          Target().Image.fill(Qt::white);
+          ASSERT_TRUE(Image(QStringLiteral("1-3,%1,0,0,1,1").arg(name), card));
+          const bool drawn = At(50, 50) != kWhite && At(5, 5) != kWhite && At(95, 95) != kWhite;
+          const QString said = Log().join(u'\n');
+          const bool reported = said.contains(QStringLiteral("Image corrupted <")) && said.contains(name + u'>');
+          EXPECT_TRUE(drawn || reported) << "card " << card << ": " << said.toStdString();
+        }
+      }
+    }
+  }
+}
+
 // Without cache_img a build still decodes a picture once, and again when the
 // file is rewritten; the deck's own cache stays empty.
 TEST_F(ImageDirective, WithoutTheCacheAPictureIsDecodedOnceUntilItChanges) {

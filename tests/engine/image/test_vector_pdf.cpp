@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "ImageDeckFixture.h"
 #include "engine/textimage/image/u_VectorReaders.h"
@@ -264,6 +265,61 @@ TEST_F(Vectors, ElementCropAndMirror) {
     ASSERT_TRUE(Vector(QLatin1String(c.params)));
     for (const auto& [at, colour] : c.probes) EXPECT_EQ(At(at.x(), at.y()), colour) << at.x() << "," << at.y();
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+  }
+}
+
+// An element drawn by its id fills its 100 x 100 box by what it draws:
+// strokes, mitred corners and the transforms of its groups included, so that
+// its drawing touches two opposite sides of the box and is centred between
+// the other two at its own proportions (width / height, when known).
+TEST_F(Vectors, ElementsFillTheirBoxByWhatTheyDraw) {
+  WriteFile(QStringLiteral("shapes.svg"),
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200' viewBox='0 0 200 200'>"
+            "<rect id='thick' x='20' y='30' width='60' height='40' fill='#ff0000' stroke='#0000ff' stroke-width='10'/>"
+            "<polygon id='spike' points='100,20 110,80 90,80' fill='#ff0000' stroke='#0000ff' stroke-width='8' "
+            "stroke-miterlimit='10'/>"
+            "<path id='round' d='M10 150 L40 100 L70 150' fill='none' stroke='#00ff00' stroke-width='12' "
+            "stroke-linejoin='round' stroke-linecap='round'/>"
+            "<circle id='ring' cx='150' cy='150' r='30' fill='#ff0000' stroke='#0000ff' stroke-width='10'/>"
+            "<g id='moved' transform='translate(30,40)'><rect x='100' y='10' width='60' height='40' fill='#ff0000' "
+            "stroke='#0000ff' stroke-width='10'/></g>"
+            "<g id='scaled' transform='scale(2)'><rect x='10' y='60' width='20' height='10' fill='#ff0000' "
+            "stroke='#0000ff' stroke-width='4'/></g>"
+            "<g id='diamond' transform='rotate(45 100 100)'><rect x='80' y='80' width='40' height='40' "
+            "fill='#ff0000'/></g>"
+            "<g id='upright' transform='rotate(90 100 100)'><rect id='lying' x='80' y='90' width='40' height='20' "
+            "fill='#ff0000'/></g>"
+            "<g id='nested' transform='translate(10,0)'><g transform='rotate(30 60 60)'><rect x='40' y='50' "
+            "width='40' height='20' fill='#ff0000' stroke='#0000ff' stroke-width='6' stroke-linejoin='miter'/>"
+            "</g></g></svg>");
+  struct Case {
+    const char* id;
+    double aspect;  // width / height of what is drawn, 0 when not worked out here
+  };
+  const Case cases[] = {
+      {"thick", 70.0 / 50},  {"spike", 0},   {"round", 0},           {"ring", 1},    {"moved", 70.0 / 50},
+      {"scaled", 48.0 / 28}, {"diamond", 1}, {"upright", 20.0 / 40}, {"lying", 0.5}, {"nested", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Target().Image.fill(Qt::white);
+    ASSERT_TRUE(Vector(QStringLiteral("1,shapes.svg#%1,0,0,1,1").arg(QLatin1String(c.id))));
+    EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
+    int left = 100, top = 100, right = -1, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (At(x, y) != kWhite) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    const bool fillsWidth = left <= 1 && right >= 98, fillsHeight = top <= 1 && bottom >= 98;
+    EXPECT_TRUE(fillsWidth || fillsHeight) << left << "," << top << " - " << right << "," << bottom;
+    EXPECT_NEAR(left, 99 - right, 2);
+    EXPECT_NEAR(top, 99 - bottom, 2);
+    if (c.aspect > 0) EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), c.aspect, 0.05);
   }
 }
 

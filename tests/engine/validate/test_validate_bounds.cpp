@@ -52,6 +52,12 @@ TEST_F(ValidateTest, ValuesPastTheBoundsAreTooLargeOnTheirLine) {
        {"DPI=600", "CARDSIZE=100,100", "OVERSAMPLE=8"},
        false,
        "3: The card bitmap is too large at this resolution"},
+      // 30 x 45 pixels at 300 DPI grow to 10,000 x 15,000 at 100,000 DPI.
+      {"card bitmap of pixels at a huge resolution",
+       {"UNIT=PX", "CARDSIZE=30,45", "DPI=100000"},
+       false,
+       "3: The card bitmap is too large at this resolution, at most 32767 pixels a side and 100 million pixels"},
+      {"card bitmap of 5000 x 7500 pixels", {"UNIT=PX", "CARDSIZE=5000,7500", "DPI=300"}, true, ""},
       {"canvas bitmap",
        {"CARDSIZE=6,9", "CANVASSIZE=600000,900000"},
        false,

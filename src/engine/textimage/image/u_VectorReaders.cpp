@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 // glib's headers use "signals" as a name; Qt's keyword macros are off (QT_NO_KEYWORDS).
@@ -196,6 +197,61 @@ bool RenderSvg(const QByteArray& data, int width, int height, double angle, QIma
   });
 }
 
+namespace {
+
+// librsvg's ink box of an element is exact for the element's own shapes,
+// strokes and mitred corners included, but under a turned or skewed group it
+// is the upright box of the turned box, larger than what is drawn. The
+// element is drawn over that box on a picture of at most kSide pixels a side
+// and each side of the box is moved in to the drawing when it lies more than
+// two of those pixels inside; the box of an upright element stays as it is.
+QRectF DrawnPartBounds(RsvgHandle* handle, const QByteArray& ref, const RsvgRectangle& viewport, const QRectF& ink) {
+  constexpr int kSide = 1024;
+  const double scale = kSide / std::max(ink.width(), ink.height());
+  if (!std::isfinite(scale) || scale <= 0) return ink;
+  const int w = std::clamp(int(std::ceil(ink.width() * scale)), 1, kSide);
+  const int h = std::clamp(int(std::ceil(ink.height() * scale)), 1, kSide);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return ink;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, -ink.x(), -ink.y());
+  GError* failure = nullptr;
+  const bool drawn = rsvg_handle_render_layer(handle, cr, ref.constData(), &viewport, &failure);
+  if (failure) g_error_free(failure);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  int left = w, top = h, right = -1, bottom = -1;
+  if (drawn) {
+    const uchar* bits = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
+      for (int x = 0; x < w; ++x) {
+        if ((row[x] >> 24) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  if (right < 0) return ink;
+  constexpr int kSlack = 2;
+  QRectF out = ink;
+  if (left > kSlack) out.setLeft(ink.x() + left / scale);
+  if (top > kSlack) out.setTop(ink.y() + top / scale);
+  if (right < w - 1 - kSlack) out.setRight(ink.x() + (right + 1) / scale);
+  if (bottom < h - 1 - kSlack) out.setBottom(ink.y() + (bottom + 1) / scale);
+  return out;
+}
+
+}  // namespace
+
 bool SvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& bounds, QString* error) {
   TSvgHandle svg(data, error);
   if (!svg.handle) return false;
@@ -228,6 +284,7 @@ bool SvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& bou
     SetError(error, QStringLiteral("the element <") + elementId + QStringLiteral("> draws nothing"));
     return false;
   }
+  bounds = DrawnPartBounds(svg.handle, ref, viewport, bounds);
   return true;
 }
 
