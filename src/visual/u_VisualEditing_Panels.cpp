@@ -175,11 +175,13 @@ void TVisualEditing::CheckCommand(int index, bool on) {
     return;
   }
   w_.SetModified(true);
+  // An object hidden with the eye stays hidden in the editor whatever its range says.
+  const bool shown = on && !w_.Document().HiddenInEditor(index);
   if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
-    layer->setVisible(on);
-    layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
+    layer->setVisible(shown);
+    layer->setAcceptedMouseButtons(shown && !o.Locked ? Qt::AllButtons : Qt::NoButton);
   }
-  if (on && !o.Locked)
+  if (shown && !o.Locked)
     w_.SelectObject(index);
   else if (!on)
     w_.ClearSelection();

@@ -129,6 +129,13 @@ TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   // A click where it stood now falls on the card.
   Click({210, 120});
   EXPECT_TRUE(editor_->SelectedIndexes().isEmpty());
+  // Its range unticked and ticked again, it stays hidden in the editor.
+  editing_->CheckCommand(1, false);
+  editing_->CheckCommand(1, true);
+  EXPECT_TRUE(editor_->IsChecked(1));
+  EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
+  editor_->Undo();
+  editor_->Undo();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye);
   EXPECT_TRUE(editor_->ObjectLayer(1)->isVisible());
   EXPECT_EQ(Text(), original_);
@@ -289,13 +296,13 @@ TEST_F(VisualSelecting, DrawingANewObjectPutsItWhereTheMouseDrewIt) {
   editing_->MouseMove({480, 540}, Qt::NoModifier);
   EXPECT_TRUE(editing_->RubberBand()->isVisible());
   editing_->MouseRelease({480, 540}, Qt::LeftButton);
-  EXPECT_EQ(Text(), original_ + "\nCIRCLE=1-3,50%,30%,30%,30%,#000000");
+  EXPECT_EQ(Text(), original_ + "\nCIRCLE=,50%,30%,30%,30%,#000000");
   EXPECT_EQ(editor_->UndoStack()->count(), 1);
   EXPECT_NE(editing_->ActiveTool(), editing_->AddTool());
   // A click puts the tool's default size at the point.
   editor_->findChild<QToolButton*>(QStringLiteral("toolRECTANGLE"))->click();
   Click({0, 810});
-  EXPECT_EQ(Line(5), "RECTANGLE=1-3,0%,90%,20%,10%,#000000");
+  EXPECT_EQ(Line(5), "RECTANGLE=,0%,90%,20%,10%,#000000");
   // A right click hands the mouse back without adding anything.
   circle->click();
   editing_->MousePress({300, 300}, Qt::RightButton, Qt::NoModifier);

@@ -223,8 +223,10 @@ TEST_F(BuildTest, TooLittleDiskSpaceStopsBeforeTheFirstCard) {
   settings.storeFolder = scratch.path();
   deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
   deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
-  // 30 x 30 cm at 2400 dpi, 1,000 cards: about 3 PB, far past 32 bits.
-  engine.ValidateDeck(*deck, QStringList({"CARDS=1000", "CARDSIZE=30,30", "DPI=2400", "LINE=1,0,0,1,1,#000000"}).join('\n'));
+  // 25 x 25 cm at 1000 dpi (just under the largest card bitmap), 100,000
+  // cards: about 39 PB, far past 32 bits.
+  engine.ValidateDeck(*deck,
+                      QStringList({"CARDS=100000", "CARDSIZE=25,25", "DPI=1000", "LINE=1,0,0,1,1,#000000"}).join('\n'));
   ASSERT_TRUE(deck->Validated) << shown.Lines().join('\n').toStdString();
   calls.clear();
   engine.BuildDeck(*deck);
