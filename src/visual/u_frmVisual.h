@@ -371,8 +371,8 @@ class TfrmVisual : public QDialog {
   QString BoxOptions() const;
   // A FONT object of these fields made at list position `at`; its position.
   int InsertFontObject(int at, const QString& fields);
-  QString optionsRead_;   // the block's options as written
-  QString optionsShown_;  // what the boxes and steps showed when it opened
+  QString optionsRead_;              // the block's options as written
+  QString optionsShown_;             // what the boxes and steps showed when it opened
   QHash<quint32, int> scriptLines_;  // object id: the script line it was read from
 
   QGraphicsScene* scene_ = nullptr;

@@ -12,9 +12,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,11 +31,11 @@
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
-#include "foundation/IUiHost.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
