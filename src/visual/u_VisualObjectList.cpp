@@ -157,6 +157,7 @@ void TVisualObjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   back.text.clear();
   back.features &= ~QStyleOptionViewItem::HasCheckIndicator;
   back.features &= ~QStyleOptionViewItem::HasDecoration;
+  back.icon = QIcon();  // an icon left in the option is painted at no size, which warns
   QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &back, painter, option.widget);
   QStyledItemDelegate::paint(painter, first, index);
 

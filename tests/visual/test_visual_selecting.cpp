@@ -141,6 +141,26 @@ TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   EXPECT_EQ(Text(), original_);
 }
 
+QStringList g_listPainterWarnings;
+
+// The objects list paints its items, selected or not, enabled or not,
+// without a word from the painter on standard error.
+TEST_F(VisualSelecting, TheObjectsListPaintsWithoutPainterWarnings) {
+  OpenBody(kLoose);
+  g_listPainterWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains(QStringLiteral("QPainter"))) g_listPainterWarnings.append(m);
+  });
+  QListView* list = editor_->CommandList();
+  editor_->SelectObjects({0, 2});
+  list->grab();
+  list->setEnabled(false);
+  list->grab();
+  list->setEnabled(true);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_listPainterWarnings, QStringList());
+}
+
 // The range tick takes the click where it is drawn, on the caption's line,
 // and says what it is.
 TEST_F(VisualSelecting, TheRangeTickTakesClicksWhereItIsDrawn) {
