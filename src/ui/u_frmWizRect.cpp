@@ -281,15 +281,10 @@ void TfrmWizRect::ShowValues() {
   const double scale = std::pow(10.0, d);
   auto text = [&](const char* name, double v) {
     const double rounded = Round(v * scale) / scale;
-    // A negative value keeps its sign in front: the sign takes the place of
-    // the first padding zero ("-00.87", never "0-0.87").
-    QString shown = FormatWithMask(mask, std::abs(rounded));
-    if (rounded < 0) {
-      if (shown.startsWith(QLatin1Char('0')) && shown.indexOf(QLatin1Char('.')) != 1 && shown.size() > 1)
-        shown[0] = QLatin1Char('-');
-      else
-        shown.prepend(QLatin1Char('-'));
-    }
+    // A negative value shows its sign in front of its digits, unpadded
+    // ("-0.87", never "0-0.87").
+    const QString shown = rounded < 0 ? QLatin1Char('-') + QString::number(-rounded, 'f', d)
+                                      : FormatWithMask(mask, std::abs(rounded));
     return QString::fromLatin1(name) + QStringLiteral(" = ") + shown;
   };
   labels_[0]->setText(text("X", x_));

@@ -73,7 +73,7 @@ TEST(RectPicker, LabelsStepsAndTheWheel) {
     double value;
     const char* shown;
   };
-  for (const Negative& n : {Negative{2, -0.87, "Y = -00.87"}, Negative{2, -5.256, "Y = -05.26"},
+  for (const Negative& n : {Negative{2, -0.87, "Y = -0.87"}, Negative{2, -5.256, "Y = -5.26"},
                             Negative{0, -12, "Y = -12"}, Negative{1, -123.4, "Y = -123.4"}}) {
     d->SetDecimals(n.decimals);
     d->SetY(n.value);
