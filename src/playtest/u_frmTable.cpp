@@ -689,32 +689,35 @@ TfrmTable* ExistingVirtualTableWindow() {
   return g_window;
 }
 
+// A numbered card of the screenshot decks, drawn in `ink` on `fill` and
+// appended to the store.
+static void StoreScreenshotCard(TDMData& store, int n, const QColor& ink, const QColor& fill) {
+  QImage card(250, 350, QImage::Format_RGB32);
+  card.fill(Qt::white);
+  QPainter p(&card);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(ink, 10));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(12, 12, 226, 326), 20, 20);
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setPixelSize(120);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(card.rect(), Qt::AlignCenter, QString::number(n));
+  p.end();
+  store.AppendCard(n);
+  store.EditCard();
+  store.SetCardImage(card);
+  store.PostCard();
+}
+
 bool SaveTableScreenshot(const QString& file) {
   TDMDataSettings settings;
   settings.rebuild = false;
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(99, QStringLiteral("TABLESHOT"), settings));
   TDMData& store = *deck->Store();
   const QColor suits[4] = {QColor(178, 34, 34), QColor(25, 25, 112), QColor(0, 100, 0), QColor(184, 134, 11)};
-  for (int n = 1; n <= 24; ++n) {
-    QImage card(250, 350, QImage::Format_RGB32);
-    card.fill(Qt::white);
-    QPainter p(&card);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(suits[n % 4], 10));
-    p.setBrush(suits[n % 4].lighter(170));
-    p.drawRoundedRect(QRectF(12, 12, 226, 326), 20, 20);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(120);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(suits[n % 4]);
-    p.drawText(card.rect(), Qt::AlignCenter, QString::number(n));
-    p.end();
-    store.AppendCard(n);
-    store.EditCard();
-    store.SetCardImage(card);
-    store.PostCard();
-  }
+  for (int n = 1; n <= 24; ++n) StoreScreenshotCard(store, n, suits[n % 4], suits[n % 4].lighter(170));
   store.First();
   deck->SetCardsCount(24);
   TTableModel model;
@@ -764,24 +767,7 @@ bool SaveTableFramesScreenshot(const QString& file) {
   deck->SetCanvasHeight(8);
   deck->SetUnitCode(0);
   TDMData& store = *deck->Store();
-  for (int n = 1; n <= 6; ++n) {
-    QImage card(250, 350, QImage::Format_RGB32);
-    card.fill(Qt::white);
-    QPainter p(&card);
-    p.setPen(QPen(QColor(25, 25, 112), 10));
-    p.setBrush(QColor(200, 210, 240));
-    p.drawRoundedRect(QRectF(12, 12, 226, 326), 20, 20);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(120);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(card.rect(), Qt::AlignCenter, QString::number(n));
-    p.end();
-    store.AppendCard(n);
-    store.EditCard();
-    store.SetCardImage(card);
-    store.PostCard();
-  }
+  for (int n = 1; n <= 6; ++n) StoreScreenshotCard(store, n, QColor(25, 25, 112), QColor(200, 210, 240));
   store.First();
   deck->SetCardsCount(6);
   for (const auto& [x, y] : {std::pair{1, 1}, std::pair{4, 1}, std::pair{7, 1}})
