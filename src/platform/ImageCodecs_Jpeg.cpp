@@ -3,7 +3,9 @@
 // libjpeg reports errors by calling back; our callback jumps back to the
 // decoding function. Everything with a destructor is owned by the caller of
 // that function, so the jump never skips one.
+#include <QColorSpace>
 #include <QFile>
+#include <QMap>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "foundation/u_Math.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
+#include "platform/JpegEncoder.h"
 
 using namespace imagecodecs;
 
@@ -211,6 +214,122 @@ bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray
   return true;
 }
 
+// A libjpeg destination that grows a byte array (the caller keeps it).
+struct ByteArrayDestination {
+  jpeg_destination_mgr pub;
+  QByteArray* bytes;
+};
+
+void ByteArrayInit(j_compress_ptr c) {
+  auto* d = reinterpret_cast<ByteArrayDestination*>(c->dest);
+  d->bytes->resize(std::max<qsizetype>(d->bytes->size(), 64 * 1024));
+  d->pub.next_output_byte = reinterpret_cast<JOCTET*>(d->bytes->data());
+  d->pub.free_in_buffer = size_t(d->bytes->size());
+}
+
+boolean ByteArrayGrow(j_compress_ptr c) {
+  auto* d = reinterpret_cast<ByteArrayDestination*>(c->dest);
+  // Called with the buffer full, whatever free_in_buffer says.
+  const qsizetype used = d->bytes->size();
+  d->bytes->resize(used * 2);
+  d->pub.next_output_byte = reinterpret_cast<JOCTET*>(d->bytes->data()) + used;
+  d->pub.free_in_buffer = size_t(d->bytes->size() - used);
+  return TRUE;
+}
+
+void ByteArrayTerm(j_compress_ptr c) {
+  auto* d = reinterpret_cast<ByteArrayDestination*>(c->dest);
+  d->bytes->resize(d->bytes->size() - qsizetype(d->pub.free_in_buffer));
+}
+
+// The comment markers Qt's writer makes of the picture's texts, in key order.
+QList<QByteArray> TextComments(const QImage& image) {
+  constexpr qsizetype kMostMarkerBytes = 65533;
+  QMap<QString, QString> texts;
+  for (const QString& key : image.textKeys())
+    if (!key.isEmpty()) texts.insert(key, image.text(key));
+  QList<QByteArray> comments;
+  for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+    QByteArray comment = it.key().toUtf8() + ": " + it.value().toUtf8();
+    if (comment.size() > kMostMarkerBytes) comment.truncate(kMostMarkerBytes);
+    comments << comment;
+  }
+  return comments;
+}
+
+// The colour profile in APP2 markers of at most 65519 bytes of profile each.
+QList<QByteArray> IccMarkers(const QImage& image) {
+  constexpr qsizetype kMostProfileBytes = 65533 - (12 + 2);
+  const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
+  const qsizetype count = (icc.size() + kMostProfileBytes - 1) / kMostProfileBytes;
+  QList<QByteArray> markers;
+  if (count > 255) return markers;
+  for (qsizetype i = 0; i < count; ++i)
+    markers << QByteArray("ICC_PROFILE", 12) + char(i + 1) + char(count) +
+                   icc.mid(i * kMostProfileBytes, kMostProfileBytes);
+  return markers;
+}
+
+// The density as Qt's writer puts it: per inch or per centimetre, whichever
+// holds the picture's dots per metre more closely.
+void SetQtDensity(jpeg_compress_struct& cinfo, const QImage& image) {
+  const double perInchX = image.dotsPerMeterX() * 2.54 / 100., perInchY = image.dotsPerMeterY() * 2.54 / 100.;
+  const double perCmX = image.dotsPerMeterX() / 100., perCmY = image.dotsPerMeterY() / 100.;
+  const double offInch = std::abs(perInchX - qRound(perInchX)) + std::abs(perInchY - qRound(perInchY));
+  const double offCm = (std::abs(perCmX - qRound(perCmX)) + std::abs(perCmY - qRound(perCmY))) * 2.54;
+  if (offInch < offCm) {
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(qRound(perInchX));
+    cinfo.Y_density = UINT16(qRound(perInchY));
+  } else {
+    cinfo.density_unit = 2;
+    cinfo.X_density = UINT16((image.dotsPerMeterX() + 50) / 100);
+    cinfo.Y_density = UINT16((image.dotsPerMeterY() + 50) / 100);
+  }
+}
+
+// Everything with a destructor belongs to the caller: the error jump skips none.
+bool EncodeRgb32(const QImage& image, int quality, const QList<QByteArray>& comments, const QList<QByteArray>& icc,
+                 QByteArray& out, JpegError& err) {
+  jpeg_compress_struct cinfo;
+  cinfo.err = &err.pub;
+  InitError(err);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  ByteArrayDestination dest{};
+  dest.bytes = &out;
+  dest.pub.init_destination = ByteArrayInit;
+  dest.pub.empty_output_buffer = ByteArrayGrow;
+  dest.pub.term_destination = ByteArrayTerm;
+  cinfo.dest = &dest.pub;
+  cinfo.image_width = JDIMENSION(image.width());
+  cinfo.image_height = JDIMENSION(image.height());
+  // The pixels as stored (B, G, R and a byte left out, little-endian): the
+  // same colour conversion as from rows of R, G, B without making them.
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&cinfo);
+  SetQtDensity(cinfo, image);
+  // A quality below 0 asks for the writer's default, as Qt's does.
+  jpeg_set_quality(&cinfo, quality < 0 ? 75 : std::min(quality, 100), TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  for (const QByteArray& comment : comments)
+    jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.constData()), unsigned(comment.size()));
+  for (const QByteArray& block : icc)
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 2, reinterpret_cast<const JOCTET*>(block.constData()),
+                      unsigned(block.size()));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
 // Offset of the "JFIF\0" identifier within the first 50 bytes, or -1.
 qsizetype FindJfif(const QByteArray& head) {
   const qsizetype at = head.left(50).indexOf(QByteArray("JFIF\0", 5));
@@ -284,6 +403,23 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
     WriteExifResolution(file, x, y);
   }
   return true;
+}
+
+QByteArray EncodeRgb32Jpeg(const QImage& image, int quality) {
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pixels are read as B, G, R, X bytes");
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return QByteArray();
+  if (image.width() < 1 || image.height() < 1 || image.width() > JPEG_MAX_DIMENSION ||
+      image.height() > JPEG_MAX_DIMENSION)
+    return QByteArray();
+  const QList<QByteArray> comments = TextComments(image);
+  const QList<QByteArray> icc = IccMarkers(image);
+  QByteArray out;
+  JpegError err;
+  if (!EncodeRgb32(image, quality, comments, icc, out, err)) return QByteArray();
+  return out;
 }
 
 bool SaveJpegDpi(const QImage& image, const QString& file, double dpi) {

@@ -4,13 +4,18 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <cmath>
 
 #include "ExifSegment.h"
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
+#include "platform/JpegEncoder.h"
 
 namespace {
 
@@ -299,6 +304,65 @@ TEST(CodecsJpeg, RoundTripsInEachColourSpace) {
     // The second decoder reads the same colours: CMYK is stored the Adobe way.
     EXPECT_LE(MaxDiff(LoadJpegAlt(file), back), 4);
   }
+}
+
+// The direct encoder against Qt's own JPEG writer over a table of pictures:
+// sizes around the 8 and 16 pixel blocks, the three 32-bit formats, noise and
+// smooth areas, densities per inch and per centimetre, texts and a profile.
+TEST(CodecsJpeg, DirectEncoderWritesTheBytesOfQtsWriter) {
+  struct Case {
+    QSize size;
+    QImage::Format format;
+    int dotsPerMeter;
+    bool texts;
+    bool profile;
+    int quality;
+  } cases[] = {
+      {{1, 1}, QImage::Format_RGB32, 11811, false, false, 94},
+      {{7, 5}, QImage::Format_RGB32, 3780, false, false, 94},
+      {{16, 16}, QImage::Format_ARGB32, 11811, false, false, 94},
+      {{33, 17}, QImage::Format_ARGB32_Premultiplied, 5000, false, false, 94},
+      {{17, 33}, QImage::Format_RGB32, 11811, true, false, 94},
+      {{64, 48}, QImage::Format_RGB32, 11811, false, true, 94},
+      {{200, 131}, QImage::Format_RGB32, 11811, true, true, 75},
+      {{131, 200}, QImage::Format_ARGB32, 7874, false, false, 100},
+  };
+  QRandomGenerator random(69);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " format " +
+                 std::to_string(int(c.format)) + " quality " + std::to_string(c.quality));
+    QImage image(c.size, QImage::Format_ARGB32);
+    // Noise on the left, a smooth ramp with a little alpha on the right.
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y,
+                       x < image.width() / 2
+                           ? random.generate() | 0xFF000000u
+                           : qRgba(x * 255 / image.width(), y * 255 / image.height(), (x + y) & 255, 128 + (x & 127)));
+    image = image.convertToFormat(c.format);
+    image.setDotsPerMeterX(c.dotsPerMeter);
+    image.setDotsPerMeterY(c.dotsPerMeter + (c.texts ? 40 : 0));
+    if (c.texts) {
+      image.setText(QStringLiteral("Title"), QStringLiteral("Ace of spades \u00e9"));
+      image.setText(QStringLiteral("Author"), QStringLiteral("plyvane"));
+    }
+    if (c.profile) image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QByteArray expected;
+    {
+      QBuffer buffer(&expected);
+      ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+      QImageWriter writer(&buffer, "jpeg");
+      writer.setQuality(c.quality);
+      ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    }
+    const QByteArray encoded = EncodeRgb32Jpeg(image, c.quality);
+    ASSERT_FALSE(encoded.isEmpty());
+    EXPECT_EQ(encoded.size(), expected.size());
+    EXPECT_TRUE(encoded == expected);
+  }
+  // What it does not take: other formats and empty pictures.
+  EXPECT_TRUE(EncodeRgb32Jpeg(QImage(8, 8, QImage::Format_Grayscale8), 94).isEmpty());
+  EXPECT_TRUE(EncodeRgb32Jpeg(QImage(), 94).isEmpty());
 }
 
 TEST(CodecsJpeg, CmykThroughAnIccProfile) {
