@@ -573,6 +573,8 @@ QString PageText(Poppler::Document& doc, int index) {
 // The THREADS tests count on the copies they ask for, however busy the
 // machine that runs them is.
 const bool kEveryProcessorFree = qputenv("PLYVANE_FREE_CORES", "64");
+// Nor do the small cards they draw pay for the copies' start.
+const bool kCopiesStartAtNoCost = qputenv("PLYVANE_COPY_START_MS", "0");
 
 // The script of tests/data/e2e with its THREADS line replaced, in a folder of its own.
 QString ThreadsScript(const QString& folderName, const QString& threadsLine, const QString& extraLine = QString()) {
@@ -880,19 +882,25 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
   // Parts are four pages. On pages of one card each process builds and
   // paints whole parts, with the card files or alone; on one page of forty
   // cards one process would build them all, so they are built here, the
-  // pages painted on every processor. The files are those of one process.
+  // pages painted on every processor. Where a copy takes longer to start
+  // than the cards it would draw, this process draws them all after
+  // weighing its first ones. The files are those of one process.
   const struct {
     const char* name;
     const char* page;
     bool png;
+    const char* startMs;  // what a copy takes to start
     const char* log;
   } cases[] = {
-      {"small", "PAGE=7,9,PORTRAIT", true, "THREADS 4: 4 processors are free, two for each process that writes its "
-                                           "own files: this process and 1 copy of the program"},
-      {"pdfonly", "PAGE=7,9,PORTRAIT", false, "THREADS 4: 4 processors are free, two for each process that writes "
-                                              "its own files: this process and 1 copy of the program"},
-      {"onepage", "", true,
+      {"small", "PAGE=7,9,PORTRAIT", true, "0",
+       "THREADS 4: 4 processors are free, two for each process that writes its own files: this process and 1 copy "
+       "of the program"},
+      {"pdfonly", "PAGE=7,9,PORTRAIT", false, "0",
+       "THREADS 4: 4 processors are free, two for each process that writes its own files: this process and 1 copy "
+       "of the program"},
+      {"onepage", "", true, "0",
        "THREADS 4: the PDF's pages are painted by whole parts, the cards are built in this process"},
+      {"dearcopy", "PAGE=7,9,PORTRAIT", true, "600000", "cards take to draw, the cards are built in this process"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -900,16 +908,18 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
     const QString page = QLatin1String(c.page);
     const QString parallel = ThreadsScript(name + QStringLiteral("4"), QStringLiteral("THREADS=4"), page);
     const QString single = ThreadsScript(name + QStringLiteral("1"), QStringLiteral("THREADS=1"), page);
+    const bool copies = *c.page && QByteArray(c.startMs) == "0";
     for (const QString& script : {parallel, single}) {
       QStringList args{script, QStringLiteral("/CREATEPDF")};
       if (c.png) args << QStringLiteral("/CREATEPNG");
       const ProgramRun run = plyvane::test::RunPlyvaneWith(
           args, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                 {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")}});
+                 {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")},
+                 {QStringLiteral("PLYVANE_COPY_START_MS"), QString::fromLatin1(c.startMs)}});
       ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
       EXPECT_EQ(run.stdErr.contains(QString::fromUtf8(c.log)), script == parallel) << run.stdErr.toStdString();
       // With pages of one card, this process and a copy built the cards.
-      if (*c.page) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
+      if (copies) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
     }
     const QString a = QFileInfo(parallel).absolutePath();
     const QString b = QFileInfo(single).absolutePath();

@@ -32,6 +32,8 @@ struct TBuildRun {
   // Nothing reads the stored pictures after the loop: the rows are made
   // but the pictures go only to the outputs that take them as drawn.
   bool RowsWithoutPictures = false;
+  // The loop goes on from cards drawn before: the canvas is drawn already.
+  bool CanvasDrawn = false;
   // This process is a copy started for a part of a deck ("/ID=").
   bool IsCopy = false;
   // The copies of the program that built the cards did not deliver them all.

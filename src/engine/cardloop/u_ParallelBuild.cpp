@@ -5,6 +5,7 @@
 #include "engine/cardloop/u_ParallelBuild.h"
 
 #include <sys/statvfs.h>
+#include <time.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +66,22 @@ constexpr int kCopyTimeoutPerCardMs = 1000;
 constexpr int kWaitSliceMs = 20;
 // The last lines a failed copy wrote are shown, no more.
 constexpr int kCopyLogLines = 20;
+// The processor time the copies may add to that of the cards themselves.
+constexpr double kCopyCpuShare = 0.3;
+// The cards this process draws after its first one to weigh a card's cost
+// before the copies start (the first also pays for what is loaded once).
+constexpr int kWeighedCards = 3;
+
+double CpuClockSeconds(clockid_t clock) {
+  timespec t{};
+  return ::clock_gettime(clock, &t) == 0 ? double(t.tv_sec) + double(t.tv_nsec) / 1e9 : 0.0;
+}
+
+// The processor time of this process (all its threads) and of this thread.
+struct TCpuMark {
+  double Process = CpuClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  double Thread = CpuClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+};
 
 int Digits(int n) {
   return int(QString::number(std::max(n, 1)).size());
@@ -179,6 +196,26 @@ int FreeCoreCount() {
   QFile loadFile(QStringLiteral("/proc/loadavg"));
   const double load = loadFile.open(QIODevice::ReadOnly) ? loadFile.read(64).split(' ').value(0).toDouble() : 0;
   return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
+}
+
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds) {
+  processes = std::max(processes, 1);
+  if (!(startSeconds > 0)) return processes;
+  const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
+  const double pace = std::max(cards, 0) * std::max(drawSeconds, 0.0);
+  // Processor time: (n - 1) starts within the copies' share of the work.
+  const double starts = kCopyCpuShare * work / startSeconds;
+  const int n = starts >= processes - 1 ? processes : 1 + int(std::floor(starts));
+  // Wall time: a copy's start and its share of the cards against the cards
+  // drawn one after another.
+  return n > 1 && startSeconds + pace / n < pace ? n : 1;
+}
+
+double CopyStartSeconds() {
+  bool ok = false;
+  const int given = qEnvironmentVariableIntValue("PLYVANE_COPY_START_MS", &ok);
+  if (ok) return std::max(given, 0) / 1000.0;
+  return TCpuMark().Process;
 }
 
 int ClampedThreadCount(int requested, int cards) {
@@ -319,14 +356,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   // Copies that paint the PDF's pages build the cards of whole parts.
   const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
-  const QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
+  QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
   // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
   if (spans.size() < count) {
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
                     QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
     if (spans.size() == 1) return TParallelResult::NotRun;
   }
-  std::vector<TPartCopy> copies(spans.size());
   TDMData* store = deck.Store();
   // The rows exist in card order before any copy delivers, so the store
   // keeps the deck's order whichever copy ends first.
@@ -334,15 +370,54 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
+  // A copy that writes its own files needs nothing from this process: this
+  // one, already started and with the script validated, builds the first
+  // range itself while the copies build the others.
+  const bool here = writing && buildHere;
+  int builtHere = 0;  // the last card this process has built so far
+  if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
+  // Its first cards, drawn before any copy starts, tell what a card costs
+  // against what starting a copy costs (unless the canvas is drawn again
+  // for some cards: every range then runs the whole loop).
+  if (here && deck.Run.CanvasWorkRange.isEmpty()) {
+    const double start = CopyStartSeconds();
+    const TCardSpan own = spans.front();
+    const TCpuMark before;
+    buildHere({own.First, own.First});
+    const TCpuMark first;
+    builtHere = std::min(own.Last, own.First + kWeighedCards);
+    if (builtHere > own.First) buildHere({own.First + 1, builtHere});
+    const TCpuMark after;
+    if (!DMBase().Building) return TParallelResult::Failed;
+    const int weighed = builtHere - own.First;
+    const double card = weighed > 0 ? (after.Process - first.Process) / weighed : first.Process - before.Process;
+    const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : first.Thread - before.Thread;
+    // What the first card took beyond the others is loaded once, by every copy too.
+    const double once = std::max(0.0, first.Thread - before.Thread - draw);
+    const int processes = ProcessesThatPay(int(spans.size()), cards, card, draw, start + once);
+    if (processes < int(spans.size())) {
+      const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
+      const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
+      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                      QStringLiteral(": a copy takes as long to start as ") +
+                      QString::number(card > 0 ? qRound64((start + once) / card) : 0) +
+                      QStringLiteral(" cards take to draw, ") + beside(none ? 1 : int(fewer.size())));
+      if (none) {
+        engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount());
+        if (builtHere < cards) buildHere({builtHere + 1, cards});
+        return DMBase().Building ? TParallelResult::Built : TParallelResult::Failed;
+      }
+      spans = fewer;
+      engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
+    }
+  }
+  std::vector<TPartCopy> copies(spans.size());
+
   QProcessEnvironment environment = PlyvaneCopyEnvironment(true);
   // Each copy encodes its files on its share of the processors: together
   // as many encoders as one process would run.
   SetPartBuildWorkers(environment, QThread::idealThreadCount() / int(spans.size()));
   SetPdfPartsFolder(environment, pdfParts.Folder);
-  // A copy that writes its own files needs nothing from this process: this
-  // one, already started and with the script validated, builds the first
-  // range itself while the copies build the others.
-  const bool here = writing && buildHere;
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];
@@ -366,10 +441,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   clock.start();
   // The copies' lines are read while this process draws: it lets its events
   // in after every card.
-  if (here) {
-    engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
-    buildHere(spans.front());
-  }
+  if (here && builtHere < spans.front().Last) buildHere({builtHere + 1, spans.front().Last});
   bool cancelled = false;
   // Bitmaps are read and encoded on a few threads; this one only posts them.
   const size_t window = size_t(std::max(2, int(std::thread::hardware_concurrency())));

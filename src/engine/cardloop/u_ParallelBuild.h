@@ -38,6 +38,19 @@ int FreeCoreCount();
 // equal end, and ranges that would be empty are left out.
 QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {});
 
+// The processes worth running side by side for `cards` cards (at most
+// `processes`, at least 1). Each process beyond the first spends
+// `startSeconds` starting and validating the script before its first card;
+// one process draws a card in `drawSeconds` of its own thread's time, which
+// sets its pace, and spends `cardSeconds` of processor time on it with its
+// encoders. Together the processes spend at most 30 % more processor
+// time than the cards themselves, and end sooner than one process would.
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds);
+// What a copy spends before its first card: the processor time this
+// process has spent so far. PLYVANE_COPY_START_MS, when set to a whole
+// number, says it instead (tests that count on their copies, or on none).
+double CopyStartSeconds();
+
 // The bitmap a copy writes for a card: folder, script name without
 // extension, "_", the card number zero-padded to the width of the card
 // count, ".bmp".
@@ -54,9 +67,13 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
 // With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
 // write the build outputs' per-card files and PDF pages themselves when the
 // outputs name switches for them, and the rows stay without pictures; this
-// process then builds the first range itself by calling `buildHere`, once
-// the copies have started, and each of these processes counts two
-// processors (one draws, one encodes).
+// process then builds the first range itself by calling `buildHere` (for
+// consecutive pieces of it), and each of these processes counts two
+// processors (one draws, one encodes). Before the copies start, this
+// process draws the first few cards of its range and weighs what they cost
+// against what a copy costs to start: when the copies cannot end sooner at
+// little more processor time, fewer of them run, or none (this process then
+// builds every card through `buildHere`).
 // Runs the copies for the deck's THREADS count (never more than the free
 // processors: a copy that waits for a core costs more than it gains), waits
 // for them on their process handles while the window stays responsive, and

@@ -547,14 +547,18 @@ void TEngine::BuildDeck(TDeck& deck) {
     run.RowsWithoutPictures =
         !copies && !run.StoreFilled && !deck.Run.StoreLoaded && !BuildOutputs().NeedsStoredPictures(deck);
     TParallelResult parallel = TParallelResult::NotRun;
+    // A range that goes on from the one before finds the canvas drawn.
+    bool canvasDrawn = false;
     if (run.FirstCard == 1 && run.LastCard == count && deck.Run.RenderRange.isEmpty() && !singleCard)
       parallel = RunThreads(*this, deck, run.RowsWithoutPictures, [&](const TCardSpan& span) {
         // The rows of every card are in place: the loop finds them.
         const bool filled = std::exchange(run.StoreFilled, true);
+        run.CanvasDrawn = std::exchange(canvasDrawn, true);
         deck.SetRenderRange(QString::number(span.First) + u'-' + QString::number(span.Last));
         RunCardLoop(*this, deck, run);
         deck.SetRenderRange(QString());
         run.StoreFilled = filled;
+        run.CanvasDrawn = false;
       });
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
     run.CopiesFailed = parallel == TParallelResult::Failed;

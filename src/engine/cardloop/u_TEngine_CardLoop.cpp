@@ -504,7 +504,8 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         int n = -1;
         if (pass == 0) {
           if (i > 0) n = i;
-          else if (canvasWork.isEmpty()) n = 0;
+          else if (canvasWork.isEmpty())
+            n = run.CanvasDrawn ? -1 : 0;
         } else if (!canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max())) {
           n = 0;
         }

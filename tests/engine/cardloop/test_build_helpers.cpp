@@ -199,6 +199,37 @@ TEST(ThreadRanges, CopiesThatPaintWholePartsEndWhereAPartEnds) {
   }
 }
 
+TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
+  const struct {
+    int processes;
+    int cards;
+    double card;   // processor seconds a card, encoders included
+    double draw;   // seconds of the drawing thread a card
+    double start;  // seconds a copy takes to start
+    int expected;
+  } cases[] = {
+      // A copy that starts for free: as many as asked for.
+      {8, 40, 0.01, 0.01, 0, 8},
+      // 1,000 cards of 20 ms: 6 s of their 20 s for the copies to start.
+      {8, 1000, 0.02, 0.01, 0.75, 8},
+      {8, 1000, 0.02, 0.01, 1.1, 6},
+      {8, 1000, 0.02, 0.01, 1.9, 4},
+      // Forty small cards: a start costs more than the whole deck saves.
+      {4, 40, 0.005, 0.005, 0.5, 1},
+      // Within the processor share, yet no sooner than drawing them here.
+      {4, 100, 0.1, 0.002, 0.5, 1},
+      {2, 100, 0.1, 0.02, 0.5, 2},
+      // Nothing asked for, nothing measured.
+      {1, 1000, 0.02, 0.01, 0.5, 1},
+      {4, 0, 0.02, 0.01, 0.5, 1},
+      {4, 1000, 0, 0, 0.5, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards, start " << c.start);
+    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.card, c.draw, c.start), c.expected);
+  }
+}
+
 TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
   EXPECT_EQ(ElapsedText(0), "00:00:00:000");
   EXPECT_EQ(ElapsedText(3723004), "01:02:03:004");
