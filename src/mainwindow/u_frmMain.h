@@ -30,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class TDeck;
 class TEditorAssist;
@@ -178,6 +179,18 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // A caret movement key was released in the editor: with "Partial" and
   // "Auto build" on the card is built again up to the new caret line.
   void CaretMoved();
+  // With "Auto build" on, an edit of the current script builds the current
+  // card once the window has handled the events already waiting, this many
+  // milliseconds after the last change: every change that came in together
+  // (a paste, a replace of all, an undo of several steps, the keys typed
+  // while the last card was being built) makes one build, and no wait is
+  // added between the edit and its picture.
+  static constexpr int kAutoBuildDelayMs = 0;
+  // An edit's build is waiting for its delay to pass.
+  bool AutoBuildPending() const;
+  // The card panel shows a picture older than the script: the last
+  // automatic build of the current deck stopped at a script error.
+  bool CardPictureStale() const;
   void UpdateNavigation(bool refreshPreviewWindow);
   // ---- Tag panel (u_frmMain_TagPanel.cpp) ----
   // The to-do list from the current deck's TODO comments.
@@ -460,6 +473,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void CreateLinkEditors();
   void ConnectLinkActions();
   void CreateCardTools();
+  // The automatic build of an edited deck's current card, after the delay.
+  void ScheduleEditedCard(const TDeck& deck);
+  void BuildEditedCard();
   void CreateTagPanel();
   TLinkEditorServices LinkEditorServices(TDeck& deck);
   QString ChooseFolder(const QString& title, const QString& start);
@@ -504,6 +520,11 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool closePending_ = false;
   bool closing_ = false;
   bool singleCardBuild_ = false;
+  // The automatic build after an edit, and the deck whose last automatic
+  // build found the script wrong (its cards are older than its script).
+  QTimer* autoBuildTimer_ = nullptr;
+  const TDeck* staleDeck_ = nullptr;
+  const TDeck* autoBuildDeck_ = nullptr;  // the deck edited, compared only
 
   QTabWidget* pcEdit_ = nullptr;
   QToolButton* btnTabAdd_ = nullptr;

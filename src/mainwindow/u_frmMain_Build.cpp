@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -100,6 +101,7 @@ void TfrmMain::BuildValidatedDeck() {
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
   // The files the build read (the pictures) join those validation listed.
   d->ShowTraces(d->UsedFilesText());
+  if (staleDeck_ == d) staleDeck_ = nullptr;
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
@@ -177,12 +179,27 @@ void TfrmMain::ShowCardPicture() {
   const bool any = store && !store->IsEmpty();
   dbtNum_->setText(any ? QString::number(store->CurrentCardNumber()) : QString());
   const QImage picture = any && chkPreview_->isChecked() ? store->CardImage() : QImage();
+  const bool stale = CardPictureStale();
+  dbiCard_->setToolTip(stale ? QStringLiteral("Not built: the script has an error. The card is from the last build.")
+                             : QString());
   if (picture.isNull()) {
     dbiCard_->setPixmap(QPixmap());
     return;
   }
-  dbiCard_->setPixmap(QPixmap::fromImage(
-      picture.scaled(dbiCard_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  const QImage scaled = picture.scaled(dbiCard_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (!stale) {
+    dbiCard_->setPixmap(QPixmap::fromImage(scaled));
+    return;
+  }
+  // The last build's card, faded into the panel: not to be taken for the
+  // picture of the script as it is.
+  QPixmap faded(scaled.size());
+  faded.fill(dbiCard_->palette().color(QPalette::Window));
+  QPainter painter(&faded);
+  painter.setOpacity(0.35);
+  painter.drawImage(0, 0, scaled);
+  painter.end();
+  dbiCard_->setPixmap(faded);
 }
 
 void TfrmMain::UpdateNavigation(bool refreshPreviewWindow) {

@@ -2,6 +2,8 @@
 // run it: after edits with "Auto build", and on caret moves with "Partial".
 #include <QAction>
 #include <QCheckBox>
+#include <QTimer>
+#include <utility>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
@@ -10,6 +12,44 @@
 
 void TfrmMain::CreateCardTools() {
   ConnectCommand("actBuildCard", [this] { BuildCard(); });
+  autoBuildTimer_ = new QTimer(this);
+  autoBuildTimer_->setSingleShot(true);
+  autoBuildTimer_->setInterval(kAutoBuildDelayMs);
+  connect(autoBuildTimer_, &QTimer::timeout, this, [this] { BuildEditedCard(); });
+}
+
+void TfrmMain::ScheduleEditedCard(const TDeck& deck) {
+  autoBuildDeck_ = &deck;
+  autoBuildTimer_->start();
+}
+
+bool TfrmMain::AutoBuildPending() const {
+  return autoBuildTimer_->isActive();
+}
+
+bool TfrmMain::CardPictureStale() const {
+  return staleDeck_ && staleDeck_ == CurrentDeck();
+}
+
+void TfrmMain::BuildEditedCard() {
+  TDeck* d = CurrentDeck();
+  // Another tab came forward since the edit: its deck was not edited.
+  if (!d || d != std::exchange(autoBuildDeck_, nullptr) || !IsAutoBuild() || singleCardBuild_) return;
+  if (busy_) {
+    // A build of the whole deck runs (its events let the timer in): the
+    // card is built after it.
+    ScheduleEditedCard(*d);
+    return;
+  }
+  BuildCard();
+  // A script error leaves the cards of the last build: the panel shows
+  // them faded, not as the picture of the script as it is now.
+  const TDeck* stale = d->Built ? nullptr : d;
+  if (stale != staleDeck_) {
+    staleDeck_ = stale;
+    ShowCardPicture();
+  }
+  if (TScriptEditor* editor = EditorOfDeck(d)) editor->setFocus();
 }
 
 bool TfrmMain::IsAutoBuild() const {

@@ -257,10 +257,7 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   // mark follows the document, which is clean again when undone to the saved text.
   if (d->Validated || d->Built) d->SetValidBuilt(false, false);
   if (editor->document()->isModified() && !d->Modified) d->SetModified(true);
-  if (d && d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) {
-    BuildCard();
-    editor->setFocus();
-  }
+  if (d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) ScheduleEditedCard(*d);
 }
 
 bool TfrmMain::CloseCurrentTab() {
@@ -283,6 +280,8 @@ bool TfrmMain::CloseCurrentTab() {
   // The deck goes first: it still points at its editor.
   linkEditors_->ForgetDeck(*decks_[size_t(tag)]);
   if (logDeck_ == decks_[size_t(tag)].get()) logDeck_ = nullptr;
+  if (staleDeck_ == decks_[size_t(tag)].get()) staleDeck_ = nullptr;
+  if (autoBuildDeck_ == decks_[size_t(tag)].get()) autoBuildDeck_ = nullptr;
   decks_.erase(decks_.begin() + tag);
   editors_.erase(editors_.begin() + tag);
   editor->deleteLater();

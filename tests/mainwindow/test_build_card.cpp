@@ -136,7 +136,7 @@ TEST_F(BuildCardTest, AutoBuildRebuildsTheCardAfterAnEdit) {
   EXPECT_FALSE(deck->Built);  // "Auto build" is off
   Box(QStringLiteral("Auto build"))->setChecked(true);
   QTest::keyClicks(w->CurrentEditor(), QStringLiteral(" "));
-  EXPECT_TRUE(deck->Built);
+  EXPECT_TRUE(QTest::qWaitFor([deck] { return deck->Built; }, 5000));
   EXPECT_TRUE(w->CurrentEditor()->hasFocus());
   EXPECT_FALSE(w->BuildingSingleCard());
 }
