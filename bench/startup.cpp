@@ -1,7 +1,8 @@
 // The program's start, timed from outside as a user meets it: the processor
 // time (user + system) and the wall time of `plyvane --version`, of
 // `plyvane --help`, and of a one-card poker deck built to a PNG file and to
-// a PDF file from the command line. Each is run a few times after a warm-up
+// a PDF file from the command line; and, for comparison, `--version` of the
+// program proper (lib/plyvane/plyvane), which loads all its libraries. Each is run a few times after a warm-up
 // and its median printed, with the machine's load.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +31,8 @@ struct TTimes {
 };
 
 // Runs the program once with its output thrown away.
-TTimes RunOnce(const QStringList& arguments, const QString& folder) {
-  std::vector<QByteArray> args{QByteArray(PLYVANE_BINARY)};
+TTimes RunOnce(const QByteArray& program, const QStringList& arguments, const QString& folder) {
+  std::vector<QByteArray> args{program};
   for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
   std::vector<char*> argv;
   for (QByteArray& a : args) argv.push_back(a.data());
@@ -62,13 +64,14 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void Report(const char* what, const QStringList& arguments, const QString& folder = QString()) {
+void Report(const char* what, const QStringList& arguments, const QString& folder = QString(),
+            const QByteArray& program = QByteArray(PLYVANE_BINARY)) {
   constexpr int kRuns = 9;
-  RunOnce(arguments, folder);  // warm-up: the libraries in the page cache
+  RunOnce(program, arguments, folder);  // warm-up: the libraries in the page cache
   std::vector<double> cpu, wall;
   int status = 0;
   for (int i = 0; i < kRuns; ++i) {
-    const TTimes t = RunOnce(arguments, folder);
+    const TTimes t = RunOnce(program, arguments, folder);
     cpu.push_back(t.Cpu);
     wall.push_back(t.Wall);
     status = std::max(status, t.Status);
@@ -94,6 +97,9 @@ int main(int argc, char** argv) {
   std::printf("machine load (1 min): %.2f\n", Load());
   Report("--version", {QStringLiteral("--version")});
   Report("--help", {QStringLiteral("--help")});
+  const QByteArray proper =
+      QFileInfo(QStringLiteral(PLYVANE_BINARY)).absolutePath().toLocal8Bit() + "/lib/plyvane/plyvane";
+  Report("--version, program proper", {QStringLiteral("--version")}, QString(), proper);
   Report("one-card deck to PNG", {QStringLiteral("poker.voz"), QStringLiteral("/CREATEPNG")}, dir.path());
   Report("one-card deck to PDF", {QStringLiteral("poker.voz"), QStringLiteral("/CREATEPDF")}, dir.path());
   std::printf("machine load (1 min): %.2f\n", Load());

@@ -1,5 +1,6 @@
-// The one executable: with an output switch it validates, builds and writes
-// without a window; otherwise it opens the main window.
+// The program proper, started by the starter program (src/launch.cpp): with
+// an output switch it validates, builds and writes without a window;
+// otherwise it opens the main window.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
@@ -32,15 +33,21 @@ void StopWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started by the starter program: its path is the program's path for
+  // everything that looks for files beside it or starts the program again.
+  if (const char* file = std::getenv("PLYVANE_PROGRAM_FILE")) {
+    SetExeFileName(QString::fromLocal8Bit(file));
+    ::unsetenv("PLYVANE_PROGRAM_FILE");
+  }
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString unknown;
   switch (EarlyOption(arguments, &unknown)) {
     case TEarlyOption::Help:
-      std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+      std::fputs(CommandLineHelpText().c_str(), stdout);
       return 0;
     case TEarlyOption::Version:
-      std::printf("Plyvane %s\n", PLYVANE_VERSION);
+      std::fputs(VersionLine().c_str(), stdout);
       return 0;
     case TEarlyOption::Unknown:
       std::fprintf(stderr, "plyvane: unknown option '%s'\nTry 'plyvane --help' for the list of switches.\n",

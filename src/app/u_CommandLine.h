@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "app/u_HelpText.h"
 #include "foundation/u_Const.h"
 
 class TLog;
@@ -84,9 +85,5 @@ QString UnknownSwitchMessage(const QString& argument);
 // The usage text of "--help": one line per switch.
 QString CommandLineHelp();
 
-// The options answered before anything else starts (no window, no settings,
-// no display needed): "--help" / "-h", "--version" (also "/VERSION"), and a
-// "--" option this program does not know, which is an error (exit status 2).
-// A "--" argument alone ends the options.
-enum class TEarlyOption { None, Help, Version, Unknown };
+// The early option of the arguments (TEarlyOption, app/u_HelpText.h).
 TEarlyOption EarlyOption(const QStringList& arguments, QString* unknown = nullptr);

@@ -168,7 +168,19 @@ void EndByStopSignal() {
   ::raise(signal);
 }
 
+namespace {
+QString& StartedProgramFile() {
+  static QString file;
+  return file;
+}
+}  // namespace
+
+void SetExeFileName(const QString& file) {
+  StartedProgramFile() = file;
+}
+
 QString ExeFileName() {
+  if (!StartedProgramFile().isEmpty()) return StartedProgramFile();
   if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
   return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }

@@ -46,7 +46,11 @@ int StopSignalReceived();
 // its default action would have, so that whoever started it sees how it
 // ended. Returns when no signal was received.
 void EndByStopSignal();
+// The program's file: the path it was started under (the starter program's,
+// see SetExeFileName), else the running executable's.
 QString ExeFileName();
+// Records the path the starter program was started under (src/launch.cpp).
+void SetExeFileName(const QString& file);
 QString ExeBaseName();
 
 // True when the file lies inside the folder or one of its subfolders (".."

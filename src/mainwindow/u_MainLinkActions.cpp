@@ -467,7 +467,7 @@ void TMainLinkActions::OpenReference() {
   // The manual ships with the program: the HTML manual opens in the
   // desktop's browser; without it the help window shows the language's
   // overview, whose links lead to every page.
-  const QString manual = InstalledManualIndex(QCoreApplication::applicationDirPath());
+  const QString manual = InstalledManualIndex(QFileInfo(ExeFileName()).absolutePath());
   if (!manual.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) return;
   main_->ShowManual();
 }

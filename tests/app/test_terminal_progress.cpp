@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/u_CommandLine.h"
@@ -94,4 +96,50 @@ TEST(CommandLine, EarlyOptionsFollowLinuxConventions) {
   for (const char* s :
        {"/EXEC", "/CREATEPDF", "/CREATEPDFA", "/LIST", "/OUTPUT=path", "/NOINISAVE", "-h, --help", "--version"})
     EXPECT_EQ(help.count(QStringLiteral("\n  ") + QLatin1String(s) + u' '), 1) << s;
+}
+
+// The starter's reading of the bytes never differs from the program's: over
+// every list of up to three arguments from a set of tricky ones, an answer
+// the starter gives alone is the program's answer.
+TEST(CommandLine, PlainEarlyOptionAgreesWithTheProgram) {
+  const std::vector<std::string> tokens = {
+      "--help", "-h", "--version", "/version", "/VeRsIoN",  "/vers\xc4\xb1on", "--",         "--colour", "deck.voz",
+      "/HELP",  "-H", "--Help",    "--help=1", "/VERSION=", "\xc3\xa9",        "/CREATEPNG", "-"};
+  std::vector<std::vector<std::string>> lists{{}};
+  for (int length = 1; length <= 3; ++length) {
+    std::vector<std::vector<std::string>> longer;
+    for (const auto& list : lists)
+      if (int(list.size()) == length - 1)
+        for (const std::string& t : tokens) {
+          longer.push_back(list);
+          longer.back().push_back(t);
+        }
+    lists.insert(lists.end(), longer.begin(), longer.end());
+  }
+  int answered = 0;
+  for (const auto& list : lists) {
+    std::vector<const char*> argv;
+    QStringList arguments;
+    for (const std::string& a : list) {
+      argv.push_back(a.c_str());
+      arguments << QString::fromUtf8(a);
+    }
+    const TEarlyOption plain = PlainEarlyOption(int(argv.size()), argv.data());
+    const TEarlyOption program = EarlyOption(arguments);
+    std::string what;
+    for (const std::string& a : list) what += a + ' ';
+    EXPECT_NE(plain, TEarlyOption::Unknown) << what;
+    if (plain != TEarlyOption::None) {
+      EXPECT_EQ(plain, program) << what;
+      ++answered;
+    }
+    // A help or version request that the starter leaves to the program
+    // comes only after a "--", an unknown option or a non-ASCII argument.
+    if (program == TEarlyOption::Help || program == TEarlyOption::Version)
+      if (plain == TEarlyOption::None)
+        EXPECT_TRUE(what.find('\xc4') != std::string::npos || what.find('\xc3') != std::string::npos) << what;
+  }
+  EXPECT_GT(answered, 0);
+  // The help text of both is one text.
+  EXPECT_EQ(CommandLineHelp().toStdString(), CommandLineHelpText());
 }

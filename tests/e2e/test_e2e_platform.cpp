@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -123,6 +124,64 @@ TEST(E2ePlatform, HelpAndUnknownOptionsNeedNoDisplay) {
   const ProgramRun version = RunPlyvaneWith({QStringLiteral("--version")}, {}, noDisplay);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.stdOut.startsWith(QStringLiteral("Plyvane ")));
+}
+
+// The "plyvane" a user starts is a small starter: what it answers alone
+// ("--help", "--version") is word for word what the program proper answers,
+// every other run is the program's own, and the program knows itself by the
+// starter's path (its data folder, its copies, INFO's program folder).
+TEST(E2ePlatform, StarterAnswersAsTheProgramAndHandsItEveryOtherRun) {
+  const QString starter = QFileInfo(QStringLiteral(PLYVANE_BINARY)).canonicalFilePath();
+  const QString folder = QFileInfo(starter).absolutePath();
+  const QString program = folder + QStringLiteral("/lib/plyvane/plyvane");
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  const QStringList noDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                              QStringLiteral("QT_QPA_PLATFORM")};
+  const QStringList cases[] = {
+      {QStringLiteral("--help")},
+      {QStringLiteral("deck.voz"), QStringLiteral("-h")},
+      {QStringLiteral("--version")},
+      {QStringLiteral("/VeRsIoN")},
+      // Upper-cased by the program: a dotless i becomes a plain I.
+      {QStringLiteral("/vers\u0131on")},
+      {QStringLiteral("--colour"), QStringLiteral("--help")},
+      {QStringLiteral("--"), QStringLiteral("--version")},
+      {QStringLiteral("/HELP")},
+  };
+  for (const QStringList& args : cases) {
+    const ProgramRun started = RunPlyvaneWith(args, {}, noDisplay);
+    QProcess direct;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : noDisplay) env.remove(name);
+    env.insert(QStringLiteral("PLYVANE_PROGRAM_FILE"), starter);
+    direct.setProcessEnvironment(env);
+    direct.start(program, args);
+    ASSERT_TRUE(direct.waitForFinished(120000)) << args.join(u' ').toStdString();
+    const std::string what = args.join(u' ').toStdString();
+    EXPECT_EQ(started.exitCode, direct.exitCode()) << what;
+    EXPECT_EQ(started.stdOut, QString::fromUtf8(direct.readAllStandardOutput())) << what;
+    EXPECT_EQ(started.stdErr, QString::fromUtf8(direct.readAllStandardError())) << what;
+  }
+
+  // The starter loads no Qt library: that is what makes it quick.
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), starter});
+  if (readelf.waitForFinished(30000) && readelf.exitCode() == 0) {
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    EXPECT_TRUE(needed.contains(QStringLiteral("libc.so"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QStringLiteral("libQt"))) << needed.toStdString();
+  }
+
+  const QString script = ScratchDir() + QStringLiteral("/starter/info.voz");
+  QDir().mkpath(QFileInfo(script).absolutePath());
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("CARDSIZE=1,1\nDPI=20\nCARDS=1\nLOG=1,,program folder INFO(P)\n");
+  file.close();
+  const ProgramRun info = RunPlyvane({script, QStringLiteral("/exec")});
+  EXPECT_EQ(info.exitCode, 0) << info.stdErr.toStdString();
+  EXPECT_TRUE(info.stdErr.split(u'\n').contains(QStringLiteral("program folder ") + folder + u'/'))
+      << info.stdErr.toStdString();
 }
 
 TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {

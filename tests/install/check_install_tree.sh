@@ -45,6 +45,17 @@ fi
 
 # The installed program starts from the prefix.
 "$prefix/bin/plyvane" --version | grep -q '^Plyvane [0-9]' || fail "the installed program does not tell its version"
+# The starter hands every other run to the program proper in its own folder,
+# which knows itself by the starter's path.
+[ -x "$prefix/lib/plyvane/plyvane" ] || fail "the program proper is not in lib/plyvane"
+deck=$prefix/starter-check/info.voz
+mkdir -p "$(dirname "$deck")"
+printf 'CARDSIZE=1,1\nDPI=20\nCARDS=1\nLOG=1,,program folder INFO(P)\n' >"$deck"
+said=$(HOME="$prefix/starter-check" XDG_CONFIG_HOME="$prefix/starter-check/config" \
+  "$prefix/bin/plyvane" "$deck" /exec 2>&1) || fail "the installed program does not build a deck: $said"
+grep -qxF "program folder $(cd "$prefix/bin" && pwd -P)/" <<<"$said" ||
+  fail "the installed program does not know its folder: $said"
+rm -rf "$prefix/starter-check"
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$share/applications/plyvane.desktop" || fail "the desktop entry is not valid"
