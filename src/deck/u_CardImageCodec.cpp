@@ -5,7 +5,6 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -31,7 +30,7 @@ struct DCtxFree {
   void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 };
 
-// Contexts and the scratch buffer are kept between calls: allocating them
+// Contexts are kept between calls: allocating them
 // anew for every card costs more than the compression itself.
 ZSTD_CCtx* CompressContext() {
   thread_local std::unique_ptr<ZSTD_CCtx, CCtxFree> ctx([] {
@@ -48,11 +47,6 @@ ZSTD_DCtx* DecompressContext() {
   thread_local std::unique_ptr<ZSTD_DCtx, DCtxFree> ctx(ZSTD_createDCtx());
   return ctx.get();
 }
-std::vector<char>& Scratch() {
-  thread_local std::vector<char> buffer;
-  return buffer;
-}
-
 // Bytes per packed row: the row's pixels without the scan-line padding.
 qint64 PackedRowBytes(int width, QImage::Format format) {
   const int bits = QImage::toPixelFormat(format).bitsPerPixel();
@@ -102,24 +96,28 @@ QByteArray EncodeCardImage(const QImage& image) {
   // What the reader would refuse is not stored either.
   if (rawSize > kMaxRawSize) return {};
 
-  // Rows are compressed straight from the image when it has no padding.
+  // Rows are compressed straight from the image when it has no padding, into
+  // the stored bytes themselves: the frame's bound is reserved but only what
+  // the compression writes is ever touched, so a card never costs a second
+  // copy of its pixels here.
   const char* raw = reinterpret_cast<const char*>(image.constBits());
-  std::vector<char>& scratch = Scratch();
-  const size_t bound = ZSTD_compressBound(rawSize);
+  std::unique_ptr<char[]> packed;
   if (image.bytesPerLine() != rowBytes) {
-    scratch.resize(rawSize + bound);
+    packed.reset(new char[rawSize]);
     for (int y = 0; y < image.height(); ++y)
-      std::memcpy(scratch.data() + size_t(y) * rowBytes, image.constScanLine(y), size_t(rowBytes));
-    raw = scratch.data();
-  } else {
-    scratch.resize(bound);
+      std::memcpy(packed.get() + size_t(y) * rowBytes, image.constScanLine(y), size_t(rowBytes));
+    raw = packed.get();
   }
-  char* frame = scratch.data() + (raw == scratch.data() ? rawSize : 0);
-  const size_t frameSize = ZSTD_compress2(CompressContext(), frame, bound, raw, rawSize);
-  if (ZSTD_isError(frameSize)) return {};
-
   const QList<QRgb> colors = image.colorTable();
-  QByteArray out(kHeaderSize + colors.size() * 4 + qsizetype(frameSize), Qt::Uninitialized);
+  const qsizetype frameStart = kHeaderSize + colors.size() * 4;
+  const size_t bound = ZSTD_compressBound(rawSize);
+  QByteArray out(frameStart + qsizetype(bound), Qt::Uninitialized);
+  const size_t frameSize = ZSTD_compress2(CompressContext(), out.data() + frameStart, bound, raw, rawSize);
+  if (ZSTD_isError(frameSize)) return {};
+  packed.reset();
+  out.resize(frameStart + qsizetype(frameSize));
+  out.squeeze();
+
   uchar* p = reinterpret_cast<uchar*>(out.data());
   std::memcpy(p, kMagic, 4);
   qToLittleEndian<qint32>(image.width(), p + 4);
@@ -131,7 +129,6 @@ QByteArray EncodeCardImage(const QImage& image) {
   qToLittleEndian<quint32>(0, p + 28);
   qToLittleEndian<quint64>(rawSize, p + 32);
   for (qsizetype i = 0; i < colors.size(); ++i) qToLittleEndian<quint32>(colors[i], p + kHeaderSize + 4 * i);
-  std::memcpy(p + kHeaderSize + colors.size() * 4, frame, frameSize);
   return out;
 }
 
@@ -154,12 +151,11 @@ QImage DecodeCardImage(const QByteArray& bytes) {
     const size_t n = ZSTD_decompressDCtx(DecompressContext(), image.bits(), size_t(h.rawSize), frame, frameSize);
     if (ZSTD_isError(n) || n != h.rawSize) return {};
   } else {
-    std::vector<char>& scratch = Scratch();
-    scratch.resize(size_t(h.rawSize));
-    const size_t n = ZSTD_decompressDCtx(DecompressContext(), scratch.data(), scratch.size(), frame, frameSize);
+    const std::unique_ptr<char[]> packed(new char[size_t(h.rawSize)]);
+    const size_t n = ZSTD_decompressDCtx(DecompressContext(), packed.get(), size_t(h.rawSize), frame, frameSize);
     if (ZSTD_isError(n) || n != h.rawSize) return {};
     for (int y = 0; y < h.height; ++y)
-      std::memcpy(image.scanLine(y), scratch.data() + size_t(y) * rowBytes, size_t(rowBytes));
+      std::memcpy(image.scanLine(y), packed.get() + size_t(y) * rowBytes, size_t(rowBytes));
   }
 
   if (h.colorCount > 0) {

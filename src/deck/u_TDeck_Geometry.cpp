@@ -252,6 +252,8 @@ void TDeck::CreateDrawBitmaps() {
   const int canvasDepth = Run.DeckDepth >= 0 && Run.DeckDepth <= 3 ? kBitsOfDepth[Run.DeckDepth] : 24;
   Bitmaps[kTargetCard].Recreate(CardPixelWidth(), CardPixelHeight());
   Bitmaps[kTargetCanvas].Recreate(CanvasPixelWidth(), CanvasPixelHeight(), canvasDepth);
-  Bitmaps[kTargetCardLayer].Recreate(CardPixelWidth(), CardPixelHeight());
-  Bitmaps[kTargetCanvasLayer].Recreate(CanvasPixelWidth(), CanvasPixelHeight());
+  // A layer costs as much as its card or canvas: it is made by the first
+  // LAYER line that draws on it (ExecLAYER), not for every deck.
+  Bitmaps[kTargetCardLayer].Recreate(0, 0);
+  Bitmaps[kTargetCanvasLayer].Recreate(0, 0);
 }

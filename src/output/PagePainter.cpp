@@ -15,9 +15,9 @@
 
 namespace {
 
-// A page image beyond this many pixels (1 GB, an A0 page at 300 dpi seven
-// times over) or beyond the bitmap side is refused rather than allocated.
-constexpr qint64 kMaxPagePixels = 256LL * 1024 * 1024;
+// A page image beyond the pixels or the side of the largest bitmap (an A3
+// poster at 600 dpi with room to spare) is refused rather than allocated.
+constexpr qint64 kMaxPagePixels = MaxBitmapPixels;
 // The watermark's clip region in flattened output is built from at most
 // this many mask pixels along each side.
 constexpr int kMaxMaskSide = 1024;

@@ -177,7 +177,8 @@ bool WriteImageFile(const QImage& image, const QString& file, TImageFormat forma
       // smaller.
       png.compressionLevel = options.PngCompression ? qBound(0, options.PngLevel, 9) : kDefaultPngLevel;
       png.filters = PngFilterMask(options.PngCompression ? options.PngFilter : 1);
-      if (!SavePng(ToArgb(image), file, png, &why)) return fail(why);
+      // The encoder reads opaque RGB32 pixels as they are.
+      if (!SavePng(image.format() == QImage::Format_RGB32 ? image : ToArgb(image), file, png, &why)) return fail(why);
       return true;
     }
     case TImageFormat::Gif: {
@@ -255,10 +256,8 @@ QString TImageFileNames::Name(int number) const {
 }
 
 QString TCardFileWriter::Write(QImage picture, const QString& file) const {
-  if (Format == TImageFormat::Png) {
-    picture = ToArgb(picture);
-    ApplyTransparency(picture, Transparency);
-  }
+  // A card without transparency is written from its own pixels, no copy.
+  if (Format == TImageFormat::Png) ApplyTransparency(picture, Transparency);
   QString error;
   if (WriteImageFile(picture, file, Format, Options, &error)) return QString();
   return error.isNull() ? QStringLiteral("") : error;

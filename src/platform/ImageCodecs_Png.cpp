@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/u_Math.h"
@@ -87,6 +88,24 @@ void PngError(png_structp png, png_const_charp msg) {
 }
 void PngWarning(png_structp, png_const_charp) {}
 
+// One row of the image (ARGB32, or RGB32 whose pixels are all opaque) as PNG
+// samples: palette indices, RGB or RGBA.
+void PngRowSamples(const QImage& argb, const QByteArray& indices, int y, int channels, uchar* out) {
+  const int w = argb.width();
+  if (channels == 1) {
+    memcpy(out, indices.constData() + qsizetype(y) * w, size_t(w));
+    return;
+  }
+  const bool opaque = argb.format() == QImage::Format_RGB32;
+  const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+  for (int x = 0; x < w; ++x) {
+    *out++ = uchar(qRed(in[x]));
+    *out++ = uchar(qGreen(in[x]));
+    *out++ = uchar(qBlue(in[x]));
+    if (channels == 4) *out++ = opaque ? uchar(255) : uchar(qAlpha(in[x]));
+  }
+}
+
 // Everything with a destructor lives in the caller, so the jump back from an
 // error skips no destructor.
 bool EncodeWithLibpng(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>& palette,
@@ -146,13 +165,7 @@ bool EncodeWithLibpng(const QImage& argb, const TPngWriteOptions& o, const QList
       memcpy(out, indices.constData() + qsizetype(y) * w, size_t(w));
       continue;
     }
-    const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
-      *out++ = uchar(qRed(in[x]));
-      *out++ = uchar(qGreen(in[x]));
-      *out++ = uchar(qBlue(in[x]));
-      if (o.alpha) *out++ = uchar(qAlpha(in[x]));
-    }
+    PngRowSamples(argb, indices, y, channels, out);
   }
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -199,21 +212,6 @@ qint64 FilteredRowCost(const uchar* row, qsizetype n) {
   return sum;
 }
 
-// One row of the image as PNG samples: palette indices, RGB or RGBA.
-void PngRowSamples(const QImage& argb, const QByteArray& indices, int y, int channels, uchar* out) {
-  const int w = argb.width();
-  if (channels == 1) {
-    memcpy(out, indices.constData() + qsizetype(y) * w, size_t(w));
-    return;
-  }
-  const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-  for (int x = 0; x < w; ++x) {
-    *out++ = uchar(qRed(in[x]));
-    *out++ = uchar(qGreen(in[x]));
-    *out++ = uchar(qBlue(in[x]));
-    if (channels == 4) *out++ = uchar(qAlpha(in[x]));
-  }
-}
 
 // The compressor of one level, kept by each thread that encodes.
 libdeflate_compressor* DeflateCompressor(int level) {
@@ -279,9 +277,10 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
     if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
     return false;
   }
-  std::vector<uchar> zdata(libdeflate_zlib_compress_bound(compressor, filtered.size()));
-  const size_t zsize =
-      libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), zdata.data(), zdata.size());
+  // Left uninitialised: only the bytes the compression writes are touched.
+  const size_t zbound = libdeflate_zlib_compress_bound(compressor, filtered.size());
+  const std::unique_ptr<uchar[]> zdata(new uchar[zbound]);
+  const size_t zsize = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), zdata.get(), zbound);
   if (zsize == 0) {
     if (error) *error = QStringLiteral("PNG encoder failed");
     return false;
@@ -316,7 +315,7 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
   // Image data in chunks of 1 MiB, so that no reader needs one huge chunk.
   constexpr size_t kIdatBytes = size_t(1) << 20;
   for (size_t pos = 0; pos < zsize; pos += kIdatBytes)
-    AppendChunk(out, "IDAT", reinterpret_cast<const char*>(zdata.data()) + pos,
+    AppendChunk(out, "IDAT", reinterpret_cast<const char*>(zdata.get()) + pos,
                 qsizetype(std::min(kIdatBytes, zsize - pos)));
   AppendChunk(out, "IEND", nullptr, 0);
   return true;
@@ -334,7 +333,10 @@ bool PreparePngInput(const QImage& image, const TPngWriteOptions& options, TPngI
     if (error) *error = QStringLiteral("Nothing to write");
     return false;
   }
-  in.argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+  // A card's RGB32 pixels are read as they are, without a copy.
+  const bool direct = image.format() == QImage::Format_ARGB32 ||
+                      (image.format() == QImage::Format_RGB32 && !options.paletted);
+  in.argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
   if (options.paletted) in.palette = QuantizeImage(in.argb, 256, true, in.indices);
   return true;
 }

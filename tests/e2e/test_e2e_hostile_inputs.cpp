@@ -172,3 +172,38 @@ TEST(E2eHostileInputs, ALinkedRowPastTheBoundIsRefusedOnTheLinkLine) {
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_1.png")));
   }
 }
+
+TEST(E2eHostileInputs, PagePicturesAndCopiedAreasPastTheBitmapBoundsAreRefusedOnTheirLine) {
+  // Each used to be drawn at its full size, for a minute and gigabytes.
+  const struct {
+    const char* name;
+    const char* script;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"page of ten metres", "CARDS=1\nCARDSIZE=6,9\nDPI=40\nPAGE=1000,1000,PORTRAIT\nSAVEPAGES=big.png\n", 1,
+       "deck.voz:5: error: The page picture is too large at this resolution"},
+      // COPY's area is bounded by the card it copies from; the card is built.
+      {"copy from a box of a kilometre", "CARDS=1\nCARDSIZE=6,9\nDPI=300\nCOPY=1,0,0,100000,100000,0,0,6,9\n", 0,
+       "4: Copy area has no size or is too large"},
+      {"copy kept for a box of a kilometre", "CARDS=2\nCARDSIZE=6,9\nDPI=300\nCOPY=1|2,0,0,6,9,0,0,100000,100000\n",
+       0, "4: Copy area has no size or is too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/bitmap_bounds_") +
+                           QString::fromLatin1(c.name).replace(u' ', u'_');
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile script(folder + QStringLiteral("/deck.voz"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(c.script);
+    script.close();
+    const ProgramRun run = RunPlyvane({script.fileName(), QStringLiteral("/CREATEPNG")}, QString(), 60000);
+    const QString log = run.stdErr + run.stdOut;
+    ASSERT_NE(run.exitCode, -1) << "did not end in 60 s";
+    EXPECT_EQ(run.exitCode, c.exitCode) << log.left(2000).toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String(c.said))) << log.left(2000).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big_1.png")));
+  }
+}

@@ -116,7 +116,7 @@ TEST(E2eHtmlHostile, PagesAndSheetsPastTheBitmapBoundsAreRefused) {
     const char* file;
     const char* message;
   } cases[] = {
-      {"page_huge.voz", "Page 1 is too large to be rendered"},
+      {"page_huge.voz", "page_huge.voz:5: error: The page picture is too large at this resolution"},
       {"display_huge.voz", "The picture of 1000000 x 1000000 pixels is too large"},
   };
   for (const auto& c : cases) {

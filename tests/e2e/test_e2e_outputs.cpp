@@ -842,14 +842,14 @@ TEST(E2eSavePages, ABuildInTheWindowWritesTheScriptsPdfAndPages) {
   EXPECT_EQ(FilesIn(folder, QStringLiteral("winpage*")), QStringList({"winpage_1.png"}));
 }
 
-TEST(E2eSavePages, APageTooLargeToRenderIsSkippedAndLogged) {
+TEST(E2eSavePages, APageTooLargeToRenderIsRefusedOnItsLine) {
   // Ten metres square at 300 dpi: far past what one page image may hold.
   const QString script = CopyScript(QStringLiteral("bigpage.voz"), QStringLiteral("bigpage"));
   const QString folder = QFileInfo(script).absolutePath();
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
-  ASSERT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("Page 1 is too large to be rendered"))) << run.stdErr.toStdString();
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("/big_1.png> not saved.")));
+  ASSERT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("bigpage.voz:5: error: The page picture is too large")))
+      << run.stdErr.toStdString();
   EXPECT_TRUE(FilesIn(folder, QStringLiteral("big*.png")).isEmpty());
 }
 

@@ -139,3 +139,28 @@ TEST(PngFiles, EncoderMatchesLibpngForEveryOption) {
     EXPECT_TRUE(decoded == DecodedPng(reference));
   }
 }
+
+TEST(PngFiles, AnOpaqueCardIsWrittenAsItsArgbCopyIs) {
+  // An RGB32 card is read without a copy; the unused byte of its pixels,
+  // whatever a drawing left there, never shows as alpha.
+  QImage card(53, 37, QImage::Format_RGB32);
+  for (int y = 0; y < card.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(card.scanLine(y));
+    for (int x = 0; x < card.width(); ++x) row[x] = quint32((x * 37 + y * 11) & 255) << 24 | qRgb(x * 4, y * 6, x ^ y);
+  }
+  const QImage argb = card.convertToFormat(QImage::Format_ARGB32);
+  const struct {
+    const char* name;
+    bool alpha, interlaced;
+  } cases[] = {{"rgb", false, false}, {"rgba", true, false}, {"rgba interlaced", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPngWriteOptions o;
+    o.alpha = c.alpha;
+    o.interlaced = c.interlaced;
+    QByteArray direct, copied;
+    ASSERT_TRUE(EncodePng(card, o, direct));
+    ASSERT_TRUE(EncodePng(argb, o, copied));
+    EXPECT_EQ(direct, copied);
+  }
+}

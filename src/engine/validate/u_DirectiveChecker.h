@@ -98,6 +98,8 @@ class TDirectiveChecker {
   // The last line that set the card or canvas size, the resolution or the
   // oversampling: a bitmap too large is reported there.
   int BitmapSizeLine = -1;
+  // The first SAVEPAGES line: page pictures too large are reported there.
+  int SavePagesLine = -1;
 
   // Positions the checker on working line `index`: text, origin, keyword,
   // parameters and the split list.

@@ -78,6 +78,7 @@ void CheckSavePages(TDirectiveChecker& c) {
     }
   }
   c.Deck.AddSavePages(file, cmyk, profile, c.Param(4), c.Param(5));
+  if (c.SavePagesLine < 0) c.SavePagesLine = c.Line;
 }
 
 void CheckSavePdf(TDirectiveChecker& c) {

@@ -4,6 +4,7 @@
 // line fixes the deck size, the card count and the build range.
 
 #include <QtMath>
+#include <cmath>
 #include <algorithm>
 #include <vector>
 
@@ -302,6 +303,21 @@ void CheckBitmapSizes(TDirectiveChecker& c) {
                        c.BitmapSizeLine);
 }
 
+// The pictures of the printed pages (SAVEPAGES) are bitmaps like the cards:
+// the page at the deck's resolution must be one memory can hold.
+void CheckPagePictureSizes(TDirectiveChecker& c) {
+  if (c.SavePagesLine < 0) return;
+  const TDeck& deck = c.Deck;
+  const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+  const double w = std::ceil(deck.Page.PageWidth / 2.54 * dpi - 1e-6);
+  const double h = std::ceil(deck.Page.PageHeight / 2.54 * dpi - 1e-6);
+  if (w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels)) return;
+  c.Run.ValidationFail(QStringLiteral("The page picture is too large at this resolution, at most ") +
+                           QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
+                           QString::number(MaxBitmapPixels / 1000000) + QStringLiteral(" million pixels"),
+                       c.SavePagesLine);
+}
+
 // DISPLAY sheets: each request's grid is computed once here, and a sheet
 // larger than the canvas makes the canvas grow; the build composes and saves
 // the sheets on that grid.
@@ -337,6 +353,7 @@ void FinishChecks(TDirectiveChecker& c) {
   }
   SizeDisplaySheets(deck);
   CheckBitmapSizes(c);
+  CheckPagePictureSizes(c);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
@@ -32,6 +33,18 @@ namespace {
 constexpr qint64 kMaxCopyPixels = 64LL * 1024 * 1024;
 // The area any bitmap may copy, however small the bitmap.
 constexpr qint64 kMinCopyLimitPixels = 4LL * 1024 * 1024;
+
+// The card or canvas layer's bitmap, made on first use at the size of the
+// card or canvas bitmap (white, as every bitmap starts).
+TDrawBitmap& LayerBitmapMadeOnUse(TDeck& deck, int kind) {
+  TDrawBitmap& layer = deck.Bitmaps[kind];
+  if (!layer.Image.isNull()) return layer;
+  if (kind == kTargetCanvasLayer)
+    layer.Recreate(deck.CanvasPixelWidth(), deck.CanvasPixelHeight());
+  else
+    layer.Recreate(deck.CardPixelWidth(), deck.CardPixelHeight());
+  return layer;
+}
 
 // A percentage written with "." as decimal point; 100 for anything else.
 double PercentOr100(const QString& text) {
@@ -108,7 +121,7 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
   deck.SetLayerKind(kind);
   deck.SetTarget(kind);
 
-  TDrawBitmap& layer = deck.TargetBitmap();
+  TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, kind);
   const TColor page = DeckPageColor(deck, card);
   layer.Canvas.SetPen(TGdiPen::Cosmetic(page, 1));
   layer.Canvas.SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
@@ -122,7 +135,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     return;
   }
   const int kind = deck.Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
-  const QImage layer = deck.Bitmaps[kind].Image;
+  const QImage layer = LayerBitmapMadeOnUse(deck, kind).Image;
   const int w = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Width();
   const int h = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Height();
   const TRect source = TRect::FromSize(w, h);
@@ -246,11 +259,18 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     for (int i = 6; i <= 9; ++i) noDestination = noDestination && p.Item(i).trimmed().isEmpty();
   }
   const TRect dest = noDestination ? source : area(6);
-  if (hasSecond)
+  if (hasSecond) {
+    // The copy kept for other cards is made at its destination's size.
+    const qint64 destWidth = qint64(dest.Right) - dest.Left, destHeight = qint64(dest.Bottom) - dest.Top;
+    if (destWidth <= 0 || destHeight <= 0 || SaturatingMul(destWidth, destHeight) > copyLimit) {
+      LogLine(QStringLiteral("Copy area has no size or is too large"));
+      return pasteAndReturn(true);
+    }
     deck.CaptureCopy(turned, secondRange, dest, inner);
-  else
+  } else {
     target.Canvas.CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
                            inner.Bottom);
+  }
   deck.RecordElementBounds(dest.Left, dest.Top, dest.Right, dest.Bottom);
   return pasteAndReturn(true);
 }
