@@ -32,6 +32,10 @@ inline constexpr int MaxTextLines = 2000;
 // megabyte of text is far more than the cards of a row show, and a row of
 // 16 MB would cost seconds on every line that names its values.
 inline constexpr int MaxLinkedRowChars = 1024 * 1024;
+// The lines of a linked text file (CSV, tab-separated): ten for each card a
+// deck may hold, room for cells that run over several lines; a 16 MB file of
+// millions of short lines is refused before each line becomes a string.
+inline constexpr qint64 MaxLinkedTextLines = qint64(10) * MaxCardCount;
 
 // The pictures a build keeps decoded so that a file drawn on many cards is
 // decoded once (pixel bytes of all of them together).

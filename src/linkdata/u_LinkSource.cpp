@@ -6,6 +6,7 @@
 #include "foundation/u_Function_Html.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelADO.h"
 
@@ -53,6 +54,18 @@ struct TQuoteScan {
 // closes within this many lines, so that a stray quote costs little.
 constexpr int kMaxJoinedLines = 1000;
 
+// The lines of `text` as a line list splits it (LF, CR LF or CR alone).
+qint64 CountTextLines(const QString& text) {
+  qint64 lines = 1;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= n || text[i + 1] != QLatin1Char('\n'))))
+      ++lines;
+  }
+  return lines;
+}
+
 }  // namespace
 
 TLinkReader ChooseLinkReader(const QString& fileName, const TLinkSourceOptions& o) {
@@ -94,6 +107,12 @@ bool ReadLinkTextFile(const QString& fileName, const QString& encodeChars, QChar
   rows.clear();
   QString text;
   if (!ReadTextFile(fileName, text, nullptr, error)) return false;
+  if (const qint64 lines = CountTextLines(text); lines > MaxLinkedTextLines) {
+    if (error)
+      *error = QStringLiteral("the file holds ") + QString::number(lines) + QStringLiteral(" lines, at most ") +
+               QString::number(MaxLinkedTextLines);
+    return false;
+  }
   if (!encodeChars.isEmpty()) text = EscapeSeparators(text, encodeChars, false, true);
   TStringList lines;
   lines.SetText(text);

@@ -140,16 +140,21 @@ TEST(E2eHostileInputs, ATextPastWhatACardShowsIsNotLaidOut) {
 
 TEST(E2eHostileInputs, ALinkedRowPastTheBoundIsRefusedOnTheLinkLine) {
   // A value of 2 MB, in a CSV cell and in a YAML record: the LINK line is
-  // refused with the row named, before any value is made a label.
+  // refused with the row named, before any value is made a label. A CSV
+  // file of millions of short lines (here a quoted cell that runs over all
+  // of them) is refused before its lines become strings: it ran for minutes.
   const QByteArray value(2 * 1024 * 1024, 'w');
+  QByteArray lines = "Value\n\"";
+  for (int k = 0; k < 1100000; ++k) lines += "w\n";
   const struct {
     const char* file;
     QByteArray data;
-    int row;
+    const char* said;
   } cases[] = {
-      {"values.csv", "Value\nshort\n\"" + value + "\"\n", 3},
+      {"values.csv", "Value\nshort\n\"" + value + "\"\n", ">: the data's row 3 holds "},
       // The records come after a row of field names, as in the CSV file.
-      {"values.yaml", "- Value: short\n- Value: " + value + "\n", 3},
+      {"values.yaml", "- Value: short\n- Value: " + value + "\n", ">: the data's row 3 holds "},
+      {"lines.csv", lines + "\"\n", ">: the file holds 1100003 lines, at most 1000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -166,7 +171,7 @@ TEST(E2eHostileInputs, ALinkedRowPastTheBoundIsRefusedOnTheLinkLine) {
     const ProgramRun run = RunPlyvane({script.fileName(), QStringLiteral("/CREATEPNG")}, QString(), 120000);
     const QString log = run.stdErr + run.stdOut;
     EXPECT_EQ(run.exitCode, 1) << log.left(2000).toStdString();
-    const QString said = QStringLiteral(">: the data's row %1 holds ").arg(c.row);
+    const QString said = QLatin1String(c.said);
     EXPECT_TRUE(log.contains(QStringLiteral("deck.voz:3: error: Unable to read linked file <")) && log.contains(said))
         << log.left(2000).toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_1.png")));
