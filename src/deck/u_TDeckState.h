@@ -291,6 +291,8 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(bool, LimitGlobal, false, kResetC)                              \
   X(bool, TextLimit, false, kResetC)                                \
   X(bool, HtmlLimit, false, kResetC)                                \
+  X(bool, TypographyText, false, kResetC)                           \
+  X(bool, TypographyHtml, false, kResetC)                           \
   X(TQuad, Transform, kIdentityTransform, kResetV | kResetC)        \
   X(TQuad, LastBezier, (TQuad{}), kResetV | kResetC)                \
   X(bool, BezierChainNew, true, kResetC)                            \

@@ -676,9 +676,17 @@ void TEditorAssist::Autocomplete() {
   if (!editor || !deck) return;
   const QString line = CaretLineText(*editor);
   const int column = CaretColumn(*editor);
-  const TAutoScan scan = ScanAutocomplete(line, column);
+  TAutoScan scan = ScanAutocomplete(line, column);
   QStringList entries;
-  if (scan.Mode == TAutoMode::Name) {
+  // Values the parameter under the caret takes come first; they replace
+  // what the parameter holds before the caret.
+  const TValueEntries values =
+      scan.Mode == TAutoMode::Label || scan.Mode == TAutoMode::Frame ? TValueEntries{} : ValueEntries(line, column);
+  if (!values.Entries.isEmpty()) {
+    entries = values.Entries;
+    scan.Start = values.Start;
+    scan.Prefix = line.mid(values.Start, column - values.Start);
+  } else if (scan.Mode == TAutoMode::Name) {
     entries = NameEntries(scan.Prefix, scan.Functions);
   } else if (scan.Mode == TAutoMode::Frame) {
     QStringList names, values;

@@ -8,6 +8,7 @@
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
 
@@ -303,6 +304,89 @@ QStringList NameEntries(const QString& word, bool functions) {
 QString EntryInsertText(const QString& entry) {
   const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
   return tab < 0 ? entry : entry.left(tab);
+}
+
+namespace {
+
+// The turning points of an angle ("90@TL") and what each turns about.
+constexpr const char* kPivotEntries[][2] = {{"C", "turn about the centre"},
+                                            {"TL", "turn about the top-left corner"},
+                                            {"T", "turn about the top middle"},
+                                            {"TR", "turn about the top-right corner"},
+                                            {"L", "turn about the left middle"},
+                                            {"R", "turn about the right middle"},
+                                            {"BL", "turn about the bottom-left corner"},
+                                            {"B", "turn about the bottom middle"},
+                                            {"BR", "turn about the bottom-right corner"}};
+
+// Fallbacks a FONT family list ends with, by kind of face.
+constexpr const char* kFamilyFallbacks[] = {"DejaVu Serif;serif", "DejaVu Sans;sans-serif",
+                                            "DejaVu Sans Mono;monospace"};
+
+bool AllLetters(const QString& s) {
+  for (QChar c : s)
+    if (!c.isLetter()) return false;
+  return true;
+}
+
+}  // namespace
+
+TValueEntries ValueEntries(const QString& line, int column) {
+  TValueEntries result;
+  column = std::clamp(column, 0, int(line.size()));
+  const TSyntaxHint hint = SyntaxHintOfLine(line, column, false);
+  if (hint.Row == 0 || hint.First < 0 || hint.First != hint.Last) return result;
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0 || column <= eq) return result;
+  int start = column;
+  while (start > eq + 1 && line[start - 1] != QLatin1Char(',')) --start;
+  const QString typed = Trim(line.mid(start, column - start));
+  const QString keyword = VocabText(KeywordRow(hint.Row).Name);
+  const int item = hint.First + 1;  // 1-based, the range being item 1
+  QStringList& entries = result.Entries;
+
+  if (keyword == QLatin1String("FONT") && item == 1 && !typed.contains(QLatin1Char(';'))) {
+    const QString family = typed.isEmpty() ? QStringLiteral("Cinzel") : typed;
+    for (const char* fallback : kFamilyFallbacks)
+      entries.append(family + QLatin1Char(';') + QLatin1String(fallback) +
+                     QStringLiteral("\tthe first installed family of the list"));
+  }
+  if (keyword == QLatin1String("FONT") && item == 2 && !typed.contains(QLatin1Char('|'))) {
+    bool ok = false;
+    const int size = typed.isEmpty() ? 10 : typed.toInt(&ok);
+    if (typed.isEmpty() || (ok && size > 0 && size < 10000))
+      entries.append(QString::number(size) + QLatin1Char('|') + QString::number(size + 2) + QLatin1Char('|') +
+                     QString::number(size + 4) + QStringLiteral("\ta size per card, in turn"));
+  }
+
+  int boxItem = 0, angleItem = 0;
+  if (PivotItems(keyword, boxItem, angleItem)) {
+    if (item == angleItem) {
+      QString angle = typed.section(QLatin1Char('@'), 0, 0).trimmed();
+      bool number = false;
+      angle.toDouble(&number);
+      if (angle.isEmpty()) angle = QStringLiteral("90");
+      // A braced expression or a sequence is the user's to finish.
+      if (number || angle == QLatin1String("90"))
+        for (const auto& pivot : kPivotEntries)
+          entries.append(angle + QLatin1Char('@') + QLatin1String(pivot[0]) + QLatin1Char('\t') +
+                         QLatin1String(pivot[1]));
+    }
+    const bool picture = keyword == QLatin1String("IMAGE") || keyword == QLatin1String("VECTOR");
+    if (picture && (item == boxItem + 2 || item == boxItem + 3))
+      entries.append(QStringLiteral("\tempty width and height: the picture at its own size"));
+  }
+
+  const TKeyword_flags& flags = KeywordFlagsRow(hint.Row);
+  if (flags.FlagSlot > 0 && item == FirstParamOfSlot(hint.Row, flags.FlagSlot) && AllLetters(typed)) {
+    const QString upper = UpperCase(typed);
+    for (const QString& help : VocabText(flags.FlagHelp).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+      if (help.size() < 2 || help[1] != QLatin1Char(')') || upper.contains(help[0])) continue;
+      entries.append(typed + help[0] + QLatin1Char('\t') + help);
+    }
+  }
+  if (!entries.isEmpty()) result.Start = start;
+  return result;
 }
 
 QString CompleteParameters(const QString& line, int row, bool all) {

@@ -94,6 +94,17 @@ QStringList LabelEntries(const QStringList& names, const QStringList& values, co
 QStringList NameEntries(const QString& word, bool functions);
 // The text an entry inserts: up to its first tab.
 QString EntryInsertText(const QString& entry);
+// Values for the parameter under the caret, each "value<TAB>meaning", that
+// replace the parameter's text from Start (0-based column) to the caret: a
+// FONT size per card ("10|12|14") and a family list with fallbacks, a turn
+// about a named point of the box for an angle ("90@TL"), the flag letters
+// the flags parameter lacks, and the empty width and height of IMAGE and
+// VECTOR (the picture at its own size). No entries for other parameters.
+struct TValueEntries {
+  int Start = -1;
+  QStringList Entries;
+};
+TValueEntries ValueEntries(const QString& line, int column);
 
 // Parameter completion: the line with one more (or every missing) parameter
 // of the directive's defaults appended; unchanged when none is missing.

@@ -105,6 +105,38 @@ TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) 
   EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
 }
 
+// Poker cards drawn with 5 mm of bleed (7.3 x 9.9 cm) cut with the width
+// PAGE gives after the edges: the same 6.3 x 8.9 cm trim box, nine a page.
+TEST(E2ePrintAids, TheTrimWidthPageGivesCutsThatMuchOffEachSide) {
+  const QByteArray script =
+      "CARDSIZE=7.3,9.9\n"
+      "CARDS=9\n"
+      "DPI=60\n"
+      "PAGE=21.59,27.94,PORTRAIT,HVC,,,,0,0,0,0,5mm\n"
+      "RECTANGLE=,0,0,100%,100%,#FF0000,#FF0000\n"
+      "RECTANGLE=,0.5,0.5,6.3,8.9,#0000FF,#0000FF\n"
+      "SAVEPAGES=page.png\n"
+      "DISPLAY=sheet.png,1,3,3x1\n";
+  const QString dir = Build(QStringLiteral("trim_width"), script);
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/page_1.png")));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/page_2.png")));
+  const QImage page = QImage(dir + QStringLiteral("/page_1.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(CountNear(page, kRed), 0) << "the whole 5 mm bleed is cut off";
+  for (const QPoint& p : {QPoint(36, 20), QPoint(255, 330), QPoint(474, 642), QPoint(180, 225)})
+    EXPECT_TRUE(Near(page.pixel(p), kBlue)) << p.x() << "," << p.y();
+  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite));
+  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite));
+
+  const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
+  EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
+  EXPECT_EQ(CountNear(sheet, kRed), 0);
+  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
+  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+}
+
 TEST(E2ePrintAids, WithoutFlagCTheCardsKeepTheirBleedAsToday) {
   const QString dir = Build(QStringLiteral("trim_off"), BleedDeck("HV"));
   // Two rows of 9.5 cm fit: six cards a page, two pages.

@@ -217,9 +217,9 @@ TEST(Vocabulary, NameLookupsAreExactAndCaseSensitive) {
     int keywordRow;
     int functionRow;
   } cases[] = {
-      {"RECTANGLE", 152, 0}, {"rectangle", 0, 0}, {"", 0, 0},          {"RANGE", 150, 0},
-      {"QRCODE", 151, 0},    {"PLYVANE", 134, 0}, {"ZOOM", 191, 0},    {"FRAMEBOX", 0, 19},
-      {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},  {"AUTOLABEL", 0, 1}, {"RECTANGLE ", 0, 0},
+      {"RECTANGLE", 152, 0}, {"rectangle", 0, 0},        {"", 0, 0},          {"RANGE", 150, 0},     {"QRCODE", 151, 0},
+      {"PLYVANE", 134, 0},   {"ZOOM", KEYWORD_COUNT, 0}, {"FRAMEBOX", 0, 19}, {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},
+      {"AUTOLABEL", 0, 1},   {"RECTANGLE ", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexOfKeywordName(QString::fromLatin1(c.name)), c.keywordRow) << '"' << c.name << '"';

@@ -164,6 +164,52 @@ TEST(Completion, LineFromAboveAndParameters) {
             QStringLiteral("RECTANGLE=,0,0,100%,100%,#000000,#000000,5%,0,"));
 }
 
+// The values a parameter takes beyond plain numbers: per-card font sizes,
+// family lists, turning points, missing flag letters and the natural size
+// of a picture. Each case: the line with "^" at the caret, the first entry's
+// text (and its meaning after the tab), the column the entry replaces from,
+// and the number of entries.
+TEST(Completion, ValuesOfTheParameterUnderTheCaret) {
+  struct Case {
+    const char* line;
+    const char* first;
+    int start;
+    int count;
+  };
+  const Case cases[] = {
+      {"FONT=Arial,12^", "12|14|16\ta size per card, in turn", 11, 1},
+      {"font=Arial,^", "10|12|14\ta size per card, in turn", 11, 1},
+      {"FONT=Cinzel^,12", "Cinzel;DejaVu Serif;serif\tthe first installed family of the list", 5, 3},
+      {"FONT=Cinzel;Georgia^,12", "", -1, 0},
+      {"FONT=Arial,5|7^", "", -1, 0},
+      {"RECTANGLE=1,0,0,2,2,#FF0000,#FF0000,1,45^", "45@C\tturn about the centre", 38, 9},
+      {"RECTANGLE=1,0,0,2,2,#FF0000,#FF0000,1,30@T^", "30@C\tturn about the centre", 38, 9},
+      {"TEXT=1,Hi,0,0,2,2,CENTER,CENTER,^", "90@C\tturn about the centre", 32, 9},
+      {"RECTANGLE=1,0,0,2,2,#FF0000,#FF0000,1,{A^", "", -1, 0},
+      {"VECTOR=1,a.svg,0,0,^", "\tempty width and height: the picture at its own size", 19, 1},
+      {"IMAGE=1,a.png,0,0,3,^", "\tempty width and height: the picture at its own size", 20, 1},
+      {"RECTANGLE=1,0,0,^", "", -1, 0},
+      {"VECTOR=1,a.svg,0,0,,,0,100,IEHVCO^", "IEHVCOM\tM) Mask fill", 27, 1},
+      {"VECTOR=1,a.svg,0,0,,,0,100,^", "I\tI) Internal", 27, 7},
+      {"RECTANGLE=1^,0", "", -1, 0},
+      {"RECTANGLE^", "", -1, 0},
+  };
+  for (const Case& c : cases) {
+    QString line = QString::fromUtf8(c.line);
+    const int column = int(line.indexOf(QLatin1Char('^')));
+    line.remove(column, 1);
+    const TValueEntries v = ValueEntries(line, column);
+    EXPECT_EQ(v.Entries.value(0), QString::fromUtf8(c.first)) << c.line;
+    EXPECT_EQ(v.Start, c.start) << c.line;
+    EXPECT_EQ(v.Entries.size(), c.count) << c.line;
+  }
+  // Every turning point, in the order a box reads.
+  QStringList points;
+  for (const QString& e : ValueEntries(QStringLiteral("IMAGE=1,a.png,0,0,2,2,100"), 25).Entries)
+    points.append(EntryInsertText(e));
+  EXPECT_EQ(points.join(u' '), QStringLiteral("100@C 100@TL 100@T 100@TR 100@L 100@R 100@BL 100@B 100@BR"));
+}
+
 TEST(Completion, NeighbourParameters) {
   const QStringList lines = {QStringLiteral("A=1"), QStringLiteral("B=x,yy"), QStringLiteral("C=1,2")};
   int l = 0, s = 0, n = 0;

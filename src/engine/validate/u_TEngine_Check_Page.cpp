@@ -116,7 +116,7 @@ void SetPageFlags(TDeck& deck, const QString& flags) {
 }
 
 void CheckPage(TDirectiveChecker& c) {
-  if (!c.CountIs({3, 4, 5, 6, 7, 8, 9, 10, 11})) return;
+  if (!c.CountIs({3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) return;
   TDeck& deck = c.Deck;
   StoreLength(c, 1, [&](double v) { deck.SetPageWidth(v); });
   StoreLength(c, 2, [&](double v) { deck.SetPageHeight(v); });
@@ -182,11 +182,30 @@ void CheckPage(TDirectiveChecker& c) {
     }
   }
 
+  // The width flag C cuts off each side; empty keeps the usual 3 mm. Only
+  // flag C cuts, so a width without it would be lost on the pages.
+  double& trim = DeckExtras(deck).PageTrim;
+  if (c.Count() >= 12 && !c.Param(12).trimmed().isEmpty()) {
+    const QString text = c.Param(12);
+    double cm = 0;
+    if (!ReadLength(c, 12, cm)) {
+      trim = 0;
+    } else if (trim == 0) {
+      c.ParamError(QStringLiteral("Invalid PAGE trim width without flag C <"), text);
+    } else if (!(cm > 0)) {
+      c.ParamError(QStringLiteral("Invalid PAGE trim width, it must be more than 0 <"), text);
+      trim = 0;
+    } else {
+      trim = cm;
+    }
+  }
+
   // Cut bleed: a card must keep something once its bleed is cut off.
   const TDeckGeometry& g = deck.Geometry;
-  if (DeckExtras(deck).PageTrim > 0 && 2 * DeckExtras(deck).PageTrim >= std::min(g.CardWidth, g.CardHeight)) {
-    c.Error(QStringLiteral("Invalid PAGE flag C, the card is too small to cut 3 mm off each side"));
-    DeckExtras(deck).PageTrim = 0;
+  if (trim > 0 && 2 * trim >= std::min(g.CardWidth, g.CardHeight)) {
+    c.Error(QStringLiteral("Invalid PAGE flag C, the card is too small to cut ") + FloatToStrG(trim * 10, 6) +
+            QStringLiteral(" mm off each side"));
+    trim = 0;
   }
 
   IValidationUi& ui = c.Run.Ui();

@@ -122,6 +122,12 @@ const std::vector<TCheckSchema>& TextSchemas() {
       {"TEXTLIMIT",
        {1, 2, 3},
        {CardRange(), Words(2, "Invalid flag for text <", "ON/OFF"), Words(3, "Invalid flag for HTML <", "ON/OFF")}},
+      // Curly quotes, dashes and ellipses for the TEXT and TEXTFONT lines
+      // (second switch: HTMLTEXT) that follow on the card.
+      {"TYPOGRAPHY",
+       {2, 3},
+       {CardRange(), Words(2, "Invalid typography flag for text <", "ON/OFF"),
+        Words(3, "Invalid typography flag for HTML <", "ON/OFF")}},
       // The fonts of a FONTRANGE are mapped and checked as one text, and
       // neither font nor size may be braced.
       {"FONTRANGE",

@@ -162,7 +162,7 @@ void CheckDeferredLine(TDirectiveChecker& c) {
                "PIE",        "PNGCOMP",    "POLY",     "POLYGON",   "QRCODE",       "RECTANGLE",  "RHOMBUS",
                "ROUNDRECT",  "RTFFILE",    "RTFTEXT",  "SAVE",      "SET",          "STAR",       "STORE",
                "SYMBOL",     "TAG",        "TEXT",     "TEXTFONT",  "TEXTLIMIT",    "TRACK",      "TRACKRECT",
-               "TRANSFORM",  "TRIANGLE",   "VECTOR",   "VORONOI"})) {
+               "TRANSFORM",  "TRIANGLE",   "TYPOGRAPHY", "VECTOR", "VORONOI"})) {
     c.CountRange(c.Param(1));
   } else if (c.Keyword == QLatin1String("COPYCARD") && c.Count() >= 2) {
     c.CountRange(c.Param(1));

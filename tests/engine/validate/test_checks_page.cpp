@@ -93,7 +93,37 @@ TEST_F(ChecksTest, PageFlagCCutsTheBleedOff) {
       {{"PAGE=21,29.7,PORTRAIT,CX"},
        {"1: Invalid PAGE  flags <CX>, only H/V/D/E/O/M/L/R/T/B/U/C are accepted"},
        trim(0)},
-      {{"PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3"}, {WrongDirective("PAGE", "PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3")}, trim(0)},
+      {{"PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3,1"},
+       {WrongDirective("PAGE", "PAGE=21,29.7,PORTRAIT,C,,,,,,,,0.3,1")},
+       trim(0)},
+  });
+}
+
+// The width flag C cuts off may be given after the edges, in any unit;
+// left empty it is the usual 3 mm.
+TEST_F(ChecksTest, PageTrimWidthIsGivenAfterTheEdges) {
+  const auto trim = [](double cm) { return [cm](const TDeck& d) { EXPECT_NEAR(DeckExtras(d).PageTrim, cm, 1e-9); }; };
+  RunCases({
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,0.5"}, {}, trim(0.5)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,HVC,#EEEEEE,,#FF0000,1,1,1,1,5mm"}, {}, trim(0.5)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,0.125in"}, {}, trim(0.3175)},
+      {{"UNIT=MM", "CARDSIZE=73,99", "PAGE=210,297,PORTRAIT,C,,,,0,0,0,0,2"}, {}, trim(0.2)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,{0.2+0.2}"}, {}, trim(0.4)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,"}, {}, trim(0.3)},
+      // A width without flag C, or one that leaves nothing, is refused.
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,HV,,,,0,0,0,0,5mm"},
+       {"2: Invalid PAGE trim width without flag C <5mm>"},
+       trim(0)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,0"},
+       {"2: Invalid PAGE trim width, it must be more than 0 <0>"},
+       trim(0)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,-1mm"},
+       {"2: Invalid PAGE trim width, it must be more than 0 <-1mm>"},
+       trim(0)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,x"}, {"2: Invalid expression <x>"}, trim(0)},
+      {{"CARDSIZE=7.3,9.9", "PAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,4"},
+       {"2: Invalid PAGE flag C, the card is too small to cut 40 mm off each side"},
+       trim(0)},
   });
 }
 

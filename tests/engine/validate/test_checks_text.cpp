@@ -33,6 +33,20 @@ TEST_F(ChecksTest, TextParametersAndCounts) {
   });
 }
 
+// TYPOGRAPHY: a switch for the text lines and one for the HTML lines.
+TEST_F(ChecksTest, TypographyTakesOnOffSwitchesForTextAndHtml) {
+  RunCases({
+      {{"TYPOGRAPHY=1,ON"}, {}},
+      {{"TYPOGRAPHY=,on,OFF"}, {}},
+      {{"TYPOGRAPHY=2-5,OFF,ON"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckSize, 5); }},
+      {{"TYPOGRAPHY=1,curly"}, {"1: Invalid typography flag for text <CURLY>, only ON/OFF are accepted"}},
+      {{"TYPOGRAPHY=1,ON,"}, {"1: Invalid typography flag for HTML <>, only ON/OFF are accepted"}},
+      {{"TYPOGRAPHY=1"}, {WrongDirective("TYPOGRAPHY", "TYPOGRAPHY=1")}},
+      {{"TYPOGRAPHY=1,ON,ON,ON"}, {WrongDirective("TYPOGRAPHY", "TYPOGRAPHY=1,ON,ON,ON")}},
+      {{"TYPOGRAPHY=x-,ON"}, {"1: Wrong range <x->"}},
+  });
+}
+
 TEST_F(ChecksTest, FontStoresTheLastFontOfTheScript) {
   RunCases({
       {{"FONT=Arial,14,B,#FF0000,#00FF00"},

@@ -26,6 +26,7 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Function_Typography.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
@@ -260,6 +261,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // 12. Pattern, keys, paragraph and main fonts.
   if (flags.Pattern) text = WrapTextSquare(text, hp < wp, true);
   text = ApplyParagraphFonts(deck, text, card, f1, f2, separator, flags.FontSequence, Log(), lineIndex);
+  // After the keys and separators are found, on the text between the tags.
+  if (deck.Draw.TypographyHtml) text = SmartTypography(text, true);
 
   // B: the card under the box as the page's background picture.
   QString backgroundFile;

@@ -7,6 +7,7 @@ void RegisterTextHandlers(TDispatchTable& table) {
   PV_REGISTER_A(table, FONTRANGE);
   PV_REGISTER_C(table, FONTALIAS);
   PV_REGISTER_C(table, TEXTLIMIT);
+  PV_REGISTER_C(table, TYPOGRAPHY);
   PV_REGISTER_A(table, TEXT);
   PV_REGISTER_A(table, TEXTFONT);
 }

@@ -1,5 +1,6 @@
-// FONT, FONTRANGE, FONTALIAS and TEXTLIMIT: the font that later text lines
-// write with, the renderer's smoothing switch and the text-limit variables.
+// FONT, FONTRANGE, FONTALIAS, TEXTLIMIT and TYPOGRAPHY: the font that later
+// text lines write with, the renderer's smoothing switch, the text-limit
+// variables and the typographic punctuation of later text lines.
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_TEngine.h"
@@ -226,5 +227,21 @@ bool TEngine::ExecTEXTLIMIT(TDeck& deck, const QString& params, int card, bool i
   };
   setSwitch(1, &TDeck::SetTextLimit);
   setSwitch(2, &TDeck::SetHtmlLimit);
+  return true;
+}
+
+// TYPOGRAPHY: curly quotes, dashes and ellipses for the text lines that
+// follow on the card; both switches are off at the start of every card.
+bool TEngine::ExecTYPOGRAPHY(TDeck& deck, const QString& params, int card, bool ignoreRange) {
+  const QStringList items = SplitDelimited(params);
+  QString range;
+  if (!TextRangeTest(deck, ParamAt(items, 0), card, ignoreRange, range)) return false;
+  for (int index : {1, 2}) {
+    if (index >= items.size()) continue;
+    const QString value = UpperCase(Trim(items.at(index)));
+    if (value != QLatin1String("ON") && value != QLatin1String("OFF")) continue;
+    if (index == 1) deck.SetTypographyText(value == QLatin1String("ON"));
+    if (index == 2) deck.SetTypographyHtml(value == QLatin1String("ON"));
+  }
   return true;
 }

@@ -29,6 +29,7 @@
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Limits.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Typography.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
@@ -321,6 +322,8 @@ void ReadCommon(TDeck& deck, QStringList& items, const QString& range, int card,
 
   QString text = pick(ParamAt(items, 1));
   text = pick(deck.ApplyLabels(text, deck.Counters));
+  // Before the entities are decoded, so that &quot; stays straight.
+  if (deck.Draw.TypographyText) text = SmartTypography(text, false);
   t.wide = HasHexEntity(text);
   if (t.wide) text = DecodeHexEntitiesWide(text);
   text = DecodeHtmlEntities(text);
