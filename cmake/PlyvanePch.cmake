@@ -49,4 +49,17 @@ function(plyvane_precompile target group)
     target_precompile_headers(${owner} PRIVATE ${PLYVANE_PCH_HEADERS} ${ARGN})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  # The sources include the files moc writes, so the file that gathers the
+  # rest is nearly always empty: compiled with the header, each of some
+  # seventy such files took seconds under the sanitizers.
+  get_target_property(automoc ${target} AUTOMOC)
+  get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+  if(NOT autogen_dir)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(autogen_dir "${binary_dir}/${target}_autogen")
+  endif()
+  if(automoc)
+    set_source_files_properties("${autogen_dir}/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()

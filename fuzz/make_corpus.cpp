@@ -425,9 +425,12 @@ int main(int argc, char** argv) {
   ok &= Write(root / "yaml" / "deep_flow.yaml", Repeat("[", 100000));
   ok &= Write(root / "yaml" / "alias_bomb.yaml",
               "- {Name: &a " + Repeat("x", 65536) + "}\n" + Repeat("- {Name: *a, Text: *a}\n", 600));
-  ok &= Write(root / "yaml" / "long_column.yaml", "Name: [" + Repeat("x, ", 200000) + "x]\n");
+  // The long column holds one value more than a deck may have cards
+  // (100,000): the linked deck is refused, and the reader and the link pass
+  // go through every value before.
+  ok &= Write(root / "yaml" / "long_column.yaml", "Name: [" + Repeat("x, ", 100000) + "x]\n");
   ok &= Write(root / "json" / "deep.json", Repeat("[", 100000));
-  ok &= Write(root / "json" / "long_column.json", "{\"Name\": [" + Repeat("1, ", 200000) + "1]}");
+  ok &= Write(root / "json" / "long_column.json", "{\"Name\": [" + Repeat("1, ", 100000) + "1]}");
   // Rich text: deep groups, a table of many rows and cells, a long picture.
   ok &= Write(root / "rtf" / "deep_groups.rtf", "{\\rtf1 " + Repeat("{\\b ", 200000) + "x" + Repeat("}", 200000) + "}");
   ok &= Write(root / "rtf" / "long_table.rtf",

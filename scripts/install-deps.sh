@@ -10,6 +10,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config git ccache
+  # the linker of Debug builds (CMakeLists.txt, PLYVANE_LLD)
+  lld
   # tests
   googletest libgtest-dev libgmock-dev
   # Qt 6

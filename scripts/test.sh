@@ -13,7 +13,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLYVANE_SANITIZE=ON -DPLYVANE_BENCH=OFF "${launcher[@]}"
+# Line tables only: the sanitizers' stack traces keep file and line, and the
+# build costs less (CMakeLists.txt, PLYVANE_LINE_TABLES).
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLYVANE_SANITIZE=ON -DPLYVANE_BENCH=OFF \
+  -DPLYVANE_LINE_TABLES=ON "${launcher[@]}"
 built=$(date +%s)
 cmake --build build-test -j "$jobs"
 tested=$(date +%s)
