@@ -1,9 +1,12 @@
 // Runs a fuzz target over corpus files without libFuzzer: every file named
 // on the command line, or found below a folder named there, is fed to the
-// target once. An input that takes longer than PLYVANE_FUZZ_SECONDS (30 by
-// default) fails the run, so that a hang shows as a failure, not a timeout.
+// target once. An input that takes more processor time than
+// PLYVANE_FUZZ_SECONDS (30 by default) fails the run, so that a hang shows as
+// a failure, not a timeout. Processor time, not the clock: on a machine
+// loaded by other tests an input waits without being slower.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +56,15 @@ int main(int argc, char** argv) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%8.3f s  %8zu bytes  %s\n", seconds, bytes.size(), file.filename().c_str());
+    const double seconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%8.3f s processor %8.3f s wall  %8zu bytes  %s\n", seconds, wall, bytes.size(),
+                file.filename().c_str());
     if (seconds > limit) {
-      std::fprintf(stderr, "too slow: %s took %.1f s (limit %.1f s)\n", file.c_str(), seconds, limit);
+      std::fprintf(stderr, "too slow: %s took %.1f s of processor time (limit %.1f s)\n", file.c_str(), seconds,
+                   limit);
       ++slow;
     }
   }
