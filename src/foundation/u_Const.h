@@ -16,9 +16,9 @@ class TStringListEx;
 // such as the ellipsis of the function syntaxes, stored as their Unicode
 // equivalents). VocabText turns one into a QString.
 
-inline constexpr int KEYWORD_COUNT = 191;
+inline constexpr int KEYWORD_COUNT = 194;
 inline constexpr int KEYWORD_SLOT_COUNT = 18;
-inline constexpr int PARA_DEFAULT_COUNT = 394;
+inline constexpr int PARA_DEFAULT_COUNT = 402;
 inline constexpr int FUNCTION_COUNT = 81;
 inline constexpr int VISUAL_TOOL_COUNT = 41;
 inline constexpr int FRAME_INFO_COUNT = 46;
