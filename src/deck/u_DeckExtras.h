@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include "foundation/TRect.h"
 
@@ -13,12 +14,38 @@ struct TBoxHint {
   bool Picture = false;
 };
 
+// CARDFILESTYLE: how the PNG files of single cards are cut and shadowed
+// (SAVE lines of cards, the command line's and the window's card pictures,
+// and each card of a hand or showcase picture). Lengths in centimetres.
+struct TCardFileStyle {
+  double Radius = 0;                // corners rounded with this radius; 0: square
+  double ShadowX = 0, ShadowY = 0;  // the shadow's offset to the right and down
+  double ShadowBlur = 0;            // how far the shadow's edge fades out
+  QString ShadowColor = QStringLiteral("#000000");
+  int ShadowOpacity = 50;  // per cent
+  bool HasShadow() const { return ShadowX != 0 || ShadowY != 0 || ShadowBlur > 0; }
+  bool IsPlain() const { return Radius <= 0 && !HasShadow(); }
+};
+
+// SAVEHAND and SAVESHOWCASE: a picture of several built cards, written
+// after the build.
+struct TDeckPictureRequest {
+  bool Showcase = false;  // false: a hand of cards fanned out
+  QString File;           // as the script wrote it
+  QString Range;          // the cards shown; empty: every built card
+  double Angle = 0;       // degrees between neighbours (hand), or each card's turn (showcase)
+  int Reflection = 0;     // showcase: per cent opacity of the reflection's top
+  QString Origin;         // the line's reference, for messages
+};
+
 // Settings of a deck beyond the script language's own: the cut bleed of the
 // pages (PAGE flag C) and the box hints of a build (/HINTS, or the window's
 // setting). Each deck has one, made when first asked for and dropped with
 // the deck.
 struct TDeckExtras {
   double PageTrim = 0;        // cm cut off each side of a card on the pages; reset by validation
+  TCardFileStyle FileStyle;   // reset by validation
+  QList<TDeckPictureRequest> DeckPictures;  // reset by validation
   bool BoxHints = false;      // the command line asked for box hints
   bool BoxHintsOn = false;    // the current build outlines the boxes
   QList<TBoxHint> HintBoxes;  // the boxes of the card being drawn

@@ -413,6 +413,8 @@ void TDeck::ResetForValidation() {
   ClearFrameSnaps();
   ClearMergeJobs();
   ClearSavePages();
+  DeckExtras(*this).FileStyle = TCardFileStyle();
+  DeckExtras(*this).DeckPictures.clear();
   ModuleFields.Clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);

@@ -68,6 +68,14 @@ inline constexpr qint64 MaxRecordFileBytes = qint64(16) * 1024 * 1024;
 inline constexpr qint64 MaxWorkbookCells = 2000000;
 inline constexpr qint64 MaxWorkbookTextChars = MaxTextFileBytes;
 
+// CARDFILESTYLE: the shadow's blur and offsets reach this many pixels at
+// most, so a card's file grows by a bounded margin.
+inline constexpr int MaxShadowPixels = 1000;
+// SAVEHAND and SAVESHOWCASE: the cards one picture shows at most, a full
+// deck of playing cards with its jokers (each card is held twice in memory
+// while the picture is made).
+inline constexpr int MaxDeckPictureCards = 54;
+
 // A pixel coordinate or length clamped to -MaxPixelReach .. MaxPixelReach:
 // nothing beyond shows on any bitmap, and sums of a few clamped values stay
 // far inside an int, so that a size of 1e9 centimetres cannot overflow the

@@ -1,16 +1,16 @@
 #include "output/u_ImageFiles.h"
 
-#include <deque>
-#include <future>
-#include <thread>
-
 #include <png.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -256,8 +256,11 @@ QString TImageFileNames::Name(int number) const {
 }
 
 QString TCardFileWriter::Write(QImage picture, const QString& file) const {
-  // A card without transparency is written from its own pixels, no copy.
-  if (Format == TImageFormat::Png) ApplyTransparency(picture, Transparency);
+  // A card without transparency or style is written from its own pixels, no copy.
+  if (Format == TImageFormat::Png) {
+    ApplyTransparency(picture, Transparency);
+    picture = StyledCardPicture(picture, Style);
+  }
   QString error;
   if (WriteImageFile(picture, file, Format, Options, &error)) return QString();
   return error.isNull() ? QStringLiteral("") : error;
@@ -267,9 +270,12 @@ TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request) {
   TCardFileWriter writer;
   writer.Format = request.Format;
   writer.Options.Dpi = deck.Geometry.Dpi;
-  if (request.Format == TImageFormat::Png)
+  if (request.Format == TImageFormat::Png) {
     writer.Transparency = ParseTransparency(
         request.PngTransparency, [&](const QString& c) { return ColorToQRgb(deck.ParseColor(c)); }, false);
+    const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+    writer.Style = CardPictureStyle(deck, DeckExtras(deck).FileStyle, dpi / 2.54);
+  }
   return writer;
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "output/u_CardFileStyle.h"
+
 class TDeck;
 class TLog;
 
@@ -115,6 +117,7 @@ struct TCardFileWriter {
   TImageFormat Format = TImageFormat::Bmp;
   TImageWriteOptions Options;
   TTransparency Transparency;
+  TCardPictureStyle Style;  // PNG files: the deck's CARDFILESTYLE
   QString Write(QImage picture, const QString& file) const;
 };
 TCardFileWriter CardFileWriter(TDeck& deck, const TSaveImagesRequest& request);

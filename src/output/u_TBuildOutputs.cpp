@@ -21,6 +21,7 @@
 #include "output/PageOutput.h"
 #include "output/PagePainter.h"
 #include "output/u_CardFilePipeline.h"
+#include "output/u_CardFileStyle.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_PdfJobs.h"
 #include "output/u_PdfPagePipeline.h"
@@ -226,8 +227,8 @@ bool TBuildOutputs::NeedsStoredPictures(const TDeck& deck) {
   // store files, PDF files, pages, animated GIF and COMPARE.
   if (deck.Host()) return true;
   return deck.DisplayItemCount() > 0 || deck.StoreSaveFileCount() > 0 || deck.PdfOutputCount() > 0 ||
-         deck.SavePagesFiles.Count() > 0 || !deck.Output.GifFileName.isEmpty() ||
-         (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
+         deck.SavePagesFiles.Count() > 0 || !DeckExtras(deck).DeckPictures.isEmpty() ||
+         !deck.Output.GifFileName.isEmpty() || (deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty());
 }
 
 void TBuildOutputs::CardDrawn(TDeck& deck, int card, const QImage& picture, bool stored) {
@@ -336,6 +337,7 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
 void TBuildOutputs::RunSavePages(TDeck& deck) {
   ZipQueuedFiles(deck, log_);
   ::RunSavePages(deck, log_);
+  RunDeckPictures(deck, log_);
 }
 
 void TBuildOutputs::RunMergePdf(TDeck& deck) {

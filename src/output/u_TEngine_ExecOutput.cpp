@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -26,6 +27,7 @@
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
+#include "output/u_CardFileStyle.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
 #include "platform/BitmapTransforms.h"
@@ -319,6 +321,11 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       }
     } else if (!rules.isEmpty()) {
       ApplyTransparency(picture, transparency);
+    }
+    // A card's picture takes the deck's CARDFILESTYLE; the canvas does not.
+    if (!onCanvas) {
+      const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
+      picture = StyledCardPicture(picture, CardPictureStyle(deck, DeckExtras(deck).FileStyle, dpi / 2.54));
     }
   } else if (format == TImageFormat::Gif && (!rules.isEmpty() || !mask.isEmpty())) {
     options.GifTransparent = true;

@@ -39,7 +39,7 @@ const char* const kDeck =
     "RECTANGLE=3,0,0,4,1,LINEAR(#FF0000@0 #00FF00@50 #0000FF@100)\n"
     "RECTANGLE=3,0,1.5,4,1.5,#000000,LINEAR(0 0 0 100 #FFFF00 #FF00FF)\n";
 
-QString WriteDeck(const QString& name, const QByteArray& text) {
+QString WriteShapeFormsDeck(const QString& name, const QByteArray& text) {
   const QString folder = plyvane::test::FreshScratchFolder(name);
   QFile f(folder + QStringLiteral("/") + name + QStringLiteral(".voz"));
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -73,7 +73,7 @@ char Strongest(const QImage& image, int x, int y) {
 }  // namespace
 
 TEST(E2eShapeForms, NewShapeFormsAreDrawnByTheProgram) {
-  const QString script = WriteDeck(QStringLiteral("shapeforms"), kDeck);
+  const QString script = WriteShapeFormsDeck(QStringLiteral("shapeforms"), kDeck);
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")});
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString() << run.stdOut.toStdString();
   const QString folder = QFileInfo(script).absolutePath();

@@ -56,18 +56,18 @@ TEST(Vocabulary, TablesHoldTheirRowsAndNothingBeyond) {
 TEST(Vocabulary, DirectiveRowsAreAlphabeticalWithThreeKnownExceptions) {
   // The table stands in alphabetical order except that RANGE precedes QRCODE
   // and PLYVANE sits between MOSAIC and NEXT.
-  EXPECT_EQ(Name(KeywordRow(133)), QStringLiteral("MOSAIC"));
-  EXPECT_EQ(Name(KeywordRow(134)), QStringLiteral("PLYVANE"));
-  EXPECT_EQ(Name(KeywordRow(135)), QStringLiteral("NEXT"));
-  EXPECT_EQ(Name(KeywordRow(150)), QStringLiteral("RANGE"));
-  EXPECT_EQ(Name(KeywordRow(151)), QStringLiteral("QRCODE"));
+  EXPECT_EQ(Name(KeywordRow(134)), QStringLiteral("MOSAIC"));
+  EXPECT_EQ(Name(KeywordRow(135)), QStringLiteral("PLYVANE"));
+  EXPECT_EQ(Name(KeywordRow(136)), QStringLiteral("NEXT"));
+  EXPECT_EQ(Name(KeywordRow(151)), QStringLiteral("RANGE"));
+  EXPECT_EQ(Name(KeywordRow(152)), QStringLiteral("QRCODE"));
   QStringList others;
   QSet<QString> seen;
   for (int row = 1; row <= KEYWORD_COUNT; ++row) {
     const QString name = Name(KeywordRow(row));
     EXPECT_FALSE(seen.contains(name)) << name.toStdString();
     seen.insert(name);
-    if (row != 134 && row != 150) others << name;
+    if (row != 135 && row != 151) others << name;
   }
   for (int i = 1; i < others.size(); ++i) EXPECT_LT(others[i - 1], others[i]);
   for (int row = 2; row <= FUNCTION_COUNT; ++row)
@@ -217,9 +217,9 @@ TEST(Vocabulary, NameLookupsAreExactAndCaseSensitive) {
     int keywordRow;
     int functionRow;
   } cases[] = {
-      {"RECTANGLE", 152, 0}, {"rectangle", 0, 0},        {"", 0, 0},          {"RANGE", 150, 0},     {"QRCODE", 151, 0},
-      {"PLYVANE", 134, 0},   {"ZOOM", KEYWORD_COUNT, 0}, {"FRAMEBOX", 0, 19}, {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},
-      {"AUTOLABEL", 0, 1},   {"RECTANGLE ", 0, 0},
+      {"RECTANGLE", 153, 0}, {"rectangle", 0, 0}, {"", 0, 0},                   {"RANGE", 151, 0},
+      {"QRCODE", 152, 0},    {"PLYVANE", 135, 0}, {"ZOOM", KEYWORD_COUNT, 0}, {"FRAMEBOX", 0, 19},
+      {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},  {"AUTOLABEL", 0, 1},          {"RECTANGLE ", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexOfKeywordName(QString::fromLatin1(c.name)), c.keywordRow) << '"' << c.name << '"';

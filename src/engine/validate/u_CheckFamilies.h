@@ -13,6 +13,7 @@ void RegisterHtmlChecks(TDirectiveChecks& checks);    // HTMLTEXT, HTMLFILE, RTF
 void RegisterPenChecks(TDirectiveChecks& checks);     // EDGE, BRUSH, GRADIENTS and the colour directives
 void RegisterImageChecks(TDirectiveChecks& checks);   // IMAGE, ICON, LAYER, COPY, PNGCOMP and their like
 void RegisterOutputChecks(TDirectiveChecks& checks);  // SAVE, SAVEPDF, DISPLAY, RENDER and the other outputs
+void RegisterCardPictureChecks(TDirectiveChecks& checks);     // CARDFILESTYLE, SAVEHAND, SAVESHOWCASE
 void RegisterPageDecorationChecks(TDirectiveChecks& checks);  // HEADER, FOOTER, PAGEFONT, PAGETEXT and their like
 void RegisterProcessChecks(TDirectiveChecks& checks);  // BATCH, DOWNLOAD, FOLDER, PLYVANE and their like
 void RegisterPlaytestChecks(TDirectiveChecks& checks);  // COUNTER, DICE, the tags and the virtual table's directives

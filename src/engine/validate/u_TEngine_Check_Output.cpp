@@ -380,4 +380,5 @@ void RegisterOutputChecks(TDirectiveChecks& checks) {
   checks.Register("MODULEPDF", &CheckModulePdf);
   checks.Register("DISPLAY", &CheckDisplay);
   checks.Register("RENDER", &CheckRender);
+  RegisterCardPictureChecks(checks);
 }

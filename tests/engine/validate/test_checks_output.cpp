@@ -1,4 +1,5 @@
 #include "ChecksFixture.h"
+#include "deck/u_DeckExtras.h"
 #include "deck/u_DeckRecords.h"
 
 using plyvane::test::ChecksTest;
@@ -193,5 +194,76 @@ TEST_F(ChecksTest, RenderSetsTheBuildRange) {
          EXPECT_EQ(ui.renderings, QStringList{"backs (1, 3) 7-12"});
        }},
       {{"RENDER=1,3,,q-"}, {"1: Wrong range <q->"}, [](const TDeck& d) { EXPECT_EQ(d.Run.RenderRange, ""); }},
+  });
+}
+
+// CARDFILESTYLE: the corner radius and shadow of the card files, in
+// centimetres; the last line wins and a script without one keeps square
+// corners without shadow.
+TEST_F(ChecksTest, CardFileStyleIsStoredForTheCardFiles) {
+  const auto style = [](double radius, double x, double y, double blur, const char* color, int opacity) {
+    return [=](const TDeck& d) {
+      const TCardFileStyle& s = DeckExtras(d).FileStyle;
+      EXPECT_NEAR(s.Radius, radius, 1e-9);
+      EXPECT_NEAR(s.ShadowX, x, 1e-9);
+      EXPECT_NEAR(s.ShadowY, y, 1e-9);
+      EXPECT_NEAR(s.ShadowBlur, blur, 1e-9);
+      EXPECT_EQ(s.ShadowColor, color);
+      EXPECT_EQ(s.ShadowOpacity, opacity);
+    };
+  };
+  RunCases({
+      // The new forms.
+      {{"CARDFILESTYLE=0.3"}, {}, style(0.3, 0, 0, 0, "#000000", 50)},
+      {{"CARDFILESTYLE=3mm,1mm,2mm,0.2,#202020,75"}, {}, style(0.3, 0.1, 0.2, 0.2, "#202020", 75)},
+      {{"CARDFILESTYLE=0,-0.1,,,"}, {}, style(0, -0.1, 0, 0, "#000000", 50)},
+      {{"CARDFILESTYLE=0.5,0.1,0.1", "CARDFILESTYLE=0.2"}, {}, style(0.2, 0, 0, 0, "#000000", 50)},
+      // Today's scripts: square corners, no shadow.
+      {{"CARDS=2", "SAVE=1-2,card.png"}, {}, style(0, 0, 0, 0, "#000000", 50)},
+      // Nonsense is refused on its line.
+      {{"CARDS=1", "CARDFILESTYLE=-1"}, {"2: Invalid corner radius <-1>, only 0 or more is accepted"}},
+      {{"CARDFILESTYLE=x"}, {"1: Invalid expression <x>"}},
+      {{"CARDFILESTYLE=0.3,0,0,-2"}, {"1: Invalid shadow blur <-2>, only 0 or more is accepted"}},
+      {{"CARDFILESTYLE=0.3,0,0,0,#12,101"},
+       {"1: Invalid color <#12>", "1: Invalid shadow opacity <101>, only 0 to 100 is accepted"}},
+      {{"CARDFILESTYLE=1,2,3,4,#000000,50,7"}, {WrongDirective("CARDFILESTYLE", "CARDFILESTYLE=1,2,3,4,#000000,50,7")}},
+  });
+}
+
+// SAVEHAND and SAVESHOWCASE queue one picture of several cards each.
+TEST_F(ChecksTest, HandAndShowcasePicturesAreQueued) {
+  const auto pictures = [](std::initializer_list<const char*> expected) {
+    return [=](const TDeck& d) {
+      QStringList got;
+      for (const TDeckPictureRequest& r : DeckExtras(d).DeckPictures)
+        got << QStringLiteral("%1 %2 [%3] %4 %5")
+                   .arg(r.Showcase ? "showcase" : "hand", r.File, r.Range)
+                   .arg(r.Angle)
+                   .arg(r.Reflection);
+      QStringList want;
+      for (const char* e : expected) want << QString::fromUtf8(e);
+      EXPECT_EQ(got, want);
+    };
+  };
+  RunCases({
+      // The new forms.
+      {{"SAVEHAND=hand.png"}, {}, pictures({"hand hand.png [] 8 30"})},
+      {{"SAVEHAND=\"fan.PNG\",1-3,12", "SAVESHOWCASE=show.png,2-4,30,0"},
+       {},
+       pictures({"hand fan.PNG [1-3] 12 30", "showcase show.png [2-4] 30 0"})},
+      {{"SAVESHOWCASE=show.png,,,"}, {}, pictures({"showcase show.png [] 25 30"})},
+      // Today's scripts queue none.
+      {{"CARDS=2", "SAVEPAGES=page.png"}, {}, pictures({})},
+      // Nonsense is refused on its line and queues nothing.
+      {{"CARDS=1", "SAVEHAND=hand.jpg"},
+       {"2: Invalid picture file <hand.jpg>, only .png files are accepted"},
+       pictures({})},
+      {{"SAVEHAND=hand.png,1-x"}, {"1: Wrong range <1-x>"}, pictures({})},
+      {{"SAVEHAND=hand.png,,50"}, {"1: Invalid fan angle <50>, only 0 to 45 degrees are accepted"}, pictures({})},
+      {{"SAVESHOWCASE=s.png,,80,200"},
+       {"1: Invalid turn angle <80>, only 0 to 75 degrees are accepted",
+        "1: Invalid reflection <200>, only 0 to 100 is accepted"},
+       pictures({})},
+      {{"SAVEHAND=h.png,1,8,9"}, {WrongDirective("SAVEHAND", "SAVEHAND=h.png,1,8,9")}, pictures({})},
   });
 }

@@ -1,0 +1,129 @@
+// Checks of the directives that shape the pictures of cards written as
+// files: CARDFILESTYLE (rounded corners and a shadow) and the pictures of
+// several cards, SAVEHAND and SAVESHOWCASE. Each stores its settings in the
+// deck as its line is checked; the last CARDFILESTYLE line wins, every
+// SAVEHAND and SAVESHOWCASE line is a picture of its own.
+
+#include "deck/u_DeckExtras.h"
+#include "deck/u_TDeck.h"
+#include "engine/validate/u_CheckFamilies.h"
+#include "engine/validate/u_CheckSchema.h"
+#include "engine/validate/u_Validation.h"
+#include "foundation/u_Function_Expression.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+// A plain number (or braced calculation) of parameter n between low and
+// high; a value out of bounds is reported as prefix, the value and suffix.
+bool ReadBoundedNumber(TDirectiveChecker& c, int n, double low, double high, const char* prefix, const char* suffix,
+                       double& value) {
+  const QString text = c.Param(n).trimmed();
+  if (!IsBracedCalcChars(text)) {
+    c.ParamError(QString::fromUtf8(kMsgExpression), text);
+    return false;
+  }
+  value = EvalBracedExpression(text, c.Deck.Counters);
+  if (!(value >= low && value <= high)) {
+    c.Error(QString::fromUtf8(prefix) + text + QString::fromUtf8(suffix));
+    return false;
+  }
+  return true;
+}
+
+// A length of parameter n in centimetres; below 0 only when `negative`,
+// otherwise reported as prefix, the value and ">, only 0 or more is accepted".
+bool ReadStyleLength(TDirectiveChecker& c, int n, bool negative, const char* prefix, double& cm) {
+  double value = 0;
+  if (!ReadLength(c, n, value)) return false;
+  if (!negative && value < 0) {
+    c.Error(QString::fromUtf8(prefix) + c.Param(n).trimmed() + QStringLiteral(">, only 0 or more is accepted"));
+    return false;
+  }
+  cm = value;
+  return true;
+}
+
+void CheckCardFileStyle(TDirectiveChecker& c) {
+  if (!c.CountBetween(1, 6)) return;
+  TCardFileStyle style;
+  ReadStyleLength(c, 1, false, "Invalid corner radius <", style.Radius);
+  auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
+  if (given(2)) ReadStyleLength(c, 2, true, nullptr, style.ShadowX);
+  if (given(3)) ReadStyleLength(c, 3, true, nullptr, style.ShadowY);
+  if (given(4)) ReadStyleLength(c, 4, false, "Invalid shadow blur <", style.ShadowBlur);
+  if (given(5)) {
+    const QString color = c.Param(5).trimmed();
+    if (IsColorChars(color))
+      style.ShadowColor = color;
+    else
+      c.ParamError(QString::fromUtf8(kMsgColor), color);
+  }
+  if (given(6)) {
+    double opacity = 50;
+    if (ReadBoundedNumber(c, 6, 0, 100, "Invalid shadow opacity <", ">, only 0 to 100 is accepted", opacity))
+      style.ShadowOpacity = int(opacity + 0.5);
+  }
+  DeckExtras(c.Deck).FileStyle = style;
+}
+
+// SAVEHAND and SAVESHOWCASE: "filename", range, angle and, for a
+// showcase, the reflection.
+void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
+  if (!c.CountBetween(1, showcase ? 4 : 3)) return;
+  TDeckPictureRequest r;
+  r.Showcase = showcase;
+  r.Origin = c.Origin;
+  QString file = StripQuotes(c.Param(1)).trimmed();
+  if (HasBraces(file)) file = SubstituteInDeck(c, file);
+  bool ok = true;
+  if (LowerCase(file).endsWith(QLatin1String(".png")) && file.size() > 4) {
+    r.File = file;
+  } else {
+    c.Error(QStringLiteral("Invalid picture file <") + file + QStringLiteral(">, only .png files are accepted"));
+    ok = false;
+  }
+  if (c.Count() >= 2 && !c.Param(2).trimmed().isEmpty()) {
+    const QString range = StripQuotes(c.Param(2)).trimmed();
+    if (IsValidRange(range)) {
+      r.Range = SubstituteInDeck(c, range);
+    } else {
+      c.ParamError(QStringLiteral("Wrong range <"), c.Param(2));
+      ok = false;
+    }
+  }
+  r.Angle = showcase ? 25 : 8;
+  if (c.Count() >= 3 && !c.Param(3).trimmed().isEmpty()) {
+    ok = (showcase
+              ? ReadBoundedNumber(c, 3, 0, 75, "Invalid turn angle <", ">, only 0 to 75 degrees are accepted", r.Angle)
+              : ReadBoundedNumber(c, 3, 0, 45, "Invalid fan angle <", ">, only 0 to 45 degrees are accepted",
+                                  r.Angle)) &&
+         ok;
+  }
+  r.Reflection = 30;
+  if (showcase && c.Count() >= 4 && !c.Param(4).trimmed().isEmpty()) {
+    double reflection = 30;
+    ok = ReadBoundedNumber(c, 4, 0, 100, "Invalid reflection <", ">, only 0 to 100 is accepted", reflection) && ok;
+    r.Reflection = int(reflection + 0.5);
+  }
+  if (ok) DeckExtras(c.Deck).DeckPictures.append(r);
+}
+
+void CheckSaveHand(TDirectiveChecker& c) {
+  QueueDeckPicture(c, false);
+}
+
+void CheckSaveShowcase(TDirectiveChecker& c) {
+  QueueDeckPicture(c, true);
+}
+
+}  // namespace
+
+void RegisterCardPictureChecks(TDirectiveChecks& checks) {
+  checks.Register("CARDFILESTYLE", &CheckCardFileStyle);
+  checks.Register("SAVEHAND", &CheckSaveHand);
+  checks.Register("SAVESHOWCASE", &CheckSaveShowcase);
+}
