@@ -135,9 +135,9 @@ TEST(CommandLine, PlainEarlyOptionAgreesWithTheProgram) {
     }
     // A help or version request that the starter leaves to the program
     // comes only after a "--", an unknown option or a non-ASCII argument.
-    if (program == TEarlyOption::Help || program == TEarlyOption::Version)
-      if (plain == TEarlyOption::None)
-        EXPECT_TRUE(what.find('\xc4') != std::string::npos || what.find('\xc3') != std::string::npos) << what;
+    if ((program == TEarlyOption::Help || program == TEarlyOption::Version) && plain == TEarlyOption::None) {
+      EXPECT_TRUE(what.find('\xc4') != std::string::npos || what.find('\xc3') != std::string::npos) << what;
+    }
   }
   EXPECT_GT(answered, 0);
   // The help text of both is one text.

@@ -4,12 +4,8 @@
 
 #include <QImage>
 
-#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
-using plyvane::test::ProgramRun;
-using plyvane::test::RunPlyvane;
-using plyvane::test::WriteBytes;
 
 namespace {
 
@@ -17,12 +13,7 @@ namespace {
 // "card.png"; the run must succeed without an "Invalid" line.
 QImage BuildCard(const QString& name, const char* deck) {
   const QString folder = plyvane::test::FreshScratchFolder(name);
-  const QString script = folder + QStringLiteral("/deck.voz");
-  EXPECT_TRUE(WriteBytes(script, deck));
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  const QString output = run.stdOut + run.stdErr;
-  EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+  plyvane::test::ExecDeckIn(folder, deck);
   return QImage(folder + QStringLiteral("/card.png"));
 }
 

@@ -12,8 +12,6 @@
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
 
-using plyvane::test::ProgramRun;
-using plyvane::test::RunPlyvane;
 using plyvane::test::WriteBytes;
 
 namespace {
@@ -24,12 +22,7 @@ QString BuildDesignDeck(const QString& name, const QByteArray& deck,
                         const QList<QPair<QString, QByteArray>>& files = {}) {
   const QString folder = plyvane::test::FreshScratchFolder(name);
   for (const auto& f : files) EXPECT_TRUE(WriteBytes(folder + QLatin1Char('/') + f.first, f.second));
-  const QString script = folder + QStringLiteral("/deck.voz");
-  EXPECT_TRUE(WriteBytes(script, deck));
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  const QString output = run.stdOut + run.stdErr;
-  EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+  const QString output = plyvane::test::ExecDeckIn(folder, deck);
   EXPECT_FALSE(output.contains(QStringLiteral("Unknown font"))) << output.toStdString();
   return folder;
 }

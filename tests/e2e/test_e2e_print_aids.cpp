@@ -60,6 +60,18 @@ int CountNear(const QImage& image, QRgb want, int tolerance = 60) {
 
 constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
 
+// The DISPLAY sheet of three poker cards in a row, cut at their trim size:
+// 6.3 cm each at 60 DPI, blue to its edges, none of the red bleed.
+void ExpectTrimmedSheet(const QString& file) {
+  const QImage sheet = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
+  EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
+  EXPECT_EQ(CountNear(sheet, kRed), 0);
+  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
+  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+}
+
 }  // namespace
 
 TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) {
@@ -96,13 +108,7 @@ TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) 
   EXPECT_TRUE(Near(rendered.pixel(255, 330), kBlue));
 
   // The DISPLAY sheet: three cards in a row at 6.3 cm each, no red.
-  const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(sheet.isNull());
-  EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
-  EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
-  EXPECT_EQ(CountNear(sheet, kRed), 0);
-  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
-  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+  ExpectTrimmedSheet(dir + QStringLiteral("/sheet.png"));
 }
 
 // Poker cards drawn with 5 mm of bleed (7.3 x 9.9 cm) cut with the width
@@ -128,13 +134,7 @@ TEST(E2ePrintAids, TheTrimWidthPageGivesCutsThatMuchOffEachSide) {
   EXPECT_TRUE(Near(page.pixel(10, 100), kWhite));
   EXPECT_TRUE(Near(page.pixel(500, 100), kWhite));
 
-  const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(sheet.isNull());
-  EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
-  EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
-  EXPECT_EQ(CountNear(sheet, kRed), 0);
-  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
-  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+  ExpectTrimmedSheet(dir + QStringLiteral("/sheet.png"));
 }
 
 TEST(E2ePrintAids, WithoutFlagCTheCardsKeepTheirBleedAsToday) {

@@ -7,24 +7,14 @@
 
 #include <QImage>
 
-#include "../foundation/FileBytes.h"
 #include "TestSupport.h"
-
-using plyvane::test::ProgramRun;
-using plyvane::test::RunPlyvane;
-using plyvane::test::WriteBytes;
 
 namespace {
 
 // The cards of `deck`, saved as card<n>.png, after a run without errors.
 QList<QImage> BuildTypographyCards(const QString& name, const QByteArray& deck, int cards) {
   const QString folder = plyvane::test::FreshScratchFolder(name);
-  const QString script = folder + QStringLiteral("/deck.voz");
-  EXPECT_TRUE(WriteBytes(script, deck));
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  const QString output = run.stdOut + run.stdErr;
-  EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+  plyvane::test::ExecDeckIn(folder, deck);
   QList<QImage> images;
   for (int n = 1; n <= cards; ++n)
     images.append(QImage(folder + QStringLiteral("/card%1.png").arg(n)).convertToFormat(QImage::Format_RGB32));

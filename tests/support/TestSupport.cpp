@@ -153,6 +153,18 @@ QString FreshScratchFolder(const QString& name) {
   return folder;
 }
 
+QString ExecDeckIn(const QString& folder, const QByteArray& deck) {
+  const QString script = folder + QStringLiteral("/deck.voz");
+  QFile file(script);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(deck) == deck.size()) << script.toStdString();
+  file.close();
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QString output = run.stdOut + run.stdErr;
+  EXPECT_FALSE(output.contains(QStringLiteral("Invalid"))) << output.toStdString();
+  return output;
+}
+
 QByteArray PdfWithoutRunStamps(const QString& file) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return {};

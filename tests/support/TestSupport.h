@@ -84,6 +84,10 @@ ProgramRun RunPlyvaneIn(QProcess& p, const QStringList& args, int timeoutMs = 12
 // when a run before left it); its full path.
 QString FreshScratchFolder(const QString& name);
 
+// Writes `deck` as deck.voz in `folder` and runs it with /EXEC; the run must
+// end without an error and without an "Invalid" line. Its output.
+QString ExecDeckIn(const QString& folder, const QByteArray& deck);
+
 // A copy of a file below tests/data in a fresh folder of its own below the
 // test's scratch folder, so that what the program writes beside it is this
 // test's alone; its full path.
