@@ -6,10 +6,10 @@
 // loaded by other tests an input waits without being slower.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
     std::printf("%8.3f s processor %8.3f s wall  %8zu bytes  %s\n", seconds, wall, bytes.size(),
                 file.filename().c_str());
     if (seconds > limit) {
-      std::fprintf(stderr, "too slow: %s took %.1f s of processor time (limit %.1f s)\n", file.c_str(), seconds,
-                   limit);
+      std::fprintf(stderr, "too slow: %s took %.1f s of processor time (limit %.1f s)\n", file.c_str(), seconds, limit);
       ++slow;
     }
   }

@@ -4,9 +4,9 @@
 
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_Html.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/u_Limits.h"
 #include "foundation/u_TStringListD.h"
 #include "linkdata/u_DMExcelADO.h"
 
@@ -60,8 +60,7 @@ qint64 CountTextLines(const QString& text) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
-    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= n || text[i + 1] != QLatin1Char('\n'))))
-      ++lines;
+    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= n || text[i + 1] != QLatin1Char('\n')))) ++lines;
   }
   return lines;
 }

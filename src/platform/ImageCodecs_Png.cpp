@@ -212,7 +212,6 @@ qint64 FilteredRowCost(const uchar* row, qsizetype n) {
   return sum;
 }
 
-
 // The compressor of one level, kept by each thread that encodes.
 libdeflate_compressor* DeflateCompressor(int level) {
   struct TCompressor {
@@ -334,8 +333,8 @@ bool PreparePngInput(const QImage& image, const TPngWriteOptions& options, TPngI
     return false;
   }
   // A card's RGB32 pixels are read as they are, without a copy.
-  const bool direct = image.format() == QImage::Format_ARGB32 ||
-                      (image.format() == QImage::Format_RGB32 && !options.paletted);
+  const bool direct =
+      image.format() == QImage::Format_ARGB32 || (image.format() == QImage::Format_RGB32 && !options.paletted);
   in.argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
   if (options.paletted) in.palette = QuantizeImage(in.argb, 256, true, in.indices);
   return true;

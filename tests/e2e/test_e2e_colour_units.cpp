@@ -6,7 +6,6 @@
 
 #include "TestSupport.h"
 
-
 namespace {
 
 // Builds the deck in a folder of its own and reads the card it saves as

@@ -191,8 +191,8 @@ TEST(E2eHostileInputs, PagePicturesAndCopiedAreasPastTheBitmapBoundsAreRefusedOn
       // COPY's area is bounded by the card it copies from; the card is built.
       {"copy from a box of a kilometre", "CARDS=1\nCARDSIZE=6,9\nDPI=300\nCOPY=1,0,0,100000,100000,0,0,6,9\n", 0,
        "4: Copy area has no size or is too large"},
-      {"copy kept for a box of a kilometre", "CARDS=2\nCARDSIZE=6,9\nDPI=300\nCOPY=1|2,0,0,6,9,0,0,100000,100000\n",
-       0, "4: Copy area has no size or is too large"},
+      {"copy kept for a box of a kilometre", "CARDS=2\nCARDSIZE=6,9\nDPI=300\nCOPY=1|2,0,0,6,9,0,0,100000,100000\n", 0,
+       "4: Copy area has no size or is too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

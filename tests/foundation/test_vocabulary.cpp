@@ -217,9 +217,9 @@ TEST(Vocabulary, NameLookupsAreExactAndCaseSensitive) {
     int keywordRow;
     int functionRow;
   } cases[] = {
-      {"RECTANGLE", 153, 0}, {"rectangle", 0, 0}, {"", 0, 0},                   {"RANGE", 151, 0},
-      {"QRCODE", 152, 0},    {"PLYVANE", 135, 0}, {"ZOOM", KEYWORD_COUNT, 0}, {"FRAMEBOX", 0, 19},
-      {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},  {"AUTOLABEL", 0, 1},          {"RECTANGLE ", 0, 0},
+      {"RECTANGLE", 153, 0}, {"rectangle", 0, 0},        {"", 0, 0},          {"RANGE", 151, 0},     {"QRCODE", 152, 0},
+      {"PLYVANE", 135, 0},   {"ZOOM", KEYWORD_COUNT, 0}, {"FRAMEBOX", 0, 19}, {"TRIMSTRING", 0, 81}, {"framebox", 0, 0},
+      {"AUTOLABEL", 0, 1},   {"RECTANGLE ", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexOfKeywordName(QString::fromLatin1(c.name)), c.keywordRow) << '"' << c.name << '"';

@@ -10,8 +10,8 @@
 // All positions and sizes below are pixels of the drawing bitmap unless
 // named otherwise.
 #include <QPainter>
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -27,9 +27,9 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
-#include "foundation/u_Limits.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Typography.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
