@@ -70,10 +70,12 @@ int Scaled(int length, int scale, int low, int high) {
   return int(std::clamp(qint64(length) * scale, qint64(low), qint64(high)));
 }
 
-// A width and height held to kMaxPagePixels, their proportion kept.
+// A width and height held to kMaxPagePixels, their proportion kept; a side
+// below one pixel (a box turned inside out, a negative width) is one pixel.
 QSize WithinPageBudget(double w, double h) {
   const double f = w * h > kMaxPagePixels ? std::sqrt(kMaxPagePixels / (w * h)) : 1.0;
-  return QSize(std::clamp(int(std::ceil(w * f)), 1, kMaxPageSide), std::clamp(int(std::ceil(h * f)), 1, kMaxPageSide));
+  const auto side = [f](double v) { return v * f >= 1 ? int(std::min(std::ceil(v * f), double(kMaxPageSide))) : 1; };
+  return QSize(side(w), side(h));
 }
 
 // What an engine paints of a page of `page` device pixels whose `src` part
