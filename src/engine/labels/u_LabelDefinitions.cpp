@@ -98,15 +98,18 @@ QString SortSequence(const QString& text, bool descending) {
 }
 
 // The value `count` times, joined by `separator`, no longer than a script
-// may build.
+// may build. An empty value repeated is empty, whatever the count.
 QString RepeatValue(const QString& value, int count, const QString& separator) {
-  if (count <= 0) return QString();
+  if (count <= 0 || value.isEmpty()) return QString();
   const qsizetype unit = value.size() + separator.size();
-  if (unit > 0) count = int(std::min<qsizetype>(count, std::max<qsizetype>(1, MaxBuiltTextLength / unit)));
-  QStringList parts;
-  parts.reserve(count);
-  for (int i = 0; i < count; ++i) parts << value;
-  return parts.join(separator);
+  count = int(std::min<qsizetype>(count, std::max<qsizetype>(1, MaxBuiltTextLength / unit)));
+  QString out;
+  out.reserve(qsizetype(count) * unit);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += separator;
+    out += value;
+  }
+  return out;
 }
 
 // The number after a prefix letter, up to the next letter of `letters` or

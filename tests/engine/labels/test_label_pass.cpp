@@ -58,6 +58,7 @@ TEST_F(LabelPass, LabelForms) {
       {"[r]3=a|b", "[R]", "a|b|a|b|a|b"},
       {"[r]-2=a|b|c", "[R]", "a|b"},
       {"[r]0=abc", "[R]", ""},
+      {"[r]748373648=", "[R]", ""},
       {"[q]=\"a b\"", "[Q]", "\"a b\""},
       {"C[p]2=a|b|c", "[P]", "ab|ac|bc"},
       {"CR[p]2=a|b|c", "[P]", "aa|ab|ac|bb|bc|cc"},
@@ -264,6 +265,17 @@ TEST_F(LabelPass, GeneratorLinesTakeThePlaceOfTheirLine) {
 TEST_F(LabelPass, HugeLoopsAreStopped) {
   EXPECT_FALSE(Validate("[all]%&,i,1,2000000000=a"));
   EXPECT_TRUE(Log().join("\n").contains("Label loop stopped after 10000 values")) << Log().join("\n").toStdString();
+}
+
+TEST_F(LabelPass, HugeRepeatsAreCutToTheLongestBuiltText) {
+  const struct {
+    const char* script;
+    qsizetype length;
+  } cases[] = {{"[r]2000000000=ab", 1000000}, {"[r]2000000000=a|b", 999999}, {"[r]2000000000=", 0}};
+  for (const auto& c : cases) {
+    Validate(c.script);
+    EXPECT_EQ(Label("[R]").size(), c.length) << c.script;
+  }
 }
 
 TEST_F(LabelPass, HugeEnumerationsAreStopped) {
