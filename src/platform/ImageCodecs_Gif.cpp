@@ -411,8 +411,11 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
       const qint64 dataBytes = skipSubBlocks();
       // The canvas grows to hold a frame larger than the logical screen, but
       // not to reach a frame's offset: a few bytes could claim any size.
-      extentW = std::max(extentW, w);
-      extentH = std::max(extentH, h);
+      // A frame without pixels grows nothing.
+      if (w > 0 && h > 0) {
+        extentW = std::max(extentW, w);
+        extentH = std::max(extentH, h);
+      }
       rasterBytes += w * h;
       ++frames;
       if ((w > 0 && h > 0 && !DecodeSizeAllowed(w, h)) || !DecodeSizeAllowed(extentW, extentH) ||
@@ -470,17 +473,29 @@ QList<TGifFrame> DecodeGif(const QString& file, bool firstOnly, int* loopCount, 
     DGifCloseFile(gif, &err);
     return fail(why);
   }
-  // The logical screen, grown to the largest frame; frames placed past it
-  // are cut at its edge, as GIF viewers show them.
+  // The logical screen, grown to the largest frame with pixels; frames
+  // placed past it are cut at its edge, as GIF viewers show them.
   int screenW = gif->SWidth, screenH = gif->SHeight;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
+    if (d.Width <= 0 || d.Height <= 0) continue;
     screenW = std::max(screenW, d.Width);
     screenH = std::max(screenH, d.Height);
   }
   if (gif->ImageCount == 0 || !DecodeSizeAllowed(screenW, screenH)) {
     DGifCloseFile(gif, &err);
     return fail(QStringLiteral("No picture in '%1'").arg(file));
+  }
+  // The frames giflib found, which damaged data can make differ from those
+  // the budget counted: each becomes a picture of the whole screen.
+  const int frameCount = firstOnly ? 1 : gif->ImageCount;
+  if (qint64(frameCount) * screenW * screenH > kMaxDecodePixels) {
+    DGifCloseFile(gif, &err);
+    return fail(QStringLiteral("Picture too large (%1 x %2 pixels, %3 frames) in '%4'")
+                    .arg(screenW)
+                    .arg(screenH)
+                    .arg(frameCount)
+                    .arg(file));
   }
   if (loopCount) {
     *loopCount = -1;
