@@ -76,9 +76,8 @@ TEST(DecodeBudget, GifFramesLargerThanTheirDataAreRefused) {
   QString error;
   EXPECT_TRUE(LoadGifFrames(file, nullptr, &error).isEmpty());
   EXPECT_TRUE(error.startsWith("Picture data too short (65283 x 768 pixels in ")) << error.toStdString();
-  // A frame without pixels (0 x 4096) does not grow the 20739-pixel-wide
-  // screen to 4096 rows, and the frames giflib finds count against the
-  // budget even where the data hides them from the header's count.
+  // A frame without pixels (0 x 4096) does not grow the 20739 x 0 screen to
+  // 4096 rows of nothing: the picture is empty.
   static const char kEmptyFrame[] =
       "\x47\x49\x46\x38\x39\x61\x03\x51\x00\x00\xf0\x10\x00\xff\x00\x00\x00\x00\x00\x21\xf9\x04"
       "\x21\x0a\x00\x00\x00\x21\xff\x0b\x4e\x45\x54\x53\x43\x41\x50\x45\x34\x2e\x30\x03\x01\x00"
@@ -87,9 +86,8 @@ TEST(DecodeBudget, GifFramesLargerThanTheirDataAreRefused) {
       "\x03\x84\x7f\x05\x00\x3b";
   const QString empty = plyvane::test::ScratchDir() + QStringLiteral("/empty_frame.gif");
   ASSERT_TRUE(plyvane::test::WriteBytes(empty, QByteArray(kEmptyFrame, sizeof kEmptyFrame - 1)));
-  const QList<TGifFrame> frames = LoadGifFrames(empty, nullptr, &error);
-  EXPECT_FALSE(frames.isEmpty()) << error.toStdString();
-  for (const TGifFrame& frame : frames) EXPECT_EQ(frame.image.size(), QSize(20739, 3));
+  EXPECT_TRUE(LoadGifFrames(empty, nullptr, &error).isEmpty());
+  EXPECT_EQ(error, "No picture in '" + empty + "'");
   // A small animation with whole frames still loads.
   EXPECT_FALSE(LoadGifFrames(QStringLiteral(PLYVANE_TEST_DATA_DIR "/../../fuzz/corpus/image/anim.gif"), nullptr, &error).isEmpty());
 }
