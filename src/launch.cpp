@@ -17,16 +17,7 @@
 #include "app/u_HelpText.h"
 
 int main(int argc, char** argv) {
-  switch (PlainEarlyOption(argc - 1, argv + 1)) {
-    case TEarlyOption::Help:
-      std::fputs(CommandLineHelpText().c_str(), stdout);
-      return 0;
-    case TEarlyOption::Version:
-      std::fputs(VersionLine().c_str(), stdout);
-      return 0;
-    default:
-      break;
-  }
+  if (PrintEarlyAnswer(PlainEarlyOption(argc - 1, argv + 1))) return 0;
   char self[PATH_MAX + 1] = {};
   const ssize_t length = ::readlink("/proc/self/exe", self, PATH_MAX);
   if (length <= 0) {

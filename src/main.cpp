@@ -42,19 +42,12 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString unknown;
-  switch (EarlyOption(arguments, &unknown)) {
-    case TEarlyOption::Help:
-      std::fputs(CommandLineHelpText().c_str(), stdout);
-      return 0;
-    case TEarlyOption::Version:
-      std::fputs(VersionLine().c_str(), stdout);
-      return 0;
-    case TEarlyOption::Unknown:
-      std::fprintf(stderr, "plyvane: unknown option '%s'\nTry 'plyvane --help' for the list of switches.\n",
-                   unknown.toLocal8Bit().constData());
-      return 2;
-    case TEarlyOption::None:
-      break;
+  const TEarlyOption early = EarlyOption(arguments, &unknown);
+  if (PrintEarlyAnswer(early)) return 0;
+  if (early == TEarlyOption::Unknown) {
+    std::fprintf(stderr, "plyvane: unknown option '%s'\nTry 'plyvane --help' for the list of switches.\n",
+                 unknown.toLocal8Bit().constData());
+    return 2;
   }
   const TCommandLine command = ParseCommandLine(arguments);
   // A mistyped switch stops the run before anything is opened or written.

@@ -106,3 +106,9 @@ TEarlyOption PlainEarlyOption(int count, const char* const* arguments) {
   }
   return TEarlyOption::None;
 }
+
+bool PrintEarlyAnswer(TEarlyOption option, std::FILE* out) {
+  if (option != TEarlyOption::Help && option != TEarlyOption::Version) return false;
+  std::fputs((option == TEarlyOption::Help ? CommandLineHelpText() : VersionLine()).c_str(), out);
+  return true;
+}

@@ -3,6 +3,7 @@
 // small starter program (src/launch.cpp) gives them without loading the
 // program's libraries, and the program itself gives the same text.
 
+#include <cstdio>
 #include <string>
 
 // The options answered before anything else starts (no window, no settings,
@@ -22,3 +23,8 @@ std::string VersionLine();
 // (no such option, an unknown "--" option first, or an argument that is not
 // plain ASCII, whose upper case the program works out).
 TEarlyOption PlainEarlyOption(int count, const char* const* arguments);
+
+// Writes the answer to a Help or Version option to `out` (the help text, the
+// version line) and says true; any other option writes nothing and says
+// false. The starter and the program answer through this one function.
+bool PrintEarlyAnswer(TEarlyOption option, std::FILE* out = stdout);

@@ -74,7 +74,35 @@ bool DecodeSizeAllowed(qint64 width, qint64 height) {
   return pixels <= kMaxDecodePixels && pixels * 4 <= PhysicalMemoryBytes() / 4;
 }
 
+namespace {
+
+// The width and height in the header of a PNG file (its signature and then
+// its IHDR chunk); false for a file that does not begin so.
+bool DeclaredPngSize(const QString& file, qint64& width, qint64& height) {
+  static const char kHead[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+  constexpr int kHeadBytes = sizeof(kHead) - 1;
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(kHeadBytes + 8);
+  if (head.size() < kHeadBytes + 8 || !head.startsWith(QByteArray(kHead, kHeadBytes))) return false;
+  const auto word = [&head](int at) {
+    const auto* p = reinterpret_cast<const uchar*>(head.constData()) + at;
+    return qint64(p[0]) << 24 | qint64(p[1]) << 16 | qint64(p[2]) << 8 | qint64(p[3]);
+  };
+  width = word(kHeadBytes);
+  height = word(kHeadBytes + 4);
+  return true;
+}
+
+}  // namespace
+
 QString ImageSizeRefusal(const QString& file) {
+  // A PNG file declaring a size within the budget is passed without Qt's
+  // reader, which would first read the metadata of every image plugin
+  // installed: Qt's reader takes its size from the same header (or gives
+  // none), so nothing would be refused either way.
+  qint64 pngWidth = 0, pngHeight = 0;
+  if (DeclaredPngSize(file, pngWidth, pngHeight) && DecodeSizeAllowed(pngWidth, pngHeight)) return QString();
   // Qt's readers take the size from the header without decoding the data.
   const QSize size = QImageReader(file).size();
   if (!size.isValid() || DecodeSizeAllowed(size.width(), size.height())) return QString();

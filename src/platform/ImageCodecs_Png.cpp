@@ -16,6 +16,7 @@
 #include "foundation/u_Math.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
+#include "platform/LargeBuffers.h"
 
 using namespace imagecodecs;
 
@@ -242,12 +243,18 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
   for (int type = 0; type < 5; ++type)
     if (mask & (PNG_FILTER_NONE << type)) types.append(type);
 
-  std::vector<uchar> filtered(size_t((rowBytes + 1) * h));
+  // Written whole, row by row, just after it is made: in large-buffer memory.
+  const size_t filteredBytes = size_t((rowBytes + 1) * h);
+  const TLargeBuffer filtered = NewLargeBuffer(filteredBytes);
+  if (!filtered) {
+    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
+    return false;
+  }
   const size_t n = size_t(rowBytes);
   std::vector<uchar> cur(n), prev(n, 0), trial(n), best(n);
   for (int y = 0; y < h; ++y) {
     PngRowSamples(argb, indices, y, channels, cur.data());
-    uchar* line = filtered.data() + qsizetype(y) * (rowBytes + 1);
+    uchar* line = filtered.get() + qsizetype(y) * (rowBytes + 1);
     int bestType = types.first();
     if (types.size() > 1) {
       // Each filter is tried once; the best row found so far is kept.
@@ -277,9 +284,9 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
     return false;
   }
   // Left uninitialised: only the bytes the compression writes are touched.
-  const size_t zbound = libdeflate_zlib_compress_bound(compressor, filtered.size());
+  const size_t zbound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
   const std::unique_ptr<uchar[]> zdata(new uchar[zbound]);
-  const size_t zsize = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), zdata.get(), zbound);
+  const size_t zsize = libdeflate_zlib_compress(compressor, filtered.get(), filteredBytes, zdata.get(), zbound);
   if (zsize == 0) {
     if (error) *error = QStringLiteral("PNG encoder failed");
     return false;

@@ -143,3 +143,28 @@ TEST(CommandLine, PlainEarlyOptionAgreesWithTheProgram) {
   // The help text of both is one text.
   EXPECT_EQ(CommandLineHelp().toStdString(), CommandLineHelpText());
 }
+
+// The starter and the program print their answers through one function:
+// the help text or the version line, and nothing for any other option.
+TEST(CommandLine, AnEarlyAnswerIsPrintedWholeAndOnlyForHelpOrVersion) {
+  const struct {
+    TEarlyOption option;
+    bool answered;
+    std::string text;
+  } cases[] = {{TEarlyOption::Help, true, CommandLineHelpText()},
+               {TEarlyOption::Version, true, VersionLine()},
+               {TEarlyOption::None, false, std::string()},
+               {TEarlyOption::Unknown, false, std::string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.option));
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(PrintEarlyAnswer(c.option, out), c.answered);
+    std::string printed(std::size_t(std::ftell(out)), '\0');
+    std::rewind(out);
+    EXPECT_EQ(std::fread(printed.data(), 1, printed.size(), out), printed.size());
+    std::fclose(out);
+    EXPECT_EQ(printed, c.text);
+  }
+  EXPECT_EQ(VersionLine(), "Plyvane " PLYVANE_VERSION "\n");
+}

@@ -1,0 +1,57 @@
+#include "platform/LargeBuffers.h"
+
+#include <sys/mman.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The bytes of a buffer rounded up to whole huge pages, so that its last
+// part is a huge page as well; null when the memory cannot be had.
+unsigned char* AllocateLarge(std::size_t bytes) {
+  const std::size_t whole = (bytes + kLargeBufferBytes - 1) / kLargeBufferBytes * kLargeBufferBytes;
+  if (whole < bytes) return nullptr;
+  void* data = nullptr;
+  if (::posix_memalign(&data, kLargeBufferBytes, whole) != 0) return nullptr;
+  // Only a wish: without huge pages the buffer is ordinary memory.
+  ::madvise(data, whole, MADV_HUGEPAGE);
+  return static_cast<unsigned char*>(data);
+}
+
+void FreeLargeImage(void* data) {
+  std::free(data);
+}
+
+}  // namespace
+
+void TLargeBufferFree::operator()(unsigned char* data) const {
+  std::free(data);
+}
+
+TLargeBuffer NewLargeBuffer(std::size_t bytes) {
+  if (bytes < kLargeBufferBytes) {
+    auto* data = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
+    return TLargeBuffer(data);
+  }
+  TLargeBuffer buffer(AllocateLarge(bytes));
+  if (buffer) std::memset(buffer.get(), 0, bytes);
+  return buffer;
+}
+
+QImage NewLargeImage(int width, int height, QImage::Format format) {
+  if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return QImage(width, height, format);
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  // QImage's own line length: whole 32-bit words.
+  const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
+  const qint64 bytes = bytesPerLine * height;
+  if (bytes < qint64(kLargeBufferBytes) || bytesPerLine > qint64(INT_MAX) || depth <= 0 ||
+      format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8)
+    return QImage(width, height, format);
+  unsigned char* data = AllocateLarge(std::size_t(bytes));
+  if (!data) return QImage(width, height, format);
+  QImage image(data, width, height, qsizetype(bytesPerLine), format, &FreeLargeImage, data);
+  if (image.isNull()) std::free(data);
+  return image;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <memory>
+
+// Buffers of several megabytes that are filled at once after they are made
+// (a card's pixels, a PNG's filtered rows). Fresh memory costs the kernel one
+// page fault for every 4 KB touched, which is most of the processor time of
+// a short run; these buffers start on a 2 MB boundary and ask for the
+// kernel's transparent huge pages (madvise), so that filling them costs one
+// fault for every 2 MB. Where the kernel has no huge page to give, they are
+// plain memory; their contents are the same either way.
+
+// The size from which a buffer asks for huge pages.
+constexpr std::size_t kLargeBufferBytes = std::size_t(2) << 20;
+
+struct TLargeBufferFree {
+  void operator()(unsigned char* data) const;
+};
+using TLargeBuffer = std::unique_ptr<unsigned char[], TLargeBufferFree>;
+
+// `bytes` bytes, all zero; null when the memory cannot be had.
+TLargeBuffer NewLargeBuffer(std::size_t bytes);
+
+// QImage(width, height, format) with the same bytes per line, its pixels
+// in such a buffer when they take kLargeBufferBytes or more. The pixels are
+// not set, as with QImage's own constructor.
+QImage NewLargeImage(int width, int height, QImage::Format format);

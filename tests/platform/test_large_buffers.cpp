@@ -1,0 +1,90 @@
+// Buffers filled at once after they are made: on 2 MB boundaries from their
+// large-buffer size on, and otherwise the same as Qt's and the C library's.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+
+#include "platform/DrawBitmap.h"
+#include "platform/LargeBuffers.h"
+
+namespace {
+
+bool OnHugePageBoundary(const void* data) {
+  return reinterpret_cast<std::uintptr_t>(data) % kLargeBufferBytes == 0;
+}
+
+struct TImageCase {
+  int width;
+  int height;
+  QImage::Format format;
+  bool large;
+};
+
+TEST(LargeBuffers, AnImageHasQtsLinesAndItsPixelsStartOnAHugePageWhenLarge) {
+  const TImageCase cases[] = {
+      {1, 1, QImage::Format_RGB32, false},                     // one pixel
+      {100, 100, QImage::Format_ARGB32, false},                // an icon
+      {723, 724, QImage::Format_RGB32, false},                 // just under 2 MB
+      {1000, 1000, QImage::Format_RGB32, true},                // a 300 dpi card's size
+      {1001, 700, QImage::Format_RGB888, true},                // lines padded to whole words
+      {2049, 1024, QImage::Format_Grayscale8, true},           // one byte a pixel
+      {3, 200000, QImage::Format_ARGB32_Premultiplied, true},  // a tall strip
+  };
+  for (const TImageCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << int(c.format));
+    const QImage plain(c.width, c.height, c.format);
+    QImage image = NewLargeImage(c.width, c.height, c.format);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), plain.size());
+    EXPECT_EQ(image.format(), plain.format());
+    EXPECT_EQ(image.bytesPerLine(), plain.bytesPerLine());
+    if (c.large) EXPECT_TRUE(OnHugePageBoundary(image.constBits()));
+    // Drawn on like any image; a copy written to leaves it as it was.
+    image.fill(QColor(90, 90, 90));
+    QImage copy = image;
+    copy.setPixelColor(0, 0, QColor(160, 160, 160));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(90, 90, 90));
+    EXPECT_EQ(image.pixelColor(c.width - 1, c.height - 1), QColor(90, 90, 90));
+    EXPECT_EQ(copy.pixelColor(0, 0), QColor(160, 160, 160));
+  }
+}
+
+TEST(LargeBuffers, ImpossibleImagesAreNullAsQtsAre) {
+  EXPECT_TRUE(NewLargeImage(0, 10, QImage::Format_RGB32).isNull());
+  EXPECT_TRUE(NewLargeImage(10, -1, QImage::Format_RGB32).isNull());
+  EXPECT_TRUE(NewLargeImage(10, 10, QImage::Format_Invalid).isNull());
+}
+
+TEST(LargeBuffers, ABufferIsZeroedAndStartsOnAHugePageWhenLarge) {
+  const struct {
+    std::size_t bytes;
+    bool large;
+  } cases[] = {{0, false},
+               {1, false},
+               {kLargeBufferBytes - 1, false},
+               {kLargeBufferBytes, true},
+               {5 * kLargeBufferBytes + 123, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const TLargeBuffer buffer = NewLargeBuffer(c.bytes);
+    ASSERT_TRUE(buffer);
+    if (c.large) EXPECT_TRUE(OnHugePageBoundary(buffer.get()));
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < c.bytes; ++i) nonZero += buffer[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+  }
+}
+
+// A card of 300 dpi is drawn on large-buffer memory, white to begin with.
+TEST(LargeBuffers, ADrawingBitmapOfACardsSizeIsWhiteOnHugePages) {
+  TDrawBitmap bitmap;
+  bitmap.Recreate(750, 1050);
+  ASSERT_EQ(bitmap.Image.size(), QSize(750, 1050));
+  EXPECT_EQ(bitmap.Image.format(), QImage::Format_RGB32);
+  EXPECT_TRUE(OnHugePageBoundary(bitmap.Image.constBits()));
+  EXPECT_EQ(bitmap.Image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(bitmap.Image.pixel(749, 1049), qRgb(255, 255, 255));
+}
+
+}  // namespace
