@@ -67,7 +67,7 @@ constexpr int kWaitSliceMs = 20;
 // The last lines a failed copy wrote are shown, no more.
 constexpr int kCopyLogLines = 20;
 // What a copy says about its cards is shown up to this many bytes of text.
-constexpr qint64 kCopyCardTextBytes = qint64(16) * 1024 * 1024;
+constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
 // The cards this process draws after its first one to weigh a card's cost
