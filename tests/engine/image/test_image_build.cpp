@@ -150,7 +150,8 @@ class CardMeter : public IBuildProgress {
 // picture), with and without the picture cache. Every later card draws each
 // of them, an earlier state of it or the new picture, or says on that card
 // that it cannot: a card is never left without a picture in silence. The
-// four directives that draw a picture file each have their own.
+// four directives that draw a picture file each have their own, and IMAGE
+// one more drawn at its own size (read from the file before its pixels).
 TEST_F(ImageBuild, PicturesBrokenDuringABuildAreReportedOnEachLaterCard) {
   struct CacheSetting {
     explicit CacheSetting(bool on) : old(DMBase().CacheImg) { DMBase().SetCacheImg(on); }
@@ -159,9 +160,10 @@ TEST_F(ImageBuild, PicturesBrokenDuringABuildAreReportedOnEachLaterCard) {
   };
   const QStringList script = {
       "CARDS=3",
-      "CARDSIZE=2.54,2.54",
+      "CARDSIZE=2.54,3.81",
       "DPI=100",
       "IMAGE=1-3,image.png,0,0,1.27,1.27",
+      "IMAGE=1-3,natural.png,0,2.54,,",
       "ICON=1-3,A,icon.png",
       "ICONS=1-3,A,1.27,0,1.27,1.27,1.27,1.27",
       "PATTERN=1-3,pattern.png,1,0,1.27,1.27,1.27,1.27,1.27",
@@ -172,7 +174,8 @@ TEST_F(ImageBuild, PicturesBrokenDuringABuildAreReportedOnEachLaterCard) {
   const struct {
     const char* file;
     int x, y;
-  } pictures[] = {{"image.png", 25, 25}, {"icon.png", 75, 25}, {"pattern.png", 25, 75}, {"brush.png", 75, 75}};
+  } pictures[] = {{"image.png", 25, 25}, {"icon.png", 75, 25}, {"pattern.png", 25, 75}, {"brush.png", 75, 75},
+                   {"natural.png", 6, 106}};
   QImage red(12, 12, QImage::Format_RGB32);
   red.fill(0xFFFF0000u);
   QImage blue(12, 12, QImage::Format_RGB32);
