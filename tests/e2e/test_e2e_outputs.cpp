@@ -970,6 +970,65 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
             (QStringList{"config", "die_at_17.bat", "threads.voz"}));
 }
 
+// A picture cut short, then deleted, while the cards are drawn: by this
+// process (a batch step after each card changes it between two cards), and
+// by copies of the program that draw every card from a picture cut short
+// before the build (the store file needs their cards here). Each card shows
+// the picture or says on its own line that it could not: as many lines as
+// cards without the picture.
+TEST(E2eThreads, CardsWhosePictureCannotBeReadSaySoInEveryProcess) {
+  QImage red(30, 20, QImage::Format_RGB32);
+  red.fill(0xFFFF0000u);
+  QByteArray png;
+  ASSERT_TRUE(EncodePng(red, TPngWriteOptions(), png));
+  const struct {
+    const char* name;
+    const char* threads;
+    const char* extra;
+    bool cutBefore;
+    int drawn;  // the cards that show the picture
+  } cases[] = {
+      {"here", "THREADS=1", "BATCH=change.bat,C", false, 10},
+      {"copies", "THREADS=4", "STORESAVE=threads.vur", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script =
+        ThreadsScript(QStringLiteral("picture_") + QLatin1String(c.name), QLatin1String(c.threads),
+                      QLatin1String(c.extra) + QStringLiteral("\nIMAGE=1-40,picture.png,0,0,50%,50%"));
+    const QString folder = QFileInfo(script).absolutePath();
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/picture.png"), c.cutBefore ? png.left(60) : png));
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/change.bat"),
+                                          "[ \"$1\" = 10 ] && head -c 60 picture.png > cut && mv cut picture.png\n"
+                                          "[ \"$1\" = 25 ] && rm picture.png\n"
+                                          "exit 0\n"));
+    QDir().mkpath(folder + QStringLiteral("/config/Plyvane"));
+    ASSERT_TRUE(
+        plyvane::test::WriteBytes(folder + QStringLiteral("/config/Plyvane/Plyvane.ini"), "[main]\nenable_batch=2\n"));
+    const ProgramRun run =
+        plyvane::test::RunPlyvaneWith({script, QStringLiteral("/CREATEPNG")},
+                                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                       {QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config")}});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process"))) << run.stdErr.toStdString();
+    int drawn = 0;
+    for (int card = 1; card <= 40; ++card) {
+      const QImage image(folder + QStringLiteral("/threads_%1.png").arg(card, 2, 10, QLatin1Char('0')));
+      ASSERT_FALSE(image.isNull()) << card;
+      if ((image.pixel(20, 20) & 0xFFFFFFu) == 0xFF0000u) ++drawn;
+    }
+    EXPECT_EQ(drawn, c.drawn);
+    const QStringList lines = run.stdErr.split(u'\n');
+    const auto said = [&](const QString& message) {
+      return lines.filter(QRegularExpression(QStringLiteral("^\\d+: ") + QRegularExpression::escape(message))).size();
+    };
+    const qsizetype cut = said(QStringLiteral("Image corrupted <") + folder + QStringLiteral("/picture.png>"));
+    const qsizetype gone = said(QStringLiteral("Missing image file <picture.png>"));
+    EXPECT_EQ(cut + gone, 40 - drawn) << run.stdErr.toStdString();
+    EXPECT_EQ(gone, c.cutBefore ? 0 : 15);
+  }
+}
+
 TEST(E2eThreads, CountsBeyondTheCardsOrBelowOneAreClamped) {
   struct Case {
     const char* line;

@@ -66,6 +66,8 @@ constexpr int kCopyTimeoutPerCardMs = 1000;
 constexpr int kWaitSliceMs = 20;
 // The last lines a failed copy wrote are shown, no more.
 constexpr int kCopyLogLines = 20;
+// What a copy says about its cards is shown up to this many bytes of text.
+constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
 // The cards this process draws after its first one to weigh a card's cost
@@ -98,7 +100,20 @@ struct TPartCopy {
   QList<int> Missing;
   QStringList LastLines;    // the last lines it wrote, shown when it fails
   QStringList OutputLines;  // its lines about outputs saved or not, when it writes files
+  // What its build said about its cards (a picture it could not read, a
+  // missing file): the lines between its "Building deck..." and the end of
+  // its build, shown in this process's log as its own cards' lines are.
+  bool Building = false;
+  QStringList CardLines;
+  qint64 CardTextBytes = 0;
+  int CardLinesLeftOut = 0;
 };
+
+// Whether a line of a copy's log ends its build.
+bool EndsBuild(const QString& line) {
+  return line.startsWith(QLatin1String("Deck built (")) || line.startsWith(QLatin1String("Deck not built (")) ||
+         line.startsWith(QLatin1String("Deck interrupted ("));
+}
 
 // Takes the copy's whole lines written so far: the last few are kept, and
 // those about outputs when `outputs`.
@@ -107,6 +122,18 @@ void ReadCopyLines(TPartCopy& copy, bool outputs) {
   while (p.canReadLine()) {
     const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
     if (line.isEmpty()) continue;
+    if (line == QLatin1String("Building deck...")) {
+      copy.Building = true;
+    } else if (copy.Building && EndsBuild(line)) {
+      copy.Building = false;
+    } else if (copy.Building) {
+      if (copy.CardTextBytes + line.size() <= kCopyCardTextBytes) {
+        copy.CardLines << line;
+        copy.CardTextBytes += line.size();
+      } else {
+        ++copy.CardLinesLeftOut;
+      }
+    }
     if (outputs && (line.endsWith(QLatin1String("> saved.")) || line.startsWith(QLatin1String("Unable to"))))
       copy.OutputLines << line;
     copy.LastLines << line;
@@ -177,6 +204,17 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
     }
     if (!posted) copies[next.Copy].Missing << next.Card;
     pending.pop_front();
+  }
+}
+
+// The copies' lines about their cards, in card order after those this
+// process logged for its own.
+void LogCopiesCardLines(TEngine& engine, const std::vector<TPartCopy>& copies) {
+  for (const TPartCopy& copy : copies) {
+    for (const QString& line : copy.CardLines) engine.LogPlain(line);
+    if (copy.CardLinesLeftOut > 0)
+      engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") +
+                      QString::number(copy.CardLinesLeftOut) + QStringLiteral(" more lines about its cards not shown"));
   }
 }
 
@@ -528,8 +566,10 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       copy.Process->kill();
       copy.Process->waitForFinished(5000);
     }
+    LogCopiesCardLines(engine, copies);
     return TParallelResult::Failed;
   }
+  LogCopiesCardLines(engine, copies);
 
   bool failed = false;
   for (TPartCopy& copy : copies) {

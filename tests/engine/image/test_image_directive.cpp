@@ -392,8 +392,8 @@ TEST_F(ImageDirective, CopiesOfTheProgramReadPrivateCopies) {
   SaveBmp(Columns({kRed}, 1), QStringLiteral("shared.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,shared.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kRed);
-  const QString copy = TempFileName(QStringLiteral("42shared.bmp"));
-  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_FALSE(
+      QDir(TempFolder()).entryList({QStringLiteral("42") + OwnerTag() + QStringLiteral("*_shared.bmp")}).isEmpty());
 
   // Same size, other colour, later date: the copy is made again.
   RewriteLater(Columns({kBlue}, 1), QStringLiteral("shared.bmp"));

@@ -7,7 +7,9 @@
 
 #include "TestSupport.h"
 #include "engine/textimage/image/u_ImageFiles.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Function_Files.h"
+#include "foundation/u_RunFiles.h"
 
 namespace {
 
@@ -54,7 +56,8 @@ TEST(ImageFileCopies, CopyIsRefreshedWhenSizeOrDateDiffers) {
 
   const QString copy = CopyToTempIfChanged(source, QStringLiteral("7"));
   ASSERT_NE(copy, source);
-  EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("7card.png"));
+  EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("7"));
+  EXPECT_TRUE(QFileInfo(copy).fileName().endsWith("_card.png"));
   EXPECT_EQ(ReadAll(copy), "first");
 
   // Same size, same date: the copy stays (a marker proves it is not rewritten).
@@ -77,6 +80,33 @@ TEST(ImageFileCopies, CopyIsRefreshedWhenSizeOrDateDiffers) {
   const QString withExt = CopyToTempWithExt(source, QStringLiteral(".jpg"), QString());
   EXPECT_TRUE(withExt.endsWith("card.jpg"));
   EXPECT_EQ(ReadAll(withExt), "longer text");
+}
+
+// Two pictures of one name in two folders, of the same size and date, have
+// a copy each; the copies are this process's (another build that runs at the
+// same time has its own, and the sweep of the temporary folder finds those of
+// a killed run by the tag) and go with the run's work files.
+TEST(ImageFileCopies, EachPictureOfEachProcessHasItsOwnCopy) {
+  const QString dir = plyvane::test::ScratchDir();
+  ASSERT_TRUE(QDir().mkpath(dir + "/a") && QDir().mkpath(dir + "/b"));
+  const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+  const QString a = WriteFile(dir + "/a/card.png", "first");
+  const QString b = WriteFile(dir + "/b/card.png", "other");
+  SetModified(a, t0);
+  SetModified(b, t0);
+  const QString copies[] = {CopyToTempIfChanged(a, QStringLiteral("7")), CopyToTempIfChanged(b, QStringLiteral("7")),
+                            CopyToTempWithExt(a, QStringLiteral(".jpg"), QString())};
+  EXPECT_NE(copies[0], copies[1]);
+  EXPECT_EQ(ReadAll(copies[0]), "first");
+  EXPECT_EQ(ReadAll(copies[1]), "other");
+  EXPECT_EQ(ReadAll(copies[2]), "first");
+  EXPECT_EQ(CopyToTempIfChanged(a, QStringLiteral("7")), copies[0]);
+  for (const QString& copy : copies) {
+    SCOPED_TRACE(copy.toStdString());
+    EXPECT_TRUE(QFileInfo(copy).fileName().contains(OwnerTag()));
+  }
+  RemoveRunTemporaries();
+  for (const QString& copy : copies) EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
 }
 
 TEST(ImageFileNames, SniffedExtensionsByFirstBytes) {

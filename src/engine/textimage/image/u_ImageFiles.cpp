@@ -11,6 +11,7 @@
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs.h"
 
@@ -43,21 +44,34 @@ bool CopyKeepingTime(const QString& file, const QString& target) {
   return true;
 }
 
+// The name of this process's copy of `file`, called `name`, in the temporary
+// folder. The process tag lets the sweep of the folder find the copies of a
+// run that was killed.
+QString PrivateCopyName(const QString& file, const QString& instanceId, const QString& name) {
+  const QByteArray path = QFileInfo(file).absoluteFilePath().toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(12);
+  return TempFileName(instanceId + OwnerTag() + QString::fromLatin1(hash) + u'_' + name);
+}
+
 }  // namespace
 
 QString CopyToTempIfChanged(const QString& file, const QString& instanceId) {
-  const QString copy = TempFileName(instanceId + ExtractFileName(file));
+  const QString copy = PrivateCopyName(file, instanceId, ExtractFileName(file));
   const QFileInfo source(file);
   const QFileInfo existing(copy);
   if (existing.exists() && existing.size() == source.size() && existing.lastModified() == source.lastModified())
     return copy;
-  return CopyKeepingTime(file, copy) ? copy : file;
+  if (!CopyKeepingTime(file, copy)) return file;
+  NoteRunTemporary(copy);
+  return copy;
 }
 
 QString CopyToTempWithExt(const QString& file, const QString& ext, const QString& instanceId) {
-  const QString copy = TempFileName(instanceId + ChangeFileExt(ExtractFileName(file), ext));
+  const QString copy = PrivateCopyName(file, instanceId, ChangeFileExt(ExtractFileName(file), ext));
   if (QFileInfo::exists(copy) && !QFile::remove(copy)) return file;
-  return QFile::copy(file, copy) ? copy : file;
+  if (!QFile::copy(file, copy)) return file;
+  NoteRunTemporary(copy);
+  return copy;
 }
 
 QString AddSniffedExtension(const QString& file) {

@@ -12,14 +12,19 @@ QString NormalizeFilePath(const QString& name);
 // Bytes of the file, -1 when it is missing.
 qint64 FileSizeOf(const QString& file);
 
-// The temporary copy of `file` named after the instance id and the file
-// name. The copy is made again unless one of the same size and the same
+// The temporary copy of `file` named after the instance id, this process,
+// the file's whole path and its name: copies of the program, builds running
+// at the same time and pictures of one name in two folders never share a
+// copy. The copy is made again unless one of the same size and the same
 // modification time is there already (a file rewritten with the same size
 // still counts as changed). The copy's name is returned either way; the
-// source's name when the temporary folder cannot be written.
+// source's name when the temporary folder cannot be written. The copies are
+// removed at the end of the build (RemoveRunTemporaries), those of a process
+// that was killed by the next run that sweeps the temporary folder.
 QString CopyToTempIfChanged(const QString& file, const QString& instanceId);
-// A fresh temporary copy of `file` whose extension is `ext` (".png"): an old
-// copy is replaced; when it cannot be removed, `file` itself is returned.
+// A fresh temporary copy of `file` whose extension is `ext` (".png"), named
+// and removed as above: an old copy is replaced; when it cannot be removed,
+// `file` itself is returned.
 QString CopyToTempWithExt(const QString& file, const QString& ext, const QString& instanceId);
 
 // A downloaded file without an extension renamed by its first bytes (".jpg",

@@ -94,7 +94,13 @@ bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignore
   if (key.contains(QLatin1Char('{'))) key = UpperCase(p.Substitute(key).trimmed());
   const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(3));
   QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
-  if (file.isEmpty()) file = FetchImageUrl(name, deck.WorkFolder, log);
+  if (file.isEmpty()) {
+    file = FetchImageUrl(name, deck.WorkFolder, log);
+    // A picture gone since the script was checked (or named by a label) is
+    // said on each card; its key keeps its place in ICONS and draws nothing.
+    if (!file.isEmpty() && !QFileInfo(file).isFile() && !ExtractFileName(name).isEmpty())
+      LogLine(QStringLiteral("Missing image file <") + ExtractFileName(name) + QLatin1Char('>'));
+  }
   if (ExtractFileExt(file) == QLatin1String(".svg") && !QFileInfo(InkscapeExe()).isFile()) {
     LogLine(QStringLiteral("Inkscape exe path not set in Config"));
     file.clear();

@@ -129,10 +129,14 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   bool cropPercent = flags.Has('O');
 
   // Empty width and height: the picture at its own size, each of its pixels
-  // one pixel at the deck's DPI.
+  // one pixel at the deck's DPI. A file whose size cannot be read (rewritten
+  // since an earlier card) is not drawn: its last picture, kept from that
+  // card, would fill a box of one pixel.
+  QString unsized;
   if (p.Has(6) && p.Item(5).isEmpty() && p.Item(6).isEmpty()) {
     const QString found = FindImageCandidate(SanitizePath(name), deck.ZipFolder, deck.WorkFolder);
     const QSize natural = found.isEmpty() ? QSize() : GetImageFileSize(found);
+    if (!found.isEmpty() && natural.isEmpty()) unsized = found;
     const auto pixels = [](int n) { return QString::number(std::max(n, 1)) + QStringLiteral("px"); };
     p.SetItem(5, pixels(natural.width()));
     p.SetItem(6, pixels(natural.height()));
@@ -219,8 +223,11 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
-  if (file.isEmpty()) {
-    if (!bare.isEmpty()) LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
+  if (file.isEmpty() || !unsized.isEmpty()) {
+    if (!unsized.isEmpty())
+      LogLine(QStringLiteral("Image corrupted <") + unsized + QLatin1Char('>'));
+    else if (!bare.isEmpty())
+      LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
     deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
     return true;
   }
