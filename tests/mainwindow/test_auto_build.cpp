@@ -317,4 +317,24 @@ TEST_F(AutoBuildTest, CardsBuiltAheadWriteNoFile) {
   }
 }
 
+// A deck never built: the first edit builds the shown card and then the
+// cards after it, and the step commands reach them.
+TEST_F(AutoBuildTest, TheCardsBuiltAheadOfAFirstBuildCanBeSteppedTo) {
+  const QString file = QFileInfo(w->CurrentDeck()->FileName).absolutePath() + QStringLiteral("/fresh.voz");
+  WriteBytes(file, kAutoBuildDeck);
+  w->OpenDeck(file);
+  ASSERT_FALSE(w->CurrentDeck()->Built);
+  ASSERT_TRUE(!w->CurrentDeck()->Store() || w->CurrentDeck()->Store()->IsEmpty());
+  PasteColour(4, QStringLiteral("#00FFFF"));
+  WaitForCardsAhead();
+  EXPECT_EQ(w->CurrentCard(), 1);
+  EXPECT_EQ(PanelCentre(), QColor(Qt::cyan));
+  EXPECT_TRUE(w->Action(QStringLiteral("actMoveNext"))->isEnabled());
+  const int before = Builds();
+  Step("actMoveNext");
+  EXPECT_EQ(w->CurrentCard(), 2);
+  EXPECT_EQ(PanelCentre(), QColor(Qt::blue));
+  EXPECT_EQ(Builds(), before);
+}
+
 }  // namespace
