@@ -2,12 +2,14 @@
 // is opened in the real main window (offscreen), built, "Auto build" is
 // switched on, and a colour of the script is changed by a key typed into the
 // editor, 20 times. Each edit is timed from the key to the new picture of the
-// current card in the card panel. Prints the median, the spread and the
-// machine's load.
+// current card in the card panel. After each edit and a pause, the step to
+// the next card is timed too, from the command to the card's picture in the
+// panel. Prints the medians, the spreads and the machine's load.
 //
 // Target: a median under 150 ms on the creatures deck.
 //
 // Usage: bench_edit_preview [deck name in examples/ (creatures)] [edits (20)]
+//                           [cards built ahead (the setting's default)]
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("creatures");
   const int edits = argc > 2 ? std::clamp(atoi(argv[2]), 1, 1000) : 20;
+  const QString ahead = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
   const QString folder = home.path() + QStringLiteral("/deck");
   if (!CopyFolder(QStringLiteral(PLYVANE_EXAMPLES_DIR "/") + name, folder)) {
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   auto window = std::make_unique<TfrmMain>();
   window->Host().SetAnswerHook([](const QString&, TUiButtons, TUiMessageKind) { return TUiAnswer::No; });
   window->resize(1200, 800);
+  if (!ahead.isEmpty()) window->SetOption(QStringLiteral("autobuild_ahead"), ahead);
   window->show();
   QElapsedTimer timer;
   timer.start();
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
   editor->setFocus();
   QLabel* card = window->CardImage();
   std::vector<double> times;
+  std::vector<double> steps;
   for (int i = 0; i < edits; ++i) {
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(int(digit));
@@ -141,10 +146,25 @@ int main(int argc, char** argv) {
     // The user reads the card before the next edit: work left after the
     // picture (if any) may finish.
     Settle();
+    // Then steps to the next card, and back (untimed).
+    const qint64 shown = card->pixmap().cacheKey();
+    timer.restart();
+    window->Action(QStringLiteral("actMoveNext"))->trigger();
+    if (!WaitForNewPicture(card, shown)) {
+      std::fprintf(stderr, "edit %d: the step showed no new picture\n", i + 1);
+      return 1;
+    }
+    steps.push_back(timer.nsecsElapsed() / 1e6);
+    window->Action(QStringLiteral("actMovePrior"))->trigger();
+    Settle();
+    editor->setFocus();
   }
   std::printf("edit to preview, %d edits: median %.1f ms, min %.1f, p25 %.1f, p75 %.1f, max %.1f ms\n", edits,
               Percentile(times, 0.5), Percentile(times, 0), Percentile(times, 0.25), Percentile(times, 0.75),
               Percentile(times, 1));
+  std::printf("step to the next card after an edit: median %.1f ms, min %.1f, p25 %.1f, p75 %.1f, max %.1f ms\n",
+              Percentile(steps, 0.5), Percentile(steps, 0), Percentile(steps, 0.25), Percentile(steps, 0.75),
+              Percentile(steps, 1));
   std::printf("machine load (1 min): %.2f\n", Load());
   window->close();
   return 0;

@@ -7,7 +7,9 @@
 # preview and the log docks shown, as mainwindow-<theme>-<scale>.png beside
 # the first picture, each with the gradient picker opened by the window's
 # command and the virtual table after a draw from a deck lying on a frame
-# beside it (mainwindow-<theme>-<scale>-gradient.png and -table-frames.png).
+# beside it (mainwindow-<theme>-<scale>-gradient.png and -table-frames.png),
+# and once more after a script error met by "Auto build", the card preview
+# showing the last card faded with its tip (mainwindow-<theme>-<scale>-stale.png).
 # Then takes a picture of every dialog and picker
 # (PLYVANE_DIALOG_SCREENSHOTS names their folder). Last, on the small screens
 # windows must fit (1366 by 768 at scale 1.0, 1600 by 1000 at scale 1.5),
@@ -88,6 +90,9 @@ for theme in light dark; do
   for at in 1.0 1.5; do
     PLYVANE_SCREENSHOT_PICKS=1 main_window "$(dirname "$out")/mainwindow-$theme-$at.png" "$at" \
       "theme=$number" "show_preview=1" "log_visible=1" "last_work=0"
+    # A script error met by "Auto build": the last card faded, with its tip.
+    PLYVANE_SCREENSHOT_STALE=1 main_window "$(dirname "$out")/mainwindow-$theme-$at-stale.png" "$at" \
+      "theme=$number" "show_preview=1" "log_visible=1" "last_work=0" "autobuild=1"
   done
 done
 

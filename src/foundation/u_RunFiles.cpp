@@ -74,6 +74,8 @@ struct TRunFiles {
   QList<TReadFile> Inputs;
   QList<TReadFile> ProgramInputs;
   int Failed = 0;
+  bool Held = false;
+  int Requests = 0;
   QList<std::function<void()>> Deferred;
   QSet<QString> DeferredKeys;
   QStringList Temporaries;
@@ -163,6 +165,10 @@ bool IsDownloadedScript(const QString& script) {
 
 QString OutputRefusal(const QString& file) {
   QMutexLocker hold(&Run().Lock);
+  ++Run().Requests;
+  if (Run().Held)
+    return QStringLiteral("<") + QDir::toNativeSeparators(file) +
+           QStringLiteral("> is not written by a build ahead of the shown card");
   const QString read = ReadFileRefusal(file);
   if (!read.isEmpty()) return read;
   // A downloaded script is asked about wherever it runs; any other script
@@ -241,6 +247,16 @@ void NoteRunTemporary(const QString& file) {
 void RemoveRunTemporaries() {
   QMutexLocker hold(&Run().Lock);
   Run().RemoveTemporaries();
+}
+
+void HoldOutputs(bool held) {
+  QMutexLocker hold(&Run().Lock);
+  Run().Held = held;
+}
+
+int OutputRequests() {
+  QMutexLocker hold(&Run().Lock);
+  return Run().Requests;
 }
 
 void NoteOutputFailed() {

@@ -27,6 +27,13 @@ void NoteRunInput(const QString& file);
 // (asked once a run, as for SAVELABEL and DOWNLOAD; never allowed without a
 // window).
 QString OutputRefusal(const QString& file);
+// Every output is refused while held ("<file> is not written by a build
+// ahead of the shown card"): the window builds the cards near the shown one
+// after an edit, and such a build writes nothing. OutputRequests counts the
+// questions OutputRefusal was asked since the program started, held or not,
+// so that the caller learns whether a build meant to write anything.
+void HoldOutputs(bool hold);
+int OutputRequests();
 // The part of OutputRefusal that concerns the files read: why `file` may not
 // be written because the run has read it (whatever read it, under whatever
 // path) or the program reads it. Asked again just before a finished output

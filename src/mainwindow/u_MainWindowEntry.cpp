@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolTip>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
@@ -44,6 +47,22 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
       editor->setFocus();
       if (!hintOnly) window.Assist().Autocomplete();
       QApplication::processEvents();
+      window.screen()->grabWindow(0).save(file, "PNG");
+    } else if (qEnvironmentVariableIsSet("PLYVANE_SCREENSHOT_STALE")) {
+      // A script error met by "Auto build": the card panel shows the last
+      // build's card faded, with its tip. The tip is a window of its own, so
+      // the whole screen is taken.
+      TScriptEditor* editor = window.CurrentEditor();
+      editor->moveCursor(QTextCursor::End);
+      editor->insertPlainText(QStringLiteral("\nRECTANGLE=1,0,0,(50%,50%,#FF0000"));
+      editor->setFocus();
+      QElapsedTimer waited;
+      waited.start();
+      while ((window.AutoBuildPending() || !window.CardPictureStale()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+      QLabel* card = window.CardImage();
+      QToolTip::showText(card->mapToGlobal(card->rect().center()), card->toolTip(), card);
+      for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
       window.screen()->grabWindow(0).save(file, "PNG");
     } else {
       // PLYVANE_SCREENSHOT_ALL: every dock open, then pictures of the

@@ -191,6 +191,21 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The card panel shows a picture older than the script: the last
   // automatic build of the current deck stopped at a script error.
   bool CardPictureStale() const;
+  // After the automatic build of the shown card, the cards near it are built
+  // too, one at a time while the window is idle, nearest first (the next
+  // card before the previous one): stepping to one of them then shows it at
+  // once. The window handles keys and clicks between two cards; an edit
+  // ends the work (the next automatic build starts it again), and so do a
+  // script error, another tab and a build that would write a file. At most
+  // the "autobuild_ahead" setting's number of cards, and no more than
+  // kAutoBuildAheadBytes of card pixels.
+  static constexpr qint64 kAutoBuildAheadBytes = qint64(256) * 1024 * 1024;
+  // Cards still to be built ahead of the shown one.
+  int CardsLeftAhead() const { return int(aheadCards_.size()); }
+  // Called after each card built ahead, with its number (tests).
+  std::function<void(int card)> OnCardBuiltAhead;
+  // The card's picture in the store was built from the script as it is now.
+  bool CardIsCurrent(int card) const;
   void UpdateNavigation(bool refreshPreviewWindow);
   // ---- Tag panel (u_frmMain_TagPanel.cpp) ----
   // The to-do list from the current deck's TODO comments.
@@ -476,6 +491,17 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The automatic build of an edited deck's current card, after the delay.
   void ScheduleEditedCard(const TDeck& deck);
   void BuildEditedCard();
+  // The pictures of the cards built since the last edit (u_frmMain_BuildCard.cpp).
+  void NoteSourceEdited();
+  void NoteCardsBuilt(const TDeck& deck, int first, int last);
+  void ForgetCardsBuilt(const TDeck& deck);
+  // Builds the shown card after an edit (or a step to a card older than
+  // the script), then the cards near it.
+  void BuildShownCard(TDeck& deck);
+  // With "Auto build", the shown card's picture is older than the script.
+  bool ShownCardOutdated() const;
+  void StartBuildingAhead(const TDeck& deck);
+  void BuildNextCardAhead();
   void CreateTagPanel();
   TLinkEditorServices LinkEditorServices(TDeck& deck);
   QString ChooseFolder(const QString& title, const QString& start);
@@ -525,6 +551,15 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QTimer* autoBuildTimer_ = nullptr;
   const TDeck* staleDeck_ = nullptr;
   const TDeck* autoBuildDeck_ = nullptr;  // the deck edited, compared only
+  // The cards built ahead of the shown one, still to do (nearest first), and
+  // the cards whose pictures are of the script as it is: those of the deck
+  // freshDeck_ (compared only) built since edit number freshEdits_.
+  QTimer* aheadTimer_ = nullptr;
+  std::vector<int> aheadCards_;
+  quint64 sourceEdits_ = 0;
+  const TDeck* freshDeck_ = nullptr;
+  quint64 freshEdits_ = 0;
+  std::vector<bool> freshCards_;
 
   QTabWidget* pcEdit_ = nullptr;
   QToolButton* btnTabAdd_ = nullptr;

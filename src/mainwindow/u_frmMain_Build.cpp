@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -102,6 +103,7 @@ void TfrmMain::BuildValidatedDeck() {
   // The files the build read (the pictures) join those validation listed.
   d->ShowTraces(d->UsedFilesText());
   if (staleDeck_ == d) staleDeck_ = nullptr;
+  if (d->Built && DMBase().BuildCompleted) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
@@ -198,6 +200,15 @@ void TfrmMain::ShowCardPicture() {
   QPainter painter(&faded);
   painter.setOpacity(0.35);
   painter.drawImage(0, 0, scaled);
+  // A warning sign in its top right corner says so without the tip, in
+  // either theme (a faded light card on a dark panel is grey, not pale).
+  const int margin = fontMetrics().height() / 4;
+  const int side = std::min(fontMetrics().height() * 3 / 2, std::min(faded.width(), faded.height()) / 3);
+  if (side > 0) {
+    painter.setOpacity(1);
+    painter.drawPixmap(faded.width() - side - margin, margin,
+                       style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+  }
   painter.end();
   dbiCard_->setPixmap(faded);
 }
@@ -230,6 +241,12 @@ void TfrmMain::MoveCard(int step) {
     case 1: store->Prior(); break;
     case 2: store->Next(); break;
     default: store->Last(); break;
+  }
+  // With "Auto build" a card built before the last edit is built again
+  // before it is shown, never shown as the older script drew it.
+  if (ShownCardOutdated()) {
+    BuildShownCard(*d);
+    return;
   }
   UpdateNavigation(true);
 }

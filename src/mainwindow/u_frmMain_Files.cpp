@@ -146,7 +146,16 @@ TDeck& TfrmMain::MakeDeck() {
   });
 
   auto* report = new TfrmReport(
-      *deck, [this] { UpdateNavigation(false); }, [deck] { deck->ShowCardPreview(false); }, this);
+      *deck,
+      [this] {
+        // A step in the preview window: as a step in the card panel, a card
+        // older than the script is built before it stays shown.
+        if (ShownCardOutdated() && CurrentDeck())
+          BuildShownCard(*CurrentDeck());
+        else
+          UpdateNavigation(false);
+      },
+      [deck] { deck->ShowCardPreview(false); }, this);
   TfrmLogHooks hooks;
   hooks.CurrentCard = [deck] { return deck->Store() ? deck->Store()->CardNumberOrOne() : 1; };
   hooks.CloseRequested = [deck] { deck->ShowLog(false); };
@@ -249,6 +258,8 @@ void TfrmMain::ShowDeckStatus(const TDeck& deck, bool replace) {
 }
 
 void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
+  // Loaded or edited, the cards built before are older than the script.
+  NoteSourceEdited();
   if (loading_) return;
   const int i = int(std::find(editors_.begin(), editors_.end(), editor) - editors_.begin());
   TDeck* d = DeckAt(i);
@@ -282,6 +293,7 @@ bool TfrmMain::CloseCurrentTab() {
   if (logDeck_ == decks_[size_t(tag)].get()) logDeck_ = nullptr;
   if (staleDeck_ == decks_[size_t(tag)].get()) staleDeck_ = nullptr;
   if (autoBuildDeck_ == decks_[size_t(tag)].get()) autoBuildDeck_ = nullptr;
+  ForgetCardsBuilt(*decks_[size_t(tag)]);
   decks_.erase(decks_.begin() + tag);
   editors_.erase(editors_.begin() + tag);
   editor->deleteLater();

@@ -29,6 +29,7 @@ const std::vector<TMainOptionRow>& MainOptionRows() {
       {"chrome_exe", 's', "", true},
       {"chrome_cmd", 'e', kChromeTemplate, true},
       {"autobuild", 'b', "0", true},
+      {"autobuild_ahead", 'i', "10", true},
       {"partial", 'b', "0", false},
       {"highlight", 'b', "0", false},
       {"run_global", 'i', "0", true},

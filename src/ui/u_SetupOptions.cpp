@@ -74,6 +74,7 @@ const std::vector<TSetupOptionRow>& SetupOptionRows() {
       {"pdf_open", "Interface", "Open PDF after creation", K::Bool, "1", S::AtExit},
       {"usetemp", "Interface", "Use %TEMP% folder for HTML/RTF work files", K::Bool, "0", S::OnOk},
       {"dpi_low", "Interface", "DPI = 75 for \"Auto build\" feature", K::Bool, "0", S::OnOk},
+      {"autobuild_ahead", "Interface", "Cards built ahead by \"Auto build\":", K::Int, "10", S::AtExitMain, 0, 100},
       {"use_placeholders", "Interface", "Use placeholders for missing image files", K::Bool, "1", S::AtExit},
       {"stop_errors", "Interface", "Stop build when errors are found in the script", K::Bool, "0", S::AtExit},
       {"show_hint", "Interface", "Always shows syntax/log panel", K::Bool, "1", S::AtExit},

@@ -18,6 +18,30 @@ QString AskedAbout(const QString& file) {
          QStringLiteral("> outside the folder of the script. Do you allow it?");
 }
 
+// While outputs are held every output is refused, inside the script's folder
+// too, and nobody is asked; each question is counted, held or not.
+TEST(RunFiles, HeldOutputsAreRefusedAndEveryQuestionIsCounted) {
+  const QString root = plyvane::test::ScratchDir() + QStringLiteral("/held_outputs");
+  QDir().mkpath(root);
+  const QString deck = root + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(deck, "CARDS=1\n"));
+  const QString inside = root + QStringLiteral("/card.png");
+  const auto restore = qScopeGuard([] {
+    HoldOutputs(false);
+    BeginRunFiles(QString());
+  });
+  BeginRunFiles(deck);
+  const int before = OutputRequests();
+  EXPECT_EQ(OutputRefusal(inside), QString());
+  HoldOutputs(true);
+  EXPECT_EQ(OutputRefusal(inside), QStringLiteral("<") + QDir::toNativeSeparators(inside) +
+                                       QStringLiteral("> is not written by a build ahead of the shown card"));
+  EXPECT_NE(OutputRefusal(QString()), QString());
+  HoldOutputs(false);
+  EXPECT_EQ(OutputRefusal(inside), QString());
+  EXPECT_EQ(OutputRequests(), before + 4);
+}
+
 TEST(RunFiles, TheWindowAsksOnceADeckBeforeABuildWritesOutsideItsFolder) {
   const QString root = plyvane::test::ScratchDir() + QStringLiteral("/ask_outside");
   QDir().mkpath(root + QStringLiteral("/a"));
