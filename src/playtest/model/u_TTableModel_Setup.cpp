@@ -63,10 +63,9 @@ constexpr qint64 kCardPictureMemoBytes = qint64(256) * 1024 * 1024;
 // the view, a width following the card's proportions), within the table's
 // bound on a side, its proportions kept.
 QSize WithinTableBound(int width, int height) {
-  const int side = std::max(width, height);
-  if (side <= MaxTableObjectSide) return QSize(width, height);
-  const double f = double(MaxTableObjectSide) / side;
-  return QSize(int(std::floor(width * f)), int(std::floor(height * f)));
+  if (std::max(width, height) <= MaxTableObjectSide) return QSize(width, height);
+  if (width >= height) return QSize(MaxTableObjectSide, int(std::lround(double(height) * MaxTableObjectSide / width)));
+  return QSize(int(std::lround(double(width) * MaxTableObjectSide / height)), MaxTableObjectSide);
 }
 
 // The keys not yet dealt, in their order: the n-th of them is found and
