@@ -10,10 +10,11 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Function_Convert.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Random.h"
 #include "foundation/u_TLog.h"
-#include "foundation/IUiHost.h"
 #include "playtest/model/u_TTableModel.h"
 
 namespace {
@@ -117,6 +118,48 @@ TEST_F(TableModel, WithoutRecordsOneRedDeckOfEveryCardLiesInTheMiddle) {
   EXPECT_EQ(d.Location.width(), 181);  // the card's proportions, rounded
   EXPECT_EQ(d.Left(), (1017 - 181) / 2);
   EXPECT_EQ(d.Picture.pixel(5, 5), qRgb(255, 0, 0));  // face down, red
+}
+
+// Drawn cards of one card, size and turn share one picture, face-down cards
+// of one colour another; a card rebuilt in the store shows its new picture,
+// never the one kept for sharing.
+TEST_F(TableModel, CardsOfOnePictureShareItAndARebuiltCardIsNotStale) {
+  auto draw = [&](bool faceUp) {
+    TTableObject* c = table.CreateCardObject(1, 0, 0, 60, 90, 5, -1, 0, QString(), RGBColor(255, 0, 0), clWhite, faceUp,
+                                             false, false, QString(), QString(), QString(), QString(), kChromaNone);
+    EXPECT_NE(c, nullptr);
+    return c;
+  };
+  const TTableObject* up[2] = {draw(true), draw(true)};
+  const TTableObject* down[2] = {draw(false), draw(false)};
+  EXPECT_EQ(up[0]->Picture.constBits(), up[1]->Picture.constBits());
+  EXPECT_EQ(up[1]->Picture.pixel(30, 45), qRgb(5, 5, 5));
+  EXPECT_EQ(down[0]->Picture.constBits(), down[1]->Picture.constBits());
+  EXPECT_EQ(down[1]->Picture.pixel(30, 45), qRgb(255, 0, 0));
+
+  TDMData& store = *deck->Store();
+  ASSERT_TRUE(store.LocateCard(5));
+  store.EditCard();
+  QImage rebuilt(60, 90, QImage::Format_RGB32);
+  rebuilt.fill(QColor(200, 200, 200));
+  store.SetCardImage(rebuilt);
+  store.PostCard();
+  const TTableObject* after = draw(true);
+  EXPECT_EQ(after->Picture.pixel(30, 45), qRgb(200, 200, 200));
+  EXPECT_EQ(up[0]->Picture.pixel(30, 45), qRgb(5, 5, 5));  // until the table refreshes
+}
+
+// A deck's size in percent of a view far larger than a screen stays within
+// the table's bound on a side, in the card's proportions.
+TEST_F(TableModel, ADeckSizedByAHugeViewKeepsWithinTheBound) {
+  table.SetViewSize(20000, 20000);
+  table.AddDeckInfo("1-3", "main", clBlack, clWhite, "400%", true, false, false, -1, QString(), "", "", QString(),
+                    QString(), QString(), kChromaNone);
+  table.ResetTable();
+  ASSERT_EQ(table.Objects().size(), 1u);
+  const TTableObject& d = *table.Objects()[0];
+  EXPECT_EQ(d.BitmapHeight(), MaxTableObjectSide);
+  EXPECT_NEAR(d.BitmapWidth(), MaxTableObjectSide * 2 / 3, 1);
 }
 
 TEST_F(TableModel, FortyCardsSetUpOnTheirFramesAndDrawnIntoANewDeck) {

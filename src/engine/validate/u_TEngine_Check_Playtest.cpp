@@ -8,11 +8,13 @@
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_DirectiveChecker.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_StrCase.h"
 #include "playtest/model/u_TTableModel.h"
 
@@ -33,6 +35,24 @@ quint8 AnchorCode(TDirectiveChecker& c, const QString& text, TColor& colour) {
   if (i >= 0) return quint8(i + 1);
   if (IsColorSeqChars(text)) colour = c.Deck.ParseColor(text);
   return kChromaColor;
+}
+
+// A size of a table object (a deck's height, a token's width or height), in
+// pixels or with "%" in percent of the table view: each object gets a picture
+// that size, so a size past the bound is refused on its line. The value is
+// read as the table reads it, on a copy of the counters (validation changes
+// nothing).
+bool TableSizeFits(TDirectiveChecker& c, const QString& prefix, const QString& text) {
+  const QString t = text.trimmed();
+  const bool percent = t.endsWith(QLatin1Char('%'));
+  TarCounters counters = c.Deck.Counters;
+  const double value = EvalBracedExpression(percent ? t.left(t.size() - 1) : t, counters);
+  if (!(value > (percent ? MaxTableObjectPercent : MaxTableObjectSide))) return true;
+  c.Run.ValidationFail(prefix + text + QStringLiteral("> is too large, at most ") +
+                           QString::number(MaxTableObjectSide) + QStringLiteral(" pixels or ") +
+                           QString::number(MaxTableObjectPercent) + QStringLiteral("% of the table"),
+                       c.Line);
+  return false;
 }
 
 bool CheckCounterName(TDirectiveChecker& c, const QString& name, bool twoLetters) {
@@ -148,6 +168,8 @@ void CheckDeck(TDirectiveChecker& c) {
     if (!IsPercentValue(height)) {
       c.ParamError(QStringLiteral("Invalid expression <"), height);
       ok = false;
+    } else if (!TableSizeFits(c, QStringLiteral("DECK: the height <"), height)) {
+      ok = false;
     }
     bool shuffled = true, faceUp = false, eliminate = false;
     if (count >= 5) {
@@ -204,6 +226,9 @@ void CheckToken(TDirectiveChecker& c) {
   for (int p : {2, 3}) {
     if (!IsPercentValue(param(p))) {
       c.ParamError(QStringLiteral("Invalid expression <"), param(p));
+      ok = false;
+    } else if (!TableSizeFits(c, p == 2 ? QStringLiteral("TOKEN: the width <") : QStringLiteral("TOKEN: the height <"),
+                              param(p))) {
       ok = false;
     }
   }

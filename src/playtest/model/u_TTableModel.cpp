@@ -14,6 +14,19 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
+namespace {
+
+// The picture last filled with one colour: the objects of that size filled
+// with that colour share it (QImage is implicitly shared, and whatever paints
+// on an object's picture paints on a copy), so a hundred face-down cards cost
+// one picture.
+QImage& SolidPictureMemo() {
+  static QImage memo;
+  return memo;
+}
+
+}  // namespace
+
 // ---- TTableObject ----
 
 int TTableObject::Left() const {
@@ -31,8 +44,19 @@ int TTableObject::Bottom() const {
 
 void TTableObject::FillColor(TColor color) {
   FillColorValue = color;
-  if (Picture.isNull()) return;
-  Picture.fill(ColorToQRgb(color));
+  if (!Picture.isNull()) FillColor(color, Picture.size());
+}
+
+void TTableObject::FillColor(TColor color, QSize size) {
+  FillColorValue = color;
+  size = size.expandedTo(QSize(1, 1));
+  const QRgb rgb = ColorToQRgb(color);
+  QImage& memo = SolidPictureMemo();
+  if (memo.size() != size || memo.pixel(0, 0) != rgb) {
+    memo = QImage(size, QImage::Format_ARGB32);
+    memo.fill(rgb);
+  }
+  Picture = memo;
   ++PictureSerial;
 }
 
@@ -316,5 +340,7 @@ void TTableModel::ClearObjects() {
   stack_.clear();
   layers_.clear();
   objects_.clear();
+  cardPictures_.clear();
+  SolidPictureMemo() = QImage();
   ++Serial;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -165,6 +167,8 @@ class TTableObject {
   QPointF Centre() const { return Location.center(); }
   // Remembers the colour and fills the whole picture with it.
   void FillColor(TColor color);
+  // The same with a picture of `size` (each side at least 1 pixel).
+  void FillColor(TColor color, QSize size);
   // Rotation plus one, back to 0 at 6 (Steps60 tokens) or 4.
   void NextRotation();
   QString CardListText() const { return Cards.join(QLatin1Char(',')); }
@@ -358,6 +362,18 @@ class TTableModel {
   int Percent(const QString& text, bool& pct) const;
   int HighestId() const;
   TTableObject* AddObject(std::unique_ptr<TTableObject> o);
+  // A card's picture stretched, keyed and turned for an object: many objects
+  // of one card, size, turn and key share one (QImage is implicitly shared).
+  // Keyed by the card's stored bytes, so a rebuilt card never meets a stale
+  // picture; kept only while the table's objects live.
+  struct TCardPictureMemo {
+    QByteArray Bytes;
+    QSize Size;
+    int Turns = 0;
+    quint8 ChromaMode = kChromaNone;
+    TColor ChromaColor = clWhite;
+    QImage Picture;
+  };
   void ApplyChromaKey(TTableObject& o, QImage& picture) const;
   void TurnQuarter(QImage& picture, int turns) const;
   void Turn60(TTableObject& o);
@@ -389,6 +405,7 @@ class TTableModel {
   QPointF dragStart_;
   int pushMoves_ = 0;  // moves left to the push chain of one placement
   quint64 lastUid_ = 0;
+  std::vector<TCardPictureMemo> cardPictures_;  // the most recent first
 };
 
 // The program's one table.

@@ -8,8 +8,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
@@ -22,6 +24,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_Substitute.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_Random.h"
@@ -48,6 +51,21 @@ int AlignToGrid(int value, int step) {
 QImage Stretched(const QImage& picture, QSize size) {
   if (picture.isNull() || size.isEmpty()) return QImage();
   return picture.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The most card pictures kept for sharing, and their pixel bytes together:
+// the pictures of the objects on the table cost nothing more, those of
+// objects gone are let go past these.
+constexpr int kCardPictureMemoCount = 16;
+constexpr qint64 kCardPictureMemoBytes = qint64(256) * 1024 * 1024;
+
+// An object's size that the script does not give in pixels (a percentage of
+// the view, a width following the card's proportions), within the table's
+// bound on a side, its proportions kept.
+QSize WithinTableBound(int width, int height) {
+  if (std::max(width, height) <= MaxTableObjectSide) return QSize(width, height);
+  if (width >= height) return QSize(MaxTableObjectSide, int(std::lround(double(height) * MaxTableObjectSide / width)));
+  return QSize(int(std::lround(double(width) * MaxTableObjectSide / height)), MaxTableObjectSide);
 }
 
 // The keys not yet dealt, in their order: the n-th of them is found and
@@ -132,13 +150,37 @@ void TTableModel::ApplyChromaKey(TTableObject& o, QImage& picture) const {
 
 // The card's picture (its row made current) over the object, keyed and turned.
 void TTableModel::LoadCardImage(TTableObject& o) {
-  QImage picture(std::max(1, o.Width), std::max(1, o.Height), QImage::Format_ARGB32);
+  TCardPictureMemo key;
+  if (CardInStore(o.CardNumber)) key.Bytes = deck_->Store()->CardImageBytes();
+  key.Size = QSize(std::max(1, o.Width), std::max(1, o.Height));
+  key.Turns = ((o.Rotation % 4) + 4) % 4;
+  key.ChromaMode = o.ChromaMode;
+  key.ChromaColor = o.ChromaColor;
+  for (size_t i = 0; i < cardPictures_.size(); ++i) {
+    const TCardPictureMemo& m = cardPictures_[i];
+    if (m.Size != key.Size || m.Turns != key.Turns || m.ChromaMode != key.ChromaMode ||
+        m.ChromaColor != key.ChromaColor || m.Bytes != key.Bytes)
+      continue;
+    o.SetPicture(m.Picture);
+    std::rotate(cardPictures_.begin(), cardPictures_.begin() + std::ptrdiff_t(i),
+                cardPictures_.begin() + std::ptrdiff_t(i) + 1);
+    return;
+  }
+  QImage picture(key.Size, QImage::Format_ARGB32);
   picture.fill(0);
-  const QImage card = CardPicture(o.CardNumber);
+  const QImage card = key.Bytes.isEmpty() ? QImage() : DecodeCardImage(key.Bytes);
   if (!card.isNull()) picture = Stretched(card, picture.size());
   ApplyChromaKey(o, picture);
-  TurnQuarter(picture, o.Rotation);
+  TurnQuarter(picture, key.Turns);
   o.SetPicture(picture);
+  key.Picture = picture;
+  cardPictures_.insert(cardPictures_.begin(), std::move(key));
+  qint64 bytes = 0;
+  size_t kept = 0;
+  while (kept < cardPictures_.size() && int(kept) < kCardPictureMemoCount &&
+         bytes + cardPictures_[kept].Picture.sizeInBytes() <= kCardPictureMemoBytes)
+    bytes += cardPictures_[kept++].Picture.sizeInBytes();
+  cardPictures_.resize(std::max<size_t>(kept, 1));
 }
 
 void TTableModel::LoadTokenImage(TTableObject& o, const QString& file) {
@@ -236,7 +278,6 @@ TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int
   o->Rules = rules;
   o->ChromaMode = chromaMode;
   o->BackColor = clWhite;
-  o->Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
   // The back: a back card's picture, else the colour. A picture leaves the
   // back map's colour at black.
   TColor backFill = color;
@@ -244,7 +285,7 @@ TTableObject* TTableModel::CreateDeckObject(int id, int x, int y, int width, int
     ShowBack(*o, backCard, color);
     backFill = clBlack;
   } else {
-    o->FillColor(color);
+    o->FillColor(color, QSize(width, height));
   }
 
   if (!startFrames.isEmpty()) {
@@ -294,8 +335,7 @@ TTableObject* TTableModel::CreateCardObject(int originDeck, int x, int y, int wi
   o->Y = y;
   o->Width = width;
   o->Height = height;
-  o->Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
-  o->FillColor(color);
+  o->FillColor(color, QSize(width, height));
   o->Rotation = Options.RotateRnd ? ProgramRandom().Random(4) : rotation;
   o->CardFaceUp = faceUp;
   o->Eliminate = eliminate;
@@ -337,9 +377,8 @@ TTableObject* TTableModel::CreateTokenObject(int x, int y, int width, int height
                                              bool behind, bool noWheel, bool steps60) {
   auto o = std::make_unique<TTableObject>();
   o->Kind = TTableKind::Token;
-  o->Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
   o->BackColor = backColor;
-  o->FillColor(backColor);
+  o->FillColor(backColor, QSize(width, height));
   o->Sequence = sequence;
   o->X = x;
   o->Y = y;
@@ -466,7 +505,8 @@ void TTableModel::ResetTable() {
 
   if (DeckInfos.isEmpty()) {
     if (deck_ && deck_->Run.CardsCount > 0) {
-      const int h = H / 3, width = widthFor(h);
+      const QSize size = WithinTableBound(widthFor(H / 3), H / 3);
+      const int h = size.height(), width = size.width();
       int x = (V - width) / 2, y = (H - h) / 2;
       if (Options.AlignGrid) {
         x = AlignToGrid(x, width);
@@ -479,8 +519,9 @@ void TTableModel::ResetTable() {
     const int n = int(DeckInfos.size());
     for (int i = 0; i < n; ++i) {
       const TDeckInfo& d = DeckInfos[i];
-      const int h = d.HeightPct ? Round(double(d.Height) * H / 100) : d.Height;
-      const int width = widthFor(h);
+      const int asked = d.HeightPct ? Round(double(d.Height) * H / 100) : d.Height;
+      const QSize size = WithinTableBound(widthFor(asked), asked);
+      const int h = size.height(), width = size.width();
       int x, y;
       if (d.PosX == kTableNotGiven) {
         const int m = (V - (width + 20) * n) / 2;
@@ -504,8 +545,9 @@ void TTableModel::ResetTable() {
 
   int nextX = 20, rowY = 20, rowHeight = 0;
   for (const TTokenInfo& t : TokenInfos) {
-    const int w = t.WidthPct ? Round(double(t.Width) * V / 100) : t.Width;
-    const int h = t.HeightPct ? Round(double(t.Height) * H / 100) : t.Height;
+    const QSize size = WithinTableBound(t.WidthPct ? Round(double(t.Width) * V / 100) : t.Width,
+                                        t.HeightPct ? Round(double(t.Height) * H / 100) : t.Height);
+    const int w = size.width(), h = size.height();
     rowHeight = std::max(rowHeight, h);
     int x, y;
     if (t.PosX == kTableNotGiven) {

@@ -156,6 +156,42 @@ TEST_F(PlaytestChecks, TokenLinesRegisterWithTheirDefaults) {
   });
 }
 
+// Every deck, card and token on the table gets a picture of its size: a size
+// past the bound, in pixels or in percent of the view, is refused on its line
+// and registers nothing; the bound itself passes.
+TEST_F(PlaytestChecks, TableObjectSizesPastTheBoundAreRefused) {
+  const QString past = QStringLiteral("> is too large, at most 4096 pixels or 400% of the table");
+  const QString notValid = QStringLiteral("Deck not valid");
+  auto decks = [](int n, bool valid) {
+    return [n, valid](const TDeck& d) {
+      EXPECT_EQ(d.Validated, valid);
+      EXPECT_EQ(table().DeckInfos.size(), n);
+    };
+  };
+  auto tokens = [](int n, bool valid) {
+    return [n, valid](const TDeck& d) {
+      EXPECT_EQ(d.Validated, valid);
+      EXPECT_EQ(table().TokenInfos.size(), n);
+    };
+  };
+  RunCases({
+      {{"DECK=1-3,a,#FF0000,4096"}, {}, decks(1, true)},
+      {{"DECK=1-3,a,#FF0000,4097"}, {"1: DECK: the height <4097" + past, notValid}, decks(0, false)},
+      {{"DECK=1-3,a,#FF0000,10050"}, {"1: DECK: the height <10050" + past, notValid}, decks(0, false)},
+      {{"DECK=1-3,a,#FF0000,4096.5"}, {"1: DECK: the height <4096.5" + past, notValid}, decks(0, false)},
+      {{"DECK=1-3,a,#FF0000,{4000+97}"}, {"1: DECK: the height <{4000+97}" + past, notValid}, decks(0, false)},
+      {{"DECK=1-3,a,#FF0000,400%"}, {}, decks(1, true)},
+      {{"DECK=1-3,a,#FF0000,401%"}, {"1: DECK: the height <401%" + past, notValid}, decks(0, false)},
+      // Each item of a sequence is one deck with its own height.
+      {{"DECK=1-3|4-6,a|b,#FF0000,100|5000"}, {"1: DECK: the height <5000" + past, notValid}, decks(1, false)},
+      {{"TOKEN=1,4096,400%,,"}, {}, tokens(1, true)},
+      {{"TOKEN=1,4097,40,,"}, {"1: TOKEN: the width <4097" + past, notValid}, tokens(0, false)},
+      {{"TOKEN=1,40,4097,,"}, {"1: TOKEN: the height <4097" + past, notValid}, tokens(0, false)},
+      {{"TOKEN=1,401%,40,,"}, {"1: TOKEN: the width <401%" + past, notValid}, tokens(0, false)},
+      {{"TOKEN=1,40,99999%,,"}, {"1: TOKEN: the height <99999%" + past, notValid}, tokens(0, false)},
+  });
+}
+
 TEST_F(PlaytestChecks, DrawAndTableLinesSetTheTable) {
   RunCases({
       {{"DRAW=main,,3,K"},
