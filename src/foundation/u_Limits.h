@@ -78,9 +78,9 @@ inline constexpr int MaxDeckPictureCards = 54;
 
 // The virtual table: one side of an object lying on it (a deck's or card's
 // height, a token's width or height), in pixels or in percent of the table
-// view. Each card drawn, token and deck gets a picture of its own that size
-// (4 bytes a pixel, stretched, keyed and turned again for every one of them),
-// so 4096 pixels, about twice the height of a 4K screen, keeps one at 64 MB;
+// view. A card, token or deck on the table is a picture of that size (4
+// bytes a pixel; cards of one picture, size and turn share theirs), so 4096
+// pixels, about twice the height of a 4K screen, keeps one at 64 MB;
 // 400% of a full-HD view is about as much, and the table scales an object
 // whose size it only learns from the view or from the card's proportions
 // down to the same side.
