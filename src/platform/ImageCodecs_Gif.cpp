@@ -419,8 +419,8 @@ QString GifBudgetRefusal(const QByteArray& data, bool firstOnly) {
       rasterBytes += w * h;
       ++frames;
       if ((w > 0 && h > 0 && !DecodeSizeAllowed(w, h)) ||
-          (extentW > 0 && extentH > 0 && !DecodeSizeAllowed(extentW, extentH)) ||
-          rasterBytes > kMaxDecodePixels * 4 || (!firstOnly && frames * extentW * extentH > kMaxDecodePixels))
+          (extentW > 0 && extentH > 0 && !DecodeSizeAllowed(extentW, extentH)) || rasterBytes > kMaxDecodePixels * 4 ||
+          (!firstOnly && frames * extentW * extentH > kMaxDecodePixels))
         return QStringLiteral("Picture too large (%1 x %2 pixels, %3 frames)").arg(extentW).arg(extentH).arg(frames);
       // An LZW code is at least 3 bits and stands for at most 4096 pixels: a
       // frame that claims more pixels than its data can hold is cut short,

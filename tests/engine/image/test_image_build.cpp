@@ -174,8 +174,11 @@ TEST_F(ImageBuild, PicturesBrokenDuringABuildAreReportedOnEachLaterCard) {
   const struct {
     const char* file;
     int x, y;
-  } pictures[] = {{"image.png", 25, 25}, {"icon.png", 75, 25}, {"pattern.png", 25, 75}, {"brush.png", 75, 75},
-                   {"natural.png", 6, 106}};
+  } pictures[] = {{"image.png", 25, 25},
+                  {"icon.png", 75, 25},
+                  {"pattern.png", 25, 75},
+                  {"brush.png", 75, 75},
+                  {"natural.png", 6, 106}};
   QImage red(12, 12, QImage::Format_RGB32);
   red.fill(0xFFFF0000u);
   QImage blue(12, 12, QImage::Format_RGB32);
