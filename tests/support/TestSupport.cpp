@@ -14,6 +14,8 @@
 #include <csignal>
 #include <memory>
 
+#include "../foundation/FileBytes.h"
+
 namespace plyvane::test {
 
 QString DataPath(const QString& relative) {
@@ -155,9 +157,7 @@ QString FreshScratchFolder(const QString& name) {
 
 QString ExecDeckIn(const QString& folder, const QByteArray& deck) {
   const QString script = folder + QStringLiteral("/deck.voz");
-  QFile file(script);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(deck) == deck.size()) << script.toStdString();
-  file.close();
+  EXPECT_TRUE(WriteBytes(script, deck)) << script.toStdString();
   const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")});
   EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   const QString output = run.stdOut + run.stdErr;
