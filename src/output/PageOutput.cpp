@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <future>
@@ -163,6 +164,10 @@ std::future<bool> StartPart(const PagePainter& pages, int first, int last, const
   part.SetTextSubstitute(
       [texts](const QString& text, int p) { return texts.value(QString::number(p) + u'\n' + text, text); });
   part.SetCardFetch({});
+  // The parts are joined: their JPEG pictures may come from the direct encoder.
+  TPagePaintOptions paint = part.Options();
+  paint.DeferredJpegs = true;
+  part.SetOptions(paint);
   return std::async(std::launch::async, [part = std::move(part), first, last, options, partFile]() mutable {
     return PaintPdfPart(part, first, last, options, partFile);
   });
@@ -223,7 +228,57 @@ bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& op
     SetUpPdfWriter(writer, options);
     painted = pages.PaintPageRange(writer, first, last);
   }
-  return painted && file.flush() && file.error() == QFileDevice::NoError;
+  const std::vector<TDeferredJpeg> jpegs = pages.TakeDeferredJpegs();
+  painted = painted && file.flush() && file.error() == QFileDevice::NoError;
+  file.close();
+  return painted && PutDeferredJpegs(partFile, jpegs);
+}
+
+bool PutDeferredJpegs(const QString& file, const std::vector<TDeferredJpeg>& jpegs) {
+  if (jpegs.empty()) return true;
+  const QString rewritten = file + QStringLiteral(".jpeg");
+  try {
+    const QByteArray name = QFile::encodeName(file), rewrittenName = QFile::encodeName(rewritten);
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(name.constData());
+    // The stand-ins are the writer's only one-bit grey pictures, numbered in
+    // the order it met them (the objects are listed by number).
+    std::vector<QPDFObjectHandle> standIns;
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+      if (!object.isStream()) continue;
+      QPDFObjectHandle dict = object.getDict();
+      if (dict.getKey("/Subtype").isNameAndEquals("/Image") && dict.getKey("/BitsPerComponent").isInteger() &&
+          dict.getKey("/BitsPerComponent").getIntValue() == 1 &&
+          dict.getKey("/ColorSpace").isNameAndEquals("/DeviceGray"))
+        standIns.push_back(object);
+    }
+    if (standIns.size() != jpegs.size()) return false;
+    for (size_t i = 0; i < jpegs.size(); ++i) {
+      QPDFObjectHandle dict = standIns[i].getDict();
+      const QSize size = jpegs[i].Size;
+      if (!dict.getKey("/Width").isInteger() || dict.getKey("/Width").getIntValue() != size.width() ||
+          !dict.getKey("/Height").isInteger() || dict.getKey("/Height").getIntValue() != size.height())
+        return false;
+      // The dictionary the writer gives a JPEG picture.
+      standIns[i].replaceStreamData(jpegs[i].Bytes.toStdString(), QPDFObjectHandle::newName("/DCTDecode"),
+                                    QPDFObjectHandle::newNull());
+      dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+      dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    }
+    // Every other stream as painted: the join treats them as it would the
+    // writer's own file.
+    QPDFWriter writer(pdf, rewrittenName.constData());
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
+    writer.write();
+  } catch (const std::exception&) {
+    QFile::remove(rewritten);
+    return false;
+  }
+  if (std::rename(QFile::encodeName(rewritten).constData(), QFile::encodeName(file).constData()) == 0) return true;
+  QFile::remove(rewritten);
+  return false;
 }
 
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error) {

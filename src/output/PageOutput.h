@@ -43,7 +43,13 @@ constexpr int kPdfPagesPerPart = 4;
 TPagePaintOptions PdfPaintOptions(const TPdfOptions& options);
 // Pages first..last (1-based) painted into the file `partFile` of their own;
 // true when painted and written. Runs on any thread.
+// With the painter's DeferredJpegs, the stand-ins are then replaced by their
+// JPEG bytes (PutDeferredJpegs), for a part that is joined afterwards.
 bool PaintPdfPart(PagePainter& pages, int first, int last, const TPdfOptions& options, const QString& partFile);
+// The stand-ins of the painted PDF `file` replaced by the JPEG pictures they
+// stand for, each as the PDF writer would have written it; false (the file
+// then unusable) when the file's stand-ins are not those pictures.
+bool PutDeferredJpegs(const QString& file, const std::vector<TDeferredJpeg>& jpegs);
 // The parts joined in order into `target`; the first part keeps its
 // document information. False with the reason.
 bool JoinPdfParts(const QStringList& partFiles, const QString& target, QString* error = nullptr);

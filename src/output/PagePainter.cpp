@@ -2,16 +2,19 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "platform/ImageCodecs.h"
+#include "platform/JpegEncoder.h"
 
 namespace {
 
@@ -36,6 +39,24 @@ QPen MakePen(const TPageCommand& c) {
     case TPagePenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
   }
   return pen;
+}
+
+// The JPEG quality of Qt's PDF writer.
+constexpr int kPdfJpegQuality = 94;
+
+// A 32-bit picture without a transparent pixel, whose JPEG the direct
+// encoder makes as the PDF writer's own (which needs Qt's JPEG writer).
+bool IsOpaqueRgb32(const QImage& image) {
+  static const bool writerEncodesJpeg = QImageWriter::supportedImageFormats().contains("jpeg");
+  if (!writerEncodesJpeg) return false;
+  if (image.format() == QImage::Format_RGB32) return true;
+  if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) != 255) return false;
+  }
+  return true;
 }
 
 // The image laid onto an opaque background, for outputs without
@@ -144,7 +165,38 @@ void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
   if (options_.FlattenTransparency && image.hasAlphaChannel())
     image = Flattened(image, layout_.PaperColorOfPage(page, PageCount()));
   painter.setRenderHint(QPainter::LosslessImageRendering, options_.LosslessImages);
-  painter.drawImage(c.Rect, image);
+  const QImage standIn = options_.DeferredJpegs && !options_.LosslessImages ? JpegStandIn(image) : QImage();
+  painter.drawImage(c.Rect, standIn.isNull() ? image : standIn);
+}
+
+QImage PagePainter::JpegStandIn(const QImage& image) {
+  const auto known = standIns_.constFind(image.cacheKey());
+  if (known != standIns_.constEnd()) return *known;
+  // The writer adds a mask for a picture with transparent pixels; those
+  // pictures and the formats it converts first stay its own.
+  if (!IsOpaqueRgb32(image)) return QImage();
+  QByteArray bytes = EncodeRgb32Jpeg(image, kPdfJpegQuality);
+  if (bytes.isEmpty()) return QImage();
+  // Black and white: the writer keeps it as one bit a pixel, one object like
+  // the picture's, drawn with the same commands. The stand-ins share their
+  // black pixels, each an image of its own to the writer.
+  const qsizetype bytesPerLine = (qsizetype(image.width()) + 31) / 32 * 4;
+  const qsizetype pixelBytes = bytesPerLine * image.height();
+  if (standInPixels_.isEmpty() || standInPixels_.back().size() < pixelBytes)
+    standInPixels_.append(QByteArray(pixelBytes, '\0'));
+  QImage standIn(reinterpret_cast<const uchar*>(standInPixels_.back().constData()), image.width(), image.height(),
+                 bytesPerLine, QImage::Format_Mono);
+  if (standIn.isNull()) return QImage();
+  standIn.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  deferred_.push_back(TDeferredJpeg{image.size(), std::move(bytes)});
+  standIns_.insert(image.cacheKey(), standIn);
+  return standIn;
+}
+
+std::vector<TDeferredJpeg> PagePainter::TakeDeferredJpegs() {
+  standIns_.clear();
+  standInPixels_.clear();
+  return std::exchange(deferred_, {});
 }
 
 void PagePainter::DrawText(QPainter& painter, const TPageCommand& c) {

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "output/u_PageLayout.h"
 
@@ -32,6 +34,17 @@ struct TPagePaintOptions {
   // When above 0, a card image with more pixels than its place needs at this
   // many dots per inch is scaled down first (smaller PDF files).
   int ImageDpi = 0;
+  // With JPEG images: an opaque card picture is encoded here, straight from
+  // its pixels, and drawn as a one-bit stand-in of its size, which
+  // PutDeferredJpegs replaces by those bytes in the written file. The file is
+  // then the one the writer makes of the pictures themselves, for less work.
+  bool DeferredJpegs = false;
+};
+
+// The JPEG bytes of a card picture drawn as a stand-in, and its size.
+struct TDeferredJpeg {
+  QSize Size;
+  QByteArray Bytes;
 };
 
 class PagePainter {
@@ -66,11 +79,18 @@ public:
   // The same for pages first..last (1-based) only.
   bool PaintPageRange(QPagedPaintDevice& device, int first, int last, QString* error = nullptr);
 
+  // The pictures drawn as stand-ins since the last call (DeferredJpegs), in
+  // the order the writer first met them.
+  std::vector<TDeferredJpeg> TakeDeferredJpegs();
+
 private:
   void DrawCard(QPainter& painter, const TPageCommand& c, int page);
   void DrawText(QPainter& painter, const TPageCommand& c);
   void DrawWatermark(QPainter& painter, const TPageCommand& c);
   const QImage& Watermark(const QString& file);
+  // The stand-in drawn for `image`, or a null image when the writer is to
+  // encode the picture itself.
+  QImage JpegStandIn(const QImage& image);
 
   TPageLayout layout_;
   TPagePlan plan_;
@@ -79,6 +99,11 @@ private:
   TCardImageFetch fetch_;
   TPagePaintOptions options_;
   QHash<QString, QImage> watermarks_;
+  std::vector<TDeferredJpeg> deferred_;
+  // By the picture's cache key: a picture drawn again is the same image to
+  // the writer, which then writes it once.
+  QHash<qint64, QImage> standIns_;
+  QList<QByteArray> standInPixels_;  // black, for the stand-ins of this size or less
 };
 
 // The device page layout of the sheet: its size to the micrometre, no

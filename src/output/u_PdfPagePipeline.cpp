@@ -86,6 +86,13 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
       }
     parts_.push_back(std::move(part));
   }
+  // Parts that are joined may take their JPEG pictures from the direct
+  // encoder; a single part is the file as the writer made it.
+  if (parts_.size() > 1) {
+    TPagePaintOptions paint = pages_->Options();
+    paint.DeferredJpegs = true;
+    pages_->SetOptions(paint);
+  }
   // The pages hold every card once, in order: each part's cards follow one another.
   int next = 1;
   inOrder_ = true;

@@ -1,5 +1,6 @@
 #include "platform/GdiCanvas.h"
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
@@ -786,11 +787,33 @@ void GdiCanvas::Rectangle(int left, int top, int right, int bottom) {
 void GdiCanvas::FillRect(int left, int top, int right, int bottom) {
   const int l = ClampCoord(left), t = ClampCoord(top), r = ClampCoord(right), b = ClampCoord(bottom);
   if (r <= l || b <= t) return;
+  const QRect area = QRect(QPoint(l, t), QPoint(r - 1, b - 1)).intersected(Bounds());
+  if (FillWholeSharedBitmap(area)) return;
   const QBrush brush = BrushForFill();
   if (brush.style() == Qt::NoBrush) return;
   QPainter painter;
   if (!OpenPainter(painter)) return;
-  painter.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)).intersected(Bounds()), brush);
+  painter.fillRect(area, brush);
+}
+
+bool GdiCanvas::FillWholeSharedBitmap(const QRect& area) {
+  // A bitmap whose pixels are shared (a finished card still being written
+  // out, say) would be copied whole by the painter, only to be covered.
+  // An opaque colour over all of it needs none of the old pixels.
+  const TGdiBrush& b = s_.brush;
+  if (!target_ || target_->isNull() || target_->isDetached() || target_->format() != QImage::Format_RGB32 ||
+      s_.clip || area != Bounds() || b.style != TBrushStyle::Solid || !b.bitmap.isNull() || b.alpha != 255)
+    return false;
+  QImage fresh(target_->size(), QImage::Format_RGB32);
+  if (fresh.isNull()) return false;
+  fresh.setDotsPerMeterX(target_->dotsPerMeterX());
+  fresh.setDotsPerMeterY(target_->dotsPerMeterY());
+  fresh.setDevicePixelRatio(target_->devicePixelRatio());
+  fresh.setColorSpace(target_->colorSpace());
+  for (const QString& key : target_->textKeys()) fresh.setText(key, target_->text(key));
+  fresh.fill(ColorToQRgb(b.color));
+  *target_ = std::move(fresh);
+  return true;
 }
 
 void GdiCanvas::FrameRect(int left, int top, int right, int bottom) {

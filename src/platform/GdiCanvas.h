@@ -263,6 +263,9 @@ class GdiCanvas {
   };
 
   bool OpenPainter(QPainter& painter) const;
+  // FillRect over a whole bitmap whose pixels are shared, with an opaque
+  // colour: new pixels instead of a copy of the old; false when it is not that.
+  bool FillWholeSharedBitmap(const QRect& area);
   QRect Bounds() const;
   QBrush BrushForFill() const;
   int PenPixels() const;

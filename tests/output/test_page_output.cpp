@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "TestSupport.h"
 #include "output/u_PageLayout.h"
@@ -321,4 +324,130 @@ TEST(PdfOutput, ScaledImagesShrinkLargeCardPictures) {
   };
   EXPECT_EQ(widths(false), QList<long long>{1200});
   EXPECT_EQ(widths(true), QList<long long>{300});
+}
+
+namespace {
+
+// A card picture of each kind a deck may hand the PDF writer: 32-bit
+// opaque in three formats, one with a transparent pixel, one in grey and
+// one handed over for two cards; the size differs by card.
+QImage MixedCardPicture(int card) {
+  static const QImage shared = [] {
+    QImage image(70, 100, QImage::Format_RGB32);
+    image.fill(qRgb(30, 140, 60));
+    return image;
+  }();
+  const int kind = (card - 1) % 7;
+  if (kind == 6) return shared;
+  static const QImage::Format kFormats[] = {QImage::Format_RGB32,   QImage::Format_ARGB32,
+                                            QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32,
+                                            QImage::Format_Grayscale8, QImage::Format_RGB32};
+  QImage image(60 + card, 90 + card % 5, kFormats[kind]);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor::fromHsv((x * 5 + card * 29) % 360, 180, 90 + y));
+  if (kind == 3) image.setPixelColor(3, 4, QColor(255, 0, 0, 100));
+  return image;
+}
+
+// The file without what the time makes: its creation date and identifier.
+QByteArray WithoutTimes(const QString& file) {
+  QFile in(file);
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+  QByteArray bytes = in.readAll();
+  const qsizetype at = bytes.lastIndexOf("/ID [<");
+  if (at >= 0) bytes.truncate(at);
+  static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9Z+'-]*\\)"));
+  return QString::fromLatin1(bytes).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+}
+
+}  // namespace
+
+// The parts of a PDF that is joined take their opaque JPEG pictures from the
+// direct encoder, drawn as stand-ins the bytes replace: the joined file is
+// the writer's own, byte for byte. Pictures with transparency or of other
+// formats stay the writer's.
+TEST(PdfOutput, DeferredJpegPicturesGiveTheWritersOwnFile) {
+  TPageLayout layout;
+  ASSERT_TRUE(layout.SetupLayout(TPageSetup()).Ok);
+  const int cards = 2 * kPdfPagesPerPart * 9 + 5;  // three parts of A4 pages of 3 x 3
+  PagePainter pages(layout, layout.Paginate(CardNumbers(cards)), MixedCardPicture);
+  ASSERT_EQ(pages.PageCount(), 2 * kPdfPagesPerPart + 1);
+  TPdfOptions options;
+  options.JpegImages = true;
+  const QString dir = plyvane::test::ScratchDir();
+  auto joined = [&](bool deferred) {
+    TPagePaintOptions paint = PdfPaintOptions(options);
+    paint.DeferredJpegs = deferred;
+    pages.SetOptions(paint);
+    QStringList parts;
+    for (int first = 1; first <= pages.PageCount(); first += kPdfPagesPerPart) {
+      parts << dir + QStringLiteral("/part-%1-%2.pdf").arg(deferred).arg(first);
+      EXPECT_TRUE(PaintPdfPart(pages, first, std::min(pages.PageCount(), first + kPdfPagesPerPart - 1), options,
+                               parts.back()));
+    }
+    const QString file = dir + QStringLiteral("/joined-%1.pdf").arg(deferred);
+    EXPECT_TRUE(JoinPdfParts(parts, file));
+    return WithoutTimes(file);
+  };
+  const QByteArray own = joined(false);
+  ASSERT_FALSE(own.isEmpty());
+  EXPECT_EQ(joined(true), own);
+
+  // The stand-ins of the first two pages: the opaque 32-bit pictures, the
+  // shared one once.
+  TPagePaintOptions paint = PdfPaintOptions(options);
+  paint.DeferredJpegs = true;
+  pages.SetOptions(paint);
+  {
+    QPdfWriter writer(dir + QStringLiteral("/two-pages.pdf"));
+    ASSERT_TRUE(pages.PaintPageRange(writer, 1, 2));
+  }
+  std::vector<QSize> sizes, expected;
+  for (const TDeferredJpeg& jpeg : pages.TakeDeferredJpegs()) sizes.push_back(jpeg.Size);
+  for (int card = 1; card <= 18; ++card) {
+    const int kind = (card - 1) % 7;
+    if (kind != 3 && kind != 4 && (kind != 6 || card == 7)) expected.push_back(MixedCardPicture(card).size());
+  }
+  EXPECT_EQ(sizes, expected);
+  EXPECT_TRUE(pages.TakeDeferredJpegs().empty());
+}
+
+// A file whose stand-ins are not the pictures named is refused, not written
+// with pictures in the wrong places.
+TEST(PdfOutput, DeferredJpegsThatDoNotMatchTheStandInsAreRefused) {
+  TPageLayout layout;
+  ASSERT_TRUE(layout.SetupLayout(TPageSetup()).Ok);
+  PagePainter pages(layout, layout.Paginate(CardNumbers(2)), [](int) {
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+  });
+  TPdfOptions options;
+  options.JpegImages = true;
+  TPagePaintOptions paint = PdfPaintOptions(options);
+  paint.DeferredJpegs = true;
+  pages.SetOptions(paint);
+  const QString dir = plyvane::test::ScratchDir();
+  struct TCase {
+    const char* Name;
+    std::vector<TDeferredJpeg> Jpegs;  // in place of what was drawn
+    bool Ok;
+  };
+  const QByteArray jpeg = QByteArray::fromHex("ffd8ffd9");
+  const TCase cases[] = {
+      {"none: nothing to replace", {}, true},
+      {"one short", {{QSize(40, 50), jpeg}}, false},
+      {"one too many", {{QSize(40, 50), jpeg}, {QSize(40, 50), jpeg}, {QSize(40, 50), jpeg}}, false},
+      {"another size", {{QSize(40, 50), jpeg}, {QSize(50, 40), jpeg}}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = dir + QStringLiteral("/stand-ins.pdf");
+    {
+      QPdfWriter writer(file);
+      ASSERT_TRUE(pages.PaintPageRange(writer, 1, 1));
+    }
+    ASSERT_EQ(pages.TakeDeferredJpegs().size(), 2u);
+    EXPECT_EQ(PutDeferredJpegs(file, c.Jpegs), c.Ok);
+  }
 }

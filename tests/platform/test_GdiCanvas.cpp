@@ -663,4 +663,57 @@ TEST(GdiCanvas, UnusableInputDrawsNothing) {
   EXPECT_TRUE(none.CreateEllipticRgn(0, 0, 10, 10).isEmpty());
 }
 
+// A fill of a bitmap whose pixels another holder shares (a finished card
+// still being written out): the holder keeps its pixels, and the bitmap gets
+// the pixels an unshared one would, whole fills with an opaque colour
+// without a copy of the old pixels, every other fill over them.
+TEST(GdiCanvasShared, AFillOfASharedBitmapLeavesTheHolderItsPixels) {
+  struct TCase {
+    const char* Name;
+    std::function<void(GdiCanvas&)> Fill;
+    bool FreshPixels;  // new pixels, not a copy of the old ones
+  };
+  const TCase cases[] = {
+      {"whole, opaque", [](GdiCanvas& c) { c.FillRect(0, 0, 32, 24); }, true},
+      {"past the edges", [](GdiCanvas& c) { c.FillRect(-5, -5, 40, 30); }, true},
+      {"part", [](GdiCanvas& c) { c.FillRect(1, 0, 32, 24); }, false},
+      {"half transparent", [](GdiCanvas& c) {
+         c.SetBrushColor(kBlue, 128);
+         c.FillRect(0, 0, 32, 24);
+       }, false},
+      {"clipped", [](GdiCanvas& c) {
+         c.IntersectClipRect(4, 4, 20, 20);
+         c.FillRect(0, 0, 32, 24);
+       }, false},
+      {"hatched", [](GdiCanvas& c) {
+         c.SetBrushStyle(TBrushStyle::Cross);
+         c.FillRect(0, 0, 32, 24);
+       }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QImage original = Swatch(32, 24);
+    original.setDotsPerMeterX(11811);
+    original.setDotsPerMeterY(11811);
+    original.setText(QStringLiteral("Card"), QStringLiteral("7"));
+    // The fill on pixels of its own, as the reference.
+    QImage alone = original.copy();
+    GdiCanvas own(&alone);
+    own.SetBrushColor(kGreen);
+    c.Fill(own);
+    // The same fill on pixels shared with a holder.
+    QImage target = original.copy();
+    const QImage holder = target;
+    GdiCanvas canvas(&target);
+    canvas.SetBrushColor(kGreen);
+    c.Fill(canvas);
+    EXPECT_EQ(holder, original);
+    EXPECT_EQ(target, alone);
+    EXPECT_EQ(target.dotsPerMeterX(), 11811);
+    EXPECT_EQ(target.text(QStringLiteral("Card")), QStringLiteral("7"));
+    EXPECT_NE(target.constBits(), holder.constBits());
+    if (c.FreshPixels) EXPECT_EQ(target.pixel(0, 0), qRgb(0, 255, 0));
+  }
+}
+
 }  // namespace
