@@ -238,10 +238,15 @@ bool PutDeferredJpegs(const QString& file, const std::vector<TDeferredJpeg>& jpe
   if (jpegs.empty()) return true;
   const QString rewritten = file + QStringLiteral(".jpeg");
   try {
+    // Read whole: a part is a few pages, and qpdf reads a file by many seeks.
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray painted = in.readAll();
+    in.close();
     const QByteArray name = QFile::encodeName(file), rewrittenName = QFile::encodeName(rewritten);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(name.constData());
+    pdf.processMemoryFile(name.constData(), painted.constData(), size_t(painted.size()));
     // The stand-ins are the writer's only one-bit grey pictures, numbered in
     // the order it met them (the objects are listed by number).
     std::vector<QPDFObjectHandle> standIns;
