@@ -75,11 +75,32 @@ bool IsDirectNull(QPDFObjectHandle value) {
   return !value.isIndirect() && value.isNull();
 }
 
+// A part up to this size is read whole into memory: qpdf reads a file by
+// many small seeks and reads. A larger file (a whole document rewritten)
+// is read from disk, so that the memory stays that of a part.
+constexpr qint64 kWholeReadBytes = qint64(64) << 20;
+
+// Opens `file` in `pdf`; `bytes` then holds what `pdf` reads, and must
+// outlive it.
+void ProcessPart(QPDF& pdf, const std::string& file, QByteArray& bytes) {
+  pdf.setSuppressWarnings(true);
+  bytes.clear();
+  QFile in(QFile::decodeName(QByteArray::fromStdString(file)));
+  if (in.open(QIODevice::ReadOnly) && in.size() <= kWholeReadBytes) {
+    bytes = in.readAll();
+    if (bytes.size() == in.size()) {
+      pdf.processMemoryFile(file.c_str(), bytes.constData(), size_t(bytes.size()));
+      return;
+    }
+    bytes.clear();
+  }
+  pdf.processFile(file.c_str());
+}
+
 // Reads `file` into `pdf`; throws TDecline when it is not a plain file of
 // one flat page tree that qpdf would join without changing it.
-TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
-  pdf.setSuppressWarnings(true);
-  pdf.processFile(file.c_str());
+TPartPages ReadPageTree(QPDF& pdf, const std::string& file, QByteArray& bytes, bool first) {
+  ProcessPart(pdf, file, bytes);
   if (pdf.isEncrypted()) throw TDecline();
   for (const auto& entry : pdf.getXRefTable())
     if (entry.second.getType() == 2) throw TDecline();  // an object stream
@@ -120,8 +141,9 @@ class TPartsWriter {
 
   void Write() {
     for (std::size_t part = 0; part < files_.size(); ++part) {
+      QByteArray bytes;
       QPDF pdf;
-      trees_.push_back(ReadPageTree(pdf, files_[part], part == 0));
+      trees_.push_back(ReadPageTree(pdf, files_[part], bytes, part == 0));
       pageCount_ += trees_.back().Pages.size();
       if (part == 0) version_ = pdf.getPDFVersion();
     }
@@ -186,8 +208,7 @@ class TPartsWriter {
     if (part == open_ && pdf_) return;
     pdf_.reset();
     pdf_ = std::make_unique<QPDF>();
-    pdf_->setSuppressWarnings(true);
-    pdf_->processFile(files_[std::size_t(part)].c_str());
+    ProcessPart(*pdf_, files_[std::size_t(part)], partBytes_);
     if (part == 0 && rewrite_.ChangeFirstPart) rewrite_.ChangeFirstPart(*pdf_);
     open_ = part;
     readSinceOpen_ = 0;
@@ -372,6 +393,7 @@ class TPartsWriter {
   std::vector<qint64> offsets_;
   TPdfRewrite rewrite_;
   TQpdfStreams streams_;
+  QByteArray partBytes_;  // what pdf_ reads, when read whole
   std::unique_ptr<QPDF> pdf_;
   int open_ = -1;
   int readSinceOpen_ = 0;
