@@ -75,18 +75,13 @@ bool IsDirectNull(QPDFObjectHandle value) {
   return !value.isIndirect() && value.isNull();
 }
 
-// A part up to this size is read whole into memory: qpdf reads a file by
-// many small seeks and reads. A larger file (a whole document rewritten)
-// is read from disk, so that the memory stays that of a part.
-constexpr qint64 kWholeReadBytes = qint64(64) << 20;
-
-// Opens `file` in `pdf`; `bytes` then holds what `pdf` reads, and must
-// outlive it.
-void ProcessPart(QPDF& pdf, const std::string& file, QByteArray& bytes) {
+// Opens `file` in `pdf`, read whole into `bytes` when it takes at most
+// `wholeRead` bytes; `bytes` must then outlive `pdf`.
+void ProcessPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead) {
   pdf.setSuppressWarnings(true);
   bytes.clear();
   QFile in(QFile::decodeName(QByteArray::fromStdString(file)));
-  if (in.open(QIODevice::ReadOnly) && in.size() <= kWholeReadBytes) {
+  if (in.open(QIODevice::ReadOnly) && in.size() <= wholeRead) {
     bytes = in.readAll();
     if (bytes.size() == in.size()) {
       pdf.processMemoryFile(file.c_str(), bytes.constData(), size_t(bytes.size()));
@@ -99,8 +94,8 @@ void ProcessPart(QPDF& pdf, const std::string& file, QByteArray& bytes) {
 
 // Reads `file` into `pdf`; throws TDecline when it is not a plain file of
 // one flat page tree that qpdf would join without changing it.
-TPartPages ReadPageTree(QPDF& pdf, const std::string& file, QByteArray& bytes, bool first) {
-  ProcessPart(pdf, file, bytes);
+TPartPages ReadPageTree(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead, bool first) {
+  ProcessPart(pdf, file, bytes, wholeRead);
   if (pdf.isEncrypted()) throw TDecline();
   for (const auto& entry : pdf.getXRefTable())
     if (entry.second.getType() == 2) throw TDecline();  // an object stream
@@ -143,7 +138,7 @@ class TPartsWriter {
     for (std::size_t part = 0; part < files_.size(); ++part) {
       QByteArray bytes;
       QPDF pdf;
-      trees_.push_back(ReadPageTree(pdf, files_[part], bytes, part == 0));
+      trees_.push_back(ReadPageTree(pdf, files_[part], bytes, rewrite_.WholeReadBytes, part == 0));
       pageCount_ += trees_.back().Pages.size();
       if (part == 0) version_ = pdf.getPDFVersion();
     }
@@ -208,7 +203,7 @@ class TPartsWriter {
     if (part == open_ && pdf_) return;
     pdf_.reset();
     pdf_ = std::make_unique<QPDF>();
-    ProcessPart(*pdf_, files_[std::size_t(part)], partBytes_);
+    ProcessPart(*pdf_, files_[std::size_t(part)], partBytes_, rewrite_.WholeReadBytes);
     if (part == 0 && rewrite_.ChangeFirstPart) rewrite_.ChangeFirstPart(*pdf_);
     open_ = part;
     readSinceOpen_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <functional>
 #include <qpdf/Constants.h>
@@ -44,6 +45,10 @@ struct TPdfRewrite {
   int CompressionLevel = 2;
   // How many objects are written between two readings of a part.
   int ObjectsPerReading = 4096;
+  // A part up to this size is read whole into memory (qpdf reads a file by
+  // many small seeks); a larger one, a whole document rewritten, from disk,
+  // so that the memory stays that of a part.
+  qint64 WholeReadBytes = qint64(64) << 20;
 };
 
 // The pages of `partFiles` joined in order into `target`; the first part

@@ -98,11 +98,16 @@ TEST(PdfPartsWriter, JoinsPartsOneAtATimeIntoTheFileQpdfWrites) {
     }
     const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
     const QString inMemory = dir.filePath(QStringLiteral("in-memory.pdf"));
+    const QString fromDisk = dir.filePath(QStringLiteral("from-disk.pdf"));
     TPdfRewrite rewrite;
     rewrite.ObjectsPerReading = 7;  // each part read again and again
     ASSERT_EQ(WritePdfParts(parts, streamed, rewrite), TPartsJoin::Written);
     ASSERT_TRUE(JoinPdfPartsInMemory(parts, inMemory));
     EXPECT_EQ(WithoutIdentifier(streamed), WithoutIdentifier(inMemory));
+    // The parts read from their files instead of whole, as large ones are.
+    rewrite.WholeReadBytes = 0;
+    ASSERT_EQ(WritePdfParts(parts, fromDisk, rewrite), TPartsJoin::Written);
+    EXPECT_EQ(WithoutIdentifier(fromDisk), WithoutIdentifier(inMemory));
     EXPECT_EQ(PageCount(streamed), first);
     // The identifier is the file's own: two equal digests in hex.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/ID \\[<([0-9a-f]{32})><\\1>\\] >>\nstartxref\n\\d+\n%%EOF\n$"))
