@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-#include <QStringList>
-#include <functional>
 #include <qpdf/Constants.h>
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
 
 class QPDF;
 
