@@ -13,9 +13,9 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-# clang (which the install script brings) builds the tests in some two
-# thirds of GCC's processor time, and its sanitized programs run the tests
-# in less (CONTRIBUTING.md). The program's release build and its package
+# clang (which the install script brings) builds the tests in some three
+# fifths of GCC's processor time, and its sanitized programs run the tests
+# in a little less (CONTRIBUTING.md). The program's release build and its package
 # stay with GCC, which must build everything too.
 compilers=()
 if command -v clang >/dev/null && command -v clang++ >/dev/null; then
