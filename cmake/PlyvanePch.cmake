@@ -1,12 +1,11 @@
 # Precompiled headers: the Qt and standard headers that nearly every source
 # of the program and its tests includes are parsed once per target instead
 # of once per source. Set PLYVANE_PCH=OFF to check that every file includes
-# what it uses. Off by default with clang (the fuzz build), whose template
-# instantiation in precompiled headers trips over qpdf's headers.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  option(PLYVANE_PCH "Precompile the common Qt and standard headers" ON)
-else()
+# what it uses. Off by default in the fuzz build.
+if(PLYVANE_LIBFUZZER)
   option(PLYVANE_PCH "Precompile the common Qt and standard headers" OFF)
+else()
+  option(PLYVANE_PCH "Precompile the common Qt and standard headers" ON)
 endif()
 
 set(PLYVANE_PCH_HEADERS

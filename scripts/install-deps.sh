@@ -12,6 +12,9 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git ccache
   # the linker of Debug builds (CMakeLists.txt, PLYVANE_LLD)
   lld
+  # the compiler of the test command (scripts/test.sh), its sanitizers'
+  # runtime and the symbolizer of their stack traces
+  clang libclang-rt-14-dev llvm
   # tests
   googletest libgtest-dev libgmock-dev
   # Qt 6

@@ -13,10 +13,18 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# clang (which the install script brings) builds the tests in some three
+# fifths of GCC's processor time, and its sanitized programs run the tests
+# in a little less (CONTRIBUTING.md). The program's release build and its package
+# stay with GCC, which must build everything too.
+compilers=()
+if command -v clang >/dev/null && command -v clang++ >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
 # Line tables only: the sanitizers' stack traces keep file and line, and the
 # build costs less (CMakeLists.txt, PLYVANE_LINE_TABLES).
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLYVANE_SANITIZE=ON -DPLYVANE_BENCH=OFF \
-  -DPLYVANE_LINE_TABLES=ON "${launcher[@]}"
+  -DPLYVANE_LINE_TABLES=ON "${compilers[@]}" "${launcher[@]}"
 built=$(date +%s)
 cmake --build build-test -j "$jobs"
 tested=$(date +%s)
