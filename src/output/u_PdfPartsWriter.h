@@ -1,11 +1,10 @@
 #pragma once
 
-#include <qpdf/Constants.h>
-
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <qpdf/Constants.h>
 
 class QPDF;
 
