@@ -238,15 +238,10 @@ bool PutDeferredJpegs(const QString& file, const std::vector<TDeferredJpeg>& jpe
   if (jpegs.empty()) return true;
   const QString rewritten = file + QStringLiteral(".jpeg");
   try {
-    // Read whole: a part is a few pages, and qpdf reads a file by many seeks.
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray painted = in.readAll();
-    in.close();
-    const QByteArray name = QFile::encodeName(file), rewrittenName = QFile::encodeName(rewritten);
+    const QByteArray rewrittenName = QFile::encodeName(rewritten);
+    QByteArray painted;
     QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile(name.constData(), painted.constData(), size_t(painted.size()));
+    OpenPdfPart(pdf, QFile::encodeName(file).toStdString(), painted, TPdfRewrite().WholeReadBytes);
     // The stand-ins are the writer's only one-bit grey pictures, numbered in
     // the order it met them (the objects are listed by number).
     std::vector<QPDFObjectHandle> standIns;

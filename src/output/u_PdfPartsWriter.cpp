@@ -75,27 +75,10 @@ bool IsDirectNull(QPDFObjectHandle value) {
   return !value.isIndirect() && value.isNull();
 }
 
-// Opens `file` in `pdf`, read whole into `bytes` when it takes at most
-// `wholeRead` bytes; `bytes` must then outlive `pdf`.
-void ProcessPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead) {
-  pdf.setSuppressWarnings(true);
-  bytes.clear();
-  QFile in(QFile::decodeName(QByteArray::fromStdString(file)));
-  if (in.open(QIODevice::ReadOnly) && in.size() <= wholeRead) {
-    bytes = in.readAll();
-    if (bytes.size() == in.size()) {
-      pdf.processMemoryFile(file.c_str(), bytes.constData(), size_t(bytes.size()));
-      return;
-    }
-    bytes.clear();
-  }
-  pdf.processFile(file.c_str());
-}
-
 // Reads `file` into `pdf`; throws TDecline when it is not a plain file of
 // one flat page tree that qpdf would join without changing it.
 TPartPages ReadPageTree(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead, bool first) {
-  ProcessPart(pdf, file, bytes, wholeRead);
+  OpenPdfPart(pdf, file, bytes, wholeRead);
   if (pdf.isEncrypted()) throw TDecline();
   for (const auto& entry : pdf.getXRefTable())
     if (entry.second.getType() == 2) throw TDecline();  // an object stream
@@ -203,7 +186,7 @@ class TPartsWriter {
     if (part == open_ && pdf_) return;
     pdf_.reset();
     pdf_ = std::make_unique<QPDF>();
-    ProcessPart(*pdf_, files_[std::size_t(part)], partBytes_, rewrite_.WholeReadBytes);
+    OpenPdfPart(*pdf_, files_[std::size_t(part)], partBytes_, rewrite_.WholeReadBytes);
     if (part == 0 && rewrite_.ChangeFirstPart) rewrite_.ChangeFirstPart(*pdf_);
     open_ = part;
     readSinceOpen_ = 0;
@@ -396,6 +379,21 @@ class TPartsWriter {
 };
 
 }  // namespace
+
+void OpenPdfPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead) {
+  pdf.setSuppressWarnings(true);
+  bytes.clear();
+  QFile in(QFile::decodeName(QByteArray::fromStdString(file)));
+  if (in.open(QIODevice::ReadOnly) && in.size() <= wholeRead) {
+    bytes = in.readAll();
+    if (bytes.size() == in.size()) {
+      pdf.processMemoryFile(file.c_str(), bytes.constData(), size_t(bytes.size()));
+      return;
+    }
+    bytes.clear();
+  }
+  pdf.processFile(file.c_str());
+}
 
 TQpdfStreams QpdfStreamsFor(int compressionLevel) {
   TQpdfStreams streams;

@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <string>
 #include <qpdf/Constants.h>
 
+class QByteArray;
 class QPDF;
 
 // A PDF painted in parts joined into one file without holding the whole
@@ -50,6 +52,11 @@ struct TPdfRewrite {
   // so that the memory stays that of a part.
   qint64 WholeReadBytes = qint64(64) << 20;
 };
+
+// Opens the PDF `file` (its encoded name) in `pdf`, read whole into `bytes`
+// when it takes at most `wholeRead` bytes, since qpdf reads a file by many
+// small seeks; `bytes` must then outlive `pdf`.
+void OpenPdfPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead);
 
 // The pages of `partFiles` joined in order into `target`; the first part
 // keeps its document information. Declined when a part has a page tree
