@@ -1,5 +1,6 @@
 #include "foundation/u_DMBase.h"
 
+#include <algorithm>
 #include <climits>
 #include <variant>
 
@@ -128,6 +129,11 @@ THtmlEngine TDMBase::HtmlEngineFromInt(int value) {
 }
 
 void TDMBase::ReadSettings() {
+  storedAtStart_.clear();
+  for (const auto& [key, value] : IniReadSection(SettingsFileName(), kMain)) {
+    const QString lower = LowerCase(key);
+    if (!storedAtStart_.contains(lower)) storedAtStart_.insert(lower, value);
+  }
   for (const TOptionRow& row : kOptions) {
     const QString key = QLatin1String(row.key);
     int def = row.def;
@@ -143,9 +149,12 @@ void TDMBase::ReadSettings() {
       SetHtmlEngine(ReadSetting(kMain, key, def));
     }
   }
+  cardCountAtStart_ = CardCount;
+  textsAtStart_.clear();
+  for (const auto& [key, text] : OptionTexts()) textsAtStart_.insert(key, text);
 }
 
-void TDMBase::WriteSettings() const {
+TIniValues TDMBase::OptionTexts() const {
   TIniValues values;
   for (int i = kFirstWrittenRow; i < int(std::size(kOptions)); ++i) {
     const TOptionRow& row = kOptions[i];
@@ -161,9 +170,33 @@ void TDMBase::WriteSettings() const {
     }
     values.append({QLatin1String(row.key), text});
   }
+  return values;
+}
+
+void TDMBase::WriteSettings() const {
+  const TIniValues values = OptionTexts();
   // One locked update for all keys: a copy ending at the same moment sees
-  // either all of them or none.
-  ::WriteSettings(kMain, values);
+  // either all of them or none. What another program wrote since this one
+  // read the file stays, unless this one changed the same option.
+  UpdateSettings([&](TIniText& ini) {
+    for (const auto& [key, text] : values) {
+      QString stored;
+      const bool inFile = ini.Find(kMain, key, stored);
+      if (key == QLatin1String("card_count")) {
+        int now = 0;
+        if (!inFile || !IniParseInt(stored, now)) now = 0;
+        const qint64 sum = qint64(now) + qint64(CardCount) - qint64(cardCountAtStart_);
+        ini.Write(kMain, key, IniIntText(int(std::clamp<qint64>(sum, 0, INT_MAX))));
+        continue;
+      }
+      // Changed here, missing from the file, or still the stored text this
+      // program read differently (an invalid value is written as read).
+      const auto read = storedAtStart_.constFind(key);
+      const bool changed = textsAtStart_.value(key) != text;
+      const bool asRead = read != storedAtStart_.constEnd() && *read == stored;
+      if (changed || !inFile || (asRead && stored != text)) ini.Write(kMain, key, text);
+    }
+  });
 }
 
 void TDMBase::SetShowHint(bool on) {

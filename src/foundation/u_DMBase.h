@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -194,9 +197,21 @@ class TDMBase {
  private:
   void ReadSettings();
   void WriteSettings() const;
+  // The written options as the settings file holds them, in file order.
+  QList<QPair<QString, QString>> OptionTexts() const;
 
   TDMBaseMode mode_;
   TDMBase* previous_ = nullptr;
+  // The options as the settings file held them when they were read (a key
+  // missing there is missing here), by lower-case key; their texts as read,
+  // and the card count read then. At exit only the options this program
+  // changed are written (and those missing from the file), and the cards it
+  // built are added to the count the file holds by then: programs ending
+  // side by side (the copies of THREADS, a second window) keep each other's
+  // changes and cards.
+  QHash<QString, QString> storedAtStart_;
+  QHash<QString, QString> textsAtStart_;
+  int cardCountAtStart_ = 0;
 };
 
 // The program's data module; before the program has made one (and in tools

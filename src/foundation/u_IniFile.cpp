@@ -297,3 +297,7 @@ bool WriteSettingFloat(const QString& section, const QString& key, double value)
 bool WriteSettings(const QString& section, const TIniValues& values) {
   return IniWriteValues(SettingsFileName(), section, values);
 }
+
+bool UpdateSettings(const std::function<void(TIniText&)>& edit) {
+  return UpdateIni(SettingsFileName(), edit);
+}

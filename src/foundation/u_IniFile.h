@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // INI files as the program has always kept them: "[section]" lines and
 // "key=value" lines, names compared ignoring a-z case, the first section and
@@ -88,6 +89,9 @@ double ReadSettingFloat(const QString& section, const QString& key, double def);
 bool WriteSettingFloat(const QString& section, const QString& key, double value);
 // Several keys of one section in one locked update of the settings file.
 bool WriteSettings(const QString& section, const TIniValues& values);
+// Any edit of the settings file as one locked read-modify-write: `edit`
+// sees the file as it is under the lock.
+bool UpdateSettings(const std::function<void(TIniText&)>& edit);
 
 // The stored forms of the value kinds, shared by the settings routines and their callers.
 QString IniIntText(int value);

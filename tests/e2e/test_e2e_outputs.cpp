@@ -17,6 +17,7 @@
 
 #include "../foundation/FileBytes.h"
 #include "TestSupport.h"
+#include "foundation/u_IniFile.h"
 #include "platform/ImageCodecs.h"
 
 using plyvane::test::DataPath;
@@ -857,11 +858,21 @@ TEST(E2eThreads, FourCopiesWriteTheFilesAndPixelsOfOneProcess) {
   // The resolution and oversampling given on the command line hold in the copies too.
   const QString parallel = CopyScript(QStringLiteral("threads.voz"), QStringLiteral("threads4"));
   const QString single = ThreadsScript(QStringLiteral("threads1"), QStringLiteral("THREADS=1"));
-  for (const QString& script : {parallel, single})
-    ASSERT_EQ(RunOk({script, QStringLiteral("/CREATEPNG"), QStringLiteral("/DPI=50"), QStringLiteral("/OVERSAMPLE=2")})
-                  .exitCode,
-              0)
-        << script.toStdString();
+  const QStringList options = {QStringLiteral("/CREATEPNG"), QStringLiteral("/DPI=50"),
+                               QStringLiteral("/OVERSAMPLE=2")};
+  ASSERT_EQ(RunOk(QStringList{single} + options).exitCode, 0);
+  // Every process adds the cards it built to the count in the settings,
+  // whichever ends last.
+  const QString config = QFileInfo(parallel).absolutePath() + QStringLiteral("/config");
+  ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Plyvane")));
+  ASSERT_TRUE(plyvane::test::WriteBytes(config + QStringLiteral("/Plyvane/Plyvane.ini"), "[main]\ncard_count=5\n"));
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      QStringList{parallel} + options,
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("XDG_CONFIG_HOME"), config}});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_EQ(ReadIniString(config + QStringLiteral("/Plyvane/Plyvane.ini"), QStringLiteral("main"),
+                          QStringLiteral("card_count"), QString()),
+            QStringLiteral("45"));
   EXPECT_EQ(QImage(QFileInfo(single).absolutePath() + QStringLiteral("/threads_40.png")).size(), QSize(59, 79));
   const QString a = QFileInfo(parallel).absolutePath();
   const QString b = QFileInfo(single).absolutePath();

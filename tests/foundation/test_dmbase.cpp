@@ -83,6 +83,40 @@ TEST_F(DMBaseSettings, StoredValuesAreReadAndWrittenBack) {
   EXPECT_EQ(MainValue("pdf_author"), QStringLiteral("  Jane  "));
 }
 
+// Programs that read the settings at the same time (the copies of a THREADS
+// build, a second window) and end one after the other: each adds the cards
+// it built to the count in the file and writes only the options it changed,
+// so neither the cards nor another program's change are lost.
+TEST_F(DMBaseSettings, ProgramsEndingSideBySideKeepEachOthersCardsAndChanges) {
+  for (bool changerEndsFirst : {false, true}) {
+    SCOPED_TRACE(changerEndsFirst ? "the program that changed an option ends first" : "it ends last");
+    QFile::remove(SettingsFileName());
+    WriteSettings(QStringLiteral("main"), {{"card_count", "10"}, {"pdf_jpeg", "1"}, {"pdf_author", "Jane"}});
+    {
+      // The outer program ends last; both read the file before either ends.
+      TDMBase outer;
+      {
+        TDMBase inner;
+        TDMBase& changer = changerEndsFirst ? inner : outer;
+        TDMBase& other = changerEndsFirst ? outer : inner;
+        changer.SetCardCount(changer.CardCount + 3);
+        other.SetCardCount(other.CardCount + 5);
+        changer.PdfJpeg = false;
+        changer.PdfAuthor = QStringLiteral("Joe");
+        // A third program changed an option in the file meanwhile.
+        WriteSettings(QStringLiteral("main"), {{"autosave", "0"}});
+      }
+      EXPECT_EQ(MainValue("card_count"), changerEndsFirst ? QStringLiteral("13") : QStringLiteral("15"));
+    }
+    EXPECT_EQ(MainValue("card_count"), QStringLiteral("18"));
+    EXPECT_EQ(MainValue("pdf_jpeg"), QStringLiteral("0"));
+    EXPECT_EQ(MainValue("pdf_author"), QStringLiteral("Joe"));
+    EXPECT_EQ(MainValue("autosave"), QStringLiteral("0"));
+    // Every option is still in the file, those nobody changed as read.
+    EXPECT_EQ(MainKeys().size(), kWrittenKeys.size());
+  }
+}
+
 TEST_F(DMBaseSettings, HtmlEngineDefaultsAndInvalidValues) {
   struct Case {
     const char* stored;  // nullptr: key missing from an existing file
