@@ -52,17 +52,37 @@ qint64 PixelBytes(const QImage& image) {
   return image.isNull() ? 0 : qint64(image.bytesPerLine()) * image.height();
 }
 
+// The key of what was made from a file in the state it is in now; empty
+// when there is no such file. The time in milliseconds since the epoch: the
+// same instant whatever the locale or time zone says.
+QString FileStateKey(const QString& kind, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QString();
+  return kind + u'|' + QString::number(info.size()) + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+         u'|' + path;
+}
+
+// Facts kept at most: a build that looks into more files starts again.
+constexpr qsizetype kMostFacts = 4096;
+
 }  // namespace
+
+QString TDecodedImages::Fact(const QString& what, const QString& path, const std::function<QString()>& find) {
+  const QString key = FileStateKey(what, path);
+  if (key.isEmpty()) return find();
+  const auto known = facts_.constFind(key);
+  if (known != facts_.constEnd()) return *known;
+  const QString fact = find();
+  if (facts_.size() >= kMostFacts) facts_.clear();
+  facts_.insert(key, fact);
+  return fact;
+}
 
 TDecodedImage TDecodedImages::Get(const QString& kind, const QString& path,
                                   const std::function<TDecodedImage()>& decode,
                                   const std::function<bool(const TDecodedImage&)>& failed) {
-  const QFileInfo info(path);
-  if (!info.exists()) return decode();
-  // The time in milliseconds since the epoch: the same instant whatever the
-  // locale or time zone says.
-  const QString key = kind + u'|' + QString::number(info.size()) + u'|' +
-                      QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + path;
+  const QString key = FileStateKey(kind, path);
+  if (key.isEmpty()) return decode();
   const auto known = index_.constFind(key);
   if (known != index_.constEnd()) {
     entries_.splice(entries_.begin(), entries_, *known);
@@ -84,6 +104,7 @@ TDecodedImage TDecodedImages::Get(const QString& kind, const QString& path,
 }
 
 void TDecodedImages::Clear() {
+  facts_.clear();
   index_.clear();
   entries_.clear();
   bytes_ = 0;

@@ -86,6 +86,11 @@ class TDecodedImages {
   // not kept: the file may be readable at the next card.
   TDecodedImage Get(const QString& kind, const QString& path, const std::function<TDecodedImage()>& decode,
                     const std::function<bool(const TDecodedImage&)>& failed);
+  // What a look into the file found (`what`: its real type, a size refusal,
+  // its resolution), made by `find` now or kept from an earlier call for the
+  // same path, size and time of last change, as a picture is: a picture
+  // drawn on every card is looked into once.
+  QString Fact(const QString& what, const QString& path, const std::function<QString()>& find);
   void Clear();
   int Count() const { return int(entries_.size()); }
   qint64 ByteSize() const { return bytes_; }
@@ -97,6 +102,7 @@ class TDecodedImages {
     qint64 bytes = 0;
   };
   std::list<TEntry> entries_;  // the most recently used first
+  QHash<QString, QString> facts_;
   QHash<QString, std::list<TEntry>::iterator> index_;
   qint64 budget_;
   qint64 bytes_ = 0;

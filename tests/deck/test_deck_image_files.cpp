@@ -256,6 +256,45 @@ TEST_F(DeckImageFiles, DecodedImagesKeepEachFileOnceWithinTheirBudget) {
   EXPECT_EQ(decoded.ByteSize(), 0);
 }
 
+// What a look into a file found (its type, a size refusal, its resolution)
+// is kept for the state of the file, as a decoded picture is.
+TEST_F(DeckImageFiles, FactsOfAFileAreFoundOncePerStateOfTheFile) {
+  TDecodedImages decoded;
+  int looks = 0;
+  const auto fact = [&](const char* what, const char* name, const char* answer) {
+    return decoded.Fact(QLatin1String(what), Path(QLatin1String(name)), [&] {
+      ++looks;
+      return QString::fromLatin1(answer);
+    });
+  };
+  SavePicture(Path("a.png"), 4, 4, qRgb(1, 2, 3));
+  EXPECT_EQ(fact("type", "a.png", ".png"), QStringLiteral(".png"));
+  EXPECT_EQ(fact("type", "a.png", ".gif"), QStringLiteral(".png"));
+  EXPECT_EQ(looks, 1);
+  // Another fact of the same file is looked for on its own.
+  EXPECT_EQ(fact("dpi", "a.png", "72"), QStringLiteral("72"));
+  EXPECT_EQ(looks, 2);
+
+  // A rewritten file is looked into again.
+  const QDateTime written = QFileInfo(Path("a.png")).lastModified();
+  SavePicture(Path("a.png"), 5, 4, qRgb(1, 2, 3));
+  {
+    QFile file(Path("a.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
+  }
+  EXPECT_EQ(fact("type", "a.png", ".gif"), QStringLiteral(".gif"));
+  EXPECT_EQ(looks, 3);
+
+  // A missing file keeps nothing; nor does a cleared cache.
+  EXPECT_EQ(fact("type", "gone.png", ""), QString());
+  EXPECT_EQ(fact("type", "gone.png", ""), QString());
+  EXPECT_EQ(looks, 5);
+  decoded.Clear();
+  EXPECT_EQ(fact("type", "a.png", ".bmp"), QStringLiteral(".bmp"));
+  EXPECT_EQ(looks, 6);
+}
+
 TEST_F(DeckImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {
   QImage see(4, 4, QImage::Format_ARGB32);
   see.fill(qRgba(0, 0, 255, 0));

@@ -45,7 +45,13 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
   out.Loaded = true;
   QString name = file;
   QString ext = LowerCase(ExtractFileExt(name));
-  const QString real = DetectImageType(name);
+  // A picture drawn on every card is looked into once for each state of its
+  // file; one composed for this card alone every time.
+  TDecodedImages& known = deck.DecodedImages;
+  const auto fact = [&](const QString& what, const std::function<QString()>& find) {
+    return cacheAllowed ? known.Fact(what, name, find) : find();
+  };
+  const QString real = fact(QStringLiteral("type"), [&] { return DetectImageType(name); });
   const QString instance = DMBase().InstanceId;
   if (!real.isEmpty() && !SameImageExt(ext, real)) {
     if (log)
@@ -60,7 +66,7 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
   // could not be made; the reader then goes by `ext`, which follows the data.
   const bool useCache = cacheAllowed && DMBase().CacheImg;
   // A declared size past the decode budget is refused before any decoder runs.
-  const QString refusal = ImageSizeRefusal(name);
+  const QString refusal = fact(QStringLiteral("refusal"), [&] { return ImageSizeRefusal(name); });
   if (!refusal.isEmpty()) {
     if (log) log(QStringLiteral("Image too large <") + file + QLatin1Char('>'));
     out.Loaded = false;
@@ -81,7 +87,7 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     const QString kind = ext + (alternativeJpeg ? QStringLiteral("|alt|") : QStringLiteral("|")) +
                          QString::number(int(colorSpace));
     const TDecodedImage decoded =
-        cacheAllowed ? deck.DecodedImages.Get(kind, name, decode,
+        cacheAllowed ? known.Get(kind, name, decode,
                                               [](const TDecodedImage& image) { return image.Image24.isNull(); })
                      : decode();
     out.Image24 = decoded.Image24;
@@ -98,5 +104,5 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     return;
   }
   ValidationAddUsedFile(deck, file, directive, lineIndex);
-  out.Dpi = ReadImageDpi(name);
+  out.Dpi = fact(QStringLiteral("dpi"), [&] { return QString::number(ReadImageDpi(name)); }).toInt();
 }
