@@ -7,6 +7,7 @@
 
 #include "foundation/u_Math.h"
 #include "platform/GdiCanvas_p.h"
+#include "platform/LargeBuffers.h"
 
 using namespace gdi_detail;
 
@@ -804,7 +805,8 @@ bool GdiCanvas::FillWholeSharedBitmap(const QRect& area) {
   if (!target_ || target_->isNull() || target_->isDetached() || target_->format() != QImage::Format_RGB32 ||
       s_.clip || area != Bounds() || b.style != TBrushStyle::Solid || !b.bitmap.isNull() || b.alpha != 255)
     return false;
-  QImage fresh(target_->size(), QImage::Format_RGB32);
+  // Filled whole at once: the memory of a picture handed back will do.
+  QImage fresh = NewReusedImage(target_->width(), target_->height(), QImage::Format_RGB32);
   if (fresh.isNull()) return false;
   fresh.setDotsPerMeterX(target_->dotsPerMeterX());
   fresh.setDotsPerMeterY(target_->dotsPerMeterY());

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,59 @@ unsigned char* AllocateLarge(std::size_t bytes) {
 
 void FreeLargeImage(void* data) {
   std::free(data);
+}
+
+struct TReusedBuffer {
+  unsigned char* data = nullptr;
+  std::size_t bytes = 0;
+};
+
+struct TReusedBuffers {
+  std::mutex lock;
+  std::vector<TReusedBuffer*> waiting;  // the last handed back at the end
+  std::size_t bytes = 0;
+};
+
+// Never destroyed: an image may hand its buffer back while the program ends.
+TReusedBuffers& Reused() {
+  static auto* buffers = new TReusedBuffers;
+  return *buffers;
+}
+
+void FreeReused(TReusedBuffer* buffer) {
+  std::free(buffer->data);
+  delete buffer;
+}
+
+void HandBack(void* info) {
+  auto* buffer = static_cast<TReusedBuffer*>(info);
+  TReusedBuffers& reused = Reused();
+  {
+    const std::lock_guard<std::mutex> hold(reused.lock);
+    if (reused.bytes + buffer->bytes <= kReusedBufferBytes) {
+      reused.waiting.push_back(buffer);
+      reused.bytes += buffer->bytes;
+      return;
+    }
+  }
+  FreeReused(buffer);
+}
+
+// A waiting buffer of `bytes`, the last handed back first, or a new one.
+TReusedBuffer* TakeReused(std::size_t bytes) {
+  TReusedBuffers& reused = Reused();
+  {
+    const std::lock_guard<std::mutex> hold(reused.lock);
+    for (auto it = reused.waiting.rbegin(); it != reused.waiting.rend(); ++it) {
+      if ((*it)->bytes != bytes) continue;
+      TReusedBuffer* buffer = *it;
+      reused.waiting.erase(std::next(it).base());
+      reused.bytes -= bytes;
+      return buffer;
+    }
+  }
+  unsigned char* data = AllocateLarge(bytes);
+  return data ? new TReusedBuffer{data, bytes} : nullptr;
 }
 
 }  // namespace
@@ -54,4 +109,32 @@ QImage NewLargeImage(int width, int height, QImage::Format format) {
   QImage image(data, width, height, qsizetype(bytesPerLine), format, &FreeLargeImage, data);
   if (image.isNull()) std::free(data);
   return image;
+}
+
+QImage NewReusedImage(int width, int height, QImage::Format format) {
+  if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return QImage(width, height, format);
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
+  const qint64 bytes = bytesPerLine * height;
+  // Buffers that may wait, of the formats NewLargeImage takes.
+  if (bytes < qint64(kLargeBufferBytes) || bytes > qint64(kReusedBufferBytes) || bytesPerLine > qint64(INT_MAX) ||
+      depth <= 0 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+      format == QImage::Format_Indexed8)
+    return QImage(width, height, format);
+  TReusedBuffer* buffer = TakeReused(std::size_t(bytes));
+  if (!buffer) return QImage(width, height, format);
+  QImage image(buffer->data, width, height, qsizetype(bytesPerLine), format, &HandBack, buffer);
+  if (image.isNull()) HandBack(buffer);
+  return image;
+}
+
+void ReleaseReusedBuffers() {
+  std::vector<TReusedBuffer*> waiting;
+  {
+    TReusedBuffers& reused = Reused();
+    const std::lock_guard<std::mutex> hold(reused.lock);
+    waiting.swap(reused.waiting);
+    reused.bytes = 0;
+  }
+  for (TReusedBuffer* buffer : waiting) FreeReused(buffer);
 }

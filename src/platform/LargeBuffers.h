@@ -27,3 +27,14 @@ TLargeBuffer NewLargeBuffer(std::size_t bytes);
 // in such a buffer when they take kLargeBufferBytes or more. The pixels are
 // not set, as with QImage's own constructor.
 QImage NewLargeImage(int width, int height, QImage::Format format);
+
+// An image whose every pixel is set right after it is made (a card's page
+// colour over all of it). Its buffer is one that an image of the same size
+// handed back, when one waits: a card drawn while the pictures of the cards
+// before it are still being written out takes their memory again instead of
+// fresh pages; a new buffer is a large buffer as above. Handed back
+// buffers wait up to kReusedBufferBytes in all; ReleaseReusedBuffers frees
+// them. The pixels are not set.
+constexpr std::size_t kReusedBufferBytes = std::size_t(128) << 20;
+QImage NewReusedImage(int width, int height, QImage::Format format);
+void ReleaseReusedBuffers();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <thread>
 
 #include "platform/DrawBitmap.h"
 #include "platform/LargeBuffers.h"
@@ -31,23 +32,26 @@ TEST(LargeBuffers, AnImageHasQtsLinesAndItsPixelsStartOnAHugePageWhenLarge) {
       {2049, 1024, QImage::Format_Grayscale8, true},           // one byte a pixel
       {3, 200000, QImage::Format_ARGB32_Premultiplied, true},  // a tall strip
   };
-  for (const TImageCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << int(c.format));
-    const QImage plain(c.width, c.height, c.format);
-    QImage image = NewLargeImage(c.width, c.height, c.format);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), plain.size());
-    EXPECT_EQ(image.format(), plain.format());
-    EXPECT_EQ(image.bytesPerLine(), plain.bytesPerLine());
-    if (c.large) EXPECT_TRUE(OnHugePageBoundary(image.constBits()));
-    // Drawn on like any image; a copy written to leaves it as it was.
-    image.fill(QColor(90, 90, 90));
-    QImage copy = image;
-    copy.setPixelColor(0, 0, QColor(160, 160, 160));
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(90, 90, 90));
-    EXPECT_EQ(image.pixelColor(c.width - 1, c.height - 1), QColor(90, 90, 90));
-    EXPECT_EQ(copy.pixelColor(0, 0), QColor(160, 160, 160));
-  }
+  // Both makers; a reused buffer is a large buffer too.
+  for (const auto make : {&NewLargeImage, &NewReusedImage})
+    for (const TImageCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << int(c.format)
+                                      << (make == &NewReusedImage ? " reused" : ""));
+      const QImage plain(c.width, c.height, c.format);
+      QImage image = make(c.width, c.height, c.format);
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.size(), plain.size());
+      EXPECT_EQ(image.format(), plain.format());
+      EXPECT_EQ(image.bytesPerLine(), plain.bytesPerLine());
+      if (c.large) EXPECT_TRUE(OnHugePageBoundary(image.constBits()));
+      // Drawn on like any image; a copy written to leaves it as it was.
+      image.fill(QColor(90, 90, 90));
+      QImage copy = image;
+      copy.setPixelColor(0, 0, QColor(160, 160, 160));
+      EXPECT_EQ(image.pixelColor(0, 0), QColor(90, 90, 90));
+      EXPECT_EQ(image.pixelColor(c.width - 1, c.height - 1), QColor(90, 90, 90));
+      EXPECT_EQ(copy.pixelColor(0, 0), QColor(160, 160, 160));
+    }
 }
 
 TEST(LargeBuffers, ImpossibleImagesAreNullAsQtsAre) {
@@ -74,6 +78,38 @@ TEST(LargeBuffers, ABufferIsZeroedAndStartsOnAHugePageWhenLarge) {
     for (std::size_t i = 0; i < c.bytes; ++i) nonZero += buffer[i] != 0;
     EXPECT_EQ(nonZero, 0u);
   }
+}
+
+// The buffer of the last image of a size to be let go, by whichever thread,
+// goes to the next image of that size; one still held, or of another size,
+// does not.
+TEST(LargeBuffers, AReusedImageTakesTheBufferTheLastImageOfItsSizeHandedBack) {
+  ReleaseReusedBuffers();
+  const QImage::Format rgb = QImage::Format_RGB32;
+  QImage first = NewReusedImage(744, 1039, rgb);
+  QImage second = NewReusedImage(744, 1039, rgb);
+  const uchar* firstPixels = first.constBits();
+  const uchar* secondPixels = second.constBits();
+  EXPECT_NE(firstPixels, secondPixels);
+  QImage copy = second;
+  second = QImage();
+  copy = QImage();
+  // The first is let go last, on another thread.
+  std::thread([image = std::move(first)]() mutable { image = QImage(); }).join();
+  const QImage wider = NewReusedImage(745, 1039, rgb);
+  EXPECT_NE(wider.constBits(), firstPixels);
+  EXPECT_NE(wider.constBits(), secondPixels);
+  QImage again = NewReusedImage(744, 1039, rgb);
+  EXPECT_EQ(again.constBits(), firstPixels);
+  const QImage other = NewReusedImage(744, 1039, rgb);
+  EXPECT_EQ(other.constBits(), secondPixels);
+  // Both are held now: the next of the size has a buffer of its own.
+  const QImage third = NewReusedImage(744, 1039, rgb);
+  EXPECT_NE(third.constBits(), firstPixels);
+  EXPECT_NE(third.constBits(), secondPixels);
+  // Drawn on like any image.
+  again.fill(QColor(10, 20, 30));
+  EXPECT_EQ(again.pixelColor(743, 1038), QColor(10, 20, 30));
 }
 
 // A card of 300 dpi is drawn on large-buffer memory, white to begin with.

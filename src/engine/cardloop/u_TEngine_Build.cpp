@@ -33,6 +33,7 @@
 #include "platform/BuildProgress.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
+#include "platform/LargeBuffers.h"
 
 namespace {
 
@@ -627,6 +628,8 @@ void TEngine::BuildDeck(TDeck& deck) {
   }
   deck.DeleteTemporaryFiles();
   deck.DecodedImages.Clear();
+  // The card buffers the build's pictures handed back are not kept between builds.
+  ReleaseReusedBuffers();
   // A card built again on its own draws the pictures of the whole build.
   if (!singleCard) RemoveRunTemporaries();
   if (base.StoreAdjust) deck.SavePrecomp();
