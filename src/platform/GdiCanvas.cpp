@@ -695,18 +695,31 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
     }
   }
   if (spans.empty() && outlines.isEmpty()) return;
-  QPainter painter;
-  if (!OpenPainter(painter)) return;
+  if (!target_ || target_->isNull()) return;
   const QColor pen = ToQColor(s_.pen.color);
   // Overlapping runs are merged so that each pixel is painted once.
   std::sort(spans.begin(), spans.end(),
             [](const Span& p, const Span& q) { return p.y != q.y ? p.y < q.y : p.x0 < q.x0; });
+  // The runs lie on the bitmap: without a clip, an opaque pen's pixels on
+  // 32-bit pixels are written as the painter writes them.
+  const QImage::Format format = target_->format();
+  const bool direct = !s_.clip && pen.alpha() == 255 &&
+                      (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_ARGB32_Premultiplied);
+  QPainter painter;
+  if (!direct && !OpenPainter(painter)) return;
+  const QRgb pixel = pen.rgba();
   for (size_t i = 0; i < spans.size();) {
     Span run = spans[i++];
     while (i < spans.size() && spans[i].y == run.y && spans[i].x0 <= run.x1 + 1)
       run.x1 = std::max(run.x1, spans[i++].x1);
-    painter.fillRect(QRect(run.x0, run.y, run.x1 - run.x0 + 1, 1), pen);
+    if (direct)
+      std::fill_n(reinterpret_cast<QRgb*>(target_->scanLine(run.y)) + run.x0, run.x1 - run.x0 + 1, pixel);
+    else
+      painter.fillRect(QRect(run.x0, run.y, run.x1 - run.x0 + 1, 1), pen);
   }
+  if (outlines.isEmpty()) return;
+  if (direct && !OpenPainter(painter)) return;
   // Each outline on its own: two crossing outlines filled as one path could
   // cancel each other where they overlap.
   for (const QPainterPath& o : outlines) painter.fillPath(o.translated(kFillShift, kFillShift), pen);

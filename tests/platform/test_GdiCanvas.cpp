@@ -609,6 +609,45 @@ TEST_F(GdiCanvasTest, ArgbTargetsGetOpaqueDrawing) {
   EXPECT_EQ(qAlpha(argb.pixel(25, 2)), 0);
 }
 
+// A round wide pen is written straight into 32-bit pixels when nothing
+// clips it: the same pixels as through the painter, which a clip over the
+// whole bitmap still takes, and a copy of the bitmap held elsewhere keeps
+// its own.
+TEST(GdiCanvasWidePen, StraightIntoThePixelsAsThroughThePainter) {
+  const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                    QImage::Format_RGB888};
+  const std::function<void(GdiCanvas&)> shapes[] = {
+      [](GdiCanvas& c) { c.RoundRect(3, 4, 60, 58, 20, 14); },
+      [](GdiCanvas& c) { c.Ellipse(-10, 5, 40, 70); },
+      [](GdiCanvas& c) {
+        c.Polyline({QPoint(-5, 2), QPoint(30, 61), QPoint(70, 10), QPoint(31, 32)});
+      },
+      [](GdiCanvas& c) {
+        c.Polyline({QPoint(20, 20), QPoint(20, 20)});
+      },
+  };
+  for (const QImage::Format format : formats)
+    for (size_t shape = 0; shape < std::size(shapes); ++shape)
+      for (const TColor pen : {clBlack, RGBColor(10, 200, 30)}) {
+        SCOPED_TRACE(testing::Message() << "format " << int(format) << ", shape " << shape << ", pen " << pen.value);
+        QImage direct(64, 64, format);
+        direct.fill(QColor(250, 240, 230, 120));
+        QImage painted = direct.copy();
+        const QImage before = direct.copy();
+        const QImage held = direct;
+        for (QImage* target : {&direct, &painted}) {
+          GdiCanvas c(target);
+          c.SetBrushStyle(TBrushStyle::Clear);
+          c.SetPen(TGdiPen::Geometric(pen, 7, TPenStyle::Solid, TPenCap::Round, TPenJoin::Round));
+          if (target == &painted) c.SelectClipRgn(QRegion(0, 0, 64, 64));
+          shapes[shape](c);
+        }
+        EXPECT_EQ(direct, painted);
+        EXPECT_NE(direct, held);
+        EXPECT_EQ(held, before);
+      }
+}
+
 TEST_F(GdiCanvasTest, FarAwayCoordinatesDrawOnlyTheVisiblePart) {
   canvas.MoveTo(-2000000000, 5);
   canvas.LineTo(2000000000, 5);
