@@ -37,6 +37,16 @@ void SavePicture(const QString& path, int width, int height, QRgb color) {
   ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 
+// The picture saved again a pixel wider, its time of last change ten
+// seconds later: another state of the file.
+void RewritePicture(const QString& path) {
+  const QDateTime written = QFileInfo(path).lastModified();
+  SavePicture(path, 5, 4, qRgb(1, 2, 3));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
+}
+
 class DeckImageFiles : public decktest::DeckInFolder {
 protected:
   void SetUp() override {
@@ -223,13 +233,7 @@ TEST_F(DeckImageFiles, DecodedImagesKeepEachFileOnceWithinTheirBudget) {
   EXPECT_EQ(decodes, 2);
 
   // A rewritten file is decoded again.
-  const QDateTime written = QFileInfo(Path("a.png")).lastModified();
-  SavePicture(Path("a.png"), 5, 4, qRgb(1, 2, 3));
-  {
-    QFile file(Path("a.png"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
-  }
+  RewritePicture(Path("a.png"));
   EXPECT_EQ(get("png", "a.png", qRgb(0, 255, 0)), qRgb(0, 255, 0));
   EXPECT_EQ(decodes, 3);
   EXPECT_EQ(decoded.Count(), 2);
@@ -276,13 +280,7 @@ TEST_F(DeckImageFiles, FactsOfAFileAreFoundOncePerStateOfTheFile) {
   EXPECT_EQ(looks, 2);
 
   // A rewritten file is looked into again.
-  const QDateTime written = QFileInfo(Path("a.png")).lastModified();
-  SavePicture(Path("a.png"), 5, 4, qRgb(1, 2, 3));
-  {
-    QFile file(Path("a.png"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
-  }
+  RewritePicture(Path("a.png"));
   EXPECT_EQ(fact("type", "a.png", ".gif"), QStringLiteral(".gif"));
   EXPECT_EQ(looks, 3);
 
