@@ -33,8 +33,9 @@ QImage NewLargeImage(int width, int height, QImage::Format format);
 // handed back, when one waits: a card drawn while the pictures of the cards
 // before it are still being written out takes their memory again instead of
 // fresh pages; a new buffer is a large buffer as above. Handed back
-// buffers wait up to kReusedBufferBytes in all; ReleaseReusedBuffers frees
-// them. The pixels are not set.
-constexpr std::size_t kReusedBufferBytes = std::size_t(128) << 20;
+// buffers wait up to kReusedBufferBytes in all (a waiting buffer is worth
+// its pages only while cards are drawn: more held no faster builds);
+// ReleaseReusedBuffers frees them. The pixels are not set.
+constexpr std::size_t kReusedBufferBytes = std::size_t(32) << 20;
 QImage NewReusedImage(int width, int height, QImage::Format format);
 void ReleaseReusedBuffers();
