@@ -95,15 +95,26 @@ TLargeBuffer NewLargeBuffer(std::size_t bytes) {
   return buffer;
 }
 
-QImage NewLargeImage(int width, int height, QImage::Format format) {
-  if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return QImage(width, height, format);
+namespace {
+
+// The line length and bytes of a large buffer for such an image (QImage's
+// own line length: whole 32-bit words); false for an image Qt makes itself
+// (small, impossible, or of an indexed or one-bit format).
+bool LargeImageLayout(int width, int height, QImage::Format format, qint64& bytesPerLine, qint64& bytes) {
+  if (width <= 0 || height <= 0 || format == QImage::Format_Invalid || format == QImage::Format_Mono ||
+      format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8)
+    return false;
   const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-  // QImage's own line length: whole 32-bit words.
-  const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
-  const qint64 bytes = bytesPerLine * height;
-  if (bytes < qint64(kLargeBufferBytes) || bytesPerLine > qint64(INT_MAX) || depth <= 0 ||
-      format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8)
-    return QImage(width, height, format);
+  bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
+  bytes = bytesPerLine * height;
+  return depth > 0 && bytes >= qint64(kLargeBufferBytes) && bytesPerLine <= qint64(INT_MAX);
+}
+
+}  // namespace
+
+QImage NewLargeImage(int width, int height, QImage::Format format) {
+  qint64 bytesPerLine = 0, bytes = 0;
+  if (!LargeImageLayout(width, height, format, bytesPerLine, bytes)) return QImage(width, height, format);
   unsigned char* data = AllocateLarge(std::size_t(bytes));
   if (!data) return QImage(width, height, format);
   QImage image(data, width, height, qsizetype(bytesPerLine), format, &FreeLargeImage, data);
@@ -112,14 +123,9 @@ QImage NewLargeImage(int width, int height, QImage::Format format) {
 }
 
 QImage NewReusedImage(int width, int height, QImage::Format format) {
-  if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return QImage(width, height, format);
-  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-  const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
-  const qint64 bytes = bytesPerLine * height;
-  // Buffers that may wait, of the formats NewLargeImage takes.
-  if (bytes < qint64(kLargeBufferBytes) || bytes > qint64(kReusedBufferBytes) || bytesPerLine > qint64(INT_MAX) ||
-      depth <= 0 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
-      format == QImage::Format_Indexed8)
+  qint64 bytesPerLine = 0, bytes = 0;
+  // Only buffers that may wait.
+  if (!LargeImageLayout(width, height, format, bytesPerLine, bytes) || bytes > qint64(kReusedBufferBytes))
     return QImage(width, height, format);
   TReusedBuffer* buffer = TakeReused(std::size_t(bytes));
   if (!buffer) return QImage(width, height, format);
