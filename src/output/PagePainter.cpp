@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "foundation/u_Limits.h"
@@ -148,6 +150,18 @@ void PagePainter::PaintPage(QPainter& painter, int page) {
 }
 
 void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
+  // A JPEG made before the page is drawn as the picture's own stand-in.
+  if (jpegs_ && c.Source.isEmpty() && options_.DeferredJpegs && !options_.LosslessImages) {
+    TDeferredJpeg jpeg = jpegs_(c.Card);
+    if (!jpeg.Bytes.isEmpty()) {
+      auto known = cardStandIns_.constFind(c.Card);
+      if (known == cardStandIns_.constEnd()) known = cardStandIns_.insert(c.Card, StandInFor(std::move(jpeg)));
+      if (known->isNull()) return;
+      painter.setRenderHint(QPainter::LosslessImageRendering, false);
+      painter.drawImage(c.Rect, *known);
+      return;
+    }
+  }
   if (!cards_) return;
   QImage image = cards_(c.Card);
   if (image.isNull()) return;
@@ -157,8 +171,7 @@ void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
     image = image.copy(part);
   }
   if (options_.ImageDpi > 0) {
-    const QSize needed(std::max(1, Round(c.Rect.width() / kReportUnitsPerInch * options_.ImageDpi)),
-                       std::max(1, Round(c.Rect.height() / kReportUnitsPerInch * options_.ImageDpi)));
+    const QSize needed = PlacePixels(c.Rect);
     if (image.width() > needed.width() || image.height() > needed.height())
       image = image.scaled(needed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
@@ -169,32 +182,73 @@ void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
   painter.drawImage(c.Rect, standIn.isNull() ? image : standIn);
 }
 
+QSize PagePainter::PlacePixels(const QRectF& place) const {
+  return QSize(std::max(1, Round(place.width() / kReportUnitsPerInch * options_.ImageDpi)),
+               std::max(1, Round(place.height() / kReportUnitsPerInch * options_.ImageDpi)));
+}
+
+QHash<int, QSize> PagePainter::LargestWholePictures() const {
+  QHash<int, QSize> largest;
+  QSet<int> cut;
+  constexpr int kAnySize = std::numeric_limits<int>::max();
+  for (int page = 1; page <= PageCount(); ++page)
+    layout_.VisitPageCommands(plan_, page, substitute_, [&](const TPageCommand& c) {
+      if (c.Kind != TPageCmdKind::Card || cut.contains(c.Card)) return;
+      if (!c.Source.isEmpty()) {
+        cut.insert(c.Card);
+        largest.remove(c.Card);
+        return;
+      }
+      const QSize place = options_.ImageDpi > 0 ? PlacePixels(c.Rect) : QSize(kAnySize, kAnySize);
+      const auto known = largest.constFind(c.Card);
+      largest.insert(c.Card, known == largest.constEnd() ? place : known->boundedTo(place));
+    });
+  return largest;
+}
+
+bool PagePainter::DrawsJpegOf(const QImage& picture, QSize largestWhole) const {
+  return options_.DeferredJpegs && !options_.LosslessImages && !options_.FlattenTransparency &&
+         picture.width() <= largestWhole.width() && picture.height() <= largestWhole.height() &&
+         IsOpaqueRgb32(picture);
+}
+
+QByteArray PagePainter::EncodeCardJpeg(const QImage& picture) {
+  return EncodeRgb32Jpeg(picture, kPdfJpegQuality);
+}
+
 QImage PagePainter::JpegStandIn(const QImage& image) {
   const auto known = standIns_.constFind(image.cacheKey());
   if (known != standIns_.constEnd()) return *known;
   // The writer adds a mask for a picture with transparent pixels; those
   // pictures and the formats it converts first stay its own.
   if (!IsOpaqueRgb32(image)) return QImage();
-  QByteArray bytes = EncodeRgb32Jpeg(image, kPdfJpegQuality);
+  QByteArray bytes = EncodeCardJpeg(image);
   if (bytes.isEmpty()) return QImage();
+  const QImage standIn = StandInFor(TDeferredJpeg{image.size(), std::move(bytes)});
+  if (!standIn.isNull()) standIns_.insert(image.cacheKey(), standIn);
+  return standIn;
+}
+
+QImage PagePainter::StandInFor(TDeferredJpeg jpeg) {
   // Black and white: the writer keeps it as one bit a pixel, one object like
   // the picture's, drawn with the same commands. The stand-ins share their
   // black pixels, each an image of its own to the writer.
-  const qsizetype bytesPerLine = (qsizetype(image.width()) + 31) / 32 * 4;
-  const qsizetype pixelBytes = bytesPerLine * image.height();
+  const QSize size = jpeg.Size;
+  const qsizetype bytesPerLine = (qsizetype(size.width()) + 31) / 32 * 4;
+  const qsizetype pixelBytes = bytesPerLine * size.height();
   if (standInPixels_.isEmpty() || standInPixels_.back().size() < pixelBytes)
     standInPixels_.append(QByteArray(pixelBytes, '\0'));
-  QImage standIn(reinterpret_cast<const uchar*>(standInPixels_.back().constData()), image.width(), image.height(),
+  QImage standIn(reinterpret_cast<const uchar*>(standInPixels_.back().constData()), size.width(), size.height(),
                  bytesPerLine, QImage::Format_Mono);
   if (standIn.isNull()) return QImage();
   standIn.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  deferred_.push_back(TDeferredJpeg{image.size(), std::move(bytes)});
-  standIns_.insert(image.cacheKey(), standIn);
+  deferred_.push_back(std::move(jpeg));
   return standIn;
 }
 
 std::vector<TDeferredJpeg> PagePainter::TakeDeferredJpegs() {
   standIns_.clear();
+  cardStandIns_.clear();
   standInPixels_.clear();
   return std::exchange(deferred_, {});
 }

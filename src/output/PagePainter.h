@@ -47,6 +47,12 @@ struct TDeferredJpeg {
   QByteArray Bytes;
 };
 
+// With JPEG stand-ins: the JPEG of card n's picture made before its page is
+// painted (empty Bytes when there is none: the picture is then asked of the
+// card source). Only for a card whose picture every place draws as the
+// stand-in of the picture itself would be (PagePainter::DrawsJpegOf).
+using TCardJpegSource = std::function<TDeferredJpeg(int card)>;
+
 class PagePainter {
 public:
   PagePainter(const TPageLayout& layout, const TPagePlan& plan, TCardImageSource cards,
@@ -59,6 +65,7 @@ public:
   const TPagePlan& Plan() const { return plan_; }
   const TPageTextSubstitute& TextSubstitute() const { return substitute_; }
   void SetCardSource(TCardImageSource cards) { cards_ = std::move(cards); }
+  void SetCardJpegSource(TCardJpegSource jpegs) { jpegs_ = std::move(jpegs); }
   void SetTextSubstitute(TPageTextSubstitute substitute) { substitute_ = std::move(substitute); }
   // Without a fetch the pages are painted on the caller's thread only.
   void SetCardFetch(TCardImageFetch fetch) { fetch_ = std::move(fetch); }
@@ -83,6 +90,18 @@ public:
   // the order the writer first met them.
   std::vector<TDeferredJpeg> TakeDeferredJpegs();
 
+  // Each card whose every place on the pages takes its picture whole
+  // (nothing cut off), with the largest picture those places draw as it is
+  // (not scaled down for ImageDpi). Cards with a place that cuts off part of
+  // the picture are left out.
+  QHash<int, QSize> LargestWholePictures() const;
+  // Whether `picture`, on places that draw it whole, would be drawn as the
+  // stand-in of its own JPEG bytes (EncodeCardJpeg): its JPEG may then be
+  // made before its page and handed over by a TCardJpegSource.
+  bool DrawsJpegOf(const QImage& picture, QSize largestWhole) const;
+  // The JPEG of a picture for DrawsJpegOf; empty when it cannot be made.
+  static QByteArray EncodeCardJpeg(const QImage& picture);
+
 private:
   void DrawCard(QPainter& painter, const TPageCommand& c, int page);
   void DrawText(QPainter& painter, const TPageCommand& c);
@@ -91,10 +110,15 @@ private:
   // The stand-in drawn for `image`, or a null image when the writer is to
   // encode the picture itself.
   QImage JpegStandIn(const QImage& image);
+  // A one-bit stand-in of the JPEG's size, the JPEG kept for the writer's file.
+  QImage StandInFor(TDeferredJpeg jpeg);
+  // The pixels a place needs at ImageDpi.
+  QSize PlacePixels(const QRectF& place) const;
 
   TPageLayout layout_;
   TPagePlan plan_;
   TCardImageSource cards_;
+  TCardJpegSource jpegs_;
   TPageTextSubstitute substitute_;
   TCardImageFetch fetch_;
   TPagePaintOptions options_;
@@ -103,6 +127,7 @@ private:
   // By the picture's cache key: a picture drawn again is the same image to
   // the writer, which then writes it once.
   QHash<qint64, QImage> standIns_;
+  QHash<int, QImage> cardStandIns_;  // by card, of the JPEGs made before the page
   QList<QByteArray> standInPixels_;  // black, for the stand-ins of this size or less
 };
 

@@ -22,6 +22,7 @@ void TPdfPagePipeline::SetWorkers(int workers) {
   workers = std::max(workers, 1);
   // A part in flight per worker: the loop waits for the oldest beyond that.
   window_ = size_t(workers);
+  jpegPool_.setMaxThreadCount(workers);
 }
 
 qint64 TPdfPagePipeline::HeldBudget() const {
@@ -37,6 +38,9 @@ TPdfPagePipeline::~TPdfPagePipeline() {
 
 void TPdfPagePipeline::Reset() {
   while (!inFlight_.empty()) FinishOldest();
+  jpegPool_.waitForDone();
+  jpegsAhead_.clear();
+  wholePictures_.clear();
   parts_.clear();
   partOfCard_.clear();
   held_.clear();
@@ -92,6 +96,7 @@ void TPdfPagePipeline::Begin(TDeck& deck, const TPageLayout& layout, bool layout
     TPagePaintOptions paint = pages_->Options();
     paint.DeferredJpegs = true;
     pages_->SetOptions(paint);
+    wholePictures_ = pages_->LargestWholePictures();
   }
   // The pages hold every card once, in order: each part's cards follow one another.
   int next = 1;
@@ -157,11 +162,43 @@ void TPdfPagePipeline::Take(int card, const QImage& picture, bool stored) {
   // its own, as a stored one would be (one image per card in the file).
   if (held.cacheKey() == lastKey_) held = picture.copy();
   lastKey_ = held.cacheKey();
-  heldBytes_ += held.sizeInBytes();
-  held_.insert(card, std::move(held));
+  held_.insert(card, Hold(card, std::move(held)));
   while (heldBytes_.load() > HeldBudget() && !inFlight_.empty()) FinishOldest();
   // A part starts once its last card is in, whichever order they come in.
   if (--parts_[size_t(part)].Waiting == 0) StartPart(part);
+}
+
+TPdfPagePipeline::THeldCard TPdfPagePipeline::Hold(int card, QImage picture) {
+  THeldCard held;
+  const qint64 bytes = picture.sizeInBytes();
+  heldBytes_ += bytes;
+  const auto whole = wholePictures_.constFind(card);
+  if (whole == wholePictures_.constEnd() || !pages_->DrawsJpegOf(picture, *whole)) {
+    held.Picture = std::move(picture);
+    return held;
+  }
+  auto make = std::make_shared<std::packaged_task<TJpegAhead()>>([picture = std::move(picture), bytes, this]() mutable {
+    TJpegAhead jpeg;
+    jpeg.Size = picture.size();
+    jpeg.Bytes = PagePainter::EncodeCardJpeg(picture);
+    if (jpeg.Bytes.isEmpty())
+      jpeg.Picture = std::move(picture);
+    else
+      heldBytes_ -= bytes;
+    picture = QImage();
+    return jpeg;
+  });
+  held.Jpeg = make->get_future().share();
+  jpegPool_.start([make] { (*make)(); });
+  // A few JPEGs a worker wait to be made; the loop waits beyond that.
+  jpegsAhead_.push_back(held.Jpeg);
+  while (!jpegsAhead_.empty() &&
+         (jpegsAhead_.size() > 2 * window_ ||
+          jpegsAhead_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    jpegsAhead_.front().wait();
+    jpegsAhead_.pop_front();
+  }
+  return held;
 }
 
 void TPdfPagePipeline::StartPart(int index) {
@@ -194,19 +231,30 @@ void TPdfPagePipeline::StartPart(int index) {
       }
       const auto it = held_.find(card);
       if (it == held_.end()) continue;
-      cards->insert(card, THeldCard{std::move(*it), 1});
+      it->Places = 1;
+      cards->insert(card, std::move(*it));
       held_.erase(it);
     }
   PagePainter painter = *pages_;
-  painter.SetCardSource([cards, held = &heldBytes_](int card) {
+  // A place taken: the card is let go once the last of its places has it.
+  const auto taken = [cards, held = &heldBytes_](QHash<int, THeldCard>::iterator it) {
+    if (--it->Places > 0) return;
+    *held -= it->HeldPicture().sizeInBytes();
+    cards->erase(it);
+  };
+  painter.SetCardSource([cards, taken](int card) {
     const auto it = cards->find(card);
     if (it == cards->end()) return QImage();
-    const QImage picture = it->Picture;
-    if (--it->Places == 0) {
-      cards->erase(it);
-      *held -= picture.sizeInBytes();
-    }
+    const QImage picture = it->HeldPicture();
+    taken(it);
     return picture;
+  });
+  painter.SetCardJpegSource([cards, taken](int card) {
+    const auto it = cards->find(card);
+    if (it == cards->end() || !it->Jpeg.valid() || it->Jpeg.get().Bytes.isEmpty()) return TDeferredJpeg();
+    TDeferredJpeg jpeg{it->Jpeg.get().Size, it->Jpeg.get().Bytes};
+    taken(it);
+    return jpeg;
   });
   part.Painted = std::async(
       std::launch::async,
@@ -220,7 +268,7 @@ void TPdfPagePipeline::FinishOldest() {
   if (part.Painted.valid()) painted_ = part.Painted.get() && painted_;
   // The pictures a failed part left unpainted.
   if (part.Cards) {
-    for (const THeldCard& held : std::as_const(*part.Cards)) heldBytes_ -= held.Picture.sizeInBytes();
+    for (const THeldCard& held : std::as_const(*part.Cards)) heldBytes_ -= held.HeldPicture().sizeInBytes();
     part.Cards.reset();
   }
 }

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <atomic>
 #include <deque>
 #include <future>
@@ -82,9 +84,19 @@ class TPdfPagePipeline {
   TResult Save(TDeck& deck, TLog* log);
 
  private:
-  struct THeldCard {
+  // A card's JPEG made on the pool before its page: the picture is let go
+  // once the bytes are in, and kept only when they could not be made.
+  struct TJpegAhead {
+    QSize Size;
+    QByteArray Bytes;
     QImage Picture;
+  };
+  struct THeldCard {
+    QImage Picture;                       // as drawn, without a JPEG made ahead
+    std::shared_future<TJpegAhead> Jpeg;  // else its JPEG, being made
     int Places = 0;  // on the part's pages not yet painted
+    // The picture while held (none once a JPEG was made of it).
+    QImage HeldPicture() const { return Jpeg.valid() ? Jpeg.get().Picture : Picture; }
   };
   struct TPart {
     int FirstPage = 0;
@@ -104,6 +116,9 @@ class TPdfPagePipeline {
   // oldest part being painted.
   qint64 HeldBudget() const;
   void StartPart(int index);
+  // The card's JPEG, made on the pool when its page takes the JPEG of the
+  // picture as drawn; the picture is then let go as soon as it is made.
+  THeldCard Hold(int card, QImage picture);
   // A copy's part file, by the part's index.
   static QString CopyPartFile(const QString& folder, size_t index);
   void FinishOldest();
@@ -129,7 +144,13 @@ class TPdfPagePipeline {
   std::deque<size_t> inFlight_;
   size_t window_ = 2;
   // Each card's picture until its part starts, then until its page is painted.
-  QHash<int, QImage> held_;
-  std::atomic<qint64> heldBytes_{0};  // of the pictures held here and by the parts
-  qint64 lastKey_ = 0;                // the last picture taken
+  QHash<int, THeldCard> held_;
+  // Of the pictures held here, by the parts and by the JPEGs being made.
+  std::atomic<qint64> heldBytes_{0};
+  qint64 lastKey_ = 0;  // the last picture taken
+  // The largest picture of each card whose JPEG its pages take as drawn.
+  QHash<int, QSize> wholePictures_;
+  // The JPEGs being made, oldest first: the loop waits beyond a few per worker.
+  std::deque<std::shared_future<TJpegAhead>> jpegsAhead_;
+  QThreadPool jpegPool_;  // last: waited for before the rest goes
 };

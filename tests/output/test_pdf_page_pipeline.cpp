@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 
 #include "DeckFixtures.h"
 #include "TestSupport.h"
@@ -27,6 +30,13 @@ QString WritePokerPages(const QString& folder) {
   return folder + QStringLiteral("/poker.voz");
 }
 
+// The same pages with the cards laid at their trim size: each place cuts
+// the bleed off its picture.
+QString WritePokerTrimmed(const QString& folder) {
+  WritePokerDeck(folder, QByteArray("PAGE=21,29.7,PORTRAIT,HVC\n"), 37);
+  return folder + QStringLiteral("/poker.voz");
+}
+
 QString WritePokerWithFooter(const QString& folder) {
   WritePokerDeck(folder, QByteArray("FOOTER=,\"Page {P} of {N}\",RIGHT\n"), 10);
   return folder + QStringLiteral("/poker.voz");
@@ -45,14 +55,12 @@ struct TBuilt {
 
 // Builds the script at `dpi` and writes `file`, painted while the cards are
 // drawn when `streaming`, else from the store afterwards.
-TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool streaming) {
+TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool streaming, const TPdfRequest& request) {
   TBuilt built;
   TLog log;
   TScriptRun run;
   TScriptRunOptions options;
   options.Dpi = dpi;
-  TPdfRequest request;
-  request.Title = QStringLiteral("poker");
   TPdfPagePipeline pipeline(request, file);
   pipeline.SetSoleReader(true);
   if (streaming) options.PdfPages = &pipeline;
@@ -73,13 +81,17 @@ TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
     const char* name;
     QString (*write)(const QString& folder);
     int dpi;
+    bool jpeg;      // JPEG pictures, else lossless
     bool streamed;  // else the store keeps the pictures and the file is written from it
   };
   const TCase cases[] = {
-      {"example", CopyExampleDeck, 0, true},
-      {"poker, two parts", WritePokerPages, 40, true},
-      {"poker with a footer", WritePokerWithFooter, 40, false},
-      {"poker with copies", WritePokerWithCopies, 40, false},
+      {"example", CopyExampleDeck, 0, false, true},
+      {"example, JPEG", CopyExampleDeck, 0, true, true},
+      {"poker, two parts", WritePokerPages, 40, false, true},
+      {"poker, two parts, JPEG", WritePokerPages, 40, true, true},
+      {"poker, trimmed, JPEG", WritePokerTrimmed, 40, true, true},
+      {"poker with a footer", WritePokerWithFooter, 40, false, false},
+      {"poker with copies", WritePokerWithCopies, 40, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,8 +102,11 @@ TEST(PdfPagePipeline, PagesPaintedWhileDrawingAreThePagesPaintedFromTheStore) {
     const QString fromStore = folder + QStringLiteral("/store.pdf");
     const QString whileDrawing = folder + QStringLiteral("/early.pdf");
 
-    const TBuilt before = BuildPdf(script, c.dpi, fromStore, false);
-    const TBuilt after = BuildPdf(script, c.dpi, whileDrawing, true);
+    TPdfRequest request;
+    request.Title = QStringLiteral("poker");
+    request.JpegImages = c.jpeg;
+    const TBuilt before = BuildPdf(script, c.dpi, fromStore, false, request);
+    const TBuilt after = BuildPdf(script, c.dpi, whileDrawing, true, request);
     EXPECT_EQ(after.Streamed,
               c.streamed ? TPdfPagePipeline::TResult::Written : TPdfPagePipeline::TResult::NotStreamed);
     EXPECT_GT(before.RowsWithPicture, 0);
@@ -123,4 +138,40 @@ TEST(PdfPagePipeline, ACardHandedOverTwiceFailsTheFileInsteadOfLeavingItsPlaceEm
   EXPECT_TRUE(log.GetText().contains(QStringLiteral("Unable to create <") + file + u'>'))
       << log.GetText().toStdString();
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// With JPEG pictures a card's pixels are let go once its JPEG is made, not
+// kept until its part (a few pages of cards) is painted.
+TEST(PdfPagePipeline, AJpegPictureIsLetGoOnceItsJpegIsMade) {
+  const QString folder = ScratchDir() + QStringLiteral("/pdf-pipeline-ahead");
+  QDir().mkpath(folder);
+  const QString script = WritePokerPages(folder);
+  TLog log;
+  TScriptRun run;
+  TScriptRunOptions options;
+  options.Dpi = 40;
+  ASSERT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  TPdfRequest request;
+  request.JpegImages = true;
+  TPdfPagePipeline pipeline(request, folder + QStringLiteral("/ahead.pdf"));
+  pipeline.SetSoleReader(true);
+  TPageLayout layout;
+  ASSERT_TRUE(LayDeckOut(*run.Deck, layout, &log)) << log.GetText().toStdString();
+  pipeline.Begin(*run.Deck, layout, true);
+  ASSERT_TRUE(pipeline.TakesEveryRead());
+  // The first part's first cards: the part waits for the rest.
+  QList<QImage> pictures;
+  for (int card = 1; card <= 3; ++card) {
+    QImage picture(70, 98, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(card * 60, 200, 200));
+    pictures << picture;
+    pipeline.Take(card, picture, false);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  const auto letGo = [&] {
+    return std::all_of(pictures.begin(), pictures.end(), [](const QImage& p) { return p.isDetached(); });
+  };
+  while (!letGo() && waited.elapsed() < 20000) QThread::msleep(5);
+  EXPECT_TRUE(letGo());
 }
