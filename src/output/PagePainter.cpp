@@ -208,8 +208,7 @@ QHash<int, QSize> PagePainter::LargestWholePictures() const {
 
 bool PagePainter::DrawsJpegOf(const QImage& picture, QSize largestWhole) const {
   return options_.DeferredJpegs && !options_.LosslessImages && !options_.FlattenTransparency &&
-         picture.width() <= largestWhole.width() && picture.height() <= largestWhole.height() &&
-         IsOpaqueRgb32(picture);
+         picture.width() <= largestWhole.width() && picture.height() <= largestWhole.height() && IsOpaqueRgb32(picture);
 }
 
 QByteArray PagePainter::EncodeCardJpeg(const QImage& picture) {

@@ -102,7 +102,7 @@ public:
   // The JPEG of a picture for DrawsJpegOf; empty when it cannot be made.
   static QByteArray EncodeCardJpeg(const QImage& picture);
 
-private:
+ private:
   void DrawCard(QPainter& painter, const TPageCommand& c, int page);
   void DrawText(QPainter& painter, const TPageCommand& c);
   void DrawWatermark(QPainter& painter, const TPageCommand& c);

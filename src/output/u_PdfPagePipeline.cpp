@@ -192,9 +192,8 @@ TPdfPagePipeline::THeldCard TPdfPagePipeline::Hold(int card, QImage picture) {
   jpegPool_.start([make] { (*make)(); });
   // A few JPEGs a worker wait to be made; the loop waits beyond that.
   jpegsAhead_.push_back(held.Jpeg);
-  while (!jpegsAhead_.empty() &&
-         (jpegsAhead_.size() > 2 * window_ ||
-          jpegsAhead_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+  while (!jpegsAhead_.empty() && (jpegsAhead_.size() > 2 * window_ ||
+                                  jpegsAhead_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
     jpegsAhead_.front().wait();
     jpegsAhead_.pop_front();
   }
