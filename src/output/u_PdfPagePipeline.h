@@ -22,8 +22,9 @@ class TLog;
 
 // The pages of the command line's PDF painted while the cards are drawn.
 // Each card, as the card loop hands it over, waits for its page as drawn
-// (nothing else reads it, so it is neither packed nor copied); as soon as
-// every card of a part (a few pages) is in,
+// (nothing else reads it, so it is neither packed nor copied); with JPEG
+// pictures its JPEG is made at once on a pool and the pixels let go, so that
+// only the bytes wait. As soon as every card of a part (a few pages) is in,
 // the part is painted into a PDF file of its own on a thread of its own, a
 // few parts at a time. After the build the parts are joined into the PDF file:
 // the pages and bytes the same as painted from the card store, without the
