@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <memory>
 #include <qpdf/QPDF.hh>
 

@@ -87,8 +87,7 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     const QString kind = ext + (alternativeJpeg ? QStringLiteral("|alt|") : QStringLiteral("|")) +
                          QString::number(int(colorSpace));
     const TDecodedImage decoded =
-        cacheAllowed ? known.Get(kind, name, decode,
-                                              [](const TDecodedImage& image) { return image.Image24.isNull(); })
+        cacheAllowed ? known.Get(kind, name, decode, [](const TDecodedImage& image) { return image.Image24.isNull(); })
                      : decode();
     out.Image24 = decoded.Image24;
     out.Image32 = decoded.Image32;
