@@ -333,12 +333,28 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
   if (clip.IsEmpty()) return false;
   TStretched scratch;
   const TStretched& s = Stretched(src, srcRect, dstRect, clip, scratch);
+  const int width = s.width;
+  const char* colDrawn = s.colDrawn.data();
+  // Blending at full strength leaves a pixel alone where the picture is
+  // clear and takes the picture's pixel where it is opaque (BlendPixel);
+  // only the pixels between need the blend.
+  const bool plainBlend = src.DrawMode == TDrawMode::Blend && src.MasterAlpha >= 255;
   for (int j = 0; j < clip.Height(); ++j) {
     if (!s.rowDrawn[size_t(j)]) continue;
     QRgb* out = dst.ScanLine(clip.Top + j) + clip.Left;
-    const QRgb* in = s.pixels.data() + size_t(j) * size_t(s.width);
-    for (int i = 0; i < s.width; ++i) {
-      if (s.colDrawn[size_t(i)]) out[i] = DrawPixel(src, in[i], out[i]);
+    const QRgb* in = s.pixels.data() + size_t(j) * size_t(width);
+    for (int i = 0; i < width; ++i) {
+      if (!colDrawn[i]) continue;
+      const QRgb f = in[i];
+      if (plainBlend) {
+        const QRgb alpha = f >> 24;
+        if (alpha == 0) continue;
+        if (alpha == 255) {
+          out[i] = f;
+          continue;
+        }
+      }
+      out[i] = DrawPixel(src, f, out[i]);
     }
   }
   return true;

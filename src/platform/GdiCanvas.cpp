@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "foundation/u_Math.h"
 #include "platform/GdiCanvas_p.h"
@@ -611,32 +613,63 @@ void GdiCanvas::StrokeThin(const Figure& figure) {
   }
 }
 
-void GdiCanvas::StrokeWide(const Figure& figure) {
-  const int w = PenPixels();
-  const TPenCap cap = s_.pen.geometric ? s_.pen.cap : TPenCap::Round;
-  const TPenJoin join = s_.pen.geometric ? s_.pen.join : TPenJoin::Round;
+namespace {
+
+// What decides the pixels of a wide stroke: its points and pen, and the
+// bitmap's bounds.
+struct TWideStrokeKey {
+  QVector<QPointF> points;
+  bool closed = false;
+  int width = 0;
+  TPenCap cap = TPenCap::Round;
+  TPenJoin join = TPenJoin::Round;
+  QVector<double> dashes;
+  QRect bounds;
+
+  // Compared bit for bit: QPointF's own comparison allows a little slack.
+  bool operator==(const TWideStrokeKey& o) const {
+    return closed == o.closed && width == o.width && cap == o.cap && join == o.join && bounds == o.bounds &&
+           SameBits(points, o.points) && SameBits(dashes, o.dashes);
+  }
+  template <typename T>
+  static bool SameBits(const QVector<T>& a, const QVector<T>& b) {
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.constData(), b.constData(), a.size() * sizeof(T)) == 0);
+  }
+};
+
+// The pixels of a wide stroke: runs of whole pixels (round ends and joins),
+// each pixel in one run, and outlines to fill (other ends and joins, dots).
+struct TWideStroke {
+  std::vector<Span> runs;
+  QVector<QPainterPath> outlines;
+};
+
+TWideStroke WideStrokeOf(const TWideStrokeKey& key) {
+  const int w = key.width;
+  const TPenCap cap = key.cap;
+  const TPenJoin join = key.join;
   // Round ends and joins make the stroke the set of pixels within half the
   // width of the line: painted directly, and exact. Other ends and joins go
   // through Qt's stroker.
   const bool round = cap == TPenCap::Round && join == TPenJoin::Round;
   QVector<QPointF> pts;
-  for (const QPointF& p : figure.points)
+  for (const QPointF& p : key.points)
     pts.append(QPointF(std::clamp<double>(p.x(), -kCoordLimit, kCoordLimit),
                        std::clamp<double>(p.y(), -kCoordLimit, kCoordLimit)));
   pts = WithoutRepeats(pts);
-  if (pts.size() > 1 && figure.closed && pts.last() == pts.first()) pts.removeLast();
+  if (pts.size() > 1 && key.closed && pts.last() == pts.first()) pts.removeLast();
   // Outlines walked pixel by pixel are staircases; a wide pen cannot show
   // steps below half a pixel, and every step would cost a join.
   if (pts.size() > 8) {
-    if (figure.closed) pts.append(pts.first());
+    if (key.closed) pts.append(pts.first());
     pts = Simplified(pts, 0.5);
-    if (figure.closed) pts.removeLast();
+    if (key.closed) pts.removeLast();
   }
 
-  const QRect bounds = Bounds();
+  const QRect bounds = key.bounds;
   const double half = w / 2.0;
   std::vector<Span> spans;
-  QVector<QPainterPath> outlines;
+  TWideStroke out;
   QPainterPathStroker stroker;
   stroker.setWidth(w);
   stroker.setCapStyle(cap == TPenCap::Flat ? Qt::FlatCap : cap == TPenCap::Square ? Qt::SquareCap : Qt::RoundCap);
@@ -653,10 +686,10 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
       if (round) return CapsuleSpans(c, c, half, bounds, spans);
       QPainterPath p;
       p.addEllipse(c, half, half);
-      outlines.append(p);
+      out.outlines.append(p);
     } else if (cap == TPenCap::Square) {
       const QPointF u = dir * half, v(-dir.y() * half, dir.x() * half);
-      outlines.append(PolygonArea({c - u - v, c + u - v, c + u + v, c - u + v}, Qt::WindingFill));
+      out.outlines.append(PolygonArea({c - u - v, c + u - v, c + u + v, c - u + v}, Qt::WindingFill));
     }
   };
   auto stroke = [&](const QVector<QPointF>& piece, bool closed) {
@@ -669,37 +702,81 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
     p.moveTo(piece[0]);
     for (int i = 1; i < piece.size(); ++i) p.lineTo(piece[i]);
     if (closed) p.closeSubpath();
-    outlines.append(stroker.createStroke(p));
+    out.outlines.append(stroker.createStroke(p));
   };
 
   if (pts.size() == 1) {
     dot(pts[0], QPointF(1, 0));
+  } else if (key.dashes.isEmpty()) {
+    stroke(pts, key.closed);
   } else {
-    const QVector<double> dashes = WideDashes(s_.pen, w);
-    if (dashes.isEmpty()) {
-      stroke(pts, figure.closed);
-    } else {
-      const double margin = 5.0 * w + 2;
-      const QRectF visible = QRectF(bounds).adjusted(-margin, -margin, margin, margin);
-      QVector<QVector<QPointF>> pieces;
-      QVector<QPointF> dirs;
-      DashCutter cutter(dashes, visible);
-      if (cutter.Cut(pts, figure.closed, pieces, dirs)) stroke(pts, true);
-      for (int i = 0; i < pieces.size(); ++i) {
-        const QVector<QPointF> piece = WithoutRepeats(pieces[i]);
-        if (piece.size() == 1)
-          dot(piece[0], dirs[i]);
-        else
-          stroke(piece, false);
-      }
+    const double margin = 5.0 * w + 2;
+    const QRectF visible = QRectF(bounds).adjusted(-margin, -margin, margin, margin);
+    QVector<QVector<QPointF>> pieces;
+    QVector<QPointF> dirs;
+    DashCutter cutter(key.dashes, visible);
+    if (cutter.Cut(pts, key.closed, pieces, dirs)) stroke(pts, true);
+    for (int i = 0; i < pieces.size(); ++i) {
+      const QVector<QPointF> piece = WithoutRepeats(pieces[i]);
+      if (piece.size() == 1)
+        dot(piece[0], dirs[i]);
+      else
+        stroke(piece, false);
     }
   }
-  if (spans.empty() && outlines.isEmpty()) return;
-  if (!target_ || target_->isNull()) return;
-  const QColor pen = ToQColor(s_.pen.color);
   // Overlapping runs are merged so that each pixel is painted once.
   std::sort(spans.begin(), spans.end(),
             [](const Span& p, const Span& q) { return p.y != q.y ? p.y < q.y : p.x0 < q.x0; });
+  for (size_t i = 0; i < spans.size();) {
+    Span run = spans[i++];
+    while (i < spans.size() && spans[i].y == run.y && spans[i].x0 <= run.x1 + 1)
+      run.x1 = std::max(run.x1, spans[i++].x1);
+    out.runs.push_back(run);
+  }
+  return out;
+}
+
+// The same outline is often stroked in the same place on every card (a
+// frame, a rule): the last few wide strokes are kept per thread, small ones only.
+constexpr size_t kWideStrokeCacheEntries = 8;
+constexpr qsizetype kWideStrokeCachePoints = 4096;
+constexpr size_t kWideStrokeCacheRuns = size_t(1) << 16;
+
+const TWideStroke& CachedWideStroke(TWideStrokeKey&& key, TWideStroke& scratch) {
+  thread_local std::deque<std::pair<TWideStrokeKey, TWideStroke>> cache;
+  if (key.points.size() > kWideStrokeCachePoints) return scratch = WideStrokeOf(key);
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (!(it->first == key)) continue;
+    if (it != cache.begin()) {
+      auto hit = std::move(*it);
+      cache.erase(it);
+      cache.push_front(std::move(hit));
+    }
+    return cache.front().second;
+  }
+  TWideStroke stroke = WideStrokeOf(key);
+  if (stroke.runs.size() > kWideStrokeCacheRuns) return scratch = std::move(stroke);
+  cache.emplace_front(std::move(key), std::move(stroke));
+  if (cache.size() > kWideStrokeCacheEntries) cache.pop_back();
+  return cache.front().second;
+}
+
+}  // namespace
+
+void GdiCanvas::StrokeWide(const Figure& figure) {
+  if (!target_ || target_->isNull()) return;
+  const int w = PenPixels();
+  TWideStrokeKey key{figure.points,
+                     figure.closed,
+                     w,
+                     s_.pen.geometric ? s_.pen.cap : TPenCap::Round,
+                     s_.pen.geometric ? s_.pen.join : TPenJoin::Round,
+                     WideDashes(s_.pen, w),
+                     Bounds()};
+  TWideStroke scratch;
+  const TWideStroke& shape = CachedWideStroke(std::move(key), scratch);
+  if (shape.runs.empty() && shape.outlines.isEmpty()) return;
+  const QColor pen = ToQColor(s_.pen.color);
   // The runs lie on the bitmap: without a clip, an opaque pen's pixels on
   // 32-bit pixels are written as the painter writes them.
   const QImage::Format format = target_->format();
@@ -709,20 +786,17 @@ void GdiCanvas::StrokeWide(const Figure& figure) {
   QPainter painter;
   if (!direct && !OpenPainter(painter)) return;
   const QRgb pixel = pen.rgba();
-  for (size_t i = 0; i < spans.size();) {
-    Span run = spans[i++];
-    while (i < spans.size() && spans[i].y == run.y && spans[i].x0 <= run.x1 + 1)
-      run.x1 = std::max(run.x1, spans[i++].x1);
+  for (const Span& run : shape.runs) {
     if (direct)
       std::fill_n(reinterpret_cast<QRgb*>(target_->scanLine(run.y)) + run.x0, run.x1 - run.x0 + 1, pixel);
     else
       painter.fillRect(QRect(run.x0, run.y, run.x1 - run.x0 + 1, 1), pen);
   }
-  if (outlines.isEmpty()) return;
+  if (shape.outlines.isEmpty()) return;
   if (direct && !OpenPainter(painter)) return;
   // Each outline on its own: two crossing outlines filled as one path could
   // cancel each other where they overlap.
-  for (const QPainterPath& o : outlines) painter.fillPath(o.translated(kFillShift, kFillShift), pen);
+  for (const QPainterPath& o : shape.outlines) painter.fillPath(o.translated(kFillShift, kFillShift), pen);
 }
 
 void GdiCanvas::DrawShape(const QVector<QPointF>& outline, bool fill, Qt::FillRule rule) {

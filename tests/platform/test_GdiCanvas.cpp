@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <functional>
+#include <thread>
 
 #include "platform/GdiCanvas.h"
 
@@ -646,6 +647,55 @@ TEST(GdiCanvasWidePen, StraightIntoThePixelsAsThroughThePainter) {
         EXPECT_NE(direct, held);
         EXPECT_EQ(held, before);
       }
+}
+
+TEST(GdiCanvasWidePen, ARepeatedStrokeIsDrawnAsAFirstOne) {
+  // Strokes that share all but one of the things that decide their pixels,
+  // drawn one after another on this thread (where wide strokes are kept),
+  // each against the same stroke drawn first on a thread of its own.
+  struct Stroke {
+    QSize bitmap;
+    TGdiPen pen;
+    std::function<void(GdiCanvas&)> draw;
+  };
+  const auto roundPen = [](int width, TPenStyle style = TPenStyle::Solid, TPenCap cap = TPenCap::Round) {
+    return TGdiPen::Geometric(clBlack, width, style, cap, TPenJoin::Round);
+  };
+  const auto frame = [](GdiCanvas& c) { c.RoundRect(3, 4, 60, 58, 20, 14); };
+  const auto open = [](GdiCanvas& c) { c.Polyline({QPoint(5, 5), QPoint(50, 40), QPoint(10, 60)}); };
+  const Stroke strokes[] = {
+      {QSize(64, 64), roundPen(7), frame},
+      {QSize(64, 64), roundPen(7), frame},  // the same again
+      {QSize(64, 64), roundPen(8), frame},
+      {QSize(64, 40), roundPen(7), frame},
+      {QSize(64, 64), roundPen(7), [](GdiCanvas& c) { c.RoundRect(3, 4, 61, 58, 20, 14); }},
+      {QSize(64, 64), roundPen(7, TPenStyle::Dash), frame},
+      {QSize(64, 64), roundPen(7, TPenStyle::Solid, TPenCap::Square), frame},
+      {QSize(64, 64), TGdiPen::Geometric(clBlack, 7, TPenStyle::Solid, TPenCap::Round, TPenJoin::Miter), frame},
+      {QSize(64, 64), roundPen(7), open},
+      {QSize(64, 64), roundPen(7), [](GdiCanvas& c) { c.Polygon({QPoint(5, 5), QPoint(50, 40), QPoint(10, 60)}); }},
+      {QSize(64, 64), roundPen(7, TPenStyle::Dot), open},
+      {QSize(64, 64), roundPen(7), open},
+  };
+  const auto draw = [](const Stroke& s, TColor color) {
+    QImage image(s.bitmap, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    GdiCanvas c(&image);
+    c.SetBrushStyle(TBrushStyle::Clear);
+    TGdiPen pen = s.pen;
+    pen.color = color;
+    c.SetPen(pen);
+    s.draw(c);
+    return image;
+  };
+  for (size_t i = 0; i < std::size(strokes); ++i) {
+    SCOPED_TRACE(testing::Message() << "stroke " << i);
+    // Another colour each time: the colour is no part of the pixels' places.
+    const TColor color = RGBColor(int(i) * 20, 40, 200);
+    QImage first;
+    std::thread([&] { first = draw(strokes[i], color); }).join();
+    EXPECT_EQ(draw(strokes[i], color), first);
+  }
 }
 
 TEST_F(GdiCanvasTest, FarAwayCoordinatesDrawOnlyTheVisiblePart) {

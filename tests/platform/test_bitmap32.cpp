@@ -171,6 +171,38 @@ TEST(Bitmap32Resample, DestinationIsClippedAndEqualSizesCopyExactly) {
 // Repeated stretches are remembered by their source pixels: the same
 // bitmap changed in place, or another one with the same size, must never get
 // the first one's result; an unchanged repeat gives the same pixels again.
+TEST(Bitmap32Resample, EveryDrawnPixelIsTheDrawModesPixel) {
+  // Every pair of a picture's and a backdrop's alpha, clear, faint, half,
+  // nearly opaque and opaque, as 25 pixels of one row.
+  const int alphas[] = {0, 1, 128, 254, 255};
+  Bitmap32 picture(25, 1), backdrop(25, 1);
+  for (int i = 0; i < 25; ++i) {
+    picture.SetPixel(i, 0, qRgba(200, 10 * i, 90, alphas[i / 5]));
+    backdrop.SetPixel(i, 0, qRgba(30, 250 - 10 * i, 160, alphas[i % 5]));
+  }
+  struct Mode {
+    TDrawMode mode;
+    int masterAlpha;
+    TBlendMode combine;
+  } modes[] = {{TDrawMode::Blend, 255, TBlendMode::Solid},    {TDrawMode::Blend, 300, TBlendMode::Solid},
+               {TDrawMode::Blend, 254, TBlendMode::Solid},    {TDrawMode::Blend, 0, TBlendMode::Solid},
+               {TDrawMode::Opaque, 255, TBlendMode::Solid},   {TDrawMode::Custom, 255, TBlendMode::Mod},
+               {TDrawMode::Custom, 255, TBlendMode::Difference}};
+  for (const Mode& m : modes)
+    for (const TStretchFilter filter : {TStretchFilter::Nearest, TStretchFilter::Linear}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << ", master " << m.masterAlpha << ", filter "
+                                      << int(filter));
+      picture.DrawMode = m.mode;
+      picture.MasterAlpha = m.masterAlpha;
+      picture.Combine = m.combine;
+      picture.Filter = filter;
+      Bitmap32 drawn = backdrop;
+      ASSERT_TRUE(StretchDraw(drawn, drawn.BoundsRect(), picture, picture.BoundsRect()));
+      for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(drawn.Pixel(i, 0), DrawPixel(picture, picture.Pixel(i, 0), backdrop.Pixel(i, 0))) << "pixel " << i;
+    }
+}
+
 TEST(Bitmap32Resample, RepeatedStretchesFollowTheSourcePixels) {
   Bitmap32 src = GreyRow({0, 255});
   src.Filter = TStretchFilter::Linear;
