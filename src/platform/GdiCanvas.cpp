@@ -633,7 +633,8 @@ struct TWideStrokeKey {
   }
   template <typename T>
   static bool SameBits(const QVector<T>& a, const QVector<T>& b) {
-    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.constData(), b.constData(), a.size() * sizeof(T)) == 0);
+    return a.size() == b.size() &&
+           (a.isEmpty() || std::memcmp(a.constData(), b.constData(), a.size() * sizeof(T)) == 0);
   }
 };
 

@@ -673,7 +673,10 @@ TEST(GdiCanvasWidePen, ARepeatedStrokeIsDrawnAsAFirstOne) {
       {QSize(64, 64), roundPen(7, TPenStyle::Solid, TPenCap::Square), frame},
       {QSize(64, 64), TGdiPen::Geometric(clBlack, 7, TPenStyle::Solid, TPenCap::Round, TPenJoin::Miter), frame},
       {QSize(64, 64), roundPen(7), open},
-      {QSize(64, 64), roundPen(7), [](GdiCanvas& c) { c.Polygon({QPoint(5, 5), QPoint(50, 40), QPoint(10, 60)}); }},
+      {QSize(64, 64), roundPen(7),
+       [](GdiCanvas& c) {
+         c.Polygon({QPoint(5, 5), QPoint(50, 40), QPoint(10, 60)});
+       }},
       {QSize(64, 64), roundPen(7, TPenStyle::Dot), open},
       {QSize(64, 64), roundPen(7), open},
   };

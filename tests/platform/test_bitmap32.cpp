@@ -184,9 +184,9 @@ TEST(Bitmap32Resample, EveryDrawnPixelIsTheDrawModesPixel) {
     TDrawMode mode;
     int masterAlpha;
     TBlendMode combine;
-  } modes[] = {{TDrawMode::Blend, 255, TBlendMode::Solid},    {TDrawMode::Blend, 300, TBlendMode::Solid},
-               {TDrawMode::Blend, 254, TBlendMode::Solid},    {TDrawMode::Blend, 0, TBlendMode::Solid},
-               {TDrawMode::Opaque, 255, TBlendMode::Solid},   {TDrawMode::Custom, 255, TBlendMode::Mod},
+  } modes[] = {{TDrawMode::Blend, 255, TBlendMode::Solid},      {TDrawMode::Blend, 300, TBlendMode::Solid},
+               {TDrawMode::Blend, 254, TBlendMode::Solid},      {TDrawMode::Blend, 0, TBlendMode::Solid},
+               {TDrawMode::Opaque, 255, TBlendMode::Solid},     {TDrawMode::Custom, 255, TBlendMode::Mod},
                {TDrawMode::Custom, 255, TBlendMode::Difference}};
   for (const Mode& m : modes)
     for (const TStretchFilter filter : {TStretchFilter::Nearest, TStretchFilter::Linear}) {
