@@ -450,6 +450,18 @@ bool CardIsDrawn(const TDeck& deck, const TBuildRun& run, int card) {
   return deck.InRenderRange(card);
 }
 
+// A loop position that draws nothing (a card outside the range being built)
+// lets events in only now and then: building a few cards of a large deck
+// does not wait for the events of every other position.
+constexpr qint64 kIdleEventsMs = 10;
+
+// Whether loop position i draws its card or the canvas.
+bool PositionDraws(const TDeck& deck, const TBuildRun& run, int i) {
+  const QString& canvasWork = deck.Run.CanvasWorkRange;
+  if (i > 0 ? CardIsDrawn(deck, run, i) : canvasWork.isEmpty() && !run.CanvasDrawn) return true;
+  return !canvasWork.isEmpty() && IsCardInRange(canvasWork, i, std::numeric_limits<int>::max());
+}
+
 // Draws one card position: n > 0 a card, n = 0 the canvas; `position` is
 // the loop index the canvas takes as its card number.
 void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int position) {
@@ -495,8 +507,14 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   const int count = deck.Run.CardsCount;
   const QString& canvasWork = deck.Run.CanvasWorkRange;
+  QElapsedTimer sinceEvents;
+  sinceEvents.start();
   for (int i = 0; i <= count; ++i) {
-    UiHost().ProcessMessages();
+    const bool draws = DMBase().Building && PositionDraws(deck, run, i);
+    if (draws || sinceEvents.hasExpired(kIdleEventsMs)) {
+      UiHost().ProcessMessages();
+      sinceEvents.restart();
+    }
     deck.Tracks.Clear();
     deck.ClearIconAreas();
     if (DMBase().Building) {
@@ -513,7 +531,10 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
         DrawCardPosition(engine, deck, run, n, i);
         if (n == 0 && deck.CanvasView() && deck.CanvasView()->RealTime()) deck.CanvasView()->ShowCanvas();
-        if (!run.IsCopy) UiHost().ProcessMessages();
+        if (!run.IsCopy && draws) {
+          UiHost().ProcessMessages();
+          sinceEvents.restart();
+        }
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.
       if (i > 0) ReportCardProgress(run, i, count);

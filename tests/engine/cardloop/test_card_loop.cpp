@@ -45,6 +45,30 @@ TEST_F(BuildTest, BuildRangeIsBroughtIntoTheDeck) {
   }
 }
 
+TEST_F(BuildTest, CardsOutsideTheBuildRangeDoNotWaitForEvents) {
+  // Events are let in for every card drawn; the positions passed over let
+  // them in only now and then, not once or twice each.
+  struct TCountingHost : THeadlessUiHost {
+    void ProcessMessages() override {
+      ++calls;
+      THeadlessUiHost::ProcessMessages();
+    }
+    int calls = 0;
+  } counting;
+  SetUiHost(&counting);
+  constexpr int kCards = 4000;
+  engine.ValidateDeck(*deck, SmallDeck(kCards, {"RECTANGLE=,0,0,1,1,#FF0000"}).join('\n'));
+  ASSERT_TRUE(deck->Validated);
+  deck->SetFirstCard(2);
+  deck->SetLastCard(3);
+  rectangles.clear();
+  engine.BuildDeck(*deck);
+  EXPECT_EQ(Cards(rectangles), (QList<int>{2, 3}));
+  EXPECT_TRUE(HasRow(kCards));
+  EXPECT_GE(counting.calls, 2);
+  EXPECT_LT(counting.calls, kCards / 10);
+}
+
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
   const QImage one = Card(1);
