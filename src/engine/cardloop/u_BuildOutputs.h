@@ -72,6 +72,9 @@ class IBuildOutputs {
   // processors, and its files wait with the copies' until the build has
   // succeeded.
   virtual void BuildBesideCopies(int workers) {}
+  // Waits until the files and pictures of the cards taken so far have been
+  // encoded, so that the processor time spent on them can be measured.
+  virtual void WaitForEncodedCards() {}
   // A copy that wrote the files of cards first..last ended; `lines` are its
   // log lines about outputs, saved or not.
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}

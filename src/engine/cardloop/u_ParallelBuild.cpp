@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -70,9 +71,21 @@ constexpr int kCopyLogLines = 20;
 constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
-// The cards this process draws after its first one to weigh a card's cost
-// before the copies start (the first also pays for what is loaded once).
-constexpr int kWeighedCards = 3;
+// Processes side by side finish their cards' work up to this many times
+// slower than one process spreading it over every processor (they share
+// the processors' memory and caches, and each encodes on its share only):
+// a process whose encoders take 40 % of the time of its drawing or more ends
+// no later alone. Measured on a deck of 1,000 cards written as PNG files,
+// whose drawing takes 1.4 times what its encoders take on eight processors:
+// one process 1.4 s, four 1.9 s; to PDF (3.3 times): one process 1.6 s,
+// four 1.3 s. The drawing's share, measured on few cards, varies by a
+// third from run to run.
+constexpr double kCopyContention = 2.5;
+// The cards this process draws after its first one before it weighs a
+// card's cost (the first pays for what is loaded once, the next ones still
+// fill caches and pools), and the cards it weighs before the copies start.
+constexpr int kWarmingCards = 4;
+constexpr int kWeighedCards = 6;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -236,7 +249,8 @@ int FreeCoreCount() {
   return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
 }
 
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds) {
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds,
+                     int cores) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
   const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
@@ -245,8 +259,13 @@ int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSe
   const double starts = kCopyCpuShare * work / startSeconds;
   const int n = starts >= processes - 1 ? processes : 1 + int(std::floor(starts));
   // Wall time: a copy's start and its share of the cards against the cards
-  // drawn one after another.
-  return n > 1 && startSeconds + pace / n < pace ? n : 1;
+  // drawn one after another, unless the encoders already keep the
+  // processors busy.
+  return n > 1 && startSeconds + pace / n < pace && !EncodersFillProcessors(cardSeconds, drawSeconds, cores) ? n : 1;
+}
+
+bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores) {
+  return kCopyContention * std::max(cardSeconds, 0.0) / std::max(cores, 1) >= std::max(drawSeconds, 0.0);
 }
 
 double CopyStartSeconds() {
@@ -422,24 +441,40 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     const TCardSpan own = spans.front();
     const TCpuMark before;
     buildHere({own.First, own.First});
+    const TCpuMark firstDrawn;
+    // The next few cards still fill caches and pools; the ones after them
+    // are weighed, with their files and pictures encoded.
+    const int warm = std::min(own.Last, own.First + kWarmingCards);
+    if (warm > own.First) buildHere({own.First + 1, warm});
+    engine.BuildOutputs().WaitForEncodedCards();
     const TCpuMark first;
-    builtHere = std::min(own.Last, own.First + kWeighedCards);
-    if (builtHere > own.First) buildHere({own.First + 1, builtHere});
+    builtHere = std::min(own.Last, warm + kWeighedCards);
+    if (builtHere > warm) buildHere({warm + 1, builtHere});
+    engine.BuildOutputs().WaitForEncodedCards();
     const TCpuMark after;
     if (!DMBase().Building) return TParallelResult::Failed;
-    const int weighed = builtHere - own.First;
-    const double card = weighed > 0 ? (after.Process - first.Process) / weighed : first.Process - before.Process;
-    const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : first.Thread - before.Thread;
+    const int weighed = builtHere - warm;
+    const double card = weighed > 0 ? (after.Process - first.Process) / weighed : firstDrawn.Process - before.Process;
+    const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : firstDrawn.Thread - before.Thread;
     // What the first card took beyond the others is loaded once, by every copy too.
-    const double once = std::max(0.0, first.Thread - before.Thread - draw);
-    const int processes = ProcessesThatPay(int(spans.size()), cards, card, draw, start + once);
+    const double once = std::max(0.0, firstDrawn.Thread - before.Thread - draw);
+    // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
+    const double startCost = start > 0 ? start + once : 0;
+    const int processes = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost, free);
     if (processes < int(spans.size())) {
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
-      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                      QStringLiteral(": a copy takes as long to start as ") +
-                      QString::number(card > 0 ? qRound64((start + once) / card) : 0) +
-                      QStringLiteral(" cards take to draw, ") + beside(none ? 1 : int(fewer.size())));
+      // Copies that would pay on a machine of many processors.
+      const bool filled =
+          ProcessesThatPay(int(spans.size()), cards, card, draw, startCost, std::numeric_limits<int>::max()) >
+          processes;
+      const QString reason = filled
+                                 ? QStringLiteral(": the files of one process keep the free processors busy, ")
+                                 : QStringLiteral(": a copy takes as long to start as ") +
+                                       QString::number(card > 0 ? qRound64(startCost / card) : 0) +
+                                       QStringLiteral(" cards take to draw, ");
+      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
+                      beside(none ? 1 : int(fewer.size())));
       if (none) {
         engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount());
         if (builtHere < cards) buildHere({builtHere + 1, cards});

@@ -44,8 +44,16 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // one process draws a card in `drawSeconds` of its own thread's time, which
 // sets its pace, and spends `cardSeconds` of processor time on it with its
 // encoders. Together the processes spend at most 30 % more processor
-// time than the cards themselves, and end sooner than one process would.
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds);
+// time than the cards themselves, and end sooner than one process would:
+// not when one process's encoders, spread over the `cores` free
+// processors, take 40 % of the time of its drawing or more.
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds,
+                     int cores);
+// Whether one process's encoders, spread over `cores` processors, take 40 %
+// of the time of its drawing or more (a card's processor time `cardSeconds`,
+// drawing thread included, against `drawSeconds` of drawing): processes
+// side by side, sharing the processors, then end no sooner.
+bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
 // What a copy spends before its first card: the processor time this
 // process has spent so far. PLYVANE_COPY_START_MS, when set to a whole
 // number, says it instead (tests that count on their copies, or on none).

@@ -206,27 +206,37 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
     double card;   // processor seconds a card, encoders included
     double draw;   // seconds of the drawing thread a card
     double start;  // seconds a copy takes to start
+    int cores;     // free processors
     int expected;
   } cases[] = {
       // A copy that starts for free: as many as asked for.
-      {8, 40, 0.01, 0.01, 0, 8},
+      {8, 40, 0.01, 0.01, 0, 8, 8},
       // 1,000 cards of 20 ms: 6 s of their 20 s for the copies to start.
-      {8, 1000, 0.02, 0.01, 0.75, 8},
-      {8, 1000, 0.02, 0.01, 1.1, 6},
-      {8, 1000, 0.02, 0.01, 1.9, 4},
+      {8, 1000, 0.02, 0.01, 0.75, 64, 8},
+      {8, 1000, 0.02, 0.01, 1.1, 64, 6},
+      {8, 1000, 0.02, 0.01, 1.9, 64, 4},
       // Forty small cards: a start costs more than the whole deck saves.
-      {4, 40, 0.005, 0.005, 0.5, 1},
+      {4, 40, 0.005, 0.005, 0.5, 8, 1},
       // Within the processor share, yet no sooner than drawing them here.
-      {4, 100, 0.1, 0.002, 0.5, 1},
-      {2, 100, 0.1, 0.02, 0.5, 2},
+      {4, 100, 0.1, 0.002, 0.5, 64, 1},
+      {2, 100, 0.1, 0.02, 0.5, 64, 2},
+      // The poker deck: to PDF its drawing takes 3.3 times what its
+      // encoders take on eight processors, as PNG files 1.4 times; with
+      // encoders that take 40 % of the drawing's time or more, one process
+      // ends as soon as several.
+      {4, 1000, 0.0039, 0.0016, 0.15, 8, 4},
+      {4, 1000, 0.0093, 0.0016, 0.15, 8, 1},
+      {4, 1000, 0.0052, 0.0016, 0.15, 8, 1},
+      {4, 1000, 0.0052, 0.0016, 0.15, 16, 4},
       // Nothing asked for, nothing measured.
-      {1, 1000, 0.02, 0.01, 0.5, 1},
-      {4, 0, 0.02, 0.01, 0.5, 1},
-      {4, 1000, 0, 0, 0.5, 1},
+      {1, 1000, 0.02, 0.01, 0.5, 8, 1},
+      {4, 0, 0.02, 0.01, 0.5, 8, 1},
+      {4, 1000, 0, 0, 0.5, 8, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards, start " << c.start);
-    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.card, c.draw, c.start), c.expected);
+    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards, start " << c.start << ", "
+                                    << c.cores << " processors");
+    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.card, c.draw, c.start, c.cores), c.expected);
   }
 }
 
