@@ -249,8 +249,7 @@ int FreeCoreCount() {
   return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
 }
 
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores) {
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
   const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
@@ -465,14 +464,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
-      const bool filled =
-          ProcessesThatPay(int(spans.size()), cards, card, draw, startCost, std::numeric_limits<int>::max()) >
-          processes;
-      const QString reason = filled
-                                 ? QStringLiteral(": the files of one process keep the free processors busy, ")
-                                 : QStringLiteral(": a copy takes as long to start as ") +
-                                       QString::number(card > 0 ? qRound64(startCost / card) : 0) +
-                                       QStringLiteral(" cards take to draw, ");
+      const bool filled = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost,
+                                           std::numeric_limits<int>::max()) > processes;
+      const QString reason = filled ? QStringLiteral(": the files of one process keep the free processors busy, ")
+                                    : QStringLiteral(": a copy takes as long to start as ") +
+                                          QString::number(card > 0 ? qRound64(startCost / card) : 0) +
+                                          QStringLiteral(" cards take to draw, ");
       engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
                       beside(none ? 1 : int(fewer.size())));
       if (none) {

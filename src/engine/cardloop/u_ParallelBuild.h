@@ -47,8 +47,7 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // time than the cards themselves, and end sooner than one process would:
 // not when one process's encoders, spread over the `cores` free
 // processors, take 40 % of the time of its drawing or more.
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores);
+int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores);
 // Whether one process's encoders, spread over `cores` processors, take 40 %
 // of the time of its drawing or more (a card's processor time `cardSeconds`,
 // drawing thread included, against `drawSeconds` of drawing): processes
