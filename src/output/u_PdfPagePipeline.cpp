@@ -250,8 +250,10 @@ void TPdfPagePipeline::StartPart(int index) {
   });
   painter.SetCardJpegSource([cards, taken](int card) {
     const auto it = cards->find(card);
-    if (it == cards->end() || !it->Jpeg.valid() || it->Jpeg.get().Bytes.isEmpty()) return TDeferredJpeg();
-    TDeferredJpeg jpeg{it->Jpeg.get().Size, it->Jpeg.get().Bytes};
+    if (it == cards->end() || !it->Jpeg.valid()) return TDeferredJpeg();
+    const TJpegAhead& made = it->Jpeg.get();
+    if (made.Bytes.isEmpty()) return TDeferredJpeg();
+    TDeferredJpeg jpeg{made.Size, made.Bytes};
     taken(it);
     return jpeg;
   });
