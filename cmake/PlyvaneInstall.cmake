@@ -81,6 +81,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 install(TARGETS plyvane_installed_starter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS plyvane_program RUNTIME DESTINATION ${PLYVANE_INSTALL_PROGRAMDIR})
+# The SVG and PDF readers' module, beside the program that loads it; a shared
+# object, not a program (Debian wants it without the execute bits).
+install(TARGETS plyvane_vectorkit LIBRARY DESTINATION ${PLYVANE_INSTALL_PROGRAMDIR}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PLYVANE_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/plyvane)
 install(FILES "${PLYVANE_PACKAGING_DIR}/plyvane.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${PLYVANE_PACKAGING_DIR}/plyvane-mime.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

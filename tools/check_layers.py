@@ -23,6 +23,7 @@ FLOORS = [
     "engine/textimage/text",
     "engine/shapes",
     "engine/textimage/image",
+    "engine/textimage/image/vectorkit",
     "engine/labels",
     "engine/textimage/html",
     "output",

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -182,6 +183,60 @@ TEST(E2ePlatform, StarterAnswersAsTheProgramAndHandsItEveryOtherRun) {
   EXPECT_EQ(info.exitCode, 0) << info.stdErr.toStdString();
   EXPECT_TRUE(info.stdErr.split(u'\n').contains(QStringLiteral("program folder ") + folder + u'/'))
       << info.stdErr.toStdString();
+}
+
+// The SVG and PDF readers (librsvg, cairo, poppler) are a module of their
+// own, loaded by the first script that reads such a file: every other run,
+// writing a PDF included, starts without them. The dynamic loader's own
+// account (LD_DEBUG) tells what each run loaded.
+TEST(E2ePlatform, TheSvgAndPdfReadersAreLoadedOnlyByAScriptThatReadsThem) {
+  const QString folder = ScratchDir() + QStringLiteral("/vectorkit");
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile svg(folder + QStringLiteral("/dot.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#f00"/></svg>)");
+  svg.close();
+  const struct {
+    const char* name;
+    const char* script;
+    const char* switches;
+    bool loaded;
+    const char* said;  // a line the run logs
+  } cases[] = {
+      {"shapes", "RECTANGLE=1,0,0,1,1,#00FF00\n", "/CREATEPNG", false, nullptr},
+      {"pdf", "RECTANGLE=1,0,0,1,1,#00FF00\n", "/CREATEPDF", false, nullptr},
+      {"svg", "VECTOR=1,dot.svg,0,0,1,1\n", "/CREATEPNG", true, nullptr},
+      // The PDF the second case wrote.
+      {"pages", "LOG=1,,pages PDFPAGES(pdf.pdf)\n", "/exec", true, "pages 1"},
+  };
+  for (const auto& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    const QString script = folder + u'/' + name + QStringLiteral(".voz");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("CARDSIZE=1,1\nDPI=20\nCARDS=1\n") + c.script);
+    file.close();
+    const QString trace = folder + u'/' + name + QStringLiteral(".ld");
+    const ProgramRun run = RunPlyvaneWith(
+        {script, QString::fromLatin1(c.switches)},
+        {{QStringLiteral("LD_DEBUG"), QStringLiteral("files")}, {QStringLiteral("LD_DEBUG_OUTPUT"), trace}});
+    ASSERT_EQ(run.exitCode, 0) << c.name << run.stdErr.toStdString();
+    QByteArray loads;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({name + QStringLiteral(".ld.*")}, QDir::Files)) {
+      QFile t(f.filePath());
+      ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+      loads += t.readAll();
+    }
+    ASSERT_TRUE(loads.contains("libQt6Core")) << c.name << ": no account of the loads";
+    for (const char* library : {"plyvane-vectors.so", "librsvg-2.so", "libpoppler", "libcairo.so"})
+      EXPECT_EQ(loads.contains(library), c.loaded) << c.name << ' ' << library;
+    if (c.said) EXPECT_TRUE(run.stdErr.split(u'\n').contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+  }
+  const QImage drawn(folder + QStringLiteral("/svg_1.png"));
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() / 2), qRgb(255, 0, 0));
 }
 
 TEST(E2ePlatform, FontFileOfTheDataFolderServesFontOnlyWithAutoload) {

@@ -55,6 +55,17 @@ said=$(HOME="$prefix/starter-check" XDG_CONFIG_HOME="$prefix/starter-check/confi
   "$prefix/bin/plyvane" "$deck" /exec 2>&1) || fail "the installed program does not build a deck: $said"
 grep -qxF "program folder $(cd "$prefix/bin" && pwd -P)/" <<<"$said" ||
   fail "the installed program does not know its folder: $said"
+# The SVG and PDF readers are a module beside the program proper, loaded by
+# the first script that reads such a file: the installed program writes a
+# PDF and reads its pages back.
+[ -f "$prefix/lib/plyvane/plyvane-vectors.so" ] || fail "the SVG and PDF readers are not in lib/plyvane"
+printf 'CARDSIZE=1,1\nDPI=20\nCARDS=1\nRECTANGLE=1,0,0,1,1,#FF0000\n' >"$prefix/starter-check/page.voz"
+printf 'CARDSIZE=1,1\nDPI=20\nCARDS=1\nLOG=1,,pages PDFPAGES(page.pdf)\n' >"$prefix/starter-check/pages.voz"
+said=$(HOME="$prefix/starter-check" XDG_CONFIG_HOME="$prefix/starter-check/config" \
+  "$prefix/bin/plyvane" "$prefix/starter-check/page.voz" /createpdf 2>&1 &&
+  HOME="$prefix/starter-check" XDG_CONFIG_HOME="$prefix/starter-check/config" \
+  "$prefix/bin/plyvane" "$prefix/starter-check/pages.voz" /exec 2>&1) || fail "the installed program does not read a PDF: $said"
+grep -qx "pages 1" <<<"$said" || fail "the installed program does not read a PDF's pages: $said"
 rm -rf "$prefix/starter-check"
 
 if command -v desktop-file-validate >/dev/null; then

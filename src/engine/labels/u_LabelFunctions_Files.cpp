@@ -2,15 +2,12 @@
 // pictures, workbooks, PDFs, the clock, and pictures made by a copy of this
 // program from another script.
 
-#include <poppler-qt6.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <memory>
 
 #include "deck/u_TDeck.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
@@ -35,7 +32,6 @@
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
-#include "foundation/u_TimeLimit.h"
 #include "linkdata/u_DMExcelOEX.h"
 #include "linkdata/u_LinkPass.h"
 #include "linkdata/u_TWorkbook.h"
@@ -472,17 +468,10 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
 
 int PdfPageCount(const QString& file, TEngine* engine) {
   if (file.isEmpty() || !QFileInfo(file).isFile()) return 0;
-  // A file that keeps the PDF kit busy must not stop the build: past the
-  // time limit it counts as unreadable.
-  const std::optional<int> pages = RunWithTimeLimit(kPdfTimeLimitMs, [file]() {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
-    return doc && !doc->isLocked() ? doc->numPages() : 0;
-  });
-  if (!pages) {
-    if (engine) engine->LogLine(QStringLiteral("PDF file did not load in time <") + file + u'>');
-    return 0;
-  }
-  return *pages;
+  QString error;
+  const int pages = PdfFilePageCount(file, &error);
+  if (!error.isEmpty() && engine) engine->LogLine(error);
+  return pages;
 }
 
 QString FunctionPdfPages(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {

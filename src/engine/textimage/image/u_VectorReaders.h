@@ -9,8 +9,10 @@
 #include <cstdint>
 
 // Readers of vector files from outside: SVG documents (librsvg, in process)
-// and PDF pages (poppler). Every size is bounded, so a file that claims a
-// huge page never allocates past the limit.
+// and PDF pages (poppler), both loaded at their first use (u_VectorKit.h).
+// Every size is bounded, so a file that claims a huge page never allocates
+// past the limit. Where the readers cannot be loaded each call fails with
+// the reason.
 
 // Rendered pictures above this many pixels are refused.
 inline constexpr qint64 kMaxVectorPixels = 64LL * 1024 * 1024;
@@ -58,6 +60,9 @@ inline constexpr int kPdfTimeLimitMs = 30 * 1000;
 
 // Pages of a PDF document; 0 when it cannot be read in time.
 int PdfPageCount(const QByteArray& data);
+// Pages of a PDF file; 0 when it cannot be read, with the reason in `error`
+// where it did not load in time or the reader could not be loaded.
+int PdfFilePageCount(const QString& file, QString* error = nullptr);
 // Page `page` (from 1) at `dpi` dots per inch on white, RGB32; null on
 // failure, also when the page is not drawn within the time limit.
 QImage RenderPdfPage(const QByteArray& data, int page, int dpi, QString* error = nullptr);
