@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QUtil.hh>
@@ -33,8 +33,14 @@ class TOutput {
     buffer_.reserve(kFlushAt);
   }
   void Write(const char* data, std::size_t size) {
-    buffer_.append(data, size);
     count_ += qint64(size);
+    // A large piece (a picture's data) goes to the file as it is.
+    if (size >= kFlushAt) {
+      Flush();
+      if (file_.write(data, qint64(size)) != qint64(size)) throw TDecline();
+      return;
+    }
+    buffer_.append(data, size);
     if (buffer_.size() >= kFlushAt) Flush();
   }
   void Write(const std::string& text) { Write(text.data(), text.size()); }
@@ -60,6 +66,18 @@ class TOutput {
   QFile file_;
   std::string buffer_;
   qint64 count_ = 0;
+};
+
+// A stream's data as qpdf pipes it, gathered in a string that keeps its
+// room from one stream to the next.
+class TStreamData final : public Pipeline {
+ public:
+  TStreamData() : Pipeline("stream data", nullptr) {}
+  void write(unsigned char const* data, std::size_t size) override {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+  }
+  void finish() override {}
+  std::string bytes;
 };
 
 // One part's page tree, read when the writer starts.
@@ -321,23 +339,27 @@ class TPartsWriter {
     } else if (filter && streams_.Compress) {
       compress = true;
     }
+    const int encode = compress ? qpdf_ef_compress : 0;
+    const qpdf_stream_decode_level_e decode = uncompress ? qpdf_dl_all : streams_.DecodeLevel;
+    // qpdf's writer asks for the data filtered and, where it cannot filter
+    // them (a JPEG picture is kept as it is), takes them again unfiltered.
+    // A null pipeline tells beforehand, so such data are read once.
+    if (filter) stream.pipeStreamData(nullptr, &filter, encode, decode);
     bool filtered = false;
-    std::shared_ptr<Buffer> data;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-      Pl_Buffer buffer("stream data");
-      filtered = stream.pipeStreamData(&buffer, (filter && compress) ? qpdf_ef_compress : 0,
-                                       filter ? (uncompress ? qpdf_dl_all : streams_.DecodeLevel) : qpdf_dl_none, false,
-                                       attempt == 1);
-      data = buffer.getBufferSharedPointer();
+      streamData_.bytes.clear();
+      filtered = stream.pipeStreamData(&streamData_, filter ? encode : 0, filter ? decode : qpdf_dl_none, false,
+                                       filter && attempt == 1);
       if (filter && !filtered)
         filter = false;
       else
         break;
     }
     if (!filtered) compress = false;
-    WriteDictionary(dict, QPDFObjGen(), true, filtered, compress, data ? data->getSize() : 0);
+    const std::string& data = streamData_.bytes;
+    WriteDictionary(dict, QPDFObjGen(), true, filtered, compress, data.size());
     out_->Write("\nstream\n");
-    if (data) out_->Write(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    out_->Write(data.data(), data.size());
     out_->Write("endstream");
   }
 
@@ -371,6 +393,7 @@ class TPartsWriter {
   std::vector<qint64> offsets_;
   TPdfRewrite rewrite_;
   TQpdfStreams streams_;
+  TStreamData streamData_;
   QByteArray partBytes_;  // what pdf_ reads, when read whole
   std::unique_ptr<QPDF> pdf_;
   int open_ = -1;

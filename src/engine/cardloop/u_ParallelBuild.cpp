@@ -256,11 +256,17 @@ int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSe
   const double pace = std::max(cards, 0) * std::max(drawSeconds, 0.0);
   // Processor time: (n - 1) starts within the copies' share of the work.
   const double starts = kCopyCpuShare * work / startSeconds;
-  const int n = starts >= processes - 1 ? processes : 1 + int(std::floor(starts));
+  const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
+                         ProcessesThatFit(cores, cardSeconds, drawSeconds));
   // Wall time: a copy's start and its share of the cards against the cards
   // drawn one after another, unless the encoders already keep the
   // processors busy.
   return n > 1 && startSeconds + pace / n < pace && !EncodersFillProcessors(cardSeconds, drawSeconds, cores) ? n : 1;
+}
+
+int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds) {
+  if (!(cardSeconds > 0) || !(drawSeconds > 0)) return std::numeric_limits<int>::max();
+  return int(std::clamp(std::floor(std::max(cores, 1) * drawSeconds / cardSeconds), 1.0, 1e6));
 }
 
 bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores) {
@@ -464,12 +470,16 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
-      const bool filled = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost,
-                                           std::numeric_limits<int>::max()) > processes;
+      const bool limited = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost,
+                                            std::numeric_limits<int>::max()) > processes;
+      const bool filled = limited && EncodersFillProcessors(card, draw, free);
+      const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
       const QString reason = filled ? QStringLiteral(": the files of one process keep the free processors busy, ")
-                                    : QStringLiteral(": a copy takes as long to start as ") +
-                                          QString::number(card > 0 ? qRound64(startCost / card) : 0) +
-                                          QStringLiteral(" cards take to draw, ");
+                             : fit  ? QStringLiteral(": each process keeps ") + QString::number(card / draw, 'f', 1) +
+                                         QStringLiteral(" processors busy, ")
+                                   : QStringLiteral(": a copy takes as long to start as ") +
+                                         QString::number(card > 0 ? qRound64(startCost / card) : 0) +
+                                         QStringLiteral(" cards take to draw, ");
       engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
                       beside(none ? 1 : int(fewer.size())));
       if (none) {

@@ -44,10 +44,15 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // one process draws a card in `drawSeconds` of its own thread's time, which
 // sets its pace, and spends `cardSeconds` of processor time on it with its
 // encoders. Together the processes spend at most 30 % more processor
-// time than the cards themselves, and end sooner than one process would:
-// not when one process's encoders, spread over the `cores` free
-// processors, take 40 % of the time of its drawing or more.
+// time than the cards themselves, no more than the `cores` free processors
+// hold (ProcessesThatFit), and end sooner than one process would: not when
+// one process's encoders, spread over those processors, take 40 % of the
+// time of its drawing or more.
 int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores);
+// A process keeps cardSeconds / drawSeconds processors busy, its drawing
+// thread and its encoders: the processes `cores` processors hold without
+// slowing one another down (at least 1; unbounded where nothing was weighed).
+int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds);
 // Whether one process's encoders, spread over `cores` processors, take 40 %
 // of the time of its drawing or more (a card's processor time `cardSeconds`,
 // drawing thread included, against `drawSeconds` of drawing): processes
