@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <QtEndian>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
@@ -97,13 +98,30 @@ void PngRowSamples(const QImage& argb, const QByteArray& indices, int y, int cha
     memcpy(out, indices.constData() + qsizetype(y) * w, size_t(w));
     return;
   }
-  const bool opaque = argb.format() == QImage::Format_RGB32;
   const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-  for (int x = 0; x < w; ++x) {
-    *out++ = uchar(qRed(in[x]));
-    *out++ = uchar(qGreen(in[x]));
-    *out++ = uchar(qBlue(in[x]));
-    if (channels == 4) *out++ = opaque ? uchar(255) : uchar(qAlpha(in[x]));
+  // A pixel's red, green and blue (and alpha) bytes in that order are the
+  // little-endian word R | G << 8 | B << 16 | A << 24: each pixel is turned
+  // as a whole word, which the compiler does many at a time.
+  const auto rgba = [](QRgb p) { return (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16 | (p & 0xFF000000u); };
+  if (channels == 4) {
+    const quint32 alpha = argb.format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
+    for (int x = 0; x < w; ++x) {
+      const quint32 word = qToLittleEndian(rgba(in[x]) | alpha);
+      memcpy(out + qsizetype(x) * 4, &word, 4);
+    }
+    return;
+  }
+  // Three bytes a pixel: each word written whole, its fourth byte
+  // overwritten by the next pixel; the last pixel byte by byte.
+  for (int x = 0; x + 1 < w; ++x) {
+    const quint32 word = qToLittleEndian(rgba(in[x]));
+    memcpy(out + qsizetype(x) * 3, &word, 4);
+  }
+  if (w > 0) {
+    uchar* last = out + qsizetype(w - 1) * 3;
+    last[0] = uchar(qRed(in[w - 1]));
+    last[1] = uchar(qGreen(in[w - 1]));
+    last[2] = uchar(qBlue(in[w - 1]));
   }
 }
 
