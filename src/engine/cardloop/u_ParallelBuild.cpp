@@ -74,13 +74,13 @@ constexpr double kCopyCpuShare = 0.3;
 // Processes side by side finish their cards' work up to this many times
 // slower than one process spreading it over every processor (they share
 // the processors' memory and caches, and each encodes on its share only):
-// a process whose encoders take 40 % of the time of its drawing or more ends
-// no later alone. Measured on a deck of 1,000 cards written as PNG files,
-// whose drawing takes 1.4 times what its encoders take on eight processors:
-// one process 1.4 s, four 1.9 s; to PDF (3.3 times): one process 1.6 s,
-// four 1.3 s. The drawing's share, measured on few cards, varies by a
-// third from run to run.
-constexpr double kCopyContention = 2.5;
+// a process whose encoders take a third of the time of its drawing or more
+// ends no later alone. Measured on a deck of 1,000 cards written as PNG
+// files, whose first cards weigh 3.0 to 3.5 processors busy for the drawing
+// one on eight processors: one process 1.6 s, two 1.7 to 1.9 s, four 1.9 s;
+// to PDF (2.1 to 2.5): one process 1.7 s, three 1.25 s. The drawing's share,
+// measured on few cards, varies by a sixth from run to run.
+constexpr double kCopyContention = 3;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
 // fill caches and pools), and the cards it weighs before the copies start.

@@ -46,14 +46,14 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // encoders. Together the processes spend at most 30 % more processor
 // time than the cards themselves, no more than the `cores` free processors
 // hold (ProcessesThatFit), and end sooner than one process would: not when
-// one process's encoders, spread over those processors, take 40 % of the
-// time of its drawing or more.
+// one process's encoders, spread over those processors, take a third of
+// the time of its drawing or more.
 int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores);
 // A process keeps cardSeconds / drawSeconds processors busy, its drawing
 // thread and its encoders: the processes `cores` processors hold without
 // slowing one another down (at least 1; unbounded where nothing was weighed).
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds);
-// Whether one process's encoders, spread over `cores` processors, take 40 %
+// Whether one process's encoders, spread over `cores` processors, take a third
 // of the time of its drawing or more (a card's processor time `cardSeconds`,
 // drawing thread included, against `drawSeconds` of drawing): processes
 // side by side, sharing the processors, then end no sooner.

@@ -222,19 +222,21 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       {2, 100, 0.1, 0.02, 0.5, 64, 2},
       // The poker deck: to PDF its drawing takes 3.3 times what its
       // encoders take on eight processors, as PNG files 1.4 times; with
-      // encoders that take 40 % of the drawing's time or more, one process
-      // ends as soon as several. To PDF each process keeps 2.2 to 2.4
-      // processors busy: eight hold three.
+      // encoders that take a third of the drawing's time or more, one
+      // process ends as soon as several. To PDF each process keeps 2.2 to
+      // 2.5 processors busy: eight hold three. As PNG files its first cards
+      // weigh 3.0 to 3.5: two processes end later than one.
       {4, 1000, 0.0039, 0.0016, 0.15, 8, 3},
       {4, 1000, 0.0050, 0.0023, 0.13, 8, 3},
       {4, 1000, 0.0093, 0.0016, 0.15, 8, 1},
       {4, 1000, 0.0052, 0.0016, 0.15, 8, 1},
+      {4, 1000, 0.0090, 0.0030, 0.13, 8, 1},
       {4, 1000, 0.0052, 0.0016, 0.15, 16, 4},
       // No more processes than the processors hold: a card drawn alone
-      // keeps one busy, one with encoders taking twice its drawing three.
-      {4, 1000, 0.01, 0.01, 0.1, 8, 4},
-      {4, 1000, 0.01, 0.01, 0.1, 3, 3},
-      {4, 1000, 0.006, 0.002, 0.1, 8, 2},
+      // keeps one busy, one with encoders taking half of its drawing 1.5.
+      {8, 1000, 0.01, 0.01, 0.1, 4, 4},
+      {8, 1000, 0.005, 0.002, 0.1, 8, 3},
+      {8, 1000, 0.0075, 0.005, 0.1, 8, 5},
       {8, 1000, 0.006, 0.002, 0.1, 64, 8},
       // Nothing asked for, nothing measured.
       {1, 1000, 0.02, 0.01, 0.5, 8, 1},
