@@ -16,7 +16,7 @@
 #include "platform/BitmapTransforms.h"
 #include "platform/ImageCodecs.h"
 
-// Defined where the kit is linked in (the test and fuzz programs); null in
+// Defined where the kit is linked in (the test, fuzz and benchmark programs); null in
 // the program, which loads the module.
 #pragma weak PlyvaneVectorKit
 
