@@ -55,8 +55,7 @@ struct TVectorKit {
   bool (*SvgPartBounds)(const QByteArray& data, const QString& elementId, QRectF& bounds, QString* error);
   // The drawing as ARGB32; the picture's size is checked by the caller.
   bool (*RenderSvg)(const QByteArray& data, const TSvgDrawing& drawing, QImage& out, QString* error);
-  // Pages of a PDF document, of a PDF file; 0 when it cannot be read. No time limit.
-  int (*PdfPageCount)(const QByteArray& data);
+  // Pages of a PDF file; 0 when it cannot be read. No time limit.
   int (*PdfFilePageCount)(const QString& file);
   // RenderPdfPage without its time limit.
   QImage (*RenderPdfPage)(const QByteArray& data, int page, int dpi, QString* error);

@@ -177,12 +177,6 @@ bool RenderSvgPart(const QByteArray& data, const TSvgPart& part, int width, int 
   return RenderTurned(data, drawing, out, error);
 }
 
-int PdfPageCount(const QByteArray& data) {
-  const TVectorKit* kit = VectorKit(nullptr);
-  if (!kit) return 0;
-  return RunWithTimeLimit(kPdfTimeLimitMs, [kit, data]() { return kit->PdfPageCount(data); }).value_or(0);
-}
-
 int PdfFilePageCount(const QString& file, QString* error) {
   const TVectorKit* kit = VectorKit(error);
   if (!kit) return 0;
@@ -240,7 +234,7 @@ int FuzzSvgReader(const uint8_t* data, size_t size) {
 
 int FuzzPdfReader(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  if (PdfPageCount(bytes) > 0) RenderPdfPage(bytes, 1, 18);
+  RenderPdfPage(bytes, 1, 18);
   return 0;
 }
 

@@ -58,8 +58,6 @@ bool RenderSvgPart(const QByteArray& data, const TSvgPart& part, int width, int 
 // unreadable: a crafted file must not stop a build.
 inline constexpr int kPdfTimeLimitMs = 30 * 1000;
 
-// Pages of a PDF document; 0 when it cannot be read in time.
-int PdfPageCount(const QByteArray& data);
 // Pages of a PDF file; 0 when it cannot be read, with the reason in `error`
 // where it did not load in time or the reader could not be loaded.
 int PdfFilePageCount(const QString& file, QString* error = nullptr);

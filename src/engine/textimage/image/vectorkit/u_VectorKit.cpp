@@ -262,16 +262,9 @@ bool KitSvgPartBounds(const QByteArray& data, const QString& elementId, QRectF& 
   return true;
 }
 
-int PagesOf(const std::unique_ptr<Poppler::Document>& doc) {
-  return doc && !doc->isLocked() ? doc->numPages() : 0;
-}
-
-int KitPdfPageCount(const QByteArray& data) {
-  return data.isEmpty() ? 0 : PagesOf(Poppler::Document::loadFromData(data));
-}
-
 int KitPdfFilePageCount(const QString& file) {
-  return PagesOf(Poppler::Document::load(file));
+  const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
+  return doc && !doc->isLocked() ? doc->numPages() : 0;
 }
 
 QImage KitRenderPdfPage(const QByteArray& data, int page, int dpi, QString* error) {
@@ -310,8 +303,8 @@ QImage KitRenderPdfPage(const QByteArray& data, int page, int dpi, QString* erro
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-constexpr TVectorKit kKit{KitSvgSize,      KitSvgDeclaredSize,  KitSvgPartBounds, KitRenderSvg,
-                          KitPdfPageCount, KitPdfFilePageCount, KitRenderPdfPage};
+constexpr TVectorKit kKit{KitSvgSize,   KitSvgDeclaredSize,  KitSvgPartBounds,
+                          KitRenderSvg, KitPdfFilePageCount, KitRenderPdfPage};
 
 }  // namespace
 
