@@ -1,16 +1,20 @@
 // Figures of the picture path: the oversample reduction of a whole card, a
-// picture composited with keying and an alpha ramp, and the card codecs.
+// picture composited with keying and an alpha ramp, a small picture with an
+// alpha channel drawn as on every card, and the card codecs.
 // Targets: a poker card at 300 DPI with OVERSAMPLE 2 reduces in well under
 // 100 ms; a 1000 x 1000 picture keyed by Lab tolerance, given an alpha ramp
 // and enlarged to 2000 x 2000 composites in under 500 ms.
+#include "platform/Compositor.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
-#include "platform/Compositor.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
@@ -27,7 +31,7 @@ void Measure(const char* what, int runs, const std::function<void()>& f) {
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < runs; ++i) f();
-  std::printf("%-48s %8.1f ms\n", what, double(t.nsecsElapsed()) / 1e6 / runs);
+  std::printf("%-48s %8.2f ms\n", what, double(t.nsecsElapsed()) / 1e6 / runs);
 }
 
 }  // namespace
@@ -58,6 +62,22 @@ int main(int argc, char** argv) {
     o.KeyTolerances = {10};
     o.Alpha.Angle = 45;
     DrawGraphic(card, photo, TRect(0, 0, 1000, 1000), TRect(0, 0, 2000, 2000), o);
+  });
+
+  // A pip with an alpha channel (clear around an opaque disc, soft at its
+  // edge) drawn 256 -> 354 px on a poker card, as on every card of a deck:
+  // the stretch itself is remembered, the blend is not.
+  Bitmap32 pip(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const double d = std::hypot(x - 127.5, y - 127.5);
+      pip.SetPixel(x, y, qRgba(200, 30, 40, std::clamp(int((110 - d) * 64), 0, 255)));
+    }
+  QImage poker(744, 1039, QImage::Format_RGB32);
+  poker.fill(qRgb(244, 240, 230));
+  Measure("256 x 256 pip with alpha on a card, 354 x 354", 500, [&] {
+    TDrawOptions o;
+    DrawBitmap32Transformed(poker, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), o);
   });
 
   const QImage card = Picture(744, 1039);

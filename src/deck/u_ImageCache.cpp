@@ -1,5 +1,8 @@
 #include "deck/u_ImageCache.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/u_Function_Files.h"
@@ -53,13 +56,15 @@ qint64 PixelBytes(const QImage& image) {
 }
 
 // The key of what was made from a file in the state it is in now; empty
-// when there is no such file. The time in milliseconds since the epoch: the
-// same instant whatever the locale or time zone says.
+// when there is no such file. The time in nanoseconds since the epoch, read
+// from the file system as it is: the same instant whatever the locale or
+// time zone says (and no time zone to look up, for a picture drawn on every
+// card of a large deck).
 QString FileStateKey(const QString& kind, const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return QString();
-  return kind + u'|' + QString::number(info.size()) + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-         u'|' + path;
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return QString();
+  const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return kind + u'|' + QString::number(qint64(info.st_size)) + u'|' + QString::number(modified) + u'|' + path;
 }
 
 // Facts kept at most: a build that looks into more files starts again.

@@ -63,6 +63,10 @@ class TCardFilePipeline {
   // This process builds cards beside copies that write their files (after
   // CopySwitches): its own files wait with theirs until MoveCopiedFiles.
   void StageBesideCopies();
+  // No copies after all: the files of the cards still to come go straight
+  // to their names (a rename each at the end of a large deck is time the
+  // build would wait for); those already staged wait for MoveCopiedFiles.
+  void WriteInPlace() { staged_ = false; }
   // What was written for the request (the one with equal fields); null
   // when the request is not one of these.
   const TCardFilesDone* Done(const TSaveImagesRequest& request) const;

@@ -271,6 +271,14 @@ void TBuildOutputs::BuildBesideCopies(int workers) {
   if (pdfPages_) pdfPages_->SetWorkers(workers);
 }
 
+void TBuildOutputs::BuildAlone(int workers) {
+  if (cardFiles_) {
+    cardFiles_->SetWorkers(workers);
+    cardFiles_->WriteInPlace();
+  }
+  if (pdfPages_) pdfPages_->SetWorkers(workers);
+}
+
 void TBuildOutputs::WaitForEncodedCards() {
   if (cardFiles_) cardFiles_->Finish();
   if (pdfPages_) pdfPages_->WaitForEncodedCards();

@@ -95,6 +95,7 @@ class TBuildOutputs : public IBuildOutputs {
   bool CopiesWriteOutputs(const TDeck& deck) override;
   TCopyPdfParts CopyPdfParts(const TDeck& deck) override;
   void BuildBesideCopies(int workers) override;
+  void BuildAlone(int workers) override;
   void WaitForEncodedCards() override;
   void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) override;
 

@@ -339,23 +339,45 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
   // clear and takes the picture's pixel where it is opaque (BlendPixel);
   // only the pixels between need the blend.
   const bool plainBlend = src.DrawMode == TDrawMode::Blend && src.MasterAlpha >= 255;
+  // A picture with an alpha channel is mostly clear or opaque: such runs of
+  // pixels are skipped or copied whole, the pixels between go one by one.
+  constexpr int kRun = 8;
   for (int j = 0; j < clip.Height(); ++j) {
     if (!s.rowDrawn[size_t(j)]) continue;
     QRgb* out = dst.ScanLine(clip.Top + j) + clip.Left;
     const QRgb* in = s.pixels.data() + size_t(j) * size_t(width);
-    for (int i = 0; i < width; ++i) {
-      if (!colDrawn[i]) continue;
+    const auto draw = [&](int i) {
+      if (!colDrawn[i]) return;
       const QRgb f = in[i];
       if (plainBlend) {
         const QRgb alpha = f >> 24;
-        if (alpha == 0) continue;
+        if (alpha == 0) return;
         if (alpha == 255) {
           out[i] = f;
-          continue;
+          return;
         }
       }
       out[i] = DrawPixel(src, f, out[i]);
+    };
+    int i = 0;
+    if (plainBlend) {
+      for (; i + kRun <= width; i += kRun) {
+        QRgb all = 0xFFFFFFFFu, any = 0;
+        bool drawn = true;
+        for (int k = i; k < i + kRun; ++k) {
+          all &= in[k];
+          any |= in[k];
+          drawn = drawn && colDrawn[k];
+        }
+        if ((any >> 24) == 0) continue;
+        if (drawn && (all >> 24) == 255) {
+          std::copy_n(in + i, kRun, out + i);
+          continue;
+        }
+        for (int k = i; k < i + kRun; ++k) draw(k);
+      }
     }
+    for (; i < width; ++i) draw(i);
   }
   return true;
 }

@@ -40,15 +40,18 @@ double ApplyRampFlags(double t, const TAlphaSpec& alpha) {
 // The canvas pixels of `area`, which lies inside the canvas, as an opaque
 // 32-bit bitmap.
 Bitmap32 ReadBackdrop(const QImage& canvas, const TRect& area) {
-  Bitmap32 a(area.Width(), area.Height(), 0xFF000000u);
+  // Every pixel is set below: the bitmap starts unfilled.
+  Bitmap32 a(QImage(area.Width(), area.Height(), QImage::Format_ARGB32));
   if (a.IsEmpty()) return a;
   const bool premultiplied = canvas.format() == QImage::Format_ARGB32_Premultiplied;
+  const int w = area.Width();
   for (int y = area.Top; y < area.Bottom; ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    const QRgb* from = reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + area.Left;
     QRgb* to = a.ScanLine(y - area.Top);
-    for (int x = area.Left; x < area.Right; ++x) {
-      const QRgb p = premultiplied ? qUnpremultiply(from[x]) : from[x];
-      to[x - area.Left] = p | 0xFF000000u;
+    if (premultiplied) {
+      for (int x = 0; x < w; ++x) to[x] = qUnpremultiply(from[x]) | 0xFF000000u;
+    } else {
+      for (int x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
     }
   }
   return a;
@@ -249,9 +252,12 @@ TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, c
                                       const TRect& destRect, const TDrawOptions& options) {
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
-  Bitmap32 s(srcRect.Width(), srcRect.Height());
+  // The whole picture is shared, not copied: the steps that change the
+  // work bitmap (a flip, a key colour, a mask...) copy it on their first write.
+  const bool whole = srcRect == graphic.BoundsRect();
+  Bitmap32 s = whole ? Bitmap32(graphic.Image()) : Bitmap32(srcRect.Width(), srcRect.Height());
   if (s.IsEmpty()) return OutOfMemory();
-  s.CopyRect(0, 0, graphic, srcRect);
+  if (!whole) s.CopyRect(0, 0, graphic, srcRect);
   return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, options, false); });
 }
 

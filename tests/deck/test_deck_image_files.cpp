@@ -1,6 +1,8 @@
 // Image files a script names: the file check with placeholders, the used-files
 // list, the cache of decoded pictures and the memory figures of a build.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -284,13 +286,26 @@ TEST_F(DeckImageFiles, FactsOfAFileAreFoundOncePerStateOfTheFile) {
   EXPECT_EQ(fact("type", "a.png", ".gif"), QStringLiteral(".gif"));
   EXPECT_EQ(looks, 3);
 
+  // So is one rewritten at the same size within the same millisecond (a
+  // step of the build that writes the picture again between two cards).
+  const auto stampAt = [&](long nanoseconds) {
+    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path("a.png")).constData(), times, 0), 0);
+  };
+  stampAt(100000);
+  EXPECT_EQ(fact("type", "a.png", ".jpg"), QStringLiteral(".jpg"));
+  EXPECT_EQ(looks, 4);
+  stampAt(300000);
+  EXPECT_EQ(fact("type", "a.png", ".tif"), QStringLiteral(".tif"));
+  EXPECT_EQ(looks, 5);
+
   // A missing file keeps nothing; nor does a cleared cache.
   EXPECT_EQ(fact("type", "gone.png", ""), QString());
   EXPECT_EQ(fact("type", "gone.png", ""), QString());
-  EXPECT_EQ(looks, 5);
+  EXPECT_EQ(looks, 7);
   decoded.Clear();
   EXPECT_EQ(fact("type", "a.png", ".bmp"), QStringLiteral(".bmp"));
-  EXPECT_EQ(looks, 6);
+  EXPECT_EQ(looks, 8);
 }
 
 TEST_F(DeckImageFiles, BothLoadersKeepEntriesOfTheirOwnAndNamesKeepTheirCase) {

@@ -981,6 +981,33 @@ TEST(E2eThreads, ACopyThatDiesFailsTheBuildAndNamesTheMissingCards) {
             (QStringList{"config", "die_at_17.bat", "threads.voz"}));
 }
 
+TEST(E2eThreads, FilesOfCardsBuiltHereAfterAllGoStraightToTheirNames) {
+  // Where no copy pays after the first cards are weighed, this process
+  // builds the others as one process does: their files go to their names as
+  // they are written, not through the copies' folder (a rename each at the
+  // end). The weighed cards' files wait there until the build has succeeded.
+  const QString script = ThreadsScript(QStringLiteral("threads_alone"), QStringLiteral("THREADS=4"),
+                                       QStringLiteral("BATCH=list_in_place.bat,C\nPAGE=7,9,PORTRAIT"));
+  plyvane::test::CopyDataFile(QStringLiteral("e2e/list_in_place.bat"), QStringLiteral("threads_alone"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString config = folder + QStringLiteral("/config");
+  ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Plyvane")));
+  ASSERT_TRUE(plyvane::test::WriteBytes(config + QStringLiteral("/Plyvane/Plyvane.ini"), "[main]\nenable_batch=2\n"));
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/CREATEPNG")}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                               {QStringLiteral("XDG_CONFIG_HOME"), config},
+                                               {QStringLiteral("PLYVANE_FREE_CORES"), QStringLiteral("4")},
+                                               {QStringLiteral("PLYVANE_COPY_START_MS"), QStringLiteral("600000")}});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  ASSERT_TRUE(run.stdErr.contains(QStringLiteral("the cards are built in this process"))) << run.stdErr.toStdString();
+  const QStringList inPlace =
+      QString::fromUtf8(plyvane::test::ReadBytes(folder + QStringLiteral("/in_place.txt"))).split(u'\n');
+  EXPECT_TRUE(inPlace.contains(QStringLiteral("threads_30.png"))) << inPlace.join(u' ').toStdString();
+  EXPECT_FALSE(inPlace.contains(QStringLiteral("threads_01.png"))) << inPlace.join(u' ').toStdString();
+  EXPECT_EQ(FilesIn(folder, QStringLiteral("*.png")).size(), 40);
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".plyvane-cards*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
 // A picture cut short, then deleted, while the cards are drawn: by this
 // process (a batch step after each card changes it between two cards), and
 // by copies of the program that draw every card from a picture cut short

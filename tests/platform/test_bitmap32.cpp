@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Bitmap32.h"
 
@@ -168,9 +169,6 @@ TEST(Bitmap32Resample, DestinationIsClippedAndEqualSizesCopyExactly) {
   EXPECT_FALSE(StretchDraw(dst, dst.BoundsRect(), src, TRect(1, 1, 1, 2)));
 }
 
-// Repeated stretches are remembered by their source pixels: the same
-// bitmap changed in place, or another one with the same size, must never get
-// the first one's result; an unchanged repeat gives the same pixels again.
 TEST(Bitmap32Resample, EveryDrawnPixelIsTheDrawModesPixel) {
   // Every pair of a picture's and a backdrop's alpha, clear, faint, half,
   // nearly opaque and opaque, as 25 pixels of one row.
@@ -203,6 +201,56 @@ TEST(Bitmap32Resample, EveryDrawnPixelIsTheDrawModesPixel) {
     }
 }
 
+// A picture of runs that are all clear, all opaque, or mixed, in groups of
+// eight pixels and a shorter tail, with columns the source does not cover
+// and a destination cut by the bitmap's edge: every pixel is still the draw
+// mode's pixel, or the backdrop where nothing is drawn.
+TEST(Bitmap32Resample, ClearAndOpaqueRunsAreDrawnAsTheirPixels) {
+  const int alphas[] = {0,   0,   0,   0,   0,   0,   0,   0,    // all clear
+                        255, 255, 255, 255, 255, 255, 255, 255,  // all opaque
+                        255, 255, 255, 128, 255, 255, 255, 255,  // one between
+                        0,   255, 0,   255, 0,   0,   255, 255,  // clear and opaque mixed
+                        255, 255, 255, 255, 255, 255, 255, 0,    // one clear
+                        1,   254, 255, 0,   90};                 // a tail of five
+  const int n = int(std::size(alphas));
+  Bitmap32 picture(n, 1);
+  for (int i = 0; i < n; ++i) picture.SetPixel(i, 0, qRgba(200, 5 * i, 90, alphas[i]));
+  struct Case {
+    const char* what;
+    int masterAlpha;
+    TRect source;  // columns outside the picture draw nothing
+    int left;      // of the destination; left of 0 is cut off
+  } cases[] = {
+      {"whole", 255, picture.BoundsRect(), 0},
+      {"uncovered columns", 255, TRect(-3, 0, n + 2, 1), 0},
+      {"uncovered columns, cut", 255, TRect(-3, 0, n + 2, 1), -5},
+      {"cut by an odd count", 255, picture.BoundsRect(), -3},
+      {"master alpha", 254, TRect(-3, 0, n + 2, 1), -5},
+  };
+  for (const Case& c : cases)
+    for (const TStretchFilter filter : {TStretchFilter::Nearest, TStretchFilter::Linear}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", filter " << int(filter));
+      picture.DrawMode = TDrawMode::Blend;
+      picture.MasterAlpha = c.masterAlpha;
+      picture.Filter = filter;
+      Bitmap32 backdrop(n + 5, 1);
+      for (int x = 0; x < backdrop.Width(); ++x) backdrop.SetPixel(x, 0, qRgb(30, 250 - 4 * x, 160));
+      Bitmap32 drawn = backdrop;
+      const TRect dest(c.left, 0, c.left + c.source.Width(), 1);
+      ASSERT_TRUE(StretchDraw(drawn, dest, picture, c.source));
+      for (int x = 0; x < drawn.Width(); ++x) {
+        const int from = x - c.left + c.source.Left;  // equal sizes: pixel for pixel
+        const bool covered = x < dest.Right && from >= 0 && from < n;
+        EXPECT_EQ(drawn.Pixel(x, 0),
+                  covered ? DrawPixel(picture, picture.Pixel(from, 0), backdrop.Pixel(x, 0)) : backdrop.Pixel(x, 0))
+            << "pixel " << x;
+      }
+    }
+}
+
+// Repeated stretches are remembered by their source pixels: the same
+// bitmap changed in place, or another one with the same size, must never get
+// the first one's result; an unchanged repeat gives the same pixels again.
 TEST(Bitmap32Resample, RepeatedStretchesFollowTheSourcePixels) {
   Bitmap32 src = GreyRow({0, 255});
   src.Filter = TStretchFilter::Linear;

@@ -375,3 +375,49 @@ TEST(CompositorSources, ThirtyTwoBitSourcesKeepTheirAlpha) {
   EXPECT_EQ(rgb888.format(), QImage::Format_RGB888);
   EXPECT_EQ(rgb888.pixel(1, 1), qRgb(7, 8, 9));
 }
+
+// The whole of a 32-bit picture is drawn from the picture's own pixels,
+// not a copy of them: every step that changes the work bitmap must leave the
+// picture (a decoded file that every card draws) as it was, and draw what a
+// copy of it draws.
+TEST(CompositorSources, EveryStepLeavesTheWholePictureAsItWas) {
+  Bitmap32 src(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) src.SetPixel(x, y, qRgba(40 * x, 60 * y, 250 - 40 * x, x == 0 ? 0 : 90 + 30 * x));
+  const QImage pixels = src.Image().copy();
+  struct Case {
+    const char* what;
+    void (*set)(TDrawOptions&);
+  } cases[] = {
+      {"mirrored", [](TDrawOptions& o) { o.FlipH = o.FlipV = true; }},
+      {"skewed", [](TDrawOptions& o) { o.SkewX = 0.5; }},
+      {"quadrilateral",
+       [](TDrawOptions& o) {
+         o.UseQuad = true;
+         o.Quad.X1 = 80;
+       }},
+      {"keyed",
+       [](TDrawOptions& o) {
+         o.UseKey = true;
+         o.KeyColors = {RGBColor(80, 60, 170)};
+         o.KeyTolerances = {0};
+       }},
+      {"alpha ramp", [](TDrawOptions& o) { o.Alpha.Angle = 0; }},
+      {"tinted and adjusted",
+       [](TDrawOptions& o) {
+         o.TintText = QStringLiteral("#FF8040");
+         o.AdjustText = QStringLiteral("#90A070");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDrawOptions o = Plain();
+    InitTransformQuad(o.Quad);
+    c.set(o);
+    QImage canvas = Canvas(8, 6, qRgb(9, 99, 199)), fromCopy = canvas;
+    ASSERT_TRUE(DrawBitmap32Transformed(canvas, src, src.BoundsRect(), TRect(1, 1, 7, 5), o));
+    EXPECT_EQ(src.Image(), pixels);
+    ASSERT_TRUE(DrawBitmap32Transformed(fromCopy, Bitmap32(pixels), src.BoundsRect(), TRect(1, 1, 7, 5), o));
+    EXPECT_EQ(canvas, fromCopy);
+  }
+}

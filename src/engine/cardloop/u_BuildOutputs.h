@@ -72,6 +72,11 @@ class IBuildOutputs {
   // processors, and its files wait with the copies' until the build has
   // succeeded.
   virtual void BuildBesideCopies(int workers) {}
+  // No copy starts after all: the outputs of the cards still to come encode
+  // on `workers` threads and their files are written in place at once, as
+  // one process writes them; the files already waiting are put in place
+  // after the build as before.
+  virtual void BuildAlone(int workers) {}
   // Waits until the files and pictures of the cards taken so far have been
   // encoded, so that the processor time spent on them can be measured.
   virtual void WaitForEncodedCards() {}

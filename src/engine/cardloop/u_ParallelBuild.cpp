@@ -483,7 +483,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
                       beside(none ? 1 : int(fewer.size())));
       if (none) {
-        engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount());
+        engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
         if (builtHere < cards) buildHere({builtHere + 1, cards});
         return DMBase().Building ? TParallelResult::Built : TParallelResult::Failed;
       }
