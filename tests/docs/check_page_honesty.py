@@ -294,7 +294,7 @@ def check_accepted(pages, plyvane, work, media_dir):
     root = os.path.join(work, "accepted")
     help_manual.fresh_dir(root)
     media = os.path.join(root, "media")
-    shutil.copytree(media_dir, media)
+    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
     scripts = []
     for i, (name, number, position, _, _, _, code) in enumerate(variants):
         stem = "%s_%d_%d_%d" % (name, number, position, i)
@@ -332,7 +332,7 @@ def check_defaults(pages, plyvane, work, media_dir):
     root = os.path.join(work, "defaults")
     help_manual.fresh_dir(root)
     media = os.path.join(root, "media")
-    shutil.copytree(media_dir, media)
+    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
     scripts = []
     for i, (name, number, position, _, _, *texts) in enumerate(variants):
         for kind, code in zip(("with", "without", "other"), texts):
