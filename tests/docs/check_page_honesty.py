@@ -209,37 +209,47 @@ def other_value(default):
     return text + ("%" if percent else "")
 
 
-def default_variants(pages):
-    """[(page, position, default, script texts with, without, other)]."""
-    out = []
+def directive_lines(pages, table):
+    """(page, example, lines, line index, directive, parameters, rows) for
+    every line of a page's own directive in its examples, on the pages whose
+    parameter table gives rows (table(text))."""
     for name, text in pages.items():
-        defaults = table_defaults(text)
-        if not defaults:
+        rows = table(text)
+        if not rows:
             continue
-        keyword = help_manual.parse_page(text)["title"].upper()
-        for ex in help_manual.parse_page(text)["examples"]:
-            # Dice and fresh seeds draw another card on every run.
-            if not ex["picture"] or RANDOM.search(ex["code"]):
-                continue
+        parsed = help_manual.parse_page(text)
+        keyword = parsed["title"].upper()
+        for ex in parsed["examples"]:
             lines = ex["code"].split("\n")
             for li, line in enumerate(lines):
                 key, eq, rest = line.partition("=")
-                if not eq or key.strip().upper() != keyword:
-                    continue
-                params = split_params(rest)
-                for position, pname, default in defaults:
-                    if position == len(params) and params[-1].strip():
-                        without = params[:-1]
-                    elif position == len(params) + 1:
-                        without = params
-                    else:
-                        continue
-                    before = without[:position - 1]
+                if eq and key.strip().upper() == keyword:
+                    yield name, ex, lines, li, key, split_params(rest), rows
 
-                    def script(ps):
-                        return "\n".join(lines[:li] + [key + "=" + ",".join(ps)] + lines[li + 1:])
-                    out.append((name, ex["number"], position, pname, default,
-                                script(before + [default]), script(without), script(before + [other_value(default)])))
+
+def with_params(lines, li, key, params):
+    """The example's script with line li written with these parameters."""
+    return "\n".join(lines[:li] + [key + "=" + ",".join(params)] + lines[li + 1:])
+
+
+def default_variants(pages):
+    """[(page, position, default, script texts with, without, other)]."""
+    out = []
+    for name, ex, lines, li, key, params, defaults in directive_lines(pages, table_defaults):
+        # Dice and fresh seeds draw another card on every run.
+        if not ex["picture"] or RANDOM.search(ex["code"]):
+            continue
+        for position, pname, default in defaults:
+            if position == len(params) and params[-1].strip():
+                without = params[:-1]
+            elif position == len(params) + 1:
+                without = params
+            else:
+                continue
+            before = without[:position - 1]
+            out.append((name, ex["number"], position, pname, default, with_params(lines, li, key, before + [default]),
+                        with_params(lines, li, key, without),
+                        with_params(lines, li, key, before + [other_value(default)])))
     return out
 
 
@@ -267,38 +277,29 @@ def accepted_variants(pages):
     """[(page, example, position, name, word, line number, script text)], the
     word NO_WORD last for each parameter of each line."""
     out = []
-    for name, text in pages.items():
-        accepted = table_accepted(text)
-        if not accepted:
-            continue
-        keyword = help_manual.parse_page(text)["title"].upper()
-        for ex in help_manual.parse_page(text)["examples"]:
-            lines = ex["code"].split("\n")
-            for li, line in enumerate(lines):
-                key, eq, rest = line.partition("=")
-                if not eq or key.strip().upper() != keyword:
-                    continue
-                params = split_params(rest)
-                for position, pname, words in accepted:
-                    if position > len(params):
-                        continue
-                    for word in words + [NO_WORD]:
-                        changed = params[:position - 1] + [word] + params[position:]
-                        code = "\n".join(lines[:li] + [key + "=" + ",".join(changed)] + lines[li + 1:])
-                        out.append((name, ex["number"], position, pname, word, li + 1, code))
+    for name, ex, lines, li, key, params, accepted in directive_lines(pages, table_accepted):
+        for position, pname, words in accepted:
+            if position > len(params):
+                continue
+            for word in words + [NO_WORD]:
+                code = with_params(lines, li, key, params[:position - 1] + [word] + params[position:])
+                out.append((name, ex["number"], position, pname, word, li + 1, code))
     return out
+
+
+def place_scripts(folder, media_dir, named):
+    """Each (stem, script text) in a folder of its own below folder, with the
+    pages' media/ beside; the scripts' paths in order."""
+    help_manual.fresh_dir(folder)
+    media = os.path.join(folder, "media")
+    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
+    return [help_manual.place_script(os.path.join(folder, stem), stem, code, media) for stem, code in named]
 
 
 def check_accepted(pages, plyvane, work, media_dir):
     variants = accepted_variants(pages)
-    root = os.path.join(work, "accepted")
-    help_manual.fresh_dir(root)
-    media = os.path.join(root, "media")
-    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
-    scripts = []
-    for i, (name, number, position, _, _, _, code) in enumerate(variants):
-        stem = "%s_%d_%d_%d" % (name, number, position, i)
-        scripts.append(help_manual.place_script(os.path.join(root, stem), stem, code, media))
+    scripts = place_scripts(os.path.join(work, "accepted"), media_dir,
+                            [("%s_%d_%d_%d" % (v[0], v[1], v[2], i), v[6]) for i, v in enumerate(variants)])
     # Validation decides; a card of the smallest size is built after it.
     _, logs = help_manual.run_list(plyvane, work, scripts, ["/EXEC", "/RANGE=1", "/DPI=20"]) if scripts else ([], {})
 
@@ -329,15 +330,10 @@ def check_accepted(pages, plyvane, work, media_dir):
 
 def check_defaults(pages, plyvane, work, media_dir):
     variants = default_variants(pages)
-    root = os.path.join(work, "defaults")
-    help_manual.fresh_dir(root)
-    media = os.path.join(root, "media")
-    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
-    scripts = []
-    for i, (name, number, position, _, _, *texts) in enumerate(variants):
-        for kind, code in zip(("with", "without", "other"), texts):
-            stem = "%s_%d_%d_%s_%d" % (name, number, position, kind, i)
-            scripts.append(help_manual.place_script(os.path.join(root, stem), stem, code, media))
+    scripts = place_scripts(os.path.join(work, "defaults"), media_dir,
+                            [("%s_%d_%d_%s_%d" % (name, number, position, kind, i), code)
+                             for i, (name, number, position, _, _, *texts) in enumerate(variants)
+                             for kind, code in zip(("with", "without", "other"), texts)])
     # Small pictures are enough to tell two drawings apart, and cheap.
     failed, logs = help_manual.run_list(plyvane, work, scripts, ["/CREATEPNG", "/RANGE=1", "/DPI=40"]) \
         if scripts else ([], {})
