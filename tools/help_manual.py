@@ -245,6 +245,38 @@ def draw_pages(plyvane, work, scripts, pages=None):
     return {s: (None if s in failed else page_picture(s, pages.get(s, 1))) for s in scripts}
 
 
+# Lines that place things on the page itself: their example's picture is the
+# whole page. Another example's page is cut to the cards when they fill little
+# of it, so that the picture shows them and not a white sheet.
+PAGE_LEVEL = re.compile(r"^\s*(PAGE\w*|MARGINS|GAP|BORDER|HEADER|FOOTER|BOOKMARK|DUPLEX|FOLD|PRINT|COMPARE)\s*=",
+                        re.M | re.I)
+CUT_WHEN_BELOW = 0.3  # of the page's area
+CUT_MARGIN = 12  # pixels of white kept around the cards
+
+
+def cut_to_cards(picture):
+    """Cuts a page picture to its cards with ImageMagick when they fill less
+    than CUT_WHEN_BELOW of it; the page stays whole without the program."""
+    convert = shutil.which("convert")
+    if not convert:
+        return
+    try:
+        run = subprocess.run([convert, picture, "-format", "%w %h %@", "info:"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=60, check=True)
+        m = re.fullmatch(r"(\d+) (\d+) (\d+)x(\d+)\+(\d+)\+(\d+)", run.stdout.decode().strip())
+        if not m:
+            return
+        w, h, cw, ch, x, y = (int(g) for g in m.groups())
+        if cw * ch >= CUT_WHEN_BELOW * w * h:
+            return
+        x0, y0 = max(0, x - CUT_MARGIN), max(0, y - CUT_MARGIN)
+        box = "%dx%d+%d+%d" % (min(w, x + cw + CUT_MARGIN) - x0, min(h, y + ch + CUT_MARGIN) - y0, x0, y0)
+        subprocess.run([convert, picture, "-crop", box, "+repage", picture], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
+    except (subprocess.SubprocessError, OSError):
+        pass
+
+
 def command_pictures(args):
     pages = read_pages(args.pages)
     placed = page_examples(pages, args.work, os.path.join(args.pages, "media"))
@@ -260,7 +292,12 @@ def command_pictures(args):
         logs.update({s: build_log(other_logs.get(s, [])) for s in others})
         others = [s for s in others if not logs[s]]
     if others:
-        pictures.update(draw_pages(args.plyvane, args.work, others))
+        pages_drawn = draw_pages(args.plyvane, args.work, others)
+        pictures.update(pages_drawn)
+        codes = {script: ex["code"] for _, ex, script in placed}
+        for script, picture in pages_drawn.items():
+            if picture and not PAGE_LEVEL.search(codes[script]):
+                cut_to_cards(picture)
     folder = os.path.join(args.work, "pictures")
     fresh_dir(folder)
     names = []
