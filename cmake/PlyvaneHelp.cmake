@@ -67,7 +67,8 @@ add_custom_command(OUTPUT "${PLYVANE_MANUAL_DIR}/index.html"
     --examples "${PROJECT_SOURCE_DIR}/examples" --style "${PROJECT_SOURCE_DIR}/docs/manual.css"
     --output "${PLYVANE_MANUAL_DIR}"
   DEPENDS ${PLYVANE_HELP_PAGES} ${PLYVANE_HELP_MEDIA} ${PLYVANE_GUIDE_FILES} ${PLYVANE_EXAMPLE_FILES}
-    "${PLYVANE_HELP_TOOL}" "${PROJECT_SOURCE_DIR}/docs/manual.css" "${PLYVANE_HELP_PICTURES}"
+    "${PLYVANE_HELP_TOOL}" "${PROJECT_SOURCE_DIR}/docs/manual.css" "${PROJECT_SOURCE_DIR}/docs/search-words.txt"
+    "${PLYVANE_HELP_PICTURES}"
   COMMENT "Writing the HTML manual to ${PLYVANE_MANUAL_DIR}"
   VERBATIM)
 add_custom_target(docs DEPENDS "${PLYVANE_MANUAL_DIR}/index.html")

@@ -56,6 +56,14 @@ RUN_TIMEOUT = 1800
 # The page picture an example without a card picture gets ("_1" is its first page).
 PAGE_PICTURE = "help_page_%d.png"
 LIST_RESULT = re.compile(r"^<(.+)> (built|not built|not found)")
+# What an example writes to the build log (a label function's result, LOG
+# lines) is shown under its picture, in "PAGE_N.txt" beside "PAGE_N.png":
+# the lines between these two, without the lines that time each directive
+# and those that name the files written (with the build folder's path).
+LOG_START = "Building deck..."
+LOG_END = re.compile(r"^Deck built \(")
+LOG_TIMING = re.compile(r"^\S+ \d+:\d\d:\d\d:\d+ \(\d+%\)$|^Saving (images\.\.\.|done)$|^\.\.\.<.*> saved\.$")
+LOG_LINES = 12  # at most, with "..." after them
 
 
 def parse_page(text):
@@ -164,6 +172,19 @@ def run_list(plyvane, work, scripts, switches):
     return failed, logs
 
 
+def build_log(lines):
+    """The lines a build wrote to its log, as the example's reader sees them."""
+    if LOG_START not in lines:
+        return []
+    out = []
+    for line in lines[lines.index(LOG_START) + 1:]:
+        if LOG_END.match(line):
+            break
+        if line.strip() and not LOG_TIMING.match(line):
+            out.append(line.rstrip())
+    return out[:LOG_LINES] + (["..."] if len(out) > LOG_LINES else [])
+
+
 def first_card_picture(script):
     """The picture "/CREATEPNG /RANGE=1" wrote beside the script, or None."""
     folder, base = os.path.split(script)
@@ -176,9 +197,12 @@ def first_card_picture(script):
     return os.path.join(folder, min(found)[1]) if found else None
 
 
-def draw(plyvane, work, scripts):
-    """Draws card 1 of every script; {script: picture path or None}."""
+def draw(plyvane, work, scripts, logs_out=None):
+    """Draws card 1 of every script; {script: picture path or None}. With
+    logs_out, {script: build log lines} are added to it."""
     failed, logs = run_list(plyvane, work, scripts, ["/CREATEPNG", "/RANGE=1"])
+    if logs_out is not None:
+        logs_out.update({s: build_log(logs.get(s, [])) for s in scripts})
     pictures = {s: (None if s in failed else first_card_picture(s)) for s in scripts}
     missing = sorted(os.path.basename(s)[:-4] for s, p in pictures.items() if p is None)
     if missing:
@@ -221,16 +245,59 @@ def draw_pages(plyvane, work, scripts, pages=None):
     return {s: (None if s in failed else page_picture(s, pages.get(s, 1))) for s in scripts}
 
 
+# Lines that place things on the page itself: their example's picture is the
+# whole page. Another example's page is cut to the cards when they fill little
+# of it, so that the picture shows them and not a white sheet.
+PAGE_LEVEL = re.compile(r"^\s*(PAGE\w*|MARGINS|GAP|BORDER|HEADER|FOOTER|BOOKMARK|DUPLEX|FOLD|PRINT|COMPARE)\s*=",
+                        re.M | re.I)
+CUT_WHEN_BELOW = 0.3  # of the page's area
+CUT_MARGIN = 12  # pixels of white kept around the cards
+
+
+def cut_to_cards(picture):
+    """Cuts a page picture to its cards with ImageMagick when they fill less
+    than CUT_WHEN_BELOW of it; the page stays whole without the program."""
+    convert = shutil.which("convert")
+    if not convert:
+        return
+    try:
+        run = subprocess.run([convert, picture, "-format", "%w %h %@", "info:"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=60, check=True)
+        m = re.fullmatch(r"(\d+) (\d+) (\d+)x(\d+)\+(\d+)\+(\d+)", run.stdout.decode().strip())
+        if not m:
+            return
+        w, h, cw, ch, x, y = (int(g) for g in m.groups())
+        if cw * ch >= CUT_WHEN_BELOW * w * h:
+            return
+        x0, y0 = max(0, x - CUT_MARGIN), max(0, y - CUT_MARGIN)
+        box = "%dx%d+%d+%d" % (min(w, x + cw + CUT_MARGIN) - x0, min(h, y + ch + CUT_MARGIN) - y0, x0, y0)
+        subprocess.run([convert, picture, "-crop", box, "+repage", picture], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
+    except (subprocess.SubprocessError, OSError):
+        pass
+
+
 def command_pictures(args):
     pages = read_pages(args.pages)
     placed = page_examples(pages, args.work, os.path.join(args.pages, "media"))
     scripts = [script for _, ex, script in placed if ex["picture"]]
-    pictures = draw(args.plyvane, args.work, scripts) if scripts else {}
-    # An example that draws no card picture shows the page its cards are
-    # printed on (the page-level directives: PAGE, MARGINS, DUPLEX...).
+    logs = {}
+    pictures = draw(args.plyvane, args.work, scripts, logs) if scripts else {}
+    # An example that draws no card picture shows what its build wrote to the
+    # log (a label function's result) or else the page its cards are printed
+    # on (the page-level directives: PAGE, MARGINS, DUPLEX...).
     others = [script for _, ex, script in placed if not ex["picture"]]
     if others:
-        pictures.update(draw_pages(args.plyvane, args.work, others))
+        _, other_logs = run_list(args.plyvane, args.work, others, ["/EXEC"])
+        logs.update({s: build_log(other_logs.get(s, [])) for s in others})
+        others = [s for s in others if not logs[s]]
+    if others:
+        pages_drawn = draw_pages(args.plyvane, args.work, others)
+        pictures.update(pages_drawn)
+        codes = {script: ex["code"] for _, ex, script in placed}
+        for script, picture in pages_drawn.items():
+            if picture and not PAGE_LEVEL.search(codes[script]):
+                cut_to_cards(picture)
     folder = os.path.join(args.work, "pictures")
     fresh_dir(folder)
     names = []
@@ -238,6 +305,9 @@ def command_pictures(args):
         if pictures.get(script):
             names.append("%s_%d.png" % (name, ex["number"]))
             shutil.copyfile(pictures[script], os.path.join(folder, names[-1]))
+        if logs.get(script):
+            names.append("%s_%d.txt" % (name, ex["number"]))
+            write(os.path.join(folder, names[-1]), "\n".join(logs[script]) + "\n")
     qrc = os.path.join(args.work, "help-pictures.qrc")
     with open(qrc, "w", encoding="utf-8") as f:
         f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/help-pictures">\n')
@@ -246,7 +316,7 @@ def command_pictures(args):
         f.write("  </qresource>\n</RCC>\n")
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
     subprocess.run([args.rcc, "-binary", qrc, "-o", args.output], check=True)
-    print("help_manual: %d pictures of %d examples" % (len(names), len(placed)))
+    print("help_manual: %d pictures and build logs of %d examples" % (len(names), len(placed)))
     return 0
 
 
@@ -255,7 +325,7 @@ def command_pictures(args):
 
 # The guide's pages, in the order of the navigation; a guide file that is not
 # listed comes after them.
-GUIDE_ORDER = ["getting-started", "printing"]
+GUIDE_ORDER = ["getting-started", "printing", "recipes"]
 # Fence info of a guide step drawn as its first printed page.
 # "plyvane-page:2" draws its second page.
 PAGE_INFO = "plyvane-page"
@@ -276,10 +346,11 @@ def markdown_html(text, written):
     return out
 
 
-def render_markdown(text, written, picture_of, basics_link=False):
+def render_markdown(text, written, picture_of, basics_link=False, log_of=None):
     """A page's HTML: examples as code with their picture beside, the family
     line as a caption. picture_of(number) gives an example's picture URL (a
-    card, or the printed page of an example that draws no card picture).
+    card, or the printed page of an example that draws no card picture);
+    log_of(number) the lines its build wrote to the log, shown under it.
     With basics_link, the parameter table says where its values are explained."""
     parts, prose, fence, code, number = [], [], None, [], 0
 
@@ -301,6 +372,9 @@ def render_markdown(text, written, picture_of, basics_link=False):
                 url = picture_of(number)
                 what = "The first card of the example" if fence == "plyvane" else "A printed page of the example"
                 img = '<img src="%s" alt="%s">' % (url, what) if url else ""
+                log = log_of(number) if log_of else None
+                if log:
+                    img += '<div class="log"><p>The build log shows:</p><pre>%s</pre></div>' % html.escape(log)
                 parts.append('<div class="example">%s%s</div>' % (block, img))
             else:
                 parts.append(block)
@@ -442,23 +516,72 @@ def copy_guide_files(guide_dir, media_dir, out):
             shutil.copyfile(source, os.path.join(files, name))
 
 
-SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries and words are in
-// search-index.js; the box of every page sends its words here (?q=...).
+# Words the search leaves out of a query: they would match nearly every page.
+STOP_WORDS = ["a", "an", "and", "are", "as", "at", "be", "by", "can", "do", "does", "for", "from", "get", "how", "i",
+              "in", "into", "is", "it", "its", "make", "my", "of", "on", "one", "or", "the", "to", "use", "with"]
+
+
+def search_words(path):
+    """The designers' words table (docs/search-words.txt): {page: [(phrase,
+    rank)]}, rank counting the entry's pages from 0, best first."""
+    table = {}
+    if not path or not os.path.isfile(path):
+        return table
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            phrases, sep, pages = line.partition(":")
+            if not sep or not pages.split():
+                raise ValueError("%s:%d: no \":\" and page names" % (path, number))
+            for rank, page in enumerate(pages.split()):
+                for phrase in phrases.split(","):
+                    if phrase.strip():
+                        table.setdefault(page, []).append((phrase.strip().lower(), rank))
+    return table
+
+
+SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, words and the words
+// designers use for them are in search-index.js; the box of every page sends
+// its words here (?q=...). Small words ("of", "the"...) are left out; a word
+// matches at the start of a word of a page; a page holding more of the words
+// comes first, and among those a hit in the designers' words, the name, the
+// title or the summary counts for more than one in the text.
 (function () {
-  function words(text) { return text.toLowerCase().split(/\s+/).filter(function (w) { return w; }); }
+  var STOP = {};
+  PLYVANE_STOP_WORDS.forEach(function (w) { STOP[w] = true; });
+  function tokens(text) { return text.toLowerCase().split(/[^a-z0-9\u00c0-\uffff]+/).filter(function (w) { return w; }); }
+  function words(text) {
+    var all = tokens(text), kept = all.filter(function (w) { return !STOP[w]; });
+    return kept.length ? kept : all;
+  }
+  function startsWord(hay, t) {
+    for (var i = hay.indexOf(t); i >= 0; i = hay.indexOf(t, i + 1))
+      if (i === 0 || !/[a-z0-9\u00c0-\uffff]/.test(hay.charAt(i - 1))) return true;
+    return false;
+  }
   function score(page, terms) {
-    var total = 0;
-    for (var i = 0; i < terms.length; i++) {
-      var t = terms[i], s = 0;
-      if (page.name.toLowerCase() === t || page.title.toLowerCase() === t) s = 100;
-      else if (page.title.toLowerCase().indexOf(t) === 0) s = 40;
-      else if (page.title.toLowerCase().indexOf(t) >= 0) s = 25;
-      else if (page.summary.toLowerCase().indexOf(t) >= 0) s = 10;
-      else if (page.text.indexOf(t) >= 0) s = 2;
-      if (!s) return 0;
-      total += s;
-    }
-    return total;
+    var best = terms.map(function () { return 0; });
+    // A designers' phrase all of whose words the query holds: its rank in
+    // the table of words gives each of them its weight.
+    (page.words || []).forEach(function (entry) {
+      var phrase = words(entry[0]);
+      if (!phrase.every(function (w) { return terms.indexOf(w) >= 0; })) return;
+      terms.forEach(function (t, i) { if (phrase.indexOf(t) >= 0) best[i] = Math.max(best[i], 60 - 5 * entry[1]); });
+    });
+    var name = page.name.toLowerCase(), title = page.title.toLowerCase(), summary = page.summary.toLowerCase();
+    var matched = 0, total = 0;
+    terms.forEach(function (t, i) {
+      var s = 0;
+      if (name === t || title === t) s = 100;
+      else if (startsWord(title, t)) s = 40;
+      else if (startsWord(summary, t)) s = 15;
+      else if (startsWord(page.text, t)) s = 3;
+      s = Math.max(s, best[i]) + (s && best[i] ? 2 : 0);
+      if (s) { matched++; total += s; }
+    });
+    return [matched, total];
   }
   function search(query) {
     var terms = words(query);
@@ -466,9 +589,11 @@ SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries and word
     var found = [];
     for (var i = 0; i < PLYVANE_PAGES.length; i++) {
       var s = score(PLYVANE_PAGES[i], terms);
-      if (s) found.push([s, PLYVANE_PAGES[i]]);
+      if (s[0]) found.push([s, PLYVANE_PAGES[i]]);
     }
-    found.sort(function (a, b) { return b[0] - a[0] || a[1].title.localeCompare(b[1].title); });
+    found.sort(function (a, b) {
+      return b[0][0] - a[0][0] || b[0][1] - a[0][1] || a[1].title.localeCompare(b[1].title);
+    });
     return found.map(function (f) { return f[1]; });
   }
   function show(query) {
@@ -535,7 +660,8 @@ def command_manual(args):
     made = os.path.join(args.work, "pictures")
     if os.path.isdir(made):
         for name in os.listdir(made):
-            shutil.copyfile(os.path.join(made, name), os.path.join(out, "pictures", name))
+            if name.endswith(".png"):
+                shutil.copyfile(os.path.join(made, name), os.path.join(out, "pictures", name))
 
     def page_picture(page):
         def url(number):
@@ -543,13 +669,22 @@ def command_manual(args):
             return "pictures/" + name if os.path.isfile(os.path.join(out, "pictures", name)) else None
         return url
 
+    def page_log(page):
+        def lines(number):
+            path = os.path.join(made, "%s_%d.txt" % (page, number))
+            if not os.path.isfile(path):
+                return None
+            with open(path, encoding="utf-8") as f:
+                return f.read().rstrip("\n")
+        return lines
+
     by_family, entries = {}, []
     for name, text in pages.items():
         parsed = parse_page(text)
         title = parsed["title"] or name
         basics = parsed["family"] != "basics" and "## Parameters" in text
         write(os.path.join(out, name + ".html"),
-              html_page(title, render_markdown(text, written, page_picture(name), basics), nav))
+              html_page(title, render_markdown(text, written, page_picture(name), basics, page_log(name)), nav))
         summary = page_summary(text)
         by_family.setdefault(parsed["family"], []).append((title, name, summary))
         entries.append({"name": name, "title": title, "family": parsed["family"], "summary": summary,
@@ -612,6 +747,8 @@ def command_manual(args):
                         '<div class="example"><pre><code>%s</code></pre><img src="%s" alt="%s"></div>'
                         % (html.escape(name), html.escape(text), html.escape(script), html.escape(script),
                            html.escape(os.path.dirname(script)), html.escape(code), url, html.escape(name)), nav))
+        entries.append({"name": deck_page[:-5], "title": "Gallery: %s" % name, "family": "gallery",
+                        "summary": text, "url": deck_page, "text": page_plain_text(text + "\n" + code).lower()})
         cards_html.append('<figure><a href="%s"><img src="%s" alt="%s"></a><figcaption><b><a href="%s">%s</a></b> '
                           '<code>examples/%s</code><br>%s</figcaption></figure>'
                           % (deck_page, url, html.escape(name), deck_page, html.escape(name), html.escape(script),
@@ -621,8 +758,16 @@ def command_manual(args):
                     "<code>examples/</code> of the sources; here is its first card. A card leads to its script.</p>\n"
                     '<div class="gallery">\n%s\n</div>' % "\n".join(cards_html), nav))
 
+    entries.append({"name": "gallery", "title": "Gallery", "family": "gallery",
+                    "summary": "Example decks to start from, each with its first card and its script.",
+                    "url": "gallery.html", "text": page_plain_text(" ".join(t for _, _, t in decks)).lower()})
+
+    words = search_words(args.words)
+    for entry in entries:
+        entry["words"] = words.get(entry["name"], [])
     write(os.path.join(out, "search-index.js"),
-          "var PLYVANE_PAGES = %s;\n" % json.dumps(entries, ensure_ascii=False, separators=(",", ":")))
+          "var PLYVANE_PAGES = %s;\nvar PLYVANE_STOP_WORDS = %s;\n"
+          % (json.dumps(entries, ensure_ascii=False, separators=(",", ":")), json.dumps(STOP_WORDS)))
     write(os.path.join(out, "search.js"), SEARCH_SCRIPT)
 
     guide_links = ", ".join('<a href="%s.html">%s</a>' % (stem, html.escape(title)) for stem, title, _ in guides)
@@ -631,7 +776,8 @@ def command_manual(args):
              '<p>New to Plyvane? Read the <a href="%s.html">language basics</a>, then the guide (%s), and browse the '
              '<a href="gallery.html">gallery of example decks</a>. Every directive and function of the script '
              'language has a page below, grouped by family, with a line on what it does. The search box at the '
-             'top searches names, summaries and the text of every page.</p>' % (BASICS_PAGE, guide_links)]
+             'top searches the names, summaries and text of every page, the guide and the gallery, and knows the '
+             'words designers use (crop marks, card back, CSV, bold...).</p>' % (BASICS_PAGE, guide_links)]
     known = [f for f, _ in FAMILIES]
     index.append('<p class="families">%s</p>' % " · ".join(
         '<a href="#%s">%s</a>' % (html.escape(f), html.escape(h)) for f, h in FAMILIES if by_family.get(f)))
@@ -662,11 +808,15 @@ def main():
     sub.choices["pictures"].add_argument("--rcc", required=True)
     for option in ("--guide", "--examples", "--style"):
         sub.choices["manual"].add_argument(option, required=True)
+    sub.choices["manual"].add_argument("--words", help="the designers' words of the search (default: "
+                                       "search-words.txt beside the pages' folder)")
     args = parser.parse_args()
     # The list's lines and the program's report name scripts by full path.
-    for option in ("pages", "work", "output", "guide", "examples", "style"):
+    for option in ("pages", "work", "output", "guide", "examples", "style", "words"):
         if getattr(args, option, None):
             setattr(args, option, os.path.abspath(getattr(args, option)))
+    if args.command == "manual" and not args.words:
+        args.words = os.path.join(os.path.dirname(args.pages), "search-words.txt")
     os.makedirs(args.work, exist_ok=True)
     return command_pictures(args) if args.command == "pictures" else command_manual(args)
 

@@ -84,8 +84,9 @@ std::string CommandLineHelpText() {
       "  3  the outputs were written, but validation logged error lines\n"
       "     (each also on standard error as \"deck.voz:4: error: ...\")\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
-      "log line; the HTML manual is /usr/share/doc/plyvane/manual/index.html, and the guide's\n"
-      "files are in /usr/share/doc/plyvane/guide/.\n";
+      "log line, and F12 (Tools > Open Reference) opens the HTML manual,\n"
+      "/usr/share/doc/plyvane/manual/index.html, in the desktop's browser; the guide's files\n"
+      "are in /usr/share/doc/plyvane/guide/.\n";
   return text;
 }
 

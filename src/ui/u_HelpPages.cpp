@@ -178,6 +178,23 @@ const THelpEntry* EntryOf(const QString& pageName) {
 // ---------------------------------------------------------------------------
 // Markdown to the help window's HTML
 
+// In a table cell "\|" is a pipe, inside code spans too (as GitHub reads
+// tables); Qt's Markdown reader keeps the backslash of one in a code span.
+QString PipesInCells(const QString& html) {
+  static const QRegularExpression cell(QStringLiteral("<t([dh])[ >].*?</t\\1>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  QString out;
+  qsizetype done = 0;
+  for (auto it = cell.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += QStringView(html).mid(done, m.capturedStart() - done);
+    out += m.captured().replace(QLatin1String("\\|"), QLatin1String("|"));
+    done = m.capturedEnd();
+  }
+  out += QStringView(html).mid(done);
+  return out;
+}
+
 // The body of the HTML that Qt's Markdown reader makes of a piece of a page.
 QString MarkdownHtml(const QString& markdown) {
   QTextDocument doc;
@@ -187,7 +204,7 @@ QString MarkdownHtml(const QString& markdown) {
   const qsizetype start = bodyTag < 0 ? -1 : html.indexOf(u'>', bodyTag);
   const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
   if (start < 0 || end < start) return QString();
-  return html.mid(start + 1, end - start - 1);
+  return PipesInCells(html.mid(start + 1, end - start - 1));
 }
 
 QString ExampleHtml(const QString& pageName, const THelpExample& example, const QPalette& palette) {
@@ -204,7 +221,14 @@ QString ExampleHtml(const QString& pageName, const THelpExample& example, const 
             QStringLiteral("\" width=\"") + QString::number(width) + QStringLiteral("\" height=\"") +
             QString::number(height) + QStringLiteral("\"></td>");
   }
-  return html + QStringLiteral("</tr></table>");
+  html += QStringLiteral("</tr></table>");
+  // What the example writes to the build log (a label function's result).
+  const QString log = HelpExampleLog(pageName, example.Number);
+  if (!log.isEmpty())
+    html += QStringLiteral("<p>The build log shows:</p><table cellspacing=\"0\" cellpadding=\"8\"><tr><td bgcolor=\"") +
+            palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") + Escaped(log) +
+            QStringLiteral("</pre></td></tr></table>");
+  return html;
 }
 
 QString RenderPage(const QString& pageName, const QString& markdown, const QPalette& palette) {
@@ -398,13 +422,30 @@ bool LoadHelpPictures(const QString& rccFile) {
   return !rccFile.isEmpty() && QResource::registerResource(rccFile);
 }
 
-QImage HelpPicture(const QString& fileName) {
+namespace {
+
+// Where a file drawn for the pages' examples is read: the pictures folder
+// given, or the shipped picture file; empty for a name with a folder part,
+// which would reach other resources.
+QString HelpPictureFile(const QString& fileName) {
   THelpLibrary& lib = Library();
-  if (!lib.PicturesFolder.isEmpty()) return QImage(QDir(lib.PicturesFolder).filePath(fileName));
+  if (!lib.PicturesFolder.isEmpty()) return QDir(lib.PicturesFolder).filePath(fileName);
   if (!lib.PicturesTried) LoadHelpPictures(ShippedDataFile(QStringLiteral("help-pictures.rcc")));
-  // A name with a folder part would reach other resources.
-  if (fileName.contains(u'/')) return QImage();
-  return QImage(kPicturesRoot + fileName);
+  return fileName.contains(u'/') ? QString() : kPicturesRoot + fileName;
+}
+
+}  // namespace
+
+QImage HelpPicture(const QString& fileName) {
+  const QString file = HelpPictureFile(fileName);
+  return file.isEmpty() ? QImage() : QImage(file);
+}
+
+QString HelpExampleLog(const QString& pageName, int exampleNumber) {
+  QFile file(HelpPictureFile(pageName + u'_' + QString::number(exampleNumber) + QStringLiteral(".txt")));
+  // The drawing step keeps a dozen lines; the bound guards a stray file.
+  constexpr qint64 kMaxLogBytes = 64 * 1024;
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(kMaxLogBytes)).trimmed() : QString();
 }
 
 QStringList HelpPageNames() {

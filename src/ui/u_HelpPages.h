@@ -64,6 +64,9 @@ bool HelpPageMarkdown(const QString& pageName, QString& markdown);
 QImage HelpPicture(const QString& fileName);
 // The file name of an example's picture.
 QString HelpPictureName(const QString& pageName, int exampleNumber);
+// The lines an example's build wrote to the log, drawn with the pictures
+// ("RANGEADD_1.txt"); empty when it wrote none.
+QString HelpExampleLog(const QString& pageName, int exampleNumber);
 
 // Every page: the written ones and those of the vocabulary's keywords, by name.
 QStringList HelpPageNames();

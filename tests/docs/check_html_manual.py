@@ -8,9 +8,12 @@
 Writes the manual with tools/help_manual.py (the pictures of the help pages
 are not needed and not drawn), then:
 - loads its index in headless Chromium with a search in the address
-  (index.html?q=...) and reads the results the page's script wrote: the
-  page of the word searched for comes first, a word of a page's text only
-  finds it too, and a word no page holds finds nothing;
+  (index.html?q=...) and reads the results the page's script wrote, then
+  runs the manual's own search script on a table of the queries designers
+  type, each with the page that must come first or among the first three
+  (help pages, guide pages and the gallery), and a word no page holds,
+  which finds nothing;
+- checks that every page the designers' words table names is written;
 - checks the index (the language basics first, a summary per keyword), the
   navigation of every page, the link from every parameter table to the
   language basics and the gallery's links to its decks' scripts;
@@ -68,15 +71,44 @@ def check_search(chromium, manual, work):
         faults.append("index.html?q=circle shows no results box (did the page's script run?)")
     elif not links or links[0] != "CIRCLE":
         faults.append("index.html?q=circle: CIRCLE is not the first result of %s" % links[:5])
+    # (query, page, where): "first", "top3" (among the first three) or None
+    # (no page at all). The queries a designer new to the program types.
     cases = [
-        ("Circle", "CIRCLE", True),           # a keyword's name, in any case: its page first
-        ("card ranges", "ranges", False),     # words of a title
-        ("crop marks", "printing", False),    # words of a guide page's text
-        ("qwxzzy", None, False),              # a word no page holds
+        ("Circle", "CIRCLE", "first"),            # a keyword's name, in any case: its page first
+        ("card ranges", "ranges", "top3"),        # words of a title
+        ("bleed", "BLEED", "first"),
+        ("font", "FONT", "first"),
+        ("duplex", "DUPLEX", "first"),
+        ("icon", "ICON", "first"),
+        ("crop marks", "BORDER", "top3"),
+        ("crop marks", "GAP", "top3"),
+        ("csv", "LINK", "top3"),
+        ("bold", "FONT", "top3"),
+        ("pdf", "SAVEPDF", "top3"),
+        ("pdf", "printing", "top3"),               # a guide page
+        ("back of card", "DUPLEX", "top3"),       # "of" is no word to look for
+        ("card back", "DUPLEX", "top3"),
+        ("cut lines", "BORDER", "top3"),
+        ("spreadsheet", "LINK", "top3"),
+        ("italic", "FONT", "top3"),
+        ("rounded corners", "ROUNDRECT", "top3"),
+        ("print", "printing", "top3"),
+        ("double sided", "DUPLEX", "top3"),
+        ("inline icons", "HTMLIMAGE", "top3"),
+        ("inline icons", "recipes", "top3"),
+        ("shrink to fit", "FONT", "top3"),
+        ("one file per card", "recipes", "top3"),
+        ("tiles", "recipes", "top3"),
+        ("letter paper", "PAGE", "top3"),
+        ("hide zero", "recipes", "top3"),
+        ("marg", "MARGINS", "top3"),              # the start of a word
+        ("examples", "gallery", "top3"),
+        ("tiny circle", "gallery-Tiny", "top3"),  # a gallery deck's words
+        ("qwxzzy", None, None),                   # a word no page holds
     ]
     import json
     with open(os.path.join(manual, "search-probe.html"), "w", encoding="utf-8") as f:
-        f.write(PROBE % json.dumps([q for q, _, _ in cases]))
+        f.write(PROBE % json.dumps(sorted({q for q, _, _ in cases})))
     dom = chromium_dom(chromium, "file://%s/search-probe.html" % manual, work)
     os.remove(os.path.join(manual, "search-probe.html"))
     found = {}
@@ -84,20 +116,23 @@ def check_search(chromium, manual, work):
         if "\t" in line:
             query, names = line.split("\t", 1)
             found[query] = [n for n in names.split(",") if n]
-    for query, page, first in cases:
+    for query, page, where in cases:
         names = found.get(query)
         if names is None:
             faults.append("search %r: the search script gave no answer" % query)
         elif page is None and names:
             faults.append("search %r finds %s, where no page holds the word" % (query, names[:3]))
-        elif page is not None and (page not in names or (first and names[0] != page)):
-            faults.append("search %r: %s is not %s among the results %s"
-                          % (query, page, "first" if first else "", names[:5]))
+        elif page is not None and page not in names[:1 if where == "first" else 3]:
+            faults.append("search %r: %s is not %s of the results %s"
+                          % (query, page, "the first" if where == "first" else "among the first three", names[:5]))
     return faults
 
 
-def check_pages(manual):
+def check_pages(manual, words):
     faults = []
+    for page in sorted(help_manual.search_words(words)):
+        if not os.path.isfile(os.path.join(manual, page + ".html")):
+            faults.append("%s names the page %s, which the manual does not have" % (os.path.basename(words), page))
     with open(os.path.join(manual, "index.html"), encoding="utf-8") as f:
         index = f.read()
     families = re.findall(r'<h2 id="([^"]+)">', index)
@@ -176,7 +211,7 @@ def main():
     if run.returncode != 0:
         print("the manual was not written:\n" + run.stdout.decode("utf-8", "replace"))
         return 1
-    faults = check_pages(manual)
+    faults = check_pages(manual, os.path.join(os.path.dirname(os.path.abspath(args.pages)), "search-words.txt"))
     if shutil.which(args.chromium):
         faults += check_search(args.chromium, manual, work)
     else:

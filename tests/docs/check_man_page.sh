@@ -23,13 +23,13 @@ while IFS= read -r row; do
     fi
   done
 done <<<"$rows"
-# Both name where the manual lies and that F1 opens it.
+# Both name where the manual lies, that F12 opens it and that F1 opens a page.
 helptext=$(ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$plyvane" --help)
 for where in "manual page" "plyvane --help"; do
   text=$shown
   [ "$where" = "plyvane --help" ] && text=$helptext
   flat=$(tr -s ' \n' ' ' <<<"$text")
-  for needle in "/usr/share/doc/plyvane/manual/index.html" "F1"; do
+  for needle in "/usr/share/doc/plyvane/manual/index.html" "F1 " "F12"; do
     grep -qF -- "$needle" <<<"$flat" || { echo "the $where does not name $needle"; missing=1; }
   done
 done

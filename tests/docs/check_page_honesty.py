@@ -16,6 +16,12 @@ table states is checked at the line's end: the line with the default written
 out and the line without it must draw the same card. A third drawing with
 another value tells whether the default can be seen at all there.
 
+Accepted values (with --plyvane): where the parameter table lists the
+accepted values as words (`TOP`, `CENTER`, `BOTTOM`), each word written in
+place of that parameter in a line of the page's own directive in an example
+must be taken without an error on that line naming it, while a word outside
+the list is refused there (a parameter that takes any word is not checked).
+
 Prints the figures and each fault; the exit status is 1 when there is one.
 """
 
@@ -146,9 +152,8 @@ RANDOM = re.compile(r"^\s*(DICE|SEED)\s*=|RANDOM", re.M | re.I)
 COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
 
 
-def table_defaults(text):
-    """[(position, name, default)] of the numeric and colour defaults of the
-    parameter table (row i is parameter i)."""
+def table_rows(text):
+    """The cells of the parameter table's rows (row i is parameter i)."""
     rows, in_params = [], False
     for line in text.split("\n"):
         if line.startswith("## "):
@@ -158,8 +163,14 @@ def table_defaults(text):
             cells = [c.strip() for c in re.split(r"(?<!\\)\|", line.strip())[1:-1]]
             if len(cells) >= 4:
                 rows.append(cells)
+    return rows
+
+
+def table_defaults(text):
+    """[(position, name, default)] of the numeric and colour defaults of the
+    parameter table."""
     out = []
-    for i, cells in enumerate(rows):
+    for i, cells in enumerate(table_rows(text)):
         default = cells[3].strip().strip("`")
         # A parameter given only together with another is not left out alone.
         if "together" in cells[1]:
@@ -198,51 +209,131 @@ def other_value(default):
     return text + ("%" if percent else "")
 
 
-def default_variants(pages):
-    """[(page, position, default, script texts with, without, other)]."""
-    out = []
+def directive_lines(pages, table):
+    """(page, example, lines, line index, directive, parameters, rows) for
+    every line of a page's own directive in its examples, on the pages whose
+    parameter table gives rows (table(text))."""
     for name, text in pages.items():
-        defaults = table_defaults(text)
-        if not defaults:
+        rows = table(text)
+        if not rows:
             continue
-        keyword = help_manual.parse_page(text)["title"].upper()
-        for ex in help_manual.parse_page(text)["examples"]:
-            # Dice and fresh seeds draw another card on every run.
-            if not ex["picture"] or RANDOM.search(ex["code"]):
-                continue
+        parsed = help_manual.parse_page(text)
+        keyword = parsed["title"].upper()
+        for ex in parsed["examples"]:
             lines = ex["code"].split("\n")
             for li, line in enumerate(lines):
                 key, eq, rest = line.partition("=")
-                if not eq or key.strip().upper() != keyword:
-                    continue
-                params = split_params(rest)
-                for position, pname, default in defaults:
-                    if position == len(params) and params[-1].strip():
-                        without = params[:-1]
-                    elif position == len(params) + 1:
-                        without = params
-                    else:
-                        continue
-                    before = without[:position - 1]
+                if eq and key.strip().upper() == keyword:
+                    yield name, ex, lines, li, key, split_params(rest), rows
 
-                    def script(ps):
-                        return "\n".join(lines[:li] + [key + "=" + ",".join(ps)] + lines[li + 1:])
-                    out.append((name, ex["number"], position, pname, default,
-                                script(before + [default]), script(without), script(before + [other_value(default)])))
+
+def with_params(lines, li, key, params):
+    """The example's script with line li written with these parameters."""
+    return "\n".join(lines[:li] + [key + "=" + ",".join(params)] + lines[li + 1:])
+
+
+def default_variants(pages):
+    """[(page, position, default, script texts with, without, other)]."""
+    out = []
+    for name, ex, lines, li, key, params, defaults in directive_lines(pages, table_defaults):
+        # Dice and fresh seeds draw another card on every run.
+        if not ex["picture"] or RANDOM.search(ex["code"]):
+            continue
+        for position, pname, default in defaults:
+            if position == len(params) and params[-1].strip():
+                without = params[:-1]
+            elif position == len(params) + 1:
+                without = params
+            else:
+                continue
+            before = without[:position - 1]
+            out.append((name, ex["number"], position, pname, default, with_params(lines, li, key, before + [default]),
+                        with_params(lines, li, key, without),
+                        with_params(lines, li, key, before + [other_value(default)])))
     return out
+
+
+# Accepted values
+
+# A cell that lists words and nothing else: `ON`, `OFF` (or "`A` or `B`").
+WORD = re.compile(r"`([A-Za-z][A-Za-z0-9_]*)`")
+ONLY_WORDS = re.compile(r"^(?:`[A-Za-z][A-Za-z0-9_]*`|\s|,|\bor\b)+$")
+ERROR_LINE = re.compile(r":(\d+): error: ")
+# A word no parameter takes: refused wherever the list is really checked.
+NO_WORD = "QZXWORD"
+
+
+def table_accepted(text):
+    """[(position, name, [words])] of the parameters whose accepted values
+    the table gives as a list of words."""
+    out = []
+    for i, cells in enumerate(table_rows(text)):
+        if len(cells) >= 5 and ONLY_WORDS.match(cells[4]) and len(WORD.findall(cells[4])) >= 2:
+            out.append((i + 1, cells[0], WORD.findall(cells[4])))
+    return out
+
+
+def accepted_variants(pages):
+    """[(page, example, position, name, word, line number, script text)], the
+    word NO_WORD last for each parameter of each line."""
+    out = []
+    for name, ex, lines, li, key, params, accepted in directive_lines(pages, table_accepted):
+        for position, pname, words in accepted:
+            if position > len(params):
+                continue
+            for word in words + [NO_WORD]:
+                code = with_params(lines, li, key, params[:position - 1] + [word] + params[position:])
+                out.append((name, ex["number"], position, pname, word, li + 1, code))
+    return out
+
+
+def place_scripts(folder, media_dir, named):
+    """Each (stem, script text) in a folder of its own below folder, with the
+    pages' media/ beside; the scripts' paths in order."""
+    help_manual.fresh_dir(folder)
+    media = os.path.join(folder, "media")
+    shutil.copytree(media_dir, media) if os.path.isdir(media_dir) else os.makedirs(media)
+    return [help_manual.place_script(os.path.join(folder, stem), stem, code, media) for stem, code in named]
+
+
+def check_accepted(pages, plyvane, work, media_dir):
+    variants = accepted_variants(pages)
+    scripts = place_scripts(os.path.join(work, "accepted"), media_dir,
+                            [("%s_%d_%d_%d" % (v[0], v[1], v[2], i), v[6]) for i, v in enumerate(variants)])
+    # Validation decides; a card of the smallest size is built after it.
+    _, logs = help_manual.run_list(plyvane, work, scripts, ["/EXEC", "/RANGE=1", "/DPI=20"]) if scripts else ([], {})
+
+    def refused(i):
+        # An error of the line that names the word; a value taken may still
+        # want other parameters or other data (CUSTOM wants a picture), which
+        # another message asks for.
+        line, word = variants[i][5], variants[i][4]
+        named = re.compile(r"\b%s\b" % re.escape(word))
+        return any(m and int(m.group(1)) == line and named.search(text[m.end():])
+                   for m, text in ((ERROR_LINE.search(t), t) for t in logs.get(scripts[i], [])))
+
+    faults, checked = [], 0
+    groups = {}
+    for i, v in enumerate(variants):
+        groups.setdefault((v[0], v[1], v[2], v[5]), []).append(i)
+    for (name, number, position, _), members in groups.items():
+        *listed, bogus = members
+        if not refused(bogus):
+            continue  # the parameter takes any word here: the list cannot be probed
+        checked += len(listed)
+        for i in listed:
+            if refused(i):
+                faults.append("%s example %d: the table accepts %s for \"%s\", but the program refuses it"
+                              % (name, number, variants[i][4], variants[i][3]))
+    return checked, faults
 
 
 def check_defaults(pages, plyvane, work, media_dir):
     variants = default_variants(pages)
-    root = os.path.join(work, "defaults")
-    help_manual.fresh_dir(root)
-    media = os.path.join(root, "media")
-    shutil.copytree(media_dir, media)
-    scripts = []
-    for i, (name, number, position, _, _, *texts) in enumerate(variants):
-        for kind, code in zip(("with", "without", "other"), texts):
-            stem = "%s_%d_%d_%s_%d" % (name, number, position, kind, i)
-            scripts.append(help_manual.place_script(os.path.join(root, stem), stem, code, media))
+    scripts = place_scripts(os.path.join(work, "defaults"), media_dir,
+                            [("%s_%d_%d_%s_%d" % (name, number, position, kind, i), code)
+                             for i, (name, number, position, _, _, *texts) in enumerate(variants)
+                             for kind, code in zip(("with", "without", "other"), texts)])
     # Small pictures are enough to tell two drawings apart, and cheap.
     failed, logs = help_manual.run_list(plyvane, work, scripts, ["/CREATEPNG", "/RANGE=1", "/DPI=40"]) \
         if scripts else ([], {})
@@ -288,6 +379,9 @@ def main():
         os.makedirs(work, exist_ok=True)
         checked, seen, more = check_defaults(pages, args.plyvane, work, os.path.join(os.path.abspath(args.pages), "media"))
         print("defaults checked by drawing: %d (%d of them visible in the example)" % (checked, seen))
+        faults += more
+        checked, more = check_accepted(pages, args.plyvane, work, os.path.join(os.path.abspath(args.pages), "media"))
+        print("accepted values checked by validation: %d" % checked)
         faults += more
     for f in faults:
         print(f)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
 #include <QTreeWidget>
@@ -229,6 +230,40 @@ TEST(HelpWindowPages, ParameterTablesLeadToTheLanguageBasics) {
   ASSERT_EQ(help.Page()->textCursor().charFormat().anchorHref(), QStringLiteral("language.md"));
   QTest::keyClick(help.Page(), Qt::Key_Return);
   EXPECT_EQ(help.windowTitle(), QStringLiteral("Help: The script language"));
+}
+
+// A pipe written "\\|" in a table cell, in a code span too, shows as "|".
+TEST(HelpWindowPages, EscapedPipesInTablesShowAsPipes) {
+  SetHelpSources(QString(), QString());
+  for (const QString& name : {QStringLiteral("PRINT"), QStringLiteral("FONT")}) {
+    QString html;
+    ASSERT_TRUE(HelpPageText(name, html));
+    QTextDocument shown;
+    shown.setHtml(html);
+    const QString text = shown.toPlainText();
+    EXPECT_FALSE(text.contains(QLatin1String("\\|"))) << name.toStdString();
+    EXPECT_TRUE(text.contains(name == QLatin1String("PRINT") ? QLatin1String("range | DUPLEX | FOLD | COMPARE")
+                                                             : QLatin1String("(10|12|14)")))
+        << name.toStdString();
+  }
+}
+
+// A label function's example writes its result to the build log, not on the
+// card: its page shows those lines, drawn with the pictures at build time.
+TEST(HelpWindowPages, AnExampleShowsWhatItWritesToTheLog) {
+  SetHelpSources(QString(), QString());
+  ASSERT_TRUE(LoadHelpPictures(QFileInfo(QStringLiteral(PLYVANE_BINARY)).absolutePath() +
+                               QStringLiteral("/data/help-pictures.rcc")));
+  EXPECT_EQ(HelpExampleLog(QStringLiteral("RANGEADD"), 1), QStringLiteral("1-5,9"));
+  EXPECT_EQ(HelpExampleLog(QStringLiteral("RECTANGLE"), 1), QString());  // it writes nothing
+  QString html;
+  ASSERT_TRUE(HelpPageText(QStringLiteral("RANGEADD"), html));
+  QTextDocument shown;
+  shown.setHtml(html);
+  const QString text = shown.toPlainText();
+  const qsizetype log = text.indexOf(QLatin1String("The build log shows:"));
+  ASSERT_GT(log, 0) << text.toStdString();
+  EXPECT_GT(text.indexOf(QLatin1String("1-5,9"), log), log) << text.toStdString();
 }
 
 // The directive wizard's Help shows its directive's page, in one window
