@@ -106,11 +106,12 @@ if(PLYVANE_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_install_tree.sh
       ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/install-tree-test $<TARGET_FILE:plyvane>)
   set_tests_properties(install_tree PROPERTIES LABELS install TIMEOUT 300)
-  # The Debian package is never made without the HTML manual.
+  # The Debian package is never made without the HTML manual (checked on the
+  # files it would hold; scripts/check-package.sh makes the package itself).
   add_test(NAME package_manual
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_package_manual.sh
       ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-manual-test)
-  set_tests_properties(package_manual PROPERTIES LABELS install TIMEOUT 600 SKIP_RETURN_CODE 77)
+  set_tests_properties(package_manual PROPERTIES LABELS install TIMEOUT 120)
   # `man -l` on the generated page shows every switch of `plyvane --help`.
   add_test(NAME manual_page
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/check_man_page.sh "${PLYVANE_MANPAGE}" $<TARGET_FILE:plyvane>)

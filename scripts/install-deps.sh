@@ -8,8 +8,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  g++ cmake ninja-build pkg-config git ccache
+  # toolchain (python3 also generates the vocabulary tables in the build)
+  g++ cmake ninja-build pkg-config git ccache python3
   # the linker of Debug builds (CMakeLists.txt, PLYVANE_LLD)
   lld
   # the compiler of the test command (scripts/test.sh), its sanitizers'
@@ -25,7 +25,7 @@ PACKAGES=(
   libqrencode-dev libzip-dev libsqlite3-dev libzstd-dev libdeflate-dev libfreexl-dev librsvg2-dev liblitehtml-dev libyaml-cpp-dev
   # outside programs and test decoders
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
-  xvfb xauth python3
+  xvfb xauth
   # the end-to-end key test: a window manager on Xvfb and a user's key presses
   xdotool openbox
   # desktop integration: file association, task bar progress on the session bus

@@ -1,212 +1,251 @@
 #!/usr/bin/env python3
 """Writes the script vocabulary and the named colours as C++ initialiser data.
 
-The vocabulary (directives, parameter definitions, flag help, functions,
-visual-editor tools, frame codes and the small string arrays) is read from
-the markdown document that describes it, table by table, and written to
-src/resources/vocabulary_tables.inc. Nothing is typed by hand: every text is
-copied as it stands in the document, with "\\|" read as "|" and "\\xNN" read
-as the Windows-1252 character NN.
+The source is the tab-separated tables of src/resources/vocabulary/ (its
+README.md says what each file and column holds). The build runs this script
+(CMakeLists.txt) and compiles its two outputs into the program:
 
-The named colour table takes its names (and the few values the document
-gives) from the same document. The other values come from public colour name
-lists shipped by two npm packages:
+  vocabulary_tables.inc  directives, parameter definitions, flag help,
+                         functions, visual-editor tools, frame codes and the
+                         small string lists (included by src/foundation/u_Const.cpp)
+  named_colors.inc       the named colours (included by src/foundation/u_NamedColors.cpp)
 
-  npm pack color-name-lists   -> package/dist/colorlists.json
-  npm pack color-name-list    -> package/src/colornames.csv
+A malformed source line stops the script with its file and line; nothing is
+written then.
 
-The first holds the colour list of the English Wikipedia ("List of colors"),
-the main source; the second, a large community list, serves names that the
-first lacks. A name found in neither is given a colour derived from its base
-colour (the name before the parenthesis) by the words of its qualifier
-(Dark, Light, Pale, Deep, Pastel, Vivid...). Every value is then made unique
-by the smallest step away from the values already taken.
-
-Usage:
-  tools/gen_vocabulary.py --tables DOC.md [--out src/resources]
-      [--colour-lists colorlists.json --colour-names colornames.csv]
-
-Without the two colour options only the vocabulary is written.
+Usage: tools/gen_vocabulary.py --out DIR [--source DIR]
 """
 
 import argparse
-import colorsys
-import csv
-import json
 import os
 import re
 import sys
-import unicodedata
 
 KEYWORD_SLOTS = 18
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "resources", "vocabulary")
+
+VOCABULARY_FILES = ["directives.tsv", "parameters.tsv", "flags.tsv", "functions.tsv", "visual_tools.tsv",
+                    "frames.tsv", "lists.tsv"]
+COLOUR_FILE = "named_colors.tsv"
+
+OBJECT_KINDS = ["state", "shape", "text", "html"]
+GEOMETRIES = ["none", "rectangle", "points", "points_in_rectangle"]
+YES_NO = ["no", "yes"]
 
 
-def fail(msg):
-    sys.exit("gen_vocabulary: " + msg)
+class SourceError(Exception):
+    pass
 
 
-# ---------------------------------------------------------------- markdown
+# ---------------------------------------------------------------- reading
 
-def unescape(text):
-    text = text.replace("\\|", "|")
-    return re.sub(r"\\x([0-9A-Fa-f]{2})",
-                  lambda m: bytes([int(m.group(1), 16)]).decode("cp1252"), text)
+class Row:
+    """One line of a table: its cells by column name, and where it stands."""
 
+    def __init__(self, path, line, cells):
+        self.path, self.line, self.cells = path, line, cells
 
-def split_row(line):
-    """Cells of a markdown table row; "\\|" does not split."""
-    body = line.strip()
-    if not (body.startswith("|") and body.endswith("|")):
-        return None
-    cells = re.split(r"(?<!\\)\|", body[1:-1])
-    return [unescape(c.strip()) for c in cells]
+    def __getitem__(self, column):
+        return self.cells[column]
 
+    def error(self, msg):
+        return SourceError("%s:%d: %s" % (self.path, self.line, msg))
 
-def table_after(lines, header):
-    """Rows of the table whose header row starts with the given cells."""
-    for i, line in enumerate(lines):
-        cells = split_row(line)
-        if cells and cells[:len(header)] == header:
-            rows = []
-            for row_line in lines[i + 2:]:
-                row = split_row(row_line)
-                if row is None:
-                    break
-                rows.append(row)
-            return rows
-    fail("table not found: " + " | ".join(header))
+    def integer(self, column, low, high):
+        text = self[column]
+        if not re.fullmatch(r"-?[0-9]+", text) or not low <= int(text) <= high:
+            raise self.error("%s %r is not a whole number from %d to %d" % (column, text, low, high))
+        return int(text)
 
+    def choice(self, column, choices):
+        if self[column] not in choices:
+            raise self.error("%s %r is none of %s" % (column, self[column], ", ".join(choices)))
+        return choices.index(self[column])
 
-def strip_ticks(text):
-    return text[1:-1] if len(text) >= 2 and text[0] == "`" and text[-1] == "`" else text
+    def matching(self, column, pattern, what):
+        if not re.fullmatch(pattern, self[column]):
+            raise self.error("%s %r is not %s" % (column, self[column], what))
+        return self[column]
 
 
-def empty_marker(text):
-    return "" if text == "(empty)" else text
+def read_table(folder, name, columns, required):
+    """The rows of a table whose first line names its columns. A row may leave
+    out empty cells at its end; blank lines are skipped."""
+    path = os.path.join(folder, name)
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = f.read().split("\n")
+    except (OSError, UnicodeDecodeError) as e:
+        raise SourceError("%s: cannot be read: %s" % (path, e))
+    if lines[0].rstrip("\r").split("\t") != columns:
+        raise SourceError("%s:1: the header must be the columns %s" % (path, " | ".join(columns)))
+    rows = []
+    for number, text in enumerate(lines[1:], start=2):
+        text = text.rstrip("\r")
+        if not text.strip():
+            continue
+        cells = text.split("\t")
+        if len(cells) > len(columns):
+            raise SourceError("%s:%d: %d cells where the header has %d columns" %
+                              (path, number, len(cells), len(columns)))
+        cells += [""] * (len(columns) - len(cells))
+        row = Row(path, number, dict(zip(columns, cells)))
+        for column, cell in row.cells.items():
+            if cell != cell.strip():
+                raise row.error("%s %r begins or ends with a blank" % (column, cell))
+            if column in required and not cell:
+                raise row.error(column + " is empty")
+            if any(ord(c) < 32 for c in cell):
+                raise row.error(column + " holds a control character")
+        rows.append(row)
+    return rows
 
 
-def quoted_items(text):
-    return [unescape(m) for m in re.findall(r'"([^"]*)"', text)]
+def unique(rows, column, what):
+    seen = set()
+    for row in rows:
+        if row[column] in seen:
+            raise row.error("%s %s is listed twice" % (what, row[column]))
+        seen.add(row[column])
 
 
-def bullet_after(lines, prefix):
-    for line in lines:
-        if line.startswith("- " + prefix):
-            return line
-    fail("list not found: " + prefix)
+NAME = r"[A-Z0-9]+"  # name lookups compare directive and function names as plain ASCII
 
 
-# ---------------------------------------------------------------- vocabulary
+def read_parameters(folder):
+    rows = read_table(folder, "parameters.tsv",
+                      ["id", "key", "count", "numeric", "description", "default1", "default2", "default3",
+                       "default4"], ["id", "key", "count", "numeric"])
+    unique(rows, "key", "the key")
+    paras, keys = [], {}
+    for row in rows:
+        # Code refers to a parameter definition by its id: ids never move.
+        if row.integer("id", 0, 65535) != len(paras):
+            raise row.error("id %s where %d was expected: a row's id is its position, a new "
+                            "parameter goes at the end" % (row["id"], len(paras)))
+        key = row.matching("key", r"[a-z][a-z0-9_]*", "lower-case letters, digits and _")
+        count = row.integer("count", 0, 4)
+        defaults = [row["default%d" % i] for i in range(1, 5)]
+        if any(defaults[count:]):
+            raise row.error("a default beyond the %d parameter(s) the row covers" % count)
+        keys[key] = len(paras)
+        paras.append((len(paras), count, row.integer("numeric", 0, 1), defaults, row["description"]))
+    return paras, keys
 
-def read_vocabulary(lines):
-    voc = {}
 
+def read_directives(folder, para_keys):
+    rows = read_table(folder, "directives.tsv", ["directive", "required", "parameters"],
+                      ["directive", "required"])
+    unique(rows, "directive", "the directive")
     keywords = []
-    for row in table_after(lines, ["row", "keyword", "required slots", "parameter codes by slot"]):
-        num, name, mandatory, codes = int(row[0]), strip_ticks(row[1]), int(row[2]), row[3]
-        if num != len(keywords) + 1:
-            fail("directive rows out of order at %d" % num)
-        params = [] if codes == "(none)" else [int(c) for c in codes.split(",")]
+    for row in rows:
+        name = row.matching("directive", NAME, "upper-case ASCII letters and digits")
+        params = []
+        for key in row["parameters"].split():
+            # Row 0 is the null definition that ends a parameter list.
+            if not para_keys.get(key):
+                raise row.error("unknown parameter " + key)
+            params.append(para_keys[key])
         if len(params) > KEYWORD_SLOTS:
-            fail("too many slots in " + name)
-        keywords.append((name, mandatory, params))
-    voc["keywords"] = keywords
+            raise row.error("%d parameters, at most %d" % (len(params), KEYWORD_SLOTS))
+        keywords.append((name, row.integer("required", 0, KEYWORD_SLOTS), params))
+    return keywords
 
-    paras = []
-    for row in table_after(lines, ["code", "count", "numeric", "defaults", "description"]):
-        code, count, numeric, defaults, descr = int(row[0]), int(row[1]), int(row[2]), row[3], row[4]
-        if code != len(paras):
-            fail("parameter definitions out of order at %d" % code)
-        # Several covered parameters list their defaults separated by " ; ";
-        # a lone ";" is the default of a one-parameter definition.
-        values = defaults.split(" ; ") if count > 1 and defaults else ([defaults] if defaults else [])
-        values = [empty_marker(v) for v in values]
-        values += [""] * (4 - len(values))
-        paras.append((code, count, numeric, values[:4], descr))
-    voc["paras"] = paras
 
-    flags = {}
-    for row in table_after(lines, ["row", "keyword", "flag slot", "code", "flag letters and meanings"]):
-        flags[int(row[0])] = (strip_ticks(row[1]), int(row[2]), int(row[3]), row[4])
-    voc["flags"] = flags
+def read_flags(folder, keywords, para_keys):
+    """The flag help of each directive that has flags: its slot, that slot's
+    parameter code and the items "letter) meaning" joined by "|"."""
+    rows = read_table(folder, "flags.tsv", ["directive", "parameter", "letter", "meaning"],
+                      ["directive", "parameter", "letter", "meaning"])
+    params_of = {name: params for name, _required, params in keywords}
+    flags, last = {}, None
+    for row in rows:
+        name = row["directive"]
+        if name not in params_of:
+            raise row.error("unknown directive " + name)
+        code = para_keys.get(row["parameter"])
+        if code is None or code not in params_of[name]:
+            raise row.error("%s is not a parameter of %s" % (row["parameter"], name))
+        if params_of[name].count(code) > 1:
+            raise row.error("%s takes %s twice: which one holds the flags?" % (name, row["parameter"]))
+        if len(row["letter"]) != 1 or row["letter"] == "|":
+            raise row.error("letter %r is not one character other than |" % row["letter"])
+        if "|" in row["meaning"]:
+            raise row.error("a meaning holds no |")
+        if name not in flags:
+            flags[name] = (params_of[name].index(code) + 1, code, [])
+        elif name != last:
+            raise row.error("the flags of %s are not on consecutive lines" % name)
+        elif flags[name][1] != code:
+            raise row.error("the flags of %s name two parameters" % name)
+        flags[name][2].append(row["letter"] + ") " + row["meaning"])
+        last = name
+    return {name: (slot, code, "|".join(items)) for name, (slot, code, items) in flags.items()}
 
-    functions = []
-    for row in table_after(lines, ["row", "name", "syntax text"]):
-        if int(row[0]) != len(functions) + 1:
-            fail("function rows out of order at " + row[0])
-        functions.append((strip_ticks(row[1]), row[2]))
-    voc["functions"] = functions
 
+def read_functions(folder):
+    rows = read_table(folder, "functions.tsv", ["function", "syntax"], ["function", "syntax"])
+    unique(rows, "function", "the function")
+    return [(row.matching("function", NAME, "upper-case ASCII letters and digits"), row["syntax"])
+            for row in rows]
+
+
+def read_tools(folder, keywords):
+    rows = read_table(folder, "visual_tools.tsv",
+                      ["caption", "directive", "object", "data", "geometry", "range", "image", "data_caption"],
+                      ["directive", "object", "data", "geometry", "range", "image"])
+    names = {name for name, _required, _params in keywords}
     tools = []
-    for row in table_after(lines, ["row", "caption", "keyword", "object kind"]):
-        if int(row[0]) != len(tools):
-            fail("tool rows out of order at " + row[0])
-        tools.append((empty_marker(row[1]), strip_ticks(row[2]), int(row[3]), int(row[4]),
-                      int(row[5]), int(row[6]), int(row[7]), empty_marker(row[8])))
-    voc["tools"] = tools
-
-    frames = {}
-    for row in table_after(lines, ["group", "codes in row order (row numbers)"]):
-        group = int(row[0])
-        for code, num in re.findall(r"([A-Z]+) \((\d+)\)", row[1]):
-            if int(num) in frames:
-                fail("frame row %s twice" % num)
-            frames[int(num)] = (code, group)
-    if sorted(frames) != list(range(len(frames))):
-        fail("frame rows have gaps")
-    voc["frames"] = [frames[i] for i in range(len(frames))]
-
-    arrays = {}
-    arrays["HtmlStyleTags"] = quoted_items(bullet_after(lines, "HTML style tags ("))
-    arrays["LabelFunctionNames"] = quoted_items(bullet_after(lines, "Label-function names ("))
-    pairs = re.findall(r'"(#[0-9A-F]{6})" with "(#[0-9A-F]{6})"', bullet_after(lines, "Colour pairs ("))
-    arrays["ColorPairs"] = [c for pair in pairs for c in pair]
-    arrays["StructureKeywords"] = quoted_items(bullet_after(lines, "Structure keywords ("))
-    arrays["BlockOpeners"] = quoted_items(bullet_after(lines, "Block openers ("))
-    arrays["BlockMiddles"] = quoted_items(bullet_after(lines, "Block middles ("))
-    arrays["BlockClosers"] = quoted_items(bullet_after(lines, "Block closers ("))
-    start = lines.index(bullet_after(lines, "Build hints ("))
-    hints = []
-    for line in lines[start + 1:]:
-        m = re.match(r"^(\d+)\. \"(.*)\"$", line)
-        if m:
-            if int(m.group(1)) != len(hints) + 1:
-                fail("build hints out of order")
-            hints.append(unescape(m.group(2)))
-        elif hints and line.strip() and not line.startswith(" "):
-            break
-    arrays["BuildHints"] = hints
-    voc["arrays"] = arrays
-    return voc
+    for row in rows:
+        if row["directive"] not in names:
+            raise row.error("unknown directive " + row["directive"])
+        image = -1 if row["image"] == "none" else row.integer("image", 0, 1000)
+        tools.append((row["caption"], row["directive"], row.choice("object", OBJECT_KINDS),
+                      row.choice("data", YES_NO), row.choice("geometry", GEOMETRIES), row.choice("range", YES_NO),
+                      image, row["data_caption"]))
+    return tools
 
 
-def check_vocabulary(voc):
-    counts = {"keywords": 190, "paras": 388, "functions": 81, "tools": 41, "frames": 46}
-    for key, want in counts.items():
-        if len(voc[key]) != want:
-            fail("%s: %d rows, expected %d" % (key, len(voc[key]), want))
-    array_sizes = {"HtmlStyleTags": 12, "LabelFunctionNames": 60, "ColorPairs": 56,
-                   "StructureKeywords": 15, "BlockOpeners": 10, "BlockMiddles": 3,
-                   "BlockClosers": 10, "BuildHints": 20}
-    for key, want in array_sizes.items():
-        if len(voc["arrays"][key]) != want:
-            fail("%s: %d items, expected %d" % (key, len(voc["arrays"][key]), want))
-    if len(voc["flags"]) != 52:
-        fail("%d directives with flags, expected 52" % len(voc["flags"]))
-    for num, (name, slot, code, _help) in voc["flags"].items():
-        kname, _mand, params = voc["keywords"][num - 1]
-        if kname != name:
-            fail("flag row %d names %s, directive row is %s" % (num, name, kname))
-        if slot < 1 or slot > len(params) or params[slot - 1] != code:
-            fail("flag slot of %s does not hold code %d" % (name, code))
-    # Name lookups compare directive and function names as plain ASCII.
-    for name in [k[0] for k in voc["keywords"]] + [f[0] for f in voc["functions"]]:
-        if not re.fullmatch(r"[A-Z0-9]+", name):
-            fail("name is not upper-case ASCII: " + name)
-    for name, _mand, params in voc["keywords"]:
-        for code in params:
-            if not 0 < code < len(voc["paras"]):
-                fail("%s uses undefined parameter code %d" % (name, code))
+def read_frames(folder):
+    rows = read_table(folder, "frames.tsv", ["code", "group"], ["code", "group"])
+    unique(rows, "code", "the frame code")
+    return [(row.matching("code", NAME, "upper-case ASCII letters and digits"), row.integer("group", 1, 6))
+            for row in rows]
+
+
+def read_lists(folder):
+    """The string lists in the order they first appear, each one's lines together."""
+    rows = read_table(folder, "lists.tsv", ["list", "text"], ["list", "text"])
+    lists, last = {}, None
+    for row in rows:
+        name = row.matching("list", r"[A-Z][A-Za-z0-9]*", "a C++ name")
+        if name in lists and name != last:
+            raise row.error("the lines of %s are not consecutive" % name)
+        lists.setdefault(name, []).append(row["text"])
+        last = name
+    return lists
+
+
+def read_vocabulary(folder):
+    paras, para_keys = read_parameters(folder)
+    keywords = read_directives(folder, para_keys)
+    return {"keywords": keywords, "paras": paras, "flags": read_flags(folder, keywords, para_keys),
+            "functions": read_functions(folder), "tools": read_tools(folder, keywords),
+            "frames": read_frames(folder), "lists": read_lists(folder)}
+
+
+def read_colours(folder):
+    rows = read_table(folder, COLOUR_FILE, ["name", "value"], ["name", "value"])
+    unique(rows, "name", "the colour")
+    unique(rows, "value", "the value")
+    previous = None
+    for row in rows:
+        row.matching("value", r"#[0-9A-F]{6}", "#RRGGBB with upper-case digits")
+        # The colour picker lists the rows as they stand: alphabetical, case aside.
+        if previous is not None and row["name"].upper() < previous.upper():
+            raise row.error("%s is out of alphabetical order (after %s)" % (row["name"], previous))
+        previous = row["name"]
+    return [(row["name"], row["value"]) for row in rows]
 
 
 # ---------------------------------------------------------------- C++ output
@@ -225,12 +264,15 @@ def c_string(text):
     return "".join(out)
 
 
-HEADER = ("// Generated by tools/gen_vocabulary.py from the vocabulary tables; do not edit.\n"
-          "// Included once, by %s.\n\n")
+def header(sources, includer):
+    names = [s[:-len(".tsv")] for s in sources]
+    files = "{%s}.tsv" % ",".join(names) if len(names) > 1 else names[0] + ".tsv"
+    return ("// Generated by tools/gen_vocabulary.py from src/resources/vocabulary/%s; do not edit.\n"
+            "// Included once, by %s.\n\n" % (files, includer))
 
 
-def write_vocabulary(voc, path):
-    out = [HEADER % "src/foundation/u_Const.cpp"]
+def vocabulary_text(voc):
+    out = [header(VOCABULARY_FILES, "src/foundation/u_Const.cpp")]
 
     out.append("const TKeyword Keywords[] = {\n")
     for name, mandatory, params in voc["keywords"]:
@@ -238,8 +280,8 @@ def write_vocabulary(voc, path):
     out.append("};\n\n")
 
     out.append("const TKeyword_flags KeywordFlags[] = {\n")
-    for num, (name, _mand, _params) in enumerate(voc["keywords"], start=1):
-        _n, slot, code, help_text = voc["flags"].get(num, (name, 0, 0, ""))
+    for name, _mand, _params in voc["keywords"]:
+        slot, code, help_text = voc["flags"].get(name, (0, 0, ""))
         out.append("    {%s, %d, %d, %s},\n" % (c_string(name), slot, code, c_string(help_text)))
     out.append("};\n\n")
 
@@ -266,262 +308,44 @@ def write_vocabulary(voc, path):
         out.append("    {%s, %d},\n" % (c_string(code), group))
     out.append("};\n")
 
-    for name, items in voc["arrays"].items():
+    for name, items in voc["lists"].items():
         out.append("\nconst char* const %s[] = {\n" % name)
         for item in items:
             out.append("    %s,\n" % c_string(item))
         out.append("};\n")
-
-    write_if_changed(path, "".join(out))
-
-
-def write_if_changed(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="ascii") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="ascii", newline="\n") as f:
-            f.write(text)
-        print("wrote " + os.path.normpath(path))
-    else:
-        print("unchanged " + os.path.normpath(path))
+    return "".join(out)
 
 
-# ---------------------------------------------------------------- named colours
-
-def read_colour_names(lines, text):
-    start = text.index("The names of all rows, in table order:")
-    names = []
-    for line in text[start:].splitlines()[1:]:
-        if line.startswith("- "):
-            names += [n.strip() for n in line[2:].rstrip(".").split(", ")]
-        elif names and line.strip():
-            break
-    given = {}
-    for row in table_after(lines, ["index", "name", "value"]):
-        index, name, value = int(row[0]), row[1], row[2]
-        if names[index] != name:
-            fail("colour row %d is %s, the list says %s" % (index, name, names[index]))
-        given[name] = value
-    further = next(l for l in lines if l.startswith("Further values:"))
-    for name, value in re.findall(r"([^:,]+?) (#[0-9A-F]{6})", further[len("Further values:"):]):
-        name = name.strip()
-        if name not in names:
-            fail("further value for unknown colour " + name)
-        given[name] = value
-    return names, given
-
-
-def words(name):
-    """The words of a colour name, order and case aside: "Blue (Alice)" and
-    "Alice Blue" both give {alice, blue}."""
-    name = unicodedata.normalize("NFKD", name)
-    name = "".join(c for c in name if not unicodedata.combining(c)).lower()
-    name = name.replace("\u2019", "'").replace("'s ", " ").replace("'", "").replace("our", "or")
-    found = [w for w in re.split(r"[^a-z0-9]+", name) if w]
-    return frozenset("gray" if w == "grey" else w for w in found)
-
-
-def joined(name):
-    """The letters of a name run together: "Bubble Gum" and "Bubblegum" agree."""
-    name = unicodedata.normalize("NFKD", name).lower().replace("our", "or")
-    return "".join(c for c in name if "a" <= c <= "z" or "0" <= c <= "9")
-
-
-def split_name(name):
-    m = re.match(r"^(.*?) \((.*)\)$", name)
-    return (m.group(1), m.group(2)) if m else (name, "")
-
-
-class ColourSources:
-    def __init__(self, lists_path, names_path):
-        with open(lists_path, encoding="utf-8") as f:
-            lists = json.load(f)["lists"]
-        with open(names_path, encoding="utf-8") as f:
-            big = [{"name": r["name"], "hex": r["hex"]} for r in csv.DictReader(f)]
-        self.sources = [("wikipedia", lists["wikipedia"]), ("css", lists["windows"]),
-                        ("colornames", big), ("xkcd", lists["xkcd"])]
-        self.index = [(src, [(words(r["name"]), r["hex"].upper()) for r in rows])
-                      for src, rows in self.sources]
-        self.joined = [(src, [(joined(r["name"]), r["hex"].upper()) for r in rows])
-                       for src, rows in self.sources]
-
-    def exact(self, name):
-        ws, letters = words(name), joined(name)
-        for src, rows in self.index:
-            for w, value in rows:
-                if w == ws:
-                    return src, value
-        for src, rows in self.joined:
-            for j, value in rows:
-                if j == letters:
-                    return src, value
-        return None
-
-    def wider(self, ws):
-        # "Davy" is listed as "Davy's Grey": one extra word at most.
-        for src, rows in self.index[:3]:
-            best = None
-            for w, value in rows:
-                if ws < w and len(w - ws) == 1 and (best is None or value < best):
-                    best = value
-            if best:
-                return src + "~", best
-        return None
-
-    def narrower(self, ws, qualifier):
-        # "Brown (Auburn)" is listed as "Auburn": the qualifier alone, or a
-        # listed name made of some of the words that keeps every qualifier word.
-        for src, rows in self.index[:3]:
-            best = None
-            for w, value in rows:
-                if w < ws and qualifier <= w and (best is None or len(w) > len(best[0])):
-                    best = (w, value)
-            if best:
-                return src + "<", best[1]
-        return None
-
-
-def hex_to_rgb(value):
-    return tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
-
-
-def rgb_to_hex(rgb):
-    return "#%02X%02X%02X" % tuple(max(0, min(255, int(round(c)))) for c in rgb)
-
-
-MODIFIERS = {
-    # word: (lightness factor toward 0 (<1) or toward 1 (>1), saturation factor)
-    "dark": (0.7, 1.0), "deep": (0.75, 1.1), "medium": (0.9, 1.0),
-    "light": (1.35, 0.9), "pale": (1.45, 0.7), "very": (1.15, 0.9),
-    "pastel": (1.3, 0.55), "vivid": (1.0, 1.4), "bright": (1.1, 1.3),
-    "brilliant": (1.1, 1.3), "electric": (1.05, 1.5), "fluorescent": (1.1, 1.5),
-    "neon": (1.1, 1.5), "hot": (1.0, 1.3), "old": (0.9, 0.7), "dusty": (0.95, 0.6),
-    "grayish": (1.0, 0.5),
-}
-
-
-def derive(base_rgb, qualifier):
-    r, g, b = (c / 255.0 for c in base_rgb)
-    h, l, s = colorsys.rgb_to_hls(r, g, b)
-    for w in re.split(r"[^A-Za-z]+", qualifier.lower()):
-        if w in MODIFIERS:
-            lf, sf = MODIFIERS[w]
-            l = l * lf if lf < 1 else 1 - (1 - l) / lf
-            s = min(1.0, s * sf)
-    return tuple(c * 255 for c in colorsys.hls_to_rgb(h, l, s))
-
-
-def unique(value, taken):
-    """The nearest free value: steps of one unit on one channel, then two..."""
-    if value not in taken:
-        return value
-    rgb = hex_to_rgb(value)
-    for step in range(1, 256):
-        for channel in (2, 1, 0):
-            for sign in (1, -1):
-                c = list(rgb)
-                c[channel] += sign * step
-                if 0 <= c[channel] <= 255:
-                    candidate = rgb_to_hex(c)
-                    if candidate not in taken:
-                        return candidate
-    fail("no free value near " + value)
-
-
-def build_colours(names, given, sources, report, explain=None):
-    found = {}
-    for name in names:
-        if name in given:
-            found[name] = ("given", given[name])
-            continue
-        ws = words(name)
-        base, qualifier = split_name(name)
-        hit = sources.exact(name) or sources.wider(ws)
-        if not hit and qualifier:
-            hit = sources.narrower(ws, words(qualifier))
-        if hit:
-            found[name] = hit
-    # Names still open take their base colour, shifted by the qualifier.
-    missing = []
-    for name in names:
-        if name in found:
-            continue
-        base, qualifier = split_name(name)
-        base_hit = found.get(base) or sources.exact(base) or sources.wider(words(base))
-        if not base_hit and not qualifier:
-            # A fancy name of two words ("Snowy Powder"): the colour of one of
-            # its words, an adjective read as its noun.
-            for word in reversed(base.split()):
-                base_hit = sources.exact(word) or (word.endswith("y") and sources.exact(word[:-1]))
-                if base_hit:
-                    break
-        if not base_hit:
-            missing.append(name)
-            continue
-        found[name] = ("derived", rgb_to_hex(derive(hex_to_rgb(base_hit[1]), qualifier)))
-
-    if missing:
-        fail("no colour for " + ", ".join(missing))
-    if len(set(given.values())) != len(given):
-        fail("the given colour values are not unique")
-    # #000001 stays free: it is the example of a colour without a name.
-    taken = set(given.values()) | {"#000001"}
-    values = {}
-    for name in names:
-        src, value = found[name]
-        if src != "given":
-            value = unique(value, taken)
-            taken.add(value)
-        values[name] = value
-        report[src.rstrip("~<")] = report.get(src.rstrip("~<"), 0) + 1
-        if explain is not None:
-            explain.append("%-12s %s %s" % (src, value, name))
-    return values
-
-
-def write_colours(names, values, path):
-    out = [HEADER % "src/foundation/u_NamedColors.cpp"]
+def colours_text(colours):
+    out = [header([COLOUR_FILE], "src/foundation/u_NamedColors.cpp")]
     out.append("const TDefaultColor NamedColors[] = {\n")
-    for name in names:
-        out.append("    {%s, %s},\n" % (c_string(name), c_string(values[name])))
+    for name, value in colours:
+        out.append("    {%s, %s},\n" % (c_string(name), c_string(value)))
     out.append("};\n")
-    write_if_changed(path, "".join(out))
+    return "".join(out)
 
 
-# ---------------------------------------------------------------- main
+def write(path, text):
+    """Through a temporary file, so that a stopped run leaves no half file."""
+    temp = path + ".tmp"
+    with open(temp, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+    os.replace(temp, path)
+
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--tables", required=True, help="markdown document with the vocabulary tables")
-    ap.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "src", "resources"))
-    ap.add_argument("--colour-lists", help="colorlists.json of the color-name-lists package")
-    ap.add_argument("--colour-names", help="colornames.csv of the color-name-list package")
-    ap.add_argument("--explain", action="store_true", help="print where each colour value came from")
+    ap.add_argument("--source", default=SOURCE_DIR, help="folder of the vocabulary tables")
+    ap.add_argument("--out", required=True, help="folder the two .inc files are written to")
     args = ap.parse_args()
-
-    with open(args.tables, encoding="utf-8") as f:
-        text = f.read()
-    lines = text.splitlines()
-
-    voc = read_vocabulary(lines)
-    check_vocabulary(voc)
-    write_vocabulary(voc, os.path.join(args.out, "vocabulary_tables.inc"))
-
-    if args.colour_lists and args.colour_names:
-        names, given = read_colour_names(lines, text)
-        if len(names) != len(set(names)):
-            fail("colour names are not unique")
-        if sorted(names, key=str.upper) != names:
-            fail("colour names are not in order")
-        report, explain = {}, []
-        values = build_colours(names, given, ColourSources(args.colour_lists, args.colour_names), report,
-                               explain)
-        if args.explain:
-            print("\n".join(explain))
-        write_colours(names, values, os.path.join(args.out, "named_colors.inc"))
-        print("%d named colours: %s" % (len(names), ", ".join("%s %d" % kv for kv in sorted(report.items()))))
+    try:
+        texts = {"vocabulary_tables.inc": vocabulary_text(read_vocabulary(args.source)),
+                 "named_colors.inc": colours_text(read_colours(args.source))}
+    except SourceError as e:
+        sys.exit("gen_vocabulary: %s" % e)
+    os.makedirs(args.out, exist_ok=True)
+    for name, text in texts.items():
+        write(os.path.join(args.out, name), text)
 
 
 if __name__ == "__main__":

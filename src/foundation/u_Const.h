@@ -8,9 +8,9 @@ class TStringListEx;
 
 // The script language's fixed vocabulary: directives with their parameter
 // schema, parameter definitions, flag help, functions, visual-editor tools,
-// frame position codes and a few string arrays. The rows are generated from
-// the vocabulary tables by tools/gen_vocabulary.py into
-// src/resources/vocabulary_tables.inc; nothing here writes them.
+// frame position codes and a few string arrays. The rows are edited in the
+// tables of src/resources/vocabulary/; the build generates them from there
+// with tools/gen_vocabulary.py, and nothing here writes them.
 //
 // Texts are UTF-8 literals (the script language's Windows-1252 characters,
 // such as the ellipsis of the function syntaxes, stored as their Unicode

@@ -49,8 +49,8 @@ MIN_JOINED = 5
 
 
 def program_texts(src):
-    """The texts of the program's sources, each between NUL characters (C++
-    literals written next to each other count as one)."""
+    """The texts of the program's sources in a folder, each between NUL
+    characters (C++ literals written next to each other count as one)."""
     texts = []
     for root, _, files in os.walk(src):
         for name in files:
@@ -366,12 +366,13 @@ def check_defaults(pages, plyvane, work, media_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--pages", required=True)
-    parser.add_argument("--src", required=True)
+    # The sources, and the build's generated sources (the vocabulary's texts).
+    parser.add_argument("--src", required=True, action="append")
     parser.add_argument("--plyvane")
     parser.add_argument("--work")
     args = parser.parse_args()
     pages = {n: t for n, t in help_manual.read_pages(os.path.abspath(args.pages)).items()}
-    corpus = program_texts(args.src)
+    corpus = "".join(program_texts(src) for src in args.src)
     count, faults = check_messages(pages, corpus)
     print("messages quoted by the pages and checked: %d" % count)
     if args.plyvane:

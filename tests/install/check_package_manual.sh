@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package always holds the HTML manual. Made from a build whose
 # manual is not written, CPack stops before copying anything large and says
-# how to write it; made from a build whose manual is written (`--target
-# docs`, as scripts/package.sh does), the package lists the manual's index,
-# search and basics page.
+# how to write it. Made from a build whose manual is written (`--target
+# docs`, as scripts/package.sh does), the files the package would hold list
+# the manual's index, search and basics page: the build is installed into a
+# staging folder as CPack installs it (under _CPack_Packages, prefix /usr), so
+# the check takes seconds, where packing and compressing the package took
+# most of a minute. scripts/check-package.sh builds and checks the real package.
 #
 #   check_package_manual.sh <build folder> <scratch folder>
 set -euo pipefail
@@ -11,7 +14,6 @@ build=$1
 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch"
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: the package is not made"; exit 77; }
 
 if [ ! -e "$build/docs/manual/index.html" ]; then
   if out=$(cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" 2>&1); then
@@ -31,13 +33,17 @@ if [ ! -e "$build/docs/manual/index.html" ]; then
   exit 0
 fi
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" -D CPACK_STRIP_FILES=OFF >"$scratch/cpack.log" 2>&1 || {
-  cat "$scratch/cpack.log"
+# What CPack's DEB generator does before it packs: every install rule, with
+# DESTDIR its staging folder and the package's prefix.
+stage=$scratch/_CPack_Packages/Linux/DEB/plyvane
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1 || {
+  cat "$scratch/install.log"
   exit 1
 }
-deb=$(ls "$scratch"/plyvane_*.deb)
-listing=$(dpkg-deb -c "$deb")
+listing=$(cd "$stage" && find . -type f -o -type l)
 for f in index.html search.js search-index.js language.html style.css; do
-  grep -q "/usr/share/doc/plyvane/manual/$f\$" <<<"$listing" || { echo "FAIL: the package lacks manual/$f"; exit 1; }
+  grep -q "^\./usr/share/doc/plyvane/manual/$f\$" <<<"$listing" || { echo "FAIL: the package lacks manual/$f"; exit 1; }
 done
-echo "ok: the package holds the HTML manual"
+outside=$(grep -v '^\./usr/' <<<"$listing" | head -3 || true)
+[ -z "$outside" ] || { echo "FAIL: the package would hold files outside /usr: $outside"; exit 1; }
+echo "ok: the package holds the HTML manual ($(wc -l <<<"$listing") files)"
