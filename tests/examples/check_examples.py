@@ -16,7 +16,11 @@ header and inflated image data (the deflate encoder may change), PDF files by
 their bytes without the creation date, ZIP archives by their members' names and
 fingerprints, every other file by its bytes.
 --record-new adds the fingerprints of files the table does not hold yet (a new
-example deck) and never changes a recorded one.
+example deck) and never changes a recorded one. A file may have more than one
+line: each is a rendering accepted as the same, where the rounding of the
+system's libraries at the edges of translucent pixels differs between two
+machines of the same Debian release (a line added by hand, after checking that
+the program built from the commit that recorded the first renders the second).
 
 Usage: check_examples.py <plyvane> <examples folder> <work folder>
            [--fingerprints <table> --data <data folder> [--record-new]]
@@ -159,7 +163,7 @@ def read_table(path):
             for line in f:
                 if line.strip() and not line.startswith("#"):
                     file_name, value = line.split()
-                    table[file_name] = value
+                    table.setdefault(file_name, []).append(value)
     return table
 
 
@@ -168,7 +172,8 @@ def write_table(path, table):
         f.write("# What each example deck and library entry wrote, by fingerprint\n"
                 "# (tests/examples/check_examples.py). Add a new deck's with --record-new.\n")
         for file_name in sorted(table):
-            f.write("%s %s\n" % (file_name, table[file_name]))
+            for value in table[file_name]:
+                f.write("%s %s\n" % (file_name, value))
 
 
 def compare_fingerprints(found, table_path, record_new):
@@ -178,12 +183,12 @@ def compare_fingerprints(found, table_path, record_new):
     for file_name in sorted(set(found) | set(table)):
         if file_name not in table:
             if record_new:
-                table[file_name] = found[file_name]
+                table[file_name] = [found[file_name]]
             else:
                 failures.append(file_name + ": no fingerprint recorded (a new deck? run with --record-new)")
         elif file_name not in found:
             failures.append(file_name + ": not written any more")
-        elif found[file_name] != table[file_name]:
+        elif found[file_name] not in table[file_name]:
             failures.append(file_name + ": renders differently from before")
     if record_new:
         write_table(table_path, table)
