@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "foundation/TRect.h"
 
 class TDeck;
+struct TSheetLayout;
 
 // A text or picture box a card line drew, outlined on the card when the
 // build shows box hints.
@@ -44,6 +46,9 @@ struct TDeckPictureRequest {
 // the deck.
 struct TDeckExtras {
   double PageTrim = 0;        // cm cut off each side of a card on the pages; reset by validation
+  // PAGE=layout: the sheet layout that places each card on the pages; none
+  // lays the cards out in rows and columns. Reset by validation.
+  std::shared_ptr<const TSheetLayout> Sheet;
   TCardFileStyle FileStyle;   // reset by validation
   QList<TDeckPictureRequest> DeckPictures;  // reset by validation
   bool BoxHints = false;      // the command line asked for box hints

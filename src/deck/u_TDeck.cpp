@@ -359,6 +359,7 @@ void TDeck::ResetFields(unsigned scopes, const TDeckSettings& settings) {
 void TDeck::ResetPageSettings() {
   ResetFields(kResetP);
   DeckExtras(*this).PageTrim = 0;
+  DeckExtras(*this).Sheet.reset();
 }
 
 void TDeck::ResetFold() {
