@@ -395,7 +395,64 @@ QString LengthText(double cm) {
   return FloatToStrG(std::round(cm * 1e6) / 1e6) + QStringLiteral("cm");
 }
 
+// The box a card of w x h takes on the sheet once turned by `turn` degrees.
+QSizeF TurnedSize(double w, double h, double turn) {
+  // Quarter turns exactly, without the sine's rounding.
+  const double quarters = turn / 90;
+  if (quarters == std::floor(quarters)) return std::fmod(quarters, 2) != 0 ? QSizeF(h, w) : QSizeF(w, h);
+  const double a = turn * M_PI / 180;
+  const double c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+  return QSizeF(w * c + h * s, w * s + h * c);
+}
+
 }  // namespace
+
+QRectF SheetSlotCardRect(const TSheetLayout& layout, int slot, double w, double h) {
+  if (slot < 0 || slot >= layout.Slots.size()) return QRectF();
+  const TSheetSlot& s = layout.Slots[slot];
+  // The slot's place is the layout's card turned; the card, whatever its
+  // size, is centred on the place's centre.
+  QPointF centre(s.X, s.Y);
+  if (!s.Centre) {
+    const QSizeF place = TurnedSize(layout.CardWidth, layout.CardHeight, s.Turn);
+    centre += QPointF(place.width() / 2, place.height() / 2);
+  }
+  return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+}
+
+QList<QLineF> SheetCutSegments(const TSheetLayout& layout, double w, double h) {
+  QList<QLineF> lines;
+  const TSheetCuts& cuts = layout.Cuts;
+  const double pw = layout.PaperWidth, ph = layout.PaperHeight;
+  // In the margins only: the lines stop at the box round every slot's place.
+  QRectF block;
+  if (cuts.Place == TSheetCutPlace::Margins) {
+    for (int slot = 0; slot < layout.Slots.size(); ++slot) {
+      const QRectF card = SheetSlotCardRect(layout, slot, w, h);
+      const QSizeF turned = TurnedSize(card.width(), card.height(), layout.Slots[slot].Turn);
+      const QRectF place(card.center().x() - turned.width() / 2, card.center().y() - turned.height() / 2,
+                         turned.width(), turned.height());
+      block = block.isNull() ? place : block.united(place);
+    }
+  }
+  for (double x : cuts.Vertical) {
+    if (block.isNull()) {
+      lines.append(QLineF(x, 0, x, ph));
+      continue;
+    }
+    if (block.top() > 0) lines.append(QLineF(x, 0, x, block.top()));
+    if (block.bottom() < ph) lines.append(QLineF(x, block.bottom(), x, ph));
+  }
+  for (double y : cuts.Horizontal) {
+    if (block.isNull()) {
+      lines.append(QLineF(0, y, pw, y));
+      continue;
+    }
+    if (block.left() > 0) lines.append(QLineF(0, y, block.left(), y));
+    if (block.right() < pw) lines.append(QLineF(block.right(), y, pw, y));
+  }
+  return lines;
+}
 
 bool ParseSheetLayout(const QByteArray& bytes, TSheetLayout& layout, QString* error) {
   layout = TSheetLayout();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineF>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +94,16 @@ bool MakeSheetGrid(const TSheetGrid& grid, TSheetLayout& layout, QString* error)
 // "L" for landscape: "A4L"), align "centre" or "top-left", cuts "none",
 // "beneath", "over" or "margins". Lengths as in a layout file.
 bool ParseSheetGridSpec(const QString& spec, TSheetGrid& grid, QString* error);
+
+// Where the cards go, in centimetres on the paper: slot `slot`'s card of
+// w x h unturned, centred on its place (the layout's card turned), to be
+// turned by the slot's Turn about its centre and flipped there. Empty for a
+// slot the layout does not have.
+QRectF SheetSlotCardRect(const TSheetLayout& layout, int slot, double w, double h);
+// The layout's cut lines as segments in centimetres: whole lines across the
+// paper, or with place Margins the parts outside the box round every slot's
+// place (cards of w x h).
+QList<QLineF> SheetCutSegments(const TSheetLayout& layout, double w, double h);
 
 // The layout written as a YAML file LoadSheetLayout reads back.
 QByteArray SheetLayoutToYaml(const TSheetLayout& layout);

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The box a card of w x h takes on the sheet once turned by `turn` degrees.
-QSizeF TurnedSize(double w, double h, double turn) {
-  // Quarter turns exactly, without the sine's rounding.
-  const double quarters = turn / 90;
-  if (quarters == std::floor(quarters)) return std::fmod(quarters, 2) != 0 ? QSizeF(h, w) : QSizeF(w, h);
-  const double a = turn * M_PI / 180;
-  const double c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
-  return QSizeF(w * c + h * s, w * s + h * c);
-}
-
 QString CmText(double cm) {
   return FloatToStrG(std::round(cm * 1000) / 1000);
 }
@@ -54,16 +44,10 @@ TLayoutResult TPageLayout::SetupSheet(TLayoutResult result) {
 }
 
 QRectF TPageLayout::SheetCardRect(int slot) const {
-  const TSheetLayout& sheet = *setup_.Sheet;
-  if (slot < 0 || slot >= sheet.Slots.size()) return QRectF();
-  const TSheetSlot& s = sheet.Slots[slot];
-  // The slot's place is the layout's card turned; the card, whatever its
-  // size, is centred on the place's centre.
-  QPointF centre(CmToReport(s.X), CmToReport(s.Y));
-  if (!s.Centre) {
-    const QSizeF place = TurnedSize(sheet.CardWidth, sheet.CardHeight, s.Turn);
-    centre += QPointF(CmToReport(place.width()) / 2, CmToReport(place.height()) / 2);
-  }
+  // In report units: the card's size as laid out, its place from the layout.
+  const QRectF cm = SheetSlotCardRect(*setup_.Sheet, slot, 1, 1);
+  if (cm.isNull()) return QRectF();
+  const QPointF centre(CmToReport(cm.center().x()), CmToReport(cm.center().y()));
   return QRectF(centre.x() - cardW_ / 2, centre.y() - cardH_ / 2, cardW_, cardH_);
 }
 
@@ -86,38 +70,10 @@ void TPageLayout::AddSheetCuts(const TPageCommandSink& out, bool over) const {
   line.Pen = cuts.Style == TSheetCutStyle::Dotted   ? TPagePenStyle::Dot
              : cuts.Style == TSheetCutStyle::Dashed ? TPagePenStyle::Dash
                                                     : TPagePenStyle::Solid;
-  // In the margins only: the lines stop at the box around every slot.
-  QRectF block;
-  if (cuts.Place == TSheetCutPlace::Margins)
-    for (int slot = 0; slot < setup_.Sheet->Slots.size(); ++slot) {
-      const TSheetSlot& s = setup_.Sheet->Slots[slot];
-      const QRectF card = SheetCardRect(slot);
-      const QSizeF turned = TurnedSize(card.width(), card.height(), s.Turn);
-      const QRectF place(card.center().x() - turned.width() / 2, card.center().y() - turned.height() / 2,
-                         turned.width(), turned.height());
-      block = block.isNull() ? place : block.united(place);
-    }
-  auto draw = [&](QPointF from, QPointF to) {
-    line.From = from;
-    line.To = to;
+  const TPageSetup& p = setup_;
+  for (const QLineF& cm : SheetCutSegments(*p.Sheet, p.CardWidth - 2 * p.Trim, p.CardHeight - 2 * p.Trim)) {
+    line.From = QPointF(CmToReport(cm.x1()), CmToReport(cm.y1()));
+    line.To = QPointF(CmToReport(cm.x2()), CmToReport(cm.y2()));
     out(line);
-  };
-  for (double cm : cuts.Vertical) {
-    const double x = CmToReport(cm);
-    if (block.isNull()) {
-      draw({x, 0}, {x, paperH_});
-    } else {
-      if (block.top() > 0) draw({x, 0}, {x, block.top()});
-      if (block.bottom() < paperH_) draw({x, block.bottom()}, {x, paperH_});
-    }
-  }
-  for (double cm : cuts.Horizontal) {
-    const double y = CmToReport(cm);
-    if (block.isNull()) {
-      draw({0, y}, {paperW_, y});
-    } else {
-      if (block.left() > 0) draw({0, y}, {block.left(), y});
-      if (block.right() < paperW_) draw({block.right(), y}, {paperW_, y});
-    }
   }
 }

@@ -49,7 +49,8 @@ constexpr const char* kDieDeck =
     "RECTANGLE=,-1,-1,5,6,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
     "RECTANGLE=,-1,-1,2,2,#000000,#000000\n"
     "SAVEPAGES=sheet.png\n"
-    "SAVEPDF=sheet.pdf\n";
+    "SAVEPDF=sheet.pdf\n"
+    "DISPLAY=display\xC2\xA7.png,1,7,die.yaml\n";
 
 constexpr double kPxPerCm = 300 / 2.54;
 constexpr QRgb kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u,
@@ -88,32 +89,15 @@ std::pair<int, int> InkRun(const QImage& page, bool row, int at, int lo, int hi)
   return {first, last};
 }
 
-ProgramRun BuildIn(const QString& dir, const QByteArray& script) {
-  EXPECT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"), script));
-  return RunPlyvane({dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")});
-}
-
-}  // namespace sheet_e2e
-
-using namespace sheet_e2e;
-
-TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
-  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("sheet_die"));
-  ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/die.yaml"), kDieLayout));
-  const ProgramRun run = BuildIn(dir, kDieDeck);
-  ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
-
-  // Seven cards in three slots: three sheets, the last with one card.
-  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/sheet_%1.png").arg(n))) << n;
-  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/sheet_4.png")));
-  const QImage page = QImage(dir + QStringLiteral("/sheet_1.png")).convertToFormat(QImage::Format_RGB32);
+// The first sheet of the die deck, as a page picture or a DISPLAY sheet at
+// 300 DPI: every slot's edges within a pixel of where the layout puts them.
+void ExpectDieSheet(const QImage& page) {
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 10 * kPxPerCm, 1);
   EXPECT_NEAR(page.height(), 9.5 * kPxPerCm, 1);
-
   // Slot 1: red from x 1 to 4 cm and y 1 to 5 cm, its black corner top left.
   // Each edge within a pixel of where the layout puts it.
-  auto expectEdges = [&](bool row, double atCm, QRgb colour, double fromCm, double toCm) {
+  auto expectEdges = [&page](bool row, double atCm, QRgb colour, double fromCm, double toCm) {
     const int at = int(atCm * kPxPerCm);
     const auto [first, last] = InkRun(page, row, at, int((fromCm - 0.3) * kPxPerCm), int((toCm + 0.3) * kPxPerCm));
     EXPECT_NEAR(first, fromCm * kPxPerCm, 1) << (row ? "row " : "column ") << atCm;
@@ -148,6 +132,32 @@ TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
   EXPECT_NEAR((hFirst + hLast + 1) / 2.0, 4.75 * kPxPerCm, 1);
   EXPECT_TRUE(Near(At(page, 2.5, 4.75), kRed)) << "beneath the card";
   EXPECT_TRUE(Near(At(page, 0.5, 0.5), kWhite));
+}
+
+ProgramRun BuildIn(const QString& dir, const QByteArray& script) {
+  EXPECT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"), script));
+  return RunPlyvane({dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")});
+}
+
+}  // namespace sheet_e2e
+
+using namespace sheet_e2e;
+
+TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
+  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("sheet_die"));
+  ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/die.yaml"), kDieLayout));
+  const ProgramRun run = BuildIn(dir, kDieDeck);
+  ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
+
+  // Seven cards in three slots: three sheets, the last with one card.
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/sheet_%1.png").arg(n))) << n;
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/sheet_4.png")));
+  const QImage page = QImage(dir + QStringLiteral("/sheet_1.png")).convertToFormat(QImage::Format_RGB32);
+
+  ExpectDieSheet(page);
+  ExpectDieSheet(QImage(dir + QStringLiteral("/display1.png")).convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/display3.png")));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/display4.png")));
 
   // The third sheet holds card 7 (red) in slot 1 only.
   const QImage last = QImage(dir + QStringLiteral("/sheet_3.png")).convertToFormat(QImage::Format_RGB32);
@@ -216,6 +226,7 @@ TEST(E2eSheetLayouts, RefusalsNameTheScriptLineAndTheLayoutLine) {
       {"PAGE=missing.yaml", "deck.voz:2: error: PAGE: sheet layout file not found <missing.yaml>"},
       {"PAGE=A4-tarot", "deck.voz:2: error: PAGE: unknown sheet layout <A4-tarot>, the built-in layouts are A4-poker"},
       {"PAGE=A4-poker,X", "deck.voz:2: error: Invalid PAGE flags <X>"},
+      {"DISPLAY=s.png,1,1,gone.yml", "deck.voz:2: error: DISPLAY: sheet layout file not found <gone.yml>"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = BuildIn(dir, QByteArray("CARDS=1\n") + c.line + "\nRECTANGLE=,0,0,1,1,#FF0000\n");

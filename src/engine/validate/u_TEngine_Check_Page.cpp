@@ -117,8 +117,10 @@ void SetPageFlags(TDeck& deck, const QString& flags) {
 }
 
 void CheckPage(TDirectiveChecker& c) {
-  // One or two parameters name a sheet layout that places each card.
-  if (c.Count() == 1 || c.Count() == 2) {
+  // One or two parameters name a sheet layout that places each card; a
+  // number there is a paper's width missing its other parameters.
+  const QString first = c.Param(1).trimmed();
+  if ((c.Count() == 1 || c.Count() == 2) && (NamesSheetLayout(first) || (!first.isEmpty() && first[0].isLetter()))) {
     CheckPageSheet(c);
     return;
   }

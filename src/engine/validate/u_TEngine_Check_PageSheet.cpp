@@ -13,24 +13,51 @@
 
 namespace {
 
-// A name that can only be a file: it has a folder or a YAML extension.
+// A name that can only be a file: it has a YAML extension.
 bool NamesAFile(const QString& name) {
   const QString lower = LowerCase(name);
-  return name.contains(u'/') || name.contains(u'\\') || lower.endsWith(QLatin1String(".yaml")) ||
-         lower.endsWith(QLatin1String(".yml"));
+  return lower.endsWith(QLatin1String(".yaml")) || lower.endsWith(QLatin1String(".yml"));
 }
 
 }  // namespace
 
-void CheckPageSheet(TDirectiveChecker& c) {
-  TDeck& deck = c.Deck;
-  TDeckExtras& extras = DeckExtras(deck);
-  extras.Sheet.reset();
-  extras.PageTrim = 0;
-  QString name = c.Param(1);
+bool NamesSheetLayout(const QString& name) {
+  TSheetLayout layout;
+  const QString bare = StripQuotes(name).trimmed();
+  return NamesAFile(bare) || BuiltInSheetLayout(bare, layout);
+}
+
+std::shared_ptr<const TSheetLayout> NamedSheetLayout(TDirectiveChecker& c, const QString& text,
+                                                     const QString& directive) {
+  QString name = text;
   if (HasBraces(name)) name = SubstituteInDeck(c, name);
   name = StripQuotes(name).trimmed();
+  auto layout = std::make_shared<TSheetLayout>();
+  if (BuiltInSheetLayout(name, *layout)) return layout;
+  if (!NamesAFile(name)) {
+    c.Error(directive + QStringLiteral(": unknown sheet layout <") + name +
+            QStringLiteral(">, the built-in layouts are ") + BuiltInSheetLayoutNames().join(QStringLiteral(", ")) +
+            QStringLiteral(", or name a .yaml file"));
+    return nullptr;
+  }
+  const QString file = FindExistingFile(c.Deck.WorkFolder, name);
+  if (file.isEmpty() || IsDriveLetterPath(name)) {
+    c.Error(directive + QStringLiteral(": sheet layout file not found <") + name + u'>');
+    return nullptr;
+  }
+  QString error;
+  if (!LoadSheetLayout(file, *layout, &error)) {
+    c.Error(directive + QStringLiteral(": sheet layout <") + name + QStringLiteral(">, ") + error);
+    return nullptr;
+  }
+  layout->Name = name;
+  return layout;
+}
 
+void CheckPageSheet(TDirectiveChecker& c) {
+  TDeckExtras& extras = DeckExtras(c.Deck);
+  extras.Sheet.reset();
+  extras.PageTrim = 0;
   if (c.Count() >= 2) {
     const QString flags = UpperCase(c.Param(2).trimmed());
     for (QChar f : flags) {
@@ -41,32 +68,5 @@ void CheckPageSheet(TDirectiveChecker& c) {
     }
     if (flags.contains(u'C')) extras.PageTrim = kPageTrimCm;
   }
-
-  auto layout = std::make_shared<TSheetLayout>();
-  if (name.isEmpty()) {
-    c.Error(QStringLiteral("PAGE: a sheet layout is missing: a built-in name (") +
-            BuiltInSheetLayoutNames().join(QStringLiteral(", ")) + QStringLiteral(") or a .yaml file"));
-    return;
-  }
-  if (BuiltInSheetLayout(name, *layout)) {
-    extras.Sheet = layout;
-    return;
-  }
-  if (!NamesAFile(name)) {
-    c.Error(QStringLiteral("PAGE: unknown sheet layout <") + name + QStringLiteral(">, the built-in layouts are ") +
-            BuiltInSheetLayoutNames().join(QStringLiteral(", ")) + QStringLiteral(", or name a .yaml file"));
-    return;
-  }
-  const QString file = FindExistingFile(deck.WorkFolder, name);
-  if (file.isEmpty() || IsDriveLetterPath(name)) {
-    c.Error(QStringLiteral("PAGE: sheet layout file not found <") + name + u'>');
-    return;
-  }
-  QString error;
-  if (!LoadSheetLayout(file, *layout, &error)) {
-    c.Error(QStringLiteral("PAGE: sheet layout <") + name + QStringLiteral(">, ") + error);
-    return;
-  }
-  layout->Name = name;
-  extras.Sheet = layout;
+  extras.Sheet = NamedSheetLayout(c, c.Param(1), QStringLiteral("PAGE"));
 }
