@@ -190,6 +190,14 @@ TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLarge
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->numPages(), 2);
   EXPECT_NEAR(pdf->page(0)->pageSizeF().width(), 612, 0.5);
+  // Printed pages follow the layout too.
+  run = plyvane::test::RunPlyvaneWith(
+      {dir + QStringLiteral("/deck.voz"), QStringLiteral("/PRINT")},
+      {{QStringLiteral("PLYVANE_PRINT_TO_PDF"), dir + QStringLiteral("/printed.pdf")}});
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  std::unique_ptr<Poppler::Document> printed = Poppler::Document::load(dir + QStringLiteral("/printed.pdf"));
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->numPages(), 2);
   // Cut at their trim size (flag C) they fit without a warning.
   run = BuildIn(dir, "CARDSIZE=6.95,9.49\nCARDS=10\nDPI=30\nPAGE=letter-poker,C\nSAVEPDF=trim.pdf\n");
   EXPECT_FALSE((run.stdOut + run.stdErr).contains(QStringLiteral("larger than")));
