@@ -17,6 +17,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Limits.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TColor.h"
@@ -119,6 +120,12 @@ void FadeDown(QImage& image, double top, double reach) {
 }
 
 }  // namespace
+
+QImage TrimmedCardPicture(const QImage& card, double pixels) {
+  const int cut = Round(pixels);
+  if (cut <= 0 || 2 * cut >= card.width() || 2 * cut >= card.height()) return card;
+  return card.copy(cut, cut, card.width() - 2 * cut, card.height() - 2 * cut);
+}
 
 TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm) {
   TCardPictureStyle s;

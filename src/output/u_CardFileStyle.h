@@ -23,6 +23,10 @@ struct TCardPictureStyle {
 // MaxShadowPixels.
 TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm);
 
+// The picture with `pixels` cut off each side (rounded); unchanged when
+// nothing is cut or the cut would leave no picture.
+QImage TrimmedCardPicture(const QImage& card, double pixels);
+
 // The card's picture cut to its rounded corners, over its shadow: a picture
 // with alpha, larger than the card by the room the shadow takes on each
 // side. A plain style gives the card unchanged.

@@ -15,6 +15,8 @@
 #include "foundation/u_Function_Validators.h"
 #include "foundation/u_StrCase.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A plain number (or braced calculation) of parameter n between low and
@@ -48,7 +50,7 @@ bool ReadStyleLength(TDirectiveChecker& c, int n, bool negative, const char* pre
 }
 
 void CheckCardFileStyle(TDirectiveChecker& c) {
-  if (!c.CountBetween(1, 6)) return;
+  if (!c.CountBetween(1, 8)) return;
   TCardFileStyle style;
   ReadStyleLength(c, 1, false, "Invalid corner radius <", style.Radius);
   auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
@@ -67,7 +69,39 @@ void CheckCardFileStyle(TDirectiveChecker& c) {
     if (ReadBoundedNumber(c, 6, 0, 100, "Invalid shadow opacity <", ">, only 0 to 100 is accepted", opacity))
       style.ShadowOpacity = int(opacity + 0.5);
   }
+  // A seventh parameter names the style for the SAVE lines that ask for it;
+  // the deck's own style stays as it was.
+  if (c.Count() >= 7) {
+    const QString name = c.Param(7).trimmed();
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    if (!word.match(name).hasMatch() || LowerCase(name) == QLatin1String("plain")) {
+      c.Error(QStringLiteral("Invalid style name <") + name +
+              QStringLiteral(">, only a name of letters, digits, _ and - other than plain is accepted"));
+      return;
+    }
+    if (given(8)) ReadStyleLength(c, 8, false, "Invalid trim <", style.Trim);
+    DeckExtras(c.Deck).NamedFileStyles.insert(LowerCase(name), style);
+    return;
+  }
   DeckExtras(c.Deck).FileStyle = style;
+}
+
+// SAVE with three parameters: a card range, a file and the name of a card
+// file style; other SAVE lines are checked by their schema.
+void CheckSave(TDirectiveChecker& c) {
+  if (c.Count() != 3) {
+    CheckBySchema(c);
+    return;
+  }
+  const QString range = c.Param(1);
+  if (IsValidRange(range))
+    c.CountRange(range);
+  else
+    c.ParamError(QStringLiteral("Wrong range <"), range);
+  const QString style = c.Param(3).trimmed();
+  if (!NamedCardFileStyle(c.Deck, style))
+    c.Error(QStringLiteral("Unknown card file style <") + style +
+            QStringLiteral(">, name it in a CARDFILESTYLE line above, or use plain"));
 }
 
 // SAVEHAND and SAVESHOWCASE: "filename", range, angle and, for a
@@ -124,6 +158,8 @@ void CheckSaveShowcase(TDirectiveChecker& c) {
 
 void RegisterCardPictureChecks(TDirectiveChecks& checks) {
   checks.Register("CARDFILESTYLE", &CheckCardFileStyle);
+  // After the output checks, whose schema SAVE's other forms keep.
+  checks.Register("SAVE", &CheckSave);
   checks.Register("SAVEHAND", &CheckSaveHand);
   checks.Register("SAVESHOWCASE", &CheckSaveShowcase);
 }
