@@ -75,7 +75,7 @@ TEST(E2eCardFileStyles, RefusalsNameTheLine) {
     const char* message;
   } cases[] = {
       {"SAVE=1,a.png,soft", "deck.voz:2: error: Unknown card file style <soft>, name it in a CARDFILESTYLE line above"},
-      {"CARDFILESTYLE=0.3,,,,,,2nd", "deck.voz:2: error: Invalid style name <2nd>"},
+      {"CARDFILESTYLE=0.3,,,,,,a.b", "deck.voz:2: error: Invalid style name <a.b>"},
       {"CARDFILESTYLE=0.3,,,,,,plain", "deck.voz:2: error: Invalid style name <plain>"},
       {"CARDFILESTYLE=0.3,,,,,,soft,-1", "deck.voz:2: error: Invalid trim <-1>, only 0 or more is accepted"},
   };

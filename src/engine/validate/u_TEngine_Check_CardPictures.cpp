@@ -50,7 +50,9 @@ bool ReadStyleLength(TDirectiveChecker& c, int n, bool negative, const char* pre
 }
 
 void CheckCardFileStyle(TDirectiveChecker& c) {
-  if (!c.CountBetween(1, 8)) return;
+  // Past the shadow's opacity only a style's name (and its trim) may follow.
+  const bool named = c.Count() >= 7 && !c.Param(7).trimmed().isEmpty() && c.Param(7).trimmed()[0].isLetter();
+  if (!(named ? c.CountBetween(7, 8) : c.CountBetween(1, 6))) return;
   TCardFileStyle style;
   ReadStyleLength(c, 1, false, "Invalid corner radius <", style.Radius);
   auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
