@@ -39,6 +39,11 @@ struct TDeckPictureRequest {
   QString Range;          // the cards shown; empty: every built card
   double Angle = 0;       // degrees between neighbours (hand), or each card's turn (showcase)
   int Reflection = 0;     // showcase: per cent opacity of the reflection's top
+  double Trim = 0;        // cm of bleed cut off each side of every card first
+  double Radius = -1;     // hand: the cards' corner radius in cm; below 0 the deck's CARDFILESTYLE
+  bool FanRange = false;  // hand: the cards turned evenly from FirstAngle to LastAngle
+  double FirstAngle = 0, LastAngle = 0;
+  QString Fill;           // the background colour; empty: transparent
   QString Origin;         // the line's reference, for messages
 };
 

@@ -37,6 +37,11 @@ QImage StyledCardPicture(const QImage& card, const TCardPictureStyle& style);
 // of the hand, the first card at the back. The cards are styled first.
 // A null picture when there is no card or the picture would be too large.
 QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureStyle& style);
+// The same with the first card turned by `firstTurn` degrees and each next
+// one by `step` more (a fan over a range of angles).
+QImage HandPicture(const QList<QImage>& cards, double firstTurn, double step, const TCardPictureStyle& style);
+// The picture over a background of `fill`.
+QImage FilledPicture(const QImage& picture, QRgb fill);
 
 // The cards in a row, each turned about its upright middle line by `angle`
 // degrees in perspective (the cards left of the middle face right, those

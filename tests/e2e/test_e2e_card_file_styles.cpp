@@ -1,5 +1,7 @@
 // Several card file styles in one build: CARDFILESTYLE lines that name
-// their style, and SAVE lines that name the style their files take.
+// their style, and SAVE lines that name the style their files take. Hands
+// and showcases that cut the bleed off, with the hand's corner radius, fan
+// range and fill colour.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -33,6 +35,13 @@ bool IsRed(QRgb p) {
   return qAlpha(p) == 255 && qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
 }
 
+int CountRed(const QImage& image) {
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) red += IsRed(image.pixel(x, y)) ? 1 : 0;
+  return red;
+}
+
 }  // namespace card_file_styles
 
 using namespace card_file_styles;
@@ -62,10 +71,7 @@ TEST(E2eCardFileStyles, EachSaveLineWritesTheStyleItNames) {
   ASSERT_FALSE(soft.isNull());
   EXPECT_GT(soft.width(), 118);
   EXPECT_LT(soft.width(), 142);
-  int red = 0;
-  for (int y = 0; y < soft.height(); ++y)
-    for (int x = 0; x < soft.width(); ++x) red += IsRed(soft.pixel(x, y)) ? 1 : 0;
-  EXPECT_EQ(red, 0);
+  EXPECT_EQ(CountRed(soft), 0);
 }
 
 TEST(E2eCardFileStyles, RefusalsNameTheLine) {
@@ -78,6 +84,10 @@ TEST(E2eCardFileStyles, RefusalsNameTheLine) {
       {"CARDFILESTYLE=0.3,,,,,,a.b", "deck.voz:2: error: Invalid style name <a.b>"},
       {"CARDFILESTYLE=0.3,,,,,,plain", "deck.voz:2: error: Invalid style name <plain>"},
       {"CARDFILESTYLE=0.3,,,,,,soft,-1", "deck.voz:2: error: Invalid trim <-1>, only 0 or more is accepted"},
+      {"SAVEHAND=h.png,,,,,-100..0", "deck.voz:2: error: Invalid fan range <-100..0>, only from..to in degrees"},
+      {"SAVEHAND=h.png,,,,,30", "deck.voz:2: error: Invalid fan range <30>"},
+      {"SAVEHAND=h.png,,,-1mm", "deck.voz:2: error: Invalid trim <-1mm>, only 0 or more is accepted"},
+      {"SAVESHOWCASE=s.png,,,,,bluish", "deck.voz:2: error: Invalid color <bluish>"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"), QByteArray("CARDS=1\n") + c.line + "\n"));
@@ -85,4 +95,38 @@ TEST(E2eCardFileStyles, RefusalsNameTheLine) {
     EXPECT_NE(run.exitCode, 0) << c.line;
     EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.message))) << c.line << "\n" << run.stdErr.toStdString();
   }
+}
+
+TEST(E2eCardFileStyles, HandsAndShowcasesTrimTheBleedAndFanOverARange) {
+  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("trimmed_hands"));
+  ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"),
+                         "CARDSIZE=3.6,4.6\nCARDS=3\nDPI=100\n"
+                         "RECTANGLE=,-1,-1,6,7,#FF0000,#FF0000\n"
+                         "RECTANGLE=,0.3,0.3,3,4,#0000FF,#0000FF\n"
+                         "SAVEHAND=hand.png\n"
+                         "SAVEHAND=trimmed.png,,,3mm,0.3,-20..40,#FFFF00\n"
+                         "SAVEHAND=upright.png,1-2,,3mm,,0..0\n"
+                         "SAVESHOWCASE=show.png,,,,3mm,#00FF00\n"));
+  const ProgramRun run = RunPlyvane({dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")});
+  ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
+  auto load = [&](const char* name) {
+    return QImage(dir + u'/' + QLatin1String(name)).convertToFormat(QImage::Format_ARGB32);
+  };
+  const QImage hand = load("hand.png"), trimmed = load("trimmed.png"), upright = load("upright.png"),
+               show = load("show.png");
+  EXPECT_GT(CountRed(hand), 1000) << "without a trim the bleed shows";
+  EXPECT_EQ(CountRed(trimmed), 0);
+  EXPECT_EQ(CountRed(show), 0);
+  // The fill: the corners of the pictures are yellow and green, opaque.
+  EXPECT_EQ(trimmed.pixel(0, 0), 0xFFFFFF00u);
+  int green = 0;
+  for (int y = 0; y < show.height(); ++y)
+    for (int x = 0; x < show.width(); ++x) green += show.pixel(x, y) == 0xFF00FF00u ? 1 : 0;
+  EXPECT_GT(green, 1000);
+  // A range of 0..0 holds the cards upright on top of each other: the
+  // picture is one trimmed card (118 x 157 pixels).
+  EXPECT_EQ(upright.size(), QSize(118, 157));
+  // -20..40 turns the hand further to the right than to the left: more of
+  // the picture lies right of its middle card's upright line.
+  EXPECT_GT(trimmed.width(), hand.width());
 }

@@ -13,6 +13,7 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_StrCase.h"
 
 #include <QRegularExpression>
@@ -106,10 +107,23 @@ void CheckSave(TDirectiveChecker& c) {
             QStringLiteral(">, name it in a CARDFILESTYLE line above, or use plain"));
 }
 
+// SAVEHAND's fan range "from..to" in degrees; false (reported) when it is none.
+bool ReadFanRange(TDirectiveChecker& c, int n, double& from, double& to) {
+  const QString text = c.Param(n).trimmed();
+  const qsizetype dots = text.indexOf(QLatin1String(".."));
+  if (dots > 0 && TryStrToFloat(text.left(dots).trimmed(), from) && TryStrToFloat(text.mid(dots + 2).trimmed(), to) &&
+      from >= -90 && from <= 90 && to >= -90 && to <= 90)
+    return true;
+  c.Error(QStringLiteral("Invalid fan range <") + text +
+          QStringLiteral(">, only from..to in degrees from -90 to 90 is accepted"));
+  return false;
+}
+
 // SAVEHAND and SAVESHOWCASE: "filename", range, angle and, for a
-// showcase, the reflection.
+// showcase, the reflection; then the trim of the bleed, and for a hand the
+// corner radius and the fan range; last the fill colour.
 void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
-  if (!c.CountBetween(1, showcase ? 4 : 3)) return;
+  if (!c.CountBetween(1, showcase ? 6 : 7)) return;
   TDeckPictureRequest r;
   r.Showcase = showcase;
   r.Origin = c.Origin;
@@ -144,6 +158,23 @@ void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
     double reflection = 30;
     ok = ReadBoundedNumber(c, 4, 0, 100, "Invalid reflection <", ">, only 0 to 100 is accepted", reflection) && ok;
     r.Reflection = int(reflection + 0.5);
+  }
+  auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
+  const int trimAt = showcase ? 5 : 4, fillAt = showcase ? 6 : 7;
+  if (given(trimAt)) ok = ReadStyleLength(c, trimAt, false, "Invalid trim <", r.Trim) && ok;
+  if (!showcase && given(5)) ok = ReadStyleLength(c, 5, false, "Invalid corner radius <", r.Radius) && ok;
+  if (!showcase && given(6)) {
+    r.FanRange = ReadFanRange(c, 6, r.FirstAngle, r.LastAngle);
+    ok = r.FanRange && ok;
+  }
+  if (given(fillAt)) {
+    const QString color = c.Param(fillAt).trimmed();
+    if (IsColorChars(color)) {
+      r.Fill = color;
+    } else {
+      c.ParamError(QString::fromUtf8(kMsgColor), color);
+      ok = false;
+    }
   }
   if (ok) DeckExtras(c.Deck).DeckPictures.append(r);
 }
