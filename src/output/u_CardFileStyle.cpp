@@ -323,7 +323,11 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
         break;
       }
       const QImage image = StoredCardImage(deck, card);
-      if (!image.isNull()) cards.append(TrimmedCardPicture(image, r.Trim * dpi / 2.54));
+      if (image.isNull()) continue;
+      const QImage trimmed = TrimmedCardPicture(image, r.Trim * dpi / 2.54);
+      if (r.Trim > 0 && trimmed.size() == image.size() && cards.isEmpty())
+        LogTo(log, prefix + QStringLiteral("The trim leaves nothing of the cards: they are shown whole"));
+      cards.append(trimmed);
     }
     if (cards.isEmpty()) {
       LogTo(log, prefix + QStringLiteral("No built card to show"));

@@ -328,8 +328,13 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
       const TCardFileStyle* named = p.Count() == 3 ? NamedCardFileStyle(deck, Param(p, 3)) : nullptr;
       const TCardFileStyle& style = named ? *named : DeckExtras(deck).FileStyle;
-      picture = StyledCardPicture(TrimmedCardPicture(picture, style.Trim * dpi / 2.54),
-                                  CardPictureStyle(deck, style, dpi / 2.54));
+      const QImage trimmed = TrimmedCardPicture(picture, style.Trim * dpi / 2.54);
+      if (style.Trim > 0 && trimmed.size() == picture.size()) {
+        SetEngineText(deck.LineReference(lineIndex));
+        LogLine(QStringLiteral("The style's trim leaves nothing of the card: <") + finalName +
+                QStringLiteral("> is written whole"));
+      }
+      picture = StyledCardPicture(trimmed, CardPictureStyle(deck, style, dpi / 2.54));
     }
   } else if (format == TImageFormat::Gif && (!rules.isEmpty() || !mask.isEmpty())) {
     options.GifTransparent = true;

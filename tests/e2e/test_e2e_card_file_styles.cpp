@@ -106,7 +106,8 @@ TEST(E2eCardFileStyles, HandsAndShowcasesTrimTheBleedAndFanOverARange) {
                          "SAVEHAND=hand.png\n"
                          "SAVEHAND=trimmed.png,,,3mm,0.3,-20..40,#FFFF00\n"
                          "SAVEHAND=upright.png,1-2,,3mm,,0..0\n"
-                         "SAVESHOWCASE=show.png,,,,3mm,#00FF00\n"));
+                         "SAVESHOWCASE=show.png,,,,3mm,#00FF00\n"
+                         "SAVEHAND=whole.png,1,,5cm\n"));
   const ProgramRun run = RunPlyvane({dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")});
   ASSERT_EQ(run.exitCode, 0) << run.stdOut.toStdString() << run.stdErr.toStdString();
   auto load = [&](const char* name) {
@@ -115,6 +116,7 @@ TEST(E2eCardFileStyles, HandsAndShowcasesTrimTheBleedAndFanOverARange) {
   const QImage hand = load("hand.png"), trimmed = load("trimmed.png"), upright = load("upright.png"),
                show = load("show.png");
   EXPECT_GT(CountRed(hand), 1000) << "without a trim the bleed shows";
+  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("The trim leaves nothing of the cards")));
   EXPECT_EQ(CountRed(trimmed), 0);
   EXPECT_EQ(CountRed(show), 0);
   // The fill: the corners of the pictures are yellow and green, opaque.
