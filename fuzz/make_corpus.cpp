@@ -429,6 +429,16 @@ int main(int argc, char** argv) {
   // (100,000): the linked deck is refused, and the reader and the link pass
   // go through every value before.
   ok &= Write(root / "yaml" / "long_column.yaml", "Name: [" + Repeat("x, ", 100000) + "x]\n");
+  // Sheet layouts: deep nesting, one slot more than a layout may hold, and
+  // a cut line list past its bound.
+  ok &= Write(root / "sheet_layout" / "deep_flow.yaml", "slots: " + Repeat("[", 100000));
+  ok &= Write(root / "sheet_layout" / "many_slots.yaml",
+              "paper: A4\ncard: {width: 1, height: 1}\nslots:\n" + Repeat("  - {x: 1, y: 1, turn: 30}\n", 1001));
+  ok &= Write(root / "sheet_layout" / "full_sheet.yaml",
+              "paper: A4\ncard: {width: 0.1, height: 0.1}\nslots:\n" + Repeat("  - {x: 1, y: 1, turn: 30}\n", 1000) +
+                  "cuts: {place: margins, vertical: [" + Repeat("1, ", 999) + "1], horizontal: [" + Repeat("2, ", 999) + "2]}\n");
+  ok &= Write(root / "sheet_layout" / "many_cuts.yaml",
+              "paper: A4\ncard: {width: 1, height: 1}\nslots: [{x: 1, y: 1}]\ncuts: {vertical: [" + Repeat("1, ", 1001) + "1]}\n");
   ok &= Write(root / "json" / "deep.json", Repeat("[", 100000));
   ok &= Write(root / "json" / "long_column.json", "{\"Name\": [" + Repeat("1, ", 100000) + "1]}");
   // Rich text: deep groups, a table of many rows and cells, a long picture.

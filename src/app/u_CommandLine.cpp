@@ -99,6 +99,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       c.NoIniSave = true;
     } else if (upper == QLatin1String("/HINTS")) {
       c.BoxHints = true;
+    } else if (upper.startsWith(QLatin1String("/SHEETGRID="))) {
+      c.SheetGridGiven = true;
+      c.SheetGrid = arg.mid(11).trimmed();
     } else if (upper.startsWith(QLatin1String("/RANGE="))) {
       c.Range = rest("/RANGE=");
     } else if (upper.startsWith(QLatin1String("/OUTPUT="))) {
@@ -144,7 +147,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
 }
 
 bool IsHeadlessRun(const TCommandLine& command) {
-  return command.AnyAction || command.ListMode || command.AutoLayout != TAutoLayout::None;
+  return command.AnyAction || command.ListMode || command.AutoLayout != TAutoLayout::None || command.SheetGridGiven;
 }
 
 QString PrintToPdfFile() {

@@ -40,6 +40,9 @@ struct TCommandLine {
   bool NoPdfDialogs = false;
   bool NoIniSave = false;
   bool BoxHints = false;  // "/HINTS"
+  // "/SHEETGRID=": write a sheet layout (a grid or a built-in one) as YAML.
+  bool SheetGridGiven = false;
+  QString SheetGrid;
   TAutoLayout AutoLayout = TAutoLayout::None;
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;
@@ -78,6 +81,12 @@ bool PrintDeckDirect(TDeck& deck, TLog& log);
 // when the result is valid, 1 when it is not (or the script was not valid
 // before, which leaves it as it was), 2 when it could not be written.
 int RunCommandLine(const TCommandLine& command);
+
+// "/SHEETGRID=spec": the layout of a grid spec ("A4, 6.35, 8.89, 0.2") or a
+// built-in layout's name written as a YAML file to the "/OUTPUT=" file (an
+// existing file is left as it is and refused), or to standard output. 0 when
+// written, 2 when the spec is refused or the file cannot be written.
+int RunSheetGrid(const TCommandLine& command);
 
 // The message for an unknown switch, as the program prints it.
 QString UnknownSwitchMessage(const QString& argument);

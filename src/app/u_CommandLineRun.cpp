@@ -346,6 +346,7 @@ bool PrintDeckDirect(TDeck& deck, TLog& log) {
 }
 
 int RunCommandLine(const TCommandLine& command) {
+  if (command.SheetGridGiven) return RunSheetGrid(command);
   TDMBase dmBase(TDMBaseMode::Program);
   dmBase.SetInstanceId(command.InstanceId);
   dmBase.SetNoSettingsSave(command.NoIniSave);

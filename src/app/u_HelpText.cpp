@@ -40,6 +40,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
     {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
+    {"/SHEETGRID=spec", "write a sheet layout for PAGE= as YAML: a grid (paper,width,height[,gap,margin,align,cuts])"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
     {"/(section)=ON|OFF", "switch a section of the script on or off"},

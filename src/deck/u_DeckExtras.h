@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "foundation/TRect.h"
 
 class TDeck;
+struct TSheetLayout;
 
 // A text or picture box a card line drew, outlined on the card when the
 // build shows box hints.
@@ -23,8 +26,9 @@ struct TCardFileStyle {
   double ShadowBlur = 0;            // how far the shadow's edge fades out
   QString ShadowColor = QStringLiteral("#000000");
   int ShadowOpacity = 50;  // per cent
+  double Trim = 0;  // a named style: the bleed cut off each side of the card first
   bool HasShadow() const { return ShadowX != 0 || ShadowY != 0 || ShadowBlur > 0; }
-  bool IsPlain() const { return Radius <= 0 && !HasShadow(); }
+  bool IsPlain() const { return Radius <= 0 && !HasShadow() && Trim <= 0; }
 };
 
 // SAVEHAND and SAVESHOWCASE: a picture of several built cards, written
@@ -35,6 +39,11 @@ struct TDeckPictureRequest {
   QString Range;          // the cards shown; empty: every built card
   double Angle = 0;       // degrees between neighbours (hand), or each card's turn (showcase)
   int Reflection = 0;     // showcase: per cent opacity of the reflection's top
+  double Trim = 0;        // cm of bleed cut off each side of every card first
+  double Radius = -1;     // hand: the cards' corner radius in cm; below 0 the deck's CARDFILESTYLE
+  bool FanRange = false;  // hand: the cards turned evenly from FirstAngle to LastAngle
+  double FirstAngle = 0, LastAngle = 0;
+  QString Fill;           // the background colour; empty: transparent
   QString Origin;         // the line's reference, for messages
 };
 
@@ -44,12 +53,22 @@ struct TDeckPictureRequest {
 // the deck.
 struct TDeckExtras {
   double PageTrim = 0;        // cm cut off each side of a card on the pages; reset by validation
+  // PAGE=layout: the sheet layout that places each card on the pages; none
+  // lays the cards out in rows and columns. Reset by validation.
+  std::shared_ptr<const TSheetLayout> Sheet;
   TCardFileStyle FileStyle;   // reset by validation
+  // CARDFILESTYLE lines that name their style (lower-case name to style),
+  // for the SAVE lines that name one; reset by validation.
+  QHash<QString, TCardFileStyle> NamedFileStyles;
   QList<TDeckPictureRequest> DeckPictures;  // reset by validation
   bool BoxHints = false;      // the command line asked for box hints
   bool BoxHintsOn = false;    // the current build outlines the boxes
   QList<TBoxHint> HintBoxes;  // the boxes of the card being drawn
 };
+
+// The style a SAVE line names: "plain" (square corners, no shadow) or a
+// style a CARDFILESTYLE line named; null when there is none of that name.
+const TCardFileStyle* NamedCardFileStyle(const TDeck& deck, const QString& name);
 
 // The bleed PAGE flag C cuts off each side of a card: the printers' usual 3 mm.
 inline constexpr double kPageTrimCm = 0.3;

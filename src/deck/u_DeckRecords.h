@@ -12,6 +12,8 @@
 #include "platform/Compositor.h"
 #include "foundation/TRect.h"
 
+struct TSheetLayout;
+
 // The records a deck keeps in its text-keyed lists. Each list owns its
 // records and frees them when it is cleared.
 
@@ -185,6 +187,9 @@ public:
   QString TransparentColor;
   int WidthMode = 0;  // 1: at least ResizeWidth, -1: at most, 0: exactly
   int HeightMode = 0;
+  // A sheet layout named in place of the grid: each card at its slot, the
+  // sheet the layout's paper.
+  std::shared_ptr<const TSheetLayout> Sheet;
 
   void SetRangeText(const QString& v) { RangeText = v; }
   void SetResizeHeight(double v) { ResizeHeight = v; }

@@ -359,6 +359,7 @@ void TDeck::ResetFields(unsigned scopes, const TDeckSettings& settings) {
 void TDeck::ResetPageSettings() {
   ResetFields(kResetP);
   DeckExtras(*this).PageTrim = 0;
+  DeckExtras(*this).Sheet.reset();
 }
 
 void TDeck::ResetFold() {
@@ -414,6 +415,7 @@ void TDeck::ResetForValidation() {
   ClearMergeJobs();
   ClearSavePages();
   DeckExtras(*this).FileStyle = TCardFileStyle();
+  DeckExtras(*this).NamedFileStyles.clear();
   DeckExtras(*this).DeckPictures.clear();
   ModuleFields.Clear();
   ClearTraces();
@@ -596,6 +598,15 @@ TDeckExtras& DeckExtras(const TDeck& deck) {
 void ForgetDeckExtras(const TDeck& deck) {
   QMutexLocker lock(&g_extrasLock);
   delete g_extras.take(&deck);
+}
+
+const TCardFileStyle* NamedCardFileStyle(const TDeck& deck, const QString& name) {
+  static const TCardFileStyle plain;
+  const QString key = LowerCase(name.trimmed());
+  if (key == QLatin1String("plain")) return &plain;
+  const TDeckExtras& extras = DeckExtras(deck);
+  const auto it = extras.NamedFileStyles.constFind(key);
+  return it == extras.NamedFileStyles.constEnd() ? nullptr : &*it;
 }
 
 void SetWindowBoxHints(bool on) {

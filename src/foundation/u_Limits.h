@@ -62,6 +62,13 @@ inline constexpr int MaxLayoutFrames = 256;
 // YAML and JSON files of linked records: their parsers keep a node per value,
 // several times the text's size.
 inline constexpr qint64 MaxRecordFileBytes = qint64(16) * 1024 * 1024;
+// Sheet layouts (PAGE=layout file): the file's size, its slots, its cut
+// lines across and down, and the values its reader keeps: a sheet of
+// thousands of stamps is already more than a printer takes.
+inline constexpr qint64 MaxSheetLayoutFileBytes = qint64(1024) * 1024;
+inline constexpr int MaxSheetSlots = 1000;
+inline constexpr int MaxSheetCuts = 1000;
+inline constexpr int MaxSheetLayoutValues = 50000;
 // A workbook's cells once repeated rows and columns are counted out, and the
 // characters of their texts once shared strings are: a few kilobytes can
 // describe more than any deck links, and a workbook past either is refused.

@@ -150,6 +150,23 @@ void PagePainter::PaintPage(QPainter& painter, int page) {
 }
 
 void PagePainter::DrawCard(QPainter& painter, const TPageCommand& c, int page) {
+  // A card of a sheet layout turned or flipped about its centre; angles turn
+  // counter-clockwise and Qt's y axis points down.
+  struct TTurnGuard {
+    QPainter* Painter = nullptr;
+    ~TTurnGuard() {
+      if (Painter) Painter->restore();
+    }
+  } guard;
+  if (c.Angle != 0 || c.FlipH || c.FlipV) {
+    guard.Painter = &painter;
+    painter.save();
+    const QPointF centre = c.Rect.center();
+    painter.translate(centre);
+    painter.rotate(-c.Angle);
+    painter.scale(c.FlipH ? -1 : 1, c.FlipV ? -1 : 1);
+    painter.translate(-centre);
+  }
   // A JPEG made before the page is drawn as the picture's own stand-in.
   if (jpegs_ && c.Source.isEmpty() && options_.DeferredJpegs && !options_.LosslessImages) {
     TDeferredJpeg jpeg = jpegs_(c.Card);

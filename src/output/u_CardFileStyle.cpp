@@ -11,12 +11,14 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Limits.h"
+#include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TColor.h"
@@ -120,6 +122,22 @@ void FadeDown(QImage& image, double top, double reach) {
 
 }  // namespace
 
+QImage FilledPicture(const QImage& picture, QRgb fill) {
+  if (picture.isNull()) return picture;
+  QImage filled(picture.size(), QImage::Format_ARGB32);
+  filled.fill(fill);
+  QPainter p(&filled);
+  p.drawImage(0, 0, picture);
+  p.end();
+  return filled;
+}
+
+QImage TrimmedCardPicture(const QImage& card, double pixels) {
+  const int cut = Round(pixels);
+  if (cut <= 0 || 2 * cut >= card.width() || 2 * cut >= card.height()) return card;
+  return card.copy(cut, cut, card.width() - 2 * cut, card.height() - 2 * cut);
+}
+
 TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm) {
   TCardPictureStyle s;
   auto pixels = [&](double cm) {
@@ -163,7 +181,11 @@ QImage StyledCardPicture(const QImage& card, const TCardPictureStyle& style) {
   return out.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureStyle& style) {
+namespace {
+
+// The hand with card i of n turned by turnOf(i, n) degrees.
+QImage FannedPicture(const QList<QImage>& cards, const TCardPictureStyle& style,
+                     const std::function<double(int, int)>& turnOf) {
   const QList<QImage> styled = StyledCards(cards, style);
   if (styled.isEmpty()) return QImage();
   // The cards turn about a point one and a half card heights below their middle.
@@ -173,7 +195,7 @@ QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureS
   QRectF box;
   for (int i = 0; i < n; ++i) {
     const QImage& card = styled[i];
-    const double turn = (i - (n - 1) / 2.0) * angle;
+    const double turn = turnOf(i, n);
     const QTransform t =
         QTransform::fromTranslate(-card.width() / 2.0, -card.height() / 2.0 - reach) * QTransform().rotate(turn);
     turns.push_back(t);
@@ -189,6 +211,16 @@ QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureS
   }
   p.end();
   return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureStyle& style) {
+  return FannedPicture(cards, style, [angle](int i, int n) { return (i - (n - 1) / 2.0) * angle; });
+}
+
+QImage HandPicture(const QList<QImage>& cards, double firstTurn, double step, const TCardPictureStyle& style) {
+  return FannedPicture(cards, style, [firstTurn, step](int i, int) { return firstTurn + i * step; });
 }
 
 QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection, const TCardPictureStyle& style) {
@@ -268,7 +300,6 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
   if (requests.isEmpty()) return;
   const QList<int> rows = StoreRowCards(deck);
   const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-  const TCardPictureStyle style = CardPictureStyle(deck, DeckExtras(deck).FileStyle, dpi / 2.54);
   const int deckSize = std::max(deck.Run.DeckSize, deck.Run.CardsCount);
   for (const TDeckPictureRequest& r : requests) {
     QString file = QDir::fromNativeSeparators(r.File.trimmed());
@@ -279,6 +310,10 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
       file = QDir(deck.WorkFolder).filePath(file);
     }
     const QString prefix = r.Origin + QStringLiteral(": ");
+    // The deck's CARDFILESTYLE, with the hand's own corner radius.
+    TCardFileStyle fileStyle = DeckExtras(deck).FileStyle;
+    if (r.Radius >= 0) fileStyle.Radius = r.Radius;
+    const TCardPictureStyle style = CardPictureStyle(deck, fileStyle, dpi / 2.54);
     const QString range = r.Range.trimmed().isEmpty() ? QString() : deck.ApplyRangeOffset(r.Range);
     QList<QImage> cards;
     for (int card : rows) {
@@ -288,15 +323,24 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
         break;
       }
       const QImage image = StoredCardImage(deck, card);
-      if (!image.isNull()) cards.append(image);
+      if (image.isNull()) continue;
+      const QImage trimmed = TrimmedCardPicture(image, r.Trim * dpi / 2.54);
+      if (r.Trim > 0 && trimmed.size() == image.size() && cards.isEmpty())
+        LogTo(log, prefix + QStringLiteral("The trim leaves nothing of the cards: they are shown whole"));
+      cards.append(trimmed);
     }
     if (cards.isEmpty()) {
       LogTo(log, prefix + QStringLiteral("No built card to show"));
       LogTo(log, OutputNotSaved(file));
       continue;
     }
-    const QImage picture =
-        r.Showcase ? ShowcasePicture(cards, r.Angle, r.Reflection, style) : HandPicture(cards, r.Angle, style);
+    const double fans = std::max(1.0, double(cards.size() - 1));
+    QImage picture = r.Showcase ? ShowcasePicture(cards, r.Angle, r.Reflection, style)
+                     : r.FanRange
+                         ? HandPicture(cards, cards.size() > 1 ? r.FirstAngle : (r.FirstAngle + r.LastAngle) / 2,
+                                       (r.LastAngle - r.FirstAngle) / fans, style)
+                         : HandPicture(cards, r.Angle, style);
+    if (!picture.isNull() && !r.Fill.isEmpty()) picture = FilledPicture(picture, ColorToQRgb(deck.ParseColor(r.Fill)));
     if (picture.isNull()) {
       LogTo(log, prefix + QStringLiteral("The picture is too large"));
       LogTo(log, OutputNotSaved(file));

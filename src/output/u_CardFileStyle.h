@@ -23,6 +23,10 @@ struct TCardPictureStyle {
 // MaxShadowPixels.
 TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, double pixelsPerCm);
 
+// The picture with `pixels` cut off each side (rounded); unchanged when
+// nothing is cut or the cut would leave no picture.
+QImage TrimmedCardPicture(const QImage& card, double pixels);
+
 // The card's picture cut to its rounded corners, over its shadow: a picture
 // with alpha, larger than the card by the room the shadow takes on each
 // side. A plain style gives the card unchanged.
@@ -33,6 +37,11 @@ QImage StyledCardPicture(const QImage& card, const TCardPictureStyle& style);
 // of the hand, the first card at the back. The cards are styled first.
 // A null picture when there is no card or the picture would be too large.
 QImage HandPicture(const QList<QImage>& cards, double angle, const TCardPictureStyle& style);
+// The same with the first card turned by `firstTurn` degrees and each next
+// one by `step` more (a fan over a range of angles).
+QImage HandPicture(const QList<QImage>& cards, double firstTurn, double step, const TCardPictureStyle& style);
+// The picture over a background of `fill`.
+QImage FilledPicture(const QImage& picture, QRgb fill);
 
 // The cards in a row, each turned about its upright middle line by `angle`
 // degrees in perspective (the cards left of the middle face right, those

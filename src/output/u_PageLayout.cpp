@@ -63,6 +63,7 @@ TLayoutResult TPageLayout::SetupLayout(const TPageSetup& setup) {
     result.Error = QStringLiteral("The card width and height must be greater than zero");
     return result;
   }
+  if (s.Sheet) return SetupSheet(result);
   if (!(s.PageWidth > 0) || !(s.PageHeight > 0)) {
     result.Error = QStringLiteral("The page width and height must be greater than zero");
     return result;
@@ -247,12 +248,14 @@ void TPageLayout::AddGuideAxis(bool columns, double start, int count, double car
 }
 
 bool TPageLayout::CardFitsWidth() const {
+  if (HasSheet()) return true;
   return paperW_ - left_ - right_ >= cardW_;
 }
 
 bool TPageLayout::CardFitsHeight() const {
   // The header and footer bands stand in the margins they replaced, so they
   // are not room for cards.
+  if (HasSheet()) return true;
   return paperH_ - top_ - bottom_ - headerH_ - footerH_ >= cardH_ + gapV_;
 }
 
@@ -303,6 +306,7 @@ double TPageLayout::PageRowTop(int page) const {
 }
 
 QRectF TPageLayout::CardRect(int page, int slot) const {
+  if (HasSheet()) return SheetCardRect(slot);
   const int c = std::max(1, columns_);
   const double x = colPos_.value(slot % c) + MirrorShift(page) + PageOffsetH(page);
   const double y = PageRowTop(page) + (slot / c) * (cardH_ + gapV_);

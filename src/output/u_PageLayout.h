@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "foundation/u_TColor.h"
+
+struct TSheetLayout;
 
 // Page layout for printing, PDF files and page images: how many cards go
 // across and down a sheet, where the margins end up after centring, where
@@ -136,6 +139,10 @@ struct TPageSetup {
   bool PageImageProportional = false;
   bool PageImageSkipEven = false;
   bool PageImageSkipOdd = false;
+
+  // PAGE=layout: a sheet layout places each card; the paper is the
+  // layout's, and margins, gaps, guides and page offsets do not apply.
+  std::shared_ptr<const TSheetLayout> Sheet;
 };
 
 // A guide record: what is drawn at one guide position.
@@ -186,6 +193,9 @@ struct TPageCommand {
   // Card: the part of the card image drawn, as fractions of its width and
   // height; empty means the whole image.
   QRectF Source;
+  // Card on a sheet layout: Rect is the card unturned, turned by Angle about
+  // its centre (counter-clockwise) and flipped there.
+  bool FlipH = false, FlipV = false;
 };
 
 // Which cards fall on which page: Pages[i] holds the card numbers of page
@@ -289,7 +299,17 @@ public:
   void VisitGuideCommands(int page, const TPageCommandSink& sink) const;
   QList<TPageCommand> GuideCommands(int page) const;
 
+  // A sheet layout places the cards (PAGE=layout).
+  bool HasSheet() const { return setup_.Sheet != nullptr; }
+
 private:
+  TLayoutResult SetupSheet(TLayoutResult result);
+  QRectF SheetCardRect(int slot) const;
+  void SheetCardTurn(int slot, TPageCommand& c) const;
+  // The cut lines of a sheet layout drawn beneath the cards (over == false)
+  // or over them and in the margins (over == true).
+  void AddSheetCuts(const TPageCommandSink& out, bool over) const;
+
   // One guide's geometry: `pos` and `middle` on the axis across the guide,
   // the rest along it. Half codes: the guide is dropped below `middle` with
   // keepAbove and above it with keepBelow; marks likewise with markAbove

@@ -403,12 +403,14 @@ void TPageLayout::VisitPageCommands(const TPagePlan& plan, int page, const TPage
     AddBandTexts(out, setup_.Footer, QRectF(left_, paperH_ - (bottom_ - PageOffsetV(page)) - footerH_, width, footerH_),
                  page, pageCount, substitute);
 
+  if (HasSheet()) AddSheetCuts(out, false);
   const QList<int>& cards = plan.Pages[page - 1];
   for (int slot = 0; slot < cards.size(); ++slot) {
     TPageCommand c;
     c.Kind = TPageCmdKind::Card;
     c.Card = cards[slot];
     c.Rect = CardRect(page, slot);
+    if (HasSheet()) SheetCardTurn(slot, c);
     if (setup_.Trim > 0) {
       const double fx = setup_.Trim / setup_.CardWidth, fy = setup_.Trim / setup_.CardHeight;
       c.Source = QRectF(fx, fy, 1 - 2 * fx, 1 - 2 * fy);
@@ -416,6 +418,7 @@ void TPageLayout::VisitPageCommands(const TPagePlan& plan, int page, const TPage
     out(c);
   }
 
+  if (HasSheet()) AddSheetCuts(out, true);
   VisitGuideCommands(page, out);
   AddDecorations(out, plan, page);
   if (setup_.PageEdgeEnabled && setup_.PageEdgesOverGuides) AddPageEdges(out, page, pageCount);

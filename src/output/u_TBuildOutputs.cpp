@@ -91,6 +91,7 @@ TPageSetup PageSetupFromDeck(TDeck& deck) {
   // Cut bleed: the cards are laid at their trim size, with crop marks at
   // the trim line unless BORDER asks for other guides.
   s.Trim = DeckExtras(deck).PageTrim;
+  s.Sheet = DeckExtras(deck).Sheet;
   if (s.Trim > 0 && s.BorderGuideStyle == gtNone) s.BorderGuideStyle = gtMark;
   // PAGESHAPE and PAGETEXT lines: their flags are the list's keys.
   for (int i = 0; i < deck.ShapeEntries.Count(); ++i) {

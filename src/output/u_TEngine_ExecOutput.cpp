@@ -322,10 +322,19 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     } else if (!rules.isEmpty()) {
       ApplyTransparency(picture, transparency);
     }
-    // A card's picture takes the deck's CARDFILESTYLE; the canvas does not.
+    // A card's picture takes the deck's CARDFILESTYLE, or the style the
+    // line names as its third and last parameter; the canvas takes none.
     if (!onCanvas) {
       const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
-      picture = StyledCardPicture(picture, CardPictureStyle(deck, DeckExtras(deck).FileStyle, dpi / 2.54));
+      const TCardFileStyle* named = p.Count() == 3 ? NamedCardFileStyle(deck, Param(p, 3)) : nullptr;
+      const TCardFileStyle& style = named ? *named : DeckExtras(deck).FileStyle;
+      const QImage trimmed = TrimmedCardPicture(picture, style.Trim * dpi / 2.54);
+      if (style.Trim > 0 && trimmed.size() == picture.size()) {
+        SetEngineText(deck.LineReference(lineIndex));
+        LogLine(QStringLiteral("The style's trim leaves nothing of the card: <") + finalName +
+                QStringLiteral("> is written whole"));
+      }
+      picture = StyledCardPicture(trimmed, CardPictureStyle(deck, style, dpi / 2.54));
     }
   } else if (format == TImageFormat::Gif && (!rules.isEmpty() || !mask.isEmpty())) {
     options.GifTransparent = true;

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <algorithm>
 
+#include "deck/u_SheetLayout.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_FontWeight.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"
@@ -357,6 +359,17 @@ TValueEntries ValueEntries(const QString& line, int column) {
     if (typed.isEmpty() || (ok && size > 0 && size < 10000))
       entries.append(QString::number(size) + QLatin1Char('|') + QString::number(size + 2) + QLatin1Char('|') +
                      QString::number(size + 4) + QStringLiteral("\ta size per card, in turn"));
+  }
+
+  // PAGE's first parameter may name a sheet layout instead of the paper's width.
+  if (keyword == QLatin1String("PAGE") && item == 1 && (typed.isEmpty() || typed[0].isLetter())) {
+    for (const QString& name : BuiltInSheetLayoutNames()) {
+      TSheetLayout layout;
+      if (!name.startsWith(typed, Qt::CaseInsensitive) || !BuiltInSheetLayout(name, layout)) continue;
+      entries.append(name + QStringLiteral("\tsheet layout: %1 cards of %2 x %3 cm a page")
+                                .arg(layout.Slots.size())
+                                .arg(FloatToStrG(layout.CardWidth), FloatToStrG(layout.CardHeight)));
+    }
   }
 
   int boxItem = 0, angleItem = 0;

@@ -193,6 +193,9 @@ TEST(Completion, ValuesOfTheParameterUnderTheCaret) {
       {"VECTOR=1,a.svg,0,0,,,0,100,^", "I\tI) Internal", 27, 7},
       {"RECTANGLE=1^,0", "", -1, 0},
       {"RECTANGLE^", "", -1, 0},
+      {"PAGE=let^", "letter-poker\tsheet layout: 9 cards of 6.35 x 8.89 cm a page", 5, 6},
+      {"PAGE=^", "A4-poker\tsheet layout: 9 cards of 6.35 x 8.89 cm a page", 5, 12},
+      {"PAGE=21^,29.7,PORTRAIT", "", -1, 0},
   };
   for (const Case& c : cases) {
     QString line = QString::fromUtf8(c.line);

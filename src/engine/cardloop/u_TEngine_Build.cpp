@@ -9,12 +9,14 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
 #include "engine/cardloop/u_ParallelBuild.h"
+#include "engine/cardloop/u_SheetSlots.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
@@ -292,9 +294,20 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
     InitTransformQuad(options.Quad);
     int placed = 0;
     int sheet = 0;
+    // A sheet layout: each card at its slot, in centimetres of the paper.
+    const TSheetLayout* layout = item->Sheet.get();
+    const double trimCm = item->HasArea ? 0 : DeckExtras(deck).PageTrim;
+    const double slotW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trimCm;
+    const double slotH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trimCm;
+    const double pxPerCm = item->SheetWidth > 0 ? sheetW * f / item->SheetWidth : 0;
     auto clearSheet = [&] {
       const TColor color = deck.ParseColor(deck.Page.PaperColor.section(QLatin1Char('|'), 0, 0));
       canvas.Image.fill(ColorToQRgb(color));
+      if (layout) DrawSheetCuts(canvas.Image, *layout, false, slotW, slotH, pxPerCm);
+    };
+    auto saveSheet = [&] {
+      if (layout) DrawSheetCuts(canvas.Image, *layout, true, slotW, slotH, pxPerCm);
+      engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
     };
     for (int n : cards) {
       if (!store->LocateCard(n)) continue;
@@ -313,20 +326,26 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
         const TRect& a = item->AreaRect;
         part = f != 1 ? TRect(Round(a.Left / f), Round(a.Top / f), Round(a.Right / f), Round(a.Bottom / f)) : a;
       }
-      const int c = placed % columns;
-      const int r = placed / columns;
-      const TRect cell(Round(sheetW * c / columns * f), Round(sheetH * r / rows * f),
-                       Round(sheetW * (c + 1) / columns * f), Round(sheetH * (r + 1) / rows * f));
-      DrawGraphic(canvas.Image, image.convertToFormat(QImage::Format_RGB32), part, cell, options);
+      if (layout) {
+        DrawSheetSlot(canvas.Image, *layout, placed, image.convertToFormat(QImage::Format_RGB32),
+                      QRect(part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top), slotW, slotH,
+                      pxPerCm);
+      } else {
+        const int c = placed % columns;
+        const int r = placed / columns;
+        const TRect cell(Round(sheetW * c / columns * f), Round(sheetH * r / rows * f),
+                         Round(sheetW * (c + 1) / columns * f), Round(sheetH * (r + 1) / rows * f));
+        DrawGraphic(canvas.Image, image.convertToFormat(QImage::Format_RGB32), part, cell, options);
+      }
       ++placed;
       if (placed == columns * rows || (item->CardsPerFile > 0 && placed >= item->CardsPerFile)) {
-        engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
+        saveSheet();
         placed = 0;
       }
       ReportStepProgress(run, n, deck.Run.CardsCount);
       UiHost().ProcessMessages();
     }
-    if (placed > 0) engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
+    if (placed > 0) saveSheet();
   }
 }
 

@@ -13,7 +13,10 @@
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Validators.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_StrCase.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,7 +51,9 @@ bool ReadStyleLength(TDirectiveChecker& c, int n, bool negative, const char* pre
 }
 
 void CheckCardFileStyle(TDirectiveChecker& c) {
-  if (!c.CountBetween(1, 6)) return;
+  // Past the shadow's opacity only a style's name (and its trim) may follow.
+  const bool named = c.Count() >= 7 && !c.Param(7).trimmed().isEmpty() && c.Param(7).trimmed()[0].isLetter();
+  if (!(named ? c.CountBetween(7, 8) : c.CountBetween(1, 6))) return;
   TCardFileStyle style;
   ReadStyleLength(c, 1, false, "Invalid corner radius <", style.Radius);
   auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
@@ -67,13 +72,58 @@ void CheckCardFileStyle(TDirectiveChecker& c) {
     if (ReadBoundedNumber(c, 6, 0, 100, "Invalid shadow opacity <", ">, only 0 to 100 is accepted", opacity))
       style.ShadowOpacity = int(opacity + 0.5);
   }
+  // A seventh parameter names the style for the SAVE lines that ask for it;
+  // the deck's own style stays as it was.
+  if (c.Count() >= 7) {
+    const QString name = c.Param(7).trimmed();
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    if (!word.match(name).hasMatch() || LowerCase(name) == QLatin1String("plain")) {
+      c.Error(QStringLiteral("Invalid style name <") + name +
+              QStringLiteral(">, only a name of letters, digits, _ and - other than plain is accepted"));
+      return;
+    }
+    if (given(8)) ReadStyleLength(c, 8, false, "Invalid trim <", style.Trim);
+    DeckExtras(c.Deck).NamedFileStyles.insert(LowerCase(name), style);
+    return;
+  }
   DeckExtras(c.Deck).FileStyle = style;
 }
 
+// SAVE with three parameters: a card range, a file and the name of a card
+// file style; other SAVE lines are checked by their schema.
+void CheckSave(TDirectiveChecker& c) {
+  if (c.Count() != 3) {
+    CheckBySchema(c);
+    return;
+  }
+  const QString range = c.Param(1);
+  if (IsValidRange(range))
+    c.CountRange(range);
+  else
+    c.ParamError(QStringLiteral("Wrong range <"), range);
+  const QString style = c.Param(3).trimmed();
+  if (!NamedCardFileStyle(c.Deck, style))
+    c.Error(QStringLiteral("Unknown card file style <") + style +
+            QStringLiteral(">, name it in a CARDFILESTYLE line above, or use plain"));
+}
+
+// SAVEHAND's fan range "from..to" in degrees; false (reported) when it is none.
+bool ReadFanRange(TDirectiveChecker& c, int n, double& from, double& to) {
+  const QString text = c.Param(n).trimmed();
+  const qsizetype dots = text.indexOf(QLatin1String(".."));
+  if (dots > 0 && TryStrToFloat(text.left(dots).trimmed(), from) && TryStrToFloat(text.mid(dots + 2).trimmed(), to) &&
+      from >= -90 && from <= 90 && to >= -90 && to <= 90)
+    return true;
+  c.Error(QStringLiteral("Invalid fan range <") + text +
+          QStringLiteral(">, only from..to in degrees from -90 to 90 is accepted"));
+  return false;
+}
+
 // SAVEHAND and SAVESHOWCASE: "filename", range, angle and, for a
-// showcase, the reflection.
+// showcase, the reflection; then the trim of the bleed, and for a hand the
+// corner radius and the fan range; last the fill colour.
 void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
-  if (!c.CountBetween(1, showcase ? 4 : 3)) return;
+  if (!c.CountBetween(1, showcase ? 6 : 7)) return;
   TDeckPictureRequest r;
   r.Showcase = showcase;
   r.Origin = c.Origin;
@@ -109,6 +159,23 @@ void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
     ok = ReadBoundedNumber(c, 4, 0, 100, "Invalid reflection <", ">, only 0 to 100 is accepted", reflection) && ok;
     r.Reflection = int(reflection + 0.5);
   }
+  auto given = [&c](int n) { return c.Count() >= n && !c.Param(n).trimmed().isEmpty(); };
+  const int trimAt = showcase ? 5 : 4, fillAt = showcase ? 6 : 7;
+  if (given(trimAt)) ok = ReadStyleLength(c, trimAt, false, "Invalid trim <", r.Trim) && ok;
+  if (!showcase && given(5)) ok = ReadStyleLength(c, 5, false, "Invalid corner radius <", r.Radius) && ok;
+  if (!showcase && given(6)) {
+    r.FanRange = ReadFanRange(c, 6, r.FirstAngle, r.LastAngle);
+    ok = r.FanRange && ok;
+  }
+  if (given(fillAt)) {
+    const QString color = c.Param(fillAt).trimmed();
+    if (IsColorChars(color)) {
+      r.Fill = color;
+    } else {
+      c.ParamError(QString::fromUtf8(kMsgColor), color);
+      ok = false;
+    }
+  }
   if (ok) DeckExtras(c.Deck).DeckPictures.append(r);
 }
 
@@ -124,6 +191,8 @@ void CheckSaveShowcase(TDirectiveChecker& c) {
 
 void RegisterCardPictureChecks(TDirectiveChecks& checks) {
   checks.Register("CARDFILESTYLE", &CheckCardFileStyle);
+  // After the output checks, whose schema SAVE's other forms keep.
+  checks.Register("SAVE", &CheckSave);
   checks.Register("SAVEHAND", &CheckSaveHand);
   checks.Register("SAVESHOWCASE", &CheckSaveShowcase);
 }

@@ -10,6 +10,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
+#include "engine/validate/u_TEngine_Check_PageSheet.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
@@ -272,7 +273,11 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
       }
     }
   }
-  if (c.Count() >= 4) {
+  if (c.Count() >= 4 && NamesSheetLayout(item(4))) {
+    // A sheet layout in place of the grid places each card at its slot.
+    sheet.Sheet = NamedSheetLayout(c, item(4), QStringLiteral("DISPLAY"));
+    if (!sheet.Sheet) valid = false;
+  } else if (c.Count() >= 4) {
     QString layout = item(4);
     const qsizetype slash = layout.indexOf(QLatin1Char('/'));
     if (slash >= 0) {

@@ -11,6 +11,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
+#include "engine/validate/u_TEngine_Check_PageSheet.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Color.h"
@@ -116,8 +117,16 @@ void SetPageFlags(TDeck& deck, const QString& flags) {
 }
 
 void CheckPage(TDirectiveChecker& c) {
+  // One or two parameters name a sheet layout that places each card; a
+  // number there is a paper's width missing its other parameters.
+  const QString first = c.Param(1).trimmed();
+  if ((c.Count() == 1 || c.Count() == 2) && (NamesSheetLayout(first) || (!first.isEmpty() && first[0].isLetter()))) {
+    CheckPageSheet(c);
+    return;
+  }
   if (!c.CountIs({3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) return;
   TDeck& deck = c.Deck;
+  DeckExtras(deck).Sheet.reset();
   StoreLength(c, 1, [&](double v) { deck.SetPageWidth(v); });
   StoreLength(c, 2, [&](double v) { deck.SetPageHeight(v); });
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "deck/u_DeckExtras.h"
+#include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_CheckFamilies.h"
@@ -330,10 +331,17 @@ void SizeDisplaySheets(TDeck& deck) {
     const double trim = DeckExtras(deck).PageTrim;
     const double cellW = item->HasArea ? item->CardWidth : deck.Geometry.CardWidth - 2 * trim;
     const double cellH = item->HasArea ? item->CardHeight : deck.Geometry.CardHeight - 2 * trim;
-    if (item->HasRange())
+    if (item->Sheet) {
+      // A sheet layout: one sheet is the layout's paper, its slots a row.
+      item->GridColumns = int(item->Sheet->Slots.size());
+      item->GridRows = 1;
+      item->SheetWidth = item->Sheet->PaperWidth;
+      item->SheetHeight = item->Sheet->PaperHeight;
+    } else if (item->HasRange()) {
       item->ComputeGridByRange(DMBase().FactorizeDisp, cellW, cellH);
-    else
+    } else {
       item->ComputeGridByCards(DMBase().FactorizeDisp, cellW, cellH);
+    }
     if (item->SheetWidth > deck.Geometry.CanvasWidth) deck.SetCanvasWidth(item->SheetWidth);
     if (item->SheetHeight > deck.Geometry.CanvasHeight) deck.SetCanvasHeight(item->SheetHeight);
   }

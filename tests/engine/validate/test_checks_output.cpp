@@ -264,6 +264,16 @@ TEST_F(ChecksTest, HandAndShowcasePicturesAreQueued) {
        {"1: Invalid turn angle <80>, only 0 to 75 degrees are accepted",
         "1: Invalid reflection <200>, only 0 to 100 is accepted"},
        pictures({})},
-      {{"SAVEHAND=h.png,1,8,9"}, {WrongDirective("SAVEHAND", "SAVEHAND=h.png,1,8,9")}, pictures({})},
+      {{"SAVEHAND=h.png,1,8,3mm,0.2,-10..10,#FFFFFF,x"},
+       {WrongDirective("SAVEHAND", "SAVEHAND=h.png,1,8,3mm,0.2,-10..10,#FFFFFF,x")},
+       pictures({})},
+      {{"SAVESHOWCASE=s.png,1,8,9,3mm,#FFFFFF,x"},
+       {WrongDirective("SAVESHOWCASE", "SAVESHOWCASE=s.png,1,8,9,3mm,#FFFFFF,x")},
+       pictures({})},
+      // The trim, corner radius, fan range and fill that follow.
+      {{"SAVEHAND=h.png,1,8,9"}, {}, pictures({"hand h.png [1] 8 30"})},
+      {{"SAVEHAND=h.png,1,8,,,-100..50"},
+       {"1: Invalid fan range <-100..50>, only from..to in degrees from -90 to 90 is accepted"},
+       pictures({})},
   });
 }
