@@ -162,9 +162,12 @@ QString TPlacementCursor::NextFreeRect(int w, int h) {
     NextRow = RowTop + h;
     X = 0;
   }
-  if (RowTop >= 100) return QStringLiteral("0%,0%,100%,100%");
+  // Rows that reach the card's bottom start again at its top: a new object
+  // is never the whole card unless it is drawn so, and never runs off it.
+  if (RowTop >= 100) RowTop = NextRow = X = 0;
   if (RowTop == NextRow) NextRow = RowTop + h;
-  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(NextRow - RowTop);
+  const int height = std::min(NextRow, 100) - RowTop;
+  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(height);
   X += w;
   return r;
 }

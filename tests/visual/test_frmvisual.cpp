@@ -69,17 +69,18 @@ TEST(VisualPlacement, NewObjectsFillRowsFromTheTopLeft) {
   EXPECT_EQ(c.NextFreeRect(20, 20), "0%,40%,20%,20%");
   EXPECT_EQ(c.NextFreeRect(20, 20), "20%,40%,20%,20%");
 
-  // A line across the whole card fills it: everything after covers the card.
+  // A line across the whole card fills the rows: the next objects start
+  // again at the top, at their own size, never over the whole card.
   TPlacementCursor line;
   EXPECT_EQ(line.NextFreeRect(100, 100), "0%,0%,100%,100%");
-  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,100%,100%");
-  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,0%,100%,100%");
+  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,20%,20%");
+  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,20%,100%,20%");
 
-  // A line starting a row at 60 %.
+  // A line starting a row at 60 % stops at the card's bottom edge.
   TPlacementCursor late;
   late.NextFreeRect(100, 60);
-  EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,100%");
-  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,100%,100%");
+  EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,40%");
+  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,20%,20%");
 }
 
 TEST(VisualPlacement, RangeAndLabelHelpers) {
