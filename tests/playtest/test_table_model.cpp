@@ -583,11 +583,9 @@ TEST_F(TableModel, DrawFlagsLayTheDrawnCardsAsTheHelpPageSays) {
     int records;
   };
   const TCase cases[] = {
-      {",hand,3", true, false, 1},       {",hand,3,D,500,600", true, false, 1},
-      {",hand,3,U,500,600", true, true, 1}, {",hand,3,u,500,600", true, true, 1},
-      {",hand,3,UX,500,600", true, true, 1}, {",,3", false, false, 1},
-      {",,3,U,500,600", false, true, 1},   {",,3,DK,500,600", false, false, 3},
-      {",,3,KU,500,600", false, true, 3},
+      {",hand,3", true, false, 1},          {",hand,3,D,500,600", true, false, 1}, {",hand,3,U,500,600", true, true, 1},
+      {",hand,3,u,500,600", true, true, 1}, {",hand,3,UX,500,600", true, true, 1}, {",,3", false, false, 1},
+      {",,3,U,500,600", false, true, 1},    {",,3,DK,500,600", false, false, 3},   {",,3,KU,500,600", false, true, 3},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.draw);

@@ -344,11 +344,20 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
 TEST_F(MainMenusTest, TheVisualEditorWritesBackEveryUntouchedLineByteForByte) {
   auto w = MakeWindow();
   const QString c = DMBase().CommentPrefix();
-  const QStringList script = {"CARDS=2", "CARDSIZE=6,9", "DPI=100", "  " + c + " an indented comment",
-                              "IF=1=1", "\tRECTANGLE=1-2,0,0,1,1,#000000", "ENDIF", "  VISUAL=",
-                              "  " + c + " inside the block, indented", "\t" + c + " and with a tab",
-                              "  RECTANGLE=1-2,10%,10%,20%,20%,#FF0000", "\tELLIPSE=1-2,50%,50%,20%,20%,#00FF00",
-                              "  ENDVISUAL", "\t" + c + " after the block"};
+  const QStringList script = {"CARDS=2",
+                              "CARDSIZE=6,9",
+                              "DPI=100",
+                              "  " + c + " an indented comment",
+                              "IF=1=1",
+                              "\tRECTANGLE=1-2,0,0,1,1,#000000",
+                              "ENDIF",
+                              "  VISUAL=",
+                              "  " + c + " inside the block, indented",
+                              "\t" + c + " and with a tab",
+                              "  RECTANGLE=1-2,10%,10%,20%,20%,#FF0000",
+                              "\tELLIPSE=1-2,50%,50%,20%,20%,#00FF00",
+                              "  ENDVISUAL",
+                              "\t" + c + " after the block"};
   for (const bool move : {false, true}) {
     SCOPED_TRACE(move ? "one object moved" : "confirmed unchanged");
     SetScript(*w, script.join(QLatin1Char('\n')), 10);

@@ -313,7 +313,7 @@ TEST_F(VisualWriteBack, ANumberTypedIntoAFieldIsInTheUnitTheFieldShows) {
 TEST_F(VisualWriteBack, DeletingATextTakesTheFontLineThatServedItAlone) {
   struct TCase {
     QStringList body;
-    int text;             // the object deleted
+    int text;  // the object deleted
     const char* question;
     QStringList after;
   };
@@ -321,7 +321,9 @@ TEST_F(VisualWriteBack, DeletingATextTakesTheFontLineThatServedItAlone) {
                 other = "TEXT=,\"Other\",0%,20%,100%,10%", box = "RECTANGLE=,0%,50%,10%,10%,#FF0000";
   const TCase cases[] = {
       {{box, font, title}, 2, "Delete TEXT \"Title\" at line 7?", {box}},
-      {{font, title, "FONT=Arial,30,,#FF0000", other}, 1, "Delete TEXT \"Title\" at line 6?",
+      {{font, title, "FONT=Arial,30,,#FF0000", other},
+       1,
+       "Delete TEXT \"Title\" at line 6?",
        {"FONT=Arial,30,,#FF0000", other}},
       // A FONT line serving another text stays.
       {{font, title, other}, 1, "Delete TEXT \"Title\" at line 6?", {font, other}},
