@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -19,12 +21,14 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPen>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,11 +40,23 @@
 #include "ui/u_frmLabel.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualRender.h"
 #include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
 namespace {
+
+// The local picture files a drag carries.
+QStringList PictureFiles(const QMimeData* data) {
+  static const QStringList kSuffixes = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp", "svg"};
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && kSuffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower()))
+      files.append(url.toLocalFile());
+  return files;
+}
 
 constexpr double kFrameZ = 80000;
 constexpr int kHandle = 3;  // "handle_size_vs"
@@ -93,6 +109,8 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     w_.Scene()->addItem(*guide);
   }
   w_.Scene()->installEventFilter(this);
+  // Picture files are dropped on the card (the scene decides what a drop is).
+  w_.View()->setAcceptDrops(true);
   objectsTool_ = std::make_unique<TVisualSelectTool>(*this, false);
   framesTool_ = std::make_unique<TVisualSelectTool>(*this, true);
   addTool_ = std::make_unique<TVisualAddTool>(*this);
@@ -566,6 +584,24 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
       MouseRelease(m->scenePos(), m->button());
       return false;
     }
+    case QEvent::GraphicsSceneDragEnter:
+    case QEvent::GraphicsSceneDragMove: {
+      // The card takes picture files dropped on it.
+      auto* d = static_cast<QGraphicsSceneDragDropEvent*>(event);
+      const bool pictures = !w_.Rendering() && !PictureFiles(d->mimeData()).isEmpty();
+      d->setAccepted(pictures);
+      if (pictures) d->setDropAction(Qt::CopyAction);
+      return true;
+    }
+    case QEvent::GraphicsSceneDrop: {
+      auto* d = static_cast<QGraphicsSceneDragDropEvent*>(event);
+      const QStringList files = PictureFiles(d->mimeData());
+      if (files.isEmpty() || w_.Rendering()) return true;
+      d->setDropAction(Qt::CopyAction);
+      d->accept();
+      DropPictures(d->scenePos(), files);
+      return true;
+    }
     case QEvent::GraphicsSceneMouseDoubleClick: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
       if (m->button() == Qt::LeftButton) MouseDoubleClick(m->scenePos());
@@ -574,6 +610,39 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
+  const int image = VisualToolOfKeyword(QStringLiteral("IMAGE"));
+  if (files.isEmpty() || image < 0 || w_.Rendering()) return 0;
+  const QString folder = w_.Deck() ? w_.Deck()->WorkFolder : QString();
+  // The topmost unlocked IMAGE under the drop takes the first file.
+  int target = -1;
+  for (int i = w_.ObjectCount() - 1; i >= 0 && target < 0; --i) {
+    const TVisualObject& o = w_.Block().Objects[i];
+    if (o.Type == image && !o.Locked && HasLayer(i) && QRectF(o.Left, o.Top, o.Width(), o.Height()).contains(at))
+      target = i;
+  }
+  int taken = 0;
+  const TVisualChange change(w_, QStringLiteral("Drop pictures"));
+  QPointF place = at;
+  for (const QString& file : files) {
+    const QString path = PathForScript(file, folder);
+    int index = target;
+    target = -1;
+    if (index < 0) {
+      // A new picture where it was dropped, at a size that shows it; the
+      // next ones a little lower and to the right.
+      constexpr int kSide = 30;
+      index = w_.AddToolObject(
+          image, TVisualAddTool::PlaceOf(place, place, 1, w_.CanvasWidth(), w_.CanvasHeight(), kSide, kSide));
+      place += QPointF(w_.CanvasWidth() / 20, w_.CanvasHeight() / 20);
+    }
+    if (index >= 0 && w_.SetObjectParameter(index, 1, path)) ++taken;
+  }
+  RenewCaptions();
+  PlaceAll();
+  return taken;
 }
 
 // ---- Tools ----

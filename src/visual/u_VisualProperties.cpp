@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_String.h"
 #include "ui/u_frmColor.h"
@@ -38,7 +40,11 @@ QList<TFieldKind> FieldKinds(int type, int count) {
   const TVisualTools& tool = VisualToolRow(type);
   QList<TFieldKind> kinds;
   if (tool.HasRange) kinds.append({QStringLiteral("Range"), TWizExtra::None});
-  if (!ToolDataCaption(type).isEmpty()) kinds.append({ToolDataCaption(type), TWizExtra::None});
+  // A picture's file is browsed for.
+  const bool picture =
+      type == VisualToolOfKeyword(QStringLiteral("IMAGE")) || type == VisualToolOfKeyword(QStringLiteral("VECTOR"));
+  if (!ToolDataCaption(type).isEmpty())
+    kinds.append({ToolDataCaption(type), picture ? TWizExtra::BrowsePictureOpen : TWizExtra::None});
   if (VisualToolHasCoords(type)) {
     static const char* const kCoords[2][4] = {{"X", "Y", "Width", "Height"}, {"X1", "Y1", "X2", "Y2"}};
     for (const char* c : kCoords[tool.Geometry == 2 ? 1 : 0]) kinds.append({QString::fromLatin1(c), TWizExtra::None});
@@ -353,6 +359,23 @@ QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOp
     box->setEditable(true);
     connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
     return box;
+  }
+  if (r->Field >= 0 && TWizExtra(r->Extra) == TWizExtra::BrowsePictureOpen) {
+    // The line edit and a button that browses for the file, named relative
+    // to the deck's folder when it lies there.
+    auto* editor = new TColourFieldEditor(parent, false);
+    editor->Pick->setToolTip(QStringLiteral("Browse for a picture"));
+    TfrmVisual* window = &w_;
+    connect(editor->Pick, &QToolButton::clicked, self, [self, editor, window] {
+      const QString folder = window->Deck() ? window->Deck()->WorkFolder : QString();
+      const QString chosen = QFileDialog::getOpenFileName(
+          window, QStringLiteral("Picture"), folder,
+          QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp *.svg);;All files (*)"));
+      if (chosen.isEmpty()) return;
+      editor->Edit->setText(PathForScript(chosen, folder));
+      Q_EMIT self->commitData(editor);
+    });
+    return editor;
   }
   if (IsColourRow(*r)) {
     const bool gradient = r->Style < 0 && TWizExtra(r->Extra) != TWizExtra::Color;

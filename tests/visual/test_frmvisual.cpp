@@ -177,13 +177,14 @@ TEST_F(VisualEditor, ToolButtonsWriteTheirDefaultLines) {
   EXPECT_EQ(Text(), QStringList({"FONT=Arial,32,,#000000", "IMAGEFILTER=LINEAR", "LAYER=100", "ENDLAYER"}));
   EXPECT_TRUE(editor_->Modified());
 
-  // An image without data is a black placeholder, 100 % wide and 20 % high.
+  // An image without data is a light placeholder with its name, 100 % wide
+  // and 20 % high, never a black box that looks like a drawn shape.
   const int image = editor_->AddToolObject(Tool("IMAGE"));
   const TVisualObject& o = editor_->Block().Objects[image];
   EXPECT_FLOAT_EQ(o.Width(), float(editor_->CanvasWidth()));
   EXPECT_FLOAT_EQ(o.Height(), float(editor_->CanvasHeight() * 0.2));
   const QImage picture = Picture();
-  EXPECT_EQ(At(picture, 50, 10), 0x000000u);
+  EXPECT_EQ(At(picture, 5, 10), 0xF2F2F2u);
   EXPECT_EQ(At(picture, 50, 30), 0xFFFFFFu);
 }
 

@@ -7,11 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
+#include <QUrl>
 
 #include "VisualEditorTestBase.h"
 #include "visual/u_VisualEdit.h"
@@ -340,4 +345,43 @@ TEST_F(VisualWriteBack, DeletingATextTakesTheFontLineThatServedItAlone) {
     editor_->Undo();
     EXPECT_EQ(Confirm(), original_);
   }
+}
+
+// Pictures: a file dropped on an IMAGE becomes its file, files dropped
+// elsewhere become new IMAGE objects where they fall, named relative to the
+// deck's folder when they lie in it; the drop is one undo step. An IMAGE
+// without a file shows a light placeholder with its name, not a black box.
+TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
+  EXPECT_EQ(PathForScript("/deck/art/a.png", "/deck"), "art/a.png");
+  EXPECT_EQ(PathForScript("/deck/a.png", "/deck/"), "a.png");
+  EXPECT_EQ(PathForScript("/elsewhere/a.png", "/deck"), "/elsewhere/a.png");
+  EXPECT_EQ(PathForScript("/deck2/a.png", "/deck"), "/deck2/a.png");
+
+  const QStringList body = {"IMAGE=,\"\",0%,0%,50%,20%", "RECTANGLE=,0%,50%,50%,20%,#FF0000"};
+  Open(", 10, 10", body);
+  const QImage shown = editor_->ObjectLayer(0)->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  // Off the cross and the name: the placeholder's light paper.
+  EXPECT_EQ(shown.pixel(shown.width() / 10, shown.height() / 2) & 0xFFFFFF, 0xF2F2F2u);
+  const QString folder = deck_->WorkFolder;
+  const QString inside = QDir(folder).filePath("art/card.png"), outside = QDir::tempPath() + "/elsewhere.png";
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(inside), QUrl::fromLocalFile(outside)});
+  QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+  drop.setScenePos(QPointF(60, 90));  // on the first IMAGE
+  drop.setMimeData(&mime);
+  drop.setProposedAction(Qt::CopyAction);
+  QApplication::sendEvent(editor_->Scene(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {"IMAGE=,\"art/card.png\",0%,0%,50%,20%", body[1],
+                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%"}));
+  editor_->Undo();
+  EXPECT_EQ(Confirm(), original_);
+  // Files of other kinds are refused.
+  QMimeData text;
+  text.setUrls({QUrl::fromLocalFile(QDir(folder).filePath("notes.txt"))});
+  QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
+  enter.setMimeData(&text);
+  QApplication::sendEvent(editor_->Scene(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
 }
