@@ -115,7 +115,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (!busy) FinishPendingClose();
   };
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
-  KeepLayoutMinimum(this, QSize(700, 600));
+  // The least size the window keeps, never more than the screen holds: at a
+  // large display scale a small screen is fewer than 600 pixels high.
+  QSize least(700, 600);
+  if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size());
+  KeepLayoutMinimum(this, least);
 
   CreateCommands();
   CreateActions();
