@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPen>
 #include <QPushButton>
@@ -134,13 +135,16 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
       w_.SelectObject(row);
       LockObject(lock);
     });
-    // The eye hides the object in the editor alone: no undo step, nothing written.
+    // The eye hides the object in the editor alone: no undo step, nothing
+    // written, and the selection stays as it was (the list's press on the
+    // eye is taken before the list selects the item, see eventFilter).
     connect(d, &TVisualObjectDelegate::EyeClicked, this, [this](int row) {
       if (!Alive() || row < 0 || row >= w_.ObjectCount()) return;
       w_.Document().SetHiddenInEditor(row, !w_.Document().HiddenInEditor(row));
       w_.ApplyCardVisibility();
       UpdateSelectionFrame();
     });
+    w_.CommandList()->viewport()->installEventFilter(this);
   }
   connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, [this] {
     if (Alive()) UpdateSelectionFrame();
@@ -566,6 +570,7 @@ bool TVisualEditing::Alive() const {
 }
 
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
+  if (Alive() && watched == w_.CommandList()->viewport()) return EyeEvent(event);
   if (!Alive() || watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
@@ -610,6 +615,26 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool TVisualEditing::EyeEvent(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  QListView* list = w_.CommandList();
+  auto* d = qobject_cast<TVisualObjectDelegate*>(list->itemDelegate());
+  const QPoint at = mouse->position().toPoint();
+  const QModelIndex index = list->indexAt(at);
+  if (!d || mouse->button() != Qt::LeftButton || !index.isValid()) return false;
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.rect = list->visualRect(index);
+  option.widget = list;
+  if (d->PartAt(option, index, at) != TVisualObjectDelegate::TPart::Eye) return false;
+  // The eye's own click: the list neither selects nor edits the item.
+  if (type == QEvent::MouseButtonRelease) Q_EMIT d->EyeClicked(index.row());
+  return true;
 }
 
 int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {

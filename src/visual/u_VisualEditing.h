@@ -133,6 +133,9 @@ class TVisualEditing : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A mouse event of the objects list on an item's eye: taken whole, so that
+  // the eye never changes the selection. True when it was the eye's.
+  bool EyeEvent(QEvent* event);
 
  private:
   friend class TVisualTool;

@@ -114,12 +114,15 @@ TEST_F(VisualSelecting, TheRubberBandIsDrawnAndTakesWhatItContains) {
 }
 
 // The eye of the objects list hides an object in the editor and nothing
-// else: the block, the range tick and the undo list stay as they were.
+// else: the block, the range tick, the undo list and the selection stay as
+// they were.
 TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   OpenBody(kLoose);
   QListView* list = editor_->CommandList();
+  editor_->SelectObjects({0, 2});
   const QPoint eye = TVisualObjectDelegate::EyeRect(ItemRect(1), LineHeight()).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye);
+  EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 2}));
   EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_TRUE(editor_->IsChecked(1));
