@@ -6,6 +6,7 @@
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
@@ -454,6 +456,7 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->installEventFilter(this);
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   view_->setWordWrap(false);
@@ -465,6 +468,25 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   connect(&w_, &TfrmVisual::ObjectsChanged, this, &TVisualProperties::Refresh);
   connect(w_.Document().UndoStack(), &QUndoStack::indexChanged, this, &TVisualProperties::Refresh);
   Refresh();
+}
+
+bool TVisualProperties::eventFilter(QObject* watched, QEvent* event) {
+  // The keys that move through the table and edit a cell are the table's
+  // while it has the focus: the editor's own shortcuts on them (arrows nudge
+  // the object, F2 opens the directive wizard, Delete deletes the object)
+  // would act on the object behind the user's back.
+  if (watched == view_ && event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    static const int kTableKeys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,
+                                     Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                                     Qt::Key_F2,   Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter};
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        std::find(std::begin(kTableKeys), std::end(kTableKeys), key->key()) != std::end(kTableKeys)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TVisualProperties::Refresh() {

@@ -4,9 +4,10 @@
 # the disk says what the window did.
 #   - the main window of a new configuration lies within a 1600x1000 screen
 #     at scale 1 and a 1280x800 screen at scale 1.5;
-#   - in the visual editor, "5" typed into the X field of an object at "0%"
-#     is 5 % of the card, not 5 cm, and after Confirm the block's untouched
-#     lines (an indented comment) are as they were, byte for byte.
+#   - in the visual editor, F2 on the properties panel's X field edits it
+#     (the window's F2 does not take it), "5" typed there for an object at
+#     "0%" is 5 % of the card, not 5 cm, and after Confirm the block's
+#     untouched lines (an indented comment) are as they were, byte for byte.
 # With PLYVANE_E2E_PICTURES set, pictures of each screen are left there.
 #
 #   visual_in_the_window.sh <plyvane> <deck.voz>
@@ -66,18 +67,18 @@ xdotool windowactivate --sync "$editor" 2>/dev/null || true
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 # The object covers the card, which the editor shows in its middle: a click
-# there selects it. A double click on the value of the properties panel's X
-# row (its second row, below "Range") edits it; "5" is typed over its "0%".
-# (The arrow keys and F2 are the editor's own: they nudge the object and open
-# the directive wizard.)
+# there selects it. A click on the value of the properties panel's X row
+# (its second row, below "Range"), F2 to edit it (the table's key, not the
+# editor's "Modify object"), "5" typed over its "0%".
 xdotool mousemove --sync $((X + WIDTH * 45 / 100)) $((Y + HEIGHT / 2))
 sleep 0.3
 xdotool click 1
 sleep 0.5
-picture visual-editor-selected
 xdotool mousemove --sync $((X + 939)) $((Y + 68))
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
+xdotool click 1
+sleep 0.3
+xdotool key --clearmodifiers F2
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "5"

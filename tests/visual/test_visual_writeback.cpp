@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -24,6 +25,7 @@
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_VisualTextStyle.h"
+#include "visual/u_frmWizKey.h"
 
 namespace {
 
@@ -384,4 +386,39 @@ TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
   enter.setMimeData(&text);
   QApplication::sendEvent(editor_->Scene(), &enter);
   EXPECT_FALSE(enter.isAccepted());
+}
+
+// While the properties table has the focus, the keys that move through it
+// and edit a cell are its own: an arrow moves to the next row instead of
+// nudging the object, F2 edits the cell, Delete deletes nothing.
+TEST_F(VisualWriteBack, ThePropertiesTableKeepsItsKeys) {
+  Open(", 10, 10", {"RECTANGLE=,10%,10%,20%,20%,#FF0000"});
+  // Were the directive wizard opened, it would close at once.
+  int wizards = 0;
+  editor_->OnWizard = [&wizards](QDialog& wizard) {
+    ++wizards;
+    QTimer::singleShot(0, &wizard, &QDialog::reject);
+  };
+  editor_->SelectObject(0);
+  // The editor's shortcuts are the active window's.
+  editor_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  QTableView* view = editor_->Properties()->View();
+  view->setFocus();
+  view->setCurrentIndex(Panel()->index(Panel()->RowOfField(1), 1));
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->currentIndex().row(), Panel()->RowOfField(2));
+  QTest::keyClick(view, Qt::Key_Delete);
+  EXPECT_TRUE(host_.Shown().isEmpty()) << host_.Shown().join('|').toStdString();
+  EXPECT_EQ(Confirm(), original_);
+  QTest::keyClick(view, Qt::Key_F2);
+  EXPECT_EQ(wizards, 0);
+  auto* edit = view->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "30");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {"RECTANGLE=,10%,30%,20%,20%,#FF0000"}));
 }
