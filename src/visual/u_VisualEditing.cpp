@@ -171,39 +171,16 @@ void TVisualEditing::BuildPanels() {
     return b;
   };
 
-  // Alignment to the card: left click aligns, right click extends.
+  // Alignment to the card is the align bar's (relative to "Card"), and so
+  // is stretching to its edges; the group's snapping stays here.
   auto* align = new QGridLayout;
   align->setSpacing(1);
-  struct Cell {
-    const char* caption;
-    const char* hint;
-    int row, column;
-  };
-  const Cell cells[] = {{"TL", "Top left", 0, 0},
-                        {"TC", "Top center", 0, 1},
-                        {"TR", "Top right", 0, 2},
-                        {"CL", "Center left", 1, 0},
-                        {"CC", "Center", 1, 1},
-                        {"CR", "Center right", 1, 2},
-                        {"BL", "Bottom left", 2, 0},
-                        {"BC", "Bottom center", 2, 1},
-                        {"BR", "Bottom right", 2, 2},
-                        {"Cx", "Center vertically", 0, 3},
-                        {"xC", "Center horizontally", 1, 3}};
-  for (const Cell& c : cells) {
-    const QString caption = QString::fromLatin1(c.caption);
-    QPushButton* b = button(caption, QString::fromLatin1(c.hint), objectPanel_);
-    b->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(b, &QPushButton::clicked, this, [this, caption] { AlignObject(caption, false); });
-    connect(b, &QPushButton::customContextMenuRequested, this, [this, caption] { AlignObject(caption, true); });
-    align->addWidget(b, c.row, c.column);
-  }
   QPushButton* sn = button(QStringLiteral("Sn"), QStringLiteral("Snap group to grid"), objectPanel_);
   QPushButton* si = button(QStringLiteral("Si"), QStringLiteral("Size group to grid"), objectPanel_);
   connect(sn, &QPushButton::clicked, this, [this] { SnapGroupToGrid(true); });
   connect(si, &QPushButton::clicked, this, [this] { SnapGroupToGrid(false); });
-  align->addWidget(sn, 2, 3);
-  align->addWidget(si, 2, 4);
+  align->addWidget(sn, 0, 0);
+  align->addWidget(si, 0, 1);
   v->addLayout(align);
 
   // Groups.
