@@ -44,10 +44,12 @@ for setup in 1600x1000:1.0 1280x800:1.5; do
   start_program "$scale" "$deck"
   main_window "$name"
   # (xdotool counts the window manager's frame into the position, so the
-  # size is what is compared.)
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  [ "$WIDTH" -le "${screen%x*}" ] && [ "$HEIGHT" -le "${screen#*x}" ] ||
-    fail "the main window (${WIDTH}x${HEIGHT}) is larger than the ${screen} screen at scale $scale"
+  # size is what is compared; the window manager may take a moment to place it.)
+  fits() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -le "${screen%x*}" ] && [ "$HEIGHT" -le "${screen#*x}" ]
+  }
+  until_ok 5 fits || fail "the main window ($(xdotool getwindowgeometry "$wid" | tail -n 1)) is larger than the ${screen} screen at scale $scale"
   picture "first-screen-$screen-$scale"
   stop_session
 done
