@@ -253,6 +253,33 @@ void TDeck::ReplaceVisualBlock(int n, const QStringList& lines) {
     appendAtEnd();
     return;
   }
+  // The block where validation found it, its opening and closing lines
+  // indented or not: only the body changes, and the opening line only when
+  // the options did; every other line of the script stays byte for byte.
+  const QStringList script = text.split(QLatin1Char('\n'));
+  const int first = VisualBlockStart(n), last = VisualBlockEnd(n);
+  auto opens = [](const QString& line, const char* keyword) {
+    return UpperCase(line.trimmed()).startsWith(QLatin1String(keyword));
+  };
+  if (first >= 0 && last > first && last < script.size() && opens(script[first], "VISUAL") &&
+      opens(script[last], "ENDVISUAL")) {
+    int from = 0;
+    for (int i = 0; i < first; ++i) from += int(script[i].size()) + 1;
+    int to = from;
+    for (int i = first; i < last; ++i) to += int(script[i].size()) + 1;
+    QString opening = script[first];
+    const qsizetype eq = opening.indexOf(QLatin1Char('='));
+    const QString written = eq < 0 ? QString() : opening.mid(eq + 1).trimmed();
+    if (written != VisualBlockText(n).trimmed()) {
+      qsizetype indent = 0;
+      while (indent < opening.size() && opening[indent].isSpace()) ++indent;
+      opening = opening.left(indent) + QStringLiteral("VISUAL=") + VisualBlockText(n);
+    }
+    QString replacement = opening + QLatin1Char('\n');
+    for (const QString& line : lines) replacement += line + QLatin1Char('\n');
+    editor_->ReplaceText(from, to - from, replacement);
+    return;
+  }
   const QString upper = UpperCase(text);
   // Block n starts at the n-th line that begins with "VISUAL" ...
   QList<int> starts;

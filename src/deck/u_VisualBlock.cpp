@@ -308,6 +308,19 @@ QString FormatCoordLike(const TVisualContext& c, const QString& like, bool horiz
   return RoundedText(FromCentimeters(c.DeckUnit, cm), LengthDecimals(cmPerUnit, c.Dpi));
 }
 
+QString TypedCoordinate(const QString& typed, const QString& shown, const QString& lineUnit, double dpi) {
+  const QString t = typed.trimmed();
+  double v = 0;
+  if (!TryStrToFloat(t, v)) return typed;
+  const QString s = shown.trimmed() == QLatin1String("0") ? lineUnit.trimmed() : shown.trimmed();
+  // An empty field, or one whose line says nothing but "0", is a percentage
+  // as the editor writes it.
+  if (s.isEmpty() || s == QLatin1String("0") || s.endsWith(QLatin1Char('%'))) return t + QLatin1Char('%');
+  const QString unit = UnitSuffix(s, dpi);
+  if (!unit.isEmpty()) return t + s.right(2);
+  return t;
+}
+
 int LineDirection(const QStringList& fields, int first, bool twoPoints) {
   double v[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4; ++k) {

@@ -194,6 +194,12 @@ QString FormatCoordY(const TVisualContext& context, bool snap, bool isSize, doub
 // resolution can show (whole pixels, 3 decimals of a centimetre at 300 DPI).
 QString FormatCoordLike(const TVisualContext& context, const QString& like, bool horizontal, bool snap, bool isSize,
                         double pixels);
+// A coordinate typed into a field that shows `shown`: a plain number is taken
+// in the unit the field shows ("5" in a field showing "0%" is "5%", in one
+// showing "12mm" is "5mm", in one showing a plain number the deck's unit); a
+// number with a unit, a label or an expression stands as typed. A field
+// showing a bare "0" shows the unit of `lineUnit`, the line's other fields.
+QString TypedCoordinate(const QString& typed, const QString& shown, const QString& lineUnit, double dpi);
 // 1 rightward and downward, 2 rightward only, 3 downward only, 4 neither.
 int LineDirection(const QStringList& fields, int first, bool twoPoints);
 // The layer rectangle in card-area pixels when every coordinate of the line

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -36,6 +37,7 @@
 #include "mainwindow/u_MainLinkActions.h"
 #include "output/u_TBuildOutputs.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_FlowLayout.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LinkEditors.h"
 #include "ui/u_LogWidgets.h"
@@ -53,6 +55,18 @@
 #include "ui/u_frmReport.h"
 
 namespace {
+
+// The card panel in its scroll area: its rows wrap, so its height follows its
+// width, and it is never given less than its controls need at that width
+// (the card's picture asks for no height of its own, only a minimum).
+class TCardPanel : public QWidget {
+ public:
+  int heightForWidth(int width) const override {
+    const QLayout* l = layout();
+    return l ? std::max(l->totalHeightForWidth(width), l->totalMinimumHeightForWidth(width))
+             : QWidget::heightForWidth(width);
+  }
+};
 
 const QString kMain = QStringLiteral("main");
 const QString kFormMain = QStringLiteral("form_main");
@@ -101,7 +115,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (!busy) FinishPendingClose();
   };
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
-  KeepLayoutMinimum(this, QSize(700, 600));
+  // The least size the window keeps, never more than the screen holds: at a
+  // large display scale a small screen is fewer than 600 pixels high.
+  QSize least(700, 600);
+  if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size());
+  KeepLayoutMinimum(this, least);
 
   CreateCommands();
   CreateActions();
@@ -154,8 +172,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowState(windowState() & ~Qt::WindowMaximized);
   splCenter_->setSizes({std::max(100, height() - IntOption(QStringLiteral("log_height"))),
                         IntOption(QStringLiteral("log_height"))});
-  splMain_->setSizes({110, std::max(200, width() - 110 - IntOption(QStringLiteral("panright_width"))),
-                      IntOption(QStringLiteral("panright_width"))});
+  // The card panel is never narrower than its widest control, whatever
+  // width was stored: below that its buttons would be cut. In a narrow
+  // window it takes no more than a quarter of it, for the editor's sake.
+  int panelWidth = std::min(IntOption(QStringLiteral("panright_width")), width() / 4);
+  if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("pnRightScroll"))) {
+    scroll->setMinimumWidth(pnRight_->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    panelWidth = std::max(panelWidth, scroll->minimumWidth());
+  }
+  splMain_->setSizes({110, std::max(200, width() - 110 - panelWidth), panelWidth});
   RestoreDockState();
   TDeck& first = *decks_.front();
   first.ShowCardPreview(BoolOption(QStringLiteral("show_preview")));
@@ -406,7 +431,7 @@ void TfrmMain::CreateLayout() {
   splCenter_->setChildrenCollapsible(false);
 
   // The card of the current deck, its navigation, the build options and the range.
-  pnRight_ = new QWidget;
+  pnRight_ = new TCardPanel;
   auto* right = new QVBoxLayout(pnRight_);
   dbiCard_ = new QLabel;
   dbiCard_->setAlignment(Qt::AlignCenter);
@@ -434,7 +459,8 @@ void TfrmMain::CreateLayout() {
   for (const char* name : {"actMoveFirst", "actMovePrior", "actMoveNext", "actMoveLast"})
     nav->addWidget(actionButton(name, pnRight_));
   right->addLayout(nav);
-  auto* checks = new QGridLayout;
+  // The check boxes and the button rows wrap in a narrow panel rather than clip.
+  auto* checks = new TFlowLayout;
   chkTestLink_ = new QCheckBox(QStringLiteral("Link first"));
   chkTestLinkDis_ = new QCheckBox(QStringLiteral("Link dis."));
   chkPreview_ = new QCheckBox(QStringLiteral("View 1"));
@@ -443,12 +469,8 @@ void TfrmMain::CreateLayout() {
   chkAutoBuild_ = new QCheckBox(QStringLiteral("Auto build"));
   chkHighlightAll_ = new QCheckBox(QStringLiteral("Highlight"));
   chkPartial_ = new QCheckBox(QStringLiteral("Partial"));
-  checks->addWidget(chkTestLink_, 0, 0);
-  checks->addWidget(chkTestLinkDis_, 0, 1);
-  checks->addWidget(chkPreview_, 1, 0);
-  checks->addWidget(chkAutoBuild_, 1, 1);
-  checks->addWidget(chkHighlightAll_, 2, 0);
-  checks->addWidget(chkPartial_, 2, 1);
+  for (QCheckBox* box : {chkTestLink_, chkTestLinkDis_, chkPreview_, chkAutoBuild_, chkHighlightAll_, chkPartial_})
+    checks->addWidget(box);
   right->addLayout(checks);
   connect(chkPreview_, &QCheckBox::toggled, this, [this] { ShowCardPicture(); });
   btnCardPre_ = new QPushButton(QStringLiteral("Card preview"));
@@ -461,20 +483,20 @@ void TfrmMain::CreateLayout() {
   connect(btnLog_, &QPushButton::clicked, this, [this](bool on) {
     if (TDeck* d = CurrentDeck()) d->ShowLog(on);
   });
-  auto* views = new QHBoxLayout;
+  auto* views = new TFlowLayout;
   views->addWidget(btnCardPre_);
   views->addWidget(btnLog_);
   right->addLayout(views);
   // The row editor, the virtual table, the exports, The Game Crafter and the
   // simulator (u_MainLinkActions.cpp, u_frmTable.cpp).
-  auto* tools = new QGridLayout;
+  auto* tools = new TFlowLayout;
   const char* const toolButtons[][2] = {{"actDirectEdit", "btnDirectEdit"}, {"actTable", "btnTable"},
                                         {"actExport", "btnExport"},         {"actModTGC", "btnModTGC"},
                                         {"actSimulator", "btnSimulator"}};
   for (int i = 0; i < 5; ++i) {
     QToolButton* b = actionButton(toolButtons[i][0], pnRight_);
     b->setObjectName(QString::fromLatin1(toolButtons[i][1]));
-    tools->addWidget(b, i / 2, i % 2);
+    tools->addWidget(b);
   }
   right->addLayout(tools);
 
@@ -519,6 +541,8 @@ void TfrmMain::CreateLayout() {
   rightScroll->setObjectName(QStringLiteral("pnRightScroll"));
   rightScroll->setFrameShape(QFrame::NoFrame);
   rightScroll->setWidgetResizable(true);
+  // Its rows wrap to the width it has: it scrolls up and down, never sideways.
+  rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rightScroll->setWidget(pnRight_);
   rightScroll->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
   splMain_->addWidget(rightScroll);
@@ -727,7 +751,9 @@ int TfrmMain::MainWindowHeight() const {
 void TfrmMain::SetPreviewPanelHeight(int height) {
   // The picture takes the card's height but never the room of the number,
   // the buttons and the check boxes under it.
-  const int others = pnRight_->layout()->minimumSize().height() - dbiCard_->minimumHeight();
+  // The rows below wrap to the panel's width: their height is the one they
+  // take at that width.
+  const int others = pnRight_->layout()->totalMinimumHeightForWidth(pnRight_->width()) - dbiCard_->minimumHeight();
   const QWidget* view = pnRight_->parentWidget();  // the scroll area's viewport
   const int room = (view ? view->height() : pnRight_->height()) - others;
   dbiCard_->setMinimumHeight(std::clamp(std::min(height, room), 60, 2000));

@@ -190,6 +190,15 @@ void TfrmMain::RestoreDockState() {
   const QByteArray state =
       QByteArray::fromBase64(ReadSettingString(kDockSection, kDockStateKey, QString()).toLatin1());
   if (!state.isEmpty()) restoreState(state, kDockStateVersion);
+  // The first layout leaves the editor its room: the docks of the right
+  // column start at about twenty characters, never over a fifth of the window.
+  QList<QDockWidget*> right;
+  for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (dockWidgetArea(dock) == Qt::RightDockWidgetArea && !dock->isFloating()) right.append(dock);
+  if (state.isEmpty() && !right.isEmpty()) {
+    const int column = std::min(fontMetrics().averageCharWidth() * 22, width() / 5);
+    resizeDocks(right, QList<int>(right.size(), column), Qt::Horizontal);
+  }
   // What shows is the windows' own business: the layout only gives the places.
   for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (TDockFollower* follower = FollowerOf(dock)) follower->Sync();

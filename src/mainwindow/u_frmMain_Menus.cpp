@@ -180,10 +180,9 @@ void TfrmMain::OpenVisualEditor() {
   TDeck* deck = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
   if (!deck || !editor) return;
-  // The block is read without the automatic indentation, which is no change of the deck.
-  const bool modified = deck->Modified;
-  if (QAction* noIndent = Action(QStringLiteral("actAutoIndRem"))) noIndent->trigger();
-  if (!modified && deck->Modified) deck->SetModified(false);
+  // The script keeps its indentation: the block is read and written back
+  // with its lines as they stand, and the lines the user did not touch come
+  // back byte for byte.
   // Line completion would rewrite the lines the editor puts back.
   const QString autoComplete = Option(QStringLiteral("auto_complete"));
   SetOption(QStringLiteral("auto_complete"), QStringLiteral("0"));

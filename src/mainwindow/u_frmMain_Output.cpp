@@ -26,6 +26,7 @@
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "output/u_ProgramCopies.h"
+#include "ui/u_FlowLayout.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_frmCanvas.h"
@@ -111,7 +112,7 @@ void TfrmMain::CreateOutputWindows() {
   ConnectCommand("actVersionExport", [this] { ExportVersion(); });
 
   auto* panel = qobject_cast<QVBoxLayout*>(pnRight_->layout());
-  auto* row = new QHBoxLayout;
+  auto* row = new TFlowLayout;
   btnCanvas_ = new QPushButton(QStringLiteral("Canv"));
   btnCanvas_->setCheckable(true);
   btnCanvas_->setToolTip(QStringLiteral("Canvas view"));

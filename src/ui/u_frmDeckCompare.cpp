@@ -4,9 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "deck/u_DMData.h"
 #include "foundation/u_Math.h"
@@ -87,6 +91,36 @@ void TfrmDeckCompare::AddColumn(TDMData* store, double aspect) {
   views_.push_back(std::move(view));
   Refresh(*views_.back());
   LayoutColumns();
+  if (isVisible()) FitColumns();
+}
+
+void TfrmDeckCompare::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitColumns();
+}
+
+void TfrmDeckCompare::FitColumns() {
+  if (views_.empty()) return;
+  layout()->activate();
+  // The screen's room less the window manager's frame.
+  QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  room.setSize(room.size() - (frameGeometry().size() - size()));
+  // What the window needs around the columns: its margins, the bar below,
+  // the scroll box's frame and a scroll bar each way.
+  const int bar = scroll_->verticalScrollBar()->sizeHint().width();
+  const int aroundX = width() - scroll_->width() + 2 * scroll_->frameWidth() + bar;
+  const int aroundY = height() - scroll_->height() + 2 * scroll_->frameWidth() + bar;
+  const int roomX = room.width() - aroundX;
+  if (box_->width() > roomX && roomX > 0) {
+    const double factor = double(roomX) / box_->width();
+    for (auto& v : views_) {
+      v->ImageWidth = std::floor(v->ImageWidth * factor);
+      v->ImageHeight = std::floor(v->ImageHeight * factor);
+    }
+    LayoutColumns();
+  }
+  resize(std::clamp(box_->width() + aroundX, width(), std::max(width(), room.width())),
+         std::clamp(box_->height() + aroundY, height(), std::max(height(), room.height())));
 }
 
 void TfrmDeckCompare::Clear() {

@@ -44,9 +44,15 @@ class TfrmDeckCompare : public QDialog {
   QCheckBox* Linked() const { return linked_; }
   QPushButton* Button(const QString& caption) const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Refresh(TDeckCompareView& view);
   void LayoutColumns();
+  // The window grows to show every column, within the screen; on a screen
+  // too narrow for them the columns shrink alike until they all show.
+  void FitColumns();
 
   QScrollArea* scroll_ = nullptr;
   QWidget* box_ = nullptr;

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 #include <algorithm>
 #include <numeric>
 
@@ -208,6 +210,30 @@ TVisualAlignBar::TVisualAlignBar(TVisualEditing& editing, QWidget* parent) : QTo
   label->setBuddy(target_);
   addWidget(target_);
   connect(target_, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+  // The selected object stretched to the card's edges: the alignment to the
+  // card itself is the bar's, relative to "Card".
+  addSeparator();
+  stretch_ = new QToolButton(this);
+  stretch_->setObjectName(QStringLiteral("btnStretch"));
+  stretch_->setText(QStringLiteral("Stretch"));
+  stretch_->setToolTip(QStringLiteral("Stretch the selected object to the card's edges"));
+  stretch_->setPopupMode(QToolButton::InstantPopup);
+  auto* stretchMenu = new QMenu(stretch_);
+  struct TStretch {
+    const char* caption;  // as ExtendObject reads it
+    const char* text;
+  };
+  static const TStretch kStretches[] = {{"TC", "To the top edge"},         {"BC", "To the bottom edge"},
+                                        {"CL", "To the left edge"},        {"CR", "To the right edge"},
+                                        {"xC", "Across the card's width"}, {"Cx", "Down the card's height"},
+                                        {"CC", "Over the whole card"}};
+  for (const TStretch& s : kStretches) {
+    const QString caption = QString::fromLatin1(s.caption);
+    connect(stretchMenu->addAction(QString::fromLatin1(s.text)), &QAction::triggered, this,
+            [this, caption] { e_.AlignObject(caption, true); });
+  }
+  stretch_->setMenu(stretchMenu);
+  addWidget(stretch_);
   DrawIcons();
   connect(&w.Document(), &TVisualDocument::SelectionChanged, this, [this] { UpdateActions(); });
   connect(&w.Document(), &TVisualDocument::CurrentChanged, this, [this] { UpdateActions(); });

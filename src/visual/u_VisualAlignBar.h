@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QToolButton;
 class TVisualEditing;
 
 // The align bar of the visual editor: edges and centres lined up, objects
@@ -49,4 +50,5 @@ class TVisualAlignBar : public QToolBar {
   TVisualEditing& e_;
   QList<QAction*> actions_;  // by TAlignCommand
   QComboBox* target_ = nullptr;
+  QToolButton* stretch_ = nullptr;
 };

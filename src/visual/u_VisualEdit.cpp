@@ -119,7 +119,9 @@ TVisualObject* HitTest(const TVisualScene& scene, double x, double y,
 void SnapObjectSize(TVisualScene& scene, TVisualObject& object, const TEdges& start, TEdges& n, bool move, bool shift,
                     const TSnapChecks& checks) {
   const double gx = scene.Grid.Gx(), gy = scene.Grid.Gy();
-  if (checks.SizeGrid || checks.AlwaysSize) {
+  // The size snaps when the user sizes the object; a move keeps its size,
+  // whatever the grid, so that dragging never reshapes an object.
+  if ((checks.SizeGrid || checks.AlwaysSize) && !move) {
     n.Right = n.Left + float(SnapValue(true, gx, n.Right - n.Left));
     n.Bottom = n.Top + float(SnapValue(true, gy, n.Bottom - n.Top));
   }

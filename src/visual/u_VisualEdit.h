@@ -80,8 +80,9 @@ void FinishMove(TVisualScene& scene, TVisualObject& object, const TSnapChecks& c
 // Direction 1 up, 2 right, 3 down, 4 left, one pixel; mates follow.
 void NudgeObject(TVisualScene& scene, TVisualObject& object, int direction);
 
-// The alignment buttons "TL" .. "BR", "Cx", "xC": left click aligns, a right
-// click extends edges to the card. False for an unknown caption.
+// The selected object to a place on the card ("TL" .. "BR", "Cx", "xC"), or
+// its edges stretched to the card's (the align bar's "Stretch" menu). False
+// for an unknown caption.
 bool AlignObject(const TVisualGrid& grid, TVisualObject& object, const QString& caption);
 bool ExtendObject(const TVisualGrid& grid, TVisualObject& object, const QString& caption);
 // "Sn" (position) and "Si" (size): the group of the selected object, every

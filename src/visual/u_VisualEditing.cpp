@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -19,12 +21,15 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QMimeData>
 #include <QPen>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,11 +41,23 @@
 #include "ui/u_frmLabel.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualRender.h"
 #include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 
 namespace {
+
+// The local picture files a drag carries.
+QStringList PictureFiles(const QMimeData* data) {
+  static const QStringList kSuffixes = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "webp", "svg"};
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && kSuffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower()))
+      files.append(url.toLocalFile());
+  return files;
+}
 
 constexpr double kFrameZ = 80000;
 constexpr int kHandle = 3;  // "handle_size_vs"
@@ -93,6 +110,8 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
     w_.Scene()->addItem(*guide);
   }
   w_.Scene()->installEventFilter(this);
+  // Picture files are dropped on the card (the scene decides what a drop is).
+  w_.View()->setAcceptDrops(true);
   objectsTool_ = std::make_unique<TVisualSelectTool>(*this, false);
   framesTool_ = std::make_unique<TVisualSelectTool>(*this, true);
   addTool_ = std::make_unique<TVisualAddTool>(*this);
@@ -116,13 +135,16 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
       w_.SelectObject(row);
       LockObject(lock);
     });
-    // The eye hides the object in the editor alone: no undo step, nothing written.
+    // The eye hides the object in the editor alone: no undo step, nothing
+    // written, and the selection stays as it was (the list's press on the
+    // eye is taken before the list selects the item, see eventFilter).
     connect(d, &TVisualObjectDelegate::EyeClicked, this, [this](int row) {
       if (!Alive() || row < 0 || row >= w_.ObjectCount()) return;
       w_.Document().SetHiddenInEditor(row, !w_.Document().HiddenInEditor(row));
       w_.ApplyCardVisibility();
       UpdateSelectionFrame();
     });
+    w_.CommandList()->viewport()->installEventFilter(this);
   }
   connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, [this] {
     if (Alive()) UpdateSelectionFrame();
@@ -149,39 +171,16 @@ void TVisualEditing::BuildPanels() {
     return b;
   };
 
-  // Alignment to the card: left click aligns, right click extends.
+  // Alignment to the card is the align bar's (relative to "Card"), and so
+  // is stretching to its edges; the group's snapping stays here.
   auto* align = new QGridLayout;
   align->setSpacing(1);
-  struct Cell {
-    const char* caption;
-    const char* hint;
-    int row, column;
-  };
-  const Cell cells[] = {{"TL", "Top left", 0, 0},
-                        {"TC", "Top center", 0, 1},
-                        {"TR", "Top right", 0, 2},
-                        {"CL", "Center left", 1, 0},
-                        {"CC", "Center", 1, 1},
-                        {"CR", "Center right", 1, 2},
-                        {"BL", "Bottom left", 2, 0},
-                        {"BC", "Bottom center", 2, 1},
-                        {"BR", "Bottom right", 2, 2},
-                        {"Cx", "Center vertically", 0, 3},
-                        {"xC", "Center horizontally", 1, 3}};
-  for (const Cell& c : cells) {
-    const QString caption = QString::fromLatin1(c.caption);
-    QPushButton* b = button(caption, QString::fromLatin1(c.hint), objectPanel_);
-    b->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(b, &QPushButton::clicked, this, [this, caption] { AlignObject(caption, false); });
-    connect(b, &QPushButton::customContextMenuRequested, this, [this, caption] { AlignObject(caption, true); });
-    align->addWidget(b, c.row, c.column);
-  }
   QPushButton* sn = button(QStringLiteral("Sn"), QStringLiteral("Snap group to grid"), objectPanel_);
   QPushButton* si = button(QStringLiteral("Si"), QStringLiteral("Size group to grid"), objectPanel_);
   connect(sn, &QPushButton::clicked, this, [this] { SnapGroupToGrid(true); });
   connect(si, &QPushButton::clicked, this, [this] { SnapGroupToGrid(false); });
-  align->addWidget(sn, 2, 3);
-  align->addWidget(si, 2, 4);
+  align->addWidget(sn, 0, 0);
+  align->addWidget(si, 0, 1);
   v->addLayout(align);
 
   // Groups.
@@ -548,6 +547,7 @@ bool TVisualEditing::Alive() const {
 }
 
 bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
+  if (Alive() && watched == w_.CommandList()->viewport()) return EyeEvent(event);
   if (!Alive() || watched != w_.Scene()) return false;
   switch (event->type()) {
     case QEvent::GraphicsSceneMousePress: {
@@ -566,6 +566,24 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
       MouseRelease(m->scenePos(), m->button());
       return false;
     }
+    case QEvent::GraphicsSceneDragEnter:
+    case QEvent::GraphicsSceneDragMove: {
+      // The card takes picture files dropped on it.
+      auto* d = static_cast<QGraphicsSceneDragDropEvent*>(event);
+      const bool pictures = !w_.Rendering() && !PictureFiles(d->mimeData()).isEmpty();
+      d->setAccepted(pictures);
+      if (pictures) d->setDropAction(Qt::CopyAction);
+      return true;
+    }
+    case QEvent::GraphicsSceneDrop: {
+      auto* d = static_cast<QGraphicsSceneDragDropEvent*>(event);
+      const QStringList files = PictureFiles(d->mimeData());
+      if (files.isEmpty() || w_.Rendering()) return true;
+      d->setDropAction(Qt::CopyAction);
+      d->accept();
+      DropPictures(d->scenePos(), files);
+      return true;
+    }
     case QEvent::GraphicsSceneMouseDoubleClick: {
       auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
       if (m->button() == Qt::LeftButton) MouseDoubleClick(m->scenePos());
@@ -574,6 +592,59 @@ bool TVisualEditing::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool TVisualEditing::EyeEvent(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  QListView* list = w_.CommandList();
+  auto* d = qobject_cast<TVisualObjectDelegate*>(list->itemDelegate());
+  const QPoint at = mouse->position().toPoint();
+  const QModelIndex index = list->indexAt(at);
+  if (!d || mouse->button() != Qt::LeftButton || !index.isValid()) return false;
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.rect = list->visualRect(index);
+  option.widget = list;
+  if (d->PartAt(option, index, at) != TVisualObjectDelegate::TPart::Eye) return false;
+  // The eye's own click: the list neither selects nor edits the item.
+  if (type == QEvent::MouseButtonRelease) Q_EMIT d->EyeClicked(index.row());
+  return true;
+}
+
+int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
+  const int image = VisualToolOfKeyword(QStringLiteral("IMAGE"));
+  if (files.isEmpty() || image < 0 || w_.Rendering()) return 0;
+  const QString folder = w_.Deck() ? w_.Deck()->WorkFolder : QString();
+  // The topmost unlocked IMAGE under the drop takes the first file.
+  int target = -1;
+  for (int i = w_.ObjectCount() - 1; i >= 0 && target < 0; --i) {
+    const TVisualObject& o = w_.Block().Objects[i];
+    if (o.Type == image && !o.Locked && HasLayer(i) && QRectF(o.Left, o.Top, o.Width(), o.Height()).contains(at))
+      target = i;
+  }
+  int taken = 0;
+  const TVisualChange change(w_, QStringLiteral("Drop pictures"));
+  QPointF place = at;
+  for (const QString& file : files) {
+    const QString path = PathForScript(file, folder);
+    int index = target;
+    target = -1;
+    if (index < 0) {
+      // A new picture where it was dropped, at a size that shows it; the
+      // next ones a little lower and to the right.
+      constexpr int kSide = 30;
+      index = w_.AddToolObject(
+          image, TVisualAddTool::PlaceOf(place, place, 1, w_.CanvasWidth(), w_.CanvasHeight(), kSide, kSide));
+      place += QPointF(w_.CanvasWidth() / 20, w_.CanvasHeight() / 20);
+    }
+    if (index >= 0 && w_.SetObjectParameter(index, 1, path)) ++taken;
+  }
+  RenewCaptions();
+  PlaceAll();
+  return taken;
 }
 
 // ---- Tools ----

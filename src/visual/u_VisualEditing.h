@@ -66,6 +66,11 @@ class TVisualEditing : public QObject {
   // The text of a text object edited where it stands on the card: Enter or a
   // click elsewhere confirms, Esc cancels. False when the object has no text.
   bool EditTextInPlace(int index);
+  // Picture files dropped on the card at `at` (card-area pixels): the first
+  // one dropped on an IMAGE becomes its file, the others new IMAGE objects
+  // placed from there, each named relative to the deck's folder when it lies
+  // there; one undo step. Returns how many files were taken.
+  int DropPictures(QPointF at, const QStringList& files);
   QLineEdit* InPlaceEditor() const;
   // The guide lines shown while a drag snaps to them (card-area pixels).
   QGraphicsLineItem* GuideLine(bool vertical) const { return vertical ? guideX_ : guideY_; }
@@ -128,6 +133,9 @@ class TVisualEditing : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A mouse event of the objects list on an item's eye: taken whole, so that
+  // the eye never changes the selection. True when it was the eye's.
+  bool EyeEvent(QEvent* event);
 
  private:
   friend class TVisualTool;

@@ -43,8 +43,17 @@ TObjectPreview ObjectPreview(const TVisualObject& o) {
 }
 
 QString ObjectNameAtLine(const TVisualObject& o, int line) {
-  const QString kind = QLatin1String(VisualToolRow(o.Type).Keyword);
-  return line > 0 ? kind + QStringLiteral(" at line ") + QString::number(line) : kind;
+  QString name = QLatin1String(VisualToolRow(o.Type).Keyword);
+  // A text is named by what it says, or by the label it shows.
+  if (o.HasDataField() && !o.DataLabel.isEmpty()) {
+    name += QLatin1Char(' ') + o.DataLabel;
+  } else if (o.HasDataField() && !o.Data.isEmpty()) {
+    QString data = o.Data;
+    data.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (data.size() > kPreviewChars) data = data.left(kPreviewChars - 1) + QChar(0x2026);
+    name += QStringLiteral(" \"") + data + QLatin1Char('"');
+  }
+  return line > 0 ? name + QStringLiteral(" at line ") + QString::number(line) : name;
 }
 
 QString DeleteQuestion(const QStringList& names) {

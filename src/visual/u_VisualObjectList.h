@@ -27,8 +27,9 @@ struct TObjectPreview {
 };
 TObjectPreview ObjectPreview(const TVisualObject& object);
 
-// An object as a question names it: "RECTANGLE at line 14", or only the
-// directive for an object without a script line (0).
+// An object as a question names it: "RECTANGLE at line 14", a text with what
+// it says ("TEXT "Title" at line 14"), without " at line" for an object
+// without a script line (0).
 QString ObjectNameAtLine(const TVisualObject& object, int line);
 // The question before deleting the named objects: "Delete RECTANGLE at line
 // 14?", or for several "Delete 3 objects: ..., ...?" (the first few named).

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,7 +14,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "deck/u_TDeck.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Function_String.h"
 #include "ui/u_frmColor.h"
@@ -38,7 +42,11 @@ QList<TFieldKind> FieldKinds(int type, int count) {
   const TVisualTools& tool = VisualToolRow(type);
   QList<TFieldKind> kinds;
   if (tool.HasRange) kinds.append({QStringLiteral("Range"), TWizExtra::None});
-  if (!ToolDataCaption(type).isEmpty()) kinds.append({ToolDataCaption(type), TWizExtra::None});
+  // A picture's file is browsed for.
+  const bool picture =
+      type == VisualToolOfKeyword(QStringLiteral("IMAGE")) || type == VisualToolOfKeyword(QStringLiteral("VECTOR"));
+  if (!ToolDataCaption(type).isEmpty())
+    kinds.append({ToolDataCaption(type), picture ? TWizExtra::BrowsePictureOpen : TWizExtra::None});
   if (VisualToolHasCoords(type)) {
     static const char* const kCoords[2][4] = {{"X", "Y", "Width", "Height"}, {"X1", "Y1", "X2", "Y2"}};
     for (const char* c : kCoords[tool.Geometry == 2 ? 1 : 0]) kinds.append({QString::fromLatin1(c), TWizExtra::None});
@@ -354,6 +362,23 @@ QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOp
     connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
     return box;
   }
+  if (r->Field >= 0 && TWizExtra(r->Extra) == TWizExtra::BrowsePictureOpen) {
+    // The line edit and a button that browses for the file, named relative
+    // to the deck's folder when it lies there.
+    auto* editor = new TColourFieldEditor(parent, false);
+    editor->Pick->setToolTip(QStringLiteral("Browse for a picture"));
+    TfrmVisual* window = &w_;
+    connect(editor->Pick, &QToolButton::clicked, self, [self, editor, window] {
+      const QString folder = window->Deck() ? window->Deck()->WorkFolder : QString();
+      const QString chosen = QFileDialog::getOpenFileName(
+          window, QStringLiteral("Picture"), folder,
+          QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp *.svg);;All files (*)"));
+      if (chosen.isEmpty()) return;
+      editor->Edit->setText(PathForScript(chosen, folder));
+      Q_EMIT self->commitData(editor);
+    });
+    return editor;
+  }
   if (IsColourRow(*r)) {
     const bool gradient = r->Style < 0 && TWizExtra(r->Extra) != TWizExtra::Color;
     auto* editor = new TColourFieldEditor(parent, gradient);
@@ -431,6 +456,7 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->installEventFilter(this);
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   view_->setWordWrap(false);
@@ -442,6 +468,25 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   connect(&w_, &TfrmVisual::ObjectsChanged, this, &TVisualProperties::Refresh);
   connect(w_.Document().UndoStack(), &QUndoStack::indexChanged, this, &TVisualProperties::Refresh);
   Refresh();
+}
+
+bool TVisualProperties::eventFilter(QObject* watched, QEvent* event) {
+  // The keys that move through the table and edit a cell are the table's
+  // while it has the focus: the editor's own shortcuts on them (arrows nudge
+  // the object, F2 opens the directive wizard, Delete deletes the object)
+  // would act on the object behind the user's back.
+  if (watched == view_ && event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    static const int kTableKeys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,
+                                     Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                                     Qt::Key_F2,   Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter};
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        std::find(std::begin(kTableKeys), std::end(kTableKeys), key->key()) != std::end(kTableKeys)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TVisualProperties::Refresh() {

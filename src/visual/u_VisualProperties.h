@@ -97,6 +97,9 @@ class TVisualProperties : public QWidget {
   QString FieldText(int field) const;
   void ApplyField(int field, const QString& value);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   TfrmVisual& w_;
   TVisualPropertiesModel* model_ = nullptr;

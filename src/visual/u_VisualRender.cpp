@@ -1,6 +1,9 @@
 #include "u_VisualRender.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +81,47 @@ bool VisualToolHasCoords(int type) {
 
 bool VisualToolIsPlaceholder(int type) {
   return IsOneOf(type, {"HTMLFILE", "ICONS", "IMAGE", "QRCODE", "RTFFILE", "SYMBOL", "VECTOR"});
+}
+
+QString MissingPictureText(const TVisualObject& o, const QString& folder) {
+  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
+  if (!IsOneOf(o.Type, {"IMAGE", "VECTOR", "HTMLFILE", "RTFFILE"})) return QString();
+  const QString file = o.Data.trimmed();
+  if (file.isEmpty()) return keyword;
+  // A name made by labels or expressions is the engine's to find.
+  if (file.contains(QLatin1Char('[')) || file.contains(QLatin1Char('{')) || file.contains(QLatin1Char('|')))
+    return QString();
+  const QFileInfo info(QDir::isAbsolutePath(file) || folder.isEmpty() ? file : QDir(folder).filePath(file));
+  if (info.exists()) return QString();
+  return keyword + QLatin1Char('\n') + info.fileName() + QStringLiteral(" (not found)");
+}
+
+QImage PlaceholderPicture(int w, int h, const QString& text) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+  // Drawn on the card, not in the window: the colours of paper and ink, the
+  // same in either theme.
+  image.fill(QColor(0xF2, 0xF2, 0xF2));
+  QPainter p(&image);
+  const QColor ink(0x60, 0x60, 0x60);
+  p.setPen(QPen(ink, 1, Qt::DashLine));
+  p.drawRect(0, 0, image.width() - 1, image.height() - 1);
+  p.setPen(QPen(QColor(0xC8, 0xC8, 0xC8), 1));
+  p.drawLine(0, 0, image.width() - 1, image.height() - 1);
+  p.drawLine(0, image.height() - 1, image.width() - 1, 0);
+  QFont font = p.font();
+  // The name fills about a fifth of the box's height, as far as its width lets it.
+  font.setPixelSize(std::clamp(image.height() / 5, 8, 48));
+  p.setFont(font);
+  p.setPen(ink);
+  p.drawText(image.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text);
+  return image;
+}
+
+QString PathForScript(const QString& file, const QString& folder) {
+  const QString absolute = QFileInfo(file).absoluteFilePath();
+  if (folder.isEmpty()) return absolute;
+  const QString relative = QDir(folder).relativeFilePath(absolute);
+  return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? absolute : relative;
 }
 
 int VisualToolDrawMode(int type) {
@@ -162,9 +206,12 @@ QString TPlacementCursor::NextFreeRect(int w, int h) {
     NextRow = RowTop + h;
     X = 0;
   }
-  if (RowTop >= 100) return QStringLiteral("0%,0%,100%,100%");
+  // Rows that reach the card's bottom start again at its top: a new object
+  // is never the whole card unless it is drawn so, and never runs off it.
+  if (RowTop >= 100) RowTop = NextRow = X = 0;
   if (RowTop == NextRow) NextRow = RowTop + h;
-  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(NextRow - RowTop);
+  const int height = std::min(NextRow, 100) - RowTop;
+  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(height);
   X += w;
   return r;
 }

@@ -60,6 +60,17 @@ struct TPlacementCursor {
   QString NextFreeRect(int w, int h);
 };
 
+// What the editor shows in place of a picture tool's missing file: the
+// tool's name, and the file's when one is named but not found in `folder`
+// (the deck's working folder); empty when the file is there or the object
+// is no picture of a file.
+QString MissingPictureText(const TVisualObject& object, const QString& folder);
+// A light box with a dashed frame, crossed, with `text` in its middle, w x h pixels.
+QImage PlaceholderPicture(int w, int h, const QString& text);
+// A file as a script names it: relative to `folder` (with "/") when it lies
+// in it or below it, else the absolute path.
+QString PathForScript(const QString& file, const QString& folder);
+
 // Range and label helpers of the editor's lines.
 QString LabelRangeArgument(const QString& text);
 QString ReplaceLabelRange(const QString& text, const QString& range);

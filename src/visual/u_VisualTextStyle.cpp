@@ -53,6 +53,30 @@ bool FontGovernsOnly(const TVisualBlock& block, int font, int index) {
   return !FontGovernsBelow(block, font, index);
 }
 
+int FontServingOnly(const TVisualBlock& block, int index, bool textsAfterBlock) {
+  if (index < 0 || index >= block.Objects.size() || !TakesFont(block.Objects[index].Type)) return -1;
+  const int font = GoverningFont(block, index);
+  if (!FontGovernsOnly(block, font, index)) return -1;
+  if (textsAfterBlock) {
+    // The font stays the font of the texts after the block unless a later
+    // FONT object of the block takes its place.
+    bool replaced = false;
+    for (int i = index + 1; i < block.Objects.size() && !replaced; ++i) replaced = block.Objects[i].Type == FontType();
+    if (!replaced) return -1;
+  }
+  return font;
+}
+
+bool LinesDrawTextBeforeFont(const QStringList& lines) {
+  for (const QString& line : lines) {
+    const QString keyword = UpperCase(line.section(QLatin1Char('='), 0, 0).trimmed());
+    if (keyword == QLatin1String("FONT")) return false;
+    const int type = VisualToolOfKeyword(keyword);
+    if (type >= 0 && TakesFont(type)) return true;
+  }
+  return false;
+}
+
 QString DefaultFontFields() {
   return QStringLiteral("Arial,32,,#000000");
 }

@@ -21,6 +21,13 @@ int GoverningFont(const TVisualBlock& block, int index);
 bool FontGovernsOnly(const TVisualBlock& block, int font, int index);
 // True when a text object below `index` takes its font from `font`.
 bool FontGovernsBelow(const TVisualBlock& block, int font, int index);
+// The FONT object that goes when the text at `index` is deleted: the one
+// that governs it and no other text of the block, unless the script draws
+// texts after the block (`textsAfterBlock`) that it would still give their
+// font; -1 when none goes.
+int FontServingOnly(const TVisualBlock& block, int index, bool textsAfterBlock);
+// True when a line of `lines` draws a text before a FONT line changes the font.
+bool LinesDrawTextBeforeFont(const QStringList& lines);
 // The FONT fields a text without a FONT line above it is given.
 QString DefaultFontFields();
 // The fields of a FONT line (its parameters as written) for a text object.

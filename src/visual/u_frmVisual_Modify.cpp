@@ -68,16 +68,25 @@ bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) 
   if (index < 0 || index >= ObjectCount() || field < 0 || field >= kMaxParameterFields || Rendering()) return false;
   QStringList fields = ParameterFields(index);
   const QString old = fields.value(field);
+  const TVisualObject& shown = Block().Objects[index];
+  const int firstCoord = (VisualToolRow(shown.Type).HasRange ? 1 : 0) + (shown.HasDataField() ? 1 : 0);
+  const bool coordinate = VisualToolHasCoords(shown.Type) && field >= firstCoord && field < firstCoord + 4;
+  QString typed = value;
+  if (coordinate) {
+    // A plain number is in the unit the field shows, not the deck's.
+    QString lineUnit;
+    for (int k = firstCoord; k < firstCoord + 4 && lineUnit.isEmpty(); ++k)
+      if (fields.value(k).trimmed() != QLatin1String("0")) lineUnit = fields.value(k);
+    typed = TypedCoordinate(value, old, lineUnit, context_.Dpi);
+  }
   // A field written in quotes stays in quotes; others are quoted when they need it.
-  const QString text = old.startsWith(QLatin1Char('"')) ? AddQuotes(value) : QuoteParameter(value);
+  const QString text = old.startsWith(QLatin1Char('"')) ? AddQuotes(typed) : QuoteParameter(typed);
   if (text == old) return false;
   while (fields.size() <= field) fields.append(QString());
   fields[field] = text;
   const TVisualChange change(*this, QStringLiteral("Edit parameter"));
   // A coordinate typed for an object placed on a frame takes it off the frame.
-  TVisualObject& o = Block().Objects[index];
-  const int firstCoord = (VisualToolRow(o.Type).HasRange ? 1 : 0) + (o.HasDataField() ? 1 : 0);
-  if (VisualToolHasCoords(o.Type) && field >= firstCoord && field < firstCoord + 4) o.FrameIndex = -1;
+  if (coordinate) Block().Objects[index].FrameIndex = -1;
   VisualObject_Render(index, fields.join(QLatin1Char(',')), false, true);
   return true;
 }

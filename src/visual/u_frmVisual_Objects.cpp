@@ -60,6 +60,7 @@
 #include "visual/u_VisualObjectList.h"
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualShortcuts.h"
+#include "visual/u_VisualTextStyle.h"
 
 namespace {
 
@@ -483,14 +484,26 @@ void TfrmVisual::actObjectDelExecute() {
   QStringList names;
   for (const int i : selected) names.append(ObjectNameAtLine(Block().Objects[i], ScriptLineOfObject(i)));
   if (!UiHost().AskYesNo(DeleteQuestion(names))) return;
-  if (selected.size() == 1) {
+  // A text's FONT line goes with it when it served that text alone.
+  bool textsAfter = false;
+  if (deck_ && deck_->Editor() && blockNumber_ >= 0 && deck_->VisualBlockEnd(blockNumber_) >= 0)
+    textsAfter = LinesDrawTextBeforeFont(deck_->Editor()->Lines().mid(deck_->VisualBlockEnd(blockNumber_) + 1));
+  QList<quint32> ids;
+  for (const int i : selected) ids.append(ObjectId(i));
+  for (const int i : selected) {
+    const int font = FontServingOnly(Block(), i, textsAfter);
+    if (font >= 0 && !ids.contains(ObjectId(font))) ids.append(ObjectId(font));
+  }
+  if (ids.size() == 1) {
     DeleteObject(selected.first());
     return;
   }
-  // The selection goes as one undo step, from the last object up.
+  // The objects go as one undo step.
+  const QString step = selected.size() == 1 ? QStringLiteral("Delete ") + ItemCaption(selected.first())
+                                            : QStringLiteral("Delete %1 objects").arg(selected.size());
   BeginChange();
-  for (int k = int(selected.size()) - 1; k >= 0; --k) DeleteObject(selected[k]);
-  EndChange(QStringLiteral("Delete %1 objects").arg(selected.size()));
+  for (const quint32 id : ids) DeleteObject(IndexOfId(id));
+  EndChange(step);
 }
 
 void TfrmVisual::ZoomToFit() {

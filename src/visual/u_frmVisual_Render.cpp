@@ -392,6 +392,17 @@ void TfrmVisual::RenderLayer(int index) {
   const QString line = TVisualRenderer::RenderLine(o, Block(), context_);
   int type = o.Type;
   QString params = line;
+  // A picture tool without its file shows a placeholder with its name: a
+  // black box would look like a drawn shape.
+  const QString missing = MissingPictureText(o, deck_ ? deck_->WorkFolder : QString());
+  if (!missing.isEmpty() && o.VerbatimCoords.isEmpty()) {
+    const int w = std::max(1, int(std::ceil(o.Width()))), h = std::max(1, int(std::ceil(o.Height())));
+    layer->DrawMode = 0;
+    layer->Half = false;
+    layer->Item->setOpacity(1.0);
+    layer->Item->setPixmap(QPixmap::fromImage(PlaceholderPicture(w, h, missing)));
+    return;
+  }
   // A data tool without data shows a black rectangle over its area.
   if (VisualToolIsPlaceholder(type) && o.Data.isEmpty()) {
     type = VisualToolOfKeyword(QStringLiteral("RECTANGLE"));

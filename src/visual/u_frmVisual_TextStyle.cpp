@@ -2,6 +2,7 @@
 // that governs it, or a FONT line of its own written just above it.
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Vocabulary.h"
+#include "foundation/u_StrCase.h"
 #include "visual/u_VisualDocument.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_VisualTextStyle.h"
@@ -62,12 +63,19 @@ bool TfrmVisual::SetTextStyle(int index, TTextStyleField field, const QString& v
 
 int TfrmVisual::ClearNewTextBox(int index) {
   if (index < 0 || index >= ObjectCount() || !HasTextStyle(Block().Objects[index].Type)) return index;
-  if (TextStyleValue(Block(), index, TTextStyleField::Transparent) == QLatin1String("1")) return index;
+  // A new text is seen where it is put: black ink in a clear box, whatever
+  // colour the FONT line above it gives the texts of the block (white text
+  // on a white card would be invisible).
+  const QString black = QStringLiteral("#000000");
+  if (TextStyleValue(Block(), index, TTextStyleField::Transparent) == QLatin1String("1") &&
+      UpperCase(TextStyleValue(Block(), index, TTextStyleField::Colour)) == black)
+    return index;
   const quint32 text = ObjectId(index);
   const int font = GoverningFont(Block(), index);
   const QString shared = FontFieldsOf(Block(), index);
   const bool below = font >= 0 && FontGovernsBelow(Block(), font, index);
-  InsertFontObject(index, FontFieldsWith(shared, TTextStyleField::Transparent, QStringLiteral("1")));
+  InsertFontObject(index, FontFieldsWith(FontFieldsWith(shared, TTextStyleField::Transparent, QStringLiteral("1")),
+                                         TTextStyleField::Colour, black));
   if (below) InsertFontObject(IndexOfId(text) + 1, shared);
   const int at = IndexOfId(text);
   SelectObject(at);

@@ -568,3 +568,49 @@ TEST_F(TableModel, AValidatedScriptSetsTheTableUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// DRAW's flag letters as its help page gives them: U lays the drawn cards
+// face up, a new deck made of them as well as single cards; D or no flag
+// face down; K draws one card per record; X is accepted. Each case runs the
+// script's road: validation, then the table set up.
+TEST_F(TableModel, DrawFlagsLayTheDrawnCardsAsTheHelpPageSays) {
+  struct TCase {
+    const char* draw;  // the DRAW line's parameters after the deck's name
+    bool newDeck;      // the drawn cards make a new deck "hand"
+    bool faceUp;
+    int records;
+  };
+  const TCase cases[] = {
+      {",hand,3", true, false, 1},          {",hand,3,D,500,600", true, false, 1}, {",hand,3,U,500,600", true, true, 1},
+      {",hand,3,u,500,600", true, true, 1}, {",hand,3,UX,500,600", true, true, 1}, {",,3", false, false, 1},
+      {",,3,U,500,600", false, true, 1},    {",,3,DK,500,600", false, false, 3},   {",,3,KU,500,600", false, true, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.draw);
+    TLog log;
+    TEngine engine(&log);
+    TTableModel& program = ProgramTable();
+    program.ClearObjects();
+    engine.ValidateDeck(*deck, QStringLiteral("CARDS=40\nCANVASSIZE=10,8\nDECK=1-10,lib,#0000FF,150,N\nDRAW=lib") +
+                                   QString::fromLatin1(c.draw) + QLatin1Char('\n'));
+    ASSERT_EQ(program.DrawInfos.size(), c.records) << log.GetText().toStdString();
+    program.SetViewSize(1017, 817);
+    program.PrepareTable();
+    QList<const TTableObject*> drawn;
+    for (const auto& o : program.Objects())
+      if ((c.newDeck && o->Kind == TTableKind::Deck && o->Name == "hand") || o->Kind == TTableKind::Card)
+        drawn.append(o.get());
+    ASSERT_EQ(drawn.size(), c.newDeck ? 1 : 3);
+    for (const TTableObject* o : drawn) {
+      EXPECT_EQ(c.newDeck ? o->FaceUp : o->CardFaceUp, c.faceUp);
+      // Face up shows the card (a grey of its number), face down the back.
+      const QRgb shown = o->Picture.pixel(o->Picture.width() / 2, o->Picture.height() / 2);
+      EXPECT_EQ(shown != qRgb(0, 0, 255), c.faceUp) << Qt::hex << shown;
+    }
+    program.ClearObjects();
+  }
+}
+
+}  // namespace

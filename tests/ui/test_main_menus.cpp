@@ -338,6 +338,46 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
   EXPECT_EQ(w->CurrentEditor()->Text(), text);
 }
 
+// The visual editor changes only the lines the user touched: indented
+// comments, an indented block and the lines around it stay byte for byte,
+// whether the user confirms without a change or after moving one object.
+TEST_F(MainMenusTest, TheVisualEditorWritesBackEveryUntouchedLineByteForByte) {
+  auto w = MakeWindow();
+  const QString c = DMBase().CommentPrefix();
+  const QStringList script = {"CARDS=2",
+                              "CARDSIZE=6,9",
+                              "DPI=100",
+                              "  " + c + " an indented comment",
+                              "IF=1=1",
+                              "\tRECTANGLE=1-2,0,0,1,1,#000000",
+                              "ENDIF",
+                              "  VISUAL=",
+                              "  " + c + " inside the block, indented",
+                              "\t" + c + " and with a tab",
+                              "  RECTANGLE=1-2,10%,10%,20%,20%,#FF0000",
+                              "\tELLIPSE=1-2,50%,50%,20%,20%,#00FF00",
+                              "  ENDVISUAL",
+                              "\t" + c + " after the block"};
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move ? "one object moved" : "confirmed unchanged");
+    SetScript(*w, script.join(QLatin1Char('\n')), 10);
+    w->Host().SetModalHook([&](QDialog& d) {
+      auto* editor = qobject_cast<TfrmVisual*>(&d);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_EQ(editor->ObjectCount(), 2);
+      if (move) {
+        editor->SelectObject(1);
+        editor->Action(QStringLiteral("actObjectRight"))->trigger();
+      }
+      editor->SetConfirmed(true);
+    });
+    w->Action(QStringLiteral("actVisual"))->trigger();
+    QStringList expected = script;
+    if (move) expected[11] = "\tELLIPSE=1-2,50.17%,50%,20%,20%,#00FF00";
+    EXPECT_EQ(w->CurrentEditor()->Text(), expected.join(QLatin1Char('\n')));
+  }
+}
+
 // The output buttons open their option dialogs with the script's name; the
 // dialogs are confirmed as a user would (PDF by its "Save" button, the others
 // by their default button), and the files hold the built cards.

@@ -4,6 +4,7 @@
 // Window menu, the card preview's dock, the hints and the names shown.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -419,6 +421,27 @@ TEST_F(MainWindowUse, CardPreviewShowsTheCardWhole) {
   const QSize picture = beside->pixmap().size() / beside->pixmap().devicePixelRatio();
   EXPECT_LE(picture.width(), beside->width());
   EXPECT_LE(picture.height(), beside->height());
+}
+
+// The first screen in a narrow window: the card panel shows every button
+// whole (its rows wrap, it never scrolls sideways) and the editor keeps the
+// larger share of the width.
+TEST_F(MainWindowUse, TheFirstScreenFitsANarrowWindow) {
+  w = MakeWindow();
+  QApplication::processEvents();
+  auto* panel = w->findChild<QScrollArea*>(QStringLiteral("pnRightScroll"));
+  ASSERT_NE(panel, nullptr);
+  const QWidget* viewport = panel->viewport();
+  EXPECT_FALSE(panel->horizontalScrollBar()->isVisible());
+  for (const QAbstractButton* b : panel->widget()->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(panel->widget())) continue;
+    const QRect at(b->mapTo(viewport, QPoint(0, 0)), b->size());
+    EXPECT_GE(at.left(), 0) << b->text().toStdString();
+    EXPECT_LE(at.right(), viewport->width() - 1) << b->text().toStdString() << " in " << viewport->width();
+    EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+  }
+  EXPECT_GE(w->CurrentEditor()->width() * 10, w->width() * 4)
+      << "editor " << w->CurrentEditor()->width() << " of " << w->width();
 }
 
 // Left over from earlier rounds: the log's files page after a build names the

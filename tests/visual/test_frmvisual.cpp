@@ -69,17 +69,18 @@ TEST(VisualPlacement, NewObjectsFillRowsFromTheTopLeft) {
   EXPECT_EQ(c.NextFreeRect(20, 20), "0%,40%,20%,20%");
   EXPECT_EQ(c.NextFreeRect(20, 20), "20%,40%,20%,20%");
 
-  // A line across the whole card fills it: everything after covers the card.
+  // A line across the whole card fills the rows: the next objects start
+  // again at the top, at their own size, never over the whole card.
   TPlacementCursor line;
   EXPECT_EQ(line.NextFreeRect(100, 100), "0%,0%,100%,100%");
-  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,100%,100%");
-  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,0%,100%,100%");
+  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,20%,20%");
+  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,20%,100%,20%");
 
-  // A line starting a row at 60 %.
+  // A line starting a row at 60 % stops at the card's bottom edge.
   TPlacementCursor late;
   late.NextFreeRect(100, 60);
-  EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,100%");
-  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,100%,100%");
+  EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,40%");
+  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,20%,20%");
 }
 
 TEST(VisualPlacement, RangeAndLabelHelpers) {
@@ -176,13 +177,14 @@ TEST_F(VisualEditor, ToolButtonsWriteTheirDefaultLines) {
   EXPECT_EQ(Text(), QStringList({"FONT=Arial,32,,#000000", "IMAGEFILTER=LINEAR", "LAYER=100", "ENDLAYER"}));
   EXPECT_TRUE(editor_->Modified());
 
-  // An image without data is a black placeholder, 100 % wide and 20 % high.
+  // An image without data is a light placeholder with its name, 100 % wide
+  // and 20 % high, never a black box that looks like a drawn shape.
   const int image = editor_->AddToolObject(Tool("IMAGE"));
   const TVisualObject& o = editor_->Block().Objects[image];
   EXPECT_FLOAT_EQ(o.Width(), float(editor_->CanvasWidth()));
   EXPECT_FLOAT_EQ(o.Height(), float(editor_->CanvasHeight() * 0.2));
   const QImage picture = Picture();
-  EXPECT_EQ(At(picture, 50, 10), 0x000000u);
+  EXPECT_EQ(At(picture, 5, 10), 0xF2F2F2u);
   EXPECT_EQ(At(picture, 50, 30), 0xFFFFFFu);
 }
 

@@ -64,7 +64,7 @@ TEST(VisualEdit, DragStepsSnapSizeAndSquareWithShift) {
   const Case cases[] = {
       {"20 px wide keeps one step", {0, 0, 100, 90}, {0, 0, 20, 90}, false, false, true, {0, 0, 60, 90}},
       {"95 px wide snaps to two steps", {0, 0, 100, 90}, {0, 0, 95, 200}, false, false, true, {0, 0, 120, 180}},
-      {"a move takes the grid size", {10, 10, 80, 50}, {30, 20, 100, 60}, true, false, true, {30, 20, 90, 110}},
+      {"a move keeps the size off the grid", {10, 10, 80, 50}, {30, 20, 100, 60}, true, false, true, {30, 20, 100, 60}},
       {"shift squares with the larger side", {0, 0, 100, 40}, {0, 0, 120, 50}, false, true, false, {0, 0, 120, 120}},
       {"shift squares a tall rectangle", {0, 0, 40, 100}, {5, 5, 45, 130}, false, true, false, {5, 5, 130, 130}},
       {"no boxes: the rectangle as dragged", {0, 0, 100, 40}, {3, 4, 123, 47}, false, false, false, {3, 4, 123, 47}},

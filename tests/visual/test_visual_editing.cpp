@@ -12,11 +12,13 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 #include "TestSupport.h"
@@ -27,6 +29,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
+#include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualEditing.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
@@ -111,13 +114,21 @@ TEST_F(VisualEditing, AGroupMovesAsOneAndUngroupsBack) {
   EXPECT_EQ(Rect(0), (TEdges{0, 0, 60, 90}));
   EXPECT_EQ(Rect(1), (TEdges{330, 495, 390, 585}));
 
-  // Nudges and the alignment buttons move the selected object.
+  // Nudges and the align bar (relative to the card, and its stretches to
+  // the card's edges) move the selected object.
   editor_->SelectObject(1);
   editor_->Action(QStringLiteral("actObjectRight"))->trigger();
   EXPECT_EQ(Rect(1).Left, 331);
-  editing_->Button(QStringLiteral("TC"))->click();
+  TVisualAlignBar* bar = editing_->AlignBar();
+  bar->TargetChooser()->setCurrentIndex(int(TAlignTarget::Card));
+  bar->Action(TAlignCommand::Top)->trigger();
+  bar->Action(TAlignCommand::CentreH)->trigger();
   EXPECT_EQ(Rect(1), (TEdges{270, 0, 330, 90}));
-  Q_EMIT editing_->Button(QStringLiteral("BR"))->customContextMenuRequested(QPoint());
+  auto* stretch = bar->findChild<QToolButton*>(QStringLiteral("btnStretch"));
+  ASSERT_NE(stretch, nullptr);
+  for (QAction* a : stretch->menu()->actions())
+    if (a->text() == QLatin1String("To the bottom edge") || a->text() == QLatin1String("To the right edge"))
+      a->trigger();
   EXPECT_EQ(Rect(1), (TEdges{270, 0, 600, 900}));
   EXPECT_EQ(editor_->SelectedIndex(), 1);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include "VisualEditingFixture.h"
 #include "foundation/u_Const.h"
+#include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualRender.h"
 
@@ -178,10 +180,11 @@ TEST_F(VisualLayout, EveryActionIsOneUndoStep) {
       {"duplicate", [this] { editor_->DuplicateObject(1); }},
       {"delete", [this] { editor_->DeleteObject(1); }},
       {"list move", [this] { editor_->MoveObject(0, 2); }},
-      {"align button",
+      {"stretch to the card",
        [this] {
          editor_->SelectObject(0);
-         editing_->Button(QStringLiteral("TC"))->click();
+         auto* stretch = editing_->AlignBar()->findChild<QToolButton*>(QStringLiteral("btnStretch"));
+         stretch->menu()->actions().value(0)->trigger();
        }},
       {"nudge",
        [this] {

@@ -9,7 +9,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
@@ -114,12 +116,15 @@ TEST_F(VisualSelecting, TheRubberBandIsDrawnAndTakesWhatItContains) {
 }
 
 // The eye of the objects list hides an object in the editor and nothing
-// else: the block, the range tick and the undo list stay as they were.
+// else: the block, the range tick, the undo list and the selection stay as
+// they were.
 TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   OpenBody(kLoose);
   QListView* list = editor_->CommandList();
+  editor_->SelectObjects({0, 2});
   const QPoint eye = TVisualObjectDelegate::EyeRect(ItemRect(1), LineHeight()).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye);
+  EXPECT_EQ(editor_->SelectedIndexes(), QList<int>({0, 2}));
   EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_TRUE(editor_->IsChecked(1));
@@ -243,6 +248,31 @@ TEST_F(VisualSelecting, HandlesKeepTheirScreenSizeAndLeaveTheObjectInView) {
   editing_->MouseMove({182, 272}, Qt::NoModifier);
   editing_->MouseRelease({182, 272}, Qt::LeftButton);
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,10%,10%,20%,20%,#FF0000");
+}
+
+// Stretching to the card's edges is on the align bar, beside the alignment
+// to the card: the old block of two-letter buttons is gone from the panel.
+TEST_F(VisualSelecting, TheAlignBarStretchesToTheCardsEdges) {
+  OpenBody(kLoose);
+  for (const char* old : {"btnTL", "btnCC", "btnBR", "btnCx", "btnxC"})
+    EXPECT_EQ(editor_->findChild<QPushButton*>(QString::fromLatin1(old)), nullptr) << old;
+  auto* stretch = editing_->AlignBar()->findChild<QToolButton*>(QStringLiteral("btnStretch"));
+  ASSERT_NE(stretch, nullptr);
+  ASSERT_NE(stretch->menu(), nullptr);
+  auto action = [stretch](const char* text) {
+    for (QAction* a : stretch->menu()->actions())
+      if (a->text() == QLatin1String(text)) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  editor_->SelectObject(3);
+  ASSERT_NE(action("To the right edge"), nullptr);
+  action("To the right edge")->trigger();
+  action("Down the card's height")->trigger();
+  EXPECT_EQ(Text(), Lines({"RECTANGLE=1-3,10%,10%,10%,10%,#FF0000", "ELLIPSE=1-3,30%,10%,10%,10%,#00FF00",
+                           "RECTANGLE=1-3,10%,30%,10%,10%,#0000FF", "RECTANGLE=1-3,70%,0%,30%,100%,#000000"}));
+  editor_->Undo();
+  editor_->Undo();
+  EXPECT_EQ(Text(), original_);
 }
 
 // The align bar lines up, spreads and sizes the selection relative to the

@@ -7,11 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+#include <QUrl>
 
 #include "VisualEditorTestBase.h"
 #include "visual/u_VisualEdit.h"
@@ -19,6 +25,7 @@
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_VisualTextStyle.h"
+#include "visual/u_frmWizKey.h"
 
 namespace {
 
@@ -219,6 +226,16 @@ TEST_F(VisualWriteBack, ATextTheEditorAddsHasAClearBox) {
   Open(", 10, 10", {body[2]});
   editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
   EXPECT_EQ(Confirm(), Script(", 10, 10", {body[2], "FONT=Arial,32,T,#000000", editor_->GetVisualLines().last()}));
+
+  // Under a white FONT line, even a clear one, the new text is black: it is
+  // seen on the card where it was put, not white on white over all of it.
+  for (const QString white : {"FONT=Arial,20,,#FFFFFF", "FONT=Arial,20,T,#ffffff"}) {
+    Open(", 10, 10", {white, body[1]});
+    editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
+    const QString added = editor_->GetVisualLines().last();
+    EXPECT_EQ(Confirm(), Script(", 10, 10", {white, body[1], "FONT=Arial,20,T,#000000", added}));
+    EXPECT_TRUE(added.contains(",0%,0%,100%,20%")) << added.toStdString();
+  }
 }
 
 // A recorded session: a drag, nudges, three objects aligned, a colour and a
@@ -263,4 +280,145 @@ TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines
             Script("GP, 10, 10", {body[0], body[1], "RECTANGLE=,11.17%,11.22%,20%,10%,#FF0000", "",
                                   "ellipse=1-4,11.17%,40%,10%,10%,#00FF00", "RECTANGLE=2-3,11.17%,70%,10%,10%,#808080",
                                   body[6], "TEXT=,\"Good night\",0%,85%,100%,10%,CENTER,CENTER"}));
+}
+
+// A number typed into a coordinate field is in the unit the field shows: a
+// plain number in a field showing a percentage is a percentage, in one
+// showing millimetres millimetres; a number with a unit keeps it. The field
+// then shows what the line says, unit included.
+TEST_F(VisualWriteBack, ANumberTypedIntoAFieldIsInTheUnitTheFieldShows) {
+  struct TCase {
+    const char* line;
+    int field;
+    const char* typed;
+    const char* written;  // the line after the edit
+    const char* shown;
+  };
+  const TCase cases[] = {
+      {"RECTANGLE=,0%,10%,20%,20%,#FF0000", 1, "5", "RECTANGLE=,5%,10%,20%,20%,#FF0000", "5%"},
+      {"RECTANGLE=,0%,10%,20%,20%,#FF0000", 3, "12.5", "RECTANGLE=,0%,10%,12.5%,20%,#FF0000", "12.5%"},
+      {"RECTANGLE=,0%,10%,20%,20%,#FF0000", 1, "5mm", "RECTANGLE=,5mm,10%,20%,20%,#FF0000", "5mm"},
+      {"RECTANGLE=,0%,10%,20%,20%,#FF0000", 2, "0.5in", "RECTANGLE=,0%,0.5in,20%,20%,#FF0000", "0.5in"},
+      {"RECTANGLE=,10mm,10mm,20mm,20mm,#FF0000", 1, "12", "RECTANGLE=,12mm,10mm,20mm,20mm,#FF0000", "12mm"},
+      {"RECTANGLE=,1,1,2,2,#FF0000", 1, "2", "RECTANGLE=,2,1,2,2,#FF0000", "2"},
+      {"RECTANGLE=,0,0,2,2,#FF0000", 1, "1", "RECTANGLE=,1,0,2,2,#FF0000", "1"},
+      {"RECTANGLE=,0,0,20%,20%,#FF0000", 2, "5", "RECTANGLE=,0,5%,20%,20%,#FF0000", "5%"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.typed);
+    Open(", 10, 10", {c.line});
+    editor_->SelectObject(0);
+    editor_->Properties()->ApplyField(c.field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(editor_->Properties()->FieldText(c.field), c.shown);
+    EXPECT_EQ(Confirm(), Script(", 10, 10", {c.written}));
+  }
+}
+
+// Deleting a text takes the FONT line above it when that line served that
+// text alone, in the same undo step; the question names the text and its line.
+TEST_F(VisualWriteBack, DeletingATextTakesTheFontLineThatServedItAlone) {
+  struct TCase {
+    QStringList body;
+    int text;  // the object deleted
+    const char* question;
+    QStringList after;
+  };
+  const QString font = "FONT=Arial,20,T,#000000", title = "TEXT=,\"Title\",0%,0%,100%,10%",
+                other = "TEXT=,\"Other\",0%,20%,100%,10%", box = "RECTANGLE=,0%,50%,10%,10%,#FF0000";
+  const TCase cases[] = {
+      {{box, font, title}, 2, "Delete TEXT \"Title\" at line 7?", {box}},
+      {{font, title, "FONT=Arial,30,,#FF0000", other},
+       1,
+       "Delete TEXT \"Title\" at line 6?",
+       {"FONT=Arial,30,,#FF0000", other}},
+      // A FONT line serving another text stays.
+      {{font, title, other}, 1, "Delete TEXT \"Title\" at line 6?", {font, other}},
+      {{font, title, other}, 2, "Delete TEXT \"Other\" at line 7?", {font, title}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.question);
+    Open(", 10, 10", c.body);
+    editor_->SelectObject(c.text);
+    host_.SetStoredAnswer(QString::fromLatin1(c.question), TUiAnswer::Yes);
+    editor_->actObjectDelExecute();
+    EXPECT_EQ(host_.Shown().value(host_.Shown().size() - 1), c.question);
+    EXPECT_EQ(Confirm(), Script(", 10, 10", c.after));
+    editor_->Undo();
+    EXPECT_EQ(Confirm(), original_);
+  }
+}
+
+// Pictures: a file dropped on an IMAGE becomes its file, files dropped
+// elsewhere become new IMAGE objects where they fall, named relative to the
+// deck's folder when they lie in it; the drop is one undo step. An IMAGE
+// without a file shows a light placeholder with its name, not a black box.
+TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
+  EXPECT_EQ(PathForScript("/deck/art/a.png", "/deck"), "art/a.png");
+  EXPECT_EQ(PathForScript("/deck/a.png", "/deck/"), "a.png");
+  EXPECT_EQ(PathForScript("/elsewhere/a.png", "/deck"), "/elsewhere/a.png");
+  EXPECT_EQ(PathForScript("/deck2/a.png", "/deck"), "/deck2/a.png");
+
+  const QStringList body = {"IMAGE=,\"\",0%,0%,50%,20%", "RECTANGLE=,0%,50%,50%,20%,#FF0000"};
+  Open(", 10, 10", body);
+  const QImage shown = editor_->ObjectLayer(0)->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  // Off the cross and the name: the placeholder's light paper.
+  EXPECT_EQ(shown.pixel(shown.width() / 10, shown.height() / 2) & 0xFFFFFF, 0xF2F2F2u);
+  const QString folder = deck_->WorkFolder;
+  const QString inside = QDir(folder).filePath("art/card.png"), outside = QDir::tempPath() + "/elsewhere.png";
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(inside), QUrl::fromLocalFile(outside)});
+  QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+  drop.setScenePos(QPointF(60, 90));  // on the first IMAGE
+  drop.setMimeData(&mime);
+  drop.setProposedAction(Qt::CopyAction);
+  QApplication::sendEvent(editor_->Scene(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {"IMAGE=,\"art/card.png\",0%,0%,50%,20%", body[1],
+                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%"}));
+  editor_->Undo();
+  EXPECT_EQ(Confirm(), original_);
+  // Files of other kinds are refused.
+  QMimeData text;
+  text.setUrls({QUrl::fromLocalFile(QDir(folder).filePath("notes.txt"))});
+  QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
+  enter.setMimeData(&text);
+  QApplication::sendEvent(editor_->Scene(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
+// While the properties table has the focus, the keys that move through it
+// and edit a cell are its own: an arrow moves to the next row instead of
+// nudging the object, F2 edits the cell, Delete deletes nothing.
+TEST_F(VisualWriteBack, ThePropertiesTableKeepsItsKeys) {
+  Open(", 10, 10", {"RECTANGLE=,10%,10%,20%,20%,#FF0000"});
+  // Were the directive wizard opened, it would close at once.
+  int wizards = 0;
+  editor_->OnWizard = [&wizards](QDialog& wizard) {
+    ++wizards;
+    QTimer::singleShot(0, &wizard, &QDialog::reject);
+  };
+  editor_->SelectObject(0);
+  // The editor's shortcuts are the active window's.
+  editor_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  QTableView* view = editor_->Properties()->View();
+  view->setFocus();
+  view->setCurrentIndex(Panel()->index(Panel()->RowOfField(1), 1));
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->currentIndex().row(), Panel()->RowOfField(2));
+  QTest::keyClick(view, Qt::Key_Delete);
+  EXPECT_TRUE(host_.Shown().isEmpty()) << host_.Shown().join('|').toStdString();
+  EXPECT_EQ(Confirm(), original_);
+  QTest::keyClick(view, Qt::Key_F2);
+  EXPECT_EQ(wizards, 0);
+  auto* edit = view->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "30");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Confirm(), Script(", 10, 10", {"RECTANGLE=,10%,30%,20%,20%,#FF0000"}));
 }

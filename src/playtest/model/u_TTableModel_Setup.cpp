@@ -647,12 +647,14 @@ void TTableModel::ApplyDrawActions() {
         RefreshDeckImage(*source);
       }
     }
-    // A new deck of no card would stand for every card of the deck: none is made.
+    // A new deck of no card would stand for every card of the deck: none is
+    // made. The drawn cards lie as the line's flag says, a new deck of them
+    // as well as single cards (U face up, a hand shown).
     if (!d.NewName.isEmpty() && !drawn.isEmpty()) {
       int x = 0, y = 0;
       position(x, y);
       CreateDeckObject(HighestId() + 1, x, y, w, h, source->FillColorValue, source->ChromaColor, d.NewName,
-                       drawn.join(QLatin1Char(',')), false, false, false, false, source->BackCard, source->BackRange,
+                       drawn.join(QLatin1Char(',')), false, d.FaceUp, false, false, source->BackCard, source->BackRange,
                        source->StartFrames, source->Frames, source->Rules, source->ChromaMode);
     }
   }

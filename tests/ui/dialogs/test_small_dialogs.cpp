@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -209,6 +210,32 @@ TEST(DeckCompare, LinkedColumnsShowWhereTwoDecksDiffer) {
   EXPECT_NEAR(w.View(0).Image->width(), 200, 1);
   w.Clear();
   EXPECT_EQ(w.ColumnCount(), 0);
+}
+
+// Four decks compared: the window shows every column whole, growing within
+// the screen, and on a screen too narrow the columns shrink alike.
+TEST(DeckCompare, EveryColumnShowsWhole) {
+  const QRgb red = qRgb(255, 0, 0);
+  std::vector<std::unique_ptr<TDMData>> stores;
+  TfrmDeckCompare w;
+  for (int i = 0; i < 4; ++i) {
+    stores.push_back(Store(10 + i, {red}));
+    w.AddColumn(stores.back().get(), 1.4);
+  }
+  w.show();
+  QApplication::processEvents();
+  const QWidget* viewport = w.findChild<QScrollArea*>()->viewport();
+  const QRect shown = viewport->rect();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TDeckCompareView& v = w.View(i);
+    for (const QWidget* part : {static_cast<const QWidget*>(v.Image), static_cast<const QWidget*>(v.Number),
+                                static_cast<const QWidget*>(v.Navigator)})
+      EXPECT_TRUE(shown.contains(QRect(part->mapTo(viewport, QPoint(0, 0)), part->size())))
+          << "viewport " << shown.width() << " x " << shown.height();
+    EXPECT_EQ(v.Image->width(), w.View(0).Image->width());
+  }
+  EXPECT_LE(w.frameGeometry().width(), w.screen()->availableGeometry().width());
 }
 
 TEST(AboutBox, TextsAndTheAnimation) {

@@ -1,0 +1,83 @@
+# Shared set-up of the real-window scenarios of visual_in_the_window.sh: a
+# virtual display with a window manager, the program started on a deck with
+# settings of its own, and small waiting helpers. Sourced, not run.
+#
+#   start_display WIDTHxHEIGHT   a fresh display of that size (DISPLAY set)
+#   start_program SCALE DECK     the program on DECK at the display scale; sets $program
+#   main_window NAME             waits for the main window titled NAME...; sets $wid
+#   stop_session                 ends the program, the window manager and the display
+
+session_pids=()
+session_work=$(mktemp -d)
+cleanup_session() {
+  stop_session
+  rm -rf "$session_work"
+}
+trap cleanup_session EXIT
+
+# until_ok SECONDS COMMAND...: runs the command every tenth of a second until
+# it succeeds; fails after the given time.
+until_ok() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+stop_session() {
+  local pid
+  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${session_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  session_pids=()
+}
+
+start_display() {
+  local screen=$1
+  rm -f "$session_work/display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$session_work/display" 2>"$session_work/xvfb.log" &
+  session_pids+=($!)
+  until_ok 10 test -s "$session_work/display" || { echo "Xvfb did not start"; cat "$session_work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(cat "$session_work/display")"
+  openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
+  session_pids+=($!)
+  until_ok 10 xprop -root _NET_SUPPORTING_WM_CHECK || true
+}
+
+start_program() {
+  local scale=$1 deck=$2
+  rm -rf "$session_work/config" "$session_work/runtime"
+  mkdir -p "$session_work/config" "$session_work/runtime"
+  chmod 700 "$session_work/runtime"
+  XDG_CONFIG_HOME="$session_work/config" HOME="$session_work" XDG_RUNTIME_DIR="$session_work/runtime" \
+    TMPDIR="$session_work" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" ASAN_OPTIONS=detect_leaks=0 \
+    "$plyvane" "$deck" >"$session_work/plyvane.log" 2>&1 &
+  program=$!
+  session_pids+=("$program")
+}
+
+window_named() { xdotool search --onlyvisible --name "^$1" | head -n 1 | grep -q .; }
+
+main_window() {
+  if ! until_ok 45 window_named "$1"; then
+    echo "the main window did not show $1"
+    cat "$session_work/plyvane.log"
+    exit 1
+  fi
+  wid=$(xdotool search --onlyvisible --name "^$1" | head -n 1)
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  until_ok 5 test "$(xdotool getactivewindow)" = "$wid" || { echo "the main window did not take the focus"; exit 1; }
+  # The script comes into the editor and the editor takes the focus just
+  # after the window shows: keys pressed in between would be lost.
+  sleep 2
+}
+
+# picture NAME: the screen as a PNG in $PLYVANE_E2E_PICTURES (when set), for a
+# person to look at.
+picture() {
+  [ -n "${PLYVANE_E2E_PICTURES:-}" ] || return 0
+  mkdir -p "$PLYVANE_E2E_PICTURES"
+  import -window root "$PLYVANE_E2E_PICTURES/$1.png" 2>/dev/null || true
+}
