@@ -40,6 +40,7 @@ struct TCommandLine {
   bool NoPdfDialogs = false;
   bool NoIniSave = false;
   bool BoxHints = false;  // "/HINTS"
+  bool Strict = false;    // "/STRICT": warnings fail the run as errors do
   TAutoLayout AutoLayout = TAutoLayout::None;
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;
@@ -47,6 +48,9 @@ struct TCommandLine {
   // Arguments written as a switch ("/" and a name, no further "/") that
   // match none: a typo that must stop the run before anything opens.
   QStringList UnknownSwitches;
+  // Value switches whose value cannot be used, each with the reason, as
+  // printed: they stop the run as an unknown switch does.
+  QStringList BadValues;
 };
 
 // Reads the arguments (without the program name). `fileExists` says whether
@@ -81,6 +85,8 @@ int RunCommandLine(const TCommandLine& command);
 
 // The message for an unknown switch, as the program prints it.
 QString UnknownSwitchMessage(const QString& argument);
+// The message for a value switch whose value cannot be used.
+QString BadSwitchValueMessage(const QString& argument, const QString& reason);
 
 // The usage text of "--help": one line per switch.
 QString CommandLineHelp();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSet>
 #include <cstdio>
 #include <memory>
 
@@ -64,8 +65,9 @@ class TStdErrDiagnostics : public ILogDiagnostics {
     file_ = relative.startsWith(QLatin1String("../")) ? script : relative;
   }
   int ErrorCount() const { return errors_; }
+  // "/STRICT": warnings count as errors do.
+  void SetStrict(bool strict) { strict_ = strict; }
   void Diagnostic(bool warning, const QString& origin, const QString& message) override {
-    if (!warning) ++errors_;
     bool numeric = false;
     origin.toInt(&numeric);
     QString line = file_;
@@ -73,6 +75,10 @@ class TStdErrDiagnostics : public ILogDiagnostics {
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
     if (!numeric && !origin.isEmpty()) line += origin + QStringLiteral(": ");
     line += TLog::ShownText(message);
+    // A build line that fails on every card is said once.
+    if (said_.contains(line)) return;
+    said_.insert(line);
+    if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
@@ -82,6 +88,8 @@ class TStdErrDiagnostics : public ILogDiagnostics {
   TTerminalProgress* progress_;
   QString file_;
   int errors_ = 0;
+  bool strict_ = false;
+  QSet<QString> said_;
 };
 
 QString WithoutExtension(const QString& path) {
@@ -159,6 +167,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Range = command_.Range;
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
+  options.NameLabel = command_.NameLabel;
   options.InstanceId = command_.InstanceId;
   options.BoxHints = command_.BoxHints;
   // The per-card files are encoded, and the PDF's pages painted, while
@@ -189,6 +198,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
       ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
   if (cardFiles_) cardFiles_->Finish();
   if (pdfPages_) pdfPages_->Finish();
+  if (built == TScriptRunResult::BadSwitch) return kExitOutputFailed;
   if (built != TScriptRunResult::Built || StopSignalReceived()) return kExitNotBuilt;
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
@@ -313,6 +323,18 @@ int RunAutoLayout(const TCommandLine& command, TLog& log) {
   return deck->Validated ? kExitOk : kExitNotBuilt;
 }
 
+// Why no script was run, naming the arguments that were meant as one.
+QString NoScriptMessage(const QStringList& ignored) {
+  for (const QString& arg : ignored) {
+    if (arg.startsWith(QLatin1String("/[")) || arg.startsWith(QLatin1String("/("))) continue;
+    const QFileInfo info(arg);
+    if (info.isDir())
+      return QStringLiteral("<") + arg + QStringLiteral("> is a folder, not a script file: nothing was written.");
+    return QStringLiteral("The script file <") + arg + QStringLiteral("> does not exist: nothing was written.");
+  }
+  return QStringLiteral("No script file was given: nothing was written.");
+}
+
 }  // namespace
 
 // Prints the deck's pages straight to the default printer, or to the PDF
@@ -363,6 +385,7 @@ int RunCommandLine(const TCommandLine& command) {
   log.SetLines(&lines);
   log.SetDiagnostics(&diagnostics);
   diagnostics.SetScript(command.Script);
+  diagnostics.SetStrict(command.Strict);
   THeadlessUiHost host;
   host.SetLog(&log);
   IUiHost* previousHost = &UiHost();
@@ -412,7 +435,7 @@ int RunCommandLine(const TCommandLine& command) {
   } else if (command.AutoLayout != TAutoLayout::None && !command.Script.isEmpty()) {
     status = RunAutoLayout(command, log);
   } else if (command.Script.isEmpty()) {
-    log.Add(QStringLiteral("No script file was given (or it does not exist): nothing was written."));
+    log.Add(NoScriptMessage(command.Ignored));
     status = kExitNotBuilt;
   } else {
     status = run.RunScript(command.Script, command.Queue);

@@ -39,6 +39,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/ID=text", "instance id of a copy started by the program itself"},
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
+    {"/STRICT", "warnings fail the run as errors do: exit status 3"},
     {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
@@ -82,7 +83,8 @@ std::string CommandLineHelpText() {
       "  2  an output could not be written, a switch is unknown, or no display\n"
       "     can be reached for the window\n"
       "  3  the outputs were written, but validation logged error lines\n"
-      "     (each also on standard error as \"deck.voz:4: error: ...\")\n"
+      "     (each also on standard error as \"deck.voz:4: error: ...\"), or\n"
+      "     warnings with /STRICT\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
       "log line; the HTML manual is /usr/share/doc/plyvane/manual/index.html, and the guide's\n"
       "files are in /usr/share/doc/plyvane/guide/.\n";

@@ -86,11 +86,11 @@ bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
       const QString path = ResolveFileName(WorkFolder, name);
       if (!path.isEmpty() && CreatePlaceholderImage(path, true, colors.Text, colors.Fill)) {
         MissingImages.AddObject(path, new TObjInt(int(FileCrc32(path))));
-        log.AddWithPrefix(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
+        log.AddLineMessage(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
         continue;
       }
     }
-    log.AddWithPrefix(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
+    log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }
   return all;
@@ -104,7 +104,7 @@ bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
     const QString name = items[i].trimmed();
     if (name.isEmpty() || HasBrace(name)) continue;
     if (!FindImageFile(name).isEmpty()) continue;
-    log.AddWithPrefix(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
+    log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }
   return all;

@@ -36,6 +36,28 @@ void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool war
   messages_.append(prefix.isEmpty() ? message : prefix.trimmed() + QStringLiteral(": ") + message);
 }
 
+void TLog::AddLineMessage(const QString& message, const QString& origin) {
+  bool numeric = false;
+  origin.trimmed().toInt(&numeric);
+  if (numeric)
+    AddDiagnostic(message, origin, LineMessageIsWarning(message));
+  else
+    AddWithPrefix(message, origin);
+}
+
+bool LineMessageIsWarning(const QString& message) {
+  static const char* const kWarnings[] = {"Warning",
+                                          "Create placeholder image",
+                                          "Inkscape executable path not set",
+                                          "Inkscape exe path not set",
+                                          "Ghostscript executable path not set",
+                                          "Pattern count limited",
+                                          "More than "};
+  for (const char* opening : kWarnings)
+    if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 void TLog::AddSeparator() {
   Add(QString(50, QLatin1Char('-')));
 }

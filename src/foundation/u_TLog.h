@@ -78,6 +78,10 @@ class TLog {
   // A message about one script line: logged as AddWithPrefix; with
   // diagnostics set, they show it in place of the shown lines.
   void AddDiagnostic(const QString& message, const QString& prefix, bool warning);
+  // A message the build or a label function gives about the script line
+  // `origin` (its number as LineReference gives it): a diagnostic, a warning
+  // when LineMessageIsWarning says so; without a line number, AddWithPrefix.
+  void AddLineMessage(const QString& message, const QString& origin);
   // Not owned; may be absent.
   void SetDiagnostics(ILogDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
   void AddSeparator();
@@ -101,6 +105,11 @@ class TLog {
   QStringList messages_;
   bool enabled_ = true;
 };
+
+// A message about a line that leaves the output as the script asks for it
+// or as the user chose ("Warning - ...", a placeholder for a missing
+// picture, a fallback engine); other line messages are errors.
+bool LineMessageIsWarning(const QString& message);
 
 // Adds the line to the log, where there is one.
 void LogTo(TLog* log, const QString& line);

@@ -278,27 +278,29 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
     } else if (QFileInfo(file).isRelative() && !deck.WorkFolder.isEmpty()) {
       file = QDir(deck.WorkFolder).filePath(file);
     }
-    const QString prefix = r.Origin + QStringLiteral(": ");
+    const auto say = [&](const QString& message) {
+      if (log) log->AddLineMessage(message, r.Origin);
+    };
     const QString range = r.Range.trimmed().isEmpty() ? QString() : deck.ApplyRangeOffset(r.Range);
     QList<QImage> cards;
     for (int card : rows) {
       if (!range.isEmpty() && !IsCardInRange(range, card, deckSize)) continue;
       if (cards.size() >= MaxDeckPictureCards) {
-        LogTo(log, prefix + QStringLiteral("More than %1 cards, the first %1 are shown").arg(MaxDeckPictureCards));
+        say(QStringLiteral("More than %1 cards, the first %1 are shown").arg(MaxDeckPictureCards));
         break;
       }
       const QImage image = StoredCardImage(deck, card);
       if (!image.isNull()) cards.append(image);
     }
     if (cards.isEmpty()) {
-      LogTo(log, prefix + QStringLiteral("No built card to show"));
+      say(QStringLiteral("No built card to show"));
       LogTo(log, OutputNotSaved(file));
       continue;
     }
     const QImage picture =
         r.Showcase ? ShowcasePicture(cards, r.Angle, r.Reflection, style) : HandPicture(cards, r.Angle, style);
     if (picture.isNull()) {
-      LogTo(log, prefix + QStringLiteral("The picture is too large"));
+      say(QStringLiteral("The picture is too large"));
       LogTo(log, OutputNotSaved(file));
       continue;
     }

@@ -25,6 +25,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 
@@ -305,8 +306,11 @@ void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, cons
                   const QString& height) {
   const QString reserved = QStringLiteral(" 000 ");
   if (width == reserved || height == reserved) return;
-  if (IsPlainZero(width)) c.Run.AddWithPrefix(QStringLiteral("Warning - element's width equal to zero"), c.Origin);
-  if (IsPlainZero(height)) c.Run.AddWithPrefix(QStringLiteral("Warning - element's height equal to zero"), c.Origin);
+  TLog* log = c.Run.Log();
+  if (log && IsPlainZero(width))
+    log->AddLineMessage(QStringLiteral("Warning - element's width equal to zero"), c.Origin);
+  if (log && IsPlainZero(height))
+    log->AddLineMessage(QStringLiteral("Warning - element's height equal to zero"), c.Origin);
 }
 
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name) {

@@ -290,10 +290,7 @@ void FixCardCount(TDirectiveChecker& c) {
 void CheckBitmapSizes(TDirectiveChecker& c) {
   const TDeckGeometry& g = c.Deck.Geometry;
   const double scale = g.Dpi / 2.54 * std::max(g.Oversample, 1.0);
-  auto fits = [&](double wCm, double hCm) {
-    const double w = wCm * scale, h = hCm * scale;
-    return w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels);
-  };
+  auto fits = [&](double wCm, double hCm) { return BitmapFitsLimits(wCm * scale, hCm * scale); };
   const bool card = fits(g.CardWidth, g.CardHeight);
   if (card && fits(g.CanvasWidth, g.CanvasHeight)) return;
   c.Run.ValidationFail(QStringLiteral("The ") + (card ? QStringLiteral("canvas") : QStringLiteral("card")) +
@@ -311,7 +308,7 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
   const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   const double w = std::ceil(deck.Page.PageWidth / 2.54 * dpi - 1e-6);
   const double h = std::ceil(deck.Page.PageHeight / 2.54 * dpi - 1e-6);
-  if (w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels)) return;
+  if (BitmapFitsLimits(w, h)) return;
   c.Run.ValidationFail(QStringLiteral("The page picture is too large at this resolution, at most ") +
                            QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
                            QString::number(MaxBitmapPixels / 1000000) + QStringLiteral(" million pixels"),

@@ -140,9 +140,10 @@ bool TEngine::ValidateMacros(TValidation& run) {
         continue;
       }
       if (line.Chain.contains(macro->Name) || round >= kMaxMacroRounds) {
-        run.AddWithPrefix(QStringLiteral("Macro <") + macro->Name +
-                              QStringLiteral("> calls itself, validation aborted"),
-                          line.Origin);
+        if (TLog* log = run.Log())
+          log->AddLineMessage(
+              QStringLiteral("Macro <") + macro->Name + QStringLiteral("> calls itself, validation aborted"),
+              line.Origin);
         return false;
       }
       const TStringListD args = SplitParameters(split.Parameters);
@@ -151,7 +152,8 @@ bool TEngine::ValidateMacros(TValidation& run) {
       QStringList chain = line.Chain;
       chain.append(macro->Name);
       if (next.size() + macro->Body.size() > kMaxMacroLines) {
-        run.AddWithPrefix(QStringLiteral("Too many lines from macros, validation aborted"), line.Origin);
+        if (TLog* log = run.Log())
+          log->AddLineMessage(QStringLiteral("Too many lines from macros, validation aborted"), line.Origin);
         return false;
       }
       for (int b = 0; b < macro->Body.size(); ++b)
