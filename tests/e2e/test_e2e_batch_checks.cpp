@@ -259,3 +259,64 @@ TEST(E2eBatchChecks, ConditionsThatLookLikeArithmeticAreWarnedOf) {
         << Dump(run);
   }
 }
+
+// An unknown font is the same warning on FONT, FONTRANGE and HTMLFONT: the
+// line stays and draws in a fallback; a family list takes its first
+// installed family on all three.
+TEST(E2eBatchChecks, UnknownFontsFollowOneRule) {
+  struct Case {
+    const char* line;
+    bool warned;
+  } cases[] = {
+      {"FONT=NoSuchFamily,10,,#000000", true},
+      {"FONTRANGE=1-2,NoSuchFamily,10,,#000000", true},
+      {"HTMLFONT=t,NoSuchFamily,10,,#000000", true},
+      {"FONT=NoSuchFamily;DejaVu Sans,10,,#000000", false},
+      {"FONTRANGE=1-2,NoSuchFamily;DejaVu Sans,10,,#000000", false},
+      {"HTMLFONT=t,NoSuchFamily;DejaVu Sans,10,,#000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString script =
+        WriteDeck(QStringLiteral("fonts"), kDeck + c.line + "\nTEXT=1-2,Hi,0,0,1,1\nHTMLTEXT=1-2,<t>Hi</t>,0,0,1,1\n");
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 0) << Dump(run);
+    const QStringList said = Diagnostics(run);
+    if (c.warned) {
+      ASSERT_EQ(said.size(), 1) << Dump(run);
+      EXPECT_TRUE(said[0].startsWith(QStringLiteral("deck.voz:8: warning: Unknown font <NoSuchFamily>, using <")))
+          << Dump(run);
+    } else {
+      EXPECT_TRUE(said.isEmpty()) << Dump(run);
+    }
+  }
+}
+
+// A part of a picture (flag O) turned by an angle, with or without flag R,
+// is the part taken from the file and then turned, as a file holding only
+// that part is: nothing of the rest shows, nothing of the part is clipped.
+TEST(E2eBatchChecks, CroppedPictureIsTurnedAfterTheCrop) {
+  const QString script = WriteDeck(QStringLiteral("cropturned"),
+                                   "CARDSIZE=4,2\nUNIT=INCH\nDPI=50\nCARDS=4\nBORDER=NONE\n"
+                                   "IMAGE=1,full.png,1,0.5,2,1,30,O,100,0,0,50,50\n"
+                                   "IMAGE=2,part.png,1,0.5,2,1,30\n"
+                                   "IMAGE=3,full.png,1,0.5,2,1,30,OR,100,0,0,50,50\n"
+                                   "IMAGE=4,part.png,1,0.5,2,1,30,R\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  // Green in the top-left quarter that the crop keeps, red elsewhere.
+  QImage full(200, 100, QImage::Format_RGB32), part(100, 50, QImage::Format_RGB32);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) full.setPixel(x, y, x < 100 && y < 50 ? 0x00FF00 : 0xFF0000);
+  part.fill(0x00FF00);
+  ASSERT_TRUE(full.save(folder + QStringLiteral("/full.png")));
+  ASSERT_TRUE(part.save(folder + QStringLiteral("/part.png")));
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+  ASSERT_EQ(run.exitCode, 0) << Dump(run);
+  for (int card : {1, 3}) {
+    SCOPED_TRACE(card);
+    const QImage cropped(folder + QStringLiteral("/deck_%1.png").arg(card));
+    const QImage whole(folder + QStringLiteral("/deck_%1.png").arg(card + 1));
+    ASSERT_FALSE(cropped.isNull());
+    EXPECT_EQ(cropped, whole);
+  }
+}
