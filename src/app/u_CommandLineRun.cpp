@@ -265,7 +265,15 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       return true;
     }
     case ACTION_CANVAS: {
-      const QString file = WithoutExtension(script) + QStringLiteral("_0.png");
+      // Into the "/OUTPUT=" folder, which is the script's own when none was given.
+      const QString file =
+          command_.OutputFolder.isEmpty()
+              ? WithoutExtension(script) + QStringLiteral("_0.png")
+              : QDir(command_.OutputFolder).filePath(QFileInfo(script).completeBaseName() + QStringLiteral("_0.png"));
+      if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        log_.Add(QStringLiteral("Unable to create folder <") + QFileInfo(file).absolutePath() + u'>');
+        return false;
+      }
       TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
       if (canvas.IsEmpty()) {
         log_.Add(QStringLiteral("Unable to create <") + file + QStringLiteral(">: the deck has no canvas"));

@@ -320,3 +320,29 @@ TEST(E2eBatchChecks, CroppedPictureIsTurnedAfterTheCrop) {
     EXPECT_EQ(cropped, whole);
   }
 }
+
+// The program as its pages describe it: FOLD reports an empty range, and
+// "/SAVECANVAS" writes into the "/OUTPUT=" folder as the other outputs do.
+TEST(E2eBatchChecks, FoldAndSaveCanvasDoWhatThePagesSay) {
+  struct Case {
+    const char* line;
+    const char* diagnostic;
+  } cases[] = {
+      {"FOLD=,1-2", "deck.voz:8: error: Invalid empty range"},
+      {"FOLD=1-2,", "deck.voz:8: error: Invalid empty range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString script = WriteDeck(QStringLiteral("foldempty"), kDeck + c.line + '\n');
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 3) << Dump(run);
+    EXPECT_EQ(Diagnostics(run), QStringList{QString::fromLatin1(c.diagnostic)}) << Dump(run);
+  }
+  const QString script = WriteDeck(QStringLiteral("savecanvas"), kDeck + "CANVAS=1-2\nRECTANGLE=0,0,0,1,1,#00FF00\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunPlyvane(
+      {script, QStringLiteral("/SAVECANVAS"), QStringLiteral("/OUTPUT=") + folder + QStringLiteral("/out/")});
+  EXPECT_EQ(run.exitCode, 0) << Dump(run);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/out/deck_0.png"))) << Dump(run);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_0.png")));
+}

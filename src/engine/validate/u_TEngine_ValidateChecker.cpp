@@ -184,7 +184,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   QString front = deck.Page.FoldFront;
   QString back = deck.Page.FoldBack;
-  if (front.isEmpty() || back.isEmpty()) return;
+  // An empty range of a FOLD line is reported on the last FOLD line.
+  if (c.LastFoldLine < 0) return;
   const int line = c.LastFoldLine;
   if (front.contains(QLatin1Char('|')) || back.contains(QLatin1Char('|'))) {
     QString fronts, backs;
@@ -194,8 +195,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     deck.SetFoldFront(front);
     deck.SetFoldBack(back);
   }
-  c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
-  c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
+  if (!front.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
+  if (!back.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
   bool ok = true;
   for (const QString& range : {front, back}) {
     if (range.trimmed().isEmpty()) {
@@ -212,6 +213,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     c.FoldFronts += k;
     if (back != QLatin1String("0")) c.FoldBacks += k;
   }
+  // An empty range folds nothing, as it never did: its flags change nothing.
+  if (front.trimmed().isEmpty() || back.trimmed().isEmpty()) return;
   const QString flags = UpperCase(deck.Page.FoldFlags);
   if (flags.isEmpty()) return;
   deck.SetFoldFlags(flags);
