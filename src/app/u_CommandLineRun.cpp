@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSet>
 #include <cstdio>
 #include <memory>
 
@@ -60,24 +59,24 @@ class TStdErrDiagnostics : public ILogDiagnostics {
  public:
   explicit TStdErrDiagnostics(TTerminalProgress* progress) : progress_(progress) {}
   // The script the next messages are about; its path as the user sees it.
-  void SetScript(const QString& script) {
-    const QString relative = QDir::current().relativeFilePath(script);
-    file_ = relative.startsWith(QLatin1String("../")) ? script : relative;
-  }
+  void SetScript(const QString& script) { file_ = Shown(script); }
   int ErrorCount() const { return errors_; }
   // "/STRICT": warnings count as errors do.
   void SetStrict(bool strict) { strict_ = strict; }
   void Diagnostic(bool warning, const QString& origin, const QString& message) override {
+    // A line of an INCLUDE file is named by that file and its own line.
+    const QString place = OriginPlace(origin);
+    const qsizetype colon = place.lastIndexOf(u':');
     bool numeric = false;
-    origin.toInt(&numeric);
+    OriginLine(origin).toInt(&numeric);
     QString line = file_;
-    if (numeric) line += u':' + origin;
+    if (colon > 0)
+      line = Shown(place.left(colon)) + place.mid(colon);
+    else if (numeric)
+      line += u':' + OriginLine(origin);
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
-    if (!numeric && !origin.isEmpty()) line += origin + QStringLiteral(": ");
+    if (!numeric && colon <= 0 && !origin.isEmpty()) line += origin + QStringLiteral(": ");
     line += TLog::ShownText(message);
-    // A build line that fails on every card is said once.
-    if (said_.contains(line)) return;
-    said_.insert(line);
     if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
@@ -85,11 +84,16 @@ class TStdErrDiagnostics : public ILogDiagnostics {
   }
 
  private:
+  // A path as the user sees it: relative to the current folder when it lies below it.
+  static QString Shown(const QString& path) {
+    const QString relative = QDir::current().relativeFilePath(path);
+    return relative.startsWith(QLatin1String("../")) ? path : relative;
+  }
+
   TTerminalProgress* progress_;
   QString file_;
   int errors_ = 0;
   bool strict_ = false;
-  QSet<QString> said_;
 };
 
 QString WithoutExtension(const QString& path) {

@@ -18,11 +18,21 @@ void TLog::Add(const QString& message) {
   messages_.append(message);
 }
 
+QString OriginLine(const QString& origin) {
+  const qsizetype mark = origin.indexOf(QChar(kOriginPlaceMark));
+  return mark < 0 ? origin : origin.left(mark);
+}
+
+QString OriginPlace(const QString& origin) {
+  const qsizetype mark = origin.indexOf(QChar(kOriginPlaceMark));
+  return mark < 0 ? QString() : origin.mid(mark + 1);
+}
+
 void TLog::AddWithPrefix(const QString& message, const QString& prefix) {
   if (prefix.isEmpty()) {
     Add(message);
   } else {
-    Add(prefix.trimmed() + QStringLiteral(": ") + message);
+    Add(OriginLine(prefix).trimmed() + QStringLiteral(": ") + message);
   }
 }
 
@@ -33,12 +43,13 @@ void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool war
   }
   if (!enabled_ || UiHost().IsQuiet()) return;
   diagnostics_->Diagnostic(warning, prefix.trimmed(), message);
-  messages_.append(prefix.isEmpty() ? message : prefix.trimmed() + QStringLiteral(": ") + message);
+  const QString line = OriginLine(prefix).trimmed();
+  messages_.append(line.isEmpty() ? message : line + QStringLiteral(": ") + message);
 }
 
 void TLog::AddLineMessage(const QString& message, const QString& origin) {
   bool numeric = false;
-  origin.trimmed().toInt(&numeric);
+  OriginLine(origin).trimmed().toInt(&numeric);
   if (numeric)
     AddDiagnostic(message, origin, LineMessageIsWarning(message));
   else

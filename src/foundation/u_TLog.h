@@ -22,12 +22,23 @@ class IStatusLabel {
   virtual void SetHint(const QString& hint) = 0;
 };
 
+// An origin reference names a script line by its number ("12"); a line that
+// an INCLUDE file gave also names its own place after kOriginPlaceMark
+// ("12" mark "/decks/rules.voz:3"): the INCLUDE line's number and the file
+// and line it came from. The log shows the number alone.
+inline constexpr char16_t kOriginPlaceMark = u'\x1F';
+// The number part of an origin reference, and the place part (empty for a
+// line of the script itself).
+QString OriginLine(const QString& origin);
+QString OriginPlace(const QString& origin);
+
 // Where a script's messages go, besides the log, with their line and kind:
 // the command line writes them as compilers do ("deck.voz:4: error: ...").
 class ILogDiagnostics {
  public:
   virtual ~ILogDiagnostics() = default;
-  // `origin`: the line reference the message is prefixed with in the log.
+  // `origin`: the line reference the message is prefixed with in the log,
+  // with its place when the line came from an INCLUDE file.
   virtual void Diagnostic(bool warning, const QString& origin, const QString& message) = 0;
 };
 

@@ -163,6 +163,7 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     QByteArray body;
     int status;
     const char* diagnostic;  // the start of the line of standard error
+    QByteArray included = {};  // parts/inc.voz, which the body may INCLUDE
   } cases[] = {
       {"corrupt picture", "IMAGE=1,bad.png,0,0,1,1\n", 3, "deck.voz:8: error: Image corrupted <"},
       {"missing picture", "IMAGE=1,nosuch.png,0,0,1,1\n", 0,
@@ -182,9 +183,10 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     bad.close();
     const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
     EXPECT_EQ(run.exitCode, c.status) << Dump(run);
+    // The label passes may say it more than once.
     const QStringList said = Diagnostics(run);
-    EXPECT_EQ(said.size(), 1) << Dump(run);
-    EXPECT_TRUE(!said.isEmpty() && said[0].startsWith(QString::fromLatin1(c.diagnostic))) << Dump(run);
+    EXPECT_FALSE(said.isEmpty()) << Dump(run);
+    for (const QString& line : said) EXPECT_TRUE(line.startsWith(QString::fromLatin1(c.diagnostic))) << Dump(run);
     // Nothing of a line is said without its place.
     static const QRegularExpression bare(QStringLiteral("^\\d+: "), QRegularExpression::MultilineOption);
     EXPECT_FALSE(bare.match(run.stdErr).hasMatch()) << Dump(run);

@@ -22,6 +22,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ bool TEngine::ExpandIncludes(TValidation& run, int step) {
   if (!deck.FileName.isEmpty() && QFileInfo::exists(deck.FileName))
     scriptChain.append(QFileInfo(deck.FileName).canonicalFilePath());
   QList<TIncludedLine> lines;
-  for (int j = 0; j < deck.Lines.Count(); ++j) lines.append({Trim(deck.Lines[j]), deck.LineReference(j), scriptChain});
+  for (int j = 0; j < deck.Lines.Count(); ++j) lines.append({Trim(deck.Lines[j]), deck.LineOrigin(j), scriptChain});
 
   auto storeLines = [&](const QList<TIncludedLine>& from) {
     deck.Lines.Clear();
@@ -324,7 +325,10 @@ bool TEngine::ExpandIncludes(TValidation& run, int step) {
         return abort(QStringLiteral("Too many lines from included files: ") + ExtractFileName(found), j);
       QStringList chain = current.Chain;
       chain.append(file);
-      for (int i = 0; i < fileLines.Count(); ++i) next.append({Trim(fileLines[i]), current.Origin, chain});
+      // Each line keeps the INCLUDE line's number and names its own place.
+      const QString line = OriginLine(current.Origin) + QChar(kOriginPlaceMark) + file + u':';
+      for (int i = 0; i < fileLines.Count(); ++i)
+        next.append({Trim(fileLines[i]), line + QString::number(i + 1), chain});
       ++inserted;
     }
     lines = next;
@@ -363,7 +367,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       }
       for (const QString& frame : FrameGridLines(grid)) {
         lines.Add(frame);
-        origins.Add(deck.LineReference(k));
+        origins.Add(deck.LineOrigin(k));
       }
       grid.Clear();
       inBlock = false;
@@ -373,7 +377,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       grid.Widest = std::max(grid.Widest, int(row.size()));
     } else {
       lines.Add(text);
-      origins.Add(deck.LineReference(k));
+      origins.Add(deck.LineOrigin(k));
     }
   }
   deck.Lines = lines;

@@ -543,7 +543,7 @@ void TEngine::CheckDirectives(TValidation& run) {
     const bool fontList = equals > 0 && IsFontFamilyListLine(line.left(equals), line.mid(equals + 1));
     if (base.IsCommentLine(line) || (HasUnquotedSemicolon(line) && !fontList)) continue;
     c.SetLine(i);
-    SetEngineText(c.Origin);  // label functions prefix their messages with it
+    SetEngineText(deck.LineOrigin(i));  // label functions prefix their messages with it
     const QString& key = c.Keyword;
 
     if (base.CheckMatchParens && !key.startsWith(QLatin1Char('[')) && !key.endsWith(QLatin1Char(']'))) {

@@ -103,9 +103,9 @@ bool TEngine::ValidateMacros(TValidation& run) {
       open = false;
     } else if (open) {
       macros.last().Body.append(line);
-      macros.last().BodyOrigins.append(deck.LineReference(k));
+      macros.last().BodyOrigins.append(deck.LineOrigin(k));
     } else {
-      kept.append({line, deck.LineReference(k), {}});
+      kept.append({line, deck.LineOrigin(k), {}});
     }
   }
   if (open) {

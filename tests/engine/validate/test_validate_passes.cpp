@@ -132,7 +132,14 @@ TEST_F(ValidateTest, IncludesExpandEveryLevelWithTheIncludeLinesOrigin) {
   EXPECT_TRUE(DeckValid());
   EXPECT_EQ(StageLines(kStageFrameBlocks),
             (QStringList{"CARDS=1", "RECTANGLE=1,0,0,1,1,#000000 ", "CIRCLE=2,0,0,1,1,#000000", "CARDS=2"}));
-  EXPECT_EQ(deck->LineOrigins.ToQStringList(), (QStringList{"1", "2", "2", "3"}));
+  QStringList numbers, places;
+  for (int i = 0; i < deck->Lines.Count(); ++i) {
+    numbers << deck->LineReference(i);
+    places << OriginPlace(deck->LineOrigin(i)).remove(folder + u'/');
+  }
+  EXPECT_EQ(numbers, (QStringList{"1", "2", "2", "3"}));
+  // Each included line also names its own file and line.
+  EXPECT_EQ(places, (QStringList{"", "a.voz:1", "sub/b.voz:1", ""}));
   EXPECT_EQ(deck->UsedFiles.Count(), 2);
 }
 
