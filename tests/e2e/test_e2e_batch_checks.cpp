@@ -348,3 +348,32 @@ TEST(E2eBatchChecks, FoldAndSaveCanvasDoWhatThePagesSay) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/out/deck_0.png"))) << Dump(run);
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_0.png")));
 }
+
+// A parameter left empty draws as the default its help page gives: the card
+// equals the one whose line leaves the parameter out or writes the default.
+TEST(E2eBatchChecks, EmptyParametersDrawTheirDefaults) {
+  struct Case {
+    const char* empty;
+    const char* given;
+  } cases[] = {
+      {"RECTANGLE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,", "RECTANGLE=1,0.1,0.1,0.8,0.8,#000000,#FF0000"},
+      {"ELLIPSE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,10", "ELLIPSE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,10"},
+      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,,", "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000"},
+      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,,,R", "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,0.16,0.16,R"},
+      {"STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,,", "STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,1px,20"},
+      {"PIE=1,0.1,0.1,0.8,0.8,0,90,#000000,#FF0000,", "PIE=1,0.1,0.1,0.8,0.8,0,90,#000000,#FF0000"},
+      {"TRIANGLE=1,0.1,0.1,0.9,0.1,0.5,0.9,#000000,#FF0000,", "TRIANGLE=1,0.1,0.1,0.9,0.1,0.5,0.9,#000000,#FF0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.empty);
+    const QString script = WriteDeck(QStringLiteral("emptydefaults"),
+                                     kDeck + c.empty + "\n" + QByteArray(c.given).replace("=1,", "=2,") + "\n");
+    const QString folder = QFileInfo(script).absolutePath();
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(run.exitCode, 0) << Dump(run);
+    EXPECT_TRUE(Diagnostics(run).isEmpty()) << Dump(run);
+    const QImage one(folder + QStringLiteral("/deck_1.png")), two(folder + QStringLiteral("/deck_2.png"));
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(one, two);
+  }
+}
