@@ -182,7 +182,7 @@ bool TEngine::ValidateVisualBlocks(TValidation& run) {
       ++block;
     } else if (!split.Keyword.isEmpty() && open && deck.VisualBlockEnd(block) < 0 &&
                !IsAngleBracketed(split.Keyword) && !IsVisualToolDirective(split.Keyword)) {
-      run.AddWithPrefix(QStringLiteral("Unsupported directive in visual section: ") + line, QString::number(k));
+      run.AddAtLine(QStringLiteral("Unsupported directive in visual section: ") + line, k);
       result = false;
     }
   }
@@ -252,7 +252,7 @@ bool TEngine::ValidateSections(TValidation& run) {
       if (!state.isEmpty()) {
         state.chop(1);
       } else if (result) {
-        run.Add(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced: ") + line);
+        run.AddAtLine(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced: ") + line, k);
       }
     } else if (state.contains(QLatin1Char('N'))) {
       deck.Lines.Put(k, prefix + deck.Lines[k]);
@@ -351,7 +351,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
     const TScriptLine split = SplitScriptLineUpper(text);
     if (split.Keyword == QLatin1String("FRAME")) {
       if (inBlock) {
-        run.Add(QStringLiteral("<FRAME> directive without a <ENDFRAME> one"));
+        run.AddAtLine(QStringLiteral("<FRAME> directive without a <ENDFRAME> one"), k);
         result = false;
         continue;
       }
@@ -361,7 +361,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       inBlock = true;
     } else if (split.Keyword == QLatin1String("ENDFRAME")) {
       if (!inBlock) {
-        run.Add(QStringLiteral("<ENDFRAME> directive before <FRAME>"));
+        run.AddAtLine(QStringLiteral("<ENDFRAME> directive before <FRAME>"), k);
         result = false;
         continue;
       }

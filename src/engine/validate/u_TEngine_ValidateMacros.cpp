@@ -85,19 +85,19 @@ bool TEngine::ValidateMacros(TValidation& run) {
     const TScriptLine split = SplitScriptLineUpper(line);
     if (split.Keyword == QLatin1String("MACRO")) {
       if (open) {
-        run.Add(QStringLiteral("Macro already started, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro already started, validation aborted"), k);
         return false;
       }
       const TStringListD params = SplitParameters(split.Parameters);
       if (params.Count() == 0) {
-        run.Add(QStringLiteral("Macro without name, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro without name, validation aborted"), k);
         return false;
       }
       macros.append({UpperCase(params[0]), split.Parameters, {}, {}});
       open = true;
     } else if (split.Keyword == QLatin1String("END")) {
       if (!open) {
-        run.Add(QStringLiteral("Macro not started, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro not started, validation aborted"), k);
         return false;
       }
       open = false;

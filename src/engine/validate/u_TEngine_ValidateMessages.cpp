@@ -40,6 +40,10 @@ void TValidation::AddWithPrefix(const QString& message, const QString& prefix) c
   if (TLog* log = Log()) log->AddWithPrefix(message, prefix);
 }
 
+void TValidation::AddAtLine(const QString& message, int line) const {
+  if (TLog* log = Log()) log->AddLineMessage(message, Deck.LineOrigin(line));
+}
+
 void TValidation::SetStatus(const QString& text) const {
   if (TLog* log = Log()) log->SetStatus(text);
 }
