@@ -172,6 +172,12 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
        "deck.voz:8: error: Wrong function <LABELSTRING(sequence{, number})> : x,abc"},
       {"zero width", "RECTANGLE=1,0,0,0,1,#00FF00\n", 0,
        "deck.voz:8: warning: Warning - element's width equal to zero"},
+      {"block", "END\n", 1, "deck.voz:8: error: Macro not started, validation aborted"},
+      // A line of an INCLUDE file is named by that file and its own line.
+      {"included validation", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:2: error: Invalid alignment <zz>",
+       "RECTANGLE=1,0,0,1,1,#00FF00\nTEXT=1,Hi,0,0,1,1,zz\n"},
+      {"included build", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:3: error: Image corrupted <",
+       "RECTANGLE=1,0,0,1,1,#00FF00\n\nIMAGE=1,bad.png,0,0,1,1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +187,11 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
+    QDir(folder).mkpath(QStringLiteral("parts"));
+    QFile included(folder + QStringLiteral("/parts/inc.voz"));
+    ASSERT_TRUE(included.open(QIODevice::WriteOnly));
+    included.write(c.included);
+    included.close();
     const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
     EXPECT_EQ(run.exitCode, c.status) << Dump(run);
     // The label passes may say it more than once.

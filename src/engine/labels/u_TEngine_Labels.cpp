@@ -83,7 +83,7 @@ bool TEngine::JoinMultiLineValues(TDeck& deck, int step) {
     }
     lines.Put(i, joined);
     if (!closed) {
-      SetEngineText(deck.LineReference(i));
+      SetEngineText(deck.LineOrigin(i));
       if (step == 1) LogLine(QStringLiteral("Multi-line start without end"));
       result = false;
     }

@@ -105,7 +105,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
                         int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 

@@ -104,7 +104,7 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
     if (SameText(deck.MissingFonts[i], face)) return;
   }
   deck.AddMissingFont(face);
-  engine.SetEngineText(deck.LineReference(lineIndex));
+  engine.SetEngineText(deck.LineOrigin(lineIndex));
   engine.LogLine(QStringLiteral("Unknown font <") + face + QStringLiteral(">, using <") + used + u'>');
 }
 
