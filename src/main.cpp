@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
   }
   const TCommandLine command = ParseCommandLine(arguments);
   // A mistyped switch stops the run before anything is opened or written.
-  if (!command.UnknownSwitches.isEmpty()) {
+  if (!command.UnknownSwitches.isEmpty() || !command.BadValues.isEmpty()) {
     for (const QString& s : command.UnknownSwitches)
       std::fprintf(stderr, "%s\n", UnknownSwitchMessage(s).toLocal8Bit().constData());
+    for (const QString& s : command.BadValues) std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData());
     return 2;
   }
   const bool headless = IsHeadlessRun(command);

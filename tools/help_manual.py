@@ -325,7 +325,7 @@ def command_pictures(args):
 
 # The guide's pages, in the order of the navigation; a guide file that is not
 # listed comes after them.
-GUIDE_ORDER = ["getting-started", "printing", "recipes"]
+GUIDE_ORDER = ["getting-started", "printing", "recipes", "command-line"]
 # Fence info of a guide step drawn as its first printed page.
 # "plyvane-page:2" draws its second page.
 PAGE_INFO = "plyvane-page"

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/u_Float.h"
+#include "foundation/u_Function_Range.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 
@@ -72,6 +75,55 @@ bool LooksLikeSwitch(const QString& arg) {
   return true;
 }
 
+bool AllHexDigits(const QString& text) {
+  for (const QChar ch : text)
+    if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'A' && ch <= u'F') && !(ch >= u'a' && ch <= u'f')) return false;
+  return true;
+}
+
+// "/PNGTRANS=" is a run of "#" groups: RRGGBB, or AARRGGBB followed by an
+// optional likeness of three digits and an optional G (graded).
+bool IsPngTransparencyText(const QString& text) {
+  if (!text.startsWith(u'#')) return false;
+  for (const QString& group : text.mid(1).split(u'#')) {
+    const qsizetype n = group.size();
+    if (n == 6 && AllHexDigits(group)) continue;
+    if (n != 8 && n != 11 && n != 12) return false;
+    if (!AllHexDigits(group.left(8))) return false;
+    for (qsizetype i = 8; i < qMin<qsizetype>(n, 11); ++i)
+      if (!group[i].isDigit() || group[i].unicode() > 127) return false;
+    if (n == 12 && group[11] != u'G') return false;
+  }
+  return true;
+}
+
+// Why a value switch's value (upper-cased, trimmed, not empty) cannot be
+// used; empty when it can. An empty value means the switch was not given.
+QString ValueProblem(const QString& upper, const QString& value, TCommandLine& c) {
+  if (upper.startsWith(QLatin1String("/DPI="))) {
+    if (!TryStrToInt(value, c.Dpi)) {
+      c.Dpi = 0;
+      return QStringLiteral("the resolution is a whole number of dots per inch");
+    }
+    if (c.Dpi < 1) return QStringLiteral("the resolution must be at least 1");
+  } else if (upper.startsWith(QLatin1String("/OVERSAMPLE="))) {
+    if (!TryStrToFloat(value, c.Oversample) || !std::isfinite(c.Oversample)) {
+      c.Oversample = 1.0;
+      return QStringLiteral("the factor is a number");
+    }
+    if (c.Oversample <= 0 || c.Oversample > MaxOversample) {
+      c.Oversample = 1.0;
+      return QStringLiteral("the factor must be more than 0 and at most ") + FloatToStrG(MaxOversample);
+    }
+  } else if (upper.startsWith(QLatin1String("/PNGTRANS="))) {
+    if (!IsPngTransparencyText(value))
+      return QStringLiteral("the colour is written #RRGGBB, or #AARRGGBB with an optional likeness and G");
+  } else if (upper.startsWith(QLatin1String("/RANGE="))) {
+    if (!IsValidRange(value)) return QStringLiteral("a range is written as card numbers, e.g. 1-10 or 1,3,5-8");
+  }
+  return QString();
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists) {
@@ -102,14 +154,25 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
     } else if (upper.startsWith(QLatin1String("/SHEETGRID="))) {
       c.SheetGridGiven = true;
       c.SheetGrid = arg.mid(11).trimmed();
+    } else if (upper == QLatin1String("/STRICT")) {
+      c.Strict = true;
     } else if (upper.startsWith(QLatin1String("/RANGE="))) {
       c.Range = rest("/RANGE=");
+      if (const QString problem = ValueProblem(upper, c.Range, c); !c.Range.isEmpty() && !problem.isEmpty())
+        c.BadValues << BadSwitchValueMessage(arg, problem);
     } else if (upper.startsWith(QLatin1String("/OUTPUT="))) {
       SplitOutput(arg.mid(8), c.OutputFolder, c.OutputName);
-    } else if (upper.startsWith(QLatin1String("/DPI="))) {
-      if (!TryStrToInt(rest("/DPI="), c.Dpi)) c.Dpi = 0;
-    } else if (upper.startsWith(QLatin1String("/OVERSAMPLE="))) {
-      if (!TryStrToFloat(rest("/OVERSAMPLE="), c.Oversample) || c.Oversample <= 0) c.Oversample = 1.0;
+    } else if (upper.startsWith(QLatin1String("/DPI=")) || upper.startsWith(QLatin1String("/OVERSAMPLE="))) {
+      const QString value = upper.mid(upper.indexOf(u'=') + 1).trimmed();
+      if (value.isEmpty()) {
+        // Not given: the script's own value.
+        if (upper.startsWith(QLatin1String("/DPI=")))
+          c.Dpi = 0;
+        else
+          c.Oversample = 1.0;
+      } else if (const QString problem = ValueProblem(upper, value, c); !problem.isEmpty()) {
+        c.BadValues << BadSwitchValueMessage(arg, problem);
+      }
     } else if (upper.startsWith(QLatin1String("/NAME="))) {
       c.NameLabel = rest("/NAME=");
     } else if (upper.startsWith(QLatin1String("/ID="))) {
@@ -122,6 +185,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const std::function<
       if (c.AutoLayout == TAutoLayout::None) c.AutoLayout = TAutoLayout::Inverse;
     } else if (upper.startsWith(QLatin1String("/PNGTRANS="))) {
       c.PngTransparency = rest("/PNGTRANS=");
+      const QString problem = ValueProblem(upper, c.PngTransparency, c);
+      if (!c.PngTransparency.isEmpty() && !problem.isEmpty()) c.BadValues << BadSwitchValueMessage(arg, problem);
     } else if (arg.startsWith(u'/') && arg.contains(u'=') &&
                (arg.startsWith(QLatin1String("/[")) || arg.startsWith(QLatin1String("/(")))) {
       const qsizetype eq = arg.indexOf(u'=');
@@ -156,6 +221,11 @@ QString PrintToPdfFile() {
 
 QString UnknownSwitchMessage(const QString& argument) {
   return QStringLiteral("plyvane: unknown switch '") + argument + QStringLiteral("' (see plyvane --help)");
+}
+
+QString BadSwitchValueMessage(const QString& argument, const QString& reason) {
+  return QStringLiteral("plyvane: bad value in switch '") + argument + QStringLiteral("': ") + reason +
+         QStringLiteral(" (see plyvane --help)");
 }
 
 QString CommandLineHelp() {

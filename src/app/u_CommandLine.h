@@ -43,6 +43,7 @@ struct TCommandLine {
   // "/SHEETGRID=": write a sheet layout (a grid or a built-in one) as YAML.
   bool SheetGridGiven = false;
   QString SheetGrid;
+  bool Strict = false;    // "/STRICT": warnings fail the run as errors do
   TAutoLayout AutoLayout = TAutoLayout::None;
   QList<TCommandOverride> LabelOverrides;
   QList<TCommandOverride> SectionOverrides;
@@ -50,6 +51,9 @@ struct TCommandLine {
   // Arguments written as a switch ("/" and a name, no further "/") that
   // match none: a typo that must stop the run before anything opens.
   QStringList UnknownSwitches;
+  // Value switches whose value cannot be used, each with the reason, as
+  // printed: they stop the run as an unknown switch does.
+  QStringList BadValues;
 };
 
 // Reads the arguments (without the program name). `fileExists` says whether
@@ -90,6 +94,8 @@ int RunSheetGrid(const TCommandLine& command);
 
 // The message for an unknown switch, as the program prints it.
 QString UnknownSwitchMessage(const QString& argument);
+// The message for a value switch whose value cannot be used.
+QString BadSwitchValueMessage(const QString& argument, const QString& reason);
 
 // The usage text of "--help": one line per switch.
 QString CommandLineHelp();

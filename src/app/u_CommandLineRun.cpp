@@ -59,29 +59,41 @@ class TStdErrDiagnostics : public ILogDiagnostics {
  public:
   explicit TStdErrDiagnostics(TTerminalProgress* progress) : progress_(progress) {}
   // The script the next messages are about; its path as the user sees it.
-  void SetScript(const QString& script) {
-    const QString relative = QDir::current().relativeFilePath(script);
-    file_ = relative.startsWith(QLatin1String("../")) ? script : relative;
-  }
+  void SetScript(const QString& script) { file_ = Shown(script); }
   int ErrorCount() const { return errors_; }
+  // "/STRICT": warnings count as errors do.
+  void SetStrict(bool strict) { strict_ = strict; }
   void Diagnostic(bool warning, const QString& origin, const QString& message) override {
-    if (!warning) ++errors_;
+    // A line of an INCLUDE file is named by that file and its own line.
+    const QString place = OriginPlace(origin);
+    const qsizetype colon = place.lastIndexOf(u':');
     bool numeric = false;
-    origin.toInt(&numeric);
+    OriginLine(origin).toInt(&numeric);
     QString line = file_;
-    if (numeric) line += u':' + origin;
+    if (colon > 0)
+      line = Shown(place.left(colon)) + place.mid(colon);
+    else if (numeric)
+      line += u':' + OriginLine(origin);
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
-    if (!numeric && !origin.isEmpty()) line += origin + QStringLiteral(": ");
+    if (!numeric && colon <= 0 && !origin.isEmpty()) line += origin + QStringLiteral(": ");
     line += TLog::ShownText(message);
+    if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
   }
 
  private:
+  // A path as the user sees it: relative to the current folder when it lies below it.
+  static QString Shown(const QString& path) {
+    const QString relative = QDir::current().relativeFilePath(path);
+    return relative.startsWith(QLatin1String("../")) ? path : relative;
+  }
+
   TTerminalProgress* progress_;
   QString file_;
   int errors_ = 0;
+  bool strict_ = false;
 };
 
 QString WithoutExtension(const QString& path) {
@@ -159,6 +171,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   options.Range = command_.Range;
   options.Dpi = command_.Dpi;
   options.Oversample = command_.Oversample;
+  options.NameLabel = command_.NameLabel;
   options.InstanceId = command_.InstanceId;
   options.BoxHints = command_.BoxHints;
   // The per-card files are encoded, and the PDF's pages painted, while
@@ -189,6 +202,7 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
       ValidateAndBuildSections(script, options, command_.CycleBuild, log_, run, mergeFailed);
   if (cardFiles_) cardFiles_->Finish();
   if (pdfPages_) pdfPages_->Finish();
+  if (built == TScriptRunResult::BadSwitch) return kExitOutputFailed;
   if (built != TScriptRunResult::Built || StopSignalReceived()) return kExitNotBuilt;
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
@@ -255,7 +269,15 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       return true;
     }
     case ACTION_CANVAS: {
-      const QString file = WithoutExtension(script) + QStringLiteral("_0.png");
+      // Into the "/OUTPUT=" folder, which is the script's own when none was given.
+      const QString file =
+          command_.OutputFolder.isEmpty()
+              ? WithoutExtension(script) + QStringLiteral("_0.png")
+              : QDir(command_.OutputFolder).filePath(QFileInfo(script).completeBaseName() + QStringLiteral("_0.png"));
+      if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        log_.Add(QStringLiteral("Unable to create folder <") + QFileInfo(file).absolutePath() + u'>');
+        return false;
+      }
       TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
       if (canvas.IsEmpty()) {
         log_.Add(QStringLiteral("Unable to create <") + file + QStringLiteral(">: the deck has no canvas"));
@@ -313,6 +335,18 @@ int RunAutoLayout(const TCommandLine& command, TLog& log) {
   return deck->Validated ? kExitOk : kExitNotBuilt;
 }
 
+// Why no script was run, naming the arguments that were meant as one.
+QString NoScriptMessage(const QStringList& ignored) {
+  for (const QString& arg : ignored) {
+    if (arg.startsWith(QLatin1String("/[")) || arg.startsWith(QLatin1String("/("))) continue;
+    const QFileInfo info(arg);
+    if (info.isDir())
+      return QStringLiteral("<") + arg + QStringLiteral("> is a folder, not a script file: nothing was written.");
+    return QStringLiteral("The script file <") + arg + QStringLiteral("> does not exist: nothing was written.");
+  }
+  return QStringLiteral("No script file was given: nothing was written.");
+}
+
 }  // namespace
 
 // Prints the deck's pages straight to the default printer, or to the PDF
@@ -364,6 +398,7 @@ int RunCommandLine(const TCommandLine& command) {
   log.SetLines(&lines);
   log.SetDiagnostics(&diagnostics);
   diagnostics.SetScript(command.Script);
+  diagnostics.SetStrict(command.Strict);
   THeadlessUiHost host;
   host.SetLog(&log);
   IUiHost* previousHost = &UiHost();
@@ -413,7 +448,7 @@ int RunCommandLine(const TCommandLine& command) {
   } else if (command.AutoLayout != TAutoLayout::None && !command.Script.isEmpty()) {
     status = RunAutoLayout(command, log);
   } else if (command.Script.isEmpty()) {
-    log.Add(QStringLiteral("No script file was given (or it does not exist): nothing was written."));
+    log.Add(NoScriptMessage(command.Ignored));
     status = kExitNotBuilt;
   } else {
     status = run.RunScript(command.Script, command.Queue);

@@ -39,6 +39,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/ID=text", "instance id of a copy started by the program itself"},
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
+    {"/STRICT", "warnings fail the run as errors do: exit status 3"},
     {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
     {"/SHEETGRID=spec", "write a sheet layout for PAGE= as YAML: a grid (paper,width,height[,gap,margin,align,cuts])"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
@@ -83,7 +84,8 @@ std::string CommandLineHelpText() {
       "  2  an output could not be written, a switch is unknown, or no display\n"
       "     can be reached for the window\n"
       "  3  the outputs were written, but validation logged error lines\n"
-      "     (each also on standard error as \"deck.voz:4: error: ...\")\n"
+      "     (each also on standard error as \"deck.voz:4: error: ...\"), or\n"
+      "     warnings with /STRICT\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
       "log line, and F12 (Tools > Open Reference) opens the HTML manual,\n"
       "/usr/share/doc/plyvane/manual/index.html, in the desktop's browser; the guide's files\n"

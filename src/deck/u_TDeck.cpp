@@ -16,6 +16,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 // ---------------------------------------------------------------------------
 // The reset table
@@ -293,6 +294,10 @@ void TDeck::LoadLines(const QString& text) {
 }
 
 QString TDeck::LineReference(int index) const {
+  return OriginLine(LineOrigin(index));
+}
+
+QString TDeck::LineOrigin(int index) const {
   if (index < 0 || index >= LineOrigins.Count()) return QStringLiteral("0");
   return LineOrigins[index];
 }

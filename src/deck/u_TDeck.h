@@ -229,8 +229,12 @@ public:
   // Copies the editor's text into the working lines (no-break spaces become
   // blanks), each line's origin its 1-based editor line number.
   void LoadLines(const QString& text);
-  // The origin reference of a working line; "0" outside the list.
+  // The origin reference of a working line, its number alone; "0" outside the list.
   QString LineReference(int index) const;
+  // The same with the place of a line that an INCLUDE file gave (OriginPlace,
+  // foundation/u_TLog.h): what the passes that rebuild the lines carry over,
+  // and what messages name.
+  QString LineOrigin(int index) const;
 
   // ---- Frames, images, icons and other tables ----
   TListFrame Frames;

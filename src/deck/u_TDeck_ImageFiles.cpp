@@ -71,7 +71,7 @@ QString TDeck::FindImageFile(const QString& name) const {
 
 bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
   if (text.contains(GroupStartChar) || text.contains(GroupEndChar)) return true;
-  const QString origin = LineReference(lineIndex);
+  const QString origin = LineOrigin(lineIndex);
   const TStringListD items = SplitSequence(text);
   bool all = true;
   for (int i = 0; i < items.Count(); ++i) {
@@ -86,25 +86,25 @@ bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
       const QString path = ResolveFileName(WorkFolder, name);
       if (!path.isEmpty() && CreatePlaceholderImage(path, true, colors.Text, colors.Fill)) {
         MissingImages.AddObject(path, new TObjInt(int(FileCrc32(path))));
-        log.AddWithPrefix(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
+        log.AddLineMessage(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
         continue;
       }
     }
-    log.AddWithPrefix(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
+    log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }
   return all;
 }
 
 bool TDeck::CheckFilesExist(const QString& text, int lineIndex, TLog& log) {
-  const QString origin = LineReference(lineIndex);
+  const QString origin = LineOrigin(lineIndex);
   const TStringListD items = SplitSequence(text);
   bool all = true;
   for (int i = 0; i < items.Count(); ++i) {
     const QString name = items[i].trimmed();
     if (name.isEmpty() || HasBrace(name)) continue;
     if (!FindImageFile(name).isEmpty()) continue;
-    log.AddWithPrefix(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
+    log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;
   }
   return all;
@@ -121,7 +121,7 @@ void TDeck::AddUsedFile(const QString& file, const QString& directive, int line)
   int shown = line;
   if (line >= 0 && line < LineOrigins.Count()) {
     bool ok = false;
-    shown = LineOrigins[line].trimmed().toInt(&ok);
+    shown = LineReference(line).trimmed().toInt(&ok);
     if (!ok) shown = 0;
   }
   UsedFiles.AddObject(file, new TObjStringInt(directive, shown));

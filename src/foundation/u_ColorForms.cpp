@@ -87,6 +87,17 @@ std::optional<TColorForm> ReadShortHex(const QString& text) {
   return TColorForm{RGBColor(d[0] * 17, d[1] * 17, d[2] * 17), 255, TColorFormKind::ShortHex};
 }
 
+// "#RRGGBBAA": eight hexadecimal digits.
+std::optional<TColorForm> ReadHexWithAlpha(const QString& text) {
+  int d[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    d[i] = QStringView(text).mid(1 + 2 * i, 2).toInt(&ok, 16);
+    if (!ok || !text[1 + 2 * i].isLetterOrNumber() || !text[2 + 2 * i].isLetterOrNumber()) return std::nullopt;
+  }
+  return TColorForm{RGBColor(d[0], d[1], d[2]), d[3], TColorFormKind::HexWithAlpha};
+}
+
 // A whole decimal number (digits and at most one "."), or none.
 std::optional<double> ReadDecimal(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
@@ -138,7 +149,10 @@ std::optional<TColorForm> ReadFunctional(const QString& lower) {
 
 std::optional<TColorForm> ReadColorForm(const QString& text) {
   if (text.isEmpty() || text.size() > kMaxColorFormLength) return std::nullopt;
-  if (text[0] == QLatin1Char('#')) return text.size() == 4 ? ReadShortHex(text) : std::nullopt;
+  if (text[0] == QLatin1Char('#')) {
+    if (text.size() == 4) return ReadShortHex(text);
+    return text.size() == 9 ? ReadHexWithAlpha(text) : std::nullopt;
+  }
   const QString upper = UpperCase(text);
   const auto it = ColorNames().constFind(upper);
   if (it != ColorNames().constEnd()) return *it;
@@ -162,4 +176,12 @@ QString ColorFormsAsHex(const QString& text, bool withAlpha) {
     if (form && (withAlpha || form->alpha == 255)) item = QStringLiteral("#000000");
   }
   return items.join(QLatin1Char('|'));
+}
+
+bool HasTranslucentHexColor(const QString& text) {
+  for (const QString& item : text.split(QLatin1Char('|'))) {
+    const std::optional<TColorForm> form = item.size() == 9 ? ReadColorForm(item) : std::nullopt;
+    if (form && form->kind == TColorFormKind::HexWithAlpha && form->alpha != 255) return true;
+  }
+  return false;
 }

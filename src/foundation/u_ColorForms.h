@@ -13,13 +13,15 @@
 //   qualifier also in front ("deep sky blue", "burnt_orange" for
 //   "Orange (Burnt)");
 //   "#RGB", each digit doubled as CSS reads it ("#0F0" is "#00FF00");
+//   "#RRGGBBAA", eight hexadecimal digits, the last pair the opacity as CSS
+//   reads it ("#FF000080" is red at half opacity);
 //   "rgb(r g b)" and "rgba(r g b / a)" with channels 0..255 and an opacity
 //   0..1 or 0%..100% ("," may separate the numbers as well, in a quoted
 //   parameter).
-// A text of seven or more characters that starts with "#" is never such a
-// form: it keeps its own reading, colour letters and all.
+// Any other text of seven or more characters that starts with "#" is never
+// such a form: it keeps its own reading, colour letters and all.
 
-enum class TColorFormKind { Name, ShortHex, Functional };
+enum class TColorFormKind { Name, ShortHex, Functional, HexWithAlpha };
 
 struct TColorForm {
   TColor color;
@@ -39,3 +41,7 @@ QString ExpandColorForm(const QString& text);
 // parameters judge the rest. Forms that are not opaque count only with
 // `withAlpha` (the fill colours, whose drawing blends).
 QString ColorFormsAsHex(const QString& text, bool withAlpha);
+
+// True when a "|" item of the text is "#RRGGBBAA" with an opacity below FF:
+// a colour that only the parameters that blend (the fills) can draw.
+bool HasTranslucentHexColor(const QString& text);

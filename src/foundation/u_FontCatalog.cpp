@@ -222,9 +222,30 @@ QString FirstInstalledFamily(const QString& list, const std::function<QString(co
 }
 
 bool IsFontFamilyListLine(const QString& keyword, const QString& params) {
-  if (!SameText(keyword.trimmed(), QLatin1String("FONT"))) return false;
-  const qsizetype comma = params.indexOf(QLatin1Char(','));
-  const QString family = comma < 0 ? params : params.left(comma);
+  const QString key = keyword.trimmed();
+  const bool font = SameText(key, QLatin1String("FONT"));
+  if (!font && !SameText(key, QLatin1String("FONTRANGE")) && !SameText(key, QLatin1String("HTMLFONT"))) return false;
+  const QStringList parts = params.split(QLatin1Char(','));
+  const qsizetype at = font ? 0 : 1;
+  if (parts.size() <= at) return false;
+  const QString& family = parts[at];
   if (!family.contains(QLatin1Char(';')) || family.contains(QLatin1Char('"'))) return false;
-  return comma < 0 || !params.mid(comma).contains(QLatin1Char(';'));
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    if (i != at && parts[i].contains(QLatin1Char(';'))) return false;
+  if (font) return true;
+  // FONTRANGE's ";" may join a font and its size into a group picked per
+  // card ("Arial;12|Serif;14"): a list holds names only.
+  for (const QString& item : family.split(QLatin1Char(';'))) {
+    bool number = false;
+    item.trimmed().toDouble(&number);
+    if (number || item.trimmed().isEmpty() || item.contains(QLatin1Char('{')) || item.contains(QLatin1Char('[')) ||
+        item.contains(QLatin1Char('|')))
+      return false;
+  }
+  return true;
+}
+
+QString ListedFamily(const QString& list, const std::function<QString(const QString&)>& map) {
+  const QString installed = FirstInstalledFamily(list, map);
+  return installed.isEmpty() ? map(FontFamilyListItems(list).value(0)) : installed;
 }

@@ -76,4 +76,9 @@ QString FirstInstalledFamily(const QString& list, const std::function<QString(co
 // parameter (unquoted) holds the ";" and no later parameter holds one. The
 // ";" of other lines keep their meaning (groups of parameters picked per
 // card); FONT's first parameter never was one of those groups.
+// FONTRANGE and HTMLFONT take such a list as their second parameter, a
+// FONTRANGE list holding names only (no number, label or "|" sequence).
 bool IsFontFamilyListLine(const QString& keyword, const QString& params);
+// The family a list draws with: its first installed family, or its first
+// family (mapped) when none is installed.
+QString ListedFamily(const QString& list, const std::function<QString(const QString&)>& map);

@@ -30,7 +30,7 @@ thread_local bool tNestingReported = false;
 thread_local QString tTopExpression;
 
 TScriptLogSink& LogSink() {
-  static TScriptLogSink sink;
+  thread_local TScriptLogSink sink;
   return sink;
 }
 
@@ -510,6 +510,14 @@ double EvalBracedExpression(const QString& text, TarCounters& counters) {
 
 void SetScriptLogSink(TScriptLogSink sink) {
   LogSink() = std::move(sink);
+}
+
+TScriptLogScope::TScriptLogScope(TScriptLogSink sink) : previous_(std::move(LogSink())) {
+  LogSink() = std::move(sink);
+}
+
+TScriptLogScope::~TScriptLogScope() {
+  LogSink() = std::move(previous_);
 }
 
 void ScriptLogLine(const QString& line) {

@@ -28,6 +28,18 @@ double EvalBracedExpression(const QString& text, TarCounters& counters);
 // endless (dice that roll themselves, labels that contain themselves) and
 // report them as one line each through this sink. The engine connects it to
 // the build log; without a sink the line goes to Qt's warning output.
+// The sink belongs to the thread that sets it.
 using TScriptLogSink = std::function<void(const QString& line)>;
 void SetScriptLogSink(TScriptLogSink sink);
 void ScriptLogLine(const QString& line);
+// Sets the sink while it lives and puts the one before back.
+class TScriptLogScope {
+ public:
+  explicit TScriptLogScope(TScriptLogSink sink);
+  ~TScriptLogScope();
+  TScriptLogScope(const TScriptLogScope&) = delete;
+  TScriptLogScope& operator=(const TScriptLogScope&) = delete;
+
+ private:
+  TScriptLogSink previous_;
+};

@@ -156,6 +156,8 @@ bool HashGroupsAreColors(const QString& upper) {
 bool ColorCharsAllowed(const QString& text, const QString& set) {
   const QString upper = UpperCase(text);
   if (upper.isEmpty() || HasBrace(upper)) return true;
+  // A colour with an opacity is drawn only where the drawing blends.
+  if (HasTranslucentHexColor(upper)) return false;
   const QString hex = ColorFormsAsHex(upper, false);
   return EveryCharIn(hex, set) && HashGroupsAreColors(hex);
 }

@@ -16,6 +16,10 @@ inline constexpr int MaxCardCount = MaxRangeCards;
 // build keeps layers and working copies of it, several times that.
 inline constexpr qint64 MaxBitmapSide = 32767;
 inline constexpr qint64 MaxBitmapPixels = qint64(100) * 1000 * 1000;
+// A bitmap of w x h pixels is one memory can hold.
+inline constexpr bool BitmapFitsLimits(double w, double h) {
+  return w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels);
+}
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

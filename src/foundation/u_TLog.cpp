@@ -18,11 +18,21 @@ void TLog::Add(const QString& message) {
   messages_.append(message);
 }
 
+QString OriginLine(const QString& origin) {
+  const qsizetype mark = origin.indexOf(QChar(kOriginPlaceMark));
+  return mark < 0 ? origin : origin.left(mark);
+}
+
+QString OriginPlace(const QString& origin) {
+  const qsizetype mark = origin.indexOf(QChar(kOriginPlaceMark));
+  return mark < 0 ? QString() : origin.mid(mark + 1);
+}
+
 void TLog::AddWithPrefix(const QString& message, const QString& prefix) {
   if (prefix.isEmpty()) {
     Add(message);
   } else {
-    Add(prefix.trimmed() + QStringLiteral(": ") + message);
+    Add(OriginLine(prefix).trimmed() + QStringLiteral(": ") + message);
   }
 }
 
@@ -33,7 +43,30 @@ void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool war
   }
   if (!enabled_ || UiHost().IsQuiet()) return;
   diagnostics_->Diagnostic(warning, prefix.trimmed(), message);
-  messages_.append(prefix.isEmpty() ? message : prefix.trimmed() + QStringLiteral(": ") + message);
+  const QString line = OriginLine(prefix).trimmed();
+  messages_.append(line.isEmpty() ? message : line + QStringLiteral(": ") + message);
+}
+
+void TLog::AddLineMessage(const QString& message, const QString& origin) {
+  bool numeric = false;
+  OriginLine(origin).trimmed().toInt(&numeric);
+  if (numeric)
+    AddDiagnostic(message, origin, LineMessageIsWarning(message));
+  else
+    AddWithPrefix(message, origin);
+}
+
+bool LineMessageIsWarning(const QString& message) {
+  static const char* const kWarnings[] = {"Warning",
+                                          "Create placeholder image",
+                                          "Inkscape executable path not set",
+                                          "Inkscape exe path not set",
+                                          "Ghostscript executable path not set",
+                                          "Pattern count limited",
+                                          "More than "};
+  for (const char* opening : kWarnings)
+    if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 void TLog::AddSeparator() {

@@ -22,12 +22,23 @@ class IStatusLabel {
   virtual void SetHint(const QString& hint) = 0;
 };
 
+// An origin reference names a script line by its number ("12"); a line that
+// an INCLUDE file gave also names its own place after kOriginPlaceMark
+// ("12" mark "/decks/rules.voz:3"): the INCLUDE line's number and the file
+// and line it came from. The log shows the number alone.
+inline constexpr char16_t kOriginPlaceMark = u'\x1F';
+// The number part of an origin reference, and the place part (empty for a
+// line of the script itself).
+QString OriginLine(const QString& origin);
+QString OriginPlace(const QString& origin);
+
 // Where a script's messages go, besides the log, with their line and kind:
 // the command line writes them as compilers do ("deck.voz:4: error: ...").
 class ILogDiagnostics {
  public:
   virtual ~ILogDiagnostics() = default;
-  // `origin`: the line reference the message is prefixed with in the log.
+  // `origin`: the line reference the message is prefixed with in the log,
+  // with its place when the line came from an INCLUDE file.
   virtual void Diagnostic(bool warning, const QString& origin, const QString& message) = 0;
 };
 
@@ -78,6 +89,10 @@ class TLog {
   // A message about one script line: logged as AddWithPrefix; with
   // diagnostics set, they show it in place of the shown lines.
   void AddDiagnostic(const QString& message, const QString& prefix, bool warning);
+  // A message the build or a label function gives about the script line
+  // `origin` (its number as LineReference gives it): a diagnostic, a warning
+  // when LineMessageIsWarning says so; without a line number, AddWithPrefix.
+  void AddLineMessage(const QString& message, const QString& origin);
   // Not owned; may be absent.
   void SetDiagnostics(ILogDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
   void AddSeparator();
@@ -101,6 +116,11 @@ class TLog {
   QStringList messages_;
   bool enabled_ = true;
 };
+
+// A message about a line that leaves the output as the script asks for it
+// or as the user chose ("Warning - ...", a placeholder for a missing
+// picture, a fallback engine); other line messages are errors.
+bool LineMessageIsWarning(const QString& message);
 
 // Adds the line to the log, where there is one.
 void LogTo(TLog* log, const QString& line);

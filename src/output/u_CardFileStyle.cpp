@@ -309,7 +309,9 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
     } else if (QFileInfo(file).isRelative() && !deck.WorkFolder.isEmpty()) {
       file = QDir(deck.WorkFolder).filePath(file);
     }
-    const QString prefix = r.Origin + QStringLiteral(": ");
+    const auto say = [&](const QString& message) {
+      if (log) log->AddLineMessage(message, r.Origin);
+    };
     // The deck's CARDFILESTYLE, with the hand's own corner radius.
     TCardFileStyle fileStyle = DeckExtras(deck).FileStyle;
     if (r.Radius >= 0) fileStyle.Radius = r.Radius;
@@ -319,18 +321,18 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
     for (int card : rows) {
       if (!range.isEmpty() && !IsCardInRange(range, card, deckSize)) continue;
       if (cards.size() >= MaxDeckPictureCards) {
-        LogTo(log, prefix + QStringLiteral("More than %1 cards, the first %1 are shown").arg(MaxDeckPictureCards));
+        say(QStringLiteral("More than %1 cards, the first %1 are shown").arg(MaxDeckPictureCards));
         break;
       }
       const QImage image = StoredCardImage(deck, card);
       if (image.isNull()) continue;
       const QImage trimmed = TrimmedCardPicture(image, r.Trim * dpi / 2.54);
       if (r.Trim > 0 && trimmed.size() == image.size() && cards.isEmpty())
-        LogTo(log, prefix + QStringLiteral("The trim leaves nothing of the cards: they are shown whole"));
+        say(QStringLiteral("The trim leaves nothing of the cards: they are shown whole"));
       cards.append(trimmed);
     }
     if (cards.isEmpty()) {
-      LogTo(log, prefix + QStringLiteral("No built card to show"));
+      say(QStringLiteral("No built card to show"));
       LogTo(log, OutputNotSaved(file));
       continue;
     }
@@ -342,7 +344,7 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
                          : HandPicture(cards, r.Angle, style);
     if (!picture.isNull() && !r.Fill.isEmpty()) picture = FilledPicture(picture, ColorToQRgb(deck.ParseColor(r.Fill)));
     if (picture.isNull()) {
-      LogTo(log, prefix + QStringLiteral("The picture is too large"));
+      say(QStringLiteral("The picture is too large"));
       LogTo(log, OutputNotSaved(file));
       continue;
     }

@@ -9,7 +9,10 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_Float.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_TLog.h"
 
 namespace {
@@ -20,6 +23,28 @@ std::unique_ptr<TDMData> CreateStore(const QString& instanceId) {
   settings.storageKind = ReadSetting(QStringLiteral("main"), QStringLiteral("dbtype"), 1);
   settings.storeFolder = ReadSettingString(QStringLiteral("main"), QStringLiteral("dbpath"), AppDataFolder());
   return std::make_unique<TDMData>(1, instanceId, settings);
+}
+
+// Why the command line's values do not suit the validated deck; empty when
+// they do. The resolution and factor are checked as validation checks the
+// script's own: the card and canvas bitmaps must be ones memory can hold.
+QString SwitchProblem(const TDeck& deck, const TScriptRunOptions& options) {
+  if (!options.NameLabel.isEmpty() && !deck.HasLabel(AddSquareBrackets(options.NameLabel)))
+    return QStringLiteral("plyvane: bad value in switch '/NAME=") + options.NameLabel +
+           QStringLiteral("': the script has no label ") + AddSquareBrackets(options.NameLabel);
+  if (options.Dpi == 0 && options.Oversample == 1.0) return QString();
+  const TDeckGeometry& g = deck.Geometry;
+  const double dpi = options.Dpi != 0 ? options.Dpi : g.Dpi;
+  const double scale = dpi / 2.54 * std::max(options.Oversample != 1.0 ? options.Oversample : g.Oversample, 1.0);
+  if (BitmapFitsLimits(g.CardWidth * scale, g.CardHeight * scale) &&
+      BitmapFitsLimits(g.CanvasWidth * scale, g.CanvasHeight * scale))
+    return QString();
+  const QString argument = options.Dpi != 0 ? QStringLiteral("/DPI=") + QString::number(options.Dpi)
+                                            : QStringLiteral("/OVERSAMPLE=") + FloatToStrG(options.Oversample);
+  return QStringLiteral("plyvane: bad value in switch '") + argument +
+         QStringLiteral("': the card bitmap would be too large at this resolution, at most ") +
+         QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
+         QString::number(MaxBitmapPixels / 1000000) + QStringLiteral(" million pixels");
 }
 
 }  // namespace
@@ -61,6 +86,10 @@ TScriptRunResult BuildValidatedRun(const QString& script, const TScriptRunOption
   if (!deck.Validated) {
     log.Add(QStringLiteral("<") + script + QStringLiteral("> is not valid: nothing was written."));
     return TScriptRunResult::NotValid;
+  }
+  if (const QString problem = SwitchProblem(deck, options); !problem.isEmpty()) {
+    log.Add(problem);
+    return TScriptRunResult::BadSwitch;
   }
   // The command line's values win over what validation took from the script.
   TDMData* store = deck.Store();

@@ -19,6 +19,7 @@ struct TScriptRunOptions {
   QString Range;         // "/RANGE=": the cards built and written
   int Dpi = 0;           // 0: as the script says
   double Oversample = 1.0;
+  QString NameLabel;     // "/NAME=": a label the script must define
   QString InstanceId;    // names the card store
   bool BoxHints = false;  // "/HINTS": text and picture boxes outlined on the cards
   // Per-card files written while the cards are drawn (not owned; a single
@@ -34,7 +35,9 @@ struct TScriptRun {
   std::unique_ptr<TEngine> Engine;
 };
 
-enum class TScriptRunResult { Built, Unreadable, NotValid, NotBuilt };
+// BadSwitch: a command-line value does not suit the validated script (an
+// unknown "/NAME=" label, a "/DPI=" past the largest bitmap); nothing was built.
+enum class TScriptRunResult { Built, Unreadable, NotValid, NotBuilt, BadSwitch };
 
 // Reads, validates and builds the script; messages go to the log.
 TScriptRunResult ValidateAndBuild(const QString& script, const TScriptRunOptions& options, TLog& log, TScriptRun& run);

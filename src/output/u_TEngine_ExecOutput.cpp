@@ -223,7 +223,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   // The picture as saved is a bitmap like any other: past the bounds it is
   // refused before it is made.
   if (width > MaxBitmapSide || height > MaxBitmapSide || SaturatingMul(width, height) > MaxBitmapPixels) {
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(QStringLiteral("The picture of %1 x %2 pixels is too large: <").arg(width).arg(height) + file +
             QStringLiteral("> not saved"));
     return true;
@@ -290,7 +290,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QString folder = QFileInfo(writeName).absolutePath();
   if (!QDir().mkpath(folder)) {
     NoteOutputFailed();
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(QStringLiteral("Unable to create folder <") + folder + QStringLiteral(">: <") + finalName +
             QStringLiteral("> not saved"));
     return true;
@@ -315,7 +315,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (format == TImageFormat::Png) {
     if (!mask.isEmpty()) {
       if (!ApplyMask(picture, mask)) {
-        SetEngineText(deck.LineReference(lineIndex));
+        SetEngineText(deck.LineOrigin(lineIndex));
         LogLine(QStringLiteral("Mask file does not contain transparency info."));
         picture = picture.convertToFormat(QImage::Format_ARGB32);
       }
@@ -344,7 +344,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   QString error;
   if (!WriteImageFile(picture, writeName, format, options, &error)) {
     NoteOutputFailed();
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(error);
     return true;
   }
@@ -359,7 +359,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     QFile::remove(finalName);
     if (!QFile::rename(writeName, finalName)) {
       NoteOutputFailed();
-      SetEngineText(deck.LineReference(lineIndex));
+      SetEngineText(deck.LineOrigin(lineIndex));
       LogLine(QStringLiteral("Unable to create <") + finalName + u'>');
       return true;
     }

@@ -62,10 +62,11 @@ TEST(E2eHostileInputs, PipesDevicesBombsAndHugeSizesEndWithTheFileNamed) {
       {"link_zero.voz", TData::None, nullptr, 1, "Unable to read linked file </dev/zero>: not a regular file"},
       {"include_fifo.voz", TData::Fifo, "fifo.voz", 1, "fifo.voz>: not a regular file"},
       {"include_zero.voz", TData::None, nullptr, 1, "Unable to read include file </dev/zero>: not a regular file"},
-      {"infofields_fifo.voz", TData::Fifo, "fifo.csv", 0, "fifo.csv>: not a regular file"},
+      // A file a line cannot read is an error of that line: status 3.
+      {"infofields_fifo.voz", TData::Fifo, "fifo.csv", 3, "fifo.csv>: not a regular file"},
       {"modulepdf_device.voz", TData::None, nullptr, kAnyExit, "Unable to read </dev/urandom>: not a regular file"},
-      {"htmlfile_zero.voz", TData::None, nullptr, 0, "Cannot read the HTML text file </dev/zero>"},
-      {"rtffile_zero.voz", TData::None, nullptr, 0, "Cannot read the RTF text file </dev/zero>: not a regular file"},
+      {"htmlfile_zero.voz", TData::None, nullptr, 3, "Cannot read the HTML text file </dev/zero>"},
+      {"rtffile_zero.voz", TData::None, nullptr, 3, "Cannot read the RTF text file </dev/zero>: not a regular file"},
       {"link_shared_string.voz", TData::Generated, "xlsx/shared_string_bomb.xlsx", 1,
        "shared_string_bomb.xlsx>: Part xl/sharedStrings.xml unpacks to"},
       {"link_repeat.voz", TData::Generated, "ods/repeat_bomb.ods", 1,
@@ -133,7 +134,8 @@ TEST(E2eHostileInputs, ATextPastWhatACardShowsIsNotLaidOut) {
     script.write("LINK=values.csv\nCARDSIZE=6,9\nDPI=50\nFONT=Arial,8,,#000000\nTEXT=1,[Value],0,0,6,9\n");
     script.close();
     const ProgramRun run = RunPlyvane({script.fileName(), QStringLiteral("/EXEC")}, QString(), 120000);
-    EXPECT_EQ(run.exitCode, 0) << run.stdErr.left(2000).toStdString();
+    // The line not drawn is an error of the build.
+    EXPECT_EQ(run.exitCode, 3) << run.stdErr.left(2000).toStdString();
     EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.said))) << run.stdErr.left(2000).toStdString();
   }
 }
@@ -189,10 +191,10 @@ TEST(E2eHostileInputs, PagePicturesAndCopiedAreasPastTheBitmapBoundsAreRefusedOn
       {"page of ten metres", "CARDS=1\nCARDSIZE=6,9\nDPI=40\nPAGE=1000,1000,PORTRAIT\nSAVEPAGES=big.png\n", 1,
        "deck.voz:5: error: The page picture is too large at this resolution"},
       // COPY's area is bounded by the card it copies from; the card is built.
-      {"copy from a box of a kilometre", "CARDS=1\nCARDSIZE=6,9\nDPI=300\nCOPY=1,0,0,100000,100000,0,0,6,9\n", 0,
-       "4: Copy area has no size or is too large"},
-      {"copy kept for a box of a kilometre", "CARDS=2\nCARDSIZE=6,9\nDPI=300\nCOPY=1|2,0,0,6,9,0,0,100000,100000\n", 0,
-       "4: Copy area has no size or is too large"},
+      {"copy from a box of a kilometre", "CARDS=1\nCARDSIZE=6,9\nDPI=300\nCOPY=1,0,0,100000,100000,0,0,6,9\n", 3,
+       "deck.voz:4: error: Copy area has no size or is too large"},
+      {"copy kept for a box of a kilometre", "CARDS=2\nCARDSIZE=6,9\nDPI=300\nCOPY=1|2,0,0,6,9,0,0,100000,100000\n", 3,
+       "deck.voz:4: error: Copy area has no size or is too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

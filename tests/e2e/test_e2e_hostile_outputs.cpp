@@ -60,7 +60,7 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
   const struct {
     const char* script;
     QStringList data;  // files the script reads, beside it
-    int exitCode;      // 2: an output the script asked for was refused
+    int exitCode;      // 2: an output the script asked for was refused; 3: a line's error
     const char* said;  // in the log
   } cases[] = {
       {"out_savelabel_self.voz", {}, 2, "out_savelabel_self.voz> is the script or a file it reads"},
@@ -70,9 +70,10 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
       {"out_modulepdf_self.voz", {}, 2, "out_modulepdf_self.voz> is the script or a file it reads"},
       {"out_log_self.voz", {}, 2, "out_log_self.voz> is the script or a file it reads"},
       {"out_save_input_image.voz", {"out_pic.png"}, 2, "out_pic.png> is the script or a file it reads"},
-      // With no label to write, an existing file keeps what it holds.
-      {"out_savelabel_nolabel.voz", {}, 0, "SAVELABEL: no label to write"},
-      {"out_savelabel_slip.voz", {"out_slip.csv"}, 0, "SAVELABEL: no label to write"},
+      // With no label to write, an existing file keeps what it holds; the
+      // line's error makes the status 3.
+      {"out_savelabel_nolabel.voz", {}, 3, "SAVELABEL: no label to write"},
+      {"out_savelabel_slip.voz", {"out_slip.csv"}, 3, "SAVELABEL: no label to write"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -120,11 +120,12 @@ TEST(E2eHtmlDirectives, FittedTextTakesTheLargestSizeThatFits) {
 TEST(E2eHtmlDirectives, LinesThatCannotBeDrawnAsAskedSaySo) {
   const QString script = CopyDataFile(QStringLiteral("e2e/htmlmsg.voz"), QStringLiteral("htmlmsg"));
   const ProgramRun run = Build(script, ConfigWith(QStringLiteral("msgconfig"), ""));
-  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  // Each is an error of the build, on its line.
+  ASSERT_EQ(run.exitCode, 3) << run.stdErr.toStdString();
   for (const char* line :
-       {"4: To adjust font size, you must use a font tag defined by a HTMLFONT line",
-        "6: The J flag cannot be used with the internal engine in HTMLTEXT", "7: Font tag <NOPE> not found",
-        "8: Missing HTML text file <a.html>", "9: Missing RTF text file <a.rtf>"})
+       {"htmlmsg.voz:4: error: To adjust font size, you must use a font tag defined by a HTMLFONT line",
+        "htmlmsg.voz:6: error: The J flag cannot be used with the internal engine in HTMLTEXT", "htmlmsg.voz:7: error: Font tag <NOPE> not found",
+        "htmlmsg.voz:8: error: Missing HTML text file <a.html>", "htmlmsg.voz:9: error: Missing RTF text file <a.rtf>"})
     EXPECT_TRUE(run.stdErr.contains(QString::fromUtf8(line))) << line << "\n" << run.stdErr.toStdString();
 }
 
@@ -261,8 +262,9 @@ TEST(E2eHtmlDirectives, RichTextFromAFileAndFromTheLine) {
   const QString folder = QFileInfo(script).absolutePath();
   ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("e2e/rtfwriter.rtf")), folder + QStringLiteral("/rtfwriter.rtf")));
   const ProgramRun run = Build(script, ConfigWith(QStringLiteral("rtfconfig"), ""));
-  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("6: Missing RTF text file <a.rtf>"))) << run.stdErr.toStdString();
+  ASSERT_EQ(run.exitCode, 3) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("rtftext.voz:6: error: Missing RTF text file <a.rtf>")))
+      << run.stdErr.toStdString();
 
   const QImage page(folder + QStringLiteral("/rtftext_1.png"));
   ASSERT_EQ(page.size(), QSize(400, 200));

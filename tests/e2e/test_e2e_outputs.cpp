@@ -298,7 +298,7 @@ TEST(E2eFailures, NothingIsWrittenAndTheStatusSaysWhy) {
     const char* message;
   } cases[] = {
       {"invalid script", "invalid.voz", {"/CREATEPNG"}, false, "not valid"},
-      {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "No script file"},
+      {"no script", nullptr, {"/CREATEPNG", "/home/nobody/none.voz"}, false, "</home/nobody/none.voz> does not exist"},
       {"zero card size", "zerosize.voz", {"/CREATEPDF"}, false, "greater than zero"},
       {"folder is a file",
        "deck.voz",
@@ -1047,7 +1047,8 @@ TEST(E2eThreads, CardsWhosePictureCannotBeReadSaySoInEveryProcess) {
         plyvane::test::RunPlyvaneWith({script, QStringLiteral("/CREATEPNG")},
                                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
                                        {QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config")}});
-    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    // A card without its picture is an error of the build.
+    ASSERT_EQ(run.exitCode, 3) << run.stdErr.toStdString();
     EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process"))) << run.stdErr.toStdString();
     int drawn = 0;
     for (int card = 1; card <= 40; ++card) {
@@ -1058,7 +1059,8 @@ TEST(E2eThreads, CardsWhosePictureCannotBeReadSaySoInEveryProcess) {
     EXPECT_EQ(drawn, c.drawn);
     const QStringList lines = run.stdErr.split(u'\n');
     const auto said = [&](const QString& message) {
-      return lines.filter(QRegularExpression(QStringLiteral("^\\d+: ") + QRegularExpression::escape(message))).size();
+      return lines.filter(QRegularExpression(QStringLiteral("^\\S+:\\d+: error: ") + QRegularExpression::escape(message)))
+          .size();
     };
     const qsizetype cut = said(QStringLiteral("Image corrupted <") + folder + QStringLiteral("/picture.png>"));
     const qsizetype gone = said(QStringLiteral("Missing image file <picture.png>"));

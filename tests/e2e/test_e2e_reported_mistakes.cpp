@@ -179,7 +179,8 @@ TEST(E2eReportedMistakes, ColoursThatAreNoColourFormAreRefused) {
                {"#ffff00000000", false},
                {"#FF00001", false},
                {"#ff8000", true},
-               {"#0000FF80", true},
+               {"#0000FF80", false},  // a text colour cannot be drawn with an opacity
+               {"#0000FFFF", true},
                {"#F80", true},
                {"red", true},
                {"#LLLLLL", true},

@@ -38,6 +38,7 @@
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
+#include "foundation/u_TLog.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
@@ -223,8 +224,17 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
 // The copies' lines about their cards, in card order after those this
 // process logged for its own.
 void LogCopiesCardLines(TEngine& engine, const std::vector<TPartCopy>& copies) {
+  // A copy's message about a line, "deck.voz:12: error: ...", is this
+  // process's message about that line, and counts as one.
+  static const QRegularExpression diagnostic(QStringLiteral("^.+?:(\\d+): (error|warning): (.*)$"));
   for (const TPartCopy& copy : copies) {
-    for (const QString& line : copy.CardLines) engine.LogPlain(line);
+    for (const QString& line : copy.CardLines) {
+      const QRegularExpressionMatch m = diagnostic.match(line);
+      if (m.hasMatch() && engine.Log())
+        engine.Log()->AddDiagnostic(m.captured(3), m.captured(1), m.captured(2) == QLatin1String("warning"));
+      else
+        engine.LogPlain(line);
+    }
     if (copy.CardLinesLeftOut > 0)
       engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") +
                       QString::number(copy.CardLinesLeftOut) + QStringLiteral(" more lines about its cards not shown"));

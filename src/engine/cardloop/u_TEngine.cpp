@@ -7,7 +7,7 @@
 TEngine::TEngine(TLog* log) : log_(log) {}
 
 void TEngine::LogLine(const QString& message) const {
-  if (log_) log_->AddWithPrefix(message, engineText_);
+  if (log_) log_->AddLineMessage(message, engineText_);
 }
 
 void TEngine::LogPlain(const QString& message) const {

@@ -23,6 +23,7 @@
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Convert.h"
+#include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Vocabulary.h"
@@ -458,6 +459,8 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
 
 void TEngine::BuildDeck(TDeck& deck) {
   TBuildRun run;
+  // Loops the evaluator stops are reported on the line being drawn.
+  const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
   run.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();

@@ -202,11 +202,17 @@ void DrawBoxHints(TDeck& deck, bool done) {
 // editor's caret line (or the nearest line above it that made one); none
 // when no such line exists.
 int PartialLineCount(const TDeck& deck) {
-  for (int origin = deck.Editor()->CaretLine() + 1; origin >= 2; --origin) {
-    const int i = deck.LineOrigins.IndexOf(QString::number(origin));
-    if (i >= 0) return i + 1;
+  const int caret = deck.Editor()->CaretLine() + 1;
+  int best = 1, first = -1;
+  for (int i = 0; i < deck.LineOrigins.Count(); ++i) {
+    bool ok = false;
+    const int origin = deck.LineReference(i).toInt(&ok);
+    if (ok && origin > best && origin <= caret) {
+      best = origin;
+      first = i;
+    }
   }
-  return 0;
+  return first + 1;
 }
 
 // One item of a FOR line, its value for this card, rounded.
@@ -331,7 +337,7 @@ class TLineRunner {
     bool expanded = false;
     auto expand = [&] {
       if (mayExpand && !DMBase().IsCommentLine(params) && parsed.callsFunction) {
-        engine_.SetEngineText(deck_.LineReference(m));
+        engine_.SetEngineText(deck_.LineOrigin(m));
         params = engine_.ExpandFunctions(deck_, params);
         expanded = true;
       }
@@ -356,7 +362,7 @@ class TLineRunner {
     } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
       run_.CopiesPending = true;
     } else if (const TExecHandler* handler = table_.Handler(position)) {
-      engine_.SetEngineText(deck_.LineReference(m));
+      engine_.SetEngineText(deck_.LineOrigin(m));
       TExecCall call;
       call.Target = &deck_.TargetBitmap();
       call.Deck = &deck_;

@@ -187,7 +187,7 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   const QString refusal = OutputRefusal(file);
   if (!refusal.isEmpty()) {
     NoteOutputFailed();
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(QStringLiteral("LOG: ") + refusal);
     return;
   }
@@ -213,7 +213,7 @@ void TEngine::ExecLOG(TDeck& deck, const QString& params, int card, int lineInde
   // disk leaves the old log as it was, never a cut-off tail.
   QString error;
   if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !WriteTextFileAtomic(file, content, format, &error)) {
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(OutputNotSaved(file) + (error.isEmpty() ? QString() : u' ' + error));
     return;
   }

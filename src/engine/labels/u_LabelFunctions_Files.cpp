@@ -389,8 +389,8 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
     // the file: with nothing to write, nothing is written.
     if (rows.isEmpty()) {
       if (log)
-        log->AddWithPrefix(QStringLiteral("SAVELABEL: no label to write, <") + file + QStringLiteral("> not written"),
-                           origin);
+        log->AddLineMessage(QStringLiteral("SAVELABEL: no label to write, <") + file + QStringLiteral("> not written"),
+                            origin);
       return;
     }
     QString error = OutputRefusal(file);
@@ -407,7 +407,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
       if (error.isEmpty()) error = QStringLiteral("Unable to write <") + file + u'>';
     }
     NoteOutputFailed();
-    if (log) log->AddWithPrefix(QStringLiteral("SAVELABEL: ") + error, origin);
+    if (log) log->AddLineMessage(QStringLiteral("SAVELABEL: ") + error, origin);
   };
   // Validating a script writes nothing: the file is written when the valid
   // script is built.
@@ -572,7 +572,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
     TLog* log = engine.Log();
     DeferOutput(QStringLiteral("IMAGECREATE\n") + key, [=]() {
       const auto say = [&](const QString& message) {
-        if (log) log->AddWithPrefix(message, origin);
+        if (log) log->AddLineMessage(message, origin);
       };
       if (!MakeCreatedImage(given, script, folder, params, image, say)) NoteOutputFailed();
     });

@@ -83,7 +83,7 @@ bool TEngine::JoinMultiLineValues(TDeck& deck, int step) {
     }
     lines.Put(i, joined);
     if (!closed) {
-      SetEngineText(deck.LineReference(i));
+      SetEngineText(deck.LineOrigin(i));
       if (step == 1) LogLine(QStringLiteral("Multi-line start without end"));
       result = false;
     }
@@ -215,7 +215,7 @@ bool TLabelRun::Run() {
   for (int h = 0; h < count; ++h) {
     const QString line = deck_.Lines[h];
     const QString origin = deck_.LineReference(h);
-    engine_.SetEngineText(origin);
+    engine_.SetEngineText(deck_.LineOrigin(h));
     if (Trim(line).isEmpty() || base.IsCommentLine(line)) continue;
     const QString lineKey = LineKey(line, origin);
 
@@ -369,7 +369,7 @@ void TLabelRun::SplitAtPilcrow() {
     pieces.SetDelimitedText(line);
     if (pieces.Count() == 0) continue;
     for (int p = 0; p < pieces.Count(); ++p) pieces.Put(p, QString(pieces[p]).replace(kQuotedPilcrow, kPilcrow));
-    const QString origin = deck_.LineReference(i);
+    const QString origin = deck_.LineOrigin(i);
     lines.Put(i, pieces[0]);
     for (int p = 1; p < pieces.Count(); ++p) {
       const QString& piece = pieces[p];
@@ -392,12 +392,12 @@ void TLabelRun::ReplaceExpandedLines() {
     for (int g = 0; g < generatedKeys_.size(); ++g) {
       if (generatedKeys_[g] != key) continue;
       lines.Add(generatedLines_[g]);
-      origins.Add(origin);
+      origins.Add(deck_.LineOrigin(i));
       matched = true;
     }
     if (!matched) {
       lines.Add(line);
-      origins.Add(origin);
+      origins.Add(deck_.LineOrigin(i));
     }
   }
   deck_.Lines = lines;

@@ -106,7 +106,7 @@ bool TEngine::ExecBRUSH(TDeck& deck, const QString& params, int card, bool ignor
   }
   places.append(ResolveFileName(deck.WorkFolder, bare));
   shown.append(bare);
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   for (int i = 0; i < places.size(); ++i) {
     if (places[i].isEmpty() || !QFileInfo(places[i]).isFile()) continue;
     bool loaded = false;
@@ -256,7 +256,7 @@ bool TEngine::ExecDEPTH(TDeck& deck, const QString& params, int card, bool ignor
   if (!TryStrToInt(Trim(text), bits)) return false;
   const int code = bits == 4 ? 0 : bits == 8 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : -1;
   if (code < 0) {
-    SetEngineText(deck.LineReference(lineIndex));
+    SetEngineText(deck.LineOrigin(lineIndex));
     LogLine(QStringLiteral("Invalid bitplane depth <") + p.Item(2) +
             QStringLiteral(">, only 4, 8, 16, or 24 is allowed"));
     return true;

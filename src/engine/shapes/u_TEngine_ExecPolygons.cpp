@@ -310,7 +310,8 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SetBrushOriginIfRelative(box.Left, box.Top);
   const int points = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
   const double angle = f.Evaluate(7);
-  const double innerAngle = f.Count() >= 12 ? f.Evaluate(12) : angle;
+  // Left out or empty, the inner points take the first angle.
+  const double innerAngle = f.Given(12) ? f.Evaluate(12) : angle;
   const int innerFactor = Round(f.Evaluate(8));
   const QString schema = f.Count() >= 13 ? f.Pick(13) : QString();
   DrawStarBox(f.Canvas(), box.Left, box.Top, box.Width(), box.Height(), points, innerFactor, angle, innerAngle,

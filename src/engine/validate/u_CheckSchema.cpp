@@ -25,6 +25,7 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_PivotPoints.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 
@@ -254,7 +255,15 @@ void RunRule(TDirectiveChecker& c, const TParamRule& rule) {
         CheckFontName(c, value);
         continue;
       case TCheck::FontSequence:
-        if (!AreFontsInstalled(c.Deck.MapFontName(value))) ReportUnknownFont(c, value);
+        if (IsFontFamilyList(value)) {
+          CheckFontName(c, value);
+        } else if (!AreFontsInstalled(c.Deck.MapFontName(value))) {
+          // The warning names the family drawn for the first unknown one.
+          QString first;
+          for (const QString& item : value.split(QLatin1Char('|')))
+            if (first.isEmpty() && !IsFontInstalled(c.Deck.MapFontName(item))) first = item;
+          WarnUnknownFont(c, value, first);
+        }
         continue;
       case TCheck::Folder:
         CheckFolder(c, value);
@@ -305,8 +314,11 @@ void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, cons
                   const QString& height) {
   const QString reserved = QStringLiteral(" 000 ");
   if (width == reserved || height == reserved) return;
-  if (IsPlainZero(width)) c.Run.AddWithPrefix(QStringLiteral("Warning - element's width equal to zero"), c.Origin);
-  if (IsPlainZero(height)) c.Run.AddWithPrefix(QStringLiteral("Warning - element's height equal to zero"), c.Origin);
+  TLog* log = c.Run.Log();
+  if (log && IsPlainZero(width))
+    log->AddLineMessage(QStringLiteral("Warning - element's width equal to zero"), c.Origin);
+  if (log && IsPlainZero(height))
+    log->AddLineMessage(QStringLiteral("Warning - element's height equal to zero"), c.Origin);
 }
 
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name) {
@@ -320,10 +332,27 @@ QString InstalledFamilyOfList(const TDeck& deck, const QString& list) {
   return FirstInstalledFamily(list, [&](const QString& item) { return deck.MapFontName(item); });
 }
 
+// As FONT does: the line stays, drawn in the family fontconfig matches.
+void WarnUnknownFont(TDirectiveChecker& c, const QString& name, const QString& first) {
+  const QString used = ClosestInstalledFamily(c.Deck.MapFontName(first));
+  c.Warning(QStringLiteral("Unknown font <") + name + QStringLiteral(">, using <") + used + u'>');
+  c.Deck.AddMissingFont(name);
+}
+
 bool CheckFontName(TDirectiveChecker& c, const QString& name) {
   if (IsBraced(name)) return true;
+  if (IsFontFamilyList(name)) {
+    const QStringList items = FontFamilyListItems(name);
+    if (items.contains(QString())) {
+      c.ParamError(QStringLiteral("Invalid font list <"), name);
+      return false;
+    }
+    if (!InstalledFamilyOfList(c.Deck, name).isEmpty()) return true;
+    WarnUnknownFont(c, name, items.value(0));
+    return false;
+  }
   if (IsFontInstalled(c.Deck.MapFontName(name))) return true;
-  ReportUnknownFont(c, name);
+  WarnUnknownFont(c, name, name);
   return false;
 }
 

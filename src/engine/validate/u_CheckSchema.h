@@ -222,7 +222,10 @@ const TCheckSchema* SchemaOf(int dispatch);
 // a width or height of " 000 " switches both warnings off. Never an error.
 void WarnZeroSize(TDirectiveChecker& c, const QString& x, const QString& y, const QString& width,
                   const QString& height);
-// The font check; false (after the report) when the font is not installed.
+// The font check of FONTRANGE, HTMLFONT and TEXTFONT, as FONT's: a family
+// list takes its first installed family; a font that is not installed is a
+// warning naming the family drawn instead, and the line stays. False (after
+// the report) when the font is not installed.
 bool CheckFontName(TDirectiveChecker& c, const QString& name);
 // A family list with fallbacks ("Cinzel; Georgia; serif"): its first
 // installed family, mapped by FONTCHANGE; empty when none is installed or
@@ -230,6 +233,9 @@ bool CheckFontName(TDirectiveChecker& c, const QString& name);
 QString InstalledFamilyOfList(const TDeck& deck, const QString& list);
 // "Unknown font <" name ">", and the name listed among the missing fonts.
 void ReportUnknownFont(TDirectiveChecker& c, const QString& name);
+// "Unknown font <" name ">, using <" the family drawn for `first` ">" as a
+// warning, and the name listed among the missing fonts.
+void WarnUnknownFont(TDirectiveChecker& c, const QString& name, const QString& first);
 // True while the script has no SAVE line: image files are looked for only then.
 bool ChecksImageFiles(const TDirectiveChecker& c);
 // Parameter n as a length in the deck's unit, returned in centimetres;

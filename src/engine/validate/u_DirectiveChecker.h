@@ -90,7 +90,7 @@ class TDirectiveChecker {
   int DuplexBacks = 0;
   int FoldFronts = 0;
   int FoldBacks = 0;
-  int LastFoldLine = 0;
+  int LastFoldLine = -1;  // -1: no FOLD line
   bool RenderGiven = false;
   bool FoldDirectionGiven = false;
   TPageFont PageFont;

@@ -183,8 +183,9 @@ void CheckPage(TDirectiveChecker& c) {
   const std::function<void(double)> edges[] = {
       [&](double v) { deck.SetPageEdgeLeft(v); }, [&](double v) { deck.SetPageEdgeRight(v); },
       [&](double v) { deck.SetPageEdgeTop(v); }, [&](double v) { deck.SetPageEdgeBottom(v); }};
+  // An edge width left empty is 0, as one not given.
   for (int i = 0; i < 4; ++i) {
-    if (c.Count() >= 8 + i) {
+    if (c.Count() >= 8 + i && !c.Param(8 + i).trimmed().isEmpty()) {
       StoreLength(c, 8 + i, edges[i]);
     } else {
       edges[i](0);

@@ -12,6 +12,7 @@
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Paths.h"
@@ -194,6 +195,8 @@ void TEngine::ValidateDeck(TDeck& deck) {
 
 void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   TValidation run(*this, deck);
+  // Loops the evaluator stops are reported on the line being read.
+  const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   IValidationUi& ui = ValidationUi();
   DMBase().ResetMarkers();
   // The virtual table works on this deck and takes its records afresh.

@@ -22,6 +22,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ bool TEngine::ValidateVisualBlocks(TValidation& run) {
       ++block;
     } else if (!split.Keyword.isEmpty() && open && deck.VisualBlockEnd(block) < 0 &&
                !IsAngleBracketed(split.Keyword) && !IsVisualToolDirective(split.Keyword)) {
-      run.AddWithPrefix(QStringLiteral("Unsupported directive in visual section: ") + line, QString::number(k));
+      run.AddAtLine(QStringLiteral("Unsupported directive in visual section: ") + line, k);
       result = false;
     }
   }
@@ -251,7 +252,7 @@ bool TEngine::ValidateSections(TValidation& run) {
       if (!state.isEmpty()) {
         state.chop(1);
       } else if (result) {
-        run.Add(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced: ") + line);
+        run.AddAtLine(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced: ") + line, k);
       }
     } else if (state.contains(QLatin1Char('N'))) {
       deck.Lines.Put(k, prefix + deck.Lines[k]);
@@ -271,7 +272,7 @@ bool TEngine::ExpandIncludes(TValidation& run, int step) {
   if (!deck.FileName.isEmpty() && QFileInfo::exists(deck.FileName))
     scriptChain.append(QFileInfo(deck.FileName).canonicalFilePath());
   QList<TIncludedLine> lines;
-  for (int j = 0; j < deck.Lines.Count(); ++j) lines.append({Trim(deck.Lines[j]), deck.LineReference(j), scriptChain});
+  for (int j = 0; j < deck.Lines.Count(); ++j) lines.append({Trim(deck.Lines[j]), deck.LineOrigin(j), scriptChain});
 
   auto storeLines = [&](const QList<TIncludedLine>& from) {
     deck.Lines.Clear();
@@ -324,7 +325,10 @@ bool TEngine::ExpandIncludes(TValidation& run, int step) {
         return abort(QStringLiteral("Too many lines from included files: ") + ExtractFileName(found), j);
       QStringList chain = current.Chain;
       chain.append(file);
-      for (int i = 0; i < fileLines.Count(); ++i) next.append({Trim(fileLines[i]), current.Origin, chain});
+      // Each line keeps the INCLUDE line's number and names its own place.
+      const QString line = OriginLine(current.Origin) + QChar(kOriginPlaceMark) + file + u':';
+      for (int i = 0; i < fileLines.Count(); ++i)
+        next.append({Trim(fileLines[i]), line + QString::number(i + 1), chain});
       ++inserted;
     }
     lines = next;
@@ -347,7 +351,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
     const TScriptLine split = SplitScriptLineUpper(text);
     if (split.Keyword == QLatin1String("FRAME")) {
       if (inBlock) {
-        run.Add(QStringLiteral("<FRAME> directive without a <ENDFRAME> one"));
+        run.AddAtLine(QStringLiteral("<FRAME> directive without a <ENDFRAME> one"), k);
         result = false;
         continue;
       }
@@ -357,13 +361,13 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       inBlock = true;
     } else if (split.Keyword == QLatin1String("ENDFRAME")) {
       if (!inBlock) {
-        run.Add(QStringLiteral("<ENDFRAME> directive before <FRAME>"));
+        run.AddAtLine(QStringLiteral("<ENDFRAME> directive before <FRAME>"), k);
         result = false;
         continue;
       }
       for (const QString& frame : FrameGridLines(grid)) {
         lines.Add(frame);
-        origins.Add(deck.LineReference(k));
+        origins.Add(deck.LineOrigin(k));
       }
       grid.Clear();
       inBlock = false;
@@ -373,7 +377,7 @@ bool TEngine::ValidateFrameBlocks(TValidation& run) {
       grid.Widest = std::max(grid.Widest, int(row.size()));
     } else {
       lines.Add(text);
-      origins.Add(deck.LineReference(k));
+      origins.Add(deck.LineOrigin(k));
     }
   }
   deck.Lines = lines;

@@ -185,7 +185,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
   TDeck& deck = c.Deck;
   QString front = deck.Page.FoldFront;
   QString back = deck.Page.FoldBack;
-  if (front.isEmpty() || back.isEmpty()) return;
+  // An empty range of a FOLD line is reported on the last FOLD line.
+  if (c.LastFoldLine < 0) return;
   const int line = c.LastFoldLine;
   if (front.contains(QLatin1Char('|')) || back.contains(QLatin1Char('|'))) {
     QString fronts, backs;
@@ -195,8 +196,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     deck.SetFoldFront(front);
     deck.SetFoldBack(back);
   }
-  c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
-  c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
+  if (!front.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, front, line, c.HighestCard, c.RangeOffset);
+  if (!back.trimmed().isEmpty()) c.HighestCard = RangeMaxCard(c.Run, back, line, c.HighestCard, c.RangeOffset);
   bool ok = true;
   for (const QString& range : {front, back}) {
     if (range.trimmed().isEmpty()) {
@@ -213,6 +214,8 @@ void CheckFoldPairs(TDirectiveChecker& c) {
     c.FoldFronts += k;
     if (back != QLatin1String("0")) c.FoldBacks += k;
   }
+  // An empty range folds nothing, as it never did: its flags change nothing.
+  if (front.trimmed().isEmpty() || back.trimmed().isEmpty()) return;
   const QString flags = UpperCase(deck.Page.FoldFlags);
   if (flags.isEmpty()) return;
   deck.SetFoldFlags(flags);
@@ -291,10 +294,7 @@ void FixCardCount(TDirectiveChecker& c) {
 void CheckBitmapSizes(TDirectiveChecker& c) {
   const TDeckGeometry& g = c.Deck.Geometry;
   const double scale = g.Dpi / 2.54 * std::max(g.Oversample, 1.0);
-  auto fits = [&](double wCm, double hCm) {
-    const double w = wCm * scale, h = hCm * scale;
-    return w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels);
-  };
+  auto fits = [&](double wCm, double hCm) { return BitmapFitsLimits(wCm * scale, hCm * scale); };
   const bool card = fits(g.CardWidth, g.CardHeight);
   if (card && fits(g.CanvasWidth, g.CanvasHeight)) return;
   c.Run.ValidationFail(QStringLiteral("The ") + (card ? QStringLiteral("canvas") : QStringLiteral("card")) +
@@ -312,7 +312,7 @@ void CheckPagePictureSizes(TDirectiveChecker& c) {
   const double dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   const double w = std::ceil(deck.Page.PageWidth / 2.54 * dpi - 1e-6);
   const double h = std::ceil(deck.Page.PageHeight / 2.54 * dpi - 1e-6);
-  if (w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels)) return;
+  if (BitmapFitsLimits(w, h)) return;
   c.Run.ValidationFail(QStringLiteral("The page picture is too large at this resolution, at most ") +
                            QString::number(MaxBitmapSide) + QStringLiteral(" pixels a side and ") +
                            QString::number(MaxBitmapPixels / 1000000) + QStringLiteral(" million pixels"),
@@ -551,7 +551,7 @@ void TEngine::CheckDirectives(TValidation& run) {
     const bool fontList = equals > 0 && IsFontFamilyListLine(line.left(equals), line.mid(equals + 1));
     if (base.IsCommentLine(line) || (HasUnquotedSemicolon(line) && !fontList)) continue;
     c.SetLine(i);
-    SetEngineText(c.Origin);  // label functions prefix their messages with it
+    SetEngineText(deck.LineOrigin(i));  // label functions prefix their messages with it
     const QString& key = c.Keyword;
 
     if (base.CheckMatchParens && !key.startsWith(QLatin1Char('[')) && !key.endsWith(QLatin1Char(']'))) {

@@ -85,27 +85,27 @@ bool TEngine::ValidateMacros(TValidation& run) {
     const TScriptLine split = SplitScriptLineUpper(line);
     if (split.Keyword == QLatin1String("MACRO")) {
       if (open) {
-        run.Add(QStringLiteral("Macro already started, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro already started, validation aborted"), k);
         return false;
       }
       const TStringListD params = SplitParameters(split.Parameters);
       if (params.Count() == 0) {
-        run.Add(QStringLiteral("Macro without name, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro without name, validation aborted"), k);
         return false;
       }
       macros.append({UpperCase(params[0]), split.Parameters, {}, {}});
       open = true;
     } else if (split.Keyword == QLatin1String("END")) {
       if (!open) {
-        run.Add(QStringLiteral("Macro not started, validation aborted"));
+        run.AddAtLine(QStringLiteral("Macro not started, validation aborted"), k);
         return false;
       }
       open = false;
     } else if (open) {
       macros.last().Body.append(line);
-      macros.last().BodyOrigins.append(deck.LineReference(k));
+      macros.last().BodyOrigins.append(deck.LineOrigin(k));
     } else {
-      kept.append({line, deck.LineReference(k), {}});
+      kept.append({line, deck.LineOrigin(k), {}});
     }
   }
   if (open) {
@@ -140,9 +140,10 @@ bool TEngine::ValidateMacros(TValidation& run) {
         continue;
       }
       if (line.Chain.contains(macro->Name) || round >= kMaxMacroRounds) {
-        run.AddWithPrefix(QStringLiteral("Macro <") + macro->Name +
-                              QStringLiteral("> calls itself, validation aborted"),
-                          line.Origin);
+        if (TLog* log = run.Log())
+          log->AddLineMessage(
+              QStringLiteral("Macro <") + macro->Name + QStringLiteral("> calls itself, validation aborted"),
+              line.Origin);
         return false;
       }
       const TStringListD args = SplitParameters(split.Parameters);
@@ -151,7 +152,8 @@ bool TEngine::ValidateMacros(TValidation& run) {
       QStringList chain = line.Chain;
       chain.append(macro->Name);
       if (next.size() + macro->Body.size() > kMaxMacroLines) {
-        run.AddWithPrefix(QStringLiteral("Too many lines from macros, validation aborted"), line.Origin);
+        if (TLog* log = run.Log())
+          log->AddLineMessage(QStringLiteral("Too many lines from macros, validation aborted"), line.Origin);
         return false;
       }
       for (int b = 0; b < macro->Body.size(); ++b)

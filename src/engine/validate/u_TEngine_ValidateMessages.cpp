@@ -40,6 +40,10 @@ void TValidation::AddWithPrefix(const QString& message, const QString& prefix) c
   if (TLog* log = Log()) log->AddWithPrefix(message, prefix);
 }
 
+void TValidation::AddAtLine(const QString& message, int line) const {
+  if (TLog* log = Log()) log->AddLineMessage(message, Deck.LineOrigin(line));
+}
+
 void TValidation::SetStatus(const QString& text) const {
   if (TLog* log = Log()) log->SetStatus(text);
 }
@@ -47,10 +51,10 @@ void TValidation::SetStatus(const QString& text) const {
 // Logs the message with the line's origin and makes that line the one the
 // editor jumps to (none when the origin is not an editor line number).
 void TValidation::LogAndMark(const QString& message, int line, bool warning) {
-  if (TLog* log = Log()) log->AddDiagnostic(message, Deck.LineReference(line), warning);
+  if (TLog* log = Log()) log->AddDiagnostic(message, Deck.LineOrigin(line), warning);
   if (line >= 0 && line < Deck.Lines.Count()) {
     int origin = 0;
-    FirstErrorLine = TryStrToInt(Deck.LineOrigins[line].trimmed(), origin) ? origin - 1 : -1;
+    FirstErrorLine = TryStrToInt(Deck.LineReference(line).trimmed(), origin) ? origin - 1 : -1;
   }
 }
 

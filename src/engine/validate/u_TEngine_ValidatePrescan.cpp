@@ -56,6 +56,48 @@ bool IsValidImageFile(const QString& file) {
 
 }  // namespace
 
+namespace {
+
+// The side of a condition ("[Wood]+[Stone]+[Gold]=0") whose labels are
+// joined by + - * / outside braces: the condition compares the joined values
+// as text, an item of a sequence such as "0|0+0|0+1|0", which is seldom what
+// its author meant. The condition keeps that meaning; validation says so.
+void WarnOfTextArithmetic(TValidation& run, const QString& condition, int line) {
+  const qsizetype size = condition.size();
+  int braces = 0;
+  qsizetype sideStart = 0;
+  bool joined = false;
+  auto skipBlanks = [&](qsizetype k) {
+    while (k < size && condition[k] == u' ') ++k;
+    return k;
+  };
+  for (qsizetype k = 0; k <= size; ++k) {
+    const QChar ch = k < size ? condition[k] : QChar(u'=');
+    if (ch == u'{') ++braces;
+    if (ch == u'}') braces = std::max(braces - 1, 0);
+    if (braces > 0) continue;
+    if (ch == u'=' || ch == u'<' || ch == u'>') {
+      if (joined) {
+        const QString side = condition.mid(sideStart, k - sideStart).trimmed();
+        run.ValidationWarning(QStringLiteral("IF condition <") + side + QStringLiteral("> compared as text: write {") +
+                                  side + QStringLiteral("} to compute"),
+                              line);
+        return;
+      }
+      sideStart = k + 1;
+      continue;
+    }
+    if (ch != u']') continue;
+    const qsizetype sign = skipBlanks(k + 1);
+    if (sign < size && QStringLiteral("+-*/").contains(condition[sign])) {
+      const qsizetype next = skipBlanks(sign + 1);
+      joined = joined || (next < size && condition[next] == u'[');
+    }
+  }
+}
+
+}  // namespace
+
 bool TEngine::PrescanScript(TValidation& run) {
   TDeck& deck = run.Deck;
   TDMBase& base = DMBase();
@@ -107,10 +149,12 @@ bool TEngine::PrescanScript(TValidation& run) {
         break;
       }
     } else if (key == QLatin1String("IF")) {
+      WarnOfTextArithmetic(run, params, i);
       deck.PushIf(params, GlobalCounters());
     } else if (key == QLatin1String("ELSE")) {
       deck.DoElse();
     } else if (key == QLatin1String("ELSEIF")) {
+      WarnOfTextArithmetic(run, params, i);
       deck.DoElseIf(params, GlobalCounters());
     } else if (key == QLatin1String("ENDIF")) {
       deck.PopIf();

@@ -82,6 +82,9 @@ void CheckCards(TDirectiveChecker& c) {
   }
   c.Deck.SetCardsCount(given ? count : 0);
   c.Deck.SetCardsGiven(given);
+  // The count is undone all the same, as it always was; the line is reported.
+  if (!given && !Trim(text).isEmpty() && c.Run.Valid())
+    c.Error(QStringLiteral("CARDS must be a whole number, not <") + text + QLatin1Char('>'));
 }
 
 void CheckCanvas(TDirectiveChecker& c) {
@@ -121,7 +124,10 @@ void CheckDpi(TDirectiveChecker& c) {
     c.ParamError(QStringLiteral("Invalid value <"), text);
     return;
   }
-  if (dpi < 1) return;
+  if (dpi < 1) {
+    c.Error(QStringLiteral("DPI must be at least 1, not <") + text + QLatin1Char('>'));
+    return;
+  }
   c.Deck.SetDpi(Trunc(std::min(dpi, double(INT_MAX))));
   c.BitmapSizeLine = c.Line;
 }

@@ -127,6 +127,9 @@ class TValidation {
   // Messages without a line reference.
   void Add(const QString& message) const;
   void AddWithPrefix(const QString& message, const QString& prefix) const;
+  // A message about the working line `line` (TLog::AddLineMessage): the log
+  // shows its number, standard error its file and line.
+  void AddAtLine(const QString& message, int line) const;
   void SetStatus(const QString& text) const;
 
  private:

@@ -51,7 +51,14 @@ TEST_F(ChecksTest, FontFamilyListsFallBackToTheFirstInstalledFamily) {
       // Today's forms unchanged: one family, the warning for an unknown one.
       {{"FONT=Arial,12,,#000000"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.LastFontName, "Arial"); }},
       {{"FONT=Cinzel,12,,#000000"}, {fontWarning("1", "Cinzel", "Cinzel")}},
-      {{"FONTRANGE=1,Arial|Papyrus,10,B,#000000"}, {"1: Unknown font <Arial|Papyrus>"}},
+      // FONTRANGE and HTMLFONT follow FONT: a warning, the line kept, and lists.
+      {{"FONTRANGE=1,Arial|Papyrus,10,B,#000000"}, {fontWarning("1", "Arial|Papyrus", "Papyrus")}},
+      {{"FONTRANGE=1,Cinzel;DejaVu Sans,10,B,#000000"}, {}},
+      {{"FONTRANGE=1,Cinzel;Papyrus,10,B,#000000"}, {fontWarning("1", "Cinzel;Papyrus", "Cinzel")}},
+      {{"HTMLFONT=t,Cinzel,10,,#000000"}, {fontWarning("1", "Cinzel", "Cinzel")}},
+      {{"HTMLFONT=t,Cinzel;DejaVu Sans,10,,#000000"}, {}},
+      // A FONTRANGE group of a font and its size stays a group.
+      {{"FONTRANGE=1-2,Arial;10|DejaVu Sans;12,B,#000000"}, {}},
       // A list without an installed family warns as one unknown family does,
       // naming the family its first one stands for.
       {{"FONT=Cinzel;Papyrus,12,,#000000"}, {fontWarning("1", "Cinzel;Papyrus", "Cinzel")}},

@@ -1,4 +1,5 @@
 #include "ChecksFixture.h"
+#include "foundation/u_FontCatalog.h"
 
 using plyvane::test::ChecksTest;
 
@@ -59,7 +60,7 @@ TEST_F(ChecksTest, HtmlStyleParameters) {
   RunCases({
       {{"HTMLFONT=t,Arial,12,bi,#000000,"}, {}},
       {{"HTMLFONT=t,Nofont,1x,BQ,#000000,middle,xa,xb"},
-       {"1: Unknown font <Nofont>", "1: Invalid size <1x>",
+       {"1: Unknown font <Nofont>, using <" + ClosestInstalledFamily("Nofont") + ">", "1: Invalid size <1x>",
         "1: Invalid style (B/I/U/S/O/N/R/C/T/A/M/D/L/G/E/J/H/Y/Z/K/W/V/F/X/P/1/2) <BQ>",
         "1: Invalid alignment <middle>, only LEFT/CENTER/RIGHT/JUSTIFY are accepted", "1: Invalid expression <xa>",
         "1: Invalid expression <xb>"},

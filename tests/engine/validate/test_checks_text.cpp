@@ -98,7 +98,8 @@ TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
          EXPECT_EQ(d.Run.LastFontColor, RGBColor(255, 0, 0));  // nor the colour
          EXPECT_EQ(d.Lines[1].left(1), "F");                   // the line stays
        }},
-      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Comic"}, {"1: Unknown font <Comic>"}},
+      {{"TEXTFONT=1,a,0,0,1,1,left,top,0,100,Comic"},
+       {"1: Unknown font <Comic>, using <" + ClosestInstalledFamily("Comic") + ">"}},
       // FONTCHANGE maps only the lines below it.
       {{"FONT=Comic,10,,#000000", "FONTCHANGE=Comic,DejaVu Sans", "FONT=Comic,10,,#000000"},
        {fontWarning("1", "Comic", "Comic")},
@@ -108,11 +109,12 @@ TEST_F(ChecksTest, UnknownFontIsReportedPerLineAndListedOnce) {
        [](const TDeck& d) {
          EXPECT_EQ(d.MissingFonts.ToQStringList(), (QStringList{"Papyrus", "Comic"}));
        }},
+      // FONTRANGE warns as FONT does, and keeps its line.
       {{"FONTRANGE=1,Arial|Papyrus,10,B|I,#000000"},
-       {"1: Unknown font <Arial|Papyrus>"},
+       {fontWarning("1", "Arial|Papyrus", "Papyrus")},
        [](const TDeck& d) { EXPECT_EQ(d.MissingFonts.ToQStringList(), QStringList{"Arial|Papyrus"}); }},
       {{"FONTRANGE=1,{f},{10},B|Q|k,#000000"},
-       {"1: Unknown font <{f}>", "1: Invalid size <{10}>",
+       {fontWarning("1", "{f}", "{f}"), "1: Invalid size <{10}>",
         "1: Invalid style (B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M) <B|Q|k>"}},
       {{"FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1"},
        {WrongDirective("FONTRANGE", "FONTRANGE=1,Arial,10,B,#000000,#FFFFFF,1")}},

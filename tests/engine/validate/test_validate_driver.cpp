@@ -93,9 +93,9 @@ TEST_F(ValidateTest, MissingIncludeAndUnclosedMacroAbortValidation) {
   } cases[] = {
       {{"CARDS=1", "INCLUDE=missing.voz"}, {"2: Include file not found: missing.voz", "Validation aborted"}},
       {{"MACRO=M", "CARDS=1"}, {"Macro not terminated, validation aborted"}},
-      {{"END"}, {"Macro not started, validation aborted"}},
-      {{"MACRO=A", "MACRO=B"}, {"Macro already started, validation aborted"}},
-      {{"MACRO=", "END"}, {"Macro without name, validation aborted"}},
+      {{"END"}, {"1: Macro not started, validation aborted"}},
+      {{"MACRO=A", "MACRO=B"}, {"2: Macro already started, validation aborted"}},
+      {{"MACRO=", "END"}, {"1: Macro without name, validation aborted"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();

@@ -78,9 +78,8 @@ TEST_F(ValidateTest, VisualBlocksAreRecordedAndTheirDirectivesChecked) {
         "directive"}},
       {{"ENDVISUAL"},
        {"1: You must use a <VISUAL> to open a new visual structure, before using again a <ENDVISUAL> directive"}},
-      {{"VISUAL", "CARDS=3", "ENDVISUAL"}, {"1: Unsupported directive in visual section: CARDS=3"}},
-      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"},
-       {"You must use a <ENDVISUAL> to close the current visual structure"}},
+      {{"VISUAL", "CARDS=3", "ENDVISUAL"}, {"2: Unsupported directive in visual section: CARDS=3"}},
+      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"}, {"You must use a <ENDVISUAL> to close the current visual structure"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
@@ -112,7 +111,7 @@ TEST_F(ValidateTest, SectionErrorsAbortAndUnbalancedSectionsWarn) {
       {{"SECTION=A,MAYBE"}, {"1: Wrong directive <" + syntax + "> : SECTION=A,MAYBE", "Validation aborted"}, false},
       {{"SECTION=A"}, {"1: Wrong directive <" + syntax + "> : SECTION=A", "Validation aborted"}, false},
       {{"SECTION=A,ON,Z"}, {"1: Invalid SECTION flags <Z>, only N/O/A are accepted", "Validation aborted"}, false},
-      {{"CARDS=1", "ENDSECTION"}, {"Warning: SECTION and ENDSECTION are not balanced: ENDSECTION"}, true},
+      {{"CARDS=1", "ENDSECTION"}, {"2: Warning: SECTION and ENDSECTION are not balanced: ENDSECTION"}, true},
       {{"CARDS=1", "SECTION=A,ON"}, {"Warning: SECTION and ENDSECTION are not balanced "}, true},
   };
   for (const Case& c : cases) {
@@ -132,7 +131,14 @@ TEST_F(ValidateTest, IncludesExpandEveryLevelWithTheIncludeLinesOrigin) {
   EXPECT_TRUE(DeckValid());
   EXPECT_EQ(StageLines(kStageFrameBlocks),
             (QStringList{"CARDS=1", "RECTANGLE=1,0,0,1,1,#000000 ", "CIRCLE=2,0,0,1,1,#000000", "CARDS=2"}));
-  EXPECT_EQ(deck->LineOrigins.ToQStringList(), (QStringList{"1", "2", "2", "3"}));
+  QStringList numbers, places;
+  for (int i = 0; i < deck->Lines.Count(); ++i) {
+    numbers << deck->LineReference(i);
+    places << OriginPlace(deck->LineOrigin(i)).remove(folder + u'/');
+  }
+  EXPECT_EQ(numbers, (QStringList{"1", "2", "2", "3"}));
+  // Each included line also names its own file and line.
+  EXPECT_EQ(places, (QStringList{"", "a.voz:1", "sub/b.voz:1", ""}));
   EXPECT_EQ(deck->UsedFiles.Count(), 2);
 }
 

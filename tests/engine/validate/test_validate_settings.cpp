@@ -65,8 +65,9 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
          EXPECT_DOUBLE_EQ(d.Geometry.CanvasHeight, 9);
        }},
       {{"CANVASSIZE=5"}, {"1: Wrong directive <" + SettingSyntaxOf("CANVASSIZE") + "> : CANVASSIZE=5"}, nullptr},
+      // The count is undone all the same; the line is an error.
       {{"CARDS=x"},
-       {},
+       {"1: CARDS must be a whole number, not <x>"},
        [](const TDeck& d) {
          EXPECT_EQ(d.Run.CardsCount, 0);
          EXPECT_FALSE(d.Run.CardsGiven);
@@ -103,7 +104,7 @@ TEST_F(ValidateTest, CardAndCanvasSettingsAreStoredAsEachLineIsChecked) {
 TEST_F(ValidateTest, ResolutionZoomOversampleAndDepth) {
   const SettingCase cases[] = {
       {{"DPI=299.9"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Dpi, 299); }},
-      {{"DPI=0.5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Dpi, 300); }},
+      {{"DPI=0.5"}, {"1: DPI must be at least 1, not <0.5>"}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Dpi, 300); }},
       {{"DPI=abc"}, {"1: Invalid value <abc>"}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Dpi, 300); }},
       {{"DPI={100+50}"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Dpi, 150); }},
       {{"ZOOM=50"}, {}, [](const TDeck& d) {

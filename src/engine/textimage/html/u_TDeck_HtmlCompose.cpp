@@ -273,8 +273,9 @@ QString TDeck::ApplyHtmlKeys(const QString& text, int card, TLog* log, int lineI
     const QRegularExpression re(key, opts);
     if (!re.isValid()) {
       if (log) {
-        log->Add((lineIndex >= 0 ? LineReference(lineIndex) + QStringLiteral(": ") : QString()) +
-                 QStringLiteral("Invalid HTMLKEY expression <") + key + QStringLiteral(">: ") + re.errorString());
+        log->AddLineMessage(
+            QStringLiteral("Invalid HTMLKEY expression <") + key + QStringLiteral(">: ") + re.errorString(),
+            lineIndex >= 0 ? LineReference(lineIndex) : QString());
       }
       continue;
     }

@@ -30,8 +30,8 @@ QString StyleTag(TEngine& engine, TDirectiveParams& line) {
   if (tag.contains(QLatin1Char('{')) && tag.contains(QLatin1Char('}'))) tag = line.Substitute(tag);
   if (line.Deck().IndexOfHtmlFont(tag) < 0) {
     if (engine.Log())
-      engine.Log()->Add(line.Deck().LineReference(line.LineIndex()) +
-                        QStringLiteral(": Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'));
+      engine.Log()->AddLineMessage(QStringLiteral("Warning - HTMLFONT tag not found <") + tag + QLatin1Char('>'),
+                                   line.Deck().LineReference(line.LineIndex()));
     return QString();
   }
   return tag;

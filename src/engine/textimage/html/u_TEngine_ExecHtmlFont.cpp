@@ -11,6 +11,7 @@
 #include "engine/textimage/html/u_HtmlCompose.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Html.h"
@@ -79,7 +80,11 @@ void TEngine::ExecHTMLFONT(TDeck& deck, const QString& params, int card, int lin
   QString family = line.Item(2);
   if (SameText(family.trimmed(), QStringLiteral("icon-font")) && deck.Host() && !deck.Host()->IconFontName().isEmpty())
     family = deck.Host()->IconFontName();
-  s += CssFontNameQuote(deck.MapFontName(family)) + QStringLiteral("; ");
+  // A list with fallbacks: its first installed family.
+  const QString face = IsFontFamilyList(family)
+                           ? ListedFamily(family, [&](const QString& item) { return deck.MapFontName(item); })
+                           : deck.MapFontName(family);
+  s += CssFontNameQuote(face) + QStringLiteral("; ");
 
   // 3. Colour.
   QString color = line.Pick(5);

@@ -72,7 +72,7 @@ bool TEngine::ExecHTMLIMAGE(TDeck& deck, const QString& params, int card, bool i
   if (!line.Begin(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
-    if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+    if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
   };
   auto braced = [&](QString text) { return text.contains(QLatin1Char('{')) ? line.Substitute(text) : text; };
 
@@ -187,7 +187,7 @@ bool TEngine::ExecHTMLKEY(TDeck& deck, const QString& params, int card, bool ign
   TDirectiveParams line(deck, params, card, lineIndex);
   if (!line.Begin(ignoreRange)) return false;
   auto logLine = [&](const QString& message) {
-    if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+    if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
   };
 
   // 1. Key.

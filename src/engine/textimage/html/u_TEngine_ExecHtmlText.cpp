@@ -160,7 +160,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
-    if (Log()) Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+    if (Log()) Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
   };
 
   // 1. The text.

@@ -31,7 +31,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   const bool onCanvas = card == 0;
   const QString directive = fromFile ? QStringLiteral("RTFFILE") : QStringLiteral("RTFTEXT");
   auto logLine = [&](const QString& message) {
-    if (engine.Log()) engine.Log()->Add(deck.LineReference(lineIndex) + QStringLiteral(": ") + message);
+    if (engine.Log()) engine.Log()->AddLineMessage(message, deck.LineOrigin(lineIndex));
   };
 
   // 3. The document.

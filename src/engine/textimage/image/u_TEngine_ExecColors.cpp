@@ -65,7 +65,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
                               int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
   p.SubstituteIfBraced(2, 5);
 

@@ -87,7 +87,7 @@ QString VariableLengthKeys(const TDeck& deck, const QString& text, int length) {
 bool TEngine::ExecICON(TDeck& deck, const QString& params, int card, bool ignoreRange, int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.Begin(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
 
   QString key = UpperCase(p.Item(2).trimmed());
@@ -128,7 +128,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
                         int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 

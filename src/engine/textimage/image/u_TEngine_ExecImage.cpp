@@ -105,7 +105,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
                         int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 
@@ -299,6 +299,22 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       angle += turn;
       flipH ^= mirrorH;
       flipV ^= mirrorV;
+    }
+  }
+
+  // Flag O with an angle: the part is taken from the picture first, and the
+  // part is turned and drawn as a whole picture is; taking the part of the
+  // turned picture would clip it to an upright box.
+  if (cropPercent && angle != 0) {
+    const int w = picture.Image24.width(), h = picture.Image24.height();
+    const QRect part =
+        QRect(QPoint(Round(w * cropX / 100), Round(h * cropY / 100)),
+              QPoint(Round((cropX + cropWidth) * w / 100) - 1, Round((cropY + cropHeight) * h / 100) - 1))
+            .intersected(QRect(0, 0, w, h));
+    if (!part.isEmpty()) {
+      picture.Image24 = picture.Image24.copy(part);
+      if (!picture.Image32.IsEmpty()) picture.Image32 = Bitmap32(picture.Image32.Image().copy(part));
+      cropPercent = false;
     }
   }
 

@@ -158,7 +158,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
                             int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
   QString names = p.Pick(2);
@@ -206,7 +206,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   p.SetRange(deck.ApplyRangeOffset(ranges.isEmpty() ? QString() : ranges[0]));
   const QString secondRange = ranges.size() >= 2 ? deck.ApplyRangeOffset(ranges[1]) : QString();
   const bool hasSecond = ranges.size() >= 2;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   // Pastes kept by earlier cards land whether or not this card copies.
   const auto pasteAndReturn = [&](bool result) {
     deck.PasteCopies(target.Image, card);

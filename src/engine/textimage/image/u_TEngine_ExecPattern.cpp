@@ -42,7 +42,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
                           int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const auto log = [this](const QString& message) { LogLine(message); };
   const bool onCanvas = card == 0;
 
@@ -128,7 +128,7 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
                          int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
   QString folder, mask;
@@ -165,7 +165,7 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
                          units(deck.PixelsToUnitsY(item.Height)) + QStringLiteral(",0,PN");
     ExecIMAGE(target, deck, line, card, ignoreRange, lineIndex, true);
   }
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   deck.RecordElementBounds(x, y, x + w, y + h);
   return true;
 }

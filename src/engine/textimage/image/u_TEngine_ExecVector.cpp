@@ -88,7 +88,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
                          int lineIndex) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
   QString name;
@@ -180,7 +180,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
                            QLatin1Char(',') + p.Item(4) + QLatin1Char(',') + p.Item(5) + QLatin1Char(',') + p.Item(6) +
                            QLatin1Char(',') + FloatToStrG(angle) + QStringLiteral(",PN,") + QString::number(alpha);
       ExecIMAGE(target, deck, line, card, ignoreRange, lineIndex, true);
-      SetEngineText(deck.LineReference(lineIndex));
+      SetEngineText(deck.LineOrigin(lineIndex));
     }
     deck.AddUsedFile(file, QStringLiteral("VECTOR"), lineIndex);
     return true;
@@ -238,7 +238,7 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
                           int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
   if (!p.BeginDrawing(ignoreRange)) return false;
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   const bool onCanvas = card == 0;
 
   QString name = p.PickSubstitutedIfOpenBrace(2);

@@ -66,7 +66,7 @@ bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool i
   const QString name = SanitizePath(p.PickSubstitutedIfOpenBrace(2));
   const QString bare = ExtractFileName(name);
   QString file = FindImageCandidate(name, deck.ZipFolder, deck.WorkFolder);
-  SetEngineText(deck.LineReference(lineIndex));
+  SetEngineText(deck.LineOrigin(lineIndex));
   if (file.isEmpty()) {
     if (!bare.isEmpty()) LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
     return true;

@@ -90,8 +90,7 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
   if (IsFontFamilyList(name)) {
     // A list with fallbacks: its first installed family; when none is, the
     // first family stands for the list.
-    const QString installed = FirstInstalledFamily(name, [&](const QString& item) { return deck.MapFontName(item); });
-    face = installed.isEmpty() ? deck.MapFontName(FontFamilyListItems(name).value(0)) : installed;
+    face = ListedFamily(name, [&](const QString& item) { return deck.MapFontName(item); });
   }
   // An empty face would leave the choice to the font mapper; the font the
   // line had is the closer guess.
@@ -105,7 +104,7 @@ void SetFontFace(TEngine& engine, TDeck& deck, GdiFont& font, const QString& nam
     if (SameText(deck.MissingFonts[i], face)) return;
   }
   deck.AddMissingFont(face);
-  engine.SetEngineText(deck.LineReference(lineIndex));
+  engine.SetEngineText(deck.LineOrigin(lineIndex));
   engine.LogLine(QStringLiteral("Unknown font <") + face + QStringLiteral(">, using <") + used + u'>');
 }
 

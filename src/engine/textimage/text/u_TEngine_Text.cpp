@@ -518,7 +518,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     const qint64 wPixels = t.noClipRect ? qint64(tw) * th : qint64(m) * m;
     const qint64 vPixels = qint64(vBounds.Width()) * vBounds.Height();
     if (wPixels > kMaxWorkPixels || vPixels > kMaxWorkPixels) {
-      engine.SetEngineText(deck.LineReference(lineIndex));
+      engine.SetEngineText(deck.LineOrigin(lineIndex));
       engine.LogLine(QStringLiteral("Text box too large <") + QString::number(width) + QLatin1Char('x') +
                      QString::number(height) + QLatin1Char('>'));
       return t.box;

@@ -1,0 +1,98 @@
+// A parameter that a help page gives a default may be left empty: the line
+// validates as it does with the parameter written, and takes the default.
+// The pages' own parameter tables and examples are the cases.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <memory>
+
+#include "TestSupport.h"
+#include "deck/u_DMData.h"
+#include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_TLog.h"
+#include "ui/u_HelpPages.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+QString ReadPage(const QString& name) {
+  QFile f(QDir::cleanPath(DataPath(QStringLiteral("../../docs/help/") + name + QStringLiteral(".md"))));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The Default column of the page's parameter table, one entry a parameter.
+QStringList Defaults(const THelpPage& page) {
+  QStringList defaults;
+  for (const QString& row : page.Section(QStringLiteral("Parameters")).split(u'\n')) {
+    if (!row.startsWith(u'|') || row.startsWith(QLatin1String("| Parameter")) || row.startsWith(QLatin1String("|---")))
+      continue;
+    // "\|" in a cell is a bar of the text, not a column.
+    QStringList cells = QString(row).replace(QLatin1String("\\|"), QLatin1String("\x01")).split(u'|');
+    if (cells.size() >= 6) defaults << cells[4].trimmed();
+  }
+  return defaults;
+}
+
+// A default that a reader can leave out: the table gives a value or "none".
+bool GivesDefault(const QString& cell) {
+  return !cell.isEmpty() && cell != QLatin1String("-") && !cell.startsWith(QLatin1String("required"));
+}
+
+// The validation messages of a script, each without the line it names.
+QStringList Messages(const QString& folder, const QString& script) {
+  TLog log;
+  TLogLinesList shown;
+  log.SetLines(&shown);
+  TEngine engine(&log);
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+  deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+  deck->SetWorkFolder(folder);
+  engine.ValidateDeck(*deck, script);
+  QStringList out;
+  static const QRegularExpression numbered(QStringLiteral("^\\d+: "));
+  for (const QString& line : shown.Lines())
+    if (numbered.match(line).hasMatch()) out << line.mid(line.indexOf(u' ') + 1);
+  return out;
+}
+
+}  // namespace
+
+// Each directive of the list, each parameter its page gives a default, left
+// empty in turn on the page's first example line of the directive.
+TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
+  const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
+  for (const char* directive :
+       {"PAGE", "RECTANGLE", "ELLIPSE", "CIRCLE", "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR", "PIE", "POLY"}) {
+    const QString name = QLatin1String(directive);
+    const THelpPage page = ParseHelpPage(ReadPage(name));
+    const QStringList defaults = Defaults(page);
+    ASSERT_FALSE(defaults.isEmpty()) << directive;
+    int tried = 0;
+    for (const THelpExample& example : page.Examples) {
+      QStringList lines = example.Code.split(u'\n');
+      const auto at = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QString& l) { return l.startsWith(name + u'=', Qt::CaseInsensitive); });
+      if (at == lines.end()) continue;
+      const QString written = *at;
+      const QStringList params = written.mid(name.size() + 1).split(u',');
+      const QStringList before = Messages(folder, example.Code);
+      for (int n = 0; n < int(defaults.size()); ++n) {
+        if (!GivesDefault(defaults[n])) continue;
+        QStringList blank = params;
+        while (blank.size() <= n) blank << QString();
+        blank[n].clear();
+        *at = name + u'=' + blank.join(u',');
+        EXPECT_EQ(Messages(folder, lines.join(u'\n')), before) << (*at).toStdString();
+        ++tried;
+      }
+      *at = written;
+      break;
+    }
+    EXPECT_GT(tried, 0) << directive << ": no example line to try";
+  }
+}

@@ -1,0 +1,390 @@
+// What a batch job can trust: a value the program cannot use is refused by
+// name before anything is built, a script value out of its range is an error
+// on its line, and "/STRICT" makes warnings fail the run.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+using plyvane::test::ProgramRun;
+using plyvane::test::RunPlyvane;
+
+namespace {
+
+// `text` as "deck.voz" in a fresh folder `name`; its full path.
+QString WriteDeck(const QString& name, const QByteArray& text) {
+  const QString path = FreshScratchFolder(name) + QStringLiteral("/deck.voz");
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+  return path;
+}
+
+// The lines of standard error written as compilers write them, "file:line: kind: text".
+QStringList Diagnostics(const ProgramRun& run) {
+  QStringList lines;
+  static const QRegularExpression shape(QStringLiteral("^\\S+:\\d+: (error|warning): "));
+  for (const QString& line : run.stdErr.split(u'\n'))
+    if (shape.match(line).hasMatch()) lines << line;
+  return lines;
+}
+
+std::string Dump(const ProgramRun& run) {
+  return (QStringLiteral("exit %1\n").arg(run.exitCode) + run.stdErr).toStdString();
+}
+
+// Two cards of 100 x 100 pixels with a label to name files by.
+const QByteArray kDeck =
+    "CARDSIZE=1,1\nUNIT=INCH\nDPI=100\nCARDS=2\nBORDER=NONE\n[TITLE]=a|b\n"
+    "RECTANGLE=1-2,0,0,1,1,#FF0000\n";
+
+}  // namespace
+
+// A value switch whose value cannot be used is refused as a misspelt switch
+// is: status 2, the switch and the value named, nothing written. Values that
+// can be used, and an empty value (not given), still build.
+TEST(E2eBatchChecks, BadSwitchValuesAreRefusedByName) {
+  struct Case {
+    const char* argument;
+    int status;
+    const char* said;  // in standard error when refused
+  } cases[] = {
+      {"/DPI=abc", 2, "whole number"},
+      {"/DPI=0", 2, "at least 1"},
+      {"/DPI=-3", 2, "at least 1"},
+      {"/DPI=1000000000", 2, "too large"},
+      {"/OVERSAMPLE=-1", 2, "more than 0"},
+      {"/OVERSAMPLE=abc", 2, "a number"},
+      {"/OVERSAMPLE=1000", 2, "at most 16"},
+      {"/PNGTRANS=#GG", 2, "#RRGGBB"},
+      {"/PNGTRANS=FFFFFF", 2, "#RRGGBB"},
+      {"/RANGE=abc", 2, "range"},
+      {"/RANGE=1-", 2, "range"},
+      {"/NAME=nosuchlabel", 2, "no label [NOSUCHLABEL]"},
+      {"/dpi=50", 0, nullptr},
+      {"/DPI=", 0, nullptr},
+      {"/OVERSAMPLE=2", 0, nullptr},
+      {"/PNGTRANS=#FFFFFF", 0, nullptr},
+      {"/PNGTRANS=#80FFFFFF020G", 0, nullptr},
+      {"/RANGE=1-2", 0, nullptr},
+      {"/NAME=TITLE", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const QString script = WriteDeck(QStringLiteral("badvalue"), kDeck);
+    const QString folder = QFileInfo(script).absolutePath();
+    const QString argument = QString::fromLatin1(c.argument);
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG"), argument}, folder);
+    EXPECT_EQ(run.exitCode, c.status) << Dump(run);
+    if (!c.said) {
+      EXPECT_GT(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 0) << Dump(run);
+      continue;
+    }
+    EXPECT_TRUE(
+        run.stdErr.contains(QStringLiteral("plyvane: bad value in switch '") + argument + u'\'', Qt::CaseInsensitive))
+        << Dump(run);
+    EXPECT_TRUE(run.stdErr.contains(QString::fromLatin1(c.said))) << Dump(run);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty()) << Dump(run);
+  }
+}
+
+// A script value out of its range is an error on its line (status 3); a
+// missing script or a folder given as the script is named.
+TEST(E2eBatchChecks, ScriptValuesOutOfRangeAreErrorsOnTheirLine) {
+  struct Case {
+    const char* line;
+    int status;
+    const char* diagnostic;
+  } cases[] = {
+      {"DPI=0", 3, "deck.voz:8: error: DPI must be at least 1, not <0>"},
+      {"DPI=-5", 3, "deck.voz:8: error: DPI must be at least 1, not <-5>"},
+      {"CARDS=abc", 3, "deck.voz:8: error: CARDS must be a whole number, not <abc>"},
+      {"DPI=0.5", 3, "deck.voz:8: error: DPI must be at least 1, not <0.5>"},
+      {"OVERSAMPLE=-1", 3, "deck.voz:8: error: Invalid oversample value (only positive numbers allowed): -1"},
+      {"DPI=120", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString script = WriteDeck(QStringLiteral("scriptvalue"), kDeck + c.line + '\n');
+    const QString folder = QFileInfo(script).absolutePath();
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(run.exitCode, c.status) << Dump(run);
+    EXPECT_EQ(Diagnostics(run), c.diagnostic ? QStringList{QString::fromLatin1(c.diagnostic)} : QStringList())
+        << Dump(run);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/deck_2.png"))) << Dump(run);
+  }
+  const QString folder = FreshScratchFolder(QStringLiteral("noscript"));
+  const ProgramRun missing = RunPlyvane({QStringLiteral("nosuch.voz"), QStringLiteral("/CREATEPNG")}, folder);
+  EXPECT_EQ(missing.exitCode, 1) << Dump(missing);
+  EXPECT_TRUE(missing.stdErr.contains(QStringLiteral("<nosuch.voz> does not exist"))) << Dump(missing);
+  const ProgramRun dir = RunPlyvane({folder, QStringLiteral("/CREATEPNG")}, folder);
+  EXPECT_EQ(dir.exitCode, 1) << Dump(dir);
+  EXPECT_TRUE(dir.stdErr.contains(u'<' + folder + QStringLiteral("> is a folder"))) << Dump(dir);
+}
+
+// "/STRICT": a warning fails the run as an error line does (status 3), with
+// its outputs written; a clean script still exits with 0.
+TEST(E2eBatchChecks, StrictMakesWarningsFail) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int plain, strict;
+  } cases[] = {
+      {"clean", "", 0, 0},
+      {"warning", "RECTANGEL=1,0,0,1,1,#FF0000\n", 0, 3},
+      {"error", "TEXT=1,Hi,0,0,1,1,zz\n", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script = WriteDeck(QStringLiteral("strict"), kDeck + c.body);
+    const QString folder = QFileInfo(script).absolutePath();
+    const ProgramRun plain = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(plain.exitCode, c.plain) << Dump(plain);
+    const ProgramRun strict = RunPlyvane({script, QStringLiteral("/strict"), QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(strict.exitCode, c.strict) << Dump(strict);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/deck_2.png"))) << Dump(strict);
+  }
+  const ProgramRun help = RunPlyvane({QStringLiteral("--help")});
+  EXPECT_TRUE(help.stdOut.contains(QStringLiteral("/STRICT"))) << help.stdOut.toStdString();
+}
+
+// Every message that belongs to a line carries "file:line: error:" or
+// "file:line: warning:" on standard error, whether validation, a label
+// function or the build gave it, and every error counts toward status 3.
+TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int status;
+    const char* diagnostic;  // the start of the line of standard error
+    QByteArray included = {};  // parts/inc.voz, which the body may INCLUDE
+  } cases[] = {
+      {"corrupt picture", "IMAGE=1,bad.png,0,0,1,1\n", 3, "deck.voz:8: error: Image corrupted <"},
+      {"missing picture", "IMAGE=1,nosuch.png,0,0,1,1\n", 0,
+       "deck.voz:8: warning: Create placeholder image for file <nosuch.png>"},
+      {"label function", "[A]=LABELSTRING(x,abc)\n", 1,
+       "deck.voz:8: error: Wrong function <LABELSTRING(sequence{, number})> : x,abc"},
+      {"zero width", "RECTANGLE=1,0,0,0,1,#00FF00\n", 0,
+       "deck.voz:8: warning: Warning - element's width equal to zero"},
+      {"block", "END\n", 1, "deck.voz:8: error: Macro not started, validation aborted"},
+      // A line of an INCLUDE file is named by that file and its own line.
+      {"included validation", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:2: error: Invalid alignment <zz>",
+       "RECTANGLE=1,0,0,1,1,#00FF00\nTEXT=1,Hi,0,0,1,1,zz\n"},
+      {"included build", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:3: error: Image corrupted <",
+       "RECTANGLE=1,0,0,1,1,#00FF00\n\nIMAGE=1,bad.png,0,0,1,1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script = WriteDeck(QStringLiteral("places"), kDeck + c.body);
+    const QString folder = QFileInfo(script).absolutePath();
+    QFile bad(folder + QStringLiteral("/bad.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    QDir(folder).mkpath(QStringLiteral("parts"));
+    QFile included(folder + QStringLiteral("/parts/inc.voz"));
+    ASSERT_TRUE(included.open(QIODevice::WriteOnly));
+    included.write(c.included);
+    included.close();
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(run.exitCode, c.status) << Dump(run);
+    // The label passes may say it more than once.
+    const QStringList said = Diagnostics(run);
+    EXPECT_FALSE(said.isEmpty()) << Dump(run);
+    for (const QString& line : said) EXPECT_TRUE(line.startsWith(QString::fromLatin1(c.diagnostic))) << Dump(run);
+    // Nothing of a line is said without its place.
+    static const QRegularExpression bare(QStringLiteral("^\\d+: "), QRegularExpression::MultilineOption);
+    EXPECT_FALSE(bare.match(run.stdErr).hasMatch()) << Dump(run);
+  }
+}
+
+// "#RRGGBBAA" draws with its opacity wherever "rgba()" does (the fills of the
+// shape directives), and is refused where a directive cannot draw one, as
+// "rgba()" is.
+TEST(E2eBatchChecks, EightDigitColoursDrawWithTheirAlpha) {
+  struct Case {
+    const char* line;  // {C}: the colour
+    QPoint probe;
+    bool blends;
+  } cases[] = {
+      {"RECTANGLE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
+      {"ROUNDRECT=1,0,0,1,1,#000000,{C}", {50, 50}, true},
+      {"ELLIPSE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
+      {"CIRCLE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
+      {"RHOMBUS=1,0,0,1,1,#000000,{C}", {50, 50}, true},
+      {"TRIANGLE=1,0,0,1,0,0.5,1,#000000,{C}", {50, 30}, true},
+      {"RECTANGLE=1,0,0,1,1,{C}", {0, 0}, false},
+      {"LINE=1,0,0,1,1,{C}", {0, 0}, false},
+      {"FONT=Arial,10,,{C}", {0, 0}, false},
+  };
+  const QByteArray under = "RECTANGLE=1,0,0,1,1,#0000FF,#0000FF\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    QRgb drawn[2] = {0, 0};
+    const char* colours[] = {"#FF000080", "\"rgba(255 0 0 / 0.5)\""};
+    for (int k = 0; k < 2; ++k) {
+      const QByteArray line = QByteArray(c.line).replace("{C}", colours[k]);
+      const QString script = WriteDeck(QStringLiteral("alpha%1").arg(k), kDeck + under + line + '\n');
+      const QString folder = QFileInfo(script).absolutePath();
+      const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+      if (!c.blends) {
+        EXPECT_EQ(run.exitCode, 3) << Dump(run);
+        EXPECT_TRUE(run.stdErr.contains(QStringLiteral("deck.voz:9: error: Invalid color <"))) << Dump(run);
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, 0) << Dump(run);
+      drawn[k] = QImage(folder + QStringLiteral("/deck_1.png")).pixel(c.probe) & 0xFFFFFFu;
+    }
+    if (!c.blends) continue;
+    EXPECT_EQ(drawn[0], drawn[1]) << std::hex << drawn[0] << " " << drawn[1];
+    EXPECT_NE(drawn[0], 0xFF0000u);
+    EXPECT_NE(drawn[0], 0x0000FFu);
+  }
+}
+
+// A condition whose side joins labels with + - * / outside braces keeps its
+// meaning (compared as text) and is warned of; in braces it is computed.
+TEST(E2eBatchChecks, ConditionsThatLookLikeArithmeticAreWarnedOf) {
+  struct Case {
+    const char* condition;
+    const char* diagnostic;  // nullptr: none
+  } cases[] = {
+      {"[W]+[S]+[G]=0",
+       "deck.voz:11: warning: IF condition <[W]+[S]+[G]> compared as text: write {[W]+[S]+[G]} to compute"},
+      {"1=[W] * [G]", "deck.voz:11: warning: IF condition <[W] * [G]> compared as text: write {[W] * [G]} to compute"},
+      {"{[W]+[S]+[G]}=0", nullptr},
+      {"[W]=0", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    const QString script =
+        WriteDeck(QStringLiteral("textarithmetic"), kDeck + "[W]=0|0\n[S]=0|0\n[G]=1|0\nIF=" + c.condition +
+                                                        "\nRECTANGLE=1-2,0,0,1,1,#00FF00,#00FF00\nENDIF\n");
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 0) << Dump(run);
+    EXPECT_EQ(Diagnostics(run), c.diagnostic ? QStringList{QString::fromLatin1(c.diagnostic)} : QStringList())
+        << Dump(run);
+  }
+}
+
+// An unknown font is the same warning on FONT, FONTRANGE and HTMLFONT: the
+// line stays and draws in a fallback; a family list takes its first
+// installed family on all three.
+TEST(E2eBatchChecks, UnknownFontsFollowOneRule) {
+  struct Case {
+    const char* line;
+    bool warned;
+  } cases[] = {
+      {"FONT=NoSuchFamily,10,,#000000", true},
+      {"FONTRANGE=1-2,NoSuchFamily,10,,#000000", true},
+      {"HTMLFONT=t,NoSuchFamily,10,,#000000", true},
+      {"FONT=NoSuchFamily;DejaVu Sans,10,,#000000", false},
+      {"FONTRANGE=1-2,NoSuchFamily;DejaVu Sans,10,,#000000", false},
+      {"HTMLFONT=t,NoSuchFamily;DejaVu Sans,10,,#000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString script =
+        WriteDeck(QStringLiteral("fonts"), kDeck + c.line + "\nTEXT=1-2,Hi,0,0,1,1\nHTMLTEXT=1-2,<t>Hi</t>,0,0,1,1\n");
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 0) << Dump(run);
+    const QStringList said = Diagnostics(run);
+    if (c.warned) {
+      ASSERT_EQ(said.size(), 1) << Dump(run);
+      EXPECT_TRUE(said[0].startsWith(QStringLiteral("deck.voz:8: warning: Unknown font <NoSuchFamily>, using <")))
+          << Dump(run);
+    } else {
+      EXPECT_TRUE(said.isEmpty()) << Dump(run);
+    }
+  }
+}
+
+// A part of a picture (flag O) turned by an angle, with or without flag R,
+// is the part taken from the file and then turned, as a file holding only
+// that part is: nothing of the rest shows, nothing of the part is clipped.
+TEST(E2eBatchChecks, CroppedPictureIsTurnedAfterTheCrop) {
+  const QString script = WriteDeck(QStringLiteral("cropturned"),
+                                   "CARDSIZE=4,2\nUNIT=INCH\nDPI=50\nCARDS=4\nBORDER=NONE\n"
+                                   "IMAGE=1,full.png,1,0.5,2,1,30,O,100,0,0,50,50\n"
+                                   "IMAGE=2,part.png,1,0.5,2,1,30\n"
+                                   "IMAGE=3,full.png,1,0.5,2,1,30,OR,100,0,0,50,50\n"
+                                   "IMAGE=4,part.png,1,0.5,2,1,30,R\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  // Green in the top-left quarter that the crop keeps, red elsewhere.
+  QImage full(200, 100, QImage::Format_RGB32), part(100, 50, QImage::Format_RGB32);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) full.setPixel(x, y, x < 100 && y < 50 ? 0x00FF00 : 0xFF0000);
+  part.fill(0x00FF00);
+  ASSERT_TRUE(full.save(folder + QStringLiteral("/full.png")));
+  ASSERT_TRUE(part.save(folder + QStringLiteral("/part.png")));
+  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+  ASSERT_EQ(run.exitCode, 0) << Dump(run);
+  for (int card : {1, 3}) {
+    SCOPED_TRACE(card);
+    const QImage cropped(folder + QStringLiteral("/deck_%1.png").arg(card));
+    const QImage whole(folder + QStringLiteral("/deck_%1.png").arg(card + 1));
+    ASSERT_FALSE(cropped.isNull());
+    EXPECT_EQ(cropped, whole);
+  }
+}
+
+// The program as its pages describe it: FOLD reports an empty range, and
+// "/SAVECANVAS" writes into the "/OUTPUT=" folder as the other outputs do.
+TEST(E2eBatchChecks, FoldAndSaveCanvasDoWhatThePagesSay) {
+  struct Case {
+    const char* line;
+    const char* diagnostic;
+  } cases[] = {
+      {"FOLD=,1-2", "deck.voz:8: error: Invalid empty range"},
+      {"FOLD=1-2,", "deck.voz:8: error: Invalid empty range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString script = WriteDeck(QStringLiteral("foldempty"), kDeck + c.line + '\n');
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC")}, QFileInfo(script).absolutePath());
+    EXPECT_EQ(run.exitCode, 3) << Dump(run);
+    EXPECT_EQ(Diagnostics(run), QStringList{QString::fromLatin1(c.diagnostic)}) << Dump(run);
+  }
+  const QString script = WriteDeck(QStringLiteral("savecanvas"), kDeck + "CANVAS=1-2\nRECTANGLE=0,0,0,1,1,#00FF00\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  const ProgramRun run = RunPlyvane(
+      {script, QStringLiteral("/SAVECANVAS"), QStringLiteral("/OUTPUT=") + folder + QStringLiteral("/out/")});
+  EXPECT_EQ(run.exitCode, 0) << Dump(run);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/out/deck_0.png"))) << Dump(run);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_0.png")));
+}
+
+// A parameter left empty draws as the default its help page gives: the card
+// equals the one whose line leaves the parameter out or writes the default.
+TEST(E2eBatchChecks, EmptyParametersDrawTheirDefaults) {
+  struct Case {
+    const char* empty;
+    const char* given;
+  } cases[] = {
+      {"RECTANGLE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,", "RECTANGLE=1,0.1,0.1,0.8,0.8,#000000,#FF0000"},
+      {"ELLIPSE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,10", "ELLIPSE=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,10"},
+      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,,", "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000"},
+      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,,,R", "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,,0.16,0.16,R"},
+      {"STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,,", "STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,1px,20"},
+      {"PIE=1,0.1,0.1,0.8,0.8,0,90,#000000,#FF0000,", "PIE=1,0.1,0.1,0.8,0.8,0,90,#000000,#FF0000"},
+      {"TRIANGLE=1,0.1,0.1,0.9,0.1,0.5,0.9,#000000,#FF0000,", "TRIANGLE=1,0.1,0.1,0.9,0.1,0.5,0.9,#000000,#FF0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.empty);
+    const QString script = WriteDeck(QStringLiteral("emptydefaults"),
+                                     kDeck + c.empty + "\n" + QByteArray(c.given).replace("=1,", "=2,") + "\n");
+    const QString folder = QFileInfo(script).absolutePath();
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    EXPECT_EQ(run.exitCode, 0) << Dump(run);
+    EXPECT_TRUE(Diagnostics(run).isEmpty()) << Dump(run);
+    const QImage one(folder + QStringLiteral("/deck_1.png")), two(folder + QStringLiteral("/deck_2.png"));
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(one, two);
+  }
+}
