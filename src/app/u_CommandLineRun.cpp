@@ -347,9 +347,9 @@ bool PrintDeckDirect(TDeck& deck, TLog& log) {
 
 int RunCommandLine(const TCommandLine& command) {
   TDMBase dmBase(TDMBaseMode::Program);
-  dmBase.SetInstanceId(command.InstanceId);
-  dmBase.SetNoSettingsSave(command.NoIniSave);
-  dmBase.SetShowProgressDialogs(false);
+  ProgramRunState().InstanceId = command.InstanceId;
+  ProgramRunState().NoSettingsSave = command.NoIniSave;
+  ProgramRunState().ShowProgressDialogs = false;
   for (const TCommandOverride& o : command.LabelOverrides) dmBase.AddLabelOverride(o.Name, o.Value);
   for (const TCommandOverride& o : command.SectionOverrides) dmBase.AddSectionOverride(o.Name, o.Value);
 

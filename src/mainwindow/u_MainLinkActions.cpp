@@ -334,7 +334,7 @@ bool TMainLinkActions::LinkTimerActive() const {
 void TMainLinkActions::LinkTimerTick() {
   timLinkAuto_->stop();
   TDeck* deck = main_->CurrentDeck();
-  if (!DMBase().Building && deck && deck->AnyFileChanged()) {
+  if (deck && !deck->Run.Building && deck->AnyFileChanged()) {
     if (QAction* validate = main_->Action(QStringLiteral("actValidate")); validate && validate->isEnabled())
       validate->trigger();
     QApplication::processEvents();
@@ -410,7 +410,7 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
       if (UiHost().AskYesNo(QStringLiteral("Do you want to validate and build the deck?"))) {
         main_->Action(QStringLiteral("actValidate"))->trigger();
         QAction* build = main_->Action(QStringLiteral("actBuild"));
-        if (build->isEnabled() && !DMBase().BuildAfterValidate) build->trigger();
+        if (build->isEnabled() && !deck->Run.BuildAfterValidate) build->trigger();
       }
     }
     editor->setFocus();

@@ -95,7 +95,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     Action(QStringLiteral("actStop"))->setVisible(busy && cancellable);
     btnStop_->setVisible(busy && cancellable);
     Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
-    DMBase().SetBuilding(busy && cancellable);
     if (mainActions_) mainActions_->SetBusy(busy);
     // A close asked for while busy happens once the work has returned.
     if (!busy) FinishPendingClose();
@@ -171,7 +170,7 @@ TfrmMain::~TfrmMain() {
   // The assistance listens to the editors; it goes before they do.
   DMBase().OnShowHintChanged = nullptr;
   assist_.reset();
-  if (!DMBase().NoSettingsSave) WriteSettings();
+  if (!ProgramRunState().NoSettingsSave) WriteSettings();
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
   decks_.clear();
@@ -182,7 +181,7 @@ TfrmMain::~TfrmMain() {
 }
 
 QString TfrmMain::LogFileName() const {
-  return AppDataFolder() + DMBase().InstanceId + QStringLiteral("Plyvane.log");
+  return AppDataFolder() + ProgramRunState().InstanceId + QStringLiteral("Plyvane.log");
 }
 
 void TfrmMain::CreateCommands() {

@@ -125,7 +125,7 @@ TDeck& TfrmMain::MakeDeck() {
   TDMDataSettings store;
   store.storageKind = ReadSetting(QStringLiteral("main"), QStringLiteral("dbtype"), TDMData::kMemoryStore);
   store.storeFolder = ReadSettingString(QStringLiteral("main"), QStringLiteral("dbpath"), AppDataFolder());
-  auto owned = TDeck::CreateNew(std::make_unique<TDMData>(nextDeckNumber_++, DMBase().InstanceId, store));
+  auto owned = TDeck::CreateNew(std::make_unique<TDMData>(nextDeckNumber_++, ProgramRunState().InstanceId, store));
   TDeck* deck = owned.get();
   deck->SetHost(this);
 
