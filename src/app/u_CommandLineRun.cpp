@@ -193,7 +193,6 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
-  run.Deck->SetModified(false);
   // The outputs the script itself names (SAVE, LOG, SAVEPDF, ...) count as
   // much as those of the command line.
   return allWritten && FailedOutputCount() == 0 ? kExitOk : kExitOutputFailed;
@@ -395,7 +394,6 @@ int RunCommandLine(const TCommandLine& command) {
         current = TScriptRun();
         diagnostics.SetScript(script);
         if (ValidateAndBuild(script, options, log, current) != TScriptRunResult::Built) return nullptr;
-        current.Deck->SetModified(false);
         return current.Deck.get();
       };
       hooks.Print = [&](TDeck& deck) { return PrintDeckDirect(deck, log); };

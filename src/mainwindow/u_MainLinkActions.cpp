@@ -401,9 +401,6 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
   const TDropKind kind = DroppedFileKind(file);
   if (kind == TDropKind::DataFile || kind == TDropKind::ImageFile) {
     editor->textCursor().insertText(DroppedFileLine(file));
-    // The new line is the change; marking it after the build would throw
-    // away the build just made.
-    deck->SetModified(true);
     if (kind == TDropKind::DataFile &&
         UiHost().AskYesNo(QStringLiteral("Do you want to create a layout based on this file?"))) {
       if (AutoLayoutMono) AutoLayoutMono();
@@ -421,7 +418,6 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
     cursor.movePosition(QTextCursor::End);
     const bool needBreak = !editor->toPlainText().isEmpty() && !editor->toPlainText().endsWith(QLatin1Char('\n'));
     cursor.insertText((needBreak ? QStringLiteral("\n") : QString()) + lines.join(QLatin1Char('\n')));
-    deck->SetModified(true);
     deck->SetValidBuilt(false, false);
   } else if (main_->AskSaveChanges(true, false)) {
     main_->OpenDeck(file);

@@ -691,7 +691,7 @@ void TfrmMain::UpdateTabCaption(const TDeck& deck) {
   const int page = editor ? pcEdit_->indexOf(editor) : -1;
   if (page < 0) return;
   QString caption = deck.FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck.FileName).fileName();
-  if (deck.Modified) caption += QLatin1Char('*');
+  if (deck.Modified()) caption += QLatin1Char('*');
   pcEdit_->setTabText(page, caption);
   pcEdit_->setTabToolTip(page, deck.FileName);
 }
@@ -707,12 +707,9 @@ void TfrmMain::SetViewButtonDown(TDeckView view, bool down) {
   if (view == TDeckView::CanvasView && btnCanvas_) btnCanvas_->setChecked(down);
 }
 
-void TfrmMain::ShowFirstCard(int card) {
-  edStart_->setText(QString::number(card));
-}
-
-void TfrmMain::ShowLastCard(int card) {
-  edEnd_->setText(QString::number(card));
+void TfrmMain::ShowCardRange(int first, int last) {
+  edStart_->setText(QString::number(first));
+  edEnd_->setText(QString::number(last));
 }
 
 int TfrmMain::PreviewPanelWidth() const {

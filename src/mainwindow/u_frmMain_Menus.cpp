@@ -173,7 +173,6 @@ void TfrmMain::EditLineWithWizard(bool visualMode) {
   wizard.SetIndent(w.Leading);
   wizard.SetTrailingBlanks(w.Trailing);
   uiHost_.RunModal(wizard);
-  deck->SetModified(true);
 }
 
 void TfrmMain::OpenVisualEditor() {
@@ -181,9 +180,7 @@ void TfrmMain::OpenVisualEditor() {
   TScriptEditor* editor = CurrentEditor();
   if (!deck || !editor) return;
   // The block is read without the automatic indentation, which is no change of the deck.
-  const bool modified = deck->Modified;
   if (QAction* noIndent = Action(QStringLiteral("actAutoIndRem"))) noIndent->trigger();
-  if (!modified && deck->Modified) deck->SetModified(false);
   // Line completion would rewrite the lines the editor puts back.
   const QString autoComplete = Option(QStringLiteral("auto_complete"));
   SetOption(QStringLiteral("auto_complete"), QStringLiteral("0"));

@@ -227,7 +227,7 @@ void TfrmMain::SaveImagesByCopies() {
     return;
   }
   // The copies read the script from its file.
-  if (d->FileName.isEmpty() || d->Modified) {
+  if (d->FileName.isEmpty() || d->Modified()) {
     uiHost_.ShowMessage(QStringLiteral("Save the script first: the copies of the program read it from its file."));
     return;
   }

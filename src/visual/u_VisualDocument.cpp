@@ -16,10 +16,16 @@ namespace {
 class TVisualStateCommand : public QUndoCommand {
  public:
   TVisualStateCommand(TVisualDocument& document, const QString& text, TVisualEditorState before,
-                      TVisualEditorState after)
-      : QUndoCommand(text), document_(document), before_(std::move(before)), after_(std::move(after)) {}
+                      TVisualEditorState after, bool modifies)
+      : QUndoCommand(text),
+        Modifies(modifies),
+        document_(document),
+        before_(std::move(before)),
+        after_(std::move(after)) {}
   void undo() override { document_.RestoreState(before_); }
   void redo() override { document_.RestoreState(after_); }
+
+  const bool Modifies;
 
  private:
   TVisualDocument& document_;
@@ -314,10 +320,21 @@ void TVisualDocument::RestoreState(const TVisualEditorState& state) {
   Q_EMIT StateRestored();
 }
 
-void TVisualDocument::PushChange(const QString& text, const TVisualEditorState& before) {
+void TVisualDocument::PushChange(const QString& text, const TVisualEditorState& before, bool modifies) {
   // Inside an action the action's own step holds the change.
   if (changeDepth_ > 0) return;
-  undo_->push(new TVisualStateCommand(*this, text, before, CaptureState()));
+  undo_->push(new TVisualStateCommand(*this, text, before, CaptureState(), modifies));
+}
+
+bool TVisualDocument::Modified() const {
+  const int clean = undo_->cleanIndex();
+  if (clean < 0) return true;
+  const int now = undo_->index();
+  for (int i = std::min(clean, now); i < std::max(clean, now); ++i) {
+    const auto* step = dynamic_cast<const TVisualStateCommand*>(undo_->command(i));
+    if (!step || step->Modifies) return true;
+  }
+  return false;
 }
 
 bool TVisualDocument::SameState(const TVisualEditorState& a, const TVisualEditorState& b) const {

@@ -126,7 +126,12 @@ class TVisualDocument : public QObject {
   void RestoreState(const TVisualEditorState& state);
   // A step from `before` to the document as it is now (joined to an action
   // in progress, if any).
-  void PushChange(const QString& text, const TVisualEditorState& before);
+  // `modifies` false: a step that does not make the block count as changed
+  // (deleting an object: Cancel after it alone asks nothing).
+  void PushChange(const QString& text, const TVisualEditorState& before, bool modifies = true);
+  // A step that modifies lies between the clean state of the undo stack (the
+  // block as read) and the current one: read, never set.
+  bool Modified() const;
   void BeginChange();
   // True when the action changed something and became a step.
   bool EndChange(const QString& text);

@@ -765,7 +765,6 @@ void TVisualEditing::ModifyProperties() {
   if (RunModal(dialog) != QDialog::Accepted) return;
   const TVisualChange change(w_, QStringLiteral("Properties"));
   ApplyProperties(*o, dialog.Properties());
-  w_.SetModified(true);
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
     const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);

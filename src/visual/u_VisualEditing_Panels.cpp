@@ -174,7 +174,6 @@ void TVisualEditing::CheckCommand(int index, bool on) {
     if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
     return;
   }
-  w_.SetModified(true);
   // An object hidden with the eye stays hidden in the editor whatever its range says.
   const bool shown = on && !w_.Document().HiddenInEditor(index);
   if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
@@ -200,7 +199,6 @@ void TVisualEditing::CheckAllObjects(bool on) {
   }
   chkAll_->setChecked(on);
   chkAll_->setToolTip(on ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
-  w_.SetModified(true);
   if (!on) w_.ClearSelection();
   UpdateSelectionFrame();
 }
@@ -317,7 +315,6 @@ void TVisualEditing::AddFrame() {
   f.Name = NewFrameName(frames);
   f.Coo = TFrameCoo{100, 0, 0, 100};
   frames.append(f);
-  w_.SetModified(true);
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -329,7 +326,7 @@ void TVisualEditing::RenameFrame() {
   const QString old = frames[markers_[row].FrameIndex].Name;
   const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
   const TVisualChange change(w_, QStringLiteral("Rename frame"));
-  if (::RenameFrame(frames, old, name)) w_.SetModified(true);
+  ::RenameFrame(frames, old, name);
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -341,7 +338,6 @@ void TVisualEditing::DeleteFrame() {
   const TVisualChange change(w_, QStringLiteral("Delete frame"));
   // Objects on the frame keep its place as coordinates; the frame leaves the block.
   w_.Block().DeleteFrame(markers_[row].FrameIndex);
-  w_.SetModified(true);
   selectedMarker_ = -1;
   w_.FrameList()->setCurrentRow(-1);
   RefreshMarkers();
@@ -362,7 +358,6 @@ void TVisualEditing::ChooseFrameGroup(const QString& group) {
     const TVisualChange change(w_, QStringLiteral("Change frames"));
     TVisualScene scene = MakeScene();
     if (!ChangeFramesToGroup(scene, w_.CardPixelWidth(), w_.CardPixelHeight(), group).isEmpty()) {
-      w_.SetModified(true);
       w_.RefreshObjects();
     }
   }

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, EditingAfterValidationNeedsAnotherValidation) {
   w->Validate();
   ASSERT_TRUE(Enabled(*w, "actBuild"));
   w->CurrentEditor()->InsertAtCaret(QStringLiteral("; note\n"));
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
   EXPECT_FALSE(Enabled(*w, "actBuild"));
   EXPECT_TRUE(Enabled(*w, "actSave"));
   EXPECT_TRUE(w->Tabs()->tabText(0).endsWith(QLatin1Char('*')));
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(asked, QStringList{SaveQuestion(script)});
   EXPECT_EQ(ReadBytes(script), before);
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 
   // A single tab asks the same way when it is closed, and the last tab stays.
   w->AddTab();
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, SettingsKeepPlacementRecentFilesAndOpenTabs) {
   EXPECT_TRUE(w->DeckAt(2)->FileName.isEmpty());
   EXPECT_EQ(w->CurrentDeck(), w->DeckAt(0));
   EXPECT_TRUE(w->EditorOfDeck(w->DeckAt(1))->Text().contains(QStringLiteral("CARDS=3")));
-  EXPECT_FALSE(w->CurrentDeck()->Modified);
+  EXPECT_FALSE(w->CurrentDeck()->Modified());
 }
 
 TEST_F(MainWindowTest, RecentFilesDoubleAmpersandsAndKeepTheNewestTwenty) {
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, ClosingTheMiddleTabKeepsEveryTabWithItsDeck) {
   for (int i = 0; i < 3; ++i) {
     if (i > 0) w->AddTab();
     w->CurrentEditor()->SetText(QStringLiteral("; tab %1").arg(i));
-    w->CurrentDeck()->SetModified(false);
+    w->CurrentEditor()->document()->setModified(false);
   }
   w->Tabs()->setCurrentIndex(1);
   ASSERT_TRUE(w->CloseCurrentTab());
@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, SavingKeepsTheEncodingAndLineBreaksRead) {
     w->CurrentEditor()->InsertAtCaret(c.added);
     ASSERT_TRUE(w->SaveDeck()) << c.name;
     EXPECT_EQ(ReadBytes(path), c.expectedStart) << c.name;
-    EXPECT_FALSE(w->CurrentDeck()->Modified) << c.name;
+    EXPECT_FALSE(w->CurrentDeck()->Modified()) << c.name;
   }
 }
 
@@ -437,7 +437,7 @@ TEST_F(MainWindowTest, CommentAndSearchCommandsWorkOnTheCurrentEditor) {
   w->Action(QStringLiteral("actReplace_All"))->trigger();
   EXPECT_EQ(e->Text(), "x-y-");
   EXPECT_EQ(asked.last(), "Replaced 2 occurrences in all the text");
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   // The copies read the script from disk: what the editor holds must be there.
   const QString script = QFileInfo(deck.FileName).absoluteFilePath();
-  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified) {
+  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified()) {
     engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
     return TParallelResult::NotRun;
   }
