@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
@@ -18,6 +19,7 @@
 #include "VisualEditingFixture.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
 #include "visual/u_VisualTools.h"
 
 namespace {
@@ -243,6 +245,42 @@ TEST_F(VisualSelecting, HandlesKeepTheirScreenSizeAndLeaveTheObjectInView) {
   editing_->MouseMove({182, 272}, Qt::NoModifier);
   editing_->MouseRelease({182, 272}, Qt::LeftButton);
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,10%,10%,20%,20%,#FF0000");
+}
+
+// What the align bar changes, the properties panel shows at once, in the
+// field being edited too, undo and redo included, without the object being
+// selected again.
+TEST_F(VisualSelecting, ThePropertiesPanelFollowsTheAlignBar) {
+  OpenBody(kLoose);
+  TVisualProperties* panel = editor_->Properties();
+  ASSERT_NE(panel, nullptr);
+  editor_->SelectObject(3);
+  ASSERT_EQ(panel->FieldText(2), "70%");
+  // The user has clicked into Y: its editor stays open while the align bar's
+  // buttons (which take no focus) are pressed.
+  editor_->show();
+  const QModelIndex y = panel->Model()->index(panel->Model()->RowOfField(2), 1);
+  panel->View()->setCurrentIndex(y);
+  panel->View()->edit(y);
+  auto* edit = qobject_cast<QLineEdit*>(panel->View()->indexWidget(y));
+  if (!edit) edit = panel->View()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->text(), "70%");
+  TVisualAlignBar* bar = editing_->AlignBar();
+  bar->TargetChooser()->setCurrentIndex(2);  // the card
+  bar->Action(TAlignCommand::Middle)->trigger();
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,70%,40%,20%,20%,#000000");
+  EXPECT_EQ(panel->FieldText(2), "40%");
+  EXPECT_EQ(edit->text(), "40%");
+  bar->Action(TAlignCommand::Bottom)->trigger();
+  EXPECT_EQ(panel->FieldText(2), "80%");
+  EXPECT_EQ(edit->text(), "80%");
+  editor_->Undo();
+  EXPECT_EQ(panel->FieldText(2), "40%");
+  EXPECT_EQ(edit->text(), "40%");
+  editor_->Redo();
+  EXPECT_EQ(panel->FieldText(2), "80%");
+  EXPECT_EQ(edit->text(), "80%");
 }
 
 // The align bar lines up, spreads and sizes the selection relative to the

@@ -537,7 +537,10 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         }
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.
-      if (i > 0) ReportCardProgress(run, i, count);
+      if (i > 0) {
+        ReportCardProgress(run, i, count);
+        Q_EMIT deck.Status().BuildProgress(i, count);
+      }
     }
     deck.DeleteTempFiles(false);
   }
