@@ -519,10 +519,6 @@ double TVisualEditing::HandleSize() const {
   return kHandle / std::max(0.01, w_.ViewScale());
 }
 
-void TVisualEditing::RenewCaption(const TVisualObject* object) {
-  w_.RenewItem(IndexOf(object));
-}
-
 void TVisualEditing::RenewCaptions() {
   w_.Document().RenewRows();
 }
@@ -654,7 +650,6 @@ void TVisualEditing::GroupSelection() {
   }
   const TVisualChange change(w_, QStringLiteral("Group"));
   for (TVisualObject* o : selected) o->Group = name;
-  RenewCaptions();
 }
 
 void TVisualEditing::UngroupSelection() {
@@ -662,7 +657,6 @@ void TVisualEditing::UngroupSelection() {
   if (selected.isEmpty()) return;
   const TVisualChange change(w_, QStringLiteral("Ungroup"));
   for (TVisualObject* o : selected) o->Group.clear();
-  RenewCaptions();
 }
 
 void TVisualEditing::AlignObject(const QString& caption, bool extend) {
@@ -695,13 +689,11 @@ void TVisualEditing::ToggleGroup(const QString& name) {
   if (!o || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
   ::ToggleGroup(*o, name);
-  RenewCaption(o);
 }
 
 void TVisualEditing::SetGroupForAll(const QString& name) {
   const TVisualChange change(w_, QStringLiteral("Group"));
   ::SetGroupForAll(MakeScene().Commands, name);
-  RenewCaptions();
 }
 
 void TVisualEditing::NextGroup() {
@@ -711,7 +703,6 @@ void TVisualEditing::NextGroup() {
   QList<TVisualObject*> all;
   for (TVisualObject& each : w_.Block().Objects) all.append(&each);
   ::NextGroup(*o, GroupNames(all));
-  RenewCaption(o);
 }
 
 void TVisualEditing::AlignGroup(TGroupAlign command) {
@@ -746,7 +737,6 @@ void TVisualEditing::LockObject(bool lock) {
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(lock || !shown ? Qt::NoButton : Qt::AllButtons);
   }
-  RenewCaption(o);
   if (lock)
     w_.ClearSelection();
   else
@@ -770,7 +760,6 @@ void TVisualEditing::ModifyProperties() {
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(o->Locked || !shown ? Qt::NoButton : Qt::AllButtons);
   }
-  RenewCaption(o);
   if (o->Locked)
     w_.ClearSelection();
   else

@@ -95,7 +95,6 @@ void TVisualEditing::BindDataLabel(int labelIndex) {
   cboLabNam_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind data"));
   const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
-  RenewCaption(o);
   if (more > 0) w_.AddCards(more);
   RerenderSelected();
 }

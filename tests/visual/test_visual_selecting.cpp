@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
@@ -281,6 +282,40 @@ TEST_F(VisualSelecting, ThePropertiesPanelFollowsTheAlignBar) {
   editor_->Redo();
   EXPECT_EQ(panel->FieldText(2), "80%");
   EXPECT_EQ(edit->text(), "80%");
+}
+
+// Each step, done, undone or redone, names the objects it changed, and the
+// objects list renews those rows.
+TEST_F(VisualSelecting, EveryStepNamesTheObjectsItChanged) {
+  OpenBody(kLoose);
+  TVisualDocument& doc = editor_->Document();
+  QSignalSpy changed(&doc, &TVisualDocument::ObjectsChanged);
+  QSignalSpy rows(doc.Model(), &QAbstractItemModel::dataChanged);
+  editor_->SelectObjects({1, 2});
+  TVisualAlignBar* bar = editing_->AlignBar();
+  bar->TargetChooser()->setCurrentIndex(2);  // the card
+  bar->Action(TAlignCommand::Top)->trigger();
+  const QList<quint32> moved{doc.ObjectId(1), doc.ObjectId(2)};
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), moved);
+  const auto renewed = [&rows](int row) {
+    for (const QList<QVariant>& args : rows)
+      if (args.at(0).toModelIndex().row() <= row && args.at(1).toModelIndex().row() >= row) return true;
+    return false;
+  };
+  EXPECT_TRUE(renewed(1) && renewed(2));
+  for (const bool undo : {true, false}) {
+    rows.clear();
+    undo ? editor_->Undo() : editor_->Redo();
+    ASSERT_EQ(changed.size(), 1) << undo;
+    EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), moved) << undo;
+    EXPECT_TRUE(renewed(1) && renewed(2)) << undo;
+  }
+  // A selection alone changes no object; an object left as it was is not named.
+  editor_->SelectObject(0);
+  EXPECT_TRUE(changed.isEmpty());
+  bar->Action(TAlignCommand::Top)->trigger();
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), QList<quint32>{doc.ObjectId(0)});
 }
 
 // The align bar lines up, spreads and sizes the selection relative to the
