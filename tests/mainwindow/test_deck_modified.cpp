@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -27,7 +26,7 @@
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmWizKey.h"
 
-using plyvane::test::ScratchDir;
+using plyvane::test::FreshScratchFolder;
 using plyvane::test::WriteBytes;
 
 namespace {
@@ -38,10 +37,7 @@ class DeckModifiedTest : public ::testing::Test {
  public:
   void SetUp() override {
     QFile::remove(SettingsFileName());
-    folder = ScratchDir() + QLatin1Char('/') +
-             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    folder = FreshScratchFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     w = std::make_unique<TfrmMain>();
     w->Host().SetAnswerHook([this](const QString& text, TUiButtons, TUiMessageKind) -> std::optional<TUiAnswer> {
       asked.append(text);
