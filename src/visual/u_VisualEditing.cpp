@@ -671,7 +671,6 @@ void TVisualEditing::AlignObject(const QString& caption, bool extend) {
   else
     ::AlignObject(scene.Grid, *o, caption);
   w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::SnapGroupToGrid(bool position) {
@@ -681,7 +680,6 @@ void TVisualEditing::SnapGroupToGrid(bool position) {
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   ::SnapGroupToGrid(scene, selected, position);
-  RerenderSelected();
 }
 
 void TVisualEditing::ToggleGroup(const QString& name) {
@@ -723,7 +721,6 @@ void TVisualEditing::AlignGroup(TGroupAlign command) {
     w_.SelectObjects(indexes);
   else
     w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::LockObject(bool lock) {

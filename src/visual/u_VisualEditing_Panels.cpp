@@ -96,7 +96,6 @@ void TVisualEditing::BindDataLabel(int labelIndex) {
   const TVisualChange change(w_, QStringLiteral("Bind data"));
   const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
   if (more > 0) w_.AddCards(more);
-  RerenderSelected();
 }
 
 void TVisualEditing::ClearDataLabel() {
@@ -105,7 +104,6 @@ void TVisualEditing::ClearDataLabel() {
   cboLabNam_->setCurrentIndex(-1);
   const TVisualChange change(w_, QStringLiteral("Unbind data"));
   ::ClearDataLabel(*o);
-  RerenderSelected();
 }
 
 void TVisualEditing::BindRangeLabel(int labelIndex) {
@@ -115,7 +113,6 @@ void TVisualEditing::BindRangeLabel(int labelIndex) {
   cboLabRng_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind range"));
   ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
-  RerenderSelected();
 }
 
 void TVisualEditing::SetLabelRangeValue(const QString& value) {
@@ -124,7 +121,6 @@ void TVisualEditing::SetLabelRangeValue(const QString& value) {
   const TVisualChange change(w_, QStringLiteral("Range value"));
   o->LabelRangeValue = value;
   const int caret = edtLabRng_->cursorPosition();
-  RerenderSelected();
   // Typing goes on where it was.
   if (w_.isVisible()) {
     edtLabRng_->setFocus();
@@ -139,7 +135,6 @@ void TVisualEditing::ClearRangeLabel() {
   SetEditTextSilently(edtLabRng_, QString());
   const TVisualChange change(w_, QStringLiteral("Unbind range"));
   ::ClearRangeLabel(*o);
-  RerenderSelected();
 }
 
 void TVisualEditing::BindFrame(const QString& name) {
@@ -151,7 +146,6 @@ void TVisualEditing::BindFrame(const QString& name) {
   if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
   w_.ClearSelection();
   w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::ClearFrame() {

@@ -248,9 +248,9 @@ TEST_F(VisualSelecting, HandlesKeepTheirScreenSizeAndLeaveTheObjectInView) {
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,10%,10%,20%,20%,#FF0000");
 }
 
-// What the align bar changes, the properties panel shows at once, in the
-// field being edited too, undo and redo included, without the object being
-// selected again.
+// What the align bar changes, the properties panel and the picture show at
+// once, in the field being edited too, undo and redo included, without the
+// object being selected again.
 TEST_F(VisualSelecting, ThePropertiesPanelFollowsTheAlignBar) {
   OpenBody(kLoose);
   TVisualProperties* panel = editor_->Properties();
@@ -273,6 +273,9 @@ TEST_F(VisualSelecting, ThePropertiesPanelFollowsTheAlignBar) {
   EXPECT_EQ(Line(3), "RECTANGLE=1-3,70%,40%,20%,20%,#000000");
   EXPECT_EQ(panel->FieldText(2), "40%");
   EXPECT_EQ(edit->text(), "40%");
+  // The picture follows the same step.
+  ASSERT_NE(editor_->ObjectLayer(3), nullptr);
+  EXPECT_EQ(editor_->ObjectLayer(3)->pos().y(), 0.4 * editor_->CanvasHeight());
   bar->Action(TAlignCommand::Bottom)->trigger();
   EXPECT_EQ(panel->FieldText(2), "80%");
   EXPECT_EQ(edit->text(), "80%");
