@@ -207,7 +207,6 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;
-  run.Deck->SetModified(false);
   // The outputs the script itself names (SAVE, LOG, SAVEPDF, ...) count as
   // much as those of the command line.
   return allWritten && FailedOutputCount() == 0 ? kExitOk : kExitOutputFailed;
@@ -382,9 +381,9 @@ bool PrintDeckDirect(TDeck& deck, TLog& log) {
 int RunCommandLine(const TCommandLine& command) {
   if (command.SheetGridGiven) return RunSheetGrid(command);
   TDMBase dmBase(TDMBaseMode::Program);
-  dmBase.SetInstanceId(command.InstanceId);
-  dmBase.SetNoSettingsSave(command.NoIniSave);
-  dmBase.SetShowProgressDialogs(false);
+  ProgramRunState().InstanceId = command.InstanceId;
+  ProgramRunState().NoSettingsSave = command.NoIniSave;
+  ProgramRunState().ShowProgressDialogs = false;
   for (const TCommandOverride& o : command.LabelOverrides) dmBase.AddLabelOverride(o.Name, o.Value);
   for (const TCommandOverride& o : command.SectionOverrides) dmBase.AddSectionOverride(o.Name, o.Value);
 
@@ -431,7 +430,6 @@ int RunCommandLine(const TCommandLine& command) {
         current = TScriptRun();
         diagnostics.SetScript(script);
         if (ValidateAndBuild(script, options, log, current) != TScriptRunResult::Built) return nullptr;
-        current.Deck->SetModified(false);
         return current.Deck.get();
       };
       hooks.Print = [&](TDeck& deck) { return PrintDeckDirect(deck, log); };

@@ -89,24 +89,14 @@ public:
   virtual void ApplyColors(const TEditorColors& colors) = 0;
 };
 
-// The main window as a deck sees it.
+// The main window as a deck asks it: its switches, its geometry and its
+// counters. What the deck's state is (modified, valid, built, its file, its
+// range, its shown windows) the window learns from TDeck::Status() instead.
 // Every member does nothing by default: a build without a window (the
 // section cycle's passes, the tests) overrides only what it watches.
 class IDeckHost {
 public:
   virtual ~IDeckHost() = default;
-  // The deck's modified, validated or built state changed: the deck actions
-  // of the main window follow it.
-  virtual void DeckStateChanged(const TDeck& deck) {}
-  // The deck's script file changed: status panels and tab caption.
-  virtual void DeckFileNameChanged(const TDeck& deck) {}
-  // The third panel of the status bar.
-  virtual void ShowMemoryInfo(const QString& text) {}
-  // The tool button of a deck window follows the window's shown state.
-  virtual void SetViewButtonDown(TDeckView view, bool down) {}
-  // The first and last card fields of the build range.
-  virtual void ShowFirstCard(int card) {}
-  virtual void ShowLastCard(int card) {}
   // Geometry of the preview panel beside the editor, in screen pixels.
   virtual int PreviewPanelWidth() const { return 0; }
   virtual int MainWindowHeight() const { return 0; }

@@ -182,34 +182,23 @@ void TDeck::AttachViews(std::unique_ptr<IDeckPreview> preview, std::unique_ptr<I
 
 void TDeck::SetFileName(const QString& name) {
   FileName = name;
-  if (host_) host_->DeckFileNameChanged(*this);
+  Q_EMIT status_->FileNameChanged(name);
 }
 
 void TDeck::SetMemoryInfo(const QString& text) {
   MemoryInfo = text;
-  if (host_) host_->ShowMemoryInfo(text);
-}
-
-void TDeck::NotifyStateChanged() {
-  if (host_) host_->DeckStateChanged(*this);
-}
-
-void TDeck::SetModified(bool modified) {
-  Modified = modified;
-  NotifyStateChanged();
-  if (modified) SetValidBuilt(false, false);
+  Q_EMIT status_->MemoryInfoChanged(text);
 }
 
 void TDeck::SetValidBuilt(bool validated, bool built) {
   Validated = validated;
-  NotifyStateChanged();
   Built = built;
-  NotifyStateChanged();
+  Q_EMIT status_->ValidityChanged();
 }
 
 void TDeck::SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown) {
   flag = shown;
-  if (host_) host_->SetViewButtonDown(view, shown);
+  Q_EMIT status_->ViewShownChanged(view, shown);
   if (window) window->SetShown(shown);
 }
 
@@ -233,12 +222,12 @@ void TDeck::FitPreviewPanel() {
 
 void TDeck::SetFirstCard(int card) {
   FirstCard = card;
-  if (host_) host_->ShowFirstCard(card);
+  Q_EMIT status_->CardRangeChanged(FirstCard, LastCard);
 }
 
 void TDeck::SetLastCard(int card) {
   LastCard = card;
-  if (host_) host_->ShowLastCard(card);
+  Q_EMIT status_->CardRangeChanged(FirstCard, LastCard);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "deck/u_DeckRecords.h"
+#include "deck/u_DeckStatus.h"
 #include "deck/u_DeckViews.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeckState.h"
@@ -156,7 +157,7 @@ public:
   QString OutputFolder;
   QString InputAnswersFile;
   QString MemoryInfo;
-  // Stores the name and lets the main window show it.
+  // Stores the name; Status() tells whoever shows it.
   void SetFileName(const QString& name);
   void SetThreadScriptFile(const QString& v) { ThreadScriptFile = v; }
   void SetWorkFolder(const QString& v) { WorkFolder = v; }
@@ -168,6 +169,8 @@ public:
   // ---- Editor, tab and windows ----
   // The main window's side; null on the command line and in tests.
   IDeckHost* Host() const { return host_; }
+  // What the deck's windows show of it, with a signal for every change.
+  TDeckStatus& Status() const { return *status_; }
   void SetHost(IDeckHost* host) { host_ = host; }
   IDeckEditor* Editor() const { return editor_; }
   void SetEditor(IDeckEditor* editor) { editor_ = editor; }
@@ -190,14 +193,13 @@ public:
   // stands for the pixel format of the deck's DEPTH.
   void CreateDrawBitmaps();
 
-  bool Modified = false;
+  // Derived from the sources the main window gives Status(): never set.
+  bool Modified() const { return status_->Modified(); }
   bool Built = false;
   bool Validated = false;
   bool PreviewShown = false;
   bool CanvasShown = false;
   bool LogShown = false;
-  // True clears Validated and Built as well.
-  void SetModified(bool modified);
   void SetValidBuilt(bool validated, bool built);
   void ShowCardPreview(bool shown);
   void ShowCanvasView(bool shown);
@@ -1004,10 +1006,10 @@ public:
   QString ApplyLabels(const QString& text, TarCounters& counters) const;
 
 private:
-  void NotifyStateChanged();
   void SetViewShown(TDeckView view, bool& flag, IDeckWindow* window, bool shown);
 
   IDeckHost* host_ = nullptr;
+  std::unique_ptr<TDeckStatus> status_ = std::make_unique<TDeckStatus>();
   IDeckEditor* editor_ = nullptr;
   std::unique_ptr<IDeckPreview> preview_;
   std::unique_ptr<IDeckCanvasView> canvasView_;

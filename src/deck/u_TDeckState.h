@@ -140,7 +140,11 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, CompareFile, "", kResetV)
 
 // Card counts and numbering, ranges and the deck-wide switches that
-// validation finds.
+// validation finds. Building, BuildCompleted and BuildAfterValidate are the
+// deck's own run (a build under way, Cancel clears it and the loop stops
+// before the next card; the last build ran to its end; the input dialog asked
+// for a build once validation ends): a build or validation in another tab
+// never sees them.
 #define PV_DECK_RUN_FIELDS(X)                                       \
   X(int, AutoRangeLast, 0, kResetV | kResetC)                       \
   X(QString, AutoRangeExpr, "0", kResetV | kResetC)                 \
@@ -191,7 +195,10 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(TColor, LastFontColor, clBlack, kResetV)                        \
   X(TColor, LastFontBackColor, clWhite, kResetV)                    \
   X(bool, SectionAuto, false, kResetNone)                           \
-  X(bool, SectionCycling, false, kResetNone)
+  X(bool, SectionCycling, false, kResetNone)                        \
+  X(bool, Building, false, kResetNone)                              \
+  X(bool, BuildCompleted, false, kResetNone)                        \
+  X(bool, BuildAfterValidate, false, kResetNone)
 
 // Output options of saved images.
 #define PV_DECK_OUTPUT_FIELDS(X)                                    \

@@ -189,8 +189,13 @@ QString ExeBaseName() {
   return QFileInfo(ExeFileName()).fileName();
 }
 
+TProgramRun& ProgramRunState() {
+  static TProgramRun run;
+  return run;
+}
+
 QString CurrentInstanceId() {
-  return DMBase().InstanceId;
+  return ProgramRunState().InstanceId;
 }
 
 namespace {

@@ -62,6 +62,21 @@ bool IsInsideFolder(const QString& file, const QString& folder);
 // agrees; the caller logs the refusal.
 bool MayWriteOutsideFolder(const QString& file, const QString& folder, const QString& what);
 
+// What this run of the program was started with, apart from its settings:
+// set from the command line, never written to the configuration file.
+struct TProgramRun {
+  // The text of "/ID=": marks every temporary and result file of this copy;
+  // empty in a copy started by the user.
+  QString InstanceId;
+  // "/NOPDFDIAG" clears it: no cancel dialog while a PDF is written.
+  bool ShowProgressDialogs = true;
+  // "/NOINISAVE": the main window does not write its own settings at exit.
+  bool NoSettingsSave = false;
+  // The online version check has still to run in this process (at most once).
+  bool VersionCheckPending = true;
+};
+TProgramRun& ProgramRunState();
+
 // The instance id of this copy: empty in a copy started by the user.
 QString CurrentInstanceId();
 

@@ -95,9 +95,7 @@ TDMBase* programInstance = nullptr;
 }  // namespace
 
 TDMBase::TDMBase(TDMBaseMode mode) : mode_(mode) {
-  NotWine = !IsWine();
-  FastRotate = NotWine;
-  BrowserIE11 = IsIE11Mode();
+  FastRotate = !IsWine();
   if (mode_ == TDMBaseMode::Program) {
     ReadSettings();
   }
@@ -137,7 +135,7 @@ void TDMBase::ReadSettings() {
   for (const TOptionRow& row : kOptions) {
     const QString key = QLatin1String(row.key);
     int def = row.def;
-    if (def == kDefaultNotWine) def = NotWine ? 1 : 0;
+    if (def == kDefaultNotWine) def = IsWine() ? 0 : 1;
     if (def == kDefaultHtmlEngine) def = int(DefaultHtmlEngine());
     if (auto p = std::get_if<int TDMBase::*>(&row.field)) {
       this->** p = ReadSetting(kMain, key, def);

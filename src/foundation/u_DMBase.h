@@ -21,8 +21,7 @@ enum class TDMBaseMode {
 };
 
 // The program-wide data module: the options of section "main" that the
-// engine, the deck and the windows consult while they work, the run state
-// shared by the main window and the engine, the script marker characters,
+// engine, the deck and the windows consult while they work, the script marker characters,
 // the sorted directive index and the command-line label and section
 // overrides. Fields are read directly and written through their setters.
 class TDMBase {
@@ -47,11 +46,6 @@ class TDMBase {
   bool PdfCompress = false;
   int PdfLevel = 2;
   bool CheckVer = false;
-  bool VersionCheckPending = true;  // run state
-  bool BuildAfterValidate = false;  // run state
-  bool Building = false;            // run state
-  bool BuildCompleted = false;      // run state
-  QString InstanceId;               // run state: the text of "/ID="
   bool PdfA = false;
   QString PdfAuthor;
   int EnableBatch = 0;
@@ -66,8 +60,6 @@ class TDMBase {
   QChar FrameNumberMark;
   QChar LineSplitMark;
   int CardCount = 0;
-  bool BrowserIE11 = false;  // run state; no embedded browser here
-  bool IE11Asked = false;    // run state
   THtmlEngine HtmlEngine = THtmlEngine::InternalNew;
   int HtmlEngineA = 0;
   bool HtmlShadowOld = false;
@@ -78,15 +70,12 @@ class TDMBase {
   bool ImgButtons = true;
   bool FlagNPng = true;
   bool FlagNHtml = true;
-  bool ShowProgressDialogs = true;  // run state
-  bool NoSettingsSave = false;      // run state
   bool ResetHtmlX = false;
   bool StoreAdjust = false;
   bool SaveIntermediate = false;
   bool HtmlExpSingle = true;
   bool HtmlNo2Font = true;
   int FrameInception = 2;
-  bool NotWine = true;  // run state
   bool BaseRangeOn = true;
   int RandomSeed = 0;
   int FontMultiStep = 1;
@@ -124,11 +113,6 @@ class TDMBase {
   void SetPdfCompress(bool on) { PdfCompress = on; }
   void SetPdfLevel(int level) { PdfLevel = level; }
   void SetCheckVer(bool on) { CheckVer = on; }
-  void SetVersionCheckPending(bool on) { VersionCheckPending = on; }
-  void SetBuildAfterValidate(bool on) { BuildAfterValidate = on; }
-  void SetBuilding(bool on) { Building = on; }
-  void SetBuildCompleted(bool on) { BuildCompleted = on; }
-  void SetInstanceId(const QString& id) { InstanceId = id; }
   void SetPdfA(bool on) { PdfA = on; }
   void SetPdfAuthor(const QString& author) { PdfAuthor = author; }
   void SetEnableBatch(int mode) { EnableBatch = mode; }
@@ -141,8 +125,6 @@ class TDMBase {
   void SetFrameNumberMark(QChar c) { FrameNumberMark = c; }
   void SetLineSplitMark(QChar c) { LineSplitMark = c; }
   void SetCardCount(int count) { CardCount = count; }
-  void SetBrowserIE11(bool on) { BrowserIE11 = on; }
-  void SetIE11Asked(bool on) { IE11Asked = on; }
   void SetHtmlEngine(THtmlEngine engine) { HtmlEngine = engine; }
   void SetHtmlEngine(int value) { HtmlEngine = HtmlEngineFromInt(value); }
   void SetHtmlEngineA(int value) { HtmlEngineA = value; }
@@ -154,8 +136,6 @@ class TDMBase {
   void SetImgButtons(bool on) { ImgButtons = on; }
   void SetFlagNPng(bool on) { FlagNPng = on; }
   void SetFlagNHtml(bool on) { FlagNHtml = on; }
-  void SetShowProgressDialogs(bool on) { ShowProgressDialogs = on; }
-  void SetNoSettingsSave(bool on) { NoSettingsSave = on; }
   void SetResetHtmlX(bool on) { ResetHtmlX = on; }
   void SetStoreAdjust(bool on) { StoreAdjust = on; }
   void SetSaveIntermediate(bool on) { SaveIntermediate = on; }

@@ -98,5 +98,5 @@ QString LogFileName(const QString& instanceId) {
 
 bool SaveLogAtExit(const TLog& log, const TDMBase& dmBase) {
   if (!dmBase.WriteLog) return true;
-  return log.SaveToFile(LogFileName(dmBase.InstanceId));
+  return log.SaveToFile(LogFileName(ProgramRunState().InstanceId));
 }

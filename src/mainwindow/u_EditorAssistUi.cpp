@@ -236,7 +236,6 @@ void TEditorAssist::CreateActions() {
          if (!PickIconGlyph) return;
          const QString glyph = PickIconGlyph();
          if (glyph.isEmpty()) return;
-         if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
          InsertText(glyph);
        }},
       {"actTodoLine", [this] { InsertText(DMBase().CommentPrefix() + QStringLiteral("TODO")); }},
@@ -486,7 +485,6 @@ void TEditorAssist::ApplyCheckedFlags() {
   const QString changed = ApplyFlagsToLine(line, flagsRow_, CheckedFlags());
   if (changed == line) return;
   ReplaceLine(editor, editor->textCursor().blockNumber(), changed);
-  if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
   // Sorted once the list has finished with the item that was ticked.
   QTimer::singleShot(0, this, [this] { SortFlags(); });
 }
@@ -500,17 +498,13 @@ void TEditorAssist::ApplyFlagsToAllLines() {
   };
   const QString key = keyOf(CaretLineText(*editor));
   const QString letters = CheckedFlags();
-  bool changed = false;
   const QStringList lines = editor->Lines();
   for (int i = 0; i < lines.size(); ++i) {
     if (keyOf(lines[i]) != key) continue;
     const QString done = ApplyFlagsToLine(lines[i], flagsRow_, letters);
     if (done == lines[i]) continue;
     ReplaceLine(editor, i, done);
-    changed = true;
   }
-  if (changed)
-    if (TDeck* deck = main_->CurrentDeck()) deck->SetModified(true);
 }
 
 void TEditorAssist::RefreshMarks(TScriptEditor* editor) {
@@ -1125,7 +1119,6 @@ void TEditorAssist::CommentDirective(bool add) {
                             [](const QString& l) { return DMBase().IsCommentLine(l); }))
     return;
   SetEditorText(editor, lines.join(QLatin1Char('\n')));
-  if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
 }
 
 void TEditorAssist::ConvertText() {
@@ -1249,7 +1242,6 @@ void TEditorAssist::CycleFont(bool forward) {
   QTextCursor c = editor->textCursor();
   c.setPosition(c.block().position() + std::min(column, int(line.size())));
   editor->setTextCursor(c);
-  if (TDeck* d = main_->CurrentDeck()) d->SetModified(true);
 }
 
 void TEditorAssist::InsertImageEncoding() {

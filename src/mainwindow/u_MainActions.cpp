@@ -196,7 +196,7 @@ void TMainActions::DeckShown(const TDeck& deck) {
   // "[*]" is where the window shows its unsaved marker.
   const QString name = deck.FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck.FileName).fileName();
   main_->setWindowTitle(name + QStringLiteral("[*] \u2014 Plyvane"));
-  main_->setWindowModified(deck.Modified);
+  main_->setWindowModified(deck.Modified());
 
   // A deck with wrong lines says how many and where, as the status line does.
   const QString errors = deck.Validated ? main_->ErrorStatus(deck) : QString();

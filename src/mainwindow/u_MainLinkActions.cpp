@@ -334,7 +334,7 @@ bool TMainLinkActions::LinkTimerActive() const {
 void TMainLinkActions::LinkTimerTick() {
   timLinkAuto_->stop();
   TDeck* deck = main_->CurrentDeck();
-  if (!DMBase().Building && deck && deck->AnyFileChanged()) {
+  if (deck && !deck->Run.Building && deck->AnyFileChanged()) {
     if (QAction* validate = main_->Action(QStringLiteral("actValidate")); validate && validate->isEnabled())
       validate->trigger();
     QApplication::processEvents();
@@ -401,16 +401,13 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
   const TDropKind kind = DroppedFileKind(file);
   if (kind == TDropKind::DataFile || kind == TDropKind::ImageFile) {
     editor->textCursor().insertText(DroppedFileLine(file));
-    // The new line is the change; marking it after the build would throw
-    // away the build just made.
-    deck->SetModified(true);
     if (kind == TDropKind::DataFile &&
         UiHost().AskYesNo(QStringLiteral("Do you want to create a layout based on this file?"))) {
       if (AutoLayoutMono) AutoLayoutMono();
       if (UiHost().AskYesNo(QStringLiteral("Do you want to validate and build the deck?"))) {
         main_->Action(QStringLiteral("actValidate"))->trigger();
         QAction* build = main_->Action(QStringLiteral("actBuild"));
-        if (build->isEnabled() && !DMBase().BuildAfterValidate) build->trigger();
+        if (build->isEnabled() && !deck->Run.BuildAfterValidate) build->trigger();
       }
     }
     editor->setFocus();
@@ -421,7 +418,6 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
     cursor.movePosition(QTextCursor::End);
     const bool needBreak = !editor->toPlainText().isEmpty() && !editor->toPlainText().endsWith(QLatin1Char('\n'));
     cursor.insertText((needBreak ? QStringLiteral("\n") : QString()) + lines.join(QLatin1Char('\n')));
-    deck->SetModified(true);
     deck->SetValidBuilt(false, false);
   } else if (main_->AskSaveChanges(true, false)) {
     main_->OpenDeck(file);

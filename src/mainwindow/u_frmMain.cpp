@@ -109,7 +109,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     Action(QStringLiteral("actStop"))->setVisible(busy && cancellable);
     btnStop_->setVisible(busy && cancellable);
     Action(QStringLiteral("actStop"))->setEnabled(busy && cancellable);
-    DMBase().SetBuilding(busy && cancellable);
     if (mainActions_) mainActions_->SetBusy(busy);
     // A close asked for while busy happens once the work has returned.
     if (!busy) FinishPendingClose();
@@ -196,7 +195,7 @@ TfrmMain::~TfrmMain() {
   // The assistance listens to the editors; it goes before they do.
   DMBase().OnShowHintChanged = nullptr;
   assist_.reset();
-  if (!DMBase().NoSettingsSave) WriteSettings();
+  if (!ProgramRunState().NoSettingsSave) WriteSettings();
   // The decks go before the log and the engine they write to; their windows
   // are children of this window and go with it.
   decks_.clear();
@@ -207,7 +206,7 @@ TfrmMain::~TfrmMain() {
 }
 
 QString TfrmMain::LogFileName() const {
-  return AppDataFolder() + DMBase().InstanceId + QStringLiteral("Plyvane.log");
+  return AppDataFolder() + ProgramRunState().InstanceId + QStringLiteral("Plyvane.log");
 }
 
 void TfrmMain::CreateCommands() {
@@ -716,7 +715,7 @@ void TfrmMain::UpdateTabCaption(const TDeck& deck) {
   const int page = editor ? pcEdit_->indexOf(editor) : -1;
   if (page < 0) return;
   QString caption = deck.FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck.FileName).fileName();
-  if (deck.Modified) caption += QLatin1Char('*');
+  if (deck.Modified()) caption += QLatin1Char('*');
   pcEdit_->setTabText(page, caption);
   pcEdit_->setTabToolTip(page, deck.FileName);
 }
@@ -732,12 +731,9 @@ void TfrmMain::SetViewButtonDown(TDeckView view, bool down) {
   if (view == TDeckView::CanvasView && btnCanvas_) btnCanvas_->setChecked(down);
 }
 
-void TfrmMain::ShowFirstCard(int card) {
-  edStart_->setText(QString::number(card));
-}
-
-void TfrmMain::ShowLastCard(int card) {
-  edEnd_->setText(QString::number(card));
+void TfrmMain::ShowCardRange(int first, int last) {
+  edStart_->setText(QString::number(first));
+  edEnd_->setText(QString::number(last));
 }
 
 int TfrmMain::PreviewPanelWidth() const {

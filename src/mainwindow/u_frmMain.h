@@ -332,13 +332,14 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // Every message since start-up, written when the "writelog" option is set.
   QString LogFileName() const;
 
+  // What follows a deck's status signals.
+  void DeckStateChanged(const TDeck& deck);
+  void DeckFileNameChanged(const TDeck& deck);
+  void ShowMemoryInfo(const QString& text);
+  void SetViewButtonDown(TDeckView view, bool down);
+  void ShowCardRange(int first, int last);
+
   // IDeckHost
-  void DeckStateChanged(const TDeck& deck) override;
-  void DeckFileNameChanged(const TDeck& deck) override;
-  void ShowMemoryInfo(const QString& text) override;
-  void SetViewButtonDown(TDeckView view, bool down) override;
-  void ShowFirstCard(int card) override;
-  void ShowLastCard(int card) override;
   int PreviewPanelWidth() const override;
   int MainWindowHeight() const override;
   void SetPreviewPanelHeight(int height) override;

@@ -40,8 +40,8 @@ void TfrmMain::ValidateScript(const QString& text) {
   UpdateDeckActions(*d);
   RefreshTodoList();
   ShowPlaceholders(*d);
-  if (DMBase().BuildAfterValidate) {
-    DMBase().SetBuildAfterValidate(false);
+  if (d->Run.BuildAfterValidate) {
+    d->SetBuildAfterValidate(false);
     Build();
   }
   // A last SECTION line with the A flag builds the cycle at once; the
@@ -103,7 +103,7 @@ void TfrmMain::BuildValidatedDeck() {
   // The files the build read (the pictures) join those validation listed.
   d->ShowTraces(d->UsedFilesText());
   if (staleDeck_ == d) staleDeck_ = nullptr;
-  if (d->Built && DMBase().BuildCompleted) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
+  if (d->Built && d->Run.BuildCompleted) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
@@ -125,7 +125,8 @@ void TfrmMain::ValidateAndBuildText(const QString& text) {
 }
 
 void TfrmMain::StopBuild() {
-  DMBase().SetBuilding(false);
+  // The deck being built is the current one: the tabs are locked while it builds.
+  if (TDeck* d = CurrentDeck()) d->SetBuilding(false);
 }
 
 void TfrmMain::FinishPendingClose() {

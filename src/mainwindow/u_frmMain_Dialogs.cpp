@@ -49,7 +49,6 @@ void TfrmMain::ShowSetup() {
     const QString text = ConvertCommentMarks(editor->Text(), from, to, &changed);
     if (!changed) return;
     editor->ReplaceWholeText(text);
-    if (TDeck* d = CurrentDeck()) d->SetModified(true);
   };
   services.RegisterExtension = [] { RegisterVozExtension(); };
   services.SaveKeys = [this] {

@@ -120,7 +120,6 @@ void TfrmMain::ReplaceNext() {
   const QString selected = e->textCursor().selectedText();
   if (!selected.isEmpty() && SameText(selected, edtSearch_->text())) {
     e->textCursor().insertText(edtReplace_->text());
-    if (TDeck* d = CurrentDeck()) d->SetModified(true);
   }
   SearchNext();
 }
@@ -132,7 +131,6 @@ void TfrmMain::ReplaceAll() {
   const QString text = ReplaceAllText(e->Text(), edtSearch_->text(), edtReplace_->text(), count);
   if (count > 0) {
     e->ReplaceWholeText(text);
-    if (TDeck* d = CurrentDeck()) d->SetModified(true);
   }
   uiHost_.ShowMessage(ReplacedMessage(count, false));
 }
@@ -146,7 +144,6 @@ void TfrmMain::ReplaceAllInSelection() {
   if (count > 0) {
     e->ReplaceText(s.Start, s.Length, part);
     e->Select(s.Start, int(part.size()));
-    if (TDeck* d = CurrentDeck()) d->SetModified(true);
   }
   uiHost_.ShowMessage(ReplacedMessage(count, true));
 }

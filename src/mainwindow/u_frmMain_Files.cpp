@@ -125,7 +125,7 @@ TDeck& TfrmMain::MakeDeck() {
   TDMDataSettings store;
   store.storageKind = ReadSetting(QStringLiteral("main"), QStringLiteral("dbtype"), TDMData::kMemoryStore);
   store.storeFolder = ReadSettingString(QStringLiteral("main"), QStringLiteral("dbpath"), AppDataFolder());
-  auto owned = TDeck::CreateNew(std::make_unique<TDMData>(nextDeckNumber_++, DMBase().InstanceId, store));
+  auto owned = TDeck::CreateNew(std::make_unique<TDMData>(nextDeckNumber_++, ProgramRunState().InstanceId, store));
   TDeck* deck = owned.get();
   deck->SetHost(this);
 
@@ -140,10 +140,18 @@ TDeck& TfrmMain::MakeDeck() {
   connect(editor->document(), &QTextDocument::contentsChange, this, [this, editor](int, int removed, int added) {
     if (removed + added > 0) EditorTextChanged(editor);
   });
-  // Undoing back to the saved text clears the unsaved mark.
-  connect(editor->document(), &QTextDocument::modificationChanged, this, [this, deck](bool modified) {
-    if (!loading_ && deck->Modified != modified) deck->SetModified(modified);
-  });
+  // The window follows the deck's status; the unsaved mark is the script
+  // document's own (clean again when undone back to the saved text) or a
+  // data editor's.
+  TDeckStatus& status = deck->Status();
+  connect(&status, &TDeckStatus::ModifiedChanged, this, [this, deck] { DeckStateChanged(*deck); });
+  connect(&status, &TDeckStatus::ValidityChanged, this, [this, deck] { DeckStateChanged(*deck); });
+  connect(&status, &TDeckStatus::FileNameChanged, this, [this, deck] { DeckFileNameChanged(*deck); });
+  connect(&status, &TDeckStatus::MemoryInfoChanged, this, &TfrmMain::ShowMemoryInfo);
+  connect(&status, &TDeckStatus::ViewShownChanged, this, &TfrmMain::SetViewButtonDown);
+  connect(&status, &TDeckStatus::CardRangeChanged, this, &TfrmMain::ShowCardRange);
+  QTextDocument* document = editor->document();
+  status.AddModifiedSource(document, &QTextDocument::modificationChanged, [document] { return document->isModified(); });
 
   auto* report = new TfrmReport(
       *deck,
@@ -230,7 +238,7 @@ void TfrmMain::ShowCurrentDeckWindows() {
 }
 
 void TfrmMain::UpdateDeckActions(const TDeck& deck) {
-  Action(QStringLiteral("actSave"))->setEnabled(deck.Modified);
+  Action(QStringLiteral("actSave"))->setEnabled(deck.Modified());
   Action(QStringLiteral("actBuild"))->setEnabled(deck.Validated && !busy_);
   // What works on the built cards.
   for (const char* name : {"actPrint", "actGotoCard", "actTable", "actModTGC", "actSimulator"})
@@ -267,7 +275,6 @@ void TfrmMain::EditorTextChanged(TScriptEditor* editor) {
   // Every edit ends the deck's validity, not only the first one; the unsaved
   // mark follows the document, which is clean again when undone to the saved text.
   if (d->Validated || d->Built) d->SetValidBuilt(false, false);
-  if (editor->document()->isModified() && !d->Modified) d->SetModified(true);
   if (d == CurrentDeck() && IsAutoBuild() && !singleCardBuild_) ScheduleEditedCard(*d);
 }
 
@@ -375,7 +382,6 @@ void TfrmMain::LoadDeck(const QString& path) {
     log_.Add(QStringLiteral("I can't load the deck file <") + path + QStringLiteral(">"));
   }
   loading_ = false;
-  d->SetModified(false);
   editor->document()->setModified(false);
   d->SetValidBuilt(false, false);
   d->ClearImageCache();
@@ -441,7 +447,6 @@ bool TfrmMain::SaveDeck(const QString& defaultName) {
     return false;
   }
   PushMRU(path);
-  d->SetModified(false);
   editor->document()->setModified(false);
   linkEditors_->ScriptSaved(*d);
   return true;
@@ -521,7 +526,7 @@ void TfrmMain::OpenCommandLineScripts(const QStringList& files) {
 
 bool TfrmMain::AskSaveChanges(bool answerOnNo, bool alwaysAsk) {
   TDeck* d = CurrentDeck();
-  if (!d || !d->Modified) return true;
+  if (!d || !d->Modified()) return true;
   if (!alwaysAsk && BoolOption(QStringLiteral("new_tab_new_open"))) return true;
   // Closing the window asks for every deck in turn: the question says which.
   const QString question =
@@ -558,7 +563,6 @@ void TfrmMain::NewDeck() {
   editor->SetText(WithoutCarriageReturns(text));
   editor->SetFileFormat(TTextFormat{});
   loading_ = false;
-  d->SetModified(false);
   editor->document()->setModified(false);
   d->SetValidBuilt(false, false);
   d->ClearImageCache();

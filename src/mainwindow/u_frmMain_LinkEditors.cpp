@@ -54,9 +54,9 @@ TLinkEditorServices TfrmMain::LinkEditorServices(TDeck& deck) {
     d->SetFirstCard(card);
     d->SetLastCard(card);
   };
-  s.MarkDeckModified = [d] {
-    if (!d->Modified) d->SetModified(true);
-  };
+  // A changed row ends the deck's validity; the unsaved mark follows the
+  // editor's own state (TLinkEditors makes each editor a source of it).
+  s.MarkDeckModified = [d] { d->SetValidBuilt(false, false); };
   s.BeforeWrite = [d](const QString& file) { d->BackupFile(file); };
   s.RtfEditorPath = [this] { return Option(QStringLiteral("editor_rtf")); };
   s.RunModal = [this](QDialog& dialog) { return uiHost_.RunModal(dialog); };

@@ -173,7 +173,6 @@ void TfrmMain::EditLineWithWizard(bool visualMode) {
   wizard.SetIndent(w.Leading);
   wizard.SetTrailingBlanks(w.Trailing);
   uiHost_.RunModal(wizard);
-  deck->SetModified(true);
 }
 
 void TfrmMain::OpenVisualEditor() {

@@ -36,7 +36,8 @@ void TfrmMain::StartDeckWithLines(const QStringList& lines) {
   editor->SetText(lines.join(QLatin1Char('\n')));
   editor->SetFileFormat(TTextFormat{});
   loading_ = false;
-  d->SetModified(true);
+  // The lines were never saved: the document is not clean.
+  editor->document()->setModified(true);
   d->SetValidBuilt(false, false);
   d->ClearImageCache();
   editor->setFocus();
@@ -83,7 +84,7 @@ void TfrmMain::AutoLayout(bool colour, bool random, bool inverted) {
   TScriptEditor* editor = CurrentEditor();
   if (!d || !editor || busy_) return;
   Action(QStringLiteral("actSave"))->trigger();
-  d->SetModified(true);
+  d->SetValidBuilt(false, false);
   Validate();
   const QStringList lines = d->BuildAutoLayout(colour, inverted, random);
   // Each line after the last one; an empty last line (a script ending in a

@@ -71,7 +71,7 @@ void TfrmMain::CreateOutputWindows() {
     TDeck* d = CurrentDeck();
     if (!d || !d->Validated) return nullptr;
     Build();
-    return DMBase().BuildCompleted ? CurrentDeck() : nullptr;
+    return d->Run.BuildCompleted ? d : nullptr;
   };
   list.Print = [this](TDeck& deck) { return PrintDeckDirect(deck, log_); };
   list.LoadDeck = [this](const QString& script) {
@@ -228,7 +228,7 @@ void TfrmMain::SaveImagesByCopies() {
     return;
   }
   // The copies read the script from its file.
-  if (d->FileName.isEmpty() || d->Modified) {
+  if (d->FileName.isEmpty() || d->Modified()) {
     uiHost_.ShowMessage(QStringLiteral("Save the script first: the copies of the program read it from its file."));
     return;
   }

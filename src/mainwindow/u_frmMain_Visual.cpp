@@ -27,7 +27,6 @@ void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
     if (editor.Confirmed()) {
       deck.SetVisualBlockText(block, editor.OptionsLine());
       deck.ReplaceVisualBlock(block, editor.GetVisualLines());
-      deck.SetModified(true);
     }
   }
   deck.SetOversample(oversample);

@@ -10,6 +10,7 @@
 #include "deck/u_DeckRecords.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
@@ -339,7 +340,7 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
 
 void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
                               QChar turn) {
-  if (file.isEmpty() || !DMBase().InstanceId.isEmpty()) return;
+  if (file.isEmpty() || !CurrentInstanceId().isEmpty()) return;
   QString name = file;
   name.replace(QChar(0xA7), QString::number(sheet));
   name.replace(u'#', QString::number(cards));

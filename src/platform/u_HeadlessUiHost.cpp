@@ -45,8 +45,6 @@ TUiAnswer THeadlessUiHost::Ask(const QString& text, TUiButtons buttons, TUiMessa
 void THeadlessUiHost::ProcessMessages() {
   // Timers and finished outside programs still need their events delivered.
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
-  // A stop signal ends the build as the window's Stop does.
-  if (StopSignalReceived() && DMBase().Building) DMBase().SetBuilding(false);
 }
 
 void THeadlessUiHost::SetBusy(bool busy, bool) {

@@ -30,6 +30,12 @@ bool TLinkEditors::Exists(const QString& file, const QString& shown) {
   return false;
 }
 
+void TLinkEditors::WatchModified(TDeck& deck, TfrmEditLinkBase* editor) {
+  const QPointer<TfrmEditLinkBase> watched(editor);
+  deck.Status().AddModifiedSource(editor, &TfrmEditLinkBase::ModifiedChanged,
+                                  [watched] { return watched && watched->ChangedSinceScriptSave(); });
+}
+
 void TLinkEditors::Show(QWidget* editor) {
   editor->show();
   editor->raise();
@@ -55,6 +61,7 @@ TfrmEditLink* TLinkEditors::OpenText(TDeck& deck, const QString& file, const QSt
     return nullptr;
   }
   editor->SetModified(false);
+  WatchModified(deck, editor);
   list.Text.append(editor);
   Show(editor);
   return editor;
@@ -76,6 +83,7 @@ TfrmEditADO* TLinkEditors::OpenWorkbook(TDeck& deck, const QString& file, const 
     delete editor;
     return nullptr;
   }
+  WatchModified(deck, editor);
   list.Workbook.append(editor);
   Show(editor);
   return editor;
@@ -121,6 +129,8 @@ void TLinkEditors::ScriptSaved(TDeck& deck) {
   // The editors' changes belong to the saved state: they are written first,
   // and the backups then copy the files as saved.
   SaveModified(deck);
+  for (TfrmEditLink* e : TextEditors(deck)) e->ScriptSaved();
+  for (TfrmEditADO* e : WorkbookEditors(deck)) e->ScriptSaved();
   deck.DeleteBackups();
   deck.BackupEditorFiles(TextFiles(deck), WorkbookFiles(deck));
 }

@@ -60,6 +60,8 @@ class TLinkEditors {
   };
   bool Exists(const QString& file, const QString& shown);
   void Show(QWidget* editor);
+  // The editor's own modified state is one the deck's "modified" is read from.
+  void WatchModified(TDeck& deck, TfrmEditLinkBase* editor);
 
   QWidget* owner_;
   QHash<const TDeck*, TDeckEditors> editors_;

@@ -66,9 +66,12 @@ void TScriptEditor::SetText(const QString& text) {
 }
 
 void TScriptEditor::ReplaceWholeText(const QString& text) {
-  QTextCursor c(document());
-  c.select(QTextCursor::Document);
-  c.insertText(text);
+  // The same text again is no edit: the document keeps its clean state.
+  if (text != toPlainText()) {
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.insertText(text);
+  }
   moveCursor(QTextCursor::Start);
 }
 

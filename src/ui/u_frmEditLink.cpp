@@ -302,8 +302,38 @@ void TfrmEditLinkBase::CreateLayout() {
 }
 
 void TfrmEditLinkBase::SetModified(bool modified) {
-  modified_ = modified;
+  // Clean is the table as loaded or last saved: an edit taken back (the old
+  // value typed again) leaves the editor clean.
+  if (!modified) savedContents_ = Contents();
+  const bool now = modified && Contents() != savedContents_;
   if (modified && Services.MarkDeckModified) Services.MarkDeckModified();
+  if (now == modified_) return;
+  modified_ = now;
+  Q_EMIT ModifiedChanged(now);
+}
+
+void TfrmEditLinkBase::NoteSaved() {
+  writtenSinceScriptSave_ = writtenSinceScriptSave_ || modified_;
+  SetModified(false);
+}
+
+void TfrmEditLinkBase::ScriptSaved() {
+  if (!writtenSinceScriptSave_) return;
+  writtenSinceScriptSave_ = false;
+  Q_EMIT ModifiedChanged(modified_);
+}
+
+QStringList TfrmEditLinkBase::Contents() const {
+  QStringList contents;
+  QStringList names;
+  for (int c = 0; c < FieldCount(); ++c) names.append(FieldName(c));
+  contents.append(names.join(QChar(0x1F)));
+  for (int r = 0; r < RecordCount(); ++r) {
+    QStringList row{IsRecordEnabled(r) ? QStringLiteral("+") : QStringLiteral("-")};
+    for (int c = 0; c < FieldCount(); ++c) row.append(CellText(r, c));
+    contents.append(row.join(QChar(0x1F)));
+  }
+  return contents;
 }
 
 void TfrmEditLinkBase::SetLinkHint(const QString& hint) {
@@ -563,7 +593,7 @@ bool TfrmEditLink::LoadLinkFile() {
     return false;
   }
   Reloaded();
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -582,7 +612,7 @@ bool TfrmEditLink::Save() {
   CommitMemo();
   if (fileName_.isEmpty()) return false;
   if (!SaveLinkFile()) return false;
-  modified_ = false;
+  NoteSaved();
   return true;
 }
 
@@ -705,7 +735,7 @@ bool TfrmEditADO::OpenSheet(const QString& file, const QString& sheet) {
   NoteLabel()->setText(WorkbookReadOnlyReason(file));
   NoteLabel()->setVisible(readOnly_);
   Reloaded();
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -748,7 +778,7 @@ bool TfrmEditADO::WriteWorkbook() {
 bool TfrmEditADO::Save() {
   CommitMemo();
   // Every change went to the workbook when it was made.
-  modified_ = false;
+  NoteSaved();
   return true;
 }
 

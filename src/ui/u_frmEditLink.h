@@ -92,8 +92,17 @@ class TfrmEditLinkBase : public QWidget {
 
   QString FileName() const { return fileName_; }
   void SetFileName(const QString& file) { fileName_ = file; }
+  // Differs from the file as loaded or last saved (ModifiedChanged tells).
   bool Modified() const { return modified_; }
+  // False: the table as it is now is the clean one (loaded or saved). True:
+  // a change was made; the editor is modified unless it took itself back.
   void SetModified(bool modified);
+  // The file was written with changes since the deck's script was last saved
+  // (a validation saves the editors first): the deck is still unsaved, and
+  // "No" to saving it puts the file back. The deck's "modified" reads this.
+  bool ChangedSinceScriptSave() const { return modified_ || writtenSinceScriptSave_; }
+  // The script was saved: what the editor wrote belongs to the saved deck.
+  void ScriptSaved();
   // The separator (first character) and given field names, from the linked
   // files menu entry's hint: a comma text whose first item starts with the
   // separator; empty for "," and no names.
@@ -150,6 +159,7 @@ class TfrmEditLinkBase : public QWidget {
  Q_SIGNALS:
   // The window was closed (saved and hidden).
   void Closed();
+  void ModifiedChanged(bool modified);
 
  protected:
   virtual int InsertRecordAt(int at) = 0;
@@ -177,6 +187,13 @@ class TfrmEditLinkBase : public QWidget {
   QChar separator_ = QLatin1Char(',');
   QStringList givenNames_;
   bool modified_ = false;
+  // Contents() as loaded or last saved.
+  QStringList savedContents_;
+  bool writtenSinceScriptSave_ = false;
+  // Save() wrote the table: clean again, and changed since the script save.
+  void NoteSaved();
+  // Field names, then each record's enabled mark and cells.
+  QStringList Contents() const;
 
  private:
   void CreateLayout();

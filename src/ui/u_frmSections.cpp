@@ -145,7 +145,6 @@ void TfrmSections::ApplySection(int index, bool on) {
     const QString text = RewriteSectionLine(lines[k], name, on, chkUppercase_->isChecked());
     if (text != lines[k]) ReplaceEditorLine(editor, k, text);
   }
-  if (TDeck* deck = host_.Deck ? host_.Deck() : nullptr) deck->SetModified(true);
 }
 
 void TfrmSections::CheckSection(int index, bool on) {

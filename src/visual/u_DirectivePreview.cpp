@@ -52,12 +52,6 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   host.SetLog(&log);
   IUiHost* previous = &UiHost();
   SetUiHost(&host);
-  // The run state belongs to the user's deck: the preview's build leaves it as it found it.
-  TDMBase& base = DMBase();
-  const bool wasBuilding = base.Building;
-  const bool wasCompleted = base.BuildCompleted;
-  const bool buildAfter = base.BuildAfterValidate;
-
   // A deck of its own with a store in memory: the user's deck and its cards stay as they are.
   std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(0, QString(), TDMDataSettings{}));
   const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
@@ -87,8 +81,5 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
     if (card_image_.isNull() && !keepMessages && store && store->LocateCard(1)) card_image_ = store->CardImage();
   }
   lineValid_ = lineValid_ && !card_image_.isNull();
-  base.SetBuilding(wasBuilding);
-  base.SetBuildCompleted(wasCompleted);
-  base.SetBuildAfterValidate(buildAfter);
   SetUiHost(previous);
 }

@@ -293,5 +293,5 @@ void TVisualAlignBar::Apply(TAlignCommand command) {
     // A drag step without snapping: the frame record and frame mates follow.
     DragStep(scene, w.Block().Objects[indexes[k]], rects[k], aligned[k], false, false, TSnapChecks());
   }
-  e_.RerenderSelected();
+  // The step, once pushed, redraws and places the objects it names.
 }

@@ -16,10 +16,16 @@ namespace {
 class TVisualStateCommand : public QUndoCommand {
  public:
   TVisualStateCommand(TVisualDocument& document, const QString& text, TVisualEditorState before,
-                      TVisualEditorState after)
-      : QUndoCommand(text), document_(document), before_(std::move(before)), after_(std::move(after)) {}
+                      TVisualEditorState after, bool modifies)
+      : QUndoCommand(text),
+        Modifies(modifies),
+        document_(document),
+        before_(std::move(before)),
+        after_(std::move(after)) {}
   void undo() override { document_.RestoreState(before_); }
   void redo() override { document_.RestoreState(after_); }
+
+  const bool Modifies;
 
  private:
   TVisualDocument& document_;
@@ -111,6 +117,10 @@ TVisualDocument::TVisualDocument(QObject* parent) : QObject(parent) {
   model_ = new TVisualObjectModel(*this);
   selection_ = new QItemSelectionModel(model_, this);
   undo_ = new QUndoStack(this);
+  // The list's items follow the objects a step changed.
+  connect(this, &TVisualDocument::ObjectsChanged, model_, [this](const QList<quint32>& ids) {
+    for (const quint32 id : ids) model_->RenewRow(IndexOfId(id));
+  });
   connect(selection_, &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { Q_EMIT CurrentChanged(current.isValid() ? current.row() : -1); });
   connect(selection_, &QItemSelectionModel::selectionChanged, this,
@@ -287,7 +297,43 @@ TVisualEditorState TVisualDocument::CaptureState() const {
   return state;
 }
 
+namespace {
+
+// The fields a user edits: two objects alike in them write the same line.
+bool SameObject(const TVisualObject& a, const TVisualObject& b) {
+  return a.Type == b.Type && a.Data == b.Data && a.DataLabel == b.DataLabel && a.RangeLabelValue == b.RangeLabelValue &&
+         a.RangeLabel == b.RangeLabel && a.Rest == b.Rest && a.Colour == b.Colour && a.RangeMask == b.RangeMask &&
+         a.Comment == b.Comment && a.InlineComment == b.InlineComment && a.Direction == b.Direction &&
+         a.Locked == b.Locked && a.Group == b.Group && a.LabelRangeValue == b.LabelRangeValue &&
+         a.FrameIndex == b.FrameIndex && a.VerbatimRange == b.VerbatimRange && a.VerbatimCoords == b.VerbatimCoords &&
+         a.SnapPosition == b.SnapPosition && a.SnapSize == b.SnapSize && a.Left == b.Left && a.Top == b.Top &&
+         a.Right == b.Right && a.Bottom == b.Bottom && a.WrittenCoords == b.WrittenCoords &&
+         a.WrittenRange == b.WrittenRange;
+}
+
+}  // namespace
+
+QList<quint32> TVisualDocument::ChangedIds(const TVisualEditorState& a, const TVisualEditorState& b) {
+  QList<quint32> changed;
+  const auto note = [&changed](quint32 id) {
+    if (!changed.contains(id)) changed.append(id);
+  };
+  for (int i = 0; i < a.Ids.size(); ++i) {
+    const int j = int(b.Ids.indexOf(a.Ids[i]));
+    if (j != i || i >= a.Block.Objects.size() || j >= b.Block.Objects.size() ||
+        !SameObject(a.Block.Objects[i], b.Block.Objects[j]))
+      note(a.Ids[i]);
+  }
+  for (const quint32 id : b.Ids)
+    if (!a.Ids.contains(id)) note(id);
+  return changed;
+}
+
 void TVisualDocument::RestoreState(const TVisualEditorState& state) {
+  TVisualEditorState previous;
+  previous.Block.Objects = block_.Objects;
+  previous.Ids = ids_;
+  restoring_ = true;
   // The selection is the state's: none while the objects change.
   ClearSelection();
   // Editing code may hold pointers into the objects: they keep their storage.
@@ -311,13 +357,30 @@ void TVisualDocument::RestoreState(const TVisualEditorState& state) {
   order_.clear();
   for (const quint32 id : state.Selected)
     if (IndexOfId(id) >= 0) order_.append(id);
+  restoring_ = false;
   Q_EMIT StateRestored();
+  if (const QList<quint32> changed = ChangedIds(previous, state); !changed.isEmpty()) Q_EMIT ObjectsChanged(changed);
 }
 
-void TVisualDocument::PushChange(const QString& text, const TVisualEditorState& before) {
+void TVisualDocument::PushChange(const QString& text, const TVisualEditorState& before, bool modifies) {
   // Inside an action the action's own step holds the change.
   if (changeDepth_ > 0) return;
-  undo_->push(new TVisualStateCommand(*this, text, before, CaptureState()));
+  TVisualEditorState after = CaptureState();
+  const QList<quint32> changed = ChangedIds(before, after);
+  // Pushing runs the step's redo(), which finds the document changed already.
+  undo_->push(new TVisualStateCommand(*this, text, before, std::move(after), modifies));
+  if (!changed.isEmpty()) Q_EMIT ObjectsChanged(changed);
+}
+
+bool TVisualDocument::Modified() const {
+  const int clean = undo_->cleanIndex();
+  if (clean < 0) return true;
+  const int now = undo_->index();
+  for (int i = std::min(clean, now); i < std::max(clean, now); ++i) {
+    const auto* step = dynamic_cast<const TVisualStateCommand*>(undo_->command(i));
+    if (!step || step->Modifies) return true;
+  }
+  return false;
 }
 
 bool TVisualDocument::SameState(const TVisualEditorState& a, const TVisualEditorState& b) const {

@@ -65,7 +65,8 @@ class TVisualObjectModel : public QAbstractListModel {
 // Every edit is one step on the undo stack: BeginChange before it changes
 // anything, EndChange after it (TVisualChange does both). The step holds the
 // state on either side; its redo() puts the later one in place and pushing
-// runs it, so an edit and its redo take one road.
+// runs it, so an edit and its redo take one road. Each step, done, undone or
+// redone, emits ObjectsChanged with the objects it changed.
 class TVisualDocument : public QObject {
   Q_OBJECT
  public:
@@ -124,9 +125,17 @@ class TVisualDocument : public QObject {
   TVisualEditorState CaptureState() const;
   // The document as the state says; StateRestored follows.
   void RestoreState(const TVisualEditorState& state);
+  // True while RestoreState runs: the selection it clears and sets again on
+  // the way is no change a view need show.
+  bool Restoring() const { return restoring_; }
   // A step from `before` to the document as it is now (joined to an action
   // in progress, if any).
-  void PushChange(const QString& text, const TVisualEditorState& before);
+  // `modifies` false: a step that does not make the block count as changed
+  // (deleting an object: Cancel after it alone asks nothing).
+  void PushChange(const QString& text, const TVisualEditorState& before, bool modifies = true);
+  // A step that modifies lies between the clean state of the undo stack (the
+  // block as read) and the current one: read, never set.
+  bool Modified() const;
   void BeginChange();
   // True when the action changed something and became a step.
   bool EndChange(const QString& text);
@@ -136,15 +145,22 @@ class TVisualDocument : public QObject {
   void SelectionChanged();
   // The objects, ids and card count were put back by an undo step or a redo.
   void StateRestored();
+  // Every step, done, undone or redone, says which objects it changed (by
+  // id: added, removed, moved in the list, or any field written): the
+  // objects list, the properties panel and the picture follow this.
+  void ObjectsChanged(const QList<quint32>& ids);
 
  private:
   bool SameState(const TVisualEditorState& a, const TVisualEditorState& b) const;
+  // The ids of the objects that differ between the two states.
+  static QList<quint32> ChangedIds(const TVisualEditorState& a, const TVisualEditorState& b);
 
   TVisualBlock block_;
   QList<quint32> ids_;
   quint32 nextId_ = 1;
   int cardCount_ = 1;
   const TVisualContext* context_ = nullptr;
+  bool restoring_ = false;
   TVisualObjectModel* model_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;
   QUndoStack* undo_ = nullptr;

@@ -518,10 +518,6 @@ double TVisualEditing::HandleSize() const {
   return kHandle / std::max(0.01, w_.ViewScale());
 }
 
-void TVisualEditing::RenewCaption(const TVisualObject* object) {
-  w_.RenewItem(IndexOf(object));
-}
-
 void TVisualEditing::RenewCaptions() {
   w_.Document().RenewRows();
 }
@@ -725,7 +721,6 @@ void TVisualEditing::GroupSelection() {
   }
   const TVisualChange change(w_, QStringLiteral("Group"));
   for (TVisualObject* o : selected) o->Group = name;
-  RenewCaptions();
 }
 
 void TVisualEditing::UngroupSelection() {
@@ -733,7 +728,6 @@ void TVisualEditing::UngroupSelection() {
   if (selected.isEmpty()) return;
   const TVisualChange change(w_, QStringLiteral("Ungroup"));
   for (TVisualObject* o : selected) o->Group.clear();
-  RenewCaptions();
 }
 
 void TVisualEditing::AlignObject(const QString& caption, bool extend) {
@@ -748,7 +742,6 @@ void TVisualEditing::AlignObject(const QString& caption, bool extend) {
   else
     ::AlignObject(scene.Grid, *o, caption);
   w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::SnapGroupToGrid(bool position) {
@@ -758,7 +751,6 @@ void TVisualEditing::SnapGroupToGrid(bool position) {
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   ::SnapGroupToGrid(scene, selected, position);
-  RerenderSelected();
 }
 
 void TVisualEditing::ToggleGroup(const QString& name) {
@@ -766,13 +758,11 @@ void TVisualEditing::ToggleGroup(const QString& name) {
   if (!o || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
   ::ToggleGroup(*o, name);
-  RenewCaption(o);
 }
 
 void TVisualEditing::SetGroupForAll(const QString& name) {
   const TVisualChange change(w_, QStringLiteral("Group"));
   ::SetGroupForAll(MakeScene().Commands, name);
-  RenewCaptions();
 }
 
 void TVisualEditing::NextGroup() {
@@ -782,7 +772,6 @@ void TVisualEditing::NextGroup() {
   QList<TVisualObject*> all;
   for (TVisualObject& each : w_.Block().Objects) all.append(&each);
   ::NextGroup(*o, GroupNames(all));
-  RenewCaption(o);
 }
 
 void TVisualEditing::AlignGroup(TGroupAlign command) {
@@ -803,7 +792,6 @@ void TVisualEditing::AlignGroup(TGroupAlign command) {
     w_.SelectObjects(indexes);
   else
     w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::LockObject(bool lock) {
@@ -817,7 +805,6 @@ void TVisualEditing::LockObject(bool lock) {
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(lock || !shown ? Qt::NoButton : Qt::AllButtons);
   }
-  RenewCaption(o);
   if (lock)
     w_.ClearSelection();
   else
@@ -836,13 +823,11 @@ void TVisualEditing::ModifyProperties() {
   if (RunModal(dialog) != QDialog::Accepted) return;
   const TVisualChange change(w_, QStringLiteral("Properties"));
   ApplyProperties(*o, dialog.Properties());
-  w_.SetModified(true);
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
     const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
     layer->setAcceptedMouseButtons(o->Locked || !shown ? Qt::NoButton : Qt::AllButtons);
   }
-  RenewCaption(o);
   if (o->Locked)
     w_.ClearSelection();
   else

@@ -95,9 +95,7 @@ void TVisualEditing::BindDataLabel(int labelIndex) {
   cboLabNam_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind data"));
   const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
-  RenewCaption(o);
   if (more > 0) w_.AddCards(more);
-  RerenderSelected();
 }
 
 void TVisualEditing::ClearDataLabel() {
@@ -106,7 +104,6 @@ void TVisualEditing::ClearDataLabel() {
   cboLabNam_->setCurrentIndex(-1);
   const TVisualChange change(w_, QStringLiteral("Unbind data"));
   ::ClearDataLabel(*o);
-  RerenderSelected();
 }
 
 void TVisualEditing::BindRangeLabel(int labelIndex) {
@@ -116,7 +113,6 @@ void TVisualEditing::BindRangeLabel(int labelIndex) {
   cboLabRng_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind range"));
   ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
-  RerenderSelected();
 }
 
 void TVisualEditing::SetLabelRangeValue(const QString& value) {
@@ -125,7 +121,6 @@ void TVisualEditing::SetLabelRangeValue(const QString& value) {
   const TVisualChange change(w_, QStringLiteral("Range value"));
   o->LabelRangeValue = value;
   const int caret = edtLabRng_->cursorPosition();
-  RerenderSelected();
   // Typing goes on where it was.
   if (w_.isVisible()) {
     edtLabRng_->setFocus();
@@ -140,7 +135,6 @@ void TVisualEditing::ClearRangeLabel() {
   SetEditTextSilently(edtLabRng_, QString());
   const TVisualChange change(w_, QStringLiteral("Unbind range"));
   ::ClearRangeLabel(*o);
-  RerenderSelected();
 }
 
 void TVisualEditing::BindFrame(const QString& name) {
@@ -152,7 +146,6 @@ void TVisualEditing::BindFrame(const QString& name) {
   if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
   w_.ClearSelection();
   w_.SelectObject(i);
-  RerenderSelected();
 }
 
 void TVisualEditing::ClearFrame() {
@@ -174,7 +167,6 @@ void TVisualEditing::CheckCommand(int index, bool on) {
     if (!refusal.isEmpty()) UiHost().ShowMessage(refusal);
     return;
   }
-  w_.SetModified(true);
   // An object hidden with the eye stays hidden in the editor whatever its range says.
   const bool shown = on && !w_.Document().HiddenInEditor(index);
   if (QGraphicsItem* layer = w_.ObjectLayer(index)) {
@@ -200,7 +192,6 @@ void TVisualEditing::CheckAllObjects(bool on) {
   }
   chkAll_->setChecked(on);
   chkAll_->setToolTip(on ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
-  w_.SetModified(true);
   if (!on) w_.ClearSelection();
   UpdateSelectionFrame();
 }
@@ -317,7 +308,6 @@ void TVisualEditing::AddFrame() {
   f.Name = NewFrameName(frames);
   f.Coo = TFrameCoo{100, 0, 0, 100};
   frames.append(f);
-  w_.SetModified(true);
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -329,7 +319,7 @@ void TVisualEditing::RenameFrame() {
   const QString old = frames[markers_[row].FrameIndex].Name;
   const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
   const TVisualChange change(w_, QStringLiteral("Rename frame"));
-  if (::RenameFrame(frames, old, name)) w_.SetModified(true);
+  ::RenameFrame(frames, old, name);
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -341,7 +331,6 @@ void TVisualEditing::DeleteFrame() {
   const TVisualChange change(w_, QStringLiteral("Delete frame"));
   // Objects on the frame keep its place as coordinates; the frame leaves the block.
   w_.Block().DeleteFrame(markers_[row].FrameIndex);
-  w_.SetModified(true);
   selectedMarker_ = -1;
   w_.FrameList()->setCurrentRow(-1);
   RefreshMarkers();
@@ -362,7 +351,6 @@ void TVisualEditing::ChooseFrameGroup(const QString& group) {
     const TVisualChange change(w_, QStringLiteral("Change frames"));
     TVisualScene scene = MakeScene();
     if (!ChangeFramesToGroup(scene, w_.CardPixelWidth(), w_.CardPixelHeight(), group).isEmpty()) {
-      w_.SetModified(true);
       w_.RefreshObjects();
     }
   }

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QUndoStack>
+#include <utility>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -290,8 +291,13 @@ void TVisualPropertiesModel::Refresh() {
   for (int i = 0; same && i < rows.size(); ++i)
     same = rows[i].Field == rows_[i].Field && rows[i].Style == rows_[i].Style && rows[i].Caption == rows_[i].Caption;
   if (same) {
-    rows_ = rows;
-    if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(rows_.size()) - 1, 1));
+    const QList<TRow> old = std::exchange(rows_, rows);
+    // Cell by cell: a view puts the new value into an editor open on a cell
+    // only when that one cell is said to have changed.
+    for (int i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].Value == old[i].Value && rows_[i].Shared == old[i].Shared) continue;
+      for (int column = 0; column < 2; ++column) Q_EMIT dataChanged(index(i, column), index(i, column));
+    }
   } else {
     beginResetModel();
     rows_ = rows;
@@ -463,10 +469,20 @@ TVisualProperties::TVisualProperties(TfrmVisual& window) : QWidget(&window), w_(
   v->addWidget(view_, 1);
   setMinimumWidth(fontMetrics().averageCharWidth() * 32);
   setMaximumWidth(fontMetrics().averageCharWidth() * 44);
-  connect(&w_, &TfrmVisual::SelectionChanged, this, &TVisualProperties::Refresh);
-  connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, &TVisualProperties::Refresh);
-  connect(&w_, &TfrmVisual::ObjectsChanged, this, &TVisualProperties::Refresh);
-  connect(w_.Document().UndoStack(), &QUndoStack::indexChanged, this, &TVisualProperties::Refresh);
+  // A step put back clears the selection and sets it again on the way; the
+  // panel shows the end of it, so that an editor open on a field stays open.
+  const auto follow = [this] {
+    if (!w_.Document().Restoring()) Refresh();
+  };
+  connect(&w_, &TfrmVisual::SelectionChanged, this, follow);
+  connect(&w_, &TfrmVisual::SelectedObjectsChanged, this, follow);
+  connect(&w_, &TfrmVisual::ObjectsChanged, this, follow);
+  connect(&w_.Document(), &TVisualDocument::StateRestored, this, &TVisualProperties::Refresh);
+  // An edit, an undo or a redo of a selected object shows at once.
+  connect(&w_.Document(), &TVisualDocument::ObjectsChanged, this, [this](const QList<quint32>& ids) {
+    for (const int i : w_.Document().SelectedIndexes())
+      if (ids.contains(w_.Document().ObjectId(i))) return Refresh();
+  });
   Refresh();
 }
 

@@ -94,7 +94,10 @@ TfrmVisual::TfrmVisual(QWidget* parent) : QDialog(parent) {
   // The properties panel stands beside the card, before the lists.
   properties_ = new TVisualProperties(*this);
   if (auto* root = qobject_cast<QHBoxLayout*>(layout())) root->insertWidget(2, properties_);
-  modified_ = false;
+}
+
+bool TfrmVisual::Modified() const {
+  return doc_->Modified();
 }
 
 TfrmVisual::~TfrmVisual() {
@@ -530,7 +533,7 @@ void TfrmVisual::actConfirmExecute() {
 
 void TfrmVisual::actCancelExecute() {
   if (Rendering()) return;
-  if (modified_ && !UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
+  if (Modified() && !UiHost().AskYesNo(QStringLiteral("Are you sure?"))) return;
   SaveSettings(false);
   closingByAction_ = true;
   QDialog::reject();

@@ -113,8 +113,9 @@ class TfrmVisual : public QDialog {
   // centimetre, whatever the size of the window. Every percentage refers to it.
   double CanvasWidth() const { return canvasWidth_; }
   double CanvasHeight() const { return canvasHeight_; }
-  bool Modified() const { return modified_; }
-  void SetModified(bool on = true) { modified_ = on; }
+  // Something was changed since the block was read (the document's undo
+  // stack says so; deleting an object alone does not count).
+  bool Modified() const;
   void SetConfirmed(bool on) { confirmed_ = on; }
   // The text of an object's list item.
   QString ItemCaption(int index) const;
@@ -222,7 +223,7 @@ class TfrmVisual : public QDialog {
   QUndoStack* UndoStack() const { return doc_->UndoStack(); }
   TVisualEditorState CaptureState() const;
   // Records a structural change already made: `before` is the state before it.
-  void PushChange(const QString& text, const TVisualEditorState& before);
+  void PushChange(const QString& text, const TVisualEditorState& before, bool modifies = true);
   // An action of the user as one undo step: BeginChange before it changes
   // anything, EndChange after it. Actions inside an action join it; the step
   // is recorded only when the objects, their places or the cards changed.
@@ -361,7 +362,6 @@ class TfrmVisual : public QDialog {
   double canvasHeight_ = 900;
   bool canvasReady_ = false;
   bool confirmed_ = false;
-  bool modified_ = false;
   bool closingByAction_ = false;
   bool closePending_ = false;
   int rendering_ = 0;

@@ -178,7 +178,6 @@ int TfrmVisual::AddToolObject(int type, const QString& place) {
   // A new text lets what lies below it show through its box.
   const int index = ClearNewTextBox(AddObject(type, range, d.Data, d.Rest, QString(), QString(), QString(), QString(),
                                               d.Direction, params, 1, preceding, -1));
-  modified_ = true;
   PushChange(QStringLiteral("Add ") + ObjectToolCaption(type), before);
   return index;
 }
@@ -295,7 +294,7 @@ void TfrmVisual::DeleteObject(int index) {
   RebuildCommandList();
   ClearSelection();
   RefreshObjects();
-  PushChange(QStringLiteral("Delete ") + caption, before);
+  PushChange(QStringLiteral("Delete ") + caption, before, false);
 }
 
 void TfrmVisual::MoveObject(int from, int to) {
@@ -381,8 +380,8 @@ TVisualEditorState TfrmVisual::CaptureState() const {
   return doc_->CaptureState();
 }
 
-void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before) {
-  doc_->PushChange(text, before);
+void TfrmVisual::PushChange(const QString& text, const TVisualEditorState& before, bool modifies) {
+  doc_->PushChange(text, before, modifies);
 }
 
 void TfrmVisual::BeginChange() {
@@ -390,7 +389,7 @@ void TfrmVisual::BeginChange() {
 }
 
 void TfrmVisual::EndChange(const QString& text) {
-  if (doc_->EndChange(text)) modified_ = true;
+  doc_->EndChange(text);
 }
 
 TVisualChange::TVisualChange(TfrmVisual& window, QString text) : window_(window), text_(std::move(text)) {

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -439,10 +440,17 @@ void TfrmWizKey::RefreshPreview() {
   messages_->setText(preview_.Messages().join(QLatin1Char('\n')));
 }
 
+void TfrmWizKey::SetEditor(QPlainTextEdit* editor) {
+  editor_ = editor;
+  editorUndoSteps_ = editor ? editor->document()->availableUndoSteps() : 0;
+}
+
 void TfrmWizKey::WriteWizardLine(const QString& params) {
   if (!editor_ || editorLine_ < 0) return;
   QTextBlock block = editor_->document()->findBlockByNumber(editorLine_);
   if (!block.isValid()) return;
+  // The same text again is no edit: the document stays as clean as it was.
+  if (block.text() == LineFor(params)) return;
   QTextCursor cursor(block);
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   cursor.insertText(LineFor(params));
@@ -471,9 +479,15 @@ void TfrmWizKey::actCancelExecute() {
 void TfrmWizKey::reject() {
   // Cancel, Esc and the title bar's close all end here.
   Compose();
-  // Live writing changed the line: the parameters it had are put back.
-  if (editorMode_)
+  // Live writing changed the line: its steps are undone, so that the script
+  // is as clean as it was, and the parameters it had are put back.
+  if (editorMode_) {
+    if (editor_) {
+      QTextDocument* document = editor_->document();
+      while (document->availableUndoSteps() > editorUndoSteps_ && document->isUndoAvailable()) document->undo();
+    }
     WriteWizardLine(AppendInlineComment(initialText_, trailingBlanks_, DMBase().InlineCommentMarker(), inlineComment_));
+  }
   else
     WriteVisualObject(initialText_);
   QDialog::reject();

@@ -34,7 +34,8 @@ class TfrmWizKey : public QDialog {
   void SetKeywordIndex(int row) { keywordIndex_ = row; }
   void SetDeck(TDeck* deck) { deck_ = deck; }
   void SetParameterText(const QString& text) { initialText_ = text; }
-  void SetEditor(QPlainTextEdit* editor) { editor_ = editor; }
+  // The script editor whose line the wizard writes as the user types.
+  void SetEditor(QPlainTextEdit* editor);
   void SetEditorLine(int line) { editorLine_ = line; }
   void SetEditorMode(bool on) { editorMode_ = on; }
   void SetOpenPicker(bool on) { openPicker_ = on; }
@@ -99,6 +100,7 @@ class TfrmWizKey : public QDialog {
   TDeck* deck_ = nullptr;
   QString initialText_;
   QPlainTextEdit* editor_ = nullptr;
+  int editorUndoSteps_ = 0;  // the editor's undo steps when the wizard opened
   int editorLine_ = -1;
   bool editorMode_ = false;
   bool openPicker_ = false;

@@ -36,18 +36,28 @@ private:
   QString name_;
 };
 
+// Records what the deck asks of the window and, once it follows a deck,
+// what the deck's status signals say.
 class FakeHost : public IDeckHost {
 public:
-  void DeckStateChanged(const TDeck& deck) override {
-    calls.append(QStringLiteral("state %1%2").arg(deck.Validated).arg(deck.Built));
+  void Follow(TDeck& deck) {
+    TDeckStatus& s = deck.Status();
+    const TDeck* d = &deck;
+    QObject::connect(&s, &TDeckStatus::ValidityChanged, [this, d] {
+      calls.append(QStringLiteral("state %1%2").arg(d->Validated).arg(d->Built));
+    });
+    QObject::connect(&s, &TDeckStatus::ModifiedChanged,
+                     [this](bool on) { calls.append(QStringLiteral("modified %1").arg(on)); });
+    QObject::connect(&s, &TDeckStatus::FileNameChanged,
+                     [this](const QString& name) { calls.append(QStringLiteral("file ") + name); });
+    QObject::connect(&s, &TDeckStatus::MemoryInfoChanged,
+                     [this](const QString& text) { calls.append(QStringLiteral("memory ") + text); });
+    QObject::connect(&s, &TDeckStatus::ViewShownChanged, [this](TDeckView view, bool down) {
+      calls.append(QStringLiteral("button %1 %2").arg(int(view)).arg(down));
+    });
+    QObject::connect(&s, &TDeckStatus::CardRangeChanged,
+                     [this](int first, int last) { calls.append(QStringLiteral("range %1-%2").arg(first).arg(last)); });
   }
-  void DeckFileNameChanged(const TDeck& deck) override { calls.append(QStringLiteral("file ") + deck.FileName); }
-  void ShowMemoryInfo(const QString& text) override { calls.append(QStringLiteral("memory ") + text); }
-  void SetViewButtonDown(TDeckView view, bool down) override {
-    calls.append(QStringLiteral("button %1 %2").arg(int(view)).arg(down));
-  }
-  void ShowFirstCard(int card) override { calls.append(QStringLiteral("first %1").arg(card)); }
-  void ShowLastCard(int card) override { calls.append(QStringLiteral("last %1").arg(card)); }
   int PreviewPanelWidth() const override { return panelWidth; }
   int MainWindowHeight() const override { return windowHeight; }
   void SetPreviewPanelHeight(int height) override { panelHeight = height; }

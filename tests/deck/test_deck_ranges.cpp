@@ -88,10 +88,10 @@ TEST(DeckRanges, SequencePairingAndRenderRange) {
   EXPECT_TRUE(deck->InRenderRange(3));
 
   FakeHost host;
-  deck->SetHost(&host);
+  host.Follow(*deck);
   deck->SetFirstCard(2);
   deck->SetLastCard(4);
-  EXPECT_EQ(host.calls, (QStringList{"first 2", "last 4"}));
+  EXPECT_EQ(host.calls, (QStringList{"range 2-1", "range 2-4"}));
 }
 
 TEST(DeckRanges, LabelSequences) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUndoStack>
 #include <functional>
 
 #include "DeckTestSupport.h"
@@ -190,19 +191,31 @@ TEST(DeckLifecycle, LowResolutionOnlyForSingleCardBuilds) {
   EXPECT_EQ(deck->Geometry.Dpi, 75);
 }
 
-TEST(DeckLifecycle, ModifiedClearsValidatedAndBuilt) {
+// Nobody sets "modified": it is read from the sources' clean states, and a
+// source that goes takes its part with it.
+TEST(DeckLifecycle, ModifiedIsReadFromItsSourcesCleanStates) {
   FakeHost host;
   auto deck = NewDeck();
-  deck->SetHost(&host);
+  host.Follow(*deck);
+  auto stack = std::make_unique<QUndoStack>();
+  QUndoStack other;
+  for (QUndoStack* s : {stack.get(), &other})
+    deck->Status().AddModifiedSource(s, &QUndoStack::cleanChanged, [s] { return !s->isClean(); });
+  EXPECT_FALSE(deck->Modified());
+  stack->push(new QUndoCommand(QStringLiteral("edit")));
+  EXPECT_TRUE(deck->Modified());
+  other.push(new QUndoCommand(QStringLiteral("edit")));
+  stack->undo();
+  EXPECT_TRUE(deck->Modified());  // the other source is still changed
+  other.undo();
+  EXPECT_FALSE(deck->Modified());
+  stack->redo();
+  EXPECT_TRUE(deck->Modified());
+  stack.reset();
+  EXPECT_FALSE(deck->Modified());
+  EXPECT_EQ(host.calls, (QStringList{"modified 1", "modified 0", "modified 1", "modified 0"}));
   deck->SetValidBuilt(true, true);
-  deck->SetModified(false);
-  EXPECT_TRUE(deck->Validated);
-  EXPECT_TRUE(deck->Built);
-  deck->SetModified(true);
-  EXPECT_TRUE(deck->Modified);
-  EXPECT_FALSE(deck->Validated);
-  EXPECT_FALSE(deck->Built);
-  EXPECT_EQ(host.calls.last(), "state 00");
+  EXPECT_EQ(host.calls.last(), "state 11");
 }
 
 TEST(DeckLifecycle, WindowsFollowTheirShownFlagsAndGoWithTheDeck) {
@@ -212,7 +225,7 @@ TEST(DeckLifecycle, WindowsFollowTheirShownFlagsAndGoWithTheDeck) {
     auto deck = NewDeck();
     deck->ShowLog(true);  // no windows yet: only the flag
     EXPECT_TRUE(deck->LogShown);
-    deck->SetHost(&host);
+    host.Follow(*deck);
     deck->AttachViews(std::make_unique<FakeWindow>(log, "preview"), std::make_unique<FakeWindow>(log, "canvas"),
                       std::make_unique<FakeWindow>(log, "log"));
     deck->ShowCardPreview(true);

@@ -4,9 +4,10 @@
 # presses keys, and the script that reaches the disk says what the keys did.
 # A new configuration has the Desktop keys:
 #   - text typed in the editor arrives;
+#   - Ctrl+S saves; F2's wizard left with Esc leaves the saved deck unmodified;
 #   - Alt+B with "Build deck" greyed types nothing;
 #   - Alt and each menu's letter opens the menu (Escape closes it) and types nothing;
-#   - Ctrl+S saves, Ctrl+N opens a tab that Ctrl+W closes, Ctrl+Q ends the program.
+#   - Ctrl+S saves again, Ctrl+N opens a tab that Ctrl+W closes, Ctrl+Q ends the program.
 #
 #   keys_in_the_window.sh <plyvane> <deck.voz>
 set -euo pipefail
@@ -88,6 +89,23 @@ xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 20 "; typed"
 until_ok 5 sh -c "xdotool getwindowname $wid | grep -q 'keys.voz\*'" || fail "typing did not reach the script"
 
+# Saved, then F2 opens the directive wizard on the RECTANGLE line above; a
+# value typed there is written into the line as it is typed, and Esc takes it
+# all back: the deck is no more modified than before (no "*", no question at
+# the end).
+xdotool key --clearmodifiers ctrl+s
+until_ok 5 sh -c "xdotool getwindowname $wid | grep -q '^keys.voz \\(-\\|—\\)'" || fail "Ctrl+S did not save"
+xdotool key --clearmodifiers Up
+xdotool key --clearmodifiers F2
+until_ok 10 window_named "RECTANGLE" || fail "F2 opened no wizard: $(title)"
+xdotool type --delay 20 "9"
+sleep 0.5
+xdotool key Escape
+until_ok 5 sh -c "! xdotool search --onlyvisible --name '^RECTANGLE' | grep -q ." || fail "Esc did not close the wizard"
+sleep 0.5
+title | grep -q '^keys.voz \(-\|—\)' || fail "Esc in the wizard left the deck modified: $(title)"
+[ "$(cat "$deck")" = "$original"$'\n'"; typed" ] || fail "the wizard changed the script on disk"
+
 # "Build deck" is greyed on a deck never validated: its key types nothing.
 xdotool key --clearmodifiers alt+b
 # Alt and each menu's letter opens the menu; Escape closes it.
@@ -115,4 +133,4 @@ xdotool key --clearmodifiers ctrl+q
 until_ok 10 sh -c "! kill -0 $program" || fail "Ctrl+Q did not end the program"
 wait "$program" || fail "the program ended with an error"
 [ "$(cat "$deck")" = "$expected" ] || fail "the script changed after saving"
-echo "keys in the window: typing, Alt+B greyed, menu letters, Ctrl+S, Ctrl+N, Ctrl+W and Ctrl+Q as expected"
+echo "keys in the window: typing, Alt+B greyed, menu letters, Ctrl+S, F2 and Esc, Ctrl+N, Ctrl+W and Ctrl+Q as expected"

@@ -23,8 +23,9 @@ namespace {
 // The program's data module with an instance id, as a copy started with "/ID=".
 class InstanceScope {
  public:
-  explicit InstanceScope(const QString& id) : dm_(std::make_unique<TDMBase>()) { dm_->SetInstanceId(id); }
+  explicit InstanceScope(const QString& id) : dm_(std::make_unique<TDMBase>()) { ProgramRunState().InstanceId = id; }
   ~InstanceScope() {
+    ProgramRunState().InstanceId.clear();
     dm_.reset();  // writes the settings file, which this test does not want to leave behind
     QFile::remove(AppDataFolder() + QStringLiteral("Plyvane.ini"));
   }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "foundation/u_Const.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_IniFile.h"
@@ -47,8 +48,9 @@ TEST_F(DMBaseSettings, AFreshStartWritesEveryOptionAtExitEvenWithNoIniSave) {
       TDMBase dm;
       EXPECT_EQ(dm.HtmlEngine, THtmlEngine::InternalNew);
       EXPECT_TRUE(dm.FastRotate);
-      dm.SetNoSettingsSave(noIniSave);
+      ProgramRunState().NoSettingsSave = noIniSave;
     }
+    ProgramRunState().NoSettingsSave = false;
     EXPECT_EQ(MainKeys(), kWrittenKeys);
     // The comment keys belong to the configuration dialog: a script's COMMENT never reaches the file.
     EXPECT_EQ(MainValue("def_rem"), QStringLiteral("<missing>"));

@@ -97,8 +97,9 @@ TEST(LogFile, WrittenAtExitOnlyWithWriteLogAndNamedAfterTheInstance) {
   EXPECT_FALSE(QFile::exists(AppDataFolder() + QStringLiteral("Plyvane.log")));
 
   dm.SetWriteLog(true);
-  dm.SetInstanceId(QStringLiteral("3"));
+  ProgramRunState().InstanceId = QStringLiteral("3");
   ASSERT_TRUE(SaveLogAtExit(log, dm));
+  ProgramRunState().InstanceId.clear();
   EXPECT_EQ(QString::fromUtf8(plyvane::test::ReadBytes(AppDataFolder() + QStringLiteral("3Plyvane.log"))),
             QStringLiteral("first\r\nsecond \u00E9\r\n"));
 }
@@ -108,10 +109,11 @@ TEST(LogFile, WriteLogSettingDecidesAtTheEndOfTheProgram) {
   WriteSettingBool(QStringLiteral("main"), QStringLiteral("writelog"), true);
   {
     TDMBase dm;
-    dm.SetInstanceId(QStringLiteral("7"));
+    ProgramRunState().InstanceId = QStringLiteral("7");
     TLog log;
     log.Add(QStringLiteral("built"));
     ASSERT_TRUE(SaveLogAtExit(log, dm));
+    ProgramRunState().InstanceId.clear();
   }
   EXPECT_TRUE(QFile::exists(AppDataFolder() + QStringLiteral("7Plyvane.log")));
   QFile::remove(SettingsFileName());

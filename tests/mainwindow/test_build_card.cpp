@@ -208,7 +208,7 @@ TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
   EXPECT_EQ(ReadBytes(deck->BackupCopies[0]), csv);
 
   editor->EditCell(1, 0, QStringLiteral("Imp"));
-  EXPECT_TRUE(deck->Modified);
+  EXPECT_TRUE(deck->Modified());
   EXPECT_EQ(ReadBytes(file), csv);  // not written yet
   ASSERT_TRUE(w->SaveDeck());
   EXPECT_FALSE(editor->Modified());
@@ -222,7 +222,7 @@ TEST_F(BuildCardTest, LinkEditorsPerDeckAreSavedWithTheScript) {
   EXPECT_FALSE(editor->Modified());
   EXPECT_EQ(ReadBytes(file), QByteArray("Name\nGob\nImp\n"));
   // "No" to saving the script puts the file back as it was at the last save.
-  ASSERT_TRUE(deck->Modified);
+  ASSERT_TRUE(deck->Modified());
   EXPECT_TRUE(w->AskSaveChanges(true, true));
   EXPECT_EQ(asked.takeLast(),
             QStringLiteral("Do you want to save changes to <") + deck->FileName + QStringLiteral(">?"));

@@ -158,7 +158,7 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   Drop(*w, {folder + QStringLiteral("/a.png"), folder + QStringLiteral("/b.txt"), csv});
   EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("LINK=") + csv);
   EXPECT_EQ(asked, QStringList{"Do you want to create a layout based on this file?"});
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 
   // Yes to both questions: the automatic layout of the linked fields goes
   // in after the line, and the deck is validated (three linked rows) and

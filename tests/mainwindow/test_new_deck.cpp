@@ -64,7 +64,7 @@ TEST_F(NewDeckTest, TheLibraryReplacesTheScriptOfTheTab) {
   Write(AppDataFolder() + QStringLiteral("lib.txt"),
         "###LIBRARY=Tokens\nCARDS=2\nCARDSIZE=3,3\n###LIBRARY=Other\nX=1\n");
   w->CurrentEditor()->SetText(QStringLiteral("OLD=1"));
-  w->CurrentDeck()->SetModified(true);
+  w->CurrentEditor()->document()->setModified(true);  // an unsaved change
   onDialog = [](QDialog& dialog) {
     auto* lib = dynamic_cast<TfrmWizLib*>(&dialog);
     ASSERT_NE(lib, nullptr);
@@ -75,7 +75,7 @@ TEST_F(NewDeckTest, TheLibraryReplacesTheScriptOfTheTab) {
   EXPECT_EQ(asked, QStringList({"Do you want to save changes to the new deck?"}));
   EXPECT_EQ(dialogs, QStringList({"frmWizLib"}));
   EXPECT_EQ(w->CurrentEditor()->Text(), QStringLiteral("CARDS=2\nCARDSIZE=3,3"));
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
   EXPECT_FALSE(w->CurrentDeck()->Validated);
   EXPECT_TRUE(w->CurrentDeck()->FileName.isEmpty());
   // Cancelled: the script stays.
@@ -115,7 +115,7 @@ TEST_F(NewDeckTest, AutoLayoutAppendsTheBlockAndValidatesAgain) {
   EXPECT_TRUE(text.contains(QLatin1String("\nFONT=Arial,24,F,#FFFFFF,#000000\n")));
   EXPECT_TRUE(text.endsWith(QLatin1String("\nENDVISUAL")));
   EXPECT_TRUE(w->CurrentDeck()->Validated);
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
   // Every one of the six is there with its key.
   const struct {
     const char* name;

@@ -329,7 +329,7 @@ TEST_F(MainMenusTest, TheVisualEditorOpensOnTheBlockAndWritesItBack) {
   // A new object on every card: an empty range, which covers cards added later too.
   EXPECT_TRUE(lines.value(start + 1).startsWith(QLatin1String("ELLIPSE=,"))) << lines.join('|').toStdString();
   EXPECT_EQ(lines.last(), "ENDVISUAL");
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 
   // Cancelled: the script stays as it was.
   const QString text = w->CurrentEditor()->Text();

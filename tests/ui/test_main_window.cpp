@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, EditingAfterValidationNeedsAnotherValidation) {
   w->Validate();
   ASSERT_TRUE(Enabled(*w, "actBuild"));
   w->CurrentEditor()->InsertAtCaret(QStringLiteral("; note\n"));
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
   EXPECT_FALSE(Enabled(*w, "actBuild"));
   EXPECT_TRUE(Enabled(*w, "actSave"));
   EXPECT_TRUE(w->Tabs()->tabText(0).endsWith(QLatin1Char('*')));
@@ -149,18 +149,19 @@ TEST_F(MainWindowTest, CancelDuringALongBuildInterruptsIt) {
 
 TEST_F(MainWindowTest, BusyStateDisablesWhatWouldFreeTheDeckAndDefersClosing) {
   auto w = MakeWindow();
+  TDeck* building = w->CurrentDeck();
+  building->SetBuilding(true);  // as the engine's build does
   w->SetBusy(true, true);
   for (const char* action : {"actNew", "actOpen", "actTabAdd", "actTabDel", "actExit", "actMoveNext"})
     EXPECT_FALSE(Enabled(*w, action)) << action;
   EXPECT_TRUE(w->Action(QStringLiteral("actStop"))->isVisible());
-  EXPECT_TRUE(DMBase().Building);
   w->AddTab();
   EXPECT_EQ(w->DeckCount(), 1);
 
   // Closing asks the build to stop and leaves the window open for now.
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(DMBase().Building);
+  EXPECT_FALSE(building->Run.Building);
   w->SetBusy(false, false);
   EXPECT_TRUE(Enabled(*w, "actNew"));
   EXPECT_FALSE(w->Action(QStringLiteral("actStop"))->isVisible());
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(asked, QStringList{SaveQuestion(script)});
   EXPECT_EQ(ReadBytes(script), before);
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 
   // A single tab asks the same way when it is closed, and the last tab stays.
   w->AddTab();
@@ -225,7 +226,7 @@ TEST_F(MainWindowTest, SettingsKeepPlacementRecentFilesAndOpenTabs) {
   EXPECT_TRUE(w->DeckAt(2)->FileName.isEmpty());
   EXPECT_EQ(w->CurrentDeck(), w->DeckAt(0));
   EXPECT_TRUE(w->EditorOfDeck(w->DeckAt(1))->Text().contains(QStringLiteral("CARDS=3")));
-  EXPECT_FALSE(w->CurrentDeck()->Modified);
+  EXPECT_FALSE(w->CurrentDeck()->Modified());
 }
 
 TEST_F(MainWindowTest, RecentFilesDoubleAmpersandsAndKeepTheNewestTwenty) {
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, ClosingTheMiddleTabKeepsEveryTabWithItsDeck) {
   for (int i = 0; i < 3; ++i) {
     if (i > 0) w->AddTab();
     w->CurrentEditor()->SetText(QStringLiteral("; tab %1").arg(i));
-    w->CurrentDeck()->SetModified(false);
+    w->CurrentEditor()->document()->setModified(false);
   }
   w->Tabs()->setCurrentIndex(1);
   ASSERT_TRUE(w->CloseCurrentTab());
@@ -311,7 +312,7 @@ TEST_F(MainWindowTest, SavingKeepsTheEncodingAndLineBreaksRead) {
     w->CurrentEditor()->InsertAtCaret(c.added);
     ASSERT_TRUE(w->SaveDeck()) << c.name;
     EXPECT_EQ(ReadBytes(path), c.expectedStart) << c.name;
-    EXPECT_FALSE(w->CurrentDeck()->Modified) << c.name;
+    EXPECT_FALSE(w->CurrentDeck()->Modified()) << c.name;
   }
 }
 
@@ -436,7 +437,7 @@ TEST_F(MainWindowTest, CommentAndSearchCommandsWorkOnTheCurrentEditor) {
   w->Action(QStringLiteral("actReplace_All"))->trigger();
   EXPECT_EQ(e->Text(), "x-y-");
   EXPECT_EQ(asked.last(), "Replaced 2 occurrences in all the text");
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 }
 
 }  // namespace

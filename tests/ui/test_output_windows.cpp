@@ -131,7 +131,7 @@ TEST_F(OutputWindowsTest, UncheckingASectionRewritesItsLineAndTheNextValidationL
   EXPECT_EQ(lines[6], QStringLiteral("SECTION=\"Red one\",OFF"));
   EXPECT_EQ(lines[11], QStringLiteral("SECTION=Blue,ON,,2"));
   EXPECT_EQ(lines[3], QStringLiteral("section=Frame,on,N"));
-  EXPECT_TRUE(w->CurrentDeck()->Modified);
+  EXPECT_TRUE(w->CurrentDeck()->Modified());
 
   w->Validate();
   ASSERT_TRUE(w->CurrentDeck()->Validated);
@@ -233,11 +233,11 @@ TEST_F(OutputWindowsTest, CycleBuildLeavesTheScriptFileAsTheUserLeftIt) {
 
     EXPECT_EQ(Log(*w).count(QStringLiteral("Deck built (")), 3);
     EXPECT_EQ(w->CurrentEditor()->Text(), shown);
-    EXPECT_EQ(w->CurrentDeck()->Modified, c.userUnticksRed && !c.autoSave);
+    EXPECT_EQ(w->CurrentDeck()->Modified(), c.userUnticksRed && !c.autoSave);
     EXPECT_EQ(FileBytes(script), c.userUnticksRed && c.autoSave ? shown.toUtf8() : before);
     EXPECT_EQ(s->IsChecked(1), !c.userUnticksRed);
     EXPECT_FALSE(s->IsChecked(2));
-    w->CurrentDeck()->SetModified(false);
+    w->CurrentEditor()->document()->setModified(false);
   }
   DMBase().SetAutoSave(true);
 }
@@ -300,7 +300,7 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   ASSERT_TRUE(sl->LoadList(list));
   // The current tab's unsaved text is asked about before a script replaces it; Cancel stops the run.
   w->CurrentEditor()->SetText(QStringLiteral("CARDS=1\n"));
-  w->CurrentDeck()->SetModified(true);
+  w->CurrentEditor()->document()->setModified(true);
   answer = TUiAnswer::Cancel;
   ASSERT_EQ(sl->RunList().size(), 1);
   EXPECT_EQ(asked.first(), QStringLiteral("Do you want to save changes to the new deck?"));

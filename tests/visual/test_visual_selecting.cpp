@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +22,7 @@
 #include "VisualEditingFixture.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
 #include "visual/u_VisualTools.h"
 
 namespace {
@@ -273,6 +276,79 @@ TEST_F(VisualSelecting, TheAlignBarStretchesToTheCardsEdges) {
   editor_->Undo();
   editor_->Undo();
   EXPECT_EQ(Text(), original_);
+}
+
+// What the align bar changes, the properties panel and the picture show at
+// once, in the field being edited too, undo and redo included, without the
+// object being selected again.
+TEST_F(VisualSelecting, ThePropertiesPanelFollowsTheAlignBar) {
+  OpenBody(kLoose);
+  TVisualProperties* panel = editor_->Properties();
+  ASSERT_NE(panel, nullptr);
+  editor_->SelectObject(3);
+  ASSERT_EQ(panel->FieldText(2), "70%");
+  // The user has clicked into Y: its editor stays open while the align bar's
+  // buttons (which take no focus) are pressed.
+  editor_->show();
+  const QModelIndex y = panel->Model()->index(panel->Model()->RowOfField(2), 1);
+  panel->View()->setCurrentIndex(y);
+  panel->View()->edit(y);
+  auto* edit = qobject_cast<QLineEdit*>(panel->View()->indexWidget(y));
+  if (!edit) edit = panel->View()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->text(), "70%");
+  TVisualAlignBar* bar = editing_->AlignBar();
+  bar->TargetChooser()->setCurrentIndex(2);  // the card
+  bar->Action(TAlignCommand::Middle)->trigger();
+  EXPECT_EQ(Line(3), "RECTANGLE=1-3,70%,40%,20%,20%,#000000");
+  EXPECT_EQ(panel->FieldText(2), "40%");
+  EXPECT_EQ(edit->text(), "40%");
+  // The picture follows the same step.
+  ASSERT_NE(editor_->ObjectLayer(3), nullptr);
+  EXPECT_EQ(editor_->ObjectLayer(3)->pos().y(), 0.4 * editor_->CanvasHeight());
+  bar->Action(TAlignCommand::Bottom)->trigger();
+  EXPECT_EQ(panel->FieldText(2), "80%");
+  EXPECT_EQ(edit->text(), "80%");
+  editor_->Undo();
+  EXPECT_EQ(panel->FieldText(2), "40%");
+  EXPECT_EQ(edit->text(), "40%");
+  editor_->Redo();
+  EXPECT_EQ(panel->FieldText(2), "80%");
+  EXPECT_EQ(edit->text(), "80%");
+}
+
+// Each step, done, undone or redone, names the objects it changed, and the
+// objects list renews those rows.
+TEST_F(VisualSelecting, EveryStepNamesTheObjectsItChanged) {
+  OpenBody(kLoose);
+  TVisualDocument& doc = editor_->Document();
+  QSignalSpy changed(&doc, &TVisualDocument::ObjectsChanged);
+  QSignalSpy rows(doc.Model(), &QAbstractItemModel::dataChanged);
+  editor_->SelectObjects({1, 2});
+  TVisualAlignBar* bar = editing_->AlignBar();
+  bar->TargetChooser()->setCurrentIndex(2);  // the card
+  bar->Action(TAlignCommand::Top)->trigger();
+  const QList<quint32> moved{doc.ObjectId(1), doc.ObjectId(2)};
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), moved);
+  const auto renewed = [&rows](int row) {
+    for (const QList<QVariant>& args : rows)
+      if (args.at(0).toModelIndex().row() <= row && args.at(1).toModelIndex().row() >= row) return true;
+    return false;
+  };
+  EXPECT_TRUE(renewed(1) && renewed(2));
+  for (const bool undo : {true, false}) {
+    rows.clear();
+    undo ? editor_->Undo() : editor_->Redo();
+    ASSERT_EQ(changed.size(), 1) << undo;
+    EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), moved) << undo;
+    EXPECT_TRUE(renewed(1) && renewed(2)) << undo;
+  }
+  // A selection alone changes no object; an object left as it was is not named.
+  editor_->SelectObject(0);
+  EXPECT_TRUE(changed.isEmpty());
+  bar->Action(TAlignCommand::Top)->trigger();
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), QList<quint32>{doc.ObjectId(0)});
 }
 
 // The align bar lines up, spreads and sizes the selection relative to the

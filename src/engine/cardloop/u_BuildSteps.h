@@ -51,6 +51,9 @@ struct TBuildRun {
 };
 
 // Card n of the deck's count done: the first meter and the task bar entry.
+// The build goes on until Cancel clears the deck's Building, or a stop
+// signal arrives in a run without a window.
+bool BuildGoesOn(TDeck& deck);
 void ReportCardProgress(const TBuildRun& run, int n, int count);
 // The second meter during the copy and sheet steps: n of count.
 void ReportStepProgress(const TBuildRun& run, int n, int count);

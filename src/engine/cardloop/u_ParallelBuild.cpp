@@ -399,7 +399,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   }
   // The copies read the script from disk: what the editor holds must be there.
   const QString script = QFileInfo(deck.FileName).absoluteFilePath();
-  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified) {
+  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified()) {
     engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
     return TParallelResult::NotRun;
   }
@@ -467,7 +467,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (builtHere > warm) buildHere({warm + 1, builtHere});
     engine.BuildOutputs().WaitForEncodedCards();
     const TCpuMark after;
-    if (!DMBase().Building) return TParallelResult::Failed;
+    if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     const int weighed = builtHere - warm;
     const double card = weighed > 0 ? (after.Process - first.Process) / weighed : firstDrawn.Process - before.Process;
     const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : firstDrawn.Thread - before.Thread;
@@ -495,7 +495,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       if (none) {
         engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
         if (builtHere < cards) buildHere({builtHere + 1, cards});
-        return DMBase().Building ? TParallelResult::Built : TParallelResult::Failed;
+        return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
       }
       spans = fewer;
       engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
@@ -593,7 +593,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     }
     if (!running && pending.empty()) break;
     UiHost().ProcessMessages();
-    if (!DMBase().Building) {
+    if (!BuildGoesOn(deck)) {
       cancelled = true;
       break;
     }

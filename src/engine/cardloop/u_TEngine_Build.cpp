@@ -198,7 +198,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   // First the source images, each decoded once however many cards copy it.
   for (int k = 0; k < count; ++k) {
     if (run.Plan.Source[k] == 0) continue;
-    if (!DMBase().Building) return;
+    if (!BuildGoesOn(deck)) return;
     const int source = run.Plan.FinalSource(k + 1);
     if (source == 0) {
       engine.LogPlain(QStringLiteral("COPYCARD: the copies of card ") + QString::number(k + 1) +
@@ -448,6 +448,11 @@ void ShowStepMeter(const TBuildRun& run, bool show, int count) {
 
 }  // namespace
 
+bool BuildGoesOn(TDeck& deck) {
+  if (deck.Run.Building && StopSignalReceived()) deck.SetBuilding(false);
+  return deck.Run.Building;
+}
+
 void ReportCardProgress(const TBuildRun& run, int n, int count) {
   if (run.Meter) run.Meter->SetProgressValue(n, count);
   if (run.Taskbar) TaskbarProgressValue(n, count);
@@ -465,14 +470,14 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.FontSmoothing = GetFontSmoothing();
   TDMBase& base = DMBase();
   IUiHost& ui = UiHost();
-  run.IsCopy = !base.InstanceId.isEmpty();
+  run.IsCopy = !CurrentInstanceId().isEmpty();
   const bool quiet = ui.IsQuiet();
   if (showProgress_ && !quiet) {
     run.Meter = cardProgress_;
     run.Meter2 = cardProgress2_;
   }
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
-  base.SetBuilding(true);
+  deck.SetBuilding(true);
   if (!quiet) ui.SetBusy(true, true);
   // The canvas view follows the build only in real-time mode.
   IDeckCanvasView* canvasView = deck.CanvasView();
@@ -493,7 +498,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   run.LastCard = clampCard(deck.LastCard);
   deck.SetFirstCard(run.FirstCard);
   deck.SetLastCard(run.LastCard);
-  base.SetBuildCompleted(false);
+  deck.SetBuildCompleted(false);
 
   // Card store: emptied unless it was loaded with STORELOAD, or a single
   // card is rebuilt into the rows of the last build.
@@ -586,7 +591,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
-    if (run.CopiesPending && base.Building) WriteCopies(*this, deck, run);
+    if (run.CopiesPending && deck.Run.Building) WriteCopies(*this, deck, run);
 
     // Sheets and stores, also after a cancel.
     if (!IsPartBuildCopy()) ComposeDisplaySheets(*this, deck, run);
@@ -607,9 +612,9 @@ void TEngine::BuildDeck(TDeck& deck) {
     deck.SetValidBuilt(true, true);
 
     const qint64 elapsed = run.Clock.elapsed();
-    if (base.Building && run.CopiesFailed) {
+    if (deck.Run.Building && run.CopiesFailed) {
       LogPlain(QStringLiteral("Deck not built (") + ElapsedText(elapsed) + QLatin1Char(')'));
-    } else if (base.Building) {
+    } else if (deck.Run.Building) {
       // COMPARE keeps the cards that differ from the other version of the script.
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
         const QString range = BuildOutputs().CompareRenderedVersions(deck);
@@ -619,7 +624,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       }
       ApplyStoreFilter(deck);
       LogTimings(*this, run, elapsed);
-      base.SetBuildCompleted(true);
+      deck.SetBuildCompleted(true);
       // A copy building part of a deck leaves the deck-wide outputs to the
       // process that started it.
       if (!IsPartBuildCopy()) {
@@ -641,7 +646,7 @@ void TEngine::BuildDeck(TDeck& deck) {
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
   deck.RunBatch(QLatin1Char('E'), deck.Run.CardsCount);
-  base.SetBuilding(false);
+  deck.SetBuilding(false);
   if (run.Taskbar) TaskbarProgressState(int(TProgressState::None));
   if (!quiet) ui.SetBusy(false, false);
   if (canvasShown) {

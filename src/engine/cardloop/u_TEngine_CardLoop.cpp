@@ -516,14 +516,14 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
   QElapsedTimer sinceEvents;
   sinceEvents.start();
   for (int i = 0; i <= count; ++i) {
-    const bool draws = DMBase().Building && PositionDraws(deck, run, i);
+    const bool draws = BuildGoesOn(deck) && PositionDraws(deck, run, i);
     if (draws || sinceEvents.hasExpired(kIdleEventsMs)) {
       UiHost().ProcessMessages();
       sinceEvents.restart();
     }
     deck.Tracks.Clear();
     deck.ClearIconAreas();
-    if (DMBase().Building) {
+    if (BuildGoesOn(deck)) {
       for (int pass = 0; pass < 2; ++pass) {
         int n = -1;
         if (pass == 0) {
@@ -543,7 +543,10 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
         }
       }
       // Skipped cards count too: the meters measure the loop, not the drawing.
-      if (i > 0) ReportCardProgress(run, i, count);
+      if (i > 0) {
+        ReportCardProgress(run, i, count);
+        Q_EMIT deck.Status().BuildProgress(i, count);
+      }
     }
     deck.DeleteTempFiles(false);
   }

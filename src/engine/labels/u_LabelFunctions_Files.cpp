@@ -411,7 +411,7 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   };
   // Validating a script writes nothing: the file is written when the valid
   // script is built.
-  if (DMBase().Building)
+  if (deck.Run.Building)
     write();
   else
     DeferOutput(file + u'\n' + rows.join(u'\n'), write);
@@ -567,7 +567,7 @@ QString FunctionImageCreate(TEngine& engine, TDeck& deck, const TFunctionArgs& a
   deck.AddCreatedImage(key, image);
   // Validation starts no program: the copy runs when the valid script's
   // build starts (a copy of a threaded build makes its pictures itself).
-  if (!DMBase().Building && !IsPartBuildCopy()) {
+  if (!deck.Run.Building && !IsPartBuildCopy()) {
     const QString origin = engine.EngineText();
     TLog* log = engine.Log();
     DeferOutput(QStringLiteral("IMAGECREATE\n") + key, [=]() {

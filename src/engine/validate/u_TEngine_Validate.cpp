@@ -209,7 +209,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   BeginRunFiles(deck.FileName, deck.OutputFolder);
   ResetPlyvaneCopies();
   if (log_) log_->Clear();
-  DMBase().SetBuildAfterValidate(false);
+  deck.SetBuildAfterValidate(false);
   deck.LoadLines(script);
   ReadCommentSettings();
   SeedRandom(*this);

@@ -252,7 +252,7 @@ bool TEngine::ValidateInputs(TValidation& run) {
     if (answered && i < answers.Texts.size())
       WriteIniString(request.AnswersFile, kParametersSection, request.Rows[i].Name, answers.Texts[i]);
   }
-  DMBase().SetBuildAfterValidate(answers.BuildAfter);
+  deck.SetBuildAfterValidate(answers.BuildAfter);
   return true;
 }
 

@@ -63,7 +63,6 @@ class BuildTest : public ::testing::Test {
   }
   void TearDown() override {
     SetUiHost(nullptr);
-    DMBase().SetBuilding(false);
   }
 
   bool Rectangle(const TExecCall& c) {

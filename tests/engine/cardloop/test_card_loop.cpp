@@ -187,16 +187,43 @@ TEST_F(BuildTest, TheLogTellsTheBuildAndWhereItsTimeWent) {
   EXPECT_FALSE(Logged("Deck interrupted"));
 }
 
+// Two decks of two tabs: the one validated and cancelled while the other
+// builds leaves the build going, and neither sees the other's run flags.
+TEST_F(BuildTest, ADeckValidatedAndCancelledWhileAnotherBuildsSharesNoRunFlag) {
+  std::unique_ptr<TDeck> other = TDeck::CreateNew(std::make_unique<TDMData>(2, QString(), TDMDataSettings{}));
+  other->SetFileName(scratch.path() + QStringLiteral("/other.voz"));
+  other->SetWorkFolder(scratch.path());
+  TEngine otherEngine(&log);
+  bool otherSawBuilding = true, buildingAfterOther = false;
+  table.Register(QStringLiteral("ELLIPSE"), [&](TEngine&, const TExecCall& c) {
+    if (c.Card != 1) return true;
+    other->SetBuildAfterValidate(true);
+    otherEngine.ValidateDeck(*other, QStringLiteral("CARDS=2"));
+    otherSawBuilding = other->Run.Building;
+    other->SetBuilding(false);  // the other tab's Cancel
+    buildingAfterOther = c.Deck->Run.Building;
+    return true;
+  });
+  ASSERT_TRUE(Build(SmallDeck(3, {"ELLIPSE=1,0,0,1,1,#FF0000", "RECTANGLE=,0,0,1,1,#FF0000"})));
+  EXPECT_FALSE(otherSawBuilding);
+  EXPECT_TRUE(buildingAfterOther);
+  EXPECT_EQ(Cards(rectangles), QList<int>({1, 2, 3}));
+  EXPECT_TRUE(deck->Run.BuildCompleted);
+  EXPECT_FALSE(other->Run.BuildCompleted);
+  EXPECT_TRUE(other->Validated);
+  EXPECT_FALSE(other->Run.BuildAfterValidate);
+}
+
 TEST_F(BuildTest, ACancelledBuildDrawsNoMoreCardsAndSaysSo) {
   table.Register(QStringLiteral("ELLIPSE"), [](TEngine&, const TExecCall& c) {
-    if (c.Card == 1) DMBase().SetBuilding(false);  // the Cancel action
+    if (c.Card == 1) c.Deck->SetBuilding(false);  // the Cancel action
     return true;
   });
   ASSERT_TRUE(Build(SmallDeck(3, {"ELLIPSE=1,0,0,1,1,#FF0000", "RECTANGLE=,0,0,1,1,#FF0000"})));
   EXPECT_EQ(Cards(rectangles), QList<int>({1}));
   EXPECT_TRUE(Logged("Deck interrupted ("));
   EXPECT_FALSE(Logged("Deck built ("));
-  EXPECT_FALSE(DMBase().BuildCompleted);
+  EXPECT_FALSE(deck->Run.BuildCompleted);
 }
 
 }  // namespace

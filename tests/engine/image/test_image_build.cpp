@@ -37,7 +37,6 @@ class ImageBuild : public testing::Test {
   }
   void TearDown() override {
     SetUiHost(nullptr);
-    DMBase().SetBuilding(false);
     DMBase().SetUsePlaceholders(placeholders);
   }
 

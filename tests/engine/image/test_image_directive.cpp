@@ -386,8 +386,8 @@ TEST_F(ImageDirective, WithoutTheCacheAPictureIsDecodedOnceUntilItChanges) {
 // refreshed when the file changes.
 TEST_F(ImageDirective, CopiesOfTheProgramReadPrivateCopies) {
   struct InstanceScope {
-    InstanceScope() { DMBase().SetInstanceId(QStringLiteral("42")); }
-    ~InstanceScope() { DMBase().SetInstanceId(QString()); }
+    InstanceScope() { ProgramRunState().InstanceId = QStringLiteral("42"); }
+    ~InstanceScope() { ProgramRunState().InstanceId.clear(); }
   } instance;
   SaveBmp(Columns({kRed}, 1), QStringLiteral("shared.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,shared.bmp,0.1,0.2,0.4,0.4")));

@@ -4,6 +4,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/validate/u_ValidateSeams.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Image.h"
 #include "foundation/u_Paths.h"
@@ -52,7 +53,7 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     return cacheAllowed ? known.Fact(what, name, find) : find();
   };
   const QString real = fact(QStringLiteral("type"), [&] { return DetectImageType(name); });
-  const QString instance = DMBase().InstanceId;
+  const QString instance = CurrentInstanceId();
   if (!real.isEmpty() && !SameImageExt(ext, real)) {
     if (log)
       log(QStringLiteral("Warning: image <") + file + QStringLiteral("> is actually in ") + real +

@@ -250,7 +250,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     spec.minusLocX = -locX;
     spec.imgHeight = imgHeight;
     spec.imgWidth = imgWidth;
-    spec.tempPrefix = TempFileName(DMBase().InstanceId);
+    spec.tempPrefix = TempFileName(CurrentInstanceId());
     QString composed;
     const TBitmapResult r = LoadImageForCard(spec, composed);
     cropPercent = false;

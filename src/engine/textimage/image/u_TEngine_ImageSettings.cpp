@@ -7,6 +7,7 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageFiles.h"
 #include "engine/validate/u_ValidateSeams.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Expression.h"
@@ -71,7 +72,7 @@ bool TEngine::ExecIMAGESIZE(TDeck& deck, const QString& params, int card, bool i
     if (!bare.isEmpty()) LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
     return true;
   }
-  if (!DMBase().InstanceId.isEmpty()) file = CopyToTempIfChanged(file, DMBase().InstanceId);
+  if (!CurrentInstanceId().isEmpty()) file = CopyToTempIfChanged(file, CurrentInstanceId());
   const QImage picture = LoadPicture(file);
   ValidationAddUsedFile(deck, name, QStringLiteral("IMAGESIZE"), lineIndex);
   if (picture.isNull()) {
