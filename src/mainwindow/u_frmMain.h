@@ -320,6 +320,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The key scheme of the settings ("key_scheme") and a command's keys in it.
   TKeyScheme KeyScheme() const;
   QList<QKeySequence> SchemeKeys(const QString& name) const;
+  // A command's name with the key it has now, for texts that tell the user
+  // what to press: "Validate (F7)"; the name alone when it has no key.
+  QString NameWithKey(const QString& name, const QString& command) const;
+  // The status line of a deck that needs validating, naming the keys of
+  // Validate and Validate+Build.
+  QString NeedsValidationText() const;
   // Gives every command the keys of the scheme in force, then those of keys.txt.
   void ApplyKeyScheme();
   // The editor assistance: hints, previews, completion, snippets, text tools.

@@ -193,7 +193,7 @@ void TfrmMain::OpenVisualEditor() {
     const QStringList script = editor->Text().split(QLatin1Char('\n'));
     const int first = deck->VisualBlockStart(b), last = deck->VisualBlockEnd(b);
     if (deck->ErrorLines.Count() > 0)
-      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continue"));
+      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continuing"));
     else if (VisualBlockHasFunctions(script, first, last))
       uiHost_.ShowMessage(QStringLiteral("This feature is not supported if inline functions are present"));
     else if (VisualBlockUsesOuterFrames(script, first, last))

@@ -27,14 +27,15 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Small.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Random.h"
-#include "foundation/IUiHost.h"
 #include "playtest/sim/u_HandSimulation.h"
 #include "ui/u_FormPlacement.h"
 
@@ -43,25 +44,63 @@ namespace {
 const QString kSection = QStringLiteral("form_sim");
 const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 
-// The value labels stand over their bars only when the widest of them fits in
-// a bar's width; otherwise they would run into each other, and the value axis
-// and the memo tell the values.
+// The chart's texts are fitted to the room each bar has: the category
+// labels stand upright when they fit, turned when they do not, and only
+// every n-th one is written when even turned they would run into each other
+// (a category axis cuts what does not fit to "..."). The values stand over
+// their bars, turned when they are wider than a bar; the value axis leaves
+// room above the highest bar for them.
 void FitBarLabels(QChart& chart) {
-  const qreal plotWidth = chart.plotArea().width();
+  const QRectF plot = chart.plotArea();
   for (QAbstractSeries* s : chart.series()) {
     auto* bars = qobject_cast<QBarSeries*>(s);
     if (!bars || bars->count() == 0) continue;
     qsizetype categories = 0;
     qreal widest = 0;
+    qreal top = 0;
     const QFontMetricsF metrics(bars->barSets().first()->labelFont());
     for (const QBarSet* set : bars->barSets()) {
       categories = std::max<qsizetype>(categories, set->count());
-      for (int i = 0; i < set->count(); ++i)
+      for (int i = 0; i < set->count(); ++i) {
         widest =
             std::max(widest, metrics.horizontalAdvance(QLocale().toString(set->at(i), 'g', bars->labelsPrecision())));
+        top = std::max(top, set->at(i));
+      }
     }
-    const qreal barWidth = plotWidth / qreal(std::max<qsizetype>(1, categories)) * bars->barWidth() / bars->count();
-    bars->setLabelsVisible(widest + metrics.averageCharWidth() <= barWidth);
+    const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, categories));
+    const qreal barWidth = slot * bars->barWidth() / bars->count();
+    const bool flat = widest + metrics.averageCharWidth() <= barWidth;
+    const bool turned = !flat && metrics.height() <= barWidth;
+    bars->setLabelsVisible(flat || turned);
+    bars->setLabelsAngle(turned ? -90 : 0);
+    // Room above the highest bar for its value.
+    const qreal label = (turned ? widest : metrics.height()) + metrics.averageCharWidth();
+    for (QAbstractAxis* axis : bars->attachedAxes()) {
+      if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+        const qreal bar = std::max<qreal>(1, plot.height() - label);
+        values->setRange(0, top > 0 ? top * plot.height() / bar : 1);
+      } else if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
+        // The axis keeps the names; the shown texts are set anew each time.
+        QStringList all = names->property("plyvaneNames").toStringList();
+        if (all.isEmpty()) {
+          all = names->categories();
+          names->setProperty("plyvaneNames", all);
+        }
+        const QFontMetricsF axisMetrics(names->labelsFont());
+        qreal widestName = 0;
+        for (const QString& n : all) widestName = std::max(widestName, axisMetrics.horizontalAdvance(n));
+        const bool upright = widestName + axisMetrics.averageCharWidth() <= slot;
+        names->setLabelsAngle(upright ? 0 : -90);
+        // Turned, a name needs a line's height; past that every n-th one is written.
+        const qreal need = upright ? widestName : axisMetrics.height();
+        const int step = std::max(1, int(std::ceil(need / std::max<qreal>(1, slot))));
+        QStringList shown;
+        for (int i = 0; i < all.size(); ++i)
+          // The names must stay distinct: a left-out one is blanks of its own length.
+          shown.append(i % step == 0 ? all[i] : QString(i + 1, QLatin1Char(' ')));
+        if (shown != names->categories()) names->setCategories(shown);
+      }
+    }
   }
 }
 

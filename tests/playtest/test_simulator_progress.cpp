@@ -1,6 +1,12 @@
 // The simulator's dice page shows its progress and can be cancelled.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -77,6 +83,43 @@ TEST_F(SimulatorRun, AWholeDiceRunReportsAndHidesTheProgress) {
   const QString memo = sim.Memo()->toPlainText();
   EXPECT_TRUE(memo.startsWith(QStringLiteral("1 = 100.0000%\n2 = 100.0000%\nTime "))) << memo.toStdString();
   EXPECT_FALSE(memo.contains(QStringLiteral("Cancelled")));
+}
+
+// At the window's first size a chart of sixteen results can be read: each
+// bar carries its value, the names stand upright or turned and are never
+// cut, and the chart grows with the window.
+TEST_F(SimulatorRun, TheChartCanBeReadAtItsFirstSize) {
+  QStringList items;
+  for (int i = 1; i <= 16; ++i) items.append(QString::number(i));
+  sim.Expression()->setText(items.join(u'|'));
+  sim.Samples()->setValue(2);
+  run->click();
+  QApplication::processEvents();
+  QChart* chart = sim.Chart();
+  ASSERT_EQ(chart->series().size(), 1);
+  auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+  ASSERT_NE(bars, nullptr);
+  EXPECT_TRUE(bars->isLabelsVisible());
+  QBarCategoryAxis* names = nullptr;
+  for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) names = qobject_cast<QBarCategoryAxis*>(axis);
+  ASSERT_NE(names, nullptr);
+  const qreal slot = chart->plotArea().width() / 16;
+  const QFontMetricsF metrics(names->labelsFont());
+  const QStringList shown = names->categories();
+  ASSERT_EQ(shown.size(), 16);
+  EXPECT_EQ(shown.first(), QStringLiteral("1"));
+  for (int i = 0; i < shown.size(); ++i) {
+    if (shown[i].trimmed().isEmpty()) continue;
+    EXPECT_EQ(shown[i], items[i]);
+    const qreal need = names->labelsAngle() == 0 ? metrics.horizontalAdvance(shown[i]) : metrics.height();
+    EXPECT_LE(need, slot) << shown[i].toStdString();
+  }
+  QWidget* view = chart->scene()->views().first();
+  const QSize before = view->size();
+  sim.resize(sim.width() + 300, sim.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GT(view->width(), before.width());
+  EXPECT_GT(view->height(), before.height());
 }
 
 }  // namespace

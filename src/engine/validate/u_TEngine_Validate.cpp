@@ -208,6 +208,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   if (log_) log_->Clear();
   DMBase().SetBuildAfterValidate(false);
   deck.LoadLines(script);
+  run.ScriptLines = deck.Lines.ToQStringList();
   ReadCommentSettings();
   SeedRandom(*this);
   ui.HidePlaceholders();
