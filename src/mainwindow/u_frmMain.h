@@ -232,6 +232,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SearchPrev();
   void CloseSearch();
   void ShowReplace();
+  // The find bar belongs to the tab it was opened in: it shows on that tab only.
+  bool SearchBarShown() const;
   void ReplaceNext();
   void ReplaceAll();
   void ReplaceAllInSelection();
@@ -595,6 +597,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TLogMemo* meLog_ = nullptr;
   TStatusLabel* labLog_ = nullptr;
   QWidget* pnSearch_ = nullptr;
+  const TDeck* searchDeck_ = nullptr;  // the deck whose tab the find bar was opened in; never read through
   QWidget* pnReplace_ = nullptr;
   QLineEdit* edtSearch_ = nullptr;
   QLineEdit* edtReplace_ = nullptr;

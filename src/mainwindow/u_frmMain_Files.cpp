@@ -200,6 +200,8 @@ void TfrmMain::TabChanged() {
   SetCurrentDeck(TabTag(pcEdit_->currentIndex()));
   TDeck* d = CurrentDeck();
   if (!d) return;
+  // The find bar searches the tab it was opened in; another tab hides it.
+  if (searchDeck_ && searchDeck_ != d) CloseSearch();
   DeckFileNameChanged(*d);
   sbPanels_[2]->setText(d->MemoryInfo);
   UpdateDeckActions(*d);

@@ -44,12 +44,12 @@ namespace {
 const QString kSection = QStringLiteral("form_sim");
 const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 
-// The chart's texts are fitted to the room each bar has: the category
-// labels stand upright when they fit, turned when they do not, and only
-// every n-th one is written when even turned they would run into each other
-// (a category axis cuts what does not fit to "..."). The values stand over
-// their bars, turned when they are wider than a bar; the value axis leaves
-// room above the highest bar for them.
+// The chart's texts are fitted to the room each bar has (a category axis
+// cuts a name that does not fit to "..."): the names stand upright when they
+// fit, turned when they do not, in a smaller type when even turned they
+// would not (down to two thirds of its size). The values stand over their
+// bars, turned when wider than a bar's place; the value axis leaves room
+// above the highest bar for them.
 void FitBarLabels(QChart& chart) {
   const QRectF plot = chart.plotArea();
   for (QAbstractSeries* s : chart.series()) {
@@ -67,38 +67,41 @@ void FitBarLabels(QChart& chart) {
         top = std::max(top, set->at(i));
       }
     }
-    const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, categories));
-    const qreal barWidth = slot * bars->barWidth() / bars->count();
-    const bool flat = widest + metrics.averageCharWidth() <= barWidth;
-    const bool turned = !flat && metrics.height() <= barWidth;
+    // A bar's place: its share of the plot, the room between it and the next
+    // set's bar or category included.
+    const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, categories)) / bars->count();
+    const qreal gap = metrics.averageCharWidth();
+    const bool flat = widest + gap <= slot;
+    const bool turned = !flat && metrics.height() <= slot;
     bars->setLabelsVisible(flat || turned);
     bars->setLabelsAngle(turned ? -90 : 0);
-    // Room above the highest bar for its value.
-    const qreal label = (turned ? widest : metrics.height()) + metrics.averageCharWidth();
+    const qreal label = (turned ? widest : metrics.height()) + gap;
     for (QAbstractAxis* axis : bars->attachedAxes()) {
       if (auto* values = qobject_cast<QValueAxis*>(axis)) {
         const qreal bar = std::max<qreal>(1, plot.height() - label);
         values->setRange(0, top > 0 ? top * plot.height() / bar : 1);
       } else if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
-        // The axis keeps the names; the shown texts are set anew each time.
-        QStringList all = names->property("plyvaneNames").toStringList();
-        if (all.isEmpty()) {
-          all = names->categories();
-          names->setProperty("plyvaneNames", all);
+        // The type the axis had before any fitting.
+        QVariant original = names->property("plyvaneFont");
+        if (!original.isValid()) {
+          original = names->labelsFont();
+          names->setProperty("plyvaneFont", original);
         }
-        const QFontMetricsF axisMetrics(names->labelsFont());
+        QFont font = original.value<QFont>();
+        const qreal category = plot.width() / qreal(std::max<qsizetype>(1, categories));
         qreal widestName = 0;
-        for (const QString& n : all) widestName = std::max(widestName, axisMetrics.horizontalAdvance(n));
-        const bool upright = widestName + axisMetrics.averageCharWidth() <= slot;
-        names->setLabelsAngle(upright ? 0 : -90);
-        // Turned, a name needs a line's height; past that every n-th one is written.
-        const qreal need = upright ? widestName : axisMetrics.height();
-        const int step = std::max(1, int(std::ceil(need / std::max<qreal>(1, slot))));
-        QStringList shown;
-        for (int i = 0; i < all.size(); ++i)
-          // The names must stay distinct: a left-out one is blanks of its own length.
-          shown.append(i % step == 0 ? all[i] : QString(i + 1, QLatin1Char(' ')));
-        if (shown != names->categories()) names->setCategories(shown);
+        for (const QString& n : names->categories())
+          widestName = std::max(widestName, QFontMetricsF(font).horizontalAdvance(n));
+        // The axis leaves a little room either side of a name.
+        const qreal room = category - 2 * gap;
+        const bool upright = widestName <= room;
+        if (!upright) {
+          const qreal height = QFontMetricsF(font).height();
+          if (height > room && font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(font.pointSizeF() * 2 / 3, font.pointSizeF() * room / height));
+        }
+        if (names->labelsFont() != font) names->setLabelsFont(font);
+        if (names->labelsAngle() != (upright ? 0 : -90)) names->setLabelsAngle(upright ? 0 : -90);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -85,35 +86,32 @@ TEST_F(SimulatorRun, AWholeDiceRunReportsAndHidesTheProgress) {
   EXPECT_FALSE(memo.contains(QStringLiteral("Cancelled")));
 }
 
-// At the window's first size a chart of sixteen results can be read: each
-// bar carries its value, the names stand upright or turned and are never
-// cut, and the chart grows with the window.
+// At the window's first size a chart of twenty-four results can be read:
+// no name is cut to "...", each bar carries its value, and the chart grows
+// with the window.
 TEST_F(SimulatorRun, TheChartCanBeReadAtItsFirstSize) {
   QStringList items;
-  for (int i = 1; i <= 16; ++i) items.append(QString::number(i));
+  for (int i = 1; i <= 24; ++i) items.append(QString::number(i));
   sim.Expression()->setText(items.join(u'|'));
   sim.Samples()->setValue(2);
   run->click();
   QApplication::processEvents();
   QChart* chart = sim.Chart();
-  ASSERT_EQ(chart->series().size(), 1);
-  auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
-  ASSERT_NE(bars, nullptr);
-  EXPECT_TRUE(bars->isLabelsVisible());
-  QBarCategoryAxis* names = nullptr;
-  for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) names = qobject_cast<QBarCategoryAxis*>(axis);
-  ASSERT_NE(names, nullptr);
-  const qreal slot = chart->plotArea().width() / 16;
-  const QFontMetricsF metrics(names->labelsFont());
-  const QStringList shown = names->categories();
-  ASSERT_EQ(shown.size(), 16);
-  EXPECT_EQ(shown.first(), QStringLiteral("1"));
-  for (int i = 0; i < shown.size(); ++i) {
-    if (shown[i].trimmed().isEmpty()) continue;
-    EXPECT_EQ(shown[i], items[i]);
-    const qreal need = names->labelsAngle() == 0 ? metrics.horizontalAdvance(shown[i]) : metrics.height();
-    EXPECT_LE(need, slot) << shown[i].toStdString();
+  QStringList shown;
+  int values = 0;
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    shown.append(text->toPlainText());
+    if (text->toPlainText() == QStringLiteral("1")) ++values;
   }
+  for (const QString& t : shown)
+    EXPECT_FALSE(t.contains(QStringLiteral("...")) || t.contains(QChar(0x2026))) << t.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("1")) && shown.contains(QStringLiteral("24")))
+      << shown.join(u' ').toStdString();
+  // Each of the 24 bars carries its share, 1; the first name is "1" too.
+  EXPECT_GE(values, 24) << shown.join(u' ').toStdString();
+
   QWidget* view = chart->scene()->views().first();
   const QSize before = view->size();
   sim.resize(sim.width() + 300, sim.height() + 200);

@@ -169,6 +169,18 @@ TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
   EXPECT_EQ(w->StatusText(), QStringLiteral("Input dialog canceled"));
 }
 
+// The find bar searches the tab it was opened in: another tab hides it.
+TEST_F(MainWindowUse, TheFindBarDoesNotFollowOtherTabs) {
+  w = MakeWindow();
+  w->ShowSearch();
+  EXPECT_TRUE(w->SearchBarShown());
+  w->AddTab();
+  EXPECT_FALSE(w->SearchBarShown());
+  w->ShowSearch();
+  w->Tabs()->setCurrentIndex(0);
+  EXPECT_FALSE(w->SearchBarShown());
+}
+
 // A new tab starts with an empty log; going back shows the first tab's
 // lines again, and closing a tab leaves the others' logs as they were.
 TEST_F(MainWindowUse, EachTabKeepsItsOwnLog) {
@@ -350,6 +362,9 @@ TEST_F(MainWindowUse, EditorContextMenuIsAnEditorsMenu) {
     const auto menu = menuOnLine(0, 3);
     const QStringList t = texts(menu.get());
     EXPECT_EQ(t.mid(0, editCommands.size()), editCommands);
+    // Separators are lines, not headings with a "-".
+    for (const QAction* a : menu->actions())
+      if (a->isSeparator()) EXPECT_EQ(a->text(), QString());
     EXPECT_TRUE(t.contains(QStringLiteral("Editor Help")));
     EXPECT_FALSE(t.contains(QStringLiteral("Edit Line with the Wizard")));
     EXPECT_EQ(t.last(), QStringLiteral("Insert Directive"));
