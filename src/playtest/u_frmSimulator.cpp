@@ -48,9 +48,12 @@ const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 // cuts a name that does not fit to "..."): the names stand upright when they
 // fit, turned when they do not, in a smaller type when even turned they
 // would not (down to two thirds of its size). The values stand over their
-// bars, turned when wider than a bar's place; the value axis leaves room
-// above the highest bar for them.
-void FitBarLabels(QChart& chart) {
+// bars, turned when wider than a bar's place. Returns the value axis's top
+// as a multiple of the highest bar that leaves room above it for its value
+// (set by the caller: an axis changed while the chart lays itself out cuts
+// its labels).
+qreal FitBarLabels(QChart& chart) {
+  qreal headroom = 1.1;
   const QRectF plot = chart.plotArea();
   for (QAbstractSeries* s : chart.series()) {
     auto* bars = qobject_cast<QBarSeries*>(s);
@@ -76,11 +79,9 @@ void FitBarLabels(QChart& chart) {
     bars->setLabelsVisible(flat || turned);
     bars->setLabelsAngle(turned ? -90 : 0);
     const qreal label = (turned ? widest : metrics.height()) + gap;
+    if (plot.height() > 2 * label) headroom = std::max(headroom, plot.height() / (plot.height() - label));
     for (QAbstractAxis* axis : bars->attachedAxes()) {
-      if (auto* values = qobject_cast<QValueAxis*>(axis)) {
-        const qreal bar = std::max<qreal>(1, plot.height() - label);
-        values->setRange(0, top > 0 ? top * plot.height() / bar : 1);
-      } else if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
+      if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
         // The type the axis had before any fitting.
         QVariant original = names->property("plyvaneFont");
         if (!original.isValid()) {
@@ -105,6 +106,7 @@ void FitBarLabels(QChart& chart) {
       }
     }
   }
+  return headroom;
 }
 
 }  // namespace
@@ -403,13 +405,12 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
   auto* x = new QBarCategoryAxis;
   x->append(categories);
   auto* y = new QValueAxis;
-  y->setRange(0, top > 0 ? top * 1.1 : 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
   series->attachAxis(y);
   chart->legend()->setVisible(report.Series.size() > 1);
-  FitBarLabels(*chart);
+  y->setRange(0, top > 0 ? top * FitBarLabels(*chart) : 1);
 
   for (const QString& line : report.Lines) memLog_->appendPlainText(line);
   memLog_->appendPlainText(QStringLiteral("Time ") + FormatElapsedTime(seconds / 86400.0));
