@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPrintDialog;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -471,6 +472,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SaveImagesFromPanel();
   void PrintScriptFromPanel();
   void PrintDeckFromPanel();
+  // The print dialog's "Print to File" proposes `name`.pdf in the deck's folder.
+  void ProposePrintFile(QPrintDialog& dialog, const TDeck& deck, const QString& name);
   void ReadSettings();
   void WriteSettings();
   void EmptyDeck(TDeck& deck);

@@ -181,6 +181,23 @@ TEST_F(MainWindowUse, TheFindBarDoesNotFollowOtherTabs) {
   EXPECT_FALSE(w->SearchBarShown());
 }
 
+// "Print to File" of the print dialog proposes the deck's folder, not the
+// home folder.
+TEST_F(MainWindowUse, PrintToFileProposesTheDecksFolder) {
+  w = MakeWindow();
+  w->OpenDeck(WriteScript(QStringLiteral("print.voz"), QStringLiteral("CARDS=1\n")));
+  QString proposed;
+  w->Host().SetModalHook([&](QDialog& dialog) {
+    // As shown: showing the dialog fills its fields from the printer again.
+    dialog.show();
+    QApplication::processEvents();
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+    dialog.hide();
+  });
+  Action("actPrintScript")->trigger();
+  EXPECT_EQ(proposed, folder + QStringLiteral("/print_script.pdf"));
+}
+
 // A new tab starts with an empty log; going back shows the first tab's
 // lines again, and closing a tab leaves the others' logs as they were.
 TEST_F(MainWindowUse, EachTabKeepsItsOwnLog) {
