@@ -248,6 +248,7 @@ public:
   TStringList SelectValues;
   TStringList UsedFiles;  // owns TObjStringInt
   TStringList MissingImages;  // full path of each placeholder made; owns TObjInt: its CRC-32
+  QStringList PlaceholderFolders;  // the folders made for them, each before its parent
   // Sorted, owns TCacheImg entries. Keys hold file names, which differ by
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;

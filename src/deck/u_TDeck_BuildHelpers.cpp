@@ -1,5 +1,6 @@
 // Small services the build loop relies on: which page a card lands on,
 // placeholder pictures made for missing images, and the NEXT closing a FOR.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,9 @@ void TDeck::DeletePlaceholderFiles() {
     if (crc && QFileInfo(file).isFile() && FileCrc32(file) == quint32(crc->Value())) QFile::remove(file);
   }
   MissingImages.Clear();
+  // The folders made for them go too, when nothing else came into them.
+  for (const QString& dir : PlaceholderFolders) QDir().rmdir(dir);
+  PlaceholderFolders.clear();
 }
 
 QString TDeck::PlaceholderFile(int index) const {

@@ -84,11 +84,19 @@ bool TDeck::CheckImageFiles(const QString& text, int lineIndex, TLog& log) {
     if (DMBase().UsePlaceholders) {
       const TPlaceholderColors& colors = kPlaceholderColors[MissingImages.Count() % 28];
       const QString path = ResolveFileName(WorkFolder, name);
+      // The folders the placeholder needs that are not there yet: made with
+      // it, and removed with it (or at once when it cannot be made).
+      QStringList made;
+      for (QString dir = QFileInfo(path).absolutePath(); !path.isEmpty() && !QFileInfo::exists(dir);
+           dir = QFileInfo(dir).absolutePath())
+        made.append(dir);
       if (!path.isEmpty() && CreatePlaceholderImage(path, true, colors.Text, colors.Fill)) {
         MissingImages.AddObject(path, new TObjInt(int(FileCrc32(path))));
+        PlaceholderFolders += made;
         log.AddLineMessage(QStringLiteral("Create placeholder image for file <") + name + QLatin1Char('>'), origin);
         continue;
       }
+      for (const QString& dir : made) QDir().rmdir(dir);
     }
     log.AddLineMessage(QStringLiteral("Missing image file <") + name + QLatin1Char('>'), origin);
     all = false;

@@ -12,9 +12,12 @@
 #include "foundation/u_Function_Picture.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_LengthUnits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
 
 namespace {
 
@@ -158,6 +161,25 @@ QString BuildVariantsJson(const TDeck& deck, const TScreentopVariantFields& fiel
   return WriteEntries(entries);
 }
 
+namespace {
+
+// A frame's four texts (x, y, width, height) in centimetres of the card,
+// percentages taken of the card; a width of -1 when the text is no frame.
+TFloatRect FrameRectInCentimetres(TDeck& deck, const QString& text) {
+  TStringListD items;
+  items.SetCommaText(text);
+  if (items.Count() != 4) return TFloatRect{0, 0, -1, -1};
+  const int target = deck.Geometry.Target;
+  deck.SetTarget(kTargetCard);
+  const TLengthUnit unit = deck.DeckUnit();
+  const TFloatRect r{ToCentimeters(unit, deck.ParsePosX(items[0])), ToCentimeters(unit, deck.ParsePosY(items[1])),
+                     ToCentimeters(unit, deck.ParsePosX(items[2])), ToCentimeters(unit, deck.ParsePosY(items[3]))};
+  deck.SetTarget(target);
+  return r;
+}
+
+}  // namespace
+
 TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fields) {
   TScreentopAnchors result;
   result.Expression = fields.Frames.trimmed().isEmpty() ? QStringLiteral("*") : fields.Frames.trimmed();
@@ -167,11 +189,24 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
 
   const int W = IntOr(fields.ContainerWidth, 1000), H = IntOr(fields.ContainerHeight, 1000);
   const int offX = IntOr(fields.OffsetX, 0), offY = IntOr(fields.OffsetY, 0);
+  // Every frame in centimetres of the card, each place once. A frame's
+  // texts may be percentages of the card or lengths in the script's unit
+  // (read as plain numbers they would put every anchor at one point), and
+  // the cells a FRAME block leaves empty (".") are no places.
   QStringList coords;
-  for (int n = 1; n <= matches; ++n) {
-    const QString text = deck.Frames.FrameCoords(n, result.Expression, true, deck.Counters, &labels);
-    if (!coords.contains(text)) coords.append(text);
+  QList<TFloatRect> rects;
+  const QStringList resolved = deck.Frames.ResolveFrames(result.Expression, true, deck.Counters, &labels);
+  for (const QString& frame : resolved) {
+    const qsizetype bar = frame.indexOf(FrameNameSeparator);
+    const QString text = bar < 0 ? frame : frame.left(bar);
+    const QString name = bar < 0 ? QString() : StripAngleBrackets(frame.mid(bar + 1).trimmed());
+    if (name == QLatin1String(".") || coords.contains(text)) continue;
+    const TFloatRect r = FrameRectInCentimetres(deck, text);
+    if (r.width < 0) continue;
+    coords.append(text);
+    rects.append(r);
   }
+  if (coords.isEmpty()) return result;
 
   double minX = 0, minY = 0;
   qint64 AW = 0, AH = 0;
@@ -179,8 +214,7 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
     double maxX = -2147483647.0, maxY = -2147483647.0;
     minX = 2147483647.0;
     minY = 2147483647.0;
-    for (const QString& c : coords) {
-      const TFloatRect r = ParseFloatRect(c);
+    for (const TFloatRect& r : rects) {
       minX = std::min(minX, r.x);
       maxX = std::max(maxX, r.x + r.width);
       minY = std::min(minY, r.y);
@@ -195,7 +229,7 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
 
   QList<TEntry> entries;
   for (int s = 1; s <= coords.size(); ++s) {
-    const TFloatRect r = ParseFloatRect(coords[s - 1]);
+    const TFloatRect& r = rects[s - 1];
     const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
     qint64 x = 0, y = 0;
     if (AW != 0 && AH != 0) {

@@ -53,6 +53,15 @@ static qsizetype LastSeparator(const QString& path) {
   return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }
 
+QString ScriptFileName(const QString& folder, const QString& file) {
+  if (folder.isEmpty()) return file;
+  const QString relative = QDir(folder).relativeFilePath(file);
+  if (relative.isEmpty() || relative.startsWith(QLatin1String("../")) || relative == QLatin1String("..") ||
+      QDir::isAbsolutePath(relative))
+    return file;
+  return relative;
+}
+
 QString ExtractFileName(const QString& path) { return path.mid(LastSeparator(path) + 1); }
 
 QString ExtractFilePath(const QString& path) { return path.left(LastSeparator(path) + 1); }

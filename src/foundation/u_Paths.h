@@ -18,6 +18,10 @@ QString ResolveFileName(const QString& workFolder, const QString& name);
 // The same, but empty when no file is found.
 QString FindExistingFile(const QString& workFolder, const QString& name);
 
+// The name a script writes for a file: relative to the folder (with "/")
+// when the file lies in it or below it, else the file's own name.
+QString ScriptFileName(const QString& folder, const QString& file);
+
 // Name parts, accepting both separators: "a/b.c" -> "b.c", "a/", ".c".
 QString ExtractFileName(const QString& path);
 QString ExtractFilePath(const QString& path);  // with its trailing separator

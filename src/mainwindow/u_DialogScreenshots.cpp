@@ -27,6 +27,7 @@
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmHelp.h"
 #include "ui/u_frmInfo.h"
+#include "ui/u_frmInput.h"
 #include "ui/u_frmLabel.h"
 #include "ui/u_frmPlaceholders.h"
 #include "ui/u_frmSetup.h"
@@ -126,6 +127,23 @@ int SaveDialogScreenshots(const QString& folder) {
                false);
     label.SelectByName(QStringLiteral("[name]"));
     shoot(label, "label");
+    // The input dialog with choice captions longer than a column's least width.
+    TInputRequest request;
+    TInputRow name;
+    name.Name = QStringLiteral("TITLE");
+    name.Prompt = QStringLiteral("Title");
+    name.Value = QStringLiteral("Knight");
+    name.LineIndex = QStringLiteral("1");
+    TInputRow metal = name;
+    metal.Name = QStringLiteral("METAL");
+    metal.Prompt = QStringLiteral("Metal");
+    metal.Value = QStringLiteral("#F1C40F");
+    metal.LineIndex = QStringLiteral("2");
+    metal.RadioItems = QStringLiteral("Gold(#F1C40F)|Silver(#BDC3C7)|Bronze(#CD7F32)|Copper(#B87333)");
+    request.Rows = {name, metal};
+    TfrmInput input;
+    input.SetRequest(request);
+    shoot(input, "input");
     TfrmInsertICONimg icon;
     shoot(icon, "insert_icon");
     TfrmInsertHTMLimg html;

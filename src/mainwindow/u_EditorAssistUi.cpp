@@ -938,6 +938,17 @@ bool TEditorAssist::HandleKeyPress(TScriptEditor* editor, QKeyEvent* key) {
   if (mods & (Qt::ControlModifier | Qt::AltModifier)) lineCompletion_ = false;
   if ((mods & Qt::ShiftModifier) && key->text().isEmpty()) lineCompletion_ = false;
   const QString text = key->text();
+  // A closing bracket typed where the next character is the same one (the
+  // one automatic pairs put there) steps over it rather than doubling it.
+  if (main_->BoolOption(QStringLiteral("auto_closing")) && text.size() == 1 &&
+      QStringLiteral(")]}").contains(text[0])) {
+    QTextCursor c = editor->textCursor();
+    if (!c.hasSelection() && c.block().text().mid(c.positionInBlock(), 1) == text) {
+      c.movePosition(QTextCursor::Right);
+      editor->setTextCursor(c);
+      return true;
+    }
+  }
   if (main_->BoolOption(QStringLiteral("auto_closing")) && text.size() == 1 &&
       QStringLiteral("([{").contains(text[0])) {
     const QChar open = text[0];

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_Paths.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TStringListD.h"
 #include "mainwindow/u_frmMain.h"
@@ -365,7 +368,7 @@ bool TMainLinkActions::DirectEdit(bool down) {
   const int card = main_->CurrentCard();
   // The row shown is the current row of the card table: there must be one.
   if (!deck || !deck->Validated || !deck->Store() || deck->Store()->IsEmpty() || card < 1) {
-    UiHost().ShowMessage(QStringLiteral("Please build the deck before continue"));
+    UiHost().ShowMessage(QStringLiteral("Please build the deck before continuing"));
     return false;
   }
   if (!ShowDirectEditor || !ShowDirectEditor(*deck, card)) {
@@ -400,7 +403,9 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
   if (!deck || !editor) return;
   const TDropKind kind = DroppedFileKind(file);
   if (kind == TDropKind::DataFile || kind == TDropKind::ImageFile) {
-    editor->textCursor().insertText(DroppedFileLine(file));
+    // A file of the deck's folder is named as a typed path is, relative to the script.
+    const QString folder = deck->FileName.isEmpty() ? QString() : QFileInfo(deck->FileName).absolutePath();
+    editor->textCursor().insertText(DroppedFileLine(ScriptFileName(folder, file)));
     if (kind == TDropKind::DataFile &&
         UiHost().AskYesNo(QStringLiteral("Do you want to create a layout based on this file?"))) {
       if (AutoLayoutMono) AutoLayoutMono();
@@ -413,7 +418,8 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
     editor->setFocus();
   } else if (kind == TDropKind::Folder) {
     QStringList lines = WizardScript ? WizardScript() : QStringList();
-    lines += DroppedFolderLines(file);
+    const QString folder = deck->FileName.isEmpty() ? QString() : QFileInfo(deck->FileName).absolutePath();
+    lines += DroppedFolderLines(ScriptFileName(folder, file));
     QTextCursor cursor = editor->textCursor();
     cursor.movePosition(QTextCursor::End);
     const bool needBreak = !editor->toPlainText().isEmpty() && !editor->toPlainText().endsWith(QLatin1Char('\n'));
@@ -464,8 +470,39 @@ void TMainLinkActions::OpenReference() {
   // desktop's browser; without it the help window shows the language's
   // overview, whose links lead to every page.
   const QString manual = InstalledManualIndex(QFileInfo(ExeFileName()).absolutePath());
-  if (!manual.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) return;
-  main_->ShowManual();
+  if (manual.isEmpty()) {
+    main_->ShowManual();
+    return;
+  }
+  OpenManualInBrowser(manual);
+}
+
+void TMainLinkActions::OpenManualInBrowser(const QString& manual) {
+  // An opener that starts says nothing of the browser: on a desktop without
+  // one xdg-open ends with an error a moment later, so its end is watched.
+  const auto fallBack = [this](const QString& why) {
+    main_->statusBar()->showMessage(QStringLiteral("The manual did not open in a browser (") + why +
+                                    QStringLiteral("): the help window shows it"));
+    main_->ShowManual();
+  };
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) {
+    fallBack(QStringLiteral("xdg-open is missing"));
+    return;
+  }
+  auto* process = new QProcess(this);
+  connect(process, &QProcess::finished, this, [process, fallBack](int code, QProcess::ExitStatus status) {
+    process->deleteLater();
+    if (status != QProcess::NormalExit || code != 0)
+      fallBack(QStringLiteral("xdg-open ended with status %1").arg(code));
+  });
+  connect(process, &QProcess::errorOccurred, this, [process, fallBack](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    process->deleteLater();
+    fallBack(QStringLiteral("xdg-open did not start"));
+  });
+  process->start(opener, {QUrl::fromLocalFile(manual).toString()});
+  main_->statusBar()->showMessage(QStringLiteral("Opening the manual in the browser..."));
 }
 
 // ---- Clipboard, mail, batch, folder ----

@@ -108,6 +108,10 @@ class TMainLinkActions : public QObject {
   void DropFiles(const QStringList& files);
   void CheckForUpdate();
   void OpenReference();
+  // The HTML manual in the desktop's browser, through xdg-open; when the
+  // opener is missing or fails (no browser), the status bar says why and the
+  // help window shows the manual instead.
+  void OpenManualInBrowser(const QString& manual);
   void CopyAll();
   void CopyTo(TCopyFormat format);
   void CopyToEmail();

@@ -227,12 +227,28 @@ void TfrmMain::CreateCommands() {
 }
 
 void TfrmMain::ApplyKeyScheme() {
+  const QString needsValidation = NeedsValidationText();
   const TKeyScheme scheme = KeyScheme();
   for (const TCommandDef& row : CommandTable())
     if (QAction* a = actions_.value(QString::fromLatin1(row.Id))) a->setShortcuts(CommandKeys(row, scheme));
   if (mainActions_) mainActions_->ApplyKeyScheme(scheme);
   // The keys of keys.txt go over the scheme's.
   if (assist_) assist_->LoadKeys();
+  // A status line that names keys names the new ones.
+  if (labLog_ && labLog_->Caption() == needsValidation) labLog_->SetCaption(NeedsValidationText());
+}
+
+QString TfrmMain::NameWithKey(const QString& name, const QString& command) const {
+  // The action's key is the scheme's, or the one keys.txt gave it.
+  const QAction* a = actions_.value(command);
+  const QKeySequence key = a && !a->shortcut().isEmpty() ? a->shortcut() : SchemeKeys(command).value(0);
+  return key.isEmpty() ? name : name + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')';
+}
+
+QString TfrmMain::NeedsValidationText() const {
+  return QStringLiteral("The deck needs validating: ") +
+         NameWithKey(QStringLiteral("Validate"), QStringLiteral("actValidate")) + QStringLiteral(", or ") +
+         NameWithKey(QStringLiteral("Validate+Build"), QStringLiteral("actValBuild"));
 }
 
 TKeyScheme TfrmMain::KeyScheme() const {
@@ -391,6 +407,11 @@ void TfrmMain::CreateLayout() {
 
   assist_ = std::make_unique<TEditorAssist>(this);
   assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
+  // A double click on an answer of the input dialog picks a label of the deck being validated.
+  uiHost_.InputServices.PickLabel = [this](const QString&) {
+    TDeck* d = CurrentDeck();
+    return d ? PickLabelText(*d, false) : QString();
+  };
   assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
   // "Always shows syntax/log panel" shows the hint bar at once and keeps it;
   // without it the bar follows the caret line.
@@ -826,7 +847,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
   const QStringList names = frames ? deck.Frames.NameList() : deck.LabelNames.ToQStringList();
   const QStringList values = frames ? deck.Frames.CoordList() : deck.LabelValues.ToQStringList();
-  TfrmLabel dialog(this);
+  // Over the dialog that asks for it (the input dialog), else over the window.
+  QWidget* modal = QApplication::activeModalWidget();
+  TfrmLabel dialog(modal ? modal : this);
+  if (frames) dialog.setWindowTitle(QStringLiteral("Insert frame"));
   dialog.RunModal = [this](QDialog& d) { return uiHost_.RunModal(d); };
   dialog.Fill(names, values, !frames, true);
   uiHost_.RunModal(dialog);

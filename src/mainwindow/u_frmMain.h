@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPrintDialog;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -232,6 +233,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SearchPrev();
   void CloseSearch();
   void ShowReplace();
+  // The find bar belongs to the tab it was opened in: it shows on that tab only.
+  bool SearchBarShown() const;
   void ReplaceNext();
   void ReplaceAll();
   void ReplaceAllInSelection();
@@ -320,6 +323,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The key scheme of the settings ("key_scheme") and a command's keys in it.
   TKeyScheme KeyScheme() const;
   QList<QKeySequence> SchemeKeys(const QString& name) const;
+  // A command's name with the key it has now, for texts that tell the user
+  // what to press: "Validate (F7)"; the name alone when it has no key.
+  QString NameWithKey(const QString& name, const QString& command) const;
+  // The status line of a deck that needs validating, naming the keys of
+  // Validate and Validate+Build.
+  QString NeedsValidationText() const;
   // Gives every command the keys of the scheme in force, then those of keys.txt.
   void ApplyKeyScheme();
   // The editor assistance: hints, previews, completion, snippets, text tools.
@@ -464,6 +473,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void SaveImagesFromPanel();
   void PrintScriptFromPanel();
   void PrintDeckFromPanel();
+  // The print dialog's "Print to File" proposes `name`.pdf in the deck's folder.
+  void ProposePrintFile(QPrintDialog& dialog, const TDeck& deck, const QString& name);
   void ReadSettings();
   void WriteSettings();
   void EmptyDeck(TDeck& deck);
@@ -590,6 +601,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   TLogMemo* meLog_ = nullptr;
   TStatusLabel* labLog_ = nullptr;
   QWidget* pnSearch_ = nullptr;
+  const TDeck* searchDeck_ = nullptr;  // the deck whose tab the find bar was opened in; never read through
   QWidget* pnReplace_ = nullptr;
   QLineEdit* edtSearch_ = nullptr;
   QLineEdit* edtReplace_ = nullptr;

@@ -15,6 +15,7 @@
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_TLog.h"
 #include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
@@ -38,6 +39,12 @@ void TfrmMain::ValidateScript(const QString& text) {
   // The wrong lines are marked at once, not at the next caret move.
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
   UpdateDeckActions(*d);
+  // A validation stopped by a wrong line (a label's) ends on where it is,
+  // not on the step it stopped in.
+  if (!d->Validated && engine_.Log()) {
+    const QString errors = ErrorStatus(*d);
+    if (!errors.isEmpty()) engine_.Log()->SetStatus(errors);
+  }
   RefreshTodoList();
   ShowPlaceholders(*d);
   if (d->Run.BuildAfterValidate) {

@@ -41,7 +41,7 @@ const char* const kDockTags = "dockTags";
 class TDockFollower : public QObject {
  public:
   TDockFollower(QDockWidget* dock, std::function<void()> reopen)
-      : QObject(dock), dock_(dock), reopen_(std::move(reopen)) {
+      : QObject(dock), dock_(dock), reopen_(std::move(reopen)), title_(dock->windowTitle()) {
     dock->installEventFilter(this);
     QObject::connect(dock->toggleViewAction(), &QAction::triggered, this, [this](bool on) {
       if (on && !AnyShown() && reopen_) reopen_();
@@ -64,6 +64,10 @@ class TDockFollower : public QObject {
   // The dock as its windows say: shown when one of them is.
   void Sync() { dock_->setVisible(AnyShown()); }
 
+  // The dock's title bar shows the caption of the window it shows (a
+  // window whose caption says its state); the Window menu keeps the name.
+  void FollowCaptions() { followCaptions_ = true; }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == dock_) {
       if (event->type() == QEvent::Close)
@@ -72,7 +76,13 @@ class TDockFollower : public QObject {
       return false;
     }
     switch (event->type()) {
-      case QEvent::ShowToParent: ShowDock(); break;
+      case QEvent::ShowToParent:
+        ShowDock();
+        ShowCaption(static_cast<QWidget*>(watched));
+        break;
+      case QEvent::WindowTitleChange:
+        if (!static_cast<QWidget*>(watched)->isHidden()) ShowCaption(static_cast<QWidget*>(watched));
+        break;
       case QEvent::HideToParent:
         if (!AnyShown()) dock_->hide();
         break;
@@ -89,9 +99,16 @@ class TDockFollower : public QObject {
     dock_->show();
     dock_->raise();
   }
+  void ShowCaption(const QWidget* window) {
+    if (!followCaptions_) return;
+    dock_->setWindowTitle(window->windowTitle());
+    dock_->toggleViewAction()->setText(title_);
+  }
 
   QDockWidget* dock_;
   std::function<void()> reopen_;
+  QString title_;
+  bool followCaptions_ = false;
 };
 
 TDockFollower* FollowerOf(const QDockWidget* dock) {
@@ -136,6 +153,8 @@ void TfrmMain::CreateDocks() {
   QDockWidget* canvas =
       make(kDockCanvas, QStringLiteral("Canvas view"), Qt::RightDockWidgetArea, current(&TDeck::ShowCanvasView));
   tabifyDockWidget(preview, canvas);
+  // "Canvas W x H (real-time)": a right click on the canvas shows there.
+  FollowerOf(canvas)->FollowCaptions();
   make(kDockLog, QStringLiteral("Log"), Qt::BottomDockWidgetArea, current(&TDeck::ShowLog));
   QDockWidget* sections =
       make(kDockSections, QStringLiteral("Sections"), Qt::LeftDockWidgetArea, [this] { sections_->show(); });

@@ -76,10 +76,15 @@ void TfrmMain::ShowSearch() {
   TScriptEditor* e = CurrentEditor();
   if (!e) return;
   pnSearch_->show();
+  searchDeck_ = CurrentDeck();
   edtSearch_->setText(e->textCursor().selectedText());
   edtSearch_->setFocus();
   edtSearch_->selectAll();
   FindForward(true);
+}
+
+bool TfrmMain::SearchBarShown() const {
+  return !pnSearch_->isHidden();
 }
 
 void TfrmMain::SearchNext() {
@@ -104,6 +109,7 @@ void TfrmMain::ShowReplace() {
   if (!e) return;
   if (pnSearch_->isHidden()) {
     pnSearch_->show();
+    searchDeck_ = CurrentDeck();
     edtSearch_->setText(e->textCursor().selectedText());
     edtSearch_->setFocus();
     edtSearch_->selectAll();

@@ -36,8 +36,6 @@
 namespace {
 
 const QString kNoScript = QStringLiteral("S_C_R_I_P_T_N_U_L_L");
-const QString kNeedsValidation =
-    QStringLiteral("The deck needs validating: Validate (Alt+V), or Validate+Build (Alt+U)");
 constexpr int kMruLimit = 20;
 
 // The deck's log window behind the deck's interface.
@@ -210,6 +208,8 @@ void TfrmMain::TabChanged() {
   SetCurrentDeck(TabTag(pcEdit_->currentIndex()));
   TDeck* d = CurrentDeck();
   if (!d) return;
+  // The find bar searches the tab it was opened in; another tab hides it.
+  if (searchDeck_ && searchDeck_ != d) CloseSearch();
   DeckFileNameChanged(*d);
   sbPanels_[2]->setText(d->MemoryInfo);
   UpdateDeckActions(*d);
@@ -256,11 +256,12 @@ void TfrmMain::ShowDeckStatus(const TDeck& deck, bool replace) {
   const QString errors = ErrorStatus(deck);
   const QString valid = errors.isEmpty() ? QStringLiteral("Deck valid") : errors;
   const QString caption = labLog_->Caption();
+  const QString needsValidation = NeedsValidationText();
   QString wanted = caption;
-  if (deck.Validated && (replace || caption == kNeedsValidation || caption == QLatin1String("Deck valid")))
+  if (deck.Validated && (replace || caption == needsValidation || caption == QLatin1String("Deck valid")))
     wanted = valid;
   else if (!deck.Validated && (replace || caption == valid))
-    wanted = kNeedsValidation;
+    wanted = needsValidation;
   if (replace) labLog_->SetHint(QString());
   if (wanted != caption) labLog_->SetCaption(wanted);
 }

@@ -91,7 +91,7 @@ bool TfrmMain::ShowDirectEditor(bool on) {
   TDeck* d = CurrentDeck();
   TDMData* store = d ? d->Store() : nullptr;
   if (!Action(QStringLiteral("actBuild"))->isEnabled() || !store || store->IsEmpty()) {
-    uiHost_.ShowMessage(QStringLiteral("Please build the deck before continue"));
+    uiHost_.ShowMessage(QStringLiteral("Please build the deck before continuing"));
     return false;
   }
   // No workbook to edit: the caller opens a CSV link's editor or says there is no link file.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -191,7 +192,7 @@ void TfrmMain::OpenVisualEditor() {
     const QStringList script = editor->Text().split(QLatin1Char('\n'));
     const int first = deck->VisualBlockStart(b), last = deck->VisualBlockEnd(b);
     if (deck->ErrorLines.Count() > 0)
-      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continue"));
+      uiHost_.ShowMessage(QStringLiteral("There are validation errors, clear them before continuing"));
     else if (VisualBlockHasFunctions(script, first, last))
       uiHost_.ShowMessage(QStringLiteral("This feature is not supported if inline functions are present"));
     else if (VisualBlockUsesOuterFrames(script, first, last))
@@ -356,6 +357,15 @@ void TfrmMain::SaveImagesFromPanel() {
   if (HintPending(12)) ShowHintPanel(12);
 }
 
+void TfrmMain::ProposePrintFile(QPrintDialog& dialog, const TDeck& deck, const QString& name) {
+  // "Print to File" proposes a file of the home folder; a deck's files
+  // belong beside its script. The dialog's "filename" field is what it
+  // prints to when that entry is chosen, and only then.
+  if (deck.FileName.isEmpty() || name.isEmpty()) return;
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+    field->setText(QFileInfo(deck.FileName).absolutePath() + u'/' + name + QStringLiteral(".pdf"));
+}
+
 void TfrmMain::PrintDeckFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
@@ -370,6 +380,7 @@ void TfrmMain::PrintDeckFromPanel() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QFileInfo(deck->FileName).completeBaseName());
   QPrintDialog dialog(&printer, this);
+  ProposePrintFile(dialog, *deck, printer.docName());
   if (uiHost_.RunModal(dialog) != QDialog::Accepted) return;
   SetBusy(true, false);
   QString error;
@@ -382,5 +393,7 @@ void TfrmMain::PrintScriptFromPanel() {
   if (!editor) return;
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
+  if (const TDeck* deck = CurrentDeck())
+    ProposePrintFile(dialog, *deck, QFileInfo(deck->FileName).completeBaseName() + QStringLiteral("_script"));
   if (uiHost_.RunModal(dialog) == QDialog::Accepted) editor->print(&printer);
 }

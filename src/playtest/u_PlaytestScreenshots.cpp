@@ -45,6 +45,16 @@ int SavePlaytestScreenshots(const QString& folder) {
     sim.resize(900, 600);
     sim.RunCards();
     shoot(sim, "simulator");
+    // Twenty-four results at the window's first size: names and values fitted.
+    TfrmSimulator dice;
+    dice.SetDeck(deck.get());
+    dice.Pages()->setCurrentIndex(1);
+    QStringList items;
+    for (int i = 1; i <= 24; ++i) items.append(QString::number(i));
+    dice.Expression()->setText(items.join(u'|'));
+    dice.Samples()->setValue(2);
+    dice.RunDice();
+    shoot(dice, "simulator_dice");
   }
   {
     deck->SetFileName(scratch.filePath(QStringLiteral("game.voz")));

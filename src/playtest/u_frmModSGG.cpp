@@ -193,15 +193,29 @@ void TfrmModSGG::SetDefaults() {
 
 void TfrmModSGG::ReadFromScript() {
   if (!DeckTexts) return;
+  const TScreentopDeckTexts texts = DeckTexts();
+  // The decks come from the script's DECK lines: without one there is nothing to read.
+  if (texts.Names.trimmed().isEmpty()) {
+    UiHost().ShowMessage(QStringLiteral("The script has no DECK lines: there are no decks to read the data from"));
+    return;
+  }
   TScreentopVariantFields v = VariantFields();
-  ApplyDeckTexts(v, DeckTexts());
+  ApplyDeckTexts(v, texts);
   SetFields(v, AnchorFields());
 }
 
 void TfrmModSGG::Create() {
   if (!deck_) return;
   if (pcoSGG_->currentIndex() == 0) {
-    memWork_->setPlainText(BuildVariantsJson(*deck_, VariantFields()));
+    const QString text = BuildVariantsJson(*deck_, VariantFields());
+    // A text without entries is no use to the service: say why there is none.
+    if (!text.contains(QLatin1Char(':'))) {
+      UiHost().ShowMessage(
+          QStringLiteral("No variant to write: \"Front range\" names no card (type the cards, or "
+                         "read the data from the script's DECK lines)"));
+      return;
+    }
+    memWork_->setPlainText(text);
     return;
   }
   const TScreentopAnchors anchors = BuildAnchorsJson(*deck_, AnchorFields());

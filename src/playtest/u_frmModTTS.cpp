@@ -119,5 +119,12 @@ void TfrmModTTS::Generate() {
     UiHost().ShowMessage(result.Error, TUiMessageKind::Error);
     return;
   }
-  UiHost().ShowMessage(QStringLiteral("Operation complete, objects added: ") + QString::number(result.Added));
+  QString message = QStringLiteral("Operation complete, objects added: ") + QString::number(result.Added);
+  // None added: say why.
+  if (result.Added == 0)
+    message += request.Maximum <= request.Current
+                   ? QStringLiteral(" (the max number is not past the current number)")
+                   : QStringLiteral(" (the save file holds no image named <") +
+                         request.ImageNames.section(QLatin1Char('|'), 0, 0) + QStringLiteral(">)");
+  UiHost().ShowMessage(message);
 }

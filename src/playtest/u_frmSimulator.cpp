@@ -27,14 +27,15 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "deck/u_TDeck.h"
+#include "foundation/IUiHost.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_Small.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_Random.h"
-#include "foundation/IUiHost.h"
 #include "playtest/sim/u_HandSimulation.h"
 #include "ui/u_FormPlacement.h"
 
@@ -43,26 +44,69 @@ namespace {
 const QString kSection = QStringLiteral("form_sim");
 const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 
-// The value labels stand over their bars only when the widest of them fits in
-// a bar's width; otherwise they would run into each other, and the value axis
-// and the memo tell the values.
-void FitBarLabels(QChart& chart) {
-  const qreal plotWidth = chart.plotArea().width();
+// The chart's texts are fitted to the room each bar has (a category axis
+// cuts a name that does not fit to "..."): the names stand upright when they
+// fit, turned when they do not, in a smaller type when even turned they
+// would not (down to two thirds of its size). The values stand over their
+// bars, turned when wider than a bar's place. Returns the value axis's top
+// as a multiple of the highest bar that leaves room above it for its value
+// (set by the caller: an axis changed while the chart lays itself out cuts
+// its labels).
+qreal FitBarLabels(QChart& chart) {
+  qreal headroom = 1.1;
+  const QRectF plot = chart.plotArea();
   for (QAbstractSeries* s : chart.series()) {
     auto* bars = qobject_cast<QBarSeries*>(s);
     if (!bars || bars->count() == 0) continue;
     qsizetype categories = 0;
     qreal widest = 0;
+    qreal top = 0;
     const QFontMetricsF metrics(bars->barSets().first()->labelFont());
     for (const QBarSet* set : bars->barSets()) {
       categories = std::max<qsizetype>(categories, set->count());
-      for (int i = 0; i < set->count(); ++i)
+      for (int i = 0; i < set->count(); ++i) {
         widest =
             std::max(widest, metrics.horizontalAdvance(QLocale().toString(set->at(i), 'g', bars->labelsPrecision())));
+        top = std::max(top, set->at(i));
+      }
     }
-    const qreal barWidth = plotWidth / qreal(std::max<qsizetype>(1, categories)) * bars->barWidth() / bars->count();
-    bars->setLabelsVisible(widest + metrics.averageCharWidth() <= barWidth);
+    // A bar's place: its share of the plot, the room between it and the next
+    // set's bar or category included.
+    const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, categories)) / bars->count();
+    const qreal gap = metrics.averageCharWidth();
+    const bool flat = widest + gap <= slot;
+    const bool turned = !flat && metrics.height() <= slot;
+    bars->setLabelsVisible(flat || turned);
+    bars->setLabelsAngle(turned ? -90 : 0);
+    const qreal label = (turned ? widest : metrics.height()) + gap;
+    if (plot.height() > 2 * label) headroom = std::max(headroom, plot.height() / (plot.height() - label));
+    for (QAbstractAxis* axis : bars->attachedAxes()) {
+      if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
+        // The type the axis had before any fitting.
+        QVariant original = names->property("plyvaneFont");
+        if (!original.isValid()) {
+          original = names->labelsFont();
+          names->setProperty("plyvaneFont", original);
+        }
+        QFont font = original.value<QFont>();
+        const qreal category = plot.width() / qreal(std::max<qsizetype>(1, categories));
+        qreal widestName = 0;
+        for (const QString& n : names->categories())
+          widestName = std::max(widestName, QFontMetricsF(font).horizontalAdvance(n));
+        // The axis leaves a little room either side of a name.
+        const qreal room = category - 2 * gap;
+        const bool upright = widestName <= room;
+        if (!upright) {
+          const qreal height = QFontMetricsF(font).height();
+          if (height > room && font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(font.pointSizeF() * 2 / 3, font.pointSizeF() * room / height));
+        }
+        if (names->labelsFont() != font) names->setLabelsFont(font);
+        if (names->labelsAngle() != (upright ? 0 : -90)) names->setLabelsAngle(upright ? 0 : -90);
+      }
+    }
   }
+  return headroom;
 }
 
 }  // namespace
@@ -361,13 +405,12 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
   auto* x = new QBarCategoryAxis;
   x->append(categories);
   auto* y = new QValueAxis;
-  y->setRange(0, top > 0 ? top * 1.1 : 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
   series->attachAxis(y);
   chart->legend()->setVisible(report.Series.size() > 1);
-  FitBarLabels(*chart);
+  y->setRange(0, top > 0 ? top * FitBarLabels(*chart) : 1);
 
   for (const QString& line : report.Lines) memLog_->appendPlainText(line);
   memLog_->appendPlainText(QStringLiteral("Time ") + FormatElapsedTime(seconds / 86400.0));

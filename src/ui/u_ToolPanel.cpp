@@ -172,6 +172,8 @@ QList<QAction*> BuildEditorCommands(QObject* owner, const std::function<TScriptE
     auto* a = new QAction(QString::fromUtf8(row.Caption), owner);
     const int index = i++;
     if (QLatin1String(row.Caption) == QLatin1String("-")) {
+      // A separator with a text is drawn as a heading by some styles: "-".
+      a->setText(QString());
       a->setSeparator(true);
     } else {
       if (*row.Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));

@@ -101,6 +101,40 @@ void TLinkGridView::PostEdit() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+QLineEdit* TLinkGridView::CellTextField(const QModelIndex& index) const {
+  if (!IsEditing() || !index.isValid()) return nullptr;
+  // The open editor is the viewport's shown child over the cell.
+  const QPoint centre = visualRect(index).center();
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (editor->isHidden() || !editor->geometry().contains(centre)) continue;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) return line;
+  }
+  return nullptr;
+}
+
+void TLinkGridView::keyPressEvent(QKeyEvent* event) {
+  const QModelIndex current = currentIndex();
+  const QString text = event->text();
+  const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (typed && !IsEditing() && current.isValid() && (model()->flags(current) & Qt::ItemIsEditable)) {
+    edit(current);
+    if (QLineEdit* field = CellTextField(current)) {
+      // The key goes to an editor whose whole text is selected: it replaces it.
+      field->selectAll();
+      QCoreApplication::sendEvent(field, event);
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && !IsEditing() && current.isValid()) {
+    edit(current);
+    if (QLineEdit* field = CellTextField(current)) field->end(false);
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------------------
 // The grid's model
 
@@ -233,7 +267,7 @@ void TfrmEditLinkBase::CreateLayout() {
   grClient_->setSelectionMode(QAbstractItemView::SingleSelection);
   grClient_->setWordWrap(false);
   grClient_->verticalHeader()->setDefaultSectionSize(grClient_->fontMetrics().height() + 8);
-  // A double click builds the card; typing or F2 edits the cell.
+  // A double click builds the card and edits the cell; typing or F2 edits it.
   grClient_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::SelectedClicked);
   grClient_->installEventFilter(this);
@@ -245,12 +279,14 @@ void TfrmEditLinkBase::CreateLayout() {
             SetRangeCaption();
             if (columnLeft) AutoBuild();
           });
-  connect(grClient_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
+  connect(grClient_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     // Post the pending edit, then validate and build the record's card.
     grClient_->PostEdit();
     if (Services.Validate) Services.Validate();
     RangeCard();
     if (Services.Build) Services.Build();
+    // ... and the cell is then edited in place, as a double click does in a spreadsheet.
+    if (index.isValid()) grClient_->edit(index);
   });
   connect(grClient_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
 
@@ -410,6 +446,8 @@ void TfrmEditLinkBase::Reloaded() {
   model_->Reset();
   UpdateLists();
   SelectCell(0, std::min(currentColumn_, std::max(0, FieldCount() - 1)));
+  // The keys of a window just opened go to the grid, not to its first button.
+  grClient_->setFocus();
   for (int c = 0; c < FieldCount(); ++c) grClient_->setColumnWidth(c, kColumnWidth);
   const bool writable = !ReadOnly();
   for (const char* name :

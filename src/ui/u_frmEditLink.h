@@ -77,6 +77,14 @@ class TLinkGridView : public QTableView {
   bool IsEditing() const;
   // Writes the open cell editor's text into the table and closes it.
   void PostEdit();
+  // The text field of the cell's open editor (a line edit, or the field of
+  // a column's drop-down list); none when the cell is not being edited.
+  QLineEdit* CellTextField(const QModelIndex& index) const;
+
+ protected:
+  // Typing on a selected cell replaces its value, as in a spreadsheet
+  // (F2 edits it in place, with the caret at its end).
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // "Edit link file": the grid editor of a linked data file, kept on top of

@@ -158,16 +158,25 @@ void TfrmInput::AddChoiceControls(int index, TRowControls& row, int editHeight) 
     const int columns = RadioColumns(int(row.Items.size()));
     const int perColumn = int((row.Items.size() + columns - 1) / columns);
     row.RadioBox = new QGroupBox(row.Panel);
-    row.RadioBox->setGeometry(kChoiceLeft, 0, kRadioColumnWidth * columns, kRowHeight);
     auto* grid = new QGridLayout(row.RadioBox);
     grid->setContentsMargins(4, 1, 4, 1);
     grid->setSpacing(0);
     row.Radio = new QButtonGroup(row.RadioBox);
+    // A column is as wide as its longest caption needs, and never narrower
+    // than the usual 80 pixels: a caption is never cut.
+    int columnWidth = kRadioColumnWidth;
     for (int k = 0; k < row.Items.size(); ++k) {
       auto* button = new QRadioButton(row.Items[k], row.RadioBox);
       row.Radio->addButton(button, k);
       grid->addWidget(button, k % perColumn, k / perColumn);
+      columnWidth = std::max(columnWidth, button->sizeHint().width());
     }
+    const QMargins margins = grid->contentsMargins();
+    const int boxWidth =
+        columnWidth * columns + (columnWidth > kRadioColumnWidth ? margins.left() + margins.right() : 0);
+    row.RadioBox->setGeometry(kChoiceLeft, 0, boxWidth, kRowHeight);
+    // The row is as wide as its box, so that the rows scroll instead of cutting it.
+    row.Panel->setMinimumWidth(kChoiceLeft + boxWidth);
     if (QAbstractButton* b = row.Radio->button(initialItem(row.Items))) b->setChecked(true);
     connect(row.Radio, &QButtonGroup::idClicked, this, [this, index](int k) {
       TRowControls& r = rows_[index];

@@ -119,8 +119,21 @@ void TfrmPlaceholders::SelectImage() {
   const QString chosen = OpenPicture(filter);
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
-    if (QFile::exists(path) && !QFile::remove(path)) return;
-    if (!QFile::copy(chosen, path)) return;  // a folder that does not exist: the entry stays
+    // A copy that fails leaves the entry, and says why.
+    if (QFile::exists(path) && !QFile::remove(path)) {
+      if (Message)
+        Message(QStringLiteral("I can't replace <") + path + QStringLiteral(">: the file cannot be removed"));
+      return;
+    }
+    if (!QFile::copy(chosen, path)) {
+      const QString folder = QFileInfo(path).absolutePath();
+      if (Message)
+        Message(QStringLiteral("I can't copy <") + chosen + QStringLiteral("> to <") + path +
+                (QFileInfo(folder).isDir()
+                     ? QStringLiteral(">: the folder cannot be written")
+                     : QStringLiteral(">: the folder <") + folder + QStringLiteral("> does not exist")));
+      return;
+    }
   }
   Remove(row);
 }

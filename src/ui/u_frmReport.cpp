@@ -180,16 +180,23 @@ QSize TfrmReport::ShownSize() const {
   return image_->size();
 }
 
-void TfrmReport::UpdatePreviewSize() {
+QSize TfrmReport::CardSize() const {
+  // The stored card is what the build reduced the oversampled drawing to:
+  // its size is the card's, whatever this window was told of the oversampling.
+  if (!picture_.isNull()) return picture_.size();
   const QImage& b = deck_.Bitmaps[kTargetCard].Image;
-  const double f = oversample_;
+  return QSize(Round(b.width() / oversample_), Round(b.height() / oversample_));
+}
+
+void TfrmReport::UpdatePreviewSize() {
+  const QSize card = CardSize();
   QSize size;
   if (stretch_) {
     const QSize area = scroll_->viewport()->size();
-    size = b.isNull() ? QSize() : b.size().scaled(area, Qt::KeepAspectRatio);
+    size = card.isEmpty() ? QSize() : card.scaled(area, Qt::KeepAspectRatio);
   } else {
     const int z = Zoom();
-    size = QSize(Round(b.width() * z / f), Round(b.height() * z / f));
+    size = card * z;
   }
   if (picture_.isNull() || size.isEmpty()) {
     image_->setPixmap(QPixmap());
@@ -201,8 +208,8 @@ void TfrmReport::UpdatePreviewSize() {
 }
 
 QString TfrmReport::Caption() const {
-  const QImage& b = deck_.Bitmaps[kTargetCard].Image;
-  QString caption = QStringLiteral("Card %1 x %2").arg(Round(b.width() / oversample_)).arg(Round(b.height() / oversample_));
+  const QSize card = CardSize();
+  QString caption = QStringLiteral("Card %1 x %2").arg(card.width()).arg(card.height());
   if (stretch_) caption += QStringLiteral(" (%1 x %2)").arg(image_->width()).arg(image_->height());
   return caption;
 }

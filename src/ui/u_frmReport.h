@@ -37,6 +37,9 @@ class TfrmReport : public QWidget {
   void SetZoom(int zoom);
   int Zoom() const;
   void SetOversample(double factor) { oversample_ = factor > 0 ? factor : 1.0; }
+  // The card's size in pixels (the stored picture's, else the drawing
+  // bitmap's divided by the oversampling).
+  QSize CardSize() const;
   // Sizes the image for the zoom (or the window, with zoom to fit) and sets the caption.
   void UpdatePreviewSize();
   // "Card W x H" in card pixels; with zoom to fit " (w x h)" of the shown image.

@@ -137,6 +137,24 @@ TEST_F(DeckImageFiles, PlaceholdersThatCannotBeMadeAreReportedMissing) {
   EXPECT_EQ(deck->PlaceholderCount(), 0);
 }
 
+// The folders made for placeholders go with them, unless something else
+// came into them; folders that were there before stay, empty or not.
+TEST_F(DeckImageFiles, FoldersMadeForPlaceholdersGoWithThem) {
+  DMBase().SetUsePlaceholders(true);
+  QDir(folder).mkpath("before");
+  ASSERT_TRUE(deck->CheckImageFiles("art/sub/knight.png|before/rook.png|kept/queen.png", 1, log));
+  ASSERT_TRUE(QFileInfo::exists(Path("art/sub/knight.png")));
+  SavePicture(Path("kept/other.png"), 4, 4, qRgb(1, 2, 3));
+  deck->DeletePlaceholderFiles();
+  EXPECT_FALSE(QFileInfo::exists(Path("art")));
+  EXPECT_TRUE(QFileInfo(Path("before")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(Path("before/rook.png")));
+  EXPECT_TRUE(QFileInfo::exists(Path("kept/other.png")));
+  // A placeholder that cannot be made leaves no folder behind.
+  EXPECT_FALSE(deck->CheckImageFiles("made/gone.tga", 1, log));
+  EXPECT_FALSE(QFileInfo::exists(Path("made")));
+}
+
 TEST_F(DeckImageFiles, OnlyUntouchedPlaceholdersAreDeleted) {
   DMBase().SetUsePlaceholders(true);
   ASSERT_TRUE(deck->CheckImageFiles("keep.png|drop.png|vanished.png|forgotten.png", 1, log));

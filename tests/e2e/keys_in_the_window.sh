@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Keys pressed in the real main window, as a user presses them: the program
-# runs on a virtual X display with a window manager, xdotool types and
-# presses keys, and the script that reaches the disk says what the keys did.
-# A new configuration has the Desktop keys:
-#   - text typed in the editor arrives;
-#   - Ctrl+S saves; F2's wizard left with Esc leaves the saved deck unmodified;
-#   - Alt+B with "Build deck" greyed types nothing;
-#   - Alt and each menu's letter opens the menu (Escape closes it) and types nothing;
-#   - Ctrl+S saves again, Ctrl+N opens a tab that Ctrl+W closes, Ctrl+Q ends the program.
+# Scenarios in the real main window, as a user plays them: the program runs
+# on a virtual X display with a window manager, xdotool types, presses keys
+# and clicks, and what reaches the disk (and a screenshot of the screen,
+# which must show more than a blank) says what the user did.
 #
-#   keys_in_the_window.sh <plyvane> <deck.voz>
+#   keys       A new configuration has the Desktop keys: text typed in the
+#              editor arrives; F2's wizard left with Esc leaves the saved deck
+#              unmodified; Alt+B with "Build deck" greyed types nothing;
+#              Alt and each menu's letter opens the menu (Escape closes it)
+#              and types nothing; Ctrl+S saves, Ctrl+N opens a tab that
+#              Ctrl+W closes, Ctrl+Q ends the program.
+#   brackets   A closing bracket typed over the one the editor added steps
+#              over it: "[zz]=1" typed is "[zz]=1" on disk.
+#   linkedit   In "Edit link file", typing on a selected cell replaces its
+#              value and closing the window writes it to the CSV file.
+#   input      A double click on an answer of the input dialog opens the
+#              label picker; Escape and Cancel leave the script as it was.
+#
+#   keys_in_the_window.sh <plyvane> <deck.voz> [scenario...]
+# Without scenarios every one runs. With PLYVANE_SHOTS naming a folder the
+# screenshots are kept there.
 set -euo pipefail
 
 plyvane=$1
 deck_source=$2
-for tool in Xvfb openbox xdotool; do
+shift 2
+scenarios=("$@")
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input)
+for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
 
@@ -27,14 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/config" "$work/runtime" "$work/deck"
-chmod 700 "$work/runtime"
-deck="$work/deck/keys.voz"
-cp "$deck_source" "$deck"
-original=$(cat "$deck")
-
-# until SECONDS COMMAND...: runs the command every tenth of a second until it
-# succeeds; fails after the given time.
+# until_ok SECONDS COMMAND...: runs the command every tenth of a second until
+# it succeeds; fails after the given time.
 until_ok() {
   local limit=$1
   shift
@@ -54,83 +61,220 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 until_ok 10 xdotool getactivewindow || until_ok 5 xprop -root _NET_SUPPORTING_WM_CHECK || true
 
-XDG_CONFIG_HOME="$work/config" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work" \
-  QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$plyvane" "$deck" >"$work/plyvane.log" 2>&1 &
-program=$!
-pids+=("$program")
+scenario=
+deck=
+program=
+wid=
 
-window_named() { xdotool search --onlyvisible --name "^$1" | head -n 1 | grep -q .; }
-if ! until_ok 45 window_named "keys.voz"; then
-  echo "the main window did not show the deck"
-  cat "$work/plyvane.log"
-  exit 1
-fi
-wid=$(xdotool search --onlyvisible --name "^keys.voz" | head -n 1)
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-until_ok 5 test "$(xdotool getactivewindow)" = "$wid" || { echo "the main window did not take the focus"; exit 1; }
-
-# The title names the deck as the loading begins; the script comes into the
-# editor and the editor takes the focus just after. Keys pressed in between
-# would land in the empty editor, so the window gets a moment to settle.
-sleep 2
-
-title() { xdotool getwindowname "$wid"; }
 fail() {
-  echo "$1"
-  echo "--- the script on disk:"
-  cat "$deck"
+  echo "$scenario: $1"
+  if [ -n "$deck" ] && [ -f "$deck" ]; then
+    echo "--- the script on disk:"
+    cat "$deck"
+  fi
   echo "--- the program's output:"
-  cat "$work/plyvane.log"
+  cat "$work/$scenario/plyvane.log" 2>/dev/null || true
   exit 1
 }
 
-# Typing reaches the editor: the last line of the script (after its last line break).
-xdotool key --clearmodifiers ctrl+End
-xdotool type --delay 20 "; typed"
-until_ok 5 sh -c "xdotool getwindowname $wid | grep -q 'keys.voz\*'" || fail "typing did not reach the script"
+window_named() { xdotool search --onlyvisible --name "^$1" | head -n 1 | grep -q .; }
+title() { xdotool getwindowname "$wid"; }
+title_matches() { xdotool getwindowname "$wid" | grep -q "$1"; }
 
-# Saved, then F2 opens the directive wizard on the RECTANGLE line above; a
-# value typed there is written into the line as it is typed, and Esc takes it
-# all back: the deck is no more modified than before (no "*", no question at
-# the end).
-xdotool key --clearmodifiers ctrl+s
-until_ok 5 sh -c "xdotool getwindowname $wid | grep -q '^keys.voz \\(-\\|—\\)'" || fail "Ctrl+S did not save"
-xdotool key --clearmodifiers Up
-xdotool key --clearmodifiers F2
-until_ok 10 window_named "RECTANGLE" || fail "F2 opened no wizard: $(title)"
-xdotool type --delay 20 "9"
-sleep 0.5
-xdotool key Escape
-until_ok 5 sh -c "! xdotool search --onlyvisible --name '^RECTANGLE' | grep -q ." || fail "Esc did not close the wizard"
-sleep 0.5
-title | grep -q '^keys.voz \(-\|—\)' || fail "Esc in the wizard left the deck modified: $(title)"
-[ "$(cat "$deck")" = "$original"$'\n'"; typed" ] || fail "the wizard changed the script on disk"
+# start_program NAME.voz: the scenario's deck (its folder holds the files the
+# scenario wrote beside it) in a program with a fresh configuration; waits
+# until the window shows it and has the focus.
+start_program() {
+  local name=$1
+  mkdir -p "$work/$scenario/config" "$work/$scenario/runtime"
+  chmod 700 "$work/$scenario/runtime"
+  deck="$work/$scenario/deck/$name"
+  XDG_CONFIG_HOME="$work/$scenario/config" HOME="$work/$scenario" XDG_RUNTIME_DIR="$work/$scenario/runtime" \
+    TMPDIR="$work/$scenario" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+    "$plyvane" "$deck" >"$work/$scenario/plyvane.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  until_ok 45 window_named "$name" || fail "the main window did not show the deck"
+  wid=$(xdotool search --onlyvisible --name "^$name" | head -n 1)
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  until_ok 5 test "$(xdotool getactivewindow)" = "$wid" || fail "the main window did not take the focus"
+  # The title names the deck as the loading begins; the script comes into
+  # the editor and the editor takes the focus just after. Keys pressed in
+  # between would land in the empty editor, so the window gets a moment.
+  sleep 2
+}
 
-# "Build deck" is greyed on a deck never validated: its key types nothing.
-xdotool key --clearmodifiers alt+b
-# Alt and each menu's letter opens the menu; Escape closes it.
-for letter in f e r d o t w h; do
-  xdotool key --clearmodifiers "alt+$letter"
-  sleep 0.3
+# stop_program [KEY]: Ctrl+Q in the main window (KEY answers the question
+# about unsaved changes); the program must end cleanly.
+stop_program() {
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+q
+  if [ $# -gt 0 ]; then
+    sleep 1
+    xdotool key --clearmodifiers "$1"
+  fi
+  until_ok 15 sh -c "! kill -0 $program" || fail "Ctrl+Q did not end the program"
+  wait "$program" || fail "the program ended with an error"
+}
+
+# shot NAME: a screenshot of the whole screen, kept with the scenario's
+# files; a picture of one colour means nothing was drawn.
+shot() {
+  local file="$work/$scenario/$1.png"
+  import -window root "$file" 2>/dev/null || fail "no screenshot $1"
+  local colours
+  colours=$(convert "$file" -format %k info: 2>/dev/null || echo 0)
+  [ "$colours" -gt 8 ] || fail "the screenshot $1 shows nothing ($colours colours)"
+  if [ -n "${PLYVANE_SHOTS:-}" ]; then cp "$file" "$PLYVANE_SHOTS/$scenario-$1.png"; fi
+}
+
+# new_deck NAME.voz TEXT: the scenario's script.
+new_deck() {
+  mkdir -p "$work/$scenario/deck"
+  printf '%s' "$2" >"$work/$scenario/deck/$1"
+}
+
+# ---------------------------------------------------------------------------
+
+scenario_keys() {
+  mkdir -p "$work/keys/deck"
+  cp "$deck_source" "$work/keys/deck/keys.voz"
+  local original
+  original=$(cat "$work/keys/deck/keys.voz")
+  start_program keys.voz
+
+  # Typing reaches the editor: the last line of the script (after its last line break).
+  xdotool key --clearmodifiers ctrl+End
+  xdotool type --delay 20 "; typed"
+  until_ok 5 title_matches 'keys.voz\*' || fail "typing did not reach the script"
+
+  # Saved, then F2 opens the directive wizard on the RECTANGLE line above; a
+  # value typed there is written into the line as it is typed, and Esc takes it
+  # all back: the deck is no more modified than before (no "*", no question at
+  # the end).
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 5 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  xdotool key --clearmodifiers Up
+  xdotool key --clearmodifiers F2
+  until_ok 10 window_named "RECTANGLE" || fail "F2 opened no wizard: $(title)"
+  xdotool type --delay 20 "9"
+  sleep 0.5
   xdotool key Escape
-  sleep 0.1
+  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^RECTANGLE' | grep -q ." || fail "Esc did not close the wizard"
+  sleep 0.5
+  title_matches '^keys.voz \(-\|—\)' || fail "Esc in the wizard left the deck modified: $(title)"
+  [ "$(cat "$deck")" = "$original"$'\n'"; typed" ] || fail "the wizard changed the script on disk"
+  xdotool key --clearmodifiers ctrl+End
+
+  # "Build deck" is greyed on a deck never validated: its key types nothing.
+  xdotool key --clearmodifiers alt+b
+  # Alt and each menu's letter opens the menu; Escape closes it.
+  for letter in f e i d o t w h; do
+    xdotool key --clearmodifiers "alt+$letter"
+    sleep 0.3
+    xdotool key Escape
+    sleep 0.1
+  done
+
+  # Ctrl+S saves what was typed and nothing else.
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 5 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  local expected="$original"$'\n'"; typed"
+  [ "$(cat "$deck")" = "$expected" ] || fail "the keys changed the script"
+
+  # Ctrl+N opens a new tab, Ctrl+W closes it again.
+  xdotool key --clearmodifiers ctrl+n
+  until_ok 5 title_matches '^New deck' || fail "Ctrl+N opened no tab: $(title)"
+  xdotool key --clearmodifiers ctrl+w
+  until_ok 5 title_matches '^keys.voz' || fail "Ctrl+W did not close the tab: $(title)"
+  shot main
+
+  stop_program
+  [ "$(cat "$deck")" = "$expected" ] || fail "the script changed after saving"
+}
+
+scenario_brackets() {
+  new_deck brackets.voz $'CARDSIZE=2,3\n'
+  start_program brackets.voz
+  xdotool key --clearmodifiers ctrl+End
+  xdotool type --delay 40 '[zz]=1'
+  xdotool key Return
+  xdotool type --delay 40 'TEXT=1,[zz],0,0,2,(1)'
+  until_ok 5 title_matches 'brackets.voz\*' || fail "typing did not reach the script"
+  shot typed
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 5 title_matches '^brackets.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  [ "$(cat "$deck")" = $'CARDSIZE=2,3\n[zz]=1\nTEXT=1,[zz],0,0,2,(1)' ] || fail "the brackets were doubled"
+  stop_program
+}
+
+scenario_linkedit() {
+  new_deck linked.voz $'CARDSIZE=2,3\nDPI=50\nLINK=data.csv\nTEXT=1-{(NAME)},[NAME],0,0,2,1\n'
+  printf 'Name,Cost\nOrc,1\nElf,5\n' >"$work/linkedit/deck/data.csv"
+  start_program linked.voz
+  # Validate+Build (F5 in the Desktop keys), then "Edit Card Row" through
+  # "Find action": the deck's CSV file opens in its editor.
+  xdotool key --clearmodifiers F5
+  sleep 3
+  xdotool key --clearmodifiers ctrl+shift+p
+  sleep 0.5
+  xdotool type --delay 30 'Edit Card Row'
+  sleep 0.3
+  xdotool key Return
+  until_ok 20 window_named "Edit link file" || fail "the link editor did not open"
+  local editor
+  editor=$(xdotool search --onlyvisible --name "^Edit link file" | head -n 1)
+  xdotool windowactivate --sync "$editor" 2>/dev/null || xdotool windowfocus --sync "$editor"
+  sleep 0.5
+  # The first record's "Cost": typing replaces its "1".
+  xdotool key --clearmodifiers Right
+  xdotool type --delay 60 '18'
+  xdotool key Return
+  sleep 0.3
+  # The next record's "Cost": F2 edits in place, Escape gives the value back.
+  xdotool key --clearmodifiers Down
+  xdotool key F2
+  xdotool type --delay 60 '0'
+  xdotool key Escape
+  sleep 0.3
+  shot editor
+  # Closing the window saves the file.
+  xdotool key --clearmodifiers alt+F4
+  until_ok 10 sh -c "grep -q '^Orc,18' '$work/linkedit/deck/data.csv'" ||
+    fail "the CSV file is not as typed: $(tr '\n' ' ' <"$work/linkedit/deck/data.csv")"
+  grep -q '^Elf,5$' "$work/linkedit/deck/data.csv" || fail "Escape did not give the cell its value back"
+  # The linked data changed the deck: its question is answered No.
+  stop_program n
+}
+
+scenario_input() {
+  new_deck input.voz $'CARDSIZE=2,3\nINPUTTEXT=NAME,Your name,Bob\nTEXT=1,[NAME],0,0,2,1\n'
+  local original
+  original=$(cat "$work/input/deck/input.voz")
+  start_program input.voz
+  # Validate (F7 in the Desktop keys) asks for the answers.
+  xdotool key --clearmodifiers F7
+  until_ok 20 window_named "Input data" || fail "the input dialog did not open"
+  local dialog
+  dialog=$(xdotool search --onlyvisible --name "^Input data" | head -n 1)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  # The first answer stands 160 pixels from the row's left, 50 pixels high.
+  xdotool mousemove --window "$dialog" 250 36 click --repeat 2 --delay 80 1
+  until_ok 10 window_named "Insert label" || fail "a double click on the answer opened no label picker"
+  shot picker
+  xdotool key Escape
+  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^Insert label' | grep -q ." || fail "the picker stayed"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^Input data' | grep -q ." || fail "the input dialog stayed"
+  shot cancelled
+  stop_program
+  [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
+}
+
+for scenario in "${scenarios[@]}"; do
+  deck=
+  "scenario_$scenario"
+  echo "$scenario: as expected"
 done
-
-# Ctrl+S saves what was typed and nothing else.
-xdotool key --clearmodifiers ctrl+s
-until_ok 5 sh -c "xdotool getwindowname $wid | grep -q '^keys.voz \\(-\\|—\\)'" || fail "Ctrl+S did not save"
-expected="$original"$'\n'"; typed"
-[ "$(cat "$deck")" = "$expected" ] || fail "the keys changed the script"
-
-# Ctrl+N opens a new tab, Ctrl+W closes it again.
-xdotool key --clearmodifiers ctrl+n
-until_ok 5 sh -c "xdotool getwindowname $wid | grep -q '^New deck'" || fail "Ctrl+N opened no tab: $(title)"
-xdotool key --clearmodifiers ctrl+w
-until_ok 5 sh -c "xdotool getwindowname $wid | grep -q '^keys.voz'" || fail "Ctrl+W did not close the tab: $(title)"
-
-# Ctrl+Q ends the program; the script stays as saved.
-xdotool key --clearmodifiers ctrl+q
-until_ok 10 sh -c "! kill -0 $program" || fail "Ctrl+Q did not end the program"
-wait "$program" || fail "the program ended with an error"
-[ "$(cat "$deck")" = "$expected" ] || fail "the script changed after saving"
-echo "keys in the window: typing, Alt+B greyed, menu letters, Ctrl+S, F2 and Esc, Ctrl+N, Ctrl+W and Ctrl+Q as expected"

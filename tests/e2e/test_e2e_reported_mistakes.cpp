@@ -118,6 +118,8 @@ TEST(E2eReportedMistakes, ExitStatusTellsCleanBuildsFromBuildsWithErrorLines) {
        "deck.voz:7: warning: Unknown directive <RECTANGEL>, did you mean RECTANGLE?", true},
       {"invalid", "RECTANGLE=1-2,0,0,1,1,#FF0000\nTEXT=1,(Hi,0,0,1,1\n", 1,
        "deck.voz:7: error: ( and ) are not balanced: TEXT=1,(Hi,0,0,1,1", false},
+      {"label", "RECTANGLE=1-2,0,0,1,1,#FF0000\nTEXT=1,[Nmae],0,0,1,1\n", 1,
+       "deck.voz:7: error: Label unknown: <[NMAE]>", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

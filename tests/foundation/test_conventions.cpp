@@ -209,6 +209,23 @@ TEST(Paths, SeparatorsAndNameParts) {
   EXPECT_TRUE(IsDriveLetterPath(QStringLiteral("C:\\img\\a.png")));
 }
 
+// A file in the deck's folder or below it is written relative to the
+// script; any other keeps its full name.
+TEST(Paths, ScriptNamesAreRelativeInsideTheDecksFolder) {
+  const struct {
+    const char* folder;
+    const char* file;
+    const char* name;
+  } cases[] = {
+      {"/d/deck", "/d/deck/data.csv", "data.csv"},           {"/d/deck", "/d/deck/pics/a.png", "pics/a.png"},
+      {"/d/deck/", "/d/deck/pics/a.png", "pics/a.png"},      {"/d/deck", "/d/other/data.csv", "/d/other/data.csv"},
+      {"/d/deck", "/d/deck2/data.csv", "/d/deck2/data.csv"}, {"", "/d/deck/data.csv", "/d/deck/data.csv"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScriptFileName(QString::fromLatin1(c.folder), QString::fromLatin1(c.file)), QString::fromLatin1(c.name))
+        << c.file;
+}
+
 TEST(Paths, ResolvesAgainstTheWorkingFolderWithCaseFallback) {
   const QString dir = QDir(plyvane::test::ScratchDir()).filePath(QStringLiteral("deck"));
   QDir().mkpath(dir + QStringLiteral("/Images"));

@@ -161,7 +161,7 @@ TEST_F(BuildCardTest, CardRowEditorShowsTheCurrentCardsRow) {
 
   w->OpenDeck(linked);
   EXPECT_FALSE(w->ShowDirectEditor(true));  // validated but not built
-  EXPECT_EQ(asked.takeLast(), QStringLiteral("Please build the deck before continue"));
+  EXPECT_EQ(asked.takeLast(), QStringLiteral("Please build the deck before continuing"));
   ASSERT_EQ(w->DirectEditor()->FileName(), file);  // told by the link pass
   w->Build();
   ASSERT_TRUE(w->ShowDirectEditor(true));

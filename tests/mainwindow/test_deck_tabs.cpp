@@ -76,7 +76,8 @@ class DeckTabsTest : public ::testing::Test {
 const QString kDeckValid = QStringLiteral("Deck valid");
 
 bool SaysNeedsValidating(const QString& status) {
-  return status.startsWith(QStringLiteral("The deck needs validating")) && status.contains(QStringLiteral("Alt+U"));
+  return status.startsWith(QStringLiteral("The deck needs validating")) &&
+         status.contains(QStringLiteral("Validate+Build"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
+#include "mainwindow/u_MainActions.h"
 #include "mainwindow/u_MainLinkActions.h"
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmModSGG.h"
@@ -175,7 +177,8 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(asked.value(1), "Do you want to validate and build the deck?");
   const QString text = w->CurrentEditor()->toPlainText();
-  EXPECT_TRUE(text.contains(QStringLiteral("DPI=50\nLINK=") + csv + u'\n')) << text.toStdString();
+  // The file beside the script is named relative to it, as a typed path is.
+  EXPECT_TRUE(text.contains(QStringLiteral("DPI=50\nLINK=data.csv\n"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nVISUAL=")) && text.contains(QStringLiteral("TEXT=\"1-{(NAME)}\",[NAME]")) &&
               text.contains(QStringLiteral("[COST]")))
       << text.toStdString();
@@ -344,6 +347,22 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
     EXPECT_EQ(dialog.VariantFields().BackAsset, "a|b");
     EXPECT_EQ(dialog.VariantFields().FrontOffset, "0");  // "0" leaves the field
     EXPECT_EQ(dialog.VariantFields().BackOffset, "3");
+    // A script without DECK lines has nothing to read, and variants without
+    // cards make no text: each says so and leaves the fields and the memo.
+    const QString before = dialog.Memo()->toPlainText();
+    dialog.DeckTexts = [] { return TScreentopDeckTexts{}; };
+    dialog.ReadFromScript();
+    EXPECT_EQ(asked.value(0), "The script has no DECK lines: there are no decks to read the data from");
+    EXPECT_EQ(dialog.VariantFields().BackAsset, "a|b");
+    asked.clear();
+    TScreentopVariantFields none = dialog.VariantFields();
+    none.FrontRange.clear();
+    dialog.SetFields(none, dialog.AnchorFields());
+    dialog.Create();
+    EXPECT_TRUE(asked.value(0).startsWith("No variant to write: \"Front range\" names no card"))
+        << asked.value(0).toStdString();
+    EXPECT_EQ(dialog.Memo()->toPlainText(), before);
+    asked.clear();
     dialog.Pages()->setCurrentIndex(1);
     dialog.Create();
     EXPECT_EQ(asked.value(0), "Frames not found <*>");
@@ -364,6 +383,9 @@ TEST_F(LinkActionsTest, ScreentopAndTabletopDialogs) {
       {save, "", "1", "3", "You must specify an image filename"},
       {save, "t1.png", "x", "3", "Current number not valid"},
       {save, "t1.png", "1", "", "Max number not valid"},
+      {save, "t9.png", "1", "3", "Operation complete, objects added: 0 (the save file holds no image named <t9.png>)"},
+      {save, "t1.png", "3", "3",
+       "Operation complete, objects added: 0 (the max number is not past the current number)"},
       {save, "t1.png", "1", "3", "Operation complete, objects added: 2"},
   };
   for (const Check& c : checks) {
@@ -415,7 +437,7 @@ TEST_F(LinkActionsTest, DirectRowEditor) {
   QAction* edit = w->Action(QStringLiteral("actDirectEdit"));
   w->CurrentEditor()->setPlainText(QStringLiteral("CARDS=x"));
   edit->trigger();
-  EXPECT_EQ(asked.value(0), "Please build the deck before continue");
+  EXPECT_EQ(asked.value(0), "Please build the deck before continuing");
   EXPECT_FALSE(edit->isChecked());
 
   const QString script = folder + QStringLiteral("/deck.voz");
@@ -479,6 +501,26 @@ TEST_F(LinkActionsTest, TheManualKeyOpensTheShippedManual) {
   ASSERT_NE(w->HelpWindow(), nullptr);
   EXPECT_TRUE(w->HelpWindow()->isVisible());
   EXPECT_EQ(w->HelpWindow()->Page()->PageName().toLower(), QStringLiteral("language"));
+  QStringList menus;
+  for (const TActionEntry& entry : w->MainActions().MenuEntries())
+    if (entry.Action == reference) menus.append(entry.MenuPath);
+  EXPECT_EQ(menus, QStringList{QStringLiteral("Help")});
+  EXPECT_EQ(reference->text(), QStringLiteral("&Manual"));
+
+  // An installed manual and no browser: the opener fails, the status bar
+  // says so and the help window shows the manual.
+  w->HelpWindow()->hide();
+  const QString bin = folder + QStringLiteral("/bin");
+  QDir(folder).mkpath(QStringLiteral("bin"));
+  WriteText(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 3\n");
+  QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.toLocal8Bit());
+  w->LinkActions().OpenManualInBrowser(InstalledManualIndex(folder));
+  qputenv("PATH", path);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->HelpWindow()->isVisible(); }, 10000));
+  EXPECT_TRUE(w->statusBar()->currentMessage().contains(QStringLiteral("xdg-open ended with status 3")))
+      << w->statusBar()->currentMessage().toStdString();
 }
 
 // "Edit" on a deck linked to a CSV file opens that file's editor, as the

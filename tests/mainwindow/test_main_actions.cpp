@@ -293,11 +293,18 @@ TEST_F(MainActionsTest, TheWindowShowsTheKeysOfItsScheme) {
         EXPECT_TRUE(Action(c.Id)->toolTip().contains(key.toString(QKeySequence::NativeText)))
             << c.Id << " " << Action(c.Id)->toolTip().toStdString();
     }
+    // The texts that tell what to press name the scheme's keys.
+    const bool desktop = scheme == TKeyScheme::Desktop;
+    EXPECT_EQ(w->NeedsValidationText(),
+              desktop ? QStringLiteral("The deck needs validating: Validate (F7), or Validate+Build (F5)")
+                      : QStringLiteral("The deck needs validating: Validate (Alt+V), or Validate+Build (Alt+U)"));
+    QTest::keyClicks(w->CurrentEditor(), QStringLiteral("x"));
+    EXPECT_EQ(w->StatusText(), w->NeedsValidationText());
   }
   EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "Inse&rt", "&Deck", "Output", "Tools", "Window", "&Help"}));
   w->SetOption(QStringLiteral("key_scheme"), QStringLiteral("0"));
   w->ApplyKeyScheme();
-  EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "Inse&rt", "&Deck", "&Output", "&Tools", "&Window", "&Help"}));
+  EXPECT_EQ(menuTitles(), QStringList({"&File", "&Edit", "&Insert", "&Deck", "&Output", "&Tools", "&Window", "&Help"}));
   // keys.txt still goes over the scheme.
   EXPECT_EQ(Action("actOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 }

@@ -1,6 +1,13 @@
 // The simulator's dice page shows its progress and can be cancelled.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -77,6 +84,40 @@ TEST_F(SimulatorRun, AWholeDiceRunReportsAndHidesTheProgress) {
   const QString memo = sim.Memo()->toPlainText();
   EXPECT_TRUE(memo.startsWith(QStringLiteral("1 = 100.0000%\n2 = 100.0000%\nTime "))) << memo.toStdString();
   EXPECT_FALSE(memo.contains(QStringLiteral("Cancelled")));
+}
+
+// At the window's first size a chart of twenty-four results can be read:
+// no name is cut to "...", each bar carries its value, and the chart grows
+// with the window.
+TEST_F(SimulatorRun, TheChartCanBeReadAtItsFirstSize) {
+  QStringList items;
+  for (int i = 1; i <= 24; ++i) items.append(QString::number(i));
+  sim.Expression()->setText(items.join(u'|'));
+  sim.Samples()->setValue(2);
+  run->click();
+  QApplication::processEvents();
+  QChart* chart = sim.Chart();
+  QStringList shown;
+  int values = 0;
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    shown.append(text->toPlainText());
+    if (text->toPlainText() == QStringLiteral("1")) ++values;
+  }
+  for (const QString& t : shown)
+    EXPECT_FALSE(t.contains(QStringLiteral("...")) || t.contains(QChar(0x2026))) << t.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("1")) && shown.contains(QStringLiteral("24")))
+      << shown.join(u' ').toStdString();
+  // Each of the 24 bars carries its share, 1; the first name is "1" too.
+  EXPECT_GE(values, 24) << shown.join(u' ').toStdString();
+
+  QWidget* view = chart->scene()->views().first();
+  const QSize before = view->size();
+  sim.resize(sim.width() + 300, sim.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GT(view->width(), before.width());
+  EXPECT_GT(view->height(), before.height());
 }
 
 }  // namespace

@@ -176,6 +176,30 @@ TEST(ScreentopExport, AnchorsOfTheFrames) {
   EXPECT_EQ(result.Expression, "NOSUCH");
 }
 
+// Frames in percentages of the card, as a FRAME block writes them, are
+// placed where they are on the card; the block's empty cells (".") are no
+// anchors.
+TEST(ScreentopExport, AnchorsOfAFrameBlockStandWhereItsFramesAre) {
+  auto deck = NineCardDeck();
+  deck->Geometry.CardWidth = 6;
+  deck->Geometry.CardHeight = 9;
+  // A 2 x 2 grid: "A." over ".B".
+  deck->Frames.AddOrUpdateFrame("A", "0%", "0%", "50%", "50%", true, "");
+  deck->Frames.AddOrUpdateFrame(".", "50%", "0%", "50%", "50%", true, "");
+  deck->Frames.AddOrUpdateFrame("B", "50%", "50%", "50%", "50%", true, "");
+  TScreentopAnchorFields f;
+  const TScreentopAnchors result = BuildAnchorsJson(*deck, f);
+  EXPECT_EQ(result.FrameCount, 2);
+  const QJsonObject json = Parse(result.Text);
+  ASSERT_EQ(json.size(), 2);
+  // Centres at a quarter and three quarters of the card, taller than wide.
+  const QJsonObject a = json.value("1").toObject(), b = json.value("2").toObject();
+  EXPECT_EQ(a.value("x").toInt(), qRound(6.0 / 9 * 1000 * 1.5 / 6 - 6.0 / 9 * 500));
+  EXPECT_EQ(a.value("y").toInt(), qRound(1000 * 2.25 / 9 - 500));
+  EXPECT_EQ(b.value("x").toInt(), -a.value("x").toInt());
+  EXPECT_EQ(b.value("y").toInt(), -a.value("y").toInt());
+}
+
 TEST(ScreentopExport, SettingsFileBesideTheScript) {
   EXPECT_EQ(ScreentopSettingsFile(QStringLiteral("/x/game.voz")), "/x/game_screentop.txt");
   EXPECT_TRUE(ScreentopSettingsFile(QString()).endsWith(QStringLiteral("/mod_SGG.ini")));

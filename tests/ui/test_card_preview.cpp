@@ -18,8 +18,10 @@ using plyvane::test::ScratchDir;
 
 namespace {
 
-// A deck with a memory store of `cards` stored pictures and a card bitmap of the given size.
-std::unique_ptr<TDeck> DeckWithCards(int cards, QSize bitmap) {
+// A deck with a memory store of `cards` stored pictures and a card bitmap of
+// the given size; the stored pictures are that size divided by the
+// oversampling, as a build stores them.
+std::unique_ptr<TDeck> DeckWithCards(int cards, QSize bitmap, int oversample = 1) {
   TDMDataSettings settings;
   settings.rebuild = false;  // open at once
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
@@ -29,7 +31,7 @@ std::unique_ptr<TDeck> DeckWithCards(int cards, QSize bitmap) {
     TDMData& store = *deck->Store();
     store.AppendCard(n);
     store.EditCard();
-    store.SetCardImage(deck->Bitmaps[kTargetCard].Image);
+    store.SetCardImage(deck->Bitmaps[kTargetCard].Image.scaled(bitmap / oversample));
     store.PostCard();
   }
   if (cards > 0) deck->Store()->First();
@@ -42,18 +44,24 @@ void ReleaseKey(QWidget& w, int key) {
 }
 
 TEST(CardPreview, ShownSizeAndCaptionFollowZoomAndOversample) {
-  auto deck = DeckWithCards(1, QSize(1500, 2100));
-  TfrmReport report(*deck, {}, {});
-  // The card shows whole by default; "Actual Size" shows it pixel for pixel.
-  EXPECT_TRUE(report.Stretch());
-  report.ZoomAction(QStringLiteral("actZoomActual"))->trigger();
-  report.SetOversample(2);
-  report.ShowCurrentCard();
-  EXPECT_EQ(report.ShownSize(), QSize(750, 1050));
-  EXPECT_EQ(report.Caption(), "Card 750 x 1050");
-  report.SetZoom(3);
-  EXPECT_EQ(report.ShownSize(), QSize(2250, 3150));
-  EXPECT_EQ(report.Caption(), "Card 750 x 1050");  // the caption names the card, not the zoom
+  // Told the oversampling (a whole build tells it) or not (a build of the
+  // current card does not), the card shows at its own size.
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "told" : "not told");
+    auto deck = DeckWithCards(1, QSize(1500, 2100), 2);
+    TfrmReport report(*deck, {}, {});
+    // The card shows whole by default (the choice is kept for the next
+    // window); "Actual Size" shows it pixel for pixel.
+    if (told) EXPECT_TRUE(report.Stretch());
+    report.ZoomAction(QStringLiteral("actZoomActual"))->trigger();
+    if (told) report.SetOversample(2);
+    report.ShowCurrentCard();
+    EXPECT_EQ(report.ShownSize(), QSize(750, 1050));
+    EXPECT_EQ(report.Caption(), "Card 750 x 1050");
+    report.SetZoom(3);
+    EXPECT_EQ(report.ShownSize(), QSize(2250, 3150));
+    EXPECT_EQ(report.Caption(), "Card 750 x 1050");  // the caption names the card, not the zoom
+  }
 }
 
 TEST(CardPreview, ZoomKeysStopAtTheTrackBarEnds) {

@@ -813,6 +813,31 @@ TEST_F(EditorAssistTest, TextToolsOnTheEditor) {
   EXPECT_EQ(e->Text(), QStringLiteral("RECTANGLE=1,20,30,100%"));
 }
 
+// A closing bracket typed over the one automatic pairs put after the caret
+// steps over it; without automatic pairs every key types its bracket.
+TEST_F(EditorAssistTest, ClosingBracketsStepOverTheOnesTheEditorAdded) {
+  auto w = MakeWindow();
+  TScriptEditor* e = w->CurrentEditor();
+  const struct {
+    const char* pairs;
+    const char* typed;
+    const char* text;
+  } cases[] = {
+      {"1", "[zz]=1", "[zz]=1"},
+      {"1", "a=f(x)+{[b]}", "a=f(x)+{[b]}"},
+      {"1", "[a]]", "[a]]"},
+      {"0", "[zz]=1", "[zz]=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->SetOption(QStringLiteral("auto_closing"), QString::fromLatin1(c.pairs));
+    e->SetText(QString());
+    e->setFocus();
+    QTest::keyClicks(e, QString::fromLatin1(c.typed));
+    EXPECT_EQ(e->Text(), QString::fromLatin1(c.text));
+  }
+}
+
 TEST_F(EditorAssistTest, PickersWriteAtTheSelection) {
   auto w = MakeWindow();
   TScriptEditor* e = w->CurrentEditor();

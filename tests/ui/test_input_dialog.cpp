@@ -105,8 +105,12 @@ TEST_F(InputDialog, RowsAreBuiltFromTheRequest) {
     EXPECT_EQ(d.Row(i).Edit->width(), 160);
   }
 
-  // Seven radio items: three columns of 80 pixels; the value picks the item by its value part.
-  EXPECT_EQ(d.Row(kSize).RadioBox->geometry(), QRect(360, 0, 240, 50));
+  // Seven radio items: three columns of 80 pixels at least (as wide as the
+  // longest caption needs); the value picks the item by its value part.
+  const QRect box = d.Row(kSize).RadioBox->geometry();
+  EXPECT_EQ(box.topLeft(), QPoint(360, 0));
+  EXPECT_EQ(box.height(), 50);
+  EXPECT_GE(box.width(), 240);
   EXPECT_TRUE(Radio(d, kSize, 2)->isChecked());
   EXPECT_EQ(d.Row(kColor).List->currentIndex(), 1);
   EXPECT_EQ(d.Row(kColor).List->geometry().left(), 360);
@@ -128,6 +132,30 @@ TEST_F(InputDialog, RowsAreBuiltFromTheRequest) {
   EXPECT_EQ(buttons[1]->geometry().left(), 480);
   EXPECT_EQ(buttons[1]->width(), 100);
   EXPECT_EQ(buttons[1]->height(), d.Row(kTitle).Edit->height());
+}
+
+// Long choice captions widen their column instead of being cut, and the
+// row keeps room for the whole box.
+TEST_F(InputDialog, LongChoiceCaptionsAreShownWhole) {
+  TInputRequest request;
+  TInputRow row;
+  row.Name = QStringLiteral("METAL");
+  row.Prompt = QStringLiteral("Metal");
+  row.Value = QStringLiteral("#F1C40F");
+  row.LineIndex = QStringLiteral("1");
+  row.RadioItems = QStringLiteral("Gold(#F1C40F)|Silver(#BDC3C7)|Bronze(#CD7F32)|Copper(#B87333)");
+  request.Rows.append(row);
+  TfrmInput d(Services());
+  d.SetRequest(request);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  const QList<QAbstractButton*> buttons = d.Row(0).Radio->buttons();
+  ASSERT_EQ(buttons.size(), 4);
+  for (const QAbstractButton* b : buttons) {
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(b->geometry())) << b->text().toStdString();
+  }
+  EXPECT_GE(d.Row(0).Panel->minimumWidth(), d.Row(0).RadioBox->geometry().right());
 }
 
 TEST_F(InputDialog, ChoiceControlsFollowTheEditBoxAndBack) {

@@ -142,6 +142,65 @@ TEST_F(LinkEditorTest, CsvEditChangesOneCellAndTheNextValidationUsesIt) {
   deck->DeleteBackups();
 }
 
+// The grid's keys as in a spreadsheet: typing on a selected cell replaces
+// its value; F2 edits it in place; Ctrl+A in the cell's editor selects its
+// text; Esc gives the cell its value back. Lists or not, the same; the
+// window opens with the keys going to the grid.
+TEST_F(LinkEditorTest, TypingOnACellReplacesItsValue) {
+  const QString file = Write(QStringLiteral("cards.csv"), "Name,Cost\nOrc,1\nElf,5\n");
+  for (const bool lists : {false, true}) {
+    SCOPED_TRACE(lists ? "with lists" : "plain");
+    TfrmEditLink editor;
+    editor.SetFileName(file);
+    ASSERT_TRUE(editor.LoadLinkFile());
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    if (lists) editor.Action(QStringLiteral("actUpdateList"))->trigger();
+    TLinkGridView* grid = editor.Grid();
+    // The window opens with the grid taking the keys.
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    // The keys go where the focus is: the cell's editor once it is open, else the grid.
+    const auto target = [&]() -> QWidget* { return grid->IsEditing() ? QApplication::focusWidget() : grid; };
+    const auto keys = [&](const char* text) {
+      for (const char* c = text; *c; ++c) QTest::keyClick(target(), *c);
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QTest::keyClick(target(), key, mods);
+      // The editor closes a moment after its key (a queued call).
+      QApplication::processEvents();
+    };
+
+    editor.SelectCell(0, 1);
+    keys("18");
+    press(Qt::Key_Return);
+    EXPECT_EQ(GridText(editor, 0, 1), QStringLiteral("18"));
+    EXPECT_FALSE(grid->IsEditing());
+
+    editor.SelectCell(1, 1);
+    press(Qt::Key_F2);
+    keys("0");
+    press(Qt::Key_Return);
+    EXPECT_EQ(GridText(editor, 1, 1), QStringLiteral("50"));
+
+    editor.SelectCell(1, 1);
+    keys("7");
+    press(Qt::Key_A, Qt::ControlModifier);
+    keys("9");
+    press(Qt::Key_Return);
+    EXPECT_EQ(GridText(editor, 1, 1), QStringLiteral("9"));
+
+    editor.SelectCell(0, 1);
+    keys("3");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(GridText(editor, 0, 1), QStringLiteral("18"));
+    EXPECT_FALSE(grid->IsEditing());
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(ReadBytes(file), QByteArray("Name,Cost\nOrc,18\nElf,9\n"));
+    WriteBytes(file, "Name,Cost\nOrc,1\nElf,5\n");
+  }
+}
+
 TEST_F(LinkEditorTest, CsvRowAndColumnCommands) {
   const QString file = Write(QStringLiteral("cards.csv"), "Name,Cost\nOrc,2\nElf,3\n");
   TfrmEditLink editor;

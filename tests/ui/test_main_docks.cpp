@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QTest>
 
 #include "MainWindowTestBase.h"
 #include "deck/u_TDeck.h"
@@ -102,6 +103,26 @@ TEST_F(MainDocksTest, DeckWindowsShowAndCloseWithTheirDocks) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(dock->isVisible());
   }
+}
+
+// The canvas dock's title is the canvas view's caption, so that a right
+// click that switches real-time shows; the Window menu keeps its name.
+TEST_F(MainDocksTest, TheCanvasDockShowsTheCanvasCaption) {
+  auto w = MakeWindow();
+  TDeck* deck = w->CurrentDeck();
+  QDockWidget* dock = w->Dock("dockCanvas");
+  TfrmCanvas* canvas = w->CanvasWindow(deck);
+  deck->ShowCanvasView(true);
+  canvas->ShowCanvas();
+  const QString caption = canvas->windowTitle();
+  EXPECT_TRUE(caption.startsWith(QStringLiteral("Canvas "))) << caption.toStdString();
+  EXPECT_EQ(dock->windowTitle(), caption);
+  QTest::mouseClick(canvas->Image(), Qt::RightButton);
+  EXPECT_EQ(dock->windowTitle(), caption + QStringLiteral(" (real-time)"));
+  EXPECT_TRUE(canvas->RealTime());
+  EXPECT_EQ(dock->toggleViewAction()->text(), QStringLiteral("Canvas view"));
+  QTest::mouseClick(canvas->Image(), Qt::RightButton);
+  EXPECT_EQ(dock->windowTitle(), caption);
 }
 
 // A second tab: each dock shows the window of the current deck only, and

@@ -34,6 +34,8 @@
 #include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmFindAction.h"
+#include "ui/u_frmInput.h"
+#include "ui/u_frmLabel.h"
 #include "ui/u_frmLog.h"
 #include "ui/u_frmRenderings.h"
 #include "ui/u_frmReport.h"
@@ -66,7 +68,8 @@ class MainWindowUse : public MainWindowTestBase {
   QList<int> MarkedLines(const QColor& background) const {
     QList<int> lines;
     for (const QTextEdit::ExtraSelection& s : w->CurrentEditor()->extraSelections())
-      if (s.format.background().color() == background) lines.append(s.cursor.blockNumber());
+      if (s.format.hasProperty(QTextFormat::BackgroundBrush) && s.format.background().color() == background)
+        lines.append(s.cursor.blockNumber());
     return lines;
   }
   QColor OptionColour(const char* key) const {
@@ -114,6 +117,87 @@ TEST_F(MainWindowUse, WrongLinesAreMarkedCountedAndReachedAtOnce) {
   Action("actValidate")->trigger();
   EXPECT_EQ(w->StatusText(), QStringLiteral("Deck valid"));
   EXPECT_TRUE(MarkedLines(OptionColour("color_err_back")).isEmpty());
+}
+
+// A misspelt label of linked data stops validation on its line: the line is
+// marked, the status line names it in place of the step that stopped, the
+// caret is there and F8 comes back to it.
+TEST_F(MainWindowUse, ALabelErrorIsMarkedAndReachedAsADirectiveErrorIs) {
+  w = MakeWindow();
+  WriteScript(QStringLiteral("names.csv"), QStringLiteral("Name\nAda\nBob\n"));
+  w->OpenDeck(WriteScript(QStringLiteral("label.voz"), QStringLiteral("CARDSIZE=2,3\n"
+                                                                      "LINK=names.csv\n"
+                                                                      "  TEXT=1,[Na],0,0,2,1\n"
+                                                                      "RECTANGLE=1,0,0,1,1,#FF0000\n")));
+  TScriptEditor* editor = w->CurrentEditor();
+  editor->GoToLine(0);
+  Action("actValidate")->trigger();
+  EXPECT_FALSE(w->CurrentDeck()->Validated);
+  EXPECT_EQ(MarkedLines(OptionColour("color_err_back")), QList<int>{2});
+  EXPECT_EQ(w->StatusText(), QStringLiteral("1 error: line 3"));
+  EXPECT_EQ(editor->CaretLine(), 2);
+  editor->GoToLine(0);
+  Action("actErrorNext")->trigger();
+  EXPECT_EQ(editor->CaretLine(), 2);
+}
+
+// A double click on an answer of the input dialog opens the label picker;
+// the label chosen there becomes the answer.
+TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
+  w = MakeWindow();
+  w->OpenDeck(WriteScript(QStringLiteral("input.voz"), QStringLiteral("CARDSIZE=2,3\n"
+                                                                      "INPUTTEXT=NAME,Your name,Bob\n"
+                                                                      "TEXT=1,[NAME],0,0,2,1\n")));
+  QStringList opened;
+  QString answer;
+  w->Host().SetModalHook([&](QDialog& dialog) {
+    if (auto* input = qobject_cast<TfrmInput*>(&dialog)) {
+      opened.append(input->windowTitle());
+      QLineEdit* edit = input->Row(0).Edit;
+      QTest::mouseDClick(edit, Qt::LeftButton);
+      answer = edit->text();
+      input->reject();
+    } else if (auto* picker = qobject_cast<TfrmLabel*>(&dialog)) {
+      opened.append(picker->windowTitle());
+      picker->Fill({QStringLiteral("[TITLE]")}, {QStringLiteral("Hello")}, true, true);
+      picker->List()->setCurrentRow(0);
+      picker->Insert();
+    }
+  });
+  Action("actValidate")->trigger();
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("Input data"), QStringLiteral("Insert label")}));
+  EXPECT_EQ(answer, QStringLiteral("[TITLE]"));
+  // Cancelled, the dialog leaves the status line saying so.
+  EXPECT_EQ(w->StatusText(), QStringLiteral("Input dialog canceled"));
+}
+
+// The find bar searches the tab it was opened in: another tab hides it.
+TEST_F(MainWindowUse, TheFindBarDoesNotFollowOtherTabs) {
+  w = MakeWindow();
+  w->ShowSearch();
+  EXPECT_TRUE(w->SearchBarShown());
+  w->AddTab();
+  EXPECT_FALSE(w->SearchBarShown());
+  w->ShowSearch();
+  w->Tabs()->setCurrentIndex(0);
+  EXPECT_FALSE(w->SearchBarShown());
+}
+
+// "Print to File" of the print dialog proposes the deck's folder, not the
+// home folder.
+TEST_F(MainWindowUse, PrintToFileProposesTheDecksFolder) {
+  w = MakeWindow();
+  w->OpenDeck(WriteScript(QStringLiteral("print.voz"), QStringLiteral("CARDS=1\n")));
+  QString proposed;
+  w->Host().SetModalHook([&](QDialog& dialog) {
+    // As shown: showing the dialog fills its fields from the printer again.
+    dialog.show();
+    QApplication::processEvents();
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+    dialog.hide();
+  });
+  Action("actPrintScript")->trigger();
+  EXPECT_EQ(proposed, folder + QStringLiteral("/print_script.pdf"));
 }
 
 // A new tab starts with an empty log; going back shows the first tab's
@@ -297,6 +381,9 @@ TEST_F(MainWindowUse, EditorContextMenuIsAnEditorsMenu) {
     const auto menu = menuOnLine(0, 3);
     const QStringList t = texts(menu.get());
     EXPECT_EQ(t.mid(0, editCommands.size()), editCommands);
+    // Separators are lines, not headings with a "-".
+    for (const QAction* a : menu->actions())
+      if (a->isSeparator()) EXPECT_EQ(a->text(), QString());
     EXPECT_TRUE(t.contains(QStringLiteral("Editor Help")));
     EXPECT_FALSE(t.contains(QStringLiteral("Edit Line with the Wizard")));
     EXPECT_EQ(t.last(), QStringLiteral("Insert Directive"));

@@ -67,8 +67,9 @@ class TEngine {
   // ---- Labels (engine/labels) ----
   // The label pass over the deck's working lines; step 0 is the first run,
   // 1 the second (which logs its errors and splits lines at the pilcrow).
-  // Returns the valid flag.
-  bool LabelPass(TDeck& deck, int step);
+  // Returns the valid flag. With a validation, the lines of the errors the
+  // second step reports are marked as that validation marks wrong lines.
+  bool LabelPass(TDeck& deck, int step, TValidation* run = nullptr);
   // Joins the values that run over several lines ("{" ... "}"); false when
   // one is not closed.
   bool JoinMultiLineValues(TDeck& deck, int step);

@@ -6,6 +6,7 @@
 
 class TDeck;
 class TEngine;
+class TValidation;
 
 // One run of the label pass over a deck's working lines, with the state its
 // steps share: the step (0 first, 1 second), the variants mark (set from the
@@ -16,7 +17,8 @@ class TEngine;
 // here; the engine's LabelPass makes one run and returns its result.
 class TLabelRun {
  public:
-  TLabelRun(TEngine& engine, TDeck& deck, int step);
+  // Without a validation, errors are only logged.
+  TLabelRun(TEngine& engine, TDeck& deck, int step, TValidation* validation = nullptr);
 
   // The whole pass; the engine's valid flag at the end.
   bool Run();
@@ -42,7 +44,8 @@ class TLabelRun {
   int Step() const { return step_; }
 
  private:
-  // A label error: logged in the second step, the valid flag cleared in both.
+  // A label error: logged (and its line marked) in the second step, the
+  // valid flag cleared in both.
   void LabelError(const QString& message);
   void ReplaceExpandedLines();
   void SplitAtPilcrow();
@@ -69,6 +72,8 @@ class TLabelRun {
   TEngine& engine_;
   TDeck& deck_;
   int step_;
+  TValidation* validation_;
+  int line_ = -1;  // the working line being handled
   QString currentKey_;
   bool stopped_ = false;  // a reference expanded without end: the expansion gave up
   // Resolved alias chains: name -> plain value, valid while the labels are

@@ -12,6 +12,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/labels/u_LabelRun.h"
+#include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -50,11 +51,11 @@ QString LineKey(const QString& text, const QString& origin) {
   return key;
 }
 
-bool TEngine::LabelPass(TDeck& deck, int step) {
+bool TEngine::LabelPass(TDeck& deck, int step, TValidation* validation) {
   // Pixel lengths count at the DPI above their line, here as in the checker,
   // which sets the DPI again line by line: the pass leaves it as it found it.
   const int dpi = deck.Geometry.Dpi;
-  TLabelRun run(*this, deck, step);
+  TLabelRun run(*this, deck, step, validation);
   const bool result = run.Run();
   deck.SetDpi(dpi);
   return result;
@@ -95,10 +96,16 @@ bool TEngine::JoinMultiLineValues(TDeck& deck, int step) {
 // ---------------------------------------------------------------------------
 // The run
 
-TLabelRun::TLabelRun(TEngine& engine, TDeck& deck, int step) : engine_(engine), deck_(deck), step_(step) {}
+TLabelRun::TLabelRun(TEngine& engine, TDeck& deck, int step, TValidation* validation)
+    : engine_(engine), deck_(deck), step_(step), validation_(validation) {}
 
 void TLabelRun::LabelError(const QString& message) {
-  if (step_ == 1) engine_.LogLine(message);
+  if (step_ == 1) {
+    if (validation_)
+      validation_->LabelLineError(message, line_);
+    else
+      engine_.LogLine(message);
+  }
   engine_.SetValid(false);
 }
 
@@ -216,6 +223,7 @@ bool TLabelRun::Run() {
     const QString line = deck_.Lines[h];
     const QString origin = deck_.LineReference(h);
     engine_.SetEngineText(deck_.LineOrigin(h));
+    line_ = h;
     if (Trim(line).isEmpty() || base.IsCommentLine(line)) continue;
     const QString lineKey = LineKey(line, origin);
 

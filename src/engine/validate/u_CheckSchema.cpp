@@ -290,7 +290,7 @@ void CheckBySchema(TDirectiveChecker& c) {
   const TCheckSchema* schema = SchemaOf(c.Dispatch);
   if (!schema) return;
   if (!schema->Counts.Accepts(c.Count())) {
-    c.WrongDirective();
+    c.WrongCount(schema->Counts.List());
     return;
   }
   RunRules(c, schema->Rules);

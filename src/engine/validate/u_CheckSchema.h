@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
@@ -36,6 +37,13 @@ class TCounts {
     return counts;
   }
   constexpr bool Accepts(int n) const { return n >= 0 && n < 32 && ((bits_ >> n) & 1u) != 0; }
+  // The accepted counts, ascending.
+  QList<int> List() const {
+    QList<int> counts;
+    for (int n = 0; n < 32; ++n)
+      if (Accepts(n)) counts.append(n);
+    return counts;
+  }
 
  private:
   static constexpr uint32_t Bit(int n) { return n >= 0 && n < 32 ? (1u << n) : 0u; }

@@ -117,9 +117,13 @@ class TDirectiveChecker {
   // "Wrong directive <" syntax "> : " and the whole line.
   void WrongDirective();
   // True when the count is one of `counts`; otherwise reports the
-  // wrong-directive error.
+  // wrong-directive error, followed by what the count lacks or has too many.
   bool CountIs(std::initializer_list<int> counts);
   bool CountBetween(int minimum, int maximum);
+  // The wrong-directive error of a line whose parameter count is not one of
+  // `accepted` (ascending), followed by what is wrong with it by name:
+  // "RECTANGLE: missing width, height, colour (parameters 4-6)".
+  void WrongCount(const QList<int>& accepted);
 
   void Error(const QString& message);    // ValidationError on the line
   void Warning(const QString& message);  // ValidationWarning on the line

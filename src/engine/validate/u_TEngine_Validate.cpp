@@ -211,6 +211,7 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   if (log_) log_->Clear();
   deck.SetBuildAfterValidate(false);
   deck.LoadLines(script);
+  run.ScriptLines = deck.Lines.ToQStringList();
   ReadCommentSettings();
   SeedRandom(*this);
   ui.HidePlaceholders();

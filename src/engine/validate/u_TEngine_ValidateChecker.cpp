@@ -4,8 +4,8 @@
 // line fixes the deck size, the card count and the build range.
 
 #include <QtMath>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "deck/u_DeckExtras.h"
@@ -17,6 +17,7 @@
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
+#include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_FontCatalog.h"
@@ -490,14 +491,61 @@ void TDirectiveChecker::WrongDirective() {
 bool TDirectiveChecker::CountIs(std::initializer_list<int> counts) {
   for (int n : counts)
     if (Count() == n) return true;
-  WrongDirective();
+  QList<int> accepted(counts);
+  std::sort(accepted.begin(), accepted.end());
+  WrongCount(accepted);
   return false;
 }
 
 bool TDirectiveChecker::CountBetween(int minimum, int maximum) {
   if (Count() >= minimum && Count() <= maximum) return true;
-  WrongDirective();
+  QList<int> accepted;
+  for (int n = minimum; n <= maximum; ++n) accepted.append(n);
+  WrongCount(accepted);
   return false;
+}
+
+namespace {
+
+// "parameter 4" or "parameters 4-6".
+QString ParameterNumbers(int first, int last) {
+  return first == last ? QStringLiteral("parameter %1").arg(first)
+                       : QStringLiteral("parameters %1-%2").arg(first).arg(last);
+}
+
+// The names of the directive's parameters first..last (1-based), as its
+// syntax line writes them (a slot may name several, "pos x, pos y"); a
+// parameter past them by its number.
+QString ParameterNames(int row, int first, int last) {
+  QStringList all;
+  for (int s = 0; s < KeywordSlotCount(row); ++s)
+    // The syntax quotes the names of text parameters; the list does not.
+    for (const QString& name :
+         VocabText(ParaDefaultRow(KeywordRow(row).Params[s]).Description).split(QStringLiteral(", ")))
+      all.append(QString(name).remove(u'"').trimmed());
+  QStringList names;
+  for (int p = first; p <= last; ++p) names.append(all.value(p - 1, QStringLiteral("parameter %1").arg(p)));
+  return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void TDirectiveChecker::WrongCount(const QList<int>& accepted) {
+  QString why;
+  const int n = Count();
+  const QString key = UpperCase(Keyword);
+  if (!accepted.isEmpty() && n < accepted.first()) {
+    why = key + QStringLiteral(": missing ") + ParameterNames(IndexOfKeywordName(key), n + 1, accepted.first()) +
+          QStringLiteral(" (") + ParameterNumbers(n + 1, accepted.first()) + u')';
+  } else if (!accepted.isEmpty() && n > accepted.last()) {
+    why = key + QStringLiteral(": %1 parameters, at most %2").arg(n).arg(accepted.last());
+  } else {
+    QStringList counts;
+    for (int c : accepted) counts.append(QString::number(c));
+    why = key + QStringLiteral(": %1 parameters, only %2 are accepted").arg(n).arg(counts.join(u'/'));
+  }
+  // The syntax line comes first, as ever; what is wrong with the line follows it.
+  Error(WrongDirectiveMessage(Syntax()) + Text + QStringLiteral(" \u2014 ") + why);
 }
 
 void TDirectiveChecker::Error(const QString& message) {

@@ -241,6 +241,8 @@ bool TEngine::ValidateInputs(TValidation& run) {
   const TInputAnswers answers = host.AskInputs(request);
   if (!answers.Confirmed) {
     run.Add(QStringLiteral("Input dialog canceled"));
+    // The status line ends on why validation stopped, not on its last step.
+    run.SetStatus(QStringLiteral("Input dialog canceled"));
     return false;
   }
   // Without a person to answer, the rows keep their answers and the answers
@@ -277,7 +279,7 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
     return false;
   };
   if (!JoinMultiLineValues(deck, step - 1)) return failed(QStringLiteral("Invalid multi-line, validation aborted"));
-  if (!LabelPass(deck, step - 1)) return failed(QStringLiteral("Invalid labels, validation aborted"));
+  if (!LabelPass(deck, step - 1, &run)) return failed(QStringLiteral("Invalid labels, validation aborted"));
   if (!DMBase().NoShowScript) {
     const QList<TFrameVariant> variants = deck.Frames.Variants();
     for (int i = 0; i < deck.Lines.Count(); ++i) {

@@ -8,6 +8,7 @@
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
+#include "foundation/u_Function_String.h"
 #include "foundation/u_TLog.h"
 
 TValidation::TValidation(TEngine& engine, TDeck& deck) : Engine(engine), Deck(deck) {}
@@ -62,6 +63,18 @@ void TValidation::ValidationFail(const QString& message, int line) {
   if (!Valid()) return;
   LogAndMark(message, line, false);
   SetValid(false);
+}
+
+void TValidation::LabelLineError(const QString& message, int line) {
+  const int first = FirstErrorLine;
+  LogAndMark(message, line, false);
+  SetValid(false);
+  const int scriptLine = FirstErrorLine;
+  if (first >= 0) FirstErrorLine = first;
+  // The editor marks the lines whose text, leading blanks removed, is listed;
+  // the working line has been rewritten by now, the script line has not.
+  if (line >= 0 && line < Deck.Lines.Count() && scriptLine >= 0 && scriptLine < ScriptLines.size())
+    Deck.ErrorLines.Add(TrimLeft(ScriptLines[scriptLine]));
 }
 
 void TValidation::ReportLineError(const QString& message, int line, bool commentOut) {

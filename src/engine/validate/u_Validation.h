@@ -106,6 +106,7 @@ class TValidation {
   QStringList SheetFilesToCreate;
   QStringList SheetNamesToCreate;  // parallel to SheetFilesToCreate
   QString Scratch;  // the prescan leaves the COMMENT character here
+  QStringList ScriptLines;  // the script as validation received it, by editor line
   int Stage = kStagePrescan;
 
   bool Valid() const;
@@ -122,6 +123,10 @@ class TValidation {
   // error lines and, with commentOut, disabled in the working copy.
   void ReportLineError(const QString& message, int line, bool commentOut);
   void ValidationWarning(const QString& message, int line) { ReportLineError(message, line, false); }
+  // A label error on a working line: logged with the line's origin, and the
+  // script line it came from marked as wrong, as directive errors are (the
+  // first one is where the editor goes). The deck is invalid after it.
+  void LabelLineError(const QString& message, int line);
   void ValidationError(const QString& message, int line) { ReportLineError(message, line, true); }
 
   // Messages without a line reference.

@@ -75,8 +75,22 @@ class ValidateTest : public ::testing::Test {
     engine.SetLinkPass(nullptr);
   }
 
-  // Validates the script; the lines the log shows afterwards.
+  // Validates the script; the lines the log shows afterwards. A wrong
+  // count's message is followed by what the line lacks or has too many
+  // (" \u2014 RECTANGLE: missing ..."): left out here, so that the checks'
+  // tables pin the wrong-directive message; WrongCounts pins the rest.
   QStringList Validate(const QString& script) {
+    QStringList lines = ValidateWhole(script);
+    for (QString& line : lines) {
+      const qsizetype why =
+          line.startsWith(QStringLiteral("Wrong directive <")) || line.contains(QStringLiteral(": Wrong directive <"))
+              ? line.lastIndexOf(QStringLiteral(" \u2014 "))
+              : -1;
+      if (why >= 0) line.truncate(why);
+    }
+    return lines;
+  }
+  QStringList ValidateWhole(const QString& script) {
     engine.ValidateDeck(*deck, script);
     return shown.Lines();
   }

@@ -104,6 +104,29 @@ TEST_F(ValidateTest, KeywordsThatAreNoDirectiveNeedAnEqualsSign) {
   }
 }
 
+// A wrong count is followed by what the line lacks, by name and number,
+// or by how many parameters it has too many.
+TEST_F(ValidateTest, WrongCountsSayWhatIsMissingOrTooMany) {
+  const struct {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {"RECTANGLE=1-3,1,1", "RECTANGLE: missing width, height, html color | html gradient (parameters 4-6)"},
+      {"CANVASSIZE=5", "CANVASSIZE: missing height (parameter 2)"},
+      {"RANGE=1,2", "RANGE: 2 parameters, at most 1"},
+      {"DUPLEX=1", "DUPLEX: missing range (parameter 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QStringList log = ValidateWhole(QStringLiteral("CARDS=3\n") + QString::fromLatin1(c.line));
+    const QString wrong = QStringLiteral("2: Wrong directive <") +
+                          KeywordSyntax(IndexOfKeywordName(QString::fromLatin1(c.line).section(u'=', 0, 0))) +
+                          QStringLiteral("> : ") + QString::fromLatin1(c.line) + QStringLiteral(" \u2014 ") +
+                          QString::fromLatin1(c.why);
+    EXPECT_TRUE(log.contains(wrong)) << log.join(u'\n').toStdString();
+  }
+}
+
 TEST_F(ValidateTest, ForAndNextChecks) {
   struct Case {
     QStringList script;

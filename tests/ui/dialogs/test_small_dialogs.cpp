@@ -144,6 +144,16 @@ TEST(Placeholders, CreateSelectAndKeepWhatCannotBeWritten) {
   w.SelectImage();
   EXPECT_TRUE(QFile::exists(jpg));
   EXPECT_FALSE(w.Entries().contains(jpg));
+  EXPECT_TRUE(messages.isEmpty());
+  // A copy that cannot be made keeps the entry and says why.
+  const QString nowhere = dir + "/nowhere/e.jpg";
+  w.Add(nowhere);
+  w.List()->setCurrentRow(int(w.Entries().indexOf(nowhere)));
+  w.SelectImage();
+  EXPECT_TRUE(w.Entries().contains(nowhere));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("does not exist"))) << messages[0].toStdString();
+  messages.clear();
   // "All" writes what it can from the last entry up and keeps the SVG with a reason.
   w.CreateAll();
   EXPECT_EQ(QImage(png).size(), QSize(300, 300));
