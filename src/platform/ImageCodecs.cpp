@@ -25,8 +25,12 @@ bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
   return true;
 }
 
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
-  if (!OutputRefusal(file).isEmpty()) return false;
+bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal) {
+  const QString why = OutputRefusal(file);
+  if (!why.isEmpty()) {
+    if (refusal) *refusal = why;
+    return false;
+  }
   QSaveFile f(file);
   // Unbuffered, so that a write cut short (a full disk, a file size limit)
   // shows in its count here instead of vanishing in a buffer flushed later.
