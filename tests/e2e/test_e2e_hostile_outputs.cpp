@@ -4,7 +4,9 @@
 // validation writes nothing, and copies of the program stay few and end.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/xattr.h>
 
@@ -488,6 +490,64 @@ TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextB
     EXPECT_EQ(TempEntriesOf(dead.toLongLong()), QStringList());
     EXPECT_EQ(TempEntriesOf(live.toLongLong()), QStringList{QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf")});
     QFile::remove(temp + QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf"));
+  }
+}
+
+// What ended runs left (a folder of cards their copies made, a part of a
+// PDF with its pictures put in, a count of copies) goes with the next build
+// into the folder, whatever road the build takes: a run that writes no
+// file, one that writes card pictures, one that writes a PDF. A work file
+// whose number is now another program's goes too; those of a live run stay.
+TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted(10000));
+  const auto stopOther = qScopeGuard([&] {
+    other.kill();
+    other.waitForFinished(10000);
+  });
+  const QString dead = QString::number(EndedProcessId());
+  const QString notOurs = QString::number(other.processId());
+  const QString live = QString::number(QCoreApplication::applicationPid());
+  const QString temp = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid()) + u'/';
+  const char* const roads[] = {"/EXEC", "/CREATEPNG", "/CREATEPDF"};
+  for (const char* road : roads) {
+    SCOPED_TRACE(road);
+    const QString folder =
+        plyvane::test::FreshScratchFolder(QStringLiteral("leftovers_") + QString::fromLatin1(road).mid(1));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard("")));
+    const QStringList gone = {
+        QStringLiteral(".plyvane-cards.p") + dead + QStringLiteral(".AbCdEf"),
+        QStringLiteral(".deck.pdf.p") + dead + QStringLiteral(".AbCdEf.part.jpeg"),
+        QStringLiteral(".deck.pdf.p") + notOurs + QStringLiteral(".AbCdEf.part"),
+    };
+    const QStringList kept = {
+        QStringLiteral(".plyvane-cards.p") + live + QStringLiteral(".AbCdEf"),
+        QStringLiteral(".deck.pdf.p") + live + QStringLiteral(".AbCdEf.part"),
+    };
+    for (const QString& name : gone + kept) {
+      if (name.startsWith(QLatin1String(".plyvane-cards"))) {
+        ASSERT_TRUE(QDir().mkpath(folder + u'/' + name));
+        ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + name + QStringLiteral("/card_1.png"), "x"));
+      } else {
+        ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + name, "x"));
+      }
+    }
+    // Older than the live process that now has its number: another run's.
+    const QString older = QStringLiteral(".older.pdf.p") + live + QStringLiteral(".AbCdEf.part");
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + older, "x"));
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + older).constData(), longAgo, 0), 0);
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("copies-") + dead));
+    ASSERT_TRUE(plyvane::test::WriteBytes(temp + QStringLiteral("copies-") + live, "3"));
+    EXPECT_EQ(RunCase(script, QString::fromLatin1(road)).exitCode, 0);
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : gone + QStringList{older}) EXPECT_FALSE(left.contains(name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("copies-") + dead));
+    EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("copies-") + live));
+    QFile::remove(temp + QStringLiteral("copies-") + live);
   }
 }
 
