@@ -12,6 +12,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
+#include "foundation/u_StrCase.h"
 
 namespace {
 
@@ -98,6 +99,19 @@ QStringList NamedFiles(const TFileRole& role, const QString& keyword, const QStr
   return names;
 }
 
+// The directives of both tables.
+const QSet<QString>& DirectiveNames() {
+  static const QSet<QString> names = [] {
+    QSet<QString> all;
+    for (const std::span<const TFileRole> table :
+         {std::span<const TFileRole>(kReaders), std::span<const TFileRole>(kWriters)})
+      for (const TFileRole& role : table)
+        if (!role.Function) all.insert(QLatin1String(role.Name));
+    return all;
+  }();
+  return names;
+}
+
 // The file a name stands for, as a key to compare reads and writes by.
 QString FileKey(const TDeck& deck, const QString& name) {
   return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
@@ -120,6 +134,9 @@ void NoteScriptReads(const TDeck& deck) {
   QSet<QString> written;
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
+    // Most lines of a long script are neither: one look at the keyword.
+    const bool calls = line.contains(u'(');
+    if (!calls && !DirectiveNames().contains(UpperCase(line.section(u'=', 0, 0).trimmed()))) continue;
     if (base.IsCommentLine(line)) continue;
     const TScriptLine split = SplitScriptLineUpper(line);
     for (const TFileRole& role : kReaders) {
