@@ -379,6 +379,32 @@ TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
   }
 }
 
+// The outputs the command line asks for are writers too: none writes over a
+// file the deck reads, whatever it holds.
+TEST(E2eHostileOutputs, NoCommandLineOutputOverwritesAFileTheDeckReads) {
+  const struct {
+    const char* output;
+    const char* file;  // what the output writes for deck.voz
+  } cases[] = {
+      {"/CREATEPNG", "deck_1.png"},  {"/CREATEJPG", "deck_1.jpg"}, {"/CREATEBMP", "deck_1.bmp"},
+      {"/CREATETIF", "deck_1.tiff"}, {"/CREATEPDF", "deck.pdf"},   {"/CREATEGIFA", "deck.gif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const QString folder =
+        plyvane::test::FreshScratchFolder(QStringLiteral("cli_read_") + QString::fromLatin1(c.output).mid(1));
+    const QString kept = folder + u'/' + QLatin1String(c.file);
+    ASSERT_TRUE(plyvane::test::WriteBytes(kept, "<p>read by the deck</p>"));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard("HTMLFILE=1," + QByteArray(c.file) + ",0,0,2,2\n")));
+    const ProgramRun run = RunCase(script, QString::fromLatin1(c.output));
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.file) + QStringLiteral("> is the script or a file it reads")))
+        << run.stdErr.toStdString();
+    EXPECT_EQ(ReadBytes(kept), QByteArray("<p>read by the deck</p>"));
+  }
+}
+
 TEST(E2eHostileOutputs, APdfTheBuildWroteIsMergedAndGivenFieldsAfterwards) {
   // The outputs follow one another: what one wrote, a later one reads.
   const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/pdf_pipeline");
