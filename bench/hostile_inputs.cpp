@@ -12,7 +12,7 @@
 //   20,000 cards of a line whose range is written out, and of one whose
 //     range is held in a label ([x]=RANGEREP(1-n,2)): a card reads a range
 //     of 40,000 items
-//   FRAMEMELD of 40,000 frames named one by one
+//   FRAMEMELD of 40,000 frames (against 10,000), and their definitions alone
 //   FRAMETRANS of 40,000 frames with a root (each new frame is named after
 //     the frame found at the old one's place)
 //   FRAMEIMAGE over 40,000 frames
@@ -45,6 +45,7 @@ struct TCase {
   int full;  // the full size
   // Runs the case at size n; false when it did not end as expected.
   std::function<bool(int n)> run;
+  int smaller = 0;  // the size it is compared at; 0: a tenth of the full size
 };
 
 double Seconds(const std::function<bool(int)>& run, int n, bool& ok) {
@@ -165,12 +166,16 @@ int main(int argc, char** argv) {
                              QStringLiteral("[x]=RANGEREP(1-%1,2)\nRECTANGLE=[x],0,0,1,1,#000000\n").arg(n),
                          1, true);
        }},
+      // A value holds at most 1,000 frame references: the frames are named
+      // by one mask.
       {"FRAMEMELD (frames)", 40000,
        [&](int n) {
-         QString meld = QStringLiteral("[m]=FRAMEMELD(");
-         for (int i = 0; i < n; ++i) meld += (i ? QStringLiteral(",<f%1>") : QStringLiteral("<f%1>")).arg(i + 1);
-         return Validate(folder, QStringLiteral("CARDS=1\n") + card + FrameLines(n) + meld + QStringLiteral(")\n"), 1);
-       }},
+         return Validate(folder,
+                         QStringLiteral("CARDS=1\n") + card + FrameLines(n) + QStringLiteral("[m]=FRAMEMELD(f*)\n"), 1);
+       },
+       10000},
+      {"frames alone, to compare (frames)", 40000,
+       [&](int n) { return Validate(folder, QStringLiteral("CARDS=1\n") + card + FrameLines(n), 1); }, 10000},
       {"FRAMETRANS with a root (frames)", 40000,
        [&](int n) {
          return Validate(
@@ -187,16 +192,18 @@ int main(int argc, char** argv) {
        }},
   };
 
-  std::printf("hostile_inputs: seconds at a tenth of the size and at the full size (linear: ratio near 10)\n");
+  std::printf("hostile_inputs: seconds at a smaller size and at the full size (linear: the ratio of the sizes)\n");
   int failures = 0;
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   for (const TCase& c : cases) {
     if (!QString::fromLatin1(c.name).contains(only)) continue;
     bool okSmall = false, okFull = false;
-    const double small = Seconds(c.run, c.full / 10, okSmall);
+    const int smaller = c.smaller > 0 ? c.smaller : c.full / 10;
+    const double small = Seconds(c.run, smaller, okSmall);
     const double full = Seconds(c.run, c.full, okFull);
-    std::printf("  %-40s %8d: %7.3f s   %8d: %7.3f s   ratio %5.1f%s\n", c.name, c.full / 10, small, c.full, full,
-                small > 0 ? full / small : 0.0, okSmall && okFull ? "" : "   UNEXPECTED RESULT");
+    std::printf("  %-40s %8d: %7.3f s   %8d: %7.3f s   ratio %5.1f (linear %.0f)%s\n", c.name, smaller, small, c.full,
+                full, small > 0 ? full / small : 0.0, double(c.full) / smaller,
+                okSmall && okFull ? "" : "   UNEXPECTED RESULT");
     if (!okSmall || !okFull) ++failures;
   }
   return failures == 0 ? 0 : 1;

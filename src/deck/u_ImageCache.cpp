@@ -1,16 +1,15 @@
 #include "deck/u_ImageCache.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 
 #include "foundation/u_Function_Files.h"
+#include "foundation/u_Paths.h"
 
 bool TCacheImg::IsStale() const {
   if (fileName_.isEmpty()) return false;
-  const QFileInfo info(fileName_);
-  return !info.exists() || info.lastModified() != fileDate_ || info.size() != fileSize_;
+  const QString state = FileStateText(fileName_);
+  return state.isEmpty() || state != fileState_;
 }
 
 qint64 TCacheImg::ByteSize() const {
@@ -56,15 +55,10 @@ qint64 PixelBytes(const QImage& image) {
 }
 
 // The key of what was made from a file in the state it is in now; empty
-// when there is no such file. The time in nanoseconds since the epoch, read
-// from the file system as it is: the same instant whatever the locale or
-// time zone says (and no time zone to look up, for a picture drawn on every
-// card of a large deck).
+// when there is no such file.
 QString FileStateKey(const QString& kind, const QString& path) {
-  struct stat info {};
-  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return QString();
-  const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return kind + u'|' + QString::number(qint64(info.st_size)) + u'|' + QString::number(modified) + u'|' + path;
+  const QString state = FileStateText(path);
+  return state.isEmpty() ? QString() : kind + u'|' + state + u'|' + path;
 }
 
 // Facts kept at most: a build that looks into more files starts again.

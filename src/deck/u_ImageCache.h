@@ -18,12 +18,10 @@
 // file name is never found stale.
 class TCacheImg : public TObject {
  public:
-  TCacheImg(const QString& fileName, const QDateTime& fileDate, qint64 fileSize)
-      : fileName_(fileName), fileDate_(fileDate), fileSize_(fileSize) {}
+  // `fileState`: FileStateText of the file when it was decoded.
+  TCacheImg(const QString& fileName, const QString& fileState) : fileName_(fileName), fileState_(fileState) {}
 
   const QString& FileName() const { return fileName_; }
-  const QDateTime& FileDate() const { return fileDate_; }
-  qint64 FileSize() const { return fileSize_; }
 
   // A 24-bit picture (Format_RGB32) or a 32-bit one; an entry holds either.
   const QImage& Bitmap24() const { return bitmap24_; }
@@ -41,8 +39,7 @@ class TCacheImg : public TObject {
 
  private:
   QString fileName_;
-  QDateTime fileDate_;
-  qint64 fileSize_;
+  QString fileState_;
   QImage bitmap24_;
   Bitmap32 bitmap32_;
 };

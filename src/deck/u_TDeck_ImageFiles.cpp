@@ -50,12 +50,9 @@ constexpr TPlaceholderColors kPlaceholderColors[28] = {
 const QString kMBytes = QStringLiteral(" MBytes");
 constexpr double kBytesPerMByte = 1048576.0;
 
-// The state of a file a cache key is made of. The time has milliseconds and
-// the size is added, so that a file rewritten within the same second is
-// still told apart.
-QString CacheKey(const char* kind, const QString& path, const QFileInfo& info) {
-  return QLatin1String(kind) + path + QLatin1Char('|') + info.lastModified().toString(Qt::ISODateWithMs) +
-         QLatin1Char('|') + QString::number(info.size());
+// The key of a file's picture in the state the file is in now.
+QString CacheKey(const char* kind, const QString& path, const QString& state) {
+  return QLatin1String(kind) + path + QLatin1Char('|') + state;
 }
 
 }  // namespace
@@ -162,15 +159,15 @@ QString TDeck::UsedFilesText() const {
 
 QImage TDeck::LoadCachedBitmap(const QString& file, bool alternativeJpeg, TJpegColorSpace colorSpace) {
   const QString path = ResolveFileName(WorkFolder, file);
-  const QFileInfo info(path);
-  const QString key = CacheKey("std", path, info);
+  const QString state = FileStateText(path);
+  const QString key = CacheKey("std", path, state);
   const int known = ImageCache.IndexOf(key);
   if (known >= 0) return static_cast<const TCacheImg*>(ImageCache.Objects(known))->Bitmap24();
   const QImage image = LoadBitmapFile(path, alternativeJpeg, colorSpace);
   // A file that cannot be read now may be readable at the next card (a
   // download or copy still running): failures are not kept.
   if (image.isNull()) return image;
-  auto* entry = new TCacheImg(path, info.lastModified(), info.size());
+  auto* entry = new TCacheImg(path, state);
   entry->SetBitmap24(image);
   ImageCache.AddObject(key, entry);
   return image;
@@ -178,13 +175,13 @@ QImage TDeck::LoadCachedBitmap(const QString& file, bool alternativeJpeg, TJpegC
 
 Bitmap32 TDeck::LoadCachedBitmap32(const QString& file, bool& alphaUsed, bool& paletteImage) {
   const QString path = ResolveFileName(WorkFolder, file);
-  const QFileInfo info(path);
-  const QString key = CacheKey("b32", path, info);
+  const QString state = FileStateText(path);
+  const QString key = CacheKey("b32", path, state);
   const int known = ImageCache.IndexOf(key);
   if (known >= 0) return static_cast<const TCacheImg*>(ImageCache.Objects(known))->Bitmap();
   const Bitmap32 bitmap = LoadBitmap32File(path, alphaUsed, paletteImage);
   if (bitmap.IsEmpty()) return bitmap;
-  auto* entry = new TCacheImg(path, info.lastModified(), info.size());
+  auto* entry = new TCacheImg(path, state);
   entry->SetBitmap32(bitmap);
   ImageCache.AddObject(key, entry);
   return bitmap;

@@ -90,11 +90,27 @@ QString TempFolder() {
     QMutexLocker hold(&swept);
     if (!sweptFolders.contains(folder)) {
       sweptFolders.insert(folder);
-      static const QRegularExpression owned(QStringLiteral("\\.p(\\d+)\\."));
-      RemoveOrphanedEntries(folder, owned);
+      RemoveOrphanedTempEntries(folder);
     }
   }
   return folder + QLatin1Char('/');
+}
+
+void RemoveOrphanedTempEntries(const QString& folder) {
+  static const QRegularExpression owned(QStringLiteral("\\.p(\\d+)\\."));
+  // The count of copies a build started, named after the build's process.
+  static const QRegularExpression copies(QStringLiteral("^copies-(\\d+)$"));
+  RemoveOrphanedEntries(folder, owned);
+  RemoveOrphanedEntries(folder, copies);
+}
+
+void RemoveOrphanedWorkFiles(const QString& folder) {
+  // ".name.p<pid>.XXXXXX" (a folder of cards a build's copies made), with
+  // ".part" (an output being written) and the ending of a step of its own
+  // (".part.jpeg": the PDF with its pictures put in).
+  static const QRegularExpression owned(
+      QStringLiteral("^\\..+\\.p(\\d+)\\.[A-Za-z0-9]{6}(\\.part(\\.[A-Za-z0-9]+)?)?$"));
+  RemoveOrphanedEntries(folder, owned);
 }
 
 QString OwnerTag() {
@@ -110,6 +126,62 @@ bool ProcessAlive(qint64 pid) {
   return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+namespace {
+
+// When the process started, in seconds since the epoch; -1 when unknown.
+qint64 ProcessStartTime(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  // The name in brackets may hold blanks: the fields count from its end.
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0) return -1;
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  // Field 22 of the line, the start in clock ticks after the boot, is the
+  // 20th after the name.
+  bool ok = false;
+  const qint64 ticks = fields.size() > 19 ? fields[19].toLongLong(&ok) : 0;
+  if (!ok) return -1;
+  QFile system(QStringLiteral("/proc/stat"));
+  if (!system.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& row : system.readAll().split('\n')) {
+    if (!row.startsWith("btime ")) continue;
+    const qint64 boot = row.mid(6).trimmed().toLongLong(&ok);
+    return ok ? boot + ticks / std::max(1L, ::sysconf(_SC_CLK_TCK)) : -1;
+  }
+  return -1;
+}
+
+// False when the process is no program of Plyvane's (its program file is
+// known and named otherwise); true when it is one or cannot be told. The
+// project's tests, benchmarks and fuzz targets run the same code and make
+// the same work files.
+bool IsPlyvaneProcess(qint64 pid) {
+  const QString program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+  if (program.isEmpty()) return true;
+  QString name = QFileInfo(program).fileName();
+  name.remove(QStringLiteral(" (deleted)"));
+  if (name == ExeBaseName()) return true;
+  for (const char* prefix : {"plyvane", "tests_", "bench_", "fuzz_"})
+    if (LowerCase(name).startsWith(QLatin1String(prefix))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool OwnerAlive(qint64 pid, const QString& entry) {
+  if (pid == ::getpid()) return true;
+  if (!ProcessAlive(pid)) return false;
+  if (!IsPlyvaneProcess(pid)) return false;
+  // A process that started after the entry last changed did not make it:
+  // its number was given again after the maker ended.
+  struct stat st {};
+  const qint64 started = ProcessStartTime(pid);
+  if (started >= 0 && ::lstat(QFile::encodeName(entry).constData(), &st) == 0 && started > qint64(st.st_mtime) + 1)
+    return false;
+  return true;
+}
+
 void RemoveOrphanedEntries(const QString& folder, const QRegularExpression& owned) {
   if (folder.isEmpty()) return;
   QDir dir(folder);
@@ -120,8 +192,8 @@ void RemoveOrphanedEntries(const QString& folder, const QRegularExpression& owne
     if (!m.hasMatch()) continue;
     bool number = false;
     const qint64 pid = m.captured(1).toLongLong(&number);
-    if (!number || pid == ::getpid() || ProcessAlive(pid)) continue;
     const QString path = dir.filePath(name);
+    if (!number || OwnerAlive(pid, path)) continue;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::getuid()) continue;
     if (S_ISDIR(st.st_mode))

@@ -31,10 +31,25 @@ QString OwnerTag();
 QString OwnedTempTemplate(const QString& folder, const QString& prefix);
 // True while a process of this id exists (another user's too).
 bool ProcessAlive(qint64 pid);
+// True while the process that made `entry` (a file or folder whose name
+// carries `pid`) may still be running: this process, or a Plyvane program of
+// that number that started before the entry last changed. A number given
+// again to another program, or to a Plyvane run started since, is not the
+// maker's.
+bool OwnerAlive(qint64 pid, const QString& entry);
 // Removes the entries of `folder` (files and whole folders) whose names
 // `owned` matches, with the owner's process id as its first capture, when
-// the entry is this user's and that process has ended.
+// the entry is this user's and its maker has ended (OwnerAlive).
 void RemoveOrphanedEntries(const QString& folder, const QRegularExpression& owned);
+// Removes from `folder` what builds that have ended left beside their
+// outputs: hidden parts of files (".name.p<pid>.XXXXXX.part") and folders of
+// cards their copies made (".plyvane-cards.p<pid>.XXXXXX"). Every build does
+// this in the folders it writes into, whatever road it takes.
+void RemoveOrphanedWorkFiles(const QString& folder);
+// The same in the program's temporary folder `folder`: the work files of
+// ended runs (".p<pid>." in their names) and their counts of copies
+// ("copies-<pid>").
+void RemoveOrphanedTempEntries(const QString& folder);
 
 // SIGINT, SIGTERM and SIGHUP in a run without a window: the handler only
 // notes the signal; the build stops at its next card and unwinds, its

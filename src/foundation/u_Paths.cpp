@@ -1,6 +1,9 @@
 #include "u_Paths.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "u_StrCase.h"
@@ -79,4 +82,12 @@ QString ChangeFileExt(const QString& path, const QString& ext) {
 QString IncludeTrailingSlash(const QString& folder) {
   if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
   return folder + QLatin1Char('/');
+}
+
+QString FileStateText(const QString& path) {
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return QString();
+  auto nanoseconds = [](const timespec& t) { return QString::number(qint64(t.tv_sec) * 1000000000 + t.tv_nsec); };
+  return QString::number(qint64(info.st_size)) + u'|' + nanoseconds(info.st_mtim) + u'|' + nanoseconds(info.st_ctim) +
+         u'|' + QString::number(quint64(info.st_dev)) + u':' + QString::number(quint64(info.st_ino));
 }

@@ -28,3 +28,11 @@ QString ExtractFilePath(const QString& path);  // with its trailing separator
 QString ExtractFileExt(const QString& path);   // with its dot, or empty
 QString ChangeFileExt(const QString& path, const QString& ext);
 QString IncludeTrailingSlash(const QString& folder);
+
+// The state of a file as what was made from it is known by: its size, its
+// modification time, its change time and its device and inode, in one text
+// ("" when there is no such file). A file rewritten with its old size and
+// modification time put back (cp -p, tar x, a checkout) still differs: the
+// system sets the change time and no user can set it back, and a file
+// replaced by a rename is another inode.
+QString FileStateText(const QString& path);

@@ -122,9 +122,12 @@ QString ReadFileRefusal(const QString& file) {
 }  // namespace
 
 void BeginRunFiles(const QString& script, const QString& outputFolder) {
-  // The first run of the process clears what killed runs left in the
-  // temporary folder.
-  TempFolder();
+  // What runs that have ended (killed) left in the temporary folder and
+  // beside the outputs goes before this run writes anything, whichever
+  // road the run takes; what live runs are making stays.
+  RemoveOrphanedTempEntries(TempFolder());
+  if (!script.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(script).absolutePath());
+  if (!outputFolder.isEmpty()) RemoveOrphanedWorkFiles(outputFolder);
   const bool downloaded = IsDownloadedScript(script);
   {
     QMutexLocker hold(&Run().Lock);

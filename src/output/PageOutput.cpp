@@ -25,10 +25,13 @@
 
 #include "foundation/u_Function_Convert.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_RunFiles.h"
 #include "platform/FinishedFile.h"
 #include "u_PdfPartsWriter.h"
 
 QString UnableToCreatePdf(const QString& file) {
+  // A file the run reads is not written over: that is the reason then.
+  if (const QString refusal = ReadInputRefusal(file); !refusal.isEmpty()) return refusal;
   return QStringLiteral("Unable to create <") + file + QStringLiteral(">\n") +
          QStringLiteral("Please check if the file is already open in your PDF Viewer");
 }

@@ -31,8 +31,7 @@ void RemoveOrphanedParts(const QString& folder) {
     if (sweptFolders.contains(folder)) return;
     sweptFolders.insert(folder);
   }
-  static const QRegularExpression part(QStringLiteral("^\\..+\\.p(\\d+)\\.[A-Za-z0-9]{6}(\\.part)?$"));
-  RemoveOrphanedEntries(folder, part);
+  RemoveOrphanedWorkFiles(folder);
 }
 
 // A temporary file beside `target`, so that the final rename stays on one

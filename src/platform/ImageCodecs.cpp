@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "foundation/u_AppServices.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "platform/ImageCodecs_p.h"
@@ -25,8 +26,12 @@ bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes) {
   return true;
 }
 
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
-  if (!OutputRefusal(file).isEmpty()) return false;
+bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal) {
+  const QString why = OutputRefusal(file);
+  if (!why.isEmpty()) {
+    if (refusal) *refusal = why;
+    return false;
+  }
   QSaveFile f(file);
   // Unbuffered, so that a write cut short (a full disk, a file size limit)
   // shows in its count here instead of vanishing in a buffer flushed later.
@@ -39,7 +44,13 @@ bool WriteFileAtomic(const QString& file, const QByteArray& bytes) {
 }
 
 QString PartFileName(const QString& file) {
-  return file + QStringLiteral(".part%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  // Hidden and marked with this process, as TempFileBeside names its files:
+  // the part of a killed run goes with the next build into the folder.
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString tag;
+  for (int i = 0; i < 6; ++i) tag += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+  const QFileInfo info(file);
+  return info.path() + QStringLiteral("/.") + info.fileName() + OwnerTag() + tag + QStringLiteral(".part");
 }
 
 bool CommitFile(const QString& partFile, const QString& file) {

@@ -586,8 +586,8 @@ bool SaveAnimatedGif(int count, const std::function<QImage(int)>& frame, const Q
     if (error) *error = why;
     return false;
   }
-  if (!WriteFileAtomic(file, out)) {
-    if (error) *error = QStringLiteral("Unable to create file '%1'").arg(file);
+  if (QString refusal; !WriteFileAtomic(file, out, &refusal)) {
+    if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }
   return true;

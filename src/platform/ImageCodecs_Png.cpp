@@ -456,8 +456,8 @@ bool EncodePng(const QImage& image, const TPngWriteOptions& options, QByteArray&
 bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error) {
   QByteArray out;
   if (!EncodePng(image, options, out, error)) return false;
-  if (!WriteFileAtomic(file, out)) {
-    if (error) *error = QStringLiteral("Unable to create file '%1'").arg(file);
+  if (QString refusal; !WriteFileAtomic(file, out, &refusal)) {
+    if (error) *error = refusal.isEmpty() ? QStringLiteral("Unable to create file '%1'").arg(file) : refusal;
     return false;
   }
   return true;

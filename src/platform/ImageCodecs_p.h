@@ -15,7 +15,9 @@ namespace imagecodecs {
 // it cannot be opened.
 bool ReadFileBytes(const QString& file, QByteArray& bytes, qint64 maxBytes = -1);
 // Replaces `file` with `bytes` only once they are completely written.
-bool WriteFileAtomic(const QString& file, const QByteArray& bytes);
+// `refusal`: why the run may not write the file (OutputRefusal), when that
+// is why nothing was written.
+bool WriteFileAtomic(const QString& file, const QByteArray& bytes, QString* refusal = nullptr);
 // A fresh name beside `file` for writers that need a path of their own; the
 // caller renames it over `file` with CommitFile or removes it.
 QString PartFileName(const QString& file);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <chrono>
 #include <thread>
 
 #include "DeckTestSupport.h"
@@ -47,6 +48,24 @@ void RewritePicture(const QString& path) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   file.setFileTime(written.addSecs(10), QFileDevice::FileModificationTime);
+}
+
+// The picture written again with `color`, at the same size, and given back
+// the modification time it had, as cp -p, tar x or a checkout leave a file:
+// in place, or written beside it and renamed over it.
+void PutPictureBack(const QString& path, QRgb color, bool renamedOver) {
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  // The system's clock for change times moves in steps of a few milliseconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const QString written = renamedOver ? path + QStringLiteral(".new") : path;
+  QImage image(6, 6, QImage::Format_RGB32);
+  image.fill(color);
+  ASSERT_TRUE(image.save(written, "BMP"));
+  ASSERT_EQ(QFileInfo(written).size(), qint64(before.st_size));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0), 0);
+  if (renamedOver) ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()), 0);
 }
 
 class DeckImageFiles : public decktest::DeckInFolder {
@@ -220,6 +239,40 @@ TEST_F(DeckImageFiles, CacheDecodesAFileOnceAndNoticesChanges) {
   QFile(Path("broken.png")).open(QIODevice::WriteOnly);
   EXPECT_TRUE(deck->LoadCachedBitmap("broken.png").isNull());
   EXPECT_EQ(deck->ImageCacheCount(), 0);
+}
+
+// A picture put back with its old size and modification time is another
+// state of the file for every cache of decoded pictures.
+TEST_F(DeckImageFiles, APicturePutBackWithItsOldTimeIsDecodedAgain) {
+  for (const bool renamedOver : {false, true}) {
+    SCOPED_TRACE(renamedOver ? "renamed over" : "rewritten in place");
+    const QString file = Path(renamedOver ? "renamed.bmp" : "rewritten.bmp");
+    QImage red(6, 6, QImage::Format_RGB32);
+    red.fill(qRgb(200, 10, 10));
+    ASSERT_TRUE(red.save(file, "BMP"));
+    TDecodedImages decoded;
+    const auto decodeFile = [&] {
+      TDecodedImage image;
+      image.Image24 = QImage(file);
+      return image;
+    };
+    const auto failed = [](const TDecodedImage& image) { return image.Image24.isNull(); };
+    const auto fact = [&](const char* answer) {
+      return decoded.Fact(QStringLiteral("type"), file, [answer] { return QString::fromLatin1(answer); });
+    };
+    EXPECT_EQ(deck->LoadCachedBitmap(file).pixel(0, 0), qRgb(200, 10, 10));
+    EXPECT_EQ(decoded.Get(QStringLiteral("bmp"), file, decodeFile, failed).Image24.pixel(0, 0), qRgb(200, 10, 10));
+    EXPECT_EQ(fact(".bmp"), QStringLiteral(".bmp"));
+
+    PutPictureBack(file, qRgb(10, 200, 10), renamedOver);
+    EXPECT_EQ(deck->LoadCachedBitmap(file).pixel(0, 0), qRgb(10, 200, 10));
+    EXPECT_EQ(decoded.Get(QStringLiteral("bmp"), file, decodeFile, failed).Image24.pixel(0, 0), qRgb(10, 200, 10));
+    EXPECT_EQ(fact(".png"), QStringLiteral(".png"));
+    // The entry of the old state is stale.
+    const int entries = deck->ImageCacheCount();
+    deck->PurgeStaleImages();
+    EXPECT_EQ(deck->ImageCacheCount(), entries - 1);
+  }
 }
 
 // The pictures of one build: each file decoded once for each way of decoding

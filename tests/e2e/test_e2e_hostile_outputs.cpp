@@ -4,7 +4,9 @@
 // validation writes nothing, and copies of the program stay few and end.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/xattr.h>
 
@@ -378,6 +380,32 @@ TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
   }
 }
 
+// The outputs the command line asks for are writers too: none writes over a
+// file the deck reads, whatever it holds.
+TEST(E2eHostileOutputs, NoCommandLineOutputOverwritesAFileTheDeckReads) {
+  const struct {
+    const char* output;
+    const char* file;  // what the output writes for deck.voz
+  } cases[] = {
+      {"/CREATEPNG", "deck_1.png"},  {"/CREATEJPG", "deck_1.jpg"}, {"/CREATEBMP", "deck_1.bmp"},
+      {"/CREATETIF", "deck_1.tiff"}, {"/CREATEPDF", "deck.pdf"},   {"/CREATEGIFA", "deck.gif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const QString folder =
+        plyvane::test::FreshScratchFolder(QStringLiteral("cli_read_") + QString::fromLatin1(c.output).mid(1));
+    const QString kept = folder + u'/' + QLatin1String(c.file);
+    ASSERT_TRUE(plyvane::test::WriteBytes(kept, "<p>read by the deck</p>"));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard("HTMLFILE=1," + QByteArray(c.file) + ",0,0,2,2\n")));
+    const ProgramRun run = RunCase(script, QString::fromLatin1(c.output));
+    EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(QLatin1String(c.file) + QStringLiteral("> is the script or a file it reads")))
+        << run.stdErr.toStdString();
+    EXPECT_EQ(ReadBytes(kept), QByteArray("<p>read by the deck</p>"));
+  }
+}
+
 TEST(E2eHostileOutputs, APdfTheBuildWroteIsMergedAndGivenFieldsAfterwards) {
   // The outputs follow one another: what one wrote, a later one reads.
   const QString folder = plyvane::test::ScratchDir() + QStringLiteral("/pdf_pipeline");
@@ -489,6 +517,64 @@ TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextB
     EXPECT_EQ(TempEntriesOf(dead.toLongLong()), QStringList());
     EXPECT_EQ(TempEntriesOf(live.toLongLong()), QStringList{QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf")});
     QFile::remove(temp + QStringLiteral("temp_12.p") + live + QStringLiteral(".rtf"));
+  }
+}
+
+// What ended runs left (a folder of cards their copies made, a part of a
+// PDF with its pictures put in, a count of copies) goes with the next build
+// into the folder, whatever road the build takes: a run that writes no
+// file, one that writes card pictures, one that writes a PDF. A work file
+// whose number is now another program's goes too; those of a live run stay.
+TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted(10000));
+  const auto stopOther = qScopeGuard([&] {
+    other.kill();
+    other.waitForFinished(10000);
+  });
+  const QString dead = QString::number(EndedProcessId());
+  const QString notOurs = QString::number(other.processId());
+  const QString live = QString::number(QCoreApplication::applicationPid());
+  const QString temp = QDir::tempPath() + QStringLiteral("/plyvane-") + QString::number(::getuid()) + u'/';
+  const char* const roads[] = {"/EXEC", "/CREATEPNG", "/CREATEPDF"};
+  for (const char* road : roads) {
+    SCOPED_TRACE(road);
+    const QString folder =
+        plyvane::test::FreshScratchFolder(QStringLiteral("leftovers_") + QString::fromLatin1(road).mid(1));
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard("")));
+    const QStringList gone = {
+        QStringLiteral(".plyvane-cards.p") + dead + QStringLiteral(".AbCdEf"),
+        QStringLiteral(".deck.pdf.p") + dead + QStringLiteral(".AbCdEf.part.jpeg"),
+        QStringLiteral(".deck.pdf.p") + notOurs + QStringLiteral(".AbCdEf.part"),
+    };
+    const QStringList kept = {
+        QStringLiteral(".plyvane-cards.p") + live + QStringLiteral(".AbCdEf"),
+        QStringLiteral(".deck.pdf.p") + live + QStringLiteral(".AbCdEf.part"),
+    };
+    for (const QString& name : gone + kept) {
+      if (name.startsWith(QLatin1String(".plyvane-cards"))) {
+        ASSERT_TRUE(QDir().mkpath(folder + u'/' + name));
+        ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + name + QStringLiteral("/card_1.png"), "x"));
+      } else {
+        ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + name, "x"));
+      }
+    }
+    // Older than the live process that now has its number: another run's.
+    const QString older = QStringLiteral(".older.pdf.p") + live + QStringLiteral(".AbCdEf.part");
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + u'/' + older, "x"));
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + older).constData(), longAgo, 0), 0);
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("copies-") + dead));
+    ASSERT_TRUE(plyvane::test::WriteBytes(temp + QStringLiteral("copies-") + live, "3"));
+    EXPECT_EQ(RunCase(script, QString::fromLatin1(road)).exitCode, 0);
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : gone + QStringList{older}) EXPECT_FALSE(left.contains(name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("copies-") + dead));
+    EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("copies-") + live));
+    QFile::remove(temp + QStringLiteral("copies-") + live);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "engine/validate/u_FileRoles.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_AppServices.h"
@@ -218,6 +219,8 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   SetValid(true);
 
   const bool passed = RunValidationPasses(*this, run);
+  // Before any output is written, every file the lines name for reading.
+  NoteScriptReads(deck);
 
   // The linked card count stands whether the passes succeeded or not.
   const int linked = std::max({run.LinkCounts[0], run.LinkCounts[1], run.LinkCounts[2]});

@@ -317,3 +317,45 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
 }
 
 }  // namespace
+
+// A page painted and put on the card a band of rows at a time (a large page)
+// has the pixels of the page painted whole: straight, mirrored, keyed out
+// and see-through, over a card that is not white.
+TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
+  const struct {
+    const char* name;
+    std::function<void(THtmlRender&)> set;
+  } cases[] = {
+      {"straight", [](THtmlRender&) {}},
+      {"mirrored", [](THtmlRender& r) { r.Options.FlipH = r.Options.FlipV = true; }},
+      {"keyed out",
+       [](THtmlRender& r) {
+         r.Options.UseKey = true;
+         r.Options.KeyColors = {clWhite};
+         r.Options.KeyTolerances = {0};
+       }},
+      {"see-through", [](THtmlRender& r) { r.Options.Alpha.Level = 128; }},
+  };
+  const auto draw = [&](const std::function<void(THtmlRender&)>& set, qint64 bandBytes) {
+    card.fill(qRgb(200, 120, 40));
+    SetHtmlPageBandBytes(bandBytes);
+    THtmlRender r = Args(heInternal);
+    r.DestRect = TRect(10, 5, 190, 95);
+    r.PageWidth = 180;
+    r.PageHeight = 90;
+    set(r);
+    RenderHtmlInternal(r);
+    return card.copy();
+  };
+  const qint64 usual = qint64(8) << 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage whole = draw(c.set, usual);
+    // Bands of 7 rows: the box and the bold word are cut across.
+    const QImage banded = draw(c.set, 180 * 4 * 7);
+    EXPECT_EQ(banded, whole);
+    // The page was drawn.
+    EXPECT_NE(whole.pixel(100, 10), qRgb(200, 120, 40));
+  }
+  SetHtmlPageBandBytes(usual);
+}

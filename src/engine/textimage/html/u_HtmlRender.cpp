@@ -90,7 +90,12 @@ struct TPagePart {
   TRect Src;
   TRect Dest;
 };
-TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src) {
+// `withinBudget`: the bitmap is held to the page budget (a page painted in
+// bands needs none).
+TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src, bool withinBudget = true) {
+  const auto budget = [withinBudget](double w, double h) {
+    return withinBudget ? WithinPageBudget(w, h) : QSize(int(std::ceil(w)), int(std::ceil(h)));
+  };
   TPagePart part{page, QRectF(QPointF(0, 0), QSizeF(page)), src, r.DestRect};
   const TRect target = r.Target ? TRect(0, 0, r.Target->width(), r.Target->height()) : r.DestRect;
   const TRect shown = r.DestRect.Intersected(target);
@@ -104,12 +109,12 @@ TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src) {
     if (r.Options.FlipH) std::tie(x0, x1) = std::pair(src.Width() - x1, src.Width() - x0);
     if (r.Options.FlipV) std::tie(y0, y1) = std::pair(src.Height() - y1, src.Height() - y0);
     part.Page = QRectF(src.Left + x0, src.Top + y0, x1 - x0, y1 - y0);
-    part.Bitmap = WithinPageBudget(part.Page.width(), part.Page.height());
+    part.Bitmap = budget(part.Page.width(), part.Page.height());
     part.Src = TRect(0, 0, part.Bitmap.width(), part.Bitmap.height());
     part.Dest = shown;
     return part;
   }
-  part.Bitmap = WithinPageBudget(page.width(), page.height());
+  part.Bitmap = budget(page.width(), page.height());
   if (part.Bitmap != page) {
     const double fx = double(part.Bitmap.width()) / page.width(), fy = double(part.Bitmap.height()) / page.height();
     part.Src = TRect(Round(src.Left * fx), Round(src.Top * fy), Round(src.Right * fx), Round(src.Bottom * fy));
@@ -155,6 +160,52 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
 // Paints the part `area` of a page (device pixels) into a bitmap, stretched
 // to the bitmap's size.
 using TPaintPagePart = std::function<void(QImage& bitmap, const QRectF& area)>;
+
+qint64 pageBandBytes = qint64(8) << 20;
+
+// True when the part may be painted and composited a band of rows at a time
+// with the pixels it has whole: painted and put on the target pixel for
+// pixel, straight, with options that take each pixel on its own (no mask,
+// tiles, skew, alpha gradient, corner key, nor a filter that reads the
+// neighbouring rows at the same size).
+bool BandsKeepPixels(const THtmlRender& r, const TPagePart& part) {
+  const TDrawOptions& o = r.Options;
+  return r.Angle == 0 && part.Page.width() == part.Bitmap.width() && part.Page.height() == part.Bitmap.height() &&
+         part.Src.Width() == part.Dest.Width() && part.Src.Height() == part.Dest.Height() && !o.Tile && !o.UseQuad &&
+         o.SkewX == 0 && o.SkewY == 0 && o.MaskFile.isEmpty() && o.KeyMode == kmColors &&
+         o.Alpha.Angle == kNoAlphaGradient &&
+         (o.Filter == TStretchFilter::Nearest || o.Filter == TStretchFilter::Linear);
+}
+
+// True when the part is painted and composited a band of rows at a time: it
+// is large and the bands keep its pixels.
+bool PaintedInBands(const THtmlRender& r, const TPagePart& part) {
+  return qint64(part.Bitmap.width()) * 4 * part.Bitmap.height() > pageBandBytes && BandsKeepPixels(r, part);
+}
+
+// Paints the part of the page and composites it, whole or in bands.
+void PaintAndComposite(const THtmlRender& r, const TPagePart& part, const TPaintPagePart& paint,
+                       bool rotateOnSourceCorner) {
+  const qint64 rowBytes = qint64(part.Bitmap.width()) * 4;
+  if (!PaintedInBands(r, part)) {
+    QImage bitmap(part.Bitmap, QImage::Format_RGB32);
+    paint(bitmap, part.Page);
+    Composite(r, bitmap, part.Src, part.Dest, rotateOnSourceCorner);
+    return;
+  }
+  const int rows = int(std::clamp<qint64>(pageBandBytes / rowBytes, 1, part.Bitmap.height()));
+  QImage band(part.Bitmap.width(), rows, QImage::Format_RGB32);
+  for (int top = part.Src.Top; top < part.Src.Bottom; top += rows) {
+    const int bottom = std::min(top + rows, part.Src.Bottom);
+    paint(band, QRectF(part.Page.left(), part.Page.top() + top, part.Page.width(), rows));
+    // A page mirrored top to bottom puts its first rows at the bottom.
+    const int from = top - part.Src.Top, to = bottom - part.Src.Top;
+    const TRect dest = r.Options.FlipV
+                           ? TRect(part.Dest.Left, part.Dest.Bottom - to, part.Dest.Right, part.Dest.Bottom - from)
+                           : TRect(part.Dest.Left, part.Dest.Top + from, part.Dest.Right, part.Dest.Top + to);
+    DrawGraphic(*r.Target, band, TRect(part.Src.Left, 0, part.Src.Right, bottom - top), dest, r.Options);
+  }
+}
 
 // A turned box reaching past the target, composited by only what lands on
 // the target: the turned page is the page (`page` device pixels) centred on
@@ -435,6 +486,10 @@ QString HtmlBrowserProgram() {
   return ChromeExePath();
 }
 
+void SetHtmlPageBandBytes(qint64 bytes) {
+  pageBandBytes = bytes;
+}
+
 QSize HtmlLayoutSize(const THtmlRender& r) {
   double w = r.PageWidth, h = r.PageHeight;
   if (IsNearVerticalAngle(r.Angle)) std::swap(w, h);
@@ -524,12 +579,12 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
     page.Paint(bitmap, area);
   };
   if (CompositeTurnedPart(r, size, paint, true)) return content;
-  const TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
-  if (!part.Bitmap.isEmpty()) {
-    QImage bitmap(part.Bitmap, QImage::Format_RGB32);
-    paint(bitmap, part.Page);
-    Composite(r, bitmap, part.Src, part.Dest, true);
-  }
+  TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
+  // Painted in bands, a page past the budget is painted at its full size.
+  if (const TPagePart whole = PagePart(r, size, TRect(0, 0, size.width(), size.height()), false);
+      !(whole.Bitmap == part.Bitmap) && PaintedInBands(r, whole))
+    part = whole;
+  if (!part.Bitmap.isEmpty()) PaintAndComposite(r, part, paint, true);
   return content;
 }
 

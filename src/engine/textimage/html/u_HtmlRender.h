@@ -62,6 +62,12 @@ QSize HtmlLayoutSize(const THtmlRender& r);
 
 void RenderRichText(const THtmlRender& r);
 QSize RenderHtmlInternal(const THtmlRender& r);
+// A page of the internal engine larger than this many bytes, put on the card
+// pixel for pixel, is painted and composited a band of rows at a time, so
+// that a card-sized page costs a band instead of two or three copies of the
+// card; the pixels are those of the page painted whole. Set by the tests,
+// which compare the two.
+void SetHtmlPageBandBytes(qint64 bytes);
 QSize RenderHtmlExplorer(const THtmlRender& r);
 void RenderHtmlChrome(const THtmlRender& r);
 

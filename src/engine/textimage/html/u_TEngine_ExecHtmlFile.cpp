@@ -25,6 +25,7 @@
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "platform/GdiFont.h"
@@ -188,6 +189,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
     deck.RecordElementBounds(l, t, r, b);
     return true;
   }
+  // A name made by labels is known only now: no later output may write it.
+  NoteRunInput(file);
 
   // 2. Flags.
   const QString letters =

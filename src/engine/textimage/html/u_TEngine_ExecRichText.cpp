@@ -17,6 +17,7 @@
 #include "foundation/u_Function_String.h"
 #include "foundation/u_Function_Substitute.h"
 #include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
 #include "foundation/u_TLog.h"
 #include "platform/HtmlPage.h"
@@ -39,6 +40,8 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   if (fromFile) {
     const QString name = SanitizePath(line.PickSubstitutedIfOpenBrace(2));
     document = FindExistingFile(deck.WorkFolder, name);
+    // A name made by labels is known only now: no later output may write it.
+    NoteRunInput(document);
     if (document.isEmpty()) {
       logLine(QStringLiteral("Missing RTF text file <") + name + QLatin1Char('>'));
     } else if (const QString why = OutsideFileProblem(document, HtmlPage::kMaxDocumentChars); !why.isEmpty()) {

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Download.h"
@@ -31,17 +34,25 @@ qint64 FileSizeOf(const QString& file) {
 
 namespace {
 
-// Copies `file` over `target` and gives the copy the source's modification
-// time, so that a later comparison by size and time sees them as equal.
-bool CopyKeepingTime(const QString& file, const QString& target) {
+// Copies `file` over `target`.
+bool CopyOver(const QString& file, const QString& target) {
   if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
   if (!QFile::copy(file, target)) return false;
   QFile copy(target);
   // Copies of read-only files are read-only too; the copy is ours to replace.
   copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner);
-  if (copy.open(QIODevice::ReadWrite))
-    copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime);
   return true;
+}
+
+// The state of the source each copy of this process was made from
+// (FileStateText), by the copy's name.
+struct TCopiedStates {
+  QMutex Lock;
+  QHash<QString, QString> Sources;
+};
+TCopiedStates& CopiedStates() {
+  static TCopiedStates states;
+  return states;
 }
 
 // The name of this process's copy of `file`, called `name`, in the temporary
@@ -57,11 +68,13 @@ QString PrivateCopyName(const QString& file, const QString& instanceId, const QS
 
 QString CopyToTempIfChanged(const QString& file, const QString& instanceId) {
   const QString copy = PrivateCopyName(file, instanceId, ExtractFileName(file));
-  const QFileInfo source(file);
-  const QFileInfo existing(copy);
-  if (existing.exists() && existing.size() == source.size() && existing.lastModified() == source.lastModified())
-    return copy;
-  if (!CopyKeepingTime(file, copy)) return file;
+  const QString state = FileStateText(file);
+  QMutexLocker hold(&CopiedStates().Lock);
+  QString& copiedFrom = CopiedStates().Sources[copy];
+  if (!state.isEmpty() && copiedFrom == state && QFileInfo::exists(copy)) return copy;
+  copiedFrom.clear();
+  if (!CopyOver(file, copy)) return file;
+  copiedFrom = state;
   NoteRunTemporary(copy);
   return copy;
 }

@@ -15,9 +15,9 @@ qint64 FileSizeOf(const QString& file);
 // The temporary copy of `file` named after the instance id, this process,
 // the file's whole path and its name: copies of the program, builds running
 // at the same time and pictures of one name in two folders never share a
-// copy. The copy is made again unless one of the same size and the same
-// modification time is there already (a file rewritten with the same size
-// still counts as changed). The copy's name is returned either way; the
+// copy. The copy is made again unless this process made it from the file in
+// the state it is in now (FileStateText: a file rewritten with its old size
+// and time still counts as changed). The copy's name is returned either way; the
 // source's name when the temporary folder cannot be written. The copies are
 // removed at the end of the build (RemoveRunTemporaries), those of a process
 // that was killed by the next run that sweeps the temporary folder.

@@ -12,6 +12,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Math.h"
+#include "foundation/u_Paths.h"
 #include "foundation/u_TimeLimit.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ImageCodecs.h"
@@ -242,8 +243,7 @@ QString InkscapePngName(const QString& svgFile) {
   const QFileInfo info(svgFile);
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(info.absoluteFilePath().toUtf8());
-  hash.addData(QByteArray::number(info.size()));
-  hash.addData(QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+  hash.addData(FileStateText(svgFile).toUtf8());
   return TempFileName(info.completeBaseName() + QLatin1Char('_') + QString::fromLatin1(hash.result().toHex().left(16)) +
                       QStringLiteral(".png"));
 }

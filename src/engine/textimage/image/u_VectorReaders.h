@@ -75,7 +75,7 @@ int FuzzPdfReader(const uint8_t* data, size_t size);
 
 // ---- Inkscape ----
 // The PNG an SVG file converts to: in the temporary folder, named after the
-// file and a hash of its full path, size and modification time, so two
+// file and a hash of its full path and its state (FileStateText), so two
 // files of one name, or a file changed since, never share a conversion.
 QString InkscapePngName(const QString& svgFile);
 // Runs Inkscape (its arguments as a list, at 300 dots per inch, the drawing's

@@ -1,0 +1,157 @@
+#include "engine/validate/u_FileRoles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include "deck/u_TDeck.h"
+#include "engine/validate/u_ValidateLines.h"
+#include "foundation/u_DMBase.h"
+#include "foundation/u_Function_Misc.h"
+#include "foundation/u_Function_String.h"
+#include "foundation/u_Paths.h"
+#include "foundation/u_RunFiles.h"
+#include "foundation/u_StrCase.h"
+
+namespace {
+
+constexpr TFileRole kReaders[] = {
+    {"BRUSH", 3, false},          {"CMYK", 3, false},
+    {"COLORCHANGE", 10, false},   {"HTMLFILE", 2, false},
+    {"HTMLIMAGE", 3, false},      {"ICON", 3, false},
+    {"IMAGE", 2, false},          {"IMAGEFILTER", 3, false},
+    {"IMAGESIZE", 2, false},      {"INCLUDE", 1, false},
+    {"LINK", 1, false},           {"LOADPDF", 2, false},
+    {"MERGEPDF", 2, false, true}, {"MODULEPDF", 2, false, true},
+    {"PAGEIMAGE", 1, false},      {"PATTERN", 2, false},
+    {"RTFFILE", 2, false},        {"SAVEPAGES", 3, false},
+    {"SAVEPDF", 3, false},        {"STORELOAD", 1, false},
+    {"VECTOR", 2, false},         {"FILEREAD", 1, true},
+    {"FRAMEIMAGE", 2, true},      {"IMAGECREATE", 1, true},
+    {"INFOFIELDS", 0, true},      {"INFOFILE", 2, true},
+    {"INFOSHEETS", 1, true},      {"PDFMERGE", 2, true, true},
+    {"PDFMODULE", 2, true, true}, {"PDFPAGES", 1, true},
+};
+
+constexpr TFileRole kWriters[] = {
+    {"LOG", 2, false},          {"MERGEPDF", 1, false},  {"MODULEPDF", 1, false}, {"SAVE", 2, false},
+    {"SAVEGIFA", 1, false},     {"SAVEHAND", 1, false},  {"SAVEPAGES", 1, false}, {"SAVEPDF", 1, false},
+    {"SAVESHOWCASE", 1, false}, {"STORESAVE", 1, false}, {"PDFMERGE", 1, true},   {"PDFMODULE", 1, true},
+    {"SAVELABEL", 1, true},
+};
+
+// The parameters of each call of `function` in `line`: the text between
+// "NAME(" and its closing bracket, split at commas outside quotes and
+// brackets.
+QList<QStringList> CallArguments(const QString& line, const QString& function) {
+  QList<QStringList> calls;
+  const QString opening = function + u'(';
+  for (qsizetype at = line.indexOf(opening, 0, Qt::CaseInsensitive); at >= 0;
+       at = line.indexOf(opening, at + 1, Qt::CaseInsensitive)) {
+    // A longer name that ends in this one ("XFILEREAD(") is another function.
+    if (at > 0 && (line[at - 1].isLetterOrNumber() || line[at - 1] == u'_')) continue;
+    QStringList args;
+    QString arg;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = at + opening.size(); i < line.size(); ++i) {
+      const QChar ch = line[i];
+      if (ch == u'"') quoted = !quoted;
+      if (!quoted && ch == u'(') ++depth;
+      if (!quoted && ch == u')' && depth-- == 0) break;
+      if (!quoted && depth == 0 && ch == u',') {
+        args.append(arg);
+        arg.clear();
+        continue;
+      }
+      arg.append(ch);
+    }
+    args.append(arg);
+    calls.append(args);
+  }
+  return calls;
+}
+
+// The names a row finds in a line (each item of a "|" sequence), as written.
+QStringList NamedFiles(const TFileRole& role, const QString& keyword, const QString& line, const QString& parameters) {
+  QList<QStringList> lists;
+  if (role.Function) {
+    lists = CallArguments(line, QLatin1String(role.Name));
+  } else if (keyword == QLatin1String(role.Name)) {
+    lists.append(SplitParameters(parameters).ToQStringList());
+  }
+  QStringList names;
+  for (const QStringList& args : lists) {
+    for (int i = 0; i < args.size(); ++i) {
+      if (role.Item != 0 && i != role.Item - 1) continue;
+      for (const QString& item : args[i].split(u'|')) {
+        const QString name = StripQuotes(item.trimmed()).trimmed();
+        // A name made by labels or expressions is known when its card is
+        // drawn: its reader notes it then.
+        if (name.isEmpty() || name.contains(u'[') || name.contains(u'{')) continue;
+        names.append(name);
+        // A workbook's sheet is named after the file: "cards.xlsx!Heroes".
+        if (const qsizetype bang = name.indexOf(u'!'); bang > 0) names.append(name.left(bang));
+      }
+    }
+  }
+  return names;
+}
+
+// The directives of both tables.
+const QSet<QString>& DirectiveNames() {
+  static const QSet<QString> names = [] {
+    QSet<QString> all;
+    for (const std::span<const TFileRole> table :
+         {std::span<const TFileRole>(kReaders), std::span<const TFileRole>(kWriters)})
+      for (const TFileRole& role : table)
+        if (!role.Function) all.insert(QLatin1String(role.Name));
+    return all;
+  }();
+  return names;
+}
+
+// The file a name stands for, as a key to compare reads and writes by.
+QString FileKey(const TDeck& deck, const QString& name) {
+  return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
+}
+
+}  // namespace
+
+std::span<const TFileRole> FileReaders() {
+  return kReaders;
+}
+
+std::span<const TFileRole> FileWriters() {
+  return kWriters;
+}
+
+void NoteScriptReads(const TDeck& deck) {
+  const TDMBase& base = DMBase();
+  // The outputs named by the lines above the one read, for the PDFs of the
+  // outputs stage.
+  QSet<QString> written;
+  for (int i = 0; i < deck.Lines.Count(); ++i) {
+    const QString line = deck.Lines[i];
+    // Most lines of a long script are neither: one look at the keyword.
+    const bool calls = line.contains(u'(');
+    if (!calls && !DirectiveNames().contains(UpperCase(line.section(u'=', 0, 0).trimmed()))) continue;
+    if (base.IsCommentLine(line)) continue;
+    const TScriptLine split = SplitScriptLineUpper(line);
+    for (const TFileRole& role : kReaders) {
+      for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
+        const QString file = FileKey(deck, name);
+        if (file.isEmpty() || (role.ReadsEarlierOutputs && written.contains(file))) continue;
+        NoteRunInput(file);
+      }
+    }
+    for (const TFileRole& role : kWriters) {
+      for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
+        written.insert(FileKey(deck, name));
+        // SAVEPDF gives its file the ".pdf" ending.
+        written.insert(FileKey(deck, ChangeFileExt(name, QStringLiteral(".pdf"))));
+      }
+    }
+  }
+}

@@ -1,0 +1,275 @@
+// No output of a deck writes over a file the deck reads: every row of the
+// table of readers crossed with every row of the table of writers, so that a
+// reader or a writer added to the tables is crossed with all the others.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "TestSupport.h"
+#include "engine/validate/u_FileRoles.h"
+#include "foundation/u_TLog.h"
+#include "output/u_ScriptRun.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+enum class TContent { Png, Svg, Html, Rtf, Csv, Text, Script, Pdf, Profile, Store };
+
+// A reader's line: %1 the file, %2 a number that keeps the line's own
+// names (labels, results) apart.
+struct TReaderSample {
+  const char* line;
+  TContent content;
+  const char* ext;
+};
+
+const QHash<QString, TReaderSample>& ReaderSamples() {
+  static const QHash<QString, TReaderSample> samples = {
+      {"BRUSH", {"BRUSH=1,CUSTOM,%1,1,1,RPT", TContent::Png, ".png"}},
+      {"CMYK", {"CMYK=1,ON,%1", TContent::Profile, ".icc"}},
+      {"COLORCHANGE", {"COLORCHANGE=1,0,0,1,1,#000000,#000000,8,P,%1", TContent::Png, ".png"}},
+      {"HTMLFILE", {"HTMLFILE=1,%1,0,0,1,1", TContent::Html, ".html"}},
+      {"HTMLIMAGE", {"HTMLIMAGE=1,KEY%2,%1,1,1", TContent::Png, ".png"}},
+      {"ICON", {"ICON=1,A,%1", TContent::Png, ".png"}},
+      {"IMAGE", {"IMAGE=1,%1,0,0,1,1", TContent::Png, ".png"}},
+      {"IMAGEFILTER", {"IMAGEFILTER=LINEAR,SOLID,%1", TContent::Png, ".png"}},
+      {"IMAGESIZE", {"IMAGESIZE=1,%1", TContent::Png, ".png"}},
+      {"INCLUDE", {"INCLUDE=%1", TContent::Script, ".voz"}},
+      {"LINK", {"LINK=%1", TContent::Csv, ".csv"}},
+      {"LOADPDF", {"LOADPDF=1,%1,0,0,1,1,1,10", TContent::Pdf, ".pdf"}},
+      {"MERGEPDF", {"MERGEPDF=merged%2.pdf,%1", TContent::Pdf, ".pdf"}},
+      {"MODULEPDF", {"MODULEPDF=module%2.pdf,%1,1,0,0,1,1,Hi", TContent::Pdf, ".pdf"}},
+      {"PAGEIMAGE", {"PAGEIMAGE=%1", TContent::Png, ".png"}},
+      {"PATTERN", {"PATTERN=1,%1,3,0,0,1,1,0.5,0.5", TContent::Png, ".png"}},
+      {"RTFFILE", {"RTFFILE=1,%1,0,0,1,1", TContent::Rtf, ".rtf"}},
+      {"SAVEPAGES", {"SAVEPAGES=pages%2.png,OFF,%1", TContent::Profile, ".icc"}},
+      {"SAVEPDF", {"SAVEPDF=saved%2.pdf,,%1", TContent::Profile, ".icc"}},
+      {"STORELOAD", {"STORELOAD=%1", TContent::Store, ".vur"}},
+      {"VECTOR", {"VECTOR=1,%1,0,0,1,1", TContent::Svg, ".svg"}},
+      {"FILEREAD", {"[fileread%2]=FILEREAD(%1)", TContent::Text, ".txt"}},
+      {"FRAMEIMAGE", {"[frameimage%2]=FRAMEIMAGE(g,%1,#000000)", TContent::Png, ".png"}},
+      {"INFOFIELDS", {"[infofields%2]=INFOFIELDS(%1)", TContent::Csv, ".csv"}},
+      {"INFOFILE", {"[infofile%2]=INFOFILE(E,%1)", TContent::Png, ".png"}},
+      {"INFOSHEETS", {"[infosheets%2]=INFOSHEETS(%1)", TContent::Csv, ".csv"}},
+      {"PDFMERGE", {"[pdfmerge%2]=PDFMERGE(pmerged%2.pdf,%1)", TContent::Pdf, ".pdf"}},
+      {"PDFMODULE", {"[pdfmodule%2]=PDFMODULE(pmodule%2.pdf,%1,1,0,0,1,1,Hi)", TContent::Pdf, ".pdf"}},
+      {"PDFPAGES", {"[pdfpages%2]=PDFPAGES(%1)", TContent::Pdf, ".pdf"}},
+  };
+  return samples;
+}
+
+// Readers not crossed here, and why.
+const QHash<QString, const char*>& ReadersLeftOut() {
+  static const QHash<QString, const char*> left = {
+      {"IMAGECREATE", "runs a copy of the program, which a test binary is not"},
+  };
+  return left;
+}
+
+// A writer's line: %1 the name it is given, %2 a number as above. The file
+// it writes is the name with `ext` in place of its own extension (SAVEPDF:
+// ".pdf") or with "_1" before it (SAVEPAGES' first page).
+struct TWriterSample {
+  const char* line;
+  const char* ext;
+  bool pageNumber = false;
+  bool onePerDeck = false;  // the last line names the file written
+};
+
+const QHash<QString, TWriterSample>& WriterSamples() {
+  static const QHash<QString, TWriterSample> samples = {
+      {"LOG", {"LOG=1,%1,hello", ""}},
+      {"MERGEPDF", {"MERGEPDF=%1,other.pdf", ""}},
+      {"MODULEPDF", {"MODULEPDF=%1,other.pdf,1,0,0,1,1,Hi", ""}},
+      {"SAVE", {"SAVE=1,%1", ".png"}},
+      {"SAVEGIFA", {"SAVEGIFA=%1", ".gif", false, true}},
+      {"SAVEHAND", {"SAVEHAND=%1,1,9", ".png"}},
+      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true}},
+      {"SAVEPDF", {"SAVEPDF=%1", ".pdf"}},
+      {"SAVESHOWCASE", {"SAVESHOWCASE=%1,1", ".png"}},
+      {"STORESAVE", {"STORESAVE=%1", ""}},
+      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", ""}},
+      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", ""}},
+      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", ""}},
+  };
+  return samples;
+}
+
+// A sample line with its file and number.
+QString Filled(const char* line, const QString& file, int n) {
+  return QString::fromLatin1(line)
+      .replace(QStringLiteral("%1"), file)
+      .replace(QStringLiteral("%2"), QString::number(n));
+}
+
+bool WritePdf(const QString& file) {
+  QPdfWriter pdf(file);
+  QPainter painter(&pdf);
+  if (!painter.isActive()) return false;
+  painter.drawText(100, 100, QStringLiteral("page"));
+  return painter.end();
+}
+
+// The file as a reader of its kind can read it.
+bool WriteContent(const QString& file, TContent content) {
+  QFile out(file);
+  const auto write = [&](const QByteArray& bytes) {
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+  };
+  switch (content) {
+    case TContent::Png: {
+      QImage image(4, 4, QImage::Format_ARGB32);
+      image.fill(qRgba(10, 20, 30, 200));
+      return image.save(file, "PNG");
+    }
+    case TContent::Svg:
+      return write("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>");
+    case TContent::Html:
+      return write("<p>html</p>");
+    case TContent::Rtf:
+      return write("{\\rtf1\\ansi rtf}");
+    case TContent::Csv:
+      return write("name;cost\nA;1\n");
+    case TContent::Text:
+      return write("text\n");
+    case TContent::Script:
+      return write("RECTANGLE=1,0,0,1,1,#808080\n");
+    case TContent::Pdf:
+      return WritePdf(file);
+    case TContent::Profile:
+      return write("profile");
+    case TContent::Store: {
+      // A store of one card, written by a deck of its own.
+      const QString maker = QFileInfo(file).absolutePath() + QStringLiteral("/make_store.voz");
+      QFile deck(maker);
+      if (!deck.open(QIODevice::WriteOnly)) return false;
+      deck.write("CARDS=1\nCARDSIZE=1,1\nDPI=20\nSTORESAVE=" + QFileInfo(file).fileName().toUtf8() + "\n");
+      deck.close();
+      TLog log;
+      TScriptRun run;
+      const bool made = ValidateAndBuild(maker, TScriptRunOptions(), log, run) == TScriptRunResult::Built;
+      QFile::remove(maker);
+      return made && QFileInfo::exists(file);
+    }
+  }
+  return false;
+}
+
+QByteArray Bytes(const QString& file) {
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
+}
+
+// Builds the deck in which `writer` is aimed at the file of each of
+// `readers`, each reader naming a file of its own; checks that the files
+// read are as they were and that the refusal was said for each. Card
+// directives read while the cards are drawn, after a writer line above
+// them; the PDFs of the outputs stage are read after the writers, so their
+// reader comes first (the output of a line above a PDF reader is the deck's
+// own work, read on purpose).
+void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, const QString& name) {
+  const TWriterSample& w = WriterSamples()[QLatin1String(writer)];
+  const QString folder = FreshScratchFolder(name);
+  ASSERT_TRUE(WritePdf(folder + QStringLiteral("/other.pdf")));
+  QStringList before = {"CARDS=1", "CARDSIZE=1,1", "DPI=20", "[g]=FRAMEBOX(0,0,1,1,50%%,50%%)", "[greeting]=hello"};
+  QStringList writes, after;
+  QHash<QString, QByteArray> kept;
+  int n = 0;
+  for (const TFileRole* reader : readers) {
+    const TReaderSample& r = ReaderSamples()[QLatin1String(reader->Name)];
+    ++n;
+    const QString ext = QLatin1String(*w.ext ? w.ext : r.ext);
+    const QString base = QStringLiteral("read%1_%2").arg(n).arg(QString::fromLatin1(reader->Name).toLower());
+    const QString file = base + (w.pageNumber ? QStringLiteral("_1") : QString()) + ext;
+    ASSERT_TRUE(WriteContent(folder + u'/' + file, r.content)) << file.toStdString();
+    kept.insert(file, Bytes(folder + u'/' + file));
+    (reader->ReadsEarlierOutputs ? before : after) << Filled(r.line, file, n);
+    writes << Filled(w.line, base + ext, n);
+  }
+  const QString script = folder + QStringLiteral("/deck.voz");
+  QFile out(script);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write((before + writes + after).join(u'\n').toUtf8() + '\n');
+  out.close();
+
+  TLog log;
+  TScriptRun run;
+  EXPECT_EQ(ValidateAndBuild(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
+      << log.GetText().toStdString();
+  const QString said = log.GetText();
+  for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value());
+    EXPECT_TRUE(said.contains(it.key() + QStringLiteral("> is the script or a file it reads"))) << said.toStdString();
+  }
+}
+
+}  // namespace
+
+TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
+  for (const TFileRole& role : FileReaders()) {
+    const QString name = QLatin1String(role.Name);
+    EXPECT_TRUE(ReaderSamples().contains(name) || ReadersLeftOut().contains(name)) << role.Name;
+  }
+  for (const TFileRole& role : FileWriters())
+    EXPECT_TRUE(WriterSamples().contains(QLatin1String(role.Name))) << role.Name;
+}
+
+// A build a writer, its lines aimed at every reader's file; a writer of one
+// file a deck (the last line counts) and a reader that gives the deck its
+// cards (a store) take builds of their own.
+TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
+  for (const TFileRole& writer : FileWriters()) {
+    SCOPED_TRACE(writer.Name);
+    QList<const TFileRole*> together;
+    QList<QList<const TFileRole*>> alone;
+    for (const TFileRole& reader : FileReaders()) {
+      const auto sample = ReaderSamples().constFind(QLatin1String(reader.Name));
+      if (sample == ReaderSamples().cend()) continue;
+      if (WriterSamples()[QLatin1String(writer.Name)].onePerDeck || sample->content == TContent::Store)
+        alone.append({&reader});
+      else
+        together.append(&reader);
+    }
+    CrossBuild(writer.Name, together, QStringLiteral("roles_") + QLatin1String(writer.Name));
+    for (const auto& readers : alone)
+      CrossBuild(writer.Name, readers,
+                 QStringLiteral("roles_") + QLatin1String(writer.Name) + u'_' + QLatin1String(readers[0]->Name));
+  }
+}
+
+// A name made by labels is known when the card is drawn: from then on no
+// output writes over it, a later card's LOG no more than the outputs stage.
+TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
+  const QString folder = FreshScratchFolder(QStringLiteral("roles_label"));
+  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/page.html"), TContent::Html));
+  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/notes.rtf"), TContent::Rtf));
+  const QByteArray html = Bytes(folder + QStringLiteral("/page.html"));
+  const QByteArray rtf = Bytes(folder + QStringLiteral("/notes.rtf"));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  QFile out(script);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  // Card 1 reads page.html, card 2 notes.rtf.
+  out.write(
+      "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
+      "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
+      "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n");
+  out.close();
+  TLog log;
+  TScriptRun run;
+  ASSERT_EQ(ValidateAndBuild(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
+      << log.GetText().toStdString();
+  EXPECT_EQ(Bytes(folder + QStringLiteral("/page.html")), html);
+  EXPECT_EQ(Bytes(folder + QStringLiteral("/notes.rtf")), rtf);
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("page.html> is the script or a file it reads")))
+      << log.GetText().toStdString();
+  EXPECT_TRUE(log.GetText().contains(QStringLiteral("notes.rtf> is the script or a file it reads")))
+      << log.GetText().toStdString();
+}
