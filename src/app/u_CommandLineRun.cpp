@@ -76,7 +76,11 @@ class TStdErrDiagnostics : public ILogDiagnostics {
       line += u':' + OriginLine(origin);
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
     if (!numeric && colon <= 0 && !origin.isEmpty()) line += origin + QStringLiteral(": ");
-    line += TLog::ShownText(message);
+    QString text = TLog::ShownText(message);
+    // "warning:" says it already: the message's own "Warning: " would say it twice.
+    for (const QLatin1String opening : {QLatin1String("Warning: "), QLatin1String("Warning - ")})
+      if (warning && text.startsWith(opening, Qt::CaseInsensitive)) text = text.mid(opening.size());
+    line += text;
     if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

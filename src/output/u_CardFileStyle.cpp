@@ -328,7 +328,7 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
       if (image.isNull()) continue;
       const QImage trimmed = TrimmedCardPicture(image, r.Trim * dpi / 2.54);
       if (r.Trim > 0 && trimmed.size() == image.size() && cards.isEmpty())
-        say(QStringLiteral("The trim leaves nothing of the cards: they are shown whole"));
+        say(QStringLiteral("Warning: the trim leaves nothing of the cards: they are shown whole"));
       cards.append(trimmed);
     }
     if (cards.isEmpty()) {

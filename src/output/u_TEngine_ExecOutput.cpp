@@ -331,7 +331,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       const QImage trimmed = TrimmedCardPicture(picture, style.Trim * dpi / 2.54);
       if (style.Trim > 0 && trimmed.size() == picture.size()) {
         SetEngineText(deck.LineReference(lineIndex));
-        LogLine(QStringLiteral("The style's trim leaves nothing of the card: <") + finalName +
+        LogLine(QStringLiteral("Warning: the style's trim leaves nothing of the card: <") + finalName +
                 QStringLiteral("> is written whole"));
       }
       picture = StyledCardPicture(trimmed, CardPictureStyle(deck, style, dpi / 2.54));

@@ -171,7 +171,7 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
       {"label function", "[A]=LABELSTRING(x,abc)\n", 1,
        "deck.voz:8: error: Wrong function <LABELSTRING(sequence{, number})> : x,abc"},
       {"zero width", "RECTANGLE=1,0,0,0,1,#00FF00\n", 0,
-       "deck.voz:8: warning: Warning - element's width equal to zero"},
+       "deck.voz:8: warning: element's width equal to zero"},
       {"block", "END\n", 1, "deck.voz:8: error: Macro not started, validation aborted"},
       // A line of an INCLUDE file is named by that file and its own line.
       {"included validation", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:2: error: Invalid alignment <zz>",

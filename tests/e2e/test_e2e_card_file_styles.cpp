@@ -116,7 +116,7 @@ TEST(E2eCardFileStyles, HandsAndShowcasesTrimTheBleedAndFanOverARange) {
   const QImage hand = load("hand.png"), trimmed = load("trimmed.png"), upright = load("upright.png"),
                show = load("show.png");
   EXPECT_GT(CountRed(hand), 1000) << "without a trim the bleed shows";
-  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("The trim leaves nothing of the cards")));
+  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("the trim leaves nothing of the cards")));
   EXPECT_EQ(CountRed(trimmed), 0);
   EXPECT_EQ(CountRed(show), 0);
   // The fill: the corners of the pictures are yellow and green, opaque.

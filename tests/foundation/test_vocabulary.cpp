@@ -136,7 +136,7 @@ TEST(Vocabulary, SyntaxLinesOfDirectives) {
       {"COMMENT", "COMMENT=char, {INLINE}"},
       {"FRAME", "FRAME={list split frames}"},
       {"DISPLAY",
-       "DISPLAY={\"image file\", first card, last card, width x height, \"range\", transparent color, "
+       "DISPLAY={\"image file\", first card, last card, width x height or sheet layout, \"range\", transparent color, "
        "\"mask file\", bitplanes, pos x, pos y, width, height, resize wid., resize hei.}"},
       {"CIRCLE",
        "CIRCLE=\"range\", pos x, pos y, width, height, html color | html gradient, {html color | EMPTY, thickness}"},
