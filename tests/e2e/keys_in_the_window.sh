@@ -31,35 +31,18 @@ for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
 
+# The display, the window manager and until_ok come from the shared set-up.
+source "$(dirname "$0")/window_session.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  cleanup_session
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# until_ok SECONDS COMMAND...: runs the command every tenth of a second until
-# it succeeds; fails after the given time.
-until_ok() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-
-# A display of our own: Xvfb names the first free one.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-until_ok 10 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-until_ok 10 xdotool getactivewindow || until_ok 5 xprop -root _NET_SUPPORTING_WM_CHECK || true
+start_display 1280x900
 
 scenario=
 deck=
@@ -77,7 +60,6 @@ fail() {
   exit 1
 }
 
-window_named() { xdotool search --onlyvisible --name "^$1" | head -n 1 | grep -q .; }
 title() { xdotool getwindowname "$wid"; }
 title_matches() { xdotool getwindowname "$wid" | grep -q "$1"; }
 

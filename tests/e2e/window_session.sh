@@ -1,6 +1,7 @@
-# Shared set-up of the real-window scenarios of visual_in_the_window.sh: a
-# virtual display with a window manager, the program started on a deck with
-# settings of its own, and small waiting helpers. Sourced, not run.
+# Shared set-up of the real-window scenarios (visual_in_the_window.sh and
+# keys_in_the_window.sh): a virtual display with a window manager, the
+# program started on a deck with settings of its own, and small waiting
+# helpers. Sourced, not run.
 #
 #   start_display WIDTHxHEIGHT   a fresh display of that size (DISPLAY set)
 #   start_program SCALE DECK     the program on DECK at the display scale; sets $program
