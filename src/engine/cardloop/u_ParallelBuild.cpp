@@ -72,16 +72,6 @@ constexpr int kCopyLogLines = 20;
 constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
-// Processes side by side finish their cards' work up to this many times
-// slower than one process spreading it over every processor (they share
-// the processors' memory and caches, and each encodes on its share only):
-// a process whose encoders take a third of the time of its drawing or more
-// ends no later alone. Measured on a deck of 1,000 cards written as PNG
-// files, whose first cards weigh 3.0 to 3.5 processors busy for the drawing
-// one on eight processors: one process 1.6 s, two 1.7 to 1.9 s, four 1.9 s;
-// to PDF (2.1 to 2.5): one process 1.7 s, three 1.25 s. The drawing's share,
-// measured on few cards, varies by a sixth from run to run.
-constexpr double kCopyContention = 3;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
 // fill caches and pools), and the cards it weighs before the copies start.
@@ -263,24 +253,27 @@ int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSe
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
   const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
-  const double pace = std::max(cards, 0) * std::max(drawSeconds, 0.0);
   // Processor time: (n - 1) starts within the copies' share of the work.
   const double starts = kCopyCpuShare * work / startSeconds;
   const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
                          ProcessesThatFit(cores, cardSeconds, drawSeconds));
-  // Wall time: a copy's start and its share of the cards against the cards
-  // drawn one after another, unless the encoders already keep the
-  // processors busy.
-  return n > 1 && startSeconds + pace / n < pace && !EncodersFillProcessors(cardSeconds, drawSeconds, cores) ? n : 1;
+  // Wall time: a copy's start and the cards of n processes, whose drawing
+  // threads set the pace while the processors hold them and the processors
+  // do beyond, against the cards of one process.
+  const double draw = std::max(drawSeconds, 0.0), spread = std::max(cardSeconds, 0.0) / std::max(cores, 1);
+  const auto ends = [&](int k) { return std::max(cards, 0) * std::max(draw / k, spread); };
+  return n > 1 && startSeconds + ends(n) < ends(1) ? n : 1;
 }
 
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds) {
   if (!(cardSeconds > 0) || !(drawSeconds > 0)) return std::numeric_limits<int>::max();
-  return int(std::clamp(std::floor(std::max(cores, 1) * drawSeconds / cardSeconds), 1.0, 1e6));
+  // The nearest whole number: one process more where the processors the
+  // others leave idle hold at least half of it.
+  return int(std::clamp(std::round(std::max(cores, 1) * drawSeconds / cardSeconds), 1.0, 1e6));
 }
 
 bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores) {
-  return kCopyContention * std::max(cardSeconds, 0.0) / std::max(cores, 1) >= std::max(drawSeconds, 0.0);
+  return cardSeconds > 0 && drawSeconds > 0 && ProcessesThatFit(cores, cardSeconds, drawSeconds) <= 1;
 }
 
 double CopyStartSeconds() {

@@ -45,18 +45,19 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // sets its pace, and spends `cardSeconds` of processor time on it with its
 // encoders. Together the processes spend at most 30 % more processor
 // time than the cards themselves, no more than the `cores` free processors
-// hold (ProcessesThatFit), and end sooner than one process would: not when
-// one process's encoders, spread over those processors, take a third of
-// the time of its drawing or more.
+// hold (ProcessesThatFit), and end sooner than one process would: n
+// processes draw the cards at n times the pace of one while the processors
+// keep up with them, and no faster than the processors spread the cards'
+// processor time beyond.
 int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores);
 // A process keeps cardSeconds / drawSeconds processors busy, its drawing
-// thread and its encoders: the processes `cores` processors hold without
-// slowing one another down (at least 1; unbounded where nothing was weighed).
+// thread and its encoders: the processes `cores` processors hold, to the
+// nearest whole one (at least 1; unbounded where nothing was weighed).
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds);
-// Whether one process's encoders, spread over `cores` processors, take a third
-// of the time of its drawing or more (a card's processor time `cardSeconds`,
-// drawing thread included, against `drawSeconds` of drawing): processes
-// side by side, sharing the processors, then end no sooner.
+// Whether one process's drawing and encoders (a card's processor time
+// `cardSeconds`, drawing thread included, against `drawSeconds` of drawing)
+// keep more than two thirds of the `cores` processors busy: a second
+// process would find less than half of what it needs.
 bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
 // What a copy spends before its first card: the processor time this
 // process has spent so far. PLYVANE_COPY_START_MS, when set to a whole

@@ -218,22 +218,34 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       // Forty small cards: a start costs more than the whole deck saves.
       {4, 40, 0.005, 0.005, 0.5, 8, 1},
       // Within the processor share, yet no sooner than drawing them here.
-      {4, 100, 0.1, 0.002, 0.5, 64, 1},
+      {4, 100, 0.1, 0.002, 0.5, 1000, 1},
       {2, 100, 0.1, 0.02, 0.5, 64, 2},
-      // The poker deck: to PDF its drawing takes 3.3 times what its
-      // encoders take on eight processors, as PNG files 1.4 times; with
-      // encoders that take a third of the drawing's time or more, one
-      // process ends as soon as several. To PDF each process keeps 2.2 to
-      // 2.5 processors busy: eight hold three. As PNG files its first cards
-      // weigh 3.0 to 3.5: two processes end later than one.
+      // The poker deck on eight free processors, as its first cards weigh
+      // on two machines. To PDF each process keeps 2.0 to 2.5 processors
+      // busy: eight hold three or four. As PNG files 3.0 to 3.5 leave room
+      // for two or three processes; 4.3 to 4.6 (the drawing a fifth of a
+      // card's time) for two, whose drawing threads then share the
+      // processors with their encoders and still end sooner than one. A
+      // process keeping more than two thirds of the processors busy (5.8)
+      // leaves a copy less than half of what it needs: one process.
       {4, 1000, 0.0039, 0.0016, 0.15, 8, 3},
-      {4, 1000, 0.0050, 0.0023, 0.13, 8, 3},
+      {4, 1000, 0.0050, 0.0023, 0.13, 8, 4},
+      {4, 1000, 0.0049, 0.0024, 0.04, 8, 4},
+      {4, 1000, 0.0052, 0.0016, 0.15, 8, 2},
+      {4, 1000, 0.0090, 0.0030, 0.13, 8, 3},
+      {4, 1000, 0.0104, 0.00243, 0.06, 8, 2},
+      {4, 1000, 0.0148, 0.00319, 0.07, 8, 2},
       {4, 1000, 0.0093, 0.0016, 0.15, 8, 1},
-      {4, 1000, 0.0052, 0.0016, 0.15, 8, 1},
-      {4, 1000, 0.0090, 0.0030, 0.13, 8, 1},
       {4, 1000, 0.0052, 0.0016, 0.15, 16, 4},
-      // No more processes than the processors hold: a card drawn alone
-      // keeps one busy, one with encoders taking half of its drawing 1.5.
+      // The same cards with five processors free (the others busy with
+      // other work): the files of one process fill them.
+      {4, 1000, 0.0104, 0.00243, 0.06, 5, 1},
+      // Two processes that fit, within the processor share, but whose
+      // start takes longer than the drawing they share: one.
+      {2, 100, 0.009, 0.003, 0.2, 8, 1},
+      // No more processes than the processors hold, to the nearest whole
+      // one: a card drawn alone keeps one busy, one with encoders taking
+      // half of its drawing 1.5.
       {8, 1000, 0.01, 0.01, 0.1, 4, 4},
       {8, 1000, 0.005, 0.002, 0.1, 8, 3},
       {8, 1000, 0.0075, 0.005, 0.1, 8, 5},
