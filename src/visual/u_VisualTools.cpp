@@ -186,7 +186,7 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
         // A click on another selected object makes it the current one and keeps the others.
         w_.Document().SetCurrent(index);
       }
-      hit = &w_.Block().Objects[index];
+      hit = &w_.Document().ChangingBlock().Objects[index];
       break;
     }
   }

@@ -311,11 +311,16 @@ void TfrmVisual::MoveObject(int from, int to) {
   PushChange(QStringLiteral("Move ") + ItemCaption(to), before);
 }
 
+void TfrmVisual::NumberObjects() {
+  doc_->EditObjects([](QList<TVisualObject>& objects) {
+    for (int i = 0; i < objects.size(); ++i) objects[i].CommandIndex = i;
+  });
+}
+
 void TfrmVisual::RenumberObjects() {
-  for (int i = 0; i < Block().Objects.size(); ++i) {
-    Block().Objects[i].CommandIndex = i;
+  NumberObjects();
+  for (int i = 0; i < Block().Objects.size(); ++i)
     if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) layer->Item->setZValue(i + 1);
-  }
 }
 
 void TfrmVisual::MoveSelected(int code) {
@@ -353,7 +358,9 @@ void TfrmVisual::AddCards(int n) {
   const TVisualEditorState before = CaptureState();
   for (int k = 0; k < n && CardCount() < MaxRangeCards; ++k) {
     doc_->SetCardCount(CardCount() + 1);
-    for (TVisualObject& o : Block().Objects) o.AppendCard(true);
+    doc_->EditObjects([](QList<TVisualObject>& objects) {
+      for (TVisualObject& o : objects) o.AppendCard(true);
+    });
   }
   context_.CardCount = CardCount();
   UpdateCardNavigation();
@@ -366,7 +373,9 @@ void TfrmVisual::DeleteLastCard() {
   const TVisualEditorState before = CaptureState();
   if (currentCard_ == CardCount()) GoToCard(currentCard_ - 1);
   doc_->SetCardCount(CardCount() - 1);
-  for (TVisualObject& o : Block().Objects) o.DropLastCard();
+  doc_->EditObjects([](QList<TVisualObject>& objects) {
+    for (TVisualObject& o : objects) o.DropLastCard();
+  });
   context_.CardCount = CardCount();
   UpdateCardNavigation();
   ApplyCardVisibility();

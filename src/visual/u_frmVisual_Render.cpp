@@ -380,7 +380,7 @@ void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture
 }
 
 void TfrmVisual::RenderLayer(int index) {
-  TVisualObject& o = Block().Objects[index];
+  const TVisualObject& o = Block().Objects[index];
   const quint32 id = ObjectId(index);
   TLayer* layer = layers_.value(id, nullptr);
   if (!layer) {
@@ -420,7 +420,7 @@ void TfrmVisual::RenderLayer(int index) {
     // The object may have gone while the engine let events run; nothing
     // frees objects while rendering, but its index is checked again.
     if (IndexOfId(id) != index) return;
-    ApplyFromRender(Block().Objects[index], p, line);
+    doc_->EditObject(index, [&](TVisualObject& drawn) { ApplyFromRender(drawn, p, line); });
     if (!p.Drawn.isEmpty()) picture = p.Bitmap.copy(p.Drawn);
     if (mode == 2) mode = p.TransparentBack ? 1 : 0;
   }
@@ -471,8 +471,8 @@ void TfrmVisual::RefreshObjects() {
     }
   }
   view_->setUpdatesEnabled(false);
+  NumberObjects();
   for (int i = 0; i < Block().Objects.size(); ++i) {
-    Block().Objects[i].CommandIndex = i;
     if (!VisualToolHasCoords(Block().Objects[i].Type)) continue;
     TLayer* layer = layers_.value(ObjectId(i), nullptr);
     const QString key = LayerKey(i);
@@ -494,7 +494,8 @@ void TfrmVisual::RefreshObjects() {
 
 void TfrmVisual::VisualObject_Render(int index, const QString& line, bool reselect, bool rebind) {
   if (index < 0 || index >= Block().Objects.size()) return;
-  TVisualObject& o = Block().Objects[index];
+  bool coords = false;
+  doc_->EditObject(index, [&](TVisualObject& o) {
   QStringList written;
   const QStringList fields = ReadDirectiveParameters(line, &written);
   QString text = line;
@@ -524,7 +525,7 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, CardCount()), CardCount())
                                                           : ::RangeMask(deck_, range, CardCount());
   const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
-  const bool coords = VisualToolHasCoords(o.Type);
+  coords = VisualToolHasCoords(o.Type);
   const int restFrom = coords ? first + 4 : first;
   QStringList restFields;
   for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
@@ -594,11 +595,12 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
     const int geometry = VisualToolRow(o.Type).Geometry;
     if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
   }
+  });
   RefreshObjects();
   RebuildCommandList();
   if (reselect) {
     ClearSelection();
-    if (coords && !o.Locked) SelectObject(index);
+    if (coords && IndexOfId(ObjectId(index)) == index && !Block().Objects[index].Locked) SelectObject(index);
   }
 }
 
