@@ -350,6 +350,10 @@ void TVisualDocument::EditFrames(const std::function<void(QList<TVisualFrame>&)>
   edit(block_.Frames);
 }
 
+void TVisualDocument::DeleteFrame(int frame) {
+  EditObjects([this, frame](QList<TVisualObject>&) { block_.DeleteFrame(frame); });
+}
+
 void TVisualDocument::RestoreState(const TVisualEditorState& state) {
   TVisualEditorState previous;
   previous.Block.Objects = block_.Objects;

@@ -91,6 +91,8 @@ class TVisualDocument : public QObject {
   void EditObject(int index, const std::function<void(TVisualObject&)>& edit);
   void EditObjects(const std::function<void(QList<TVisualObject>&)>& edit);
   void EditFrames(const std::function<void(QList<TVisualFrame>&)>& edit);
+  // The frame leaves the block; the objects on it keep its place as coordinates.
+  void DeleteFrame(int frame);
   int ObjectCount() const { return int(block_.Objects.size()); }
   quint32 ObjectId(int index) const;
   int IndexOfId(quint32 id) const;

@@ -770,9 +770,7 @@ void TVisualEditing::NextGroup() {
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
-  QList<TVisualObject*> all;
-  for (TVisualObject& each : w_.Document().ChangingBlock().Objects) all.append(&each);
-  ::NextGroup(*o, GroupNames(all));
+  ::NextGroup(*o, GroupNames(w_.Block().Objects));
 }
 
 void TVisualEditing::AlignGroup(TGroupAlign command) {
@@ -817,9 +815,7 @@ void TVisualEditing::ModifyProperties() {
   TVisualObject* o = SelectedObject();
   if (!o) return;
   TfrmVisualData dialog(&w_);
-  QList<TVisualObject*> all;
-  for (TVisualObject& each : w_.Document().ChangingBlock().Objects) all.append(&each);
-  dialog.SetGroupNames(GroupNames(all));
+  dialog.SetGroupNames(GroupNames(w_.Block().Objects));
   dialog.SetProperties(ReadProperties(*o));
   if (RunModal(dialog) != QDialog::Accepted) return;
   const TVisualChange change(w_, QStringLiteral("Properties"));

@@ -332,7 +332,7 @@ void TVisualEditing::DeleteFrame() {
   if (UiHost().Ask(QStringLiteral("Are you sure?"), TUiButtons::YesNo) != TUiAnswer::Yes) return;
   const TVisualChange change(w_, QStringLiteral("Delete frame"));
   // Objects on the frame keep its place as coordinates; the frame leaves the block.
-  w_.Document().ChangingBlock().DeleteFrame(markers_[row].FrameIndex);
+  w_.Document().DeleteFrame(markers_[row].FrameIndex);
   selectedMarker_ = -1;
   w_.FrameList()->setCurrentRow(-1);
   RefreshMarkers();

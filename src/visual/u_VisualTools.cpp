@@ -458,8 +458,6 @@ void TVisualTextTool::Finish(bool confirm) {
   edit->deleteLater();
   if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
   // The data field of the line, and nothing else of it, takes the text.
-  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
-    e_.RenewCaptions();
-    e_.PlaceAll();
-  }
+  // The step names the object: its list row and its layer follow.
+  if (text != w_.Block().Objects[index].Data) w_.SetObjectParameter(index, 1, text);
 }

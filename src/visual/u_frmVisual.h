@@ -152,7 +152,8 @@ class TfrmVisual : public QDialog {
   // ---- Rendering through the engine ----
   // Draws again what changed since the last call (an object's line, the
   // state objects above it, the card) and places every layer at its
-  // object's rectangle and list position.
+  // object's rectangle and list position; the list's check marks and the
+  // layers' visibility follow the card.
   void RefreshObjects();
   // Places the object's layer at its rectangle without drawing it again.
   void PlaceLayer(int index);

@@ -42,7 +42,6 @@ void TfrmVisual::ModifyObject(int index) {
 
   lastHtmlName_.clear();
   RerenderForCard();
-  RebuildCommandList();
   SelectObject(index);
 }
 

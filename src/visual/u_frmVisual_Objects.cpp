@@ -254,7 +254,6 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   o.CommandIndex = ObjectCount();
   const int index = doc_->AppendObject(o);
-  RebuildCommandList();
   RefreshObjects();
   if (VisualToolHasCoords(type) && !Block().Objects[index].Locked) SelectObject(index);
   return index;
@@ -278,7 +277,6 @@ int TfrmVisual::DuplicateObject(int index) {
   copy.SnapSize = cboSnapSize_->isChecked();
   copy.CommandIndex = ObjectCount();
   const int added = doc_->AppendObject(copy);
-  RebuildCommandList();
   RefreshObjects();
   if (VisualToolHasCoords(copy.Type) && !copy.Locked) SelectObject(added);
   PushChange(QStringLiteral("Duplicate ") + ObjectToolCaption(copy.Type), before);
@@ -291,7 +289,6 @@ void TfrmVisual::DeleteObject(int index) {
   const QString caption = ItemCaption(index);
   ClearSelection();
   doc_->RemoveObject(index);
-  RebuildCommandList();
   ClearSelection();
   RefreshObjects();
   PushChange(QStringLiteral("Delete ") + caption, before, false);
@@ -305,7 +302,6 @@ void TfrmVisual::MoveObject(int from, int to) {
   const TVisualEditorState before = CaptureState();
   doc_->MoveObject(from, to);
   RenumberObjects();
-  RebuildCommandList();
   SelectObject(to);
   RefreshObjects();
   PushChange(QStringLiteral("Move ") + ItemCaption(to), before);

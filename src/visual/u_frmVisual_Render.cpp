@@ -204,7 +204,6 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
   doc_->Load(::LoadVisualLines(body, context_));
   RebuildFrameList();
   cursor_ = TPlacementCursor();
-  RebuildCommandList();
   RefreshObjects();
   ApplyCardVisibility();
   FinishRendering();
@@ -597,7 +596,6 @@ void TfrmVisual::VisualObject_Render(int index, const QString& line, bool resele
   }
   });
   RefreshObjects();
-  RebuildCommandList();
   if (reselect) {
     ClearSelection();
     if (coords && IndexOfId(ObjectId(index)) == index && !Block().Objects[index].Locked) SelectObject(index);
