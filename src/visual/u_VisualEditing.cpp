@@ -518,10 +518,6 @@ double TVisualEditing::HandleSize() const {
   return kHandle / std::max(0.01, w_.ViewScale());
 }
 
-void TVisualEditing::RenewCaptions() {
-  w_.Document().RenewRows();
-}
-
 void TVisualEditing::RerenderSelected() {
   w_.RefreshObjects();
   PlaceAll();
@@ -638,8 +634,8 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
     }
     if (index >= 0 && w_.SetObjectParameter(index, 1, path)) ++taken;
   }
-  RenewCaptions();
-  PlaceAll();
+  // The step names the objects: their list rows follow, and each parameter
+  // set drew and placed the layers.
   return taken;
 }
 

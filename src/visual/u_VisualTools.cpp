@@ -324,7 +324,8 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
         e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
         SetEdges(*other.first, e);
       }
-    e_.RenewCaptions();
+    // The list rows follow the step End() makes; the layers are drawn and
+    // placed here too, for a drag that ends where it began makes no step.
     e_.RerenderSelected();
   }
   const bool right = rightClick_ && !framesTab;

@@ -192,8 +192,6 @@ class TfrmVisual : public QDialog {
   void RenumberObjects();
   // Each object's CommandIndex is its list position.
   void NumberObjects();
-  // The objects list's items again from the objects (captions, check marks).
-  void RebuildCommandList();
   // Whether the object's check mark says it is shown on the current card.
   bool IsChecked(int index) const;
   // One item's caption, kind, preview and lock again from its object.

@@ -139,10 +139,6 @@ QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
   return horizontal ? hRuler_ : vRuler_;
 }
 
-void TfrmVisual::RebuildCommandList() {
-  ApplyCardVisibility();
-}
-
 void TfrmVisual::RenewItem(int index) {
   doc_->RenewRow(index);
 }
