@@ -291,7 +291,8 @@ void TVisualAlignBar::Apply(TAlignCommand command) {
   for (int k = 0; k < indexes.size(); ++k) {
     if (aligned[k] == rects[k]) continue;
     // A drag step without snapping: the frame record and frame mates follow.
-    DragStep(scene, w.Block().Objects[indexes[k]], rects[k], aligned[k], false, false, TSnapChecks());
+    DragStep(scene, w.Document().ChangingBlock().Objects[indexes[k]], rects[k], aligned[k], false, false,
+             TSnapChecks());
   }
   // The step, once pushed, redraws and places the objects it names.
 }

@@ -329,6 +329,31 @@ QList<quint32> TVisualDocument::ChangedIds(const TVisualEditorState& a, const TV
   return changed;
 }
 
+void TVisualDocument::EditObject(int index, const std::function<void(TVisualObject&)>& edit) {
+  if (index < 0 || index >= ObjectCount()) return;
+  const TVisualObject before = block_.Objects[index];
+  edit(block_.Objects[index]);
+  if (changeDepth_ == 0 && !SameObject(before, block_.Objects[index])) Q_EMIT ObjectsChanged({ids_.value(index)});
+}
+
+void TVisualDocument::EditObjects(const std::function<void(QList<TVisualObject>&)>& edit) {
+  if (changeDepth_ > 0) return edit(block_.Objects);
+  const QList<TVisualObject> before = block_.Objects;
+  edit(block_.Objects);
+  QList<quint32> changed;
+  for (int i = 0; i < ObjectCount() && i < before.size(); ++i)
+    if (!SameObject(before[i], block_.Objects[i])) changed.append(ids_.value(i));
+  if (!changed.isEmpty()) Q_EMIT ObjectsChanged(changed);
+}
+
+void TVisualDocument::EditFrames(const std::function<void(QList<TVisualFrame>&)>& edit) {
+  edit(block_.Frames);
+}
+
+void TVisualDocument::DeleteFrame(int frame) {
+  EditObjects([this, frame](QList<TVisualObject>&) { block_.DeleteFrame(frame); });
+}
+
 void TVisualDocument::RestoreState(const TVisualEditorState& state) {
   TVisualEditorState previous;
   previous.Block.Objects = block_.Objects;

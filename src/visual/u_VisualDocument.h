@@ -78,8 +78,21 @@ class TVisualDocument : public QObject {
   void SetContext(const TVisualContext* context) { context_ = context; }
 
   // ---- The block ----
+  // Read-only: the block is written through the operations below.
   const TVisualBlock& Block() const { return block_; }
-  TVisualBlock& Block() { return block_; }
+  // The block for the step in progress to write (between BeginChange and
+  // EndChange): the editing functions work on pointers to its objects and
+  // frames, and the step names the objects they changed when it ends.
+  TVisualBlock& ChangingBlock() { return block_; }
+  // Writes one object, every object or the frames. Inside a step the step
+  // names what changed; outside one (the engine placing an object where it
+  // drew it, the card count, the list's numbering) ObjectsChanged names at
+  // once the objects whose written fields differ.
+  void EditObject(int index, const std::function<void(TVisualObject&)>& edit);
+  void EditObjects(const std::function<void(QList<TVisualObject>&)>& edit);
+  void EditFrames(const std::function<void(QList<TVisualFrame>&)>& edit);
+  // The frame leaves the block; the objects on it keep its place as coordinates.
+  void DeleteFrame(int frame);
   int ObjectCount() const { return int(block_.Objects.size()); }
   quint32 ObjectId(int index) const;
   int IndexOfId(quint32 id) const;

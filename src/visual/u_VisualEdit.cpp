@@ -268,12 +268,18 @@ void SetGroupForAll(const QList<TVisualObject*>& commands, const QString& name) 
     for (TVisualObject* o : commands) o->Group.clear();
 }
 
-QStringList GroupNames(const QList<TVisualObject*>& commands) {
+QStringList GroupNames(const QList<TVisualObject>& objects) {
   QStringList names;
-  for (const TVisualObject* o : commands)
-    if (!o->Group.isEmpty() && !names.contains(o->Group)) names.append(o->Group);
+  for (const TVisualObject& o : objects)
+    if (!o.Group.isEmpty() && !names.contains(o.Group)) names.append(o.Group);
   names.sort();
   return names;
+}
+
+QStringList GroupNames(const QList<TVisualObject*>& commands) {
+  QList<TVisualObject> objects;
+  for (const TVisualObject* o : commands) objects.append(*o);
+  return GroupNames(objects);
 }
 
 void NextGroup(TVisualObject& object, const QStringList& names) {

@@ -93,6 +93,7 @@ void SnapGroupToGrid(TVisualScene& scene, const TVisualObject* selected, bool po
 void ToggleGroup(TVisualObject& object, const QString& name);
 void SetGroupForAll(const QList<TVisualObject*>& commands, const QString& name);
 QStringList GroupNames(const QList<TVisualObject*>& commands);
+QStringList GroupNames(const QList<TVisualObject>& objects);
 // "G": the next group name in sorted order, none after the last.
 void NextGroup(TVisualObject& object, const QStringList& names);
 

@@ -419,11 +419,11 @@ int TVisualEditing::IndexOf(const TVisualObject* object) const {
 
 TVisualScene TVisualEditing::MakeScene() {
   TVisualScene s;
-  QList<TVisualObject>& objects = w_.Block().Objects;
-  for (int i = 0; i < objects.size(); ++i)
-    if (HasLayer(i)) s.Commands.append(&objects[i]);
+  TVisualBlock& block = w_.Document().ChangingBlock();
+  for (int i = 0; i < block.Objects.size(); ++i)
+    if (HasLayer(i)) s.Commands.append(&block.Objects[i]);
   for (TVisualObject& m : markers_) s.Markers.append(&m);
-  s.Frames = &w_.Block().Frames;
+  s.Frames = &block.Frames;
   s.Grid.Wc = w_.CanvasWidth();
   s.Grid.Hc = w_.CanvasHeight();
   s.Grid.StepsX = w_.GridStepX();
@@ -443,7 +443,7 @@ TSnapChecks TVisualEditing::Checks() const {
 TVisualObject* TVisualEditing::SelectedObject() {
   const int i = w_.SelectedIndex();
   if (i < 0 || i >= w_.ObjectCount()) return nullptr;
-  return &w_.Block().Objects[i];
+  return &w_.Document().ChangingBlock().Objects[i];
 }
 
 void TVisualEditing::PlaceAll() {
@@ -516,10 +516,6 @@ void TVisualEditing::UpdateSelectionFrame() {
 double TVisualEditing::HandleSize() const {
   // Handles keep their size on the screen whatever the zoom and the DPI.
   return kHandle / std::max(0.01, w_.ViewScale());
-}
-
-void TVisualEditing::RenewCaptions() {
-  w_.Document().RenewRows();
 }
 
 void TVisualEditing::RerenderSelected() {
@@ -638,8 +634,8 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
     }
     if (index >= 0 && w_.SetObjectParameter(index, 1, path)) ++taken;
   }
-  RenewCaptions();
-  PlaceAll();
+  // The step names the objects: their list rows follow, and each parameter
+  // set drew and placed the layers.
   return taken;
 }
 
@@ -672,9 +668,10 @@ QLineEdit* TVisualEditing::InPlaceEditor() const {
 QList<TVisualObject*> TVisualEditing::SelectedWithLayers() {
   QList<TVisualObject*> list;
   const int current = w_.SelectedIndex();
-  if (current >= 0 && HasLayer(current)) list.append(&w_.Block().Objects[current]);
+  QList<TVisualObject>& objects = w_.Document().ChangingBlock().Objects;
+  if (current >= 0 && HasLayer(current)) list.append(&objects[current]);
   for (const int i : w_.SelectedIndexes())
-    if (i != current && HasLayer(i)) list.append(&w_.Block().Objects[i]);
+    if (i != current && HasLayer(i)) list.append(&objects[i]);
   return list;
 }
 
@@ -769,9 +766,7 @@ void TVisualEditing::NextGroup() {
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
-  QList<TVisualObject*> all;
-  for (TVisualObject& each : w_.Block().Objects) all.append(&each);
-  ::NextGroup(*o, GroupNames(all));
+  ::NextGroup(*o, GroupNames(w_.Block().Objects));
 }
 
 void TVisualEditing::AlignGroup(TGroupAlign command) {
@@ -799,7 +794,7 @@ void TVisualEditing::LockObject(bool lock) {
   TVisualObject* o = SelectedObject();
   if (!o || !CanLock(*o) || o->Locked == lock) return;
   const TVisualChange change(w_, lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
-  o->Locked = lock;
+  w_.Document().EditObject(i, [lock](TVisualObject& x) { x.Locked = lock; });
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
     const bool shown = w_.IsChecked(i);
     layer->setVisible(shown);
@@ -816,9 +811,7 @@ void TVisualEditing::ModifyProperties() {
   TVisualObject* o = SelectedObject();
   if (!o) return;
   TfrmVisualData dialog(&w_);
-  QList<TVisualObject*> all;
-  for (TVisualObject& each : w_.Block().Objects) all.append(&each);
-  dialog.SetGroupNames(GroupNames(all));
+  dialog.SetGroupNames(GroupNames(w_.Block().Objects));
   dialog.SetProperties(ReadProperties(*o));
   if (RunModal(dialog) != QDialog::Accepted) return;
   const TVisualChange change(w_, QStringLiteral("Properties"));

@@ -156,7 +156,6 @@ class TVisualEditing : public QObject {
   void UpdateSelectionFrame();
   // Half the side of a handle of the selection frame, in scene pixels.
   double HandleSize() const;
-  void RenewCaptions();
   void RefreshMarkers();
   void RerenderSelected();
   int IndexOf(const TVisualObject* object) const;

@@ -143,24 +143,24 @@ void TVisualEditing::BindFrame(const QString& name) {
   if (!o || !ToolHasCoords(o->Type)) return;
   const TVisualChange change(w_, QStringLiteral("Bind frame"));
   TVisualScene scene = MakeScene();
-  if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), w_.Block().Frames, *o, name)) return;
+  if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), *scene.Frames, *o, name)) return;
   w_.ClearSelection();
   w_.SelectObject(i);
 }
 
 void TVisualEditing::ClearFrame() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
+  if (!SelectedObject()) return;
   cboFrame_->setCurrentIndex(-1);
   const TVisualChange change(w_, QStringLiteral("Unbind frame"));
-  o->FrameIndex = -1;
+  w_.Document().EditObject(w_.SelectedIndex(), [](TVisualObject& o) { o.FrameIndex = -1; });
 }
 
 void TVisualEditing::CheckCommand(int index, bool on) {
   if (index < 0 || index >= w_.ObjectCount()) return;
-  TVisualObject& o = w_.Block().Objects[index];
   const TVisualChange change(w_, QStringLiteral("Show on card"));
-  const QString refusal = ::CheckCommand(o, w_.CurrentCard(), on);
+  QString refusal;
+  w_.Document().EditObject(index, [&](TVisualObject& o) { refusal = ::CheckCommand(o, w_.CurrentCard(), on); });
+  const TVisualObject& o = w_.Block().Objects[index];
   if (!ToolHasRange(o.Type) || !refusal.isEmpty()) {
     // The mark goes back to what the object says.
     w_.RenewItem(index);
@@ -182,9 +182,11 @@ void TVisualEditing::CheckCommand(int index, bool on) {
 
 void TVisualEditing::CheckAllObjects(bool on) {
   const TVisualChange change(w_, QStringLiteral("Show on card"));
+  w_.Document().EditObjects([&](QList<TVisualObject>& objects) {
+    for (TVisualObject& o : objects) o.SetCardVisible(w_.CurrentCard(), on);
+  });
   for (int i = 0; i < w_.ObjectCount(); ++i) {
-    TVisualObject& o = w_.Block().Objects[i];
-    o.SetCardVisible(w_.CurrentCard(), on);
+    const TVisualObject& o = w_.Block().Objects[i];
     if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
       layer->setVisible(on);
       layer->setAcceptedMouseButtons(on && !o.Locked ? Qt::AllButtons : Qt::NoButton);
@@ -302,12 +304,13 @@ void TVisualEditing::RefreshMarkers() {
 }
 
 void TVisualEditing::AddFrame() {
-  QList<TVisualFrame>& frames = w_.Block().Frames;
   const TVisualChange change(w_, QStringLiteral("Add frame"));
-  TVisualFrame f;
-  f.Name = NewFrameName(frames);
-  f.Coo = TFrameCoo{100, 0, 0, 100};
-  frames.append(f);
+  w_.Document().EditFrames([](QList<TVisualFrame>& frames) {
+    TVisualFrame f;
+    f.Name = NewFrameName(frames);
+    f.Coo = TFrameCoo{100, 0, 0, 100};
+    frames.append(f);
+  });
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -315,11 +318,10 @@ void TVisualEditing::AddFrame() {
 void TVisualEditing::RenameFrame() {
   const int row = w_.FrameList()->currentRow();
   if (row < 0 || row >= markers_.size()) return;
-  QList<TVisualFrame>& frames = w_.Block().Frames;
-  const QString old = frames[markers_[row].FrameIndex].Name;
+  const QString old = w_.Block().Frames[markers_[row].FrameIndex].Name;
   const QString name = AskText(QStringLiteral("Rename frame"), QStringLiteral("Insert new name:"), old);
   const TVisualChange change(w_, QStringLiteral("Rename frame"));
-  ::RenameFrame(frames, old, name);
+  w_.Document().EditFrames([&](QList<TVisualFrame>& frames) { ::RenameFrame(frames, old, name); });
   RefreshMarkers();
   ShowObjectPanels();
 }
@@ -330,7 +332,7 @@ void TVisualEditing::DeleteFrame() {
   if (UiHost().Ask(QStringLiteral("Are you sure?"), TUiButtons::YesNo) != TUiAnswer::Yes) return;
   const TVisualChange change(w_, QStringLiteral("Delete frame"));
   // Objects on the frame keep its place as coordinates; the frame leaves the block.
-  w_.Block().DeleteFrame(markers_[row].FrameIndex);
+  w_.Document().DeleteFrame(markers_[row].FrameIndex);
   selectedMarker_ = -1;
   w_.FrameList()->setCurrentRow(-1);
   RefreshMarkers();

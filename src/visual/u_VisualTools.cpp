@@ -186,7 +186,7 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
         // A click on another selected object makes it the current one and keeps the others.
         w_.Document().SetCurrent(index);
       }
-      hit = &w_.Block().Objects[index];
+      hit = &w_.Document().ChangingBlock().Objects[index];
       break;
     }
   }
@@ -324,7 +324,8 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
         e.Left += mx, e.Right += mx, e.Top += my, e.Bottom += my;
         SetEdges(*other.first, e);
       }
-    e_.RenewCaptions();
+    // The list rows follow the step End() makes; the layers are drawn and
+    // placed here too, for a drag that ends where it began makes no step.
     e_.RerenderSelected();
   }
   const bool right = rightClick_ && !framesTab;
@@ -458,8 +459,6 @@ void TVisualTextTool::Finish(bool confirm) {
   edit->deleteLater();
   if (!confirm || index < 0 || index >= w_.ObjectCount()) return;
   // The data field of the line, and nothing else of it, takes the text.
-  if (text != w_.Block().Objects[index].Data && w_.SetObjectParameter(index, 1, text)) {
-    e_.RenewCaptions();
-    e_.PlaceAll();
-  }
+  // The step names the object: its list row and its layer follow.
+  if (text != w_.Block().Objects[index].Data) w_.SetObjectParameter(index, 1, text);
 }

@@ -55,9 +55,10 @@ class TVisualChange {
 // modally, reads Confirmed() and GetVisualLines() and frees it.
 //
 // Objects are reached by their list position (the command list's order); an
-// object keeps an id of its own through moves and undo. Fields of the objects
-// may be changed through Block(); adding, removing and reordering go through
-// the methods here so that layers, list and ids stay together. Every user
+// object keeps an id of its own through moves and undo. Block() is read-only:
+// fields are written through the document's operations (Document()), adding,
+// removing and reordering through the methods here so that layers, list and
+// ids stay together. Every user
 // action is one step on the undo stack (TVisualChange): the state before
 // and after it, put in place by the step's redo() and undo().
 class TfrmVisual : public QDialog {
@@ -97,7 +98,6 @@ class TfrmVisual : public QDialog {
   // The document: the block, its objects' ids, the selection and the undo stack.
   TVisualDocument& Document() const { return *doc_; }
   const TVisualBlock& Block() const { return doc_->Block(); }
-  TVisualBlock& Block() { return doc_->Block(); }
   const TVisualContext& Context() const { return context_; }
   TDeck* Deck() const { return deck_; }
   int ObjectCount() const { return doc_->ObjectCount(); }
@@ -152,7 +152,8 @@ class TfrmVisual : public QDialog {
   // ---- Rendering through the engine ----
   // Draws again what changed since the last call (an object's line, the
   // state objects above it, the card) and places every layer at its
-  // object's rectangle and list position.
+  // object's rectangle and list position; the list's check marks and the
+  // layers' visibility follow the card.
   void RefreshObjects();
   // Places the object's layer at its rectangle without drawing it again.
   void PlaceLayer(int index);
@@ -189,8 +190,8 @@ class TfrmVisual : public QDialog {
   // Moves an object to another list position; one undo step.
   void MoveObject(int from, int to);
   void RenumberObjects();
-  // The objects list's items again from the objects (captions, check marks).
-  void RebuildCommandList();
+  // Each object's CommandIndex is its list position.
+  void NumberObjects();
   // Whether the object's check mark says it is shown on the current card.
   bool IsChecked(int index) const;
   // One item's caption, kind, preview and lock again from its object.

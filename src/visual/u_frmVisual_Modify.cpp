@@ -42,7 +42,6 @@ void TfrmVisual::ModifyObject(int index) {
 
   lastHtmlName_.clear();
   RerenderForCard();
-  RebuildCommandList();
   SelectObject(index);
 }
 
@@ -86,7 +85,7 @@ bool TfrmVisual::SetObjectParameter(int index, int field, const QString& value) 
   fields[field] = text;
   const TVisualChange change(*this, QStringLiteral("Edit parameter"));
   // A coordinate typed for an object placed on a frame takes it off the frame.
-  if (coordinate) Block().Objects[index].FrameIndex = -1;
+  if (coordinate) doc_->EditObject(index, [](TVisualObject& o) { o.FrameIndex = -1; });
   VisualObject_Render(index, fields.join(QLatin1Char(',')), false, true);
   return true;
 }

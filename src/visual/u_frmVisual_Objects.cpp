@@ -139,10 +139,6 @@ QGraphicsItem* TfrmVisual::RulerLayer(bool horizontal) const {
   return horizontal ? hRuler_ : vRuler_;
 }
 
-void TfrmVisual::RebuildCommandList() {
-  ApplyCardVisibility();
-}
-
 void TfrmVisual::RenewItem(int index) {
   doc_->RenewRow(index);
 }
@@ -254,7 +250,6 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
   }
   o.CommandIndex = ObjectCount();
   const int index = doc_->AppendObject(o);
-  RebuildCommandList();
   RefreshObjects();
   if (VisualToolHasCoords(type) && !Block().Objects[index].Locked) SelectObject(index);
   return index;
@@ -278,7 +273,6 @@ int TfrmVisual::DuplicateObject(int index) {
   copy.SnapSize = cboSnapSize_->isChecked();
   copy.CommandIndex = ObjectCount();
   const int added = doc_->AppendObject(copy);
-  RebuildCommandList();
   RefreshObjects();
   if (VisualToolHasCoords(copy.Type) && !copy.Locked) SelectObject(added);
   PushChange(QStringLiteral("Duplicate ") + ObjectToolCaption(copy.Type), before);
@@ -291,7 +285,6 @@ void TfrmVisual::DeleteObject(int index) {
   const QString caption = ItemCaption(index);
   ClearSelection();
   doc_->RemoveObject(index);
-  RebuildCommandList();
   ClearSelection();
   RefreshObjects();
   PushChange(QStringLiteral("Delete ") + caption, before, false);
@@ -305,17 +298,21 @@ void TfrmVisual::MoveObject(int from, int to) {
   const TVisualEditorState before = CaptureState();
   doc_->MoveObject(from, to);
   RenumberObjects();
-  RebuildCommandList();
   SelectObject(to);
   RefreshObjects();
   PushChange(QStringLiteral("Move ") + ItemCaption(to), before);
 }
 
+void TfrmVisual::NumberObjects() {
+  doc_->EditObjects([](QList<TVisualObject>& objects) {
+    for (int i = 0; i < objects.size(); ++i) objects[i].CommandIndex = i;
+  });
+}
+
 void TfrmVisual::RenumberObjects() {
-  for (int i = 0; i < Block().Objects.size(); ++i) {
-    Block().Objects[i].CommandIndex = i;
+  NumberObjects();
+  for (int i = 0; i < Block().Objects.size(); ++i)
     if (TLayer* layer = layers_.value(ObjectId(i), nullptr)) layer->Item->setZValue(i + 1);
-  }
 }
 
 void TfrmVisual::MoveSelected(int code) {
@@ -353,7 +350,9 @@ void TfrmVisual::AddCards(int n) {
   const TVisualEditorState before = CaptureState();
   for (int k = 0; k < n && CardCount() < MaxRangeCards; ++k) {
     doc_->SetCardCount(CardCount() + 1);
-    for (TVisualObject& o : Block().Objects) o.AppendCard(true);
+    doc_->EditObjects([](QList<TVisualObject>& objects) {
+      for (TVisualObject& o : objects) o.AppendCard(true);
+    });
   }
   context_.CardCount = CardCount();
   UpdateCardNavigation();
@@ -366,7 +365,9 @@ void TfrmVisual::DeleteLastCard() {
   const TVisualEditorState before = CaptureState();
   if (currentCard_ == CardCount()) GoToCard(currentCard_ - 1);
   doc_->SetCardCount(CardCount() - 1);
-  for (TVisualObject& o : Block().Objects) o.DropLastCard();
+  doc_->EditObjects([](QList<TVisualObject>& objects) {
+    for (TVisualObject& o : objects) o.DropLastCard();
+  });
   context_.CardCount = CardCount();
   UpdateCardNavigation();
   ApplyCardVisibility();

@@ -204,7 +204,6 @@ void TfrmVisual::LoadVisualLines(const QStringList& body) {
   doc_->Load(::LoadVisualLines(body, context_));
   RebuildFrameList();
   cursor_ = TPlacementCursor();
-  RebuildCommandList();
   RefreshObjects();
   ApplyCardVisibility();
   FinishRendering();
@@ -380,7 +379,7 @@ void TfrmVisual::ApplyFromRender(TVisualObject& o, const TVisualPicture& picture
 }
 
 void TfrmVisual::RenderLayer(int index) {
-  TVisualObject& o = Block().Objects[index];
+  const TVisualObject& o = Block().Objects[index];
   const quint32 id = ObjectId(index);
   TLayer* layer = layers_.value(id, nullptr);
   if (!layer) {
@@ -420,7 +419,7 @@ void TfrmVisual::RenderLayer(int index) {
     // The object may have gone while the engine let events run; nothing
     // frees objects while rendering, but its index is checked again.
     if (IndexOfId(id) != index) return;
-    ApplyFromRender(Block().Objects[index], p, line);
+    doc_->EditObject(index, [&](TVisualObject& drawn) { ApplyFromRender(drawn, p, line); });
     if (!p.Drawn.isEmpty()) picture = p.Bitmap.copy(p.Drawn);
     if (mode == 2) mode = p.TransparentBack ? 1 : 0;
   }
@@ -471,8 +470,8 @@ void TfrmVisual::RefreshObjects() {
     }
   }
   view_->setUpdatesEnabled(false);
+  NumberObjects();
   for (int i = 0; i < Block().Objects.size(); ++i) {
-    Block().Objects[i].CommandIndex = i;
     if (!VisualToolHasCoords(Block().Objects[i].Type)) continue;
     TLayer* layer = layers_.value(ObjectId(i), nullptr);
     const QString key = LayerKey(i);
@@ -494,111 +493,112 @@ void TfrmVisual::RefreshObjects() {
 
 void TfrmVisual::VisualObject_Render(int index, const QString& line, bool reselect, bool rebind) {
   if (index < 0 || index >= Block().Objects.size()) return;
-  TVisualObject& o = Block().Objects[index];
-  QStringList written;
-  const QStringList fields = ReadDirectiveParameters(line, &written);
-  QString text = line;
-  const bool hasRange = VisualToolRow(o.Type).HasRange;
-  QString rangeLabel, labelRangeValue;
-  QString range = hasRange ? fields.value(0) : QString();
-  if (hasRange && o.HasDataField() && IsLabelCountRange(range)) {
-    range = RangeText(1, CardCount());
-    text = ReplaceLabelCountRange(text, range);
-  }
-  if (hasRange && IsSquareBracketed(range)) {
-    const int li = int(context_.LabelNames.indexOf(UpperCase(range)));
-    if (li < 0) {
-      range = QStringLiteral("1-") + QString::number(CardCount());
-    } else {
-      text = ReplaceText(text, context_.LabelNames[li], labelValues_.value(li));
-      range = StripQuotes(labelValues_.value(li));
+  bool coords = false;
+  doc_->EditObject(index, [&](TVisualObject& o) {
+    QStringList written;
+    const QStringList fields = ReadDirectiveParameters(line, &written);
+    QString text = line;
+    const bool hasRange = VisualToolRow(o.Type).HasRange;
+    QString rangeLabel, labelRangeValue;
+    QString range = hasRange ? fields.value(0) : QString();
+    if (hasRange && o.HasDataField() && IsLabelCountRange(range)) {
+      range = RangeText(1, CardCount());
+      text = ReplaceLabelCountRange(text, range);
     }
-  } else if (hasRange) {
-    rangeLabel = LabelRangeArgument(range);
-    const qsizetype comma = rangeLabel.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      labelRangeValue = rangeLabel.mid(comma + 1).trimmed();
-      rangeLabel = rangeLabel.left(comma).trimmed();
-    }
-  }
-  const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, CardCount()), CardCount())
-                                                          : ::RangeMask(deck_, range, CardCount());
-  const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
-  const bool coords = VisualToolHasCoords(o.Type);
-  const int restFrom = coords ? first + 4 : first;
-  QStringList restFields;
-  for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
-  if (rebind) {
-    if (o.HasDataField()) {
-      BindData(o, fields.value(1));
-    }
-    const int ri = int(
-        context_.LabelNames.indexOf(UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
-    if (!rangeLabel.isEmpty() && ri >= 0) {
-      o.RangeLabel = rangeLabel;
-      o.RangeLabelValue = labelValues_.value(ri);
-      o.LabelRangeValue = labelRangeValue;
-    } else {
-      o.RangeLabel.clear();
-      o.RangeLabelValue.clear();
-      o.LabelRangeValue.clear();
-    }
-    o.Rest = restFields.join(QLatin1Char(','));
-    o.RangeMask = mask;
-    // The range given is the line's range from now on, as it was typed.
-    if (hasRange) KeepWrittenRange(o, written.value(0), context_);
-  }
-  // A renamed HTML tag, image or key must not leave its old entry in the deck.
-  const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
-  const bool htmlFont = keyword == QLatin1String("HTMLFONT");
-  if (deck_ && (htmlFont || ((keyword == QLatin1String("HTMLIMAGE") || keyword == QLatin1String("HTMLKEY")) &&
-                             fields.size() > 1))) {
-    const QString name = fields.value(htmlFont ? 0 : 1);
-    if (name != lastHtmlName_) {
-      if (!lastHtmlName_.isEmpty()) {
-        if (htmlFont)
-          deck_->DeleteHtmlFont(lastHtmlName_);
-        else if (keyword == QLatin1String("HTMLIMAGE"))
-          deck_->DeleteHtmlImage(lastHtmlName_);
-        else
-          deck_->DeleteHtmlKey(lastHtmlName_, true);
+    if (hasRange && IsSquareBracketed(range)) {
+      const int li = int(context_.LabelNames.indexOf(UpperCase(range)));
+      if (li < 0) {
+        range = QStringLiteral("1-") + QString::number(CardCount());
+      } else {
+        text = ReplaceText(text, context_.LabelNames[li], labelValues_.value(li));
+        range = StripQuotes(labelValues_.value(li));
       }
-      lastHtmlName_ = name;
+    } else if (hasRange) {
+      rangeLabel = LabelRangeArgument(range);
+      const qsizetype comma = rangeLabel.indexOf(QLatin1Char(','));
+      if (comma >= 0) {
+        labelRangeValue = rangeLabel.mid(comma + 1).trimmed();
+        rangeLabel = rangeLabel.left(comma).trimmed();
+      }
     }
-  }
-  if (coords) {
-    float l, t, r, b;
-    const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
-    bool verbatim = false;
-    for (const QString& f : fields.mid(first, 4)) verbatim = verbatim || IsVerbatimCoordinate(f);
-    bool placed = PercentRectOfLine(context_, o.Type, expressions, l, t, r, b);
-    if (!placed && !verbatim && context_.DrawnRect) {
-      context_.DrawnRect(o.Type, expressions, l, t, r, b);
-      placed = r > l && b > t;
+    const QString mask = !rangeLabel.isEmpty() || !hasRange ? ::RangeMask(deck_, RangeText(1, CardCount()), CardCount())
+                                                            : ::RangeMask(deck_, range, CardCount());
+    const int first = !hasRange ? 0 : (o.HasDataField() ? 2 : 1);
+    coords = VisualToolHasCoords(o.Type);
+    const int restFrom = coords ? first + 4 : first;
+    QStringList restFields;
+    for (const QString& f : ReadDirectiveParameters(text).mid(restFrom)) restFields.append(QuoteParameter(f));
+    if (rebind) {
+      if (o.HasDataField()) {
+        BindData(o, fields.value(1));
+      }
+      const int ri = int(context_.LabelNames.indexOf(
+          UpperCase(QLatin1Char('[') + StripSquareBrackets(rangeLabel) + QLatin1Char(']'))));
+      if (!rangeLabel.isEmpty() && ri >= 0) {
+        o.RangeLabel = rangeLabel;
+        o.RangeLabelValue = labelValues_.value(ri);
+        o.LabelRangeValue = labelRangeValue;
+      } else {
+        o.RangeLabel.clear();
+        o.RangeLabelValue.clear();
+        o.LabelRangeValue.clear();
+      }
+      o.Rest = restFields.join(QLatin1Char(','));
+      o.RangeMask = mask;
+      // The range given is the line's range from now on, as it was typed.
+      if (hasRange) KeepWrittenRange(o, written.value(0), context_);
     }
-    if (placed) {
-      o.Left = l;
-      o.Top = t;
-      o.Right = r;
-      o.Bottom = b;
+    // A renamed HTML tag, image or key must not leave its old entry in the deck.
+    const QString keyword = QLatin1String(VisualToolRow(o.Type).Keyword);
+    const bool htmlFont = keyword == QLatin1String("HTMLFONT");
+    if (deck_ && (htmlFont || ((keyword == QLatin1String("HTMLIMAGE") || keyword == QLatin1String("HTMLKEY")) &&
+                               fields.size() > 1))) {
+      const QString name = fields.value(htmlFont ? 0 : 1);
+      if (name != lastHtmlName_) {
+        if (!lastHtmlName_.isEmpty()) {
+          if (htmlFont)
+            deck_->DeleteHtmlFont(lastHtmlName_);
+          else if (keyword == QLatin1String("HTMLIMAGE"))
+            deck_->DeleteHtmlImage(lastHtmlName_);
+          else
+            deck_->DeleteHtmlKey(lastHtmlName_, true);
+        }
+        lastHtmlName_ = name;
+      }
     }
-    // Coordinates the editor cannot place it keeps as written, locked.
-    o.VerbatimCoords = verbatim || !placed ? written.mid(first, 4).join(QLatin1Char(',')) : QString();
-    // The line given is the object's line from now on: its coordinates
-    // stand as given until the object moves.
-    if (rebind && placed && !verbatim && written.size() >= first + 4) {
-      o.WrittenCoords = written.mid(first, 4);
-      o.ReadLeft = o.Left, o.ReadTop = o.Top, o.ReadRight = o.Right, o.ReadBottom = o.Bottom;
+    if (coords) {
+      float l, t, r, b;
+      const QString expressions = ::LabelsToExpressions(text, context_.LabelNames);
+      bool verbatim = false;
+      for (const QString& f : fields.mid(first, 4)) verbatim = verbatim || IsVerbatimCoordinate(f);
+      bool placed = PercentRectOfLine(context_, o.Type, expressions, l, t, r, b);
+      if (!placed && !verbatim && context_.DrawnRect) {
+        context_.DrawnRect(o.Type, expressions, l, t, r, b);
+        placed = r > l && b > t;
+      }
+      if (placed) {
+        o.Left = l;
+        o.Top = t;
+        o.Right = r;
+        o.Bottom = b;
+      }
+      // Coordinates the editor cannot place it keeps as written, locked.
+      o.VerbatimCoords = verbatim || !placed ? written.mid(first, 4).join(QLatin1Char(',')) : QString();
+      // The line given is the object's line from now on: its coordinates
+      // stand as given until the object moves.
+      if (rebind && placed && !verbatim && written.size() >= first + 4) {
+        o.WrittenCoords = written.mid(first, 4);
+        o.ReadLeft = o.Left, o.ReadTop = o.Top, o.ReadRight = o.Right, o.ReadBottom = o.Bottom;
+      }
+      if (!o.VerbatimCoords.isEmpty()) o.Locked = true;
+      const int geometry = VisualToolRow(o.Type).Geometry;
+      if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
     }
-    if (!o.VerbatimCoords.isEmpty()) o.Locked = true;
-    const int geometry = VisualToolRow(o.Type).Geometry;
-    if (geometry == 2 || geometry == 3) o.Direction = uint8_t(LineDirection(fields, first, geometry == 2));
-  }
+  });
   RefreshObjects();
-  RebuildCommandList();
   if (reselect) {
     ClearSelection();
-    if (coords && !o.Locked) SelectObject(index);
+    if (coords && IndexOfId(ObjectId(index)) == index && !Block().Objects[index].Locked) SelectObject(index);
   }
 }
 

@@ -34,7 +34,6 @@ int TfrmVisual::InsertFontObject(int at, const QString& fields) {
   if (added < 0) return -1;
   doc_->MoveObject(added, at);
   RenumberObjects();
-  RebuildCommandList();
   RefreshObjects();
   return at;
 }

@@ -215,9 +215,10 @@ TEST_F(VisualEditor, UndoAfterDeletingARecordedObjectRestoresIt) {
   Open({"RECTANGLE=1-3,10%,10%,20%,20%,#0000FF"});
   {
     const TVisualChange change(*editor_, QStringLiteral("Move"));
-    TVisualObject& o = editor_->Block().Objects[0];
-    o.Left += 30;
-    o.Right += 30;
+    editor_->Document().EditObject(0, [](TVisualObject& o) {
+      o.Left += 30;
+      o.Right += 30;
+    });
     editor_->RefreshObjects();
   }
   const QStringList moved = Text();

@@ -351,6 +351,32 @@ TEST_F(VisualSelecting, EveryStepNamesTheObjectsItChanged) {
   EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), QList<quint32>{doc.ObjectId(0)});
 }
 
+// The block is written through the document: outside a step (the engine
+// placing an object where it drew it) the objects whose written fields differ
+// are named at once; inside one, once, when the step ends.
+TEST_F(VisualSelecting, EditsThroughTheDocumentNameTheObjectsTheyChange) {
+  OpenBody(kLoose);
+  TVisualDocument& doc = editor_->Document();
+  QSignalSpy changed(&doc, &TVisualDocument::ObjectsChanged);
+  const QList<quint32> first{doc.ObjectId(0)};
+  doc.EditObject(0, [](TVisualObject& o) { o.Left += 30, o.Right += 30; });
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), first);
+  // Bookkeeping that writes nothing (the list numbering) names nothing.
+  doc.EditObjects([](QList<TVisualObject>& objects) {
+    for (TVisualObject& o : objects) o.CommandIndex = -1;
+  });
+  EXPECT_TRUE(changed.isEmpty());
+  {
+    const TVisualChange change(*editor_, QStringLiteral("Move"));
+    doc.EditObject(0, [](TVisualObject& o) { o.Left -= 30, o.Right -= 30; });
+    EXPECT_TRUE(changed.isEmpty());
+  }
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).value<QList<quint32>>(), first);
+  EXPECT_TRUE(doc.UndoStack()->canUndo());
+}
+
 // The align bar lines up, spreads and sizes the selection relative to the
 // selection, the object selected first or the card, one undo step each.
 TEST_F(VisualSelecting, TheAlignBarActsOnTheSelectionOneStepEach) {
