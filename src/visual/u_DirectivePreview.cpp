@@ -55,6 +55,12 @@ bool TDirectivePreview::Render(const QString& line) {
   return lineValid_;
 }
 
+bool TDirectivePreview::RenderScript() {
+  rendered_ = lines_;
+  Run(rendered_, 0, true);
+  return !card_image_.isNull();
+}
+
 void TDirectivePreview::RenderCard(const QString& line, bool alone) {
   rendered_ = lines_;
   if (lineIndex_ >= 0 && lineIndex_ < rendered_.size())

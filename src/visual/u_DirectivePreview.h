@@ -22,6 +22,9 @@ class TDirectivePreview {
   // drawn whenever the script is valid (Messages says what was reported).
   bool Render(const QString& line);
   bool LineValid() const { return lineValid_; }
+  // Validates the script as it is and draws its card (SetCard); false when
+  // it gives no card.
+  bool RenderScript();
 
   const QImage& Card() const { return card_image_; }
   const QStringList& Messages() const { return messages_; }
