@@ -271,6 +271,18 @@ int SaveDialogScreenshots(const QString& folder) {
     shoot(wizard, "directive_wizard");
   }
   {
+    // A RENDER line past the deck's last card: the first card and the warning.
+    TfrmWizKey wizard;
+    wizard.SetKeywordIndex(IndexOfKeywordName(QStringLiteral("RENDER")));
+    wizard.SetParameterText(QStringLiteral("6,12,\"Last cards\""));
+    wizard.SetPreviewScript({QStringLiteral("CARDS=8"), QStringLiteral("CARDSIZE=2.5,3.5"), QStringLiteral("DPI=100"),
+                             QStringLiteral("RECTANGLE=1-8,0.2,0.2,2.1,3.1,#3060C0")},
+                            QDir::tempPath(), -1);
+    wizard.BuildParameterPanels();
+    wizard.resize(1180, 580);
+    shoot(wizard, "directive_wizard_render");
+  }
+  {
     TfrmWizNew wizard;
     wizard.ImageList()->addItem(QStringLiteral("IMAGE=1,emblem.png,1,1,4,4"));
     wizard.TextList()->addItems({QStringLiteral("FONT=Arial,14,BT,#202020"), QStringLiteral("TEXT=1,Title,0,0,6,1")});

@@ -29,11 +29,11 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_ColorForms.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Function_Checksum.h"
-#include "foundation/u_ColorForms.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Function_Misc.h"
@@ -1286,6 +1286,36 @@ void TEditorAssist::InsertPdfFields(bool withNames) {
 
 // ---- Contextual hints ----
 
+namespace {
+
+// A hint strip in the colours of tool tips, which most themes keep readable;
+// when the palette's tool tips are light in a dark window (many desktops'
+// dark palettes leave them so) or dark in a light one, in the window's own
+// colours instead. It follows every change of the palette.
+class THintStrip : public QFrame {
+ public:
+  void FollowPalette() {
+    const QPalette& p = palette();
+    const bool tipsFit =
+        (p.color(QPalette::ToolTipBase).lightness() < 128) == (p.color(QPalette::Window).lightness() < 128);
+    const QPalette::ColorRole back = tipsFit ? QPalette::ToolTipBase : QPalette::AlternateBase;
+    const QPalette::ColorRole text = tipsFit ? QPalette::ToolTipText : QPalette::Text;
+    // Setting a role is itself a change of the palette: only a new one is set.
+    if (backgroundRole() != back) setBackgroundRole(back);
+    if (foregroundRole() != text) setForegroundRole(text);
+    for (QLabel* label : findChildren<QLabel*>())
+      if (label->foregroundRole() != text) label->setForegroundRole(text);
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) FollowPalette();
+  }
+};
+
+}  // namespace
+
 bool TEditorAssist::HintPending(int n) const {
   return main_->BoolOption(QStringLiteral("hints_enabled")) && n >= 1 && n <= CONTEXT_HINT_COUNT &&
          !seen_[size_t(n - 1)];
@@ -1297,20 +1327,17 @@ void TEditorAssist::ShowHintPanel(int n) {
   // One strip at a time: a new hint takes the place of the one shown, which
   // comes back another time since it was not dismissed.
   DismissAllHints();
-  auto* strip = new QFrame;
+  auto* strip = new THintStrip;
   strip->setObjectName(QStringLiteral("pnHintStrip%1").arg(n));
   strip->setFrameShape(QFrame::StyledPanel);
-  // The colours of tool tips, which every theme keeps readable, light or dark.
-  strip->setBackgroundRole(QPalette::ToolTipBase);
-  strip->setForegroundRole(QPalette::ToolTipText);
   strip->setAutoFillBackground(true);
   auto* layout = new QHBoxLayout(strip);
   layout->setContentsMargins(4, 4, 4, 4);
   auto* text = new QLabel(ContextHintText(n));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
-  text->setForegroundRole(QPalette::ToolTipText);
   layout->addWidget(text, 1);
+  strip->FollowPalette();
   auto* dismiss = new QPushButton(QStringLiteral("Dismiss"));
   dismiss->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(dismiss, &QPushButton::clicked, this, [this, n] { DismissHint(n); });

@@ -4,8 +4,8 @@
 // deck and the buttons keep driving the windows as before; closing a dock
 // closes its window, and the docks' places are kept between runs.
 #include <QAction>
-#include <QEvent>
 #include <QDockWidget>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "deck/u_TDeck.h"
@@ -46,6 +46,8 @@ class TDockFollower : public QObject {
     QObject::connect(dock->toggleViewAction(), &QAction::triggered, this, [this](bool on) {
       if (on && !AnyShown() && reopen_) reopen_();
     });
+    // In front: shown, and the current tab when it shares its place.
+    QObject::connect(dock, &QDockWidget::visibilityChanged, this, [this](bool shown) { inFront_ = shown; });
   }
 
   // The window moves into the dock, hidden until its owner shows it.
@@ -70,9 +72,12 @@ class TDockFollower : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == dock_) {
-      if (event->type() == QEvent::Close)
+      if (event->type() == QEvent::Close) {
         for (QWidget* w : Windows())
           if (!w->isHidden()) w->close();
+        // Closed by the user: the next window shown there comes to the front.
+        raiseOnShow_ = true;
+      }
       return false;
     }
     switch (event->type()) {
@@ -84,9 +89,13 @@ class TDockFollower : public QObject {
         if (!static_cast<QWidget*>(watched)->isHidden()) ShowCaption(static_cast<QWidget*>(watched));
         break;
       case QEvent::HideToParent:
-        if (!AnyShown()) dock_->hide();
+        if (!AnyShown()) {
+          raiseOnShow_ = inFront_;
+          dock_->hide();
+        }
         break;
-      default: break;
+      default:
+        break;
     }
     return false;
   }
@@ -95,9 +104,13 @@ class TDockFollower : public QObject {
   QList<QWidget*> Windows() const {
     return dock_->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   }
+  // A dock whose windows hid and showed again (each validation does so with
+  // the sections and the render list) comes back where it was: behind the
+  // tab the user had chosen, or in front.
   void ShowDock() {
+    const bool wasHidden = dock_->isHidden();
     dock_->show();
-    dock_->raise();
+    if (!wasHidden || raiseOnShow_) dock_->raise();
   }
   void ShowCaption(const QWidget* window) {
     if (!followCaptions_) return;
@@ -109,6 +122,8 @@ class TDockFollower : public QObject {
   std::function<void()> reopen_;
   QString title_;
   bool followCaptions_ = false;
+  bool inFront_ = false;
+  bool raiseOnShow_ = true;
 };
 
 TDockFollower* FollowerOf(const QDockWidget* dock) {
@@ -162,9 +177,8 @@ void TfrmMain::CreateDocks() {
       make(kDockRender, QStringLiteral("Render list"), Qt::LeftDockWidgetArea, [this] { renderings_->show(); });
   tabifyDockWidget(sections, render);
   QDockWidget* tags = make(kDockTags, QStringLiteral("Tags and to-do"), Qt::RightDockWidgetArea, [this] {
-    SetOption(QStringLiteral("tag_panel"), dockWidgetArea(Dock(kDockTags)) == Qt::LeftDockWidgetArea
-                                               ? QStringLiteral("0")
-                                               : QStringLiteral("1"));
+    SetOption(QStringLiteral("tag_panel"),
+              dockWidgetArea(Dock(kDockTags)) == Qt::LeftDockWidgetArea ? QStringLiteral("0") : QStringLiteral("1"));
     pnTag_->show();
     RefreshTagList();
   });
@@ -206,8 +220,7 @@ void TfrmMain::PlaceTagDock(int place) {
 }
 
 void TfrmMain::RestoreDockState() {
-  const QByteArray state =
-      QByteArray::fromBase64(ReadSettingString(kDockSection, kDockStateKey, QString()).toLatin1());
+  const QByteArray state = QByteArray::fromBase64(ReadSettingString(kDockSection, kDockStateKey, QString()).toLatin1());
   if (!state.isEmpty()) restoreState(state, kDockStateVersion);
   // The first layout leaves the editor its room: the docks of the right
   // column start at about twenty characters, never over a fifth of the window.

@@ -8,6 +8,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_TLog.h"
 #include "platform/u_HeadlessUiHost.h"
 
@@ -17,7 +18,50 @@ void TDirectivePreview::SetScript(const QStringList& lines, const QString& folde
   lineIndex_ = lineIndex;
 }
 
+namespace {
+
+// The first and last card a RENDER line names (0 when not a plain number);
+// false for any other line.
+bool RenderLineCards(const QString& line, int& first, int& last) {
+  if (line.section(QLatin1Char('='), 0, 0).trimmed().toUpper() != QLatin1String("RENDER")) return false;
+  const QStringList params = line.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+  if (!TryStrToInt(params.value(0).trimmed(), first)) first = 0;
+  if (!TryStrToInt(params.value(1).trimmed(), last)) last = 0;
+  return true;
+}
+
+}  // namespace
+
 bool TDirectivePreview::Render(const QString& line) {
+  // A RENDER line draws nothing itself: the first card of its range is shown.
+  int renderFirst = 0, renderLast = 0;
+  const bool render = RenderLineCards(line, renderFirst, renderLast);
+  const int card = card_;
+  if (render && renderFirst > 0) card_ = renderFirst;
+  RenderCard(line, !render);
+  card_ = card;
+  // Cards past the deck's last one are said at once (a build leaves them out).
+  if (render && cardsCount_ > 0) {
+    QStringList past;
+    for (int n : {renderFirst, renderLast})
+      if (n > cardsCount_ && !past.contains(QString::number(n))) past.append(QString::number(n));
+    if (past.size() == 1)
+      messages_.append(QStringLiteral("Card %1 is past the last card of the deck (%2).").arg(past[0]).arg(cardsCount_));
+    else if (past.size() == 2)
+      messages_.append(QStringLiteral("Cards %1 and %2 are past the last card of the deck (%3).")
+                           .arg(past[0], past[1])
+                           .arg(cardsCount_));
+  }
+  return lineValid_;
+}
+
+bool TDirectivePreview::RenderScript() {
+  rendered_ = lines_;
+  Run(rendered_, 0, true);
+  return !card_image_.isNull();
+}
+
+void TDirectivePreview::RenderCard(const QString& line, bool alone) {
   rendered_ = lines_;
   if (lineIndex_ >= 0 && lineIndex_ < rendered_.size())
     rendered_[lineIndex_] = line;
@@ -28,7 +72,7 @@ bool TDirectivePreview::Render(const QString& line) {
   // The script around the line gives no card (a linked file not reached
   // yet, a mistake elsewhere, no CARDS line): a line that reads no labels
   // or expressions is drawn at once on a card of the script's size, alone.
-  if (card_image_.isNull() && !line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char('{'))) {
+  if (alone && card_image_.isNull() && !line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char('{'))) {
     QStringList alone{QStringLiteral("CARDS=1")};
     for (const QString& l : lines_) {
       const QString key = l.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
@@ -41,7 +85,6 @@ bool TDirectivePreview::Render(const QString& line) {
     // What the whole script reported stays shown beside the picture.
     if (!card_image_.isNull()) messages_ = whole;
   }
-  return lineValid_;
 }
 
 void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keepMessages) {
@@ -68,6 +111,7 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
     unit_ = deck->DeckUnit();
     labelNames_ = deck->LabelNames.ToQStringList();
     labelValues_ = deck->LabelValues.ToQStringList();
+    cardsCount_ = deck->Validated ? deck->Run.CardsCount : 0;
   }
   lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
   card_image_ = QImage();

@@ -22,6 +22,9 @@ class TDirectivePreview {
   // drawn whenever the script is valid (Messages says what was reported).
   bool Render(const QString& line);
   bool LineValid() const { return lineValid_; }
+  // Validates the script as it is and draws its card (SetCard); false when
+  // it gives no card.
+  bool RenderScript();
 
   const QImage& Card() const { return card_image_; }
   const QStringList& Messages() const { return messages_; }
@@ -32,6 +35,8 @@ class TDirectivePreview {
   // The labels of the deck validated last, names with their brackets.
   const QStringList& LabelNames() const { return labelNames_; }
   const QStringList& LabelValues() const { return labelValues_; }
+  // The deck's card count when the script validated last (0 when it did not).
+  int CardsCount() const { return cardsCount_; }
   // The script that was rendered last.
   const QStringList& RenderedScript() const { return rendered_; }
 
@@ -40,11 +45,14 @@ class TDirectivePreview {
   // line whose messages decide LineValid. With `keepMessages` the deck's
   // size, unit, labels and messages are taken from this run.
   void Run(const QStringList& script, int lineNumber, bool keepMessages);
+  // Render's drawing: the script with the line, else (with `alone`) the line alone.
+  void RenderCard(const QString& line, bool alone);
 
   QStringList lines_;
   QString folder_;
   int lineIndex_ = -1;
   int card_ = 1;
+  int cardsCount_ = 0;
   bool lineValid_ = false;
   double cardWidthCm_ = 6;
   double cardHeightCm_ = 9;

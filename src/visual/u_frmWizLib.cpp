@@ -3,17 +3,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_Download.h"
 #include "foundation/u_StrCase.h"
-#include "foundation/IUiHost.h"
+#include "visual/u_DirectivePreview.h"
 
 QString DefaultLibraryAddress() {
   return QStringLiteral("https://plyvane.org/lib.txt");
@@ -48,8 +51,16 @@ TfrmWizLib::TfrmWizLib(QWidget* parent, const QString& libraryFile)
   auto* confirm = new QPushButton(QStringLiteral("Confirm"));
   confirm->setObjectName(QStringLiteral("btnConfirm"));
   confirm->setDefault(true);
+  // The selected script's first card, drawn as a build draws it.
+  picture_ = new QLabel;
+  picture_->setObjectName(QStringLiteral("imgCard"));
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setFrameShape(QFrame::StyledPanel);
+  picture_->setFixedSize(fontMetrics().averageCharWidth() * 18, fontMetrics().height() * 14);
   auto* right = new QVBoxLayout;
   right->addWidget(update);
+  right->addStretch(1);
+  right->addWidget(picture_);
   right->addStretch(1);
   right->addWidget(cancel);
   right->addWidget(confirm);
@@ -71,6 +82,24 @@ TfrmWizLib::TfrmWizLib(QWidget* parent, const QString& libraryFile)
 }
 
 TfrmWizLib::~TfrmWizLib() = default;
+
+void TfrmWizLib::ShowCard(int entry) {
+  if (!cards_.contains(entry)) {
+    if (!drawFolder_) drawFolder_ = std::make_unique<QTemporaryDir>();
+    TDirectivePreview draw;
+    draw.SetScript(entries_[entry].Lines, drawFolder_->isValid() ? drawFolder_->path() : QString(), -1);
+    draw.RenderScript();
+    cards_.insert(entry, draw.Card());
+  }
+  const QImage& card = cards_.value(entry);
+  if (card.isNull()) {
+    picture_->clear();
+    picture_->setText(QStringLiteral("No picture"));
+    return;
+  }
+  picture_->setPixmap(
+      QPixmap::fromImage(card.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
 
 bool TfrmWizLib::DownloadLibrary(const QString& target, const QString& url) {
   return Download && Download(url, target);
@@ -97,6 +126,8 @@ void TfrmWizLib::LoadScriptLibrary(const QString& file) {
 
 void TfrmWizLib::ClearLibrary() {
   entries_.clear();
+  cards_.clear();
+  picture_->clear();
   const QSignalBlocker block(lboList_);
   lboList_->clear();
   memo_->clear();
@@ -105,9 +136,10 @@ void TfrmWizLib::ClearLibrary() {
 void TfrmWizLib::lboListClick() {
   QListWidgetItem* item = lboList_->currentItem();
   if (!item) return;
-  for (const TLibraryEntry& e : entries_)
-    if (SameText(e.Name, item->text())) {
-      memo_->setPlainText(e.Lines.join(QLatin1Char('\n')));
+  for (int i = 0; i < entries_.size(); ++i)
+    if (SameText(entries_[i].Name, item->text())) {
+      memo_->setPlainText(entries_[i].Lines.join(QLatin1Char('\n')));
+      ShowCard(i);
       return;
     }
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "visual/u_WizNewData.h"
 
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QTemporaryDir;
 
 // The script library: ready example scripts kept in "lib.txt", picked by
 // name, read in a read-only pane and confirmed. The user's copy in the data
@@ -45,6 +50,10 @@ class TfrmWizLib : public QDialog {
   const QList<TLibraryEntry>& Entries() const { return entries_; }
   QListWidget* List() const { return lboList_; }
   QPlainTextEdit* Memo() const { return memo_; }
+  // The picture of the selected entry's first card.
+  QLabel* Picture() const { return picture_; }
+  // How many entries' cards were drawn so far (each once, when first shown).
+  int CardsDrawn() const { return int(cards_.size()); }
 
   // The transfer itself (DownloadFile by default), replaceable for tests.
   std::function<bool(const QString& url, const QString& file)> Download;
@@ -57,6 +66,13 @@ class TfrmWizLib : public QDialog {
   QList<TLibraryEntry> entries_;
   QListWidget* lboList_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
+  QLabel* picture_ = nullptr;
+  // The entries' first cards by entry index, drawn when first shown, in a
+  // folder of the window's own (what a script writes goes there).
+  QHash<int, QImage> cards_;
+  std::unique_ptr<QTemporaryDir> drawFolder_;
+
+  void ShowCard(int entry);
 };
 
 // The address of the library on the program's site.

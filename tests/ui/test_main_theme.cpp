@@ -93,4 +93,34 @@ TEST_F(MainThemeTest, PanelsReadWellInTheThemeTheProgramStartsWith) {
   }
 }
 
+// The desktop's own look ("System") in a dark palette whose tool tips stay
+// light, as many desktop palettes leave them: the hint strip is dark too,
+// and follows the palette back to light.
+TEST_F(MainThemeTest, TheHintStripFollowsADarkDesktopPaletteWithLightToolTips) {
+  WriteSetting(QStringLiteral("main"), QStringLiteral("theme"), 0);
+  auto w = MakeWindow();
+  const QPalette desktop = QApplication::palette();
+  QPalette dark = desktop;
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+    dark.setColor(role, QColor(45, 45, 48));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(role, QColor(235, 235, 235));
+  dark.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+  dark.setColor(QPalette::ToolTipText, Qt::black);
+  w->ShowHintPanel(1);
+  auto* strip = w->findChild<QFrame*>(QStringLiteral("pnHintStrip1"));
+  ASSERT_NE(strip, nullptr);
+  auto* text = strip->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  for (const bool isDark : {true, false}) {
+    SCOPED_TRACE(isDark ? "dark" : "light");
+    QApplication::setPalette(isDark ? dark : desktop);
+    QApplication::processEvents();
+    const QRgb back = Background(strip->grab().toImage());
+    EXPECT_EQ(qGray(back) < 128, isDark);
+    EXPECT_GE(ContrastRatio(text->palette().color(text->foregroundRole()).rgb(), back), 4.5);
+  }
+}
+
 }  // namespace

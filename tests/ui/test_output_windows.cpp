@@ -9,9 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -240,6 +241,37 @@ TEST_F(OutputWindowsTest, CycleBuildLeavesTheScriptFileAsTheUserLeftIt) {
     w->CurrentEditor()->document()->setModified(false);
   }
   DMBase().SetAutoSave(true);
+}
+
+// The cycle is run from the sections window: it stays in front of the render
+// list beside it, and the card panel shows the last pass's card 1 afterwards.
+TEST_F(OutputWindowsTest, ACycleBuildKeepsTheSectionsInFrontAndCardOneShown) {
+  auto w = MakeWindow();
+  // The title of the tab in front of the sections' tab group.
+  const auto front = [&w] {
+    for (QTabBar* bar : w->findChildren<QTabBar*>())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == QStringLiteral("Sections")) return bar->tabText(bar->currentIndex());
+    return QString();
+  };
+  w->OpenDeck(Write(QStringLiteral("docks.voz"), QStringLiteral("RENDER=1,2,BOTH\n") + QString::fromUtf8(kSections)));
+  w->Validate();
+  w->Build();
+  // The user brings the sections to the front and cycles from there.
+  w->Dock("dockSections")->raise();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(front(), QStringLiteral("Sections"));
+  w->SectionsWindow()->CycleBuild();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Log(*w).count(QStringLiteral("Deck built (")), 4);
+  EXPECT_EQ(front(), QStringLiteral("Sections"));
+  EXPECT_TRUE(w->RenderWindow()->isVisibleTo(w.get()));
+  ASSERT_NE(w->CurrentDeck()->Store(), nullptr);
+  EXPECT_EQ(w->CurrentDeck()->Store()->CurrentCardNumber(), 1);
+  const QPixmap shown = w->CardImage()->pixmap();
+  ASSERT_FALSE(shown.isNull());
+  const QImage card = shown.toImage();
+  EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 3) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {

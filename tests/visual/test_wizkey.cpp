@@ -197,8 +197,7 @@ TEST_F(WizardWindow, BuildsARectangleThatDrawsWhereTheFormSays) {
 // In a pixel deck the wizard previews at the deck's DPI and "Switch %"
 // writes pixels into the rectangle's edits, and percentages back.
 TEST_F(WizardWindow, APixelDeckSwitchesBetweenPixelsAndPercentages) {
-  Open("RECTANGLE", {"CARDS=1", "UNIT=PX", "DPI=100", "CARDSIZE=200,100"},
-       QStringLiteral("1,50%,10%,25%,50%,#FF0000"));
+  Open("RECTANGLE", {"CARDS=1", "UNIT=PX", "DPI=100", "CARDSIZE=200,100"}, QStringLiteral("1,50%,10%,25%,50%,#FF0000"));
   QPushButton* switcher = nullptr;
   for (QPushButton* b : wizard.findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Switch %")) switcher = b;
@@ -391,4 +390,41 @@ TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {
   wheel(120, Qt::NoModifier);  // without Ctrl the rows scroll
   EXPECT_EQ(width->text(), QStringLiteral("24%"));
   EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,24%,1,#FF0000"));
+}
+
+// A RENDER line draws nothing itself: the preview shows the first card of
+// its range, and a card past the deck's last one is said at once.
+TEST_F(WizardWindow, ARenderLinePreviewsItsFirstCardAndWarnsPastTheLastCard) {
+  struct Case {
+    const char* params;
+    QRgb colour;  // of the card shown
+    const char* warning;
+  } cases[] = {
+      {"4,6,last three", 0x0000FFu, nullptr},
+      {"1,2", 0xFF0000u, nullptr},
+      {"6,12,too far", 0x0000FFu, "Card 12 is past the last card of the deck (8)."},
+      {"9,12", 0u, "Cards 9 and 12 are past the last card of the deck (8)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    TfrmWizKey render;
+    render.SetKeywordIndex(Row("RENDER"));
+    render.SetParameterText(QString::fromUtf8(c.params));
+    render.SetPreviewScript({"CARDS=8", "CARDSIZE=0.4,0.3", "DPI=254", "RECTANGLE=1-3,0,0,0.4,0.3,#FF0000",
+                             "RECTANGLE=4-8,0,0,0.4,0.3,#0000FF"},
+                            plyvane::test::ScratchDir(), -1);
+    render.BuildParameterPanels();
+    const QImage card = render.Preview().Card();
+    if (c.colour == 0u) {
+      EXPECT_TRUE(card.isNull());
+    } else {
+      ASSERT_FALSE(card.isNull());
+      EXPECT_EQ(card.pixel(20, 15) & 0xFFFFFF, c.colour);
+    }
+    const QStringList said = render.Preview().Messages();
+    if (c.warning)
+      EXPECT_TRUE(said.contains(QString::fromUtf8(c.warning))) << said.join(" | ").toStdString();
+    else
+      EXPECT_TRUE(said.filter(QStringLiteral("past the last card")).isEmpty()) << said.join(" | ").toStdString();
+  }
 }

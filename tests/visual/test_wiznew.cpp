@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -458,6 +459,32 @@ TEST_F(LibraryWindow, PicksConfirmsAndCancels) {
     EXPECT_FALSE(lib.Confirmed());
     EXPECT_TRUE(lib.ResultLines().isEmpty());
   }
+}
+
+// Each script shows its first card when it is first chosen; the window
+// opens without drawing any.
+TEST_F(LibraryWindow, AChosenScriptShowsItsFirstCard) {
+  WriteText(file,
+            "###LIBRARY=Red\nCARDS=2\nCARDSIZE=0.4,0.3\nDPI=254\nRECTANGLE=1,0,0,0.4,0.3,#FF0000\n"
+            "###LIBRARY=Blue\nCARDS=1\nCARDSIZE=0.4,0.3\nDPI=254\nRECTANGLE=1,0,0,0.4,0.3,#0000FF\n"
+            "###LIBRARY=Linked\nLINK=not_there.csv\nTEXT=1,[NAME],0,0,0.4,0.3\n");
+  TfrmWizLib lib(nullptr, file);
+  EXPECT_EQ(lib.CardsDrawn(), 0);
+  const auto centre = [&lib] {
+    const QImage shown = lib.Picture()->pixmap().toImage();
+    return shown.isNull() ? 0u : shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF;
+  };
+  lib.List()->setCurrentRow(2);  // "Red", sorted
+  EXPECT_EQ(centre(), 0xFF0000u);
+  lib.List()->setCurrentRow(0);  // "Blue"
+  EXPECT_EQ(centre(), 0x0000FFu);
+  lib.List()->setCurrentRow(2);
+  EXPECT_EQ(centre(), 0xFF0000u);
+  EXPECT_EQ(lib.CardsDrawn(), 2);
+  // A script whose data is not there has no picture, and says so.
+  lib.List()->setCurrentRow(1);
+  EXPECT_EQ(centre(), 0u);
+  EXPECT_EQ(lib.Picture()->text(), QStringLiteral("No picture"));
 }
 
 TEST_F(LibraryWindow, AMissingFileIsOfferedForDownload) {
