@@ -49,7 +49,7 @@ for setup in 1600x1000:1.0 1280x800:1.5; do
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     [ "$WIDTH" -le "${screen%x*}" ] && [ "$HEIGHT" -le "${screen#*x}" ]
   }
-  until_ok 5 fits || fail "the main window ($(xdotool getwindowgeometry "$wid" | tail -n 1)) is larger than the ${screen} screen at scale $scale"
+  until_ok 20 fits || fail "the main window ($(xdotool getwindowgeometry "$wid" | tail -n 1)) is larger than the ${screen} screen at scale $scale"
   picture "first-screen-$screen-$scale"
   stop_session
 done

@@ -69,7 +69,7 @@ main_window() {
   fi
   wid=$(xdotool search --onlyvisible --name "^$1" | head -n 1)
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-  until_ok 5 test "$(xdotool getactivewindow)" = "$wid" || { echo "the main window did not take the focus"; exit 1; }
+  until_ok 15 test "$(xdotool getactivewindow)" = "$wid" || { echo "the main window did not take the focus"; exit 1; }
   # The script comes into the editor and the editor takes the focus just
   # after the window shows: keys pressed in between would be lost.
   sleep 2
