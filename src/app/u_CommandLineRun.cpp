@@ -207,7 +207,10 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
   if (cardFiles_) cardFiles_->Finish();
   if (pdfPages_) pdfPages_->Finish();
   if (built == TScriptRunResult::BadSwitch) return kExitOutputFailed;
-  if (built != TScriptRunResult::Built || StopSignalReceived()) return kExitNotBuilt;
+  if (StopSignalReceived()) return kExitNotBuilt;
+  // A deck refused for aiming an output at a file it reads ends as a refused
+  // write does, whether validation or the writer refused it.
+  if (built != TScriptRunResult::Built) return FailedOutputCount() > 0 ? kExitOutputFailed : kExitNotBuilt;
   if (cardFiles_) cardFiles_->MoveCopiedFiles();
   bool allWritten = !mergeFailed;
   for (TCommandAction action : queue) allWritten = RunAction(*run.Deck, *run.Engine, script, action) && allWritten;

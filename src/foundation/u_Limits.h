@@ -20,6 +20,9 @@ inline constexpr qint64 MaxBitmapPixels = qint64(100) * 1000 * 1000;
 inline constexpr bool BitmapFitsLimits(double w, double h) {
   return w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= double(MaxBitmapPixels);
 }
+// The frame references one line's value may hold ("<A>|<B>|..."): each is
+// looked up in turn, and a value of tens of thousands would cost seconds.
+inline constexpr int MaxLineFrameReferences = 1000;
 // The oversampling factor.
 inline constexpr double MaxOversample = 16;
 // The passes of one FOR loop whose bounds are plain numbers.

@@ -5,6 +5,7 @@
 // libpng's full interface, which knows the Adam7 passes.
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <QtEndian>
 #include <algorithm>
@@ -247,6 +248,14 @@ libdeflate_compressor* DeflateCompressor(int level) {
   return kept.compressor;
 }
 
+// The filtered rows of a picture past this size are compressed as they are
+// made (zlib), so that no second copy of a large card is held; smaller
+// pictures are compressed whole (libdeflate), faster and smaller. Either way
+// the rows, their filters and the chunks around the image data are the same.
+constexpr size_t kWholeFilteredBytes = size_t(64) << 20;
+// Image data goes in chunks of 1 MiB, so that no reader needs one huge chunk.
+constexpr size_t kIdatBytes = size_t(1) << 20;
+
 // A non-interlaced PNG in the chunk order libpng writes (IHDR, PLTE, tRNS,
 // pHYs, IDAT, IEND), with the same filters and compression level.
 bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const QList<QRgb>& palette,
@@ -260,19 +269,15 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
   QList<int> types;
   for (int type = 0; type < 5; ++type)
     if (mask & (PNG_FILTER_NONE << type)) types.append(type);
+  constexpr int kZlibDefaultLevel = 6;
+  const int level = o.compressionLevel < 0 ? kZlibDefaultLevel : std::min(o.compressionLevel, 9);
 
-  // Written whole, row by row, just after it is made: in large-buffer memory.
-  const size_t filteredBytes = size_t((rowBytes + 1) * h);
-  const TLargeBuffer filtered = NewLargeBuffer(filteredBytes);
-  if (!filtered) {
-    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
-    return false;
-  }
   const size_t n = size_t(rowBytes);
   std::vector<uchar> cur(n), prev(n, 0), trial(n), best(n);
-  for (int y = 0; y < h; ++y) {
+  // Row y filtered into `line`: its filter type, then its bytes. Rows are
+  // made in order, each from the one above.
+  const auto filterNextRow = [&](int y, uchar* line) {
     PngRowSamples(argb, indices, y, channels, cur.data());
-    uchar* line = filtered.get() + qsizetype(y) * (rowBytes + 1);
     int bestType = types.first();
     if (types.size() > 1) {
       // Each filter is tried once; the best row found so far is kept.
@@ -292,26 +297,10 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
     }
     line[0] = uchar(bestType);
     std::swap(cur, prev);
-  }
-
-  constexpr int kZlibDefaultLevel = 6;
-  const int level = o.compressionLevel < 0 ? kZlibDefaultLevel : std::min(o.compressionLevel, 9);
-  libdeflate_compressor* compressor = DeflateCompressor(level);
-  if (!compressor) {
-    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
-    return false;
-  }
-  // Left uninitialised: only the bytes the compression writes are touched.
-  const size_t zbound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
-  const std::unique_ptr<uchar[]> zdata(new uchar[zbound]);
-  const size_t zsize = libdeflate_zlib_compress(compressor, filtered.get(), filteredBytes, zdata.get(), zbound);
-  if (zsize == 0) {
-    if (error) *error = QStringLiteral("PNG encoder failed");
-    return false;
-  }
+  };
 
   out.clear();
-  out.reserve(qsizetype(zsize) + 1024);
+  out.reserve(1024);
   out.append(reinterpret_cast<const char*>(kPngSignature), 8);
   QByteArray ihdr;
   AppendBe32(ihdr, quint32(w));
@@ -336,8 +325,73 @@ bool EncodeWithLibdeflate(const QImage& argb, const TPngWriteOptions& o, const Q
     const QByteArray phys = PhysPayload(quint32(DpiToPixelsPerMetre(o.dpi)));
     AppendChunk(out, "pHYs", phys.constData(), phys.size());
   }
-  // Image data in chunks of 1 MiB, so that no reader needs one huge chunk.
-  constexpr size_t kIdatBytes = size_t(1) << 20;
+
+  const size_t filteredBytes = size_t((rowBytes + 1) * h);
+  if (filteredBytes > kWholeFilteredBytes) {
+    // One row at a time through zlib; each MiB of compressed data becomes
+    // an IDAT chunk as soon as it is full.
+    z_stream z{};
+    if (deflateInit(&z, level) != Z_OK) {
+      if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
+      return false;
+    }
+    std::vector<uchar> line(n + 1);
+    const std::unique_ptr<uchar[]> chunk(new uchar[kIdatBytes]);
+    z.next_out = chunk.get();
+    z.avail_out = uInt(kIdatBytes);
+    bool ok = true;
+    for (int y = 0; y <= h && ok; ++y) {
+      const bool last = y == h;
+      if (!last) filterNextRow(y, line.data());
+      z.next_in = last ? nullptr : line.data();
+      z.avail_in = last ? 0 : uInt(n + 1);
+      for (;;) {
+        const int result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) {
+          ok = false;
+          break;
+        }
+        const bool full = z.avail_out == 0;
+        if (full || (last && result == Z_STREAM_END)) {
+          const qsizetype made = qsizetype(kIdatBytes - z.avail_out);
+          if (made > 0) AppendChunk(out, "IDAT", reinterpret_cast<const char*>(chunk.get()), made);
+          z.next_out = chunk.get();
+          z.avail_out = uInt(kIdatBytes);
+        }
+        if (last ? result == Z_STREAM_END : (z.avail_in == 0 && !full)) break;
+      }
+    }
+    deflateEnd(&z);
+    if (!ok) {
+      if (error) *error = QStringLiteral("PNG encoder failed");
+      return false;
+    }
+    AppendChunk(out, "IEND", nullptr, 0);
+    return true;
+  }
+
+  // Written whole, row by row, just after it is made: in large-buffer memory.
+  const TLargeBuffer filtered = NewLargeBuffer(filteredBytes);
+  if (!filtered) {
+    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
+    return false;
+  }
+  for (int y = 0; y < h; ++y) filterNextRow(y, filtered.get() + qsizetype(y) * (rowBytes + 1));
+
+  libdeflate_compressor* compressor = DeflateCompressor(level);
+  if (!compressor) {
+    if (error) *error = QStringLiteral("Out of memory for the PNG encoder");
+    return false;
+  }
+  // Left uninitialised: only the bytes the compression writes are touched.
+  const size_t zbound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
+  const std::unique_ptr<uchar[]> zdata(new uchar[zbound]);
+  const size_t zsize = libdeflate_zlib_compress(compressor, filtered.get(), filteredBytes, zdata.get(), zbound);
+  if (zsize == 0) {
+    if (error) *error = QStringLiteral("PNG encoder failed");
+    return false;
+  }
+  out.reserve(out.size() + qsizetype(zsize) + 1024);
   for (size_t pos = 0; pos < zsize; pos += kIdatBytes)
     AppendChunk(out, "IDAT", reinterpret_cast<const char*>(zdata.get()) + pos,
                 qsizetype(std::min(kIdatBytes, zsize - pos)));

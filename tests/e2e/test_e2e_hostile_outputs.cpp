@@ -92,6 +92,26 @@ TEST(E2eHostileOutputs, AScriptNeverOverwritesItselfOrTheFilesItReads) {
   }
 }
 
+TEST(E2eHostileOutputs, ALineRefusedByValidationForAFileTheDeckReadsFailsTheRunWithStatus2) {
+  // With the setting that stops a build at a line's error, the deck is not
+  // valid: no card is drawn and nothing is written, and the refusal still
+  // ends the run as a refused output does.
+  const QString script = CopyCase("out_log_self.voz", {}, QStringLiteral("refused_stop_errors"));
+  const QString folder = QFileInfo(script).absolutePath();
+  const QString config = folder + QStringLiteral("/config");
+  ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Plyvane")));
+  ASSERT_TRUE(plyvane::test::WriteBytes(config + QStringLiteral("/Plyvane/Plyvane.ini"), "[main]\nstop_errors=1\n"));
+  const QMap<QString, QByteArray> before = HostileContents(folder);
+  const ProgramRun run = plyvane::test::RunPlyvaneWith(
+      {script, QStringLiteral("/CREATEPNG")},
+      {{QStringLiteral("XDG_CONFIG_HOME"), config}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+  EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdErr.contains(QLatin1String("out_log_self.voz:5: error: <")) &&
+              run.stdErr.contains(QLatin1String("out_log_self.voz> is the script or a file it reads")))
+      << run.stdErr.toStdString();
+  EXPECT_EQ(HostileContents(folder), before);
+}
+
 TEST(E2eHostileOutputs, AnOutputThatCannotBeWrittenFailsTheRunAndSaysWhich) {
   // Each names a file inside "out_blocker", which is a file, not a folder:
   // nothing can be written there, whoever runs the test.

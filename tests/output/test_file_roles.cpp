@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "engine/validate/u_FileRoles.h"
@@ -201,13 +202,23 @@ void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, cons
 
   TLog log;
   TScriptRun run;
-  EXPECT_EQ(ValidateAndBuild(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
+  QString text;
+  ASSERT_TRUE(OpenScriptRun(script, TScriptRunOptions(), log, run, text));
+  run.Engine->ValidateDeck(*run.Deck, text);
+  // What was said before any card was drawn.
+  const QString validated = log.GetText();
+  EXPECT_EQ(BuildValidatedRun(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
       << log.GetText().toStdString();
   const QString said = log.GetText();
+  // A writer whose file is the name as written is refused by validation.
+  const bool early = std::any_of(FileWriters().begin(), FileWriters().end(), [&](const TFileRole& role) {
+    return role.RefusedAtValidation && qstrcmp(role.Name, writer) == 0;
+  });
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value());
-    EXPECT_TRUE(said.contains(it.key() + QStringLiteral("> is the script or a file it reads"))) << said.toStdString();
+    EXPECT_TRUE((early ? validated : said).contains(it.key() + QStringLiteral("> is the script or a file it reads")))
+        << (early ? validated : said).toStdString();
   }
 }
 

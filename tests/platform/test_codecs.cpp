@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <cmath>
 
 #include "ExifSegment.h"
@@ -255,6 +256,68 @@ TEST(CodecsPng, RoundTripWithAlphaAndResolution) {
 
   ASSERT_TRUE(SaveBitmapAsPng(Bitmap32(img), true, clWhite, false, 9, file));
   EXPECT_EQ(LoadPicture(file), img);
+}
+
+// The chunk types of a PNG in file order and its image data inflated: the
+// filtered rows.
+void PngChunksAndRows(const QByteArray& png, QList<QByteArray>& types, QByteArray& rows, qsizetype& largestIdat) {
+  QByteArray z;
+  largestIdat = 0;
+  for (qsizetype pos = 8; pos + 12 <= png.size();) {
+    const qsizetype length = qFromBigEndian<quint32>(png.constData() + pos);
+    const QByteArray type = png.mid(pos + 4, 4);
+    types.append(type);
+    if (type == "IDAT") {
+      z += png.mid(pos + 8, length);
+      largestIdat = std::max(largestIdat, length);
+    }
+    pos += 12 + length;
+  }
+  z_stream s{};
+  ASSERT_EQ(inflateInit(&s), Z_OK);
+  rows.resize(256 << 20);
+  s.next_in = reinterpret_cast<Bytef*>(z.data());
+  s.avail_in = uInt(z.size());
+  s.next_out = reinterpret_cast<Bytef*>(rows.data());
+  s.avail_out = uInt(rows.size());
+  EXPECT_EQ(inflate(&s, Z_FINISH), Z_STREAM_END);
+  rows.resize(qsizetype(s.total_out));
+  inflateEnd(&s);
+}
+
+TEST(CodecsPng, ALargePictureIsCompressedRowByRowIntoTheSameRows) {
+  // Past 64 MiB of filtered rows the rows are compressed as they are made:
+  // the rows and filters are those of a smaller picture of the same pixels,
+  // and the image data comes in chunks of 1 MiB at most. The smallest picture
+  // that takes this road is 64 MiB of rows: a few seconds under the sanitizers.
+  const int w = 4200, h = 4000;
+  QImage big(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(big.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = qRgba(x * 7 + y, (x ^ y) & 0xFF, (x / 3 + y / 5) & 0xFF, 255 - (y & 0x3F));
+  }
+  const int part = 600;
+  TPngWriteOptions o;
+  o.dpi = 300;
+  o.filters = 0x10 | 0x80;  // sub and Paeth: a choice per row, at less cost than all five
+  o.compressionLevel = 1;
+  QByteArray whole, streamed;
+  ASSERT_TRUE(EncodePng(big.copy(0, 0, w, part), o, whole));
+  ASSERT_TRUE(EncodePng(big, o, streamed));
+  QList<QByteArray> wholeTypes, streamedTypes;
+  QByteArray wholeRows, streamedRows;
+  qsizetype largest = 0, ignored = 0;
+  PngChunksAndRows(whole, wholeTypes, wholeRows, ignored);
+  PngChunksAndRows(streamed, streamedTypes, streamedRows, largest);
+  ASSERT_EQ(streamedRows.size(), (qsizetype(w) * 4 + 1) * h);
+  EXPECT_TRUE(streamedRows.startsWith(wholeRows));
+  EXPECT_LE(largest, 1 << 20);
+  EXPECT_EQ(streamedTypes.mid(0, 3), QList<QByteArray>({"IHDR", "pHYs", "IDAT"}));
+  EXPECT_EQ(streamedTypes.last(), "IEND");
+  Bitmap32 b;
+  TPngInfo info;
+  ASSERT_TRUE(PngStreamToBitmap(b, streamed, info));
+  EXPECT_EQ(b.Image(), big);
 }
 
 TEST(CodecsPng, PaletteTransparentEntryKeysOnlyItsOwnPixels) {

@@ -13,6 +13,7 @@
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
 
@@ -27,8 +28,8 @@ const QChar kHiddenClose(15);  // its ">"
 // no script needs more rounds than this for one value.
 constexpr int kMaxRounds = 10000;
 // Frame references that keep producing references (a frame whose x names the
-// frame itself) stop sooner: a line never holds this many.
-constexpr int kMaxFrameRounds = 1000;
+// frame itself) stop sooner: a line holds no more references than this.
+constexpr int kMaxFrameRounds = MaxLineFrameReferences;
 
 struct TBracketPair {
   int from = 0;  // 1-based position of "["
@@ -156,6 +157,19 @@ void HideReference(QString& text, const QString& ref) {
     text[at] = kHiddenOpen;
     text[at + ref.size() - 1] = kHiddenClose;
   }
+}
+
+// The references in angle brackets outside quotes that `text` holds, counted
+// up to `most` + 1.
+int CountFrameRefs(const QString& text, int most) {
+  int count = 0;
+  for (int from = 1; count <= most; ++count) {
+    const int a = FindCharOutsideQuotes(u'<', text, kReferenceQuote, from);
+    const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kReferenceQuote, a + 1) : 0;
+    if (a == 0 || c == 0) break;
+    from = c + 1;
+  }
+  return count;
 }
 
 bool FrameReferenceSizeOk(int kind, int items, QString& syntax) {
@@ -459,7 +473,7 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
   return text;
 }
 
-QString TLabelRun::ExpandFrameRefs(const QString& input) {
+QString TLabelRun::ExpandFrameRefs(const QString& input, const QString& owner) {
   QString text = input;
   text.replace(QLatin1String("<>"), QString(kHiddenOpen) + kHiddenClose);
   // Before `from` (from 1) the text holds no reference outside quotes, and
@@ -471,7 +485,14 @@ QString TLabelRun::ExpandFrameRefs(const QString& input) {
     const int c = a > 0 ? FindCharOutsideQuotes(u'>', text, kReferenceQuote, a + 1) : 0;
     if (a == 0 || c == 0) break;
     if (round >= kMaxFrameRounds || text.size() > MaxBuiltTextLength) {
-      engine_.LogLine(QStringLiteral("Frame definition is recursive: ") + input);
+      // A value that names more frames than the bound is no recursion, and
+      // its text may be too long to show.
+      if (CountFrameRefs(QString(input).replace(QLatin1String("<>"), QString(kHiddenOpen) + kHiddenClose),
+                         kMaxFrameRounds) > kMaxFrameRounds)
+        engine_.LogLine(owner + QStringLiteral(": more than ") + QString::number(kMaxFrameRounds) +
+                        QStringLiteral(" frame references"));
+      else
+        engine_.LogLine(QStringLiteral("Frame definition is recursive: ") + input);
       engine_.SetValid(false);
       break;
     }

@@ -28,8 +28,9 @@ class TLabelRun {
   // value is a "|" sequence).
   QString ExpandLabelRefs(const QString& text);
   // Frame references in angle brackets replaced by coordinates, or by the
-  // marker of the line variants when they name several frames.
-  QString ExpandFrameRefs(const QString& text);
+  // marker of the line variants when they name several frames. `owner` (the
+  // line's key) names the value in the message of a value past the bound.
+  QString ExpandFrameRefs(const QString& text, const QString& owner);
 
   // One label line: the upper-cased name part (with its loop and condition
   // part after "%"), the value, the key of the line and the variants mark.

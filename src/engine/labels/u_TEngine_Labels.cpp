@@ -281,7 +281,7 @@ bool TLabelRun::Run() {
         if (HasSquareBrackets(key) && HasWildcardInAngles(value))
           framesLater = true;
         else
-          value = ExpandFrameRefs(value);
+          value = ExpandFrameRefs(value, key);
       }
 
       if (labelLine) {
@@ -306,7 +306,7 @@ bool TLabelRun::Run() {
                              "SELECT/ENDSELECT directives"));
         if (forDepth != 0) LabelError(QStringLiteral("Label definition not supported between FOR/NEXT directives"));
       }
-      if (framesLater) value = ExpandFrameRefs(value);
+      if (framesLater) value = ExpandFrameRefs(value, key);
 
       if (key.contains(u'<') && key.contains(u'>')) {
         if (ifDepth != 0) {

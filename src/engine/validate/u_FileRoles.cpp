@@ -34,10 +34,22 @@ constexpr TFileRole kReaders[] = {
     {"PDFMODULE", 2, true, true}, {"PDFPAGES", 1, true},
 };
 
+// The picture and PDF writers place their file by rules of their own (the
+// output folder, their own ending, page numbers), and the label functions
+// write when the build starts: they are refused when they write.
 constexpr TFileRole kWriters[] = {
-    {"LOG", 2, false},          {"MERGEPDF", 1, false},  {"MODULEPDF", 1, false}, {"SAVE", 2, false},
-    {"SAVEGIFA", 1, false},     {"SAVEHAND", 1, false},  {"SAVEPAGES", 1, false}, {"SAVEPDF", 1, false},
-    {"SAVESHOWCASE", 1, false}, {"STORESAVE", 1, false}, {"PDFMERGE", 1, true},   {"PDFMODULE", 1, true},
+    {"LOG", 2, false, false, true},
+    {"MERGEPDF", 1, false, false, true},
+    {"MODULEPDF", 1, false, false, true},
+    {"SAVE", 2, false},
+    {"SAVEGIFA", 1, false},
+    {"SAVEHAND", 1, false},
+    {"SAVEPAGES", 1, false},
+    {"SAVEPDF", 1, false},
+    {"SAVESHOWCASE", 1, false},
+    {"STORESAVE", 1, false, false, true},
+    {"PDFMERGE", 1, true},
+    {"PDFMODULE", 1, true},
     {"SAVELABEL", 1, true},
 };
 
@@ -127,11 +139,14 @@ std::span<const TFileRole> FileWriters() {
   return kWriters;
 }
 
-void NoteScriptReads(const TDeck& deck) {
+QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
   const TDMBase& base = DMBase();
   // The outputs named by the lines above the one read, for the PDFs of the
   // outputs stage.
   QSet<QString> written;
+  // The files of writers refused at validation, by line, asked once every
+  // read is noted.
+  QList<std::pair<int, QString>> asked;
   for (int i = 0; i < deck.Lines.Count(); ++i) {
     const QString line = deck.Lines[i];
     // Most lines of a long script are neither: one look at the keyword.
@@ -148,10 +163,17 @@ void NoteScriptReads(const TDeck& deck) {
     }
     for (const TFileRole& role : kWriters) {
       for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
+        if (role.RefusedAtValidation) asked.append({i, FileKey(deck, name)});
         written.insert(FileKey(deck, name));
         // SAVEPDF gives its file the ".pdf" ending.
         written.insert(FileKey(deck, ChangeFileExt(name, QStringLiteral(".pdf"))));
       }
     }
   }
+  QList<TWriteRefusal> refused;
+  for (const auto& [line, file] : asked) {
+    if (file.isEmpty()) continue;
+    if (const QString why = ReadInputRefusal(file); !why.isEmpty()) refused.append({line, why});
+  }
+  return refused;
 }

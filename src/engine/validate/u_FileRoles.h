@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <span>
 
 class TDeck;
@@ -21,11 +23,21 @@ struct TFileRole {
   // written theirs: the output of an earlier line is the deck's own work,
   // read on purpose (SAVEPDF's cards merged with a cover).
   bool ReadsEarlierOutputs = false;
+  // A writer whose file is the name as written, from the deck's folder: a
+  // literal name is refused by validation, before any card is drawn.
+  bool RefusedAtValidation = false;
 };
 std::span<const TFileRole> FileReaders();
 std::span<const TFileRole> FileWriters();
 
+// A writer's line whose file is one the run reads, and why it is refused.
+struct TWriteRefusal {
+  int Line;  // the deck's working line
+  QString Message;
+};
+
 // Notes the files the deck's lines name through a row of FileReaders (the
 // deck's working folder resolving relative names), once validation has
-// expanded its includes.
-void NoteScriptReads(const TDeck& deck);
+// expanded its includes; returns the lines of writers refused at validation
+// whose literal name is a file the run reads.
+QList<TWriteRefusal> NoteScriptReads(const TDeck& deck);

@@ -219,8 +219,14 @@ void TEngine::ValidateDeck(TDeck& deck, const QString& script) {
   SetValid(true);
 
   const bool passed = RunValidationPasses(*this, run);
-  // Before any output is written, every file the lines name for reading.
-  NoteScriptReads(deck);
+  // Before any output is written, every file the lines name for reading; a
+  // writer aimed at one of them by a literal name is an error of its line,
+  // and the output counts as not written.
+  for (const TWriteRefusal& refusal : NoteScriptReads(deck)) {
+    if (!passed) break;
+    NoteOutputFailed();
+    run.ValidationError(refusal.Message, refusal.Line);
+  }
 
   // The linked card count stands whether the passes succeeded or not.
   const int linked = std::max({run.LinkCounts[0], run.LinkCounts[1], run.LinkCounts[2]});

@@ -1,4 +1,5 @@
 #include "LabelPassFixture.h"
+#include "foundation/u_Limits.h"
 
 namespace {
 
@@ -98,6 +99,21 @@ TEST_F(FrameLines, FramesThatNameThemselvesAreStopped) {
   EXPECT_FALSE(engine.LabelPass(deck, 1));
   EXPECT_EQ(deck.Frames.GetFrame(0).X(), "<A>");
   EXPECT_EQ(Log(), QStringList({"2: Frame definition is recursive: 1,<A>"}));
+}
+
+TEST_F(FrameLines, AValuePastTheBoundOfFrameReferencesSaysSo) {
+  // The bound's own count passes; one more is refused by its name.
+  for (const int refs : {MaxLineFrameReferences, MaxLineFrameReferences + 1}) {
+    QStringList names(refs, QStringLiteral("<F>"));
+    Load("<F>=1,2,3,4\n[X]=" + names.join(u'|'));
+    const bool passed = engine.LabelPass(deck, 1);
+    if (refs <= MaxLineFrameReferences) {
+      EXPECT_TRUE(passed) << Log().join("\n").toStdString();
+    } else {
+      EXPECT_FALSE(passed);
+      EXPECT_EQ(Log(), QStringList({"2: [X]: more than 1000 frame references"}));
+    }
+  }
 }
 
 }  // namespace
