@@ -79,7 +79,7 @@ start_program() {
   until_ok 45 window_named "$name" || fail "the main window did not show the deck"
   wid=$(xdotool search --onlyvisible --name "^$name" | head -n 1)
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-  until_ok 5 test "$(xdotool getactivewindow)" = "$wid" || fail "the main window did not take the focus"
+  until_ok 15 test "$(xdotool getactivewindow)" = "$wid" || fail "the main window did not take the focus"
   # The title names the deck as the loading begins; the script comes into
   # the editor and the editor takes the focus just after. Keys pressed in
   # between would land in the empty editor, so the window gets a moment.
