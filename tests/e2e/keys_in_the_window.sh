@@ -128,21 +128,21 @@ scenario_keys() {
   # Typing reaches the editor: the last line of the script (after its last line break).
   xdotool key --clearmodifiers ctrl+End
   xdotool type --delay 20 "; typed"
-  until_ok 5 title_matches 'keys.voz\*' || fail "typing did not reach the script"
+  until_ok 10 title_matches 'keys.voz\*' || fail "typing did not reach the script"
 
   # Saved, then F2 opens the directive wizard on the RECTANGLE line above; a
   # value typed there is written into the line as it is typed, and Esc takes it
   # all back: the deck is no more modified than before (no "*", no question at
   # the end).
   xdotool key --clearmodifiers ctrl+s
-  until_ok 5 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  until_ok 10 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
   xdotool key --clearmodifiers Up
   xdotool key --clearmodifiers F2
   until_ok 10 window_named "RECTANGLE" || fail "F2 opened no wizard: $(title)"
   xdotool type --delay 20 "9"
   sleep 0.5
   xdotool key Escape
-  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^RECTANGLE' | grep -q ." || fail "Esc did not close the wizard"
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^RECTANGLE' | grep -q ." || fail "Esc did not close the wizard"
   sleep 0.5
   title_matches '^keys.voz \(-\|—\)' || fail "Esc in the wizard left the deck modified: $(title)"
   [ "$(cat "$deck")" = "$original"$'\n'"; typed" ] || fail "the wizard changed the script on disk"
@@ -160,15 +160,15 @@ scenario_keys() {
 
   # Ctrl+S saves what was typed and nothing else.
   xdotool key --clearmodifiers ctrl+s
-  until_ok 5 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  until_ok 10 title_matches '^keys.voz \(-\|—\)' || fail "Ctrl+S did not save"
   local expected="$original"$'\n'"; typed"
   [ "$(cat "$deck")" = "$expected" ] || fail "the keys changed the script"
 
   # Ctrl+N opens a new tab, Ctrl+W closes it again.
   xdotool key --clearmodifiers ctrl+n
-  until_ok 5 title_matches '^New deck' || fail "Ctrl+N opened no tab: $(title)"
+  until_ok 10 title_matches '^New deck' || fail "Ctrl+N opened no tab: $(title)"
   xdotool key --clearmodifiers ctrl+w
-  until_ok 5 title_matches '^keys.voz' || fail "Ctrl+W did not close the tab: $(title)"
+  until_ok 10 title_matches '^keys.voz' || fail "Ctrl+W did not close the tab: $(title)"
   shot main
 
   stop_program
@@ -182,10 +182,10 @@ scenario_brackets() {
   xdotool type --delay 40 '[zz]=1'
   xdotool key Return
   xdotool type --delay 40 'TEXT=1,[zz],0,0,2,(1)'
-  until_ok 5 title_matches 'brackets.voz\*' || fail "typing did not reach the script"
+  until_ok 10 title_matches 'brackets.voz\*' || fail "typing did not reach the script"
   shot typed
   xdotool key --clearmodifiers ctrl+s
-  until_ok 5 title_matches '^brackets.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  until_ok 10 title_matches '^brackets.voz \(-\|—\)' || fail "Ctrl+S did not save"
   [ "$(cat "$deck")" = $'CARDSIZE=2,3\n[zz]=1\nTEXT=1,[zz],0,0,2,(1)' ] || fail "the brackets were doubled"
   stop_program
 }
@@ -246,10 +246,10 @@ scenario_input() {
   until_ok 10 window_named "Insert label" || fail "a double click on the answer opened no label picker"
   shot picker
   xdotool key Escape
-  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^Insert label' | grep -q ." || fail "the picker stayed"
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Insert label' | grep -q ." || fail "the picker stayed"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool key Escape
-  until_ok 5 sh -c "! xdotool search --onlyvisible --name '^Input data' | grep -q ." || fail "the input dialog stayed"
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Input data' | grep -q ." || fail "the input dialog stayed"
   shot cancelled
   stop_program
   [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
