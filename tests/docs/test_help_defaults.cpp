@@ -77,8 +77,9 @@ QStringList Messages(const QString& folder, const QString& script) {
 // empty in turn on the page's first example line of the directive.
 TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
-  for (const char* directive : {"PAGE", "RECTANGLE", "ELLIPSE", "CIRCLE", "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
-                                "PIE", "POLY", "TEXT", "TEXTFONT", "LINE", "LINERECT", "HTMLTEXT"}) {
+  for (const char* directive :
+       {"PAGE", "RECTANGLE", "ELLIPSE", "CIRCLE", "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR", "PIE", "POLY", "TEXT",
+        "TEXTFONT", "LINE", "LINERECT", "HTMLTEXT", "FONT", "FONTRANGE"}) {
     const QString name = QLatin1String(directive);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
