@@ -78,8 +78,9 @@ QStringList Messages(const QString& folder, const QString& script) {
 TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
   for (const char* directive :
-       {"PAGE", "RECTANGLE", "ELLIPSE", "CIRCLE", "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR", "PIE", "POLY", "TEXT",
-        "TEXTFONT", "LINE", "LINERECT", "HTMLTEXT", "FONT", "FONTRANGE", "HTMLBORDER", "HTMLMARGINS"}) {
+       {"PAGE",      "RECTANGLE",  "ELLIPSE",     "CIRCLE",   "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
+        "PIE",       "POLY",       "TEXT",        "TEXTFONT", "LINE",    "LINERECT",  "HTMLTEXT", "FONT",
+        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS"}) {
     const QString name = QLatin1String(directive);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
