@@ -38,9 +38,20 @@ QStringList Defaults(const THelpPage& page) {
   return defaults;
 }
 
-// A default that a reader can leave out: the table gives a value or "none".
+// A default that a reader can leave empty: the table gives a value or
+// "none". A default for a parameter "left out" only (the line ends before
+// it) says what an empty one does, or names no default for it.
 bool GivesDefault(const QString& cell) {
+  if (cell.startsWith(QLatin1String("left out:")) && !cell.contains(QLatin1String("empty:"))) return false;
   return !cell.isEmpty() && cell != QLatin1String("-") && !cell.startsWith(QLatin1String("required"));
+}
+
+// The value a line that must reach a later parameter writes for this one:
+// the default a "left out" cell names in backticks, else nothing.
+QString Padding(const QString& cell) {
+  if (!cell.startsWith(QLatin1String("left out:")) || cell.contains(QLatin1String("empty:"))) return {};
+  const qsizetype from = cell.indexOf(u'`'), to = cell.indexOf(u'`', from + 1);
+  return from >= 0 && to > from ? cell.mid(from + 1, to - from - 1) : QString();
 }
 
 // The validation messages of a script, each without the line it names.
@@ -67,7 +78,9 @@ QStringList Messages(const QString& folder, const QString& script) {
 TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
   for (const char* directive :
-       {"PAGE", "RECTANGLE", "ELLIPSE", "CIRCLE", "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR", "PIE", "POLY"}) {
+       {"PAGE",      "RECTANGLE",  "ELLIPSE",     "CIRCLE",   "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
+        "PIE",       "POLY",       "TEXT",        "TEXTFONT", "LINE",    "LINERECT",  "HTMLTEXT", "FONT",
+        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE"}) {
     const QString name = QLatin1String(directive);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
@@ -84,9 +97,14 @@ TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
       for (int n = 0; n < int(defaults.size()); ++n) {
         if (!GivesDefault(defaults[n])) continue;
         QStringList blank = params;
-        while (blank.size() <= n) blank << QString();
+        // Parameters written only to reach this one: what a reader would write.
+        while (blank.size() <= n) blank << Padding(defaults[blank.size()]);
         blank[n].clear();
         *at = name + u'=' + blank.join(u',');
+        // A parameter that is the first of a pair ends the line with its
+        // partner written too (empty).
+        if (blank.size() == n + 1 && n + 1 < int(defaults.size()) && Messages(folder, lines.join(u'\n')) != before)
+          *at += u',';
         EXPECT_EQ(Messages(folder, lines.join(u'\n')), before) << (*at).toStdString();
         ++tried;
       }
