@@ -117,6 +117,55 @@ TEST(E2eHtmlDirectives, FittedTextTakesTheLargestSizeThatFits) {
   EXPECT_GE(ink.height(), box.height() / 2);
 }
 
+// F leaves a line that fits its box as it is, with or without a picture in
+// it (card 1 fits, card 2 draws the same lines without F), and shrinks one
+// that does not. Each case is a band of the cards.
+TEST(E2eHtmlDirectives, FitLeavesALineThatFitsAsItIs) {
+  const QString folder = FreshScratchFolder(QStringLiteral("htmlfitfits"));
+  QImage icon(60, 60, QImage::Format_RGB32);
+  icon.fill(qRgb(255, 0, 0));
+  ASSERT_TRUE(icon.save(folder + QStringLiteral("/icon.png")));
+  struct TCase {
+    const char* name;
+    const char* text;
+    bool fits;
+  };
+  const TCase cases[] = {
+      {"plain line", "<c>Cost:</c>", true},
+      {"line with a picture", "<c>Cost: COIN</c>", true},
+      {"line too long", "<c>Cost: pay three gold coins and then discard two cards of your hand</c>", false},
+  };
+  // Bands 3 cm apart, boxes 1.2 cm high across the card, at 300 dpi.
+  QByteArray script = "CARDS=2\nCARDSIZE=8,9\nHTMLFONT=c,Arial,19,,#000000\nHTMLIMAGE=,COIN,icon.png,0.6,0.6\n";
+  for (int i = 0; i < 3; ++i)
+    script += QStringLiteral("HTMLTEXT=1,%1,0,%2,100%,1.2,#FFFF00,0,AF\nHTMLTEXT=2,%1,0,%2,100%,1.2,#FFFF00,0,A\n")
+                  .arg(QLatin1String(cases[i].text))
+                  .arg(3 * i)
+                  .toUtf8();
+  QFile file(folder + QStringLiteral("/fits.voz"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(script);
+  file.close();
+  const ProgramRun run = Build(file.fileName(), ConfigWith(QStringLiteral("fitsconfig"), ""));
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QImage fitted(folder + QStringLiteral("/fits_1.png")), unfitted(folder + QStringLiteral("/fits_2.png"));
+  ASSERT_EQ(fitted.size(), QSize(945, 1063));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QRect box(1, 354 * i + 1, 943, 140);
+    const QImage f = fitted.copy(box), u = unfitted.copy(box);
+    const QRect ink = DirectiveBounds(f, Dark);
+    ASSERT_FALSE(ink.isNull());
+    if (cases[i].fits) {
+      EXPECT_TRUE(f == u) << "the line fitted with F is not drawn as without it";
+    } else {
+      // Without F the words run past the box's last row.
+      EXPECT_FALSE(DirectiveBounds(u, Dark, QRect(0, 130, 943, 10)).isNull());
+      EXPECT_TRUE(DirectiveBounds(f, Dark, QRect(0, 130, 943, 10)).isNull());
+    }
+  }
+}
+
 TEST(E2eHtmlDirectives, LinesThatCannotBeDrawnAsAskedSaySo) {
   const QString script = CopyDataFile(QStringLiteral("e2e/htmlmsg.voz"), QStringLiteral("htmlmsg"));
   const ProgramRun run = Build(script, ConfigWith(QStringLiteral("msgconfig"), ""));

@@ -72,7 +72,8 @@ class HtmlEngines : public ::testing::TestWithParam<EngineCase> {
     InitAlphaSpec(r.Options.Alpha);
     return r;
   }
-  QSize Render(int engine, bool capture = true) {
+  // The content size in card pixels (the browsers report CSS pixels).
+  QSizeF Render(int engine, bool capture = true) {
     THtmlRender r = Args(engine);
     r.Capture = capture;
     r.WantSize = true;
@@ -83,7 +84,7 @@ class HtmlEngines : public ::testing::TestWithParam<EngineCase> {
       case heInternal:
         return RenderHtmlInternal(r);
       case heBrowser:
-        return RenderHtmlExplorer(r);
+        return QSizeF(RenderHtmlExplorer(r)) * (300.0 / 96.0);
       default:
         RenderHtmlChrome(r);
         return {};
@@ -140,15 +141,16 @@ class HtmlEngineSizes : public HtmlEngines {
 
 TEST_F(HtmlEngineSizes, TheEnginesAgreeOnTheContentSizeAndMeasuringDrawsNothing) {
   ASSERT_FALSE(HtmlBrowserProgram().isEmpty()) << "Chromium is not installed";
-  const QSize internal = Render(heInternal, false);
-  const QSize browser = Render(heBrowser, false);
+  const QSizeF internal = Render(heInternal, false);
+  const QSizeF browser = Render(heBrowser, false);
   EXPECT_EQ(Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), QRect());
-  // CSS pixels: the page is 200 / 3.125 = 64 wide, two 10-pixel lines high.
-  EXPECT_NEAR(internal.width(), 64, 2);
-  EXPECT_NEAR(browser.width(), 64, 2);
-  EXPECT_NEAR(internal.height(), browser.height(), 3);
-  EXPECT_GE(internal.height(), 20);
-  EXPECT_LE(internal.height(), 30);
+  // The page is 200 card pixels wide (64 CSS pixels), two 10-pixel lines
+  // high; the internal engine gives its page's own width, not a rounding of it.
+  EXPECT_EQ(internal.width(), 200);
+  EXPECT_NEAR(browser.width(), 200, 6);
+  EXPECT_NEAR(internal.height(), browser.height(), 10);
+  EXPECT_GE(internal.height(), 62);
+  EXPECT_LE(internal.height(), 94);
 }
 
 TEST_F(HtmlEngineSizes, RotationAndStretchChangeTheLayoutPage) {

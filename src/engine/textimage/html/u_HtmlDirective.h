@@ -47,8 +47,8 @@ bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiv
 
 // Lays out (and with r.Capture draws) a document with the engine: the text
 // for engine 1 and the memory modes of engine 2, else the file. The content
-// size in CSS pixels, or an empty size when the engine reports none.
-QSize RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file);
+// size in card pixels, or an empty size when the engine reports none.
+QSizeF RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file);
 
 // The ".bat" name beside a document that keeps Chrome's command line (Y).
 QString HtmlCommandFileName(const QString& document);

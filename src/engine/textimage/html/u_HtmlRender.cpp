@@ -559,7 +559,7 @@ void RenderRichText(const THtmlRender& r) {
 
 // ---- engine 1 ----
 
-QSize RenderHtmlInternal(const THtmlRender& r) {
+QSizeF RenderHtmlInternal(const THtmlRender& r) {
   QSize size = HtmlLayoutSize(r);
   const int s = Scale(r);
   const double zoom = 29820.0 / kScreenPpi / 100.0 * s;
@@ -571,8 +571,9 @@ QSize RenderHtmlInternal(const THtmlRender& r) {
   HtmlPage page(WrappersAsTableCells(WithoutInnerViewportHeights(r.Source), size.height() / zoom), r.BaseFolder, zoom);
   if (!page.IsValid()) return {};
   const QSize laid = page.Layout(size.width(), size.height());
-  // Reported in CSS pixels, as the browsers report them.
-  const QSize content(Round(laid.width() / zoom), Round(laid.height() / zoom));
+  // In card pixels: the page's own pixels at its render scale. (Through CSS
+  // pixels the page's zoom and the browsers' would not give the same size back.)
+  const QSizeF content(double(laid.width()) / s, double(laid.height()) / s);
   if (!r.Capture) return content;
   const auto paint = [&](QImage& bitmap, const QRectF& area) {
     bitmap.fill(Qt::white);

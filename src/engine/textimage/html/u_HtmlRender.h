@@ -61,7 +61,8 @@ struct THtmlRender {
 QSize HtmlLayoutSize(const THtmlRender& r);
 
 void RenderRichText(const THtmlRender& r);
-QSize RenderHtmlInternal(const THtmlRender& r);
+// The content size in card pixels, as laid out (unrounded).
+QSizeF RenderHtmlInternal(const THtmlRender& r);
 // A page of the internal engine larger than this many bytes, put on the card
 // pixel for pixel, is painted and composited a band of rows at a time, so
 // that a card-sized page costs a band instead of two or three copies of the

@@ -39,8 +39,15 @@ namespace {
 // dots per inch on a 96 dots-per-inch screen.
 constexpr double kCssToCard = 300.0 / 96.0;
 
-THtmlFitSize CardSize(QSize css) {
+QSizeF CardSize(QSize css) {
+  if (!css.isValid()) return {};
   return {css.width() * kCssToCard, css.height() * kCssToCard};
+}
+
+// An engine that reports no size gives none.
+THtmlFitSize FitSize(QSizeF card) {
+  if (!card.isValid()) return {};
+  return {card.width(), card.height()};
 }
 
 }  // namespace
@@ -122,7 +129,7 @@ THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDir
   return render;
 }
 
-QSize RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file) {
+QSizeF RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const QString& file) {
   switch (engine) {
     case heRichText:
       if (file.isEmpty()) return {};
@@ -132,14 +139,14 @@ QSize RenderHtmlWithEngine(int engine, THtmlRender r, const QString& text, const
     case heBrowser:
       r.Source = r.LoadMode != 0 ? text : file;
       if (r.Source.isEmpty()) return {};
-      return RenderHtmlExplorer(r);
+      return CardSize(RenderHtmlExplorer(r));
     case heChrome:
       if (file.isEmpty()) return {};
       r.Source = file;
       if (!r.Capture) {
         // Chrome itself reports no size: the browser engine measures for it.
         r.LoadMode = 0;
-        return RenderHtmlExplorer(r);
+        return CardSize(RenderHtmlExplorer(r));
       }
       RenderHtmlChrome(r);
       return {};
@@ -377,7 +384,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       m.CommandFile.clear();
       const int engine = flags.Engine == heChrome ? heBrowser : flags.Engine;
       if (flags.Engine == heChrome) m.LoadMode = 0;
-      measured = CardSize(RenderHtmlWithEngine(engine, m, measureDoc, measureFile));
+      measured = FitSize(RenderHtmlWithEngine(engine, m, measureDoc, measureFile));
     }
     // The drawn page's size counts only without a measurement; Chrome
     // reports none, so without a measurement its text always fits.
@@ -389,7 +396,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       d.PageHeight = hp;
       // The rich-text engine does not fit: its one trial draws.
       d.Capture = !fitting || flags.Engine == heRichText;
-      drawnSize = CardSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
+      drawnSize = FitSize(RenderHtmlWithEngine(flags.Engine, d, drawnDoc, drawnFile));
       drawn = d.Capture;
     }
     if (!fitting) break;
