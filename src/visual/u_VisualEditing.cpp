@@ -21,8 +21,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPen>
 #include <QPushButton>
 #include <QSet>
@@ -367,6 +367,9 @@ void TVisualEditing::ConnectActions() {
   on("actObjectLock", [this] { LockObject(true); });
   on("actObjectUnlock", [this] { LockObject(false); });
   on("actObjectData", [this] { ModifyProperties(); });
+  // With an object selected, "Snap grid" and "Size grid" are its own flags too.
+  connect(w_.SnapPositionBox(), &QCheckBox::toggled, this, [this](bool on) { StoreSnapFlag(false, on); });
+  connect(w_.SnapSizeBox(), &QCheckBox::toggled, this, [this](bool on) { StoreSnapFlag(true, on); });
   on("actGroup1", [this] { ToggleGroup(QStringLiteral("One")); });
   on("actGroup2", [this] { ToggleGroup(QStringLiteral("Two")); });
   on("actGroup3", [this] { ToggleGroup(QStringLiteral("Three")); });
@@ -755,6 +758,13 @@ void TVisualEditing::ToggleGroup(const QString& name) {
   if (!o || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
   ::ToggleGroup(*o, name);
+}
+
+void TVisualEditing::StoreSnapFlag(bool size, bool on) {
+  TVisualObject* o = SelectedObject();
+  if (!o || !HasLayer(w_.SelectedIndex()) || (size ? o->SnapSize : o->SnapPosition) == on) return;
+  const TVisualChange change(w_, size ? QStringLiteral("Size grid") : QStringLiteral("Snap grid"));
+  (size ? o->SnapSize : o->SnapPosition) = on;
 }
 
 void TVisualEditing::SetGroupForAll(const QString& name) {

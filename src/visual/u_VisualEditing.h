@@ -77,6 +77,9 @@ class TVisualEditing : public QObject {
   QGraphicsRectItem* RubberBand() const { return band_; }
   void AlignObject(const QString& caption, bool extend);
   void SnapGroupToGrid(bool position);
+  // Stores a snap box's state as the selected object's flag ("(snap)" or
+  // "(size)" in its comment); one undo step. Without a selection, nothing.
+  void StoreSnapFlag(bool size, bool on);
   void ToggleGroup(const QString& name);
   void SetGroupForAll(const QString& name);
   void NextGroup();

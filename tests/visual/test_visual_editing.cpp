@@ -49,19 +49,22 @@ TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   editor_->SnapPositionBox()->setChecked(true);
   Drag({100, 150}, {135, 190});
   EXPECT_EQ(Rect(0), (TEdges{120, 90, 240, 270}));
-  // The box is the block's option: the object gets no marker of its own.
-  EXPECT_FALSE(editor_->Block().Objects[0].SnapPosition);
+  // The box was checked with the object selected: the object keeps it as its
+  // own flag through the drag, written as "(snap)" in the comment above it.
+  EXPECT_TRUE(editor_->Block().Objects[0].SnapPosition);
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,20%,10%,20%,20%,#FF0000");
+  EXPECT_TRUE(Text().contains("(snap)")) << Text().toStdString();
   EXPECT_EQ(editing_->SelectionFrame()->rect(), QRectF(120, 90, 120, 180));
   // The layer stands where the object is.
   EXPECT_EQ(editor_->ObjectLayer(0)->pos(), QPointF(120, 90));
 
-  // Snapping off: the object stays where it was dropped.
+  // Snapping off: the object stays where it was dropped and loses its marker.
   editor_->SnapPositionBox()->setChecked(false);
   Drag({150, 150}, {162, 168});
   EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
   EXPECT_FALSE(editor_->Block().Objects[0].SnapPosition);
   EXPECT_EQ(Line(0), "RECTANGLE=1-3,22%,12%,20%,20%,#FF0000");
+  EXPECT_FALSE(Text().contains("(snap)")) << Text().toStdString();
 
   // A handle sizes the object; with "Size grid" the size takes whole steps.
   editor_->SnapSizeBox()->setChecked(true);
@@ -72,6 +75,46 @@ TEST_F(VisualEditing, ADragWithSnappingLandsOnTheGrid) {
   // The drag is one undo record: undo puts the size back.
   editor_->Undo();
   EXPECT_EQ(Rect(0), (TEdges{132, 108, 252, 288}));
+}
+
+// With an object selected, "Snap grid" and "Size grid" are that object's own
+// flags: each change is one undo step, the objects list shows "(snap)" and
+// "(size)" in the object's caption and the block writes them above its line;
+// a drag keeps them. Without a selection a box changes no object.
+TEST_F(VisualEditing, TheSnapBoxesWithASelectedObjectAreItsFlags) {
+  Open({"RECTANGLE=1-3,10%,10%,20%,20%,#FF0000", "ELLIPSE=1-3,50%,50%,20%,20%,#00FF00"});
+  const QString prefix = editor_->Context().CommentPrefix;
+  const QString plain = Text();
+  QAbstractItemModel* list = editor_->CommandList()->model();
+  editor_->SnapPositionBox()->setChecked(false);
+  editor_->SnapSizeBox()->setChecked(false);
+  editor_->SnapPositionBox()->setChecked(true);
+  EXPECT_EQ(Text(), plain);
+  EXPECT_FALSE(editor_->UndoStack()->canUndo());
+
+  editor_->SelectObject(1);
+  editor_->SnapSizeBox()->setChecked(true);
+  EXPECT_TRUE(editor_->Block().Objects[1].SnapSize);
+  EXPECT_FALSE(editor_->Block().Objects[1].SnapPosition);
+  EXPECT_TRUE(list->index(1, 0).data().toString().endsWith("(size)"))
+      << list->index(1, 0).data().toString().toStdString();
+  EXPECT_EQ(Text(),
+            "RECTANGLE=1-3,10%,10%,20%,20%,#FF0000\n" + prefix + "Ellipse(size)\nELLIPSE=1-3,50%,50%,20%,20%,#00FF00")
+      << Text().toStdString();
+  editor_->SnapPositionBox()->setChecked(false);
+  editor_->SnapPositionBox()->setChecked(true);
+  EXPECT_TRUE(list->index(1, 0).data().toString().endsWith("(snap)(size)"));
+  // A drag on the grid keeps both.
+  Drag({330, 480}, {340, 480});
+  EXPECT_TRUE(editor_->Block().Objects[1].SnapPosition);
+  EXPECT_TRUE(editor_->Block().Objects[1].SnapSize);
+  EXPECT_FALSE(editor_->Block().Objects[0].SnapPosition);
+  EXPECT_TRUE(Text().contains(prefix + "Ellipse(snap)(size)\n")) << Text().toStdString();
+
+  // Undone step by step: the drag, then each flag.
+  for (int i = 0; i < 4; ++i) editor_->Undo();
+  EXPECT_EQ(Text(), plain);
+  EXPECT_EQ(list->index(1, 0).data().toString().indexOf("(s"), -1);
 }
 
 // A range that calls a function holds a comma of its own: the object is read

@@ -252,7 +252,7 @@ TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines
                             "FONT=Arial,20,T,#000000",
                             "TEXT=,\"Hello\",0%,85%,100%,10%,CENTER,CENTER"};
   Open("GP, 10, 10", body);
-  // Snapping off for the drag, on again afterwards: the options are as they were.
+  // Snapping off for the drag (nothing selected: the block's option only).
   editor_->SnapPositionBox()->setChecked(false);
   editor_->SelectObject(1);
   Drag({100, 100}, {107, 111});
@@ -269,6 +269,8 @@ TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines
   edit->selectAll();
   QTest::keyClicks(edit, "Good night");
   QTest::keyClick(edit, Qt::Key_Return);
+  // Checked again with the text still selected: the box's state becomes the
+  // text's own flag, one more step, written as "(snap)" above its line.
   editor_->SnapPositionBox()->setChecked(true);
   const QString done = editor_->GetVisualLines().join(QLatin1Char('\n'));
 
@@ -279,7 +281,7 @@ TEST_F(VisualWriteBack, ASessionUndoneWritesTheBlockAsItWasAndRedoneOnlyItsLines
   EXPECT_EQ(Confirm(),
             Script("GP, 10, 10", {body[0], body[1], "RECTANGLE=,11.17%,11.22%,20%,10%,#FF0000", "",
                                   "ellipse=1-4,11.17%,40%,10%,10%,#00FF00", "RECTANGLE=2-3,11.17%,70%,10%,10%,#808080",
-                                  body[6], "TEXT=,\"Good night\",0%,85%,100%,10%,CENTER,CENTER"}));
+                                  body[6], c + "Text(snap)", "TEXT=,\"Good night\",0%,85%,100%,10%,CENTER,CENTER"}));
 }
 
 // A number typed into a coordinate field is in the unit the field shows: a
