@@ -80,7 +80,9 @@ TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   for (const char* directive :
        {"PAGE",      "RECTANGLE",  "ELLIPSE",     "CIRCLE",   "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
         "PIE",       "POLY",       "TEXT",        "TEXTFONT", "LINE",    "LINERECT",  "HTMLTEXT", "FONT",
-        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE"}) {
+        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE",    "TRACK",
+        "TRACKRECT", "HTMLFONT",   "SYMBOL",      "HEXGRID",  "DICE",    "VORONOI",   "ZOOM",     "BRUSH",
+        "PATTERN",   "COPY",       "SAVE",        "POLYGON"}) {
     const QString name = QLatin1String(directive);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
