@@ -80,7 +80,9 @@ TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   for (const char* directive :
        {"PAGE",      "RECTANGLE",  "ELLIPSE",     "CIRCLE",   "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
         "PIE",       "POLY",       "TEXT",        "TEXTFONT", "LINE",    "LINERECT",  "HTMLTEXT", "FONT",
-        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE"}) {
+        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE",    "TRACK",
+        "TRACKRECT", "HTMLFONT",   "SYMBOL",      "HEXGRID",  "DICE",    "VORONOI",   "ZOOM",     "BRUSH",
+        "PATTERN",   "COPY",       "SAVE",        "POLYGON",  "BEZIERS"}) {
     const QString name = QLatin1String(directive);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
@@ -88,8 +90,12 @@ TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
     int tried = 0;
     for (const THelpExample& example : page.Examples) {
       QStringList lines = example.Code.split(u'\n');
-      const auto at = std::find_if(lines.begin(), lines.end(),
-                                   [&](const QString& l) { return l.startsWith(name + u'=', Qt::CaseInsensitive); });
+      const auto written_for = [&](const QString& l) { return l.startsWith(name + u'=', Qt::CaseInsensitive); };
+      // A line of the range alone (BEZIERS' start of a path) has no
+      // parameter to leave empty: the first line with more is tried.
+      auto at = std::find_if(lines.begin(), lines.end(),
+                             [&](const QString& l) { return written_for(l) && l.contains(u','); });
+      if (at == lines.end()) at = std::find_if(lines.begin(), lines.end(), written_for);
       if (at == lines.end()) continue;
       const QString written = *at;
       const QStringList params = written.mid(name.size() + 1).split(u',');
