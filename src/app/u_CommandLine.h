@@ -86,10 +86,10 @@ bool PrintDeckDirect(TDeck& deck, TLog& log);
 // before, which leaves it as it was), 2 when it could not be written.
 int RunCommandLine(const TCommandLine& command);
 
-// "/SHEETGRID=spec": the layout of a grid spec ("A4, 6.35, 8.89, 0.2") or a
+// "/SHEETGRID=grid": the layout of a grid ("A4, 6.35, 8.89, 0.2") or a
 // built-in layout's name written as a YAML file to the "/OUTPUT=" file (an
 // existing file is left as it is and refused), or to standard output. 0 when
-// written, 2 when the spec is refused or the file cannot be written.
+// written, 2 when the value is refused or the file cannot be written.
 int RunSheetGrid(const TCommandLine& command);
 
 // The message for an unknown switch, as the program prints it.

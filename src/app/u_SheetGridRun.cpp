@@ -16,7 +16,7 @@ int RunSheetGrid(const TCommandLine& command) {
   if (!BuiltInSheetLayout(command.SheetGrid, layout)) {
     TSheetGrid grid;
     QString error;
-    if (!ParseSheetGridSpec(command.SheetGrid, grid, &error) || !MakeSheetGrid(grid, layout, &error)) {
+    if (!ParseSheetGridValue(command.SheetGrid, grid, &error) || !MakeSheetGrid(grid, layout, &error)) {
       std::fprintf(stderr, "plyvane: /SHEETGRID=%s: %s\n", command.SheetGrid.toLocal8Bit().constData(),
                    error.toLocal8Bit().constData());
       return kGridRefused;

@@ -571,9 +571,9 @@ bool MakeSheetGrid(const TSheetGrid& g, TSheetLayout& layout, QString* error) {
   return true;
 }
 
-bool ParseSheetGridSpec(const QString& spec, TSheetGrid& grid, QString* error) {
+bool ParseSheetGridValue(const QString& text, TSheetGrid& grid, QString* error) {
   grid = TSheetGrid();
-  const QStringList parts = spec.split(u',');
+  const QStringList parts = text.split(u',');
   auto fail = [error](const QString& message) {
     if (error) *error = message;
     return false;

@@ -93,7 +93,7 @@ bool MakeSheetGrid(const TSheetGrid& grid, TSheetLayout& layout, QString* error)
 // align[, cuts]]]]": paper "A4", "letter" or "21x29.7" (with a trailing
 // "L" for landscape: "A4L"), align "centre" or "top-left", cuts "none",
 // "beneath", "over" or "margins". Lengths as in a layout file.
-bool ParseSheetGridSpec(const QString& spec, TSheetGrid& grid, QString* error);
+bool ParseSheetGridValue(const QString& text, TSheetGrid& grid, QString* error);
 
 // Where the cards go, in centimetres on the paper: slot `slot`'s card of
 // w x h unturned, centred on its place (the layout's card turned), to be

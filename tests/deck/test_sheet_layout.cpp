@@ -155,7 +155,7 @@ TEST(SheetLayout, BuiltInLayoutsFitTheirPaper) {
 TEST(SheetLayout, GridGeneratorAndItsYamlReadBack) {
   TSheetGrid grid;
   QString error;
-  ASSERT_TRUE(ParseSheetGridSpec(QStringLiteral("A4L, 6cm, 9cm, 5mm, 1, top-left, over"), grid, &error))
+  ASSERT_TRUE(ParseSheetGridValue(QStringLiteral("A4L, 6cm, 9cm, 5mm, 1, top-left, over"), grid, &error))
       << error.toStdString();
   TSheetLayout l;
   ASSERT_TRUE(MakeSheetGrid(grid, l, &error)) << error.toStdString();
@@ -168,7 +168,7 @@ TEST(SheetLayout, GridGeneratorAndItsYamlReadBack) {
   EXPECT_EQ(l.Cuts.Horizontal.size(), 4);
   EXPECT_EQ(l.Cuts.Place, TSheetCutPlace::Over);
   // Without a gap neighbouring cards share their cut line.
-  ASSERT_TRUE(ParseSheetGridSpec(QStringLiteral("10x10, 2, 2, 0, 0, centre, margins"), grid, &error));
+  ASSERT_TRUE(ParseSheetGridValue(QStringLiteral("10x10, 2, 2, 0, 0, centre, margins"), grid, &error));
   ASSERT_TRUE(MakeSheetGrid(grid, l, &error));
   EXPECT_EQ(l.Slots.size(), 25);
   EXPECT_EQ(l.Cuts.Vertical, (QList<double>{0, 2, 4, 6, 8, 10}));
@@ -180,10 +180,10 @@ TEST(SheetLayout, GridGeneratorAndItsYamlReadBack) {
   EXPECT_EQ(back.Cuts.Vertical, l.Cuts.Vertical);
   EXPECT_EQ(back.Cuts.Place, TSheetCutPlace::Margins);
 
-  for (const char* spec : {"A4, 6", "B5, 6, 9", "A4, 6, wide", "A4, 30, 40", "A4, 6, 9, 0, 1, middle",
+  for (const char* value : {"A4, 6", "B5, 6, 9", "A4, 6, wide", "A4, 30, 40", "A4, 6, 9, 0, 1, middle",
                            "A4, 6, 9, 0, 1, centre, some", "1x1, 0.01, 0.01"}) {
-    const bool ok = ParseSheetGridSpec(QLatin1String(spec), grid, &error) && MakeSheetGrid(grid, l, &error);
-    EXPECT_FALSE(ok) << spec;
-    EXPECT_FALSE(error.isEmpty()) << spec;
+    const bool ok = ParseSheetGridValue(QLatin1String(value), grid, &error) && MakeSheetGrid(grid, l, &error);
+    EXPECT_FALSE(ok) << value;
+    EXPECT_FALSE(error.isEmpty()) << value;
   }
 }
