@@ -122,12 +122,11 @@ QString ReadFileRefusal(const QString& file) {
 }  // namespace
 
 void BeginRunFiles(const QString& script, const QString& outputFolder) {
-  // What runs that have ended (killed) left in the temporary folder and
-  // beside the outputs goes before this run writes anything, whichever
-  // road the run takes; what live runs are making stays.
+  // What runs that have ended (killed) left in the program's temporary
+  // folder goes before this run makes anything there; what live runs are
+  // making stays. Their files beside the script and the outputs go when a
+  // build starts (TEngine::BuildDeck): validation writes nothing there.
   RemoveOrphanedTempEntries(TempFolder());
-  if (!script.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(script).absolutePath());
-  if (!outputFolder.isEmpty()) RemoveOrphanedWorkFiles(outputFolder);
   const bool downloaded = IsDownloadedScript(script);
   {
     QMutexLocker hold(&Run().Lock);

@@ -478,6 +478,11 @@ void TEngine::BuildDeck(TDeck& deck) {
   }
   run.Taskbar = !run.IsCopy && TaskbarProgressAvailable();
   deck.SetBuilding(true);
+  // What ended (killed) runs left beside the script and the outputs goes
+  // before this build writes anything, whichever road it takes; what live
+  // runs are making stays.
+  if (!deck.FileName.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(deck.FileName).absolutePath());
+  if (!deck.OutputFolder.isEmpty()) RemoveOrphanedWorkFiles(deck.OutputFolder);
   if (!quiet) ui.SetBusy(true, true);
   // The canvas view follows the build only in real-time mode.
   IDeckCanvasView* canvasView = deck.CanvasView();
