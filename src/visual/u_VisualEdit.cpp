@@ -145,7 +145,27 @@ void DragStep(TVisualScene& scene, TVisualObject& object, const TEdges& start, T
   SetEdges(object, n);
 }
 
-void SnapObjectPosition(TVisualScene& scene, TVisualObject& object) {
+void MarkDragSnapSize(TVisualScene& scene, TVisualObject& object, bool move, bool sizeGrid) {
+  object.SnapSize = sizeGrid;
+  if (move && !IsMarker(scene, &object))
+    for (TVisualObject* m : GroupMates(scene, object)) m->SnapSize = sizeGrid;
+  for (TVisualObject* m : FrameMates(scene, object))
+    if (!IsMarker(scene, m)) m->SnapSize = sizeGrid;
+}
+
+namespace {
+
+// The object, its group mates (not for a marker) and its frame mates.
+void SetPositionSnap(TVisualScene& scene, TVisualObject& object, bool on) {
+  object.SnapPosition = on;
+  if (!IsMarker(scene, &object))
+    for (TVisualObject* m : GroupMates(scene, object)) m->SnapPosition = on;
+  for (TVisualObject* m : FrameMates(scene, object)) m->SnapPosition = on;
+}
+
+}  // namespace
+
+void SnapObjectPosition(TVisualScene& scene, TVisualObject& object, bool snapGrid) {
   const TVisualGrid& g = scene.Grid;
   const TEdges r = EdgesOf(object);
   const float w = r.Width(), h = r.Height();
@@ -158,12 +178,14 @@ void SnapObjectPosition(TVisualScene& scene, TVisualObject& object) {
   SetEdges(object, s);
   if (!IsMarker(scene, &object)) MoveGroupMates(scene, object, dx, dy);
   UpdateFrame(scene, object, s, [](TVisualObject&) {});
+  SetPositionSnap(scene, object, snapGrid);
 }
 
 void FinishMove(TVisualScene& scene, TVisualObject& object, const TSnapChecks& checks) {
-  // The boxes are the block's options: a drag snaps as they show, and the
-  // object's own markers stay as the script wrote them.
-  if (checks.SnapGrid || checks.AlwaysSnap) SnapObjectPosition(scene, object);
+  if (checks.SnapGrid || checks.AlwaysSnap)
+    SnapObjectPosition(scene, object, checks.SnapGrid);
+  else
+    SetPositionSnap(scene, object, false);
 }
 
 void NudgeObject(TVisualScene& scene, TVisualObject& object, int direction) {

@@ -71,11 +71,17 @@ void SnapObjectSize(TVisualScene& scene, TVisualObject& object, const TEdges& st
 // SnapObjectSize and the object taking the resulting rectangle.
 void DragStep(TVisualScene& scene, TVisualObject& object, const TEdges& start, TEdges n, bool move, bool shift,
               const TSnapChecks& checks);
+// A drag step that changed the object's rectangle: the object takes
+// "Size grid" as its snap size flag ("(size)"), and so do its group mates on
+// a move and the commands bound to its frame.
+void MarkDragSnapSize(TVisualScene& scene, TVisualObject& object, bool move, bool sizeGrid);
 // The object's position snapped to the grid with its size kept; group mates
-// move by the same offset, frame mates take its rectangle.
-void SnapObjectPosition(TVisualScene& scene, TVisualObject& object);
-// The end of a move: the position snaps when "Snap grid" or "Always snap
-// grid" is checked; the object's snap markers are left as they are.
+// move by the same offset, frame mates take its rectangle. The object and
+// those mates take `snapGrid` as their snap position flag ("(snap)").
+void SnapObjectPosition(TVisualScene& scene, TVisualObject& object, bool snapGrid);
+// The end of a move, with the boxes showing the object's own flags: the
+// position snaps when "Snap grid" or "Always snap grid" is checked, else the
+// snap position flags of the object and its mates are cleared.
 void FinishMove(TVisualScene& scene, TVisualObject& object, const TSnapChecks& checks);
 // Direction 1 up, 2 right, 3 down, 4 left, one pixel; mates follow.
 void NudgeObject(TVisualScene& scene, TVisualObject& object, int direction);

@@ -337,6 +337,12 @@ void TVisualEditing::BuildPanels() {
     selectedMarker_ = row;
     UpdateSelectionFrame();
   });
+  // A click on a frame shows its marker's flags in the boxes.
+  connect(w_.FrameList(), &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = w_.FrameList()->row(item);
+    if (!Alive() || row < 0 || row >= markers_.size()) return;
+    w_.ShowSnapFlags(markers_[row].SnapPosition, markers_[row].SnapSize);
+  });
   connect(w_.FrameList(), &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
     if (Alive()) RefreshMarkers();
   });
@@ -399,6 +405,12 @@ void TVisualEditing::ConnectActions() {
   });
   // Double clicking a command opens its properties.
   connect(w_.CommandList(), &QAbstractItemView::doubleClicked, this, [this] { ModifyProperties(); });
+  // A click on an objects list row shows that object's flags in the boxes.
+  connect(w_.CommandList(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (!Alive() || index.row() < 0 || index.row() >= w_.ObjectCount()) return;
+    const TVisualObject& o = w_.Block().Objects[index.row()];
+    w_.ShowSnapFlags(o.SnapPosition, o.SnapSize);
+  });
 }
 
 QPushButton* TVisualEditing::Button(const QString& caption) const {
@@ -760,7 +772,20 @@ void TVisualEditing::ToggleGroup(const QString& name) {
   ::ToggleGroup(*o, name);
 }
 
+TVisualObject* TVisualEditing::SelectedMarkerObject() {
+  if (w_.Pages()->currentIndex() != 1 || selectedMarker_ < 0 || selectedMarker_ >= markers_.size()) return nullptr;
+  return &markers_[selectedMarker_];
+}
+
 void TVisualEditing::StoreSnapFlag(bool size, bool on) {
+  // The boxes showing an object's flags change nothing.
+  if (w_.ShowingSnapFlags()) return;
+  // A frame marker's flags are the editor's own: no step, nothing written.
+  if (TVisualObject* m = SelectedMarkerObject()) {
+    (size ? m->SnapSize : m->SnapPosition) = on;
+    return;
+  }
+  if (w_.Pages()->currentIndex() == 1) return;
   TVisualObject* o = SelectedObject();
   if (!o || !HasLayer(w_.SelectedIndex()) || (size ? o->SnapSize : o->SnapPosition) == on) return;
   const TVisualChange change(w_, size ? QStringLiteral("Size grid") : QStringLiteral("Snap grid"));

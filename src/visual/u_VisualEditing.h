@@ -80,6 +80,8 @@ class TVisualEditing : public QObject {
   // Stores a snap box's state as the selected object's flag ("(snap)" or
   // "(size)" in its comment); one undo step. Without a selection, nothing.
   void StoreSnapFlag(bool size, bool on);
+  // The frame marker selected on the frames tab, or null.
+  TVisualObject* SelectedMarkerObject();
   void ToggleGroup(const QString& name);
   void SetGroupForAll(const QString& name);
   void NextGroup();

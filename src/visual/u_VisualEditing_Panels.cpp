@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
@@ -237,7 +239,10 @@ void TVisualEditing::RefreshMarkers() {
   QListWidget* list = w_.FrameList();
   const bool framesTab = w_.Pages()->currentIndex() == 1;
   const TVisualScene scene = MakeScene();
-  // One marker per frame, in frame order, placed on the frame.
+  // One marker per frame, in frame order, placed on the frame; a marker
+  // keeps the snap flags it had.
+  QHash<int, std::pair<bool, bool>> flags;
+  for (const TVisualObject& m : markers_) flags.insert(m.FrameIndex, {m.SnapPosition, m.SnapSize});
   QList<TVisualObject> markers;
   QStringList names;
   for (int i = 0; i < frames.size(); ++i) {
@@ -246,6 +251,7 @@ void TVisualEditing::RefreshMarkers() {
     m.IsFrame = true;
     m.FrameIndex = i;
     m.Comment = frames[i].Name;
+    std::tie(m.SnapPosition, m.SnapSize) = flags.value(i, {false, false});
     PlaceObjectInFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), m, frames[i].Coo);
     markers.append(m);
     names.append(frames[i].Name);

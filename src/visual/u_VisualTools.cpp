@@ -281,7 +281,11 @@ void TVisualSelectTool::Move(QPointF at, Qt::KeyboardModifiers modifiers) {
   }
   if (!framesTab) ApplyGuides(*o, n);
   TVisualScene scene = e_.MakeScene();
-  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, e_.Checks());
+  const TSnapChecks checks = e_.Checks();
+  DragStep(scene, *o, start_, n, drag_ == TDrag::Move, modifiers & Qt::ShiftModifier, checks);
+  // A drag that moves or sizes the object sets its "(size)" flag from the
+  // box; a press that has not moved it yet leaves its line alone.
+  if (!(EdgesOf(*o) == start_)) MarkDragSnapSize(scene, *o, drag_ == TDrag::Move, checks.SizeGrid);
   // The rest of the selection moves with the dragged object.
   if (drag_ == TDrag::Move) {
     const float mx = o->Left - start_.Left, my = o->Top - start_.Top;
@@ -312,10 +316,13 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
   TVisualObject* o =
       framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
   if (moving_ && o) {
+    // The boxes show the object's own flags; only what shows changes.
+    w_.ShowSnapFlags(o->SnapPosition, o->SnapSize);
     TVisualScene scene = e_.MakeScene();
     const TSnapChecks checks = e_.Checks();
     const TEdges before = EdgesOf(*o);
-    FinishMove(scene, *o, checks);
+    // A click that did not move the object leaves it, and its line, alone.
+    if (!(before == start_)) FinishMove(scene, *o, checks);
     // A snap of the dragged object moves the rest of the selection alike.
     const float mx = o->Left - before.Left, my = o->Top - before.Top;
     if (drag_ == TDrag::Move && (mx != 0 || my != 0))

@@ -167,6 +167,16 @@ void TfrmVisual::BuildWindow() {
   cboSnapSize_ = box("Size grid", "cboSnapSize", "vis_snap_size");
   cboSnapSizeAll_ = box("", "cboSnapSizeAll", "vis_snap_size_all");
   cboSnapSizeAll_->setToolTip(QStringLiteral("Always size grid"));
+  snapOption_ = cboSnapPosi_->isChecked();
+  sizeOption_ = cboSnapSize_->isChecked();
+  // The user's changes of the boxes are the block's options; an object's
+  // flags shown in them are not.
+  connect(cboSnapPosi_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showingSnapFlags_) snapOption_ = on;
+  });
+  connect(cboSnapSize_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showingSnapFlags_) sizeOption_ = on;
+  });
   auto* snaps = new QGridLayout;
   snaps->addWidget(cboSnapPosi_, 0, 0);
   snaps->addWidget(cboSnapPosiAll_, 0, 1);
@@ -497,8 +507,8 @@ void TfrmVisual::SaveSettings(bool confirm) {
   WriteSettingBool(kSection, QStringLiteral("vis_show_grid"), cboShowGrid_->isChecked());
   WriteSettingFloat(kSection, QStringLiteral("vis_steph_grid"), GridStepX());
   WriteSettingFloat(kSection, QStringLiteral("vis_stepv_grid"), GridStepY());
-  WriteSettingBool(kSection, QStringLiteral("vis_snap_posi"), cboSnapPosi_->isChecked());
-  WriteSettingBool(kSection, QStringLiteral("vis_snap_size"), cboSnapSize_->isChecked());
+  WriteSettingBool(kSection, QStringLiteral("vis_snap_posi"), snapOption_);
+  WriteSettingBool(kSection, QStringLiteral("vis_snap_size"), sizeOption_);
   WriteSettingBool(kSection, QStringLiteral("vis_snap_posi_all"), cboSnapPosiAll_->isChecked());
   WriteSettingBool(kSection, QStringLiteral("vis_snap_size_all"), cboSnapSizeAll_->isChecked());
 }

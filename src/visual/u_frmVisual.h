@@ -242,6 +242,10 @@ class TfrmVisual : public QDialog {
   QCheckBox* SnapPositionAllBox() const { return cboSnapPosiAll_; }
   QCheckBox* SnapSizeBox() const { return cboSnapSize_; }
   QCheckBox* SnapSizeAllBox() const { return cboSnapSizeAll_; }
+  // "Snap grid" and "Size grid" set from an object's own flags: what the
+  // boxes show changes, and nothing else (no object, no block option).
+  void ShowSnapFlags(bool snap, bool size);
+  bool ShowingSnapFlags() const { return showingSnapFlags_; }
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
   // The boxes and grid steps set from a block's options ("GPS, 10, 10"),
@@ -372,8 +376,13 @@ class TfrmVisual : public QDialog {
   QString BoxOptions() const;
   // A FONT object of these fields made at list position `at`; its position.
   int InsertFontObject(int at, const QString& fields);
-  QString optionsRead_;              // the block's options as written
-  QString optionsShown_;             // what the boxes and steps showed when it opened
+  QString optionsRead_;   // the block's options as written
+  QString optionsShown_;  // what the boxes and steps showed when it opened
+  // The block's "Snap grid" and "Size grid" options: the boxes as the user
+  // last set them, whatever an object's flags show in them since.
+  bool snapOption_ = false;
+  bool sizeOption_ = false;
+  bool showingSnapFlags_ = false;
   QHash<quint32, int> scriptLines_;  // object id: the script line it was read from
 
   QGraphicsScene* scene_ = nullptr;

@@ -32,13 +32,22 @@ void TfrmVisual::ShowBlockOptions(const QString& options) {
 
 QString TfrmVisual::BoxOptions() const {
   // The letters in the order of the opening line.
-  const QCheckBox* boxes[] = {cboHRuler_,   cboVRuler_,      cboShowGrid_,   cboSnapPosi_,
-                              cboSnapSize_, cboSnapPosiAll_, cboSnapSizeAll_};
+  const bool checked[] = {
+      cboHRuler_->isChecked(),      cboVRuler_->isChecked(),     cboShowGrid_->isChecked(), snapOption_, sizeOption_,
+      cboSnapPosiAll_->isChecked(), cboSnapSizeAll_->isChecked()};
   const char letters[] = "HVGPSXY";
   QString text;
   for (int i = 0; i < 7; ++i)
-    if (boxes[i]->isChecked()) text += QLatin1Char(letters[i]);
+    if (checked[i]) text += QLatin1Char(letters[i]);
   return text + QStringLiteral(", ") + FloatToStrG(GridStepX()) + QStringLiteral(", ") + FloatToStrG(GridStepY());
+}
+
+void TfrmVisual::ShowSnapFlags(bool snap, bool size) {
+  const bool was = showingSnapFlags_;
+  showingSnapFlags_ = true;
+  cboSnapPosi_->setChecked(snap);
+  cboSnapSize_->setChecked(size);
+  showingSnapFlags_ = was;
 }
 
 QString TfrmVisual::OptionsLine() const {

@@ -50,7 +50,7 @@ TEST(VisualEdit, PositionSnapsToTheGridWithHalvesToEven) {
     EXPECT_EQ(f.store[0].Top, 90);
     EXPECT_EQ(f.store[0].Width(), 37) << "the size is kept";
     EXPECT_EQ(f.store[0].Height(), 41);
-    EXPECT_FALSE(f.store[0].SnapPosition) << "the box is the block's option, not the object's marker";
+    EXPECT_TRUE(f.store[0].SnapPosition) << "the object takes \"Snap grid\" as its flag";
   }
 }
 
@@ -89,12 +89,12 @@ TEST(VisualEdit, AlwaysSnapSnapsWithoutSettingTheObjectsFlag) {
   EXPECT_EQ(f.store[0].Left, 60);
   EXPECT_EQ(f.store[0].Top, 0);
   EXPECT_FALSE(f.store[0].SnapPosition);
-  // Without any box the position stays, whatever marker the object has.
+  // Without either box the position stays and the object loses "(snap)".
   f.store[0].Left = 89, f.store[0].SnapPosition = true;
   checks.AlwaysSnap = false;
   FinishMove(f.scene, f.store[0], checks);
   EXPECT_EQ(f.store[0].Left, 89);
-  EXPECT_TRUE(f.store[0].SnapPosition);
+  EXPECT_FALSE(f.store[0].SnapPosition);
 }
 
 TEST(VisualEdit, GroupMovesAsOneAndUngroupsBack) {
@@ -107,13 +107,20 @@ TEST(VisualEdit, GroupMovesAsOneAndUngroupsBack) {
   DragStep(f.scene, a, EdgesOf(a), {10.4f, 5, 60.4f, 55}, true, false, checks);
   EXPECT_EQ(EdgesOf(f.store[1]), (TEdges{110, 105, 160, 135}));
   EXPECT_EQ(EdgesOf(f.store[2]), (TEdges{200, 0, 260, 40}));
-  // Snapping the dragged object takes its mates by the same offset.
+  // The moved group takes "Size grid" as its "(size)" flag, the outsider not.
+  MarkDragSnapSize(f.scene, a, true, true);
+  EXPECT_TRUE(a.SnapSize && f.store[1].SnapSize);
+  EXPECT_FALSE(f.store[2].SnapSize);
+  // Snapping the dragged object takes its mates by the same offset, and
+  // gives them its "(snap)" flag.
   checks.SnapGrid = true;
   FinishMove(f.scene, a, checks);
   checks.SnapGrid = false;
   EXPECT_EQ(a.Left, 0);
   EXPECT_EQ(a.Top, 0);
   EXPECT_EQ(EdgesOf(f.store[1]), (TEdges{100, 100, 150, 130}));
+  EXPECT_TRUE(a.SnapPosition && f.store[1].SnapPosition);
+  EXPECT_FALSE(f.store[2].SnapPosition);
   // Nudges carry the group too.
   NudgeObject(f.scene, a, 2);
   NudgeObject(f.scene, a, 3);

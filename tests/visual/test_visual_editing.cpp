@@ -31,6 +31,7 @@
 #include "platform/u_HeadlessUiHost.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualEditing.h"
+#include "visual/u_VisualRender.h"
 #include "visual/u_frmVisual.h"
 #include "visual/u_frmVisualData.h"
 #include "visual/u_frmWizKey.h"
@@ -117,6 +118,31 @@ TEST_F(VisualEditing, TheSnapBoxesWithASelectedObjectAreItsFlags) {
   EXPECT_EQ(list->index(1, 0).data().toString().indexOf("(s"), -1);
 }
 
+// A frame marker keeps the flags the boxes store in it while it is selected
+// on the Frames tab, and a click on its row shows them again; nothing of it
+// is written.
+TEST_F(VisualEditing, AFrameMarkerKeepsItsSnapFlags) {
+  Open({"<TOP>=10%,10%,50%,20%", "RECTANGLE=1-3,<TOP>,#FF0000"});
+  const QString plain = Text();
+  editor_->SnapSizeBox()->setChecked(false);
+  editor_->Pages()->setCurrentIndex(1);
+  QListWidget* frames = editor_->FrameList();
+  ASSERT_EQ(frames->count(), 1);
+  const QPoint row = frames->visualItemRect(frames->item(0)).center();
+  QTest::mouseClick(frames->viewport(), Qt::LeftButton, {}, row);
+  ASSERT_EQ(editing_->SelectedMarker(), 0);
+  EXPECT_FALSE(editor_->SnapSizeBox()->isChecked());
+  editor_->SnapSizeBox()->setChecked(true);
+  // Away from the frame the box is the user's again; back on it, the frame's.
+  frames->setCurrentRow(-1);
+  editor_->SnapSizeBox()->setChecked(false);
+  QTest::mouseClick(frames->viewport(), Qt::LeftButton, {}, row);
+  EXPECT_TRUE(editor_->SnapSizeBox()->isChecked());
+  EXPECT_FALSE(editor_->SnapPositionBox()->isChecked());
+  EXPECT_EQ(Text(), plain);
+  EXPECT_FALSE(editor_->UndoStack()->canUndo());
+}
+
 // A range that calls a function holds a comma of its own: the object is read
 // as the engine reads its line, drawn where its coordinates say, and a small
 // drag moves it by just that much.
@@ -198,6 +224,12 @@ TEST_F(VisualEditing, ADataLabelShowsItsValueOnEachCard) {
   editor_->SelectObject(0);
   editing_->ClearDataLabel();
   EXPECT_TRUE(editor_->Block().Objects[0].DataLabel.isEmpty());
+  // A new TEXT bound to the label writes its range as the label's count too.
+  const int added = editor_->AddToolObject(VisualToolOfKeyword(QStringLiteral("TEXT")));
+  editor_->SelectObject(added);
+  editing_->BindDataLabel(labels->findText(QStringLiteral("[TITLE]")));
+  const QString last = editor_->GetVisualLines().constLast();
+  EXPECT_TRUE(last.startsWith("TEXT=\"1-{(TITLE)}\",[TITLE],")) << last.toStdString();
 }
 
 TEST_F(VisualEditing, ALabelWithMoreItemsThanCardsAddsCards) {

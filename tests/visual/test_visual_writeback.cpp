@@ -12,12 +12,14 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
+#include <utility>
 
 #include "VisualEditorTestBase.h"
 #include "visual/u_VisualEdit.h"
@@ -87,27 +89,76 @@ class VisualWriteBack : public VisualEditorTestBase {
 
 }  // namespace
 
-// The boxes show the block's options whatever is selected, a drag snaps as
-// they show, and the options line stays as written until a box changes.
+// The boxes open on the block's options, and the options line stays as
+// written until the user changes a box. A drag snaps every object with
+// "Always snap grid" (X), and a drag with "Size grid" gives the object its
+// "(size)" flag.
 TEST_F(VisualWriteBack, TheOptionsLineChangesOnlyWhenAnOptionDoes) {
   const QStringList body = {"ELLIPSE=1-4,10%,10%,20%,20%,#FF0000", "RECTANGLE=1-4,50%,50%,10%,10%,#0000FF"};
-  Open("gps,10,10", body);
+  Open("gpx,10,10", body);
   EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
-  EXPECT_TRUE(editor_->SnapSizeBox()->isChecked());
+  EXPECT_FALSE(editor_->SnapSizeBox()->isChecked());
   editor_->SelectObject(0);
   editor_->SelectObject(1);
   EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
-  EXPECT_TRUE(editor_->SnapSizeBox()->isChecked());
   // 60 + 35 px snaps to 120 (two steps of 60), 90 + 40 px back to 90.
   editor_->SelectObject(0);
   Drag({100, 150}, {135, 190});
-  EXPECT_EQ(Confirm(), Script("gps,10,10", {"ELLIPSE=1-4,20%,10%,20%,20%,#FF0000", body[1]}));
+  EXPECT_EQ(Confirm(), Script("gpx,10,10", {"ELLIPSE=1-4,20%,10%,20%,20%,#FF0000", body[1]}));
 
   // Unticking a box is a change of the options: the line is written anew.
   Open("GPS, 10, 10", body);
   editor_->SnapPositionBox()->setChecked(false);
   Drag({100, 150}, {107, 161});
-  EXPECT_EQ(Confirm(), Script("GS, 10, 10", {"ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
+  EXPECT_EQ(Confirm(), Script("GS, 10, 10", {DMBase().CommentPrefix() + "Ellipse(size)",
+                                             "ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
+}
+
+// The "Snap grid" and "Size grid" boxes show an object's own flags when its
+// list row is clicked or a press on it ends. That changes what they show and
+// nothing else: selecting and clicking, then Confirm, give the script back
+// byte for byte, the block's options line included. A drag that moves an
+// object takes "Size grid" as its "(size)" flag and snaps as its own flags
+// say; the other objects' lines stay as written.
+TEST_F(VisualWriteBack, TheSnapBoxesShowAnObjectsFlagsAndOnlyAnEditWritesThem) {
+  const QString c = DMBase().CommentPrefix();
+  const QStringList body = {"  " + c + " kept as it is", "RECTANGLE=1-4,10%,10%,20%,20%,#FF0000",
+                            c + "Ellipse(snap)(size)", "ELLIPSE=1-4,52%,50%,20%,20%,#00FF00"};
+  const auto clickRow = [this](int row) {
+    QListView* list = editor_->CommandList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+  };
+  const auto clickCard = [this](QPointF at) {
+    editing_->MousePress(at, Qt::LeftButton, Qt::NoModifier);
+    editing_->MouseRelease(at, Qt::LeftButton);
+  };
+  const auto boxes = [this] {
+    return std::pair(editor_->SnapPositionBox()->isChecked(), editor_->SnapSizeBox()->isChecked());
+  };
+  Open("P, 10, 10", body);
+  clickRow(1);
+  EXPECT_EQ(boxes(), std::pair(true, true));
+  clickRow(0);
+  EXPECT_EQ(boxes(), std::pair(false, false));
+  // A click on the ellipse, off the grid, neither moves nor snaps it.
+  clickCard({370, 540});
+  EXPECT_EQ(boxes(), std::pair(true, true));
+  EXPECT_EQ(editor_->Block().Objects[1].Left, 312);
+  clickCard({120, 180});
+  EXPECT_EQ(boxes(), std::pair(false, false));
+  EXPECT_FALSE(editor_->UndoStack()->canUndo());
+  EXPECT_EQ(Confirm(), original_);
+
+  // The rectangle dragged while the boxes show the ellipse's flags takes
+  // "(size)" and, having no "(snap)", does not snap; the ellipse snaps.
+  Open("P, 10, 10", body);
+  clickRow(1);
+  Drag({120, 180}, {150, 200});
+  EXPECT_EQ(boxes(), std::pair(false, true));
+  Drag({370, 540}, {377, 551});
+  EXPECT_EQ(boxes(), std::pair(true, true));
+  EXPECT_EQ(Confirm(), Script("P, 10, 10", {body[0], c + "Rectangle(size)", "RECTANGLE=1-4,15%,12.22%,20%,20%,#FF0000",
+                                            body[2], "ELLIPSE=1-4,50%,50%,20%,20%,#00FF00"}));
 }
 
 // A range stays as written, an empty one empty and the keyword in its case,
