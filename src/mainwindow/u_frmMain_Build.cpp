@@ -99,13 +99,16 @@ void TfrmMain::BuildValidatedDeck() {
   engine_.BuildDeck(*d);
   SetBusy(false, false);
   // The status bar tells when the deck was built and where its files went.
-  const QString output = SavedFileCount() > savedBefore ? QFileInfo(SavedFile(SavedFileCount() - 1)).absolutePath()
-                                                         : d->OutputFolder;
+  const QString output =
+      SavedFileCount() > savedBefore ? QFileInfo(SavedFile(SavedFileCount() - 1)).absolutePath() : d->OutputFolder;
   mainActions_->BuildFinished(*d, output);
   ++buildsThisRun_;
   SetOption(QStringLiteral("run_global"), QString::number(IntOption(QStringLiteral("run_global")) + 1));
 
-  if (store && !store->LocateCard(card)) store->First();
+  // The card shown stays, unless this build's range left it out (the last
+  // RENDER line's range, say): then the range's first card, which it drew.
+  const bool built = card >= d->FirstCard && card <= d->LastCard;
+  if (store && !store->LocateCard(built ? card : d->FirstCard)) store->First();
   if (TfrmReport* report = PreviewWindow(d)) report->SetOversample(d->Geometry.Oversample);
   // The files the build read (the pictures) join those validation listed.
   d->ShowTraces(d->UsedFilesText());
@@ -245,10 +248,18 @@ void TfrmMain::MoveCard(int step) {
   TDMData* store = d ? d->Store() : nullptr;
   if (!store || busy_) return;
   switch (step) {
-    case 0: store->First(); break;
-    case 1: store->Prior(); break;
-    case 2: store->Next(); break;
-    default: store->Last(); break;
+    case 0:
+      store->First();
+      break;
+    case 1:
+      store->Prior();
+      break;
+    case 2:
+      store->Next();
+      break;
+    default:
+      store->Last();
+      break;
   }
   // With "Auto build" a card built before the last edit is built again
   // before it is shown, never shown as the older script drew it.

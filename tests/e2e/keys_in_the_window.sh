@@ -16,6 +16,9 @@
 #              value and closing the window writes it to the CSV file.
 #   input      A double click on an answer of the input dialog opens the
 #              label picker; Escape and Cancel leave the script as it was.
+#   cycle      A cycle build (F7 on a deck whose last SECTION line has the
+#              A flag) of a range without card 1 (the last RENDER line's)
+#              leaves a card drawn in the card panel, not a blank card 1.
 #
 #   keys_in_the_window.sh <plyvane> <deck.voz> [scenario...]
 # Without scenarios every one runs. With PLYVANE_SHOTS naming a folder the
@@ -26,7 +29,7 @@ plyvane=$1
 deck_source=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input cycle)
 for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -251,6 +254,32 @@ scenario_input() {
   xdotool key Escape
   until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Input data' | grep -q ." || fail "the input dialog stayed"
   shot cancelled
+  stop_program
+  [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
+}
+
+# pure_red FILE: how many pixels of the screenshot are #FF0000.
+pure_red() {
+  convert "$1" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -colorspace gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+scenario_cycle() {
+  new_deck cycle.voz $'CARDS=4\nCARDSIZE=2,3\nDPI=100\nRENDER=1,2,FIRST\nRENDER=3,4,LAST\n'\
+$'SECTION=Green,ON\nRECTANGLE=1-4,0,0,2,3,#00FF00\nENDSECTION\n'\
+$'SECTION=Red,OFF,A\nRECTANGLE=1-4,0,0,2,3,#FF0000\nENDSECTION\n'
+  local original
+  original=$(cat "$work/cycle/deck/cycle.voz")
+  start_program cycle.voz
+  # Validate (F7): the A flag builds each section in turn, cards 3 and 4.
+  xdotool key --clearmodifiers F7
+  until_ok 30 title_matches 'cycle.voz' || fail "the window lost its deck"
+  sleep 5
+  shot cycled
+  # The last pass drew every card red: the card panel shows one of them.
+  local red
+  red=$(pure_red "$work/cycle/cycled.png")
+  [ "$red" -gt 2000 ] || fail "after the cycle build the card panel shows no built card ($red red pixels)"
   stop_program
   [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
 }

@@ -274,6 +274,27 @@ TEST_F(OutputWindowsTest, ACycleBuildKeepsTheSectionsInFrontAndCardOneShown) {
   EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 3) & 0xFFFFFF, 0x0000FFu);
 }
 
+// A build of a range without the card shown (the last RENDER line's range,
+// set by validation) shows the range's first card, not the card it kept,
+// which the build left without a picture: after a plain build and after a
+// cycle build alike.
+TEST_F(OutputWindowsTest, ABuildOfARangeShowsTheRangesFirstCard) {
+  auto w = MakeWindow();
+  w->OpenDeck(
+      Write(QStringLiteral("second.voz"), QStringLiteral("RENDER=2,2,SECOND\n") + QString::fromUtf8(kSections)));
+  w->Validate();
+  ASSERT_EQ(w->GetRangeStart(), 2);
+  const auto shownCard = [&w] {
+    QCoreApplication::processEvents();
+    const QPixmap shown = w->CardImage()->pixmap();
+    return shown.isNull() ? -1 : w->CurrentDeck()->Store()->CurrentCardNumber();
+  };
+  w->Build();
+  EXPECT_EQ(shownCard(), 2);
+  w->SectionsWindow()->CycleBuild();
+  EXPECT_EQ(shownCard(), 2);
+}
+
 TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {
   auto w = MakeWindow();
   const QString base = QStringLiteral("CARDS=1\nCARDSIZE=2,3\nDPI=30\n");
