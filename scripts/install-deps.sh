@@ -27,7 +27,8 @@ PACKAGES=(
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
   xvfb xauth
   # the end-to-end key test: a window manager on Xvfb and a user's key presses
-  xdotool openbox
+  # (and the X library of the tests' drag source, tests/e2e/xdnd_drop.c)
+  xdotool openbox libx11-dev
   # desktop integration: file association, task bar progress on the session bus
   xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
   # fonts: the faces the tests and the example decks draw with (DejaVu's

@@ -1,5 +1,6 @@
 #include "ui/u_ScriptEditor.h"
 
+#include <QDropEvent>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
@@ -199,6 +200,33 @@ QStringList DroppedLocalFiles(const QMimeData* source) {
 bool TScriptEditor::canInsertFromMimeData(const QMimeData* source) const {
   if (DropFiles && !DroppedLocalFiles(source).isEmpty()) return true;
   return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+// A drag of files is the window's: the editor shows no drop caret and, on
+// the drop, leaves its caret where it was, so the line goes in there (the
+// text control would put it under the pointer, in the middle of a line).
+void TScriptEditor::dragEnterEvent(QDragEnterEvent* event) {
+  if (DropFiles && !DroppedLocalFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TScriptEditor::dragMoveEvent(QDragMoveEvent* event) {
+  if (DropFiles && !DroppedLocalFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TScriptEditor::dropEvent(QDropEvent* event) {
+  const QStringList files = DropFiles ? DroppedLocalFiles(event->mimeData()) : QStringList();
+  if (files.isEmpty()) {
+    QPlainTextEdit::dropEvent(event);
+    return;
+  }
+  event->acceptProposedAction();
+  DropFiles(files);
 }
 
 void TScriptEditor::insertFromMimeData(const QMimeData* source) {

@@ -55,14 +55,18 @@ class TScriptEditor : public QPlainTextEdit, public IDeckEditor {
   QWidget* Gutter() const;
   void PaintGutter(QPaintEvent* event);
 
-  // Files dropped on the editor (local files only, the caret at the drop
-  // point); unset, they are dropped as text like any other drop.
+  // Files dropped or pasted on the editor (local files only), which go in at
+  // the caret, not at the drop point; unset, they are dropped as text like
+  // any other drop.
   std::function<void(const QStringList& files)> DropFiles;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void UpdateGutterWidth();

@@ -1,5 +1,5 @@
-# Shared set-up of the real-window scenarios (visual_in_the_window.sh and
-# keys_in_the_window.sh): a virtual display with a window manager, the
+# Shared set-up of the real-window scenarios (the *_in_the_window.sh
+# scripts beside it): a virtual display with a window manager, the
 # program started on a deck with settings of its own, and small waiting
 # helpers. Sourced, not run.
 #

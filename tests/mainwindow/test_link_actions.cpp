@@ -186,6 +186,38 @@ TEST_F(LinkActionsTest, DroppingACsvLinksIt) {
   EXPECT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
 }
 
+// A file dropped on the editor goes in at the caret, as one dropped
+// anywhere on the window does, not at the point under the pointer: there it
+// split the line it was dropped on.
+TEST_F(LinkActionsTest, AFileDroppedOnTheEditorGoesInAtTheCaret) {
+  const QString script = folder + QStringLiteral("/drop.voz");
+  WriteText(script, "CARDSIZE=2,3\nDPI=50\n");
+  WriteText(folder + QStringLiteral("/data.csv"), "name\nAxe\n");
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  TScriptEditor* editor = w->CurrentEditor();
+  QTextCursor end = editor->textCursor();
+  end.movePosition(QTextCursor::End);
+  editor->setTextCursor(end);
+  // The pointer over "DPI=50", between its "D" and its "P".
+  QTextCursor under(editor->document()->findBlockByNumber(1));
+  under.movePosition(QTextCursor::Right);
+  const QPoint at = editor->cursorRect(under).center();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/data.csv"))});
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &move);
+  ASSERT_TRUE(move.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(editor->toPlainText(), QStringLiteral("CARDSIZE=2,3\nDPI=50\nLINK=data.csv"));
+  EXPECT_EQ(asked, QStringList{"Do you want to create a layout based on this file?"});
+}
+
 TEST_F(LinkActionsTest, DroppingImagesFoldersAndScripts) {
   auto w = MakeWindow();
   w->CurrentEditor()->setPlainText(QString());
