@@ -116,11 +116,8 @@ scenario_picture() {
   # The caret inside the block; F4 opens the visual editor on it.
   xdotool key --clearmodifiers ctrl+End Up Up
   xdotool key --clearmodifiers F4
-  until_ok 20 window_named "Visual editor" || fail "F4 opened no visual editor"
   local editor
-  editor=$(xdotool search --onlyvisible --name "^Visual editor" | head -n 1)
-  xdotool windowactivate --sync "$editor" 2>/dev/null || true
-  sleep 1
+  editor=$(front_window "Visual editor") || fail "F4 opened no visual editor"
   eval "$(xdotool getwindowgeometry --shell "$editor")"
   # The card stands in the editor's middle: its upper half is the IMAGE.
   # A file that is no picture is refused there.

@@ -206,11 +206,8 @@ scenario_linkedit() {
   xdotool type --delay 30 'Edit Card Row'
   sleep 0.3
   xdotool key Return
-  until_ok 20 window_named "Edit link file" || fail "the link editor did not open"
   local editor
-  editor=$(xdotool search --onlyvisible --name "^Edit link file" | head -n 1)
-  xdotool windowactivate --sync "$editor" 2>/dev/null || xdotool windowfocus --sync "$editor"
-  sleep 0.5
+  editor=$(front_window "Edit link file") || fail "the link editor did not open"
   # The first record's "Cost": typing replaces its "1".
   xdotool key --clearmodifiers Right
   xdotool type --delay 60 '18'
@@ -239,11 +236,8 @@ scenario_input() {
   start_program input.voz
   # Validate (F7 in the Desktop keys) asks for the answers.
   xdotool key --clearmodifiers F7
-  until_ok 20 window_named "Input data" || fail "the input dialog did not open"
   local dialog
-  dialog=$(xdotool search --onlyvisible --name "^Input data" | head -n 1)
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
+  dialog=$(front_window "Input data") || fail "the input dialog did not open"
   # The first answer stands 160 pixels from the row's left, 50 pixels high.
   xdotool mousemove --window "$dialog" 250 36 click --repeat 2 --delay 80 1
   until_ok 10 window_named "Insert label" || fail "a double click on the answer opened no label picker"

@@ -63,10 +63,7 @@ main_window "$name"
 # The caret inside the block; F4 opens the visual editor on it.
 xdotool key --clearmodifiers ctrl+End Up
 xdotool key --clearmodifiers F4
-until_ok 20 window_named "Visual editor" || fail "F4 opened no visual editor"
-editor=$(xdotool search --onlyvisible --name "^Visual editor" | head -n 1)
-xdotool windowactivate --sync "$editor" 2>/dev/null || true
-sleep 1
+editor=$(front_window "Visual editor") || fail "F4 opened no visual editor"
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 # The object covers the card, which the editor shows in its middle: a click
 # there selects it. A click on the value of the properties panel's X row

@@ -6,6 +6,7 @@
 #   start_display WIDTHxHEIGHT   a fresh display of that size (DISPLAY set)
 #   start_program SCALE DECK     the program on DECK at the display scale; sets $program
 #   main_window NAME             waits for the main window titled NAME...; sets $wid
+#   front_window NAME            waits for a window titled NAME..., brings it to the front, prints its id
 #   stop_session                 ends the program, the window manager and the display
 
 session_pids=()
@@ -60,6 +61,17 @@ start_program() {
 }
 
 window_named() { xdotool search --onlyvisible --name "^$1" | head -n 1 | grep -q .; }
+
+# front_window NAME: waits up to 20 seconds for a window whose title starts
+# with NAME, brings it to the front and prints its id; fails if none shows.
+front_window() {
+  until_ok 20 window_named "$1" || return 1
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1" | head -n 1)
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 1
+  printf '%s\n' "$id"
+}
 
 main_window() {
   if ! until_ok 45 window_named "$1"; then
