@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
@@ -457,6 +458,9 @@ int TLinkPassRun::HandleLink(const QString& value, int i) {
   }
   QStringList fieldNames;
   for (int k = 1; k < items.Count(); ++k) fieldNames.append(items[k]);
+  // Field names all left empty name none: every column is read.
+  if (std::all_of(fieldNames.begin(), fieldNames.end(), [](const QString& f) { return Trim(f).isEmpty(); }))
+    fieldNames.clear();
   QList<LinkFile> files;
   QString lastTried;
   if (inlineBlock) {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
+#include "platform/u_HeadlessUiHost.h"
 #include "ui/u_HelpPages.h"
 
 using plyvane::test::DataPath;
@@ -71,52 +74,207 @@ QStringList Messages(const QString& folder, const QString& script) {
   return out;
 }
 
+// A page's keyword and where its parameters sit, from its syntax line:
+// "NAME=a, b" for a directive, "[label]=NAME(a, b)" for a label function.
+struct TPageKeyword {
+  QString Name;
+  bool Function = false;
+};
+
+TPageKeyword PageKeyword(const THelpPage& page) {
+  static const QRegularExpression function(QStringLiteral("^`\\[label\\]=([A-Z0-9]+)\\(")),
+      directive(QStringLiteral("^`([A-Z0-9]+)="));
+  const QString syntax = page.Section(QStringLiteral("Syntax")).trimmed();
+  if (const auto m = function.match(syntax); m.hasMatch()) return {m.captured(1), true};
+  if (const auto m = directive.match(syntax); m.hasMatch()) return {m.captured(1), false};
+  return {};
+}
+
+// The parameters of a written list, split at the commas that are not inside
+// quotes, brackets or braces.
+QStringList SplitParameters(const QString& text) {
+  QStringList out(QString{});
+  int depth = 0;
+  bool quoted = false;
+  for (const QChar c : text) {
+    if (c == u'"')
+      quoted = !quoted;
+    else if (!quoted && (c == u'(' || c == u'[' || c == u'{'))
+      ++depth;
+    else if (!quoted && (c == u')' || c == u']' || c == u'}'))
+      --depth;
+    if (c == u',' && depth == 0 && !quoted)
+      out << QString();
+    else
+      out.last() += c;
+  }
+  return out;
+}
+
+// A line of an example that uses the keyword with at least one parameter
+// (a directive's line of the range alone, BEZIERS' start of a path, is
+// passed over when a later line has more): where its parameters start and
+// end in the line.
+struct TKeywordUse {
+  int Line = -1;
+  qsizetype From = 0, To = 0;
+};
+
+TKeywordUse FindKeywordUse(const QStringList& lines, const TPageKeyword& keyword) {
+  TKeywordUse found;
+  for (int i = 0; i < int(lines.size()); ++i) {
+    const QString& l = lines[i];
+    TKeywordUse use{i, 0, l.size()};
+    if (keyword.Function) {
+      const qsizetype at = l.indexOf(keyword.Name + u'(');
+      if (at < 0) continue;
+      use.From = at + keyword.Name.size() + 1;
+      int depth = 1;
+      bool quoted = false;
+      for (use.To = use.From; use.To < l.size(); ++use.To) {
+        const QChar c = l[use.To];
+        if (c == u'"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == u'(') ++depth;
+        if (c == u')' && --depth == 0) break;
+      }
+    } else {
+      if (!l.startsWith(keyword.Name + u'=', Qt::CaseInsensitive)) continue;
+      use.From = keyword.Name.size() + 1;
+    }
+    if (SplitParameters(l.mid(use.From, use.To - use.From)).size() > 1 || keyword.Function) return use;
+    if (found.Line < 0) found = use;
+  }
+  return found;
+}
+
+// Pages whose defaults this test cannot try, and why.
+bool UntriedPage(const QString& page) {
+  static const QStringList untried = {
+      // Guides with a parameter table of their own forms, not a keyword's line.
+      QStringLiteral("colourstops"),
+      QStringLiteral("editor"),
+      QStringLiteral("sheets"),
+  };
+  return untried.contains(page);
+}
+
+// The cards a script draws, in order; none when it does not validate.
+QList<QImage> Drawn(const QString& folder, const QString& script) {
+  TLog log;
+  TLogLinesList shown;
+  log.SetLines(&shown);
+  THeadlessUiHost host;
+  host.SetLog(&log);
+  SetUiHost(&host);
+  TEngine engine(&log);
+  std::unique_ptr<TDeck> deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), TDMDataSettings{}));
+  deck->SetFileName(folder + QStringLiteral("/deck.voz"));
+  deck->SetWorkFolder(folder);
+  engine.ValidateDeck(*deck, script);
+  QList<QImage> cards;
+  if (deck->Validated) {
+    engine.BuildDeck(*deck);
+    for (int card = 1; card <= deck->LastCard && deck->Store()->LocateCard(card); ++card)
+      cards << deck->Store()->CardImage();
+  }
+  SetUiHost(nullptr);
+  return cards;
+}
+
+// The value a default cell names, to write in its place: the first value in
+// backticks that opens the cell, or a plain number; none for a description
+// ("none", "every card").
+QString DefaultLiteral(const QString& cell) {
+  static const QRegularExpression quoted(QStringLiteral("^`([^`]*)`")), number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  if (const auto m = quoted.match(cell); m.hasMatch()) return m.captured(1);
+  return number.match(cell).hasMatch() ? cell : QString();
+}
+
+// The families whose examples draw: their empty parameters are drawn too.
+bool Draws(const THelpPage& page) {
+  static const QStringList drawing = {QStringLiteral("shapes"), QStringLiteral("text"), QStringLiteral("images"),
+                                      QStringLiteral("colour")};
+  return drawing.contains(page.Family);
+}
+
 }  // namespace
 
-// Each directive of the list, each parameter its page gives a default, left
-// empty in turn on the page's first example line of the directive.
+// Every page that gives a parameter a default: each such parameter left
+// empty in turn on the first line of the page's examples that uses its
+// keyword validates as the line does with the parameter left out, or with
+// its default written in its place, and an example with a picture draws
+// the same cards. Some 160 pages and 470 parameters: about 25 seconds under
+// the sanitizers, most of it drawing.
 TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
   const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
-  for (const char* directive :
-       {"PAGE",      "RECTANGLE",  "ELLIPSE",     "CIRCLE",   "RHOMBUS", "ROUNDRECT", "TRIANGLE", "STAR",
-        "PIE",       "POLY",       "TEXT",        "TEXTFONT", "LINE",    "LINERECT",  "HTMLTEXT", "FONT",
-        "FONTRANGE", "HTMLBORDER", "HTMLMARGINS", "ICONS",    "LAYER",   "GRADIENTS", "IMAGE",    "TRACK",
-        "TRACKRECT", "HTMLFONT",   "SYMBOL",      "HEXGRID",  "DICE",    "VORONOI",   "ZOOM",     "BRUSH",
-        "PATTERN",   "COPY",       "SAVE",        "POLYGON",  "BEZIERS"}) {
-    const QString name = QLatin1String(directive);
+  const QDir pages(QDir::cleanPath(DataPath(QStringLiteral("../../docs/help"))));
+  // The examples' pictures and data, so that they validate as the pages show them.
+  QDir().mkpath(folder + QStringLiteral("/media"));
+  for (const QString& file : QDir(pages.filePath(QStringLiteral("media"))).entryList(QDir::Files))
+    QFile::copy(pages.filePath(QStringLiteral("media/") + file), folder + QStringLiteral("/media/") + file);
+  for (const QString& file : pages.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+    const QString name = file.chopped(3);
     const THelpPage page = ParseHelpPage(ReadPage(name));
     const QStringList defaults = Defaults(page);
-    ASSERT_FALSE(defaults.isEmpty()) << directive;
+    if (std::none_of(defaults.begin(), defaults.end(), GivesDefault) || UntriedPage(name)) continue;
+    const TPageKeyword keyword = PageKeyword(page);
+    ASSERT_FALSE(keyword.Name.isEmpty()) << name.toStdString() << ": no syntax line";
     int tried = 0;
     for (const THelpExample& example : page.Examples) {
       QStringList lines = example.Code.split(u'\n');
-      const auto written_for = [&](const QString& l) { return l.startsWith(name + u'=', Qt::CaseInsensitive); };
-      // A line of the range alone (BEZIERS' start of a path) has no
-      // parameter to leave empty: the first line with more is tried.
-      auto at = std::find_if(lines.begin(), lines.end(),
-                             [&](const QString& l) { return written_for(l) && l.contains(u','); });
-      if (at == lines.end()) at = std::find_if(lines.begin(), lines.end(), written_for);
-      if (at == lines.end()) continue;
-      const QString written = *at;
-      const QStringList params = written.mid(name.size() + 1).split(u',');
-      const QStringList before = Messages(folder, example.Code);
+      const TKeywordUse use = FindKeywordUse(lines, keyword);
+      if (use.Line < 0) continue;
+      const QString written = lines[use.Line];
+      const QString head = written.left(use.From), tail = written.mid(use.To);
+      const QStringList params = SplitParameters(written.mid(use.From, use.To - use.From));
+      const auto with = [&](const QStringList& values) {
+        lines[use.Line] = head + values.join(u',') + tail;
+        return lines.join(u'\n');
+      };
+      const auto messages = [&](const QStringList& values) { return Messages(folder, with(values)); };
+      QHash<QString, QList<QImage>> drawnAs;  // the references, drawn once each
       for (int n = 0; n < int(defaults.size()); ++n) {
         if (!GivesDefault(defaults[n])) continue;
         QStringList blank = params;
         // Parameters written only to reach this one: what a reader would write.
         while (blank.size() <= n) blank << Padding(defaults[blank.size()]);
+        // What the empty parameter should mean: the line as written where it
+        // was left out or later ones are written; else the default written
+        // in its place, or the parameter left out where it ends the line.
+        QStringList reference = params;
+        const QString literal = DefaultLiteral(defaults[n]);
+        if (n < int(params.size()) && !literal.isEmpty()) reference[n] = literal;
+        const QStringList expected = messages(reference);
+        const QStringList leftOut =
+            n + 1 == int(params.size()) && literal.isEmpty() ? messages(params.mid(0, n)) : expected;
         blank[n].clear();
-        *at = name + u'=' + blank.join(u',');
-        // A parameter that is the first of a pair ends the line with its
-        // partner written too (empty).
-        if (blank.size() == n + 1 && n + 1 < int(defaults.size()) && Messages(folder, lines.join(u'\n')) != before)
-          *at += u',';
-        EXPECT_EQ(Messages(folder, lines.join(u'\n')), before) << (*at).toStdString();
+        QStringList got = messages(blank);
+        // A parameter that opens a group (a pair, DISPLAY's part of the
+        // card) ends the line with its partners written too (empty).
+        while (got != expected && got != leftOut && blank.size() > n && blank.size() < defaults.size() &&
+               n + 1 >= int(params.size()))
+          got = messages(blank << QString());
+        const QString line = lines[use.Line];
+        // Where the page's example draws, the cards are drawn as with the
+        // default written, or with the parameter left out.
+        const bool given = n < int(params.size());
+        if (Draws(page) && example.Picture && got.isEmpty() &&
+            (!given || !literal.isEmpty() || n + 1 == params.size())) {
+          const QList<QImage> drawn = Drawn(folder, with(blank));
+          const QString as = with(!given || !literal.isEmpty() ? reference : params.mid(0, n));
+          if (!drawnAs.contains(as)) drawnAs.insert(as, Drawn(folder, as));
+          EXPECT_TRUE(drawn == drawnAs.value(as)) << name.toStdString() << ": " << line.toStdString()
+                                                  << " is drawn otherwise than " << lines[use.Line].toStdString();
+        }
+        EXPECT_TRUE(got == expected || got == leftOut)
+            << name.toStdString() << ": " << line.toStdString() << "\n  " << got.join(u'\n').toStdString()
+            << "\n  expected " << expected.join(u'\n').toStdString();
         ++tried;
       }
-      *at = written;
+      lines[use.Line] = written;
       break;
     }
-    EXPECT_GT(tried, 0) << directive << ": no example line to try";
+    EXPECT_GT(tried, 0) << name.toStdString() << ": no example line to try";
   }
 }

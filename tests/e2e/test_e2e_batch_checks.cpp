@@ -107,6 +107,14 @@ TEST(E2eBatchChecks, ScriptValuesOutOfRangeAreErrorsOnTheirLine) {
       {"CARDS=abc", 3, "deck.voz:8: error: CARDS must be a whole number, not <abc>"},
       {"DPI=0.5", 3, "deck.voz:8: error: DPI must be at least 1, not <0.5>"},
       {"OVERSAMPLE=-1", 3, "deck.voz:8: error: Invalid oversample value (only positive numbers allowed): -1"},
+      {"OVERSAMPLE=abc", 3, "deck.voz:8: error: Invalid oversample value (only positive numbers allowed): abc"},
+      {"OVERSAMPLE=", 3,
+       "deck.voz:8: error: Wrong directive <OVERSAMPLE=number> : OVERSAMPLE= — OVERSAMPLE: missing number (parameter "
+       "1)"},
+      {"THREADS=abc", 3, "deck.voz:8: error: THREADS must be a whole number, not <abc>"},
+      {"THREADS=4.5", 3, "deck.voz:8: error: THREADS must be a whole number, not <4.5>"},
+      {"THREADS=", 3,
+       "deck.voz:8: error: Wrong directive <THREADS=number> : THREADS= — THREADS: missing number (parameter 1)"},
       {"DPI=120", 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -115,7 +123,7 @@ TEST(E2eBatchChecks, ScriptValuesOutOfRangeAreErrorsOnTheirLine) {
     const QString folder = QFileInfo(script).absolutePath();
     const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
     EXPECT_EQ(run.exitCode, c.status) << Dump(run);
-    EXPECT_EQ(Diagnostics(run), c.diagnostic ? QStringList{QString::fromLatin1(c.diagnostic)} : QStringList())
+    EXPECT_EQ(Diagnostics(run), c.diagnostic ? QStringList{QString::fromUtf8(c.diagnostic)} : QStringList())
         << Dump(run);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/deck_2.png"))) << Dump(run);
   }

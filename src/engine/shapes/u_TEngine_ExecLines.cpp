@@ -157,7 +157,8 @@ TArrow ReadArrow(TShapeFrame& f, int sizeItem, int angleItem) {
     a.size = f.SizeX(sizeItem);
     if (a.size < 1) a.size = 0;
   }
-  if (f.Has(angleItem)) {
+  // An empty angle keeps the default, as one left out does.
+  if (f.Has(angleItem) && !f.Pick(angleItem).trimmed().isEmpty()) {
     f.SubstituteIfBlock(angleItem);
     a.angle = Round(f.Evaluate(angleItem));
     if (a.angle < 0) {
@@ -284,7 +285,11 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
   deck.AddPolyPoint(p.x(), p.y());
-  if (f.Count() < 4) return true;
+  // Without a colour, fill or thickness (left out or empty) the line only
+  // adds its point.
+  bool draws = false;
+  for (int item = 4; item <= std::min(f.Count(), 6); ++item) draws = draws || !f.Pick(item).trimmed().isEmpty();
+  if (!draws) return true;
   f.SetupBorder(4, 6);
   f.SetupFill(5);
   const QVector<QPoint> points(deck.PolyPoints.begin(), deck.PolyPoints.end());

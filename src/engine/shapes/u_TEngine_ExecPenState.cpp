@@ -205,7 +205,8 @@ bool TEngine::ExecGRADIENTS(TDeck& deck, const QString& params, int card, bool i
     deck.SetGradientPointFracX(w == 0 ? 0 : double(point.x()) / w);
     deck.SetGradientPointFracY(h == 0 ? 0 : double(point.y()) / h);
   }
-  if (p.Has(7)) {
+  // An empty colour list adds no band, as one left out.
+  if (p.Has(7) && !p.Pick(7).trimmed().isEmpty()) {
     const QString text = p.Pick(7);
     if (!text.contains(QLatin1Char('@'))) {
       deck.AddGradientBand(text, point, 0, rotation, compression);

@@ -150,8 +150,8 @@ void CheckUnit(TDirectiveChecker& c) {
 void CheckOversample(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   double factor = 0;
-  if (!ReadNumber(c.Param(1), factor)) return;
-  if (factor <= 0) {
+  // A word or an empty factor is no positive number either.
+  if (!ReadNumber(c.Param(1), factor) || factor <= 0) {
     c.Error(QStringLiteral("Invalid oversample value (only positive numbers allowed): ") + c.Param(1));
     return;
   }
@@ -282,11 +282,15 @@ void CheckCompare(TDirectiveChecker& c) {
   c.Deck.SetCompareFile(file);
 }
 
-// THREADS stores any whole number; anything else is passed over.
+// THREADS stores any whole number; anything else is an error on its line.
 void CheckThreads(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
   int count = 0;
-  if (TryStrToInt(c.Param(1), count)) c.Deck.SetThreadCount(count);
+  if (!TryStrToInt(c.Param(1), count)) {
+    c.Error(QStringLiteral("THREADS must be a whole number, not <") + c.Param(1) + QLatin1Char('>'));
+    return;
+  }
+  c.Deck.SetThreadCount(count);
 }
 
 void CheckStoreLoad(TDirectiveChecker& c) {

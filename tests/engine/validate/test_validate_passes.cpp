@@ -18,7 +18,8 @@ TEST_F(ValidateTest, PrescanCollectsTodoCommentsAndAppliesComment) {
   EXPECT_TRUE(Validate({"COMMENT=',INLINE", "'OVERSAMPLE=0", "OVERSAMPLE=2 '' half a comment", "CARDS=1"}).isEmpty());
   EXPECT_EQ(deck->Geometry.Oversample, 2.0);
   // Without INLINE the rest of the line stays and is no number.
-  EXPECT_TRUE(Validate({"COMMENT='", "OVERSAMPLE=2 '' half a comment", "CARDS=1"}).isEmpty());
+  EXPECT_EQ(Validate({"COMMENT='", "OVERSAMPLE=2 '' half a comment", "CARDS=1"}),
+            QStringList{"2: Invalid oversample value (only positive numbers allowed): 2 '' half a comment"});
   EXPECT_EQ(deck->Geometry.Oversample, 1.0);
 }
 

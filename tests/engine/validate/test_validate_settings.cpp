@@ -123,7 +123,8 @@ TEST_F(ValidateTest, ResolutionZoomOversampleAndDepth) {
        }},
       {{"OVERSAMPLE=0"}, {"1: Invalid oversample value (only positive numbers allowed): 0"},
        [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 1); }},
-      {{"OVERSAMPLE=word"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 1); }},
+      {{"OVERSAMPLE=word"}, {"1: Invalid oversample value (only positive numbers allowed): word"},
+       [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 1); }},
       {{"OVERSAMPLE=2.5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Geometry.Oversample, 2.5); }},
       {{"DEPTH=0-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckDepth, 1); }},
       {{"DEPTH=1-10,8"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.DeckDepth, 3); }},
@@ -157,7 +158,8 @@ TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
          EXPECT_EQ(d.Run.HtmlMarginsFactor, -1);
        }},
       {{"THREADS=-3"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, -3); }},
-      {{"THREADS=4.5"}, {}, [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, 1); }},
+      {{"THREADS=4.5"}, {"1: THREADS must be a whole number, not <4.5>"},
+       [](const TDeck& d) { EXPECT_EQ(d.Run.ThreadCount, 1); }},
       {{"STORESAVE= out.vur "}, {}, [](const TDeck& d) {
          EXPECT_EQ(d.StoreSaveFiles.ToQStringList(), QStringList{"out.vur"});
        }},

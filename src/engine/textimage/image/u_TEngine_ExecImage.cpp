@@ -188,9 +188,11 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
   if (p.Has(15)) {
-    imgGiven = true;
-    imgWidth = deck.SizeTextToPixelX(p.SubstitutedPick(14), onCanvas);
-    imgHeight = deck.SizeTextToPixelY(p.SubstitutedPick(15), onCanvas);
+    // Empty picture sizes are the box's, as sizes left out are.
+    const QString givenWidth = p.SubstitutedPick(14).trimmed(), givenHeight = p.SubstitutedPick(15).trimmed();
+    imgGiven = !givenWidth.isEmpty() || !givenHeight.isEmpty();
+    imgWidth = givenWidth.isEmpty() ? canvasWidth : deck.SizeTextToPixelX(givenWidth, onCanvas);
+    imgHeight = givenHeight.isEmpty() ? canvasHeight : deck.SizeTextToPixelY(givenHeight, onCanvas);
   }
   if (p.Has(17)) {
     locX = NumberOr(p.SubstitutedPick(16), -1);

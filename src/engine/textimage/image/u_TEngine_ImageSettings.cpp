@@ -52,10 +52,13 @@ bool TEngine::ExecTRANSFORM(TDeck& deck, const QString& params, int card, bool i
     deck.ResetTransform();
     return true;
   }
+  // An empty corner value keeps the corner where the identity has it.
+  static constexpr int identity[8] = {0, 0, 100, 0, 100, 100, 0, 100};
   int v[8];
   for (int i = 0; i < 8; ++i) {
     p.SubstituteIfBlock(i + 2);
-    v[i] = Round(EvalBracedExpression(p.Pick(i + 2), deck.Counters));
+    const QString value = p.Pick(i + 2);
+    v[i] = value.trimmed().isEmpty() ? identity[i] : Round(EvalBracedExpression(value, deck.Counters));
   }
   deck.SetTransform(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return true;
