@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <algorithm>
 
 #include "TestSupport.h"
 #include "engine/validate/u_FileRoles.h"
@@ -76,12 +75,16 @@ const QHash<QString, const char*>& ReadersLeftOut() {
 
 // A writer's line: %1 the name it is given, %2 a number as above. The file
 // it writes is the name with `ext` in place of its own extension (SAVEPDF:
-// ".pdf") or with "_1" before it (SAVEPAGES' first page).
+// ".pdf") or with "_1" before it (SAVEPAGES' first page). A writer whose
+// file follows from the line as written is refused by validation, before
+// any card is drawn; one that numbers its files, and a label function, when
+// it writes.
 struct TWriterSample {
   const char* line;
   const char* ext;
   bool pageNumber = false;
   bool onePerDeck = false;  // the last line names the file written
+  bool refusedWhenWriting = false;
 };
 
 const QHash<QString, TWriterSample>& WriterSamples() {
@@ -92,13 +95,13 @@ const QHash<QString, TWriterSample>& WriterSamples() {
       {"SAVE", {"SAVE=1,%1", ".png"}},
       {"SAVEGIFA", {"SAVEGIFA=%1", ".gif", false, true}},
       {"SAVEHAND", {"SAVEHAND=%1,1,9", ".png"}},
-      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true}},
+      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true, false, true}},
       {"SAVEPDF", {"SAVEPDF=%1", ".pdf"}},
       {"SAVESHOWCASE", {"SAVESHOWCASE=%1,1", ".png"}},
       {"STORESAVE", {"STORESAVE=%1", ""}},
-      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", ""}},
-      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", ""}},
-      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", ""}},
+      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", "", false, false, true}},
+      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", "", false, false, true}},
+      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", "", false, false, true}},
   };
   return samples;
 }
@@ -210,10 +213,7 @@ void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, cons
   EXPECT_EQ(BuildValidatedRun(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
       << log.GetText().toStdString();
   const QString said = log.GetText();
-  // A writer whose file is the name as written is refused by validation.
-  const bool early = std::any_of(FileWriters().begin(), FileWriters().end(), [&](const TFileRole& role) {
-    return role.RefusedAtValidation && qstrcmp(role.Name, writer) == 0;
-  });
+  const bool early = !w.refusedWhenWriting;
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value());
@@ -283,4 +283,35 @@ TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
       << log.GetText().toStdString();
   EXPECT_TRUE(log.GetText().contains(QStringLiteral("notes.rtf> is the script or a file it reads")))
       << log.GetText().toStdString();
+}
+
+// "/OUTPUT=" elsewhere takes the pictures named without a folder: a SAVE or
+// SAVEHAND name that is also a picture the deck reads is then a file of its
+// own, written there, and neither validation nor the build refuses it.
+TEST(FileRoles, AnOutputFolderElsewhereTakesThePicturesOfANameWithoutFolder) {
+  const QString folder = FreshScratchFolder(QStringLiteral("roles_output_folder"));
+  const QString outputs = folder + QStringLiteral("/out");
+  ASSERT_TRUE(QDir().mkpath(outputs));
+  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/face.png"), TContent::Png));
+  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/hand.png"), TContent::Png));
+  const QByteArray face = Bytes(folder + QStringLiteral("/face.png"));
+  const QByteArray hand = Bytes(folder + QStringLiteral("/hand.png"));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  QFile out(script);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(
+      "CARDS=1\nCARDSIZE=1,1\nDPI=20\nIMAGE=1,face.png,0,0,1,1\nIMAGE=1,hand.png,0,0,1,1\n"
+      "SAVE=1,face.png\nSAVEHAND=hand.png,1,9\n");
+  out.close();
+  TScriptRunOptions options;
+  options.OutputFolder = outputs + u'/';
+  TLog log;
+  TScriptRun run;
+  ASSERT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  EXPECT_FALSE(log.GetText().contains(QStringLiteral("is the script or a file it reads")))
+      << log.GetText().toStdString();
+  EXPECT_EQ(Bytes(folder + QStringLiteral("/face.png")), face);
+  EXPECT_EQ(Bytes(folder + QStringLiteral("/hand.png")), hand);
+  EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/face.png")));
+  EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/hand.png")));
 }
