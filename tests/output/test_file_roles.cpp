@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <utility>
 
 #include "TestSupport.h"
 #include "engine/validate/u_FileRoles.h"
@@ -256,33 +257,44 @@ TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
   }
 }
 
-// A name made by labels is known when the card is drawn: from then on no
-// output writes over it, a later card's LOG no more than the outputs stage.
-TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
-  const QString folder = FreshScratchFolder(QStringLiteral("roles_label"));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/page.html"), TContent::Html));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/notes.rtf"), TContent::Rtf));
-  const QByteArray html = Bytes(folder + QStringLiteral("/page.html"));
-  const QByteArray rtf = Bytes(folder + QStringLiteral("/notes.rtf"));
+namespace {
+
+// Builds `lines` as a deck in `folder` beside the `inputs` it reads, made
+// there; the build ends and every input is as it was. The log's text.
+QString BuildBesideInputs(const QString& folder, const QList<std::pair<QString, TContent>>& inputs,
+                          const QByteArray& lines, const TScriptRunOptions& options = TScriptRunOptions()) {
+  QHash<QString, QByteArray> kept;
+  for (const auto& [file, content] : inputs) {
+    EXPECT_TRUE(WriteContent(folder + u'/' + file, content)) << file.toStdString();
+    kept.insert(file, Bytes(folder + u'/' + file));
+  }
   const QString script = folder + QStringLiteral("/deck.voz");
   QFile out(script);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  // Card 1 reads page.html, card 2 notes.rtf.
-  out.write(
-      "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
-      "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
-      "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n");
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines);
   out.close();
   TLog log;
   TScriptRun run;
-  ASSERT_EQ(ValidateAndBuild(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
-      << log.GetText().toStdString();
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/page.html")), html);
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/notes.rtf")), rtf);
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("page.html> is the script or a file it reads")))
-      << log.GetText().toStdString();
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("notes.rtf> is the script or a file it reads")))
-      << log.GetText().toStdString();
+  EXPECT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+    EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value()) << it.key().toStdString();
+  return log.GetText();
+}
+
+}  // namespace
+
+// A name made by labels is known when the card is drawn: from then on no
+// output writes over it, a later card's LOG no more than the outputs stage.
+TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
+  // Card 1 reads page.html, card 2 notes.rtf.
+  const QString said =
+      BuildBesideInputs(FreshScratchFolder(QStringLiteral("roles_label")),
+                        {{QStringLiteral("page.html"), TContent::Html}, {QStringLiteral("notes.rtf"), TContent::Rtf}},
+                        "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
+                        "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
+                        "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n");
+  EXPECT_TRUE(said.contains(QStringLiteral("page.html> is the script or a file it reads"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("notes.rtf> is the script or a file it reads"))) << said.toStdString();
 }
 
 // "/OUTPUT=" elsewhere takes the pictures named without a folder: a SAVE or
@@ -292,26 +304,14 @@ TEST(FileRoles, AnOutputFolderElsewhereTakesThePicturesOfANameWithoutFolder) {
   const QString folder = FreshScratchFolder(QStringLiteral("roles_output_folder"));
   const QString outputs = folder + QStringLiteral("/out");
   ASSERT_TRUE(QDir().mkpath(outputs));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/face.png"), TContent::Png));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/hand.png"), TContent::Png));
-  const QByteArray face = Bytes(folder + QStringLiteral("/face.png"));
-  const QByteArray hand = Bytes(folder + QStringLiteral("/hand.png"));
-  const QString script = folder + QStringLiteral("/deck.voz");
-  QFile out(script);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(
-      "CARDS=1\nCARDSIZE=1,1\nDPI=20\nIMAGE=1,face.png,0,0,1,1\nIMAGE=1,hand.png,0,0,1,1\n"
-      "SAVE=1,face.png\nSAVEHAND=hand.png,1,9\n");
-  out.close();
   TScriptRunOptions options;
   options.OutputFolder = outputs + u'/';
-  TLog log;
-  TScriptRun run;
-  ASSERT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
-  EXPECT_FALSE(log.GetText().contains(QStringLiteral("is the script or a file it reads")))
-      << log.GetText().toStdString();
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/face.png")), face);
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/hand.png")), hand);
+  const QString said = BuildBesideInputs(
+      folder, {{QStringLiteral("face.png"), TContent::Png}, {QStringLiteral("hand.png"), TContent::Png}},
+      "CARDS=1\nCARDSIZE=1,1\nDPI=20\nIMAGE=1,face.png,0,0,1,1\nIMAGE=1,hand.png,0,0,1,1\n"
+      "SAVE=1,face.png\nSAVEHAND=hand.png,1,9\n",
+      options);
+  EXPECT_FALSE(said.contains(QStringLiteral("is the script or a file it reads"))) << said.toStdString();
   EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/face.png")));
   EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/hand.png")));
 }
