@@ -43,3 +43,10 @@ QString AnimatedGifFile(const TDeck& deck, const QString& name) {
   const QString file = QDir::fromNativeSeparators(name);
   return QFileInfo(file).isRelative() ? QDir(deck.WorkFolder).filePath(file) : file;
 }
+
+QString SaveArchiveFile(const TDeck& deck, const QString& name) {
+  QString archive = name.trimmed();
+  if (QFileInfo(archive).isRelative())
+    archive = QDir(deck.WorkFolder.isEmpty() ? QStringLiteral(".") : deck.WorkFolder).filePath(archive);
+  return QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
+}

@@ -22,3 +22,7 @@ QString PdfOutputFile(const TDeck& deck, QString name, bool* ask = nullptr);
 // ending ".gif"), and the file written under that name.
 QString AnimatedGifName(const QString& parameter);
 QString AnimatedGifFile(const TDeck& deck, const QString& name);
+
+// SAVE's zip archive (parameter 8): relative names counting from the deck's
+// folder, as a clean absolute path.
+QString SaveArchiveFile(const TDeck& deck, const QString& name);

@@ -94,6 +94,7 @@ const QHash<QString, TWriterSample>& WriterSamples() {
       {"MERGEPDF", {"MERGEPDF=%1,other.pdf", ""}},
       {"MODULEPDF", {"MODULEPDF=%1,other.pdf,1,0,0,1,1,Hi", ""}},
       {"SAVE", {"SAVE=1,%1", ".png"}},
+      {"SAVE,8", {"SAVE=1,saved%2.png,0,0,1,1,,%1", ""}},
       {"SAVEGIFA", {"SAVEGIFA=%1", ".gif", false, true}},
       {"SAVEHAND", {"SAVEHAND=%1,1,9", ".png"}},
       {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true, false, true}},
@@ -105,6 +106,16 @@ const QHash<QString, TWriterSample>& WriterSamples() {
       {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", "", false, false, true}},
   };
   return samples;
+}
+
+// A writer's key in WriterSamples: its name, and after a comma the parameter
+// where the directive has a row before this one ("SAVE,8": SAVE's archive).
+QString WriterKey(const TFileRole& writer) {
+  for (const TFileRole& row : FileWriters()) {
+    if (&row == &writer) break;
+    if (qstrcmp(row.Name, writer.Name) == 0) return QLatin1String(writer.Name) + u',' + QString::number(writer.Item);
+  }
+  return QLatin1String(writer.Name);
 }
 
 // A sample line with its file and number.
@@ -179,8 +190,8 @@ QByteArray Bytes(const QString& file) {
 // them; the PDFs of the outputs stage are read after the writers, so their
 // reader comes first (the output of a line above a PDF reader is the deck's
 // own work, read on purpose).
-void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, const QString& name) {
-  const TWriterSample& w = WriterSamples()[QLatin1String(writer)];
+void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers, const QString& name) {
+  const TWriterSample& w = WriterSamples()[WriterKey(writer)];
   const QString folder = FreshScratchFolder(name);
   ASSERT_TRUE(WritePdf(folder + QStringLiteral("/other.pdf")));
   QStringList before = {"CARDS=1", "CARDSIZE=1,1", "DPI=20", "[g]=FRAMEBOX(0,0,1,1,50%%,50%%)", "[greeting]=hello"};
@@ -231,7 +242,7 @@ TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
     EXPECT_TRUE(ReaderSamples().contains(name) || ReadersLeftOut().contains(name)) << role.Name;
   }
   for (const TFileRole& role : FileWriters())
-    EXPECT_TRUE(WriterSamples().contains(QLatin1String(role.Name))) << role.Name;
+    EXPECT_TRUE(WriterSamples().contains(WriterKey(role))) << WriterKey(role).toStdString();
 }
 
 // A build a writer, its lines aimed at every reader's file; a writer of one
@@ -239,21 +250,21 @@ TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
 // cards (a store) take builds of their own.
 TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
   for (const TFileRole& writer : FileWriters()) {
-    SCOPED_TRACE(writer.Name);
+    const QString key = WriterKey(writer);
+    SCOPED_TRACE(key.toStdString());
     QList<const TFileRole*> together;
     QList<QList<const TFileRole*>> alone;
     for (const TFileRole& reader : FileReaders()) {
       const auto sample = ReaderSamples().constFind(QLatin1String(reader.Name));
       if (sample == ReaderSamples().cend()) continue;
-      if (WriterSamples()[QLatin1String(writer.Name)].onePerDeck || sample->content == TContent::Store)
+      if (WriterSamples()[key].onePerDeck || sample->content == TContent::Store)
         alone.append({&reader});
       else
         together.append(&reader);
     }
-    CrossBuild(writer.Name, together, QStringLiteral("roles_") + QLatin1String(writer.Name));
-    for (const auto& readers : alone)
-      CrossBuild(writer.Name, readers,
-                 QStringLiteral("roles_") + QLatin1String(writer.Name) + u'_' + QLatin1String(readers[0]->Name));
+    const QString folder = QStringLiteral("roles_") + QString(key).replace(u',', u'_');
+    CrossBuild(writer, together, folder);
+    for (const auto& readers : alone) CrossBuild(writer, readers, folder + u'_' + QLatin1String(readers[0]->Name));
   }
 }
 
@@ -284,17 +295,22 @@ QString BuildBesideInputs(const QString& folder, const QList<std::pair<QString, 
 }  // namespace
 
 // A name made by labels is known when the card is drawn: from then on no
-// output writes over it, a later card's LOG no more than the outputs stage.
+// output writes over it, a later card's LOG no more than the outputs stage
+// or the archive SAVE adds its picture to.
 TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
   // Card 1 reads page.html, card 2 notes.rtf.
   const QString said =
       BuildBesideInputs(FreshScratchFolder(QStringLiteral("roles_label")),
-                        {{QStringLiteral("page.html"), TContent::Html}, {QStringLiteral("notes.rtf"), TContent::Rtf}},
+                        {{QStringLiteral("page.html"), TContent::Html},
+                         {QStringLiteral("notes.rtf"), TContent::Rtf},
+                         {QStringLiteral("book.html"), TContent::Html}},
                         "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
                         "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
-                        "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n");
+                        "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n"
+                        "[book]=book\nHTMLFILE=1,[book].html,0,0,1,1\nSAVE=2,card.png,0,0,1,1,,book.html\n");
   EXPECT_TRUE(said.contains(QStringLiteral("page.html> is the script or a file it reads"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("notes.rtf> is the script or a file it reads"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("book.html> is the script or a file it reads"))) << said.toStdString();
 }
 
 // "/OUTPUT=" elsewhere takes the pictures named without a folder: a SAVE or

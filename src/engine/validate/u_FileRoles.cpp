@@ -62,6 +62,7 @@ constexpr TFileRole kWriters[] = {
     {"MERGEPDF", 1, false, false, true},
     {"MODULEPDF", 1, false, false, true},
     {"SAVE", 2, false, false, true, &SavedPicture},
+    {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
     {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
     {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
     {"SAVEPAGES", 1, false},
