@@ -298,7 +298,7 @@ QString BuildBesideInputs(const QString& folder, const QList<std::pair<QString, 
 // output writes over it, a later card's LOG no more than the outputs stage
 // or the archive SAVE adds its picture to.
 TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
-  // Card 1 reads page.html, card 2 notes.rtf.
+  // Card 1 reads page.html, card 2 notes.rtf and book.html.
   const QString said =
       BuildBesideInputs(FreshScratchFolder(QStringLiteral("roles_label")),
                         {{QStringLiteral("page.html"), TContent::Html},
@@ -307,7 +307,7 @@ TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
                         "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
                         "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
                         "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n"
-                        "[book]=book\nHTMLFILE=1,[book].html,0,0,1,1\nSAVE=2,card.png,0,0,1,1,,book.html\n");
+                        "[book]=page|book\nHTMLFILE=1-2,[book].html,0,0,1,1\nSAVE=2,card.png,0,0,1,1,,book.html\n");
   EXPECT_TRUE(said.contains(QStringLiteral("page.html> is the script or a file it reads"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("notes.rtf> is the script or a file it reads"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("book.html> is the script or a file it reads"))) << said.toStdString();
