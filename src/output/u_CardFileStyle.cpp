@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Range.h"
 #include "foundation/u_Limits.h"
@@ -295,6 +296,10 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
   return picture.convertToFormat(QImage::Format_ARGB32);
 }
 
+QString DeckPictureFile(const TDeck& deck, const QString& name) {
+  return PlacedOutputFile(deck, QDir::fromNativeSeparators(name.trimmed()));
+}
+
 void RunDeckPictures(TDeck& deck, TLog* log) {
   const QList<TDeckPictureRequest> requests = DeckExtras(deck).DeckPictures;
   if (requests.isEmpty()) return;
@@ -302,13 +307,7 @@ void RunDeckPictures(TDeck& deck, TLog* log) {
   const int dpi = deck.Geometry.Dpi > 0 ? deck.Geometry.Dpi : 300;
   const int deckSize = std::max(deck.Run.DeckSize, deck.Run.CardsCount);
   for (const TDeckPictureRequest& r : requests) {
-    QString file = QDir::fromNativeSeparators(r.File.trimmed());
-    if (!file.contains(u'/')) {
-      const QString folder = !deck.OutputFolder.isEmpty() ? deck.OutputFolder : deck.WorkFolder;
-      if (!folder.isEmpty()) file = QDir(folder).filePath(file);
-    } else if (QFileInfo(file).isRelative() && !deck.WorkFolder.isEmpty()) {
-      file = QDir(deck.WorkFolder).filePath(file);
-    }
+    const QString file = DeckPictureFile(deck, r.File);
     const auto say = [&](const QString& message) {
       if (log) log->AddLineMessage(message, r.Origin);
     };

@@ -18,6 +18,9 @@ struct TSaveFormatChoice {
   QString File;
 };
 TSaveFormatChoice SaveFormatOfName(const QString& name);
+// The file a SAVE line writes for the name as substituted, and its format:
+// "\" read as "/", the ending as above, placed as PlacedOutputFile says.
+TSaveFormatChoice SaveFileOfName(const TDeck& deck, const QString& name);
 
 // The SAVE flag letters (any case, anywhere in the text).
 struct TSaveFlags {

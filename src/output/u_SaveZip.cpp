@@ -7,8 +7,10 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "output/u_SaveDirective.h"
 
@@ -67,10 +69,7 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
   QMap<QString, QStringList> files;
   const int n = qMin(deck.ZipFiles.Count(), deck.ZipTargets.Count());
   for (int i = 0; i < n; ++i) {
-    QString archive = deck.ZipTargets[i].trimmed();
-    if (!archive.contains(u'/') && !archive.contains(u'\\'))
-      archive = QDir(deck.WorkFolder.isEmpty() ? QStringLiteral(".") : deck.WorkFolder).filePath(archive);
-    archive = QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
+    const QString archive = SaveArchiveFile(deck, deck.ZipTargets[i]);
     if (!QFileInfo::exists(deck.ZipFiles[i])) continue;
     if (!files.contains(archive)) order << archive;
     files[archive] << deck.ZipFiles[i];
@@ -79,7 +78,14 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
   deck.ZipTargets.Clear();
   bool ok = true;
   for (const QString& archive : order) {
-    QString error;
+    // An archive is rewritten whole: never one the run reads.
+    QString error = OutputRefusal(archive);
+    if (!error.isEmpty()) {
+      NoteOutputFailed();
+      ok = false;
+      if (log) log->Add(error);
+      continue;
+    }
     if (!AddToArchive(archive, files[archive], error)) {
       ok = false;
       if (log) log->Add(error);

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
@@ -126,6 +127,12 @@ TSaveFormatChoice SaveFormatOfName(const QString& name) {
   const QFileInfo info(name);
   const QString folder = name.contains(u'/') ? info.path() + u'/' : QString();
   return {TImageFormat::Bmp, folder + info.completeBaseName() + QStringLiteral(".bmp")};
+}
+
+TSaveFormatChoice SaveFileOfName(const TDeck& deck, const QString& name) {
+  TSaveFormatChoice choice = SaveFormatOfName(NormalizeSeparators(name));
+  choice.File = PlacedOutputFile(deck, choice.File);
+  return choice;
 }
 
 TSaveFlags ParseSaveFlags(const QString& flags) {
@@ -259,17 +266,10 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   picture = ToDepth(picture.convertToFormat(QImage::Format_RGB32), depth);
 
   // Format by extension; names without a folder go to the output folder.
-  file = NormalizeSeparators(file);
-  const TSaveFormatChoice choice = SaveFormatOfName(file);
+  const TSaveFormatChoice choice = SaveFileOfName(deck, file);
   TImageFormat format = choice.Format;
   file = choice.File;
   if (format == TImageFormat::Tif && flags.Cmyk) format = TImageFormat::TifCmyk;
-  if (!file.contains(u'/')) {
-    const QString folder = !deck.OutputFolder.isEmpty() ? deck.OutputFolder : deck.WorkFolder;
-    if (!folder.isEmpty()) file = QDir(folder).filePath(file);
-  } else if (QFileInfo(file).isRelative() && !deck.WorkFolder.isEmpty()) {
-    file = QDir(deck.WorkFolder).filePath(file);
-  }
 
   // Transparency by colour rules or by a mask.
   const QString rules = Param(p, 7).trimmed();

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <algorithm>
+#include <utility>
 
 #include "TestSupport.h"
 #include "engine/validate/u_FileRoles.h"
@@ -76,12 +76,16 @@ const QHash<QString, const char*>& ReadersLeftOut() {
 
 // A writer's line: %1 the name it is given, %2 a number as above. The file
 // it writes is the name with `ext` in place of its own extension (SAVEPDF:
-// ".pdf") or with "_1" before it (SAVEPAGES' first page).
+// ".pdf") or with "_1" before it (SAVEPAGES' first page). A writer whose
+// file follows from the line as written is refused by validation, before
+// any card is drawn; one that numbers its files, and a label function, when
+// it writes.
 struct TWriterSample {
   const char* line;
   const char* ext;
   bool pageNumber = false;
   bool onePerDeck = false;  // the last line names the file written
+  bool refusedWhenWriting = false;
 };
 
 const QHash<QString, TWriterSample>& WriterSamples() {
@@ -90,17 +94,28 @@ const QHash<QString, TWriterSample>& WriterSamples() {
       {"MERGEPDF", {"MERGEPDF=%1,other.pdf", ""}},
       {"MODULEPDF", {"MODULEPDF=%1,other.pdf,1,0,0,1,1,Hi", ""}},
       {"SAVE", {"SAVE=1,%1", ".png"}},
+      {"SAVE,8", {"SAVE=1,saved%2.png,0,0,1,1,,%1", ""}},
       {"SAVEGIFA", {"SAVEGIFA=%1", ".gif", false, true}},
       {"SAVEHAND", {"SAVEHAND=%1,1,9", ".png"}},
-      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true}},
+      {"SAVEPAGES", {"SAVEPAGES=%1", ".png", true, false, true}},
       {"SAVEPDF", {"SAVEPDF=%1", ".pdf"}},
       {"SAVESHOWCASE", {"SAVESHOWCASE=%1,1", ".png"}},
       {"STORESAVE", {"STORESAVE=%1", ""}},
-      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", ""}},
-      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", ""}},
-      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", ""}},
+      {"PDFMERGE", {"[written%2]=PDFMERGE(%1,other.pdf)", "", false, false, true}},
+      {"PDFMODULE", {"[written%2]=PDFMODULE(%1,other.pdf,1,0,0,1,1,Hi)", "", false, false, true}},
+      {"SAVELABEL", {"[written%2]=SAVELABEL(%1,greeting)", "", false, false, true}},
   };
   return samples;
+}
+
+// A writer's key in WriterSamples: its name, and after a comma the parameter
+// where the directive has a row before this one ("SAVE,8": SAVE's archive).
+QString WriterKey(const TFileRole& writer) {
+  for (const TFileRole& row : FileWriters()) {
+    if (&row == &writer) break;
+    if (qstrcmp(row.Name, writer.Name) == 0) return QLatin1String(writer.Name) + u',' + QString::number(writer.Item);
+  }
+  return QLatin1String(writer.Name);
 }
 
 // A sample line with its file and number.
@@ -175,8 +190,8 @@ QByteArray Bytes(const QString& file) {
 // them; the PDFs of the outputs stage are read after the writers, so their
 // reader comes first (the output of a line above a PDF reader is the deck's
 // own work, read on purpose).
-void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, const QString& name) {
-  const TWriterSample& w = WriterSamples()[QLatin1String(writer)];
+void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers, const QString& name) {
+  const TWriterSample& w = WriterSamples()[WriterKey(writer)];
   const QString folder = FreshScratchFolder(name);
   ASSERT_TRUE(WritePdf(folder + QStringLiteral("/other.pdf")));
   QStringList before = {"CARDS=1", "CARDSIZE=1,1", "DPI=20", "[g]=FRAMEBOX(0,0,1,1,50%%,50%%)", "[greeting]=hello"};
@@ -210,10 +225,7 @@ void CrossBuild(const char* writer, const QList<const TFileRole*>& readers, cons
   EXPECT_EQ(BuildValidatedRun(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
       << log.GetText().toStdString();
   const QString said = log.GetText();
-  // A writer whose file is the name as written is refused by validation.
-  const bool early = std::any_of(FileWriters().begin(), FileWriters().end(), [&](const TFileRole& role) {
-    return role.RefusedAtValidation && qstrcmp(role.Name, writer) == 0;
-  });
+  const bool early = !w.refusedWhenWriting;
   for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value());
@@ -230,7 +242,7 @@ TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
     EXPECT_TRUE(ReaderSamples().contains(name) || ReadersLeftOut().contains(name)) << role.Name;
   }
   for (const TFileRole& role : FileWriters())
-    EXPECT_TRUE(WriterSamples().contains(QLatin1String(role.Name))) << role.Name;
+    EXPECT_TRUE(WriterSamples().contains(WriterKey(role))) << WriterKey(role).toStdString();
 }
 
 // A build a writer, its lines aimed at every reader's file; a writer of one
@@ -238,49 +250,84 @@ TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
 // cards (a store) take builds of their own.
 TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
   for (const TFileRole& writer : FileWriters()) {
-    SCOPED_TRACE(writer.Name);
+    const QString key = WriterKey(writer);
+    SCOPED_TRACE(key.toStdString());
     QList<const TFileRole*> together;
     QList<QList<const TFileRole*>> alone;
     for (const TFileRole& reader : FileReaders()) {
       const auto sample = ReaderSamples().constFind(QLatin1String(reader.Name));
       if (sample == ReaderSamples().cend()) continue;
-      if (WriterSamples()[QLatin1String(writer.Name)].onePerDeck || sample->content == TContent::Store)
+      if (WriterSamples()[key].onePerDeck || sample->content == TContent::Store)
         alone.append({&reader});
       else
         together.append(&reader);
     }
-    CrossBuild(writer.Name, together, QStringLiteral("roles_") + QLatin1String(writer.Name));
-    for (const auto& readers : alone)
-      CrossBuild(writer.Name, readers,
-                 QStringLiteral("roles_") + QLatin1String(writer.Name) + u'_' + QLatin1String(readers[0]->Name));
+    const QString folder = QStringLiteral("roles_") + QString(key).replace(u',', u'_');
+    CrossBuild(writer, together, folder);
+    for (const auto& readers : alone) CrossBuild(writer, readers, folder + u'_' + QLatin1String(readers[0]->Name));
   }
 }
 
-// A name made by labels is known when the card is drawn: from then on no
-// output writes over it, a later card's LOG no more than the outputs stage.
-TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
-  const QString folder = FreshScratchFolder(QStringLiteral("roles_label"));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/page.html"), TContent::Html));
-  ASSERT_TRUE(WriteContent(folder + QStringLiteral("/notes.rtf"), TContent::Rtf));
-  const QByteArray html = Bytes(folder + QStringLiteral("/page.html"));
-  const QByteArray rtf = Bytes(folder + QStringLiteral("/notes.rtf"));
+namespace {
+
+// Builds `lines` as a deck in `folder` beside the `inputs` it reads, made
+// there; the build ends and every input is as it was. The log's text.
+QString BuildBesideInputs(const QString& folder, const QList<std::pair<QString, TContent>>& inputs,
+                          const QByteArray& lines, const TScriptRunOptions& options = TScriptRunOptions()) {
+  QHash<QString, QByteArray> kept;
+  for (const auto& [file, content] : inputs) {
+    EXPECT_TRUE(WriteContent(folder + u'/' + file, content)) << file.toStdString();
+    kept.insert(file, Bytes(folder + u'/' + file));
+  }
   const QString script = folder + QStringLiteral("/deck.voz");
   QFile out(script);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  // Card 1 reads page.html, card 2 notes.rtf.
-  out.write(
-      "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
-      "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
-      "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n");
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines);
   out.close();
   TLog log;
   TScriptRun run;
-  ASSERT_EQ(ValidateAndBuild(script, TScriptRunOptions(), log, run), TScriptRunResult::Built)
-      << log.GetText().toStdString();
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/page.html")), html);
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/notes.rtf")), rtf);
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("page.html> is the script or a file it reads")))
-      << log.GetText().toStdString();
-  EXPECT_TRUE(log.GetText().contains(QStringLiteral("notes.rtf> is the script or a file it reads")))
-      << log.GetText().toStdString();
+  EXPECT_EQ(ValidateAndBuild(script, options, log, run), TScriptRunResult::Built) << log.GetText().toStdString();
+  for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+    EXPECT_EQ(Bytes(folder + u'/' + it.key()), it.value()) << it.key().toStdString();
+  return log.GetText();
+}
+
+}  // namespace
+
+// A name made by labels is known when the card is drawn: from then on no
+// output writes over it, a later card's LOG no more than the outputs stage
+// or the archive SAVE adds its picture to.
+TEST(FileRoles, AFileNamedByALabelIsNotWrittenOverOnceRead) {
+  // Card 1 reads page.html, card 2 notes.rtf and book.html.
+  const QString said =
+      BuildBesideInputs(FreshScratchFolder(QStringLiteral("roles_label")),
+                        {{QStringLiteral("page.html"), TContent::Html},
+                         {QStringLiteral("notes.rtf"), TContent::Rtf},
+                         {QStringLiteral("book.html"), TContent::Html}},
+                        "CARDS=2\nCARDSIZE=1,1\nDPI=20\n[kind]=page|notes\n"
+                        "HTMLFILE=1-2,[kind].html,0,0,1,1\nRTFFILE=1-2,[kind].rtf,0,0,1,1\n"
+                        "LOG=2,page.html,hello\nSTORESAVE=notes.rtf\n"
+                        "[book]=page|book\nHTMLFILE=1-2,[book].html,0,0,1,1\nSAVE=2,card.png,0,0,1,1,,book.html\n");
+  EXPECT_TRUE(said.contains(QStringLiteral("page.html> is the script or a file it reads"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("notes.rtf> is the script or a file it reads"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("book.html> is the script or a file it reads"))) << said.toStdString();
+}
+
+// "/OUTPUT=" elsewhere takes the pictures named without a folder: a SAVE or
+// SAVEHAND name that is also a picture the deck reads is then a file of its
+// own, written there, and neither validation nor the build refuses it.
+TEST(FileRoles, AnOutputFolderElsewhereTakesThePicturesOfANameWithoutFolder) {
+  const QString folder = FreshScratchFolder(QStringLiteral("roles_output_folder"));
+  const QString outputs = folder + QStringLiteral("/out");
+  ASSERT_TRUE(QDir().mkpath(outputs));
+  TScriptRunOptions options;
+  options.OutputFolder = outputs + u'/';
+  const QString said = BuildBesideInputs(
+      folder, {{QStringLiteral("face.png"), TContent::Png}, {QStringLiteral("hand.png"), TContent::Png}},
+      "CARDS=1\nCARDSIZE=1,1\nDPI=20\nIMAGE=1,face.png,0,0,1,1\nIMAGE=1,hand.png,0,0,1,1\n"
+      "SAVE=1,face.png\nSAVEHAND=hand.png,1,9\n",
+      options);
+  EXPECT_FALSE(said.contains(QStringLiteral("is the script or a file it reads"))) << said.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/face.png")));
+  EXPECT_TRUE(QFileInfo::exists(outputs + QStringLiteral("/hand.png")));
 }

@@ -9,6 +9,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "deck/u_OutputFiles.h"
 #include "deck/u_SheetLayout.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildOutputs.h"
@@ -366,25 +367,13 @@ void ApplyStoreFilter(TDeck& deck) {
   store->ApplyFilter();
 }
 
-// The name of an output file as the script wrote it: labels substituted, an
-// existing file named with a leading "?" replaced only when the user agrees
-// (empty result: skip it), the extension set, the working folder in front of
-// a name without folder.
-QString OutputFileName(TDeck& deck, const QString& written, const QString& extension, bool& skipped) {
+// The PDF a SAVEPDF line names, its labels substituted: an existing file
+// named with a leading "?" is replaced only when the user agrees (`skipped`
+// when not).
+QString PdfFileName(TDeck& deck, const QString& written, bool& skipped) {
   skipped = false;
-  QString name = deck.ApplyLabels(written, deck.Counters);
   bool ask = false;
-  if (name.startsWith(QLatin1Char('?'))) {
-    ask = true;
-    name = name.mid(1);
-  }
-  name = QDir::fromNativeSeparators(name);
-  if (!extension.isEmpty()) {
-    const QFileInfo info(name);
-    const QString folder = name.contains(QLatin1Char('/')) ? info.path() + QLatin1Char('/') : QString();
-    name = folder + info.completeBaseName() + extension;
-  }
-  if (QFileInfo(name).isRelative()) name = QDir(deck.WorkFolder).filePath(name);
+  const QString name = PdfOutputFile(deck, deck.ApplyLabels(written, deck.Counters), &ask);
   if (ask && QFileInfo::exists(name) &&
       !UiHost().AskYesNo(QStringLiteral("File <") + name + QStringLiteral("> already exists, do you want to overwrite it?")))
     skipped = true;
@@ -397,7 +386,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
     if (!request) continue;
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
-    const QString file = OutputFileName(deck, deck.PdfOutputName(i), QStringLiteral(".pdf"), skipped);
+    const QString file = PdfFileName(deck, deck.PdfOutputName(i), skipped);
     const QFileInfo info(file);
     if (skipped || !QDir().mkpath(info.absolutePath()) ||
         !engine.BuildOutputs().SaveToPdf(deck, file, info.completeBaseName(), QString(), *request)) {
@@ -416,8 +405,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
 void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   if (deck.Output.GifFileName.isEmpty()) return;
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
-  QString file = QDir::fromNativeSeparators(deck.Output.GifFileName);
-  if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
+  const QString file = AnimatedGifFile(deck, deck.Output.GifFileName);
   deck.SetGifFileName(file);
   if (QDir().mkpath(QFileInfo(file).absolutePath()) && engine.BuildOutputs().CreateAnimatedGif(deck, file)) {
     engine.LogPlain(OutputSaved(file));

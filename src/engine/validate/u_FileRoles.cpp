@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_ValidateLines.h"
 #include "foundation/u_DMBase.h"
@@ -13,6 +14,8 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
+#include "output/u_CardFileStyle.h"
+#include "output/u_SaveDirective.h"
 
 namespace {
 
@@ -34,19 +37,37 @@ constexpr TFileRole kReaders[] = {
     {"PDFMODULE", 2, true, true}, {"PDFPAGES", 1, true},
 };
 
-// The picture and PDF writers place their file by rules of their own (the
-// output folder, their own ending, page numbers), and the label functions
-// write when the build starts: they are refused when they write.
+// The file of a writer whose literal name is the file, from the deck's
+// folder.
+QString FileKey(const TDeck& deck, const QString& name) {
+  return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
+}
+
+QString SavedPicture(const TDeck& deck, const QString& name) {
+  return SaveFileOfName(deck, name).File;
+}
+
+QString AnimatedGif(const TDeck& deck, const QString& name) {
+  return AnimatedGifFile(deck, AnimatedGifName(name));
+}
+
+QString SavedPdf(const TDeck& deck, const QString& name) {
+  return PdfOutputFile(deck, name);
+}
+
+// SAVEPAGES numbers its pages, and the label functions write when the build
+// starts: they are refused when they write.
 constexpr TFileRole kWriters[] = {
     {"LOG", 2, false, false, true},
     {"MERGEPDF", 1, false, false, true},
     {"MODULEPDF", 1, false, false, true},
-    {"SAVE", 2, false},
-    {"SAVEGIFA", 1, false},
-    {"SAVEHAND", 1, false},
+    {"SAVE", 2, false, false, true, &SavedPicture},
+    {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
+    {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
+    {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
     {"SAVEPAGES", 1, false},
-    {"SAVEPDF", 1, false},
-    {"SAVESHOWCASE", 1, false},
+    {"SAVEPDF", 1, false, false, true, &SavedPdf},
+    {"SAVESHOWCASE", 1, false, false, true, &DeckPictureFile},
     {"STORESAVE", 1, false, false, true},
     {"PDFMERGE", 1, true},
     {"PDFMODULE", 1, true},
@@ -124,11 +145,6 @@ const QSet<QString>& DirectiveNames() {
   return names;
 }
 
-// The file a name stands for, as a key to compare reads and writes by.
-QString FileKey(const TDeck& deck, const QString& name) {
-  return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
-}
-
 }  // namespace
 
 std::span<const TFileRole> FileReaders() {
@@ -163,7 +179,9 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
     }
     for (const TFileRole& role : kWriters) {
       for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
-        if (role.RefusedAtValidation) asked.append({i, FileKey(deck, name)});
+        const QString file = role.WrittenFile ? role.WrittenFile(deck, name) : FileKey(deck, name);
+        if (role.RefusedAtValidation) asked.append({i, file});
+        written.insert(file);
         written.insert(FileKey(deck, name));
         // SAVEPDF gives its file the ".pdf" ending.
         written.insert(FileKey(deck, ChangeFileExt(name, QStringLiteral(".pdf"))));

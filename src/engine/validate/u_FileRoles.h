@@ -14,7 +14,8 @@ class TDeck;
 // the run reads, so that every writer, asking OutputRefusal before it
 // writes, refuses them ("<file> is the script or a file it reads: it is not
 // overwritten") whatever line comes first. A name made by labels is noted by
-// its reader when the card is drawn.
+// its reader when the card is drawn, and a writer's name made by labels or
+// numbering is refused when it writes.
 struct TFileRole {
   const char* Name;  // the directive, or the label function without "("
   int Item;          // 1-based parameter holding the file name; 0: every parameter
@@ -23,9 +24,14 @@ struct TFileRole {
   // written theirs: the output of an earlier line is the deck's own work,
   // read on purpose (SAVEPDF's cards merged with a cover).
   bool ReadsEarlierOutputs = false;
-  // A writer whose file is the name as written, from the deck's folder: a
-  // literal name is refused by validation, before any card is drawn.
+  // A writer whose file follows from a literal name and the run's switches
+  // (the output folder, the writer's own ending) is refused by validation,
+  // before any card is drawn; one that numbers its files, or a label
+  // function, when it writes.
   bool RefusedAtValidation = false;
+  // The file such a writer writes for a literal name, by the rule the writer
+  // follows itself; none: the name from the deck's folder.
+  QString (*WrittenFile)(const TDeck& deck, const QString& name) = nullptr;
 };
 std::span<const TFileRole> FileReaders();
 std::span<const TFileRole> FileWriters();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_CheckFamilies.h"
 #include "engine/validate/u_CheckSchema.h"
@@ -41,7 +42,7 @@ bool SwitchOn(TDirectiveChecker& c, int n) {
 void CheckSaveGifA(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4})) return;
   TDeck& deck = c.Deck;
-  deck.SetGifFileName(ChangeFileExt(SanitizePath(c.Param(1)), QStringLiteral(".gif")));
+  deck.SetGifFileName(AnimatedGifName(c.Param(1)));
   // A delay that is no whole number keeps the default.
   deck.SetGifDelay(c.Count() >= 2 ? StrToIntDef(c.Param(2), 1000) : 1000);
   if (c.Count() >= 3) {
