@@ -116,11 +116,11 @@ TEST(LargeBuffers, AReusedImageTakesTheBufferTheLastImageOfItsSizeHandedBack) {
 TEST(LargeBuffers, ADrawingBitmapOfACardsSizeIsWhiteOnHugePages) {
   TDrawBitmap bitmap;
   bitmap.Recreate(750, 1050);
-  ASSERT_EQ(bitmap.Image.size(), QSize(750, 1050));
-  EXPECT_EQ(bitmap.Image.format(), QImage::Format_RGB32);
-  EXPECT_TRUE(OnHugePageBoundary(bitmap.Image.constBits()));
-  EXPECT_EQ(bitmap.Image.pixel(0, 0), qRgb(255, 255, 255));
-  EXPECT_EQ(bitmap.Image.pixel(749, 1049), qRgb(255, 255, 255));
+  ASSERT_EQ(bitmap.Image().size(), QSize(750, 1050));
+  EXPECT_EQ(bitmap.Image().format(), QImage::Format_RGB32);
+  EXPECT_TRUE(OnHugePageBoundary(bitmap.Image().constBits()));
+  EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(bitmap.Image().pixel(749, 1049), qRgb(255, 255, 255));
 }
 
 }  // namespace
