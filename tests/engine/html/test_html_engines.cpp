@@ -321,8 +321,9 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
 }  // namespace
 
 // A page painted and put on the card a band of rows at a time (a large page)
-// has the pixels of the page painted whole: straight, mirrored, keyed out
-// and see-through, over a card that is not white.
+// has the pixels of the page painted whole, and holds a band where the page
+// whole took a bitmap of its size: straight, mirrored, keyed out and
+// see-through, over a card that is not white.
 TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
   const struct {
     const char* name;
@@ -353,8 +354,10 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QImage whole = draw(c.set, usual);
+    EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 90);
     // Bands of 7 rows: the box and the bold word are cut across.
     const QImage banded = draw(c.set, 180 * 4 * 7);
+    EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 7);
     EXPECT_EQ(banded, whole);
     // The page was drawn.
     EXPECT_NE(whole.pixel(100, 10), qRgb(200, 120, 40));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -162,6 +163,7 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
 using TPaintPagePart = std::function<void(QImage& bitmap, const QRectF& area)>;
 
 qint64 pageBandBytes = qint64(8) << 20;
+qint64 largestPageBitmapBytes = 0;
 
 // True when the part may be painted and composited a band of rows at a time
 // with the pixels it has whole: painted and put on the target pixel for
@@ -188,12 +190,14 @@ void PaintAndComposite(const THtmlRender& r, const TPagePart& part, const TPaint
                        bool rotateOnSourceCorner) {
   const qint64 rowBytes = qint64(part.Bitmap.width()) * 4;
   if (!PaintedInBands(r, part)) {
+    largestPageBitmapBytes = std::max(largestPageBitmapBytes, rowBytes * part.Bitmap.height());
     QImage bitmap(part.Bitmap, QImage::Format_RGB32);
     paint(bitmap, part.Page);
     Composite(r, bitmap, part.Src, part.Dest, rotateOnSourceCorner);
     return;
   }
   const int rows = int(std::clamp<qint64>(pageBandBytes / rowBytes, 1, part.Bitmap.height()));
+  largestPageBitmapBytes = std::max(largestPageBitmapBytes, rowBytes * rows);
   QImage band(part.Bitmap.width(), rows, QImage::Format_RGB32);
   for (int top = part.Src.Top; top < part.Src.Bottom; top += rows) {
     const int bottom = std::min(top + rows, part.Src.Bottom);
@@ -488,6 +492,10 @@ QString HtmlBrowserProgram() {
 
 void SetHtmlPageBandBytes(qint64 bytes) {
   pageBandBytes = bytes;
+}
+
+qint64 TakeLargestHtmlPageBitmapBytes() {
+  return std::exchange(largestPageBitmapBytes, 0);
 }
 
 QSize HtmlLayoutSize(const THtmlRender& r) {

@@ -69,6 +69,9 @@ QSizeF RenderHtmlInternal(const THtmlRender& r);
 // card; the pixels are those of the page painted whole. Set by the tests,
 // which compare the two.
 void SetHtmlPageBandBytes(qint64 bytes);
+// The bytes of the largest bitmap a page was painted into since the last
+// call (which starts the count again): a band, or the page whole.
+qint64 TakeLargestHtmlPageBitmapBytes();
 QSize RenderHtmlExplorer(const THtmlRender& r);
 void RenderHtmlChrome(const THtmlRender& r);
 
