@@ -351,6 +351,7 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
     return card.copy();
   };
   const qint64 usual = qint64(8) << 20;
+  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QImage whole = draw(c.set, usual);
