@@ -320,6 +320,37 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
 
 }  // namespace
 
+// A page past the budget whose box is a pixel off its size (the box's
+// corners and its size rounded apart) is painted in bands at the box's size,
+// never whole and stretched; where the bands are cut does not show.
+TEST_F(HtmlEngineSizes, APagePastTheBudgetOffItsBoxIsPaintedInBandsAtTheBoxSize) {
+  const auto draw = [&](qint64 bandBytes) {
+    card.fill(Qt::white);
+    SetHtmlPageBandBytes(bandBytes);
+    THtmlRender r = Args(heInternal);
+    r.DestRect = TRect(10, 5, 190, 95);
+    r.PageWidth = 181;
+    r.PageHeight = 91;
+    RenderHtmlInternal(r);
+    return card.copy();
+  };
+  SetHtmlPageBudgetPixels(180 * 90 / 2);
+  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
+  const QImage seven = draw(180 * 4 * 7);
+  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 7);
+  const QImage thirty = draw(180 * 4 * 30);
+  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 30);
+  EXPECT_EQ(seven, thirty);
+  // The page is on the box: the green line across its top, the bold word.
+  const QRect box = Bounds(seven, IsGreen);
+  EXPECT_EQ(box.left(), 10);
+  EXPECT_EQ(box.top(), 5);
+  EXPECT_GE(box.right(), 185);
+  EXPECT_FALSE(Bounds(seven.copy(10, box.bottom() + 1, 180, 95 - box.bottom() - 1), IsInk).isNull());
+  SetHtmlPageBudgetPixels(0);
+  SetHtmlPageBandBytes(qint64(8) << 20);
+}
+
 // A page painted and put on the card a band of rows at a time (a large page)
 // has the pixels of the page painted whole, and holds a band where the page
 // whole took a bitmap of its size: straight, mirrored, keyed out and
