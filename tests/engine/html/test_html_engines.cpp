@@ -137,6 +137,19 @@ class HtmlEngineSizes : public HtmlEngines {
                QStringLiteral("</body>");
     RenderHtmlInternal(r);
   }
+  // The card, of colour `under`, after the internal engine drew a page of
+  // the given size into the box (10, 5)-(190, 95) in bands of `bandBytes`.
+  QImage DrawBox(qint64 bandBytes, QRgb under, QSize page, const std::function<void(THtmlRender&)>& set = {}) {
+    card.fill(under);
+    SetHtmlPageBandBytes(bandBytes);
+    THtmlRender r = Args(heInternal);
+    r.DestRect = TRect(10, 5, 190, 95);
+    r.PageWidth = page.width();
+    r.PageHeight = page.height();
+    if (set) set(r);
+    RenderHtmlInternal(r);
+    return card.copy();
+  }
 };
 
 TEST_F(HtmlEngineSizes, TheEnginesAgreeOnTheContentSizeAndMeasuringDrawsNothing) {
@@ -324,16 +337,7 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
 // corners and its size rounded apart) is painted in bands at the box's size,
 // never whole and stretched; where the bands are cut does not show.
 TEST_F(HtmlEngineSizes, APagePastTheBudgetOffItsBoxIsPaintedInBandsAtTheBoxSize) {
-  const auto draw = [&](qint64 bandBytes) {
-    card.fill(Qt::white);
-    SetHtmlPageBandBytes(bandBytes);
-    THtmlRender r = Args(heInternal);
-    r.DestRect = TRect(10, 5, 190, 95);
-    r.PageWidth = 181;
-    r.PageHeight = 91;
-    RenderHtmlInternal(r);
-    return card.copy();
-  };
+  const auto draw = [&](qint64 bandBytes) { return DrawBox(bandBytes, qRgb(255, 255, 255), QSize(181, 91)); };
   SetHtmlPageBudgetPixels(180 * 90 / 2);
   TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
   const QImage seven = draw(180 * 4 * 7);
@@ -371,15 +375,7 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
       {"see-through", [](THtmlRender& r) { r.Options.Alpha.Level = 128; }},
   };
   const auto draw = [&](const std::function<void(THtmlRender&)>& set, qint64 bandBytes) {
-    card.fill(qRgb(200, 120, 40));
-    SetHtmlPageBandBytes(bandBytes);
-    THtmlRender r = Args(heInternal);
-    r.DestRect = TRect(10, 5, 190, 95);
-    r.PageWidth = 180;
-    r.PageHeight = 90;
-    set(r);
-    RenderHtmlInternal(r);
-    return card.copy();
+    return DrawBox(bandBytes, qRgb(200, 120, 40), QSize(180, 90), set);
   };
   const qint64 usual = qint64(8) << 20;
   TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
