@@ -223,16 +223,42 @@ TBitmapResult CheckSizes(const TRect& srcRect, const TRect& destRect) {
   return TBitmapResult::Ok();
 }
 
+// True when Compose only reads its work bitmap: no step before the stretch
+// changes the source.
+bool SourceOnlyRead(const TDrawOptions& o) {
+  return !o.FlipH && !o.FlipV && o.SkewX == 0 && o.SkewY == 0 && !o.UseQuad && !o.UseKey &&
+         o.Alpha.Angle == kNoAlphaGradient && o.MaskFile.isEmpty() && o.TintText.isEmpty() && o.AdjustText.isEmpty();
+}
+
+// True when every pixel of the part (of a 32-bit picture) has alpha 255.
+bool IsOpaque(const QImage& picture, const TRect& part) {
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    QRgb all = 0xFF000000u;
+    for (int x = part.Left; x < part.Right; ++x) all &= row[x];
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
 TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect, const TRect& destRect,
                      const TDrawOptions& o, bool edgeAlpha) {
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
   // The part used is read straight from the picture's rows; only pictures
   // of other pixel formats are converted first.
-  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
-  if (s.IsEmpty()) return OutOfMemory();
   const QImage picture = IsDirect32(graphic.format()) ? graphic : graphic.convertToFormat(QImage::Format_RGB32);
   const TRect part = srcRect.Intersected(TRect::FromSize(picture.width(), picture.height()));
+  // An opaque part that no step changes is the work bitmap itself, read in
+  // place (its buffer is read-only to it): a large picture is not copied.
+  if (part == srcRect && SourceOnlyRead(o) && IsOpaque(picture, part)) {
+    const QImage view(picture.constScanLine(part.Top) + qsizetype(part.Left) * 4, part.Width(), part.Height(),
+                      picture.bytesPerLine(), QImage::Format_ARGB32);
+    Bitmap32 s(view);
+    return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, o, edgeAlpha); });
+  }
+  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
+  if (s.IsEmpty()) return OutOfMemory();
   for (int y = part.Top; y < part.Bottom; ++y) {
     const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     QRgb* to = s.ScanLine(y - srcRect.Top) - srcRect.Left;

@@ -264,6 +264,28 @@ TEST(CompositorGeometry, AStretchedPictureComposedInBandsHasThePixelsOfTheWhole)
   }
 }
 
+// A 24-bit picture is drawn opaque whatever the alpha bytes of its pixels
+// hold: one all opaque is read in place, one with other alpha bytes copied
+// first; neither is changed.
+TEST(CompositorSources, TwentyFourBitPicturesAreOpaqueWhatTheirAlphaBytesHold) {
+  for (const QRgb alphaByte : {0xFF000000u, 0x00000000u, 0x80000000u}) {
+    SCOPED_TRACE(alphaByte >> 24);
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(4));
+    for (int x = 0; x < 20; ++x) row[x] = alphaByte | 0x00C81E0Au;
+    const QImage before = picture.copy();
+    QImage canvas = Canvas(40, 20, qRgb(0, 0, 255));
+    TDrawOptions o = Plain();
+    InitAlphaSpec(o.Alpha);
+    ASSERT_TRUE(DrawGraphic(canvas, picture, TRect(0, 0, 20, 10), TRect(0, 0, 40, 20), o));
+    EXPECT_EQ(canvas.pixel(5, 2), qRgb(10, 200, 30));
+    EXPECT_EQ(canvas.pixel(5, 9), qRgb(200, 30, 10));
+    EXPECT_EQ(picture, before);
+    EXPECT_EQ(reinterpret_cast<const QRgb*>(picture.constScanLine(4))[0], alphaByte | 0x00C81E0Au);
+  }
+}
+
 TEST(CompositorGeometry, MirrorSkewAndIdentityQuad) {
   QImage src(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)
