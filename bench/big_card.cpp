@@ -1,11 +1,14 @@
 // One big card from the command line: a 12.7 x 19.05 cm card at 1000 dpi
-// (5000 x 7500 pixels) with an HTML page over the whole card, built without
-// output and built to a PNG file, timed from outside, with the program's
-// peak memory and what it comes to for each card pixel.
+// (5000 x 7500 pixels), drawn with shapes only, with an HTML page over the
+// whole card and with an RTF page over it, built without output and (the
+// HTML page) to a PNG file; and a card of 93 million pixels with an HTML
+// page. Timed from outside, with the program's peak memory and what it
+// comes to for each card pixel.
 //
 // Targets: within 60 s and 400 MB for the build; at most 8 bytes a card
 // pixel (the card's bitmap and one working copy; the HTML page is painted in
-// bands).
+// bands). The RTF line shows what the rich text engine costs, which still
+// paints its page whole.
 //
 // Usage: bench_big_card
 
@@ -17,7 +20,7 @@
 
 namespace {
 
-constexpr double kCardPixels = 5000.0 * 7500.0;
+constexpr double kTargetBytesPerPixel = 8;
 
 bool Write(const QString& file, const QByteArray& bytes) {
   QFile f(file);
@@ -29,32 +32,55 @@ bool Write(const QString& file, const QByteArray& bytes) {
 int main() {
   QTemporaryDir dir;
   const QString folder = dir.path();
-  QByteArray page = "<h1>Rules</h1>";
-  for (int i = 0; i < 40; ++i)
-    page +=
-        "<p>Draw a card at the start of your turn. Play one land, then attack with the creatures that have been "
-        "under your control since the turn began.</p>";
-  const QString script = folder + QStringLiteral("/big.voz");
-  if (!Write(folder + QStringLiteral("/page.html"), page) ||
-      !Write(script,
-             "CARDS=1\nCARDSIZE=12.7,19.05\nDPI=1000\nRECTANGLE=1,0,0,12.7,19.05,#F5E6C8\n"
-             "HTMLFILE=1,page.html,0.5,0.5,11.7,18.05,#FFFFFF,0,T\n")) {
-    std::fprintf(stderr, "cannot write the deck\n");
-    return 1;
+  const QByteArray rules =
+      "Draw a card at the start of your turn. Play one land, then attack with the creatures that have been under "
+      "your control since the turn began.";
+  QByteArray html = "<h1>Rules</h1>";
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs24{\\b Rules}\\par ";
+  for (int i = 0; i < 40; ++i) {
+    html += "<p>" + rules + "</p>";
+    rtf += rules + "\\par ";
   }
-  std::printf("big_card: a 5000 x 7500 pixel card with an HTML page (load %.1f; targets 60 s, 400 MB, 8 B/pixel)\n",
-              MachineLoad());
-  int failures = 0;
+  rtf += "}";
+  const QByteArray head = "CARDS=1\nCARDSIZE=12.7,19.05\nDPI=1000\nRECTANGLE=1,0,0,12.7,19.05,#F5E6C8\n";
   const struct {
     const char* name;
+    const char* file;
+    QByteArray lines;
+    double pixels;
+  } decks[] = {
+      {"shapes only", "shapes.voz", head + "ELLIPSE=1,1,1,10.7,17.05,#2040A0\n", 5000.0 * 7500},
+      {"HTML page", "html.voz", head + "HTMLFILE=1,page.html,0.5,0.5,11.7,18.05,#FFFFFF,0,T\n", 5000.0 * 7500},
+      {"RTF page", "rtf.voz", head + "RTFFILE=1,page.rtf,0.5,0.5,11.7,18.05\n", 5000.0 * 7500},
+      // 6 x 4 cm at 5000 dpi: 93 million pixels, under the bound of 100
+      // million; the box's size and its corners round a pixel apart.
+      {"93 Mpx HTML", "huge.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\n"
+       "HTMLFILE=1,page.html,0.2,0.2,5.6,3.6,#FFFFFF,0,T\n",
+       11811.0 * 7874},
+  };
+  bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf);
+  for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
+  if (!written) {
+    std::fprintf(stderr, "cannot write the decks\n");
+    return 1;
+  }
+  std::printf("big_card: one big card a run (load %.1f; targets 60 s, 400 MB, %.0f B/pixel)\n", MachineLoad(),
+              kTargetBytesPerPixel);
+  int failures = 0;
+  const struct {
+    int deck;
     const char* output;
-  } cases[] = {{"built", "/EXEC"}, {"built to PNG", "/CREATEPNG"}};
-  for (const auto& c : cases) {
+  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"}};
+  for (const auto& run : runs) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const TChildRun run = RunChild(QByteArray(PLYVANE_BINARY), {script, QLatin1String(c.output)});
-    std::printf("  %-14s %6.1f s   peak %6.0f MB   %5.1f bytes a card pixel%s\n", c.name, run.WallMs / 1000, run.PeakMB,
-                run.PeakMB * 1048576.0 / kCardPixels, run.Status == 0 ? "" : "   FAILED");
-    if (run.Status != 0) ++failures;
+    const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);
+    const TChildRun child = RunChild(QByteArray(PLYVANE_BINARY), {script, QLatin1String(run.output)});
+    const double perPixel = child.PeakMB * 1048576.0 / decks[run.deck].pixels;
+    std::printf("  %-12s %-11s %6.1f s   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n", decks[run.deck].name,
+                run.output, child.WallMs / 1000, child.PeakMB, perPixel,
+                perPixel > kTargetBytesPerPixel ? "   over the target" : "", child.Status == 0 ? "" : "   FAILED");
+    if (child.Status != 0) ++failures;
   }
   return failures == 0 ? 0 : 1;
 }

@@ -251,7 +251,9 @@ void TDeck::CreateDrawBitmaps() {
   static constexpr int kBitsOfDepth[] = {4, 8, 16, 24};
   const int canvasDepth = Run.DeckDepth >= 0 && Run.DeckDepth <= 3 ? kBitsOfDepth[Run.DeckDepth] : 24;
   Bitmaps[kTargetCard].Recreate(CardPixelWidth(), CardPixelHeight());
-  Bitmaps[kTargetCanvas].Recreate(CanvasPixelWidth(), CanvasPixelHeight(), canvasDepth);
+  // The canvas (card 0, CANVAS tiles, sheets) costs as much as a card: its
+  // pixels are made when a line first draws on or reads them.
+  Bitmaps[kTargetCanvas].RecreateWhenUsed(CanvasPixelWidth(), CanvasPixelHeight(), canvasDepth);
   // A layer costs as much as its card or canvas: it is made by the first
   // LAYER line that draws on it (ExecLAYER), not for every deck.
   Bitmaps[kTargetCardLayer].Recreate(0, 0);

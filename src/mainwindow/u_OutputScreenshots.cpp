@@ -47,10 +47,10 @@ int SaveOutputWindowScreenshots(const QString& folder) {
   {
     TDeck deck;
     TDrawBitmap& canvas = deck.Bitmaps[kTargetCanvas];
-    canvas.Image = QImage(600, 400, QImage::Format_RGB32);
-    canvas.Image.fill(Qt::white);
+    canvas.Image() = QImage(600, 400, QImage::Format_RGB32);
+    canvas.Image().fill(Qt::white);
     {
-      QPainter p(&canvas.Image);
+      QPainter p(&canvas.Image());
       for (int i = 0; i < 6; ++i) p.fillRect(20 + i * 95, 60, 80, 120, QColor::fromHsv(i * 50, 160, 220));
       p.setPen(Qt::black);
       p.drawText(20, 40, QStringLiteral("DISPLAY sheet on the canvas"));

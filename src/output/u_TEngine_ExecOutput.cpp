@@ -206,8 +206,8 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     int level = 0;
     const QString levelText = HasBraces(Param(p, 14)) ? substituted(Param(p, 14)) : Param(p, 14);
     if (!TryStrToInt(levelText.trimmed(), level)) level = 0;
-    const Bitmap32 source = Bitmap32::FromOpaque(target.Image);
-    const QRgb corner = area.IsEmpty() ? qRgb(255, 255, 255) : target.Image.pixel(area.Left, area.Top);
+    const Bitmap32 source = Bitmap32::FromOpaque(target.Image());
+    const QRgb corner = area.IsEmpty() ? qRgb(255, 255, 255) : target.Image().pixel(area.Left, area.Top);
     const TRect found = ContentBoundsLab(source, area, QRgbToColor(corner), level);
     if (!found.IsEmpty()) {
       // The box is inclusive of its last column and row.
@@ -240,7 +240,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
                        depth != DepthOfTarget(target) || flags.ShrinkKeep || area.Left != 0 || area.Top != 0;
   if (width <= 0 || height <= 0 || area.IsEmpty()) return true;
   if (!compose) {
-    picture = target.Image;
+    picture = target.Image();
   } else if (resize) {
     const int outW = qMax(1, Round(width / oversample)), outH = qMax(1, Round(height / oversample));
     // A turn draws the area at the asked size first, then turns it (a
@@ -253,14 +253,15 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
     options.MaskFile = deck.Draw.ImageMask;
     if (QFileInfo(deck.Draw.ImageMask).isRelative() && !deck.Draw.ImageMask.isEmpty())
       options.MaskFile = QDir(deck.WorkFolder).filePath(deck.Draw.ImageMask);
-    DrawGraphic(work, target.Image, area, TRect::FromSize(work.width(), work.height()), options);
+    DrawGraphic(work, target.Image(), area, TRect::FromSize(work.width(), work.height()), options);
     if (flags.Turn) {
       RotateBitmap(work, picture, false, flags.Turn);
     } else {
       picture = work;
     }
   } else {
-    picture = target.Image.copy(area.Left, area.Top, area.Width(), area.Height())
+    picture = target.Image()
+                  .copy(area.Left, area.Top, area.Width(), area.Height())
                   .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   }
   picture = ToDepth(picture.convertToFormat(QImage::Format_RGB32), depth);

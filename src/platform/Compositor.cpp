@@ -66,6 +66,10 @@ void WriteBackdrop(QImage& canvas, const TRect& area, const Bitmap32& a) {
   }
 }
 
+// The bytes of backdrop a stretched picture is composed on at a time (set by
+// the tests).
+qint64 backdropBandBytes = qint64(8) << 20;
+
 TBitmapResult OutOfMemory() { return TBitmapResult::Fail(QStringLiteral("Not enough memory for the picture")); }
 
 bool IsDirect32(QImage::Format f) {
@@ -157,31 +161,46 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
   // drawing positions stay those of the whole destination.
   const TRect visible = destRect.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
   if (visible.IsEmpty()) return TBitmapResult::Ok();
+  if (!tile) {
+    // Stretched, the backdrop is read, drawn on and written back a band of
+    // rows at a time: a large picture costs a band of the canvas, not a copy
+    // of all it covers. The stretch maps each destination pixel from the
+    // whole rectangles and blends it alone, so the bands have the pixels of
+    // the area composed whole.
+    const qint64 rowBytes = qint64(visible.Width()) * 4;
+    const int rows = int(std::clamp<qint64>(backdropBandBytes / rowBytes, 1, visible.Height()));
+    for (int top = visible.Top; top < visible.Bottom; top += rows) {
+      const TRect band(visible.Left, top, visible.Right, std::min(top + rows, visible.Bottom));
+      Bitmap32 a = ReadBackdrop(canvas, band);
+      if (a.IsEmpty()) return OutOfMemory();
+      StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(destRect.Left - band.Left, destRect.Top - band.Top), s,
+                  TRect(0, 0, srcW, srcH));
+      WriteBackdrop(canvas, band, a);
+    }
+    return TBitmapResult::Ok();
+  }
   Bitmap32 a = ReadBackdrop(canvas, visible);
   if (a.IsEmpty()) return OutOfMemory();
   const int ox = destRect.Left - visible.Left, oy = destRect.Top - visible.Top;
-  if (tile) {
-    // Only the tiles over the visible part; positions in 64 bits so that a
-    // destination of any size cannot overflow them.
-    const qint64 cols = (qint64(dstW) + tileW - 1) / tileW;
-    const qint64 rows = (qint64(dstH) + tileH - 1) / tileH;
-    const qint64 c0 = std::max<qint64>(0, -qint64(ox) / tileW), c1 = std::min(cols, (qint64(a.Width()) - ox) / tileW + 1);
-    const qint64 r0 = std::max<qint64>(0, -qint64(oy) / tileH), r1 = std::min(rows, (qint64(a.Height()) - oy) / tileH + 1);
-    for (qint64 r = r0; r < r1; ++r) {
-      const qint64 y0 = r * tileH, y1 = std::min<qint64>(y0 + tileH, dstH);
-      int partH = srcH;
-      if (y1 - y0 < tileH) partH = std::clamp(Round(double(y1 - y0 + 1) * srcH / tileH), 1, srcH);
-      for (qint64 c = c0; c < c1; ++c) {
-        const qint64 x0 = c * tileW, x1 = std::min<qint64>(x0 + tileW, dstW);
-        int partW = srcW;
-        // A tile cut at the edge shows the matching part of the source.
-        if (x1 - x0 < tileW) partW = std::clamp(Round(double(x1 - x0 + 1) * srcW / tileW), 1, srcW);
-        const TRect cell(int(x0 + ox), int(y0 + oy), int(x1 + ox), int(y1 + oy));
-        StretchDraw(a, cell, s, TRect(0, 0, partW, partH));
-      }
+  // Tiled: only the tiles over the visible part; positions in 64 bits so that a
+  // destination of any size cannot overflow them.
+  const qint64 cols = (qint64(dstW) + tileW - 1) / tileW;
+  const qint64 rows = (qint64(dstH) + tileH - 1) / tileH;
+  const qint64 c0 = std::max<qint64>(0, -qint64(ox) / tileW), c1 = std::min(cols, (qint64(a.Width()) - ox) / tileW + 1);
+  const qint64 r0 = std::max<qint64>(0, -qint64(oy) / tileH),
+               r1 = std::min(rows, (qint64(a.Height()) - oy) / tileH + 1);
+  for (qint64 r = r0; r < r1; ++r) {
+    const qint64 y0 = r * tileH, y1 = std::min<qint64>(y0 + tileH, dstH);
+    int partH = srcH;
+    if (y1 - y0 < tileH) partH = std::clamp(Round(double(y1 - y0 + 1) * srcH / tileH), 1, srcH);
+    for (qint64 c = c0; c < c1; ++c) {
+      const qint64 x0 = c * tileW, x1 = std::min<qint64>(x0 + tileW, dstW);
+      int partW = srcW;
+      // A tile cut at the edge shows the matching part of the source.
+      if (x1 - x0 < tileW) partW = std::clamp(Round(double(x1 - x0 + 1) * srcW / tileW), 1, srcW);
+      const TRect cell(int(x0 + ox), int(y0 + oy), int(x1 + ox), int(y1 + oy));
+      StretchDraw(a, cell, s, TRect(0, 0, partW, partH));
     }
-  } else {
-    StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(ox, oy), s, TRect(0, 0, srcW, srcH));
   }
   WriteBackdrop(canvas, visible, a);
   return TBitmapResult::Ok();
@@ -204,16 +223,42 @@ TBitmapResult CheckSizes(const TRect& srcRect, const TRect& destRect) {
   return TBitmapResult::Ok();
 }
 
+// True when Compose only reads its work bitmap: no step before the stretch
+// changes the source.
+bool SourceOnlyRead(const TDrawOptions& o) {
+  return !o.FlipH && !o.FlipV && o.SkewX == 0 && o.SkewY == 0 && !o.UseQuad && !o.UseKey &&
+         o.Alpha.Angle == kNoAlphaGradient && o.MaskFile.isEmpty() && o.TintText.isEmpty() && o.AdjustText.isEmpty();
+}
+
+// True when every pixel of the part (of a 32-bit picture) has alpha 255.
+bool IsOpaque(const QImage& picture, const TRect& part) {
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    QRgb all = 0xFF000000u;
+    for (int x = part.Left; x < part.Right; ++x) all &= row[x];
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
 TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect, const TRect& destRect,
                      const TDrawOptions& o, bool edgeAlpha) {
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
   // The part used is read straight from the picture's rows; only pictures
   // of other pixel formats are converted first.
-  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
-  if (s.IsEmpty()) return OutOfMemory();
   const QImage picture = IsDirect32(graphic.format()) ? graphic : graphic.convertToFormat(QImage::Format_RGB32);
   const TRect part = srcRect.Intersected(TRect::FromSize(picture.width(), picture.height()));
+  // An opaque part that no step changes is the work bitmap itself, read in
+  // place (its buffer is read-only to it): a large picture is not copied.
+  if (part == srcRect && SourceOnlyRead(o) && IsOpaque(picture, part)) {
+    const QImage view(picture.constScanLine(part.Top) + qsizetype(part.Left) * 4, part.Width(), part.Height(),
+                      picture.bytesPerLine(), QImage::Format_ARGB32);
+    Bitmap32 s(view);
+    return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, o, edgeAlpha); });
+  }
+  Bitmap32 s(srcRect.Width(), srcRect.Height(), 0xFF000000u);
+  if (s.IsEmpty()) return OutOfMemory();
   for (int y = part.Top; y < part.Bottom; ++y) {
     const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     QRgb* to = s.ScanLine(y - srcRect.Top) - srcRect.Left;
@@ -223,6 +268,10 @@ TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect
 }
 
 }  // namespace
+
+void SetComposeBandBytes(qint64 bytes) {
+  backdropBandBytes = bytes > 0 ? bytes : qint64(8) << 20;
+}
 
 void InitAlphaSpec(TAlphaSpec& alpha) {
   alpha.Level = 255;

@@ -104,6 +104,10 @@ TBitmapResult DrawGraphicTransformed(QImage& canvas, const QImage& graphic, cons
 // The same without the edge-alpha keying.
 TBitmapResult DrawGraphic(QImage& canvas, const QImage& graphic, const TRect& srcRect, const TRect& destRect,
                           const TDrawOptions& options);
+// A stretched picture is composed on the canvas a band of rows of this many
+// bytes at a time, with the pixels of the area composed whole; 0 puts the
+// program's own back. Set by the tests, which compare the two.
+void SetComposeBandBytes(qint64 bytes);
 // A 32-bit source whose own alpha is kept; no edge-alpha keying.
 TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, const TRect& srcRect,
                                       const TRect& destRect, const TDrawOptions& options);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/GdiCanvas.h"
 #include "platform/GdiFont.h"
@@ -13,23 +15,54 @@
 // or written out.
 class TDrawBitmap {
  public:
-  TDrawBitmap() : Canvas(&Image) {}
+  TDrawBitmap() : canvas_(&image_) {}
   TDrawBitmap(const TDrawBitmap&) = delete;
   TDrawBitmap& operator=(const TDrawBitmap&) = delete;
 
-  QImage Image;
-  GdiCanvas Canvas;
+  // The pixels and the canvas that draws on them. A bitmap made with
+  // RecreateWhenUsed gets its pixels here, at the first call of either.
+  QImage& Image() {
+    Make();
+    return image_;
+  }
+  const QImage& Image() const {
+    const_cast<TDrawBitmap*>(this)->Make();
+    return image_;
+  }
+  GdiCanvas& Canvas() {
+    Make();
+    return canvas_;
+  }
   GdiFont Font;
   int Depth = 24;
 
-  int Width() const { return Image.width(); }
-  int Height() const { return Image.height(); }
-  bool IsEmpty() const { return Image.isNull(); }
+  // The size and emptiness never make the pixels.
+  int Width() const { return waiting_ ? waitingSize_.width() : image_.width(); }
+  int Height() const { return waiting_ ? waitingSize_.height() : image_.height(); }
+  bool IsEmpty() const { return !waiting_ && image_.isNull(); }
+  // Whether the pixels exist (false while a RecreateWhenUsed bitmap waits).
+  bool IsMade() const { return !waiting_; }
   // A new bitmap of that size, white, with a fresh canvas state; a size of 0
   // or less gives an empty bitmap.
   void Recreate(int width, int height, int depth = 24);
+  // The same bitmap, but its pixels are made only when something draws on
+  // or reads them: a deck that never uses its canvas does not pay for a
+  // card-sized bitmap.
+  void RecreateWhenUsed(int width, int height, int depth = 24);
+  // Runs `paint` now, or, while the pixels wait, when they are made (in the
+  // order given), so that painting alone does not make them.
+  void PaintWhenUsed(std::function<void(TDrawBitmap&)> paint);
   // Takes the pixels (converted to the drawing format); canvas state is kept.
   void Assign(const QImage& image);
+
+ private:
+  void Make();
+
+  QImage image_;
+  GdiCanvas canvas_;
+  bool waiting_ = false;
+  QSize waitingSize_;
+  std::vector<std::function<void(TDrawBitmap&)>> paints_;
 };
 
 // The deck's four drawing bitmaps: the card being built, the canvas (card 0,

@@ -359,7 +359,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   TVisualPicture picture;
   TDrawBitmap target;
   target.Recreate(width_, height_);
-  target.Image.fill(kVisualKeyColor);
+  target.Image().fill(kVisualKeyColor);
 
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
@@ -382,7 +382,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   deck_.ElementRects.clear();
   picture.TransparentBack = deck_.Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
-  picture.Bitmap = target.Image.convertToFormat(QImage::Format_RGB32);
+  picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);
   return picture;
 }
 

@@ -124,7 +124,7 @@ TEST(BuildOutputs, SetupLayoutMakesTheDrawingBitmapsAndRefusesCardsOfNoSize) {
   TBuildOutputs outputs(&d.log);
   outputs.SetupLayout(*d.deck);
   EXPECT_TRUE(outputs.LayoutOk());
-  EXPECT_EQ(d.deck->Bitmaps[kTargetCard].Image.size(), QSize(47, 71));  // 6 x 9 cm at 20 dpi
+  EXPECT_EQ(d.deck->Bitmaps[kTargetCard].Image().size(), QSize(47, 71));  // 6 x 9 cm at 20 dpi
   EXPECT_EQ(outputs.Layout().Columns(), 3);
 
   d.deck->SetCardWidth(0);

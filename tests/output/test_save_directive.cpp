@@ -54,11 +54,11 @@ struct DeckFixture {
 
   // Stores the card bitmap, filled with the colour, as card n.
   void StoreCard(int n, QRgb color) {
-    Card().Image.fill(color);
+    Card().Image().fill(color);
     TDMData* store = deck->Store();
     store->AppendCard(n);
     store->EditCard();
-    store->SetCardImage(Card().Image);
+    store->SetCardImage(Card().Image());
     store->PostCard();
   }
 };
@@ -165,7 +165,7 @@ TEST(SaveDirective, NamesFlagsAndDirectiveFlags) {
 TEST(SaveDirective, AreasResizingAndRotation) {
   DeckFixture f(QStringLiteral("areas"));
   // Left half red, right half blue.
-  QImage& card = f.Card().Image;
+  QImage& card = f.Card().Image();
   card.fill(qRgb(0, 0, 255));
   for (int y = 0; y < card.height(); ++y)
     for (int x = 0; x < card.width() / 2; ++x) card.setPixel(x, y, qRgb(255, 0, 0));
@@ -203,7 +203,7 @@ TEST(SaveDirective, AreasResizingAndRotation) {
 
 TEST(SaveDirective, MaskZipAndTemporaryFiles) {
   DeckFixture f(QStringLiteral("zip"));
-  f.Card().Image.fill(qRgb(10, 200, 10));
+  f.Card().Image().fill(qRgb(10, 200, 10));
   // A mask whose left half is transparent.
   QImage mask(10, 10, QImage::Format_ARGB32);
   mask.fill(qRgba(0, 0, 0, 255));

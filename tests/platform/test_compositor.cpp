@@ -220,6 +220,72 @@ TEST(CompositorGeometry, HugeDestinationsComposeOnlyTheVisiblePart) {
   EXPECT_EQ(canvas.pixel(5, 5), qRgb(0, 0, 200));  // the bottom-right source pixel, hugely enlarged
 }
 
+// A stretched picture composed on the canvas a band of a few rows at a time
+// (a large picture) has the pixels of the area composed whole: with every
+// filter, shrunk and enlarged, see-through, blended, mirrored and keyed, and
+// reaching past the canvas.
+TEST(CompositorGeometry, AStretchedPictureComposedInBandsHasThePixelsOfTheWhole) {
+  QImage picture(37, 23, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 7, y * 11, (x * y * 13) % 256));
+  QImage backdrop(90, 60, QImage::Format_RGB32);
+  for (int y = 0; y < backdrop.height(); ++y)
+    for (int x = 0; x < backdrop.width(); ++x) backdrop.setPixel(x, y, qRgb(255 - x, 40 + y, (x + y) % 256));
+  const auto drawn = [&](const TDrawOptions& o, const TRect& dest, qint64 bandBytes) {
+    QImage canvas = backdrop.copy();
+    SetComposeBandBytes(bandBytes);
+    EXPECT_TRUE(DrawGraphic(canvas, picture, TRect(0, 0, 37, 23), dest, o));
+    SetComposeBandBytes(0);
+    return canvas;
+  };
+  const TRect enlarged(5, 3, 86, 58), shrunk(10, 10, 30, 21), past(-7, 40, 70, 95);
+  for (int f = 0; f < StretchFilterCount; ++f) {
+    for (int variant = 0; variant < 4; ++variant) {
+      TDrawOptions o;
+      InitAlphaSpec(o.Alpha);
+      InitTransformQuad(o.Quad);
+      o.Filter = TStretchFilter(f);
+      if (variant == 1) o.Alpha.Level = 128;
+      if (variant == 2) {
+        o.Blend = TBlendMode::Screen;
+        o.FlipV = true;
+      }
+      if (variant == 3) {
+        o.UseKey = true;
+        o.KeyColors = {TColor(0)};
+        o.KeyTolerances = {40};
+      }
+      for (const TRect& dest : {enlarged, shrunk, past}) {
+        SCOPED_TRACE(testing::Message() << "filter " << f << " variant " << variant << " at " << dest.Left);
+        // Bands of 3 rows of the visible part.
+        EXPECT_EQ(drawn(o, dest, 3 * 4 * 90), drawn(o, dest, 0));
+      }
+    }
+  }
+}
+
+// A 24-bit picture is drawn opaque whatever the alpha bytes of its pixels
+// hold: one all opaque is read in place, one with other alpha bytes copied
+// first; neither is changed.
+TEST(CompositorSources, TwentyFourBitPicturesAreOpaqueWhatTheirAlphaBytesHold) {
+  for (const QRgb alphaByte : {0xFF000000u, 0x00000000u, 0x80000000u}) {
+    SCOPED_TRACE(alphaByte >> 24);
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(4));
+    for (int x = 0; x < 20; ++x) row[x] = alphaByte | 0x00C81E0Au;
+    const QImage before = picture.copy();
+    QImage canvas = Canvas(40, 20, qRgb(0, 0, 255));
+    TDrawOptions o = Plain();
+    InitAlphaSpec(o.Alpha);
+    ASSERT_TRUE(DrawGraphic(canvas, picture, TRect(0, 0, 20, 10), TRect(0, 0, 40, 20), o));
+    EXPECT_EQ(canvas.pixel(5, 2), qRgb(10, 200, 30));
+    EXPECT_EQ(canvas.pixel(5, 9), qRgb(200, 30, 10));
+    EXPECT_EQ(picture, before);
+    EXPECT_EQ(reinterpret_cast<const QRgb*>(picture.constScanLine(4))[0], alphaByte | 0x00C81E0Au);
+  }
+}
+
 TEST(CompositorGeometry, MirrorSkewAndIdentityQuad) {
   QImage src(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)

@@ -116,11 +116,45 @@ TEST(LargeBuffers, AReusedImageTakesTheBufferTheLastImageOfItsSizeHandedBack) {
 TEST(LargeBuffers, ADrawingBitmapOfACardsSizeIsWhiteOnHugePages) {
   TDrawBitmap bitmap;
   bitmap.Recreate(750, 1050);
-  ASSERT_EQ(bitmap.Image.size(), QSize(750, 1050));
-  EXPECT_EQ(bitmap.Image.format(), QImage::Format_RGB32);
-  EXPECT_TRUE(OnHugePageBoundary(bitmap.Image.constBits()));
-  EXPECT_EQ(bitmap.Image.pixel(0, 0), qRgb(255, 255, 255));
-  EXPECT_EQ(bitmap.Image.pixel(749, 1049), qRgb(255, 255, 255));
+  ASSERT_EQ(bitmap.Image().size(), QSize(750, 1050));
+  EXPECT_EQ(bitmap.Image().format(), QImage::Format_RGB32);
+  EXPECT_TRUE(OnHugePageBoundary(bitmap.Image().constBits()));
+  EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(bitmap.Image().pixel(749, 1049), qRgb(255, 255, 255));
+}
+
+// A bitmap made when used has its size at once and its pixels at the first
+// use: white, then what was painted on it while it waited, in order, with
+// the canvas state those paints left. Past a few waiting paints it is made.
+TEST(LargeBuffers, ABitmapMadeWhenUsedPaintsWhatWaitedInOrder) {
+  TDrawBitmap bitmap;
+  bitmap.RecreateWhenUsed(40, 30, 8);
+  EXPECT_FALSE(bitmap.IsMade());
+  EXPECT_FALSE(bitmap.IsEmpty());
+  EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(40, 30));
+  const auto fill = [](TColor color, int width) {
+    return [color, width](TDrawBitmap& b) {
+      b.Canvas().SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
+      b.Canvas().FillRect(0, 0, width, 10);
+    };
+  };
+  bitmap.PaintWhenUsed(fill(RGBColor(255, 0, 0), 20));
+  bitmap.PaintWhenUsed(fill(RGBColor(0, 255, 0), 10));  // over its left half
+  EXPECT_FALSE(bitmap.IsMade());
+  EXPECT_EQ(bitmap.Image().pixel(5, 5) & 0xFFFFFFu, 0x00FF00u);
+  EXPECT_EQ(bitmap.Image().pixel(15, 5) & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(bitmap.Image().pixel(30, 20) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(bitmap.Canvas().Brush().color, RGBColor(0, 255, 0));
+  EXPECT_EQ(bitmap.Depth, 8);
+
+  TDrawBitmap many;
+  many.RecreateWhenUsed(40, 30);
+  int paints = 0;
+  while (!many.IsMade() && paints < 100) {
+    many.PaintWhenUsed(fill(RGBColor(255, 0, 0), 20));
+    ++paints;
+  }
+  EXPECT_LE(paints, 10);
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ std::unique_ptr<TDeck> DeckWithCards(int cards, QSize bitmap, int oversample = 1
   TDMDataSettings settings;
   settings.rebuild = false;  // open at once
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
-  deck->Bitmaps[kTargetCard].Image = QImage(bitmap, QImage::Format_RGB32);
-  deck->Bitmaps[kTargetCard].Image.fill(Qt::red);
+  deck->Bitmaps[kTargetCard].Image() = QImage(bitmap, QImage::Format_RGB32);
+  deck->Bitmaps[kTargetCard].Image().fill(Qt::red);
   for (int n = 1; n <= cards; ++n) {
     TDMData& store = *deck->Store();
     store.AppendCard(n);
     store.EditCard();
-    store.SetCardImage(deck->Bitmaps[kTargetCard].Image.scaled(bitmap / oversample));
+    store.SetCardImage(deck->Bitmaps[kTargetCard].Image().scaled(bitmap / oversample));
     store.PostCard();
   }
   if (cards > 0) deck->Store()->First();

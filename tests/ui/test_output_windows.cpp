@@ -593,7 +593,7 @@ TEST_F(OutputWindowsTest, CanvasViewShowsTheCanvasAtItsOversampledSize) {
   w->ValidateAndBuild();
   ASSERT_TRUE(w->CurrentDeck()->Built) << Log(*w).toStdString();
   EXPECT_TRUE(view->isVisible());
-  const QSize canvas = w->CurrentDeck()->Bitmaps[kTargetCanvas].Image.size();
+  const QSize canvas = w->CurrentDeck()->Bitmaps[kTargetCanvas].Image().size();
   ASSERT_FALSE(canvas.isEmpty());
   // The caption reads the bitmap's own size; zoom 1 shows it divided by the oversampling.
   EXPECT_EQ(view->Caption(), QStringLiteral("Canvas %1 x %2").arg(canvas.width()).arg(canvas.height()));

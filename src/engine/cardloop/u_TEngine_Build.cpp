@@ -304,11 +304,11 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
     const double pxPerCm = item->SheetWidth > 0 ? sheetW * f / item->SheetWidth : 0;
     auto clearSheet = [&] {
       const TColor color = deck.ParseColor(deck.Page.PaperColor.section(QLatin1Char('|'), 0, 0));
-      canvas.Image.fill(ColorToQRgb(color));
-      if (layout) DrawSheetCuts(canvas.Image, *layout, false, slotW, slotH, pxPerCm);
+      canvas.Image().fill(ColorToQRgb(color));
+      if (layout) DrawSheetCuts(canvas.Image(), *layout, false, slotW, slotH, pxPerCm);
     };
     auto saveSheet = [&] {
-      if (layout) DrawSheetCuts(canvas.Image, *layout, true, slotW, slotH, pxPerCm);
+      if (layout) DrawSheetCuts(canvas.Image(), *layout, true, slotW, slotH, pxPerCm);
       engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
     };
     for (int n : cards) {
@@ -329,7 +329,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
         part = f != 1 ? TRect(Round(a.Left / f), Round(a.Top / f), Round(a.Right / f), Round(a.Bottom / f)) : a;
       }
       if (layout) {
-        DrawSheetSlot(canvas.Image, *layout, placed, image.convertToFormat(QImage::Format_RGB32),
+        DrawSheetSlot(canvas.Image(), *layout, placed, image.convertToFormat(QImage::Format_RGB32),
                       QRect(part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top), slotW, slotH,
                       pxPerCm);
       } else {
@@ -337,7 +337,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
         const int r = placed / columns;
         const TRect cell(Round(sheetW * c / columns * f), Round(sheetH * r / rows * f),
                          Round(sheetW * (c + 1) / columns * f), Round(sheetH * (r + 1) / rows * f));
-        DrawGraphic(canvas.Image, image.convertToFormat(QImage::Format_RGB32), part, cell, options);
+        DrawGraphic(canvas.Image(), image.convertToFormat(QImage::Format_RGB32), part, cell, options);
       }
       ++placed;
       if (placed == columns * rows || (item->CardsPerFile > 0 && placed >= item->CardsPerFile)) {

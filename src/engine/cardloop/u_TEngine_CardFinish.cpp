@@ -46,7 +46,7 @@ void DrawCardBorder(TDeck& deck, int card) {
   if (card > deck.Run.BorderLimit) return;
   const int type = deck.Page.BorderType;
   if (type < 0 || type > 2) return;
-  GdiCanvas& canvas = deck.TargetBitmap().Canvas;
+  GdiCanvas& canvas = deck.TargetBitmap().Canvas();
   const TGdiPen oldPen = canvas.Pen();
   const TGdiBrush oldBrush = canvas.Brush();
   const double f = deck.Geometry.Oversample;
@@ -106,7 +106,7 @@ QImage StoreCard(TDeck& deck, int card, bool rowOnly) {
   if (!deck.Run.StoreCards || deck.Geometry.Target != kTargetCard) return QImage();
   TDMData* store = deck.Store();
   if (!store) return QImage();
-  const QImage& drawn = deck.Bitmaps[kTargetCard].Image;
+  const QImage& drawn = deck.Bitmaps[kTargetCard].Image();
   const double f = deck.Geometry.Oversample;
   const int depth = deck.Run.CardDepth;
   QImage image;

@@ -132,7 +132,7 @@ constexpr int kMaxHighlights = int(std::size(kHighlightColors));
 constexpr int kHighlightKeep = 30;
 
 void TintElement(TDeck& deck, const TRect& r, TColor color) {
-  TintRect(deck.TargetBitmap().Image, r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
+  TintRect(deck.TargetBitmap().Image(), r.Left, r.Top, kHighlightKeep, color, r.Height(), r.Width());
 }
 
 // The element a line drew is tinted, with "Highlight all" in the colour of
@@ -181,7 +181,7 @@ void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
 // so far, over everything the card drew: before a SAVE line of the card, and
 // when the card is done (`done` forgets the boxes).
 void DrawBoxHints(TDeck& deck, bool done) {
-  QImage& image = deck.TargetBitmap().Image;
+  QImage& image = deck.TargetBitmap().Image();
   QPainter painter(&image);
   const int width = std::max(1, Round(deck.Geometry.Oversample));
   QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
@@ -401,15 +401,17 @@ TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
   return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
 }
 
+// The canvas's fill waits with its pixels, made when a line uses them.
 void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
-  TDrawBitmap& target = deck.TargetBitmap();
   const TColor color = PageColorOfCard(deck, run, card);
-  target.Canvas.SetPen(TGdiPen::Cosmetic(color, 1));
-  target.Canvas.SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
   const double f = deck.Geometry.Oversample;
-  target.Canvas.FillRect(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+  const int width = Round(deck.CardPixelWidth() * f), height = Round(deck.CardPixelHeight() * f);
+  deck.TargetBitmap().PaintWhenUsed([color, width, height](TDrawBitmap& target) {
+    target.Canvas().SetPen(TGdiPen::Cosmetic(color, 1));
+    target.Canvas().SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
+    target.Canvas().FillRect(0, 0, width, height);
+  });
 }
-
 
 // A card of a store loaded with STORELOAD starts from its stored image.
 void DrawStoredBackground(TDeck& deck, int card) {
@@ -418,8 +420,9 @@ void DrawStoredBackground(TDeck& deck, int card) {
   const QImage stored = store->CardImage();
   if (stored.isNull()) return;
   TDrawBitmap& target = deck.TargetBitmap();
-  DrawGraphic(target.Image, stored.convertToFormat(QImage::Format_RGB32), TRect::FromSize(stored.width(), stored.height()),
-              TRect::FromSize(target.Width(), target.Height()), PlainDrawOptions(deck));
+  DrawGraphic(target.Image(), stored.convertToFormat(QImage::Format_RGB32),
+              TRect::FromSize(stored.width(), stored.height()), TRect::FromSize(target.Width(), target.Height()),
+              PlainDrawOptions(deck));
 }
 
 // CANVAS: the card takes its tile of the canvas bitmap.
@@ -436,9 +439,9 @@ void CopyCanvasTile(TDeck& deck, int card) {
   const double f = deck.Geometry.Oversample;
   const TRect area(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
   TDrawBitmap& target = deck.TargetBitmap();
-  const QImage canvas = deck.Bitmaps[kTargetCanvas].Image;
+  const QImage canvas = deck.Bitmaps[kTargetCanvas].Image();
   if (canvas.isNull() || tile.IsEmpty()) return;
-  DrawGraphic(target.Image, canvas, tile, area, PlainDrawOptions(deck));
+  DrawGraphic(target.Image(), canvas, tile, area, PlainDrawOptions(deck));
 }
 
 // The store row of a card: located when the store keeps its rows (and

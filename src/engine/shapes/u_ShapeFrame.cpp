@@ -27,7 +27,9 @@ bool TShapeFrame::BeginShape(bool ignoreRange, int borderItem, int fillItem, int
   return true;
 }
 
-GdiCanvas& TShapeFrame::Canvas() const { return target_.Canvas; }
+GdiCanvas& TShapeFrame::Canvas() const {
+  return target_.Canvas();
+}
 
 int TShapeFrame::SizeX(int item) { return deck_.SizeTextToPixelX(Pick(item), OnCanvas()); }
 int TShapeFrame::SizeY(int item) { return deck_.SizeTextToPixelY(Pick(item), OnCanvas()); }
@@ -113,7 +115,7 @@ void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
 }
 
 void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
-  PaintGradientsOn(target_.Image, left, top, width, height);
+  PaintGradientsOn(target_.Image(), left, top, width, height);
 }
 
 void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint64 width, qint64 height) {

@@ -442,7 +442,7 @@ TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
   s.frames = UpperCase(f.Item(6).trimmed());
   s.flags = ApplyDirectiveFlags(deck, keyword, f.Has(7) ? UpperCase(f.Pick(7)) : QString());
   const int c = deck.Draw.Correction ? 1 : 0;
-  s.box = PaintBox(f.Target().Image, s.x, s.y, s.w + c, s.h + c);
+  s.box = PaintBox(f.Target().Image(), s.x, s.y, s.w + c, s.h + c);
   return s;
 }
 
@@ -476,7 +476,7 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
     if (qint64(s.box.width()) * s.box.height() * qint64(list.size()) > kMaxPaintWork)
       LogLine(QStringLiteral("Warning - BACKGROUND with too many frames for its area, nothing drawn"));
     else
-      PaintBackground(target.Image, s.box, list, euclidean, rule, offsets[0], offsets[1], offsets[2], distance);
+      PaintBackground(target.Image(), s.box, list, euclidean, rule, offsets[0], offsets[1], offsets[2], distance);
   }
   f.Finish(s.x, s.y, s.x + s.w, s.y + s.h);
   return true;
@@ -503,7 +503,7 @@ bool TEngine::ExecVORONOI(TDrawBitmap& target, TDeck& deck, const QString& param
     if (qint64(s.box.width()) * s.box.height() * qint64(seeds.size()) > kMaxPaintWork)
       LogLine(QStringLiteral("Warning - VORONOI with too many frames for its area, nothing drawn"));
     else
-      PaintVoronoi(target.Image, s.box, separation, seeds, euclidean, !hsv && !rgb, rgb);
+      PaintVoronoi(target.Image(), s.box, separation, seeds, euclidean, !hsv && !rgb, rgb);
   }
   f.Finish(s.x, s.y, s.x + s.w, s.y + s.h);
   return true;

@@ -107,9 +107,9 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (gradient) {
     const TColor markerColor = deck.ParseColor(marker);
     TRect b;
-    if (FindColorBounds(target.Image, markerColor, b)) {
+    if (FindColorBounds(target.Image(), markerColor, b)) {
       InstallGradientFill();
-      deck.FillGradient(target.Image, b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill, true,
+      deck.FillGradient(target.Image(), b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1, fill, true,
                         markerColor);
     }
   }
@@ -200,9 +200,9 @@ bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params
     const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("BUTTON"), UpperCase(f.Pick(7)));
     const bool graded = flags.contains(QLatin1Char('G'));
     if (flags.contains(QLatin1Char('I')))
-      DrawBevel(target.Image, x, y, w, h, depth, true, graded);
+      DrawBevel(target.Image(), x, y, w, h, depth, true, graded);
     else if (flags.contains(QLatin1Char('O')))
-      DrawBevel(target.Image, x, y, w, h, depth, false, graded);
+      DrawBevel(target.Image(), x, y, w, h, depth, false, graded);
   }
   deck.RecordElementBounds(x, y, x + w, y + h);
   return true;

@@ -243,7 +243,7 @@ bool TEngine::ExecCOLORS(TDrawBitmap& target, TDeck& deck, const QString& params
   for (int item = 2; item <= 6; ++item) {
     if (!p.Has(item) || p.Item(item).isEmpty()) continue;
     const QString value = p.PickSubstitutedIfBraced(item);
-    deck.SetColorRegister(registers[item - 2], deck.ResolveColorsValue(target.Image, value));
+    deck.SetColorRegister(registers[item - 2], deck.ResolveColorsValue(target.Image(), value));
   }
   deck.AddColorsTrace(card);
   return true;

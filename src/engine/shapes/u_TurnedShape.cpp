@@ -78,7 +78,7 @@ TRect DrawTurnedShape(TShapeFrame& f, const TRect& box, double angle, const TRec
   const QRect bounds = PixelsOf(turn.Bounds(shape, 1));
   const TRect recorded{bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
 
-  QImage& target = f.Target().Image;
+  QImage& target = f.Target().Image();
   // The shape with its pen and gradients stays inside the gradient box.
   const QRectF grown(QPointF(double(gradientBox.Left), double(gradientBox.Top)),
                      QPointF(double(gradientBox.Right), double(gradientBox.Bottom)));

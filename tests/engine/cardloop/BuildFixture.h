@@ -73,7 +73,7 @@ class BuildTest : public ::testing::Test {
     rectangles.append({c.Card, d.Counters.CardNumber, d.Counters.FrameNumber, d.Counters.IntCounters[0].Value,
                        c.Params});
     const TRect r = d.ParamRectToPixels(range, p.value(1), p.value(2), p.value(3), p.value(4), c.Card, false);
-    GdiCanvas& canvas = c.Target->Canvas;
+    GdiCanvas& canvas = c.Target->Canvas();
     canvas.SetBrush(
         TGdiBrush{d.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
     canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);

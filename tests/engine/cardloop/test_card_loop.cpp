@@ -166,6 +166,35 @@ TEST_F(BuildTest, ALineOutsideItsRangePutsTheCountersBack) {
   EXPECT_EQ(seen, expected);
 }
 
+// The canvas costs as much as a card: a deck gets its pixels only when a line
+// draws on or reads it. Read later, they are the page colour the canvas was
+// given, as if they had been made at once.
+TEST_F(BuildTest, TheCanvasIsMadeOnlyForADeckThatUsesIt) {
+  engine.SetDispatchTable(&TDispatchTable::Standard());
+  const QStringList cardLines = {"PAGE=21,29.7,PORTRAIT,,#00FF00", "FONT=Arial,12,,#000000",
+                                 "RECTANGLE=1-2,0,0,1,1,#FF0000",  "ELLIPSE=,0,0,1,1,#0000FF",
+                                 "LINE=1,0,0,1,1,#000000",         "TRIANGLE=2,0,0,0,0,1,1,#000000",
+                                 "TEXT=1-2,Hello,0,0,2,1",         "HTMLTEXT=1,<b>Hi</b>,0,1,2,1,#FFFF00,0,A"};
+  const struct {
+    QStringList lines;
+    bool made;
+    QRgb at55;  // the canvas pixel at (5, 5)
+  } cases[] = {
+      {cardLines, false, 0x00FF00},
+      {cardLines + QStringList{"RECTANGLE=0,0,0,1,1,#FF0000"}, true, kRed},
+      {cardLines + QStringList{"CANVAS=1-2"}, true, 0x00FF00},
+      {cardLines + QStringList{"CANVASWORK=1"}, false, 0x00FF00},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(SmallDeck(2, c.lines)));
+    const TDrawBitmap& canvas = deck->Bitmaps[kTargetCanvas];
+    EXPECT_EQ(canvas.IsMade(), c.made) << c.lines.last().toStdString();
+    EXPECT_EQ(QSize(canvas.Width(), canvas.Height()), QSize(39, 59)) << c.lines.last().toStdString();
+    EXPECT_EQ(canvas.Image().pixel(5, 5) & 0xFFFFFF, c.at55) << c.lines.last().toStdString();
+    EXPECT_EQ(Pixel(1, 20, 45), 0x00FF00u) << c.lines.last().toStdString();
+  }
+}
+
 TEST_F(BuildTest, ACounterReadWithoutBeingSetIsReported) {
   ASSERT_TRUE(Build(SmallDeck(1, {"TAG=1,t,{B}"})));
   EXPECT_TRUE(Logged("Warning: counter B used without initialization: ")) << Messages().join('\n').toStdString();

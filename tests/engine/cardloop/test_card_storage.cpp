@@ -17,7 +17,7 @@ constexpr QRgb kBlack = 0x000000;
 
 TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(1, {"OVERSAMPLE=2", "RECTANGLE=1,0,0,1,1.5,#FF0000"})));
-  EXPECT_EQ(deck->Bitmaps[kTargetCard].Image.size(), QSize(78, 118));
+  EXPECT_EQ(deck->Bitmaps[kTargetCard].Image().size(), QSize(78, 118));
   const QImage stored = Card(1);
   EXPECT_EQ(stored.size(), QSize(39, 59));
   EXPECT_EQ(Pixel(1, 5, 5), kStoredRed);
@@ -93,7 +93,7 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
       EXPECT_EQ(Pixel(1, p.x, p.y), p.color) << c.lines.join(" ").toStdString() << " at " << p.x << "," << p.y;
   }
   // The canvas never gets a border.
-  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image.pixel(0, 0) & 0xFFFFFF, kStoredWhite);
+  EXPECT_EQ(deck->Bitmaps[kTargetCanvas].Image().pixel(0, 0) & 0xFFFFFF, kStoredWhite);
 
   // A dashed edge breaks the outline.
   ASSERT_TRUE(Build(SmallDeck(1, {"EDGE=1,dash", "BORDER=RECTANGLE,#0000FF,0.1"})));
@@ -156,7 +156,7 @@ TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
   // The canvas, two cards wide, is painted red on the left and blue on the right.
   table.Register(QStringLiteral("LINE"), [](TEngine&, const TExecCall& c) {
     if (c.Card != 0) return false;
-    QImage& canvas = c.Target->Image;
+    QImage& canvas = c.Target->Image();
     for (int y = 0; y < canvas.height(); ++y)
       for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, y, x < 39 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
     return true;

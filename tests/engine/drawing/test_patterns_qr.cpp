@@ -92,7 +92,7 @@ TEST_F(Patterns, MandalaRepeatsWithTheSeedAndStaysInItsBox) {
         ASSERT_FALSE(Painted(x, y)) << x << "," << y;
     }
   EXPECT_GT(inside, 100);
-  EXPECT_FALSE(Target().Canvas.HasClip());
+  EXPECT_FALSE(Target().Canvas().HasClip());
 }
 
 TEST_F(Patterns, MandalaColourListWithoutVariabilityKeepsItsHue) {

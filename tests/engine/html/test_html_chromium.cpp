@@ -293,7 +293,7 @@ class HtmlAgainstChromium : public ::testing::Test {
       if (directive == QLatin1String("HTMLIMAGE")) engine.ExecHTMLIMAGE(*deck, params, 1, false, 1);
     }
     TDrawBitmap& target = deck->TargetBitmap();
-    target.Image.fill(Qt::white);
+    target.Image().fill(Qt::white);
     const QString line = QStringLiteral("1,%1,0,0,%2px,%3px,%4,0,%5")
                              .arg(c.text)
                              .arg(c.width)
@@ -314,7 +314,7 @@ class HtmlAgainstChromium : public ::testing::Test {
                                    .arg(c.back, QLatin1String(engineLetter));
       EXPECT_TRUE(engine.ExecHTMLFILE(target, *deck, fileLine, 1, false, 1)) << log.GetText().toStdString();
     }
-    return target.Image.copy(0, 0, c.width, c.height);
+    return target.Image().copy(0, 0, c.width, c.height);
   }
 
   TRecordedPage Record(const TDocCase& c) {

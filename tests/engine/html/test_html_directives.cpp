@@ -351,11 +351,11 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
     const QString params =
         QStringLiteral("1-3,<big>%1</big>,%2,#FFFFFF,0,AS").arg(words.join(u' '), QLatin1String(c.box));
     ++line;
-    target.Image.fill(Qt::white);
+    target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 1, false, 0, line));
     const double first = deck->CardValue(line);
     EXPECT_GE(first, 0);
-    target.Image.fill(Qt::white);
+    target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLTEXT(target, *deck, params, 2, false, 0, line));
     EXPECT_EQ(deck->CardValue(line), first) << "a larger font fits too";
   }
@@ -367,8 +367,8 @@ TEST_F(HtmlDirectives, FitSettlesOnTheLargestSizeThatFits) {
 // text-limit variables taken from it.
 TEST_F(HtmlDirectives, TextBoundsOfMeasuredText) {
   TDrawBitmap& target = deck->TargetBitmap();
-  target.Image.fill(Qt::white);
-  const int w = target.Image.width(), h = target.Image.height();
+  target.Image().fill(Qt::white);
+  const int w = target.Image().width(), h = target.Image().height();
   ASSERT_GT(w, 100);
   ASSERT_TRUE(
       engine.ExecHTMLTEXT(target, *deck, QStringLiteral("1,<txt>Hi</txt>,0,0,100%,100%,#FFFFFF,0,AL"), 1, false, 0, 1));
@@ -461,11 +461,11 @@ TEST(HtmlFileResolution, ACssInchIsAnInchOfTheCard) {
     deck->CreateDrawBitmaps();
     deck->WorkFolder = dir;
     TDrawBitmap& target = deck->TargetBitmap();
-    target.Image.fill(Qt::white);
+    target.Image().fill(Qt::white);
     ASSERT_TRUE(engine.ExecHTMLFILE(
         target, *deck, QStringLiteral("1,sizes.html,0,0,%1px,%2px,#FFFFFF,0,%3").arg(w).arg(h).arg(run.engine), 1,
         false, 1));
-    const QImage card = target.Image.copy(0, 0, w, h);
+    const QImage card = target.Image().copy(0, 0, w, h);
     // The built-in engine keeps the browser's page margin, the browser
     // engine draws the page without it.
     const int m = QLatin1String(run.engine) == QLatin1String("A") ? std::lround(8.0 * dpi / 96) : 0;

@@ -137,6 +137,19 @@ class HtmlEngineSizes : public HtmlEngines {
                QStringLiteral("</body>");
     RenderHtmlInternal(r);
   }
+  // The card, of colour `under`, after the internal engine drew a page of
+  // the given size into the box (10, 5)-(190, 95) in bands of `bandBytes`.
+  QImage DrawBox(qint64 bandBytes, QRgb under, QSize page, const std::function<void(THtmlRender&)>& set = {}) {
+    card.fill(under);
+    SetHtmlPageBandBytes(bandBytes);
+    THtmlRender r = Args(heInternal);
+    r.DestRect = TRect(10, 5, 190, 95);
+    r.PageWidth = page.width();
+    r.PageHeight = page.height();
+    if (set) set(r);
+    RenderHtmlInternal(r);
+    return card.copy();
+  }
 };
 
 TEST_F(HtmlEngineSizes, TheEnginesAgreeOnTheContentSizeAndMeasuringDrawsNothing) {
@@ -320,9 +333,32 @@ TEST(HtmlHostile, BoxesFarLargerThanTheCardDrawWhatLandsOnIt) {
 
 }  // namespace
 
+// A page past the budget whose box is a pixel off its size (the box's
+// corners and its size rounded apart) is painted in bands at the box's size,
+// never whole and stretched; where the bands are cut does not show.
+TEST_F(HtmlEngineSizes, APagePastTheBudgetOffItsBoxIsPaintedInBandsAtTheBoxSize) {
+  const auto draw = [&](qint64 bandBytes) { return DrawBox(bandBytes, qRgb(255, 255, 255), QSize(181, 91)); };
+  SetHtmlPageBudgetPixels(180 * 90 / 2);
+  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
+  const QImage seven = draw(180 * 4 * 7);
+  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 7);
+  const QImage thirty = draw(180 * 4 * 30);
+  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 30);
+  EXPECT_EQ(seven, thirty);
+  // The page is on the box: the green line across its top, the bold word.
+  const QRect box = Bounds(seven, IsGreen);
+  EXPECT_EQ(box.left(), 10);
+  EXPECT_EQ(box.top(), 5);
+  EXPECT_GE(box.right(), 185);
+  EXPECT_FALSE(Bounds(seven.copy(10, box.bottom() + 1, 180, 95 - box.bottom() - 1), IsInk).isNull());
+  SetHtmlPageBudgetPixels(0);
+  SetHtmlPageBandBytes(qint64(8) << 20);
+}
+
 // A page painted and put on the card a band of rows at a time (a large page)
-// has the pixels of the page painted whole: straight, mirrored, keyed out
-// and see-through, over a card that is not white.
+// has the pixels of the page painted whole, and holds a band where the page
+// whole took a bitmap of its size: straight, mirrored, keyed out and
+// see-through, over a card that is not white.
 TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
   const struct {
     const char* name;
@@ -339,22 +375,17 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
       {"see-through", [](THtmlRender& r) { r.Options.Alpha.Level = 128; }},
   };
   const auto draw = [&](const std::function<void(THtmlRender&)>& set, qint64 bandBytes) {
-    card.fill(qRgb(200, 120, 40));
-    SetHtmlPageBandBytes(bandBytes);
-    THtmlRender r = Args(heInternal);
-    r.DestRect = TRect(10, 5, 190, 95);
-    r.PageWidth = 180;
-    r.PageHeight = 90;
-    set(r);
-    RenderHtmlInternal(r);
-    return card.copy();
+    return DrawBox(bandBytes, qRgb(200, 120, 40), QSize(180, 90), set);
   };
   const qint64 usual = qint64(8) << 20;
+  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QImage whole = draw(c.set, usual);
+    EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 90);
     // Bands of 7 rows: the box and the bold word are cut across.
     const QImage banded = draw(c.set, 180 * 4 * 7);
+    EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 7);
     EXPECT_EQ(banded, whole);
     // The page was drawn.
     EXPECT_NE(whole.pixel(100, 10), qRgb(200, 120, 40));

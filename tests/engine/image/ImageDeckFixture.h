@@ -41,7 +41,7 @@ class ImageDeckFixture : public testing::Test {
   }
 
   TDrawBitmap& Target() { return deck->TargetBitmap(); }
-  QRgb At(int x, int y) { return Target().Image.pixel(x, y) & 0xFFFFFFu; }
+  QRgb At(int x, int y) { return Target().Image().pixel(x, y) & 0xFFFFFFu; }
   QStringList Log() const { return shown.Lines(); }
 
   // Runs IMAGE on card 1 as the build loop does.

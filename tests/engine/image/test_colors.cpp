@@ -22,10 +22,10 @@ TEST_F(Colors, PixelSortOrdersARowByValue) {
   const Case cases[] = {{"O", {kValue10, kValue20, kValue30}}, {"OD", {kValue30, kValue20, kValue10}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    Target().Image.fill(Qt::black);
-    Target().Image.setPixel(10, 10, kValue30);
-    Target().Image.setPixel(11, 10, kValue10);
-    Target().Image.setPixel(12, 10, kValue20);
+    Target().Image().fill(Qt::black);
+    Target().Image().setPixel(10, 10, kValue30);
+    Target().Image().setPixel(11, 10, kValue10);
+    Target().Image().setPixel(12, 10, kValue20);
     // The window 5..40 leaves black (0) and white out of the sort.
     ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0.1,0.1,0.02,0,#000000,#000000,5,%1,,,,40").arg(c.flags)));
     EXPECT_EQ(At(10, 10), c.expected[0]);
@@ -74,8 +74,8 @@ TEST_F(Colors, ColorChangeReplacesOnlyTheSourceColour) {
 }
 
 TEST_F(Colors, VariableModeKeepsTheOffsetFromTheSource) {
-  Target().Image.fill(QColor(0x80, 0x10, 0x10));
-  Target().Image.setPixel(5, 5, qRgb(0x8A, 0x10, 0x10));  // ten units redder
+  Target().Image().fill(QColor(0x80, 0x10, 0x10));
+  Target().Image().setPixel(5, 5, qRgb(0x8A, 0x10, 0x10));  // ten units redder
   ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#801010,#204060,20,V")));
   EXPECT_EQ(At(50, 50), 0x204060u);
   EXPECT_EQ(At(5, 5), 0x2A4060u);
@@ -90,9 +90,9 @@ TEST_F(Colors, EffectsChangeOnlyTheirRectangle) {
   const Case cases[] = {{"I", 0}, {"P", 0}, {"BI", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    Target().Image.fill(QColor(Qt::red));
+    Target().Image().fill(QColor(Qt::red));
     for (int y = 0; y < 100; ++y)
-      for (int x = 50; x < 100; ++x) Target().Image.setPixel(x, y, kGreen);
+      for (int x = 50; x < 100; ++x) Target().Image().setPixel(x, y, kGreen);
     ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0.4,0.4,0.19,0.19,#000000,#000000,1,%1").arg(c.flags)));
     const QString flags = QString::fromLatin1(c.flags);
     if (flags == QLatin1String("I")) {
@@ -122,7 +122,7 @@ TEST_F(Colors, AMaskBesideTheScriptLimitsTheEffect) {
   mask.setPixel(1, 0, 0x00000000u);
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("masks")));
   ASSERT_TRUE(mask.save(Path(QStringLiteral("masks/half.png"))));
-  Target().Image.fill(QColor(Qt::red));
+  Target().Image().fill(QColor(Qt::red));
   ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#000000,#000000,1,I,masks/half.png")));
   EXPECT_EQ(At(20, 50), 0x00FFFFu);
   EXPECT_EQ(At(80, 50), kRed);
@@ -169,7 +169,7 @@ TEST_F(Colors, ChromaKeyChoosesTheTransparentColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     engine.ExecCHROMAKEY(*deck, QString::fromLatin1(c.key));
     ASSERT_TRUE(Image(QStringLiteral("1,rgb.bmp,0,0,0.3,0.1,0,T")));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(At(5 + 10 * i, 5), c.columns[i]) << i;
@@ -208,9 +208,9 @@ TEST_F(Colors, GradientDestinationPaintsOnlyTheMatchedPixels) {
 
 TEST_F(Colors, NoiseMovesPixelsOnlyWithinTwoPixels) {
   // Black stripe x 48..51 on white: after noise, black never reaches x < 46 or x > 53.
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   for (int y = 0; y < 100; ++y)
-    for (int x = 48; x < 52; ++x) Target().Image.setPixel(x, y, 0);
+    for (int x = 48; x < 52; ++x) Target().Image().setPixel(x, y, 0);
   ASSERT_TRUE(ColorChange(engine, *deck, QStringLiteral("1,0,0,1,1,#000000,#000000,1,N")));
   int changed = 0;
   for (int y = 10; y < 90; ++y)

@@ -61,7 +61,7 @@ TEST_F(ImageDirective, FlagsPlaceTheColumnsWhereTheRectangleArithmeticSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,0,%1%2").arg(c.flags, c.extra)));
     for (const PixelProbe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
@@ -104,7 +104,7 @@ TEST_F(ImageDirective, EveryFormatIsDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.write(Path(c.name)));
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,%1,0.1,0.2,0.4,0.4").arg(c.name)));
     const QRgb left = At(15, 40), right = At(45, 40);
     EXPECT_NEAR(qRed(left), 255, c.tolerance);
@@ -158,7 +158,7 @@ TEST_F(ImageDirective, QuarterTurnsAreExact) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,cols.bmp,0.1,0.2,0.4,0.4,%1").arg(c.angle)));
     for (const PixelProbe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
   }
@@ -175,7 +175,7 @@ TEST_F(ImageDirective, PngTransparencyLeavesTheCardUntouched) {
   SavePngFile(half, QStringLiteral("half.png"));
   for (const char* flags : {"N", ""}) {
     SCOPED_TRACE(flags);
-    Target().Image.fill(0xFF808080u);
+    Target().Image().fill(0xFF808080u);
     ASSERT_TRUE(Image(QStringLiteral("1,half.png,0.1,0.2,0.4,0.4,0,%1").arg(flags)));
     EXPECT_EQ(At(15, 40), kRed);
     EXPECT_EQ(At(45, 40), 0x808080u);
@@ -260,7 +260,7 @@ TEST_F(ImageDirective, SizelessFitsAndTilesDrawNothingAndLog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
     shown.ClearLines();
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     EXPECT_TRUE(Image(QString::fromLatin1(c.params)));
     EXPECT_EQ(At(30, 40), kWhite);
     ASSERT_EQ(Log().size(), 1);
@@ -344,7 +344,7 @@ TEST_F(ImageDirective, APictureCutShortIsReportedOnEachCard) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
-        Target().Image.fill(Qt::white);
+        Target().Image().fill(Qt::white);
         ASSERT_TRUE(Image(QStringLiteral("1,%1,0,0,1,1").arg(name)));
         ASSERT_NE(At(50, 50), kWhite);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -353,7 +353,7 @@ TEST_F(ImageDirective, APictureCutShortIsReportedOnEachCard) {
         out.setFileTime(QFileInfo(out).lastModified().addSecs(10), QFileDevice::FileModificationTime);
         for (const int card : {2, 3}) {
           shown.ClearLines();
-          Target().Image.fill(Qt::white);
+          Target().Image().fill(Qt::white);
           ASSERT_TRUE(Image(QStringLiteral("1-3,%1,0,0,1,1").arg(name), card));
           const bool drawn = At(50, 50) != kWhite && At(5, 5) != kWhite && At(95, 95) != kWhite;
           const QString said = Log().join(u'\n');
@@ -428,7 +428,7 @@ TEST_F(ImageDirective, WebPicturesAreKeptPerAddress) {
   EXPECT_EQ(server.Requests(), 2);
 
   shown.ClearLines();
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(Image("1," + server.Url("/a/pic") + ",0.1,0.2,0.2,0.4"));
   EXPECT_EQ(At(15, 40), kRed);
   EXPECT_EQ(server.Requests(), 2);
@@ -468,14 +468,14 @@ TEST_F(ImageDirective, MaskFillRecoloursThePicturesShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
-    Target().Image.fill(0xFF808080u);
+    Target().Image().fill(0xFF808080u);
     ASSERT_TRUE(Image(QLatin1String(c.params)));
     for (const auto& [at, colour] : c.probes) EXPECT_EQ(At(at.x(), at.y()), colour) << at.x() << "," << at.y();
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
   }
   // A gradient of two colours, as the deck's gradient settings lay it,
   // fills the shape with its colours; the transparent pixels stay as they were.
-  Target().Image.fill(0xFF808080u);
+  Target().Image().fill(0xFF808080u);
   ASSERT_TRUE(Image(QStringLiteral("1,shape.png,0,0,1,1,0,M,100,#FF0000#0000FF")));
   for (const QPoint at : {QPoint(2, 20), QPoint(60, 20), QPoint(97, 80)}) {
     EXPECT_EQ(qGreen(At(at.x(), at.y())), 0) << at.x();

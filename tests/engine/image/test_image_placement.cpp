@@ -35,7 +35,7 @@ TEST_F(ImagePlacement, PhysicalSizeFromTheFileResolution) {
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.params);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,print.bmp,0.1,0.2,0.4,0.4,0,%1").arg(c.params)));
     Expect(c.probes);
   }
@@ -86,7 +86,7 @@ TEST_F(ImagePlacement, ImageSizeWithLocationAndProportion) {
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.params);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Image(QStringLiteral("1,wide.png,0.1,0.2,0.4,0.4,%1").arg(c.params)));
     Expect(c.probes);
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();

@@ -88,10 +88,10 @@ TEST_F(ImageSettings, ImageSizeReadsPixelsOfTheFileFound) {
 
 // The box of what differs from the colour, in thousandths of a centimetre.
 TEST_F(ImageSettings, ImageLimitFindsTheContentBox) {
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   for (int y = 30; y < 60; ++y)
-    for (int x = 20; x < 40; ++x) Target().Image.setPixel(x, y, 0xFF000000u);
-  Target().Image.setPixel(70, 80, 0xFFF0F0F0u);  // light grey, 5 away from white
+    for (int x = 20; x < 40; ++x) Target().Image().setPixel(x, y, 0xFF000000u);
+  Target().Image().setPixel(70, 80, 0xFFF0F0F0u);  // light grey, 5 away from white
   struct Case {
     const char* params;
     int left, top, right, bottom;

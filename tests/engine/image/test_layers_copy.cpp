@@ -10,12 +10,12 @@ class Layers : public ImageDeckFixture {
   void SetUp() override {
     ImageDeckFixture::SetUp();
     deck->SetTarget(kTargetCard);
-    Target().Image.fill(QColor(Qt::red));
+    Target().Image().fill(QColor(Qt::red));
     SaveBmp(Columns({kBlue}, 1), QStringLiteral("blue.bmp"));
     SaveBmp(Columns({kGreen}, 1), QStringLiteral("green.bmp"));
   }
   void Blue(const QString& box) { ASSERT_TRUE(Image(QStringLiteral("1,blue.bmp,") + box)); }
-  QRgb Card(int x, int y) { return deck->Bitmaps[kTargetCard].Image.pixel(x, y) & 0xFFFFFFu; }
+  QRgb Card(int x, int y) { return deck->Bitmaps[kTargetCard].Image().pixel(x, y) & 0xFFFFFFu; }
   bool LayerDraw(const QString& params) { return engine.ExecLAYERDRAW(Target(), *deck, params, 1, false, 0); }
   bool Copy(const QString& params, int card = 1) { return engine.ExecCOPY(Target(), *deck, params, card, false, 0); }
 };
@@ -112,11 +112,11 @@ TEST_F(Layers, CopyToASecondRangeIsPastedWhenThatCardRunsTheLine) {
   const QString line = QStringLiteral("1|5,0,0,0.2,0.2,0.5,0.5,0.2,0.2");
   EXPECT_TRUE(Copy(line, 1));
   EXPECT_EQ(At(60, 60), kRed);  // nothing drawn on the source card
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   EXPECT_FALSE(Copy(line, 5));  // card 5 is outside the first range, yet receives the paste
   EXPECT_EQ(At(55, 55), kGreen);
   EXPECT_EQ(At(45, 45), kWhite);
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   EXPECT_FALSE(Copy(line, 4));
   EXPECT_EQ(At(55, 55), kWhite);
   // A new validation forgets the kept copies.

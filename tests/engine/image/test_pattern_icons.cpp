@@ -11,7 +11,7 @@ class Pictures : public ImageDeckFixture {
  protected:
   void SetUp() override {
     ImageDeckFixture::SetUp();
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     SaveBmp(Columns({kRed}, 1), QStringLiteral("red.bmp"));
     SaveBmp(Columns({kBlue}, 1), QStringLiteral("blue.bmp"));
   }
@@ -81,7 +81,7 @@ TEST_F(Pictures, IconsOverlayAndUnknownKeys) {
   EXPECT_EQ(At(50, 50), kBlue);
   EXPECT_EQ(At(35, 50), kWhite);
   // An unknown key keeps its cell and draws nothing: A ? B in a row of three.
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(Icons(QStringLiteral("1,AZB,0,0,1,1,0.2,0.2")));
   EXPECT_EQ(At(25, 50), kRed);
   EXPECT_EQ(At(50, 50), kWhite);
@@ -109,7 +109,7 @@ TEST_F(Pictures, IconsWithoutALayoutLogAndDrawNothing) {
   EXPECT_EQ(At(50, 50), kRed);
   // An icon larger than the area.
   shown.ClearLines();
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(Icons(QStringLiteral("1,A,0,0,0.1,0.1,0.5,0.5")));
   EXPECT_EQ(LogCount(QStringLiteral("Icon size too big for icon area")), 1);
   EXPECT_EQ(At(5, 5), kWhite);

@@ -21,7 +21,7 @@ class Vectors : public ImageDeckFixture {
  protected:
   void SetUp() override {
     ImageDeckFixture::SetUp();
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     WriteFile(QStringLiteral("pic.svg"), kSvg);
   }
   void TearDown() override { WriteSettingString(QStringLiteral("main"), QStringLiteral("inkscape_exe"), QString()); }
@@ -73,7 +73,7 @@ TEST_F(Vectors, SvgAngleAndAlpha) {
   EXPECT_EQ(At(50, 25), kRed);
   EXPECT_EQ(At(50, 75), kBlue);
   EXPECT_EQ(At(15, 50), kWhite);
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(Vector(QStringLiteral("1,pic.svg,0,0,1,1,0,50")));
   const QRgb half = At(25, 50);
   EXPECT_EQ(qRed(half), 255);
@@ -178,7 +178,7 @@ TEST_F(Vectors, PdfPageTurnsAndMissingPagesDrawNothing) {
   ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,450")));
   EXPECT_EQ(At(50, 25), kRed);
   EXPECT_EQ(At(50, 75), kBlue);
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,2,72")));
   ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,0,72")));
   EXPECT_EQ(At(50, 50), kWhite);
@@ -211,7 +211,7 @@ TEST_F(Vectors, PdfThroughGhostscriptWhenAsked) {
   EXPECT_EQ(At(25, 50), kRed);
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/gs"))) GTEST_SKIP() << "no Ghostscript";
   WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QStringLiteral("/usr/bin/gs"));
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   shown.ClearLines();
   ASSERT_TRUE(Pdf(QStringLiteral("1,doc.pdf,0,0,1,1,1,72,0,IE")));
   WriteSettingString(QStringLiteral("main"), QStringLiteral("pdf_convert_exe"), QString());
@@ -261,7 +261,7 @@ TEST_F(Vectors, ElementCropAndMirror) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Vector(QLatin1String(c.params)));
     for (const auto& [at, colour] : c.probes) EXPECT_EQ(At(at.x(), at.y()), colour) << at.x() << "," << at.y();
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
@@ -302,7 +302,7 @@ TEST_F(Vectors, ElementsFillTheirBoxByWhatTheyDraw) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    Target().Image.fill(Qt::white);
+    Target().Image().fill(Qt::white);
     ASSERT_TRUE(Vector(QStringLiteral("1,shapes.svg#%1,0,0,1,1").arg(QLatin1String(c.id))));
     EXPECT_TRUE(Log().isEmpty()) << Log().join('\n').toStdString();
     int left = 100, top = 100, right = -1, bottom = -1;
@@ -340,7 +340,7 @@ TEST_F(Vectors, ImageOfAnSvgFileMirrors) {
   EXPECT_EQ(At(10, 50), kBlue);
   EXPECT_EQ(At(90, 80), kRed);
   EXPECT_EQ(At(90, 20), kGreen);
-  Target().Image.fill(Qt::white);
+  Target().Image().fill(Qt::white);
   ASSERT_TRUE(engine.ExecIMAGE(Target(), *deck, QStringLiteral("1,parts.svg,0,0,1,1,0,V"), 1, false, 0, true));
   EXPECT_EQ(At(10, 80), kGreen);
   EXPECT_EQ(At(10, 20), kRed);

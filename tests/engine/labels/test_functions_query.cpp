@@ -116,7 +116,7 @@ TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
 TEST_F(QueryFunctions, MeasureWalksARunOfOneColour) {
   deck.CreateDrawBitmaps();
   deck.Counters.CardNumber = 1;
-  QImage& card = deck.TargetBitmap().Image;
+  QImage& card = deck.TargetBitmap().Image();
   card.fill(Qt::white);
   // A red bar from x = 100 to 249 at y = 100 to 149.
   for (int y = 100; y < 150; ++y)

@@ -45,7 +45,7 @@ class SizedCard : public testing::Test {
     engine.SetLog(&log);
   }
 
-  QImage& Image() { return deck->TargetBitmap().Image; }
+  QImage& Image() { return deck->TargetBitmap().Image(); }
   TDrawBitmap& Target() { return deck->TargetBitmap(); }
   TColor At(int x, int y) { return QRgbToColor(Image().pixel(x, y)); }
   bool Painted(int x, int y) { return At(x, y) != clWhite; }

@@ -177,7 +177,7 @@ TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {
 
 TEST_F(PenState, ContourBandsAndObjectFrames) {
   deck->ElementRects = {TRect(10, 10, 20, 20)};
-  GdiCanvas& canvas = Target().Canvas;
+  GdiCanvas& canvas = Target().Canvas();
   deck->DrawContours(canvas, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
   EXPECT_EQ(canvas.Pen().width, 2);       // the first colour last, narrowest
   EXPECT_EQ(At(15, 10), kRed);            // on top

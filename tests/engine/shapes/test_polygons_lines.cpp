@@ -252,7 +252,7 @@ TEST_F(FigureEdges, WildCountsAndLengthsFinish) {
 }
 
 TEST_F(FigureEdges, SegmentedLineDrawsTheChosenPieces) {
-  GdiCanvas& canvas = Target().Canvas;
+  GdiCanvas& canvas = Target().Canvas();
   canvas.SetPen(TGdiPen::Cosmetic(kRed));
   DrawSegmentedLine(canvas, 0, 5, 40, 5, 1, QString(), 4, false, true);  // pieces 0 and 2
   EXPECT_TRUE(Painted(5, 5));

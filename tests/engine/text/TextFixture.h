@@ -68,7 +68,7 @@ class TextTest : public ::testing::Test {
   void TearDown() override { SetFontSmoothing(savedSmoothing_); }
 
   TDrawBitmap& Target() { return deck->TargetBitmap(); }
-  QImage& Image() { return deck->TargetBitmap().Image; }
+  QImage& Image() { return deck->TargetBitmap().Image(); }
   void Clear() { Image().fill(Qt::white); }
 
   void Font(const QString& params, int lineIndex = 1, int card = 1) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -34,8 +35,10 @@ namespace {
 constexpr double kScreenPpi = 96;
 // The largest page an engine lays out, in pixels per side.
 constexpr int kMaxPageSide = 16384;
-// The largest bitmap an engine paints a page into, in pixels.
+// The largest bitmap an engine paints a page into whole, in pixels (set by
+// the tests).
 constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
+double maxPagePixels = kMaxPagePixels;
 constexpr int kMinBrowserHeight = 128;
 
 // A screenshot cut to the page it was taken of.
@@ -73,7 +76,7 @@ int Scaled(int length, int scale, int low, int high) {
 // A width and height held to kMaxPagePixels, their proportion kept; a side
 // below one pixel (a box turned inside out, a negative width) is one pixel.
 QSize WithinPageBudget(double w, double h) {
-  const double f = w * h > kMaxPagePixels ? std::sqrt(kMaxPagePixels / (w * h)) : 1.0;
+  const double f = w * h > maxPagePixels ? std::sqrt(maxPagePixels / (w * h)) : 1.0;
   const auto side = [f](double v) { return v * f >= 1 ? int(std::min(std::ceil(v * f), double(kMaxPageSide))) : 1; };
   return QSize(side(w), side(h));
 }
@@ -89,6 +92,9 @@ struct TPagePart {
   QRectF Page;
   TRect Src;
   TRect Dest;
+  // Painted stretched to the box's size (a page past the budget whose box
+  // is not its size): no page painted whole has other pixels to keep.
+  bool AtBoxSize = false;
 };
 // `withinBudget`: the bitmap is held to the page budget (a page painted in
 // bands needs none).
@@ -162,6 +168,7 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
 using TPaintPagePart = std::function<void(QImage& bitmap, const QRectF& area)>;
 
 qint64 pageBandBytes = qint64(8) << 20;
+qint64 largestPageBitmapBytes = 0;
 
 // True when the part may be painted and composited a band of rows at a time
 // with the pixels it has whole: painted and put on the target pixel for
@@ -170,7 +177,8 @@ qint64 pageBandBytes = qint64(8) << 20;
 // neighbouring rows at the same size).
 bool BandsKeepPixels(const THtmlRender& r, const TPagePart& part) {
   const TDrawOptions& o = r.Options;
-  return r.Angle == 0 && part.Page.width() == part.Bitmap.width() && part.Page.height() == part.Bitmap.height() &&
+  return r.Angle == 0 &&
+         (part.AtBoxSize || (part.Page.width() == part.Bitmap.width() && part.Page.height() == part.Bitmap.height())) &&
          part.Src.Width() == part.Dest.Width() && part.Src.Height() == part.Dest.Height() && !o.Tile && !o.UseQuad &&
          o.SkewX == 0 && o.SkewY == 0 && o.MaskFile.isEmpty() && o.KeyMode == kmColors &&
          o.Alpha.Angle == kNoAlphaGradient &&
@@ -188,16 +196,20 @@ void PaintAndComposite(const THtmlRender& r, const TPagePart& part, const TPaint
                        bool rotateOnSourceCorner) {
   const qint64 rowBytes = qint64(part.Bitmap.width()) * 4;
   if (!PaintedInBands(r, part)) {
+    largestPageBitmapBytes = std::max(largestPageBitmapBytes, rowBytes * part.Bitmap.height());
     QImage bitmap(part.Bitmap, QImage::Format_RGB32);
     paint(bitmap, part.Page);
     Composite(r, bitmap, part.Src, part.Dest, rotateOnSourceCorner);
     return;
   }
   const int rows = int(std::clamp<qint64>(pageBandBytes / rowBytes, 1, part.Bitmap.height()));
+  largestPageBitmapBytes = std::max(largestPageBitmapBytes, rowBytes * rows);
   QImage band(part.Bitmap.width(), rows, QImage::Format_RGB32);
+  // Page rows per bitmap row: 1 but for a page painted at the box's size.
+  const double k = part.AtBoxSize ? part.Page.height() / part.Bitmap.height() : 1.0;
   for (int top = part.Src.Top; top < part.Src.Bottom; top += rows) {
     const int bottom = std::min(top + rows, part.Src.Bottom);
-    paint(band, QRectF(part.Page.left(), part.Page.top() + top, part.Page.width(), rows));
+    paint(band, QRectF(part.Page.left(), part.Page.top() + top * k, part.Page.width(), rows * k));
     // A page mirrored top to bottom puts its first rows at the bottom.
     const int from = top - part.Src.Top, to = bottom - part.Src.Top;
     const TRect dest = r.Options.FlipV
@@ -490,6 +502,14 @@ void SetHtmlPageBandBytes(qint64 bytes) {
   pageBandBytes = bytes;
 }
 
+void SetHtmlPageBudgetPixels(double pixels) {
+  maxPagePixels = pixels > 0 ? pixels : kMaxPagePixels;
+}
+
+qint64 TakeLargestHtmlPageBitmapBytes() {
+  return std::exchange(largestPageBitmapBytes, 0);
+}
+
 QSize HtmlLayoutSize(const THtmlRender& r) {
   double w = r.PageWidth, h = r.PageHeight;
   if (IsNearVerticalAngle(r.Angle)) std::swap(w, h);
@@ -581,10 +601,20 @@ QSizeF RenderHtmlInternal(const THtmlRender& r) {
   };
   if (CompositeTurnedPart(r, size, paint, true)) return content;
   TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
-  // Painted in bands, a page past the budget is painted at its full size.
-  if (const TPagePart whole = PagePart(r, size, TRect(0, 0, size.width(), size.height()), false);
-      !(whole.Bitmap == part.Bitmap) && PaintedInBands(r, whole))
-    part = whole;
+  // Painted in bands, a page past the budget is painted at its full size, or
+  // at the box's size where the two differ (by a pixel of rounding, or by a
+  // stretch): never a bitmap past the budget stretched whole.
+  if (TPagePart whole = PagePart(r, size, TRect(0, 0, size.width(), size.height()), false);
+      !(whole.Bitmap == part.Bitmap)) {
+    TPagePart atBox = whole;
+    atBox.Bitmap = QSize(whole.Dest.Width(), whole.Dest.Height());
+    atBox.Src = TRect(0, 0, atBox.Bitmap.width(), atBox.Bitmap.height());
+    atBox.AtBoxSize = true;
+    if (PaintedInBands(r, whole))
+      part = whole;
+    else if (PaintedInBands(r, atBox))
+      part = atBox;
+  }
   if (!part.Bitmap.isEmpty()) PaintAndComposite(r, part, paint, true);
   return content;
 }

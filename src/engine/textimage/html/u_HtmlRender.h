@@ -69,6 +69,13 @@ QSizeF RenderHtmlInternal(const THtmlRender& r);
 // card; the pixels are those of the page painted whole. Set by the tests,
 // which compare the two.
 void SetHtmlPageBandBytes(qint64 bytes);
+// The bytes of the largest bitmap a page was painted into since the last
+// call (which starts the count again): a band, or the page whole.
+qint64 TakeLargestHtmlPageBitmapBytes();
+// The most pixels a page is painted into whole (past it, a page is painted
+// at a lower resolution and stretched, or in bands); 0 puts the program's
+// own back. Set by the tests.
+void SetHtmlPageBudgetPixels(double pixels);
 QSize RenderHtmlExplorer(const THtmlRender& r);
 void RenderHtmlChrome(const THtmlRender& r);
 

@@ -229,8 +229,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const bool empty = document.isEmpty();
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background && !MakeHtmlBoxBackground(target.Image, deck, flags, TRect(l, t, r, b), backColor, angle, false,
-                                                  backgroundFile, backgroundWidth, backgroundHeight))
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, flags, TRect(l, t, r, b), backColor, angle,
+                                                 false, backgroundFile, backgroundWidth, backgroundHeight))
     logLine(QStringLiteral("Cannot make the background picture of the box"));
   document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
                               backgroundHeight);
@@ -255,7 +255,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
 
   // 7. Bounds.
   deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
-  if (gradient) deck.FillGradient(target.Image, l, t, r - l, b - t, back, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
   deck.RecordElementBounds(l, t, r, b);
   if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;

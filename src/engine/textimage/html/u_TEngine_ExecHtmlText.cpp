@@ -108,7 +108,7 @@ bool MakeHtmlBoxBackground(const QImage& image, TDeck& deck, const THtmlDirectiv
 THtmlRender HtmlDirectiveRender(TDrawBitmap& target, TDeck& deck, const THtmlDirectiveFlags& flags,
                                 const TAlphaSpec& alpha, TColor backColor, double angle, TLog* log) {
   THtmlRender render;
-  render.Target = &target.Image;
+  render.Target = &target.Image();
   render.BaseFolder = deck.WorkFolder.isEmpty() ? QDir::currentPath() : deck.WorkFolder;
   render.BackColor = backColor;
   render.Angle = angle;
@@ -274,8 +274,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // B: the card under the box as the page's background picture.
   QString backgroundFile;
   double backgroundWidth = 0, backgroundHeight = 0;
-  if (flags.Background && !MakeHtmlBoxBackground(target.Image, deck, flags, TRect(l, t, r, b), backColor, angle, flags.Keep,
-                                                  backgroundFile, backgroundWidth, backgroundHeight))
+  if (flags.Background && !MakeHtmlBoxBackground(target.Image(), deck, flags, TRect(l, t, r, b), backColor, angle,
+                                                 flags.Keep, backgroundFile, backgroundWidth, backgroundHeight))
     logLine(QStringLiteral("Cannot make the background picture of the box"));
 
   // 13. The fit cache.
@@ -471,7 +471,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     if (l >= 0 && bounds.Left < 0) bounds = bounds.Offset(-bounds.Left, 0);
     deck.SetTextBounds(bounds);
   }
-  if (gradient) deck.FillGradient(target.Image, l, t, r - l, b - t, back, true, backColor);
+  if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
   deck.RecordElementBounds(l, t, r, b);
   // 18.
   if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);

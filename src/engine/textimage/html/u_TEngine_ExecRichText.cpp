@@ -120,8 +120,8 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
 
   // 12, 13.
   if (gradient)
-    deck.FillGradient(target.Image, l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back, true,
-                      deck.ParseColor(SpecialColorCode(1)));
+    deck.FillGradient(target.Image(), l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back,
+                      true, deck.ParseColor(SpecialColorCode(1)));
   deck.RecordElementBounds(l, t, r, b);
   return true;
 }

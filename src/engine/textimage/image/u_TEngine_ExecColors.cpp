@@ -118,7 +118,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
   area.Radius = radius;
   area.LoadMask(mask);
 
-  QImage& image = target.Image;
+  QImage& image = target.Image();
   if (image.format() != QImage::Format_RGB32) return true;
   const TEffectSchema schema(schemaText);
   const bool hasSchema = !schemaText.isEmpty();

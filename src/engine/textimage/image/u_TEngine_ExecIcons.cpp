@@ -347,9 +347,9 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.UseKey = has('T');
     options.Alpha = deck.IconAlphaGiven(key) ? deck.IconAlpha(key) : lineAlpha;
     if (use32)
-      DrawBitmap32Transformed(target.Image, work32, source, area, options);
+      DrawBitmap32Transformed(target.Image(), work32, source, area, options);
     else
-      DrawGraphic(target.Image, work24, source, area, options);
+      DrawGraphic(target.Image(), work24, source, area, options);
   }
   return finish();
 }

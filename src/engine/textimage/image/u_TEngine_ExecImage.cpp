@@ -428,8 +428,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.SkewX = skewX;
     options.SkewY = skewY;
     options.Quad = DeckQuad(deck);
-    const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image, work32, source, dest, options)
-                                  : DrawGraphic(target.Image, work24, source, dest, options);
+    const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
+                                  : DrawGraphic(target.Image(), work24, source, dest, options);
     if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
   }
 

@@ -38,7 +38,7 @@ constexpr qint64 kMinCopyLimitPixels = 4LL * 1024 * 1024;
 // card or canvas bitmap (white, as every bitmap starts).
 TDrawBitmap& LayerBitmapMadeOnUse(TDeck& deck, int kind) {
   TDrawBitmap& layer = deck.Bitmaps[kind];
-  if (!layer.Image.isNull()) return layer;
+  if (!layer.Image().isNull()) return layer;
   if (kind == kTargetCanvasLayer)
     layer.Recreate(deck.CanvasPixelWidth(), deck.CanvasPixelHeight());
   else
@@ -78,7 +78,7 @@ void CompositeLayer(TDeck& deck, const QImage& layer, const TRect& source, const
   options.UseQuad = deck.HasTransform();
   options.Quad = DeckQuad(deck);
   options.Alpha = alpha;
-  DrawGraphic(deck.TargetBitmap().Image, *picture, source, dest, options);
+  DrawGraphic(deck.TargetBitmap().Image(), *picture, source, dest, options);
 }
 
 // The card for cards 1 and up, the canvas for card 0.
@@ -123,9 +123,9 @@ void TEngine::ExecLAYER(TDeck& deck, const QString& params, int card) {
 
   TDrawBitmap& layer = LayerBitmapMadeOnUse(deck, kind);
   const TColor page = DeckPageColor(deck, card);
-  layer.Canvas.SetPen(TGdiPen::Cosmetic(page, 1));
-  layer.Canvas.SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
-  layer.Canvas.FillRect(0, 0, layer.Width(), layer.Height());
+  layer.Canvas().SetPen(TGdiPen::Cosmetic(page, 1));
+  layer.Canvas().SetBrush(TGdiBrush{page, TBrushStyle::Solid, QImage()});
+  layer.Canvas().FillRect(0, 0, layer.Width(), layer.Height());
   deck.SetLayerAlpha(alpha);
 }
 
@@ -135,7 +135,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
     return;
   }
   const int kind = deck.Layer.LayerKind == kTargetCanvasLayer ? kTargetCanvasLayer : kTargetCardLayer;
-  const QImage layer = LayerBitmapMadeOnUse(deck, kind).Image;
+  const QImage layer = LayerBitmapMadeOnUse(deck, kind).Image();
   const int w = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Width();
   const int h = deck.Bitmaps[kind == kTargetCanvasLayer ? kTargetCanvas : kTargetCard].Height();
   const TRect source = TRect::FromSize(w, h);
@@ -209,7 +209,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   SetEngineText(deck.LineOrigin(lineIndex));
   // Pastes kept by earlier cards land whether or not this card copies.
   const auto pasteAndReturn = [&](bool result) {
-    deck.PasteCopies(target.Image, card);
+    deck.PasteCopies(target.Image(), card);
     return result;
   };
   if (!ignoreRange && !p.InRange()) return pasteAndReturn(false);
@@ -232,7 +232,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   // Beyond the bitmap it copies from a copy holds only white: its work area
   // is bounded by that bitmap (a few work bitmaps of it are made), however
   // large the script writes it.
-  const qint64 targetPixels = qint64(target.Image.width()) * target.Image.height();
+  const qint64 targetPixels = qint64(target.Image().width()) * target.Image().height();
   const qint64 copyLimit = std::min(kMaxCopyPixels, std::max(targetPixels, kMinCopyLimitPixels));
   if (workWidth <= 0 || workHeight <= 0 || qint64(workWidth) * workHeight > copyLimit) {
     LogLine(QStringLiteral("Copy area has no size or is too large"));
@@ -241,7 +241,7 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const TRect source = area(2);
   QImage work(workWidth, workHeight, QImage::Format_RGB32);
   work.fill(Qt::white);
-  GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image, source.Left, source.Top, source.Right,
+  GdiCanvas(&work).CopyRect(0, 0, workWidth, workHeight, target.Image(), source.Left, source.Top, source.Right,
                             source.Bottom);
 
   const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
@@ -268,8 +268,8 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     }
     deck.CaptureCopy(turned, secondRange, dest, inner);
   } else {
-    target.Canvas.CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
-                           inner.Bottom);
+    target.Canvas().CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
+                             inner.Bottom);
   }
   deck.RecordElementBounds(dest.Left, dest.Top, dest.Right, dest.Bottom);
   return pasteAndReturn(true);

@@ -116,9 +116,9 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
       cell = fitted;
     }
     if (use32)
-      DrawBitmap32Transformed(target.Image, work32, whole, cell, options);
+      DrawBitmap32Transformed(target.Image(), work32, whole, cell, options);
     else
-      DrawGraphic(target.Image, work24, whole, cell, options);
+      DrawGraphic(target.Image(), work24, whole, cell, options);
   }
   deck.RecordElementBounds(grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth, grid.areaTop + grid.areaHeight);
   return true;

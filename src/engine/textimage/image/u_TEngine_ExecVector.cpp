@@ -227,7 +227,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     options.Alpha.Level = AlphaPercentToLevel(alpha);
     options.Filter = TStretchFilter::Nearest;
     const Bitmap32 drawn = maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Bitmap32(picture), maskFill);
-    DrawBitmap32Transformed(target.Image, drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
+    DrawBitmap32Transformed(target.Image(), drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
   }
   if (!fitted.IsEmpty()) deck.RecordElementBounds(fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
   deck.AddUsedFile(file, QStringLiteral("VECTOR"), lineIndex);
@@ -305,7 +305,7 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
     }
     TDrawOptions options = DeckDrawOptions(deck);
     options.TileScale = 1;
-    DrawGraphic(target.Image, pageImage, TRect::FromSize(pageImage.width(), pageImage.height()), box, options);
+    DrawGraphic(target.Image(), pageImage, TRect::FromSize(pageImage.width(), pageImage.height()), box, options);
   }
   deck.RecordElementBounds(box.Left, box.Top, box.Right, box.Bottom);
   return true;

@@ -114,7 +114,7 @@ bool TEngine::ExecIMAGELIMIT(TDrawBitmap& target, TDeck& deck, const QString& pa
   }
   // With no content inside the area the box stays inverted (left > right),
   // which scripts test for.
-  const TRect found = ContentBoundsLab(Bitmap32(target.Image), area, deck.ParseColor(colorText), threshold);
+  const TRect found = ContentBoundsLab(Bitmap32(target.Image()), area, deck.ParseColor(colorText), threshold);
   deck.Counters.LimitLeft = Round(deck.PixelsToUnitsX(found.Left) * 1000);
   deck.Counters.LimitTop = Round(deck.PixelsToUnitsY(found.Top) * 1000);
   deck.Counters.LimitRight = Round(deck.PixelsToUnitsX(found.Right) * 1000);

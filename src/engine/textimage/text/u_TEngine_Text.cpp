@@ -387,7 +387,7 @@ bool DirectRoad(const TTextCall& t) {
 
 TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill& fore,
                  const TTextFill& back) {
-  GdiCanvas& canvas = target.Canvas;
+  GdiCanvas& canvas = target.Canvas();
   ElideToBox(t, target.Font, t.width, t.height);
   const bool draw = t.width != 0 && t.height != 0;
   if (draw && !t.transparentBack)
@@ -403,11 +403,11 @@ TRect DrawDirect(TDrawBitmap& target, TDeck& deck, TTextCall& t, const TTextFill
   TRect r = TextRect(t, target.Font, t.box, shift);
   r = TRect(std::max(r.Left, t.box.Left), std::max(r.Top, t.box.Top), std::min(r.Right, t.box.Right),
             std::min(r.Bottom, t.box.Bottom));
-  if (draw) DrawTextCopies(target.Image, canvas, t, deck, pen, r);
+  if (draw) DrawTextCopies(target.Image(), canvas, t, deck, pen, r);
 
   for (const TTextFill* slot : {&fore, &back}) {
     if (draw && slot->gradient)
-      deck.FillGradient(target.Image, t.x, t.y, t.width, t.height, slot->spec, true, deck.ParseColor(slot->color));
+      deck.FillGradient(target.Image(), t.x, t.y, t.width, t.height, slot->spec, true, deck.ParseColor(slot->color));
   }
 
   const TRect moved = t.box.Offset(0, shift);
@@ -545,7 +545,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
     GdiCanvas wc(&w);
     GdiCanvas vc(&v);
     if (t.transparentBack) {
-      const TColor sample = ChromaSample(target.Image, deck, t, width, height, fontColor);
+      const TColor sample = ChromaSample(target.Image(), deck, t, width, height, fontColor);
       wc.SetBrushColor(sample);
       wc.FillRect(0, 0, w.width(), w.height());
       if (t.alphaEdges) {
@@ -563,7 +563,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       if (t.hollow || key == RGBColor(192, 192, 192)) v.fill(QColor::fromRgb(ColorToQRgb(key)));
     }
     if (t.transparentBack) {
-      vc.SetBrushColor(ChromaSample(target.Image, deck, t, width, height, fontColor));
+      vc.SetBrushColor(ChromaSample(target.Image(), deck, t, width, height, fontColor));
       vc.FillRect(0, 0, t.noClipRect ? v.width() : m, t.noClipRect ? v.height() : m);
     } else if (!t.noClipRect) {
       vc.SetBrushColor(backColor);
@@ -611,7 +611,7 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
       o.UseKey = t.transparentBack;
       o.KeyMode = kmTopLeft;
     }
-    DrawGraphicTransformed(target.Image, v, src, dest, o);
+    DrawGraphicTransformed(target.Image(), v, src, dest, o);
   } else if (t.fit) {
     deck.Counters.FitFontSize = deck.DeckToScreenPixels(startSize);
     deck.Counters.StartFontSize = deck.DeckToScreenPixels(startSize);
