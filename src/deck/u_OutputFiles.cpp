@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_Misc.h"
@@ -22,6 +23,24 @@ QString PlacedOutputFile(const TDeck& deck, const QString& file) {
     return folder.isEmpty() ? file : QDir(folder).filePath(file);
   }
   return InDeckFolder(deck, file);
+}
+
+QString SavePictureName(const QString& name) {
+  static const QStringList endings = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                      QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                      QStringLiteral("bmp")};
+  const QFileInfo info(name);
+  if (endings.contains(info.suffix(), Qt::CaseInsensitive)) return name;
+  const QString folder = name.contains(u'/') ? info.path() + u'/' : QString();
+  return folder + info.completeBaseName() + QStringLiteral(".bmp");
+}
+
+QString SaveOutputFile(const TDeck& deck, const QString& name) {
+  return PlacedOutputFile(deck, SavePictureName(NormalizeSeparators(name)));
+}
+
+QString DeckPictureFile(const TDeck& deck, const QString& name) {
+  return PlacedOutputFile(deck, QDir::fromNativeSeparators(name.trimmed()));
 }
 
 QString PdfOutputFile(const TDeck& deck, QString name, bool* ask) {

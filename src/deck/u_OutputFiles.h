@@ -13,6 +13,16 @@ class TDeck;
 // with a folder counts from the deck's folder.
 QString PlacedOutputFile(const TDeck& deck, const QString& file);
 
+// SAVE's picture: the name as written when it ends in a picture ending it
+// knows (jpg, jpeg, png, gif, tif, tiff, bmp, any case), otherwise the name
+// with ".bmp" in place of its ending; SaveOutputFile reads "\" as "/" and
+// places it as PlacedOutputFile says.
+QString SavePictureName(const QString& name);
+QString SaveOutputFile(const TDeck& deck, const QString& name);
+
+// SAVEHAND and SAVESHOWCASE: the name as written, placed.
+QString DeckPictureFile(const TDeck& deck, const QString& name);
+
 // SAVEPDF: the name with the ".pdf" ending, relative names counting from
 // the deck's folder. A leading "?" (replace an existing file only when the
 // user agrees) is taken off and reported through `ask`.

@@ -296,10 +296,6 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
   return picture.convertToFormat(QImage::Format_ARGB32);
 }
 
-QString DeckPictureFile(const TDeck& deck, const QString& name) {
-  return PlacedOutputFile(deck, QDir::fromNativeSeparators(name.trimmed()));
-}
-
 void RunDeckPictures(TDeck& deck, TLog* log) {
   const QList<TDeckPictureRequest> requests = DeckExtras(deck).DeckPictures;
   if (requests.isEmpty()) return;

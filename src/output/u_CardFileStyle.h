@@ -51,10 +51,6 @@ QImage FilledPicture(const QImage& picture, QRgb fill);
 // too large.
 QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection, const TCardPictureStyle& style);
 
-// The file a SAVEHAND or SAVESHOWCASE line writes for its name, placed as
-// PlacedOutputFile says.
-QString DeckPictureFile(const TDeck& deck, const QString& name);
-
 // Writes the deck's SAVEHAND and SAVESHOWCASE pictures from its stored cards,
 // after the build; each file written or failed is logged.
 void RunDeckPictures(TDeck& deck, TLog* log);

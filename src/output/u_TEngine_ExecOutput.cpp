@@ -118,21 +118,17 @@ bool ApplyMask(QImage& image, const QString& maskFile) {
 }
 
 TSaveFormatChoice SaveFormatOfName(const QString& name) {
-  const QString ext = LowerCase(QFileInfo(name).suffix());
-  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return {TImageFormat::Jpg, name};
-  if (ext == QLatin1String("png")) return {TImageFormat::Png, name};
-  if (ext == QLatin1String("gif")) return {TImageFormat::Gif, name};
-  if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return {TImageFormat::Tif, name};
-  if (ext == QLatin1String("bmp")) return {TImageFormat::Bmp, name};
-  const QFileInfo info(name);
-  const QString folder = name.contains(u'/') ? info.path() + u'/' : QString();
-  return {TImageFormat::Bmp, folder + info.completeBaseName() + QStringLiteral(".bmp")};
+  const QString file = SavePictureName(name);
+  const QString ext = LowerCase(QFileInfo(file).suffix());
+  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return {TImageFormat::Jpg, file};
+  if (ext == QLatin1String("png")) return {TImageFormat::Png, file};
+  if (ext == QLatin1String("gif")) return {TImageFormat::Gif, file};
+  if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return {TImageFormat::Tif, file};
+  return {TImageFormat::Bmp, file};
 }
 
 TSaveFormatChoice SaveFileOfName(const TDeck& deck, const QString& name) {
-  TSaveFormatChoice choice = SaveFormatOfName(NormalizeSeparators(name));
-  choice.File = PlacedOutputFile(deck, choice.File);
-  return choice;
+  return {SaveFormatOfName(NormalizeSeparators(name)).Format, SaveOutputFile(deck, name)};
 }
 
 TSaveFlags ParseSaveFlags(const QString& flags) {

@@ -14,8 +14,6 @@
 #include "foundation/u_Paths.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
-#include "output/u_CardFileStyle.h"
-#include "output/u_SaveDirective.h"
 
 namespace {
 
@@ -43,10 +41,6 @@ QString FileKey(const TDeck& deck, const QString& name) {
   return ResolveFileName(deck.WorkFolder, NormalizeSeparators(SanitizePath(name)));
 }
 
-QString SavedPicture(const TDeck& deck, const QString& name) {
-  return SaveFileOfName(deck, name).File;
-}
-
 QString AnimatedGif(const TDeck& deck, const QString& name) {
   return AnimatedGifFile(deck, AnimatedGifName(name));
 }
@@ -61,7 +55,7 @@ constexpr TFileRole kWriters[] = {
     {"LOG", 2, false, false, true},
     {"MERGEPDF", 1, false, false, true},
     {"MODULEPDF", 1, false, false, true},
-    {"SAVE", 2, false, false, true, &SavedPicture},
+    {"SAVE", 2, false, false, true, &SaveOutputFile},
     {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
     {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
     {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
