@@ -10,6 +10,10 @@ QString TLog::ShownText(const QString& message) {
 
 void TLog::Add(const QString& message) {
   if (!enabled_ || UiHost().IsQuiet()) return;
+  if (IsOutputFailure(message) && (diagnostics_ || !outputOrigin_.isEmpty())) {
+    AddOutputFailure(message);
+    return;
+  }
   if (shownLines_) {
     shownLines_->AddLine(ShownText(message));
     // Long validations and builds repaint the log as they go.
@@ -54,6 +58,24 @@ void TLog::AddLineMessage(const QString& message, const QString& origin) {
     AddDiagnostic(message, origin, LineMessageIsWarning(message));
   else
     AddWithPrefix(message, origin);
+}
+
+void TLog::AddOutputFailure(const QString& message) {
+  bool numeric = false;
+  OriginLine(outputOrigin_).trimmed().toInt(&numeric);
+  if (numeric) {
+    AddDiagnostic(message, outputOrigin_, false);
+  } else if (diagnostics_) {
+    diagnostics_->Diagnostic(false, QString(), message);
+    messages_.append(message);
+  } else {
+    AddWithPrefix(message, outputOrigin_);
+  }
+}
+
+bool IsOutputFailure(const QString& message) {
+  return message.startsWith(QLatin1String("Unable to ")) ||
+         (message.startsWith(QLatin1String("...<")) && message.contains(QLatin1String("> not saved")));
 }
 
 bool LineMessageIsWarning(const QString& message) {

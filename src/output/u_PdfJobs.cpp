@@ -127,6 +127,7 @@ int QuarterTurnsOfAngle(double degrees) {
 
 void RunMergePdfJobs(TDeck& deck, TLog* log) {
   for (int job = 0; job < deck.MergeResults.Count(); ++job) {
+    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MERGEPDF", deck.MergeResults[job])));
     const QString result = ResultFile(deck, deck.MergeResults[job]);
     QString error;
     if (result.isEmpty()) {

@@ -229,17 +229,20 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
 
 void CheckCounters(TEngine& engine, const TDeck& deck) {
   const TarCounters& c = deck.Counters;
+  // Said of the line that read the counter first.
+  auto warn = [&](const QString& name, const QString& text, const QString& origin) {
+    if (TLog* log = engine.Log())
+      log->AddLineMessage(
+          QStringLiteral("Warning: counter ") + name + QStringLiteral(" used without initialization: ") + text, origin);
+  };
   for (int i = 0; i < 10; ++i) {
     const TarCounter& counter = c.IntCounters[i];
-    if (counter.Read && !counter.Defined)
-      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) +
-                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+    if (counter.Read && !counter.Defined) warn(QChar(u'A' + i), counter.FirstReadText, counter.FirstReadOrigin);
   }
   for (int i = 0; i < 10; ++i) {
     const TarCountfl& counter = c.FloatCounters[i];
     if (counter.Read && !counter.Defined)
-      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) + QChar(u'A' + i) +
-                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+      warn(QString(2, QChar(u'A' + i)), counter.FirstReadText, counter.FirstReadOrigin);
   }
 }
 
@@ -253,6 +256,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   for (int d = 0; d < deck.DisplayItemCount(); ++d) {
     const TDisplayData* item = deck.DisplayItem(d);
     if (!item) continue;
+    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d))));
     QString name = deck.DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
@@ -395,6 +399,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
   for (int i = 0; i < deck.PdfOutputCount(); ++i) {
     const TPDFData* request = deck.PdfOutput(i);
     if (!request) continue;
+    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
     const QString file = OutputFileName(deck, deck.PdfOutputName(i), QStringLiteral(".pdf"), skipped);
@@ -415,6 +420,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
 
 void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   if (deck.Output.GifFileName.isEmpty()) return;
+  const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEGIFA", QString())));
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
   QString file = QDir::fromNativeSeparators(deck.Output.GifFileName);
   if (QFileInfo(file).isRelative()) file = QDir(deck.WorkFolder).filePath(file);
@@ -605,6 +611,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
         const QString file = deck.StoreSaveFile(i);
+        const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);

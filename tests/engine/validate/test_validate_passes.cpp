@@ -79,7 +79,8 @@ TEST_F(ValidateTest, VisualBlocksAreRecordedAndTheirDirectivesChecked) {
       {{"ENDVISUAL"},
        {"1: You must use a <VISUAL> to open a new visual structure, before using again a <ENDVISUAL> directive"}},
       {{"VISUAL", "CARDS=3", "ENDVISUAL"}, {"2: Unsupported directive in visual section: CARDS=3"}},
-      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"}, {"You must use a <ENDVISUAL> to close the current visual structure"}},
+      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"},
+       {"1: You must use a <ENDVISUAL> to close the current visual structure"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
@@ -112,7 +113,9 @@ TEST_F(ValidateTest, SectionErrorsAbortAndUnbalancedSectionsWarn) {
       {{"SECTION=A"}, {"1: Wrong directive <" + syntax + "> : SECTION=A", "Validation aborted"}, false},
       {{"SECTION=A,ON,Z"}, {"1: Invalid SECTION flags <Z>, only N/O/A are accepted", "Validation aborted"}, false},
       {{"CARDS=1", "ENDSECTION"}, {"2: Warning: SECTION and ENDSECTION are not balanced: ENDSECTION"}, true},
-      {{"CARDS=1", "SECTION=A,ON"}, {"Warning: SECTION and ENDSECTION are not balanced "}, true},
+      // Said of the first SECTION line that no ENDSECTION closes.
+      {{"CARDS=1", "SECTION=A,ON"}, {"2: Warning: SECTION and ENDSECTION are not balanced "}, true},
+      {{"SECTION=A,ON", "SECTION=B,ON", "ENDSECTION"}, {"1: Warning: SECTION and ENDSECTION are not balanced "}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
