@@ -74,8 +74,11 @@ void TLog::AddOutputFailure(const QString& message) {
 }
 
 bool IsOutputFailure(const QString& message) {
-  return message.startsWith(QLatin1String("Unable to ")) ||
-         (message.startsWith(QLatin1String("...<")) && message.contains(QLatin1String("> not saved")));
+  static const char* const kOpenings[] = {"Unable to create", "Unable to write", "Unable to save", "Unable to print",
+                                          "Unable to run"};
+  for (const char* opening : kOpenings)
+    if (message.startsWith(QLatin1String(opening))) return true;
+  return message.startsWith(QLatin1String("...<")) && message.contains(QLatin1String("> not saved"));
 }
 
 bool LineMessageIsWarning(const QString& message) {
@@ -85,7 +88,9 @@ bool LineMessageIsWarning(const QString& message) {
                                           "Inkscape exe path not set",
                                           "Ghostscript executable path not set",
                                           "Pattern count limited",
-                                          "More than "};
+                                          "More than ",
+                                          // The end a chain of scripts that run one another is given.
+                                          "PLYVANE: too many nested copies"};
   for (const char* opening : kWarnings)
     if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
   return false;

@@ -133,7 +133,8 @@ class TLog {
 // picture, a fallback engine); other line messages are errors.
 bool LineMessageIsWarning(const QString& message);
 
-// A message that an output was not written: "Unable to ..." or
+// A message that an output was not written: "Unable to create", "Unable
+// to write", "Unable to save", "Unable to print", "Unable to run" ... or
 // "...<file> not saved.".
 bool IsOutputFailure(const QString& message);
 

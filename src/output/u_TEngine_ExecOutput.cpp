@@ -480,7 +480,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
-    LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
+    LogLine(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }
   QStringList args = PlyvaneCopyArguments(texts);

@@ -1139,12 +1139,12 @@ TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
   EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
             (QStringList{"A", "B", "A", "B", "A"}));
 
-  // At the limit itself the copy is refused with a line in the log.
+  // At the limit itself the copy is refused with a warning on its line.
   const ProgramRun deep = plyvane::test::RunPlyvaneWith(
       {a, QStringLiteral("/EXEC")},
       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_NESTING"), "4"}});
   EXPECT_EQ(deep.exitCode, 0);
-  EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("PLYVANE: too many nested copies, <run_b.voz> not run")))
+  EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("warning: PLYVANE: too many nested copies, <run_b.voz> not run")))
       << deep.stdErr.toStdString();
 }
 

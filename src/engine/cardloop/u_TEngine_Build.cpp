@@ -55,6 +55,15 @@ void JoinStoreFilter(TDeck& deck, const QString& added) {
   store->SetFilterRange(range.isEmpty() ? added : range + QLatin1Char(',') + added);
 }
 
+// A message of the copy plan, "N: text" about the working line N (from 1):
+// said of that line, with its file and script line.
+void LogPlanMessage(TEngine& engine, const TDeck& deck, int lineNumber, const QString& message) {
+  if (message.isEmpty()) return;
+  const QString number = QString::number(lineNumber) + QStringLiteral(": ");
+  const QString text = message.startsWith(number) ? message.mid(number.size()) : message;
+  if (TLog* log = engine.Log()) log->AddLineMessage(text, deck.LineOrigin(lineNumber - 1));
+}
+
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
     UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
@@ -84,7 +93,7 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
                                      DeckPageColumns(deck), DeckPageRows(deck));
   deck.SetDeckSize(position);
   if (deck.Page.HasDuplex) JoinStoreFilter(deck, added);
-  if (!message.isEmpty()) engine.LogPlain(message);
+  LogPlanMessage(engine, deck, lineNumber, message);
 }
 
 void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
@@ -108,7 +117,7 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
       PlanFold(horizontal, lineNumber, fronts, backs, row, column, added, run.Plan, 1, position, columns, rows);
   deck.SetDeckSize(position);
   if (deck.Page.HasFold) JoinStoreFilter(deck, added);
-  if (!message.isEmpty()) engine.LogPlain(message);
+  LogPlanMessage(engine, deck, lineNumber, message);
   if (horizontal && rows % 2 != 0)
     UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
   else if (!horizontal && columns % 2 != 0)
@@ -180,7 +189,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
       const QString message = PlanCopyCard(m + 1, deck.ApplyRangeOffset(items.value(0)),
                                            deck.ApplyRangeOffset(items.value(1)), flags.contains(QLatin1Char('F')),
                                            run.Plan);
-      if (!message.isEmpty()) engine.LogPlain(message);
+      LogPlanMessage(engine, deck, m + 1, message);
     } else if (keyword == QLatin1String("DUPLEX")) {
       PlanDuplexLine(engine, deck, run, params, m + 1);
     } else if (keyword == QLatin1String("FOLD")) {

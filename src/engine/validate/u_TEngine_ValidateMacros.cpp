@@ -201,14 +201,14 @@ bool TEngine::ValidateInputs(TValidation& run) {
     }
     const TStringListD params = SplitParameters(split.Parameters);
     if (params.Count() < minCount || params.Count() > maxCount) {
-      run.Add(WrongDirectiveText(key, line));
+      run.AddAtLine(WrongDirectiveText(key, line), k);
       return false;
     }
     if (key == QLatin1String("INPUTNUMBER")) {
       for (int p = 2; p <= 4; ++p) {
         int number = 0;
         if (!TryStrToInt(params[p], number)) {
-          run.Add(params[p] + QStringLiteral(" is not a valid number: ") + line);
+          run.AddAtLine(params[p] + QStringLiteral(" is not a valid number: ") + line, k);
           return false;
         }
       }

@@ -225,9 +225,11 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
 TEST_F(ValidateTest, MalformedInputLinesStopValidationBeforeAnyDialog) {
   TAnsweringHost host;
   const QString syntax = KeywordSyntax(IndexOfKeywordName("INPUTCHOICE"));
-  EXPECT_EQ(Validate("INPUTNUMBER=N,Count,x,1,5"), QStringList{"x is not a valid number: INPUTNUMBER=N,Count,x,1,5"});
+  // Said of their line.
+  EXPECT_EQ(Validate("CARDS=1\nINPUTNUMBER=N,Count,x,1,5"),
+            QStringList{"2: x is not a valid number: INPUTNUMBER=N,Count,x,1,5"});
   EXPECT_EQ(Validate("INPUTCHOICE=C,Colour,red"),
-            QStringList{"Wrong directive <" + syntax + "> : INPUTCHOICE=C,Colour,red"});
+            QStringList{"1: Wrong directive <" + syntax + "> : INPUTCHOICE=C,Colour,red"});
   EXPECT_TRUE(host.rows.isEmpty());
   EXPECT_FALSE(DeckValid());
 }
