@@ -160,6 +160,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     it->append(FieldSpec(*m, int(it->size()) + 1));
   }
   for (const QString& key : keys) {
+    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MODULEPDF", key)));
     const qsizetype bar = key.indexOf(u'|');
     const QString written = key.left(bar);
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());

@@ -197,6 +197,7 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
       // line; it fails the run.
       {"output of a line", "RECTANGLE=1,0,0,1,1,#00FF00\nSAVEPDF=bad.png/deck.pdf\n", 2, "deck.voz:9: error: ...<"},
       {"pages of a line", "SAVEPAGES=bad.png/page.png\n", 2, "deck.voz:8: error: "},
+      {"merge of a line", "MERGEPDF=bad.png/merged.pdf,nosuch.pdf\n", 2, "deck.voz:8: error: ...<"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -174,6 +174,7 @@ void CheckModulePdf(TDirectiveChecker& c) {
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
   deck.AddModulePdf(field);
+  deck.NoteOutputLine(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), c.Line);
 }
 
 // ---- DISPLAY ----
