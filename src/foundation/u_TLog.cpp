@@ -89,6 +89,9 @@ bool LineMessageIsWarning(const QString& message) {
                                           "Ghostscript executable path not set",
                                           "Pattern count limited",
                                           "More than ",
+                                          // Linked-data options that had nothing to act on.
+                                          "LINKSORT field not found",
+                                          "LINKMULTI field(s) not used",
                                           // The end a chain of scripts that run one another is given.
                                           "PLYVANE: too many nested copies"};
   for (const char* opening : kWarnings)

@@ -198,6 +198,8 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
       {"output of a line", "RECTANGLE=1,0,0,1,1,#00FF00\nSAVEPDF=bad.png/deck.pdf\n", 2, "deck.voz:9: error: ...<"},
       {"pages of a line", "SAVEPAGES=bad.png/page.png\n", 2, "deck.voz:8: error: "},
       {"merge of a line", "MERGEPDF=bad.png/merged.pdf,nosuch.pdf\n", 2, "deck.voz:8: error: ...<"},
+      // A linked-data option with nothing to act on: the LINK line it acts on.
+      {"link option", "LINKSORT=Nope\nLINK=data.csv\n", 0, "deck.voz:9: warning: LINKSORT field not found: Nope"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +209,10 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
+    QFile data(folder + QStringLiteral("/data.csv"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Name,Cost\nA,1\nB,2\n");
+    data.close();
     QDir(folder).mkpath(QStringLiteral("parts"));
     QFile included(folder + QStringLiteral("/parts/inc.voz"));
     ASSERT_TRUE(included.open(QIODevice::WriteOnly));
