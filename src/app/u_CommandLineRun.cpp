@@ -233,6 +233,8 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
 }
 
 bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action) {
+  // What the switch writes belongs to no script line.
+  const TOutputOrigin commandLine(&log_, kNoLineOrigin);
   TImageFormat format;
   if (CardFileFormat(action, format)) {
     const TSaveImagesRequest request = ImageRequest(script, format);

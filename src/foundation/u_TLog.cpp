@@ -10,10 +10,13 @@ QString TLog::ShownText(const QString& message) {
 
 void TLog::Add(const QString& message) {
   if (!enabled_ || UiHost().IsQuiet()) return;
-  if (IsOutputFailure(message) && (diagnostics_ || !outputOrigin_.isEmpty())) {
+  if (IsOutputFailure(message) && !outputOrigin_.isEmpty())
     AddOutputFailure(message);
-    return;
-  }
+  else
+    AddShown(message);
+}
+
+void TLog::AddShown(const QString& message) {
   if (shownLines_) {
     shownLines_->AddLine(ShownText(message));
     // Long validations and builds repaint the log as they go.
@@ -65,11 +68,11 @@ void TLog::AddOutputFailure(const QString& message) {
   OriginLine(outputOrigin_).trimmed().toInt(&numeric);
   if (numeric) {
     AddDiagnostic(message, outputOrigin_, false);
-  } else if (diagnostics_) {
+  } else if (diagnostics_ && outputOrigin_ == kNoLineOrigin) {
     diagnostics_->Diagnostic(false, QString(), message);
     messages_.append(message);
   } else {
-    AddWithPrefix(message, outputOrigin_);
+    AddShown(message);
   }
 }
 

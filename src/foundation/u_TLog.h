@@ -27,6 +27,9 @@ class IStatusLabel {
 // ("12" mark "/decks/rules.voz:3"): the INCLUDE line's number and the file
 // and line it came from. The log shows the number alone.
 inline constexpr char16_t kOriginPlaceMark = u'\x1F';
+// The output origin (TLog::SetOutputOrigin) of the outputs the command line
+// itself asks for: they belong to no script line.
+inline const QString kNoLineOrigin = QStringLiteral("-");
 // The number part of an origin reference, and the place part (empty for a
 // line of the script itself).
 QString OriginLine(const QString& origin);
@@ -96,10 +99,11 @@ class TLog {
   void AddLineMessage(const QString& message, const QString& origin);
   // Not owned; may be absent.
   void SetDiagnostics(ILogDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
-  // The script line whose output is being written (its origin), or empty
-  // while an output of no line is: a message that an output was not written
-  // (IsOutputFailure) is an error of that line, or with diagnostics set an
-  // error of no line. TOutputOrigin sets it for a scope.
+  // The script line whose output is being written (its origin), or
+  // kNoLineOrigin while an output of the command line is: a message that an
+  // output was not written (IsOutputFailure) is an error of that line, or
+  // with diagnostics set an error of no line; empty (none known), a plain
+  // message. TOutputOrigin sets it for a scope.
   void SetOutputOrigin(const QString& origin) { outputOrigin_ = origin; }
   const QString& OutputOrigin() const { return outputOrigin_; }
   void AddSeparator();
@@ -117,6 +121,8 @@ class TLog {
   static QString ShownText(const QString& message);
 
  private:
+  // The message in the shown lines and the full list.
+  void AddShown(const QString& message);
   // An output failure said as an error of its line, or of no line.
   void AddOutputFailure(const QString& message);
 
