@@ -9,6 +9,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
+#include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
 #include "output/u_SaveDirective.h"
 
@@ -65,6 +66,7 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
   // Archives in the order they were first named, each with its files in queue order.
   QStringList order;
   QMap<QString, QStringList> files;
+  QMap<QString, QString> origins;  // the line that named each archive first
   const int n = qMin(deck.ZipFiles.Count(), deck.ZipTargets.Count());
   for (int i = 0; i < n; ++i) {
     QString archive = deck.ZipTargets[i].trimmed();
@@ -72,15 +74,21 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
       archive = QDir(deck.WorkFolder.isEmpty() ? QStringLiteral(".") : deck.WorkFolder).filePath(archive);
     archive = QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
     if (!QFileInfo::exists(deck.ZipFiles[i])) continue;
-    if (!files.contains(archive)) order << archive;
+    if (!files.contains(archive)) {
+      order << archive;
+      origins.insert(archive, deck.OutputOrigin(TDeck::OutputKey("SAVE", deck.ZipTargets[i].trimmed())));
+    }
     files[archive] << deck.ZipFiles[i];
   }
   deck.ZipFiles.Clear();
   deck.ZipTargets.Clear();
   bool ok = true;
   for (const QString& archive : order) {
+    const TOutputOrigin line(log, origins.value(archive));
     QString error;
     if (!AddToArchive(archive, files[archive], error)) {
+      // An archive not written fails the run as any output does.
+      NoteOutputFailed();
       ok = false;
       if (log) log->Add(error);
     }

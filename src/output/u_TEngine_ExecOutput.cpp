@@ -353,6 +353,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (!zip.isEmpty()) {
     deck.ZipFiles.Add(writeName);
     deck.ZipTargets.Add(zip);
+    // The archive is written after the build: said of the first line that named it.
+    const QString key = TDeck::OutputKey("SAVE", zip);
+    if (deck.OutputOrigin(key).isEmpty()) deck.OutputOrigins.insert(key, deck.LineOrigin(lineIndex));
   }
   if (flags.Temporary) deck.SaveFFiles.Add(writeName);
   if (unicodeName) {

@@ -198,6 +198,8 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
       {"output of a line", "RECTANGLE=1,0,0,1,1,#00FF00\nSAVEPDF=bad.png/deck.pdf\n", 2, "deck.voz:9: error: ...<"},
       {"pages of a line", "SAVEPAGES=bad.png/page.png\n", 2, "deck.voz:8: error: "},
       {"merge of a line", "MERGEPDF=bad.png/merged.pdf,nosuch.pdf\n", 2, "deck.voz:8: error: ...<"},
+      {"archive of a line", "SAVE=1-2,c{\xc2\xa7}.png,0,0,1,1,,bad.png/cards.zip\n", 2,
+       "deck.voz:8: error: Unable to create <"},
       // A linked-data option with nothing to act on: the LINK line it acts on.
       {"link option", "LINKSORT=Nope\nLINK=data.csv\n", 0, "deck.voz:9: warning: LINKSORT field not found: Nope"},
   };
