@@ -139,8 +139,12 @@ void ReadCopyLines(TPartCopy& copy, bool outputs) {
         ++copy.CardLinesLeftOut;
       }
     }
-    if (outputs && (line.endsWith(QLatin1String("> saved.")) || line.startsWith(QLatin1String("Unable to"))))
-      copy.OutputLines << line;
+    // A copy says what its own switches could not write as the program's
+    // error ("plyvane: error: Unable to create <...>"): the line without it.
+    const QLatin1String programError("plyvane: error: ");
+    const QString said = line.startsWith(programError) ? line.mid(programError.size()) : line;
+    if (outputs && (said.endsWith(QLatin1String("> saved.")) || said.startsWith(QLatin1String("Unable to"))))
+      copy.OutputLines << said;
     copy.LastLines << line;
     if (copy.LastLines.size() > kCopyLogLines) copy.LastLines.removeFirst();
   }
