@@ -64,6 +64,13 @@ class TStdErrDiagnostics : public ILogDiagnostics {
   // "/STRICT": warnings count as errors do.
   void SetStrict(bool strict) { strict_ = strict; }
   void Diagnostic(bool warning, const QString& origin, const QString& message) override {
+    if (origin.isEmpty()) {
+      // No line: the program's own error, as it names a bad switch.
+      Print(QStringLiteral("plyvane: ") + (warning ? QStringLiteral("warning: ") : QStringLiteral("error: ")) +
+                TLog::ShownText(message),
+            warning);
+      return;
+    }
     // A line of an INCLUDE file is named by that file and its own line.
     const QString place = OriginPlace(origin);
     const qsizetype colon = place.lastIndexOf(u':');
@@ -77,17 +84,23 @@ class TStdErrDiagnostics : public ILogDiagnostics {
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
     if (!numeric && colon <= 0 && !origin.isEmpty()) line += origin + QStringLiteral(": ");
     QString text = TLog::ShownText(message);
-    // "warning:" says it already: the message's own "Warning: " would say it twice.
+    // "warning:" and "error:" say it already: the message's own "Warning: "
+    // or "Error: " would say it twice.
     for (const QLatin1String opening : {QLatin1String("Warning: "), QLatin1String("Warning - ")})
       if (warning && text.startsWith(opening, Qt::CaseInsensitive)) text = text.mid(opening.size());
+    if (!warning && text.startsWith(QLatin1String("Error: "), Qt::CaseInsensitive)) text = text.mid(7);
     line += text;
+    Print(line, warning);
+  }
+
+ private:
+  void Print(const QString& line, bool warning) {
     if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
   }
 
- private:
   // A path as the user sees it: relative to the current folder when it lies below it.
   static QString Shown(const QString& path) {
     const QString relative = QDir::current().relativeFilePath(path);
@@ -220,6 +233,8 @@ int TCommandRun::RunScript(const QString& script, const QList<TCommandAction>& q
 }
 
 bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script, TCommandAction action) {
+  // What the switch writes belongs to no script line.
+  const TOutputOrigin commandLine(&log_, kNoLineOrigin);
   TImageFormat format;
   if (CardFileFormat(action, format)) {
     const TSaveImagesRequest request = ImageRequest(script, format);

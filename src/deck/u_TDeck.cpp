@@ -408,6 +408,7 @@ void TDeck::ResetForValidation() {
   ClearFrameSnaps();
   ClearMergeJobs();
   ClearSavePages();
+  OutputOrigins.clear();
   DeckExtras(*this).FileStyle = TCardFileStyle();
   DeckExtras(*this).NamedFileStyles.clear();
   DeckExtras(*this).DeckPictures.clear();

@@ -289,6 +289,9 @@ public:
   TStringList TagFilters;  // owns TObjIntFloat
   TStringList DisplayItems;  // owns TDisplayData
   TStringList StoreSaveFiles;
+  // The origin of the script line that asked for each output written after
+  // the build, by OutputKey; its messages name that line.
+  QHash<QString, QString> OutputOrigins;
   TStringList Tracks;  // owns its joints
   QList<TRect> Contours;
   QList<TRect> ElementRects;
@@ -690,6 +693,17 @@ public:
   QString DisplayItemName(int index) const;
   void ClearDisplayItems() { DisplayItems.Clear(); }
   QString DisplayItemByFile(const QString& name) const;
+
+  // The key of an output written after the build: its directive and what
+  // tells its requests apart (the file as given, or the request's number).
+  static QString OutputKey(const char* directive, const QString& which) {
+    return QLatin1String(directive) + u':' + which;
+  }
+  // Notes the working line that asks for the output; a later line asking
+  // for the same output takes its place.
+  void NoteOutputLine(const QString& key, int line) { OutputOrigins.insert(key, LineOrigin(line)); }
+  // The origin of the line that asked for the output; empty when none did.
+  QString OutputOrigin(const QString& key) const { return OutputOrigins.value(key); }
 
   void AddStoreSaveFile(const QString& file) { StoreSaveFiles.Add(file); }
   int StoreSaveFileCount() const { return StoreSaveFiles.Count(); }

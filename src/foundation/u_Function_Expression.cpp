@@ -272,7 +272,10 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
     c.Value += double(r) + c.Step;
     if ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)) c.Value = c.StartValue;
     c.Read = true;
-    if (c.FirstReadText.isEmpty()) c.FirstReadText = written;
+    if (c.FirstReadText.isEmpty()) {
+      c.FirstReadText = written;
+      c.FirstReadOrigin = counters.LineOrigin;
+    }
   } else {
     if (isDice) {
       // The roll may read this very counter again: work on a copy of its settings.
@@ -294,7 +297,10 @@ void ReadCounter(QString& s, qsizetype pos, qsizetype len, int index, TarCounter
     TarCounter& c = counters.IntCounters[index];
     if ((c.Step >= 0 && c.Value >= c.Limit) || (c.Step < 0 && c.Value <= c.Limit)) c.Value = c.StartValue;
     c.Read = true;
-    if (c.FirstReadText.isEmpty()) c.FirstReadText = written;
+    if (c.FirstReadText.isEmpty()) {
+      c.FirstReadText = written;
+      c.FirstReadOrigin = counters.LineOrigin;
+    }
   }
   s.replace(o.start, o.end - o.start, value);
 }

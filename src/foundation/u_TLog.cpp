@@ -10,6 +10,13 @@ QString TLog::ShownText(const QString& message) {
 
 void TLog::Add(const QString& message) {
   if (!enabled_ || UiHost().IsQuiet()) return;
+  if (IsOutputFailure(message) && !outputOrigin_.isEmpty())
+    AddOutputFailure(message);
+  else
+    AddShown(message);
+}
+
+void TLog::AddShown(const QString& message) {
   if (shownLines_) {
     shownLines_->AddLine(ShownText(message));
     // Long validations and builds repaint the log as they go.
@@ -56,6 +63,27 @@ void TLog::AddLineMessage(const QString& message, const QString& origin) {
     AddWithPrefix(message, origin);
 }
 
+void TLog::AddOutputFailure(const QString& message) {
+  bool numeric = false;
+  OriginLine(outputOrigin_).trimmed().toInt(&numeric);
+  if (numeric) {
+    AddDiagnostic(message, outputOrigin_, false);
+  } else if (diagnostics_ && outputOrigin_ == kNoLineOrigin) {
+    diagnostics_->Diagnostic(false, QString(), message);
+    messages_.append(message);
+  } else {
+    AddShown(message);
+  }
+}
+
+bool IsOutputFailure(const QString& message) {
+  static const char* const kOpenings[] = {"Unable to create", "Unable to write", "Unable to save", "Unable to print",
+                                          "Unable to run"};
+  for (const char* opening : kOpenings)
+    if (message.startsWith(QLatin1String(opening))) return true;
+  return message.startsWith(QLatin1String("...<")) && message.contains(QLatin1String("> not saved"));
+}
+
 bool LineMessageIsWarning(const QString& message) {
   static const char* const kWarnings[] = {"Warning",
                                           "Create placeholder image",
@@ -63,7 +91,12 @@ bool LineMessageIsWarning(const QString& message) {
                                           "Inkscape exe path not set",
                                           "Ghostscript executable path not set",
                                           "Pattern count limited",
-                                          "More than "};
+                                          "More than ",
+                                          // Linked-data options that had nothing to act on.
+                                          "LINKSORT field not found",
+                                          "LINKMULTI field(s) not used",
+                                          // The end a chain of scripts that run one another is given.
+                                          "PLYVANE: too many nested copies"};
   for (const char* opening : kWarnings)
     if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
   return false;

@@ -27,6 +27,9 @@ class IStatusLabel {
 // ("12" mark "/decks/rules.voz:3"): the INCLUDE line's number and the file
 // and line it came from. The log shows the number alone.
 inline constexpr char16_t kOriginPlaceMark = u'\x1F';
+// The output origin (TLog::SetOutputOrigin) of the outputs the command line
+// itself asks for: they belong to no script line.
+inline const QString kNoLineOrigin = QStringLiteral("-");
 // The number part of an origin reference, and the place part (empty for a
 // line of the script itself).
 QString OriginLine(const QString& origin);
@@ -38,7 +41,8 @@ class ILogDiagnostics {
  public:
   virtual ~ILogDiagnostics() = default;
   // `origin`: the line reference the message is prefixed with in the log,
-  // with its place when the line came from an INCLUDE file.
+  // with its place when the line came from an INCLUDE file; empty for an
+  // error of no line (an output the command line itself asked for).
   virtual void Diagnostic(bool warning, const QString& origin, const QString& message) = 0;
 };
 
@@ -95,6 +99,13 @@ class TLog {
   void AddLineMessage(const QString& message, const QString& origin);
   // Not owned; may be absent.
   void SetDiagnostics(ILogDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
+  // The script line whose output is being written (its origin), or
+  // kNoLineOrigin while an output of the command line is: a message that an
+  // output was not written (IsOutputFailure) is an error of that line, or
+  // with diagnostics set an error of no line; empty (none known), a plain
+  // message. TOutputOrigin sets it for a scope.
+  void SetOutputOrigin(const QString& origin) { outputOrigin_ = origin; }
+  const QString& OutputOrigin() const { return outputOrigin_; }
   void AddSeparator();
   void SetStatus(const QString& text);
   // Empties the shown lines and the status line; the full list stays.
@@ -110,9 +121,15 @@ class TLog {
   static QString ShownText(const QString& message);
 
  private:
+  // The message in the shown lines and the full list.
+  void AddShown(const QString& message);
+  // An output failure said as an error of its line, or of no line.
+  void AddOutputFailure(const QString& message);
+
   ILogLines* shownLines_ = nullptr;
   IStatusLabel* statusLabel_ = nullptr;
   ILogDiagnostics* diagnostics_ = nullptr;
+  QString outputOrigin_;
   QStringList messages_;
   bool enabled_ = true;
 };
@@ -121,6 +138,32 @@ class TLog {
 // or as the user chose ("Warning - ...", a placeholder for a missing
 // picture, a fallback engine); other line messages are errors.
 bool LineMessageIsWarning(const QString& message);
+
+// A message that an output was not written: "Unable to create", "Unable
+// to write", "Unable to save", "Unable to print", "Unable to run" ... or
+// "...<file> not saved.".
+bool IsOutputFailure(const QString& message);
+
+// The origin of the script line whose outputs are written while it lives
+// (TLog::SetOutputOrigin); the log, when there is one, gets its former
+// origin back at the end.
+class TOutputOrigin {
+ public:
+  TOutputOrigin(TLog* log, const QString& origin) : log_(log) {
+    if (!log_) return;
+    previous_ = log_->OutputOrigin();
+    log_->SetOutputOrigin(origin);
+  }
+  ~TOutputOrigin() {
+    if (log_) log_->SetOutputOrigin(previous_);
+  }
+  TOutputOrigin(const TOutputOrigin&) = delete;
+  TOutputOrigin& operator=(const TOutputOrigin&) = delete;
+
+ private:
+  TLog* log_;
+  QString previous_;
+};
 
 // Adds the line to the log, where there is one.
 void LogTo(TLog* log, const QString& line);

@@ -24,6 +24,7 @@ void TarCounters::ResetCounters() {
   d.Defined = true;
   d.Read = false;
   d.FirstReadText.clear();
+  d.FirstReadOrigin.clear();
   TextLeft = TextTop = TextRight = TextBottom = 0;
   ImageWidth = ImageHeight = 0;
   LimitLeft = LimitTop = LimitRight = LimitBottom = 0;
@@ -32,6 +33,7 @@ void TarCounters::ResetCounters() {
   FitFontSize = 0;
   StartFontSize = 0;
   ManualCounters = false;
+  LineOrigin.clear();
 }
 
 namespace {

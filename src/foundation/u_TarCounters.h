@@ -27,6 +27,7 @@ struct TarCounter {
   bool Defined = false;     // set by COUNTER, DICE and FOR
   bool Read = false;        // set when an expression reads the counter
   QString FirstReadText;    // the expression that read it first
+  QString FirstReadOrigin;  // the origin of the line that read it first (LineOrigin)
   qint32 Step = 0;
   qint32 Limit = kNoCounterLimit;
   qint32 StartValue = 0;
@@ -45,6 +46,7 @@ struct TarCountfl {
   bool Defined = false;
   bool Read = false;
   QString FirstReadText;
+  QString FirstReadOrigin;
   double Step = 0;
   double Limit = kNoCounterLimit;
   double StartValue = 0;
@@ -71,6 +73,9 @@ struct TarCounters {
   double FitFontSize = 0;       // TF
   double StartFontSize = 0;     // TO
   bool ManualCounters = false;  // auto_counters is off: reading does not advance
+  // The origin of the script line being run (TDeck::LineOrigin), recorded
+  // with a counter's first read; empty outside the lines of a card.
+  QString LineOrigin;
 
   // Every counter gets the value, loses its definition, dice and limit.
   void ResetCounterValues(qint32 value);

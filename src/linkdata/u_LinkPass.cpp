@@ -430,7 +430,7 @@ void TLinkPassRun::LinkOneFile(const LinkFile& file, const QStringList& fieldNam
   context.CopyBase = deck_.CopySources.Count();
   TLinkRowsResult result;
   LinkRowsToLabels(rows, RowsSettings(separator), context, result);
-  for (const QString& message : result.Messages) validation_.Add(message);
+  for (const QString& message : result.Messages) validation_.AddAtLine(message, i);
   for (const QString& message : result.Errors) Fail(message, i);
   for (const QString& line : result.Lines) {
     out_.Add(line);

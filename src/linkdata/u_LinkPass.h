@@ -52,6 +52,9 @@ class ILinkValidation {
   // "Wrong directive <" + the directive's syntax + "> : " + the line's text, as Fail.
   virtual void WrongDirective(const QString& directive, const QString& text, int line) = 0;
   virtual void Add(const QString& message) = 0;
+  // A message about the working line `line` that neither fails the deck nor
+  // leaves the line out.
+  virtual void AddAtLine(const QString& message, int line) { Add(message); }
   virtual void SetStatus(const QString& text) = 0;
   virtual void QueueMissingCsv(const QString& file) = 0;
   virtual void QueueMissingSheet(const QString& file, const QString& sheet) = 0;

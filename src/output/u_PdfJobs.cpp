@@ -127,6 +127,7 @@ int QuarterTurnsOfAngle(double degrees) {
 
 void RunMergePdfJobs(TDeck& deck, TLog* log) {
   for (int job = 0; job < deck.MergeResults.Count(); ++job) {
+    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MERGEPDF", deck.MergeResults[job])));
     const QString result = ResultFile(deck, deck.MergeResults[job]);
     QString error;
     if (result.isEmpty()) {
@@ -159,6 +160,7 @@ void RunModulePdfJobs(TDeck& deck, TLog* log) {
     it->append(FieldSpec(*m, int(it->size()) + 1));
   }
   for (const QString& key : keys) {
+    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("MODULEPDF", key)));
     const qsizetype bar = key.indexOf(u'|');
     const QString written = key.left(bar);
     const QString source = FindExistingFile(deck.WorkFolder, key.mid(bar + 1).trimmed());

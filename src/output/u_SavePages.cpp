@@ -116,6 +116,7 @@ void RunSavePages(TDeck& deck, TLog* log) {
     entry.Transparent = deck.SavePagesTransparent[i];
     entry.Mask = deck.SavePagesMasks[i];
     if (entry.File.trimmed().isEmpty()) continue;
+    const TOutputOrigin line(log, deck.OutputOrigin(TDeck::OutputKey("SAVEPAGES", QString::number(i))));
     QString file = QDir::fromNativeSeparators(entry.File.trimmed());
     if (QFileInfo(file).isRelative()) {
       file = QDir(deck.WorkFolder).filePath(file);

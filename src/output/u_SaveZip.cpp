@@ -67,17 +67,22 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
   // Archives in the order they were first named, each with its files in queue order.
   QStringList order;
   QMap<QString, QStringList> files;
+  QMap<QString, QString> origins;  // the line that named each archive first
   const int n = qMin(deck.ZipFiles.Count(), deck.ZipTargets.Count());
   for (int i = 0; i < n; ++i) {
     const QString archive = SaveArchiveFile(deck, deck.ZipTargets[i]);
     if (!QFileInfo::exists(deck.ZipFiles[i])) continue;
-    if (!files.contains(archive)) order << archive;
+    if (!files.contains(archive)) {
+      order << archive;
+      origins.insert(archive, deck.OutputOrigin(TDeck::OutputKey("SAVE", deck.ZipTargets[i].trimmed())));
+    }
     files[archive] << deck.ZipFiles[i];
   }
   deck.ZipFiles.Clear();
   deck.ZipTargets.Clear();
   bool ok = true;
   for (const QString& archive : order) {
+    const TOutputOrigin line(log, origins.value(archive));
     // An archive is rewritten whole: never one the run reads.
     QString error = OutputRefusal(archive);
     if (!error.isEmpty()) {
@@ -87,6 +92,8 @@ bool ZipQueuedFiles(TDeck& deck, TLog* log) {
       continue;
     }
     if (!AddToArchive(archive, files[archive], error)) {
+      // An archive not written fails the run as any output does.
+      NoteOutputFailed();
       ok = false;
       if (log) log->Add(error);
     }

@@ -350,6 +350,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (!zip.isEmpty()) {
     deck.ZipFiles.Add(writeName);
     deck.ZipTargets.Add(zip);
+    // The archive is written after the build: said of the first line that named it.
+    const QString key = TDeck::OutputKey("SAVE", zip);
+    if (deck.OutputOrigin(key).isEmpty()) deck.OutputOrigins.insert(key, deck.LineOrigin(lineIndex));
   }
   if (flags.Temporary) deck.SaveFFiles.Add(writeName);
   if (unicodeName) {
@@ -477,7 +480,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
   // Scripts running scripts: each copy carries its depth, so a chain of
   // scripts that run one another ends instead of starting copies for ever.
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
-    LogPlain(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
+    LogLine(QStringLiteral("PLYVANE: too many nested copies, <") + script + QStringLiteral("> not run"));
     return;
   }
   QStringList args = PlyvaneCopyArguments(texts);

@@ -186,6 +186,30 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
        "RECTANGLE=1,0,0,1,1,#00FF00\nTEXT=1,Hi,0,0,1,1,zz\n"},
       {"included build", "INCLUDE=parts/inc.voz\n", 3, "parts/inc.voz:3: error: Image corrupted <",
        "RECTANGLE=1,0,0,1,1,#00FF00\n\nIMAGE=1,bad.png,0,0,1,1\n"},
+      // A counter read before any line set it: the line that read it first.
+      {"counter", "RECTANGLE=1,0,0,1,1,#00FF00\nTEXT=1-2,{A},0,0,1,1\n", 0,
+       "deck.voz:9: warning: counter A used without initialization: "},
+      {"included counter", "INCLUDE=parts/inc.voz\n", 0, "parts/inc.voz:2: warning: counter B used without",
+       "RECTANGLE=1,0,0,1,1,#00FF00\nTEXT=1-2,{B},0,0,1,1\n"},
+      // A block left open: its opening line; a closing line too many: that line.
+      {"visual left open", "VISUAL\nRECTANGLE=1,0,0,1,1,#00FF00\n", 1,
+       "deck.voz:8: error: You must use a <ENDVISUAL> to close the current visual structure"},
+      {"macro left open", "RECTANGLE=1,0,0,1,1,#00FF00\nMACRO=m\nRECTANGLE=1,0,0,1,1,#00FF00\n", 1,
+       "deck.voz:9: error: Macro not terminated, validation aborted"},
+      {"section left open", "SECTION=a,ON\nRECTANGLE=1,0,0,1,1,#00FF00\n", 0,
+       "deck.voz:8: warning: SECTION and ENDSECTION are not balanced"},
+      {"included if left open", "INCLUDE=parts/inc.voz\n", 1, "parts/inc.voz:2: error: IF is lacking its closing ENDIF",
+       "RECTANGLE=1,0,0,1,1,#00FF00\nIF=1=1\n"},
+      {"next too many", "NEXT\n", 1, "deck.voz:8: error: NEXT is lacking its opening FOR"},
+      // An output a line asks for, written after the build, is said of that
+      // line; it fails the run.
+      {"output of a line", "RECTANGLE=1,0,0,1,1,#00FF00\nSAVEPDF=bad.png/deck.pdf\n", 2, "deck.voz:9: error: ...<"},
+      {"pages of a line", "SAVEPAGES=bad.png/page.png\n", 2, "deck.voz:8: error: "},
+      {"merge of a line", "MERGEPDF=bad.png/merged.pdf,nosuch.pdf\n", 2, "deck.voz:8: error: ...<"},
+      {"archive of a line", "SAVE=1-2,c{\xc2\xa7}.png,0,0,1,1,,bad.png/cards.zip\n", 2,
+       "deck.voz:8: error: Unable to create <"},
+      // A linked-data option with nothing to act on: the LINK line it acts on.
+      {"link option", "LINKSORT=Nope\nLINK=data.csv\n", 0, "deck.voz:9: warning: LINKSORT field not found: Nope"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +219,10 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
+    QFile data(folder + QStringLiteral("/data.csv"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Name,Cost\nA,1\nB,2\n");
+    data.close();
     QDir(folder).mkpath(QStringLiteral("parts"));
     QFile included(folder + QStringLiteral("/parts/inc.voz"));
     ASSERT_TRUE(included.open(QIODevice::WriteOnly));

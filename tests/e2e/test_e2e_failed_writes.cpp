@@ -97,7 +97,7 @@ TEST(E2eFailedWrites, ACardFileFailingInTheMiddleFailsTheRunAndKeepsTheOthers) {
       const QString failed = folder.filePath(QStringLiteral("ten_02") + extension);
       const QStringList lines = said.split(u'\n');
       EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-        return line.startsWith(QStringLiteral("Unable to create")) && line.contains(failed);
+        return line.startsWith(QStringLiteral("plyvane: error: Unable to create")) && line.contains(failed);
       })) << said.toStdString();
       EXPECT_FALSE(said.contains(QStringLiteral("ten_02") + extension + QStringLiteral("> saved.")));
       for (const char* card : {"ten_01", "ten_03", "ten_04"}) {

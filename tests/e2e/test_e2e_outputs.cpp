@@ -1024,17 +1024,21 @@ TEST(E2eThreads, CardsWhosePictureCannotBeReadSaySoInEveryProcess) {
     const char* threads;
     const char* extra;
     bool cutBefore;
-    int drawn;  // the cards that show the picture
+    int drawn;      // the cards that show the picture
+    bool included;  // the IMAGE line is the second line of an INCLUDE file
   } cases[] = {
-      {"here", "THREADS=1", "BATCH=change.bat,C", false, 10},
-      {"copies", "THREADS=4", "STORESAVE=threads.vur", true, 0},
+      {"here", "THREADS=1", "BATCH=change.bat,C", false, 10, false},
+      {"copies", "THREADS=4", "STORESAVE=threads.vur", true, 0, false},
+      {"copies_included", "THREADS=4", "STORESAVE=threads.vur", true, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const QString image = QStringLiteral("IMAGE=1-40,picture.png,0,0,50%,50%");
     const QString script =
         ThreadsScript(QStringLiteral("picture_") + QLatin1String(c.name), QLatin1String(c.threads),
-                      QLatin1String(c.extra) + QStringLiteral("\nIMAGE=1-40,picture.png,0,0,50%,50%"));
+                      QLatin1String(c.extra) + u'\n' + (c.included ? QStringLiteral("INCLUDE=inc.voz") : image));
     const QString folder = QFileInfo(script).absolutePath();
+    ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/inc.voz"), "\n" + image.toUtf8()));
     ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/picture.png"), c.cutBefore ? png.left(60) : png));
     ASSERT_TRUE(plyvane::test::WriteBytes(folder + QStringLiteral("/change.bat"),
                                           "[ \"$1\" = 10 ] && head -c 60 picture.png > cut && mv cut picture.png\n"
@@ -1058,9 +1062,12 @@ TEST(E2eThreads, CardsWhosePictureCannotBeReadSaySoInEveryProcess) {
     }
     EXPECT_EQ(drawn, c.drawn);
     const QStringList lines = run.stdErr.split(u'\n');
+    // Every process names the line by its own file: a line of an INCLUDE
+    // file by that file and its own line.
+    const QString place =
+        c.included ? QStringLiteral("^\\S*inc\\.voz:2: error: ") : QStringLiteral("^\\S+:\\d+: error: ");
     const auto said = [&](const QString& message) {
-      return lines.filter(QRegularExpression(QStringLiteral("^\\S+:\\d+: error: ") + QRegularExpression::escape(message)))
-          .size();
+      return lines.filter(QRegularExpression(place + QRegularExpression::escape(message))).size();
     };
     const qsizetype cut = said(QStringLiteral("Image corrupted <") + folder + QStringLiteral("/picture.png>"));
     const qsizetype gone = said(QStringLiteral("Missing image file <picture.png>"));
@@ -1132,12 +1139,12 @@ TEST(E2eThreads, ScriptsThatRunEachOtherStopAtTheNestingLimit) {
   EXPECT_EQ(QString::fromUtf8(trace.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
             (QStringList{"A", "B", "A", "B", "A"}));
 
-  // At the limit itself the copy is refused with a line in the log.
+  // At the limit itself the copy is refused with a warning on its line.
   const ProgramRun deep = plyvane::test::RunPlyvaneWith(
       {a, QStringLiteral("/EXEC")},
       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}, {QStringLiteral("PLYVANE_NESTING"), "4"}});
   EXPECT_EQ(deep.exitCode, 0);
-  EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("PLYVANE: too many nested copies, <run_b.voz> not run")))
+  EXPECT_TRUE(deep.stdErr.contains(QStringLiteral("warning: PLYVANE: too many nested copies, <run_b.voz> not run")))
       << deep.stdErr.toStdString();
 }
 

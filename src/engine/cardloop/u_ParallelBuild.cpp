@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -138,8 +139,12 @@ void ReadCopyLines(TPartCopy& copy, bool outputs) {
         ++copy.CardLinesLeftOut;
       }
     }
-    if (outputs && (line.endsWith(QLatin1String("> saved.")) || line.startsWith(QLatin1String("Unable to"))))
-      copy.OutputLines << line;
+    // A copy says what its own switches could not write as the program's
+    // error ("plyvane: error: Unable to create <...>"): the line without it.
+    const QLatin1String programError("plyvane: error: ");
+    const QString said = line.startsWith(programError) ? line.mid(programError.size()) : line;
+    if (outputs && (said.endsWith(QLatin1String("> saved.")) || said.startsWith(QLatin1String("Unable to"))))
+      copy.OutputLines << said;
     copy.LastLines << line;
     if (copy.LastLines.size() > kCopyLogLines) copy.LastLines.removeFirst();
   }
@@ -211,17 +216,51 @@ void PostResults(TDeck& deck, std::vector<TPartCopy>& copies, std::deque<TPendin
   }
 }
 
+// The origin in this process of the line a copy named by its file (as the
+// copy, run in the script's folder, showed it) and its number: the number
+// alone for a line of the script, the origin the deck gives that line of an
+// INCLUDE file, with the INCLUDE line's number, otherwise.
+class TCopyPlaces {
+ public:
+  explicit TCopyPlaces(const TDeck& deck)
+      : deck_(deck),
+        folder_(QFileInfo(deck.FileName).absoluteDir()),
+        script_(QFileInfo(deck.FileName).canonicalFilePath()) {}
+
+  QString Origin(const QString& file, const QString& number) {
+    const QString path = QFileInfo(folder_.absoluteFilePath(file)).canonicalFilePath();
+    if (path.isEmpty() || path == script_) return number;
+    if (origins_.isEmpty()) {
+      for (int i = 0; i < deck_.LineOrigins.Count(); ++i) {
+        const QString place = OriginPlace(deck_.LineOrigins[i]);
+        if (!place.isEmpty() && !origins_.contains(place)) origins_.insert(place, deck_.LineOrigins[i]);
+      }
+    }
+    const QString place = path + u':' + number;
+    return origins_.value(place, QStringLiteral("0") + QChar(kOriginPlaceMark) + place);
+  }
+
+ private:
+  const TDeck& deck_;
+  QDir folder_;
+  QString script_;
+  QHash<QString, QString> origins_;  // place -> origin, filled at the first included line
+};
+
 // The copies' lines about their cards, in card order after those this
 // process logged for its own.
-void LogCopiesCardLines(TEngine& engine, const std::vector<TPartCopy>& copies) {
-  // A copy's message about a line, "deck.voz:12: error: ...", is this
-  // process's message about that line, and counts as one.
-  static const QRegularExpression diagnostic(QStringLiteral("^.+?:(\\d+): (error|warning): (.*)$"));
+void LogCopiesCardLines(TEngine& engine, const TDeck& deck, const std::vector<TPartCopy>& copies) {
+  // A copy's message about a line, "deck.voz:12: error: ..." or
+  // "parts/inc.voz:3: error: ...", is this process's message about that
+  // line, and counts as one.
+  static const QRegularExpression diagnostic(QStringLiteral("^(.+?):(\\d+): (error|warning): (.*)$"));
+  TCopyPlaces places(deck);
   for (const TPartCopy& copy : copies) {
     for (const QString& line : copy.CardLines) {
       const QRegularExpressionMatch m = diagnostic.match(line);
       if (m.hasMatch() && engine.Log())
-        engine.Log()->AddDiagnostic(m.captured(3), m.captured(1), m.captured(2) == QLatin1String("warning"));
+        engine.Log()->AddDiagnostic(m.captured(4), places.Origin(m.captured(1), m.captured(2)),
+                                    m.captured(3) == QLatin1String("warning"));
       else
         engine.LogPlain(line);
     }
@@ -611,10 +650,10 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       copy.Process->kill();
       copy.Process->waitForFinished(5000);
     }
-    LogCopiesCardLines(engine, copies);
+    LogCopiesCardLines(engine, deck, copies);
     return TParallelResult::Failed;
   }
-  LogCopiesCardLines(engine, copies);
+  LogCopiesCardLines(engine, deck, copies);
 
   bool failed = false;
   for (TPartCopy& copy : copies) {

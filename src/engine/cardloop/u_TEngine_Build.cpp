@@ -56,6 +56,15 @@ void JoinStoreFilter(TDeck& deck, const QString& added) {
   store->SetFilterRange(range.isEmpty() ? added : range + QLatin1Char(',') + added);
 }
 
+// A message of the copy plan, "N: text" about the working line N (from 1):
+// said of that line, with its file and script line.
+void LogPlanMessage(TEngine& engine, const TDeck& deck, int lineNumber, const QString& message) {
+  if (message.isEmpty()) return;
+  const QString number = QString::number(lineNumber) + QStringLiteral(": ");
+  const QString text = message.startsWith(number) ? message.mid(number.size()) : message;
+  if (TLog* log = engine.Log()) log->AddLineMessage(text, deck.LineOrigin(lineNumber - 1));
+}
+
 void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
   if (CallsLabelFunction(params, true)) {
     UiHost().ShowMessage(QStringLiteral("Inline functions in DUPLEX directive are not supported, define a label(s) "
@@ -85,7 +94,7 @@ void PlanDuplexLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString&
                                      DeckPageColumns(deck), DeckPageRows(deck));
   deck.SetDeckSize(position);
   if (deck.Page.HasDuplex) JoinStoreFilter(deck, added);
-  if (!message.isEmpty()) engine.LogPlain(message);
+  LogPlanMessage(engine, deck, lineNumber, message);
 }
 
 void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& params, int lineNumber) {
@@ -109,7 +118,7 @@ void PlanFoldLine(TEngine& engine, TDeck& deck, TBuildRun& run, const QString& p
       PlanFold(horizontal, lineNumber, fronts, backs, row, column, added, run.Plan, 1, position, columns, rows);
   deck.SetDeckSize(position);
   if (deck.Page.HasFold) JoinStoreFilter(deck, added);
-  if (!message.isEmpty()) engine.LogPlain(message);
+  LogPlanMessage(engine, deck, lineNumber, message);
   if (horizontal && rows % 2 != 0)
     UiHost().ShowMessage(QStringLiteral("Horizontal folding works only with an even number of rows of cards."));
   else if (!horizontal && columns % 2 != 0)
@@ -181,7 +190,7 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
       const QString message = PlanCopyCard(m + 1, deck.ApplyRangeOffset(items.value(0)),
                                            deck.ApplyRangeOffset(items.value(1)), flags.contains(QLatin1Char('F')),
                                            run.Plan);
-      if (!message.isEmpty()) engine.LogPlain(message);
+      LogPlanMessage(engine, deck, m + 1, message);
     } else if (keyword == QLatin1String("DUPLEX")) {
       PlanDuplexLine(engine, deck, run, params, m + 1);
     } else if (keyword == QLatin1String("FOLD")) {
@@ -230,17 +239,20 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
 
 void CheckCounters(TEngine& engine, const TDeck& deck) {
   const TarCounters& c = deck.Counters;
+  // Said of the line that read the counter first.
+  auto warn = [&](const QString& name, const QString& text, const QString& origin) {
+    if (TLog* log = engine.Log())
+      log->AddLineMessage(
+          QStringLiteral("Warning: counter ") + name + QStringLiteral(" used without initialization: ") + text, origin);
+  };
   for (int i = 0; i < 10; ++i) {
     const TarCounter& counter = c.IntCounters[i];
-    if (counter.Read && !counter.Defined)
-      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) +
-                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+    if (counter.Read && !counter.Defined) warn(QChar(u'A' + i), counter.FirstReadText, counter.FirstReadOrigin);
   }
   for (int i = 0; i < 10; ++i) {
     const TarCountfl& counter = c.FloatCounters[i];
     if (counter.Read && !counter.Defined)
-      engine.LogPlain(QStringLiteral("Warning: counter ") + QChar(u'A' + i) + QChar(u'A' + i) +
-                      QStringLiteral(" used without initialization: ") + counter.FirstReadText);
+      warn(QString(2, QChar(u'A' + i)), counter.FirstReadText, counter.FirstReadOrigin);
   }
 }
 
@@ -254,6 +266,7 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   for (int d = 0; d < deck.DisplayItemCount(); ++d) {
     const TDisplayData* item = deck.DisplayItem(d);
     if (!item) continue;
+    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d))));
     QString name = deck.DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
@@ -384,6 +397,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
   for (int i = 0; i < deck.PdfOutputCount(); ++i) {
     const TPDFData* request = deck.PdfOutput(i);
     if (!request) continue;
+    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEPDF", QString::number(i))));
     engine.LogPlain(QStringLiteral("Saving PDF..."));
     bool skipped = false;
     const QString file = PdfFileName(deck, deck.PdfOutputName(i), skipped);
@@ -404,6 +418,7 @@ void WritePdfOutputs(TEngine& engine, TDeck& deck) {
 
 void WriteAnimatedGif(TEngine& engine, TDeck& deck) {
   if (deck.Output.GifFileName.isEmpty()) return;
+  const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("SAVEGIFA", QString())));
   engine.LogPlain(QStringLiteral("Saving GIFa..."));
   const QString file = AnimatedGifFile(deck, deck.Output.GifFileName);
   deck.SetGifFileName(file);
@@ -593,6 +608,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       for (int i = 0; i < deck.StoreSaveFileCount(); ++i) {
         // Relative names count from the deck's working folder.
         const QString file = deck.StoreSaveFile(i);
+        const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("STORESAVE", QString::number(i))));
         QString error = OutputRefusal(ResolveFileName(deck.WorkFolder, file));
         if (!error.isEmpty() || !deck.SaveStore(file, true, &error))
           LogPlain(OutputNotSaved(file) + u' ' + error);

@@ -26,6 +26,7 @@
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "foundation/u_TLog.h"
 #include "foundation/u_TStringListD.h"
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
@@ -310,6 +311,9 @@ class TLineRunner {
     const QString line = deck_.Lines[m];
     if (Trim(line).isEmpty() || DMBase().IsCommentLine(line)) return m + 1;
     deck_.Counters.FrameNumber = 1;
+    deck_.Counters.LineOrigin = deck_.LineOrigin(m);
+    // What the line writes is said of the line.
+    const TOutputOrigin output(engine_.Log(), deck_.Counters.LineOrigin);
     const QStringList variants = FrameVariants(deck_, line);
     int next = m + 1;
     for (int k = -1; k < int(variants.size()); ++k) {
@@ -511,6 +515,7 @@ void RunCardLines(TEngine& engine, TDeck& deck, TBuildRun& run, int card, int co
   const int count = host && deck.Editor() && host->PartialBuild() ? PartialLineCount(deck) : deck.Lines.Count();
   int m = 0;
   while (m >= 0 && m < count) m = runner.RunLine(m);
+  deck.Counters.LineOrigin.clear();
 }
 
 void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {

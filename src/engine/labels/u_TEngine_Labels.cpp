@@ -43,6 +43,24 @@ QString ReplaceLabelNames(const TDeck& deck, const QString& text) {
   return s;
 }
 
+// Where the IF, SELECT or FOR blocks of a script are out of balance: the
+// origins of the opening lines still open and of the first closing line
+// that had none to close.
+struct TBlockPlaces {
+  QStringList open;
+  QString extraClose;
+  void Open(const QString& origin) { open.append(origin); }
+  void Close(const QString& origin) {
+    if (!open.isEmpty())
+      open.removeLast();
+    else if (extraClose.isEmpty())
+      extraClose = origin;
+  }
+  // The line a message about the balance names: the first opening line
+  // left open, or the closing line too many.
+  QString Unbalanced(int depth) const { return depth > 0 && !open.isEmpty() ? open.first() : extraClose; }
+};
+
 }  // namespace
 
 QString LineKey(const QString& text, const QString& origin) {
@@ -213,6 +231,7 @@ bool TLabelRun::Run() {
   deck_.SetHasSave(false);
   engine_.SetValid(true);
   int ifDepth = 0, selectDepth = 0, forDepth = 0;
+  TBlockPlaces ifPlaces, selectPlaces, forPlaces;
   bool variants = false;
   generatedLines_.clear();
   generatedKeys_.clear();
@@ -258,20 +277,28 @@ bool TLabelRun::Run() {
       key = UpperCase(Trim(key));
       SetCurrentKey(key);
 
-      if (key == QLatin1String("IF"))
+      const QString place = deck_.LineOrigin(h);
+      if (key == QLatin1String("IF")) {
         ++ifDepth;
-      else if (key == QLatin1String("ENDIF"))
+        ifPlaces.Open(place);
+      } else if (key == QLatin1String("ENDIF")) {
         --ifDepth;
-      else if (key == QLatin1String("SELECT"))
+        ifPlaces.Close(place);
+      } else if (key == QLatin1String("SELECT")) {
         ++selectDepth;
-      else if (key == QLatin1String("ENDSELECT"))
+        selectPlaces.Open(place);
+      } else if (key == QLatin1String("ENDSELECT")) {
         --selectDepth;
-      else if (key == QLatin1String("FOR"))
+        selectPlaces.Close(place);
+      } else if (key == QLatin1String("FOR")) {
         ++forDepth;
-      else if (key == QLatin1String("NEXT"))
+        forPlaces.Open(place);
+      } else if (key == QLatin1String("NEXT")) {
         --forDepth;
-      else
+        forPlaces.Close(place);
+      } else {
         HandleKeyword(key, value, text);
+      }
 
       const bool labelLine = HasSquareBrackets(key) || key.contains(u'%');
       bool framesLater = false;
@@ -339,19 +366,20 @@ bool TLabelRun::Run() {
   if (!generatedLines_.isEmpty()) ReplaceExpandedLines();
 
   if (engine_.Valid()) {
-    auto balance = [&](int depth, const char* open, const char* close) {
+    auto balance = [&](int depth, const TBlockPlaces& places, const char* open, const char* close) {
       if (depth == 0) return;
       if (step_ == 1) {
-        engine_.LogPlain(
+        engine_.SetEngineText(places.Unbalanced(depth));
+        engine_.LogLine(
             depth > 0
                 ? QStringLiteral("Error: %1 is lacking its closing %2").arg(QLatin1String(open), QLatin1String(close))
                 : QStringLiteral("Error: %2 is lacking its opening %1").arg(QLatin1String(open), QLatin1String(close)));
       }
       engine_.SetValid(false);
     };
-    balance(ifDepth, "IF", "ENDIF");
-    balance(selectDepth, "SELECT", "ENDSELECT");
-    balance(forDepth, "FOR", "NEXT");
+    balance(ifDepth, ifPlaces, "IF", "ENDIF");
+    balance(selectDepth, selectPlaces, "SELECT", "ENDSELECT");
+    balance(forDepth, forPlaces, "FOR", "NEXT");
   }
   return engine_.Valid();
 }

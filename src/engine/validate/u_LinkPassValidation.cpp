@@ -16,6 +16,7 @@ class TValidationReport : public ILinkValidation {
     run_.ValidationFail(WrongDirectiveText(directive, text), line);
   }
   void Add(const QString& message) override { run_.Add(message); }
+  void AddAtLine(const QString& message, int line) override { run_.AddAtLine(message, line); }
   void SetStatus(const QString& text) override { run_.SetStatus(text); }
   void QueueMissingCsv(const QString& file) override {
     if (!run_.CsvFilesToCreate.contains(file)) run_.CsvFilesToCreate.append(file);

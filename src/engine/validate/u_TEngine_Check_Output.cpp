@@ -43,6 +43,7 @@ void CheckSaveGifA(TDirectiveChecker& c) {
   if (!c.CountIs({1, 2, 3, 4})) return;
   TDeck& deck = c.Deck;
   deck.SetGifFileName(AnimatedGifName(c.Param(1)));
+  deck.NoteOutputLine(TDeck::OutputKey("SAVEGIFA", QString()), c.Line);
   // A delay that is no whole number keeps the default.
   deck.SetGifDelay(c.Count() >= 2 ? StrToIntDef(c.Param(2), 1000) : 1000);
   if (c.Count() >= 3) {
@@ -79,6 +80,7 @@ void CheckSavePages(TDirectiveChecker& c) {
       c.Error(QString::fromUtf8(kMsgProfile) + c.Param(3));
     }
   }
+  c.Deck.NoteOutputLine(TDeck::OutputKey("SAVEPAGES", QString::number(c.Deck.SavePagesFiles.Count())), c.Line);
   c.Deck.AddSavePages(file, cmyk, profile, c.Param(4), c.Param(5));
   if (c.SavePagesLine < 0) c.SavePagesLine = c.Line;
 }
@@ -117,12 +119,15 @@ void CheckSavePdf(TDirectiveChecker& c) {
     }
   }
   c.Deck.AddPdfOutput(c.Param(1), profile, pdfA, jpeg, scaled, cmyk, openAfter, level);
+  c.Deck.NoteOutputLine(TDeck::OutputKey("SAVEPDF", QString::number(c.Deck.PdfOutputCount() - 1)), c.Line);
 }
 
 void CheckMergePdf(TDirectiveChecker& c) {
   if (!c.CountIs({2, 3, 4})) return;
-  c.Deck.AddMergePdf(SubstituteInDeck(c, c.Param(1)), SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
+  const QString result = SubstituteInDeck(c, c.Param(1));
+  c.Deck.AddMergePdf(result, SubstituteInDeck(c, c.Param(2)), SubstituteInDeck(c, c.Param(3)),
                      SubstituteInDeck(c, c.Param(4)));
+  c.Deck.NoteOutputLine(TDeck::OutputKey("MERGEPDF", result), c.Line);
 }
 
 // A length of the deck's unit in screen pixels; a text that is no plain
@@ -170,6 +175,7 @@ void CheckModulePdf(TDirectiveChecker& c) {
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
   deck.AddModulePdf(field);
+  deck.NoteOutputLine(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), c.Line);
 }
 
 // ---- DISPLAY ----
@@ -313,6 +319,7 @@ void CheckDisplaySheet(TDirectiveChecker& c, const TDisplayItems& items, int k) 
   if (!valid) return;
   if (sheet.FirstCard == 0) sheet.FirstCard = 1;
   if (sheet.LastCard == 0) sheet.LastCard = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
+  deck.NoteOutputLine(TDeck::OutputKey("DISPLAY", QString::number(deck.DisplayItemCount())), c.Line);
   deck.AddDisplayItem(file, sheet);
 }
 

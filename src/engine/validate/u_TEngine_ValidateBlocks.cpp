@@ -187,7 +187,9 @@ bool TEngine::ValidateVisualBlocks(TValidation& run) {
     }
   }
   if (result && deck.VisualBlockStart(block) >= 0 && deck.VisualBlockEnd(block) < 0) {
-    run.Add(QStringLiteral("You must use a <ENDVISUAL> to close the current visual structure"));
+    // Said of the VISUAL line left open.
+    run.AddAtLine(QStringLiteral("You must use a <ENDVISUAL> to close the current visual structure"),
+                  deck.VisualBlockStart(block));
     result = false;
   }
   return result;
@@ -205,7 +207,8 @@ bool TEngine::ValidateSections(TValidation& run) {
   // active; they are disabled with an apostrophe then.
   QString prefix = base.CommentPrefix();
   if (prefix.isEmpty()) prefix = QStringLiteral("'");
-  QString state;  // "Y" per open SECTION that is ON, "N" per OFF, innermost last
+  QString state;         // "Y" per open SECTION that is ON, "N" per OFF, innermost last
+  QList<int> openLines;  // the working line of each open SECTION, parallel to state
   bool result = true;
   for (int k = 0; k < deck.Lines.Count(); ++k) {
     const QString line = Trim(deck.Lines[k]);
@@ -244,6 +247,7 @@ bool TEngine::ValidateSections(TValidation& run) {
         deck.SetSectionAuto(flags.contains(QLatin1Char('A')));
       }
       state += on ? QLatin1Char('Y') : QLatin1Char('N');
+      openLines.append(k);
       const int repeat = count >= 4 ? StrToIntDef(Trim(list[3]), 1) : 1;
       int index = ui.IndexOfSection(name);
       if (index < 0) index = ui.AddSection(name, nFlag, repeat, oFlag);
@@ -251,6 +255,7 @@ bool TEngine::ValidateSections(TValidation& run) {
     } else if (split.Keyword == QLatin1String("ENDSECTION")) {
       if (!state.isEmpty()) {
         state.chop(1);
+        openLines.removeLast();
       } else if (result) {
         run.AddAtLine(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced: ") + line, k);
       }
@@ -258,7 +263,9 @@ bool TEngine::ValidateSections(TValidation& run) {
       deck.Lines.Put(k, prefix + deck.Lines[k]);
     }
   }
-  if (result && !state.isEmpty()) run.Add(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced "));
+  // Said of the first SECTION line that no ENDSECTION closes.
+  if (result && !state.isEmpty())
+    run.AddAtLine(QStringLiteral("Warning: SECTION and ENDSECTION are not balanced "), openLines.first());
   return result;
 }
 

@@ -79,6 +79,7 @@ bool TEngine::ValidateMacros(TValidation& run) {
   QList<TMacro> macros;
   QList<TMacroLine> kept;
   bool open = false;
+  int openLine = -1;  // the MACRO line of the open macro
   for (int k = 0; k < deck.Lines.Count(); ++k) {
     const QString& line = deck.Lines[k];
     if (DMBase().IsCommentLine(line)) continue;
@@ -95,6 +96,7 @@ bool TEngine::ValidateMacros(TValidation& run) {
       }
       macros.append({UpperCase(params[0]), split.Parameters, {}, {}});
       open = true;
+      openLine = k;
     } else if (split.Keyword == QLatin1String("END")) {
       if (!open) {
         run.AddAtLine(QStringLiteral("Macro not started, validation aborted"), k);
@@ -109,7 +111,7 @@ bool TEngine::ValidateMacros(TValidation& run) {
     }
   }
   if (open) {
-    run.Add(QStringLiteral("Macro not terminated, validation aborted"));
+    run.AddAtLine(QStringLiteral("Macro not terminated, validation aborted"), openLine);
     return false;
   }
 
@@ -199,14 +201,14 @@ bool TEngine::ValidateInputs(TValidation& run) {
     }
     const TStringListD params = SplitParameters(split.Parameters);
     if (params.Count() < minCount || params.Count() > maxCount) {
-      run.Add(WrongDirectiveText(key, line));
+      run.AddAtLine(WrongDirectiveText(key, line), k);
       return false;
     }
     if (key == QLatin1String("INPUTNUMBER")) {
       for (int p = 2; p <= 4; ++p) {
         int number = 0;
         if (!TryStrToInt(params[p], number)) {
-          run.Add(params[p] + QStringLiteral(" is not a valid number: ") + line);
+          run.AddAtLine(params[p] + QStringLiteral(" is not a valid number: ") + line, k);
           return false;
         }
       }

@@ -309,6 +309,7 @@ void CheckStoreLoad(TDirectiveChecker& c) {
 
 void CheckStoreSave(TDirectiveChecker& c) {
   if (!c.CountIs({1})) return;
+  c.Deck.NoteOutputLine(TDeck::OutputKey("STORESAVE", QString::number(c.Deck.StoreSaveFileCount())), c.Line);
   c.Deck.AddStoreSaveFile(Trim(c.Param(1)));
 }
 

@@ -120,7 +120,8 @@ TEST_F(BuildOutputsTest, PdfNamesGetTheWorkingFolderAndTheirExtension) {
   outputs.pdfs.clear();
   ASSERT_TRUE(Build(SmallDeck(1, {"SAVEPDF=?cards"})));
   EXPECT_TRUE(outputs.pdfs.isEmpty());
-  EXPECT_TRUE(Logged("...<" + expected + "> not saved."));
+  // Said of the line that asked for it.
+  EXPECT_TRUE(Logged("4: ...<" + expected + "> not saved."));
   EXPECT_EQ(host.Shown().filter("already exists, do you want to overwrite it?").size(), 1);
 }
 

@@ -197,7 +197,8 @@ TEST_F(BuildTest, TheCanvasIsMadeOnlyForADeckThatUsesIt) {
 
 TEST_F(BuildTest, ACounterReadWithoutBeingSetIsReported) {
   ASSERT_TRUE(Build(SmallDeck(1, {"TAG=1,t,{B}"})));
-  EXPECT_TRUE(Logged("Warning: counter B used without initialization: ")) << Messages().join('\n').toStdString();
+  // Said of the line that read it first.
+  EXPECT_TRUE(Logged("4: Warning: counter B used without initialization: B")) << Messages().join('\n').toStdString();
   EXPECT_FALSE(Logged("Warning: counter A used"));
 }
 

@@ -1,7 +1,6 @@
 // What lands in the card store: resolution, pixel depth, the STORE switch,
 // the border, and the copies of COPYCARD, DUPLEX and FOLD.
 #include <QFile>
-#include <QRegularExpression>
 
 #include "BuildFixture.h"
 #include "deck/u_DMData.h"
@@ -142,12 +141,11 @@ TEST_F(BuildTest, ATurnedCopyOfAReducedDepthCardTurnsEveryPixel) {
 
 TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
   // A4 portrait with 6 x 9 cm cards holds 3 x 3 cards: no horizontal fold.
-  engine.ValidateDeck(*deck, QStringList({"CARDS=3", "DPI=20", "FOLD=1-3,1-3,1,H"}).join('\n'));
+  engine.ValidateDeck(*deck, QStringList({"CARDS=3", "", "DPI=20", "FOLD=1-3,1-3,1,H"}).join('\n'));
   ASSERT_TRUE(deck->Validated) << shown.Lines().join('\n').toStdString();
   engine.BuildDeck(*deck);
-  // The message names the FOLD line's place among the working lines.
-  const int line = deck->Lines.ToQStringList().indexOf(QRegularExpression("^FOLD=.*")) + 1;
-  EXPECT_TRUE(Logged(QString::number(line) + ": FOLD can only be used with an even number of rows of cards"))
+  // The message names the FOLD line of the script (the working lines hold no empty line).
+  EXPECT_TRUE(Logged("4: FOLD can only be used with an even number of rows of cards"))
       << Messages().join('\n').toStdString();
   EXPECT_TRUE(host.Shown().contains("Horizontal folding works only with an even number of rows of cards."));
 }

@@ -14,13 +14,15 @@ struct BlockCase {
   QStringList log;
 };
 
+// A block out of balance is said of the first opening line left open, or
+// of the closing line that has none to close.
 TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
   const BlockCase cases[] = {
-      {"ENDIF", false, {"Error: ENDIF is lacking its opening IF"}},
-      {"IF=1\nTEXT=1,a", false, {"Error: IF is lacking its closing ENDIF"}},
-      {"SELECT=1\nCASE=1\nENDSELECT\nENDSELECT", false, {"Error: ENDSELECT is lacking its opening SELECT"}},
-      {"FOR=A,1,3\nFOR=B,1,3\nNEXT", false, {"Error: FOR is lacking its closing NEXT"}},
-      {"NEXT", false, {"Error: NEXT is lacking its opening FOR"}},
+      {"ENDIF", false, {"1: Error: ENDIF is lacking its opening IF"}},
+      {"IF=1\nTEXT=1,a", false, {"1: Error: IF is lacking its closing ENDIF"}},
+      {"SELECT=1\nCASE=1\nENDSELECT\nENDSELECT", false, {"4: Error: ENDSELECT is lacking its opening SELECT"}},
+      {"FOR=A,1,3\nFOR=B,1,3\nNEXT", false, {"1: Error: FOR is lacking its closing NEXT"}},
+      {"NEXT", false, {"1: Error: NEXT is lacking its opening FOR"}},
       {"FOR=A,1,3\nFOR=B,1,3\nNEXT\nNEXT\nIF=1\nELSE\nENDIF", true, {}},
       // Another error hides the balance messages.
       {"[x]=[nope]\nENDIF", false, {"1: Label unknown: <[NOPE]>"}},

@@ -92,7 +92,7 @@ TEST_F(ValidateTest, MissingIncludeAndUnclosedMacroAbortValidation) {
     QStringList log;
   } cases[] = {
       {{"CARDS=1", "INCLUDE=missing.voz"}, {"2: Include file not found: missing.voz", "Validation aborted"}},
-      {{"MACRO=M", "CARDS=1"}, {"Macro not terminated, validation aborted"}},
+      {{"MACRO=M", "CARDS=1"}, {"1: Macro not terminated, validation aborted"}},
       {{"END"}, {"1: Macro not started, validation aborted"}},
       {{"MACRO=A", "MACRO=B"}, {"2: Macro already started, validation aborted"}},
       {{"MACRO=", "END"}, {"1: Macro without name, validation aborted"}},

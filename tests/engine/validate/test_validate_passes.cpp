@@ -80,7 +80,8 @@ TEST_F(ValidateTest, VisualBlocksAreRecordedAndTheirDirectivesChecked) {
       {{"ENDVISUAL"},
        {"1: You must use a <VISUAL> to open a new visual structure, before using again a <ENDVISUAL> directive"}},
       {{"VISUAL", "CARDS=3", "ENDVISUAL"}, {"2: Unsupported directive in visual section: CARDS=3"}},
-      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"}, {"You must use a <ENDVISUAL> to close the current visual structure"}},
+      {{"VISUAL", "RECTANGLE=1,0,0,1,1,#000000"},
+       {"1: You must use a <ENDVISUAL> to close the current visual structure"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
@@ -113,7 +114,9 @@ TEST_F(ValidateTest, SectionErrorsAbortAndUnbalancedSectionsWarn) {
       {{"SECTION=A"}, {"1: Wrong directive <" + syntax + "> : SECTION=A", "Validation aborted"}, false},
       {{"SECTION=A,ON,Z"}, {"1: Invalid SECTION flags <Z>, only N/O/A are accepted", "Validation aborted"}, false},
       {{"CARDS=1", "ENDSECTION"}, {"2: Warning: SECTION and ENDSECTION are not balanced: ENDSECTION"}, true},
-      {{"CARDS=1", "SECTION=A,ON"}, {"Warning: SECTION and ENDSECTION are not balanced "}, true},
+      // Said of the first SECTION line that no ENDSECTION closes.
+      {{"CARDS=1", "SECTION=A,ON"}, {"2: Warning: SECTION and ENDSECTION are not balanced "}, true},
+      {{"SECTION=A,ON", "SECTION=B,ON", "ENDSECTION"}, {"1: Warning: SECTION and ENDSECTION are not balanced "}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Validate(c.script), c.log) << c.script.join('|').toStdString();
@@ -223,9 +226,11 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
 TEST_F(ValidateTest, MalformedInputLinesStopValidationBeforeAnyDialog) {
   TAnsweringHost host;
   const QString syntax = KeywordSyntax(IndexOfKeywordName("INPUTCHOICE"));
-  EXPECT_EQ(Validate("INPUTNUMBER=N,Count,x,1,5"), QStringList{"x is not a valid number: INPUTNUMBER=N,Count,x,1,5"});
+  // Said of their line.
+  EXPECT_EQ(Validate("CARDS=1\nINPUTNUMBER=N,Count,x,1,5"),
+            QStringList{"2: x is not a valid number: INPUTNUMBER=N,Count,x,1,5"});
   EXPECT_EQ(Validate("INPUTCHOICE=C,Colour,red"),
-            QStringList{"Wrong directive <" + syntax + "> : INPUTCHOICE=C,Colour,red"});
+            QStringList{"1: Wrong directive <" + syntax + "> : INPUTCHOICE=C,Colour,red"});
   EXPECT_TRUE(host.rows.isEmpty());
   EXPECT_FALSE(DeckValid());
 }
