@@ -421,3 +421,57 @@ TEST(CompositorSources, EveryStepLeavesTheWholePictureAsItWas) {
     EXPECT_EQ(canvas, fromCopy);
   }
 }
+
+// A picture is drawn straight onto a canvas of 32-bit pixels, not on a copy
+// of the pixels it covers: the canvas ends as the copy's road left it (the
+// covered area opaque, every other pixel untouched, another holder of the
+// canvas's pixels unchanged), whatever the blend and wherever the picture
+// stands. The road of copies stays for premultiplied canvases, which serve
+// as the reference here with opaque pixels.
+TEST(CompositorSources, APictureIsDrawnStraightOntoTheCanvasAsOnACopy) {
+  Bitmap32 pip(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) pip.SetPixel(x, y, qRgba(6 * x, 8 * y, 200 - 4 * x, std::clamp(x * 9 - 60, 0, 255)));
+  struct Case {
+    const char* what;
+    QImage::Format format;
+    TBlendMode blend;
+    int level;
+    TRect dest;
+  } cases[] = {
+      {"opaque card, solid blend", QImage::Format_RGB32, TBlendMode::Solid, 255, TRect(13, 7, 70, 51)},
+      {"opaque card, half strength", QImage::Format_RGB32, TBlendMode::Solid, 128, TRect(13, 7, 70, 51)},
+      {"card with alpha, multiply", QImage::Format_ARGB32, BlendModeFromCode(2), 255, TRect(13, 7, 70, 51)},
+      {"card with alpha, over the edge", QImage::Format_ARGB32, TBlendMode::Solid, 255, TRect(-9, 30, 50, 90)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage canvas(90, 70, c.format);
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 90; ++x)
+        canvas.setPixel(x, y, qRgba(3 * x, 2 * y, x ^ y, c.format == QImage::Format_ARGB32 ? (x * 7 + y) & 255 : 255));
+    const QImage before = canvas.copy();
+    const QImage holder = canvas;
+    TDrawOptions o = Plain();
+    o.Filter = TStretchFilter::Linear;
+    o.Blend = c.blend;
+    o.Alpha.Level = c.level;
+    ASSERT_TRUE(DrawBitmap32Transformed(canvas, pip, pip.BoundsRect(), c.dest, o));
+    EXPECT_EQ(holder, before);
+
+    // The reference: the covered area made opaque first, composed on a copy.
+    QImage reference = before.convertToFormat(QImage::Format_ARGB32);
+    const TRect visible = c.dest.Intersected(TRect::FromSize(90, 70));
+    for (int y = visible.Top; y < visible.Bottom; ++y)
+      for (int x = visible.Left; x < visible.Right; ++x) reference.setPixel(x, y, reference.pixel(x, y) | 0xFF000000u);
+    QImage premultiplied = reference.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_TRUE(DrawBitmap32Transformed(premultiplied, pip, pip.BoundsRect(), c.dest, o));
+    const QImage drawn = premultiplied.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 90; ++x) {
+        const bool covered = x >= visible.Left && x < visible.Right && y >= visible.Top && y < visible.Bottom;
+        const QRgb expected = covered ? drawn.pixel(x, y) : before.pixel(x, y);
+        ASSERT_EQ(canvas.pixel(x, y), expected) << x << "," << y;
+      }
+  }
+}
