@@ -1,6 +1,7 @@
 // Figures of the picture path: the oversample reduction of a whole card, a
 // picture composited with keying and an alpha ramp, a small picture with an
-// alpha channel drawn as on every card, and the card codecs.
+// alpha channel drawn as on every card, a card's page colour laid on the
+// drawing thread and filled ahead by the worker, and the card codecs.
 // Targets: a poker card at 300 DPI with OVERSAMPLE 2 reduces in well under
 // 100 ms; a 1000 x 1000 picture keyed by Lab tolerance, given an alpha ramp
 // and enlarged to 2000 x 2000 composites in under 500 ms.
@@ -14,8 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
+#include "platform/GdiCanvas.h"
 #include "platform/ImageCodecs.h"
+#include "platform/LargeBuffers.h"
 
 namespace {
 
@@ -79,6 +83,40 @@ int main(int argc, char** argv) {
     TDrawOptions o;
     DrawBitmap32Transformed(poker, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), o);
   });
+
+  // A poker card's page colour as the card loop lays it, the finished card
+  // before it still held by its writer, then the whole-card RECTANGLE that
+  // follows (which pays for pixels another thread filled). The pause stands
+  // for the rest of the card's drawing, during which the worker fills ahead.
+  for (const bool ahead : {false, true}) {
+    QImage target = NewReusedImage(744, 1039, QImage::Format_RGB32);
+    const uint page = qRgb(255, 255, 255);
+    double spent = 0;
+    constexpr int kCards = 200;
+    for (int i = 0; i < kCards; ++i) {
+      QImage writer = target;  // the finished card, still being written out
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      writer = QImage();
+      const QImage held = target;
+      QElapsedTimer t;
+      t.start();
+      QImage filled = ahead ? TakeFilledImage(744, 1039, QImage::Format_RGB32, page) : QImage();
+      if (filled.isNull()) {
+        filled = NewReusedImage(744, 1039, QImage::Format_RGB32);
+        filled.fill(page);
+      }
+      target = std::move(filled);
+      GdiCanvas canvas(&target);
+      canvas.SetBrush(TGdiBrush{RGBColor(244, 240, 230), TBrushStyle::Solid, QImage()});
+      canvas.Rectangle(0, 0, 744, 1039);
+      spent += double(t.nsecsElapsed());
+    }
+    std::printf(
+        "%-48s %8.2f ms\n",
+        ahead ? "poker card page colour filled ahead + RECTANGLE" : "poker card page colour filled here + RECTANGLE",
+        spent / 1e6 / kCards);
+  }
+  ReleaseReusedBuffers();
 
   const QImage card = Picture(744, 1039);
   const QString png = QDir(dir.path()).filePath(QStringLiteral("c.png"));
