@@ -84,20 +84,28 @@ int main(int argc, char** argv) {
     DrawBitmap32Transformed(poker, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), o);
   });
 
-  // A poker card's page colour as the card loop lays it, the finished card
-  // before it still held by its writer, then the whole-card RECTANGLE that
-  // follows (which pays for pixels another thread filled). The pause stands
-  // for the rest of the card's drawing, during which the worker fills ahead.
+  // A poker card as the card loop starts it: its page colour, the
+  // whole-card RECTANGLE and the pip, timed; the finished card then goes to
+  // a writer thread that reads all of it (as the PNG encoder does) while the
+  // pause stands for the rest of the card's drawing, during which the worker
+  // fills the next page colour ahead.
   for (const bool ahead : {false, true}) {
     QImage target = NewReusedImage(744, 1039, QImage::Format_RGB32);
+    target.fill(Qt::white);
     const uint page = qRgb(255, 255, 255);
     double spent = 0;
     constexpr int kCards = 200;
     for (int i = 0; i < kCards; ++i) {
-      QImage writer = target;  // the finished card, still being written out
+      std::thread writer([finished = QImage(target)]() mutable {
+        quint64 sum = 0;
+        for (int y = 0; y < finished.height(); ++y) {
+          const QRgb* line = reinterpret_cast<const QRgb*>(finished.constScanLine(y));
+          for (int x = 0; x < finished.width(); ++x) sum += line[x];
+        }
+        if (sum == 1) std::printf(" ");
+        finished = QImage();
+      });
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
-      writer = QImage();
-      const QImage held = target;
       QElapsedTimer t;
       t.start();
       QImage filled = ahead ? TakeFilledImage(744, 1039, QImage::Format_RGB32, page) : QImage();
@@ -109,12 +117,13 @@ int main(int argc, char** argv) {
       GdiCanvas canvas(&target);
       canvas.SetBrush(TGdiBrush{RGBColor(244, 240, 230), TBrushStyle::Solid, QImage()});
       canvas.Rectangle(0, 0, 744, 1039);
+      DrawBitmap32Transformed(target, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), TDrawOptions());
       spent += double(t.nsecsElapsed());
+      writer.join();
     }
-    std::printf(
-        "%-48s %8.2f ms\n",
-        ahead ? "poker card page colour filled ahead + RECTANGLE" : "poker card page colour filled here + RECTANGLE",
-        spent / 1e6 / kCards);
+    std::printf("%-48s %8.2f ms\n",
+                ahead ? "poker card start, page colour filled ahead" : "poker card start, page colour filled here",
+                spent / 1e6 / kCards);
   }
   ReleaseReusedBuffers();
 
