@@ -57,14 +57,6 @@ Bitmap32 ReadBackdrop(const QImage& canvas, const TRect& area) {
   return a;
 }
 
-// Every pixel of the area opaque (scanLine detaches a shared canvas first).
-void MakeOpaque(QImage& canvas, const TRect& area) {
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-    for (int x = area.Left; x < area.Right; ++x) line[x] |= 0xFF000000u;
-  }
-}
-
 // The area written back: a plain copy, every pixel opaque.
 void WriteBackdrop(QImage& canvas, const TRect& area, const Bitmap32& a) {
   for (int y = area.Top; y < area.Bottom; ++y) {
@@ -72,17 +64,6 @@ void WriteBackdrop(QImage& canvas, const TRect& area, const Bitmap32& a) {
     QRgb* to = reinterpret_cast<QRgb*>(canvas.scanLine(y));
     for (int x = area.Left; x < area.Right; ++x) to[x] = from[x - area.Left] | 0xFF000000u;
   }
-}
-
-// The canvas pixels of `area` as an opaque 32-bit bitmap over the canvas's
-// own lines, drawn on where they lie instead of copied out and back: for a
-// canvas of straight (not premultiplied) 32-bit pixels, null for others.
-// The pixels are made opaque as ReadBackdrop reads them.
-Bitmap32 BackdropInPlace(QImage& canvas, const TRect& area) {
-  if (canvas.format() != QImage::Format_RGB32 && canvas.format() != QImage::Format_ARGB32) return Bitmap32();
-  MakeOpaque(canvas, area);
-  uchar* first = canvas.scanLine(area.Top) + qsizetype(area.Left) * 4;
-  return Bitmap32(QImage(first, area.Width(), area.Height(), canvas.bytesPerLine(), QImage::Format_ARGB32));
 }
 
 TBitmapResult OutOfMemory() { return TBitmapResult::Fail(QStringLiteral("Not enough memory for the picture")); }
@@ -176,9 +157,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
   // drawing positions stay those of the whole destination.
   const TRect visible = destRect.Intersected(TRect::FromSize(canvas.width(), canvas.height()));
   if (visible.IsEmpty()) return TBitmapResult::Ok();
-  Bitmap32 a = BackdropInPlace(canvas, visible);
-  const bool inPlace = !a.IsEmpty();
-  if (!inPlace) a = ReadBackdrop(canvas, visible);
+  Bitmap32 a = ReadBackdrop(canvas, visible);
   if (a.IsEmpty()) return OutOfMemory();
   const int ox = destRect.Left - visible.Left, oy = destRect.Top - visible.Top;
   if (tile) {
@@ -204,10 +183,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
   } else {
     StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(ox, oy), s, TRect(0, 0, srcW, srcH));
   }
-  if (inPlace)
-    MakeOpaque(canvas, visible);
-  else
-    WriteBackdrop(canvas, visible, a);
+  WriteBackdrop(canvas, visible, a);
   return TBitmapResult::Ok();
 }
 
