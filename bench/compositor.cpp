@@ -1,6 +1,7 @@
 // Figures of the picture path: the oversample reduction of a whole card, a
 // picture composited with keying and an alpha ramp, a small picture with an
-// alpha channel drawn as on every card, and the card codecs.
+// alpha channel drawn as on every card, a card's page colour laid on the
+// drawing thread and filled ahead by the worker, and the card codecs.
 // Targets: a poker card at 300 DPI with OVERSAMPLE 2 reduces in well under
 // 100 ms; a 1000 x 1000 picture keyed by Lab tolerance, given an alpha ramp
 // and enlarged to 2000 x 2000 composites in under 500 ms.
@@ -14,8 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
+#include "platform/GdiCanvas.h"
 #include "platform/ImageCodecs.h"
+#include "platform/LargeBuffers.h"
 
 namespace {
 
@@ -79,6 +83,49 @@ int main(int argc, char** argv) {
     TDrawOptions o;
     DrawBitmap32Transformed(poker, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), o);
   });
+
+  // A poker card as the card loop starts it: its page colour, the
+  // whole-card RECTANGLE and the pip, timed; the finished card then goes to
+  // a writer thread that reads all of it (as the PNG encoder does) while the
+  // pause stands for the rest of the card's drawing, during which the worker
+  // fills the next page colour ahead.
+  for (const bool ahead : {false, true}) {
+    QImage target = NewReusedImage(744, 1039, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    const uint page = qRgb(255, 255, 255);
+    double spent = 0;
+    constexpr int kCards = 200;
+    for (int i = 0; i < kCards; ++i) {
+      std::thread writer([finished = QImage(target)]() mutable {
+        quint64 sum = 0;
+        for (int y = 0; y < finished.height(); ++y) {
+          const QRgb* line = reinterpret_cast<const QRgb*>(finished.constScanLine(y));
+          for (int x = 0; x < finished.width(); ++x) sum += line[x];
+        }
+        if (sum == 1) std::printf(" ");
+        finished = QImage();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      QElapsedTimer t;
+      t.start();
+      QImage filled = ahead ? TakeFilledImage(744, 1039, QImage::Format_RGB32, page) : QImage();
+      if (filled.isNull()) {
+        filled = NewReusedImage(744, 1039, QImage::Format_RGB32);
+        filled.fill(page);
+      }
+      target = std::move(filled);
+      GdiCanvas canvas(&target);
+      canvas.SetBrush(TGdiBrush{RGBColor(244, 240, 230), TBrushStyle::Solid, QImage()});
+      canvas.Rectangle(0, 0, 744, 1039);
+      DrawBitmap32Transformed(target, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), TDrawOptions());
+      spent += double(t.nsecsElapsed());
+      writer.join();
+    }
+    std::printf("%-48s %8.2f ms\n",
+                ahead ? "poker card start, page colour filled ahead" : "poker card start, page colour filled here",
+                spent / 1e6 / kCards);
+  }
+  ReleaseReusedBuffers();
 
   const QImage card = Picture(744, 1039);
   const QString png = QDir(dir.path()).filePath(QStringLiteral("c.png"));

@@ -877,7 +877,7 @@ void GdiCanvas::FillRect(int left, int top, int right, int bottom) {
   const int l = ClampCoord(left), t = ClampCoord(top), r = ClampCoord(right), b = ClampCoord(bottom);
   if (r <= l || b <= t) return;
   const QRect area = QRect(QPoint(l, t), QPoint(r - 1, b - 1)).intersected(Bounds());
-  if (FillWholeSharedBitmap(area)) return;
+  if (FillWholeBitmap(area)) return;
   const QBrush brush = BrushForFill();
   if (brush.style() == Qt::NoBrush) return;
   QPainter painter;
@@ -885,23 +885,30 @@ void GdiCanvas::FillRect(int left, int top, int right, int bottom) {
   painter.fillRect(area, brush);
 }
 
-bool GdiCanvas::FillWholeSharedBitmap(const QRect& area) {
-  // A bitmap whose pixels are shared (a finished card still being written
-  // out, say) would be copied whole by the painter, only to be covered.
-  // An opaque colour over all of it needs none of the old pixels.
+bool GdiCanvas::FillWholeBitmap(const QRect& area) {
+  // An opaque colour over all of the bitmap needs none of its old pixels:
+  // a card's page colour is taken filled ahead on another thread when it is
+  // ready. A bitmap whose pixels are shared (a finished card still being
+  // written out, say) would otherwise be copied whole by the painter, only
+  // to be covered: it is filled in fresh memory.
   const TGdiBrush& b = s_.brush;
-  if (!target_ || target_->isNull() || target_->isDetached() || target_->format() != QImage::Format_RGB32 ||
-      s_.clip || area != Bounds() || b.style != TBrushStyle::Solid || !b.bitmap.isNull() || b.alpha != 255)
+  if (!target_ || target_->isNull() || target_->format() != QImage::Format_RGB32 || s_.clip || area != Bounds() ||
+      b.style != TBrushStyle::Solid || !b.bitmap.isNull() || b.alpha != 255)
     return false;
-  // Filled whole at once: the memory of a picture handed back will do.
-  QImage fresh = NewReusedImage(target_->width(), target_->height(), QImage::Format_RGB32);
-  if (fresh.isNull()) return false;
+  const uint pixel = ColorToQRgb(b.color);
+  QImage fresh = TakeFilledImage(target_->width(), target_->height(), QImage::Format_RGB32, pixel);
+  if (fresh.isNull()) {
+    if (target_->isDetached()) return false;
+    // Filled whole at once: the memory of a picture handed back will do.
+    fresh = NewReusedImage(target_->width(), target_->height(), QImage::Format_RGB32);
+    if (fresh.isNull()) return false;
+    fresh.fill(pixel);
+  }
   fresh.setDotsPerMeterX(target_->dotsPerMeterX());
   fresh.setDotsPerMeterY(target_->dotsPerMeterY());
   fresh.setDevicePixelRatio(target_->devicePixelRatio());
   fresh.setColorSpace(target_->colorSpace());
   for (const QString& key : target_->textKeys()) fresh.setText(key, target_->text(key));
-  fresh.fill(ColorToQRgb(b.color));
   *target_ = std::move(fresh);
   return true;
 }

@@ -263,9 +263,9 @@ class GdiCanvas {
   };
 
   bool OpenPainter(QPainter& painter) const;
-  // FillRect over a whole bitmap whose pixels are shared, with an opaque
-  // colour: new pixels instead of a copy of the old; false when it is not that.
-  bool FillWholeSharedBitmap(const QRect& area);
+  // FillRect over a whole bitmap with an opaque colour: pixels filled ahead,
+  // or new pixels instead of a copy of shared ones; false when it is neither.
+  bool FillWholeBitmap(const QRect& area);
   QRect Bounds() const;
   QBrush BrushForFill() const;
   int PenPixels() const;

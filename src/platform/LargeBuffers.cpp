@@ -3,9 +3,12 @@
 #include <sys/mman.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,7 +137,100 @@ QImage NewReusedImage(int width, int height, QImage::Format format) {
   return image;
 }
 
+namespace {
+
+// An image to fill ahead: its layout and the pixel of QImage::fill.
+struct TFillKey {
+  int width = 0;
+  int height = 0;
+  QImage::Format format = QImage::Format_Invalid;
+  qint64 bytesPerLine = 0;
+  qint64 bytes = 0;
+  uint pixel = 0;
+  bool operator==(const TFillKey&) const = default;
+};
+
+// The worker that fills ahead and the one image it keeps: it fills only
+// while none waits filled, so that one buffer at most is held beyond the
+// drawing's own.
+struct TFillAhead {
+  std::mutex lock;
+  std::condition_variable wake;
+  bool started = false;
+  std::optional<TFillKey> wanted;
+  TReusedBuffer* ready = nullptr;
+  TFillKey readyKey;
+  // Counts ReleaseReusedBuffers: a fill begun before one is not kept.
+  quint64 generation = 0;
+};
+
+// Never destroyed: the worker waits on it while the program ends.
+TFillAhead& FillAhead() {
+  static auto* ahead = new TFillAhead;
+  return *ahead;
+}
+
+void FillAheadLoop(TFillAhead& ahead) {
+  std::unique_lock<std::mutex> hold(ahead.lock);
+  for (;;) {
+    ahead.wake.wait(hold, [&] { return ahead.wanted && !ahead.ready; });
+    const TFillKey key = *ahead.wanted;
+    ahead.wanted.reset();
+    const quint64 generation = ahead.generation;
+    hold.unlock();
+    TReusedBuffer* buffer = TakeReused(std::size_t(key.bytes));
+    // The very call the drawing thread would make, so the bytes are the same.
+    if (buffer) QImage(buffer->data, key.width, key.height, qsizetype(key.bytesPerLine), key.format).fill(key.pixel);
+    hold.lock();
+    if (!buffer) continue;
+    if (generation == ahead.generation) {
+      ahead.ready = buffer;
+      ahead.readyKey = key;
+      continue;
+    }
+    hold.unlock();
+    FreeReused(buffer);
+    hold.lock();
+  }
+}
+
+}  // namespace
+
+QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel) {
+  TFillKey key{width, height, format, 0, 0, pixel};
+  if (!LargeImageLayout(width, height, format, key.bytesPerLine, key.bytes) || key.bytes > qint64(kReusedBufferBytes))
+    return QImage();
+  TFillAhead& ahead = FillAhead();
+  TReusedBuffer* taken = nullptr;
+  TReusedBuffer* unwanted = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(ahead.lock);
+    if (ahead.ready) (ahead.readyKey == key ? taken : unwanted) = ahead.ready;
+    ahead.ready = nullptr;
+    ahead.wanted = key;
+    if (!ahead.started) {
+      ahead.started = true;
+      std::thread(FillAheadLoop, std::ref(ahead)).detach();
+    }
+  }
+  ahead.wake.notify_one();
+  if (unwanted) HandBack(unwanted);
+  if (!taken) return QImage();
+  QImage image(taken->data, width, height, qsizetype(key.bytesPerLine), format, &HandBack, taken);
+  if (image.isNull()) HandBack(taken);
+  return image;
+}
+
 void ReleaseReusedBuffers() {
+  TReusedBuffer* filled = nullptr;
+  {
+    TFillAhead& ahead = FillAhead();
+    const std::lock_guard<std::mutex> hold(ahead.lock);
+    std::swap(filled, ahead.ready);
+    ahead.wanted.reset();
+    ++ahead.generation;
+  }
+  if (filled) FreeReused(filled);
   std::vector<TReusedBuffer*> waiting;
   {
     TReusedBuffers& reused = Reused();

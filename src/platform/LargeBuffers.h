@@ -39,3 +39,14 @@ QImage NewLargeImage(int width, int height, QImage::Format format);
 constexpr std::size_t kReusedBufferBytes = std::size_t(32) << 20;
 QImage NewReusedImage(int width, int height, QImage::Format format);
 void ReleaseReusedBuffers();
+
+// A reused image of the size and format with every pixel set by
+// QImage::fill(pixel), filled ahead on a worker thread: each call asks the
+// worker to fill the next one alike while the caller draws on this one, so
+// that a card drawn after a card of the same size and page colour finds its
+// page colour already laid (the card loop's drawing thread sets the pace of
+// a build while processors sit idle). Null when no image filled alike is
+// ready (none was asked for, another was, or the worker is still at it) or
+// the image is not one a buffer may wait for: the caller fills its own.
+// One image at most waits filled; ReleaseReusedBuffers frees it too.
+QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel);

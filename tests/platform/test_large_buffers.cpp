@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -110,6 +111,67 @@ TEST(LargeBuffers, AReusedImageTakesTheBufferTheLastImageOfItsSizeHandedBack) {
   // Drawn on like any image.
   again.fill(QColor(10, 20, 30));
   EXPECT_EQ(again.pixelColor(743, 1038), QColor(10, 20, 30));
+}
+
+// An image filled alike until the worker has one ready (a call while it
+// fills finds none and asks again); null after two seconds.
+QImage FilledAhead(int width, int height, QImage::Format format, uint pixel) {
+  for (int wait = 0; wait < 2000; ++wait) {
+    QImage image = TakeFilledImage(width, height, format, pixel);
+    if (!image.isNull()) return image;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return QImage();
+}
+
+bool EveryPixelIs(const QImage& image, QRgb pixel) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != pixel) return false;
+  return true;
+}
+
+// A card's page colour is filled ahead on another thread: each image asked
+// for is filled as QImage::fill fills it, with Qt's layout, once the worker
+// has one of that size, format and colour ready; one of another colour, an
+// image too small to wait, and the first after ReleaseReusedBuffers are not.
+TEST(LargeBuffers, AFilledImageIsFilledAheadForTheNextOfTheSameSizeAndColour) {
+  ReleaseReusedBuffers();
+  const QImage::Format rgb = QImage::Format_RGB32;
+  const uint paper = qRgb(244, 240, 230), ink = qRgb(20, 30, 40);
+  EXPECT_TRUE(TakeFilledImage(744, 1039, rgb, paper).isNull());
+  QImage first = FilledAhead(744, 1039, rgb, paper);
+  ASSERT_FALSE(first.isNull());
+  const QImage plain(744, 1039, rgb);
+  EXPECT_EQ(first.bytesPerLine(), plain.bytesPerLine());
+  EXPECT_EQ(first.format(), rgb);
+  EXPECT_TRUE(OnHugePageBoundary(first.constBits()));
+  EXPECT_TRUE(EveryPixelIs(first, paper));
+  // The next one was asked for by the last call: drawn on, this one is not it.
+  first.fill(ink);
+  const QImage second = FilledAhead(744, 1039, rgb, paper);
+  ASSERT_FALSE(second.isNull());
+  EXPECT_NE(second.constBits(), first.constBits());
+  EXPECT_TRUE(EveryPixelIs(second, paper));
+  EXPECT_TRUE(EveryPixelIs(first, ink));
+  // Another colour: the one ready, if any, is of the old colour.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(TakeFilledImage(744, 1039, rgb, ink).isNull());
+  const QImage inked = FilledAhead(744, 1039, rgb, ink);
+  ASSERT_FALSE(inked.isNull());
+  EXPECT_TRUE(EveryPixelIs(inked, ink));
+  // Of another size, or held back by its format.
+  const QImage wide = FilledAhead(1000, 1000, QImage::Format_ARGB32, 0x80102030u);
+  ASSERT_FALSE(wide.isNull());
+  EXPECT_EQ(wide.size(), QSize(1000, 1000));
+  EXPECT_TRUE(EveryPixelIs(wide, 0x80102030u));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(TakeFilledImage(100, 100, rgb, paper).isNull());
+  EXPECT_TRUE(TakeFilledImage(10, 10, QImage::Format_Indexed8, 0).isNull());
+  // Released: nothing waits filled, not even one being filled meanwhile.
+  TakeFilledImage(744, 1039, rgb, paper);
+  ReleaseReusedBuffers();
+  EXPECT_TRUE(TakeFilledImage(744, 1039, rgb, paper).isNull());
+  ReleaseReusedBuffers();
 }
 
 // A card of 300 dpi is drawn on large-buffer memory, white to begin with.
