@@ -6,6 +6,7 @@
 
 #include <sys/statvfs.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +73,11 @@ constexpr int kCopyLogLines = 20;
 constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
+// The share of one process's wall time the copies must end within.
+constexpr double kCopyWallShare = 0.85;
+// A process that reached its first card within this long of its start was
+// started for this build: that wall time is what a copy's start takes.
+constexpr double kFreshStartSeconds = 5.0;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
 // fill caches and pools), and the cards it weighs before the copies start.
@@ -249,20 +255,40 @@ int FreeCoreCount() {
   return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
 }
 
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores) {
+int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
+                     int cores) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
-  const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
-  // Processor time: (n - 1) starts within the copies' share of the work.
-  const double starts = kCopyCpuShare * work / startSeconds;
+  cards = std::max(cards, 0);
+  built = std::clamp(built, 0, cards);
+  const int left = cards - built;
+  // Processor time: (n - 1) starts within the copies' share of the work left.
+  const double starts = kCopyCpuShare * left * std::max(cardSeconds, 0.0) / startSeconds;
   const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
                          ProcessesThatFit(cores, cardSeconds, drawSeconds));
-  // Wall time: a copy's start and the cards of n processes, whose drawing
-  // threads set the pace while the processors hold them and the processors
-  // do beyond, against the cards of one process.
-  const double draw = std::max(drawSeconds, 0.0), spread = std::max(cardSeconds, 0.0) / std::max(cores, 1);
-  const auto ends = [&](int k) { return std::max(cards, 0) * std::max(draw / k, spread); };
-  return n > 1 && startSeconds + ends(n) < ends(1) ? n : 1;
+  // Wall time: the cards of one process's range (this one has built some of
+  // its own already) after a copy's start, drawn at the pace of k processes
+  // whose drawing threads set it while the processors hold them and the
+  // processors beyond, against the cards left drawn by this process alone.
+  // Copies start only where they end sooner by a clear margin: what the
+  // weighing leaves out (the copies' hand-over, their start on a processor
+  // another one also wants) is then paid for.
+  const double draw = std::max(drawSeconds, 0.0), card = std::max(cardSeconds, 0.0);
+  const auto pace = [&](int k) { return std::max(draw, card * k / std::max(cores, 1)); };
+  const double alone = left * pace(1);
+  int best = 1;
+  double soonest = kCopyWallShare * alone;
+  for (int k = 2; k <= n; ++k) {
+    const int range = (cards + k - 1) / k;
+    // A range this process has already built would be built twice.
+    if (range <= built) break;
+    const double ends = startSeconds + range * pace(k);
+    if (ends < soonest) {
+      best = k;
+      soonest = ends;
+    }
+  }
+  return best;
 }
 
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds) {
@@ -280,7 +306,23 @@ double CopyStartSeconds() {
   bool ok = false;
   const int given = qEnvironmentVariableIntValue("PLYVANE_COPY_START_MS", &ok);
   if (ok) return std::max(given, 0) / 1000.0;
-  return TCpuMark().Process;
+  const double cpu = TCpuMark().Process;
+  const double wall = ProcessWallSeconds();
+  return wall > 0 && wall <= kFreshStartSeconds ? std::max(cpu, wall) : cpu;
+}
+
+double ProcessWallSeconds() {
+  // The 22nd field of /proc/self/stat: the clock ticks from boot to this
+  // process's start (the command name before it may hold spaces).
+  QFile statFile(QStringLiteral("/proc/self/stat"));
+  if (!statFile.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = statFile.read(1024);
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  bool ok = false;
+  const double ticks = fields.value(19).toDouble(&ok);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (!ok || hz <= 0) return 0;
+  return std::max(0.0, CpuClockSeconds(CLOCK_BOOTTIME) - ticks / double(hz));
 }
 
 int ClampedThreadCount(int requested, int cards) {
@@ -468,12 +510,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     const double once = std::max(0.0, firstDrawn.Thread - before.Thread - draw);
     // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
     const double startCost = start > 0 ? start + once : 0;
-    const int processes = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost, free);
+    const int processes = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free);
     if (processes < int(spans.size())) {
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
-      const bool limited = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost,
+      const bool limited = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost,
                                             std::numeric_limits<int>::max()) > processes;
       const bool filled = limited && EncodersFillProcessors(card, draw, free);
       const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
