@@ -80,9 +80,13 @@ constexpr double kCopyWallShare = 0.85;
 constexpr double kFreshStartSeconds = 5.0;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
-// fill caches and pools), and the cards it weighs before the copies start.
+// fill caches and pools), and the cards it weighs before the copies start;
+// fewer once they have taken this long of its drawing thread's time (two
+// cards are weighed at least).
 constexpr int kWarmingCards = 4;
 constexpr int kWeighedCards = 6;
+constexpr double kWarmingSeconds = 0.05;
+constexpr double kWeighingSeconds = 0.1;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -482,25 +486,36 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // range itself while the copies build the others.
   const bool here = writing && buildHere;
   int builtHere = 0;  // the last card this process has built so far
-  if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   // Its first cards, drawn before any copy starts, tell what a card costs
   // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop).
-  if (here && deck.Run.CanvasWorkRange.isEmpty()) {
+  // for some cards: every range then runs the whole loop). They are
+  // encoded on every processor, as one process encodes its cards: where no
+  // copy pays, the weighing has cost as little as it can.
+  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / (weighing ? 1 : int(spans.size())));
+  if (weighing) {
     const double start = CopyStartSeconds();
     const TCardSpan own = spans.front();
     const TCpuMark before;
     buildHere({own.First, own.First});
     const TCpuMark firstDrawn;
     // The next few cards still fill caches and pools; the ones after them
-    // are weighed, with their files and pictures encoded.
-    const int warm = std::min(own.Last, own.First + kWarmingCards);
-    if (warm > own.First) buildHere({own.First + 1, warm});
-    engine.BuildOutputs().WaitForEncodedCards();
+    // are weighed, with their files and pictures encoded as they are in
+    // the whole build (the encoders' work in hand when the weighing starts
+    // is about that when it ends). Heavy cards are weighed fewer.
+    int warm = own.First;
+    while (BuildGoesOn(deck) && warm < std::min(own.Last, own.First + kWarmingCards) &&
+           TCpuMark().Thread - firstDrawn.Thread < kWarmingSeconds) {
+      buildHere({warm + 1, warm + 1});
+      ++warm;
+    }
     const TCpuMark first;
-    builtHere = std::min(own.Last, warm + kWeighedCards);
-    if (builtHere > warm) buildHere({warm + 1, builtHere});
-    engine.BuildOutputs().WaitForEncodedCards();
+    builtHere = warm;
+    while (BuildGoesOn(deck) && builtHere < std::min(own.Last, warm + kWeighedCards) &&
+           (builtHere < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
+      buildHere({builtHere + 1, builtHere + 1});
+      ++builtHere;
+    }
     const TCpuMark after;
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     const int weighed = builtHere - warm;
@@ -533,8 +548,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
       }
       spans = fewer;
-      engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
     }
+    engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   }
   std::vector<TPartCopy> copies(spans.size());
 
