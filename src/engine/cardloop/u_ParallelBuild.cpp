@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
@@ -82,11 +83,11 @@ constexpr double kFreshStartSeconds = 5.0;
 // card's cost (the first pays for what is loaded once, the next ones still
 // fill caches and pools), and the cards it weighs before the copies start;
 // fewer once they have taken this long of its drawing thread's time (two
-// cards are weighed at least).
+// cards are weighed at least): heavy cards are weighed few.
 constexpr int kWarmingCards = 4;
 constexpr int kWeighedCards = 6;
-constexpr double kWarmingSeconds = 0.05;
-constexpr double kWeighingSeconds = 0.1;
+constexpr double kWarmingSeconds = 0.2;
+constexpr double kWeighingSeconds = 0.25;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -511,18 +512,31 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     }
     const TCpuMark first;
     builtHere = warm;
+    std::vector<double> drawn;  // each weighed card's time on this thread
     while (BuildGoesOn(deck) && builtHere < std::min(own.Last, warm + kWeighedCards) &&
            (builtHere < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
+      const double begun = TCpuMark().Thread;
       buildHere({builtHere + 1, builtHere + 1});
+      drawn.push_back(TCpuMark().Thread - begun);
       ++builtHere;
     }
     const TCpuMark after;
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     const int weighed = builtHere - warm;
-    const double card = weighed > 0 ? (after.Process - first.Process) / weighed : firstDrawn.Process - before.Process;
-    const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : firstDrawn.Thread - before.Thread;
+    const double firstCard = firstDrawn.Thread - before.Thread;
+    double draw = firstCard;
+    double card = firstDrawn.Process - before.Process;
+    if (weighed > 0) {
+      // The lower median card: one slowed by other work on the machine
+      // does not count, and none costs more than the first, which loads
+      // what is loaded once. The encoders' share of the weighed cards'
+      // processor time comes beside it.
+      std::sort(drawn.begin(), drawn.end());
+      draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
+      card = draw + std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
+    }
     // What the first card took beyond the others is loaded once, by every copy too.
-    const double once = std::max(0.0, firstDrawn.Thread - before.Thread - draw);
+    const double once = std::max(0.0, firstCard - draw);
     // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
     const double startCost = start > 0 ? start + once : 0;
     const int processes = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free);
