@@ -61,8 +61,6 @@ class TPdfPagePipeline {
   void Take(int card, const QImage& picture, bool stored);
   // Starts the parts still waiting and waits for every part.
   void Finish();
-  // Waits for the JPEGs of the cards taken so far (not for their parts).
-  void WaitForEncodedCards() { jpegPool_.waitForDone(); }
   // The parts painted at a time (one per processor unless told).
   void SetWorkers(int workers);
 

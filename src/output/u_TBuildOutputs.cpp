@@ -281,11 +281,6 @@ void TBuildOutputs::BuildAlone(int workers) {
   if (pdfPages_) pdfPages_->SetWorkers(workers);
 }
 
-void TBuildOutputs::WaitForEncodedCards() {
-  if (cardFiles_) cardFiles_->Finish();
-  if (pdfPages_) pdfPages_->WaitForEncodedCards();
-}
-
 void TBuildOutputs::CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {
   if (cardFiles_) cardFiles_->TakeCopyLines(first, last, lines);
   if (pdfPages_) pdfPages_->TakeCopyParts(first, last);

@@ -96,7 +96,6 @@ class TBuildOutputs : public IBuildOutputs {
   TCopyPdfParts CopyPdfParts(const TDeck& deck) override;
   void BuildBesideCopies(int workers) override;
   void BuildAlone(int workers) override;
-  void WaitForEncodedCards() override;
   void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) override;
 
   // The per-card files written while the cards are drawn (not owned; null: none).

@@ -77,9 +77,6 @@ class IBuildOutputs {
   // one process writes them; the files already waiting are put in place
   // after the build as before.
   virtual void BuildAlone(int workers) {}
-  // Waits until the files and pictures of the cards taken so far have been
-  // encoded, so that the processor time spent on them can be measured.
-  virtual void WaitForEncodedCards() {}
   // A copy that wrote the files of cards first..last ended; `lines` are its
   // log lines about outputs, saved or not.
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}

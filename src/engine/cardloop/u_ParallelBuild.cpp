@@ -6,6 +6,7 @@
 
 #include <sys/statvfs.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
@@ -73,11 +75,20 @@ constexpr int kCopyLogLines = 20;
 constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 // The processor time the copies may add to that of the cards themselves.
 constexpr double kCopyCpuShare = 0.3;
+// The share of one process's wall time the copies must end within.
+constexpr double kCopyWallShare = 0.85;
+// A process that reached its first card within this long of its start was
+// started for this build: that wall time is what a copy's start takes.
+constexpr double kFreshStartSeconds = 5.0;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
-// fill caches and pools), and the cards it weighs before the copies start.
+// fill caches and pools), and the cards it weighs before the copies start;
+// fewer once they have taken this long of its drawing thread's time (two
+// cards are weighed at least): heavy cards are weighed few.
 constexpr int kWarmingCards = 4;
 constexpr int kWeighedCards = 6;
+constexpr double kWarmingSeconds = 0.2;
+constexpr double kWeighingSeconds = 0.25;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -288,20 +299,40 @@ int FreeCoreCount() {
   return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
 }
 
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores) {
+int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
+                     int cores) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
-  const double work = std::max(cards, 0) * std::max(cardSeconds, 0.0);
-  // Processor time: (n - 1) starts within the copies' share of the work.
-  const double starts = kCopyCpuShare * work / startSeconds;
+  cards = std::max(cards, 0);
+  built = std::clamp(built, 0, cards);
+  const int left = cards - built;
+  // Processor time: (n - 1) starts within the copies' share of the work left.
+  const double starts = kCopyCpuShare * left * std::max(cardSeconds, 0.0) / startSeconds;
   const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
                          ProcessesThatFit(cores, cardSeconds, drawSeconds));
-  // Wall time: a copy's start and the cards of n processes, whose drawing
-  // threads set the pace while the processors hold them and the processors
-  // do beyond, against the cards of one process.
-  const double draw = std::max(drawSeconds, 0.0), spread = std::max(cardSeconds, 0.0) / std::max(cores, 1);
-  const auto ends = [&](int k) { return std::max(cards, 0) * std::max(draw / k, spread); };
-  return n > 1 && startSeconds + ends(n) < ends(1) ? n : 1;
+  // Wall time: the cards of one process's range (this one has built some of
+  // its own already) after a copy's start, drawn at the pace of k processes
+  // whose drawing threads set it while the processors hold them and the
+  // processors beyond, against the cards left drawn by this process alone.
+  // Copies start only where they end sooner by a clear margin: what the
+  // weighing leaves out (the copies' hand-over, their start on a processor
+  // another one also wants) is then paid for.
+  const double draw = std::max(drawSeconds, 0.0), card = std::max(cardSeconds, 0.0);
+  const auto pace = [&](int k) { return std::max(draw, card * k / std::max(cores, 1)); };
+  const double alone = left * pace(1);
+  int best = 1;
+  double soonest = kCopyWallShare * alone;
+  for (int k = 2; k <= n; ++k) {
+    const int range = (cards + k - 1) / k;
+    // A range this process has already built would be built twice.
+    if (range <= built) break;
+    const double ends = startSeconds + range * pace(k);
+    if (ends < soonest) {
+      best = k;
+      soonest = ends;
+    }
+  }
+  return best;
 }
 
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds) {
@@ -319,7 +350,23 @@ double CopyStartSeconds() {
   bool ok = false;
   const int given = qEnvironmentVariableIntValue("PLYVANE_COPY_START_MS", &ok);
   if (ok) return std::max(given, 0) / 1000.0;
-  return TCpuMark().Process;
+  const double cpu = TCpuMark().Process;
+  const double wall = ProcessWallSeconds();
+  return wall > 0 && wall <= kFreshStartSeconds ? std::max(cpu, wall) : cpu;
+}
+
+double ProcessWallSeconds() {
+  // The 22nd field of /proc/self/stat: the clock ticks from boot to this
+  // process's start (the command name before it may hold spaces).
+  QFile statFile(QStringLiteral("/proc/self/stat"));
+  if (!statFile.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = statFile.read(1024);
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  bool ok = false;
+  const double ticks = fields.value(19).toDouble(&ok);
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (!ok || hz <= 0) return 0;
+  return std::max(0.0, CpuClockSeconds(CLOCK_BOOTTIME) - ticks / double(hz));
 }
 
 int ClampedThreadCount(int requested, int cards) {
@@ -479,40 +526,64 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // range itself while the copies build the others.
   const bool here = writing && buildHere;
   int builtHere = 0;  // the last card this process has built so far
-  if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   // Its first cards, drawn before any copy starts, tell what a card costs
   // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop).
-  if (here && deck.Run.CanvasWorkRange.isEmpty()) {
+  // for some cards: every range then runs the whole loop). They are
+  // encoded on every processor, as one process encodes its cards: where no
+  // copy pays, the weighing has cost as little as it can.
+  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / (weighing ? 1 : int(spans.size())));
+  if (weighing) {
     const double start = CopyStartSeconds();
     const TCardSpan own = spans.front();
     const TCpuMark before;
     buildHere({own.First, own.First});
     const TCpuMark firstDrawn;
     // The next few cards still fill caches and pools; the ones after them
-    // are weighed, with their files and pictures encoded.
-    const int warm = std::min(own.Last, own.First + kWarmingCards);
-    if (warm > own.First) buildHere({own.First + 1, warm});
-    engine.BuildOutputs().WaitForEncodedCards();
+    // are weighed, with their files and pictures encoded as they are in
+    // the whole build (the encoders' work in hand when the weighing starts
+    // is about that when it ends). Heavy cards are weighed fewer.
+    int warm = own.First;
+    while (BuildGoesOn(deck) && warm < std::min(own.Last, own.First + kWarmingCards) &&
+           TCpuMark().Thread - firstDrawn.Thread < kWarmingSeconds) {
+      buildHere({warm + 1, warm + 1});
+      ++warm;
+    }
     const TCpuMark first;
-    builtHere = std::min(own.Last, warm + kWeighedCards);
-    if (builtHere > warm) buildHere({warm + 1, builtHere});
-    engine.BuildOutputs().WaitForEncodedCards();
+    builtHere = warm;
+    std::vector<double> drawn;  // each weighed card's time on this thread
+    while (BuildGoesOn(deck) && builtHere < std::min(own.Last, warm + kWeighedCards) &&
+           (builtHere < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
+      const double begun = TCpuMark().Thread;
+      buildHere({builtHere + 1, builtHere + 1});
+      drawn.push_back(TCpuMark().Thread - begun);
+      ++builtHere;
+    }
     const TCpuMark after;
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
     const int weighed = builtHere - warm;
-    const double card = weighed > 0 ? (after.Process - first.Process) / weighed : firstDrawn.Process - before.Process;
-    const double draw = weighed > 0 ? (after.Thread - first.Thread) / weighed : firstDrawn.Thread - before.Thread;
+    const double firstCard = firstDrawn.Thread - before.Thread;
+    double draw = firstCard;
+    double card = firstDrawn.Process - before.Process;
+    if (weighed > 0) {
+      // The lower median card: one slowed by other work on the machine
+      // does not count, and none costs more than the first, which loads
+      // what is loaded once. The encoders' share of the weighed cards'
+      // processor time comes beside it.
+      std::sort(drawn.begin(), drawn.end());
+      draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
+      card = draw + std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
+    }
     // What the first card took beyond the others is loaded once, by every copy too.
-    const double once = std::max(0.0, firstDrawn.Thread - before.Thread - draw);
+    const double once = std::max(0.0, firstCard - draw);
     // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
     const double startCost = start > 0 ? start + once : 0;
-    const int processes = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost, free);
+    const int processes = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free);
     if (processes < int(spans.size())) {
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
-      const bool limited = ProcessesThatPay(int(spans.size()), cards, card, draw, startCost,
+      const bool limited = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost,
                                             std::numeric_limits<int>::max()) > processes;
       const bool filled = limited && EncodersFillProcessors(card, draw, free);
       const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
@@ -530,8 +601,8 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
       }
       spans = fewer;
-      engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
     }
+    engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   }
   std::vector<TPartCopy> copies(spans.size());
 

@@ -39,17 +39,21 @@ int FreeCoreCount();
 QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {});
 
 // The processes worth running side by side for `cards` cards (at most
-// `processes`, at least 1). Each process beyond the first spends
-// `startSeconds` starting and validating the script before its first card;
-// one process draws a card in `drawSeconds` of its own thread's time, which
-// sets its pace, and spends `cardSeconds` of processor time on it with its
-// encoders. Together the processes spend at most 30 % more processor
-// time than the cards themselves, no more than the `cores` free processors
-// hold (ProcessesThatFit), and end sooner than one process would: n
-// processes draw the cards at n times the pace of one while the processors
-// keep up with them, and no faster than the processors spread the cards'
-// processor time beyond.
-int ProcessesThatPay(int processes, int cards, double cardSeconds, double drawSeconds, double startSeconds, int cores);
+// `processes`, at least 1), of which this process has built the first
+// `built` already. Each process beyond the first spends `startSeconds`
+// starting and validating the script before its first card; one process
+// draws a card in `drawSeconds` of its own thread's time, which sets its
+// pace, and spends `cardSeconds` of processor time on it with its encoders.
+// Together the processes spend at most 30 % more processor time on the
+// cards left than those cards themselves, no more than the `cores` free
+// processors hold (ProcessesThatFit), and end clearly sooner than this
+// process alone would draw the cards left (within 85 % of its time): k
+// processes draw their ranges of cards / k cards, the copies after their
+// start, at the pace of one while the processors keep up with them, and no
+// faster than the processors spread the cards' processor time beyond. No
+// more processes than leave this process's range some cards still to draw.
+int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
+                     int cores);
 // A process keeps cardSeconds / drawSeconds processors busy, its drawing
 // thread and its encoders: the processes `cores` processors hold, to the
 // nearest whole one (at least 1; unbounded where nothing was weighed).
@@ -59,10 +63,14 @@ int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds);
 // keep more than two thirds of the `cores` processors busy: a second
 // process would find less than half of what it needs.
 bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
-// What a copy spends before its first card: the processor time this
-// process has spent so far. PLYVANE_COPY_START_MS, when set to a whole
-// number, says it instead (tests that count on their copies, or on none).
+// What a copy takes before its first card: the wall time since this
+// process started, where it started for this build (a few seconds ago at
+// most), else the processor time it has spent so far; the larger of the
+// two. PLYVANE_COPY_START_MS, when set to a whole number, says it instead
+// (tests that count on their copies, or on none).
 double CopyStartSeconds();
+// The wall time since this process started (0 where the system does not say).
+double ProcessWallSeconds();
 
 // The bitmap a copy writes for a card: folder, script name without
 // extension, "_", the card number zero-padded to the width of the card

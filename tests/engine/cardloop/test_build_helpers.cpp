@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
+#include <thread>
 
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
@@ -208,6 +210,7 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
     double start;  // seconds a copy takes to start
     int cores;     // free processors
     int expected;
+    int built = 0;  // the cards this process has built before deciding
   } cases[] = {
       // A copy that starts for free: as many as asked for.
       {8, 40, 0.01, 0.01, 0, 8, 8},
@@ -250,16 +253,37 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       {8, 1000, 0.005, 0.002, 0.1, 8, 3},
       {8, 1000, 0.0075, 0.005, 0.1, 8, 5},
       {8, 1000, 0.006, 0.002, 0.1, 64, 8},
+      // Forty poker cards, ten of them weighed here, as they weigh on this
+      // machine: a copy's range of twenty after its start against the thirty
+      // cards left here (where counting all forty over three processes
+      // made copies look as if they paid).
+      {4, 40, 0.0138, 0.0058, 0.072, 8, 1, 10},
+      // No range as short as the cards this process has built: they would
+      // be built twice.
+      {8, 40, 0.02, 0.01, 0.01, 64, 3, 11},
+      // Copies that would end sooner by only 5 %: not worth their hand-over.
+      {2, 100, 0.01, 0.01, 0.45, 8, 1},
+      {2, 100, 0.01, 0.01, 0.2, 8, 2},
       // Nothing asked for, nothing measured.
       {1, 1000, 0.02, 0.01, 0.5, 8, 1},
       {4, 0, 0.02, 0.01, 0.5, 8, 1},
       {4, 1000, 0, 0, 0.5, 8, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards, start " << c.start << ", "
-                                    << c.cores << " processors");
-    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.card, c.draw, c.start, c.cores), c.expected);
+    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards (" << c.built << " built), start "
+                                    << c.start << ", " << c.cores << " processors");
+    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.built, c.card, c.draw, c.start, c.cores), c.expected);
   }
+}
+
+TEST(ThreadRanges, ThisProcesssWallTimeSinceItsStart) {
+  // Read from the system: it runs on with the clock, by a sleep's length.
+  const double before = ProcessWallSeconds();
+  EXPECT_GT(before, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const double after = ProcessWallSeconds();
+  EXPECT_GE(after - before, 0.04);
+  EXPECT_LT(after - before, 30);
 }
 
 TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
