@@ -7,8 +7,9 @@
 //
 // Targets: within 60 s and 400 MB for the build; at most 8 bytes a card
 // pixel (the card's bitmap and one working copy; the HTML page is painted in
-// bands). The RTF line shows what the rich text engine costs, which still
-// paints its page whole.
+// bands). The RTF lines show what the rich text engine costs: a page under
+// the page budget (32 Mpx) is painted whole, one past it in bands at the
+// box's size.
 //
 // Usage: bench_big_card
 
@@ -51,12 +52,18 @@ int main() {
   } decks[] = {
       {"shapes only", "shapes.voz", head + "ELLIPSE=1,1,1,10.7,17.05,#2040A0\n", 5000.0 * 7500},
       {"HTML page", "html.voz", head + "HTMLFILE=1,page.html,0.5,0.5,11.7,18.05,#FFFFFF,0,T\n", 5000.0 * 7500},
+      // 32.7 Mpx: under the page budget.
       {"RTF page", "rtf.voz", head + "RTFFILE=1,page.rtf,0.5,0.5,11.7,18.05\n", 5000.0 * 7500},
+      // 37.5 Mpx: past the page budget.
+      {"RTF card", "rtfcard.voz", head + "RTFFILE=1,page.rtf,0,0,12.7,19.05\n", 5000.0 * 7500},
       // 6 x 4 cm at 5000 dpi: 93 million pixels, under the bound of 100
       // million; the box's size and its corners round a pixel apart.
       {"93 Mpx HTML", "huge.voz",
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\n"
        "HTMLFILE=1,page.html,0.2,0.2,5.6,3.6,#FFFFFF,0,T\n",
+       11811.0 * 7874},
+      {"93 Mpx RTF", "hugertf.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nRTFFILE=1,page.rtf,0.2,0.2,5.6,3.6\n",
        11811.0 * 7874},
   };
   bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf);
@@ -71,7 +78,7 @@ int main() {
   const struct {
     int deck;
     const char* output;
-  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"}};
+  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"}, {4, "/EXEC"}, {5, "/EXEC"}};
   for (const auto& run : runs) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QTextDocument>
 #include <functional>
 #include <memory>
 
@@ -391,4 +393,64 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
     EXPECT_NE(whole.pixel(100, 10), qRgb(200, 120, 40));
   }
   SetHtmlPageBandBytes(usual);
+}
+
+// A rich-text page past the page budget is painted in bands at the box's
+// size: wherever the bands are cut, the card shows the page drawn whole at
+// the box's size, on a box on the card and on one reaching past its right
+// edge. A page under the budget is painted whole.
+TEST_F(HtmlEngineSizes, ARichTextPagePastTheBudgetIsPaintedInBandsAtTheBoxSize) {
+  const QString rtf = plyvane::test::ScratchDir() + QStringLiteral("/page.rtf");
+  {
+    QFile f(rtf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}{\\colortbl;\\red0\\green160\\blue0;}\\f0\\fs40\\cf1 MMM Rules "
+        "of the game\\par\\cf0{\\b Bold} words\\par}");
+  }
+  // The card's part under the box after the engine drew the page in bands
+  // of `rows` rows.
+  const auto draw = [&](const TRect& box, int rows) {
+    card.fill(qRgb(200, 120, 40));
+    const int shown = std::min(box.Right, 200) - box.Left;
+    SetHtmlPageBandBytes(qint64(shown) * 4 * rows);
+    THtmlRender r = Args(heRichText);
+    r.Source = rtf;
+    r.DestRect = box;
+    RenderRichText(r);
+    return card.copy(box.Left, box.Top, shown, box.Height());
+  };
+  // The page drawn whole at the box's size (96 dpi: one page pixel a point
+  // of the document's layout), cut to the card.
+  const auto page = [&](const TRect& box) {
+    QTextDocument doc;
+    EXPECT_TRUE(LoadRtfDocument(rtf, doc));
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(box.Width());
+    QImage image(box.Width(), box.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    doc.drawContents(&p, QRectF(0, 0, box.Width(), box.Height()));
+    p.end();
+    return image.copy(0, 0, std::min(box.Right, 200) - box.Left, box.Height());
+  };
+  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
+  draw(TRect(10, 5, 190, 95), 7);
+  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 90);
+  SetHtmlPageBudgetPixels(180 * 90 / 2);
+  for (const TRect& box : {TRect(10, 5, 190, 95), TRect(10, 5, 250, 95)}) {
+    SCOPED_TRACE(box.Right);
+    const QImage expected = page(box);
+    // The page was drawn: green text on it.
+    EXPECT_FALSE(Bounds(expected, IsGreen).isNull());
+    for (int rows : {7, 30}) {
+      SCOPED_TRACE(rows);
+      EXPECT_EQ(draw(box, rows), expected);
+      EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), qint64(std::min(box.Right, 200) - box.Left) * 4 * rows);
+    }
+  }
+  SetHtmlPageBudgetPixels(0);
+  SetHtmlPageBandBytes(qint64(8) << 20);
 }

@@ -128,6 +128,15 @@ TPagePart PagePart(const THtmlRender& r, QSize page, const TRect& src, bool with
   return part;
 }
 
+// The part of the page `whole` shows (with no budget), painted stretched to
+// the size it has on the box.
+TPagePart AtBoxSize(TPagePart whole) {
+  whole.Bitmap = QSize(whole.Dest.Width(), whole.Dest.Height());
+  whole.Src = TRect(0, 0, whole.Bitmap.width(), whole.Bitmap.height());
+  whole.AtBoxSize = true;
+  return whole;
+}
+
 // The drawing options of a turned page whose uncovered corners show
 // `corner`: a free turn keys that colour out.
 TDrawOptions TurnedOptions(const THtmlRender& r, QRgb corner) {
@@ -570,11 +579,18 @@ void RenderRichText(const THtmlRender& r) {
     doc.drawContents(&p, QRectF(area.topLeft() / zoom, area.size() / zoom));
   };
   if (CompositeTurnedPart(r, QSize(w, h), paint, false)) return;
-  const TPagePart part = PagePart(r, QSize(w, h), TRect(0, 0, Scaled(wd - 1, s, INT_MIN / 2, INT_MAX / 2), Scaled(hd - 1, s, INT_MIN / 2, INT_MAX / 2)));
-  if (part.Bitmap.isEmpty()) return;
-  QImage page(part.Bitmap, QImage::Format_RGB32);
-  paint(page, part.Page);
-  Composite(r, page, part.Src, part.Dest, false);
+  // The page is put on the box from a source one pixel smaller than the box,
+  // stretched over it (pages under the budget keep these pixels).
+  const TRect src(0, 0, Scaled(wd - 1, s, INT_MIN / 2, INT_MAX / 2), Scaled(hd - 1, s, INT_MIN / 2, INT_MAX / 2));
+  TPagePart part = PagePart(r, QSize(w, h), src);
+  // A page past the budget is painted in bands at the box's size, the whole
+  // page over the box without that stretch: never a reduced bitmap stretched
+  // whole.
+  if (!(PagePart(r, QSize(w, h), src, false).Bitmap == part.Bitmap)) {
+    if (const TPagePart atBox = AtBoxSize(PagePart(r, QSize(w, h), TRect(0, 0, w, h), false)); PaintedInBands(r, atBox))
+      part = atBox;
+  }
+  if (!part.Bitmap.isEmpty()) PaintAndComposite(r, part, paint, false);
 }
 
 // ---- engine 1 ----
@@ -606,10 +622,7 @@ QSizeF RenderHtmlInternal(const THtmlRender& r) {
   // stretch): never a bitmap past the budget stretched whole.
   if (TPagePart whole = PagePart(r, size, TRect(0, 0, size.width(), size.height()), false);
       !(whole.Bitmap == part.Bitmap)) {
-    TPagePart atBox = whole;
-    atBox.Bitmap = QSize(whole.Dest.Width(), whole.Dest.Height());
-    atBox.Src = TRect(0, 0, atBox.Bitmap.width(), atBox.Bitmap.height());
-    atBox.AtBoxSize = true;
+    const TPagePart atBox = AtBoxSize(whole);
     if (PaintedInBands(r, whole))
       part = whole;
     else if (PaintedInBands(r, atBox))
