@@ -702,6 +702,11 @@ public:
   // Notes the working line that asks for the output; a later line asking
   // for the same output takes its place.
   void NoteOutputLine(const QString& key, int line) { OutputOrigins.insert(key, LineOrigin(line)); }
+  // The same for a line known by its origin (a label function's line); an
+  // empty origin notes nothing.
+  void NoteOutputOrigin(const QString& key, const QString& origin) {
+    if (!origin.isEmpty()) OutputOrigins.insert(key, origin);
+  }
   // The origin of the line that asked for the output; empty when none did.
   QString OutputOrigin(const QString& key) const { return OutputOrigins.value(key); }
 

@@ -224,6 +224,8 @@ inline constexpr TQuad kIdentityTransform = {0, 0, 100, 0, 100, 100, 0, 100};
   X(QString, LinkTrue, "True", kResetLink)                          \
   X(QString, LinkFalse, "False", kResetLink)                        \
   X(bool, LinkMultiUsed, true, kResetLink)                          \
+  X(QString, LinkMultiOrigin, "", kResetLink)                       \
+  X(bool, LinkMultiOnLink, false, kResetLink)                       \
   X(bool, LinkMulCopy, true, kResetLink)                            \
   X(bool, LinkRandom, false, kResetLink)                            \
   X(bool, LinkUni, true, kResetLink)                                \

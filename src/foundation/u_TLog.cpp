@@ -63,13 +63,22 @@ void TLog::AddLineMessage(const QString& message, const QString& origin) {
     AddWithPrefix(message, origin);
 }
 
+void TLog::AddOutputMessage(const QString& message) {
+  if (!enabled_ || UiHost().IsQuiet()) return;
+  if (outputOrigin_.isEmpty())
+    AddShown(message);
+  else
+    AddOutputFailure(message);
+}
+
 void TLog::AddOutputFailure(const QString& message) {
   bool numeric = false;
   OriginLine(outputOrigin_).trimmed().toInt(&numeric);
+  const bool warning = LineMessageIsWarning(message);
   if (numeric) {
-    AddDiagnostic(message, outputOrigin_, false);
+    AddDiagnostic(message, outputOrigin_, warning);
   } else if (diagnostics_ && outputOrigin_ == kNoLineOrigin) {
-    diagnostics_->Diagnostic(false, QString(), message);
+    diagnostics_->Diagnostic(warning, QString(), message);
     messages_.append(message);
   } else {
     AddShown(message);
@@ -96,7 +105,9 @@ bool LineMessageIsWarning(const QString& message) {
                                           "LINKSORT field not found",
                                           "LINKMULTI field(s) not used",
                                           // The end a chain of scripts that run one another is given.
-                                          "PLYVANE: too many nested copies"};
+                                          "PLYVANE: too many nested copies",
+                                          // A comparison cut short at the limit of copies.
+                                          "COMPARE: too many copies of the program"};
   for (const char* opening : kWarnings)
     if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
   return false;

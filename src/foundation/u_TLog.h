@@ -105,6 +105,10 @@ class TLog {
   // with diagnostics set an error of no line; empty (none known), a plain
   // message. TOutputOrigin sets it for a scope.
   void SetOutputOrigin(const QString& origin) { outputOrigin_ = origin; }
+  // A message about the output being written that says it failed in words
+  // of its own (a comparison's copies): said of the output's line, as an
+  // output failure is, a warning when LineMessageIsWarning says so.
+  void AddOutputMessage(const QString& message);
   const QString& OutputOrigin() const { return outputOrigin_; }
   void AddSeparator();
   void SetStatus(const QString& text);
@@ -123,7 +127,7 @@ class TLog {
  private:
   // The message in the shown lines and the full list.
   void AddShown(const QString& message);
-  // An output failure said as an error of its line, or of no line.
+  // An output failure said as an error (or warning) of its line, or of no line.
   void AddOutputFailure(const QString& message);
 
   ILogLines* shownLines_ = nullptr;

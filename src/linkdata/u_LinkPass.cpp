@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
@@ -157,6 +158,8 @@ bool TLinkPassRun::Execute(int& cardCount) {
     if (keyword.startsWith(QLatin1Char('[')) && keyword.endsWith(QLatin1Char(']'))) SetLabel(keyword, value);
     if (HandleOption(keyword, value, i)) continue;
     if (keyword == QLatin1String("LINK")) {
+      if (!deck_.Link.LinkMultiOrigin.isEmpty() && !std::exchange(deck_.Link.LinkMultiOnLink, true))
+        deck_.Link.LinkMultiOrigin = deck_.LineOrigin(i);
       i = HandleLink(value, i);
     } else if (keyword == QLatin1String("ENDLINK")) {
       // A closing line without its block: dropped.
@@ -175,9 +178,16 @@ bool TLinkPassRun::Execute(int& cardCount) {
   }
   deck_.Lines = out_;
   deck_.LineOrigins = outOrigins_;
-  if (step_ == 2 && !deck_.Link.LinkMultiUsed && deck_.LinkMultiFields.Count() > 0)
-    validation_.Add(QStringLiteral("LINKMULTI field(s) not used:\n") +
-                    deck_.LinkMultiFields.ToQStringList().join(QLatin1Char('\n')));
+  // Said of the LINK line the last LINKMULTI option acts on, or of that
+  // option's line when no LINK line follows it.
+  if (step_ == 2 && !deck_.Link.LinkMultiUsed && deck_.LinkMultiFields.Count() > 0) {
+    const QString message = QStringLiteral("LINKMULTI field(s) not used:\n") +
+                            deck_.LinkMultiFields.ToQStringList().join(QLatin1Char('\n'));
+    if (deck_.Link.LinkMultiOrigin.isEmpty())
+      validation_.Add(message);
+    else
+      validation_.AddAtOrigin(message, deck_.Link.LinkMultiOrigin);
+  }
   cardCount = count_;
   return success_;
 }

@@ -55,6 +55,8 @@ class ILinkValidation {
   // A message about the working line `line` that neither fails the deck nor
   // leaves the line out.
   virtual void AddAtLine(const QString& message, int line) { Add(message); }
+  // The same for the line of origin reference `origin` (TDeck::LineOrigin).
+  virtual void AddAtOrigin(const QString& message, const QString& origin) { Add(message); }
   virtual void SetStatus(const QString& text) = 0;
   virtual void QueueMissingCsv(const QString& file) = 0;
   virtual void QueueMissingSheet(const QString& file, const QString& sheet) = 0;

@@ -94,6 +94,10 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
     const QString entry = StripQuotes(value);
     deck_.AddLinkMultiField(entry);
     link.LinkMultiUsed = false;
+    // A LINKMULTI that nothing uses is said of the LINK line it acts on, or
+    // of its own line when none follows.
+    link.LinkMultiOrigin = deck_.LineOrigin(i);
+    link.LinkMultiOnLink = false;
     host_.SetRowEditorMultiField(entry);
     host_.ShowHint(kHintLinkMultiCopies);
   } else if (keyword == QLatin1String("LINKMULDIS")) {

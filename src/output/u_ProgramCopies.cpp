@@ -42,12 +42,17 @@ QHash<int, quint32> PngChecksums(const QString& folder, QList<int>* order) {
   return sums;
 }
 
+// A message of the comparison: said of the PRINT line that asked for it.
+void SayOfCompare(TLog* log, const QString& message) {
+  if (log) log->AddOutputMessage(message);
+}
+
 // Runs one copy on a script into a folder of PNG files and waits for it.
 bool RenderToFolder(const QString& script, const QString& folder, int id, TLog* log) {
   // Scripts that compare with scripts that compare: the copies stay few.
   if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(1)) {
-    LogTo(log,
-          QStringLiteral("COMPARE: too many copies of the program, <") + script + QStringLiteral("> not rendered"));
+    SayOfCompare(log, QStringLiteral("COMPARE: too many copies of the program, <") + script +
+                          QStringLiteral("> not rendered"));
     return false;
   }
   TCommand command;
@@ -57,7 +62,8 @@ bool RenderToFolder(const QString& script, const QString& folder, int id, TLog* 
   command.HasEnvironment = true;
   command.Environment = PlyvaneCopyEnvironment();
   const int code = ExecuteAndWait(command);
-  if (code != 0) LogTo(log, QStringLiteral("COMPARE: the copy rendering <") + script + QStringLiteral("> failed"));
+  if (code != 0)
+    SayOfCompare(log, QStringLiteral("COMPARE: the copy rendering <") + script + QStringLiteral("> failed"));
   return code == 0;
 }
 
@@ -115,7 +121,7 @@ QString CompareRenderedVersions(const QString& otherScript, const QString& curre
   if (WriteTextFileAtomic(copy, currentText, TTextFormat(), &error))
     RenderToFolder(copy, folder2, 2, log);
   else
-    LogTo(log, QStringLiteral("COMPARE: unable to create <") + copy + QStringLiteral("> ") + error);
+    SayOfCompare(log, QStringLiteral("COMPARE: unable to create <") + copy + QStringLiteral("> ") + error);
 
   const QString range = DifferingCards(folder1, folder2);
   QDir(folder1).removeRecursively();

@@ -173,6 +173,10 @@ TScriptRunResult ValidateAndBuildSections(const QString& script, const TScriptRu
   if (ReadSettingBool(QStringLiteral("form_section"), QStringLiteral("section_pdfmerge"), false)) {
     const QString message = MergeCyclePdfFiles(deck.FileName, host.saved);
     if (!message.isEmpty()) {
+      // The SECTION line whose flag A started the cycle asked for it; the
+      // command line's "/CYCLEBUILD" belongs to no line.
+      const QString asked = deck.OutputOrigin(TDeck::OutputKey("SECTION", QStringLiteral("A")));
+      const TOutputOrigin line(&log, deck.Run.SectionAuto && !asked.isEmpty() ? asked : kNoLineOrigin);
       log.Add(message);
       mergeFailed = true;
     }

@@ -14,6 +14,7 @@
 using plyvane::test::FreshScratchFolder;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
+using plyvane::test::RunPlyvaneWith;
 
 namespace {
 
@@ -43,6 +44,17 @@ std::string Dump(const ProgramRun& run) {
 const QByteArray kDeck =
     "CARDSIZE=1,1\nUNIT=INCH\nDPI=100\nCARDS=2\nBORDER=NONE\n[TITLE]=a|b\n"
     "RECTANGLE=1-2,0,0,1,1,#FF0000\n";
+
+// The program's settings, read from <folder>/config, and a folder where the
+// section cycle writes its merged PDF file, so that it cannot be written.
+void WriteSettings(const QString& folder, const QByteArray& settings) {
+  QDir(folder).mkpath(QStringLiteral("config/Plyvane"));
+  QFile ini(folder + QStringLiteral("/config/Plyvane/Plyvane.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(settings);
+  ini.close();
+  QDir(folder).mkpath(QStringLiteral("deck.pdf/taken"));
+}
 
 }  // namespace
 
@@ -172,6 +184,7 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     int status;
     const char* diagnostic;  // the start of the line of standard error
     QByteArray included = {};  // parts/inc.voz, which the body may INCLUDE
+    QByteArray settings = {};  // the program's settings; with them deck.pdf cannot be written
   } cases[] = {
       {"corrupt picture", "IMAGE=1,bad.png,0,0,1,1\n", 3, "deck.voz:8: error: Image corrupted <"},
       {"missing picture", "IMAGE=1,nosuch.png,0,0,1,1\n", 0,
@@ -210,6 +223,26 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
        "deck.voz:8: error: Unable to create <"},
       // A linked-data option with nothing to act on: the LINK line it acts on.
       {"link option", "LINKSORT=Nope\nLINK=data.csv\n", 0, "deck.voz:9: warning: LINKSORT field not found: Nope"},
+      // LINKMULTI fields nothing used: the LINK line the option acts on, or
+      // the option's own line when no LINK line follows.
+      {"multi of a link", "LINKMULTI=Nope\nLINK=data.csv\n", 0, "deck.voz:9: warning: LINKMULTI field(s) not used"},
+      {"multi of no link", "LINK=data.csv\nLINKMULTI=Nope\n", 0, "deck.voz:9: warning: LINKMULTI field(s) not used"},
+      // The comparison's copies: the PRINT line that asked for it.
+      {"compare", "COMPARE=parts/inc.voz\nPRINT=COMPARE\n", 3, "deck.voz:9: error: COMPARE: the copy rendering <",
+       "END\n"},
+      // The outputs label functions queue: the line that holds the function.
+      {"merge of a function", "[M]=PDFMERGE(bad.png/merged.pdf,nosuch.pdf)\nTEXT=1,[M],0,0,1,1\n", 2,
+       "deck.voz:8: error: ...<"},
+      {"module of a function", "[M]=PDFMODULE(bad.png/mod.pdf,nosuch.pdf,1,0,0,1,1)\nTEXT=1,[M],0,0,1,1\n", 2,
+       "deck.voz:8: error: ...<"},
+      // Copies that run in a circle: the first line of the circle.
+      {"copy circle", "COPYCARD=1,2\nCOPYCARD=2,1\n", 3, "deck.voz:8: error: COPYCARD: the copies of card "},
+      {"included copy circle", "INCLUDE=parts/inc.voz\nCOPYCARD=2,1\n", 3,
+       "parts/inc.voz:1: error: COPYCARD: the copies of card ", "COPYCARD=1,2\n"},
+      // The section cycle's merged PDF file: the SECTION line whose flag A
+      // started the cycle.
+      {"cycle merge", "SECTION=s,ON,A\nSAVEPDF=pass.pdf\nENDSECTION\n", 2, "deck.voz:8: error: Unable to create <", {},
+       "[form_section]\nsection_pdfmerge=1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +261,10 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     ASSERT_TRUE(included.open(QIODevice::WriteOnly));
     included.write(c.included);
     included.close();
-    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
+    if (!c.settings.isEmpty()) WriteSettings(folder, c.settings);
+    const ProgramRun run =
+        RunPlyvaneWith({script, QStringLiteral("/CREATEPNG")},
+                       {{QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config")}}, {}, folder);
     EXPECT_EQ(run.exitCode, c.status) << Dump(run);
     // The label passes may say it more than once.
     const QStringList said = Diagnostics(run);
@@ -237,7 +273,23 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     // Nothing of a line is said without its place.
     static const QRegularExpression bare(QStringLiteral("^\\d+: "), QRegularExpression::MultilineOption);
     EXPECT_FALSE(bare.match(run.stdErr).hasMatch()) << Dump(run);
+    // Nor is the message said again without it (a file's "...<file> saved." is no message of a line).
+    static const QRegularExpression kind(QStringLiteral(": (error|warning): "));
+    const QString text = QString::fromUtf8(c.diagnostic).mid(kind.match(QString::fromUtf8(c.diagnostic)).capturedEnd());
+    for (const QString& line : run.stdErr.split(u'\n')) {
+      if (!text.isEmpty() && !line.endsWith(QLatin1String("> saved.")))
+        EXPECT_FALSE(line.startsWith(text)) << Dump(run);
+    }
   }
+  // A cycle the command line asked for belongs to no line: the program's own error.
+  const QString script = WriteDeck(QStringLiteral("places"), kDeck + "SECTION=s,ON\nSAVEPDF=pass.pdf\nENDSECTION\n");
+  const QString folder = QFileInfo(script).absolutePath();
+  WriteSettings(folder, "[form_section]\nsection_pdfmerge=1\n");
+  const ProgramRun run =
+      RunPlyvaneWith({script, QStringLiteral("/CYCLEBUILD")},
+                     {{QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config")}}, {}, folder);
+  EXPECT_EQ(run.exitCode, 2) << Dump(run);
+  EXPECT_TRUE(run.stdErr.contains(QStringLiteral("plyvane: error: Unable to create <"))) << Dump(run);
 }
 
 // "#RRGGBBAA" draws with its opacity wherever "rgba()" does (the fills of the

@@ -11,12 +11,14 @@ void TCopyPlan::Reset(int cardCount) {
   Source = QVector<int>(n, 0);
   Turned = QVector<bool>(n, false);
   Key = QVector<QString>(n);
+  Line = QVector<int>(n, 0);
 }
 
-bool TCopyPlan::Set(int slot, int source, bool turned) {
+bool TCopyPlan::Set(int slot, int source, bool turned, int line) {
   if (slot < 0 || slot >= Count()) return false;
   Source[slot] = source;
   Turned[slot] = turned;
+  Line[slot] = line;
   return true;
 }
 
@@ -33,6 +35,21 @@ int TCopyPlan::FinalSource(int card) const {
     source = Source[source - 1];
   }
   return source;
+}
+
+QVector<int> TCopyPlan::CircleLines(int card) const {
+  QVector<int> lines;
+  int source = card;
+  // Once round the circle at most.
+  for (int steps = 0; steps < Count(); ++steps) {
+    if (source < 1 || source > Count() || Source[source - 1] == 0) break;
+    if (Line[source - 1] > 0) lines.append(Line[source - 1]);
+    source = Source[source - 1];
+    if (source == card) break;
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
 }
 
 int ParseIntParam(const QString& text, int lineNumber, QString& message) {
@@ -58,7 +75,7 @@ QString PlanCopyCard(int lineNumber, const QString& destinations, const QString&
   const QVector<int> to = CopyRangeCards(destinations, lineNumber, message);
   const QVector<int> from = CopyRangeCards(sources, lineNumber, message);
   if (from.isEmpty()) return message;
-  for (int i = 0; i < to.size(); ++i) plan.Set(to[i] - 1, from[i % from.size()], turned);
+  for (int i = 0; i < to.size(); ++i) plan.Set(to[i] - 1, from[i % from.size()], turned, lineNumber);
   return message;
 }
 
@@ -88,7 +105,7 @@ QString PlanDuplex(int lineNumber, const QString& fronts, const QString& backs, 
   const int c = std::max(columns, 1);
   const int perSheet = c * std::max(rows, 1);
   auto write = [&](int slot, int card) {
-    if (plan.Set(slot, card, false)) lastSlot = std::max(lastSlot, slot);
+    if (plan.Set(slot, card, false, lineNumber)) lastSlot = std::max(lastSlot, slot);
   };
   for (int i = 0; i < pairs.Count(); ++i) {
     const int f = pairs.Front(i);
@@ -125,7 +142,7 @@ QString PlanFold(bool horizontal, int lineNumber, const QString& fronts, const Q
   const int halfRows = std::max(rows / 2, 1);
   const int halfColumns = std::max(columns / 2, 1);
   auto write = [&](int slot, int card, bool turned) {
-    if (plan.Set(slot, card, turned)) lastSlot = std::max(lastSlot, slot);
+    if (plan.Set(slot, card, turned, lineNumber)) lastSlot = std::max(lastSlot, slot);
   };
   for (int i = 0; i < pairs.Count(); ++i) {
     const int f = pairs.Front(i);

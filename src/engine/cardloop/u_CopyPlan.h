@@ -11,17 +11,21 @@ struct TCopyPlan {
   QVector<int> Source;     // the card whose image the slot's card receives; 0 none
   QVector<bool> Turned;    // the copy is turned by 180 degrees
   QVector<QString> Key;    // the copy cache key of the final source (memory store)
+  QVector<int> Line;       // the working line (from 1) that planned the copy; 0 linked data
 
   // Sized to the card count, every slot cleared.
   void Reset(int cardCount);
   int Count() const { return int(Source.size()); }
   // Writes the slot when it exists; false when it does not.
-  bool Set(int slot, int source, bool turned);
+  bool Set(int slot, int source, bool turned, int line = 0);
   // The card whose own drawing the card finally receives, following the
   // chain of sources. 0 for a card that is part of a circle of copies (it
   // keeps its own image); a chain leading into a circle ends at the first
   // card of the circle it meets.
   int FinalSource(int card) const;
+  // The working lines that planned the copies of the circle `card` is part
+  // of (FinalSource(card) is 0), in ascending order, each once.
+  QVector<int> CircleLines(int card) const;
 };
 
 // Where the DUPLEX backs go on their sheets, carried from one DUPLEX line to

@@ -201,6 +201,30 @@ void PlanCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   deck.ResetSelectStack();
 }
 
+namespace {
+
+// A card whose copies run in a circle keeps its own image: said of the
+// first line of the circle, naming every line that makes it.
+void LogCopyCircle(TEngine& engine, const TDeck& deck, const TCopyPlan& plan, int card) {
+  QString message = QStringLiteral("COPYCARD: the copies of card ") + QString::number(card) +
+                    QStringLiteral(" run in a circle, the card keeps its own image");
+  const QVector<int> lines = plan.CircleLines(card);
+  if (lines.isEmpty()) {
+    engine.LogPlain(message);
+    return;
+  }
+  QStringList places;
+  for (int line : lines) {
+    const QString origin = deck.LineOrigin(line - 1);
+    const QString place = OriginPlace(origin);
+    places << (place.isEmpty() ? OriginLine(origin) : QFileInfo(place).fileName());
+  }
+  message += (lines.size() > 1 ? QStringLiteral(" (lines ") : QStringLiteral(" (line ")) + places.join(", ") + u')';
+  if (TLog* log = engine.Log()) log->AddLineMessage(message, deck.LineOrigin(lines.first() - 1));
+}
+
+}  // namespace
+
 void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
@@ -211,8 +235,7 @@ void WriteCopies(TEngine& engine, TDeck& deck, TBuildRun& run) {
     if (!BuildGoesOn(deck)) return;
     const int source = run.Plan.FinalSource(k + 1);
     if (source == 0) {
-      engine.LogPlain(QStringLiteral("COPYCARD: the copies of card ") + QString::number(k + 1) +
-                      QStringLiteral(" run in a circle, the card keeps its own image"));
+      LogCopyCircle(engine, deck, run.Plan, k + 1);
       continue;
     }
     const QString key = CardKey(source);
@@ -626,7 +649,11 @@ void TEngine::BuildDeck(TDeck& deck) {
     } else if (deck.Run.Building) {
       // COMPARE keeps the cards that differ from the other version of the script.
       if (!run.IsCopy && store && deck.Page.PrintCompare && !deck.Page.CompareFile.isEmpty()) {
-        const QString range = BuildOutputs().CompareRenderedVersions(deck);
+        QString range;
+        {
+          const TOutputOrigin line(Log(), deck.OutputOrigin(TDeck::OutputKey("PRINT", QStringLiteral("COMPARE"))));
+          range = BuildOutputs().CompareRenderedVersions(deck);
+        }
         LogPlain(range.isEmpty() ? QStringLiteral("COMPARE: no difference, printing full deck")
                                  : QStringLiteral("COMPARE: printing range ") + range);
         store->SetFilterRange(range);

@@ -418,12 +418,14 @@ QString FunctionSaveLabel(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   return given;
 }
 
-QString FunctionPdfMerge(TEngine&, TDeck& deck, const TFunctionArgs& args) {
+QString FunctionPdfMerge(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   auto substituted = [&](int i, bool codes) {
     return SubstituteLabels(Arg(args, i), deck.Counters, &deck.Labels(), codes);
   };
   const QString result = substituted(0, true);
   deck.AddMergePdf(result, substituted(1, true), substituted(2, true), substituted(3, false));
+  // The merge is written after the build: its messages name the line that holds the function.
+  deck.NoteOutputOrigin(TDeck::OutputKey("MERGEPDF", result), engine.EngineText());
   return result;
 }
 
@@ -463,6 +465,7 @@ QString FunctionPdfModule(TEngine& engine, TDeck& deck, const TFunctionArgs& arg
   field.FontColor = deck.Run.LastFontColor;
   field.BackColor = deck.Run.LastFontBackColor;
   deck.AddModulePdf(field);
+  deck.NoteOutputOrigin(TDeck::OutputKey("MODULEPDF", field.Result + u'|' + field.Source), engine.EngineText());
   return field.Result;
 }
 

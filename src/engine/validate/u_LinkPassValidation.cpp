@@ -17,6 +17,9 @@ class TValidationReport : public ILinkValidation {
   }
   void Add(const QString& message) override { run_.Add(message); }
   void AddAtLine(const QString& message, int line) override { run_.AddAtLine(message, line); }
+  void AddAtOrigin(const QString& message, const QString& origin) override {
+    if (TLog* log = run_.Log()) log->AddLineMessage(message, origin);
+  }
   void SetStatus(const QString& text) override { run_.SetStatus(text); }
   void QueueMissingCsv(const QString& file) override {
     if (!run_.CsvFilesToCreate.contains(file)) run_.CsvFilesToCreate.append(file);

@@ -90,6 +90,7 @@ void CheckPrint(TDirectiveChecker& c) {
     deck.SetHasFold(true);
   } else if (word == QLatin1String("COMPARE")) {
     deck.SetPrintCompare(true);
+    deck.NoteOutputLine(TDeck::OutputKey("PRINT", QStringLiteral("COMPARE")), c.Line);
   } else if (!IsValidRange(text)) {
     c.ParamError(QStringLiteral("Wrong range <"), text);
   } else if (deck.Store()) {

@@ -245,6 +245,8 @@ bool TEngine::ValidateSections(TValidation& run) {
         nFlag = flags.contains(QLatin1Char('N'));
         oFlag = flags.contains(QLatin1Char('O'));
         deck.SetSectionAuto(flags.contains(QLatin1Char('A')));
+        // The cycle's merged PDF file is said of the last SECTION line with A.
+        if (deck.Run.SectionAuto) deck.NoteOutputLine(TDeck::OutputKey("SECTION", QStringLiteral("A")), k);
       }
       state += on ? QLatin1Char('Y') : QLatin1Char('N');
       openLines.append(k);

@@ -125,7 +125,12 @@ TEST_F(BuildTest, CopiesInACircleKeepTheirOwnImages) {
   EXPECT_EQ(Pixel(2, 5, 5), kBlue);
   // Card 3 copies card 1, which is itself part of the circle.
   EXPECT_EQ(Pixel(3, 5, 5), kStoredRed);
-  EXPECT_TRUE(Logged("COPYCARD: the copies of card")) << Messages().join('\n').toStdString();
+  // Said of the line that makes the circle, for each card of it.
+  for (const char* card : {"1", "2"})
+    EXPECT_TRUE(Logged(QStringLiteral("6: COPYCARD: the copies of card %1 run in a circle, the card keeps its own "
+                                      "image (line 6)")
+                           .arg(QLatin1String(card))))
+        << Messages().join('\n').toStdString();
 }
 
 TEST_F(BuildTest, ATurnedCopyOfAReducedDepthCardTurnsEveryPixel) {
