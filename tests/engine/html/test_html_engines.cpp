@@ -417,12 +417,13 @@ class RichTextPages : public HtmlEngineSizes {
   static int ShownWidth(const TRect& box) { return std::min(box.Right, 200) - box.Left; }
   // The card's part under the box after the engine drew the page (in bands
   // of `rows` rows, or with the default band size for 0).
-  QImage Draw(const TRect& box, int rows = 0) {
+  QImage Draw(const TRect& box, int rows = 0, bool mirrored = false) {
     card.fill(qRgb(200, 120, 40));
     if (rows > 0) SetHtmlPageBandBytes(qint64(ShownWidth(box)) * 4 * rows);
     THtmlRender r = Args(heRichText);
     r.Source = rtf;
     r.DestRect = box;
+    r.Options.FlipH = r.Options.FlipV = mirrored;
     RenderRichText(r);
     return card.copy(box.Left, box.Top, ShownWidth(box), box.Height());
   }
@@ -448,14 +449,16 @@ class RichTextPages : public HtmlEngineSizes {
   QString rtf;
 };
 
-// The page goes on the box pixel for pixel: its last row and column are
-// kept and nothing is resampled.
+// The page goes on the box pixel for pixel, mirrored too: its last row and
+// column are kept and nothing is resampled.
 TEST_F(RichTextPages, APageIsDrawnPixelForPixelAtTheBoxSize) {
   for (const TRect& box : {TRect(10, 5, 190, 95), TRect(10, 5, 250, 95)}) {
     SCOPED_TRACE(box.Right);
     EXPECT_EQ(Draw(box), Page(box));
     EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), qint64(ShownWidth(box)) * 4 * box.Height());
   }
+  const TRect box(10, 5, 190, 95);
+  EXPECT_EQ(Draw(box, 0, true), Page(box).mirrored(true, true));
 }
 
 // A page larger than a band is painted in bands with the pixels of the whole
