@@ -7,9 +7,9 @@
 //
 // Targets: within 60 s and 400 MB for the build; at most 8 bytes a card
 // pixel (the card's bitmap and one working copy; the HTML page is painted in
-// bands). The RTF lines show what the rich text engine costs: a page under
-// the page budget (32 Mpx) is painted whole, one past it in bands at the
-// box's size.
+// bands). The RTF lines show what the rich text engine costs: a page larger
+// than a band is painted in bands at the box's size, under the page budget
+// (32 Mpx) and past it.
 //
 // Usage: bench_big_card
 

@@ -395,34 +395,41 @@ TEST_F(HtmlEngineSizes, APageDrawnInBandsHasThePixelsOfThePageDrawnWhole) {
   SetHtmlPageBandBytes(usual);
 }
 
-// A rich-text page past the page budget is painted in bands at the box's
-// size: wherever the bands are cut, the card shows the page drawn whole at
-// the box's size, on a box on the card and on one reaching past its right
-// edge. A page under the budget is painted whole.
-TEST_F(HtmlEngineSizes, ARichTextPagePastTheBudgetIsPaintedInBandsAtTheBoxSize) {
-  const QString rtf = plyvane::test::ScratchDir() + QStringLiteral("/page.rtf");
-  {
+// An RTF page of green text and a bold word drawn by the rich text engine
+// onto the card, and the same page drawn by hand at the box's size.
+class RichTextPages : public HtmlEngineSizes {
+ protected:
+  void SetUp() override {
+    HtmlEngineSizes::SetUp();
+    rtf = plyvane::test::ScratchDir() + QStringLiteral("/page.rtf");
     QFile f(rtf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(
         "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}{\\colortbl;\\red0\\green160\\blue0;}\\f0\\fs40\\cf1 MMM Rules "
         "of the game\\par\\cf0{\\b Bold} words\\par}");
+    TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
   }
-  // The card's part under the box after the engine drew the page in bands
-  // of `rows` rows.
-  const auto draw = [&](const TRect& box, int rows) {
+  void TearDown() override {
+    SetHtmlPageBudgetPixels(0);
+    SetHtmlPageBandBytes(qint64(8) << 20);
+  }
+  // The width of the box's part on the card.
+  static int ShownWidth(const TRect& box) { return std::min(box.Right, 200) - box.Left; }
+  // The card's part under the box after the engine drew the page (in bands
+  // of `rows` rows, or with the default band size for 0).
+  QImage Draw(const TRect& box, int rows = 0, bool mirrored = false) {
     card.fill(qRgb(200, 120, 40));
-    const int shown = std::min(box.Right, 200) - box.Left;
-    SetHtmlPageBandBytes(qint64(shown) * 4 * rows);
+    if (rows > 0) SetHtmlPageBandBytes(qint64(ShownWidth(box)) * 4 * rows);
     THtmlRender r = Args(heRichText);
     r.Source = rtf;
     r.DestRect = box;
+    r.Options.FlipH = r.Options.FlipV = mirrored;
     RenderRichText(r);
-    return card.copy(box.Left, box.Top, shown, box.Height());
-  };
+    return card.copy(box.Left, box.Top, ShownWidth(box), box.Height());
+  }
   // The page drawn whole at the box's size (96 dpi: one page pixel a point
   // of the document's layout), cut to the card.
-  const auto page = [&](const TRect& box) {
+  QImage Page(const TRect& box) const {
     QTextDocument doc;
     EXPECT_TRUE(LoadRtfDocument(rtf, doc));
     doc.setDocumentMargin(0);
@@ -434,23 +441,40 @@ TEST_F(HtmlEngineSizes, ARichTextPagePastTheBudgetIsPaintedInBandsAtTheBoxSize) 
     p.setRenderHint(QPainter::TextAntialiasing);
     doc.drawContents(&p, QRectF(0, 0, box.Width(), box.Height()));
     p.end();
-    return image.copy(0, 0, std::min(box.Right, 200) - box.Left, box.Height());
-  };
-  TakeLargestHtmlPageBitmapBytes();  // what tests before this one painted
-  draw(TRect(10, 5, 190, 95), 7);
-  EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), 180 * 4 * 90);
-  SetHtmlPageBudgetPixels(180 * 90 / 2);
+    const QImage shown = image.copy(0, 0, ShownWidth(box), box.Height());
+    // The page was drawn: green text on it.
+    EXPECT_FALSE(Bounds(shown, IsGreen).isNull());
+    return shown;
+  }
+  QString rtf;
+};
+
+// The page goes on the box pixel for pixel, mirrored too: its last row and
+// column are kept and nothing is resampled.
+TEST_F(RichTextPages, APageIsDrawnPixelForPixelAtTheBoxSize) {
   for (const TRect& box : {TRect(10, 5, 190, 95), TRect(10, 5, 250, 95)}) {
     SCOPED_TRACE(box.Right);
-    const QImage expected = page(box);
-    // The page was drawn: green text on it.
-    EXPECT_FALSE(Bounds(expected, IsGreen).isNull());
-    for (int rows : {7, 30}) {
-      SCOPED_TRACE(rows);
-      EXPECT_EQ(draw(box, rows), expected);
-      EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), qint64(std::min(box.Right, 200) - box.Left) * 4 * rows);
+    EXPECT_EQ(Draw(box), Page(box));
+    EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), qint64(ShownWidth(box)) * 4 * box.Height());
+  }
+  const TRect box(10, 5, 190, 95);
+  EXPECT_EQ(Draw(box, 0, true), Page(box).mirrored(true, true));
+}
+
+// A page larger than a band is painted in bands with the pixels of the whole
+// page, under the budget and past it (where it is painted at the box's size).
+TEST_F(RichTextPages, APageLargerThanABandIsPaintedInBandsUnderAndPastTheBudget) {
+  for (double budget : {0.0, 180.0 * 90 / 2}) {
+    SCOPED_TRACE(budget);
+    SetHtmlPageBudgetPixels(budget);
+    for (const TRect& box : {TRect(10, 5, 190, 95), TRect(10, 5, 250, 95)}) {
+      SCOPED_TRACE(box.Right);
+      const QImage expected = Page(box);
+      for (int rows : {7, 30}) {
+        SCOPED_TRACE(rows);
+        EXPECT_EQ(Draw(box, rows), expected);
+        EXPECT_EQ(TakeLargestHtmlPageBitmapBytes(), qint64(ShownWidth(box)) * 4 * rows);
+      }
     }
   }
-  SetHtmlPageBudgetPixels(0);
-  SetHtmlPageBandBytes(qint64(8) << 20);
 }

@@ -228,6 +228,21 @@ void PaintAndComposite(const THtmlRender& r, const TPagePart& part, const TPaint
   }
 }
 
+// The part of a page of `page` device pixels whose `src` part goes over the
+// box to paint. A page past the budget is painted in bands at its full size, or
+// at the box's size where the two differ (by a pixel of rounding, or by a
+// stretch): never a bitmap past the budget stretched whole. With
+// `bandsUnderBudget` a page under the budget larger than a band is painted
+// in bands too.
+TPagePart PartToPaint(const THtmlRender& r, QSize page, const TRect& src, bool bandsUnderBudget) {
+  const TPagePart part = PagePart(r, page, src);
+  const TPagePart whole = PagePart(r, page, src, false);
+  if (whole.Bitmap == part.Bitmap) return bandsUnderBudget && PaintedInBands(r, whole) ? whole : part;
+  if (PaintedInBands(r, whole)) return whole;
+  if (const TPagePart atBox = AtBoxSize(whole); PaintedInBands(r, atBox)) return atBox;
+  return part;
+}
+
 // A turned box reaching past the target, composited by only what lands on
 // the target: the turned page is the page (`page` device pixels) centred on
 // the box at the render scale and turned about the box's centre, so the part
@@ -579,17 +594,11 @@ void RenderRichText(const THtmlRender& r) {
     doc.drawContents(&p, QRectF(area.topLeft() / zoom, area.size() / zoom));
   };
   if (CompositeTurnedPart(r, QSize(w, h), paint, false)) return;
-  // The page is put on the box from a source one pixel smaller than the box,
-  // stretched over it (pages under the budget keep these pixels).
-  const TRect src(0, 0, Scaled(wd - 1, s, INT_MIN / 2, INT_MAX / 2), Scaled(hd - 1, s, INT_MIN / 2, INT_MAX / 2));
-  TPagePart part = PagePart(r, QSize(w, h), src);
-  // A page past the budget is painted in bands at the box's size, the whole
-  // page over the box without that stretch: never a reduced bitmap stretched
-  // whole.
-  if (!(PagePart(r, QSize(w, h), src, false).Bitmap == part.Bitmap)) {
-    if (const TPagePart atBox = AtBoxSize(PagePart(r, QSize(w, h), TRect(0, 0, w, h), false)); PaintedInBands(r, atBox))
-      part = atBox;
-  }
+  // The page goes on the box pixel for pixel (a page held to kMaxPageSide
+  // as well), and every page larger than a band is painted in bands where
+  // the drawing options allow.
+  const TRect src(0, 0, Scaled(wd, s, INT_MIN / 2, INT_MAX / 2), Scaled(hd, s, INT_MIN / 2, INT_MAX / 2));
+  const TPagePart part = PartToPaint(r, QSize(w, h), src, true);
   if (!part.Bitmap.isEmpty()) PaintAndComposite(r, part, paint, false);
 }
 
@@ -616,18 +625,7 @@ QSizeF RenderHtmlInternal(const THtmlRender& r) {
     page.Paint(bitmap, area);
   };
   if (CompositeTurnedPart(r, size, paint, true)) return content;
-  TPagePart part = PagePart(r, size, TRect(0, 0, size.width(), size.height()));
-  // Painted in bands, a page past the budget is painted at its full size, or
-  // at the box's size where the two differ (by a pixel of rounding, or by a
-  // stretch): never a bitmap past the budget stretched whole.
-  if (TPagePart whole = PagePart(r, size, TRect(0, 0, size.width(), size.height()), false);
-      !(whole.Bitmap == part.Bitmap)) {
-    const TPagePart atBox = AtBoxSize(whole);
-    if (PaintedInBands(r, whole))
-      part = whole;
-    else if (PaintedInBands(r, atBox))
-      part = atBox;
-  }
+  const TPagePart part = PartToPaint(r, size, TRect(0, 0, size.width(), size.height()), false);
   if (!part.Bitmap.isEmpty()) PaintAndComposite(r, part, paint, true);
   return content;
 }
