@@ -521,8 +521,9 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                     QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
     if (spans.size() == 1) return TParallelResult::NotRun;
   }
-  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
-    engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
+  const QString tooMany = QStringLiteral("THREADS: too many copies of the program, the cards are built in this process");
+  if (!MayStartPlyvaneCopy()) {
+    engine.LogPlain(tooMany);
     return TParallelResult::NotRun;
   }
   // The copies read the script from disk: what the editor holds must be there.
@@ -531,14 +532,34 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
     return TParallelResult::NotRun;
   }
-  // A folder of this build's own: two builds at once never read each other's files.
-  const QString tempRoot = HandOverFolder();
-  QTemporaryDir folder(OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
-  if (!folder.isValid()) {
-    engine.LogPlain(QStringLiteral("THREADS: no temporary folder, the cards are built in this process"));
-    return TParallelResult::NotRun;
+  // A copy that writes its own files needs nothing from this process: this
+  // one, already started and with the script validated, builds the first
+  // range itself while the copies build the others.
+  const bool here = writing && buildHere;
+  // Its first cards, drawn before any copy starts, tell what a card costs
+  // against what starting a copy costs (unless the canvas is drawn again
+  // for some cards: every range then runs the whole loop). They are
+  // encoded on every processor, as one process encodes its cards: where no
+  // copy pays, the weighing has cost as little as it can.
+  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  // The copies' budget and the folder of this build's own (two builds at
+  // once never read each other's files), taken only once copies start: a
+  // deck the weighing leaves in this process pays for neither.
+  std::unique_ptr<QTemporaryDir> folder;
+  const auto takeCopies = [&]() {
+    if (!TakePlyvaneCopies(int(spans.size()))) return tooMany;
+    const QString tempRoot = HandOverFolder();
+    folder = std::make_unique<QTemporaryDir>(
+        OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
+    return folder->isValid() ? QString()
+                             : QStringLiteral("THREADS: no temporary folder, the cards are built in this process");
+  };
+  if (!weighing) {
+    if (const QString refused = takeCopies(); !refused.isEmpty()) {
+      engine.LogPlain(refused);
+      return TParallelResult::NotRun;
+    }
   }
-
   TDMData* store = deck.Store();
   // The rows exist in card order before any copy delivers, so the store
   // keeps the deck's order whichever copy ends first.
@@ -546,17 +567,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
-  // A copy that writes its own files needs nothing from this process: this
-  // one, already started and with the script validated, builds the first
-  // range itself while the copies build the others.
-  const bool here = writing && buildHere;
   int builtHere = 0;  // the last card this process has built so far
-  // Its first cards, drawn before any copy starts, tell what a card costs
-  // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop). They are
-  // encoded on every processor, as one process encodes its cards: where no
-  // copy pays, the weighing has cost as little as it can.
-  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  // Where no copy starts after all, this process builds the cards it has
+  // not built yet as one process does.
+  const auto buildTheRestHere = [&](const QString& why) {
+    engine.LogPlain(why);
+    engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
+    if (builtHere < cards) buildHere({builtHere + 1, cards});
+    return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
+  };
   if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / (weighing ? 1 : int(spans.size())));
   if (weighing) {
     const double start = CopyStartSeconds();
@@ -619,15 +638,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                                    : QStringLiteral(": a copy takes as long to start as ") +
                                          QString::number(card > 0 ? qRound64(startCost / card) : 0) +
                                          QStringLiteral(" cards take to draw, ");
-      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
-                      beside(none ? 1 : int(fewer.size())));
-      if (none) {
-        engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
-        if (builtHere < cards) buildHere({builtHere + 1, cards});
-        return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
-      }
+      const QString line = QStringLiteral("THREADS ") + QString::number(requested) + reason +
+                           beside(none ? 1 : int(fewer.size()));
+      if (none) return buildTheRestHere(line);
+      engine.LogPlain(line);
       spans = fewer;
     }
+  }
+  if (weighing) {
+    if (const QString refused = takeCopies(); !refused.isEmpty()) return buildTheRestHere(refused);
     engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   }
   std::vector<TPartCopy> copies(spans.size());
@@ -653,7 +672,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder.path(), copy.Id, copy.Span, outputs));
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder->path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;
@@ -679,12 +698,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
         if (finished) ReadCopyLines(copy, writing);
       }
-      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
+      CollectResults(copy, i, folder->path(), script, cards, depth, finished, pending, window);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
       if (finished && copy.NextCard <= copy.Span.Last) {
         PostResults(deck, copies, pending, true);
-        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
+        CollectResults(copy, i, folder->path(), script, cards, depth, true, pending, window);
         if (copy.NextCard <= copy.Span.Last) {
           running = true;
           continue;
