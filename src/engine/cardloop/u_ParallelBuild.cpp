@@ -332,8 +332,9 @@ int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, do
     for (qsizetype i = 1; i < split.size(); ++i) longest = std::max(longest, split[i].Last - split[i].First + 1);
     const int parts = int(split.size());
     const double finish = std::max(startSeconds + longest * pace(parts), (split.front().Last - built) * pace(parts));
+    // The count these ranges are split by: ThreadRanges gives them again.
     if (finish < soonest) {
-      best = parts;
+      best = k;
       soonest = finish;
     }
   }
