@@ -893,9 +893,11 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
   // Parts are four pages. On pages of one card each process builds and
   // paints whole parts, with the card files or alone; on one page of forty
   // cards one process would build them all, so they are built here, the
-  // pages painted on every processor. Where a copy takes longer to start
-  // than the cards it would draw, this process draws them all after
-  // weighing its first ones. The files are those of one process.
+  // pages painted on every processor. On pages of nine cards the first
+  // part holds 36 of the 40: no copy can pay, so none is weighed. Where a
+  // copy takes longer to start than the cards it would draw, this process
+  // draws them all after weighing its first ones. The files are those of
+  // one process.
   const struct {
     const char* name;
     const char* page;
@@ -911,6 +913,9 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
        "of the program"},
       {"onepage", "", true, "0",
        "THREADS 4: the PDF's pages are painted by whole parts, the cards are built in this process"},
+      {"ninepages", "PAGE=11,14.5,PORTRAIT,HV", true, "0",
+       "THREADS 4: the PDF's pages are painted by whole parts, cards 1-36 by one process, the cards are built in this "
+       "process"},
       {"dearcopy", "PAGE=7,9,PORTRAIT", true, "600000", "cards take to draw, the cards are built in this process"},
   };
   for (const auto& c : cases) {
@@ -919,7 +924,7 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
     const QString page = QLatin1String(c.page);
     const QString parallel = ThreadsScript(name + QStringLiteral("4"), QStringLiteral("THREADS=4"), page);
     const QString single = ThreadsScript(name + QStringLiteral("1"), QStringLiteral("THREADS=1"), page);
-    const bool copies = *c.page && QByteArray(c.startMs) == "0";
+    const bool copies = QByteArray(c.page).startsWith("PAGE=7,9") && QByteArray(c.startMs) == "0";
     for (const QString& script : {parallel, single}) {
       QStringList args{script, QStringLiteral("/CREATEPDF")};
       if (c.png) args << QStringLiteral("/CREATEPNG");

@@ -300,7 +300,7 @@ int FreeCoreCount() {
 }
 
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores) {
+                     int cores, const QList<int>& ends) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
   cards = std::max(cards, 0);
@@ -310,29 +310,42 @@ int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, do
   const double starts = kCopyCpuShare * left * std::max(cardSeconds, 0.0) / startSeconds;
   const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
                          ProcessesThatFit(cores, cardSeconds, drawSeconds));
-  // Wall time: the cards of one process's range (this one has built some of
-  // its own already) after a copy's start, drawn at the pace of k processes
-  // whose drawing threads set it while the processors hold them and the
+  // Wall time: the longest copy's range after its start, and what is left
+  // of this process's own range, drawn at the pace of k processes whose
+  // drawing threads set it while the processors hold them and the
   // processors beyond, against the cards left drawn by this process alone.
-  // Copies start only where they end sooner by a clear margin: what the
-  // weighing leaves out (the copies' hand-over, their start on a processor
-  // another one also wants) is then paid for.
+  // The ranges are those the copies would build (ending where a piece ends
+  // when `ends` are given). Copies start only where they end sooner by a
+  // clear margin: what the weighing leaves out (the copies' hand-over, their
+  // start on a processor another one also wants) is then paid for.
   const double draw = std::max(drawSeconds, 0.0), card = std::max(cardSeconds, 0.0);
   const auto pace = [&](int k) { return std::max(draw, card * k / std::max(cores, 1)); };
   const double alone = left * pace(1);
   int best = 1;
   double soonest = kCopyWallShare * alone;
   for (int k = 2; k <= n; ++k) {
-    const int range = (cards + k - 1) / k;
+    const QList<TCardSpan> split = ThreadRanges(cards, k, ends);
+    if (split.size() < 2) continue;
     // A range this process has already built would be built twice.
-    if (range <= built) break;
-    const double ends = startSeconds + range * pace(k);
-    if (ends < soonest) {
+    if (split.front().Last <= built) break;
+    int longest = 0;
+    for (qsizetype i = 1; i < split.size(); ++i) longest = std::max(longest, split[i].Last - split[i].First + 1);
+    const int parts = int(split.size());
+    const double finish = std::max(startSeconds + longest * pace(parts), (split.front().Last - built) * pace(parts));
+    // The count these ranges are split by: ThreadRanges gives them again.
+    if (finish < soonest) {
       best = k;
-      soonest = ends;
+      soonest = finish;
     }
   }
   return best;
+}
+
+int ProcessesTheRangesLetPay(int processes, int cards, const QList<int>& ends) {
+  // Copies that start at once on processors without end, drawing as fast
+  // as this process: what is left is the ranges' lengths alone.
+  constexpr double kNoStart = 1e-9;
+  return ProcessesThatPay(processes, cards, 0, 1.0, 1.0, kNoStart, std::numeric_limits<int>::max(), ends);
 }
 
 int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds) {
@@ -472,24 +485,6 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                     QStringLiteral("the cards are built in this process"));
     return TParallelResult::NotRun;
   }
-  if (!MayStartPlyvaneCopy() || !TakePlyvaneCopies(count)) {
-    engine.LogPlain(QStringLiteral("THREADS: too many copies of the program, the cards are built in this process"));
-    return TParallelResult::NotRun;
-  }
-  // The copies read the script from disk: what the editor holds must be there.
-  const QString script = QFileInfo(deck.FileName).absoluteFilePath();
-  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified()) {
-    engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
-    return TParallelResult::NotRun;
-  }
-  // A folder of this build's own: two builds at once never read each other's files.
-  const QString tempRoot = HandOverFolder();
-  QTemporaryDir folder(OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
-  if (!folder.isValid()) {
-    engine.LogPlain(QStringLiteral("THREADS: no temporary folder, the cards are built in this process"));
-    return TParallelResult::NotRun;
-  }
-
   // Each copy writes its cards' files itself when nothing needs the
   // pictures here: no bitmaps to hand over, read and encode again.
   const QStringList outputs =
@@ -508,11 +503,63 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // Copies that paint the PDF's pages build the cards of whole parts.
   const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
   QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
+  // Ranges of which one holds nearly every card (a PDF whose first parts
+  // hold most of the deck) end no sooner than one process, whatever a card
+  // and a copy's start cost: no card is weighed.
+  if (spans.size() > 1 && ProcessesTheRangesLetPay(int(spans.size()), cards, pdfParts.LastCards) == 1) {
+    const auto longest = std::max_element(spans.cbegin(), spans.cend(), [](const TCardSpan& a, const TCardSpan& b) {
+      return a.Last - a.First < b.Last - b.First;
+    });
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                    QStringLiteral(": the PDF's pages are painted by whole parts, cards ") +
+                    QString::number(longest->First) + u'-' + QString::number(longest->Last) +
+                    QStringLiteral(" by one process, ") + outcome(1));
+    return TParallelResult::NotRun;
+  }
   // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
   if (spans.size() < count) {
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
                     QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
     if (spans.size() == 1) return TParallelResult::NotRun;
+  }
+  const QString tooMany = QStringLiteral("THREADS: too many copies of the program, the cards are built in this process");
+  if (!MayStartPlyvaneCopy()) {
+    engine.LogPlain(tooMany);
+    return TParallelResult::NotRun;
+  }
+  // The copies read the script from disk: what the editor holds must be there.
+  const QString script = QFileInfo(deck.FileName).absoluteFilePath();
+  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified()) {
+    engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
+    return TParallelResult::NotRun;
+  }
+  // A copy that writes its own files needs nothing from this process: this
+  // one, already started and with the script validated, builds the first
+  // range itself while the copies build the others.
+  const bool here = writing && buildHere;
+  // Its first cards, drawn before any copy starts, tell what a card costs
+  // against what starting a copy costs (unless the canvas is drawn again
+  // for some cards: every range then runs the whole loop). They are
+  // encoded on every processor, as one process encodes its cards: where no
+  // copy pays, the weighing has cost as little as it can.
+  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  // The copies' budget and the folder of this build's own (two builds at
+  // once never read each other's files), taken only once copies start: a
+  // deck the weighing leaves in this process pays for neither.
+  std::unique_ptr<QTemporaryDir> folder;
+  const auto takeCopies = [&]() {
+    if (!TakePlyvaneCopies(int(spans.size()))) return tooMany;
+    const QString tempRoot = HandOverFolder();
+    folder = std::make_unique<QTemporaryDir>(
+        OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
+    return folder->isValid() ? QString()
+                             : QStringLiteral("THREADS: no temporary folder, the cards are built in this process");
+  };
+  if (!weighing) {
+    if (const QString refused = takeCopies(); !refused.isEmpty()) {
+      engine.LogPlain(refused);
+      return TParallelResult::NotRun;
+    }
   }
   TDMData* store = deck.Store();
   // The rows exist in card order before any copy delivers, so the store
@@ -521,17 +568,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     for (int k = 1; k <= cards; ++k)
       if (!store->LocateCard(k)) store->AppendCard(k);
 
-  // A copy that writes its own files needs nothing from this process: this
-  // one, already started and with the script validated, builds the first
-  // range itself while the copies build the others.
-  const bool here = writing && buildHere;
   int builtHere = 0;  // the last card this process has built so far
-  // Its first cards, drawn before any copy starts, tell what a card costs
-  // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop). They are
-  // encoded on every processor, as one process encodes its cards: where no
-  // copy pays, the weighing has cost as little as it can.
-  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  // Where no copy starts after all, this process builds the cards it has
+  // not built yet as one process does.
+  const auto buildTheRestHere = [&](const QString& why) {
+    engine.LogPlain(why);
+    engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
+    if (builtHere < cards) buildHere({builtHere + 1, cards});
+    return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
+  };
   if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / (weighing ? 1 : int(spans.size())));
   if (weighing) {
     const double start = CopyStartSeconds();
@@ -578,13 +623,14 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     const double once = std::max(0.0, firstCard - draw);
     // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
     const double startCost = start > 0 ? start + once : 0;
-    const int processes = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free);
+    const int processes =
+        ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free, pdfParts.LastCards);
     if (processes < int(spans.size())) {
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
       const bool limited = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost,
-                                            std::numeric_limits<int>::max()) > processes;
+                                            std::numeric_limits<int>::max(), pdfParts.LastCards) > processes;
       const bool filled = limited && EncodersFillProcessors(card, draw, free);
       const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
       const QString reason = filled ? QStringLiteral(": the files of one process keep the free processors busy, ")
@@ -593,15 +639,15 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                                    : QStringLiteral(": a copy takes as long to start as ") +
                                          QString::number(card > 0 ? qRound64(startCost / card) : 0) +
                                          QStringLiteral(" cards take to draw, ");
-      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + reason +
-                      beside(none ? 1 : int(fewer.size())));
-      if (none) {
-        engine.BuildOutputs().BuildAlone(QThread::idealThreadCount());
-        if (builtHere < cards) buildHere({builtHere + 1, cards});
-        return BuildGoesOn(deck) ? TParallelResult::Built : TParallelResult::Failed;
-      }
+      const QString line = QStringLiteral("THREADS ") + QString::number(requested) + reason +
+                           beside(none ? 1 : int(fewer.size()));
+      if (none) return buildTheRestHere(line);
+      engine.LogPlain(line);
       spans = fewer;
     }
+  }
+  if (weighing) {
+    if (const QString refused = takeCopies(); !refused.isEmpty()) return buildTheRestHere(refused);
     engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   }
   std::vector<TPartCopy> copies(spans.size());
@@ -627,7 +673,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     copy.Process->setProcessChannelMode(QProcess::MergedChannels);
     copy.Process->setStandardInputFile(QProcess::nullDevice());
     EndWithThisProcess(*copy.Process);
-    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder.path(), copy.Id, copy.Span, outputs));
+    copy.Process->start(ExeFileName(), ThreadCopyArguments(deck, script, folder->path(), copy.Id, copy.Span, outputs));
   }
 
   QElapsedTimer clock;
@@ -653,12 +699,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
         copy.NextCard = finished ? copy.Span.Last + 1 : copy.Span.First;
         if (finished) ReadCopyLines(copy, writing);
       }
-      CollectResults(copy, i, folder.path(), script, cards, depth, finished, pending, window);
+      CollectResults(copy, i, folder->path(), script, cards, depth, finished, pending, window);
       PostResults(deck, copies, pending, false);
       // An ended copy is done once every bitmap of its range was taken.
       if (finished && copy.NextCard <= copy.Span.Last) {
         PostResults(deck, copies, pending, true);
-        CollectResults(copy, i, folder.path(), script, cards, depth, true, pending, window);
+        CollectResults(copy, i, folder->path(), script, cards, depth, true, pending, window);
         if (copy.NextCard <= copy.Span.Last) {
           running = true;
           continue;

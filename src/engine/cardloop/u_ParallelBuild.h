@@ -52,8 +52,15 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // start, at the pace of one while the processors keep up with them, and no
 // faster than the processors spread the cards' processor time beyond. No
 // more processes than leave this process's range some cards still to draw.
+// The ranges are ThreadRanges(cards, k, ends), k the count returned: this
+// process draws what is left of the first, each copy its own after its
+// start.
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores);
+                     int cores, const QList<int>& ends = {});
+// The processes worth running whatever a card and a copy's start cost, from
+// the lengths of the ranges alone (ThreadRanges(cards, k, ends)): 1 where
+// every split leaves one range with more than 85 % of the cards.
+int ProcessesTheRangesLetPay(int processes, int cards, const QList<int>& ends);
 // A process keeps cardSeconds / drawSeconds processors busy, its drawing
 // thread and its encoders: the processes `cores` processors hold, to the
 // nearest whole one (at least 1; unbounded where nothing was weighed).

@@ -16,6 +16,13 @@
 namespace plyvane::test {
 namespace {
 
+// The last cards of a PDF's parts of `size` cards each.
+QList<int> PartEnds(int cards, int size) {
+  QList<int> ends;
+  for (int end = size; end < cards; end += size) ends << end;
+  return ends << cards;
+}
+
 QList<int> Sources(const TCopyPlan& plan) { return QList<int>(plan.Source.begin(), plan.Source.end()); }
 
 TEST(CopyPlan, CopyCardPairsDestinationsWithCyclingSources) {
@@ -211,6 +218,7 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
     int cores;     // free processors
     int expected;
     int built = 0;  // the cards this process has built before deciding
+    QList<int> ends = {};  // where the PDF's parts end, when copies paint them
   } cases[] = {
       // A copy that starts for free: as many as asked for.
       {8, 40, 0.01, 0.01, 0, 8, 8},
@@ -264,6 +272,14 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       // Copies that would end sooner by only 5 %: not worth their hand-over.
       {2, 100, 0.01, 0.01, 0.45, 8, 1},
       {2, 100, 0.01, 0.01, 0.2, 8, 2},
+      // Forty poker cards to a PDF whose first part holds 36 of them: the
+      // copy's four cards end sooner, this process's 36 do not (where a
+      // range of twenty was counted, a copy looked as if it paid).
+      {2, 40, 0.0138, 0.0058, 0.072, 8, 1, 0, {36, 40}},
+      {2, 40, 0.0138, 0.0058, 0.072, 8, 2, 0, {20, 40}},
+      // The poker deck to a PDF in parts of 36 cards: ranges of 324, 324
+      // and 352 cards.
+      {4, 1000, 0.0039, 0.0016, 0.15, 8, 3, 0, PartEnds(1000, 36)},
       // Nothing asked for, nothing measured.
       {1, 1000, 0.02, 0.01, 0.5, 8, 1},
       {4, 0, 0.02, 0.01, 0.5, 8, 1},
@@ -272,7 +288,35 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards (" << c.built << " built), start "
                                     << c.start << ", " << c.cores << " processors");
-    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.built, c.card, c.draw, c.start, c.cores), c.expected);
+    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.built, c.card, c.draw, c.start, c.cores, c.ends), c.expected);
+  }
+}
+
+TEST(ThreadRanges, RangesAloneTellWhereNoCopyCanPay) {
+  // Whatever a card and a copy's start cost, no split pays where one range
+  // holds more than 85 % of the cards: nothing need be weighed.
+  const struct {
+    int processes;
+    int cards;
+    QList<int> ends;
+    int expected;
+  } cases[] = {
+      // Pages of nine cards in parts of four pages: 1-36 and 37-40.
+      {8, 40, {36, 40}, 1},
+      {2, 30, {26, 30}, 1},
+      // Just under the share: a copy may pay.
+      {2, 30, {25, 30}, 2},
+      {8, 40, {16, 32, 40}, 3},
+      // Ranges of equal length always may.
+      {8, 40, {}, 8},
+      {2, 3, {}, 2},
+      // The poker deck in parts of 36 cards: seven ranges end more evenly
+      // than eight.
+      {8, 1000, PartEnds(1000, 36), 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards, " << c.ends.size() << " parts");
+    EXPECT_EQ(ProcessesTheRangesLetPay(c.processes, c.cards, c.ends), c.expected);
   }
 }
 
