@@ -408,7 +408,7 @@ TEST_F(HtmlAgainstChromium, EveryColouredPartLandsWhereTheBrowserPutsIt) {
     const int x = int(std::lround((i % kColumns) * kPitch * kScale)),
               y = int(std::lround((i / kColumns) * kPitch * kScale));
     const QImage frame =
-        shot.copy(x, y, int(std::lround(pages[i].ww * kScale)) - 1, int(std::lround(pages[i].wh * kScale)) - 1);
+        shot.copy(x, y, int(std::lround(pages[i].ww * kScale)), int(std::lround(pages[i].wh * kScale)));
     const QImage chrome = frame.scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_RGB32);
     const std::string name = c.name.toStdString();
