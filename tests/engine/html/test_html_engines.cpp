@@ -16,7 +16,6 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/html/u_HtmlRender.h"
-#include "foundation/u_IniFile.h"
 #include "foundation/u_TLog.h"
 #include "platform/HtmlPage.h"
 
@@ -491,20 +490,13 @@ class BrowserShots : public HtmlEngines {
     card = QImage(240, 130, QImage::Format_RGB32);
     const QString dir = plyvane::test::ScratchDir();
     shotFile = dir + QStringLiteral("/shot.png");
-    const QString stand = dir + QStringLiteral("/browser.sh");
-    QFile f(stand);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --screenshot=*) cp '%1' \"${a#--screenshot=}\";; "
+    stand = std::make_unique<plyvane::test::StandInBrowser>(
+        dir + QStringLiteral("/browser.sh"),
+        QStringLiteral("for a in \"$@\"; do case \"$a\" in --screenshot=*) cp '%1' \"${a#--screenshot=}\";; "
                        "esac; done\n")
-            .arg(shotFile)
-            .toUtf8());
-    f.close();
-    QFile::setPermissions(stand, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    saved = ReadSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), QString());
-    WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), stand);
+            .arg(shotFile));
+    ASSERT_TRUE(stand->written());
   }
-  void TearDown() override { WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), saved); }
   // A screenshot of `width` device pixels by `height`, saved for the
   // stand-in browser.
   QImage Shot(int width, int height, const std::function<QRgb(int x, int y)>& pixel) const {
@@ -527,7 +519,8 @@ class BrowserShots : public HtmlEngines {
     EXPECT_EQ(log.GetText(), QString());
     return card.copy(box.ToQRect());
   }
-  QString shotFile, saved;
+  QString shotFile;
+  std::unique_ptr<plyvane::test::StandInBrowser> stand;
 };
 
 // A page of whole CSS pixels (64 x 32: 200 x 100 device pixels) gives a
