@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../foundation/FileBytes.h"
+#include "foundation/u_IniFile.h"
 
 namespace plyvane::test {
 
@@ -49,6 +50,20 @@ CommaLocaleScope::CommaLocaleScope() {
 CommaLocaleScope::~CommaLocaleScope() {
   std::setlocale(LC_NUMERIC, oldNumeric_.constData());
   QLocale::setDefault(QLocale::c());
+}
+
+StandInBrowser::StandInBrowser(const QString& path, const QString& script) {
+  saved_ = ReadSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), QString());
+  QFile f(path);
+  written_ = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+             f.write(QByteArray("#!/bin/sh\n") + script.toUtf8()) >= 0 && f.flush() &&
+             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  f.close();
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), path);
+}
+
+StandInBrowser::~StandInBrowser() {
+  WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), saved_);
 }
 
 ProgramRun RunPlyvane(const QStringList& args, const QString& workDir, int timeoutMs) {

@@ -42,6 +42,22 @@ private:
   QByteArray oldNumeric_;
 };
 
+// A shell script (its lines after "#!/bin/sh") written to `path` and named
+// in the settings as the browser program while the object lives: the
+// browser engines run it in Chromium's place. The program named before
+// comes back after.
+class StandInBrowser {
+public:
+  StandInBrowser(const QString& path, const QString& script);
+  ~StandInBrowser();
+  StandInBrowser(const StandInBrowser&) = delete;
+  StandInBrowser& operator=(const StandInBrowser&) = delete;
+  bool written() const { return written_; }
+private:
+  bool written_ = false;
+  QString saved_;
+};
+
 // Makes every file write beyond `bytes` fail (as a full disk would) while
 // it lives, in this process and in the programs it starts meanwhile; the
 // signal that would end them is ignored, so the write just fails.

@@ -249,27 +249,18 @@ class HtmlAgainstChromium : public ::testing::Test {
     if (browser.isEmpty()) return;
     dir = plyvane::test::ScratchDir();
     // The stand-in browser: keeps the page it is given, draws nothing.
-    stand = dir + QStringLiteral("/browser.sh");
-    QFile f(stand);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --dump-dom) exit 0;; file://*) "
-                           "page=\"${a#file://}\";; esac; done\ncp \"$page\" '%1/page.html'\n")
-                .arg(dir)
-                .toUtf8());
-    f.close();
-    QFile::setPermissions(stand, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    saved = ReadSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), QString());
-    WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), stand);
+    stand = std::make_unique<plyvane::test::StandInBrowser>(
+        dir + QStringLiteral("/browser.sh"),
+        QStringLiteral("for a in \"$@\"; do case \"$a\" in --dump-dom) exit 0;; file://*) "
+                       "page=\"${a#file://}\";; esac; done\ncp \"$page\" '%1/page.html'\n")
+            .arg(dir));
+    ASSERT_TRUE(stand->written());
     // A yellow picture for the inline-picture case.
     picture = dir + QStringLiteral("/yellow.png");
     QImage yellow(40, 30, QImage::Format_RGB32);
     yellow.fill(qRgb(255, 255, 0));
     ASSERT_TRUE(yellow.save(picture));
   }
-  void TearDown() override {
-    if (!browser.isEmpty()) WriteSettingString(QStringLiteral("main"), QStringLiteral("chrome_exe"), saved);
-  }
-
   // HTMLTEXT of a case with an engine letter on a fresh deck; the box's
   // picture (engine A), or the page the Chrome engine handed over.
   QImage Draw(const TDocCase& c, const char* engineLetter) {
@@ -333,7 +324,8 @@ class HtmlAgainstChromium : public ::testing::Test {
     return page;
   }
 
-  QString browser, dir, stand, saved, picture;
+  QString browser, dir, picture;
+  std::unique_ptr<plyvane::test::StandInBrowser> stand;
 };
 
 TEST_F(HtmlAgainstChromium, EveryColouredPartLandsWhereTheBrowserPutsIt) {
@@ -408,7 +400,7 @@ TEST_F(HtmlAgainstChromium, EveryColouredPartLandsWhereTheBrowserPutsIt) {
     const int x = int(std::lround((i % kColumns) * kPitch * kScale)),
               y = int(std::lround((i / kColumns) * kPitch * kScale));
     const QImage frame =
-        shot.copy(x, y, int(std::lround(pages[i].ww * kScale)) - 1, int(std::lround(pages[i].wh * kScale)) - 1);
+        shot.copy(x, y, int(std::lround(pages[i].ww * kScale)), int(std::lround(pages[i].wh * kScale)));
     const QImage chrome = frame.scaled(c.width, c.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_RGB32);
     const std::string name = c.name.toStdString();

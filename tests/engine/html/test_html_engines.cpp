@@ -478,3 +478,79 @@ TEST_F(RichTextPages, APageLargerThanABandIsPaintedInBandsUnderAndPastTheBudget)
     }
   }
 }
+
+// The browser engines with a stand-in browser that leaves a screenshot the
+// test made where it is asked for one: as wide as the page and, as a real
+// browser's, as high as its window (at least 128 CSS pixels), which the
+// engine cuts to the page. No browser is needed.
+class BrowserShots : public HtmlEngines {
+ protected:
+  void SetUp() override {
+    HtmlEngines::SetUp();
+    card = QImage(240, 130, QImage::Format_RGB32);
+    const QString dir = plyvane::test::ScratchDir();
+    shotFile = dir + QStringLiteral("/shot.png");
+    stand = std::make_unique<plyvane::test::StandInBrowser>(
+        dir + QStringLiteral("/browser.sh"),
+        QStringLiteral("for a in \"$@\"; do case \"$a\" in --screenshot=*) cp '%1' \"${a#--screenshot=}\";; "
+                       "esac; done\n")
+            .arg(shotFile));
+    ASSERT_TRUE(stand->written());
+  }
+  // A screenshot of `width` device pixels by `height`, saved for the
+  // stand-in browser.
+  QImage Shot(int width, int height, const std::function<QRgb(int x, int y)>& pixel) const {
+    QImage shot(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) shot.setPixel(x, y, pixel(x, y));
+    EXPECT_TRUE(shot.save(shotFile));
+    return shot;
+  }
+  // The card's part under `box` after the engine put the screenshot there
+  // (a page of the box's size: at 300 dpi, 3.125 device pixels a CSS pixel).
+  QImage Draw(int engine, const TRect& box, bool mirrored = false) {
+    card.fill(qRgb(200, 120, 40));
+    THtmlRender r = Args(engine);
+    r.DestRect = box;
+    r.PageWidth = box.Width();
+    r.PageHeight = box.Height();
+    r.Options.FlipH = r.Options.FlipV = mirrored;
+    engine == heChrome ? RenderHtmlChrome(r) : void(RenderHtmlExplorer(r));
+    EXPECT_EQ(log.GetText(), QString());
+    return card.copy(box.ToQRect());
+  }
+  QString shotFile;
+  std::unique_ptr<plyvane::test::StandInBrowser> stand;
+};
+
+// A page of whole CSS pixels (64 x 32: 200 x 100 device pixels) gives a
+// screenshot of the box's size, which goes on the box pixel for pixel,
+// mirrored too: its last row and column are kept and nothing is resampled
+// (a pattern whose neighbouring pixels differ shows any blur).
+TEST_F(BrowserShots, AScreenshotOfTheBoxSizeGoesOnItPixelForPixel) {
+  const QImage page = Shot(200, 400, [](int x, int y) {
+                        return qRgb((x * 37 + y) & 255, (y * 53 + x * 3) & 255, (x * y) & 255);
+                      }).copy(0, 0, 200, 100);
+  const TRect box(20, 15, 220, 115);
+  for (const EngineCase& e : {EngineCase{"Browser", heBrowser}, EngineCase{"Chrome", heChrome}}) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(Draw(e.engine, box), page);
+    EXPECT_EQ(Draw(e.engine, box, true), page.mirrored(true, true));
+  }
+}
+
+// A box that is not a whole number of CSS pixels (180 x 90 device pixels:
+// a page of 58 x 29 CSS pixels, 181 x 91) takes the screenshot whole,
+// stretched over it: the page's last column and row show along the box's
+// right and bottom edges.
+TEST_F(BrowserShots, AScreenshotOffTheBoxSizeIsStretchedWhole) {
+  Shot(181, 400, [](int x, int y) { return x == 180 || y == 90 ? qRgb(255, 0, 0) : qRgb(255, 255, 255); });
+  const QImage shown = Draw(heChrome, TRect(10, 5, 190, 95));
+  // Red, with at most a trace of the white next to it.
+  const auto red = [](const QImage& edge) {
+    return Bounds(edge, [](QRgb p) { return qRed(p) == 255 && qGreen(p) < 16 && qBlue(p) < 16; }) == edge.rect();
+  };
+  EXPECT_TRUE(red(shown.copy(179, 0, 1, 90)));
+  EXPECT_TRUE(red(shown.copy(0, 89, 180, 1)));
+  EXPECT_EQ(shown.pixel(90, 45), qRgb(255, 255, 255));
+}

@@ -41,14 +41,16 @@ constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
 double maxPagePixels = kMaxPagePixels;
 constexpr int kMinBrowserHeight = 128;
 
-// A screenshot cut to the page it was taken of.
+// A screenshot cut to the page it was taken of (the browser's window is
+// higher than a small page).
 QImage LoadShot(const QString& png, QSize page) {
   QImage shot;
   LoadPngToBitmap(shot, png);
   QFile::remove(png);
   if (shot.isNull()) return shot;
   shot = shot.convertToFormat(QImage::Format_RGB32);
-  if (shot.height() > page.height()) shot = shot.copy(0, 0, shot.width(), page.height());
+  if (shot.width() > page.width() || shot.height() > page.height())
+    shot = shot.copy(0, 0, std::min(shot.width(), page.width()), std::min(shot.height(), page.height()));
   return shot;
 }
 
@@ -170,6 +172,13 @@ void Composite(const THtmlRender& r, const QImage& page, const TRect& src, const
   else
     RotateBitmap(page, canvas, false, r.Angle);
   DrawGraphic(*r.Target, canvas, TRect(0, 0, w, h), r.DestRect, TurnedOptions(r, canvas.pixel(0, 0)));
+}
+
+// A browser's screenshot, cut to its page, composited whole over the box
+// (right and bottom exclusive): pixel for pixel when it has the box's size,
+// else stretched with its last row and column.
+void CompositeShot(const THtmlRender& r, const QImage& shot) {
+  Composite(r, shot, TRect::FromSize(shot.width(), shot.height()), r.DestRect, true);
 }
 
 // Paints the part `area` of a page (device pixels) into a bitmap, stretched
@@ -688,12 +697,7 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
     const QSize shotSize = WithinPageBudget(size.width(), size.height());
     const double shotScale = scale * shotSize.width() / size.width();
     if (RunChromium(r, local, png, ww, wh, shotScale, nullptr) && QFileInfo::exists(png)) {
-      const QImage shot = LoadShot(png, shotSize);
-      if (!shot.isNull()) {
-        Composite(r, shot,
-                  TRect(0, 0, std::min(shotSize.width(), shot.width()), std::min(shotSize.height(), shot.height())),
-                  r.DestRect, true);
-      }
+      CompositeShot(r, LoadShot(png, shotSize));
     } else if (r.Log) {
       Say(r, QStringLiteral("The browser left no picture of <") + local + QLatin1Char('>'));
     }
@@ -734,7 +738,5 @@ void RenderHtmlChrome(const THtmlRender& r) {
     Say(r, QStringLiteral("The browser left no picture of <") + r.Source + QLatin1Char('>'));
     return;
   }
-  const QImage shot = LoadShot(png, QSize(Round(ww * shotScale), Round(wh * shotScale)));
-  if (shot.isNull()) return;
-  Composite(r, shot, TRect(0, 0, shot.width() - 1, shot.height() - 1), r.DestRect, true);
+  CompositeShot(r, LoadShot(png, QSize(Round(ww * shotScale), Round(wh * shotScale))));
 }
