@@ -28,7 +28,7 @@ PACKAGES=(
   xvfb xauth
   # the end-to-end key test: a window manager on Xvfb and a user's key presses
   # (and the X library of the tests' drag source, tests/e2e/xdnd_drop.c)
-  xdotool openbox libx11-dev
+  xdotool openbox x11-utils libx11-dev
   # desktop integration: file association, task bar progress on the session bus
   xdg-utils shared-mime-info desktop-file-utils dbus-daemon dbus-bin
   # fonts: the faces the tests and the example decks draw with (DejaVu's

@@ -45,8 +45,12 @@ start_display() {
   export DISPLAY=":$(cat "$session_work/display")"
   openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
   session_pids+=($!)
-  until_ok 10 xprop -root _NET_SUPPORTING_WM_CHECK || true
+  # xprop exits 0 whether or not the property is there: wait for the window
+  # manager to say it handles the active window, which the scenarios use.
+  until_ok 60 wm_ready || { echo "the window manager did not start"; cat "$session_work/openbox.log"; exit 1; }
 }
+
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 start_program() {
   local scale=$1 deck=$2
