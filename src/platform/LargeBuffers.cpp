@@ -162,6 +162,12 @@ struct TFillAhead {
   TFillKey readyKey;
   // Counts ReleaseReusedBuffers: a fill begun before one is not kept.
   quint64 generation = 0;
+  // The key of the last call: the next one is filled only when two calls in
+  // a row asked alike, so that cards filled whole in two colours in turn
+  // (a page colour, then a background of another) get nothing filled for
+  // nothing.
+  std::optional<TFillKey> lastAsked;
+  quint64 filled = 0;  // images the worker has filled
 };
 
 // Never destroyed: the worker waits on it while the program ends.
@@ -182,6 +188,7 @@ void FillAheadLoop(TFillAhead& ahead) {
     // The very call the drawing thread would make, so the bytes are the same.
     if (buffer) QImage(buffer->data, key.width, key.height, qsizetype(key.bytesPerLine), key.format).fill(key.pixel);
     hold.lock();
+    if (buffer) ++ahead.filled;
     if (!buffer) continue;
     if (generation == ahead.generation) {
       ahead.ready = buffer;
@@ -207,7 +214,9 @@ QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel)
     const std::lock_guard<std::mutex> hold(ahead.lock);
     if (ahead.ready) (ahead.readyKey == key ? taken : unwanted) = ahead.ready;
     ahead.ready = nullptr;
-    ahead.wanted = key;
+    const bool steady = ahead.lastAsked == key;
+    ahead.lastAsked = key;
+    if (steady) ahead.wanted = key;
     if (!ahead.started) {
       ahead.started = true;
       std::thread(FillAheadLoop, std::ref(ahead)).detach();
@@ -219,6 +228,12 @@ QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel)
   QImage image(taken->data, width, height, qsizetype(key.bytesPerLine), format, &HandBack, taken);
   if (image.isNull()) HandBack(taken);
   return image;
+}
+
+quint64 ImagesFilledAhead() {
+  TFillAhead& ahead = FillAhead();
+  const std::lock_guard<std::mutex> hold(ahead.lock);
+  return ahead.filled;
 }
 
 void ReleaseReusedBuffers() {

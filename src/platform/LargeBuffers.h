@@ -49,4 +49,7 @@ void ReleaseReusedBuffers();
 // ready (none was asked for, another was, or the worker is still at it) or
 // the image is not one a buffer may wait for: the caller fills its own.
 // One image at most waits filled; ReleaseReusedBuffers frees it too.
+// The worker fills the next one only when two calls in a row asked alike.
 QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel);
+// How many images the worker has filled (for the tests).
+quint64 ImagesFilledAhead();

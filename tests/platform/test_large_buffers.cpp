@@ -160,6 +160,15 @@ TEST(LargeBuffers, AFilledImageIsFilledAheadForTheNextOfTheSameSizeAndColour) {
   const QImage inked = FilledAhead(744, 1039, rgb, ink);
   ASSERT_FALSE(inked.isNull());
   EXPECT_TRUE(EveryPixelIs(inked, ink));
+  // Two colours in turn, as a page colour and a background of another on
+  // every card: the worker is not set to fill what would be thrown away.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the ink asked for last is filled
+  const quint64 before = ImagesFilledAhead();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(TakeFilledImage(744, 1039, rgb, i % 2 ? ink : paper).isNull());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(ImagesFilledAhead(), before);
   // Of another size, or held back by its format.
   const QImage wide = FilledAhead(1000, 1000, QImage::Format_ARGB32, 0x80102030u);
   ASSERT_FALSE(wide.isNull());
