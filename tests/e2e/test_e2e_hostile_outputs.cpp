@@ -330,17 +330,15 @@ TEST(E2eHostileOutputs, ScriptsThatStartEachOtherWithoutWaitingStopAtTheNestingL
   ASSERT_EQ(RunCase(script).exitCode, 0);
   const QString trace = folder + QStringLiteral("/out_chain_trace.txt");
   auto runs = [&] { return ReadBytes(trace).count('\n'); };
-  // The chain has ended when the trace has not grown for a few seconds; an
-  // endless chain shows as soon as it passes the limit.
+  // The chain reaches the limit however slowly a loaded machine starts each
+  // run; then it must stay there: an endless chain shows as soon as it
+  // passes the limit.
   constexpr qsizetype kLimit = 1 + kMaxPlyvaneNesting;
-  QElapsedTimer quiet;
-  quiet.start();
-  for (qsizetype seen = runs(); quiet.elapsed() < 8000 && seen <= kLimit; QThread::msleep(100)) {
-    if (runs() != seen) {
-      seen = runs();
-      quiet.restart();
-    }
-  }
+  QElapsedTimer clock;
+  clock.start();
+  while (runs() < kLimit && clock.elapsed() < 120000) QThread::msleep(100);
+  clock.restart();
+  while (runs() <= kLimit && clock.elapsed() < 5000) QThread::msleep(100);
   EXPECT_EQ(runs(), kLimit) << ReadBytes(trace).toStdString();
 }
 
