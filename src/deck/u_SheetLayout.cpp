@@ -17,15 +17,7 @@
 
 namespace {
 
-// Why reading stops; `line` is 1-based, 0 when the place is not known.
-struct TSheetError {
-  QString message;
-  int line = 0;
-};
-
-QString ErrorText(const TSheetError& e) {
-  return e.line > 0 ? QStringLiteral("line ") + QString::number(e.line) + QStringLiteral(": ") + e.message : e.message;
-}
+using TSheetError = TReadError;
 
 // ---------------------------------------------------------------------------
 // The file as a small tree of maps, lists and texts. A layout is a few
@@ -464,11 +456,11 @@ bool ParseSheetLayout(const QByteArray& bytes, TSheetLayout& layout, QString* er
     parser.HandleNextDocument(tree);  // the first document; any further ones are not read
     ReadLayout(tree.Root, layout);
   } catch (const TSheetError& e) {
-    if (error) *error = ErrorText(e);
+    if (error) *error = ReadErrorText(e);
     layout = TSheetLayout();
     return false;
   } catch (const YAML::Exception& e) {
-    if (error) *error = ErrorText({QString::fromStdString(e.msg), e.mark.line >= 0 ? e.mark.line + 1 : 0});
+    if (error) *error = ReadErrorText({QString::fromStdString(e.msg), e.mark.line >= 0 ? e.mark.line + 1 : 0});
     layout = TSheetLayout();
     return false;
   }

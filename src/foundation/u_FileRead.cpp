@@ -80,3 +80,7 @@ bool ReadOutsideFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QS
   bytes.truncate(qsizetype(done));
   return true;
 }
+
+QString ReadErrorText(const TReadError& e) {
+  return e.line > 0 ? QStringLiteral("line ") + QString::number(e.line) + QStringLiteral(": ") + e.message : e.message;
+}

@@ -19,3 +19,12 @@ QString OutsideFileProblem(const QString& path, qint64 maxBytes);
 // The whole file's bytes; false with the reason in `error` when the file is
 // not a regular file, cannot be opened or holds more than maxBytes.
 bool ReadOutsideFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error = nullptr);
+
+// Why reading an outside file's content stops; `line` is 1-based, 0 when the
+// place is not known.
+struct TReadError {
+  QString message;
+  int line = 0;
+};
+// "line N: <message>", or the message alone when the line is not known.
+QString ReadErrorText(const TReadError& e);

@@ -22,15 +22,7 @@
 
 namespace {
 
-// Why reading stops; `line` is 1-based, 0 when the place is not known.
-struct TRecordError {
-  QString message;
-  int line = 0;
-};
-
-QString ErrorText(const TRecordError& e) {
-  return e.line > 0 ? QStringLiteral("line ") + QString::number(e.line) + QStringLiteral(": ") + e.message : e.message;
-}
+using TRecordError = TReadError;
 
 // The sheet as it grows, within the workbook bounds.
 class TRecordTable {
@@ -316,10 +308,10 @@ bool LoadYaml(const QString& fileName, TWorkbook& book, QString* error) {
     TYamlRecords handler(table, marked);
     parser.HandleNextDocument(handler);  // the first document; any further ones are not read
   } catch (const TRecordError& e) {
-    if (error) *error = ErrorText(e);
+    if (error) *error = ReadErrorText(e);
     return false;
   } catch (const YAML::Exception& e) {
-    if (error) *error = ErrorText({QString::fromStdString(e.msg), e.mark.line >= 0 ? e.mark.line + 1 : 0});
+    if (error) *error = ReadErrorText({QString::fromStdString(e.msg), e.mark.line >= 0 ? e.mark.line + 1 : 0});
     return false;
   }
   table.ToBook(book);
@@ -339,7 +331,7 @@ bool LoadJson(const QString& fileName, TWorkbook& book, QString* error) {
     if (!doc.isArray() && !doc.isObject()) throw TRecordError{kNotTable};
     JsonToTable(doc, table);
   } catch (const TRecordError& e) {
-    if (error) *error = ErrorText(e);
+    if (error) *error = ReadErrorText(e);
     return false;
   }
   table.ToBook(book);
