@@ -22,15 +22,15 @@ class TDrawBitmap {
   // The pixels and the canvas that draws on them. A bitmap made with
   // RecreateWhenUsed gets its pixels here, at the first call of either.
   QImage& Image() {
-    Make();
+    if (waiting_) Make();
     return image_;
   }
   const QImage& Image() const {
-    const_cast<TDrawBitmap*>(this)->Make();
+    if (waiting_) const_cast<TDrawBitmap*>(this)->Make();
     return image_;
   }
   GdiCanvas& Canvas() {
-    Make();
+    if (waiting_) Make();
     return canvas_;
   }
   GdiFont Font;
@@ -56,6 +56,8 @@ class TDrawBitmap {
   void Assign(const QImage& image);
 
  private:
+  // Makes the waiting pixels (the accessors test `waiting_` first, so that
+  // the common case costs no call).
   void Make();
 
   QImage image_;
