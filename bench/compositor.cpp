@@ -1,7 +1,8 @@
 // Figures of the picture path: the oversample reduction of a whole card, a
 // picture composited with keying and an alpha ramp, a small picture with an
 // alpha channel drawn as on every card, a card's page colour laid on the
-// drawing thread and filled ahead by the worker, and the card codecs.
+// drawing thread and filled ahead by the worker, and the card codecs (a
+// card's picture encoded afresh and taken again).
 // Targets: a poker card at 300 DPI with OVERSAMPLE 2 reduces in well under
 // 100 ms; a 1000 x 1000 picture keyed by Lab tolerance, given an alpha ramp
 // and enlarged to 2000 x 2000 composites in under 500 ms.
@@ -17,8 +18,10 @@
 #include <functional>
 #include <thread>
 
+#include "platform/EncodedPictures.h"
 #include "platform/GdiCanvas.h"
 #include "platform/ImageCodecs.h"
+#include "platform/JpegEncoder.h"
 #include "platform/LargeBuffers.h"
 
 namespace {
@@ -132,11 +135,20 @@ int main(int argc, char** argv) {
   const QString jpg = QDir(dir.path()).filePath(QStringLiteral("c.jpg"));
   const QString tif = QDir(dir.path()).filePath(QStringLiteral("c.tif"));
   const QString gif = QDir(dir.path()).filePath(QStringLiteral("c.gif"));
+  // A card's picture encoded afresh, and again with its bytes kept from
+  // the first time (a deck whose cards repeat).
+  TPngWriteOptions level6;
+  level6.compressionLevel = 6;
   Measure("card as PNG (level 6)", 5, [&] {
-    TPngWriteOptions o;
-    o.compressionLevel = 6;
-    SavePng(card, png, o);
+    ReleaseEncodedPictures();
+    SavePng(card, png, level6);
   });
+  Measure("card as PNG (level 6), encoded before", 5, [&] { SavePng(card, png, level6); });
+  Measure("card as PDF JPEG (quality 94)", 5, [&] {
+    ReleaseEncodedPictures();
+    EncodeRgb32Jpeg(card, 94);
+  });
+  Measure("card as PDF JPEG (quality 94), encoded before", 5, [&] { EncodeRgb32Jpeg(card, 94); });
   Measure("card as JPEG (quality 90)", 5, [&] { SaveJpeg(card, jpg, TJpegWriteOptions()); });
   Measure("card as TIFF CMYK", 5, [&] { SaveBitmapAsTiff(card, tif, false, 300); });
   Measure("card as GIF (quantised, dithered)", 3, [&] { SaveGif(card, gif); });

@@ -23,6 +23,7 @@ PACKAGES=(
   zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libwebp-dev liblcms2-dev
   libpoppler-qt6-dev poppler-utils libqpdf-dev qpdf
   libqrencode-dev libzip-dev libsqlite3-dev libzstd-dev libdeflate-dev libfreexl-dev librsvg2-dev liblitehtml-dev libyaml-cpp-dev
+  libxxhash-dev
   # outside programs and test decoders
   curl ghostscript webp librsvg2-bin libtiff-tools gifsicle zbar-tools imagemagick
   xvfb xauth

@@ -18,6 +18,7 @@
 #include <lcms2.h>
 
 #include "foundation/u_Math.h"
+#include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
 #include "platform/JpegEncoder.h"
@@ -417,9 +418,12 @@ QByteArray EncodeRgb32Jpeg(const QImage& image, int quality) {
   const QList<QByteArray> comments = TextComments(image);
   const QList<QByteArray> icc = IccMarkers(image);
   QByteArray out;
-  JpegError err;
-  if (!EncodeRgb32(image, quality, comments, icc, out, err)) return QByteArray();
-  return out;
+  const QByteArray settings(reinterpret_cast<const char*>(&quality), sizeof quality);
+  const bool encoded = EncodeOnce("rgb32 jpeg", image, settings, out, [&](QByteArray& bytes) {
+    JpegError err;
+    return EncodeRgb32(image, quality, comments, icc, bytes, err);
+  });
+  return encoded ? out : QByteArray();
 }
 
 bool SaveJpegDpi(const QImage& image, const QString& file, double dpi) {

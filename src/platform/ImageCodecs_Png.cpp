@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/u_Math.h"
+#include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
 #include "platform/LargeBuffers.h"
@@ -501,10 +502,18 @@ bool imagecodecs::EncodePngWithLibpng(const QImage& image, const TPngWriteOption
 }
 
 bool EncodePng(const QImage& image, const TPngWriteOptions& options, QByteArray& out, QString* error) {
-  if (options.interlaced) return EncodePngWithLibpng(image, options, out, error);
-  TPngInput in;
-  if (!PreparePngInput(image, options, in, error)) return false;
-  return EncodeWithLibdeflate(in.argb, options, in.palette, in.indices, out, error);
+  QByteArray settings;
+  for (const int value : {int(options.alpha), int(options.paletted), int(options.transparent),
+                          int(options.background.value), int(options.interlaced), options.compressionLevel,
+                          options.filters})
+    settings.append(reinterpret_cast<const char*>(&value), sizeof value);
+  settings.append(reinterpret_cast<const char*>(&options.dpi), sizeof options.dpi);
+  return EncodeOnce("png", image, settings, out, [&](QByteArray& bytes) {
+    if (options.interlaced) return EncodePngWithLibpng(image, options, bytes, error);
+    TPngInput in;
+    if (!PreparePngInput(image, options, in, error)) return false;
+    return EncodeWithLibdeflate(in.argb, options, in.palette, in.indices, bytes, error);
+  });
 }
 
 bool SavePng(const QImage& image, const QString& file, const TPngWriteOptions& options, QString* error) {

@@ -36,6 +36,7 @@
 #include "foundation/u_TLog.h"
 #include "platform/BuildProgress.h"
 #include "platform/Compositor.h"
+#include "platform/EncodedPictures.h"
 #include "platform/GdiFontSmoothing.h"
 #include "platform/LargeBuffers.h"
 
@@ -691,8 +692,10 @@ void TEngine::BuildDeck(TDeck& deck) {
   }
   deck.DeleteTemporaryFiles();
   deck.DecodedImages.Clear();
-  // The card buffers the build's pictures handed back are not kept between builds.
+  // The card buffers the build's pictures handed back, and the bytes of the
+  // pictures it encoded, are not kept between builds.
   ReleaseReusedBuffers();
+  ReleaseEncodedPictures();
   // A card built again on its own draws the pictures of the whole build.
   if (!singleCard) RemoveRunTemporaries();
   if (base.StoreAdjust) deck.SavePrecomp();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+#include <functional>
+
+// Pictures encoded once: a deck whose cards repeat (a data row given many
+// times, a face drawn again for each copy) writes the same picture many
+// times, and each file or page image of such a card holds the same bytes.
+// The bytes an encoder made are kept under a 128-bit hash of everything they
+// are made of (the encoder's name, its settings, the picture's size,
+// format, pixels, text and colour profile); a picture encoded alike again
+// takes those bytes, which costs a hash of its pixels instead of an
+// encoding. The kept bytes are bounded by kEncodedPictureBytes (the oldest
+// used go first) and freed by ReleaseEncodedPictures, at the end of each
+// build. Safe on any thread.
+
+constexpr std::size_t kEncodedPictureBytes = std::size_t(64) << 20;
+
+// What `encode` writes into `out`, or the bytes it wrote before for a
+// picture and settings alike; `encode` is called only when none are kept,
+// and its bytes are kept when it succeeds. `codec` names the encoder and
+// `settings` holds every value besides the picture that the bytes depend
+// on. Pictures whose pixels are not whole bytes are always encoded.
+bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settings, QByteArray& out,
+                const std::function<bool(QByteArray&)>& encode);
+
+void ReleaseEncodedPictures();
