@@ -32,6 +32,7 @@ struct TEncodedPictures {
   std::list<TEncodedPicture> byUse;
   std::unordered_map<TPictureKey, std::list<TEncodedPicture>::iterator, TPictureKeyHash> byKey;
   std::size_t bytes = 0;
+  TEncodedPictureCounts counts;
 };
 
 TEncodedPictures& Kept() {
@@ -87,11 +88,11 @@ TPictureKey PictureKey(const char* codec, const QImage& image, const QByteArray&
 
 void Keep(const TPictureKey& key, const QByteArray& bytes) {
   const std::size_t size = std::size_t(bytes.size());
-  // A picture larger than a quarter of the room would push out most others.
-  if (size > kEncodedPictureBytes / 4) return;
   TEncodedPictures& kept = Kept();
   const std::lock_guard<std::mutex> hold(kept.lock);
-  if (kept.byKey.count(key)) return;
+  ++kept.counts.Encoded;
+  // A picture larger than a quarter of the room would push out most others.
+  if (size > kEncodedPictureBytes / 4 || kept.byKey.count(key)) return;
   kept.byUse.push_front({key, bytes});
   kept.byKey.emplace(key, kept.byUse.begin());
   kept.bytes += size;
@@ -109,6 +110,7 @@ bool Take(const TPictureKey& key, QByteArray& out) {
   if (found == kept.byKey.end()) return false;
   kept.byUse.splice(kept.byUse.begin(), kept.byUse, found->second);
   out = found->second->bytes;
+  ++kept.counts.Taken;
   return true;
 }
 
@@ -131,4 +133,10 @@ void ReleaseEncodedPictures() {
   kept.byKey.clear();
   freed.swap(kept.byUse);
   kept.bytes = 0;
+}
+
+TEncodedPictureCounts EncodedPictureCounts() {
+  TEncodedPictures& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.counts;
 }

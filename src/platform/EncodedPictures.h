@@ -27,3 +27,11 @@ bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settin
                 const std::function<bool(QByteArray&)>& encode);
 
 void ReleaseEncodedPictures();
+
+// The pictures EncodeOnce has encoded and those it took from the kept
+// bytes, since the program started.
+struct TEncodedPictureCounts {
+  quint64 Encoded = 0;
+  quint64 Taken = 0;
+};
+TEncodedPictureCounts EncodedPictureCounts();

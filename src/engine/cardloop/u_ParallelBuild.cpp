@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "deck/u_CardImageCodec.h"
@@ -41,7 +42,10 @@
 #include "foundation/u_CopyBudget.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Geometry.h"
+#include "foundation/u_Function_Sequence.h"
+#include "foundation/u_Limits.h"
 #include "foundation/u_TLog.h"
+#include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
 
 namespace {
@@ -89,6 +93,11 @@ constexpr int kWarmingCards = 4;
 constexpr int kWeighedCards = 6;
 constexpr double kWarmingSeconds = 0.2;
 constexpr double kWeighingSeconds = 0.25;
+// A picture taken again from the kept bytes costs about this share of an
+// encoding (a hash of its pixels and its file), and so many label
+// sequences at most tell cards apart.
+constexpr double kTakenPictureCost = 0.05;
+constexpr int kShareLabels = 64;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -359,6 +368,34 @@ bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores) {
   return cardSeconds > 0 && drawSeconds > 0 && ProcessesThatFit(cores, cardSeconds, drawSeconds) <= 1;
 }
 
+double FreshPictureShare(const QStringList& labelValues, int cards) {
+  cards = std::clamp(cards, 0, MaxCardCount);
+  if (cards < 1) return 1.0;
+  std::vector<size_t> combination(size_t(cards), 0);
+  int sequences = 0;
+  for (const QString& value : labelValues) {
+    if (sequences >= kShareLabels) break;
+    if (!value.contains(u'|')) continue;
+    const TStringListD items = SplitSequence(value);
+    if (items.Count() < 2) continue;
+    ++sequences;
+    for (int k = 0; k < cards; ++k)
+      combination[size_t(k)] = qHash(QStringView(items[k % items.Count()]), combination[size_t(k)]);
+  }
+  if (sequences == 0) return 1.0;
+  const std::unordered_set<size_t> distinct(combination.cbegin(), combination.cend());
+  return double(distinct.size()) / cards;
+}
+
+double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 taken, double freshShare) {
+  weighedSeconds = std::max(weighedSeconds, 0.0);
+  if (encoded + taken == 0) return weighedSeconds;
+  // What one picture encoded afresh cost while the cards were weighed.
+  const double weighedFresh = std::max(double(encoded) / double(encoded + taken), kTakenPictureCost);
+  const double fresh = std::clamp(freshShare, kTakenPictureCost, 1.0);
+  return weighedSeconds / weighedFresh * (fresh + (1 - fresh) * kTakenPictureCost);
+}
+
 double CopyStartSeconds() {
   bool ok = false;
   const int given = qEnvironmentVariableIntValue("PLYVANE_COPY_START_MS", &ok);
@@ -595,6 +632,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       ++warm;
     }
     const TCpuMark first;
+    const TEncodedPictureCounts picturesFirst = EncodedPictureCounts();
     builtHere = warm;
     std::vector<double> drawn;  // each weighed card's time on this thread
     while (BuildGoesOn(deck) && builtHere < std::min(own.Last, warm + kWeighedCards) &&
@@ -617,7 +655,13 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       // processor time comes beside it.
       std::sort(drawn.begin(), drawn.end());
       draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
-      card = draw + std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
+      const double encoders = std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
+      // Encoders that keep what they encode encode a picture once in each
+      // process: the cards that repeat another's cost little.
+      const TEncodedPictureCounts pictures = EncodedPictureCounts();
+      const double fresh = FreshPictureShare(deck.LabelValues.ToQStringList(), cards) * double(spans.size());
+      card = draw + ExpectedEncoderSeconds(encoders, pictures.Encoded - picturesFirst.Encoded,
+                                           pictures.Taken - picturesFirst.Taken, fresh);
     }
     // What the first card took beyond the others is loaded once, by every copy too.
     const double once = std::max(0.0, firstCard - draw);

@@ -70,6 +70,20 @@ int ProcessesThatFit(int cores, double cardSeconds, double drawSeconds);
 // keep more than two thirds of the `cores` processors busy: a second
 // process would find less than half of what it needs.
 bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
+// The share of `cards` cards whose pictures are expected to differ from
+// those of the cards before them: the distinct combinations of the items
+// the cards take of the label values that are "|" sequences (the fields of
+// linked data among them), over the cards. 1 where no label is a sequence:
+// nothing then says which cards draw alike.
+double FreshPictureShare(const QStringList& labelValues, int cards);
+// The encoders' processor time a card is expected to cost over a whole
+// build: `weighedSeconds` a card while cards were weighed, of which
+// EncodeOnce encoded `encoded` pictures and took `taken` again. Where the
+// encoders keep what they encode, the build encodes afresh the share
+// `freshShare` of its cards, each of the others costing a twentieth of an
+// encoding (its hash and its file); where no picture went through
+// EncodeOnce, the weighed time stands.
+double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 taken, double freshShare);
 // What a copy takes before its first card: the wall time since this
 // process started, where it started for this build (a few seconds ago at
 // most), else the processor time it has spent so far; the larger of the

@@ -320,6 +320,61 @@ TEST(ThreadRanges, RangesAloneTellWhereNoCopyCanPay) {
   }
 }
 
+TEST(ThreadRanges, CardsWhoseLabelItemsRepeatAreExpectedToRepeatTheirPictures) {
+  // The poker deck's fields: 52 cards, then the same again and again.
+  QStringList ranks, suits;
+  for (int k = 0; k < 1000; ++k) {
+    ranks << QString::number(k % 13 + 1);
+    suits << QString::number(k / 13 % 4);
+  }
+  const QString rank = ranks.join(u'|'), suit = suits.join(u'|');
+  const struct {
+    const char* what;
+    QStringList labels;
+    int cards;
+    double expected;
+  } cases[] = {
+      {"the poker deck", {QStringLiteral("Arial"), rank, suit}, 1000, 0.052},
+      {"ranks alone", {rank}, 1000, 0.013},
+      {"its first 52 cards", {rank, suit}, 52, 1.0},
+      // A short sequence is taken again from its start.
+      {"two items over ten cards", {QStringLiteral("a|b")}, 10, 0.2},
+      // Nothing tells the cards apart, or no card.
+      {"no sequence", {QStringLiteral("Arial"), QStringLiteral("#FF0000")}, 1000, 1.0},
+      {"no label", {}, 1000, 1.0},
+      {"no card", {rank}, 0, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(FreshPictureShare(c.labels, c.cards), c.expected, 1e-9);
+  }
+}
+
+TEST(ThreadRanges, EncodersThatKeepWhatTheyEncodeCostTheirFreshPictures) {
+  const struct {
+    double weighed;  // the encoders' seconds a weighed card
+    quint64 encoded, taken;
+    double fresh;
+    double expected;
+  } cases[] = {
+      // No picture went through the kept bytes: the weighed time stands.
+      {0.010, 0, 0, 0.2, 0.010},
+      // Every weighed picture encoded; a fifth of the build's will be.
+      {0.010, 8, 0, 0.2, 0.010 * (0.2 + 0.8 * 0.05)},
+      {0.010, 8, 0, 1.0, 0.010},
+      // Half the weighed pictures were taken again: an encoding cost twice
+      // the weighed time a card.
+      {0.005, 4, 4, 0.2, 0.010 * (0.2 + 0.8 * 0.05)},
+      // Every weighed picture taken again, and a share beyond 1.
+      {0.0005, 0, 8, 0.05, 0.010 * (0.05 + 0.95 * 0.05)},
+      {0.010, 8, 0, 3.0, 0.010},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.encoded << " encoded, " << c.taken << " taken, share " << c.fresh);
+    EXPECT_NEAR(ExpectedEncoderSeconds(c.weighed, c.encoded, c.taken, c.fresh), c.expected, 1e-12);
+  }
+}
+
 TEST(ThreadRanges, ThisProcesssWallTimeSinceItsStart) {
   // Read from the system: it runs on with the clock, by a sleep's length.
   const double before = ProcessWallSeconds();
