@@ -657,11 +657,14 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
       const double encoders = std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
       // Encoders that keep what they encode encode a picture once in each
-      // process: the cards that repeat another's cost little.
+      // process: the cards that repeat another's cost little. Where the
+      // labels do not say that cards repeat, the weighed cards tell.
       const TEncodedPictureCounts pictures = EncodedPictureCounts();
-      const double fresh = FreshPictureShare(deck.LabelValues.ToQStringList(), cards) * double(spans.size());
-      card = draw + ExpectedEncoderSeconds(encoders, pictures.Encoded - picturesFirst.Encoded,
-                                           pictures.Taken - picturesFirst.Taken, fresh);
+      const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), cards);
+      card = draw + (share < 1 ? ExpectedEncoderSeconds(encoders, pictures.Encoded - picturesFirst.Encoded,
+                                                        pictures.Taken - picturesFirst.Taken,
+                                                        share * double(spans.size()))
+                               : encoders);
     }
     // What the first card took beyond the others is loaded once, by every copy too.
     const double once = std::max(0.0, firstCard - draw);

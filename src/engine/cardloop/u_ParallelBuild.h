@@ -73,8 +73,9 @@ bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
 // The share of `cards` cards whose pictures are expected to differ from
 // those of the cards before them: the distinct combinations of the items
 // the cards take of the label values that are "|" sequences (the fields of
-// linked data among them), over the cards. 1 where no label is a sequence:
-// nothing then says which cards draw alike.
+// linked data among them), over the cards. 1 where no label is a sequence
+// (nothing then says which cards draw alike) or no two cards take the
+// same items.
 double FreshPictureShare(const QStringList& labelValues, int cards);
 // The encoders' processor time a card is expected to cost over a whole
 // build: `weighedSeconds` a card while cards were weighed, of which
