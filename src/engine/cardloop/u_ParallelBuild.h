@@ -55,8 +55,12 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // The ranges are ThreadRanges(cards, k, ends), k the count returned: this
 // process draws what is left of the first, each copy its own after its
 // start.
+// `copyCpuSeconds`: the processor time each copy spends beyond its start
+// that this process alone would not (the pictures it encodes again that
+// one process takes from the kept bytes), counted with its start against
+// the 30 %.
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores, const QList<int>& ends = {});
+                     int cores, const QList<int>& ends = {}, double copyCpuSeconds = 0);
 // The processes worth running whatever a card and a copy's start cost, from
 // the lengths of the ranges alone (ThreadRanges(cards, k, ends)): 1 where
 // every split leaves one range with more than 85 % of the cards.
@@ -77,13 +81,16 @@ bool EncodersFillProcessors(double cardSeconds, double drawSeconds, int cores);
 // (nothing then says which cards draw alike) or no two cards take the
 // same items.
 double FreshPictureShare(const QStringList& labelValues, int cards);
+// What encoding one picture afresh costs the encoders, from
+// `weighedSeconds` a card while cards were weighed, of which EncodeOnce
+// encoded `encoded` pictures and took `taken` again (a picture taken again
+// costing a twentieth of an encoding: its hash and its file); the weighed
+// time where no picture went through EncodeOnce.
+double FreshEncodingSeconds(double weighedSeconds, quint64 encoded, quint64 taken);
 // The encoders' processor time a card is expected to cost over a whole
-// build: `weighedSeconds` a card while cards were weighed, of which
-// EncodeOnce encoded `encoded` pictures and took `taken` again. Where the
-// encoders keep what they encode, the build encodes afresh the share
-// `freshShare` of its cards, each of the others costing a twentieth of an
-// encoding (its hash and its file); where no picture went through
-// EncodeOnce, the weighed time stands.
+// build that encodes afresh the share `freshShare` of its cards and takes
+// the others again; the weighed time where no picture went through
+// EncodeOnce.
 double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 taken, double freshShare);
 // What a copy takes before its first card: the wall time since this
 // process started, where it started for this build (a few seconds ago at
