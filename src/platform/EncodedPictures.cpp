@@ -5,7 +5,6 @@
 
 #include <QColorSpace>
 #include <QStringList>
-#include <cstring>
 #include <list>
 #include <mutex>
 #include <unordered_map>
