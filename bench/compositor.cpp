@@ -18,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/DrawBitmap.h"
 #include "platform/EncodedPictures.h"
 #include "platform/GdiCanvas.h"
 #include "platform/ImageCodecs.h"
@@ -91,15 +92,19 @@ int main(int argc, char** argv) {
   // whole-card RECTANGLE and the pip, timed; the finished card then goes to
   // a writer thread that reads all of it (as the PNG encoder does) while the
   // pause stands for the rest of the card's drawing, during which the worker
-  // fills the next page colour ahead.
-  for (const bool ahead : {false, true}) {
-    QImage target = NewReusedImage(744, 1039, QImage::Format_RGB32);
-    target.fill(Qt::white);
-    const uint page = qRgb(255, 255, 255);
+  // fills the next page colour ahead. Laid here, filled ahead, or waiting
+  // with the card's pixels until the RECTANGLE takes its place (and the
+  // worker fills the RECTANGLE's colour ahead).
+  enum class TStart { Here, Ahead, Waiting };
+  const TColor background = RGBColor(244, 240, 230);
+  for (const TStart mode : {TStart::Here, TStart::Ahead, TStart::Waiting}) {
+    TDrawBitmap bitmap;
+    bitmap.Recreate(744, 1039);
+    const TColor page = RGBColor(255, 255, 255);
     double spent = 0;
     constexpr int kCards = 200;
     for (int i = 0; i < kCards; ++i) {
-      std::thread writer([finished = QImage(target)]() mutable {
+      std::thread writer([finished = QImage(bitmap.Image())]() mutable {
         quint64 sum = 0;
         for (int y = 0; y < finished.height(); ++y) {
           const QRgb* line = reinterpret_cast<const QRgb*>(finished.constScanLine(y));
@@ -111,21 +116,29 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
       QElapsedTimer t;
       t.start();
-      QImage filled = ahead ? TakeFilledImage(744, 1039, QImage::Format_RGB32, page) : QImage();
-      if (filled.isNull()) {
-        filled = NewReusedImage(744, 1039, QImage::Format_RGB32);
-        filled.fill(page);
+      if (mode == TStart::Waiting) {
+        bitmap.FillWhenUsed(page);
+      } else {
+        QImage filled =
+            mode == TStart::Ahead ? TakeFilledImage(744, 1039, QImage::Format_RGB32, ColorToQRgb(page)) : QImage();
+        if (filled.isNull()) {
+          filled = NewReusedImage(744, 1039, QImage::Format_RGB32);
+          filled.fill(ColorToQRgb(page));
+        }
+        bitmap.Image() = std::move(filled);
       }
-      target = std::move(filled);
-      GdiCanvas canvas(&target);
-      canvas.SetBrush(TGdiBrush{RGBColor(244, 240, 230), TBrushStyle::Solid, QImage()});
-      canvas.Rectangle(0, 0, 744, 1039);
-      DrawBitmap32Transformed(target, pip, pip.BoundsRect(), TRect(200, 283, 554, 637), TDrawOptions());
+      bitmap.State().SetPen(TGdiPen::Cosmetic(background));
+      bitmap.State().SetBrush(TGdiBrush{background, TBrushStyle::Solid, QImage()});
+      if (mode != TStart::Waiting || !bitmap.RectangleWhenUsed(0, 0, 744, 1039))
+        bitmap.Canvas().Rectangle(0, 0, 744, 1039);
+      DrawBitmap32Transformed(bitmap.Image(), pip, pip.BoundsRect(), TRect(200, 283, 554, 637), TDrawOptions());
       spent += double(t.nsecsElapsed());
       writer.join();
     }
     std::printf("%-48s %8.2f ms\n",
-                ahead ? "poker card start, page colour filled ahead" : "poker card start, page colour filled here",
+                mode == TStart::Here    ? "poker card start, page colour filled here"
+                : mode == TStart::Ahead ? "poker card start, page colour filled ahead"
+                                        : "poker card start, RECTANGLE for page colour",
                 spent / 1e6 / kCards);
   }
   ReleaseReusedBuffers();

@@ -1,5 +1,7 @@
 #include "platform/DrawBitmap.h"
 
+#include <QColorSpace>
+
 #include "platform/LargeBuffers.h"
 
 namespace {
@@ -11,6 +13,7 @@ constexpr std::size_t kMaxWaitingPaints = 8;
 
 void TDrawBitmap::Recreate(int width, int height, int depth) {
   waiting_ = false;
+  fill_.reset();
   paints_.clear();
   if (width <= 0 || height <= 0) {
     image_ = QImage();
@@ -38,13 +41,53 @@ void TDrawBitmap::PaintWhenUsed(std::function<void(TDrawBitmap&)> paint) {
   paint(*this);
 }
 
+void TDrawBitmap::FillWhenUsed(TColor color) {
+  // Paints still waiting run first: they may leave state behind.
+  if (waiting_ && !paints_.empty()) Make();
+  const QSize size(Width(), Height());
+  if (size.isEmpty()) return;
+  waiting_ = true;
+  waitingSize_ = size;
+  fill_ = ColorToQRgb(color);
+}
+
+bool TDrawBitmap::RectangleWhenUsed(int left, int top, int right, int bottom) {
+  if (!waiting_ || !fill_ || !paints_.empty()) return false;
+  const std::optional<QRgb> pixel =
+      canvas_.RectangleFill(left, top, right, bottom, waitingSize_.width(), waitingSize_.height());
+  if (!pixel) return false;
+  fill_ = pixel;
+  return true;
+}
+
 void TDrawBitmap::Make() {
   if (!waiting_) return;
+  waiting_ = false;
   const QSize size = waitingSize_;
   std::vector<std::function<void(TDrawBitmap&)>> paints;
   paints.swap(paints_);
-  const int depth = Depth;
-  Recreate(size.width(), size.height(), depth);
+  const QRgb pixel = fill_.value_or(QRgb(0xffffffff));
+  const bool given = fill_.has_value();
+  fill_.reset();
+  // Filled ahead on another thread when the cards before asked alike; in
+  // the memory of a picture handed back otherwise. The very fill the canvas
+  // makes of an opaque colour over the whole bitmap, so the bytes are its.
+  QImage fresh = given ? TakeFilledImage(size.width(), size.height(), QImage::Format_RGB32, pixel) : QImage();
+  if (fresh.isNull()) {
+    fresh = given ? NewReusedImage(size.width(), size.height(), QImage::Format_RGB32) : QImage();
+    if (fresh.isNull()) fresh = NewLargeImage(size.width(), size.height(), QImage::Format_RGB32);
+    fresh.fill(pixel);
+  }
+  if (!image_.isNull()) {
+    fresh.setDotsPerMeterX(image_.dotsPerMeterX());
+    fresh.setDotsPerMeterY(image_.dotsPerMeterY());
+    fresh.setDevicePixelRatio(image_.devicePixelRatio());
+    fresh.setColorSpace(image_.colorSpace());
+    for (const QString& key : image_.textKeys()) fresh.setText(key, image_.text(key));
+  }
+  // The canvas state set while the pixels waited stays.
+  image_ = std::move(fresh);
+  canvas_.SetTarget(&image_);
   for (const auto& paint : paints) paint(*this);
 }
 

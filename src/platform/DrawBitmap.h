@@ -3,6 +3,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/GdiCanvas.h"
@@ -33,6 +34,13 @@ class TDrawBitmap {
     if (waiting_) Make();
     return canvas_;
   }
+  // The canvas for its state alone (pen, brush, clip, ...), which never
+  // needs the pixels: they are not made for it, unless paints wait that
+  // set state of their own when they run.
+  GdiCanvas& State() {
+    if (waiting_ && !paints_.empty()) Make();
+    return canvas_;
+  }
   GdiFont Font;
   int Depth = 24;
 
@@ -52,6 +60,17 @@ class TDrawBitmap {
   // Runs `paint` now, or, while the pixels wait, when they are made (in the
   // order given), so that painting alone does not make them.
   void PaintWhenUsed(std::function<void(TDrawBitmap&)> paint);
+  // Every pixel in an opaque colour, made only when something draws on or
+  // reads them (their size, density and texts kept): a card whose first
+  // line covers it whole never lays its page colour. A bitmap of no size
+  // stays empty; the canvas state is not touched.
+  void FillWhenUsed(TColor color);
+  // A Rectangle of the canvas's pen and brush that covers every pixel in one
+  // colour (GdiCanvas::RectangleFill), taken instead of the fill the pixels
+  // wait for. False, with nothing done, when the pixels exist, wait for
+  // anything but such a fill, or the rectangle is not such a one: then it
+  // is drawn.
+  bool RectangleWhenUsed(int left, int top, int right, int bottom);
   // Takes the pixels (converted to the drawing format); canvas state is kept.
   void Assign(const QImage& image);
 
@@ -64,6 +83,8 @@ class TDrawBitmap {
   GdiCanvas canvas_;
   bool waiting_ = false;
   QSize waitingSize_;
+  // The colour the waiting pixels are made in (white when none is given).
+  std::optional<QRgb> fill_;
   std::vector<std::function<void(TDrawBitmap&)>> paints_;
 };
 

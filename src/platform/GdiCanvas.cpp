@@ -873,6 +873,27 @@ void GdiCanvas::Rectangle(int left, int top, int right, int bottom) {
   DrawShape(WithoutRepeats(outline), true, Qt::WindingFill);
 }
 
+std::optional<QRgb> GdiCanvas::RectangleFill(int left, int top, int right, int bottom, int width, int height) const {
+  const TGdiBrush& brush = s_.brush;
+  const TGdiPen& pen = s_.pen;
+  if (pathOpen_ || s_.clip || width < 1 || height < 1 || brush.style != TBrushStyle::Solid || !brush.bitmap.isNull() ||
+      brush.alpha != 255)
+    return std::nullopt;
+  const QRgb pixel = ColorToQRgb(brush.color);
+  // The pen paints the outline through the box's last column and row; the
+  // fill alone stops a pixel short of them.
+  int reach = 0;
+  if (pen.style == TPenStyle::Clear)
+    reach = 1;
+  else if (pen.style != TPenStyle::Solid || pen.geometric || ColorToQRgb(pen.color) != pixel)
+    return std::nullopt;
+  const Box b = ShapeBox(left, top, right, bottom);
+  if (b.Width() < 2 || b.Height() < 2 || b.l > 0 || b.t > 0 || qint64(b.r) < qint64(width) + reach ||
+      qint64(b.b) < qint64(height) + reach)
+    return std::nullopt;
+  return pixel;
+}
+
 void GdiCanvas::FillRect(int left, int top, int right, int bottom) {
   const int l = ClampCoord(left), t = ClampCoord(top), r = ClampCoord(right), b = ClampCoord(bottom);
   if (r <= l || b <= t) return;

@@ -183,6 +183,14 @@ class GdiCanvas {
   void Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
   void Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 
+  // The one colour Rectangle(left, top, right, bottom) would leave on every
+  // pixel of a bitmap of width x height: its box covers the bitmap, its
+  // brush is opaque and plain, and its pen is either none (the box then
+  // reaches a pixel further right and down, which the fill leaves out) or a
+  // plain solid pen of the brush's colour. Nothing when any of that fails,
+  // a path is being recorded or a clip is set. Reads the state alone.
+  std::optional<QRgb> RectangleFill(int left, int top, int right, int bottom, int width, int height) const;
+
   // Pixels left .. right - 1 by top .. bottom - 1 with the brush; no pen.
   void FillRect(int left, int top, int right, int bottom);
   // A one pixel frame just inside the box, painted with the brush.

@@ -809,3 +809,85 @@ TEST(GdiCanvasShared, AFillOfASharedBitmapLeavesTheHolderItsPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every pixel of the image is `pixel`.
+bool AllPixelsAre(const QImage& image, QRgb pixel) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != pixel) return false;
+  return true;
+}
+
+}  // namespace
+
+// The colour RectangleFill promises is what Rectangle leaves on every pixel,
+// over a generated table of boxes around the bitmap's edges, pens and
+// brushes; the cases a card's background takes are promised.
+TEST(GdiCanvasRectangleFill, ThePromisedColourIsWhatTheRectangleLeavesEverywhere) {
+  constexpr int kW = 24, kH = 17;
+  const TColor fill = RGBColor(244, 240, 230);
+  struct State {
+    const char* name;
+    TGdiPen pen;
+    TGdiBrush brush;
+  };
+  const TGdiBrush solid{fill, TBrushStyle::Solid, QImage()};
+  const std::vector<State> states = {
+      {"pen of the fill's colour", TGdiPen::Cosmetic(fill), solid},
+      {"wide pen of the fill's colour", TGdiPen::Cosmetic(fill, 4), solid},
+      {"no pen", TGdiPen::Cosmetic(fill, 1, TPenStyle::Clear), solid},
+      {"pen of another colour", TGdiPen::Cosmetic(kBlue), solid},
+      {"dashed pen of the fill's colour", TGdiPen::Cosmetic(fill, 1, TPenStyle::Dash), solid},
+      {"inside-frame pen of the fill's colour", TGdiPen::Cosmetic(fill, 3, TPenStyle::InsideFrame), solid},
+      {"geometric pen of the fill's colour",
+       TGdiPen::Geometric(fill, 3, TPenStyle::Solid, TPenCap::Flat, TPenJoin::Miter), solid},
+      {"blending brush", TGdiPen::Cosmetic(fill), TGdiBrush{fill, TBrushStyle::Solid, QImage(), 128}},
+      {"hatched brush", TGdiPen::Cosmetic(fill), TGdiBrush{fill, TBrushStyle::Cross, QImage()}},
+      {"hollow brush", TGdiPen::Cosmetic(fill), TGdiBrush{fill, TBrushStyle::Clear, QImage()}},
+  };
+  int promised = 0;
+  for (const State& state : states)
+    for (int l : {-3, -1, 0, 1})
+      for (int t : {-1, 0, 1})
+        for (int r : {kW - 1, kW, kW + 1, kW + 2})
+          for (int b : {kH - 1, kH, kH + 1, kH + 3})
+            for (const bool reversed : {false, true}) {
+              QImage image(kW, kH, QImage::Format_RGB32);
+              image.fill(qRgb(9, 99, 199));
+              GdiCanvas canvas(&image);
+              canvas.SetPen(state.pen);
+              canvas.SetBrush(state.brush);
+              const std::optional<QRgb> pixel =
+                  reversed ? canvas.RectangleFill(r, b, l, t, kW, kH) : canvas.RectangleFill(l, t, r, b, kW, kH);
+              if (reversed)
+                canvas.Rectangle(r, b, l, t);
+              else
+                canvas.Rectangle(l, t, r, b);
+              SCOPED_TRACE(std::string(state.name) + " box " + std::to_string(l) + "," + std::to_string(t) + "," +
+                           std::to_string(r) + "," + std::to_string(b) + (reversed ? " reversed" : ""));
+              if (!pixel) continue;
+              ++promised;
+              EXPECT_EQ(*pixel, ColorToQRgb(fill));
+              EXPECT_TRUE(AllPixelsAre(image, *pixel));
+            }
+  EXPECT_GT(promised, 0);
+
+  // A card's background: its box exactly, a pen of its colour; or no pen
+  // and a box a pixel larger.
+  QImage image(kW, kH, QImage::Format_RGB32);
+  GdiCanvas canvas(&image);
+  canvas.SetPen(TGdiPen::Cosmetic(fill));
+  canvas.SetBrush(solid);
+  EXPECT_EQ(canvas.RectangleFill(0, 0, kW, kH, kW, kH), ColorToQRgb(fill));
+  canvas.SetPenStyle(TPenStyle::Clear);
+  EXPECT_FALSE(canvas.RectangleFill(0, 0, kW, kH, kW, kH));
+  EXPECT_EQ(canvas.RectangleFill(0, 0, kW + 1, kH + 1, kW, kH), ColorToQRgb(fill));
+  // Never while a path records or a clip holds.
+  canvas.IntersectClipRect(0, 0, kW, kH);
+  EXPECT_FALSE(canvas.RectangleFill(0, 0, kW + 1, kH + 1, kW, kH));
+  canvas.RemoveClip();
+  canvas.BeginPath();
+  EXPECT_FALSE(canvas.RectangleFill(0, 0, kW + 1, kH + 1, kW, kH));
+}

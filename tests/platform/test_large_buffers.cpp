@@ -228,4 +228,50 @@ TEST(LargeBuffers, ABitmapMadeWhenUsedPaintsWhatWaitedInOrder) {
   EXPECT_LE(paints, 10);
 }
 
+// A whole fill waits with the pixels: the state set meanwhile stays, a
+// rectangle that covers the bitmap in one colour takes the fill's place, and
+// the pixels are made at the first use in that colour with the density and
+// texts the bitmap had. Paints already waiting run before it.
+TEST(LargeBuffers, AWaitingFillIsTakenByARectangleThatCoversTheBitmap) {
+  const TColor page = RGBColor(255, 0, 0), background = RGBColor(244, 240, 230);
+  TDrawBitmap bitmap;
+  bitmap.Recreate(60, 40);
+  bitmap.Image().setDotsPerMeterX(11811);
+  bitmap.Image().setText(QStringLiteral("Card"), QStringLiteral("7"));
+  bitmap.FillWhenUsed(page);
+  EXPECT_FALSE(bitmap.IsMade());
+  EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(60, 40));
+  bitmap.State().SetPen(TGdiPen::Cosmetic(background));
+  bitmap.State().SetBrush(TGdiBrush{background, TBrushStyle::Solid, QImage()});
+  EXPECT_FALSE(bitmap.RectangleWhenUsed(0, 0, 59, 40));  // a column short
+  EXPECT_TRUE(bitmap.RectangleWhenUsed(0, 0, 60, 40));
+  EXPECT_FALSE(bitmap.IsMade());
+  const QImage made = bitmap.Image();
+  EXPECT_EQ(made.format(), QImage::Format_RGB32);
+  EXPECT_EQ(made.pixel(0, 0), ColorToQRgb(background));
+  EXPECT_EQ(made.pixel(59, 39), ColorToQRgb(background));
+  EXPECT_EQ(made.dotsPerMeterX(), 11811);
+  EXPECT_EQ(made.text(QStringLiteral("Card")), QStringLiteral("7"));
+  EXPECT_EQ(bitmap.Canvas().Pen().color, background);
+  // Made: a rectangle is drawn, not waited for.
+  EXPECT_FALSE(bitmap.RectangleWhenUsed(0, 0, 60, 40));
+
+  // Without a rectangle the pixels take the waiting fill.
+  bitmap.FillWhenUsed(page);
+  EXPECT_EQ(bitmap.Image().pixel(30, 20), ColorToQRgb(page));
+
+  // Paints waiting before the fill run first and leave their state.
+  TDrawBitmap canvas;
+  canvas.RecreateWhenUsed(40, 30);
+  canvas.PaintWhenUsed([](TDrawBitmap& b) { b.Canvas().SetBrushColor(RGBColor(0, 0, 255)); });
+  canvas.FillWhenUsed(page);
+  EXPECT_EQ(canvas.State().Brush().color, RGBColor(0, 0, 255));
+  EXPECT_EQ(canvas.Image().pixel(39, 29), ColorToQRgb(page));
+
+  // A bitmap of no size stays empty.
+  TDrawBitmap empty;
+  empty.FillWhenUsed(page);
+  EXPECT_TRUE(empty.IsEmpty());
+}
+
 }  // namespace

@@ -405,14 +405,27 @@ TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
   return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
 }
 
-// The canvas's fill waits with its pixels, made when a line uses them.
+// The page colour waits with the pixels, made when a line uses them: a
+// first line that covers the card whole in one colour takes its place.
 void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
   const TColor color = PageColorOfCard(deck, run, card);
   const double f = deck.Geometry.Oversample;
   const int width = Round(deck.CardPixelWidth() * f), height = Round(deck.CardPixelHeight() * f);
-  deck.TargetBitmap().PaintWhenUsed([color, width, height](TDrawBitmap& target) {
-    target.Canvas().SetPen(TGdiPen::Cosmetic(color, 1));
-    target.Canvas().SetBrush(TGdiBrush{color, TBrushStyle::Solid, QImage()});
+  TDrawBitmap& bitmap = deck.TargetBitmap();
+  const TGdiPen pen = TGdiPen::Cosmetic(color, 1);
+  const TGdiBrush brush{color, TBrushStyle::Solid, QImage()};
+  // Where nothing clips it, the fill covers the bitmap whole in the
+  // colour's pixels, and the bitmap is in the drawing format.
+  if (width >= bitmap.Width() && height >= bitmap.Height() && !bitmap.State().HasClip() &&
+      (!bitmap.IsMade() || bitmap.Image().format() == QImage::Format_RGB32)) {
+    bitmap.State().SetPen(pen);
+    bitmap.State().SetBrush(brush);
+    bitmap.FillWhenUsed(color);
+    return;
+  }
+  bitmap.PaintWhenUsed([pen, brush, width, height](TDrawBitmap& target) {
+    target.Canvas().SetPen(pen);
+    target.Canvas().SetBrush(brush);
     target.Canvas().FillRect(0, 0, width, height);
   });
 }

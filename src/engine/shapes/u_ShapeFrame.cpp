@@ -37,7 +37,7 @@ int TShapeFrame::PosTextX(const QString& text) { return deck_.PosTextToPixelX(te
 int TShapeFrame::PosTextY(const QString& text) { return deck_.PosTextToPixelY(text, OnCanvas()); }
 
 void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
-  GdiCanvas& canvas = Canvas();
+  GdiCanvas& canvas = target_.State();
   QString color = PickSubstitutedIfBraced(colorItem);
   if (color.isEmpty()) color = QStringLiteral("#000000");
 
@@ -75,7 +75,7 @@ void TShapeFrame::SetupBorder(int colorItem, int thicknessItem) {
 }
 
 void TShapeFrame::SetupFill(int fillItem) {
-  GdiCanvas& canvas = Canvas();
+  GdiCanvas& canvas = target_.State();
   auto applyBrushState = [&](TColor color, int alpha = 255) {
     canvas.SetBrushStyle(TBrushStyle(deck_.Draw.BrushStyle));
     canvas.SetBrushColor(color, alpha);
@@ -111,10 +111,12 @@ void TShapeFrame::SetupFill(int fillItem) {
 }
 
 void TShapeFrame::SetBrushOriginIfRelative(int left, int top) {
-  if (!deck_.BrushImage.isNull() && deck_.Draw.BrushRelative) Canvas().SetBrushOrigin(left, top);
+  if (!deck_.BrushImage.isNull() && deck_.Draw.BrushRelative) target_.State().SetBrushOrigin(left, top);
 }
 
 void TShapeFrame::PaintGradients(qint64 left, qint64 top, qint64 width, qint64 height) {
+  // A shape without gradients leaves the pixels as they are (unmade, say).
+  if (std::none_of(std::begin(fills_), std::end(fills_), [](const TFill& f) { return f.Used && f.Gradient; })) return;
   PaintGradientsOn(target_.Image(), left, top, width, height);
 }
 
@@ -145,8 +147,8 @@ void TShapeFrame::Release() {
     // The EDGE pen lives for one element; the canvas goes back to its plain pen.
     TGdiPen pen = savedPen_;
     pen.width = savedPenWidth_;
-    Canvas().SetPen(pen);
+    target_.State().SetPen(pen);
   } else if (penSaved_) {
-    Canvas().SetPenWidth(savedPenWidth_);
+    target_.State().SetPenWidth(savedPenWidth_);
   }
 }

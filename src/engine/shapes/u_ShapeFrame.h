@@ -40,6 +40,7 @@ class TShapeFrame : public TDirectiveParams {
   bool BeginShape(bool ignoreRange, int borderItem, int fillItem, int thicknessItem, int lastPositionItem);
 
   TDrawBitmap& Target() const { return target_; }
+  // The canvas to draw with (it makes the target's waiting pixels).
   GdiCanvas& Canvas() const;
 
   // Pixels from the picked item's text.

@@ -88,9 +88,11 @@ QString ShapeFlags(TShapeFrame& f, const char* directive, int item) {
 
 // RECTANGLE and ELLIPSE: the frame with one boxed drawing call, turned by
 // the optional ninth item; flag U of the tenth draws the outline under the fill.
+// A shape that covers the whole bitmap in one colour (`covers` says which)
+// takes the place of the fill its pixels wait for.
 template <typename Draw>
 bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
-                    int lineIndex, const char* directive, Draw draw) {
+                    int lineIndex, const char* directive, Draw draw, bool covers = false) {
   TShapeFrame f(target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
@@ -98,6 +100,11 @@ bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int
   const bool strokeUnder = ShapeFlags(f, directive, 10).contains(QLatin1Char('U'));
   f.SetBrushOriginIfRelative(b.L, b.T);
   const int c = CorrectionPixels(deck);
+  if (covers && angle == 0 && target.RectangleWhenUsed(b.L, b.T, b.R + c, b.B + c)) {
+    PaintBoxGradients(f, b.L, b.T, f.SizeX(4), f.SizeY(5));
+    f.Finish(b.L, b.T, b.R, b.B);
+    return true;
+  }
   DrawBoxTurned(f, TRect(b.L, b.T, b.R + c, b.B + c), angle, f.SizeX(4), f.SizeY(5), b,
                 [&](GdiCanvas& canvas, const TRect& r) {
                   DrawPaintOrder(canvas, strokeUnder,
@@ -110,8 +117,9 @@ bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int
 
 bool TEngine::ExecRECTANGLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
-  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex, "RECTANGLE",
-                        [](GdiCanvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r, b); });
+  return DrawBoxedShape(
+      target, deck, params, card, ignoreRange, lineIndex, "RECTANGLE",
+      [](GdiCanvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r, b); }, true);
 }
 
 bool TEngine::ExecELLIPSE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
