@@ -307,6 +307,7 @@ const char kPartBuildVariable[] = "PLYVANE_PART_BUILD";
 const char kCopyBudgetVariable[] = "PLYVANE_COPY_BUDGET";
 const char kPartWorkersVariable[] = "PLYVANE_PART_WORKERS";
 const char kPdfPartsVariable[] = "PLYVANE_PDF_PARTS";
+const char kSharedPicturesVariable[] = "PLYVANE_SHARED_PICTURES";
 
 // The budget file of this run: the one a parent passed down, else one of this
 // process's own, removed when the process ends.
@@ -394,6 +395,7 @@ QProcessEnvironment PlyvaneCopyEnvironment(bool partOfBuild) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   // Only the process that starts a copy says where it paints.
   env.remove(QString::fromLatin1(kPdfPartsVariable));
+  env.remove(QString::fromLatin1(kSharedPicturesVariable));
   if (partOfBuild)
     env.insert(QString::fromLatin1(kPartBuildVariable), QStringLiteral("1"));
   else
@@ -422,6 +424,17 @@ void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder) {
 
 QString PdfPartsFolder() {
   return IsPartBuildCopy() ? qEnvironmentVariable(kPdfPartsVariable) : QString();
+}
+
+void SetSharedPicturesFolder(QProcessEnvironment& env, const QString& folder) {
+  if (folder.isEmpty())
+    env.remove(QString::fromLatin1(kSharedPicturesVariable));
+  else
+    env.insert(QString::fromLatin1(kSharedPicturesVariable), folder);
+}
+
+QString SharedPicturesFolder() {
+  return IsPartBuildCopy() ? qEnvironmentVariable(kSharedPicturesVariable) : QString();
 }
 
 QString TempFileName(const QString& name) {

@@ -122,6 +122,11 @@ int PartBuildWorkers();
 void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder);
 // In such a copy: that folder, or empty.
 QString PdfPartsFolder();
+// The folder through which the copies building parts of a deck and the
+// process that starts them share the pictures they encode (empty: none).
+void SetSharedPicturesFolder(QProcessEnvironment& env, const QString& folder);
+// In such a copy: that folder, or empty.
+QString SharedPicturesFolder();
 
 // The name inside TempFolder, or inside AppDataFolder when there is no temporary folder.
 QString TempFileName(const QString& name);

@@ -1,13 +1,23 @@
 #include "platform/EncodedPictures.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <QColorSpace>
+#include <QFile>
+#include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
+#include <chrono>
 #include <list>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,7 +42,20 @@ struct TEncodedPictures {
   std::unordered_map<TPictureKey, std::list<TEncodedPicture>::iterator, TPictureKeyHash> byKey;
   std::size_t bytes = 0;
   TEncodedPictureCounts counts;
+  // The folder shared with the other processes of a build, and the bytes
+  // written there.
+  QString shared;
+  std::size_t sharedBytes = 0;
 };
+
+// The largest picture kept or shared: a larger one would push out most others.
+constexpr std::size_t kLargestKeptPicture = kEncodedPictureBytes / 4;
+// How long a picture another process is encoding is waited for, and how
+// often its file is looked for meanwhile.
+constexpr auto kSharedWait = std::chrono::seconds(20);
+constexpr auto kSharedPoll = std::chrono::milliseconds(1);
+// Every this many looks for the file, whether its claimant still runs.
+constexpr int kPollsBetweenLooks = 50;
 
 TEncodedPictures& Kept() {
   static TEncodedPictures kept;
@@ -85,13 +108,13 @@ TPictureKey PictureKey(const char* codec, const QImage& image, const QByteArray&
   return hasher.Key();
 }
 
-void Keep(const TPictureKey& key, const QByteArray& bytes) {
+// Keeps the bytes of a picture encoded here, or taken from another process.
+void Keep(const TPictureKey& key, const QByteArray& bytes, bool encoded) {
   const std::size_t size = std::size_t(bytes.size());
   TEncodedPictures& kept = Kept();
   const std::lock_guard<std::mutex> hold(kept.lock);
-  ++kept.counts.Encoded;
-  // A picture larger than a quarter of the room would push out most others.
-  if (size > kEncodedPictureBytes / 4 || kept.byKey.count(key)) return;
+  ++(encoded ? kept.counts.Encoded : kept.counts.Taken);
+  if (size > kLargestKeptPicture || kept.byKey.count(key)) return;
   kept.byUse.push_front({key, bytes});
   kept.byKey.emplace(key, kept.byUse.begin());
   kept.bytes += size;
@@ -113,6 +136,95 @@ bool Take(const TPictureKey& key, QByteArray& out) {
   return true;
 }
 
+// ---- Sharing with the other processes of a build ----
+
+QString SharedFolder() {
+  TEncodedPictures& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.shared;
+}
+
+// The file of a picture's bytes in the shared folder, and the file that
+// says a process is encoding it.
+QString SharedFile(const QString& folder, const TPictureKey& key) {
+  return folder + u'/' + QString::number(key.high, 16).rightJustified(16, u'0') +
+         QString::number(key.low, 16).rightJustified(16, u'0');
+}
+QString ClaimFile(const QString& file) {
+  return file + QStringLiteral(".claim");
+}
+
+bool ReadShared(const QString& file, QByteArray& out) {
+  QFile shared(file);
+  if (!shared.open(QIODevice::ReadOnly) || shared.size() > qint64(kLargestKeptPicture)) return false;
+  QByteArray bytes = shared.readAll();
+  if (bytes.size() != shared.size()) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+// Writes the bytes whole under the file's name (the claim is let go when
+// they are not written, so that no process waits for them).
+void WriteShared(const QString& folder, const QString& file, const QByteArray& bytes) {
+  bool room = false;
+  {
+    TEncodedPictures& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    room = kept.shared == folder && std::size_t(bytes.size()) <= kLargestKeptPicture &&
+           kept.sharedBytes + std::size_t(bytes.size()) <= kSharedPictureBytes;
+    if (room) kept.sharedBytes += std::size_t(bytes.size());
+  }
+  QSaveFile saved(file);
+  if (!room || !saved.open(QIODevice::WriteOnly) || saved.write(bytes) != bytes.size() || !saved.commit())
+    QFile::remove(ClaimFile(file));
+}
+
+// Takes the bytes another process wrote, or waits for those another one is
+// encoding; false when this process is to encode them, and `claimed` tells
+// whether it is to write them for the others.
+// Claims the picture of `file` for this process: its id in the claim file,
+// created only where none is.
+bool Claim(const QString& file) {
+  QFile claim(ClaimFile(file));
+  if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  claim.write(QByteArray::number(qint64(::getpid())));
+  return true;
+}
+
+// Whether the process that claimed the picture of `file` has ended (it
+// cannot write it any more); false while it runs or when it is not known.
+bool ClaimantEnded(const QString& file) {
+  QFile claim(ClaimFile(file));
+  if (!claim.open(QIODevice::ReadOnly)) return false;
+  bool ok = false;
+  const qint64 pid = claim.read(32).toLongLong(&ok);
+  return ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Takes the bytes another process wrote, or waits for those another one is
+// encoding; false when this process is to encode them, and `claimed` tells
+// whether it is to write them for the others.
+bool TakeShared(const QString& file, QByteArray& out, bool& claimed) {
+  claimed = false;
+  if (ReadShared(file, out)) return true;
+  if ((claimed = Claim(file))) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kSharedWait;
+  for (int polls = 1; std::chrono::steady_clock::now() < deadline; ++polls) {
+    if (ReadShared(file, out)) return true;
+    // A claim let go, or held by a process that ended: the bytes are not
+    // coming, and this process encodes them for the others.
+    const bool ended = polls % kPollsBetweenLooks == 0 && ClaimantEnded(file);
+    if (ended) QFile::remove(ClaimFile(file));
+    if (ended || !QFile::exists(ClaimFile(file))) {
+      if (ReadShared(file, out)) return true;
+      claimed = Claim(file);
+      return false;
+    }
+    std::this_thread::sleep_for(kSharedPoll);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settings, QByteArray& out,
@@ -120,9 +232,36 @@ bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settin
   if (image.isNull() || image.depth() % 8 != 0) return encode(out);
   const TPictureKey key = PictureKey(codec, image, settings);
   if (Take(key, out)) return true;
-  if (!encode(out)) return false;
-  Keep(key, out);
+  const QString folder = SharedFolder();
+  const QString file = folder.isEmpty() ? QString() : SharedFile(folder, key);
+  bool claimed = false;
+  if (!file.isEmpty() && TakeShared(file, out, claimed)) {
+    Keep(key, out, false);
+    return true;
+  }
+  if (!encode(out)) {
+    if (claimed) QFile::remove(ClaimFile(file));
+    return false;
+  }
+  Keep(key, out, true);
+  if (claimed) WriteShared(folder, file, out);
   return true;
+}
+
+void ShareEncodedPictures(const QString& folder) {
+  std::vector<std::pair<TPictureKey, QByteArray>> pictures;
+  {
+    TEncodedPictures& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    kept.shared = folder;
+    kept.sharedBytes = 0;
+    if (!folder.isEmpty())
+      for (const TEncodedPicture& picture : kept.byUse) pictures.emplace_back(picture.key, picture.bytes);
+  }
+  for (const auto& [key, bytes] : pictures) {
+    const QString file = SharedFile(folder, key);
+    if (Claim(file)) WriteShared(folder, file, bytes);
+  }
 }
 
 void ReleaseEncodedPictures() {
@@ -132,6 +271,7 @@ void ReleaseEncodedPictures() {
   kept.byKey.clear();
   freed.swap(kept.byUse);
   kept.bytes = 0;
+  kept.shared.clear();
 }
 
 TEncodedPictureCounts EncodedPictureCounts() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <cstddef>
 #include <functional>
 
@@ -26,7 +27,21 @@ constexpr std::size_t kEncodedPictureBytes = std::size_t(64) << 20;
 bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settings, QByteArray& out,
                 const std::function<bool(QByteArray&)>& encode);
 
+// Also ends the sharing below.
 void ReleaseEncodedPictures();
+
+// Processes that build one deck together (a build and the copies it
+// starts) share what they encode through a folder of their own: a picture
+// none of them keeps is taken from the folder when another wrote it there,
+// waited for when another is encoding it (not once that one has ended),
+// and otherwise encoded here and written there (its bytes as a file named
+// by the hash, written whole under another name first). The pictures kept
+// here are written there at once. Sharing stays off for pictures above a
+// quarter of kEncodedPictureBytes, and once this process has written
+// kSharedPictureBytes; a folder that cannot be read or written costs only
+// the encoding. An empty folder ends it.
+constexpr std::size_t kSharedPictureBytes = std::size_t(512) << 20;
+void ShareEncodedPictures(const QString& folder);
 
 // The pictures EncodeOnce has encoded and those it took from the kept
 // bytes, since the program started.

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/EncodedPictures.h"
@@ -148,6 +156,103 @@ TEST(EncodedPictures, EveryPngAndJpegSettingMakesItsOwnBytes) {
     EXPECT_FALSE(alone[i].isEmpty());
     EXPECT_EQ(together[i], alone[i]);
   }
+  ReleaseEncodedPictures();
+}
+
+// The pictures' files in a shared folder (claims left out).
+QStringList SharedPictures(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")));
+}
+
+// Processes that share a folder encode each picture once between them: one
+// takes what another wrote, waits for what another is encoding, and encodes
+// what another let go. Each process stands here for a sharing begun afresh
+// with nothing kept.
+TEST(EncodedPictures, ProcessesSharingAFolderEncodeEachPictureOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  ReleaseEncodedPictures();
+  int encodings = 0;
+  QImage card = Card();
+  const QByteArray kept = Encoded(card, "kept before", encodings);
+  // What this process keeps is shared at once, and what it encodes after.
+  ShareEncodedPictures(folder);
+  EXPECT_EQ(SharedPictures(folder).size(), 1);
+  const QByteArray shared = Encoded(card, "shared", encodings);
+  EXPECT_EQ(SharedPictures(folder).size(), 2);
+  EXPECT_EQ(encodings, 2);
+
+  // Another process takes both.
+  ReleaseEncodedPictures();
+  ShareEncodedPictures(folder);
+  EXPECT_EQ(Encoded(card, "kept before", encodings), kept);
+  EXPECT_EQ(Encoded(card, "shared", encodings), shared);
+  EXPECT_EQ(encodings, 2);
+
+  // The file of a picture, named as the folder names it.
+  const auto fileOf = [&](const QByteArray& settings) {
+    QTemporaryDir other;
+    ReleaseEncodedPictures();
+    ShareEncodedPictures(other.path());
+    int ignored = 0;
+    Encoded(card, settings, ignored);
+    ReleaseEncodedPictures();
+    ShareEncodedPictures(folder);
+    return QDir(folder).filePath(SharedPictures(other.path()).value(0));
+  };
+  // A picture another process is encoding is waited for.
+  const QString awaited = fileOf("awaited");
+  QFile(awaited + QStringLiteral(".claim")).open(QIODevice::WriteOnly);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QSaveFile file(awaited);
+    if (file.open(QIODevice::WriteOnly)) file.write("theirs");
+    file.commit();
+  });
+  EXPECT_EQ(Encoded(card, "awaited", encodings), QByteArray("theirs"));
+  writer.join();
+  EXPECT_EQ(encodings, 2);
+  // One another process lets go of is encoded here, for the others.
+  const QString dropped = fileOf("dropped");
+  QFile(dropped + QStringLiteral(".claim")).open(QIODevice::WriteOnly);
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QFile::remove(dropped + QStringLiteral(".claim"));
+  });
+  Encoded(card, "dropped", encodings);
+  letGo.join();
+  EXPECT_EQ(encodings, 3);
+  // So is one whose claimant has ended.
+  const QString orphaned = fileOf("orphaned");
+  QProcess ended;
+  ended.start(QStringLiteral("true"), {});
+  const qint64 pid = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  QFile claim(orphaned + QStringLiteral(".claim"));
+  ASSERT_TRUE(claim.open(QIODevice::WriteOnly));
+  claim.write(QByteArray::number(pid));
+  claim.close();
+  Encoded(card, "orphaned", encodings);
+  EXPECT_EQ(encodings, 4);
+
+  // A failed encoding and a picture too large to share let go of their
+  // claims and leave no file.
+  QByteArray out;
+  card.setPixel(0, 0, 0xFF000000u);
+  EXPECT_FALSE(EncodeOnce("test", card, "fails", out, [](QByteArray&) { return false; }));
+  EXPECT_TRUE(EncodeOnce("test", card, "large", out, [](QByteArray& bytes) {
+    bytes = QByteArray(qsizetype(kEncodedPictureBytes / 4 + 1), 'x');
+    return true;
+  }));
+  const QStringList left = QDir(folder).entryList(QDir::Files);
+  EXPECT_EQ(SharedPictures(folder).size(), 5) << left.join(u' ').toStdString();
+  EXPECT_EQ(left.filter(QStringLiteral(".claim")).size(), 5) << left.join(u' ').toStdString();
+
+  // Ended: nothing more is written there.
+  ShareEncodedPictures(QString());
+  Encoded(card, "not shared", encodings);
+  EXPECT_EQ(SharedPictures(folder).size(), 5);
   ReleaseEncodedPictures();
 }
 

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -309,16 +310,15 @@ int FreeCoreCount() {
 }
 
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores, const QList<int>& ends, double copyCpuSeconds) {
+                     int cores, const QList<int>& ends) {
   processes = std::max(processes, 1);
   if (!(startSeconds > 0)) return processes;
   cards = std::max(cards, 0);
   built = std::clamp(built, 0, cards);
   const int left = cards - built;
-  // Processor time: (n - 1) copies, each its start and what it does again,
-  // within the copies' share of the work left.
-  const double starts =
-      kCopyCpuShare * left * std::max(cardSeconds, 0.0) / (startSeconds + std::max(copyCpuSeconds, 0.0));
+  // Processor time: (n - 1) copies' starts within the copies' share of the
+  // work left.
+  const double starts = kCopyCpuShare * left * std::max(cardSeconds, 0.0) / startSeconds;
   const int n = std::min(starts >= processes - 1 ? processes : 1 + int(std::floor(starts)),
                          ProcessesThatFit(cores, cardSeconds, drawSeconds));
   // Wall time: the longest copy's range after its start, and what is left
@@ -589,13 +589,23 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // once never read each other's files), taken only once copies start: a
   // deck the weighing leaves in this process pays for neither.
   std::unique_ptr<QTemporaryDir> folder;
+  // The processes share the pictures they encode through a folder in it,
+  // until the folder goes (the guard is left before it).
+  QString pictures;
+  const auto stopSharing = qScopeGuard([&pictures] {
+    if (!pictures.isEmpty()) ShareEncodedPictures(QString());
+  });
   const auto takeCopies = [&]() {
     if (!TakePlyvaneCopies(int(spans.size()))) return tooMany;
     const QString tempRoot = HandOverFolder();
     folder = std::make_unique<QTemporaryDir>(
         OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
-    return folder->isValid() ? QString()
-                             : QStringLiteral("THREADS: no temporary folder, the cards are built in this process");
+    if (!folder->isValid()) return QStringLiteral("THREADS: no temporary folder, the cards are built in this process");
+    if (QDir(folder->path()).mkdir(QStringLiteral("pictures"))) {
+      pictures = folder->filePath(QStringLiteral("pictures"));
+      ShareEncodedPictures(pictures);
+    }
+    return QString();
   };
   if (!weighing) {
     if (const QString refused = takeCopies(); !refused.isEmpty()) {
@@ -653,7 +663,6 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     const double firstCard = firstDrawn.Thread - before.Thread;
     double draw = firstCard;
     double card = firstDrawn.Process - before.Process;
-    double copyCpu = 0;
     if (weighed > 0) {
       // The lower median card: one slowed by other work on the machine
       // does not count, and none costs more than the first, which loads
@@ -662,43 +671,35 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
       std::sort(drawn.begin(), drawn.end());
       draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
       const double encoders = std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
-      // Encoders that keep what they encode encode a picture once: the
-      // cards that repeat another's cost little. Where the labels do not
-      // say that cards repeat, the weighed cards tell. A copy encodes again
-      // the pictures of its range that one process would take from the
-      // kept bytes: processor time it adds beside its start.
+      // Encoders that keep what they encode encode a picture once, and the
+      // copies share what they encode: the cards that repeat another's cost
+      // little. Where the labels do not say that cards repeat, the weighed
+      // cards tell.
       const TEncodedPictureCounts pictures = EncodedPictureCounts();
       const quint64 encoded = pictures.Encoded - picturesFirst.Encoded, taken = pictures.Taken - picturesFirst.Taken;
       const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), cards);
       card = draw + (share < 1 ? ExpectedEncoderSeconds(encoders, encoded, taken, share) : encoders);
-      if (share < 1 && encoded + taken > 0)
-        copyCpu = FreshEncodingSeconds(encoders, encoded, taken) * (1 - kTakenPictureCost) *
-                  std::min(share * cards, double(cards) / double(spans.size()));
     }
     // What the first card took beyond the others is loaded once, by every copy too.
     const double once = std::max(0.0, firstCard - draw);
     // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
     const double startCost = start > 0 ? start + once : 0;
-    const int processes = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free,
-                                           pdfParts.LastCards, copyCpu);
+    const int processes =
+        ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free, pdfParts.LastCards);
     if (processes < int(spans.size())) {
       const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
       const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
       // Copies that would pay on a machine of many processors.
       const bool limited = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost,
-                                            std::numeric_limits<int>::max(), pdfParts.LastCards, copyCpu) > processes;
+                                            std::numeric_limits<int>::max(), pdfParts.LastCards) > processes;
       const bool filled = limited && EncodersFillProcessors(card, draw, free);
       const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
       const QString reason = filled ? QStringLiteral(": the files of one process keep the free processors busy, ")
                              : fit  ? QStringLiteral(": each process keeps ") + QString::number(card / draw, 'f', 1) +
                                          QStringLiteral(" processors busy, ")
-                             : copyCpu > 0
-                                 ? QStringLiteral(": a copy's start and the pictures it encodes again take as long as ") +
-                                       QString::number(card > 0 ? qRound64((startCost + copyCpu) / card) : 0) +
-                                       QStringLiteral(" cards, ")
-                                 : QStringLiteral(": a copy takes as long to start as ") +
-                                       QString::number(card > 0 ? qRound64(startCost / card) : 0) +
-                                       QStringLiteral(" cards take to draw, ");
+                                    : QStringLiteral(": a copy takes as long to start as ") +
+                                         QString::number(card > 0 ? qRound64(startCost / card) : 0) +
+                                         QStringLiteral(" cards take to draw, ");
       const QString line = QStringLiteral("THREADS ") + QString::number(requested) + reason +
                            beside(none ? 1 : int(fewer.size()));
       if (none) return buildTheRestHere(line);
@@ -717,6 +718,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   // as many encoders as one process would run.
   SetPartBuildWorkers(environment, QThread::idealThreadCount() / int(spans.size()));
   SetPdfPartsFolder(environment, pdfParts.Folder);
+  SetSharedPicturesFolder(environment, pictures);
   // Started from the last range to the first.
   for (qsizetype i = spans.size() - 1; i >= 0; --i) {
     TPartCopy& copy = copies[size_t(i)];

@@ -55,12 +55,8 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends = {})
 // The ranges are ThreadRanges(cards, k, ends), k the count returned: this
 // process draws what is left of the first, each copy its own after its
 // start.
-// `copyCpuSeconds`: the processor time each copy spends beyond its start
-// that this process alone would not (the pictures it encodes again that
-// one process takes from the kept bytes), counted with its start against
-// the 30 %.
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,
-                     int cores, const QList<int>& ends = {}, double copyCpuSeconds = 0);
+                     int cores, const QList<int>& ends = {});
 // The processes worth running whatever a card and a copy's start cost, from
 // the lengths of the ranges alone (ThreadRanges(cards, k, ends)): 1 where
 // every split leaves one range with more than 85 % of the cards.

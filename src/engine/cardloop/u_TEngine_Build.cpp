@@ -571,6 +571,8 @@ void TEngine::BuildDeck(TDeck& deck) {
     // What validation asked to write is written now that the script is
     // valid; the process that starts the copies writes it once for all.
     if (!IsPartBuildCopy()) RunDeferredOutputs();
+    // A copy encodes the pictures the other processes have not.
+    if (IsPartBuildCopy()) ShareEncodedPictures(SharedPicturesFolder());
     if (run.Meter) {
       run.Meter->SetProgressState(TProgressState::Normal);
       run.Meter->SetProgressValue(0, std::max(count, 0));

@@ -219,7 +219,6 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
     int expected;
     int built = 0;  // the cards this process has built before deciding
     QList<int> ends = {};  // where the PDF's parts end, when copies paint them
-    double copyCpu = 0;    // processor seconds a copy adds beside its start
   } cases[] = {
       // A copy that starts for free: as many as asked for.
       {8, 40, 0.01, 0.01, 0, 8, 8},
@@ -281,13 +280,10 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       // The poker deck to a PDF in parts of 36 cards: ranges of 324, 324
       // and 352 cards.
       {4, 1000, 0.0039, 0.0016, 0.15, 8, 3, 0, PartEnds(1000, 36)},
-      // The poker deck's 52 faces over 1,000 cards as PNG files: each
-      // process encodes its faces once, so a card costs little beside its
-      // drawing and four processes would fit; but each copy encodes again
-      // the faces this process takes from its kept bytes (half a second),
-      // and only one copy stays within the processor share.
+      // The poker deck's 52 faces over 1,000 cards as PNG files: the
+      // processes encode each face once between them, so a card costs
+      // little beside its drawing and four processes fit.
       {4, 1000, 0.0035, 0.0025, 0.2, 8, 4, 11},
-      {4, 1000, 0.0035, 0.0025, 0.2, 8, 2, 11, {}, 0.49},
       // Nothing asked for, nothing measured.
       {1, 1000, 0.02, 0.01, 0.5, 8, 1},
       {4, 0, 0.02, 0.01, 0.5, 8, 1},
@@ -296,8 +292,7 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.processes << " for " << c.cards << " cards (" << c.built << " built), start "
                                     << c.start << ", " << c.cores << " processors");
-    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.built, c.card, c.draw, c.start, c.cores, c.ends, c.copyCpu),
-              c.expected);
+    EXPECT_EQ(ProcessesThatPay(c.processes, c.cards, c.built, c.card, c.draw, c.start, c.cores, c.ends), c.expected);
   }
 }
 
