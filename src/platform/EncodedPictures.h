@@ -40,7 +40,7 @@ void ReleaseEncodedPictures();
 // quarter of kEncodedPictureBytes, and once this process has written
 // kSharedPictureBytes; a folder that cannot be read or written costs only
 // the encoding. An empty folder ends it.
-constexpr std::size_t kSharedPictureBytes = std::size_t(512) << 20;
+constexpr std::size_t kSharedPictureBytes = kEncodedPictureBytes;
 void ShareEncodedPictures(const QString& folder);
 
 // The pictures EncodeOnce has encoded and those it took from the kept
