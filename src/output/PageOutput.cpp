@@ -242,7 +242,7 @@ bool PutDeferredJpegs(const QString& file, const std::vector<TDeferredJpeg>& jpe
   const QString rewritten = file + QStringLiteral(".jpeg");
   try {
     const QByteArray rewrittenName = QFile::encodeName(rewritten);
-    QByteArray painted;
+    std::unique_ptr<QFile> painted;
     QPDF pdf;
     OpenPdfPart(pdf, QFile::encodeName(file).toStdString(), painted, TPdfRewrite().WholeReadBytes);
     // The stand-ins are the writer's only one-bit grey pictures, numbered in

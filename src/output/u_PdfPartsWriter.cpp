@@ -93,10 +93,13 @@ bool IsDirectNull(QPDFObjectHandle value) {
   return !value.isIndirect() && value.isNull();
 }
 
-// Reads `file` into `pdf`; throws TDecline when it is not a plain file of
-// one flat page tree that qpdf would join without changing it.
-TPartPages ReadPageTree(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead, bool first) {
-  OpenPdfPart(pdf, file, bytes, wholeRead);
+// Reads the page tree of `file` into `pdf` (only the pieces of the file it
+// takes: its pictures are read once, when they are written); throws
+// TDecline when it is not a plain file of one flat page tree that qpdf
+// would join without changing it.
+TPartPages ReadPageTree(QPDF& pdf, const std::string& file, bool first) {
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(file.c_str());
   if (pdf.isEncrypted()) throw TDecline();
   for (const auto& entry : pdf.getXRefTable())
     if (entry.second.getType() == 2) throw TDecline();  // an object stream
@@ -137,9 +140,8 @@ class TPartsWriter {
 
   void Write() {
     for (std::size_t part = 0; part < files_.size(); ++part) {
-      QByteArray bytes;
       QPDF pdf;
-      trees_.push_back(ReadPageTree(pdf, files_[part], bytes, rewrite_.WholeReadBytes, part == 0));
+      trees_.push_back(ReadPageTree(pdf, files_[part], part == 0));
       pageCount_ += trees_.back().Pages.size();
       if (part == 0) version_ = pdf.getPDFVersion();
     }
@@ -394,7 +396,7 @@ class TPartsWriter {
   TPdfRewrite rewrite_;
   TQpdfStreams streams_;
   TStreamData streamData_;
-  QByteArray partBytes_;  // what pdf_ reads, when read whole
+  std::unique_ptr<QFile> partBytes_;  // what pdf_ reads, when read from memory
   std::unique_ptr<QPDF> pdf_;
   int open_ = -1;
   int readSinceOpen_ = 0;
@@ -403,17 +405,17 @@ class TPartsWriter {
 
 }  // namespace
 
-void OpenPdfPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead) {
+void OpenPdfPart(QPDF& pdf, const std::string& file, std::unique_ptr<QFile>& mapped, qint64 wholeRead) {
   pdf.setSuppressWarnings(true);
-  bytes.clear();
-  QFile in(QFile::decodeName(QByteArray::fromStdString(file)));
-  if (in.open(QIODevice::ReadOnly) && in.size() <= wholeRead) {
-    bytes = in.readAll();
-    if (bytes.size() == in.size()) {
-      pdf.processMemoryFile(file.c_str(), bytes.constData(), size_t(bytes.size()));
+  mapped.reset();
+  auto in = std::make_unique<QFile>(QFile::decodeName(QByteArray::fromStdString(file)));
+  const qint64 size = in->open(QIODevice::ReadOnly) ? in->size() : 0;
+  if (size > 0 && size <= wholeRead) {
+    if (const uchar* data = in->map(0, size)) {
+      mapped = std::move(in);
+      pdf.processMemoryFile(file.c_str(), reinterpret_cast<const char*>(data), size_t(size));
       return;
     }
-    bytes.clear();
   }
   pdf.processFile(file.c_str());
 }

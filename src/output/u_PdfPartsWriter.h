@@ -4,10 +4,11 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <string>
 #include <qpdf/Constants.h>
 
-class QByteArray;
+class QFile;
 class QPDF;
 
 // A PDF painted in parts joined into one file without holding the whole
@@ -47,16 +48,17 @@ struct TPdfRewrite {
   int CompressionLevel = 2;
   // How many objects are written between two readings of a part.
   int ObjectsPerReading = 4096;
-  // A part up to this size is read whole into memory (qpdf reads a file by
-  // many small seeks); a larger one, a whole document rewritten, from disk,
-  // so that the memory stays that of a part.
+  // A part up to this size is read from memory, the file mapped (qpdf
+  // reads a file by many small seeks); a larger one, a whole document
+  // rewritten, from disk, so that the memory stays that of a part.
   qint64 WholeReadBytes = qint64(64) << 20;
 };
 
-// Opens the PDF `file` (its encoded name) in `pdf`, read whole into `bytes`
-// when it takes at most `wholeRead` bytes, since qpdf reads a file by many
-// small seeks; `bytes` must then outlive `pdf`.
-void OpenPdfPart(QPDF& pdf, const std::string& file, QByteArray& bytes, qint64 wholeRead);
+// Opens the PDF `file` (its encoded name) in `pdf`, read from memory with
+// the file mapped into `mapped` when it takes at most `wholeRead` bytes,
+// since qpdf reads a file by many small seeks (a part read again then costs
+// no copy); `mapped` must then outlive `pdf`.
+void OpenPdfPart(QPDF& pdf, const std::string& file, std::unique_ptr<QFile>& mapped, qint64 wholeRead);
 
 // The pages of `partFiles` joined in order into `target`; the first part
 // keeps its document information. Declined when a part has a page tree
