@@ -99,6 +99,8 @@ constexpr double kWeighingSeconds = 0.25;
 // sequences at most tell cards apart.
 constexpr double kTakenPictureCost = 0.05;
 constexpr int kShareLabels = 64;
+// How many times FreeCoreCount looks at the processes that run.
+constexpr int kRunningLooks = 5;
 
 double CpuClockSeconds(clockid_t clock) {
   timespec t{};
@@ -304,9 +306,31 @@ int FreeCoreCount() {
   bool ok = false;
   const int given = qEnvironmentVariableIntValue("PLYVANE_FREE_CORES", &ok);
   if (ok) return std::max(given, 1);
-  QFile loadFile(QStringLiteral("/proc/loadavg"));
-  const double load = loadFile.open(QIODevice::ReadOnly) ? loadFile.read(64).split(' ').value(0).toDouble() : 0;
-  return std::max(1, QThread::idealThreadCount() - int(std::floor(std::max(load, 0.0))));
+  // The load, and the processes that run now, looked at a few times a
+  // millisecond apart.
+  double load = 0;
+  QList<int> running;
+  for (int look = 0; look < kRunningLooks; ++look) {
+    if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    if (!loadFile.open(QIODevice::ReadOnly)) break;
+    const QList<QByteArray> fields = loadFile.read(128).split(' ');
+    if (look == 0) load = fields.value(0).toDouble();
+    const int now = fields.value(3).split('/').value(0).toInt(&ok);
+    if (!ok) break;
+    running << now;
+  }
+  return FreeCores(QThread::idealThreadCount(), load, running);
+}
+
+int FreeCores(int processors, double load, QList<int> runningNow) {
+  int busy = int(std::floor(std::clamp(load, 0.0, double(std::max(processors, 1)))));
+  if (!runningNow.isEmpty()) {
+    std::sort(runningNow.begin(), runningNow.end());
+    // This process is one of those that run.
+    busy = std::min(busy, std::max(0, runningNow[(runningNow.size() - 1) / 2] - 1));
+  }
+  return std::max(1, processors - busy);
 }
 
 int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, double drawSeconds, double startSeconds,

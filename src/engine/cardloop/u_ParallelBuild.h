@@ -28,10 +28,16 @@ struct TCardSpan {
 // The number of copies a THREADS count gives for a deck of `cards` cards:
 // at least 1, at most one copy per card.
 int ClampedThreadCount(int requested, int cards);
-// The processors free for copies: those this process may run on less the
-// machine's load over the last minute, at least 1. PLYVANE_FREE_CORES, when
-// set to a whole number, says it instead (tests that count on their copies).
+// The processors free for copies: FreeCores of those this process may run
+// on, the machine's load over the last minute and the processes that run
+// now. PLYVANE_FREE_CORES, when set to a whole number, says it instead
+// (tests that count on their copies).
 int FreeCoreCount();
+// `processors` less those the load takes (its whole part), at least 1. The
+// load lags a minute behind and counts processes that wait for a disk: where
+// fewer other processes run now (the median of `runningNow`, the runnable
+// processes counted a few times, this one among them), those count instead.
+int FreeCores(int processors, double load, QList<int> runningNow);
 // Cards 1..cards split into `count` (clamped) ranges of equal size, the last
 // one taking the remainder. With `ends` (ascending card numbers, the last
 // one `cards`) each range but the last ends at the one of them nearest its

@@ -208,6 +208,31 @@ TEST(ThreadRanges, CopiesThatPaintWholePartsEndWhereAPartEnds) {
   }
 }
 
+// The free processors: the load's whole part is taken, unless fewer other
+// processes run now (the median of the looks, this process among them).
+TEST(ThreadRanges, FreeProcessorsAreThoseNeitherTheLoadNorWhatRunsNowTakes) {
+  struct Case {
+    const char* what;
+    int processors;
+    double load;
+    QList<int> running;
+    int free;
+  };
+  const Case cases[] = {
+      {"a quiet machine", 8, 0.2, {1, 1, 1, 1, 1}, 8},
+      {"a load that lags after a program ended", 8, 1.09, {1, 2, 1, 1, 1}, 8},
+      {"two programs running", 8, 2.6, {3, 3, 2, 3, 3}, 6},
+      {"a passing process among the looks", 8, 3.2, {1, 6, 1, 1, 1}, 8},
+      {"a machine that is busy all the time", 8, 9.5, {10, 9, 10, 10, 9}, 1},
+      {"processes that wait for a disk", 8, 4.0, {2, 2, 2, 2, 2}, 7},
+      {"more running than the load says", 8, 1.5, {5, 5, 5, 5, 5}, 7},
+      {"no look at what runs", 8, 2.7, {}, 6},
+      {"a load past the processors", 4, 50, {}, 1},
+      {"no load", 4, -1, {}, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FreeCores(c.processors, c.load, c.running), c.free) << c.what;
+}
+
 TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
   const struct {
     int processes;
