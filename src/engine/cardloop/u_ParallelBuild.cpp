@@ -357,7 +357,9 @@ int ProcessesThatPay(int processes, int cards, int built, double cardSeconds, do
   const auto pace = [&](int k) { return std::max(draw, card * k / std::max(cores, 1)); };
   const double alone = left * pace(1);
   int best = 1;
-  double soonest = kCopyWallShare * alone;
+  // And by a copy's start at least: on a few cards the copies' own starts
+  // and hand-over, which a margin of the whole leaves out, are most of it.
+  double soonest = std::min(kCopyWallShare * alone, alone - startSeconds);
   for (int k = 2; k <= n; ++k) {
     const QList<TCardSpan> split = ThreadRanges(cards, k, ends);
     if (split.size() < 2) continue;

@@ -255,7 +255,9 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       {4, 40, 0.005, 0.005, 0.5, 8, 1},
       // Within the processor share, yet no sooner than drawing them here.
       {4, 100, 0.1, 0.002, 0.5, 1000, 1},
-      {2, 100, 0.1, 0.02, 0.5, 64, 2},
+      {2, 100, 0.1, 0.02, 0.3, 64, 2},
+      // A quarter sooner, but by no more than the copy's start.
+      {2, 100, 0.1, 0.02, 0.5, 64, 1},
       // The poker deck on eight free processors, as its first cards weigh
       // on two machines. To PDF each process keeps 2.0 to 2.5 processors
       // busy: eight hold three or four. As PNG files 3.0 to 3.5 leave room
@@ -300,8 +302,11 @@ TEST(ThreadRanges, CopiesRunOnlyWhereTheyEndSoonerAtLittleMoreProcessorTime) {
       // Forty poker cards to a PDF whose first part holds 36 of them: the
       // copy's four cards end sooner, this process's 36 do not (where a
       // range of twenty was counted, a copy looked as if it paid).
-      {2, 40, 0.0138, 0.0058, 0.072, 8, 1, 0, {36, 40}},
-      {2, 40, 0.0138, 0.0058, 0.072, 8, 2, 0, {20, 40}},
+      {2, 40, 0.0138, 0.0058, 0.04, 8, 1, 0, {36, 40}},
+      {2, 40, 0.0138, 0.0058, 0.04, 8, 2, 0, {20, 40}},
+      // Parts of twenty with the copy's start as measured: the copy would
+      // end a fifth sooner, less than its own start.
+      {2, 40, 0.0138, 0.0058, 0.072, 8, 1, 0, {20, 40}},
       // The poker deck to a PDF in parts of 36 cards: ranges of 324, 324
       // and 352 cards.
       {4, 1000, 0.0039, 0.0016, 0.15, 8, 3, 0, PartEnds(1000, 36)},
