@@ -415,27 +415,34 @@ int PartBuildWorkers() {
   return std::clamp(qEnvironmentVariableIntValue(kPartWorkersVariable), 1, std::max(1, QThread::idealThreadCount()));
 }
 
-void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder) {
+namespace {
+
+// A folder a copy building part of a deck is told of (none when empty), and
+// what the copy reads of it.
+void SetCopyFolder(QProcessEnvironment& env, const char* variable, const QString& folder) {
   if (folder.isEmpty())
-    env.remove(QString::fromLatin1(kPdfPartsVariable));
+    env.remove(QString::fromLatin1(variable));
   else
-    env.insert(QString::fromLatin1(kPdfPartsVariable), folder);
+    env.insert(QString::fromLatin1(variable), folder);
 }
 
-QString PdfPartsFolder() {
-  return IsPartBuildCopy() ? qEnvironmentVariable(kPdfPartsVariable) : QString();
+QString CopyFolder(const char* variable) {
+  return IsPartBuildCopy() ? qEnvironmentVariable(variable) : QString();
 }
+
+}  // namespace
+
+void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder) {
+  SetCopyFolder(env, kPdfPartsVariable, folder);
+}
+
+QString PdfPartsFolder() { return CopyFolder(kPdfPartsVariable); }
 
 void SetSharedPicturesFolder(QProcessEnvironment& env, const QString& folder) {
-  if (folder.isEmpty())
-    env.remove(QString::fromLatin1(kSharedPicturesVariable));
-  else
-    env.insert(QString::fromLatin1(kSharedPicturesVariable), folder);
+  SetCopyFolder(env, kSharedPicturesVariable, folder);
 }
 
-QString SharedPicturesFolder() {
-  return IsPartBuildCopy() ? qEnvironmentVariable(kSharedPicturesVariable) : QString();
-}
+QString SharedPicturesFolder() { return CopyFolder(kSharedPicturesVariable); }
 
 QString TempFileName(const QString& name) {
   const QString folder = TempFolder();
