@@ -179,9 +179,6 @@ void WriteShared(const QString& folder, const QString& file, const QByteArray& b
     QFile::remove(ClaimFile(file));
 }
 
-// Takes the bytes another process wrote, or waits for those another one is
-// encoding; false when this process is to encode them, and `claimed` tells
-// whether it is to write them for the others.
 // Claims the picture of `file` for this process: its id in the claim file,
 // created only where none is.
 bool Claim(const QString& file) {
