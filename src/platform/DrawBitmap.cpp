@@ -1,7 +1,5 @@
 #include "platform/DrawBitmap.h"
 
-#include <QColorSpace>
-
 #include "platform/LargeBuffers.h"
 
 namespace {
@@ -78,13 +76,7 @@ void TDrawBitmap::Make() {
     if (fresh.isNull()) fresh = NewLargeImage(size.width(), size.height(), QImage::Format_RGB32);
     fresh.fill(pixel);
   }
-  if (!image_.isNull()) {
-    fresh.setDotsPerMeterX(image_.dotsPerMeterX());
-    fresh.setDotsPerMeterY(image_.dotsPerMeterY());
-    fresh.setDevicePixelRatio(image_.devicePixelRatio());
-    fresh.setColorSpace(image_.colorSpace());
-    for (const QString& key : image_.textKeys()) fresh.setText(key, image_.text(key));
-  }
+  if (!image_.isNull()) KeepImageDetails(image_, fresh);
   // The canvas state set while the pixels waited stays.
   image_ = std::move(fresh);
   canvas_.SetTarget(&image_);

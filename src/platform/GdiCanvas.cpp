@@ -1,6 +1,5 @@
 #include "platform/GdiCanvas.h"
 
-#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
@@ -925,11 +924,7 @@ bool GdiCanvas::FillWholeBitmap(const QRect& area) {
     if (fresh.isNull()) return false;
     fresh.fill(pixel);
   }
-  fresh.setDotsPerMeterX(target_->dotsPerMeterX());
-  fresh.setDotsPerMeterY(target_->dotsPerMeterY());
-  fresh.setDevicePixelRatio(target_->devicePixelRatio());
-  fresh.setColorSpace(target_->colorSpace());
-  for (const QString& key : target_->textKeys()) fresh.setText(key, target_->text(key));
+  KeepImageDetails(*target_, fresh);
   *target_ = std::move(fresh);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <QColorSpace>
+
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -254,4 +256,12 @@ void ReleaseReusedBuffers() {
     reused.bytes = 0;
   }
   for (TReusedBuffer* buffer : waiting) FreeReused(buffer);
+}
+
+void KeepImageDetails(const QImage& from, QImage& to) {
+  to.setDotsPerMeterX(from.dotsPerMeterX());
+  to.setDotsPerMeterY(from.dotsPerMeterY());
+  to.setDevicePixelRatio(from.devicePixelRatio());
+  to.setColorSpace(from.colorSpace());
+  for (const QString& key : from.textKeys()) to.setText(key, from.text(key));
 }

@@ -53,3 +53,7 @@ void ReleaseReusedBuffers();
 QImage TakeFilledImage(int width, int height, QImage::Format format, uint pixel);
 // How many images the worker has filled (for the tests).
 quint64 ImagesFilledAhead();
+
+// Gives `to`, fresh pixels taking the place of `from`'s, what `from` holds
+// beside its pixels: density, device pixel ratio, colour space and texts.
+void KeepImageDetails(const QImage& from, QImage& to);
