@@ -1,10 +1,20 @@
 #include "deck/u_ImageCache.h"
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <sys/mman.h>
+
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
+#include <memory>
 
 #include "foundation/u_Function_Files.h"
 #include "foundation/u_Paths.h"
+#include "platform/EncodedPictures.h"
 
 bool TCacheImg::IsStale() const {
   if (fileName_.isEmpty()) return false;
@@ -64,6 +74,130 @@ QString FileStateKey(const QString& kind, const QString& path) {
 // Facts kept at most: a build that looks into more files starts again.
 constexpr qsizetype kMostFacts = 4096;
 
+// ---- Decoded pictures shared with the other processes of a build ----
+
+// The name of the picture `kind` makes of the file's bytes, the same in
+// every process whatever the file's path (a copy of the program reads its
+// own copy of the file); empty when the file cannot be read.
+QString SharedName(const QString& kind, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  const QByteArray head = QByteArrayLiteral("decoded 1|") + kind.toUtf8() + '|';
+  XXH3_128bits_update(&state, head.constData(), std::size_t(head.size()));
+  std::array<char, 1 << 16> chunk{};
+  for (qint64 got; (got = file.read(chunk.data(), qint64(chunk.size()))) > 0;)
+    XXH3_128bits_update(&state, chunk.data(), std::size_t(got));
+  if (!file.atEnd()) return QString();
+  const XXH128_hash_t h = XXH3_128bits_digest(&state);
+  return QString::number(h.high64, 16).rightJustified(16, u'0') + QString::number(h.low64, 16).rightJustified(16, u'0') +
+         QStringLiteral(".pixels");
+}
+
+// A shared picture: this header, then the pixels of the 24-bit picture and
+// of the 32-bit one, row after row.
+struct TSharedHeader {
+  char magic[8];
+  qint32 flags;                 // 1: alpha used, 2: palette image
+  std::array<qint32, 5> image[2];  // width, height, format, dots per metre across and down
+};
+constexpr char kSharedMagic[8] = {'P', 'L', 'Y', 'D', 'E', 'C', '0', '1'};
+
+// The two pictures, and the format each must have to be shared.
+std::array<const QImage*, 2> SharedImages(const TDecodedImage& d) { return {&d.Image24, &d.Image32.Image()}; }
+constexpr QImage::Format kSharedFormats[2] = {QImage::Format_RGB32, QImage::Format_ARGB32};
+
+// The bytes a decoded picture is shared in; 0 when it is not shared (a
+// format or what a picture carries beside its pixels the file leaves out).
+std::size_t SharedBytes(const TDecodedImage& decoded) {
+  std::size_t bytes = sizeof(TSharedHeader);
+  const auto images = SharedImages(decoded);
+  for (int i = 0; i < 2; ++i) {
+    const QImage& image = *images[size_t(i)];
+    if (image.isNull()) continue;
+    if (image.format() != kSharedFormats[i] || !image.textKeys().isEmpty() || image.colorSpace().isValid() ||
+        image.bytesPerLine() != image.width() * 4)
+      return 0;
+    bytes += std::size_t(image.sizeInBytes());
+  }
+  return decoded.Image24.isNull() ? 0 : bytes;
+}
+
+bool WriteShared(QIODevice& out, const TDecodedImage& decoded) {
+  TSharedHeader header{};
+  std::memcpy(header.magic, kSharedMagic, sizeof header.magic);
+  header.flags = (decoded.AlphaUsed ? 1 : 0) | (decoded.PaletteImage ? 2 : 0);
+  const auto images = SharedImages(decoded);
+  for (int i = 0; i < 2; ++i) {
+    const QImage& image = *images[size_t(i)];
+    if (!image.isNull())
+      header.image[i] = {image.width(), image.height(), qint32(image.format()), image.dotsPerMeterX(),
+                         image.dotsPerMeterY()};
+  }
+  if (out.write(reinterpret_cast<const char*>(&header), sizeof header) != qint64(sizeof header)) return false;
+  for (const QImage* image : images)
+    if (!image->isNull() && out.write(reinterpret_cast<const char*>(image->constBits()), image->sizeInBytes()) !=
+                                image->sizeInBytes())
+      return false;
+  return true;
+}
+
+// A shared file mapped into memory: its pictures read their pixels there,
+// so that taking a picture costs neither a copy nor fresh pages. It is
+// unmapped with the last picture that reads it.
+struct TMappedFile {
+  void* at = MAP_FAILED;
+  std::size_t size = 0;
+  ~TMappedFile() {
+    if (at != MAP_FAILED) ::munmap(at, size);
+  }
+};
+
+void ReleaseMapped(void* info) {
+  delete static_cast<std::shared_ptr<TMappedFile>*>(info);
+}
+
+// The picture of a whole shared file; false when it is not one.
+bool ReadShared(QFile& file, TDecodedImage& decoded) {
+  TSharedHeader header{};
+  if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header) ||
+      std::memcmp(header.magic, kSharedMagic, sizeof header.magic) != 0)
+    return false;
+  qint64 bytes = sizeof header;
+  for (int i = 0; i < 2; ++i) {
+    const auto& [width, height, format, dpmX, dpmY] = header.image[i];
+    if (width == 0 && height == 0 && i == 1) continue;
+    if (format != kSharedFormats[i] || width <= 0 || height <= 0 || !DecodeSizeAllowed(width, height)) return false;
+    bytes += qint64(width) * height * 4;
+  }
+  if (bytes != file.size()) return false;
+  auto mapped = std::make_shared<TMappedFile>();
+  mapped->size = std::size_t(bytes);
+  mapped->at = ::mmap(nullptr, mapped->size, PROT_READ, MAP_SHARED, file.handle(), 0);
+  if (mapped->at == MAP_FAILED) return false;
+  TDecodedImage read;
+  read.AlphaUsed = header.flags & 1;
+  read.PaletteImage = header.flags & 2;
+  const uchar* pixels = static_cast<const uchar*>(mapped->at) + sizeof header;
+  for (int i = 0; i < 2; ++i) {
+    const auto& [width, height, format, dpmX, dpmY] = header.image[i];
+    if (width == 0) continue;
+    QImage image(pixels, width, height, qsizetype(width) * 4, kSharedFormats[i], ReleaseMapped,
+                 new std::shared_ptr<TMappedFile>(mapped));
+    if (image.isNull()) return false;
+    pixels += image.sizeInBytes();
+    image.setDotsPerMeterX(dpmX);
+    image.setDotsPerMeterY(dpmY);
+    if (i == 0)
+      read.Image24 = image;
+    else
+      read.Image32 = Bitmap32(image);
+  }
+  decoded = std::move(read);
+  return true;
+}
+
 }  // namespace
 
 QString TDecodedImages::Fact(const QString& what, const QString& path, const std::function<QString()>& find) {
@@ -87,7 +221,18 @@ TDecodedImage TDecodedImages::Get(const QString& kind, const QString& path,
     entries_.splice(entries_.begin(), entries_, *known);
     return entries_.front().image;
   }
-  TDecodedImage image = decode();
+  TDecodedImage image;
+  const QString shared = SharingDecodedPictures() ? SharedName(kind, path) : QString();
+  if (shared.isEmpty())
+    image = decode();
+  else
+    DecodeOnceShared(
+        shared, [&image](QFile& file) { return ReadShared(file, image); },
+        [&] {
+          image = decode();
+          return failed(image) ? 0 : SharedBytes(image);
+        },
+        [&image](QIODevice& out) { return WriteShared(out, image); });
   if (failed(image)) return image;
   const qint64 bytes = PixelBytes(image.Image24) + PixelBytes(image.Image32.Image());
   if (bytes > budget_) return image;
@@ -96,10 +241,20 @@ TDecodedImage TDecodedImages::Get(const QString& kind, const QString& path,
     index_.remove(entries_.back().key);
     entries_.pop_back();
   }
-  entries_.push_front({key, image, bytes});
+  entries_.push_front({key, kind, path, image, bytes});
   index_.insert(key, entries_.begin());
   bytes_ += bytes;
   return image;
+}
+
+void TDecodedImages::Share() const {
+  if (!SharingDecodedPictures()) return;
+  for (const TEntry& entry : entries_) {
+    const std::size_t bytes = SharedBytes(entry.image);
+    if (bytes == 0 || FileStateKey(entry.kind, entry.path) != entry.key) continue;
+    if (const QString name = SharedName(entry.kind, entry.path); !name.isEmpty())
+      ShareDecoded(name, bytes, [&entry](QIODevice& out) { return WriteShared(out, entry.image); });
+  }
 }
 
 void TDecodedImages::Clear() {

@@ -88,6 +88,11 @@ class TDecodedImages {
   // same path, size and time of last change, as a picture is: a picture
   // drawn on every card is looked into once.
   QString Fact(const QString& what, const QString& path, const std::function<QString()>& find);
+  // While processes that build one deck together share what they decode
+  // (DecodeOnceShared), a picture none of them keeps is taken from another;
+  // Share writes the pictures kept here for them, those whose files have not
+  // changed since.
+  void Share() const;
   void Clear();
   int Count() const { return int(entries_.size()); }
   qint64 ByteSize() const { return bytes_; }
@@ -95,6 +100,7 @@ class TDecodedImages {
  private:
   struct TEntry {
     QString key;
+    QString kind, path;
     TDecodedImage image;
     qint64 bytes = 0;
   };

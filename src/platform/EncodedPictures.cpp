@@ -1,6 +1,9 @@
 #include "platform/EncodedPictures.h"
 
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #define XXH_INLINE_ALL
@@ -42,10 +45,12 @@ struct TEncodedPictures {
   std::unordered_map<TPictureKey, std::list<TEncodedPicture>::iterator, TPictureKeyHash> byKey;
   std::size_t bytes = 0;
   TEncodedPictureCounts counts;
-  // The folder shared with the other processes of a build, and the bytes
-  // written there.
+  // The folder shared with the other processes of a build, whether it is
+  // in memory, and the bytes of encoded and of decoded pictures written there.
   QString shared;
+  bool sharedInMemory = false;
   std::size_t sharedBytes = 0;
+  std::size_t sharedDecodedBytes = 0;
 };
 
 // The largest picture kept or shared: a larger one would push out most others.
@@ -56,6 +61,9 @@ constexpr auto kSharedWait = std::chrono::seconds(20);
 constexpr auto kSharedPoll = std::chrono::milliseconds(1);
 // Every this many looks for the file, whether its claimant still runs.
 constexpr int kPollsBetweenLooks = 50;
+// A decoded picture is written to the shared folder only where this much
+// stays free beside it (the copies hand their cards over there too).
+constexpr std::size_t kSharedFolderReserve = std::size_t(512) << 20;
 
 TEncodedPictures& Kept() {
   static TEncodedPictures kept;
@@ -163,20 +171,36 @@ bool ReadShared(const QString& file, QByteArray& out) {
   return true;
 }
 
-// Writes the bytes whole under the file's name (the claim is let go when
-// they are not written, so that no process waits for them).
-void WriteShared(const QString& folder, const QString& file, const QByteArray& bytes) {
+// Whether the folder's file system has room for `bytes` and the reserve.
+bool RoomInFolder(const QString& folder, std::size_t bytes) {
+  struct statvfs fs {};
+  return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+         quint64(fs.f_bavail) * fs.f_frsize >= quint64(bytes) + kSharedFolderReserve;
+}
+
+// Writes a claimed file whole under its name (`write` writes its `bytes`,
+// of an encoded or a `decoded` picture) while what this process may write
+// there has room; the claim is let go when it is not written, so that no
+// process waits for it.
+void WriteShared(const QString& folder, const QString& file, std::size_t bytes, bool decoded,
+                 const std::function<bool(QIODevice&)>& write) {
   bool room = false;
   {
     TEncodedPictures& kept = Kept();
     const std::lock_guard<std::mutex> hold(kept.lock);
-    room = kept.shared == folder && std::size_t(bytes.size()) <= kLargestKeptPicture &&
-           kept.sharedBytes + std::size_t(bytes.size()) <= kSharedPictureBytes;
-    if (room) kept.sharedBytes += std::size_t(bytes.size());
+    std::size_t& written = decoded ? kept.sharedDecodedBytes : kept.sharedBytes;
+    const std::size_t bound = decoded ? kSharedDecodedBytes : kSharedPictureBytes;
+    room = kept.shared == folder && (decoded ? bytes > 0 : bytes <= kLargestKeptPicture) && written + bytes <= bound;
+    if (room) written += bytes;
   }
+  if (room && decoded) room = RoomInFolder(folder, bytes);
   QSaveFile saved(file);
-  if (!room || !saved.open(QIODevice::WriteOnly) || saved.write(bytes) != bytes.size() || !saved.commit())
-    QFile::remove(ClaimFile(file));
+  if (!room || !saved.open(QIODevice::WriteOnly) || !write(saved) || !saved.commit()) QFile::remove(ClaimFile(file));
+}
+
+void WriteShared(const QString& folder, const QString& file, const QByteArray& bytes) {
+  WriteShared(folder, file, std::size_t(bytes.size()), false,
+              [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
 }
 
 // Claims the picture of `file` for this process: its id in the claim file,
@@ -198,28 +222,40 @@ bool ClaimantEnded(const QString& file) {
   return ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Takes the bytes another process wrote, or waits for those another one is
-// encoding; false when this process is to encode them, and `claimed` tells
-// whether it is to write them for the others.
-bool TakeShared(const QString& file, QByteArray& out, bool& claimed) {
+// Takes what another process wrote (`read` reads the file whole, false
+// when it is not there or not whole), or waits for what another one is
+// making; false when this process is to make it, and `claimed` tells
+// whether it is to write it for the others.
+bool TakeShared(const QString& file, const std::function<bool(const QString&)>& read, bool& claimed) {
   claimed = false;
-  if (ReadShared(file, out)) return true;
+  // A file is there only once written whole: one that cannot be taken
+  // (no memory to map it) is made here, and no other comes.
+  if (read(file)) return true;
+  if (QFile::exists(file)) return false;
   if ((claimed = Claim(file))) return false;
   const auto deadline = std::chrono::steady_clock::now() + kSharedWait;
   for (int polls = 1; std::chrono::steady_clock::now() < deadline; ++polls) {
-    if (ReadShared(file, out)) return true;
-    // A claim let go, or held by a process that ended: the bytes are not
-    // coming, and this process encodes them for the others.
+    if (read(file)) return true;
+    if (QFile::exists(file)) return false;
+    // A claim let go, or held by a process that ended: the file is not
+    // coming, and this process makes it for the others.
     const bool ended = polls % kPollsBetweenLooks == 0 && ClaimantEnded(file);
     if (ended) QFile::remove(ClaimFile(file));
     if (ended || !QFile::exists(ClaimFile(file))) {
-      if (ReadShared(file, out)) return true;
+      if (read(file)) return true;
       claimed = Claim(file);
       return false;
     }
     std::this_thread::sleep_for(kSharedPoll);
   }
   return false;
+}
+
+// The shared folder when decoded pictures are shared through it.
+QString DecodedShareFolder() {
+  TEncodedPictures& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  return kept.sharedInMemory ? kept.shared : QString();
 }
 
 }  // namespace
@@ -232,7 +268,7 @@ bool EncodeOnce(const char* codec, const QImage& image, const QByteArray& settin
   const QString folder = SharedFolder();
   const QString file = folder.isEmpty() ? QString() : SharedFile(folder, key);
   bool claimed = false;
-  if (!file.isEmpty() && TakeShared(file, out, claimed)) {
+  if (!file.isEmpty() && TakeShared(file, [&out](const QString& f) { return ReadShared(f, out); }, claimed)) {
     Keep(key, out, false);
     return true;
   }
@@ -251,7 +287,11 @@ void ShareEncodedPictures(const QString& folder) {
     TEncodedPictures& kept = Kept();
     const std::lock_guard<std::mutex> hold(kept.lock);
     kept.shared = folder;
+    struct statfs fs {};
+    kept.sharedInMemory = !folder.isEmpty() && ::statfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+                          fs.f_type == TMPFS_MAGIC;
     kept.sharedBytes = 0;
+    kept.sharedDecodedBytes = 0;
     if (!folder.isEmpty())
       for (const TEncodedPicture& picture : kept.byUse) pictures.emplace_back(picture.key, picture.bytes);
   }
@@ -269,6 +309,37 @@ void ReleaseEncodedPictures() {
   freed.swap(kept.byUse);
   kept.bytes = 0;
   kept.shared.clear();
+  kept.sharedInMemory = false;
+}
+
+bool SharingDecodedPictures() {
+  return !DecodedShareFolder().isEmpty();
+}
+
+bool DecodeOnceShared(const QString& name, const std::function<bool(QFile&)>& read,
+                      const std::function<std::size_t()>& decode, const std::function<bool(QIODevice&)>& write) {
+  const QString folder = DecodedShareFolder();
+  if (folder.isEmpty()) {
+    decode();
+    return false;
+  }
+  const QString file = folder + u'/' + name;
+  const auto readWhole = [&read](const QString& f) {
+    QFile shared(f);
+    return shared.open(QIODevice::ReadOnly) && read(shared);
+  };
+  bool claimed = false;
+  if (TakeShared(file, readWhole, claimed)) return true;
+  const std::size_t bytes = decode();
+  if (claimed) WriteShared(folder, file, bytes, true, write);
+  return false;
+}
+
+void ShareDecoded(const QString& name, std::size_t bytes, const std::function<bool(QIODevice&)>& write) {
+  const QString folder = DecodedShareFolder();
+  if (folder.isEmpty()) return;
+  const QString file = folder + u'/' + name;
+  if (Claim(file)) WriteShared(folder, file, bytes, true, write);
 }
 
 TEncodedPictureCounts EncodedPictureCounts() {

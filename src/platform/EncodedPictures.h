@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <cstddef>
@@ -42,6 +43,23 @@ void ReleaseEncodedPictures();
 // the encoding. An empty folder ends it.
 constexpr std::size_t kSharedPictureBytes = kEncodedPictureBytes;
 void ShareEncodedPictures(const QString& folder);
+
+// Pictures decoded from the same file by processes that build one deck
+// together are shared the same way, through the same folder while it is in
+// memory (a file system in memory, with room for the picture beside the
+// cards handed over). DecodeOnceShared takes the picture named `name` from
+// the folder (`read` reads it from the whole file, false when it cannot),
+// waits while another process decodes it, or else decodes it here: `decode`
+// returns the bytes it takes to write (0: not to be shared) and `write`
+// writes them. It returns whether `read` took the picture. ShareDecoded
+// writes a picture decoded before the sharing began. At most
+// kSharedDecodedBytes are written by each process; without a folder in
+// memory the picture is decoded here and nothing is written.
+constexpr std::size_t kSharedDecodedBytes = std::size_t(256) << 20;
+bool SharingDecodedPictures();
+bool DecodeOnceShared(const QString& name, const std::function<bool(QFile&)>& read,
+                      const std::function<std::size_t()>& decode, const std::function<bool(QIODevice&)>& write);
+void ShareDecoded(const QString& name, std::size_t bytes, const std::function<bool(QIODevice&)>& write);
 
 // The pictures EncodeOnce has encoded and those it took from the kept
 // bytes, since the program started.

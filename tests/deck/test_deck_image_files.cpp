@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeck.h"
+#include "platform/EncodedPictures.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Sequence.h"
 #include "foundation/u_TLog.h"
@@ -331,6 +333,96 @@ TEST_F(DeckImageFiles, DecodedImagesKeepEachFileOnceWithinTheirBudget) {
   decoded.Clear();
   EXPECT_EQ(decoded.Count(), 0);
   EXPECT_EQ(decoded.ByteSize(), 0);
+}
+
+// Processes that build one deck together share what they decode through a
+// folder in memory: a picture decoded in one is taken by another from a
+// file of the same bytes (each process reads its own copy of the file),
+// pixels, resolution and flags alike. Each TDecodedImages stands for a
+// process, with sharing begun afresh.
+TEST_F(DeckImageFiles, DecodedPicturesAreTakenFromAnotherProcessOfTheBuild) {
+  if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) GTEST_SKIP() << "no /dev/shm";
+  QTemporaryDir shared(QStringLiteral("/dev/shm/plyvane-decoded-XXXXXX"));
+  ASSERT_TRUE(shared.isValid());
+  const auto begin = [&] {
+    ReleaseEncodedPictures();
+    ShareEncodedPictures(shared.path());
+  };
+  begin();
+  if (!SharingDecodedPictures()) GTEST_SKIP() << "/dev/shm is not in memory";
+  int decodes = 0;
+  const auto decodeAs = [&decodes](QRgb color, bool plain = true) {
+    return [&decodes, color, plain] {
+      ++decodes;
+      TDecodedImage image;
+      image.Image24 = QImage(7, 5, QImage::Format_RGB32);
+      image.Image24.fill(color);
+      image.Image24.setDotsPerMeterX(11811);
+      image.Image24.setDotsPerMeterY(5906);
+      if (!plain) image.Image24.setColorSpace(QColorSpace::SRgb);
+      image.Image32 = Bitmap32(3, 2, qRgba(9, 8, 7, 60));
+      image.AlphaUsed = true;
+      return image;
+    };
+  };
+  const auto failed = [](const TDecodedImage& image) { return image.Image24.isNull(); };
+  const auto pixels = [&] { return QDir(shared.path()).entryList({QStringLiteral("*.pixels")}, QDir::Files); };
+  SavePicture(Path("a.png"), 4, 4, qRgb(1, 2, 3));
+  ASSERT_TRUE(QFile::copy(Path("a.png"), Path("copy of a.png")));
+  SavePicture(Path("b.png"), 4, 4, qRgb(4, 5, 6));
+
+  TDecodedImages first;
+  const TDecodedImage made = first.Get("png", Path("a.png"), decodeAs(qRgb(200, 0, 0)), failed);
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(pixels().size(), 1);
+  begin();
+  TDecodedImages second;
+  const TDecodedImage taken = second.Get("png", Path("copy of a.png"), decodeAs(qRgb(0, 200, 0)), failed);
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(taken.Image24, made.Image24);
+  EXPECT_EQ(taken.Image24.dotsPerMeterX(), 11811);
+  EXPECT_EQ(taken.Image24.dotsPerMeterY(), 5906);
+  EXPECT_EQ(taken.Image32.Image(), made.Image32.Image());
+  EXPECT_TRUE(taken.AlphaUsed);
+  EXPECT_FALSE(taken.PaletteImage);
+  // What is taken can be drawn on, which leaves the shared picture alone.
+  QImage drawnOn = taken.Image24;
+  drawnOn.setPixel(0, 0, qRgb(1, 1, 1));
+  EXPECT_EQ(second.Get("png", Path("copy of a.png"), decodeAs(0), failed).Image24.pixel(0, 0), qRgb(200, 0, 0));
+
+  // Other bytes, or another way of decoding them, are decoded afresh.
+  second.Get("png", Path("b.png"), decodeAs(qRgb(0, 0, 200)), failed);
+  second.Get("jpg|alt", Path("a.png"), decodeAs(qRgb(0, 0, 200)), failed);
+  EXPECT_EQ(decodes, 3);
+  EXPECT_EQ(pixels().size(), 3);
+  // A picture that carries more than the file holds (a colour space) is
+  // decoded in each process.
+  SavePicture(Path("c.png"), 4, 4, qRgb(7, 8, 9));
+  second.Get("png", Path("c.png"), decodeAs(qRgb(1, 1, 1), false), failed);
+  begin();
+  TDecodedImages third;
+  third.Get("png", Path("c.png"), decodeAs(qRgb(1, 1, 1), false), failed);
+  EXPECT_EQ(decodes, 5);
+  EXPECT_EQ(pixels().size(), 3);
+
+  // Pictures decoded before the sharing began are shared when it begins,
+  // those of files that have not changed since.
+  ShareEncodedPictures(QString());
+  TDecodedImages before;
+  SavePicture(Path("d.png"), 4, 4, qRgb(10, 20, 30));
+  SavePicture(Path("e.png"), 4, 4, qRgb(40, 50, 60));
+  before.Get("png", Path("d.png"), decodeAs(qRgb(10, 0, 0)), failed);
+  before.Get("png", Path("e.png"), decodeAs(qRgb(20, 0, 0)), failed);
+  RewritePicture(Path("e.png"));
+  EXPECT_EQ(pixels().size(), 3);
+  begin();
+  before.Share();
+  EXPECT_EQ(pixels().size(), 4);
+  begin();
+  TDecodedImages after;
+  EXPECT_EQ(after.Get("png", Path("d.png"), decodeAs(0), failed).Image24.pixel(0, 0), qRgb(10, 0, 0));
+  EXPECT_EQ(decodes, 7);
+  ReleaseEncodedPictures();
 }
 
 // What a look into a file found (its type, a size refusal, its resolution)

@@ -917,6 +917,11 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
        "THREADS 4: the PDF's pages are painted by whole parts, cards 1-36 by one process, the cards are built in this "
        "process"},
       {"dearcopy", "PAGE=7,9,PORTRAIT", true, "600000", "cards take to draw, the cards are built in this process"},
+      // Pictures drawn again and again: the copy takes those this process
+      // decoded.
+      {"pictures", "PAGE=7,9,PORTRAIT\n[pic]=a.png|b.png|c.jpg\nIMAGE=1-40,[pic],0.4,0.4,2.2,2.2", true, "0",
+       "THREADS 4: 4 processors are free, two for each process that writes its own files: this process and 1 copy "
+       "of the program"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -926,6 +931,16 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
     const QString single = ThreadsScript(name + QStringLiteral("1"), QStringLiteral("THREADS=1"), page);
     const bool copies = QByteArray(c.page).startsWith("PAGE=7,9") && QByteArray(c.startMs) == "0";
     for (const QString& script : {parallel, single}) {
+      if (page.contains(QStringLiteral("IMAGE="))) {
+        // A picture with transparency, an opaque one and a photograph.
+        QImage picture(90, 70, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+          for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 2, y * 3, 90, (x + y) % 256));
+        const QString folder = QFileInfo(script).absolutePath() + u'/';
+        ASSERT_TRUE(picture.save(folder + QStringLiteral("a.png")));
+        ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).mirrored().save(folder + QStringLiteral("b.png")));
+        ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(folder + QStringLiteral("c.jpg"), "JPEG", 80));
+      }
       QStringList args{script, QStringLiteral("/CREATEPDF")};
       if (c.png) args << QStringLiteral("/CREATEPNG");
       const ProgramRun run = plyvane::test::RunPlyvaneWith(
@@ -944,8 +959,8 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
       return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     EXPECT_EQ(entries(a), entries(b));
-    EXPECT_EQ(FilesIn(a, QStringLiteral("*.png")).size(), c.png ? 40 : 0);
-    for (const QString& file : FilesIn(a, QStringLiteral("*.png"))) {
+    EXPECT_EQ(FilesIn(a, QStringLiteral("threads_*.png")).size(), c.png ? 40 : 0);
+    for (const QString& file : FilesIn(a, QStringLiteral("threads_*.png"))) {
       SCOPED_TRACE(file.toStdString());
       EXPECT_EQ(plyvane::test::ReadBytes(a + u'/' + file), plyvane::test::ReadBytes(b + u'/' + file));
     }

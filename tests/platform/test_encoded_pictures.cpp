@@ -256,4 +256,81 @@ TEST(EncodedPictures, ProcessesSharingAFolderEncodeEachPictureOnce) {
   ReleaseEncodedPictures();
 }
 
+// Decoded pictures go through the shared folder only while it is in
+// memory, within what each process may write there: one taken, one waited
+// for, one that cannot be taken decoded here without a wait, and those not
+// to be shared leave neither a file nor a claim.
+TEST(EncodedPictures, DecodedPicturesAreSharedOnlyThroughAFolderInMemory) {
+  QTemporaryDir memory(QStringLiteral("/dev/shm/plyvane-shared-XXXXXX"));
+  if (!memory.isValid()) GTEST_SKIP() << "no /dev/shm";
+  const QString folder = memory.path();
+  ReleaseEncodedPictures();
+  ShareEncodedPictures(folder);
+  if (!SharingDecodedPictures()) GTEST_SKIP() << "/dev/shm is not in memory";
+  int decodes = 0;
+  // The picture `name` through DecodeOnceShared: its text, and whether it
+  // was taken.
+  const auto decode = [&](const QString& name, std::size_t bytes = 4) {
+    QByteArray text;
+    const bool taken = DecodeOnceShared(
+        name, [&text](QFile& file) { return !(text = file.readAll()).isEmpty(); },
+        [&] {
+          ++decodes;
+          text = "mine";
+          return bytes;
+        },
+        [](QIODevice& out) { return out.write("mine") == 4; });
+    return std::make_pair(text, taken);
+  };
+  const auto files = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+
+  EXPECT_EQ(decode("a.pixels"), std::make_pair(QByteArray("mine"), false));
+  EXPECT_EQ(files(), QStringList({"a.pixels", "a.pixels.claim"}));
+  ReleaseEncodedPictures();
+  ShareEncodedPictures(folder);
+  EXPECT_EQ(decode("a.pixels"), std::make_pair(QByteArray("mine"), true));
+  EXPECT_EQ(decodes, 1);
+  // Written before: a picture decoded before the sharing began.
+  ShareDecoded("b.pixels", 5, [](QIODevice& out) { return out.write("yours") == 5; });
+  EXPECT_EQ(decode("b.pixels"), std::make_pair(QByteArray("yours"), true));
+  // Waited for while another process decodes it.
+  QFile(folder + QStringLiteral("/c.pixels.claim")).open(QIODevice::WriteOnly);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QSaveFile file(folder + QStringLiteral("/c.pixels"));
+    if (file.open(QIODevice::WriteOnly)) file.write("theirs");
+    file.commit();
+  });
+  EXPECT_EQ(decode("c.pixels"), std::make_pair(QByteArray("theirs"), true));
+  writer.join();
+  EXPECT_EQ(decodes, 1);
+  // A file that cannot be taken is decoded here at once, and left alone.
+  QFile unreadable(folder + QStringLiteral("/d.pixels"));
+  ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+  unreadable.close();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(decode("d.pixels"), std::make_pair(QByteArray("mine"), false));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(QFileInfo(unreadable).size(), 0);
+  // Not to be shared, or past what this process may write: no file, no claim.
+  decode("e.pixels", 0);
+  decode("f.pixels", kSharedDecodedBytes);
+  EXPECT_FALSE(files().contains(QStringLiteral("f.pixels")));
+  EXPECT_EQ(decodes, 4);
+  EXPECT_EQ(files(), QStringList({"a.pixels", "a.pixels.claim", "b.pixels", "b.pixels.claim", "c.pixels",
+                                  "c.pixels.claim", "d.pixels"}));
+
+  // A folder on a disk shares encoded pictures, not decoded ones.
+  QTemporaryDir disk(QDir::current().filePath(QStringLiteral("shared-XXXXXX")));
+  ASSERT_TRUE(disk.isValid());
+  ReleaseEncodedPictures();
+  ShareEncodedPictures(disk.path());
+  if (!SharingDecodedPictures()) {
+    EXPECT_EQ(decode("a.pixels"), std::make_pair(QByteArray("mine"), false));
+    EXPECT_TRUE(QDir(disk.path()).isEmpty());
+  }
+  ReleaseEncodedPictures();
+  EXPECT_FALSE(SharingDecodedPictures());
+}
+
 }  // namespace

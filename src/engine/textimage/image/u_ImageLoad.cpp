@@ -29,12 +29,18 @@ TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alte
     if (ReadTiffToBitmap(name, image)) out.Image24 = Bitmap32(image).ToImage24();
     return out;
   }
+  if (withAlpha) {
+    // A PNG decoded once: its 24-bit picture is the one the general loader
+    // makes of the same pixels.
+    TPngInfo info;
+    if (PngFileToBitmap(out.Image32, name, info)) {
+      out.Image24 = Bitmap32::FromOpaque(out.Image32.Image()).ToImage24();
+      out.AlphaUsed = info.alphaUsed;
+      out.PaletteImage = info.paletteImage;
+      return out;
+    }
+  }
   out.Image24 = LoadBitmapFile(name, alternativeJpeg, colorSpace);
-  if (out.Image24.isNull() || !withAlpha) return out;
-  TPngInfo info;
-  PngFileToBitmap(out.Image32, name, info);
-  out.AlphaUsed = info.alphaUsed;
-  out.PaletteImage = info.paletteImage;
   return out;
 }
 
