@@ -1,9 +1,6 @@
 #include "platform/EncodedPictures.h"
 
-#include <linux/magic.h>
 #include <signal.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #define XXH_INLINE_ALL
@@ -21,6 +18,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/SystemResources.h"
 
 namespace {
 
@@ -171,13 +170,6 @@ bool ReadShared(const QString& file, QByteArray& out) {
   return true;
 }
 
-// Whether the folder's file system has room for `bytes` and the reserve.
-bool RoomInFolder(const QString& folder, std::size_t bytes) {
-  struct statvfs fs {};
-  return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
-         quint64(fs.f_bavail) * fs.f_frsize >= quint64(bytes) + kSharedFolderReserve;
-}
-
 // Writes a claimed file whole under its name (`write` writes its `bytes`,
 // of an encoded or a `decoded` picture) while what this process may write
 // there has room; the claim is let go when it is not written, so that no
@@ -193,7 +185,7 @@ void WriteShared(const QString& folder, const QString& file, std::size_t bytes, 
     room = kept.shared == folder && (decoded ? bytes > 0 : bytes <= kLargestKeptPicture) && written + bytes <= bound;
     if (room) written += bytes;
   }
-  if (room && decoded) room = RoomInFolder(folder, bytes);
+  if (room && decoded) room = FreeDiskBytes(folder) >= qint64(bytes + kSharedFolderReserve);
   QSaveFile saved(file);
   if (!room || !saved.open(QIODevice::WriteOnly) || !write(saved) || !saved.commit()) QFile::remove(ClaimFile(file));
 }
@@ -287,9 +279,7 @@ void ShareEncodedPictures(const QString& folder) {
     TEncodedPictures& kept = Kept();
     const std::lock_guard<std::mutex> hold(kept.lock);
     kept.shared = folder;
-    struct statfs fs {};
-    kept.sharedInMemory = !folder.isEmpty() && ::statfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
-                          fs.f_type == TMPFS_MAGIC;
+    kept.sharedInMemory = FolderInMemory(folder);
     kept.sharedBytes = 0;
     kept.sharedDecodedBytes = 0;
     if (!folder.isEmpty())

@@ -1,5 +1,7 @@
 #include "platform/SystemResources.h"
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -52,4 +54,9 @@ qint64 FreeDiskBytes(const QString& folder) {
 
 void SetFreeDiskProbe(std::function<qint64(const QString&)> probe) {
   Probe() = std::move(probe);
+}
+
+bool FolderInMemory(const QString& folder) {
+  struct statfs fs {};
+  return !folder.isEmpty() && ::statfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 // What the machine offers: memory for the budgets of readers and decoders,
-// free disk space for the card store.
+// free disk space for the card store and the pictures shared in memory.
 
 // Installed memory in bytes (at least 1 GB is assumed when it cannot be read).
 qint64 PhysicalMemoryBytes();
@@ -15,6 +15,9 @@ qint64 PhysicalMemoryBytes();
 // statvfs. -1 when it cannot be known: no such folder, or a file system that
 // reports no size at all, as some container and pseudo file systems do.
 qint64 FreeDiskBytes(const QString& folder);
+
+// Whether `folder` lies in a file system held in memory (tmpfs, as /dev/shm).
+bool FolderInMemory(const QString& folder);
 
 // Replaces the probe behind FreeDiskBytes (tests); an empty function puts
 // statvfs back.
