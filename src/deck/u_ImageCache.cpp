@@ -99,8 +99,9 @@ QString SharedName(const QString& kind, const QString& path) {
 // of the 32-bit one, row after row.
 struct TSharedHeader {
   char magic[8];
-  qint32 flags;                 // 1: alpha used, 2: palette image
-  std::array<qint32, 5> image[2];  // width, height, format, dots per metre across and down
+  qint32 flags;  // 1: alpha used, 2: palette image
+  // Width, height, format, dots per metre across and down.
+  std::array<qint32, 5> image[2];
 };
 constexpr char kSharedMagic[8] = {'P', 'L', 'Y', 'D', 'E', 'C', '0', '1'};
 
