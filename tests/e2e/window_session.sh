@@ -43,12 +43,17 @@ start_display() {
   session_pids+=($!)
   until_ok 10 test -s "$session_work/display" || { echo "Xvfb did not start"; cat "$session_work/xvfb.log"; exit 1; }
   export DISPLAY=":$(cat "$session_work/display")"
+  # The window manager starts once the display answers: on a busy machine
+  # one started at once could find none and end.
+  until_ok 20 display_up || { echo "the display did not answer"; cat "$session_work/xvfb.log"; exit 1; }
   openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
   session_pids+=($!)
   # xprop exits 0 whether or not the property is there: wait for the window
   # manager to say it handles the active window, which the scenarios use.
   until_ok 60 wm_ready || { echo "the window manager did not start"; cat "$session_work/openbox.log"; exit 1; }
 }
+
+display_up() { xprop -root >/dev/null 2>&1; }
 
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
