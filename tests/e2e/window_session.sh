@@ -43,14 +43,29 @@ start_display() {
   session_pids+=($!)
   until_ok 10 test -s "$session_work/display" || { echo "Xvfb did not start"; cat "$session_work/xvfb.log"; exit 1; }
   export DISPLAY=":$(cat "$session_work/display")"
-  # The window manager starts once the display answers: on a busy machine
-  # one started at once could find none and end.
+  # The window manager starts once the display answers; on a busy machine
+  # it may still find none and end, and is started again.
   until_ok 20 display_up || { echo "the display did not answer"; cat "$session_work/xvfb.log"; exit 1; }
+  local wm tries=1 end=$((SECONDS + 60))
   openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
-  session_pids+=($!)
+  wm=$!
+  session_pids+=("$wm")
   # xprop exits 0 whether or not the property is there: wait for the window
   # manager to say it handles the active window, which the scenarios use.
-  until_ok 60 wm_ready || { echo "the window manager did not start"; cat "$session_work/openbox.log"; exit 1; }
+  until wm_ready; do
+    if [ "$SECONDS" -ge "$end" ] || { ! kill -0 "$wm" 2>/dev/null && [ "$tries" -ge 5 ]; }; then
+      echo "the window manager did not start on $DISPLAY"
+      cat "$session_work/openbox.log" "$session_work/xvfb.log"
+      exit 1
+    fi
+    if ! kill -0 "$wm" 2>/dev/null; then
+      tries=$((tries + 1))
+      openbox --sm-disable >>"$session_work/openbox.log" 2>&1 &
+      wm=$!
+      session_pids+=("$wm")
+    fi
+    sleep 0.1
+  done
 }
 
 display_up() { xprop -root >/dev/null 2>&1; }
