@@ -533,16 +533,6 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                     QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
                     outcome(count));
   if (count == 1) return TParallelResult::NotRun;
-  // Copies beyond the free processors wait for one another: on a busy
-  // machine they would cost more than building the cards here.
-  const int free = FreeCoreCount();
-  if (count > free) {
-    count = free;
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
-                    QString::number(free) + (free == 1 ? QStringLiteral(" processor is") : QStringLiteral(" processors are")) +
-                    QStringLiteral(" free, ") + outcome(count));
-    if (count == 1) return TParallelResult::NotRun;
-  }
   // Outputs that take each card as it is drawn and that the copies cannot
   // write (the PDF's pages when they do not hold the cards in order) would
   // have every card handed over as a bitmap: more work than the copies save.
@@ -558,6 +548,41 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   const QStringList outputs =
       rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
   const bool writing = !outputs.isEmpty();
+  // Copies that paint the PDF's pages build the cards of whole parts.
+  const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
+  // Ranges that end where the PDF's parts end may leave one process all
+  // the cards: a deck of a single part, or one whose first parts hold
+  // nearly every card (they end no sooner than one process, whatever a
+  // card and a copy's start cost: no card is weighed). Fewer copies would
+  // leave it so too: the machine's load is not looked at.
+  const auto oneProcessPaints = [&](const QList<TCardSpan>& split) {
+    if (split.size() == 1) {
+      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                      QStringLiteral(": the PDF's pages are painted by whole parts, ") + outcome(1));
+      return true;
+    }
+    if (ProcessesTheRangesLetPay(int(split.size()), cards, pdfParts.LastCards) > 1) return false;
+    const auto longest = std::max_element(split.cbegin(), split.cend(), [](const TCardSpan& a, const TCardSpan& b) {
+      return a.Last - a.First < b.Last - b.First;
+    });
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
+                    QStringLiteral(": the PDF's pages are painted by whole parts, cards ") +
+                    QString::number(longest->First) + u'-' + QString::number(longest->Last) +
+                    QStringLiteral(" by one process, ") + outcome(1));
+    return true;
+  };
+  if (!pdfParts.LastCards.isEmpty() && oneProcessPaints(ThreadRanges(cards, count, pdfParts.LastCards)))
+    return TParallelResult::NotRun;
+  // Copies beyond the free processors wait for one another: on a busy
+  // machine they would cost more than building the cards here.
+  const int free = FreeCoreCount();
+  if (count > free) {
+    count = free;
+    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
+                    QString::number(free) + (free == 1 ? QStringLiteral(" processor is") : QStringLiteral(" processors are")) +
+                    QStringLiteral(" free, ") + outcome(count));
+    if (count == 1) return TParallelResult::NotRun;
+  }
   // A copy that writes its own files draws on one processor and encodes on
   // another: copies beyond half the free processors only wait for them.
   if (const int writers = std::max(1, free / 2); writing && count > writers) {
@@ -568,28 +593,12 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
                     beside(count));
     if (count == 1) return TParallelResult::NotRun;
   }
-  // Copies that paint the PDF's pages build the cards of whole parts.
-  const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
   QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
-  // Ranges of which one holds nearly every card (a PDF whose first parts
-  // hold most of the deck) end no sooner than one process, whatever a card
-  // and a copy's start cost: no card is weighed.
-  if (spans.size() > 1 && ProcessesTheRangesLetPay(int(spans.size()), cards, pdfParts.LastCards) == 1) {
-    const auto longest = std::max_element(spans.cbegin(), spans.cend(), [](const TCardSpan& a, const TCardSpan& b) {
-      return a.Last - a.First < b.Last - b.First;
-    });
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF's pages are painted by whole parts, cards ") +
-                    QString::number(longest->First) + u'-' + QString::number(longest->Last) +
-                    QStringLiteral(" by one process, ") + outcome(1));
-    return TParallelResult::NotRun;
-  }
+  if (oneProcessPaints(spans)) return TParallelResult::NotRun;
   // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
-  if (spans.size() < count) {
+  if (spans.size() < count)
     engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
                     QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
-    if (spans.size() == 1) return TParallelResult::NotRun;
-  }
   const QString tooMany = QStringLiteral("THREADS: too many copies of the program, the cards are built in this process");
   if (!MayStartPlyvaneCopy()) {
     engine.LogPlain(tooMany);
