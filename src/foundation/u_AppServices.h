@@ -123,7 +123,8 @@ void SetPdfPartsFolder(QProcessEnvironment& env, const QString& folder);
 // In such a copy: that folder, or empty.
 QString PdfPartsFolder();
 // The folder through which the copies building parts of a deck and the
-// process that starts them share the pictures they encode (empty: none).
+// process that starts them share the pictures they encode and decode
+// (empty: none).
 void SetSharedPicturesFolder(QProcessEnvironment& env, const QString& folder);
 // In such a copy: that folder, or empty.
 QString SharedPicturesFolder();
