@@ -17,6 +17,7 @@
 #include "foundation/u_GradientData.h"
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "platform/Bitmap32.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ImageCodecs.h"
 
@@ -303,7 +304,7 @@ void TDeck::ChangeColors(QImage& bitmap, int left, int top, int right, int botto
   if (!maskFile.isEmpty()) {
     const int type = PngColorType(maskFile);
     if ((type == 4 || type == 6) && ImageSizeRefusal(maskFile).isEmpty() && mask.load(maskFile, "PNG"))
-      mask = mask.convertToFormat(QImage::Format_ARGB32);
+      mask = ToArgb32(mask);
   }
 
   // The per-channel differences to a source: bytes, or whole steps of the HSL fractions.

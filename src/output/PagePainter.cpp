@@ -15,6 +15,7 @@
 
 #include "foundation/u_Limits.h"
 #include "foundation/u_Math.h"
+#include "platform/Bitmap32.h"
 #include "platform/ImageCodecs.h"
 #include "platform/JpegEncoder.h"
 
@@ -83,7 +84,7 @@ QRegion OpaqueRegion(const QImage& image, double& scale) {
     mask = image.scaled(image.size() * kMaxMaskSide / side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     scale = double(image.width()) / std::max(1, mask.width());
   }
-  mask = mask.convertToFormat(QImage::Format_ARGB32);
+  mask = ToArgb32(mask);
   QList<QRect> rects;
   for (int y = 0; y < mask.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -303,7 +304,7 @@ const QImage& PagePainter::Watermark(const QString& file) {
     image = reader.read();
   }
   if (!image.isNull() && !image.hasAlphaChannel()) {
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image = ToArgb32(image);
     const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
     for (int y = 0; y < image.height(); ++y) {
       QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));

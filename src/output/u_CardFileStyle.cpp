@@ -26,6 +26,7 @@
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_TBuildOutputs.h"
+#include "platform/Bitmap32.h"
 
 namespace {
 
@@ -157,12 +158,12 @@ TCardPictureStyle CardPictureStyle(TDeck& deck, const TCardFileStyle& style, dou
 QImage StyledCardPicture(const QImage& card, const TCardPictureStyle& style) {
   if (style.IsPlain() || card.isNull()) return card;
   const QImage cut = CutCorners(card, style.Radius);
-  if (!style.Shadow) return cut.convertToFormat(QImage::Format_ARGB32);
+  if (!style.Shadow) return ToArgb32(cut);
   const int w = card.width(), h = card.height(), b = style.Blur;
   const int left = std::max(0, b - style.Dx), right = std::max(0, b + style.Dx);
   const int top = std::max(0, b - style.Dy), bottom = std::max(0, b + style.Dy);
   QImage out = TransparentPicture(double(w) + left + right, double(h) + top + bottom);
-  if (out.isNull()) return cut.convertToFormat(QImage::Format_ARGB32);
+  if (out.isNull()) return ToArgb32(cut);
   // The shadow: the cut card's outline in the shadow's colour, blurred.
   QImage shade(out.size(), QImage::Format_ARGB32_Premultiplied);
   shade.fill(Qt::transparent);
@@ -179,7 +180,7 @@ QImage StyledCardPicture(const QImage& card, const TCardPictureStyle& style) {
   p.setOpacity(1);
   p.drawImage(left, top, cut);
   p.end();
-  return out.convertToFormat(QImage::Format_ARGB32);
+  return ToArgb32(out);
 }
 
 namespace {
@@ -211,7 +212,7 @@ QImage FannedPicture(const QList<QImage>& cards, const TCardPictureStyle& style,
     p.drawImage(0, 0, styled[i]);
   }
   p.end();
-  return picture.convertToFormat(QImage::Format_ARGB32);
+  return ToArgb32(picture);
 }
 
 }  // namespace
@@ -293,7 +294,7 @@ QImage ShowcasePicture(const QList<QImage>& cards, double angle, int reflection,
     }
   }
   p.end();
-  return picture.convertToFormat(QImage::Format_ARGB32);
+  return ToArgb32(picture);
 }
 
 void RunDeckPictures(TDeck& deck, TLog* log) {

@@ -22,6 +22,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
+#include "platform/Bitmap32.h"
 #include "platform/ColorKey.h"
 #include "platform/ImageCodecs.h"
 
@@ -40,7 +41,7 @@ int DecimalOrZero(const QString& text) {
 }
 
 QImage ToArgb(const QImage& image) {
-  return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+  return image.format() == QImage::Format_ARGB32 ? image : ToArgb32(image);
 }
 
 constexpr int kDefaultPngLevel = 6;
@@ -109,7 +110,7 @@ TTransparency ParseTransparency(const QString& text, const std::function<QRgb(co
 
 void ApplyTransparency(QImage& image, const TTransparency& transparency) {
   if (transparency.IsEmpty()) return;
-  if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
+  if (image.format() != QImage::Format_ARGB32) image = ToArgb32(image);
   QList<LabColor> ruleLab;
   bool anyLikeness = false;
   for (const TAlphaRule& rule : transparency.Rules) {

@@ -13,6 +13,7 @@
 #include "output/u_SaveDirective.h"
 #include "output/u_TBuildOutputs.h"
 #include "output/PagePainter.h"
+#include "platform/Bitmap32.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ QStringList SavePages(TDeck& deck, const TSavePagesEntry& entry, TLog* log) {
       if (!mask.isEmpty()) {
         if (!ApplyMask(page, mask)) {
           LogTo(log, QStringLiteral("Mask file does not contain transparency info."));
-          page = page.convertToFormat(QImage::Format_ARGB32);
+          page = ToArgb32(page);
         }
       } else if (!transparency.IsEmpty()) {
-        page = page.convertToFormat(QImage::Format_ARGB32);
+        page = ToArgb32(page);
         ApplyTransparency(page, transparency);
       }
     }

@@ -31,6 +31,7 @@
 #include "output/u_CardFileStyle.h"
 #include "output/u_ImageFiles.h"
 #include "output/u_SaveDirective.h"
+#include "platform/Bitmap32.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ColorKey.h"
 #include "platform/Compositor.h"
@@ -102,8 +103,8 @@ bool ApplyMask(QImage& image, const QString& maskFile) {
   Bitmap32 bitmap;
   TPngInfo info;
   if (!PngFileToBitmap(bitmap, maskFile, info) || (info.colorType != 4 && info.colorType != 6)) return false;
-  const QImage m = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
-  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage m = ToArgb32(bitmap.Image());
+  image = ToArgb32(image);
   const int w = image.width(), h = image.height();
   for (int y = 0; y < h; ++y) {
     const int my = qMin(Round(double(y) * m.height() / h), m.height() - 1);
@@ -314,7 +315,7 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
       if (!ApplyMask(picture, mask)) {
         SetEngineText(deck.LineOrigin(lineIndex));
         LogLine(QStringLiteral("Mask file does not contain transparency info."));
-        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture = ToArgb32(picture);
       }
     } else if (!rules.isEmpty()) {
       ApplyTransparency(picture, transparency);

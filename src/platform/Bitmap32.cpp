@@ -7,6 +7,7 @@
 
 #include "foundation/u_Math.h"
 #include "foundation/u_StrCase.h"
+#include "platform/LargeBuffers.h"
 
 namespace {
 
@@ -88,6 +89,26 @@ TBlendMode BlendModeFromCode(int code) {
   return code >= 0 && code < BlendModeCount ? TBlendMode(code) : TBlendMode::Solid;
 }
 
+QImage ToArgb32(const QImage& image) {
+  if (image.isNull() || image.format() == QImage::Format_ARGB32) return image;
+  if (image.pixelFormat().premultiplied() != QPixelFormat::Premultiplied)
+    return image.convertToFormat(QImage::Format_ARGB32);
+  // From one premultiplied form to another Qt only narrows or widens the
+  // channels, in integers.
+  const QImage from = image.format() == QImage::Format_ARGB32_Premultiplied
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage to(from.size(), QImage::Format_ARGB32);
+  if (to.isNull()) return to;
+  KeepImageDetails(from, to);
+  for (int y = 0; y < from.height(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+    for (int x = 0; x < from.width(); ++x) out[x] = qUnpremultiply(in[x]);
+  }
+  return to;
+}
+
 Bitmap32::Bitmap32(int width, int height, QRgb fill) {
   if (width <= 0 || height <= 0) return;
   image_ = QImage(width, height, QImage::Format_ARGB32);
@@ -96,7 +117,7 @@ Bitmap32::Bitmap32(int width, int height, QRgb fill) {
 
 Bitmap32::Bitmap32(const QImage& image) {
   if (image.isNull()) return;
-  image_ = image.convertToFormat(QImage::Format_ARGB32);
+  image_ = ToArgb32(image);
 }
 
 Bitmap32 Bitmap32::FromOpaque(const QImage& image) {

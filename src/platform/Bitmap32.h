@@ -25,6 +25,15 @@ struct TBitmapResult {
   explicit operator bool() const { return ok; }
 };
 
+// `image` as Format_ARGB32 (not premultiplied). Premultiplied pixels are
+// divided by their alpha in integers (qUnpremultiply): Qt's own conversion,
+// and QPainter's on a non-premultiplied image, divide with the processor's
+// approximate reciprocal where it has SSE4.1 or AVX2, whose last bit differs
+// between processors, so the same deck would write other translucent pixels
+// on another machine. Every picture a deck writes that was composed
+// premultiplied comes back through here.
+QImage ToArgb32(const QImage& image);
+
 // Stretch filters, in the order of their script codes.
 enum class TStretchFilter : quint8 { Nearest = 0, Draft, Linear, Cosine, Spline, Lanczos, Mitchell };
 inline constexpr int StretchFilterCount = 7;

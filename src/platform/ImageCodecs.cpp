@@ -14,6 +14,7 @@
 #include "foundation/u_AppServices.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_StrCase.h"
+#include "platform/Bitmap32.h"
 #include "platform/ImageCodecs_p.h"
 #include "platform/SystemResources.h"
 
@@ -179,7 +180,7 @@ QImage LoadJpegAlt(const QString& file) {
   QImageReader reader(file, "jpeg");
   QImage image = ReadBounded(reader, nullptr);
   if (image.isNull()) return image;
-  return image.convertToFormat(QImage::Format_ARGB32);
+  return ToArgb32(image);
 }
 
 QImage LoadPicture(const QString& file, QString* error) {
@@ -210,7 +211,7 @@ QImage LoadPicture(const QString& file, QString* error) {
     EnsureImageAllocationLimit();
     QImageReader reader(file);
     image = ReadBounded(reader, error);
-    if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32);
+    if (!image.isNull()) image = ToArgb32(image);
   }
   if (image.isNull() && error && error->isEmpty()) *error = QStringLiteral("Cannot read image '%1'").arg(file);
   return image;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ImageCodecs.h"
+#include "platform/Bitmap32.h"
 #include "platform/ImageCodecs_p.h"
 
 using namespace imagecodecs;
@@ -274,7 +275,7 @@ bool WriteGif(int count, const std::function<QImage(int)>& frameAt, bool animate
   if (o.onePalette) {
     PaletteBuilder builder(maxColors);
     for (int i = 0; i < count; ++i) {
-      const QImage img = frameAt(i).convertToFormat(QImage::Format_ARGB32);
+      const QImage img = ToArgb32(frameAt(i));
       screenW = std::max(screenW, img.width());
       screenH = std::max(screenH, img.height());
       const QByteArray mask = TransparencyMask(img, o);
@@ -306,7 +307,7 @@ bool WriteGif(int count, const std::function<QImage(int)>& frameAt, bool animate
     if (ok && animated) ok = PutLoop(gif, o.loopCount);
   }
   for (int i = 0; ok && i < count; ++i) {
-    QImage img = frameAt(i).convertToFormat(QImage::Format_ARGB32);
+    QImage img = ToArgb32(frameAt(i));
     if (i == 0 && !o.onePalette) {
       screenW = img.width();
       screenH = img.height();
@@ -565,7 +566,7 @@ QList<TGifFrame> DecodeGif(const QString& file, bool firstOnly, int* loopCount, 
 }  // namespace
 
 QList<QRgb> QuantizeImage(const QImage& image, int maxColors, bool dither, QByteArray& indices) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = ToArgb32(image);
   PaletteBuilder builder(std::clamp(maxColors, 1, 256));
   builder.Add(argb, nullptr);
   QList<QRgb> palette = builder.Build();

@@ -18,6 +18,7 @@
 #include <lcms2.h>
 
 #include "foundation/u_Math.h"
+#include "platform/Bitmap32.h"
 #include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
@@ -378,7 +379,7 @@ bool SaveJpeg(const QImage& image, const QString& file, const TJpegWriteOptions&
     if (error) *error = QStringLiteral("A JPEG cannot hold a picture of this size");
     return false;
   }
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = ToArgb32(image);
   QByteArray cmykRows;
   if (IsFourComponentSpace(options.colorSpace) && !options.iccProfile.isEmpty()) ProfileCmykRows(argb, options.iccProfile, cmykRows);
   JpegError err;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/u_Math.h"
+#include "platform/Bitmap32.h"
 #include "platform/EncodedPictures.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
@@ -415,7 +416,7 @@ bool PreparePngInput(const QImage& image, const TPngWriteOptions& options, TPngI
   // A card's RGB32 pixels are read as they are, without a copy.
   const bool direct =
       image.format() == QImage::Format_ARGB32 || (image.format() == QImage::Format_RGB32 && !options.paletted);
-  in.argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+  in.argb = direct ? image : ToArgb32(image);
   if (options.paletted) in.palette = QuantizeImage(in.argb, 256, true, in.indices);
   return true;
 }

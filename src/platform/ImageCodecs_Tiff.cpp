@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/u_RunFiles.h"
+#include "platform/Bitmap32.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageCodecs_p.h"
 
@@ -151,7 +152,7 @@ TBitmapResult WriteTiff(int count, const std::function<QImage(int)>& page, const
   for (int i = 0; i < count; ++i) {
     const QImage img = page(i);
     const bool ok = !img.isNull() && img.width() > 0 && img.height() > 0 &&
-                    WritePage(tif, img.convertToFormat(QImage::Format_ARGB32), rgb, resolution, i + 1,
+                    WritePage(tif, ToArgb32(img), rgb, resolution, i + 1,
                               pageTags ? count : 0) &&
                     TIFFWriteDirectory(tif);
     if (!ok) {

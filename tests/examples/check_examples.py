@@ -16,11 +16,10 @@ header and inflated image data (the deflate encoder may change), PDF files by
 their bytes without the creation date, ZIP archives by their members' names and
 fingerprints, every other file by its bytes.
 --record-new adds the fingerprints of files the table does not hold yet (a new
-example deck) and never changes a recorded one. A file may have more than one
-line: each is a rendering accepted as the same, where the rounding of the
-system's libraries at the edges of translucent pixels differs between two
-machines of the same Debian release (a line added by hand, after checking that
-the program built from the commit that recorded the first renders the second).
+example deck) and never changes a recorded one. Each file has one fingerprint:
+what the decks draw is the same on every machine and from every compiler (the
+test command builds the program with clang and with GCC in Release, and both
+runs compare with this one table).
 
 Usage: check_examples.py <plyvane> <examples folder> <work folder>
            [--fingerprints <table> --data <data folder> [--record-new]]
@@ -157,13 +156,16 @@ def written_files(work, names, before):
 
 
 def read_table(path):
+    """file -> fingerprint; a file named twice is an error of the table."""
     table = {}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            for line in f:
+            for number, line in enumerate(f, 1):
                 if line.strip() and not line.startswith("#"):
                     file_name, value = line.split()
-                    table.setdefault(file_name, []).append(value)
+                    if file_name in table:
+                        raise SystemExit("%s:%d: %s has a fingerprint already" % (path, number, file_name))
+                    table[file_name] = value
     return table
 
 
@@ -172,8 +174,7 @@ def write_table(path, table):
         f.write("# What each example deck and library entry wrote, by fingerprint\n"
                 "# (tests/examples/check_examples.py). Add a new deck's with --record-new.\n")
         for file_name in sorted(table):
-            for value in table[file_name]:
-                f.write("%s %s\n" % (file_name, value))
+            f.write("%s %s\n" % (file_name, table[file_name]))
 
 
 def compare_fingerprints(found, table_path, record_new):
@@ -183,12 +184,12 @@ def compare_fingerprints(found, table_path, record_new):
     for file_name in sorted(set(found) | set(table)):
         if file_name not in table:
             if record_new:
-                table[file_name] = [found[file_name]]
+                table[file_name] = found[file_name]
             else:
                 failures.append(file_name + ": no fingerprint recorded (a new deck? run with --record-new)")
         elif file_name not in found:
             failures.append(file_name + ": not written any more")
-        elif found[file_name] not in table[file_name]:
+        elif found[file_name] != table[file_name]:
             failures.append(file_name + ": renders differently from before")
     if record_new:
         write_table(table_path, table)

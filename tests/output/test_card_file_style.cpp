@@ -57,6 +57,58 @@ TEST(CardFileStyle, CornersAndShadow) {
   EXPECT_LT(qAlpha(lifted.pixel(51, 71)), 16) << "the shadow fades out by the corner";
 }
 
+namespace {
+
+// How many translucent pixels of `picture` are not what a premultiplied
+// pixel divides into exactly (a pixel p is when premultiplying and dividing
+// it again gives p); `translucent` counts them all.
+int InexactPixels(const QImage& picture, int& translucent) {
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  int inexact = 0;
+  translucent = 0;
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x) {
+      const QRgb p = argb.pixel(x, y);
+      if (qAlpha(p) == 0 || qAlpha(p) == 255) continue;
+      ++translucent;
+      inexact += qUnpremultiply(qPremultiply(p)) != p;
+    }
+  return inexact;
+}
+
+}  // namespace
+
+TEST(CardFileStyle, TranslucentPixelsAreTheSameOnEveryMachine) {
+  // The pictures are composed premultiplied; dividing the alpha out with
+  // Qt's conversion gives other pixels on other processors.
+  QImage card = SolidCard(40, 60, qRgb(200, 10, 10));
+  for (int y = 20; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) card.setPixel(x, y, qRgb(x * 6, 255 - y * 3, 90));
+  TCardPictureStyle style;
+  style.Radius = 9;
+  style.Shadow = true;
+  style.Dx = 3;
+  style.Dy = 5;
+  style.Blur = 8;
+  style.ShadowColor = qRgba(20, 30, 40, 150);
+  const QList<QImage> cards{card, card, card};
+  const struct {
+    const char* what;
+    QImage picture;
+  } pictures[] = {
+      {"styled card", StyledCardPicture(card, style)},
+      {"corners only", StyledCardPicture(card, TCardPictureStyle{.Radius = 9})},
+      {"hand", HandPicture(cards, 20, style)},
+      {"showcase with a reflection", ShowcasePicture(cards, 25, 40, style)},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.what);
+    int translucent = 0;
+    EXPECT_EQ(InexactPixels(p.picture, translucent), 0);
+    EXPECT_GT(translucent, 20);
+  }
+}
+
 TEST(CardFileStyle, PicturesOfManyCardsAreBounded) {
   EXPECT_TRUE(HandPicture({}, 8, TCardPictureStyle()).isNull());
   EXPECT_TRUE(ShowcasePicture({}, 25, 30, TCardPictureStyle()).isNull());

@@ -83,6 +83,44 @@ TEST(Bitmap32Blend, NamesAndCodesRoundTrip) {
   EXPECT_EQ(StretchFilterFromCode(-1), TStretchFilter::Linear);
 }
 
+// Every premultiplied value a channel can take with every alpha: 0..alpha.
+QImage EveryPremultipliedValue(QImage::Format format) {
+  QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+  for (int a = 0; a < 256; ++a)
+    for (int v = 0; v < 256; ++v) {
+      const int c = std::min(v, a);
+      reinterpret_cast<QRgb*>(image.scanLine(a))[v] = qRgba(c, a - c, c / 2, a);
+    }
+  image.setDotsPerMeterX(3937);
+  return image.convertToFormat(format);
+}
+
+TEST(Bitmap32FromImage, PremultipliedPixelsAreDividedInIntegersOnEveryMachine) {
+  // Qt's own conversion divides with the processor's approximate reciprocal,
+  // whose last bit differs between processors: 127 for 1/2 here, 128 there.
+  for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888_Premultiplied}) {
+    SCOPED_TRACE(int(format));
+    const QImage premultiplied = EveryPremultipliedValue(format);
+    const QImage reference = EveryPremultipliedValue(QImage::Format_ARGB32_Premultiplied);
+    for (const QImage& converted : {ToArgb32(premultiplied), Bitmap32(premultiplied).Image()}) {
+      ASSERT_EQ(converted.format(), QImage::Format_ARGB32);
+      EXPECT_EQ(converted.dotsPerMeterX(), 3937);
+      int wrong = 0;
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const QRgb premultipliedPixel = reinterpret_cast<const QRgb*>(reference.constScanLine(y))[x];
+          wrong += converted.pixel(x, y) != qUnpremultiply(premultipliedPixel);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  // Other forms convert as Qt converts them.
+  QImage opaque(3, 2, QImage::Format_RGB32);
+  opaque.fill(0xFF102030u);
+  EXPECT_EQ(ToArgb32(opaque), opaque.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_TRUE(ToArgb32(QImage()).isNull());
+}
+
 TEST(Bitmap32Resample, EnlargingAStepByTwo) {
   // A black and a white pixel stretched to four: each filter's kernel shows
   // in the two middle pixels; the results are symmetric around grey.

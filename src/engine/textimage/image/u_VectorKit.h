@@ -53,7 +53,8 @@ struct TVectorKit {
   bool (*SvgDeclaredSize)(const QByteArray& data, TSvgDeclaredSize& size, QString* error);
   // SvgPartBounds.
   bool (*SvgPartBounds)(const QByteArray& data, const QString& elementId, QRectF& bounds, QString* error);
-  // The drawing as ARGB32; the picture's size is checked by the caller.
+  // The drawing as premultiplied ARGB32 (the caller divides the alpha out,
+  // ToArgb32); the picture's size is checked by the caller.
   bool (*RenderSvg)(const QByteArray& data, const TSvgDrawing& drawing, QImage& out, QString* error);
   // Pages of a PDF file; 0 when it cannot be read. No time limit.
   int (*PdfFilePageCount)(const QString& file);

@@ -14,6 +14,7 @@
 #include "foundation/u_Math.h"
 #include "foundation/u_Paths.h"
 #include "foundation/u_TimeLimit.h"
+#include "platform/Bitmap32.h"
 #include "platform/BitmapTransforms.h"
 #include "platform/ImageCodecs.h"
 
@@ -144,7 +145,9 @@ bool RenderTurned(const QByteArray& data, TSvgDrawing drawing, QImage& out, QStr
   }
   drawing.Picture = QSize(tw, th);
   const TVectorKit* kit = VectorKit(error);
-  return kit && kit->RenderSvg(data, drawing, out, error);
+  if (!kit || !kit->RenderSvg(data, drawing, out, error)) return false;
+  out = ToArgb32(out);
+  return true;
 }
 
 }  // namespace

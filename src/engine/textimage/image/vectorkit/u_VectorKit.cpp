@@ -169,7 +169,7 @@ bool KitRenderSvg(const QByteArray& data, const TSvgDrawing& d, QImage& out, QSt
     // Cairo's ARGB32 is premultiplied native-endian, as Qt's premultiplied format.
     const QImage view(cairo_image_surface_get_data(surface), tw, th, cairo_image_surface_get_stride(surface),
                       QImage::Format_ARGB32_Premultiplied);
-    out = view.convertToFormat(QImage::Format_ARGB32);
+    out = view.copy();
   }
   cairo_surface_destroy(surface);
   return drawn;
