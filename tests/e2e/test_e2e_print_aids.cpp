@@ -11,8 +11,14 @@
 #include <memory>
 
 #include "../foundation/FileBytes.h"
+#include "E2ePixels.h"
 #include "TestSupport.h"
 
+using plyvane::test::CountNear;
+using plyvane::test::Near;
+using plyvane::test::kBlue;
+using plyvane::test::kRed;
+using plyvane::test::kWhite;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 using plyvane::test::WriteBytes;
@@ -46,19 +52,8 @@ QString Build(const QString& name, const QByteArray& script, const QStringList& 
   return dir;
 }
 
-bool Near(QRgb p, QRgb want, int tolerance = 60) {
-  return qAbs(qRed(p) - qRed(want)) <= tolerance && qAbs(qGreen(p) - qGreen(want)) <= tolerance &&
-         qAbs(qBlue(p) - qBlue(want)) <= tolerance;
-}
-
-int CountNear(const QImage& image, QRgb want, int tolerance = 60) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += Near(image.pixel(x, y), want, tolerance) ? 1 : 0;
-  return n;
-}
-
-constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+// The pages are small (60 DPI) and their edges blur into each other.
+constexpr int kAidTolerance = 60;
 
 // The DISPLAY sheet of three poker cards in a row, cut at their trim size:
 // 6.3 cm each at 60 DPI, blue to its edges, none of the red bleed.
@@ -67,9 +62,9 @@ void ExpectTrimmedSheet(const QString& file) {
   ASSERT_FALSE(sheet.isNull());
   EXPECT_NEAR(sheet.width(), 3 * 6.3 / 2.54 * 60, 2);
   EXPECT_NEAR(sheet.height(), 8.9 / 2.54 * 60, 2);
-  EXPECT_EQ(CountNear(sheet, kRed), 0);
-  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue));
-  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue));
+  EXPECT_EQ(CountNear(sheet, kRed, kAidTolerance), 0);
+  EXPECT_TRUE(Near(sheet.pixel(0, 0), kBlue, kAidTolerance));
+  EXPECT_TRUE(Near(sheet.pixel(sheet.width() - 1, sheet.height() - 1), kBlue, kAidTolerance));
 }
 
 }  // namespace
@@ -85,14 +80,14 @@ TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) 
   // 18.9 x 26.7 cm, centred: from (31.8, 14.6) to (478.3, 645.4).
   EXPECT_NEAR(page.width(), 510, 1);
   EXPECT_NEAR(page.height(), 660, 1);
-  EXPECT_EQ(CountNear(page, kRed), 0) << "the bleed is cut off";
-  EXPECT_GT(CountNear(page, kBlue), 200000);
+  EXPECT_EQ(CountNear(page, kRed, kAidTolerance), 0) << "the bleed is cut off";
+  EXPECT_GT(CountNear(page, kBlue, kAidTolerance), 200000);
   for (const QPoint& p : {QPoint(36, 20), QPoint(255, 330), QPoint(474, 642), QPoint(180, 225)})
-    EXPECT_TRUE(Near(page.pixel(p), kBlue)) << p.x() << "," << p.y();
+    EXPECT_TRUE(Near(page.pixel(p), kBlue, kAidTolerance)) << p.x() << "," << p.y();
   // Left and right of the block: paper; crop marks run through the margins
   // at the trim lines (the top of the first row, 14.6 pixels down).
-  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite));
-  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite));
+  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite, kAidTolerance));
+  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite, kAidTolerance));
   bool mark = false;
   for (int y = 13; y <= 18; ++y) mark = mark || qGray(page.pixel(10, y)) < 100;
   EXPECT_TRUE(mark) << "a crop mark at the trim line in the left margin";
@@ -105,7 +100,7 @@ TEST(E2ePrintAids, FlagCLaysNinePokerCardsOnLetterAtTheirTrimSizeWithCropMarks) 
   ASSERT_TRUE(first);
   const QImage rendered = first->renderToImage(60, 60).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(CountNear(rendered, kRed, 80), 0);
-  EXPECT_TRUE(Near(rendered.pixel(255, 330), kBlue));
+  EXPECT_TRUE(Near(rendered.pixel(255, 330), kBlue, kAidTolerance));
 
   // The DISPLAY sheet: three cards in a row at 6.3 cm each, no red.
   ExpectTrimmedSheet(dir + QStringLiteral("/sheet.png"));
@@ -128,11 +123,11 @@ TEST(E2ePrintAids, TheTrimWidthPageGivesCutsThatMuchOffEachSide) {
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/page_2.png")));
   const QImage page = QImage(dir + QStringLiteral("/page_1.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(CountNear(page, kRed), 0) << "the whole 5 mm bleed is cut off";
+  EXPECT_EQ(CountNear(page, kRed, kAidTolerance), 0) << "the whole 5 mm bleed is cut off";
   for (const QPoint& p : {QPoint(36, 20), QPoint(255, 330), QPoint(474, 642), QPoint(180, 225)})
-    EXPECT_TRUE(Near(page.pixel(p), kBlue)) << p.x() << "," << p.y();
-  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite));
-  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite));
+    EXPECT_TRUE(Near(page.pixel(p), kBlue, kAidTolerance)) << p.x() << "," << p.y();
+  EXPECT_TRUE(Near(page.pixel(10, 100), kWhite, kAidTolerance));
+  EXPECT_TRUE(Near(page.pixel(500, 100), kWhite, kAidTolerance));
 
   ExpectTrimmedSheet(dir + QStringLiteral("/sheet.png"));
 }
@@ -143,10 +138,10 @@ TEST(E2ePrintAids, WithoutFlagCTheCardsKeepTheirBleedAsToday) {
   EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/page_2.png")));
   const QImage page = QImage(dir + QStringLiteral("/page_1.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(page.isNull());
-  EXPECT_GT(CountNear(page, kRed), 10000);
+  EXPECT_GT(CountNear(page, kRed, kAidTolerance), 10000);
   const QImage sheet = QImage(dir + QStringLiteral("/sheet.png")).convertToFormat(QImage::Format_RGB32);
   EXPECT_NEAR(sheet.width(), 3 * 6.9 / 2.54 * 60, 2);
-  EXPECT_TRUE(Near(sheet.pixel(5, 5), kRed));
+  EXPECT_TRUE(Near(sheet.pixel(5, 5), kRed, kAidTolerance));
 }
 
 TEST(E2ePrintAids, HintsOutlineTheTextAndPictureBoxesOnlyWhenAsked) {

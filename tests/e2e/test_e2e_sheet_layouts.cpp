@@ -12,8 +12,16 @@
 #include <memory>
 
 #include "../foundation/FileBytes.h"
+#include "E2ePixels.h"
 #include "TestSupport.h"
 
+using plyvane::test::Near;
+using plyvane::test::kBlack;
+using plyvane::test::kBlue;
+using plyvane::test::kGreen;
+using plyvane::test::kMagenta;
+using plyvane::test::kRed;
+using plyvane::test::kWhite;
 using plyvane::test::ProgramRun;
 using plyvane::test::RunPlyvane;
 using plyvane::test::WriteBytes;
@@ -53,12 +61,8 @@ constexpr const char* kDieDeck =
     "DISPLAY=display\xC2\xA7.png,1,7,die.yaml\n";
 
 constexpr double kPxPerCm = 300 / 2.54;
-constexpr QRgb kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u,
-               kMagenta = 0xFFFF00FFu, kWhite = 0xFFFFFFFFu;
-
-bool Near(QRgb p, QRgb want) {
-  return qAbs(qRed(p) - qRed(want)) <= 40 && qAbs(qGreen(p) - qGreen(want)) <= 40 && qAbs(qBlue(p) - qBlue(want)) <= 40;
-}
+// The pages are drawn at 300 DPI and compared colour by colour.
+constexpr int kSheetTolerance = 40;
 
 QRgb At(const QImage& page, double xCm, double yCm) {
   return page.pixel(int(xCm * kPxPerCm), int(yCm * kPxPerCm));
@@ -69,7 +73,7 @@ std::pair<int, int> ColourRun(const QImage& page, bool row, int at, QRgb colour)
   int first = -1, last = -1;
   const int n = row ? page.width() : page.height();
   for (int i = 0; i < n; ++i) {
-    if (!Near(row ? page.pixel(i, at) : page.pixel(at, i), colour)) continue;
+    if (!Near(row ? page.pixel(i, at) : page.pixel(at, i), colour, kSheetTolerance)) continue;
     if (first < 0) first = i;
     last = i;
   }
@@ -82,7 +86,7 @@ std::pair<int, int> InkRun(const QImage& page, bool row, int at, int lo, int hi)
   int first = -1, last = -1;
   for (int i = std::max(lo, 0); i < std::min(hi, row ? page.width() : page.height()); ++i) {
     const QRgb p = row ? page.pixel(i, at) : page.pixel(at, i);
-    if (Near(p, kWhite) || Near(p, kMagenta)) continue;
+    if (Near(p, kWhite, kSheetTolerance) || Near(p, kMagenta, kSheetTolerance)) continue;
     if (first < 0) first = i;
     last = i;
   }
@@ -104,24 +108,24 @@ void ExpectDieSheet(const QImage& page) {
     EXPECT_NEAR(last + 1, toCm * kPxPerCm, 1) << (row ? "row " : "column ") << atCm;
     EXPECT_TRUE(Near(
         row ? page.pixel(int((fromCm + toCm) / 2 * kPxPerCm), at) : page.pixel(at, int((fromCm + toCm) / 2 * kPxPerCm)),
-        colour));
+        colour, kSheetTolerance));
   };
   expectEdges(true, 3, kRed, 1, 4);
   expectEdges(false, 3, kRed, 1, 5);
-  EXPECT_TRUE(Near(At(page, 1.5, 1.5), kBlack));
-  EXPECT_TRUE(Near(At(page, 3.5, 4.5), kRed));
+  EXPECT_TRUE(Near(At(page, 1.5, 1.5), kBlack, kSheetTolerance));
+  EXPECT_TRUE(Near(At(page, 3.5, 4.5), kRed, kSheetTolerance));
   // Slot 2: green across its place (5 to 9 cm by 1 to 4 cm); a quarter turn
   // counter-clockwise takes the black corner to the bottom left.
   expectEdges(true, 2, kGreen, 5, 9);
   expectEdges(false, 8, kGreen, 1, 4);
-  EXPECT_TRUE(Near(At(page, 5.5, 3.5), kBlack));
-  EXPECT_TRUE(Near(At(page, 5.5, 1.5), kGreen));
+  EXPECT_TRUE(Near(At(page, 5.5, 3.5), kBlack, kSheetTolerance));
+  EXPECT_TRUE(Near(At(page, 5.5, 1.5), kGreen, kSheetTolerance));
   // Slot 3: blue from 5.5 to 8.5 cm by 5 to 9 cm, flipped upside down: the
   // corner at the bottom left.
   expectEdges(true, 6, kBlue, 5.5, 8.5);
   expectEdges(false, 8, kBlue, 5, 9);
-  EXPECT_TRUE(Near(At(page, 6, 8.5), kBlack));
-  EXPECT_TRUE(Near(At(page, 6, 5.5), kBlue));
+  EXPECT_TRUE(Near(At(page, 6, 8.5), kBlack, kSheetTolerance));
+  EXPECT_TRUE(Near(At(page, 6, 5.5), kBlue, kSheetTolerance));
 
   // The cut lines, 1 mm wide, centred where the layout puts them and hidden
   // under the cards.
@@ -130,8 +134,8 @@ void ExpectDieSheet(const QImage& page) {
   EXPECT_NEAR(vLast + 1 - vFirst, 0.1 * kPxPerCm, 1);
   const auto [hFirst, hLast] = ColourRun(page, false, int(0.5 * kPxPerCm), kMagenta);
   EXPECT_NEAR((hFirst + hLast + 1) / 2.0, 4.75 * kPxPerCm, 1);
-  EXPECT_TRUE(Near(At(page, 2.5, 4.75), kRed)) << "beneath the card";
-  EXPECT_TRUE(Near(At(page, 0.5, 0.5), kWhite));
+  EXPECT_TRUE(Near(At(page, 2.5, 4.75), kRed, kSheetTolerance)) << "beneath the card";
+  EXPECT_TRUE(Near(At(page, 0.5, 0.5), kWhite, kSheetTolerance));
 }
 
 ProgramRun BuildIn(const QString& dir, const QByteArray& script) {
@@ -161,8 +165,8 @@ TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
 
   // The third sheet holds card 7 (red) in slot 1 only.
   const QImage last = QImage(dir + QStringLiteral("/sheet_3.png")).convertToFormat(QImage::Format_RGB32);
-  EXPECT_TRUE(Near(At(last, 3, 3), kRed));
-  EXPECT_TRUE(Near(At(last, 7, 2.5), kWhite));
+  EXPECT_TRUE(Near(At(last, 3, 3), kRed, kSheetTolerance));
+  EXPECT_TRUE(Near(At(last, 7, 2.5), kWhite, kSheetTolerance));
 
   // The PDF: the same three sheets of 10 x 9.5 cm, slot 2 green.
   std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(dir + QStringLiteral("/sheet.pdf"));
@@ -172,8 +176,8 @@ TEST(E2eSheetLayouts, PlacesTurnsAndFlipsEachCardAtItsSlotWithCutLinesBeneath) {
   EXPECT_NEAR(first->pageSizeF().width(), 10 / 2.54 * 72, 0.5);
   EXPECT_NEAR(first->pageSizeF().height(), 9.5 / 2.54 * 72, 0.5);
   const QImage rendered = first->renderToImage(300, 300).convertToFormat(QImage::Format_RGB32);
-  EXPECT_TRUE(Near(At(rendered, 7.5, 2), kGreen));
-  EXPECT_TRUE(Near(At(rendered, 5.5, 3.5), kBlack));
+  EXPECT_TRUE(Near(At(rendered, 7.5, 2), kGreen, kSheetTolerance));
+  EXPECT_TRUE(Near(At(rendered, 5.5, 3.5), kBlack, kSheetTolerance));
 }
 
 TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLargeCards) {
@@ -218,8 +222,8 @@ TEST(E2eSheetLayouts, BuiltInLayoutsAndTheGridSwitchGiveTheirPagesAndWarnOfLarge
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/grid_3.png")));
   const QImage grid = QImage(dir + QStringLiteral("/grid_1.png")).convertToFormat(QImage::Format_RGB32);
   EXPECT_NEAR(grid.width(), 10 / 2.54 * 60, 1);
-  EXPECT_TRUE(Near(grid.pixel(int(8.5 / 2.54 * 60), int(4.5 / 2.54 * 60)), kRed));
-  EXPECT_TRUE(Near(grid.pixel(int(9.5 / 2.54 * 60), int(4.5 / 2.54 * 60)), kWhite));
+  EXPECT_TRUE(Near(grid.pixel(int(8.5 / 2.54 * 60), int(4.5 / 2.54 * 60)), kRed, kSheetTolerance));
+  EXPECT_TRUE(Near(grid.pixel(int(9.5 / 2.54 * 60), int(4.5 / 2.54 * 60)), kWhite, kSheetTolerance));
 }
 
 TEST(E2eSheetLayouts, RefusalsNameTheScriptLineAndTheLayoutLine) {

@@ -88,7 +88,8 @@ TEST(EncodedPictures, APictureEncodedAlikeAgainTakesTheBytesMadeBefore) {
   // A failed encoding is not kept; released pictures are encoded again.
   QByteArray out;
   EXPECT_FALSE(EncodeOnce("test", Card(QImage::Format_RGB32), "fails", out, [](QByteArray&) { return false; }));
-  EXPECT_EQ(Encoded(Card(QImage::Format_RGB32), "fails", encodings), QByteArray::number(encodings));
+  const QByteArray encodedAfresh = Encoded(Card(QImage::Format_RGB32), "fails", encodings);
+  EXPECT_EQ(encodedAfresh, QByteArray::number(encodings));
   ReleaseEncodedPictures();
   const int released = encodings;
   Encoded(card, "level 6", encodings);
