@@ -396,9 +396,11 @@ int main(int argc, char** argv) {
     // all of them; and a range of 40,000 items held in a label.
     std::string frames = "CARDS=1\nCARDSIZE=6,9\nDPI=50\n", meld = "[m]=FRAMEMELD(";
     for (int i = 0; i < 40000; ++i) {
-      const std::string name = "f" + std::to_string(i + 1);
+      std::string name = "f";
+      name += std::to_string(i + 1);
       frames += "<" + name + ">=" + std::to_string(i % 200) + "," + std::to_string(i / 200) + ",1,1\n";
-      meld += (i ? ",<" : "<") + name + ">";
+      meld += i ? ",<" : "<";
+      meld += name + ">";
     }
     ok &= Write(scripts / "frame_meld_40000.voz", frames + meld + ")\nRECTANGLE=1,0,0,1,1,#000000\n");
     ok &= Write(scripts / "frame_trans_40000.voz",

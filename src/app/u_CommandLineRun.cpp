@@ -246,6 +246,12 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
   switch (action) {
     case ACTION_NONE:
     case ACTION_EXEC: return true;
+    case ACTION_CREATEBMP:
+    case ACTION_CREATEJPG:
+    case ACTION_CREATEPNG:
+    case ACTION_CREATEGIF:
+    case ACTION_CREATETIF:
+    case ACTION_CREATETIFCMYK: break;  // card files, written above
     case ACTION_PRINT:
       return PrintDeckDirect(deck, log_);
     case ACTION_CREATEPDF:

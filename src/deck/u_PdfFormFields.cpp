@@ -74,7 +74,7 @@ QString BaseFontName(QPDFFormFieldObjectHelper& field, const QString& resource) 
   QPDFObjectHandle resources = field.getDefaultResources();
   if (!resources.isDictionary() || !resources.hasKey("/Font")) return resource;
   QPDFObjectHandle fonts = resources.getKey("/Font");
-  const std::string key = "/" + resource.toStdString();
+  const std::string key = QByteArray('/' + resource.toUtf8()).toStdString();
   if (!fonts.isDictionary() || !fonts.hasKey(key)) return resource;
   QPDFObjectHandle font = fonts.getKey(key);
   if (!font.isDictionary() || !font.hasKey("/BaseFont") || !font.getKey("/BaseFont").isName()) return resource;

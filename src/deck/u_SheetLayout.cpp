@@ -60,7 +60,7 @@ class TTreeBuilder : public YAML::EventHandler {
   struct TFrame {
     TYNode* Node;
     bool ExpectKey = true;
-    QString Key;
+    QString Key{};
   };
 
   static int Line(const YAML::Mark& mark) { return mark.line >= 0 ? mark.line + 1 : 0; }

@@ -33,11 +33,11 @@ struct TFrameCoo {
 
 struct TVisualFrame {
   QString Name;  // upper case, without the angle brackets
-  TFrameCoo Coo;
+  TFrameCoo Coo{};
   bool Deleted = false;  // a deleted frame is never written back
-  QString SourceLine;    // the line it was read from; empty for a new frame
-  QString ReadName;
-  TFrameCoo ReadCoo;
+  QString SourceLine{};  // the line it was read from; empty for a new frame
+  QString ReadName{};
+  TFrameCoo ReadCoo{};
 };
 
 // A body line that belongs to no object: blank lines, comments detached from

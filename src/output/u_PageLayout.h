@@ -73,11 +73,11 @@ struct TPageText {
 // One HEADER or FOOTER text with its page variables ({P}, {N}, {D}, {T}).
 struct TPageLabel {
   QString Text;
-  QString Range;  // pages it shows on; empty = every page
+  QString Range{};  // pages it shows on; empty = every page
   QString FontName = QStringLiteral("Arial");
   int FontSize = 10;  // points
   int FontStyle = 0;  // bits as TPageText
-  TColor FontColor;
+  TColor FontColor{};
 };
 
 // The three label lists of the header or of the footer band.

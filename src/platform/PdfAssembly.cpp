@@ -375,8 +375,15 @@ void AddField(QPDF& pdf, QOH form, QOH page, const TPdfFieldSpec& f, QHash<QStri
                                                            QOH::newReal(urx, 3), QOH::newReal(ury, 3)}));
   field.replaceKey("/F", QOH::newInteger(4));  // printed
   field.replaceKey("/P", page);
-  field.replaceKey("/DA", QOH::newString("/" + std::string(font.resource) + " " + Num(size) + " Tf " +
-                                         ColorOperands(f.FontColor) + " rg"));
+  // Appended piece by piece: GCC 12 warns of an overflow that cannot happen
+  // where a literal is put before a temporary string.
+  std::string appearance = std::string("/") + font.resource;
+  appearance += ' ';
+  appearance += Num(size);
+  appearance += " Tf ";
+  appearance += ColorOperands(f.FontColor);
+  appearance += " rg";
+  field.replaceKey("/DA", QOH::newString(appearance));
   QOH border = QOH::newDictionary();
   border.replaceKey("/W", QOH::newInteger(0));
   field.replaceKey("/BS", border);

@@ -67,7 +67,9 @@ void PutPictureBack(const QString& path, QRgb color, bool renamedOver) {
   ASSERT_EQ(QFileInfo(written).size(), qint64(before.st_size));
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0), 0);
-  if (renamedOver) ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()), 0);
+  if (renamedOver) {
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()), 0);
+  }
 }
 
 class DeckImageFiles : public decktest::DeckInFolder {

@@ -277,8 +277,9 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
     static const QRegularExpression kind(QStringLiteral(": (error|warning): "));
     const QString text = QString::fromUtf8(c.diagnostic).mid(kind.match(QString::fromUtf8(c.diagnostic)).capturedEnd());
     for (const QString& line : run.stdErr.split(u'\n')) {
-      if (!text.isEmpty() && !line.endsWith(QLatin1String("> saved.")))
+      if (!text.isEmpty() && !line.endsWith(QLatin1String("> saved."))) {
         EXPECT_FALSE(line.startsWith(text)) << Dump(run);
+      }
     }
   }
   // A cycle the command line asked for belongs to no line: the program's own error.

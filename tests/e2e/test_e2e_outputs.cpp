@@ -950,7 +950,9 @@ TEST(E2eThreads, CopiesPaintThePdfsPagesByWholePartsOrLeaveThemToThisProcess) {
       ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
       EXPECT_EQ(run.stdErr.contains(QString::fromUtf8(c.log)), script == parallel) << run.stdErr.toStdString();
       // With pages of one card, this process and a copy built the cards.
-      if (copies) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
+      if (copies) {
+        EXPECT_FALSE(run.stdErr.contains(QStringLiteral("built in this process")));
+      }
     }
     const QString a = QFileInfo(parallel).absolutePath();
     const QString b = QFileInfo(single).absolutePath();
@@ -1143,7 +1145,9 @@ TEST(E2eThreads, CopiesAreHeldToTheFreeProcessors) {
          {QStringLiteral("PLYVANE_FREE_CORES"), QString::fromLatin1(k.free)}});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     for (const QString& line : k.log) EXPECT_TRUE(run.stdErr.contains(line)) << run.stdErr.toStdString();
-    if (k.log.isEmpty()) EXPECT_FALSE(run.stdErr.contains(QStringLiteral("free,"))) << run.stdErr.toStdString();
+    if (k.log.isEmpty()) {
+      EXPECT_FALSE(run.stdErr.contains(QStringLiteral("free,"))) << run.stdErr.toStdString();
+    }
     EXPECT_EQ(FilesIn(QFileInfo(script).absolutePath(), QStringLiteral("*.png")).size(), 40);
   }
 }

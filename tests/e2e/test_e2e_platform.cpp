@@ -232,7 +232,9 @@ TEST(E2ePlatform, TheSvgAndPdfReadersAreLoadedOnlyByAScriptThatReadsThem) {
     ASSERT_TRUE(loads.contains("libQt6Core")) << c.name << ": no account of the loads";
     for (const char* library : {"plyvane-vectors.so", "librsvg-2.so", "libpoppler", "libcairo.so"})
       EXPECT_EQ(loads.contains(library), c.loaded) << c.name << ' ' << library;
-    if (c.said) EXPECT_TRUE(run.stdErr.split(u'\n').contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+    if (c.said) {
+      EXPECT_TRUE(run.stdErr.split(u'\n').contains(QLatin1String(c.said))) << run.stdErr.toStdString();
+    }
   }
   const QImage drawn(folder + QStringLiteral("/svg_1.png"));
   ASSERT_FALSE(drawn.isNull());

@@ -385,8 +385,9 @@ TEST(Vocabulary, DirectiveParametersKeepCallsAndExpressionsWhole) {
     EXPECT_EQ(items.join(u'|'), QString::fromUtf8(c.items));
     EXPECT_EQ(written.join(u'|'), QString::fromUtf8(c.written));
     // Without calls or braces the items are the plain reader's.
-    if (!QString::fromUtf8(c.text).contains(u'(') && !QString::fromUtf8(c.text).contains(u'{'))
+    if (!QString::fromUtf8(c.text).contains(u'(') && !QString::fromUtf8(c.text).contains(u'{')) {
       EXPECT_EQ(items, SplitDelimited(QString::fromUtf8(c.text)));
+    }
   }
   EXPECT_EQ(QuoteParameter(QStringLiteral("LABELRANGE(kind, a)")), QStringLiteral("LABELRANGE(kind, a)"));
   EXPECT_EQ(QuoteParameter(QStringLiteral("a, b")), QStringLiteral("\"a, b\""));

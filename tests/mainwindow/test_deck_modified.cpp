@@ -165,7 +165,9 @@ TEST_F(DeckModifiedTest, TheDirectiveWizardLeftByEscOrCancelLeavesTheDeckClean) 
       r.leave(wizard);
       EXPECT_FALSE(wizard.isVisible()) << r.road;
     });
-    if (r.typeFirst) EXPECT_TRUE(lineChanged) << r.road << ": the line follows the typing";
+    if (r.typeFirst) {
+      EXPECT_TRUE(lineChanged) << r.road << ": the line follows the typing";
+    }
     EXPECT_EQ(w->CurrentEditor()->Text(), kScript) << r.road;
     ExpectClean(r.road);
   }

@@ -194,12 +194,15 @@ TEST_F(MainActionsTest, EveryCommandNameIsInTheCommandTable) {
     ids.append(id);
     EXPECT_NE(Action(row.Id), nullptr) << row.Id;
     // Its menu is one the menu table names.
-    if (*row.Menu)
+    if (*row.Menu) {
       EXPECT_NE(MenuTitle(QString::fromLatin1(row.Menu), TKeyScheme::Desktop), QString::fromLatin1(row.Menu))
           << row.Id << " in an unknown menu " << row.Menu;
+    }
   }
   for (const QAction* a : w->actions())
-    if (!a->objectName().isEmpty()) EXPECT_NE(FindCommand(a->objectName()), nullptr) << a->objectName().toStdString();
+    if (!a->objectName().isEmpty()) {
+      EXPECT_NE(FindCommand(a->objectName()), nullptr) << a->objectName().toStdString();
+    }
   QStringList listed;
   for (const TToolButtonRow& row : ToolButtonRows()) listed.append(QString::fromLatin1(row.Action));
   for (const char* name : ToolBarCommands())
@@ -255,13 +258,16 @@ TEST_F(MainActionsTest, KeySchemesGiveEachKeyOneCommand) {
     const QList<QKeySequence> platform = QKeySequence::keyBindings(key);
     const QList<QKeySequence> ours = CommandKeys(*FindCommand(QString::fromLatin1(id)), TKeyScheme::Desktop);
     ASSERT_FALSE(ours.isEmpty()) << id;
-    if (!platform.isEmpty()) EXPECT_TRUE(platform.contains(ours.first())) << id;
+    if (!platform.isEmpty()) {
+      EXPECT_TRUE(platform.contains(ours.first())) << id;
+    }
   }
   for (const auto& [key, caption] : {std::pair{QKeySequence::Undo, "&Undo"}, std::pair{QKeySequence::Redo, "&Redo"}})
     for (const TEditorCommandRow& row : EditorCommandRows())
-      if (row.Caption == std::string_view(caption))
+      if (row.Caption == std::string_view(caption)) {
         EXPECT_TRUE(QKeySequence::keyBindings(key).contains(QKeySequence(QString::fromLatin1(row.Shortcut))))
             << caption;
+      }
 }
 
 // A new configuration has the Desktop keys; the configuration's choice
@@ -289,9 +295,10 @@ TEST_F(MainActionsTest, TheWindowShowsTheKeysOfItsScheme) {
     for (const auto& c : cases) {
       const QKeySequence key(QString::fromLatin1(scheme == TKeyScheme::Desktop ? c.Desktop : c.Classic));
       EXPECT_EQ(Action(c.Id)->shortcut(), key) << c.Id;
-      if (!key.isEmpty())
+      if (!key.isEmpty()) {
         EXPECT_TRUE(Action(c.Id)->toolTip().contains(key.toString(QKeySequence::NativeText)))
             << c.Id << " " << Action(c.Id)->toolTip().toStdString();
+      }
     }
     // The texts that tell what to press name the scheme's keys.
     const bool desktop = scheme == TKeyScheme::Desktop;

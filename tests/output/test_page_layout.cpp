@@ -104,7 +104,9 @@ TEST(PageLayout, CountsAndMarginsFollowTheSettings) {
     EXPECT_NEAR(layout.MarginRight(), c.right, 1e-6);
     EXPECT_NEAR(layout.MarginTop(), c.top, 1e-6);
     EXPECT_EQ(layout.RightOverride(), c.override);
-    if (c.override) EXPECT_NEAR(layout.RightOverrideWidth(), c.overrideWidth, 1e-6);
+    if (c.override) {
+      EXPECT_NEAR(layout.RightOverrideWidth(), c.overrideWidth, 1e-6);
+    }
   }
 }
 
@@ -277,7 +279,9 @@ TEST(PageLayout, ATrimLaysTheCardsOutAtTheirTrimSize) {
   const TPageLayout whole = Laid(setup);
   EXPECT_EQ(whole.CardsPerPage(), 6);
   for (const TPageCommand& c : whole.PageCommands(whole.Paginate(CardNumbers(1)), 1))
-    if (c.Kind == TPageCmdKind::Card) EXPECT_TRUE(c.Source.isEmpty());
+    if (c.Kind == TPageCmdKind::Card) {
+      EXPECT_TRUE(c.Source.isEmpty());
+    }
 
   setup.Trim = 0.3;
   const TPageLayout trimmed = Laid(setup);

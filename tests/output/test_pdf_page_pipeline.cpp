@@ -68,8 +68,9 @@ TBuilt BuildPdf(const QString& script, int dpi, const QString& file, bool stream
   if (!run.Deck) return built;
   built.RowsWithPicture = outputtest::RowsWithPicture(*run.Deck);
   built.Streamed = pipeline.Save(*run.Deck, &log);
-  if (built.Streamed == TPdfPagePipeline::TResult::NotStreamed)
+  if (built.Streamed == TPdfPagePipeline::TResult::NotStreamed) {
     EXPECT_TRUE(SaveDeckToPdf(*run.Deck, file, request, &log)) << log.GetText().toStdString();
+  }
   built.Log = log.GetText();
   return built;
 }

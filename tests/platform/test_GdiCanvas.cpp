@@ -804,7 +804,9 @@ TEST(GdiCanvasShared, AFillOfASharedBitmapLeavesTheHolderItsPixels) {
     EXPECT_EQ(target.dotsPerMeterX(), 11811);
     EXPECT_EQ(target.text(QStringLiteral("Card")), QStringLiteral("7"));
     EXPECT_NE(target.constBits(), holder.constBits());
-    if (c.FreshPixels) EXPECT_EQ(target.pixel(0, 0), qRgb(0, 255, 0));
+    if (c.FreshPixels) {
+      EXPECT_EQ(target.pixel(0, 0), qRgb(0, 255, 0));
+    }
   }
 }
 

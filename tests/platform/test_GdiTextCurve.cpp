@@ -230,8 +230,12 @@ TEST_F(GdiTextCurveTest, APolylineTurnsTheCharactersAtItsCorners) {
   EXPECT_NEAR(layout.pathLength, 250, 1e-9);
   for (const TCurveGlyph& g : layout.glyphs) {
     EXPECT_LE(DistanceToPolyline(g.center, corner), 1.0);
-    if (g.center.y() > 20) EXPECT_EQ(g.degrees, -90);  // written downwards
-    if (g.center.x() < 60) EXPECT_EQ(g.degrees, 1);
+    if (g.center.y() > 20) {  // written downwards
+      EXPECT_EQ(g.degrees, -90);
+    }
+    if (g.center.x() < 60) {
+      EXPECT_EQ(g.degrees, 1);
+    }
   }
 }
 

@@ -43,7 +43,9 @@ TEST(DecodeBudget, HugeDeclaredPicturesAreRefusedByEveryDecoder) {
     EXPECT_TRUE(LoadPicture(file, &error).isNull());
     EXPECT_FALSE(error.isEmpty());
     // The validity check reads BMP, JPEG, PNG, GIF and TIFF; others pass unread.
-    if (!file.endsWith(QLatin1String(".webp"))) EXPECT_FALSE(IsImageFileValid(file));
+    if (!file.endsWith(QLatin1String(".webp"))) {
+      EXPECT_FALSE(IsImageFileValid(file));
+    }
   }
   QString error;
   LoadPicture(Generated("png_1bit_20000.png"), &error);

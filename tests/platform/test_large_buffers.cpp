@@ -44,7 +44,9 @@ TEST(LargeBuffers, AnImageHasQtsLinesAndItsPixelsStartOnAHugePageWhenLarge) {
       EXPECT_EQ(image.size(), plain.size());
       EXPECT_EQ(image.format(), plain.format());
       EXPECT_EQ(image.bytesPerLine(), plain.bytesPerLine());
-      if (c.large) EXPECT_TRUE(OnHugePageBoundary(image.constBits()));
+      if (c.large) {
+        EXPECT_TRUE(OnHugePageBoundary(image.constBits()));
+      }
       // Drawn on like any image; a copy written to leaves it as it was.
       image.fill(QColor(90, 90, 90));
       QImage copy = image;
@@ -74,7 +76,9 @@ TEST(LargeBuffers, ABufferIsZeroedAndStartsOnAHugePageWhenLarge) {
     SCOPED_TRACE(c.bytes);
     const TLargeBuffer buffer = NewLargeBuffer(c.bytes);
     ASSERT_TRUE(buffer);
-    if (c.large) EXPECT_TRUE(OnHugePageBoundary(buffer.get()));
+    if (c.large) {
+      EXPECT_TRUE(OnHugePageBoundary(buffer.get()));
+    }
     std::size_t nonZero = 0;
     for (std::size_t i = 0; i < c.bytes; ++i) nonZero += buffer[i] != 0;
     EXPECT_EQ(nonZero, 0u);

@@ -52,7 +52,9 @@ TEST(CardPreview, ShownSizeAndCaptionFollowZoomAndOversample) {
     TfrmReport report(*deck, {}, {});
     // The card shows whole by default (the choice is kept for the next
     // window); "Actual Size" shows it pixel for pixel.
-    if (told) EXPECT_TRUE(report.Stretch());
+    if (told) {
+      EXPECT_TRUE(report.Stretch());
+    }
     report.ZoomAction(QStringLiteral("actZoomActual"))->trigger();
     if (told) report.SetOversample(2);
     report.ShowCurrentCard();

@@ -566,7 +566,9 @@ TEST_F(EditorAssistTest, TheGradientPickerOfTheMainWindowDrawsItsPreview) {
       bluish = bluish || (qBlue(c) > 150 && qRed(c) < 100);
     }
     // The random fill mixes its colours: only the gradient surely shows both pure ends.
-    if (text.contains(u'@')) EXPECT_TRUE(reddish && bluish);
+    if (text.contains(u'@')) {
+      EXPECT_TRUE(reddish && bluish);
+    }
   }
   w->Host().SetModalHook({});
 }

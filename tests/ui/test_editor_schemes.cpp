@@ -55,10 +55,11 @@ TEST(EditorSchemes, LightSchemeIsTheSettingsDefault) {
           << row.Key;
     }
   for (const TMainOptionRow& row : MainOptionRows())
-    if (editorColours.contains(QString::fromLatin1(row.Key)))
+    if (editorColours.contains(QString::fromLatin1(row.Key))) {
       EXPECT_EQ(QString::fromLatin1(row.Default),
                 QString::number(SchemeColor(LightEditorScheme(), row.Key).value))
           << row.Key;
+    }
   for (const bool dark : {false, true}) {
     QStringList keys;
     for (const TEditorSchemeColor& c : EditorScheme(dark)) keys << QString::fromLatin1(c.Key);

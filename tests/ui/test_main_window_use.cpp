@@ -383,7 +383,9 @@ TEST_F(MainWindowUse, EditorContextMenuIsAnEditorsMenu) {
     EXPECT_EQ(t.mid(0, editCommands.size()), editCommands);
     // Separators are lines, not headings with a "-".
     for (const QAction* a : menu->actions())
-      if (a->isSeparator()) EXPECT_EQ(a->text(), QString());
+      if (a->isSeparator()) {
+        EXPECT_EQ(a->text(), QString());
+      }
     EXPECT_TRUE(t.contains(QStringLiteral("Editor Help")));
     EXPECT_FALSE(t.contains(QStringLiteral("Edit Line with the Wizard")));
     EXPECT_EQ(t.last(), QStringLiteral("Insert Directive"));

@@ -145,7 +145,9 @@ TEST_F(OutputWindowsTest, UncheckingASectionRewritesItsLineAndTheNextValidationL
   // "Disable all" switches every section off, the N one too.
   s->EnableAll(false);
   for (const QString& line : w->CurrentEditor()->Lines())
-    if (IsSectionLine(line)) EXPECT_TRUE(line.contains(QStringLiteral(",OFF"))) << line.toStdString();
+    if (IsSectionLine(line)) {
+      EXPECT_TRUE(line.contains(QStringLiteral(",OFF"))) << line.toStdString();
+    }
 }
 
 TEST_F(OutputWindowsTest, AnExclusiveSectionSwitchesTheOthersOffButNotThoseLeftOutOfTheCycle) {

@@ -115,7 +115,7 @@ struct TDocCase {
   // An HTML file drawn by HTMLFILE (built-in engine against the browser
   // engine, flag E) in place of the text; its CSS lengths are lengths of
   // the card at the deck's resolution.
-  QString file;
+  QString file{};
 };
 
 // A size in points that comes to about `css` CSS pixels at the resolution.

@@ -319,7 +319,9 @@ TEST_F(Vectors, ElementsFillTheirBoxByWhatTheyDraw) {
     EXPECT_TRUE(fillsWidth || fillsHeight) << left << "," << top << " - " << right << "," << bottom;
     EXPECT_NEAR(left, 99 - right, 2);
     EXPECT_NEAR(top, 99 - bottom, 2);
-    if (c.aspect > 0) EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), c.aspect, 0.05);
+    if (c.aspect > 0) {
+      EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), c.aspect, 0.05);
+    }
   }
 }
 

@@ -76,7 +76,9 @@ TEST_F(ValidateTest, ValuesPastTheBoundsAreTooLargeOnTheirLine) {
       EXPECT_TRUE(found) << log.join('\n').toStdString();
     }
     // A refused count leaves nothing that a build would size by.
-    if (!c.valid) EXPECT_LE(deck->Run.CardsCount, MaxCardCount);
+    if (!c.valid) {
+      EXPECT_LE(deck->Run.CardsCount, MaxCardCount);
+    }
   }
 }
 

@@ -158,7 +158,9 @@ TEST(GradientText, ReadsAndComposesBothModes) {
     EXPECT_EQ(ColorToHtml(s.Start), c.start) << c.text.toStdString();
     EXPECT_EQ(ColorToHtml(s.End), c.end) << c.text.toStdString();
     EXPECT_EQ(s.Middle, c.middle) << c.text.toStdString();
-    if (!c.random) EXPECT_EQ(s.Angle, c.angle) << c.text.toStdString();
+    if (!c.random) {
+      EXPECT_EQ(s.Angle, c.angle) << c.text.toStdString();
+    }
     EXPECT_EQ(s.Stripes, c.stripes);
     EXPECT_EQ(s.Percent, c.percent);
     EXPECT_EQ(s.Smooth, c.smooth);
