@@ -8,10 +8,12 @@ shard that failed with every case passed (a leak report at its end) counts one
 failed case more; a shard that ended without its summary (a crash, a time-out)
 counts as one failed case; every other test counts as one case. Prints "cases:
 N passed, N failed" (and the skipped ones) with the number of CTest tests
-behind them.
+behind them. Given the logs of several builds' runs, it prints each build's
+line (named after the build folder) and then their sum.
 
-Usage: count_cases.py <LastTest.log>
+Usage: count_cases.py <LastTest.log> [<LastTest.log> ...]
 """
+import os
 import re
 import sys
 
@@ -62,12 +64,25 @@ def count(log):
     return passed, failed, skipped, tests
 
 
+def build_name(path):
+    """The build folder of <build>/Testing/Temporary/LastTest.log."""
+    return os.path.basename(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(path)))))
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__.strip().splitlines()[-1])
         return 2
-    with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
-        passed, failed, skipped, tests = count(f.read())
+    totals = [0, 0, 0, 0]
+    for path in sys.argv[1:]:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            counted = count(f.read())
+        totals = [t + c for t, c in zip(totals, counted)]
+        if len(sys.argv) > 2:
+            passed, failed, skipped, tests = counted
+            extra = ", %d skipped" % skipped if skipped else ""
+            print("%s: %d passed, %d failed%s (%d CTest tests)" % (build_name(path), passed, failed, extra, tests))
+    passed, failed, skipped, tests = totals
     extra = ", %d skipped" % skipped if skipped else ""
     print("(%d CTest tests: GoogleTest shards and other tests)" % tests)
     print("cases: %d passed, %d failed%s" % (passed, failed, extra))
