@@ -48,8 +48,8 @@ struct TLinkedRun {
   QImage Picture(const QString& file) const { return QImage(folder + u'/' + file); }
   // The files of the folder other than the script and the card pictures.
   QStringList OtherFiles() const {
-    const QRegularExpression card(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("(_0*\\d+\\.png|\\.voz)")));
+    const QRegularExpression card(QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) +
+                                                                      QStringLiteral("(_0*\\d+\\.png|\\.voz)")));
     QStringList files;
     for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name))
       if (!card.match(file).hasMatch()) files << file;
@@ -82,9 +82,9 @@ bool LinkedInkInTheMiddle(const QImage& image) {
 }
 
 struct TLinkedClaim {
-  const char* page;  // the page whose words are checked
-  const char* what;  // what it says
-  QStringList scripts;  // one script, or copies whose builds are compared
+  const char* page;                         // the page whose words are checked
+  const char* what;                         // what it says
+  QStringList scripts;                      // one script, or copies whose builds are compared
   QList<QPair<QString, QByteArray>> files;  // beside each script
   std::function<void(const QList<TLinkedRun>&)> check;
 };
@@ -94,15 +94,19 @@ constexpr QRgb kLinkedRed = 0xFF0000;
 // The rows of the help pages' cards.csv, by their Color column.
 const QList<QRgb> kLinkedRowColours = {0xC0392B, 0x2E86C1, 0x7F8C8D, 0x27AE60};
 
-QByteArray LinkedMedia(const QString& name) {
-  QFile f(DataPath(QStringLiteral("../../docs/help/media/") + name));
+// A file of the tests' data folder, or of the help pages' media.
+QByteArray LinkedTestData(const QString& relative) {
+  QFile f(DataPath(relative));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QByteArray LinkedMedia(const QString& name) {
+  return LinkedTestData(QStringLiteral("../../docs/help/media/") + name);
 }
 
 // The lines that paint cards 1 to `cards` red where the condition holds.
 QString LinkedRedWhere(const QString& condition, int cards = 4) {
-  return QStringLiteral("IF=") + condition + QStringLiteral("\nRECTANGLE=1-%1,0,0,100%,100%,#FF0000,#FF0000\nENDIF\n")
-                                                .arg(cards);
+  return QStringLiteral("IF=") + condition +
+         QStringLiteral("\nRECTANGLE=1-%1,0,0,100%,100%,#FF0000,#FF0000\nENDIF\n").arg(cards);
 }
 
 // Each card painted with its row's Color.
@@ -141,8 +145,9 @@ QStringList LinkedCopies(const QString& script, int n) {
 constexpr int kLinkedShuffles = 6;
 
 QList<TLinkedClaim> LinkedClaims() {
-  const QByteArray lk = "Name,Cost,Kind,Flag,Note\nFox,1,Beast,TRUE,a\nWisp,2,Spirit,FALSE,b\n"
-                        "Warden,3,Golem,TRUE,c\nStag,4,Beast,FALSE,d\n";
+  const QByteArray lk =
+      "Name,Cost,Kind,Flag,Note\nFox,1,Beast,TRUE,a\nWisp,2,Spirit,FALSE,b\n"
+      "Warden,3,Golem,TRUE,c\nStag,4,Beast,FALSE,d\n";
   const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
   const QByteArray workbook = LinkedMedia(QStringLiteral("LINKCOLOR-cards.xlsx"));
   const QString redFox = LinkedRedWhere(QStringLiteral("[Name]=Fox"));
@@ -182,12 +187,21 @@ QList<TLinkedClaim> LinkedClaims() {
          EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:3: error: Link file not found: [FILE].csv"))) << r[0].Log();
          EXPECT_FALSE(r[0].built);
        }},
-      {"LINKPOST", "a label line above is known", {kLinkedCard + "[file]=lk.csv\nLINKPOST=ON\nLINK=[file]\n" + redFox},
-       {{"lk.csv", lk}}, firstCardRed},
-      {"LINKPOST", "a label function in the label's value is worked out",
-       {kLinkedCard + "[file]=JOIN(lk,.csv)\nLINK=[file]\n" + redFox}, {{"lk.csv", lk}}, firstCardRed},
-      {"LINKPOST", "an input dialog line above gives a known label",
-       {kLinkedCard + "INPUTTEXT=[file],File,lk.csv\nLINK=[file]\n" + redFox}, {{"lk.csv", lk}}, firstCardRed},
+      {"LINKPOST",
+       "a label line above is known",
+       {kLinkedCard + "[file]=lk.csv\nLINKPOST=ON\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKPOST",
+       "a label function in the label's value is worked out",
+       {kLinkedCard + "[file]=JOIN(lk,.csv)\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKPOST",
+       "an input dialog line above gives a known label",
+       {kLinkedCard + "INPUTTEXT=[file],File,lk.csv\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
       {"LINKPOST",
        "a LINK option takes a label defined above",
        {kLinkedCard + "[sep]=;\nLINKSEP=[sep]\nLINK=semi.csv\n" + LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
@@ -198,8 +212,9 @@ QList<TLinkedClaim> LinkedClaims() {
        }},
       {"LINKPOST",
        "the page's example: the four rows of the file make four cards",
-       {QStringLiteral("CARDSIZE=6,2\nDPI=100\n[data]=media/cards.csv\nLINKPOST=ON\nLINK=[data]\nFONT=Arial,14,BT,#202020\n"
-                       "TEXT=1-{(Name)},[Name],0,0,100%,100%,CENTER,CENTER\n")},
+       {QStringLiteral(
+           "CARDSIZE=6,2\nDPI=100\n[data]=media/cards.csv\nLINKPOST=ON\nLINK=[data]\nFONT=Arial,14,BT,#202020\n"
+           "TEXT=1-{(Name)},[Name],0,0,100%,100%,CENTER,CENTER\n")},
        {{"media/cards.csv", cards}},
        [](const QList<TLinkedRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
@@ -212,8 +227,9 @@ QList<TLinkedClaim> LinkedClaims() {
        ExpectLinkedOrdersSame},
       {"LINKPOST",
        "OFF reads the LINK lines after it early again, before the SEED line",
-       LinkedCopies(kLinkedCard + "SEED=5\nLINKPOST=ON\nLINKPOST=OFF\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows,
-                    kLinkedShuffles),
+       LinkedCopies(
+           kLinkedCard + "SEED=5\nLINKPOST=ON\nLINKPOST=OFF\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows,
+           kLinkedShuffles),
        {{"cards.csv", cards}},
        ExpectLinkedOrdersDiffer},
 
@@ -230,29 +246,60 @@ QList<TLinkedClaim> LinkedClaims() {
        ExpectLinkedOrdersDiffer},
       {"LINKRANDOM",
        "a LINK line naming a label not known yet is shuffled after the SEED line and follows it",
-       LinkedCopies(kLinkedCard + "SEED=5\nINPUTTEXT=[file],File,cards.csv\nLINKRANDOM=ON\nLINK=[file]\n" +
-                        kLinkedPaintRows,
-                    2),
+       LinkedCopies(
+           kLinkedCard + "SEED=5\nINPUTTEXT=[file],File,cards.csv\nLINKRANDOM=ON\nLINK=[file]\n" + kLinkedPaintRows, 2),
        {{"cards.csv", cards}},
        ExpectLinkedOrdersSame},
 
       // ---- LINKREP: the spreadsheet reader's cells only ----
-      {"LINKREP", "a CSV file read without LINKCSV is not replaced",
-       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox}, {{"lk.csv", lk}}, firstCardRed},
-      {"LINKREP", "a CSV file read with LINKCSV=ANSI is not replaced",
-       {kLinkedCard + "LINKCSV=ANSI\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox}, {{"lk.csv", lk}}, firstCardRed},
-      {"LINKREP", "a CSV file read with LINKCSV=UTF8 is replaced",
-       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"))},
-       {{"lk.csv", lk}}, firstCardRed},
-      {"LINKREP", "several LINKREP lines apply in order",
+      {"LINKREP",
+       "a CSV file read without LINKCSV is not replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "a CSV file read with LINKCSV=ANSI is not replaced",
+       {kLinkedCard + "LINKCSV=ANSI\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "a CSV file read with LINKCSV=UTF8 is replaced",
+       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Vixen"))},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "several LINKREP lines apply in order",
        {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Wolf\nLINKREP=Wolf,Bear\nLINK=lk.csv\n" +
         LinkedRedWhere(QStringLiteral("[Name]=Bear"))},
-       {{"lk.csv", lk}}, firstCardRed},
+       {{"lk.csv", lk}},
+       firstCardRed},
       {"LINKREP",
        "an inline table is not replaced",
-       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" + LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
        {},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "an inline table read with LINKCSV=UTF8 is replaced",
+       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "a JSON file is replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.json\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
+       {{"lk.json", "[{\"Name\": \"Fox\"}, {\"Name\": \"Wisp\"}]\n"}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "an .ods and an .xls workbook are replaced",
+       {kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.ods\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3),
+        kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.xls\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3)},
+       {{"deck.ods", LinkedTestData(QStringLiteral("linkdata/deck.ods"))},
+        {"deck.xls", LinkedTestData(QStringLiteral("linkdata/deck.xls"))}},
+       [](const QList<TLinkedRun>& r) {
+         for (const TLinkedRun& run : r) EXPECT_EQ(LinkedAt(run.Card(1), 0.5, 0.5), kLinkedRed) << run.Log();
+       }},
       {"LINKREP",
        "a YAML file is replaced",
        {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.yaml\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
@@ -260,7 +307,8 @@ QList<TLinkedClaim> LinkedClaims() {
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "the page's example: \"fire\" in the workbook's texts becomes \"frost\"",
-       {kLinkedCard + "LINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("frost@\"[Text]\""), 3)},
+       {kLinkedCard + "LINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" +
+        LinkedRedWhere(QStringLiteral("frost@\"[Text]\""), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
@@ -276,7 +324,8 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "LINKBOOL=Yes\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
        [](const QList<TLinkedRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
              << r[0].Log();
          EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
        }},
@@ -319,8 +368,8 @@ QList<TLinkedClaim> LinkedClaims() {
          const QImage sheet = r[0].Picture(QStringLiteral("sheet.png"));
          EXPECT_EQ(LinkedAt(sheet, 0.25, 0.5), 0x0000FFu) << r[0].Log();
          EXPECT_EQ(LinkedAt(sheet, 0.75, 0.5), 0xFFFFFFu) << r[0].Log();
-         EXPECT_TRUE(r[0].Logged(
-             QStringLiteral(".voz:5: warning: DISPLAY sheet 2 replaces an earlier sheet in <sheet.png>")))
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:5: warning: DISPLAY sheet 2 replaces an earlier sheet in <sheet.png>")))
              << r[0].Log();
        }},
       {"DISPLAY",
@@ -339,15 +388,17 @@ QList<TLinkedClaim> LinkedClaims() {
        "# becomes the number of cards on the sheet",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7-#.png,1,3,2x1\n"},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1-2.png", "s2-1.png"})); }},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1-2.png", "s2-1.png"}));
+       }},
       {"DISPLAY",
        "a second DISPLAY line naming the same file is warned",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
                       "DISPLAY=sheet.png,1,1\nDISPLAY=sheet.png,2,3\n"},
        {},
        [](const QList<TLinkedRun>& r) {
-         EXPECT_TRUE(r[0].Logged(
-             QStringLiteral(".voz:6: warning: DISPLAY sheet 1 replaces an earlier sheet in <sheet.png>")))
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:6: warning: DISPLAY sheet 1 replaces an earlier sheet in <sheet.png>")))
              << r[0].Log();
          EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet.png")), 0.25, 0.5), 0x00FF00u);
        }},
@@ -383,23 +434,33 @@ QList<TLinkedClaim> LinkedClaims() {
              r[0].Logged(QStringLiteral(".voz:4: warning: cards 4-6 are named but not built: CARDS gives 3 cards")))
              << r[0].Log();
        }},
-      {"CARDS", "without it the highest card a range names",
-       {kLinkedCard + "RECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"}, {},
+      {"CARDS",
+       "without it the highest card a range names",
+       {kLinkedCard + "RECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log(); }},
-      {"CARDS", "without it the linked rows when they give more",
-       {kLinkedCard + "LINK=lk.csv\nRECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000\n"}, {{"lk.csv", lk}},
+      {"CARDS",
+       "without it the linked rows when they give more",
+       {kLinkedCard + "LINK=lk.csv\nRECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {{"lk.csv", lk}},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
-      {"CARDS", "a label [Count] is a count",
-       {kLinkedCard + "[Count]=2\nCARDS=[Count]\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"}, {},
+      {"CARDS",
+       "a label [Count] is a count",
+       {kLinkedCard + "[Count]=2\nCARDS=[Count]\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
        [](const QList<TLinkedRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("CARDS must be"))) << r[0].Log();
        }},
-      {"CARDS", "a braced {[Count]} is a count",
-       {kLinkedCard + "[Count]=2\nCARDS={[Count]}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"}, {},
+      {"CARDS",
+       "a braced {[Count]} is a count",
+       {kLinkedCard + "[Count]=2\nCARDS={[Count]}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log(); }},
-      {"CARDS", "a braced expression {[Count]*2} is a count",
-       {kLinkedCard + "[Count]=2\nCARDS={[Count]*2}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"}, {},
+      {"CARDS",
+       "a braced expression {[Count]*2} is a count",
+       {kLinkedCard + "[Count]=2\nCARDS={[Count]*2}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
        [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
       {"CARDS",
        "{Count} is no count: reported, and the ranges give the cards",
@@ -501,11 +562,11 @@ TEST(LinkedOutputClaims, LinkRandomFollowsTheRandomSeedSetting) {
   const QString work = FreshScratchFolder(QStringLiteral("linked_output_seed"));
   const TLinkedSettingsFolder settings(work + QStringLiteral("/config"), "[main]\nrandom_seed=7\n");
   const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
-  CheckLinkedClaims(
-      work,
-      {{"LINKRANDOM", "a random seed in the settings gives the same order at every build",
-        LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
-            LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
-        {{"cards.csv", cards}},
-        ExpectLinkedOrdersSame}});
+  CheckLinkedClaims(work,
+                    {{"LINKRANDOM",
+                      "a random seed in the settings gives the same order at every build",
+                      LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
+                          LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
+                      {{"cards.csv", cards}},
+                      ExpectLinkedOrdersSame}});
 }

@@ -16,8 +16,8 @@ TEST_F(ValidateTest, LinkNameWithAnUnknownLabelIsRefusedNotFetched) {
   TinyHttpServer server([](const QByteArray&) { return TinyHttpServer::Reply("404 Not Found", "<html>no</html>"); });
   ASSERT_TRUE(server.Running());
   const QString settings = SettingsFileName();
-  ASSERT_TRUE(WriteIniString(settings, QStringLiteral("main"), QStringLiteral("sheet_url"),
-                             server.Url("/export?key=#KEY#")));
+  ASSERT_TRUE(
+      WriteIniString(settings, QStringLiteral("main"), QStringLiteral("sheet_url"), server.Url("/export?key=#KEY#")));
   WriteFile(QStringLiteral("lk.csv"), QStringLiteral("Name,Cost\nFox,1\nWisp,2\n"));
   struct Case {
     const char* script;
@@ -32,8 +32,7 @@ TEST_F(ValidateTest, LinkNameWithAnUnknownLabelIsRefusedNotFetched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const QStringList log = Validate(QString::fromUtf8(c.script));
-    const QString refusal =
-        QString::fromUtf8(c.refusal) + QStringLiteral(", define it on a line above the LINK line");
+    const QString refusal = QString::fromUtf8(c.refusal) + QStringLiteral(", define it on a line above the LINK line");
     EXPECT_TRUE(log.contains(refusal)) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Validation aborted")));
     EXPECT_TRUE(log.filter(QStringLiteral("download")).isEmpty()) << log.join(u'\n').toStdString();
