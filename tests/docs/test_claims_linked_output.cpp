@@ -385,6 +385,13 @@ QList<TLinkedClaim> LinkedClaims() {
          EXPECT_FALSE(r[0].Logged(QStringLiteral("DISPLAY sheet"))) << r[0].Log();
        }},
       {"DISPLAY",
+       "/n closes a sheet after n cards and the next sheet starts",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7.png,1,3,2x2/1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1.png", "s2.png", "s3.png"}));
+       }},
+      {"DISPLAY",
        "# becomes the number of cards on the sheet",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7-#.png,1,3,2x1\n"},
        {},
