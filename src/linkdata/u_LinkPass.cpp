@@ -49,6 +49,14 @@ QSet<QString>& ImageEncFiles() {
 // A brace-substituted file name that keeps producing braces stops here.
 constexpr int kMaxFileNameSubstitutions = 16;
 
+// The first label in square brackets of a name ("[FILE]"), or the whole
+// name when its brackets make no pair.
+QString BracketedLabelIn(const QString& name) {
+  const qsizetype open = name.indexOf(QLatin1Char('['));
+  const qsizetype close = open >= 0 ? name.indexOf(QLatin1Char(']'), open + 1) : -1;
+  return close > open ? name.mid(open, close - open + 1) : name;
+}
+
 }  // namespace
 
 ILinkHost& TLinkPass::Host() const {
@@ -383,6 +391,9 @@ QString TLinkPassRun::ResolveLinkFile(const QString& name, const QStringList& fi
   const QString ext = LowerFileExt(written);
   if (!found.isEmpty()) {
     if (ext != QLatin1String(".csv")) host_.SetRowEditorFile(found, out.sheet);
+  } else if (ext.isEmpty() && HasBracket(written)) {
+    // A label no line above defined: plainly not the key of an online sheet.
+    out.unknownLabel = BracketedLabelIn(written);
   } else if (ext.isEmpty() && !written.isEmpty()) {
     found = FetchOnlineSheet(written, out);
     if (!QFileInfo::exists(found)) found.clear();
@@ -512,9 +523,14 @@ int TLinkPassRun::HandleLink(const QString& value, int i) {
       continue;
     }
     const bool online = std::any_of(files.begin(), files.end(), [](const LinkFile& x) { return x.onlineTried; });
-    Fail(online ? QStringLiteral("Unable to link Google Sheet file")
-                : QStringLiteral("Link file not found: ") + ExtractFileName(lastTried.isEmpty() ? f.file : lastTried),
-         i);
+    if (!f.unknownLabel.isEmpty())
+      Fail(QStringLiteral("Label unknown in LINK file name: <") + f.unknownLabel +
+               QStringLiteral(">, define it on a line above the LINK line"),
+           i);
+    else
+      Fail(online ? QStringLiteral("Unable to link Google Sheet file")
+                  : QStringLiteral("Link file not found: ") + ExtractFileName(lastTried.isEmpty() ? f.file : lastTried),
+           i);
     validation_.Add(QStringLiteral("Validation aborted"));
     success_ = false;
   }

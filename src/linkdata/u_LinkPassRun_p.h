@@ -58,6 +58,9 @@ class TLinkPassRun {
     QString sheet;
     bool exists = false;
     bool onlineTried = false;
+    // A name without extension that still holds a label in square brackets
+    // (the label, "[NAME]"): no sheet key, so nothing is fetched for it.
+    QString unknownLabel;
   };
   QString ResolveLinkFile(const QString& name, const QStringList& fieldNames, LinkFile& out);
   QString FetchOnlineSheet(const QString& key, LinkFile& out);

@@ -336,9 +336,7 @@ QString SheetSaveLine(const TDeck& deck, const QString& file, const TDisplayData
 void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
                               QChar turn) {
   if (file.isEmpty() || !CurrentInstanceId().isEmpty()) return;
-  QString name = file;
-  name.replace(QChar(0xA7), QString::number(sheet));
-  name.replace(u'#', QString::number(cards));
+  const QString name = DisplaySheetFileName(file, sheet, cards);
   const QString params = SheetSaveLine(deck, name, request, turn.isNull() ? QString() : QString(turn));
   TEngine engine(log_);
   engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);

@@ -6,3 +6,10 @@ void TNullBuildOutputs::SetupLayout(TDeck& deck) {
   deck.ComputePixelSizes();
   deck.CreateDrawBitmaps();
 }
+
+QString DisplaySheetFileName(const QString& file, int sheet, int cards) {
+  QString name = file;
+  name.replace(QChar(0xA7), QString::number(sheet));
+  name.replace(u'#', QString::number(cards));
+  return name;
+}

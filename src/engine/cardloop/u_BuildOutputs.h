@@ -82,6 +82,11 @@ class IBuildOutputs {
   virtual void CopyWroteCards(TDeck& deck, int first, int last, const QStringList& lines) {}
 };
 
+// The file a DISPLAY sheet is written to: every "§" of the request's file
+// name becomes the sheet number (from 1) and every "#" the number of cards
+// on the sheet. Without "§" every sheet of the request goes to one file.
+QString DisplaySheetFileName(const QString& file, int sheet, int cards);
+
 // Writes nothing; it only creates the drawing bitmaps so that a build can run.
 class TNullBuildOutputs : public IBuildOutputs {
  public:

@@ -287,10 +287,14 @@ namespace {
 void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
   TDMData* store = deck.Store();
   if (!store) return;
+  // The files the sheets of this build went to: a later sheet written to one
+  // of them replaces the earlier sheet, which is said once per line and file.
+  QSet<QString> written;
   for (int d = 0; d < deck.DisplayItemCount(); ++d) {
     const TDisplayData* item = deck.DisplayItem(d);
     if (!item) continue;
-    const TOutputOrigin line(engine.Log(), deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d))));
+    const QString origin = deck.OutputOrigin(TDeck::OutputKey("DISPLAY", QString::number(d)));
+    const TOutputOrigin line(engine.Log(), origin);
     QString name = deck.DisplayItemName(d);
     if (name.startsWith(QLatin1Char('?'))) {
       name = name.mid(1);
@@ -344,9 +348,21 @@ void ComposeDisplaySheets(TEngine& engine, TDeck& deck, const TBuildRun& run) {
       canvas.Image().fill(ColorToQRgb(color));
       if (layout) DrawSheetCuts(canvas.Image(), *layout, false, slotW, slotH, pxPerCm);
     };
+    QSet<QString> warned;
     auto saveSheet = [&] {
       if (layout) DrawSheetCuts(canvas.Image(), *layout, true, slotW, slotH, pxPerCm);
-      engine.BuildOutputs().SaveSheet(deck, name, placed, ++sheet, *item, turn);
+      ++sheet;
+      const QString file = DisplaySheetFileName(name, sheet, placed);
+      const QString target = file.isEmpty() ? QString() : ResolveFileName(deck.WorkFolder, file);
+      if (!target.isEmpty() && written.contains(target) && !warned.contains(target) && engine.Log()) {
+        warned.insert(target);
+        engine.Log()->AddLineMessage(QStringLiteral("Warning - DISPLAY sheet ") + QString::number(sheet) +
+                                         QStringLiteral(" replaces an earlier sheet in <") + file +
+                                         QStringLiteral(">: \u00A7 in the file name gives each sheet a file of its own"),
+                                     origin);
+      }
+      if (!target.isEmpty()) written.insert(target);
+      engine.BuildOutputs().SaveSheet(deck, name, placed, sheet, *item, turn);
     };
     for (int n : cards) {
       if (!store->LocateCard(n)) continue;

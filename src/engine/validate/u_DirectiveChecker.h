@@ -84,8 +84,9 @@ class TDirectiveChecker {
   TStringListD Params;  // Parameters split at commas
 
   // Values carried from line to line.
-  int HighestCard = 0;  // the highest card any checked range names
-  int RangeOffset = 0;  // set by RANGE, added to every later range
+  int HighestCard = 0;       // the highest card any checked range names
+  int HighestCardLine = -1;  // the line whose range named it first
+  int RangeOffset = 0;       // set by RANGE, added to every later range
   int DuplexFronts = 0;
   int DuplexBacks = 0;
   int FoldFronts = 0;

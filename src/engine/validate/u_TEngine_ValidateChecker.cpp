@@ -260,6 +260,18 @@ void FixCardCount(TDirectiveChecker& c) {
   if (c.DuplexFronts || c.DuplexBacks || c.FoldFronts || c.FoldBacks) deck.SetCardsGiven(false);
   if (deck.Run.CardsGiven) {
     deck.SetDeckSize(std::max(deck.Run.CardsCount, c.HighestCard));
+    // The deck grows to the highest card a range names; the cards built
+    // stay the CARDS count.
+    const int count = deck.Run.CardsCount;
+    if (c.HighestCard > count) {
+      const QString named = c.HighestCard == count + 1
+                                ? QStringLiteral("card ") + QString::number(c.HighestCard) + QStringLiteral(" is")
+                                : QStringLiteral("cards ") + QString::number(count + 1) + QStringLiteral("-") +
+                                      QString::number(c.HighestCard) + QStringLiteral(" are");
+      c.Run.AddAtLine(QStringLiteral("Warning - ") + named + QStringLiteral(" named but not built: CARDS gives ") +
+                          QString::number(count) + (count == 1 ? QStringLiteral(" card") : QStringLiteral(" cards")),
+                      c.HighestCardLine);
+    }
     return;
   }
   const int size = std::max({deck.Run.LinkedCount, c.HighestCard, deck.Run.AutoRangeLast});
@@ -639,16 +651,19 @@ void TEngine::CheckDirectives(TValidation& run) {
       continue;
     }
 
-    if (CallsLabelFunction(c.Parameters, true)) {
-      if (!IsOneOf(key, {"DECK", "DISPLAY", "FACTORS", "PAGEBREAK", "SAVEGIFA", "SAVEPDF", "STORELOAD", "STORESAVE",
-                         "TOKEN"})) {
-        CheckDeferredLine(c);
-        continue;
+    const int highestBefore = c.HighestCard;
+    if (CallsLabelFunction(c.Parameters, true) &&
+        !IsOneOf(key, {"DECK", "DISPLAY", "FACTORS", "PAGEBREAK", "SAVEGIFA", "SAVEPDF", "STORELOAD", "STORESAVE",
+                       "TOKEN"})) {
+      CheckDeferredLine(c);
+    } else {
+      if (CallsLabelFunction(c.Parameters, true)) {
+        c.Parameters = ExpandFunctions(deck, c.Parameters);
+        c.SplitParameters();
       }
-      c.Parameters = ExpandFunctions(deck, c.Parameters);
-      c.SplitParameters();
+      checks.Check(c.Dispatch)(c);
     }
-    checks.Check(c.Dispatch)(c);
+    if (c.HighestCard > highestBefore) c.HighestCardLine = i;
   }
   SetEngineText(QString());
   deck.ResetIfStack();

@@ -1,0 +1,579 @@
+// What the pages of LINK, LINKPOST, LINKRANDOM, LINKREP, LINKBOOL, DISPLAY
+// and CARDS say, each sentence a small script written from the page's words,
+// all built in one run of the program: what the page promises is read back
+// from the log, the cards and the sheets written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+#include "HelpPageCheck.h"
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+// What one script of the run left: its log lines and its folder.
+struct TLinkedRun {
+  QStringList log;
+  QString folder;
+  QString stem;
+  bool built = false;
+
+  bool Logged(const QString& part) const {
+    for (const QString& line : log)
+      if (line.contains(part)) return true;
+    return false;
+  }
+  // The card pictures "/CREATEPNG" wrote, in card order.
+  QList<QImage> Cards() const {
+    const QRegularExpression name(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("_0*(\\d+)\\.png")));
+    QMap<int, QImage> byNumber;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
+      if (const auto m = name.match(file); m.hasMatch())
+        byNumber.insert(m.captured(1).toInt(), QImage(folder + u'/' + file));
+    return byNumber.values();
+  }
+  QImage Card(int n) const { return Cards().value(n - 1); }
+  QImage Picture(const QString& file) const { return QImage(folder + u'/' + file); }
+  // The files of the folder other than the script and the card pictures.
+  QStringList OtherFiles() const {
+    const QRegularExpression card(QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) +
+                                                                      QStringLiteral("(_0*\\d+\\.png|\\.voz)")));
+    QStringList files;
+    for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name))
+      if (!card.match(file).hasMatch()) files << file;
+    return files;
+  }
+  std::string Log() const { return log.join(u'\n').toStdString(); }
+};
+
+// The colour at a point given in fractions of the picture's size (0 when
+// there is no picture).
+QRgb LinkedAt(const QImage& image, double fx, double fy) {
+  if (image.isNull()) return 0;
+  return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
+}
+
+// The colour in the middle of every card, in card order.
+QList<QRgb> LinkedCardColours(const TLinkedRun& run) {
+  QList<QRgb> colours;
+  for (const QImage& card : run.Cards()) colours << LinkedAt(card, 0.5, 0.5);
+  return colours;
+}
+
+// Whether something other than white is drawn in the middle third of the card.
+bool LinkedInkInTheMiddle(const QImage& image) {
+  if (image.isNull()) return false;
+  for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+    for (int x = image.width() / 3; x < image.width() * 2 / 3; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return true;
+  return false;
+}
+
+struct TLinkedClaim {
+  const char* page;                         // the page whose words are checked
+  const char* what;                         // what it says
+  QStringList scripts;                      // one script, or copies whose builds are compared
+  QList<QPair<QString, QByteArray>> files;  // beside each script
+  std::function<void(const QList<TLinkedRun>&)> check;
+};
+
+const QString kLinkedCard = QStringLiteral("CARDSIZE=2,2\nDPI=20\n");
+constexpr QRgb kLinkedRed = 0xFF0000;
+// The rows of the help pages' cards.csv, by their Color column.
+const QList<QRgb> kLinkedRowColours = {0xC0392B, 0x2E86C1, 0x7F8C8D, 0x27AE60};
+
+// A file of the tests' data folder, or of the help pages' media.
+QByteArray LinkedTestData(const QString& relative) {
+  QFile f(DataPath(relative));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QByteArray LinkedMedia(const QString& name) {
+  return LinkedTestData(QStringLiteral("../../docs/help/media/") + name);
+}
+
+// The lines that paint cards 1 to `cards` red where the condition holds.
+QString LinkedRedWhere(const QString& condition, int cards = 4) {
+  return QStringLiteral("IF=") + condition +
+         QStringLiteral("\nRECTANGLE=1-%1,0,0,100%,100%,#FF0000,#FF0000\nENDIF\n").arg(cards);
+}
+
+// Each card painted with its row's Color.
+const QString kLinkedPaintRows = QStringLiteral("RECTANGLE=1-{(Name)},0,0,100%,100%,[Color],[Color]\n");
+
+// The card colours of a build are the four rows, each once.
+void ExpectLinkedRowsOnce(const TLinkedRun& r) {
+  QList<QRgb> colours = LinkedCardColours(r);
+  std::sort(colours.begin(), colours.end());
+  QList<QRgb> rows = kLinkedRowColours;
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(colours, rows) << r.Log();
+}
+
+// Builds that each shuffled the rows: the orders are not all the same.
+void ExpectLinkedOrdersDiffer(const QList<TLinkedRun>& runs) {
+  QSet<QList<QRgb>> orders;
+  for (const TLinkedRun& r : runs) {
+    ExpectLinkedRowsOnce(r);
+    orders.insert(LinkedCardColours(r));
+  }
+  EXPECT_GT(orders.size(), 1) << runs.size() << " builds, one order";
+}
+
+void ExpectLinkedOrdersSame(const QList<TLinkedRun>& runs) {
+  for (const TLinkedRun& r : runs) ExpectLinkedRowsOnce(r);
+  for (const TLinkedRun& r : runs) EXPECT_EQ(LinkedCardColours(r), LinkedCardColours(runs.first())) << r.Log();
+}
+
+QStringList LinkedCopies(const QString& script, int n) {
+  return QStringList(n, script);
+}
+
+// Six builds of a shuffle that changes at every build share one order by
+// chance once in 24 to the fifth.
+constexpr int kLinkedShuffles = 6;
+
+QList<TLinkedClaim> LinkedClaims() {
+  const QByteArray lk =
+      "Name,Cost,Kind,Flag,Note\nFox,1,Beast,TRUE,a\nWisp,2,Spirit,FALSE,b\n"
+      "Warden,3,Golem,TRUE,c\nStag,4,Beast,FALSE,d\n";
+  const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
+  const QByteArray workbook = LinkedMedia(QStringLiteral("LINKCOLOR-cards.xlsx"));
+  const QString redFox = LinkedRedWhere(QStringLiteral("[Name]=Fox"));
+  const auto firstCardRed = [](const QList<TLinkedRun>& r) {
+    EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
+    EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+    EXPECT_NE(LinkedAt(r[0].Card(2), 0.5, 0.5), kLinkedRed) << r[0].Log();
+  };
+  const auto unknownLabel = [](int line) {
+    return [line](const QList<TLinkedRun>& r) {
+      EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:%1: error: Label unknown in LINK file name: <[FILE]>, define it on "
+                                             "a line above the LINK line")
+                                  .arg(line)))
+          << r[0].Log();
+      EXPECT_TRUE(r[0].Logged(QStringLiteral("Validation aborted"))) << r[0].Log();
+      EXPECT_FALSE(r[0].Logged(QStringLiteral("download"))) << r[0].Log();
+      EXPECT_FALSE(r[0].built);
+    };
+  };
+  return {
+      // ---- LINK and LINKPOST: when a label is known ----
+      {"LINK, LINKPOST",
+       "a name without extension holding a label defined below is refused, not fetched",
+       {kLinkedCard + "LINK=[file]\n[file]=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       unknownLabel(3)},
+      {"LINKPOST",
+       "LINKPOST=ON does not make a label defined below known",
+       {kLinkedCard + "LINKPOST=ON\nLINK=[file]\n[file]=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       unknownLabel(4)},
+      {"LINKPOST",
+       "with an extension the line is refused as a file not found",
+       {kLinkedCard + "LINK=[file].csv\n[file]=lk\n" + redFox},
+       {{"lk.csv", lk}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:3: error: Link file not found: [FILE].csv"))) << r[0].Log();
+         EXPECT_FALSE(r[0].built);
+       }},
+      {"LINKPOST",
+       "a label line above is known",
+       {kLinkedCard + "[file]=lk.csv\nLINKPOST=ON\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKPOST",
+       "a label function in the label's value is worked out",
+       {kLinkedCard + "[file]=JOIN(lk,.csv)\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKPOST",
+       "an input dialog line above gives a known label",
+       {kLinkedCard + "INPUTTEXT=[file],File,lk.csv\nLINK=[file]\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKPOST",
+       "a LINK option takes a label defined above",
+       {kLinkedCard + "[sep]=;\nLINKSEP=[sep]\nLINK=semi.csv\n" + LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
+       {{"semi.csv", "Name;Cost\nFox;1\nWisp;2\n"}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+       }},
+      {"LINKPOST",
+       "the page's example: the four rows of the file make four cards",
+       {QStringLiteral(
+           "CARDSIZE=6,2\nDPI=100\n[data]=media/cards.csv\nLINKPOST=ON\nLINK=[data]\nFONT=Arial,14,BT,#202020\n"
+           "TEXT=1-{(Name)},[Name],0,0,100%,100%,CENTER,CENTER\n")},
+       {{"media/cards.csv", cards}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
+         for (const QImage& card : r[0].Cards()) EXPECT_TRUE(LinkedInkInTheMiddle(card)) << r[0].Log();
+       }},
+      {"LINKPOST, LINKRANDOM",
+       "after LINKPOST=ON the SEED line decides the shuffled order",
+       LinkedCopies(kLinkedCard + "SEED=5\nLINKPOST=ON\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2),
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersSame},
+      {"LINKPOST",
+       "OFF reads the LINK lines after it early again, before the SEED line",
+       LinkedCopies(
+           kLinkedCard + "SEED=5\nLINKPOST=ON\nLINKPOST=OFF\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows,
+           kLinkedShuffles),
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersDiffer},
+
+      // ---- LINKRANDOM (the setting's runs are in their own test) ----
+      {"LINKRANDOM",
+       "with the random seed setting at 0 the order changes at every build",
+       LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, kLinkedShuffles),
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersDiffer},
+      {"LINKRANDOM",
+       "a SEED line does not decide the order",
+       LinkedCopies(kLinkedCard + "SEED=5\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, kLinkedShuffles),
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersDiffer},
+      {"LINKRANDOM",
+       "a LINK line naming a label not known yet is shuffled after the SEED line and follows it",
+       LinkedCopies(
+           kLinkedCard + "SEED=5\nINPUTTEXT=[file],File,cards.csv\nLINKRANDOM=ON\nLINK=[file]\n" + kLinkedPaintRows, 2),
+       {{"cards.csv", cards}},
+       ExpectLinkedOrdersSame},
+
+      // ---- LINKREP: the spreadsheet reader's cells only ----
+      {"LINKREP",
+       "a CSV file read without LINKCSV is not replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "a CSV file read with LINKCSV=ANSI is not replaced",
+       {kLinkedCard + "LINKCSV=ANSI\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" + redFox},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "a CSV file read with LINKCSV=UTF8 is replaced",
+       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=lk.csv\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Vixen"))},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "several LINKREP lines apply in order",
+       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Wolf\nLINKREP=Wolf,Bear\nLINK=lk.csv\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Bear"))},
+       {{"lk.csv", lk}},
+       firstCardRed},
+      {"LINKREP",
+       "an inline table is not replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "an inline table read with LINKCSV=UTF8 is replaced",
+       {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
+        LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "a JSON file is replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.json\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
+       {{"lk.json", "[{\"Name\": \"Fox\"}, {\"Name\": \"Wisp\"}]\n"}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "an .ods and an .xls workbook are replaced",
+       {kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.ods\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3),
+        kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.xls\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3)},
+       {{"deck.ods", LinkedTestData(QStringLiteral("linkdata/deck.ods"))},
+        {"deck.xls", LinkedTestData(QStringLiteral("linkdata/deck.xls"))}},
+       [](const QList<TLinkedRun>& r) {
+         for (const TLinkedRun& run : r) EXPECT_EQ(LinkedAt(run.Card(1), 0.5, 0.5), kLinkedRed) << run.Log();
+       }},
+      {"LINKREP",
+       "a YAML file is replaced",
+       {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.yaml\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
+       {{"lk.yaml", "- Name: Fox\n- Name: Wisp\n"}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "the page's example: \"fire\" in the workbook's texts becomes \"frost\"",
+       {kLinkedCard + "LINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" +
+        LinkedRedWhere(QStringLiteral("frost@\"[Text]\""), 3)},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+      {"LINKREP",
+       "a workbook read with LINKADO=ON is not replaced",
+       {kLinkedCard + "LINKADO=ON\nLINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" +
+        LinkedRedWhere(QStringLiteral("fire@\"[Text]\""), 3)},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+
+      // ---- LINKBOOL: exactly two texts ----
+      {"LINKBOOL",
+       "one text is refused and the cells keep True and False",
+       {kLinkedCard + "LINKBOOL=Yes\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3)},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
+             << r[0].Log();
+         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+       }},
+      {"LINKBOOL",
+       "three texts are refused, and the texts of an earlier line stay",
+       {kLinkedCard + "LINKBOOL=Sure,Nope\nLINKBOOL=Yes,No,Maybe\nLINK=LINKCOLOR-cards.xlsx\n" +
+        LinkedRedWhere(QStringLiteral("[Rare]=Sure"), 3)},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(r[0].Logged(
+             QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes,No,Maybe")))
+             << r[0].Log();
+         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+       }},
+      {"LINKBOOL",
+       "the page's example: Yes on the first card, No on the other two",
+       {kLinkedCard + "LINKBOOL=Yes,No\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=Yes"), 3) +
+        "IF=[Rare]=No\nRECTANGLE=1-3,0,0,100%,100%,#0000FF,#0000FF\nENDIF\n"},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(LinkedCardColours(r[0]), (QList<QRgb>{kLinkedRed, 0x0000FF, 0x0000FF})) << r[0].Log();
+       }},
+      {"LINKBOOL",
+       "without it the cells read True and False",
+       {kLinkedCard + "LINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3) +
+        "IF=[Rare]=False\nRECTANGLE=1-3,0,0,100%,100%,#0000FF,#0000FF\nENDIF\n"},
+       {{"LINKCOLOR-cards.xlsx", workbook}},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(LinkedCardColours(r[0]), (QList<QRgb>{kLinkedRed, 0x0000FF, 0x0000FF})) << r[0].Log();
+       }},
+
+      // ---- DISPLAY: sheets and their files ----
+      {"DISPLAY",
+       "without the section sign every sheet replaces the last: card 3 alone is left, and the line is warned",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
+                      "DISPLAY=sheet.png,1,3,2x1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), QStringList{"sheet.png"});
+         const QImage sheet = r[0].Picture(QStringLiteral("sheet.png"));
+         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.5), 0x0000FFu) << r[0].Log();
+         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.5), 0xFFFFFFu) << r[0].Log();
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:5: warning: DISPLAY sheet 2 replaces an earlier sheet in <sheet.png>")))
+             << r[0].Log();
+       }},
+      {"DISPLAY",
+       "the section sign numbers the sheets",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
+                      "DISPLAY=sheet\u00A7.png,1,3,2x1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), (QStringList{"sheet1.png", "sheet2.png"}));
+         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet1.png")), 0.25, 0.5), 0xFF0000u);
+         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet1.png")), 0.75, 0.5), 0x00FF00u);
+         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet2.png")), 0.25, 0.5), 0x0000FFu);
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("DISPLAY sheet"))) << r[0].Log();
+       }},
+      {"DISPLAY",
+       "/n closes a sheet after n cards and the next sheet starts",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7.png,1,3,2x2/1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1.png", "s2.png", "s3.png"}));
+       }},
+      {"DISPLAY",
+       "# becomes the number of cards on the sheet",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7-#.png,1,3,2x1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1-2.png", "s2-1.png"}));
+       }},
+      {"DISPLAY",
+       "a second DISPLAY line naming the same file is warned",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
+                      "DISPLAY=sheet.png,1,1\nDISPLAY=sheet.png,2,3\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:6: warning: DISPLAY sheet 1 replaces an earlier sheet in <sheet.png>")))
+             << r[0].Log();
+         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet.png")), 0.25, 0.5), 0x00FF00u);
+       }},
+      {"DISPLAY",
+       "an empty file name saves nothing",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=,1,3,2x1\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(r[0].built) << r[0].Log();
+         EXPECT_TRUE(r[0].OtherFiles().isEmpty()) << r[0].OtherFiles().join(u' ').toStdString();
+       }},
+      {"DISPLAY",
+       "the page's example: the four cards on one sheet of two columns and two rows",
+       {QStringLiteral("CARDSIZE=3,4\nCARDS=4\nDPI=100\n"
+                       "RECTANGLE=1-4,0.3,0.3,2.4,3.4,#C0392B|#2E86C1|#27AE60|#F1C40F\nDISPLAY=sheet.png,1,4,2x2\n")},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         const QImage sheet = r[0].Picture(QStringLiteral("sheet.png"));
+         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.25), 0xC0392Bu) << r[0].Log();
+         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.25), 0x2E86C1u) << r[0].Log();
+         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.75), 0x27AE60u) << r[0].Log();
+         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.75), 0xF1C40Fu) << r[0].Log();
+       }},
+
+      // ---- CARDS: the count built ----
+      {"CARDS",
+       "CARDS=3 with RECTANGLE=1-6 builds three cards and warns on the range's line",
+       {kLinkedCard + "CARDS=3\nRECTANGLE=1-6,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log();
+         EXPECT_TRUE(
+             r[0].Logged(QStringLiteral(".voz:4: warning: cards 4-6 are named but not built: CARDS gives 3 cards")))
+             << r[0].Log();
+       }},
+      {"CARDS",
+       "without it the highest card a range names",
+       {kLinkedCard + "RECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log(); }},
+      {"CARDS",
+       "without it the linked rows when they give more",
+       {kLinkedCard + "LINK=lk.csv\nRECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {{"lk.csv", lk}},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
+      {"CARDS",
+       "a label [Count] is a count",
+       {kLinkedCard + "[Count]=2\nCARDS=[Count]\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("CARDS must be"))) << r[0].Log();
+       }},
+      {"CARDS",
+       "a braced {[Count]} is a count",
+       {kLinkedCard + "[Count]=2\nCARDS={[Count]}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log(); }},
+      {"CARDS",
+       "a braced expression {[Count]*2} is a count",
+       {kLinkedCard + "[Count]=2\nCARDS={[Count]*2}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
+      {"CARDS",
+       "{Count} is no count: reported, and the ranges give the cards",
+       {kLinkedCard + "[Count]=2\nCARDS={Count}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:4: error: CARDS must be a whole number, not <"))) << r[0].Log();
+         EXPECT_EQ(r[0].Cards().size(), 1) << r[0].Log();
+       }},
+      {"CARDS",
+       "a text that is no whole number cancels an earlier CARDS line and is reported",
+       {kLinkedCard + "CARDS=2\nCARDS=x\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:4: error: CARDS must be a whole number, not <x>"))) << r[0].Log();
+         EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log();
+       }},
+      {"CARDS",
+       "the page's example: four cards, each with its number drawn",
+       {QStringLiteral("CARDSIZE=4,5\nDPI=100\nCARDS=4\nBORDER=ROUNDED,#2E86C1,0.1\nFONT=Arial,48,B,#2E86C1\n"
+                       "TEXT=1-4,{\u00A7},0,0,100%,100%,CENTER,CENTER\n")},
+       {},
+       [](const QList<TLinkedRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
+         for (const QImage& card : r[0].Cards()) EXPECT_TRUE(LinkedInkInTheMiddle(card)) << r[0].Log();
+       }},
+  };
+}
+
+// Writes every script of the claims (each copy in a folder of its own, with
+// the claim's files), builds them in one run of the program, and checks each
+// claim with its builds.
+void CheckLinkedClaims(const QString& work, const QList<TLinkedClaim>& claims) {
+  QStringList scripts;
+  QList<QStringList> scriptsOf;
+  for (int i = 0; i < claims.size(); ++i) {
+    scriptsOf.append(QStringList());
+    for (int k = 0; k < claims[i].scripts.size(); ++k) {
+      const QString stem = QStringLiteral("%1_%2_%3")
+                               .arg(QString::fromUtf8(claims[i].page).remove(u' ').replace(u',', u'-'))
+                               .arg(i)
+                               .arg(k);
+      const QString folder = work + u'/' + stem;
+      for (const auto& [name, bytes] : claims[i].files) {
+        const QString path = folder + u'/' + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(bytes);
+      }
+      QDir().mkpath(folder);
+      QFile f(folder + u'/' + stem + QStringLiteral(".voz"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(claims[i].scripts[k].toUtf8());
+      scripts << QFileInfo(f).absoluteFilePath();
+      scriptsOf.last() << scripts.last();
+    }
+  }
+  const TScriptListRun run = RunScriptList(scripts, {QStringLiteral("/CREATEPNG")}, work);
+  ASSERT_TRUE(run.Failure.isEmpty()) << run.Failure.toStdString();
+  for (int i = 0; i < claims.size(); ++i) {
+    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
+    QList<TLinkedRun> runs;
+    for (const QString& script : scriptsOf[i]) {
+      const QFileInfo info(script);
+      runs.append({run.Logs.value(script), info.absolutePath(), info.completeBaseName(), run.Built.contains(script)});
+    }
+    claims[i].check(runs);
+  }
+}
+
+// The program's settings of the builds that follow, in a folder of their
+// own; the test's own settings come back at the end of the scope.
+class TLinkedSettingsFolder {
+ public:
+  TLinkedSettingsFolder(const QString& folder, const QByteArray& ini) : old_(qgetenv("XDG_CONFIG_HOME")) {
+    QDir().mkpath(folder + QStringLiteral("/Plyvane"));
+    QFile f(folder + QStringLiteral("/Plyvane/Plyvane.ini"));
+    if (f.open(QIODevice::WriteOnly)) f.write(ini);
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+  }
+  ~TLinkedSettingsFolder() { qputenv("XDG_CONFIG_HOME", old_); }
+  TLinkedSettingsFolder(const TLinkedSettingsFolder&) = delete;
+  TLinkedSettingsFolder& operator=(const TLinkedSettingsFolder&) = delete;
+
+ private:
+  QByteArray old_;
+};
+
+}  // namespace
+
+TEST(LinkedOutputClaims, WhatThePagesSayIsWhatTheProgramDoes) {
+  CheckLinkedClaims(FreshScratchFolder(QStringLiteral("linked_output_claims")), LinkedClaims());
+}
+
+// LINKRANDOM: with a random seed in the settings, the shuffled order is the
+// same at every build, whatever the SEED line says.
+TEST(LinkedOutputClaims, LinkRandomFollowsTheRandomSeedSetting) {
+  const QString work = FreshScratchFolder(QStringLiteral("linked_output_seed"));
+  const TLinkedSettingsFolder settings(work + QStringLiteral("/config"), "[main]\nrandom_seed=7\n");
+  const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
+  CheckLinkedClaims(work,
+                    {{"LINKRANDOM",
+                      "a random seed in the settings gives the same order at every build",
+                      LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
+                          LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
+                      {{"cards.csv", cards}},
+                      ExpectLinkedOrdersSame}});
+}
