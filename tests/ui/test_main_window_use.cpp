@@ -178,12 +178,13 @@ TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
 // stored ones: the line the labels rewrote is marked, counted and logged.
 TEST_F(MainWindowUse, ALineWrongThroughAnAnswerWithABlankIsReportedAsTheCommandLineDoes) {
   w = MakeWindow();
-  w->OpenDeck(WriteScript(QStringLiteral("answers.voz"), QStringLiteral("CARDSIZE=2,2\n"
-                                                                        "DPI=20\n"
-                                                                        "CARDS=3\n"
-                                                                        "INPUTTEXT=title,Title,\"Hi there\"\n"
-                                                                        "INPUTNUMBER=count,Count,3,1,9\n"
-                                                                        "TEXT=1-3,[title] [count],0,0,100%,30%,CENTER\n")));
+  w->OpenDeck(
+      WriteScript(QStringLiteral("answers.voz"), QStringLiteral("CARDSIZE=2,2\n"
+                                                                "DPI=20\n"
+                                                                "CARDS=3\n"
+                                                                "INPUTTEXT=title,Title,\"Hi there\"\n"
+                                                                "INPUTNUMBER=count,Count,3,1,9\n"
+                                                                "TEXT=1-3,[title] [count],0,0,100%,30%,CENTER\n")));
   int asked = 0;
   w->Host().SetModalHook([&](QDialog& dialog) {
     if (auto* input = qobject_cast<TfrmInput*>(&dialog)) {
