@@ -298,9 +298,8 @@ QList<TLayerFrameClaim> LayerFrameClaims() {
 }  // namespace frames_layers_claims
 
 TEST(FrameLayerPageClaims, LayersFramesAndQuotedLabelsDoWhatTheirPagesSay) {
-  using namespace frames_layers_claims;
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_frames_layers"));
-  const QList<TLayerFrameClaim> claims = LayerFrameClaims();
+  const QList<frames_layers_claims::TLayerFrameClaim> claims = frames_layers_claims::LayerFrameClaims();
   QStringList scripts;
   for (int i = 0; i < claims.size(); ++i) {
     const QString stem = claims[i].stem ? QString::fromUtf8(claims[i].stem)
