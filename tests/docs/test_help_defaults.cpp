@@ -182,11 +182,15 @@ QList<QImage> Drawn(const QString& folder, const QString& script) {
   return cards;
 }
 
-// The value a default cell names, to write in its place: the first value in
+// The value a default cell names, to write in its place: the value in
+// backticks after "empty:" where the cell says what an empty one is (a
+// parameter left out may have another default), else the first value in
 // backticks that opens the cell, or a plain number; none for a description
 // ("none", "every card").
 QString DefaultLiteral(const QString& cell) {
-  static const QRegularExpression quoted(QStringLiteral("^`([^`]*)`")), number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  static const QRegularExpression empty(QStringLiteral("empty: `([^`]*)`")), quoted(QStringLiteral("^`([^`]*)`")),
+      number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+  if (const auto m = empty.match(cell); m.hasMatch()) return m.captured(1);
   if (const auto m = quoted.match(cell); m.hasMatch()) return m.captured(1);
   return number.match(cell).hasMatch() ? cell : QString();
 }

@@ -16,6 +16,12 @@
 #              value and closing the window writes it to the CSV file.
 #   input      A double click on an answer of the input dialog opens the
 #              label picker; Escape and Cancel leave the script as it was.
+#   answers    An input answer holding a blank, typed into a longer text
+#              ("[title] [count]"), moves the TEXT line's parameters along:
+#              after Validate and Confirm the window marks the typed line
+#              (its error background) and its log names the line's wrong
+#              alignment, as the command line does; so does "Build card",
+#              which takes the stored answers without asking.
 #   cycle      A cycle build (F7 on a deck whose last SECTION line has the
 #              A flag) of a range without card 1 (the last RENDER line's)
 #              leaves a card drawn in the card panel, not a blank card 1.
@@ -29,7 +35,7 @@ plyvane=$1
 deck_source=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input cycle)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers cycle)
 for tool in Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -256,6 +262,51 @@ scenario_input() {
 pure_red() {
   convert "$1" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -colorspace gray \
     -format '%[fx:round(mean*w*h)]' info:
+}
+
+scenario_answers() {
+  new_deck answers.voz $'CARDSIZE=2,2\nDPI=20\nCARDS=3\n'
+  # Wrong lines on a pure red background (the colour 255 is #FF0000), and the
+  # log written to the configuration folder when the program ends.
+  mkdir -p "$work/answers/config/Plyvane"
+  printf '[main]\ncolor_err_back=255\nwritelog=1\n' >"$work/answers/config/Plyvane/Plyvane.ini"
+  start_program answers.voz
+  xdotool key --clearmodifiers ctrl+End
+  xdotool type --delay 40 'INPUTTEXT=title,Title,"Hi there"'
+  xdotool key Return
+  xdotool type --delay 40 'INPUTNUMBER=count,Count,3,1,9'
+  xdotool key Return
+  xdotool type --delay 40 'TEXT=1-3,[title] [count],0,0,100%,30%,CENTER'
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 10 title_matches '^answers.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  local typed=$'CARDSIZE=2,2\nDPI=20\nCARDS=3\nINPUTTEXT=title,Title,"Hi there"\nINPUTNUMBER=count,Count,3,1,9\n'
+  typed+='TEXT=1-3,[title] [count],0,0,100%,30%,CENTER'
+  [ "$(cat "$deck")" = "$typed" ] || fail "the script is not as typed"
+  # The caret leaves the wrong line, whose own colours then show.
+  xdotool key --clearmodifiers ctrl+Home
+  # Validate (F7) asks for the answers; Return confirms them as offered.
+  xdotool key --clearmodifiers F7
+  front_window "Input data" >/dev/null || fail "the input dialog did not open"
+  xdotool key Return
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Input data' | grep -q ." || fail "the input dialog stayed"
+  sleep 1
+  shot validated
+  local red
+  red=$(pure_red "$work/answers/validated.png")
+  [ "$red" -gt 2000 ] || fail "the wrong line is not marked ($red pixels of its background)"
+  # "Build card" (Ctrl+B) validates again with the answers stored on
+  # confirming, asking nothing: the same line is wrong, and the log is this
+  # validation's.
+  xdotool key --clearmodifiers ctrl+b
+  sleep 2
+  window_named "Input data" && fail "Build card asked for the answers"
+  shot built
+  red=$(pure_red "$work/answers/built.png")
+  [ "$red" -gt 2000 ] || fail "after Build card the wrong line is not marked ($red pixels of its background)"
+  stop_program
+  local log="$work/answers/config/Plyvane/Plyvane.log"
+  grep -q '^6: Invalid alignment <30%>, only LEFT/CENTER/RIGHT are accepted' "$log" ||
+    fail "the log does not name the wrong line: $(cat "$log" 2>/dev/null)"
 }
 
 scenario_cycle() {

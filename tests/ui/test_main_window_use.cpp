@@ -171,6 +171,40 @@ TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
   EXPECT_EQ(w->StatusText(), QStringLiteral("Input dialog canceled"));
 }
 
+// An answer holding a blank comes into its label in double quotes, and a
+// quoted text followed by more text is two parameters: "[title] [count]"
+// moves the TEXT line's parameters along, as on the command line. The window
+// says so whether Validate asks for the answers or "Build card" takes the
+// stored ones: the line the labels rewrote is marked, counted and logged.
+TEST_F(MainWindowUse, ALineWrongThroughAnAnswerWithABlankIsReportedAsTheCommandLineDoes) {
+  w = MakeWindow();
+  w->OpenDeck(
+      WriteScript(QStringLiteral("answers.voz"), QStringLiteral("CARDSIZE=2,2\n"
+                                                                "DPI=20\n"
+                                                                "CARDS=3\n"
+                                                                "INPUTTEXT=title,Title,\"Hi there\"\n"
+                                                                "INPUTNUMBER=count,Count,3,1,9\n"
+                                                                "TEXT=1-3,[title] [count],0,0,100%,30%,CENTER\n")));
+  int asked = 0;
+  w->Host().SetModalHook([&](QDialog& dialog) {
+    if (auto* input = qobject_cast<TfrmInput*>(&dialog)) {
+      ++asked;
+      input->ConfirmButton()->click();
+    }
+  });
+  for (const char* action : {"actValidate", "actBuildCard"}) {
+    SCOPED_TRACE(action);
+    Action(action)->trigger();
+    EXPECT_TRUE(w->LogMemo()->Lines().contains(
+        QStringLiteral("6: Invalid alignment <30%>, only LEFT/CENTER/RIGHT are accepted")))
+        << w->LogMemo()->Lines().join(u'\n').toStdString();
+    EXPECT_EQ(w->StatusText(), QStringLiteral("1 error: line 6"));
+    EXPECT_EQ(MarkedLines(OptionColour("color_err_back")), QList<int>{5});
+  }
+  // Only Validate asked; "Build card" took the answer stored on confirming.
+  EXPECT_EQ(asked, 1);
+}
+
 // The find bar searches the tab it was opened in: another tab hides it.
 TEST_F(MainWindowUse, TheFindBarDoesNotFollowOtherTabs) {
   w = MakeWindow();

@@ -232,15 +232,14 @@ bool TEngine::ValidateInputs(TValidation& run) {
   }
   if (request.Rows.isEmpty()) return true;
 
-  auto setLabelLine = [&](int i, const QString& value) {
-    deck.Lines.Put(rowLines[i], AddSquareBrackets(request.Rows[i].Name) + QLatin1Char('=') + value);
-  };
-  if (deck.Host() && deck.Host()->BuildingSingleCard()) {
-    for (int i = 0; i < request.Rows.size(); ++i) setLabelLine(i, request.Rows[i].Value);
-    return true;
-  }
+  // A single-card build asks nobody: the stored answers stand as confirmed,
+  // and become label lines exactly as confirmed answers do, so that the
+  // window's card and the command line read the same lines.
   IUiHost& host = UiHost();
-  const TInputAnswers answers = host.AskInputs(request);
+  const bool asked = !(deck.Host() && deck.Host()->BuildingSingleCard());
+  QStringList stored;
+  for (const TInputRow& row : request.Rows) stored.append(row.Value);
+  const TInputAnswers answers = asked ? host.AskInputs(request) : ConfirmedInputAnswers(stored, false);
   if (!answers.Confirmed) {
     run.Add(QStringLiteral("Input dialog canceled"));
     // The status line ends on why validation stopped, not on its last step.
@@ -249,10 +248,10 @@ bool TEngine::ValidateInputs(TValidation& run) {
   }
   // Without a person to answer, the rows keep their answers and the answers
   // file is left as it is.
-  const bool answered = host.IsInteractive() && !request.AnswersFile.isEmpty();
+  const bool answered = asked && host.IsInteractive() && !request.AnswersFile.isEmpty();
   for (int i = 0; i < request.Rows.size(); ++i) {
     const QString value = i < answers.Values.size() ? answers.Values[i] : request.Rows[i].Value;
-    setLabelLine(i, value);
+    deck.Lines.Put(rowLines[i], AddSquareBrackets(request.Rows[i].Name) + QLatin1Char('=') + value);
     if (answered && i < answers.Texts.size())
       WriteIniString(request.AnswersFile, kParametersSection, request.Rows[i].Name, answers.Texts[i]);
   }

@@ -49,14 +49,25 @@ void TValidation::SetStatus(const QString& text) const {
   if (TLog* log = Log()) log->SetStatus(text);
 }
 
+int TValidation::EditorLineOf(int line) const {
+  if (line < 0 || line >= Deck.Lines.Count()) return -1;
+  int origin = 0;
+  return TryStrToInt(Deck.LineReference(line).trimmed(), origin) ? origin - 1 : -1;
+}
+
 // Logs the message with the line's origin and makes that line the one the
 // editor jumps to (none when the origin is not an editor line number).
 void TValidation::LogAndMark(const QString& message, int line, bool warning) {
   if (TLog* log = Log()) log->AddDiagnostic(message, Deck.LineOrigin(line), warning);
-  if (line >= 0 && line < Deck.Lines.Count()) {
-    int origin = 0;
-    FirstErrorLine = TryStrToInt(Deck.LineReference(line).trimmed(), origin) ? origin - 1 : -1;
-  }
+  if (line >= 0 && line < Deck.Lines.Count()) FirstErrorLine = EditorLineOf(line);
+}
+
+// The editor marks, and the window counts, the lines whose text (leading
+// blanks removed) is listed: labels have rewritten the working line by now,
+// the script line it came from they have not.
+void TValidation::ListScriptLine(int line) {
+  const int scriptLine = EditorLineOf(line);
+  if (scriptLine >= 0 && scriptLine < ScriptLines.size()) Deck.ErrorLines.Add(TrimLeft(ScriptLines[scriptLine]));
 }
 
 void TValidation::ValidationFail(const QString& message, int line) {
@@ -69,12 +80,8 @@ void TValidation::LabelLineError(const QString& message, int line) {
   const int first = FirstErrorLine;
   LogAndMark(message, line, false);
   SetValid(false);
-  const int scriptLine = FirstErrorLine;
   if (first >= 0) FirstErrorLine = first;
-  // The editor marks the lines whose text, leading blanks removed, is listed;
-  // the working line has been rewritten by now, the script line has not.
-  if (line >= 0 && line < Deck.Lines.Count() && scriptLine >= 0 && scriptLine < ScriptLines.size())
-    Deck.ErrorLines.Add(TrimLeft(ScriptLines[scriptLine]));
+  ListScriptLine(line);
 }
 
 void TValidation::ReportLineError(const QString& message, int line, bool commentOut) {
@@ -88,6 +95,7 @@ void TValidation::ReportLineError(const QString& message, int line, bool comment
   Deck.SetHasErrors(true);
   if (line < 0 || line >= Deck.Lines.Count()) return;
   Deck.ErrorLines.Add(Deck.Lines[line]);
+  ListScriptLine(line);
   // An apostrophe whatever the comment style: the build no longer sees the keyword.
   if (commentOut) Deck.Lines.Put(line, QLatin1Char('\'') + Deck.Lines[line]);
 }

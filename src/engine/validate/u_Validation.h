@@ -138,7 +138,12 @@ class TValidation {
   void SetStatus(const QString& text) const;
 
  private:
+  // The 0-based editor line a working line came from; -1 when it came from
+  // elsewhere (an INCLUDE file).
+  int EditorLineOf(int line) const;
   void LogAndMark(const QString& message, int line, bool warning);
+  // Lists the script line a working line came from among the error lines.
+  void ListScriptLine(int line);
 };
 
 // The card range's highest card plus offset, or the running value when that

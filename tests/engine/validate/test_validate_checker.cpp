@@ -219,6 +219,16 @@ TEST_F(ValidationMessagesTest, OriginsThatAreNoLineNumberOrOutOfRangeLeaveNoJump
   EXPECT_EQ(deck->Lines.ToQStringList(), (QStringList{"A=1", "B=2", "'C=3"}));
 }
 
+// Labels have rewritten a working line by the time the checker reports it:
+// the editor finds the line by the script's own text (leading blanks
+// removed), which the line of an INCLUDE file does not have.
+TEST_F(ValidationMessagesTest, AWrongLineListsTheScriptLineItCameFrom) {
+  run.ScriptLines = {"A=1", "  B=[two]", "C=[three]"};
+  run.ValidationError("wrong", 1);
+  run.ValidationError("from a file", 2);
+  EXPECT_EQ(deck->ErrorLines.ToQStringList(), (QStringList{"B=2", "B=[two]", "C=3"}));
+}
+
 TEST_F(ValidationMessagesTest, AfterAFailNothingMoreIsReported) {
   run.ValidationFail("broken", 1);
   run.ValidationFail("again", 0);

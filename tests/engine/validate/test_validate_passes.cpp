@@ -223,6 +223,32 @@ TEST_F(ValidateTest, ConfirmedInputsAreKeptBesideTheScriptAndCancelStops) {
   EXPECT_FALSE(DeckValid());
 }
 
+namespace {
+
+// The main window building one card ("Build card", the automatic build).
+class TSingleCardHost : public IDeckHost {
+ public:
+  bool BuildingSingleCard() const override { return true; }
+};
+
+}  // namespace
+
+// A single-card build asks nobody: the stored answers (or the defaults)
+// become label lines as confirmed answers do, an answer with a blank quoted.
+TEST_F(ValidateTest, ASingleCardBuildTakesTheStoredAnswersAsConfirmedOnes) {
+  DMBase().SetSaveIntermediate(true);
+  WriteIniString(folder + "/deck.ini", "Parameters", "NAME", "Ann Lee");
+  TAnsweringHost host;
+  TSingleCardHost single;
+  deck->SetHost(&single);
+  Validate({"INPUTTEXT=NAME,\"Your name\",Bob", "INPUTTEXT=TOWN,Town,Old Harbour", "INPUTNUMBER=AGE,Age,30,1,99",
+            "CARDS=1"});
+  deck->SetHost(nullptr);
+  EXPECT_TRUE(host.rows.isEmpty());
+  EXPECT_EQ(StageLines(kStageLabels1),
+            (QStringList{"[NAME]=\"Ann Lee\"", "[TOWN]=\"Old Harbour\"", "[AGE]=30", "CARDS=1"}));
+}
+
 TEST_F(ValidateTest, MalformedInputLinesStopValidationBeforeAnyDialog) {
   TAnsweringHost host;
   const QString syntax = KeywordSyntax(IndexOfKeywordName("INPUTCHOICE"));
