@@ -397,12 +397,11 @@ class TLineRunner {
 };
 
 // The colour the card (or canvas) starts from: the PAGE colour, one per
-// page when it is a "|" sequence.
+// page when it is a "|" sequence; a DUPLEX back takes its front's.
 TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
-  const QString& colors = deck.Page.PaperColor;
   int n = card;
   if (deck.Page.HasDuplex && run.DuplexBase > 0 && n > run.DuplexBase) n -= run.DuplexBase;
-  return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
+  return DeckPageColor(deck, n);
 }
 
 // The page colour waits with the pixels, made when a line uses them: a
