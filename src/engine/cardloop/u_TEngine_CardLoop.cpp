@@ -408,8 +408,8 @@ TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
 // first line that covers the card whole in one colour takes its place.
 void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
   const TColor color = PageColorOfCard(deck, run, card);
-  const double f = deck.Geometry.Oversample;
-  const int width = Round(deck.CardPixelWidth() * f), height = Round(deck.CardPixelHeight() * f);
+  // The card's size in drawing pixels, OVERSAMPLE included (the canvas too).
+  const int width = deck.CardPixelWidth(), height = deck.CardPixelHeight();
   TDrawBitmap& bitmap = deck.TargetBitmap();
   const TGdiPen pen = TGdiPen::Cosmetic(color, 1);
   const TGdiBrush brush{color, TBrushStyle::Solid, QImage()};
@@ -452,8 +452,8 @@ void CopyCanvasTile(TDeck& deck, int card) {
     if (deck.Run.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
     if (deck.Run.CanvasCenterV) tile = tile.Offset(0, -offset.y());
   }
-  const double f = deck.Geometry.Oversample;
-  const TRect area(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+  // Tile and card are both at the drawing resolution, OVERSAMPLE included.
+  const TRect area(0, 0, deck.CardPixelWidth(), deck.CardPixelHeight());
   TDrawBitmap& target = deck.TargetBitmap();
   const QImage canvas = deck.Bitmaps[kTargetCanvas].Image();
   if (canvas.isNull() || tile.IsEmpty()) return;
