@@ -289,8 +289,11 @@ void RunRules(TDirectiveChecker& c, const TRules& rules) {
 void CheckBySchema(TDirectiveChecker& c) {
   const TCheckSchema* schema = SchemaOf(c.Dispatch);
   if (!schema) return;
-  if (!schema->Counts.Accepts(c.Count())) {
-    c.WrongCount(schema->Counts.List());
+  const TConditionalCount& also = schema->Also;
+  const bool alsoTaken = also.Holds && c.Count() == also.Count && also.Holds(c);
+  if (!schema->Counts.Accepts(c.Count()) && !alsoTaken) {
+    c.WrongCount(schema->Counts.List(),
+                 also.Holds ? QStringLiteral("%1 %2").arg(also.Count).arg(QString::fromUtf8(also.When)) : QString());
     return;
   }
   RunRules(c, schema->Rules);

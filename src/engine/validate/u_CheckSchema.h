@@ -132,13 +132,23 @@ struct TParamRule {
 
 using TRules = std::vector<TParamRule>;
 
+// A count a directive accepts only when its line says so (IMAGE's ten
+// parameters with flag M), and how the count messages name the condition.
+struct TConditionalCount {
+  int Count = -1;
+  bool (*Holds)(const TDirectiveChecker& c) = nullptr;
+  const char* When = nullptr;  // "with flag M"
+};
+
 // A check written as data: the accepted counts, the rules in the order they
-// run, and an optional step of its own after them.
+// run, an optional step of its own after them, and an optional count taken
+// on a condition. The counts the wrong-count message lists are these.
 struct TCheckSchema {
   const char* Name;
   TCounts Counts;
   TRules Rules;
   TDirectiveCheck After = nullptr;
+  TConditionalCount Also = {};
 };
 
 // ---- rule makers, with the messages most rules give ----
