@@ -62,6 +62,7 @@ enum class TCheck : uint8_t {
   Calc,               // IsCalcChars
   CalcSequence,       // IsCalcSeqChars
   Gradient,           // IsGradientSeqChars
+  Outline,            // the same, a "#RRGGBBAA" item taken by its colour with a warning (an outline draws no opacity)
   SingleGradient,     // IsGradientChars
   ColorSequence,      // IsColorSeqChars
   Color,              // IsColorChars
@@ -181,6 +182,11 @@ constexpr TParamRule Alpha(int n) {
 }
 constexpr TParamRule Colour(int first, int last = 0) {
   return Rule(first, last ? last : first, TCheck::Gradient, kMsgColor);
+}
+// The outline of a shape with a fill: a colour or gradient; a colour with
+// an opacity is drawn solid, and the line says so.
+constexpr TParamRule Outline(int n) {
+  return Rule(n, n, TCheck::Outline, kMsgColor);
 }
 constexpr TParamRule FillColour(int n) {
   return Rule(n, n, TCheck::Fill, "Invalid color | keyword <");
