@@ -40,7 +40,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
     {"/STRICT", "warnings fail the run as errors do: exit status 3"},
-    {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
+    {"/HINTS", "outline every text and picture box on the cards and report the texts their boxes cut off"},
     {"/SHEETGRID=grid", "write a sheet layout for PAGE= as YAML: a grid (paper,width,height[,gap,margin,align,cuts])"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
