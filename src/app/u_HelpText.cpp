@@ -87,7 +87,7 @@ std::string CommandLineHelpText() {
       "     (each also on standard error as \"deck.voz:4: error: ...\"), or\n"
       "     warnings with /STRICT\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
-      "log line, and F12 (Tools > Open Reference) opens the HTML manual,\n"
+      "log line, and F12 (Help > Manual) opens the HTML manual,\n"
       "/usr/share/doc/plyvane/manual/index.html, in the desktop's browser; the guide's files\n"
       "are in /usr/share/doc/plyvane/guide/.\n";
   return text;
