@@ -40,7 +40,7 @@ constexpr THelpRow kHelpRows[] = {
     {"/NOPDFDIAG", "no PDF dialogs"},
     {"/NOINISAVE", "do not write the window's settings at exit"},
     {"/STRICT", "warnings fail the run as errors do: exit status 3"},
-    {"/HINTS", "outline every text and picture box on the cards, for checking a layout"},
+    {"/HINTS", "outline every text and picture box on the cards and report the texts their boxes cut off"},
     {"/SHEETGRID=grid", "write a sheet layout for PAGE= as YAML: a grid (paper,width,height[,gap,margin,align,cuts])"},
     {"/AUTOMONO, /AUTOCOLOR, /AUTOINV", "append an automatic layout of the linked fields to the script"},
     {"/[label]=value", "give a label this value"},
@@ -87,7 +87,7 @@ std::string CommandLineHelpText() {
       "     (each also on standard error as \"deck.voz:4: error: ...\"), or\n"
       "     warnings with /STRICT\n"
       "\nThe manual: F1 in the window opens the page of the directive under the cursor or of a\n"
-      "log line, and F12 (Tools > Open Reference) opens the HTML manual,\n"
+      "log line, and F12 (Help > Manual) opens the HTML manual,\n"
       "/usr/share/doc/plyvane/manual/index.html, in the desktop's browser; the guide's files\n"
       "are in /usr/share/doc/plyvane/guide/.\n";
   return text;

@@ -145,6 +145,12 @@ std::optional<TColorForm> ReadFunctional(const QString& lower) {
   return TColorForm{RGBColor(channel[0], channel[1], channel[2]), alpha, TColorFormKind::Functional};
 }
 
+// A "|" item written "#RRGGBBAA".
+bool IsHexWithAlpha(const QString& item) {
+  const std::optional<TColorForm> form = item.size() == 9 ? ReadColorForm(item) : std::nullopt;
+  return form && form->kind == TColorFormKind::HexWithAlpha;
+}
+
 }  // namespace
 
 std::optional<TColorForm> ReadColorForm(const QString& text) {
@@ -179,9 +185,14 @@ QString ColorFormsAsHex(const QString& text, bool withAlpha) {
 }
 
 bool HasTranslucentHexColor(const QString& text) {
-  for (const QString& item : text.split(QLatin1Char('|'))) {
-    const std::optional<TColorForm> form = item.size() == 9 ? ReadColorForm(item) : std::nullopt;
-    if (form && form->kind == TColorFormKind::HexWithAlpha && form->alpha != 255) return true;
-  }
+  for (const QString& item : text.split(QLatin1Char('|')))
+    if (IsHexWithAlpha(item) && ReadColorForm(item)->alpha != 255) return true;
   return false;
+}
+
+QString OpaqueHexColors(const QString& text) {
+  QStringList items = text.split(QLatin1Char('|'));
+  for (QString& item : items)
+    if (IsHexWithAlpha(item)) item.truncate(7);
+  return items.join(QLatin1Char('|'));
 }

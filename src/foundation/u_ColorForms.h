@@ -45,3 +45,6 @@ QString ColorFormsAsHex(const QString& text, bool withAlpha);
 // True when a "|" item of the text is "#RRGGBBAA" with an opacity below FF:
 // a colour that only the parameters that blend (the fills) can draw.
 bool HasTranslucentHexColor(const QString& text);
+// The text with each "|" item written "#RRGGBBAA" replaced by its "#RRGGBB",
+// the colour a parameter that draws no opacity takes of it.
+QString OpaqueHexColors(const QString& text);

@@ -11,6 +11,7 @@
 #include "deck/u_CardImageCodec.h"
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Float.h"
@@ -223,6 +224,19 @@ QImage StoredCardImage(TDeck& deck, int card) {
   return store->CardImage();
 }
 
+QImage EmptyCardPicture(const TDeck& deck, int card) {
+  const int width = deck.Geometry.CardWidthPx, height = deck.Geometry.CardHeightPx;
+  if (width <= 0 || height <= 0) return QImage();
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(ColorToQRgb(DeckPageColor(deck, card)));
+  return picture;
+}
+
+QImage CardPictureForFile(TDeck& deck, int card) {
+  const QImage stored = StoredCardImage(deck, card);
+  return stored.isNull() ? EmptyCardPicture(deck, card) : stored;
+}
+
 bool TImageFileNames::Prepare(TDeck& deck, const TSaveImagesRequest& request, QString* error) {
   width_ = DigitsOf(deck.Run.CardsCount);
   extension_ = ImageFormatExtension(request.Format);
@@ -337,8 +351,11 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
       pending.push_back({name, known.get_future()});
       continue;
     }
-    pending.push_back({name, std::async(std::launch::async, [&writer, stored, name] {
-                         return writer.Write(DecodeCardImage(stored), name);
+    if (stored.isEmpty() && log)
+      log->Add(QStringLiteral("Card %1 holds no picture: <").arg(card) + name + QStringLiteral("> is an empty card"));
+    const QImage empty = stored.isEmpty() ? EmptyCardPicture(deck, card) : QImage();
+    pending.push_back({name, std::async(std::launch::async, [&writer, stored, empty, name] {
+                         return writer.Write(stored.isEmpty() ? empty : DecodeCardImage(stored), name);
                        })});
   }
   while (!pending.empty()) finishOldest();
@@ -362,7 +379,7 @@ bool CreateAnimatedGif(TDeck& deck, const TAnimatedGifRequest& request, QString*
   options.delayCs = request.DelayMs / 10;
   options.loopCount = 0;
   const bool ok = SaveAnimatedGif(
-      int(cards.size()), [&](int i) { return StoredCardImage(deck, cards[i]); }, request.File, options, error);
+      int(cards.size()), [&](int i) { return CardPictureForFile(deck, cards[i]); }, request.File, options, error);
   if (deck.Store()) deck.Store()->First();
   return ok;
 }
@@ -374,7 +391,7 @@ bool SaveDeckAsMultiPageTiff(TDeck& deck, const QString& file, bool rgb, QString
     return false;
   }
   const TBitmapResult r = SaveImagesAsMultiPageTiff(
-      int(cards.size()), [&](int i) { return StoredCardImage(deck, cards[i]); }, file, rgb, deck.Geometry.Dpi);
+      int(cards.size()), [&](int i) { return CardPictureForFile(deck, cards[i]); }, file, rgb, deck.Geometry.Dpi);
   if (deck.Store()) deck.Store()->First();
   if (!r && error) *error = r.error;
   return bool(r);

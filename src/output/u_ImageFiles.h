@@ -134,8 +134,9 @@ struct TCardFileDone {
 using TCardFilesDone = QHash<int, TCardFileDone>;  // by card number
 size_t StoredPictureFingerprint(const QByteArray& bytes);
 
-// Writes one file per stored card of the deck's range (the deck's first and
-// last card, clamped to the card count), named as TImageFileNames says.
+// Writes one file per row of the store in the deck's range (the deck's first
+// and last card, clamped to the card count), named as TImageFileNames says;
+// a row without a picture gives the empty card.
 // A card whose file `done` holds for the very picture and name stored now
 // is not written again: its result is taken as it is. Logs "Saving
 // images..." and "Saving done".
@@ -146,6 +147,11 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
 // card numbers and a reader for each card's picture.
 QList<int> StoredCardsInRange(TDeck& deck);
 QImage StoredCardImage(TDeck& deck, int card);
+// What a card's own file shows: its stored picture, or, for a row the build
+// left without one (a card built while STORE was off), the empty card: the
+// card's size at the deck's DPI in the colour of the paper it is printed on.
+QImage EmptyCardPicture(const TDeck& deck, int card);
+QImage CardPictureForFile(TDeck& deck, int card);
 
 // The animated GIF of the stored cards in range: frame delay in
 // milliseconds, optional transparent colour ("#RRGGBB"; white when not a

@@ -155,6 +155,10 @@ bool UntriedPage(const QString& page) {
       QStringLiteral("colourstops"),
       QStringLiteral("editor"),
       QStringLiteral("sheets"),
+      // Windows: their tables are the fields of a window (test_claims_outputs_exports.cpp).
+      QStringLiteral("game_crafter"),
+      QStringLiteral("screentop"),
+      QStringLiteral("tabletop_simulator"),
   };
   return untried.contains(page);
 }

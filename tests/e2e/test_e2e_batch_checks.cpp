@@ -295,22 +295,26 @@ TEST(E2eBatchChecks, MessagesOfLinesCarryTheirPlace) {
 
 // "#RRGGBBAA" draws with its opacity wherever "rgba()" does (the fills of the
 // shape directives), and is refused where a directive cannot draw one, as
-// "rgba()" is.
+// "rgba()" is; on a shape's outline it is drawn solid, with a warning, and a
+// shape without a fill parameter fills with it.
 TEST(E2eBatchChecks, EightDigitColoursDrawWithTheirAlpha) {
+  enum TTaken { kBlends, kRefused, kSolidOutline };
   struct Case {
     const char* line;  // {C}: the colour
     QPoint probe;
-    bool blends;
+    TTaken taken;
   } cases[] = {
-      {"RECTANGLE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
-      {"ROUNDRECT=1,0,0,1,1,#000000,{C}", {50, 50}, true},
-      {"ELLIPSE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
-      {"CIRCLE=1,0,0,1,1,#000000,{C}", {50, 50}, true},
-      {"RHOMBUS=1,0,0,1,1,#000000,{C}", {50, 50}, true},
-      {"TRIANGLE=1,0,0,1,0,0.5,1,#000000,{C}", {50, 30}, true},
-      {"RECTANGLE=1,0,0,1,1,{C}", {0, 0}, false},
-      {"LINE=1,0,0,1,1,{C}", {0, 0}, false},
-      {"FONT=Arial,10,,{C}", {0, 0}, false},
+      {"RECTANGLE=1,0,0,1,1,#000000,{C}", {50, 50}, kBlends},
+      {"ROUNDRECT=1,0,0,1,1,#000000,{C}", {50, 50}, kBlends},
+      {"ELLIPSE=1,0,0,1,1,#000000,{C}", {50, 50}, kBlends},
+      {"CIRCLE=1,0,0,1,1,#000000,{C}", {50, 50}, kBlends},
+      {"RHOMBUS=1,0,0,1,1,#000000,{C}", {50, 50}, kBlends},
+      {"TRIANGLE=1,0,0,1,0,0.5,1,#000000,{C}", {50, 30}, kBlends},
+      {"RECTANGLE=1,0,0,1,1,{C},{C},0.1", {50, 50}, kSolidOutline},
+      {"RECTANGLE=1,0,0,1,1,{C},,0.1", {50, 50}, kSolidOutline},
+      {"RECTANGLE=1,0,0,1,1,{C}", {50, 50}, kSolidOutline},
+      {"LINE=1,0,0,1,1,{C}", {0, 0}, kRefused},
+      {"FONT=Arial,10,,{C}", {0, 0}, kRefused},
   };
   const QByteArray under = "RECTANGLE=1,0,0,1,1,#0000FF,#0000FF\n";
   for (const Case& c : cases) {
@@ -322,18 +326,33 @@ TEST(E2eBatchChecks, EightDigitColoursDrawWithTheirAlpha) {
       const QString script = WriteDeck(QStringLiteral("alpha%1").arg(k), kDeck + under + line + '\n');
       const QString folder = QFileInfo(script).absolutePath();
       const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
-      if (!c.blends) {
+      if (c.taken == kRefused || (c.taken == kSolidOutline && k == 1)) {
         EXPECT_EQ(run.exitCode, 3) << Dump(run);
         EXPECT_TRUE(run.stdErr.contains(QStringLiteral("deck.voz:9: error: Invalid color <"))) << Dump(run);
         continue;
       }
       EXPECT_EQ(run.exitCode, 0) << Dump(run);
-      drawn[k] = QImage(folder + QStringLiteral("/deck_1.png")).pixel(c.probe) & 0xFFFFFFu;
+      const QImage card(folder + QStringLiteral("/deck_1.png"));
+      drawn[k] = card.pixel(c.probe) & 0xFFFFFFu;
+      if (c.taken == kSolidOutline) {
+        EXPECT_EQ(Diagnostics(run), QStringList{QStringLiteral("deck.voz:9: warning: an outline is drawn solid, the "
+                                                               "opacity of <#FF000080> is left out")})
+            << Dump(run);
+        // The outline along the top edge is solid red.
+        EXPECT_EQ(card.pixel(50, 0) & 0xFFFFFFu, 0xFF0000u);
+      }
     }
-    if (!c.blends) continue;
-    EXPECT_EQ(drawn[0], drawn[1]) << std::hex << drawn[0] << " " << drawn[1];
+    if (c.taken == kRefused) continue;
+    if (c.taken == kBlends) {
+      EXPECT_EQ(drawn[0], drawn[1]) << std::hex << drawn[0] << " " << drawn[1];
+    }
+    // The fill is see-through, or the shape is hollow (an empty fill).
     EXPECT_NE(drawn[0], 0xFF0000u);
-    EXPECT_NE(drawn[0], 0x0000FFu);
+    if (QByteArray(c.line).contains(",,")) {
+      EXPECT_EQ(drawn[0], 0x0000FFu);
+    } else {
+      EXPECT_NE(drawn[0], 0x0000FFu);
+    }
   }
 }
 

@@ -182,3 +182,37 @@ TEST(E2ePrintAids, HintsOutlineTheTextAndPictureBoxesOnlyWhenAsked) {
   // Nothing else changed.
   EXPECT_TRUE(Near(hinted.pixel(550, 550), kWhite, 10));
 }
+
+// With /HINTS a plain text that its box cuts off is reported on its line
+// with its card; a text that fits, or one that its style lets overflow or
+// sizes to the box, is not; without /HINTS nothing is said.
+TEST(E2ePrintAids, HintsSayWhichTextsTheirBoxesCutOff) {
+  const QString dir = plyvane::test::FreshScratchFolder(QStringLiteral("hints_cut_text"));
+  const QByteArray deck =
+      "CARDSIZE=6,6\n"
+      "CARDS=2\n"
+      "DPI=100\n"
+      "FONT=Arial,12,T,#000000\n"
+      "TEXT=1,Fits,1,1,4,1,LEFT,TOP\n"
+      "TEXT=2,A sentence far too long for the box it is written in,1,2,2,0.5,LEFT,TOP\n"
+      "TEXT=1,Many words wrapped in a box too low for them all,1,3,2,0.6,CENTER,WWCENTER\n"
+      "FONT=Arial,12,TN,#000000\n"
+      "TEXT=1,A sentence far too long for the box it is written in,1,4,2,0.5,LEFT,TOP\n"
+      "FONT=Arial,12,TX,#000000\n"
+      "TEXT=1,A sentence far too long for the box it is written in,1,5,2,0.5,LEFT,TOP\n";
+  ASSERT_TRUE(WriteBytes(dir + QStringLiteral("/deck.voz"), deck));
+  const auto warnings = [&](const QStringList& extra) {
+    const ProgramRun run = RunPlyvane(QStringList{dir + QStringLiteral("/deck.voz"), QStringLiteral("/EXEC")} + extra);
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    QStringList lines;
+    for (const QString& line : run.stdErr.split(u'\n'))
+      if (line.contains(QStringLiteral("cut off"))) lines << line.mid(line.indexOf(QStringLiteral("deck.voz:")));
+    return lines;
+  };
+  EXPECT_EQ(warnings({QStringLiteral("/HINTS")}),
+            QStringList({"deck.voz:7: warning: card 1: the text is cut off by its box <Many words wrapped in a box "
+                         "to...>",
+                         "deck.voz:6: warning: card 2: the text is cut off by its box <A sentence far too long for "
+                         "th...>"}));
+  EXPECT_TRUE(warnings({}).isEmpty());
+}

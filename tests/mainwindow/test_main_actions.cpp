@@ -26,6 +26,7 @@
 #include "../foundation/FileBytes.h"
 #include "../ui/MainWindowTestBase.h"
 #include "TestSupport.h"
+#include "app/u_HelpText.h"
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "foundation/u_IniFile.h"
@@ -211,6 +212,24 @@ TEST_F(MainActionsTest, EveryCommandNameIsInTheCommandTable) {
   // A misspelt name finds nothing and says so.
   EXPECT_EQ(Action("actBiuld"), nullptr);
   EXPECT_TRUE(w->UnknownCommandNames().contains(QStringLiteral("actBiuld")));
+}
+
+// The command-line help and the manual page say where F12's command stands
+// in the menus, as the command table places it (in either key scheme).
+TEST(MainActionsText, HelpAndManualPageNameF12ByItsMenu) {
+  for (TKeyScheme scheme : {TKeyScheme::Desktop, TKeyScheme::Classic}) {
+    const TCommandDef* f12 = nullptr;
+    for (const TCommandDef& row : CommandTable())
+      if (CommandKeys(row, scheme).contains(QKeySequence(Qt::Key_F12))) f12 = &row;
+    ASSERT_NE(f12, nullptr);
+    const QString place = QStringLiteral("F12 (") + MenuTitle(QString::fromLatin1(f12->Menu), scheme).remove(u'&') +
+                          QStringLiteral(" > ") + QString::fromUtf8(f12->Text).remove(u'&') + u')';
+    EXPECT_TRUE(QString::fromStdString(CommandLineHelpText()).simplified().contains(place)) << place.toStdString();
+    QFile man(plyvane::test::DataPath(QStringLiteral("../../docs/plyvane.1.in")));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(man.readAll()).replace(QStringLiteral("\\(->"), QStringLiteral(">"));
+    EXPECT_TRUE(page.simplified().contains(place)) << place.toStdString();
+  }
 }
 
 // Both key schemes give every key to one command at most, with the editor's

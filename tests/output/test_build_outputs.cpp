@@ -186,3 +186,41 @@ TEST(BuildOutputs, MultiPageTiffAndAnimatedGifOfTheRange) {
   EXPECT_FALSE(SaveDeckAsMultiPageTiff(*empty.deck, empty.folder + QStringLiteral("/e.tiff"), true, &error));
   EXPECT_EQ(error, "No cards were created with this script.");
 }
+
+// A row the build left without a picture (a card built while STORE was off)
+// is still written: an empty card of the card's size in the paper colour.
+TEST(BuildOutputs, ARowWithoutPictureIsWrittenAsAnEmptyCard) {
+  StoredDeck d(QStringLiteral("unstored"), 3);
+  d.deck->SetPaperColor(QStringLiteral("#00FF00"));
+  TDMData* store = d.deck->Store();
+  ASSERT_TRUE(store->LocateCard(2));
+  store->EditCard();
+  store->SetCardImage(QImage());
+  store->PostCard();
+  const QSize card(d.deck->Geometry.CardWidthPx, d.deck->Geometry.CardHeightPx);
+
+  TSaveImagesRequest request;
+  request.Path = d.folder + QStringLiteral("/deck.png");
+  request.Format = TImageFormat::Png;
+  const TSaveImagesResult saved = SaveImages(*d.deck, request, &d.log);
+  EXPECT_TRUE(saved.Ok) << saved.Error.toStdString();
+  ASSERT_EQ(saved.Files.size(), 3);
+  const QImage empty(d.folder + QStringLiteral("/deck_2.png"));
+  EXPECT_EQ(empty.size(), card);
+  EXPECT_EQ(empty.pixel(card.width() / 2, card.height() / 2) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(QImage(d.folder + QStringLiteral("/deck_3.png")).pixel(1, 1) & 0xFFFFFF, 0x676464u);
+  EXPECT_TRUE(d.lines.Lines().contains(QStringLiteral("Card 2 holds no picture: <") + d.folder +
+                                       QStringLiteral("/deck_2.png> is an empty card")))
+      << d.lines.Lines().join(u'\n').toStdString();
+
+  // The multi-page TIFF and the animated GIF have a page and a frame for it.
+  const QString tiff = d.folder + QStringLiteral("/deck.tiff");
+  ASSERT_TRUE(SaveDeckAsMultiPageTiff(*d.deck, tiff, true));
+  EXPECT_EQ(TiffPageCount(tiff), 3);
+  TAnimatedGifRequest gif;
+  gif.File = d.folder + QStringLiteral("/deck.gif");
+  ASSERT_TRUE(CreateAnimatedGif(*d.deck, gif));
+  const QList<TGifFrame> frames = LoadGifFrames(gif.File);
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[1].image.size(), card);
+}

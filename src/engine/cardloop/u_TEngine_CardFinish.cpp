@@ -49,9 +49,9 @@ void DrawCardBorder(TDeck& deck, int card) {
   GdiCanvas& canvas = deck.TargetBitmap().Canvas();
   const TGdiPen oldPen = canvas.Pen();
   const TGdiBrush oldBrush = canvas.Brush();
-  const double f = deck.Geometry.Oversample;
-  const int W = Round(deck.CardPixelWidth() * f);
-  const int H = Round(deck.CardPixelHeight() * f);
+  // The card in drawing pixels, OVERSAMPLE included.
+  const int W = deck.CardPixelWidth();
+  const int H = deck.CardPixelHeight();
   const QString& thickness = deck.Page.BorderThickness;
   const int width = thickness.isEmpty() ? 1 : deck.PosTextToPixelX(thickness, false);
   canvas.SetPen(BorderPen(deck, oldPen, width));
@@ -64,8 +64,8 @@ void DrawCardBorder(TDeck& deck, int card) {
       canvas.SetBrush(TGdiBrush{clWhite, TBrushStyle::Clear, QImage()});
       // The corners follow the card's proportions: a 6 x 9 card's corner is
       // a fifth of its width and an eighth of its height.
-      const int w = deck.CardPixelWidth();
-      const int h = deck.CardPixelHeight();
+      const int w = deck.Geometry.CardWidthPx;
+      const int h = deck.Geometry.CardHeightPx;
       const int divisor = w > 0 ? Round(double(h) / w * 5) : 0;
       canvas.RoundRect(0, 0, W, H, W / 5, divisor > 0 ? H / divisor : 0);
       break;

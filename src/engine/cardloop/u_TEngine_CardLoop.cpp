@@ -397,20 +397,19 @@ class TLineRunner {
 };
 
 // The colour the card (or canvas) starts from: the PAGE colour, one per
-// page when it is a "|" sequence.
+// page when it is a "|" sequence; a DUPLEX back takes its front's.
 TColor PageColorOfCard(const TDeck& deck, const TBuildRun& run, int card) {
-  const QString& colors = deck.Page.PaperColor;
   int n = card;
   if (deck.Page.HasDuplex && run.DuplexBase > 0 && n > run.DuplexBase) n -= run.DuplexBase;
-  return ColorOfPage(colors, n <= 0 ? 1 : deck.PageOfCard(n), std::max(1, deck.PageCount()));
+  return DeckPageColor(deck, n);
 }
 
 // The page colour waits with the pixels, made when a line uses them: a
 // first line that covers the card whole in one colour takes its place.
 void FillPageColor(TDeck& deck, const TBuildRun& run, int card) {
   const TColor color = PageColorOfCard(deck, run, card);
-  const double f = deck.Geometry.Oversample;
-  const int width = Round(deck.CardPixelWidth() * f), height = Round(deck.CardPixelHeight() * f);
+  // The card's size in drawing pixels, OVERSAMPLE included (the canvas too).
+  const int width = deck.CardPixelWidth(), height = deck.CardPixelHeight();
   TDrawBitmap& bitmap = deck.TargetBitmap();
   const TGdiPen pen = TGdiPen::Cosmetic(color, 1);
   const TGdiBrush brush{color, TBrushStyle::Solid, QImage()};
@@ -453,8 +452,8 @@ void CopyCanvasTile(TDeck& deck, int card) {
     if (deck.Run.CanvasCenterH) tile = tile.Offset(-offset.x(), 0);
     if (deck.Run.CanvasCenterV) tile = tile.Offset(0, -offset.y());
   }
-  const double f = deck.Geometry.Oversample;
-  const TRect area(0, 0, Round(deck.CardPixelWidth() * f), Round(deck.CardPixelHeight() * f));
+  // Tile and card are both at the drawing resolution, OVERSAMPLE included.
+  const TRect area(0, 0, deck.CardPixelWidth(), deck.CardPixelHeight());
   TDrawBitmap& target = deck.TargetBitmap();
   const QImage canvas = deck.Bitmaps[kTargetCanvas].Image();
   if (canvas.isNull() || tile.IsEmpty()) return;

@@ -82,7 +82,10 @@ void TShapeFrame::SetupFill(int fillItem) {
     if (!deck_.BrushImage.isNull()) canvas.SetBrushBitmap(deck_.BrushImage);
   };
   if (!Has(fillItem)) {
-    applyBrushState(penColor_);
+    // The fill is the outline's colour; a "#RRGGBBAA" outline, drawn solid,
+    // fills with its opacity.
+    const std::optional<TColorForm> outline = ReadColorForm(fills_[0].Color);
+    applyBrushState(penColor_, outline ? outline->alpha : 255);
     return;
   }
   QString text = Pick(fillItem);

@@ -11,6 +11,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_ValidateImageFiles.h"
 #include "engine/validate/u_Validation.h"
+#include "foundation/u_ColorForms.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_FontCatalog.h"
@@ -92,6 +93,8 @@ bool Passes(TDirectiveChecker& c, const TParamRule& rule, const QString& value) 
       return IsGradientChars(value);
     case TCheck::Gradient:
       return IsGradientSeqChars(value);
+    case TCheck::Outline:
+      return IsGradientSeqChars(OpaqueHexColors(value));
     case TCheck::ColorSequence:
       return IsColorSeqChars(value);
     case TCheck::Color:
@@ -268,6 +271,13 @@ void RunRule(TDirectiveChecker& c, const TParamRule& rule) {
       case TCheck::Folder:
         CheckFolder(c, value);
         continue;
+      case TCheck::Outline:
+        // The shape is drawn, its fill blending; only the outline's opacity is lost.
+        if (Passes(c, rule, value) && HasTranslucentHexColor(value))
+          c.Run.AddAtLine(QStringLiteral("Warning: an outline is drawn solid, the opacity of <") + value +
+                              QStringLiteral("> is left out"),
+                          c.Line);
+        break;
       case TCheck::Words:
       case TCheck::HtmlBorder:
         // The checked copy is upper-cased, so the message quotes it so.
@@ -289,8 +299,11 @@ void RunRules(TDirectiveChecker& c, const TRules& rules) {
 void CheckBySchema(TDirectiveChecker& c) {
   const TCheckSchema* schema = SchemaOf(c.Dispatch);
   if (!schema) return;
-  if (!schema->Counts.Accepts(c.Count())) {
-    c.WrongCount(schema->Counts.List());
+  const TConditionalCount& also = schema->Also;
+  const bool alsoTaken = also.Holds && c.Count() == also.Count && also.Holds(c);
+  if (!schema->Counts.Accepts(c.Count()) && !alsoTaken) {
+    c.WrongCount(schema->Counts.List(),
+                 also.Holds ? QStringLiteral("%1 %2").arg(also.Count).arg(QString::fromUtf8(also.When)) : QString());
     return;
   }
   RunRules(c, schema->Rules);

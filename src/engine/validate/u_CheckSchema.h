@@ -62,6 +62,7 @@ enum class TCheck : uint8_t {
   Calc,               // IsCalcChars
   CalcSequence,       // IsCalcSeqChars
   Gradient,           // IsGradientSeqChars
+  Outline,            // the same, a "#RRGGBBAA" item taken by its colour with a warning (an outline draws no opacity)
   SingleGradient,     // IsGradientChars
   ColorSequence,      // IsColorSeqChars
   Color,              // IsColorChars
@@ -132,13 +133,23 @@ struct TParamRule {
 
 using TRules = std::vector<TParamRule>;
 
+// A count a directive accepts only when its line says so (IMAGE's ten
+// parameters with flag M), and how the count messages name the condition.
+struct TConditionalCount {
+  int Count = -1;
+  bool (*Holds)(const TDirectiveChecker& c) = nullptr;
+  const char* When = nullptr;  // "with flag M"
+};
+
 // A check written as data: the accepted counts, the rules in the order they
-// run, and an optional step of its own after them.
+// run, an optional step of its own after them, and an optional count taken
+// on a condition. The counts the wrong-count message lists are these.
 struct TCheckSchema {
   const char* Name;
   TCounts Counts;
   TRules Rules;
   TDirectiveCheck After = nullptr;
+  TConditionalCount Also = {};
 };
 
 // ---- rule makers, with the messages most rules give ----
@@ -171,6 +182,11 @@ constexpr TParamRule Alpha(int n) {
 }
 constexpr TParamRule Colour(int first, int last = 0) {
   return Rule(first, last ? last : first, TCheck::Gradient, kMsgColor);
+}
+// The outline of a shape with a fill: a colour or gradient; a colour with
+// an opacity is drawn solid, and the line says so.
+constexpr TParamRule Outline(int n) {
+  return Rule(n, n, TCheck::Outline, kMsgColor);
 }
 constexpr TParamRule FillColour(int n) {
   return Rule(n, n, TCheck::Fill, "Invalid color | keyword <");

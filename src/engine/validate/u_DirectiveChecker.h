@@ -123,8 +123,9 @@ class TDirectiveChecker {
   bool CountBetween(int minimum, int maximum);
   // The wrong-directive error of a line whose parameter count is not one of
   // `accepted` (ascending), followed by what is wrong with it by name:
-  // "RECTANGLE: missing width, height, colour (parameters 4-6)".
-  void WrongCount(const QList<int>& accepted);
+  // "RECTANGLE: missing width, height, colour (parameters 4-6)". A count
+  // accepted on a condition is named after the list ("10 with flag M").
+  void WrongCount(const QList<int>& accepted, const QString& alsoAccepted = QString());
 
   void Error(const QString& message);    // ValidationError on the line
   void Warning(const QString& message);  // ValidationWarning on the line

@@ -119,6 +119,25 @@ bool ReadFanRange(TDirectiveChecker& c, int n, double& from, double& to) {
   return false;
 }
 
+// A picture of several cards shows them in card order: a range that lists
+// its cards otherwise ("3-1", "5,2") is said to be taken so, on the line.
+void WarnRangeOutOfOrder(TDirectiveChecker& c, const QString& range) {
+  const TStringList cards = ExpandRange(range, false);
+  int previous = 0;
+  for (int i = 0; i < cards.Count(); ++i) {
+    int card = 0;
+    if (!TryStrToInt(cards[i], card)) continue;
+    if (card < previous) {
+      c.Run.AddAtLine(QStringLiteral("Warning: the range <") + range +
+                          QStringLiteral("> is not in card order, its cards are shown in card order (") +
+                          CompactRange(range) + u')',
+                      c.Line);
+      return;
+    }
+    previous = card;
+  }
+}
+
 // SAVEHAND and SAVESHOWCASE: "filename", range, angle and, for a
 // showcase, the reflection; then the trim of the bleed, and for a hand the
 // corner radius and the fan range; last the fill colour.
@@ -140,6 +159,7 @@ void QueueDeckPicture(TDirectiveChecker& c, bool showcase) {
     const QString range = StripQuotes(c.Param(2)).trimmed();
     if (IsValidRange(range)) {
       r.Range = SubstituteInDeck(c, range);
+      WarnRangeOutOfOrder(c, r.Range);
     } else {
       c.ParamError(QStringLiteral("Wrong range <"), c.Param(2));
       ok = false;

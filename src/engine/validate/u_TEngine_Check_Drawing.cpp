@@ -24,7 +24,7 @@ const std::vector<TCheckSchema>& DrawingSchemas() {
       // The hexagon's side is one value, and a bad fill is a colour error.
       {"HEXGRID",
        {8, 9, 10},
-       {ZeroSize(2), CardRange(), Pos(2, 5), Rule(6, 6, TCheck::Percent, kMsgExpression), Flags(7), Colour(8),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Rule(6, 6, TCheck::Percent, kMsgExpression), Flags(7), Outline(8),
         Rule(9, 9, TCheck::Fill, kMsgColor), Pos(10)}},
       {"FILL", {5, 6}, {CardRange(), Pos(2, 3), Colour(4), Rule(5, 5, TCheck::ColorSequence, kMsgColor), Flags(6)}},
       // The frames parameter is a frame expression, resolved at build time.
@@ -41,7 +41,7 @@ const std::vector<TCheckSchema>& DrawingSchemas() {
         Rule(13, 13, TCheck::Color, kMsgColor),
         Rule(14, 16, TCheck::IntegerExpression, kMsgIntegerExpression).IfFilled()}},
       // The symbol list is read at build time; unknown codes draw a frame.
-      {"SYMBOL", {7, 8, 9}, {ZeroSize(3), CardRange(), Pos(3, 6), Colour(7), FillColour(8), Pos(9)}},
+      {"SYMBOL", {7, 8, 9}, {ZeroSize(3), CardRange(), Pos(3, 6), Outline(7), FillColour(8), Pos(9)}},
       {"TRACK", TCounts::Between(7, 15), TrackRules()},
       {"TRACKRECT", TCounts::Between(7, 15), TrackRules()},
       {"QRCODE", {6, 7, 8}, {ZeroSize(3), CardRange(), Pos(3, 6), Colour(7, 8)}},

@@ -14,18 +14,27 @@ constexpr const char* kMsgAlignment = "Invalid alignment <";
 constexpr const char* kMsgWidthFactor = "Invalid width factor <";
 constexpr const char* kMsgHeightFactor = "Invalid height factor <";
 
+// Flag M (mask) written in the flags parameter n (not a braced expression,
+// which is read only when the card is built).
+bool HasMaskFlag(const TDirectiveChecker& c, int n) {
+  const QString flags = c.Count() >= n ? UpperCase(c.Param(n)) : QString();
+  return flags.contains(QLatin1Char('M')) && !HasBrace(flags);
+}
+bool ImageHasMaskFlag(const TDirectiveChecker& c) {
+  return HasMaskFlag(c, 8);
+}
+bool VectorHasMaskFlag(const TDirectiveChecker& c) {
+  return HasMaskFlag(c, 9);
+}
+
 // IMAGE's parameter 10: a size (flag X) or a percentage (flag O), or with
 // flag M the colour or gradient that fills the picture's transparency.
 void CheckImageMask(TDirectiveChecker& c) {
-  const QString flags = c.Count() >= 8 ? UpperCase(c.Param(8)) : QString();
-  if (!flags.contains(QLatin1Char('M')) || HasBrace(flags)) {
-    // Ten parameters only with the mask: the others come in pairs.
-    if (c.Count() == 10)
-      c.WrongDirective();
-    else
-      RunRules(c, {Pos(10).IfFilled()});
+  if (!ImageHasMaskFlag(c)) {
+    RunRules(c, {Pos(10).IfFilled()});
     return;
   }
+  const QString flags = UpperCase(c.Param(8));
   if (flags.contains(QLatin1Char('X')) || flags.contains(QLatin1Char('O'))) {
     c.Error(QStringLiteral("IMAGE flag M (mask) cannot be combined with X or O: <") + c.Param(8) + QLatin1Char('>'));
     return;
@@ -54,12 +63,7 @@ void CheckImageExtras(TDirectiveChecker& c) {
 // picture's transparency, in place of the texts to replace.
 void CheckVectorExtras(TDirectiveChecker& c) {
   CheckNaturalSize(c);
-  const QString flags = c.Count() >= 9 ? UpperCase(c.Param(9)) : QString();
-  if (!flags.contains(QLatin1Char('M')) || HasBrace(flags)) {
-    // Ten parameters only with the mask: the texts to replace come in pairs.
-    if (c.Count() == 10) c.WrongDirective();
-    return;
-  }
+  if (!VectorHasMaskFlag(c)) return;
   if (c.Count() < 10 || c.Param(10).trimmed().isEmpty()) {
     c.Error(QStringLiteral("VECTOR flag M (mask) needs a colour or gradient as parameter 10"));
     return;
@@ -83,10 +87,11 @@ const std::vector<TCheckSchema>& ImageSchemas() {
       // The optional parameters after the ninth come in pairs; with flag M
       // the tenth alone is the mask's fill.
       {"IMAGE",
-       {6, 7, 8, 9, 10, 11, 13, 15, 17, 19},
+       {6, 7, 8, 9, 11, 13, 15, 17, 19},
        {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::TaggedImageFile), Pos(3, 4), Pos(5, 6).IfFilled(), Expr(7),
         Flags(8), Alpha(9), Pos(11, 19).IfFilled()},
-       &CheckImageExtras},
+       &CheckImageExtras,
+       {10, &ImageHasMaskFlag, "with flag M"}},
       {"IMAGEFILTER",
        {1, 2, 3},
        {Words(1, "Invalid filter <", "NEAREST/DRAFT/LINEAR/COSINE/SPLINE/LANCZOS/MITCHELL"),
@@ -120,11 +125,14 @@ const std::vector<TCheckSchema>& ImageSchemas() {
        {2, 3, 5, 6, 7, 8},
        {CardRange(), Alpha(3), Rule(4, 5, TCheck::Percent, kMsgExpression), Expr(6, 8)}},
       // A source crop (flag O) in percent after the from and to texts.
+      // The texts to replace come in pairs; with flag M the tenth alone is
+      // the mask's fill.
       {"VECTOR",
-       {6, 7, 8, 9, 10, 11, 15},
+       {6, 7, 8, 9, 11, 15},
        {ZeroSize(3), CardRange(), Rule(2, 2, TCheck::VectorFile), Pos(3, 4), Pos(5, 6).IfFilled(), Expr(7, 8), Flags(9),
         Expr(12, 15).IfFilled()},
-       &CheckVectorExtras},
+       &CheckVectorExtras,
+       {10, &VectorHasMaskFlag, "with flag M"}},
       {"LOADPDF",
        TCounts::Between(6, 10),
        {ZeroSize(3), CardRange(), Pos(3, 6), Rule(7, 7, TCheck::Expression, "Page number not valid: ").Bare(),

@@ -373,9 +373,10 @@ void CheckRender(TDirectiveChecker& c) {
 
 const std::vector<TCheckSchema>& OutputSchemas() {
   static const std::vector<TCheckSchema> schemas = {
-      // The area comes as four values, so 3 to 5 parameters are refused.
+      // The area comes as four values, so 4 and 5 parameters are refused;
+      // three are a card file style's form, which CheckSave reads itself.
       {"SAVE",
-       TCounts{2} | TCounts::Between(6, 14),
+       TCounts{2, 3} | TCounts::Between(6, 14),
        {CardRange(), ZeroSize(3), Pos(3, 6), Rule(7, 7, TCheck::TransparentColor, kMsgColor).IfFilled(),
         Calc(10, 12).IfFilled(), Flags(13), Expr(14)}},
   };

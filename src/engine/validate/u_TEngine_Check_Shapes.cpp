@@ -10,7 +10,7 @@ namespace {
 // RECTANGLE and its like: range, box, colour, fill, thickness. A thickness
 // left empty is the default, one pixel, as the shapes draw it.
 TRules BoxRules() {
-  return {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8).IfFilled()};
+  return {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8).IfFilled()};
 }
 
 // RECTANGLE and ELLIPSE also turn by an angle in degrees and take flags.
@@ -29,24 +29,24 @@ const std::vector<TCheckSchema>& ShapeSchemas() {
       {"RHOMBUS", {6, 7, 8}, BoxRules()},
       {"ROUNDRECT",
        TCounts::Between(6, 12),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Colour(6), FillColour(7), Pos(8, 10).IfFilled(), Flags(11),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8, 10).IfFilled(), Flags(11),
         Expr(12).IfFilled()}},
-      {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Colour(8), FillColour(9), Pos(10).IfFilled()}},
+      {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Outline(8), FillColour(9), Pos(10).IfFilled()}},
       {"STAR",
        TCounts::Between(9, 13),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Colour(9), FillColour(10), Pos(11).IfFilled(),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Outline(9), FillColour(10), Pos(11).IfFilled(),
         Expr(12).IfFilled()}},
       {"PIE",
        TCounts::Between(8, 11),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10).IfFilled(), Flags(11)}},
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Outline(8), FillColour(9), Pos(10).IfFilled(), Flags(11)}},
       // The optional parameters from 11 on come in groups, so a line stops
       // only after a whole group.
       {"POLYGON",
        {8, 9, 10, 12, 13, 15, 17, 18},
-       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Colour(8), FillColour(9), Pos(10).IfFilled(),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Outline(8), FillColour(9), Pos(10).IfFilled(),
         Expr(11, 12).IfFilled(), Rule(13, 13, TCheck::Expression, "Zoom not valid: ").IfFilled().Bare(),
         Expr(14, 17).IfFilled()}},
-      {"POLY", {3, 4, 5, 6}, {CardRange(), Pos(2, 3), Colour(4), FillColour(5), Pos(6).IfFilled()}},
+      {"POLY", {3, 4, 5, 6}, {CardRange(), Pos(2, 3), Outline(4), FillColour(5), Pos(6).IfFilled()}},
       {"LINE",
        TCounts::Between(5, 13),
        {CardRange(), Pos(2, 5), Colour(6), Pos(7), Pattern(8), Pos(9, 10).IfFilled(), Expr(11, 12).IfFilled(),
@@ -57,7 +57,7 @@ const std::vector<TCheckSchema>& ShapeSchemas() {
         Expr(12, 13).IfFilled(), Pos(14).IfFilled()}},
       {"BEZIER",
        TCounts::Between(10, 17),
-       {CardRange(), Pos(2, 9), Colour(10), Pos(11, 13).IfFilled(), Expr(14, 15).IfFilled(), FillColour(16),
+       {CardRange(), Pos(2, 9), Outline(10), Pos(11, 13).IfFilled(), Expr(14, 15).IfFilled(), FillColour(16),
         Flags(17)}},
       // With the range alone the line continues the curve of the line before.
       {"BEZIERS",

@@ -542,7 +542,7 @@ QString ParameterNames(int row, int first, int last) {
 
 }  // namespace
 
-void TDirectiveChecker::WrongCount(const QList<int>& accepted) {
+void TDirectiveChecker::WrongCount(const QList<int>& accepted, const QString& alsoAccepted) {
   QString why;
   const int n = Count();
   const QString key = UpperCase(Keyword);
@@ -555,6 +555,7 @@ void TDirectiveChecker::WrongCount(const QList<int>& accepted) {
     QStringList counts;
     for (int c : accepted) counts.append(QString::number(c));
     why = key + QStringLiteral(": %1 parameters, only %2 are accepted").arg(n).arg(counts.join(u'/'));
+    if (!alsoAccepted.isEmpty()) why += QStringLiteral(" (") + alsoAccepted + u')';
   }
   // The syntax line comes first, as ever; what is wrong with the line follows it.
   Error(WrongDirectiveMessage(Syntax()) + Text + QStringLiteral(" \u2014 ") + why);

@@ -14,6 +14,19 @@ constexpr QRgb kBlue = 0x0000FF;
 constexpr QRgb kStoredWhite = 0xFFFFFF;
 constexpr QRgb kBlack = 0x000000;
 
+// How many pixels of two pictures of one size differ by more than a tenth
+// in a channel (all of them when the sizes differ).
+int CountPixelsApart(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int apart = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      apart += qAbs(qRed(p) - qRed(q)) > 25 || qAbs(qGreen(p) - qGreen(q)) > 25 || qAbs(qBlue(p) - qBlue(q)) > 25;
+    }
+  return apart;
+}
+
 TEST_F(BuildTest, OversampledCardsAreStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(1, {"OVERSAMPLE=2", "RECTANGLE=1,0,0,1,1.5,#FF0000"})));
   EXPECT_EQ(deck->Bitmaps[kTargetCard].Image().size(), QSize(78, 118));
@@ -78,6 +91,9 @@ TEST_F(BuildTest, BorderFollowsTheEdgeRule) {
        {{0, 0, kBlue}, {20, 0, kBlue}, {0, 30, kBlue}, {38, 58, kBlue}, {20, 30, kStoredWhite}}},
       // 0.2 cm at 50 dpi: 4 pixels wide.
       {{"BORDER=RECTANGLE,#0000FF,0.2"}, {{1, 30, kBlue}, {20, 1, kBlue}, {8, 30, kStoredWhite}}},
+      // Drawn at twice the resolution, the border still runs round the card's edges.
+      {{"OVERSAMPLE=2", "BORDER=RECTANGLE,#0000FF,0.2"},
+       {{0, 30, kBlue}, {38, 30, kBlue}, {20, 0, kBlue}, {20, 58, kBlue}, {20, 30, kStoredWhite}}},
       {{"EDGE=1,null", "BORDER=RECTANGLE,#0000FF"},
        {{0, 0, kStoredWhite}, {20, 0, kStoredWhite}, {0, 30, kStoredWhite}}},
       // Marks of a tenth of the smaller side at the corners only.
@@ -156,18 +172,41 @@ TEST_F(BuildTest, FoldWithAnOddRowCountPlansNothing) {
 }
 
 TEST_F(BuildTest, CanvasTilesGoToTheCardsOfTheCanvasRange) {
-  // The canvas, two cards wide, is painted red on the left and blue on the right.
+  // The canvas, two cards wide, is painted red on the left and blue on the
+  // right, each tile's bottom right quarter black.
   table.Register(QStringLiteral("LINE"), [](TEngine&, const TExecCall& c) {
     if (c.Card != 0) return false;
     QImage& canvas = c.Target->Image();
+    const int tile = canvas.width() / 2;
     for (int y = 0; y < canvas.height(); ++y)
-      for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, y, x < 39 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+      for (int x = 0; x < canvas.width(); ++x)
+        canvas.setPixel(x, y,
+                        x % tile >= tile / 2 && y >= canvas.height() / 2 ? qRgb(0, 0, 0)
+                        : x < tile                                       ? qRgb(255, 0, 0)
+                                                                         : qRgb(0, 0, 255));
     return true;
   });
-  ASSERT_TRUE(Build(SmallDeck(3, {"CANVASSIZE=4,3", "CANVAS=2-3", "LINE=1,0,0,1,1,#000000"})));
-  EXPECT_EQ(Pixel(1, 20, 30), kStoredWhite);
-  EXPECT_EQ(Pixel(2, 20, 30), kStoredRed);
-  EXPECT_EQ(Pixel(3, 20, 30), kBlue);
+  // Drawn at twice the resolution, tile and card are both twice as large:
+  // the stored cards (without border) are the same but for the pixels along
+  // the colours' edges (and the tile's last column: its width in drawing
+  // pixels is rounded once, the card's from the card at the DPI).
+  QList<QImage> once;
+  for (const char* oversample : {"OVERSAMPLE=1", "OVERSAMPLE=2"}) {
+    SCOPED_TRACE(oversample);
+    ASSERT_TRUE(
+        Build(SmallDeck(3, {oversample, "BORDER=NONE", "CANVASSIZE=4,3", "CANVAS=2-3", "LINE=1,0,0,1,1,#000000"})));
+    if (once.isEmpty())
+      once = {Card(2), Card(3)};
+    else
+      for (int i = 0; i < 2; ++i) EXPECT_LT(CountPixelsApart(once[i], Card(2 + i)), 39 * 59 / 10) << "card " << 2 + i;
+    EXPECT_EQ(Pixel(1, 20, 30), kStoredWhite);
+    EXPECT_EQ(Pixel(2, 5, 5), kStoredRed);
+    EXPECT_EQ(Pixel(2, 15, 45), kStoredRed);
+    EXPECT_EQ(Pixel(2, 30, 45), kBlack);
+    EXPECT_EQ(Pixel(3, 5, 5), kBlue);
+    EXPECT_EQ(Pixel(3, 30, 20), kBlue);
+    EXPECT_EQ(Pixel(3, 30, 45), kBlack);
+  }
 }
 
 TEST_F(BuildTest, ALoadedStoreGivesEachCardItsBackground) {

@@ -252,6 +252,14 @@ TEST_F(ChecksTest, HandAndShowcasePicturesAreQueued) {
        {},
        pictures({"hand fan.PNG [1-3] 12 30", "showcase show.png [2-4] 30 0"})},
       {{"SAVESHOWCASE=show.png,,,"}, {}, pictures({"showcase show.png [] 25 30"})},
+      // A range out of card order is taken in card order, and the line says so.
+      {{"SAVEHAND=hand.png,3-1"},
+       {"1: Warning: the range <3-1> is not in card order, its cards are shown in card order (1-3)"},
+       pictures({"hand hand.png [3-1] 8 30"})},
+      {{"SAVESHOWCASE=show.png,\"5,2-3\""},
+       {"1: Warning: the range <5,2-3> is not in card order, its cards are shown in card order (2-3,5)"},
+       pictures({"showcase show.png [5,2-3] 25 30"})},
+      {{"SAVEHAND=hand.png,\"1,3-4\""}, {}, pictures({"hand hand.png [1,3-4] 8 30"})},
       // Today's scripts queue none.
       {{"CARDS=2", "SAVEPAGES=page.png"}, {}, pictures({})},
       // Nonsense is refused on its line and queues nothing.

@@ -1,3 +1,7 @@
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
 #include "ValidateFixture.h"
 #include "engine/validate/u_DirectiveChecker.h"
 
@@ -115,6 +119,12 @@ TEST_F(ValidateTest, WrongCountsSayWhatIsMissingOrTooMany) {
       {"CANVASSIZE=5", "CANVASSIZE: missing height (parameter 2)"},
       {"RANGE=1,2", "RANGE: 2 parameters, at most 1"},
       {"DUPLEX=1", "DUPLEX: missing range (parameter 2)"},
+      // Ten parameters only with the mask's fill.
+      {"IMAGE=1,x.png,0,0,1,1,0,M,100,#FF0000,1,1",
+       "IMAGE: 12 parameters, only 6/7/8/9/11/13/15/17/19 are accepted (10 with flag M)"},
+      {"IMAGE=1,x.png,0,0,1,1,0,T,100,1",
+       "IMAGE: 10 parameters, only 6/7/8/9/11/13/15/17/19 are accepted (10 with "
+       "flag M)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -125,6 +135,59 @@ TEST_F(ValidateTest, WrongCountsSayWhatIsMissingOrTooMany) {
                           QString::fromLatin1(c.why);
     EXPECT_TRUE(log.contains(wrong)) << log.join(u'\n').toStdString();
   }
+}
+
+// Over the whole vocabulary, what a wrong count's message says is accepted
+// is what the directive's check takes: every directive is validated with
+// each count of parameters from 0 to 30 (a "1" and empty ones), and the
+// counts it refuses, by the messages' lists ("only 6/7/8 are accepted"),
+// bounds ("at most 8") and first count ("missing ... (parameters 4-6)"),
+// are compared with the counts it took.
+TEST_F(ValidateTest, WrongCountMessagesListTheCountsTheChecksTake) {
+  constexpr int kMost = 30;
+  const QRegularExpression only(QStringLiteral(": \\d+ parameters, only ([\\d/]+) are accepted"));
+  const QRegularExpression atMost(QStringLiteral(": \\d+ parameters, at most (\\d+)$"));
+  const QRegularExpression missing(QStringLiteral(": missing .*\\(parameters? (?:\\d+-)?(\\d+)\\)$"));
+  int listed = 0;
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const QString key = VocabText(KeywordRow(row).Name);
+    SCOPED_TRACE(key.toStdString());
+    // Line n + 2 of the script has n parameters.
+    QStringList script = {QStringLiteral("CARDS=1")};
+    for (int n = 0; n <= kMost; ++n) {
+      QStringList params(n, QString());
+      if (n > 0) params[0] = QStringLiteral("1");
+      script << key + u'=' + params.join(u',');
+    }
+    const QStringList log = ValidateWhole(script.join(u'\n'));
+    QSet<int> taken;
+    QHash<int, QString> refusals;  // by count: what the message says
+    for (int n = 0; n <= kMost; ++n) {
+      const QString wrong = QStringLiteral("%1: Wrong directive <").arg(n + 2);
+      const auto refusal =
+          std::find_if(log.cbegin(), log.cend(), [&](const QString& l) { return l.startsWith(wrong); });
+      if (refusal == log.cend())
+        taken.insert(n);
+      else
+        refusals.insert(n, *refusal);
+    }
+    if (taken.isEmpty()) continue;
+    for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
+      const QString& message = it.value();
+      if (const QRegularExpressionMatch m = only.match(message); m.hasMatch()) {
+        QSet<int> counts;
+        for (const QString& count : m.captured(1).split(u'/')) counts.insert(count.toInt());
+        EXPECT_EQ(counts, taken) << message.toStdString();
+        ++listed;
+      } else if (const QRegularExpressionMatch m = atMost.match(message); m.hasMatch()) {
+        EXPECT_EQ(m.captured(1).toInt(), *std::max_element(taken.cbegin(), taken.cend())) << message.toStdString();
+      } else if (const QRegularExpressionMatch m = missing.match(message); m.hasMatch()) {
+        EXPECT_EQ(m.captured(1).toInt(), *std::min_element(taken.cbegin(), taken.cend())) << message.toStdString();
+      }
+    }
+  }
+  // The table has directives whose counts have gaps, and their lists were read.
+  EXPECT_GT(listed, 0);
 }
 
 TEST_F(ValidateTest, ForAndNextChecks) {

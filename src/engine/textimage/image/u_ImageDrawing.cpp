@@ -4,7 +4,6 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
-#include "deck/u_PageColors.h"
 #include "platform/BitmapTransforms.h"
 
 TTransformQuad DeckQuad(const TDeck& deck) {
@@ -55,8 +54,4 @@ QImage TurnOnKeyColor(const TDeck& deck, const QImage& picture, double angle, bo
   QImage out = KeyColoredCanvas(deck, picture, keepSize ? picture.size() : QSize(turned.Width(), turned.Height()));
   RotateBitmap(picture, out, false, angle, DMBase().FastRotate);
   return out;
-}
-
-TColor DeckPageColor(const TDeck& deck, int card) {
-  return ColorOfPage(deck.Page.PaperColor, card <= 0 ? 1 : deck.PageOfCard(card), std::max(1, deck.PageCount()));
 }

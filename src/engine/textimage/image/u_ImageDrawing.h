@@ -25,8 +25,6 @@ QImage KeyColoredCanvas(const TDeck& deck, const QImage& picture, QSize size);
 // bounds (or its own size with `keepSize`), quarter turns as the FastRotate
 // setting says.
 QImage TurnOnKeyColor(const TDeck& deck, const QImage& picture, double angle, bool keepSize);
-// The colour the card (or canvas, card 0) starts from.
-TColor DeckPageColor(const TDeck& deck, int card);
 // The picture's transparency as a mask filled with a colour, or with a
 // gradient (a text of several colours) painted over the picture's area as
 // the shape directives paint one (IMAGE and VECTOR with flag M).

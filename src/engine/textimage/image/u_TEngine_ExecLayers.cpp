@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "deck/u_PageColors.h"
 #include "deck/u_TDeck.h"
 #include "deck/u_TObjLayer.h"
 #include "engine/cardloop/u_DirectiveFlags.h"

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
@@ -640,6 +641,23 @@ TRect DrawComposed(TEngine& engine, TDrawBitmap& target, TDeck& deck, TTextCall&
 
 // ---- Both directives ------------------------------------------------------------
 
+// While the box hints are on (/HINTS), a plain text that its box cuts off
+// says so on its line, with its card: a layout that drops words shows
+// nothing else. Text on a curve, turned, sized to its box (styles F, X and
+// Y), drawn unclipped (style N) or cut with an ellipsis on purpose (style M)
+// is not measured against the box.
+void WarnTextCutOff(const TEngine& engine, const TTextCall& t, const TRect& bounds, int card) {
+  if (t.text.isEmpty() || t.width == 0 || t.height == 0 || t.angle != 0 || t.OnCurve() || t.fit || t.shrink ||
+      t.stretch || t.ellipsis || (t.format & DT_NOCLIP))
+    return;
+  const TRect& b = t.box;
+  if (bounds.Left >= b.Left && bounds.Top >= b.Top && bounds.Right <= b.Right && bounds.Bottom <= b.Bottom) return;
+  constexpr int kShown = 30;
+  QString shown = t.text.simplified();
+  if (shown.size() > kShown) shown = shown.left(kShown) + QStringLiteral("...");
+  engine.LogLine(QStringLiteral("Warning: card %1: the text is cut off by its box <").arg(card) + shown + u'>');
+}
+
 bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
              int lineIndex, bool textFont) {
   QStringList items = SplitDelimited(params);
@@ -738,6 +756,7 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
     bounds = DrawComposed(engine, target, deck, t, fore, back, lineIndex);
   }
   deck.SetTextBounds(bounds);
+  if (DeckExtras(deck).BoxHintsOn) WarnTextCutOff(engine, t, bounds, card);
 
   if (t.widthFactor != 100 || t.heightFactor != 100) {
     deck.RecordElementBounds(t.x, t.y, t.x + Round(t.widthFactor * t.width / 100),
