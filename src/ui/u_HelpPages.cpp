@@ -304,6 +304,10 @@ THelpPage ParseHelpPage(const QString& markdown) {
   bool blankBefore = true;
   bool inFence = false;
   bool exampleFence = false;
+  // After an example's block: its "Gives:" list may follow (kGivesNext: the
+  // next prose line may open it; kGivesHead: "Gives:" read, the list may
+  // start; kGivesList: in the list).
+  enum { kNoGives, kGivesNext, kGivesHead, kGivesList } gives = kNoGives;
   THelpExample example;
   auto closeSection = [&] {
     if (!page.Headings.isEmpty()) page.Sections.append(section.trimmed());
@@ -318,6 +322,7 @@ THelpPage ParseHelpPage(const QString& markdown) {
     const QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
     if (line.startsWith(QLatin1String("```"))) {
       if (!inFence) {
+        gives = kNoGives;
         const QString info = line.mid(3).trimmed();
         exampleFence = info == QLatin1String("plyvane") || info == QLatin1String("plyvane-nopicture");
         example = THelpExample();
@@ -326,6 +331,7 @@ THelpPage ParseHelpPage(const QString& markdown) {
         paragraph.clear();
       } else if (exampleFence) {
         addExample();
+        gives = kGivesNext;
       }
       inFence = !inFence;
       section += line + u'\n';
@@ -335,6 +341,25 @@ THelpPage ParseHelpPage(const QString& markdown) {
       if (exampleFence) example.Code += line + u'\n';
       section += line + u'\n';
       continue;
+    }
+    // The "Gives:" paragraph and its list belong to the example before them,
+    // not to the prose that introduces the next one.
+    if (gives != kNoGives && !line.trimmed().isEmpty()) {
+      const QString text = line.trimmed();
+      if (gives == kGivesNext && text == QLatin1String("Gives:")) {
+        gives = kGivesHead;
+      } else if (gives != kGivesNext && text.startsWith(QLatin1String("- "))) {
+        page.Examples.last().Promises.append(text.mid(2).trimmed());
+        gives = kGivesList;
+      } else if (gives == kGivesList && line.startsWith(u' ')) {
+        page.Examples.last().Promises.last() += u' ' + text;  // an item's continuation line
+      } else {
+        gives = kNoGives;
+      }
+      if (gives != kNoGives) {
+        section += line + u'\n';
+        continue;
+      }
     }
     if (line.startsWith(QLatin1String("## "))) {
       closeSection();
