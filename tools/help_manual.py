@@ -67,13 +67,17 @@ LOG_LINES = 12  # at most, with "..." after them
 
 
 def parse_page(text):
-    """The parts of a page the tools need: title, family and examples."""
+    """The parts of a page the tools need: title, family and examples, each
+    with the promises of the "Gives:" list after its block (the help
+    window's parser, src/ui/u_HelpPages.cpp, reads them alike)."""
     page = {"title": "", "family": "", "examples": []}
     fence = None
     code = []
+    gives = None  # after an example: "next", "head" ("Gives:" read) or "list"
     for line in text.split("\n"):
         line = line.rstrip("\r")
         if line.startswith("```"):
+            gives = None
             if fence is None:
                 fence = line[3:].strip()
                 code = []
@@ -82,12 +86,26 @@ def parse_page(text):
                     page["examples"].append({
                         "number": len(page["examples"]) + 1,
                         "picture": fence == "plyvane",
-                        "code": "\n".join(code)})
+                        "code": "\n".join(code),
+                        "promises": []})
+                    gives = "next"
                 fence = None
             continue
         if fence is not None:
             code.append(line)
             continue
+        if gives and line.strip():
+            if gives == "next" and line.strip() == "Gives:":
+                gives = "head"
+                continue
+            if gives != "next" and line.strip().startswith("- "):
+                page["examples"][-1]["promises"].append(line.strip()[2:].strip())
+                gives = "list"
+                continue
+            if gives == "list" and line.startswith(" "):
+                page["examples"][-1]["promises"][-1] += " " + line.strip()
+                continue
+            gives = None
         if line.startswith("# ") and not page["title"]:
             page["title"] = line[2:].strip()
         elif line.startswith("Family:") and not page["family"]:

@@ -16,7 +16,8 @@ are not needed and not drawn), then:
 - checks that every page the designers' words table names is written;
 - checks the index (the language basics first, a summary per keyword), the
   navigation of every page, the link from every parameter table to the
-  language basics and the gallery's links to its decks' scripts;
+  language basics, the Gives list of every example that has one shown as a
+  list of its promises, and the gallery's links to its decks' scripts;
 - builds every step of the guide from the files the manual ships beside its
   pages, each script alone in an empty folder with only those files.
 Prints each fault; the exit status is 1 when there is one.
@@ -128,7 +129,7 @@ def check_search(chromium, manual, work):
     return faults
 
 
-def check_pages(manual, words):
+def check_pages(manual, words, pages):
     faults = []
     for page in sorted(help_manual.search_words(words)):
         if not os.path.isfile(os.path.join(manual, page + ".html")):
@@ -152,6 +153,15 @@ def check_pages(manual, words):
                 break
         if 'name="q"' not in text:
             faults.append("%s: no search box" % page)
+    # What an example gives shows as a list under "Gives:", one item a promise.
+    for name, text in sorted(help_manual.read_pages(pages).items()):
+        lists = [ex["promises"] for ex in help_manual.parse_page(text)["examples"] if ex["promises"]]
+        if not lists:
+            continue
+        with open(os.path.join(manual, name + ".html"), encoding="utf-8") as f:
+            shown = re.findall(r"<p>Gives:</p>\s*<ul>(.*?)</ul>", f.read(), re.S)
+        if [len(re.findall(r"<li>", items)) for items in shown] != [len(promises) for promises in lists]:
+            faults.append("%s.html: the Gives lists of its examples are not shown as lists of their promises" % name)
     with open(os.path.join(manual, "RECTANGLE.html"), encoding="utf-8") as f:
         rectangle = f.read()
     if not re.search(r'<h2>Parameters</h2>\s*<p class="basics">[^<]*<a href="language.html">', rectangle):
@@ -211,7 +221,8 @@ def main():
     if run.returncode != 0:
         print("the manual was not written:\n" + run.stdout.decode("utf-8", "replace"))
         return 1
-    faults = check_pages(manual, os.path.join(os.path.dirname(os.path.abspath(args.pages)), "search-words.txt"))
+    faults = check_pages(manual, os.path.join(os.path.dirname(os.path.abspath(args.pages)), "search-words.txt"),
+                         args.pages)
     if shutil.which(args.chromium):
         faults += check_search(args.chromium, manual, work)
     else:

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 #include "HelpPageCheck.h"
 #include "TestSupport.h"
+#include "ui/u_HelpPages.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;
@@ -109,7 +113,14 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
 // Promises of the pages that the program breaks: each states what its page
 // says the program must do, and the program does otherwise. The runner
 // expects them to fail, and says so when one holds again.
-const QStringList kPromisesTheProgramBreaks = {};
+const QStringList kPromisesTheProgramBreaks = {
+    // An invalid LINKSORT flag makes the script not valid; the failure of the
+    // first label round that follows sets the deck valid again, where it
+    // must leave it as it was.
+    QStringLiteral("LINKSORT example 4: the deck is not built"),
+    // The same with an invalid LINKCOLOR kind.
+    QStringLiteral("LINKCOLOR example 3: the deck is not built"),
+};
 
 // Every example of every page validates and builds with no error line but
 // those it shows on purpose, and gives what its page says it gives, in one
@@ -191,4 +202,32 @@ TEST(HelpExamples, AFaultIsNamedWithItsPageAndExample) {
   EXPECT_TRUE(all.contains(QLatin1String("ZZZ example 1: "))) << all.toStdString();
   EXPECT_FALSE(all.contains(QLatin1String("RECTANGLE example"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QLatin1String("TEXT example 1"))) << all.toStdString();
+}
+
+// The help window shows what an example gives as a list under "Gives:",
+// one item a promise, as the pages compiled into the program write it.
+TEST(HelpExamples, TheHelpWindowShowsEachPromiseAsAListItem) {
+  SetHelpSources(QString(), QString());
+  int shown = 0;
+  for (const QString& name : HelpPageNames()) {
+    QString markdown, html;
+    if (!HelpPageMarkdown(name, markdown)) continue;
+    QStringList promises;
+    for (const THelpExample& example : ParseHelpPage(markdown).Examples) promises << example.Promises;
+    if (promises.isEmpty()) continue;
+    ASSERT_TRUE(HelpPageText(name, html));
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList items;
+    bool heading = false;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+      heading = heading || block.text() == QLatin1String("Gives:");
+      if (block.textList()) items << block.text();
+    }
+    EXPECT_TRUE(heading) << name.toStdString();
+    for (const QString& promise : promises)
+      EXPECT_TRUE(items.contains(QString(promise).remove(u'`'))) << name.toStdString() << ": " << promise.toStdString();
+    ++shown;
+  }
+  EXPECT_GT(shown, 0);
 }
