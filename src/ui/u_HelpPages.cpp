@@ -14,6 +14,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_StrCase.h"
+#include "ui/u_HelpSearch.h"
 
 // The compiled-in pages (docs/help/*.md as ":/help/<name>.md"); outside any
 // namespace, as Qt's resource initialisers must be called.
@@ -106,7 +107,7 @@ struct THelpEntry {
   QString Title;     // what the index shows
   QString Markdown;  // empty for a page made from the tables
   QString Family;
-  QString SearchText;  // lower case
+  QString TableText;  // the plain text of a page made from the tables
 };
 
 struct THelpLibrary {
@@ -115,6 +116,8 @@ struct THelpLibrary {
   bool Loaded = false;
   bool PicturesTried = false;
   QMap<QString, THelpEntry> Entries;  // by upper-case name
+  QList<THelpSearchPage> Search;      // the pages as the search sees them
+  QStringList SmallWords;             // words the search leaves out of a query
 };
 
 THelpLibrary& Library() {
@@ -137,8 +140,36 @@ void AddTablePage(THelpLibrary& lib, const QString& pageName, const QString& tit
   e.Title = title;
   QTextDocument doc;
   doc.setHtml(TablePage(pageName));
-  e.SearchText = doc.toPlainText().toLower();
+  e.TableText = doc.toPlainText();
   lib.Entries.insert(key, e);
+}
+
+// The designers' words and small words of the search, beside the pages'
+// folder (docs/search-words.txt beside docs/help), or compiled in.
+QString SearchWordsText(const THelpLibrary& lib) {
+  QFile f(lib.PagesFolder.isEmpty() ? QStringLiteral(":/help-search/search-words.txt")
+                                    : QDir(lib.PagesFolder).filePath(QStringLiteral("../search-words.txt")));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void IndexForSearch(THelpLibrary& lib) {
+  const THelpWordsTable table = ReadHelpWordsTable(SearchWordsText(lib));
+  lib.SmallWords = table.SmallWords;
+  QStringList written;
+  for (const THelpEntry& e : lib.Entries)
+    if (!e.Markdown.isEmpty()) written << e.Name;
+  const QHash<QString, QStringList> parts = HelpNameParts(written);
+  lib.Search.clear();
+  for (const THelpEntry& e : lib.Entries) {
+    THelpSearchPage page{e.Name, e.Title, {}, {}};
+    const QList<QPair<double, QString>> fields =
+        e.Markdown.isEmpty() ? HelpSearchTableFields(e.Name, e.Title, e.TableText)
+                             : HelpSearchFields(e.Name, e.Title, e.Markdown, parts.value(e.Name));
+    for (const auto& [weight, text] : fields) page.Fields.append({weight, HelpSearchWords(text)});
+    for (const auto& [phrase, place] : table.Phrases.value(e.Name))
+      page.Phrases.append({HelpSearchWords(phrase), HelpPhraseWeight(place)});
+    lib.Search << page;
+  }
 }
 
 THelpLibrary& LoadedLibrary() {
@@ -155,7 +186,6 @@ THelpLibrary& LoadedLibrary() {
     const THelpPage page = ParseHelpPage(e.Markdown);
     e.Title = page.Title.isEmpty() ? e.Name : page.Title;
     e.Family = page.Family;
-    e.SearchText = e.Markdown.toLower();
     lib.Entries.insert(UpperCase(e.Name), e);
   }
   for (int row = 1; row <= KEYWORD_COUNT; ++row) {
@@ -166,6 +196,7 @@ THelpLibrary& LoadedLibrary() {
     const QString name = QLatin1String(FunctionRow(row).Name);
     AddTablePage(lib, name, name);
   }
+  IndexForSearch(lib);
   return lib;
 }
 
@@ -209,8 +240,8 @@ QString MarkdownHtml(const QString& markdown) {
 
 QString ExampleHtml(const QString& pageName, const THelpExample& example, const QPalette& palette) {
   QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"8\"><tr><td valign=\"top\" bgcolor=\"") +
-                 palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") +
-                 Escaped(example.Code) + QStringLiteral("</pre></td>");
+                 palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") + Escaped(example.Code) +
+                 QStringLiteral("</pre></td>");
   const QString pictureName = HelpPictureName(pageName, example.Number);
   // An example without a card picture may have the picture of its printed page.
   const QImage picture = HelpPicture(pictureName);
@@ -265,9 +296,8 @@ QString RenderPage(const QString& pageName, const QString& markdown, const QPale
     if (!familyShown && line.startsWith(QLatin1String("Family:"))) {
       flush();
       familyShown = true;
-      html += QStringLiteral("<p style=\"font-size:small; color:") +
-              palette.color(QPalette::PlaceholderText).name() + QStringLiteral("\">") +
-              Escaped(line.trimmed()) + QStringLiteral("</p>");
+      html += QStringLiteral("<p style=\"font-size:small; color:") + palette.color(QPalette::PlaceholderText).name() +
+              QStringLiteral("\">") + Escaped(line.trimmed()) + QStringLiteral("</p>");
       continue;
     }
     pending += line + u'\n';
@@ -426,7 +456,8 @@ bool HelpPageText(const QString& pageName, const QPalette& palette, QString& htm
   if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return false;  // pages "UNITX" and "ENDX"
   const THelpEntry* entry = EntryOf(pageName);
   if (!entry) return false;
-  const QString body = entry->Markdown.isEmpty() ? TablePage(entry->Name) : RenderPage(entry->Name, entry->Markdown, palette);
+  const QString body =
+      entry->Markdown.isEmpty() ? TablePage(entry->Name) : RenderPage(entry->Name, entry->Markdown, palette);
   html = QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
   return true;
 }
@@ -490,20 +521,8 @@ QString HelpPageTitle(const QString& pageName) {
 }
 
 QStringList SearchHelpPages(const QString& text) {
-  const QString query = text.trimmed().toLower();
-  if (query.isEmpty()) return {};
-  QStringList starting, containing, inText;
-  const QStringList words = query.split(u' ', Qt::SkipEmptyParts);
-  for (const THelpEntry& e : LoadedLibrary().Entries) {
-    const QString name = e.Title.toLower();
-    if (name.startsWith(query))
-      starting.append(e.Name);
-    else if (name.contains(query) || e.Name.toLower().contains(query))
-      containing.append(e.Name);
-    else if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return e.SearchText.contains(w); }))
-      inText.append(e.Name);
-  }
-  return starting + containing + inText;
+  const THelpLibrary& lib = LoadedLibrary();
+  return RankHelpPages(lib.Search, text, lib.SmallWords);
 }
 
 void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {
@@ -512,6 +531,7 @@ void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {
   lib.PicturesFolder = picturesFolder;
   lib.Loaded = false;
   lib.Entries.clear();
+  lib.Search.clear();
 }
 
 QString HelpKeywordForLine(const QString& line) {

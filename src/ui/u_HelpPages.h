@@ -83,8 +83,8 @@ QStringList HelpPageNames();
 QString HelpPageFamily(const QString& pageName);
 // What the index shows for a page: its heading, or the keyword ("END" for "ENDX").
 QString HelpPageTitle(const QString& pageName);
-// The pages a search text finds: pages whose name holds the text (those
-// starting with it first), then pages whose text holds every word of it.
+// The pages a search text finds, best first (u_HelpSearch.h says how they
+// are ranked).
 QStringList SearchHelpPages(const QString& text);
 
 // Where pages and pictures come from: by default the compiled-in pages and
