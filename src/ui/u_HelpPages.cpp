@@ -240,8 +240,8 @@ QString MarkdownHtml(const QString& markdown) {
 
 QString ExampleHtml(const QString& pageName, const THelpExample& example, const QPalette& palette) {
   QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"8\"><tr><td valign=\"top\" bgcolor=\"") +
-                 palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") + Escaped(example.Code) +
-                 QStringLiteral("</pre></td>");
+                 palette.color(QPalette::AlternateBase).name() + QStringLiteral("\"><pre>") +
+                 Escaped(example.Code) + QStringLiteral("</pre></td>");
   const QString pictureName = HelpPictureName(pageName, example.Number);
   // An example without a card picture may have the picture of its printed page.
   const QImage picture = HelpPicture(pictureName);
@@ -296,8 +296,9 @@ QString RenderPage(const QString& pageName, const QString& markdown, const QPale
     if (!familyShown && line.startsWith(QLatin1String("Family:"))) {
       flush();
       familyShown = true;
-      html += QStringLiteral("<p style=\"font-size:small; color:") + palette.color(QPalette::PlaceholderText).name() +
-              QStringLiteral("\">") + Escaped(line.trimmed()) + QStringLiteral("</p>");
+      html += QStringLiteral("<p style=\"font-size:small; color:") +
+              palette.color(QPalette::PlaceholderText).name() + QStringLiteral("\">") +
+              Escaped(line.trimmed()) + QStringLiteral("</p>");
       continue;
     }
     pending += line + u'\n';
@@ -456,8 +457,7 @@ bool HelpPageText(const QString& pageName, const QPalette& palette, QString& htm
   if (upper == QLatin1String("UNIT") || upper == QLatin1String("END")) return false;  // pages "UNITX" and "ENDX"
   const THelpEntry* entry = EntryOf(pageName);
   if (!entry) return false;
-  const QString body =
-      entry->Markdown.isEmpty() ? TablePage(entry->Name) : RenderPage(entry->Name, entry->Markdown, palette);
+  const QString body = entry->Markdown.isEmpty() ? TablePage(entry->Name) : RenderPage(entry->Name, entry->Markdown, palette);
   html = QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
   return true;
 }

@@ -71,8 +71,7 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
   } cases[] = {
       {"no family", "Family: shapes\n", "", "RECTANGLE: the Family: line names no family"},
       {"unknown family", "Family: shapes", "Family: drawing", "names no family of the format: \"drawing\""},
-      {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "",
-       "RECTANGLE: no description"},
+      {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "", "RECTANGLE: no description"},
       {"no parameters", "## Parameters", "## Arguments", "RECTANGLE: unknown heading \"## Arguments\""},
       {"headings out of order", "## Syntax", "## See also\n\n## Syntax", "heading \"## Syntax\" out of order"},
       {"no example", "```plyvane\n", "```text\n", "RECTANGLE: 0 examples (one to three"},
