@@ -3,6 +3,7 @@
 #
 # - The pages go in through Qt's resource system as ":/help/<name>.md"; the
 #   resource list is written here from the folder, so a new page needs no edit.
+#   The search's table, docs/search-words.txt, goes in beside them.
 # - After the program is built, tools/help_manual.py puts every example of
 #   every page in a folder of its own (with the shared files of
 #   docs/help/media reachable as media/), draws card 1 of each drawing example
@@ -23,7 +24,12 @@ foreach(page IN LISTS PLYVANE_HELP_PAGES)
   get_filename_component(name "${page}" NAME)
   string(APPEND help_qrc "    <file alias=\"${name}\">${page}</file>\n")
 endforeach()
-string(APPEND help_qrc "  </qresource>\n</RCC>\n")
+string(APPEND help_qrc "  </qresource>\n")
+# The search's table of designers' words and small words, which the HTML
+# manual's search reads too.
+string(APPEND help_qrc "  <qresource prefix=\"/help-search\">\n"
+       "    <file alias=\"search-words.txt\">${PROJECT_SOURCE_DIR}/docs/search-words.txt</file>\n"
+       "  </qresource>\n</RCC>\n")
 # Written only when the list changes, so that a configure run rebuilds nothing.
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/help/help_pages.qrc" CONTENT "${help_qrc}" @ONLY)
 target_sources(plyvane_ui_objects PRIVATE "${PROJECT_BINARY_DIR}/help/help_pages.qrc")

@@ -67,13 +67,17 @@ LOG_LINES = 12  # at most, with "..." after them
 
 
 def parse_page(text):
-    """The parts of a page the tools need: title, family and examples."""
+    """The parts of a page the tools need: title, family and examples, each
+    with the promises of the "Gives:" list after its block (the help
+    window's parser, src/ui/u_HelpPages.cpp, reads them alike)."""
     page = {"title": "", "family": "", "examples": []}
     fence = None
     code = []
+    gives = None  # after an example: "next", "head" ("Gives:" read) or "list"
     for line in text.split("\n"):
         line = line.rstrip("\r")
         if line.startswith("```"):
+            gives = None
             if fence is None:
                 fence = line[3:].strip()
                 code = []
@@ -82,12 +86,26 @@ def parse_page(text):
                     page["examples"].append({
                         "number": len(page["examples"]) + 1,
                         "picture": fence == "plyvane",
-                        "code": "\n".join(code)})
+                        "code": "\n".join(code),
+                        "promises": []})
+                    gives = "next"
                 fence = None
             continue
         if fence is not None:
             code.append(line)
             continue
+        if gives and line.strip():
+            if gives == "next" and line.strip() == "Gives:":
+                gives = "head"
+                continue
+            if gives != "next" and line.strip().startswith("- "):
+                page["examples"][-1]["promises"].append(line.strip()[2:].strip())
+                gives = "list"
+                continue
+            if gives == "list" and line.startswith(" "):
+                page["examples"][-1]["promises"][-1] += " " + line.strip()
+                continue
+            gives = None
         if line.startswith("# ") and not page["title"]:
             page["title"] = line[2:].strip()
         elif line.startswith("Family:") and not page["family"]:
@@ -467,6 +485,65 @@ def page_plain_text(text):
     return re.sub(r"\s+", " ", plain).strip()
 
 
+# The search (the same in the help window, src/ui/u_HelpPages.cpp, and the
+# manual's search.js): where a word stands on a page says how much a hit
+# there counts. The page's name and title count most; the rest of a name made
+# of another page's name and a word (LINKFILTER: filter); headings; the first
+# sentence; the first two cells of a table row (a parameter's name and
+# meaning); then everything else, passing mentions, other cells and code.
+SEARCH_WEIGHTS = {"title": 16, "part": 8, "heading": 6, "summary": 5, "row": 5, "text": 1}
+
+
+def name_parts(names):
+    """{name: [words]}: for a name that starts with another page's name, the
+    rest of it (three letters or more)."""
+    parts = {}
+    for name in names:
+        for other in names:
+            if other != name and name.upper().startswith(other.upper()) and len(name) - len(other) >= 3:
+                parts.setdefault(name, []).append(name[len(other):].lower())
+    return parts
+
+
+def search_fields(name, text, parts=()):
+    """A page's texts for the search, each with its weight: [[weight, text]]."""
+    title = parse_page(text)["title"] or name
+    fields = [[SEARCH_WEIGHTS["title"], name + " " + title], [SEARCH_WEIGHTS["part"], " ".join(parts)],
+              [SEARCH_WEIGHTS["summary"], page_summary(text)]]
+    fence = False
+    for line in text.split("\n"):
+        if line.startswith("```"):
+            fence = not fence
+            continue
+        line = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", line)
+        bold = re.match(r"\*\*([^*]+)\*\*", line)
+        if fence or not line.strip():
+            fields.append([SEARCH_WEIGHTS["text"], line])
+        elif line.startswith("#"):
+            fields.append([SEARCH_WEIGHTS["heading"], line.lstrip("#")])
+        elif line.startswith("|"):
+            if not line.startswith("|---"):
+                cells = re.split(r"(?<!\\)\|", line.strip())[1:-1]
+                fields.append([SEARCH_WEIGHTS["row"], " ".join(cells[:2])])
+                fields.append([SEARCH_WEIGHTS["text"], " ".join(cells[2:])])
+        elif bold:
+            fields.append([SEARCH_WEIGHTS["heading"], bold.group(1)])
+            fields.append([SEARCH_WEIGHTS["text"], line[bold.end():]])
+        else:
+            fields.append([SEARCH_WEIGHTS["text"], line])
+    # Lines of one weight in a row make one text, so that a phrase may run on.
+    merged = []
+    for weight, t in fields:
+        t = t.strip()
+        if not t:
+            continue
+        if merged and merged[-1][0] == weight and weight == SEARCH_WEIGHTS["text"]:
+            merged[-1][1] += " " + t
+        else:
+            merged.append([weight, t])
+    return merged
+
+
 def guide_files(guide_dir):
     """The guide's pages: [(stem, title, text)] in the order of GUIDE_ORDER."""
     found = {}
@@ -516,9 +593,16 @@ def copy_guide_files(guide_dir, media_dir, out):
             shutil.copyfile(source, os.path.join(files, name))
 
 
-# Words the search leaves out of a query: they would match nearly every page.
-STOP_WORDS = ["a", "an", "and", "are", "as", "at", "be", "by", "can", "do", "does", "for", "from", "get", "how", "i",
-              "in", "into", "is", "it", "its", "make", "my", "of", "on", "one", "or", "the", "to", "use", "with"]
+def stop_words(path):
+    """The small words the search leaves out of a query (the "!" lines of
+    docs/search-words.txt): they would match nearly every page."""
+    words = []
+    if path and os.path.isfile(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("!"):
+                    words.extend(line[1:].split())
+    return words
 
 
 def search_words(path):
@@ -530,7 +614,7 @@ def search_words(path):
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith("#"):
+            if not line or line.startswith("#") or line.startswith("!"):
                 continue
             phrases, sep, pages = line.partition(":")
             if not sep or not pages.split():
@@ -542,59 +626,110 @@ def search_words(path):
     return table
 
 
-SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, words and the words
-// designers use for them are in search-index.js; the box of every page sends
-// its words here (?q=...). Small words ("of", "the"...) are left out; a word
-// matches at the start of a word of a page; a page holding more of the words
-// comes first, and among those a hit in the designers' words, the name, the
-// title or the summary counts for more than one in the text.
+SEARCH_SCRIPT = r"""// The manual's search: the pages' names, summaries, weighted texts and the
+// words designers use for them are in search-index.js; the box of every page
+// sends its words here (?q=...). The help window ranks alike
+// (src/ui/u_HelpPages.cpp, SearchHelpPages):
+// - a query's words, without the small words ("of", "the"...), each match a
+//   word of a page that equals it (fully) or starts with it (0.6);
+// - a hit counts the weight of the text it stands in (name and title 16,
+//   the rest of a name made of another page's name 8, a heading 6, the first
+//   sentence and a table row's name and meaning 5, anything else 1) or the
+//   weight of a designers' phrase whose words the query all holds (14 for its
+//   first page, 2 less for each next one);
+// - a word's score is its best hit plus half the log of 1 + the others,
+//   times its rarity, ln((pages + 1) / (pages holding it + 0.5)), so that a
+//   word on every page ("card") counts for nearly nothing;
+// - two neighbouring words of the query found side by side on a page (in
+//   order; within three words either way for half) score the same way, with
+//   the rarity of the pair;
+// - a query equal to a page's name or title (blanks left out or not) puts it
+//   first; pages holding more of the query's words come first.
 (function () {
   var STOP = {};
   PLYVANE_STOP_WORDS.forEach(function (w) { STOP[w] = true; });
-  function tokens(text) { return text.toLowerCase().split(/[^a-z0-9\u00c0-\uffff]+/).filter(function (w) { return w; }); }
+  var SPELLING = { colour: "color", colours: "colors", grey: "gray" };
+  var PREFIX = 0.6, WINDOW = 3, FREQUENCY = 0.5;
+  function tokens(text) {
+    return text.toLowerCase().split(/[^a-z0-9\u00c0-\uffff]+/).filter(function (w) { return w; })
+      .map(function (w) { return SPELLING[w] || w; });
+  }
   function words(text) {
     var all = tokens(text), kept = all.filter(function (w) { return !STOP[w]; });
     return kept.length ? kept : all;
   }
-  function startsWord(hay, t) {
-    for (var i = hay.indexOf(t); i >= 0; i = hay.indexOf(t, i + 1))
-      if (i === 0 || !/[a-z0-9\u00c0-\uffff]/.test(hay.charAt(i - 1))) return true;
-    return false;
-  }
-  function score(page, terms) {
-    var best = terms.map(function () { return 0; });
-    // A designers' phrase all of whose words the query holds: its rank in
-    // the table of words gives each of them its weight.
-    (page.words || []).forEach(function (entry) {
-      var phrase = words(entry[0]);
-      if (!phrase.every(function (w) { return terms.indexOf(w) >= 0; })) return;
-      terms.forEach(function (t, i) { if (phrase.indexOf(t) >= 0) best[i] = Math.max(best[i], 60 - 5 * entry[1]); });
+  var indexed = false;
+  function index() {
+    if (indexed) return;
+    indexed = true;
+    PLYVANE_PAGES.forEach(function (page) {
+      page.tokens = page.fields.map(function (f) { return [f[0], tokens(f[1])]; });
+      page.phrases = (page.words || []).map(function (e) { return [words(e[0]), Math.max(1, 14 - 2 * e[1])]; });
     });
-    var name = page.name.toLowerCase(), title = page.title.toLowerCase(), summary = page.summary.toLowerCase();
-    var matched = 0, total = 0;
-    terms.forEach(function (t, i) {
-      var s = 0;
-      if (name === t || title === t) s = 100;
-      else if (startsWord(title, t)) s = 40;
-      else if (startsWord(summary, t)) s = 15;
-      else if (startsWord(page.text, t)) s = 3;
-      s = Math.max(s, best[i]) + (s && best[i] ? 2 : 0);
-      if (s) { matched++; total += s; }
-    });
-    return [matched, total];
   }
+  function quality(word, term) {
+    return word === term ? 1 : word.lastIndexOf(term, 0) === 0 ? PREFIX : 0;
+  }
+  function summed(hits) {
+    if (!hits.length) return 0;
+    var top = Math.max.apply(null, hits), all = 0;
+    hits.forEach(function (h) { all += h; });
+    return top + FREQUENCY * Math.log(1 + all - top);
+  }
+  function termHits(page, term, terms) {
+    var phrase = 0;
+    page.phrases.forEach(function (p) {
+      if (p[0].indexOf(term) >= 0 && p[0].every(function (w) { return terms.indexOf(w) >= 0; }))
+        phrase = Math.max(phrase, p[1]);
+    });
+    var hits = phrase ? [phrase] : [];
+    page.tokens.forEach(function (f) {
+      f[1].forEach(function (w) { var q = quality(w, term); if (q) hits.push(f[0] * q); });
+    });
+    return hits;
+  }
+  function pairHits(page, a, b) {
+    var hits = [];
+    page.tokens.forEach(function (f) {
+      var ws = f[1];
+      for (var i = 0; i < ws.length; i++) {
+        var qa = quality(ws[i], a);
+        if (!qa) continue;
+        for (var j = Math.max(0, i - WINDOW); j <= Math.min(ws.length - 1, i + WINDOW); j++) {
+          var qb = j === i ? 0 : quality(ws[j], b);
+          if (qb) hits.push(f[0] * qa * qb * (j === i + 1 ? 1 : 0.5));
+        }
+      }
+    });
+    return hits;
+  }
+  function rarity(count) { return Math.log((PLYVANE_PAGES.length + 1) / (count + 0.5)); }
   function search(query) {
     var terms = words(query);
     if (!terms.length) return [];
-    var found = [];
-    for (var i = 0; i < PLYVANE_PAGES.length; i++) {
-      var s = score(PLYVANE_PAGES[i], terms);
-      if (s[0]) found.push([s, PLYVANE_PAGES[i]]);
-    }
-    found.sort(function (a, b) {
-      return b[0][0] - a[0][0] || b[0][1] - a[0][1] || a[1].title.localeCompare(b[1].title);
+    index();
+    var joined = terms.join(" "), compact = terms.join("");
+    var found = PLYVANE_PAGES.map(function (page) {
+      return { page: page, terms: terms.map(function (t) { return termHits(page, t, terms); }),
+               pairs: terms.slice(1).map(function (t, i) { return pairHits(page, terms[i], t); }) };
     });
-    return found.map(function (f) { return f[1]; });
+    var termPages = terms.map(function (t, i) { return found.filter(function (f) { return f.terms[i].length; }).length; });
+    var pairPages = terms.slice(1).map(function (t, i) { return found.filter(function (f) { return f.pairs[i].length; }).length; });
+    found.forEach(function (f) {
+      f.matched = 0;
+      f.score = 0;
+      f.terms.forEach(function (hits, i) {
+        if (hits.length) { f.matched++; f.score += summed(hits) * rarity(termPages[i]); }
+      });
+      f.pairs.forEach(function (hits, i) { f.score += summed(hits) * rarity(pairPages[i]); });
+      var name = f.page.name.toLowerCase(), title = f.page.title.toLowerCase();
+      if ([joined, compact].some(function (q) { return q === name || q === title; })) f.score += 1000;
+    });
+    found = found.filter(function (f) { return f.matched; });
+    found.sort(function (a, b) {
+      return b.matched - a.matched || b.score - a.score || a.page.title.localeCompare(b.page.title);
+    });
+    return found.map(function (f) { return f.page; });
   }
   function show(query) {
     var box = document.getElementById("results");
@@ -679,6 +814,7 @@ def command_manual(args):
         return lines
 
     by_family, entries = {}, []
+    parts = name_parts(list(pages))
     for name, text in pages.items():
         parsed = parse_page(text)
         title = parsed["title"] or name
@@ -688,7 +824,7 @@ def command_manual(args):
         summary = page_summary(text)
         by_family.setdefault(parsed["family"], []).append((title, name, summary))
         entries.append({"name": name, "title": title, "family": parsed["family"], "summary": summary,
-                        "url": name + ".html", "text": page_plain_text(text).lower()})
+                        "url": name + ".html", "fields": search_fields(name, text, parts.get(name, []))})
 
     # The guide's steps and the gallery's decks are drawn in one run, the
     # page steps in another.
@@ -726,7 +862,7 @@ def command_manual(args):
         urls = {n: copied(s, "guide-%s_%d.png" % (stem, n)) for (g, n), (_, s) in guide_scripts.items() if g == stem}
         write(os.path.join(out, stem + ".html"), html_page(title, render_markdown(text, written, urls.get), nav))
         entries.append({"name": stem, "title": title, "family": "guide", "summary": page_summary(text) or title,
-                        "url": stem + ".html", "text": page_plain_text(text).lower()})
+                        "url": stem + ".html", "fields": search_fields(stem, text)})
 
     # The gallery: each deck's first card, linked to a page with its script.
     cards_html = []
@@ -748,7 +884,9 @@ def command_manual(args):
                         % (html.escape(name), html.escape(text), html.escape(script), html.escape(script),
                            html.escape(os.path.dirname(script)), html.escape(code), url, html.escape(name)), nav))
         entries.append({"name": deck_page[:-5], "title": "Gallery: %s" % name, "family": "gallery",
-                        "summary": text, "url": deck_page, "text": page_plain_text(text + "\n" + code).lower()})
+                        "summary": text, "url": deck_page,
+                        "fields": [[SEARCH_WEIGHTS["title"], "Gallery: %s" % name], [SEARCH_WEIGHTS["summary"], text],
+                                   [SEARCH_WEIGHTS["text"], page_plain_text(code)]]})
         cards_html.append('<figure><a href="%s"><img src="%s" alt="%s"></a><figcaption><b><a href="%s">%s</a></b> '
                           '<code>examples/%s</code><br>%s</figcaption></figure>'
                           % (deck_page, url, html.escape(name), deck_page, html.escape(name), html.escape(script),
@@ -758,16 +896,18 @@ def command_manual(args):
                     "<code>examples/</code> of the sources; here is its first card. A card leads to its script.</p>\n"
                     '<div class="gallery">\n%s\n</div>' % "\n".join(cards_html), nav))
 
-    entries.append({"name": "gallery", "title": "Gallery", "family": "gallery",
-                    "summary": "Example decks to start from, each with its first card and its script.",
-                    "url": "gallery.html", "text": page_plain_text(" ".join(t for _, _, t in decks)).lower()})
+    gallery_summary = "Example decks to start from, each with its first card and its script."
+    entries.append({"name": "gallery", "title": "Gallery", "family": "gallery", "summary": gallery_summary,
+                    "url": "gallery.html",
+                    "fields": [[SEARCH_WEIGHTS["title"], "gallery Gallery"], [SEARCH_WEIGHTS["summary"], gallery_summary],
+                               [SEARCH_WEIGHTS["text"], page_plain_text(" ".join(t for _, _, t in decks))]]})
 
     words = search_words(args.words)
     for entry in entries:
         entry["words"] = words.get(entry["name"], [])
     write(os.path.join(out, "search-index.js"),
           "var PLYVANE_PAGES = %s;\nvar PLYVANE_STOP_WORDS = %s;\n"
-          % (json.dumps(entries, ensure_ascii=False, separators=(",", ":")), json.dumps(STOP_WORDS)))
+          % (json.dumps(entries, ensure_ascii=False, separators=(",", ":")), json.dumps(stop_words(args.words))))
     write(os.path.join(out, "search.js"), SEARCH_SCRIPT)
 
     guide_links = ", ".join('<a href="%s.html">%s</a>' % (stem, html.escape(title)) for stem, title, _ in guides)

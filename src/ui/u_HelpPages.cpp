@@ -14,6 +14,7 @@
 #include "foundation/u_Const.h"
 #include "foundation/u_DataFiles.h"
 #include "foundation/u_StrCase.h"
+#include "ui/u_HelpSearch.h"
 
 // The compiled-in pages (docs/help/*.md as ":/help/<name>.md"); outside any
 // namespace, as Qt's resource initialisers must be called.
@@ -106,7 +107,7 @@ struct THelpEntry {
   QString Title;     // what the index shows
   QString Markdown;  // empty for a page made from the tables
   QString Family;
-  QString SearchText;  // lower case
+  QString TableText;  // the plain text of a page made from the tables
 };
 
 struct THelpLibrary {
@@ -115,6 +116,8 @@ struct THelpLibrary {
   bool Loaded = false;
   bool PicturesTried = false;
   QMap<QString, THelpEntry> Entries;  // by upper-case name
+  QList<THelpSearchPage> Search;      // the pages as the search sees them
+  QStringList SmallWords;             // words the search leaves out of a query
 };
 
 THelpLibrary& Library() {
@@ -137,8 +140,36 @@ void AddTablePage(THelpLibrary& lib, const QString& pageName, const QString& tit
   e.Title = title;
   QTextDocument doc;
   doc.setHtml(TablePage(pageName));
-  e.SearchText = doc.toPlainText().toLower();
+  e.TableText = doc.toPlainText();
   lib.Entries.insert(key, e);
+}
+
+// The designers' words and small words of the search, beside the pages'
+// folder (docs/search-words.txt beside docs/help), or compiled in.
+QString SearchWordsText(const THelpLibrary& lib) {
+  QFile f(lib.PagesFolder.isEmpty() ? QStringLiteral(":/help-search/search-words.txt")
+                                    : QDir(lib.PagesFolder).filePath(QStringLiteral("../search-words.txt")));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void IndexForSearch(THelpLibrary& lib) {
+  const THelpWordsTable table = ReadHelpWordsTable(SearchWordsText(lib));
+  lib.SmallWords = table.SmallWords;
+  QStringList written;
+  for (const THelpEntry& e : lib.Entries)
+    if (!e.Markdown.isEmpty()) written << e.Name;
+  const QHash<QString, QStringList> parts = HelpNameParts(written);
+  lib.Search.clear();
+  for (const THelpEntry& e : lib.Entries) {
+    THelpSearchPage page{e.Name, e.Title, {}, {}};
+    const QList<QPair<double, QString>> fields =
+        e.Markdown.isEmpty() ? HelpSearchTableFields(e.Name, e.Title, e.TableText)
+                             : HelpSearchFields(e.Name, e.Title, e.Markdown, parts.value(e.Name));
+    for (const auto& [weight, text] : fields) page.Fields.append({weight, HelpSearchWords(text)});
+    for (const auto& [phrase, place] : table.Phrases.value(e.Name))
+      page.Phrases.append({HelpSearchWords(phrase), HelpPhraseWeight(place)});
+    lib.Search << page;
+  }
 }
 
 THelpLibrary& LoadedLibrary() {
@@ -155,7 +186,6 @@ THelpLibrary& LoadedLibrary() {
     const THelpPage page = ParseHelpPage(e.Markdown);
     e.Title = page.Title.isEmpty() ? e.Name : page.Title;
     e.Family = page.Family;
-    e.SearchText = e.Markdown.toLower();
     lib.Entries.insert(UpperCase(e.Name), e);
   }
   for (int row = 1; row <= KEYWORD_COUNT; ++row) {
@@ -166,6 +196,7 @@ THelpLibrary& LoadedLibrary() {
     const QString name = QLatin1String(FunctionRow(row).Name);
     AddTablePage(lib, name, name);
   }
+  IndexForSearch(lib);
   return lib;
 }
 
@@ -304,6 +335,10 @@ THelpPage ParseHelpPage(const QString& markdown) {
   bool blankBefore = true;
   bool inFence = false;
   bool exampleFence = false;
+  // After an example's block: its "Gives:" list may follow (kGivesNext: the
+  // next prose line may open it; kGivesHead: "Gives:" read, the list may
+  // start; kGivesList: in the list).
+  enum { kNoGives, kGivesNext, kGivesHead, kGivesList } gives = kNoGives;
   THelpExample example;
   auto closeSection = [&] {
     if (!page.Headings.isEmpty()) page.Sections.append(section.trimmed());
@@ -318,6 +353,7 @@ THelpPage ParseHelpPage(const QString& markdown) {
     const QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
     if (line.startsWith(QLatin1String("```"))) {
       if (!inFence) {
+        gives = kNoGives;
         const QString info = line.mid(3).trimmed();
         exampleFence = info == QLatin1String("plyvane") || info == QLatin1String("plyvane-nopicture");
         example = THelpExample();
@@ -326,6 +362,7 @@ THelpPage ParseHelpPage(const QString& markdown) {
         paragraph.clear();
       } else if (exampleFence) {
         addExample();
+        gives = kGivesNext;
       }
       inFence = !inFence;
       section += line + u'\n';
@@ -335,6 +372,25 @@ THelpPage ParseHelpPage(const QString& markdown) {
       if (exampleFence) example.Code += line + u'\n';
       section += line + u'\n';
       continue;
+    }
+    // The "Gives:" paragraph and its list belong to the example before them,
+    // not to the prose that introduces the next one.
+    if (gives != kNoGives && !line.trimmed().isEmpty()) {
+      const QString text = line.trimmed();
+      if (gives == kGivesNext && text == QLatin1String("Gives:")) {
+        gives = kGivesHead;
+      } else if (gives != kGivesNext && text.startsWith(QLatin1String("- "))) {
+        page.Examples.last().Promises.append(text.mid(2).trimmed());
+        gives = kGivesList;
+      } else if (gives == kGivesList && line.startsWith(u' ')) {
+        page.Examples.last().Promises.last() += u' ' + text;  // an item's continuation line
+      } else {
+        gives = kNoGives;
+      }
+      if (gives != kNoGives) {
+        section += line + u'\n';
+        continue;
+      }
     }
     if (line.startsWith(QLatin1String("## "))) {
       closeSection();
@@ -465,20 +521,8 @@ QString HelpPageTitle(const QString& pageName) {
 }
 
 QStringList SearchHelpPages(const QString& text) {
-  const QString query = text.trimmed().toLower();
-  if (query.isEmpty()) return {};
-  QStringList starting, containing, inText;
-  const QStringList words = query.split(u' ', Qt::SkipEmptyParts);
-  for (const THelpEntry& e : LoadedLibrary().Entries) {
-    const QString name = e.Title.toLower();
-    if (name.startsWith(query))
-      starting.append(e.Name);
-    else if (name.contains(query) || e.Name.toLower().contains(query))
-      containing.append(e.Name);
-    else if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return e.SearchText.contains(w); }))
-      inText.append(e.Name);
-  }
-  return starting + containing + inText;
+  const THelpLibrary& lib = LoadedLibrary();
+  return RankHelpPages(lib.Search, text, lib.SmallWords);
 }
 
 void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {
@@ -487,6 +531,7 @@ void SetHelpSources(const QString& pagesFolder, const QString& picturesFolder) {
   lib.PicturesFolder = picturesFolder;
   lib.Loaded = false;
   lib.Entries.clear();
+  lib.Search.clear();
 }
 
 QString HelpKeywordForLine(const QString& line) {

@@ -21,12 +21,21 @@ class QPalette;
 // One example of a page: a complete script in a fenced block whose info
 // string is "plyvane" (its first card drawn as a picture beside the code) or
 // "plyvane-nopicture" (the first page its cards are printed on drawn instead,
-// when it has one).
+// when it has one). What the example gives may follow the block as a
+// paragraph "Gives:" and a list, one promise an item, which the tests check
+// against a build of the example:
+//
+//   Gives:
+//
+//   - 2 cards
+//   - card 1 at 25%,50% is #C0392B
+//   - the log shows `Card 1: Ember Fox costs 2`
 struct THelpExample {
   QString Intro;  // the prose just before the block
   QString Code;
   bool Picture = true;
-  int Number = 0;  // 1-based over the page's examples
+  int Number = 0;        // 1-based over the page's examples
+  QStringList Promises;  // the items of its "Gives:" list, without the "- "
 };
 
 // A page split along the headings of the help page format.
@@ -74,8 +83,8 @@ QStringList HelpPageNames();
 QString HelpPageFamily(const QString& pageName);
 // What the index shows for a page: its heading, or the keyword ("END" for "ENDX").
 QString HelpPageTitle(const QString& pageName);
-// The pages a search text finds: pages whose name holds the text (those
-// starting with it first), then pages whose text holds every word of it.
+// The pages a search text finds, best first (u_HelpSearch.h says how they
+// are ranked).
 QStringList SearchHelpPages(const QString& text);
 
 // Where pages and pictures come from: by default the compiled-in pages and

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "PagePromises.h"
 #include "TestSupport.h"
 #include "foundation/u_Const.h"
 #include "ui/u_HelpPages.h"
@@ -20,6 +21,8 @@ const QStringList kHeadings = {QStringLiteral("Syntax"),   QStringLiteral("Param
 const QStringList kOptionalHeadings = {QStringLiteral("Flags"), QStringLiteral("Messages")};
 // Examples stay cheap: the whole check runs under the sanitizers on two cores.
 constexpr int kMaxExampleCards = 4;
+constexpr int kMaxExamples = 3;
+constexpr int kMaxCheckedExamples = 8;
 constexpr int kMaxExampleDpi = 150;
 
 QString ReadUtf8(const QString& path) {
@@ -53,6 +56,24 @@ int ScriptNumber(const QString& code, const QString& name) {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The exit status of the program run on a script alone, in a copy of its
+// folder as the script found it (the pages' media/ beside it), so that the
+// files the list's run wrote are neither read nor written again.
+int ExitStatusAlone(const QString& script, const QString& work) {
+  const QFileInfo info(script);
+  const QString alone = info.absolutePath() + QStringLiteral("_alone");
+  QDir(alone).removeRecursively();
+  QDir().mkpath(alone);
+  QFile::link(QStringLiteral("../media"), alone + QStringLiteral("/media"));
+  const QString copy = alone + u'/' + info.fileName();
+  if (!QFile::copy(script, copy)) return -1;
+  return plyvane::test::RunPlyvaneWith({copy, QStringLiteral("/CREATEPNG")},
+                                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                        {QStringLiteral("XDG_RUNTIME_DIR"), work + QStringLiteral("/runtime")}},
+                                       {}, alone)
+      .exitCode;
+}
+
 }  // namespace
 
 QStringList RequiredHelpPages() {
@@ -80,9 +101,25 @@ QStringList HelpPageProblems(const QString& pageName, const QString& markdown, c
         !parameters.contains(QLatin1String("This directive takes no parameters.")) &&
         !parameters.contains(QLatin1String("This function takes no parameters.")))
       problems << QStringLiteral("no parameter table and no \"takes no parameters\" sentence");
-    if (page.Examples.isEmpty() || page.Examples.size() > 3)
-      problems << QStringLiteral("%1 examples (one to three)").arg(page.Examples.size());
+    // Examples beyond the third each show a promise of the page at work.
+    const bool allChecked = std::all_of(page.Examples.begin(), page.Examples.end(),
+                                        [](const THelpExample& e) { return !e.Promises.isEmpty(); });
+    if (page.Examples.isEmpty() || page.Examples.size() > kMaxCheckedExamples ||
+        (page.Examples.size() > kMaxExamples && !allChecked))
+      problems << QStringLiteral("%1 examples (one to three, up to %2 when each says what it gives)")
+                      .arg(page.Examples.size())
+                      .arg(kMaxCheckedExamples);
   }
+  // Each "Gives:" paragraph is read as the list of the example above it.
+  const qsizetype gives = markdown.count(QRegularExpression(QStringLiteral("(^|\n)Gives:\r?\n")));
+  const qsizetype given = std::count_if(page.Examples.begin(), page.Examples.end(),
+                                        [](const THelpExample& e) { return !e.Promises.isEmpty(); });
+  if (gives != given)
+    problems << QStringLiteral(
+                    "%1 \"Gives:\" paragraphs, but %2 lists read after examples (each follows its "
+                    "example's block, with its items \"- \" after a blank line)")
+                    .arg(gives)
+                    .arg(given);
   for (const THelpExample& example : page.Examples) {
     const int cards = ScriptNumber(example.Code, QStringLiteral("CARDS"));
     const int dpi = ScriptNumber(example.Code, QStringLiteral("DPI"));
@@ -177,11 +214,13 @@ TScriptListRun RunScriptList(const QStringList& scripts, const QStringList& swit
   return out;
 }
 
-QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples) {
+QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples,
+                                const QStringList& knownBroken) {
   QDir().mkpath(work + QStringLiteral("/media"));
   const QDir media(folder + QStringLiteral("/media"));
   for (const QString& file : media.entryList(QDir::Files)) QFile::copy(media.filePath(file), work + "/media/" + file);
   QHash<QString, QString> nameOf;  // script path -> "PAGE example N"
+  QHash<QString, QStringList> promisesOf;
   QStringList scripts;
   const QDir dir(folder);
   for (const QString& file : dir.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
@@ -194,20 +233,47 @@ QStringList HelpExampleProblems(const QString& folder, const QString& work, int*
       QFile script(sub + u'/' + stem + QStringLiteral(".voz"));
       if (!script.open(QIODevice::WriteOnly)) continue;
       script.write(example.Code.toUtf8() + '\n');
+      if (PromisesPages(example.Promises)) script.write(PromisePagesLine().toUtf8() + '\n');
       scripts << QFileInfo(script).absoluteFilePath();
       nameOf.insert(scripts.last(), page + QStringLiteral(" example ") + QString::number(example.Number));
+      promisesOf.insert(scripts.last(), example.Promises);
     }
   }
   if (examples) *examples = int(scripts.size());
-  const TScriptListRun run = RunScriptList(scripts, {QStringLiteral("/EXEC")}, work);
+  // The examples that promise something of their cards have them written;
+  // the others are only built, which is quicker.
+  QStringList drawn, built;
+  for (const QString& script : scripts) (PromisesCards(promisesOf[script]) ? drawn : built) << script;
+  TScriptListRun run = RunScriptList(built, {QStringLiteral("/EXEC")}, work);
+  const TScriptListRun pictures = RunScriptList(drawn, {QStringLiteral("/CREATEPNG")}, work);
+  run.Logs.insert(pictures.Logs);
+  run.Built.unite(pictures.Built);
+  run.Trailing << pictures.Trailing;
+  if (run.Failure.isEmpty()) run.Failure = pictures.Failure;
   QStringList problems;
+  QStringList unused = knownBroken;
   for (const QString& script : scripts) {
     if (!run.Logs.contains(script)) continue;
+    const QStringList& promises = promisesOf[script];
     for (const QString& l : run.Logs.value(script))
-      if (IsErrorLine(l)) problems << nameOf.value(script) + QStringLiteral(": ") + l;
+      if (IsErrorLine(l) && !PromisedLogLine(promises, l)) problems << nameOf.value(script) + QStringLiteral(": ") + l;
+    TExampleBuild build{run.Logs.value(script), QFileInfo(script).absolutePath(), QFileInfo(script).completeBaseName(),
+                        run.Built.contains(script)};
+    if (PromisesExitStatus(promises)) build.ExitStatus = ExitStatusAlone(script, work);
+    for (const QString& promise : promises) {
+      const QString named = nameOf.value(script) + QStringLiteral(": ") + promise;
+      const QString broken = BrokenPromise(promise, build);
+      const bool known = unused.removeOne(named);
+      if (!broken.isEmpty() && !known)
+        problems << named + QStringLiteral(": does not hold, ") + broken;
+      else if (broken.isEmpty() && known)
+        problems << named + QStringLiteral(": holds now; take it off the list of known broken promises");
+    }
   }
   for (const QString& l : run.Trailing)
     if (IsErrorLine(l)) problems << QStringLiteral("after the last example: ") + l;
+  for (const QString& named : unused)
+    problems << named + QStringLiteral(": listed as a known broken promise, but no page makes it");
   if (!run.Failure.isEmpty()) problems << run.Failure;
   return problems;
 }

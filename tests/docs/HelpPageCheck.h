@@ -29,11 +29,18 @@ QStringList HelpFolderProblems(const QString& folder);
 bool IsErrorLine(const QString& line);
 
 // Validates and builds every example of every page of the folder in one
-// run of the program ("/LIST /EXEC"; a list stops at a script that does not
-// build, so the run goes on after it); each error line is named with its page
-// and example ("RECTANGLE example 2: 4: Invalid color <#12>"). `work` is a
-// scratch folder. `examples` receives the number of examples run.
-QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples = nullptr);
+// run of the program ("/LIST /CREATEPNG"; a list stops at a script that does
+// not build, so the run goes on after it), and checks what each example's
+// "Gives:" list promises (PagePromises.h). Each error line the example does
+// not promise is named with its page and example ("RECTANGLE example 2: 4:
+// Invalid color <#12>"), and so is each promise that does not hold, with what
+// was found ("LINKSORT example 1: 3 cards: does not hold, 4 written").
+// `knownBroken` names promises that fail because the program breaks them
+// ("LINKSORT example 1: 3 cards"): they are not problems, but one that holds,
+// or that no page makes, is. `work` is a scratch folder. `examples` receives
+// the number of examples run.
+QStringList HelpExampleProblems(const QString& folder, const QString& work, int* examples = nullptr,
+                                const QStringList& knownBroken = {});
 
 // One run of the program over a list of scripts ("/LIST" and the switches),
 // going on after a script that does not build. Logs: the lines each script

@@ -9,14 +9,16 @@ Writes the manual with tools/help_manual.py (the pictures of the help pages
 are not needed and not drawn), then:
 - loads its index in headless Chromium with a search in the address
   (index.html?q=...) and reads the results the page's script wrote, then
-  runs the manual's own search script on a table of the queries designers
-  type, each with the page that must come first or among the first three
-  (help pages, guide pages and the gallery), and a word no page holds,
-  which finds nothing;
+  runs the manual's own search script on the table of the queries designers
+  type (tests/data/help_search/queries.txt, which the help window's search
+  is checked with too), each with the page that must come first or among the
+  first three or five (help pages, guide pages and the gallery), and a word
+  no page holds, which finds nothing;
 - checks that every page the designers' words table names is written;
 - checks the index (the language basics first, a summary per keyword), the
   navigation of every page, the link from every parameter table to the
-  language basics and the gallery's links to its decks' scripts;
+  language basics, the Gives list of every example that has one shown as a
+  list of its promises, and the gallery's links to its decks' scripts;
 - builds every step of the guide from the files the manual ships beside its
   pages, each script alone in an empty folder with only those files.
 Prints each fault; the exit status is 1 when there is one.
@@ -61,6 +63,25 @@ document.getElementById("out").textContent = out;
 """
 
 
+# The queries designers new to the program type, each with the page that
+# must come first or among the first few, or none at all: the table the help
+# window's search is checked with too.
+SEARCH_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "help_search", "queries.txt")
+FIRST = {"first": 1, "top3": 3, "top5": 5}
+
+
+def search_cases():
+    """[(query, page or None, where)] of the table."""
+    cases = []
+    with open(SEARCH_CASES, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            query, page, where = (cell.strip() for cell in line.split("|"))
+            cases.append((query, None if page == "none" else page, where))
+    return cases
+
+
 def check_search(chromium, manual, work):
     """The index with a search in its address, as the search box of any
     page sends it, and the same search run on more words in one load."""
@@ -71,41 +92,8 @@ def check_search(chromium, manual, work):
         faults.append("index.html?q=circle shows no results box (did the page's script run?)")
     elif not links or links[0] != "CIRCLE":
         faults.append("index.html?q=circle: CIRCLE is not the first result of %s" % links[:5])
-    # (query, page, where): "first", "top3" (among the first three) or None
-    # (no page at all). The queries a designer new to the program types.
-    cases = [
-        ("Circle", "CIRCLE", "first"),            # a keyword's name, in any case: its page first
-        ("card ranges", "ranges", "top3"),        # words of a title
-        ("bleed", "BLEED", "first"),
-        ("font", "FONT", "first"),
-        ("duplex", "DUPLEX", "first"),
-        ("icon", "ICON", "first"),
-        ("crop marks", "BORDER", "top3"),
-        ("crop marks", "GAP", "top3"),
-        ("csv", "LINK", "top3"),
-        ("bold", "FONT", "top3"),
-        ("pdf", "SAVEPDF", "top3"),
-        ("pdf", "printing", "top3"),               # a guide page
-        ("back of card", "DUPLEX", "top3"),       # "of" is no word to look for
-        ("card back", "DUPLEX", "top3"),
-        ("cut lines", "BORDER", "top3"),
-        ("spreadsheet", "LINK", "top3"),
-        ("italic", "FONT", "top3"),
-        ("rounded corners", "ROUNDRECT", "top3"),
-        ("print", "printing", "top3"),
-        ("double sided", "DUPLEX", "top3"),
-        ("inline icons", "HTMLIMAGE", "top3"),
-        ("inline icons", "recipes", "top3"),
-        ("shrink to fit", "FONT", "top3"),
-        ("one file per card", "recipes", "top3"),
-        ("tiles", "recipes", "top3"),
-        ("letter paper", "PAGE", "top3"),
-        ("hide zero", "recipes", "top3"),
-        ("marg", "MARGINS", "top3"),              # the start of a word
-        ("examples", "gallery", "top3"),
-        ("tiny circle", "gallery-Tiny", "top3"),  # a gallery deck's words
-        ("qwxzzy", None, None),                   # a word no page holds
-    ]
+    # (query, page, where): the table both searches are checked with.
+    cases = search_cases()
     import json
     with open(os.path.join(manual, "search-probe.html"), "w", encoding="utf-8") as f:
         f.write(PROBE % json.dumps(sorted({q for q, _, _ in cases})))
@@ -122,13 +110,12 @@ def check_search(chromium, manual, work):
             faults.append("search %r: the search script gave no answer" % query)
         elif page is None and names:
             faults.append("search %r finds %s, where no page holds the word" % (query, names[:3]))
-        elif page is not None and page not in names[:1 if where == "first" else 3]:
-            faults.append("search %r: %s is not %s of the results %s"
-                          % (query, page, "the first" if where == "first" else "among the first three", names[:5]))
+        elif page is not None and page not in names[:FIRST[where]]:
+            faults.append("search %r: %s is not %s of the results %s" % (query, page, where, names[:5]))
     return faults
 
 
-def check_pages(manual, words):
+def check_pages(manual, words, pages):
     faults = []
     for page in sorted(help_manual.search_words(words)):
         if not os.path.isfile(os.path.join(manual, page + ".html")):
@@ -152,6 +139,15 @@ def check_pages(manual, words):
                 break
         if 'name="q"' not in text:
             faults.append("%s: no search box" % page)
+    # What an example gives shows as a list under "Gives:", one item a promise.
+    for name, text in sorted(help_manual.read_pages(pages).items()):
+        lists = [ex["promises"] for ex in help_manual.parse_page(text)["examples"] if ex["promises"]]
+        if not lists:
+            continue
+        with open(os.path.join(manual, name + ".html"), encoding="utf-8") as f:
+            shown = re.findall(r"<p>Gives:</p>\s*<ul>(.*?)</ul>", f.read(), re.S)
+        if [len(re.findall(r"<li>", items)) for items in shown] != [len(promises) for promises in lists]:
+            faults.append("%s.html: the Gives lists of its examples are not shown as lists of their promises" % name)
     with open(os.path.join(manual, "RECTANGLE.html"), encoding="utf-8") as f:
         rectangle = f.read()
     if not re.search(r'<h2>Parameters</h2>\s*<p class="basics">[^<]*<a href="language.html">', rectangle):
@@ -211,7 +207,8 @@ def main():
     if run.returncode != 0:
         print("the manual was not written:\n" + run.stdout.decode("utf-8", "replace"))
         return 1
-    faults = check_pages(manual, os.path.join(os.path.dirname(os.path.abspath(args.pages)), "search-words.txt"))
+    faults = check_pages(manual, os.path.join(os.path.dirname(os.path.abspath(args.pages)), "search-words.txt"),
+                         args.pages)
     if shutil.which(args.chromium):
         faults += check_search(args.chromium, manual, work)
     else:

@@ -1,6 +1,7 @@
-// A parameter that a help page gives a default may be left empty: the line
-// validates as it does with the parameter written, and takes the default.
-// The pages' own parameter tables and examples are the cases.
+// A parameter that a help page gives a default takes it: left out, written
+// as the default, or left empty where the page allows that, the line
+// validates alike and gives the same cards. The pages' own parameter tables
+// and examples are the cases.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -41,24 +42,67 @@ QStringList Defaults(const THelpPage& page) {
   return defaults;
 }
 
-// A default that a reader can leave empty: the table gives a value or
-// "none". A default for a parameter "left out" only (the line ends before
-// it) says what an empty one does, or names no default for it.
-bool GivesDefault(const QString& cell) {
-  if (cell.startsWith(QLatin1String("left out:")) && !cell.contains(QLatin1String("empty:"))) return false;
-  return !cell.isEmpty() && cell != QLatin1String("-") && !cell.startsWith(QLatin1String("required"));
+// What a Default cell says of its parameter: the value it takes when it is
+// left out (the line ends before it), as a reader writes it, and what an
+// empty value does. The cells read: a value or a description ("`0`",
+// "none": an empty value takes it too), "left out: ... (an empty one is
+// refused)", "left out: ...; empty: `Y`" (an empty value means Y), and
+// "required", maybe with "(empty means `Y`)".
+struct TDefaultCell {
+  QString LeftOut;              // the value named in backticks first, or a plain number; empty when none
+  bool Given = false;           // the cell gives a default at all
+  bool EmptyAsLeftOut = false;  // an empty value takes the default
+  bool EmptyTaken = false;      // an empty value is accepted (with EmptyAsLeftOut, or meaning EmptyValue)
+  QString EmptyValue;           // what an empty value means where that differs, when named
+};
+
+TDefaultCell ReadDefaultCell(const QString& cell) {
+  static const QRegularExpression quoted(QStringLiteral("^(?:left out: )?`([^`]*)`")),
+      number(QStringLiteral("^-?\\d+(\\.\\d+)?$")), empty(QStringLiteral("empty(?: means|:) `([^`]*)`"));
+  TDefaultCell d;
+  if (cell.isEmpty() || cell == QLatin1String("-")) return d;
+  const bool required = cell.startsWith(QLatin1String("required"));
+  const bool leftOut = cell.startsWith(QLatin1String("left out:"));
+  d.Given = !required;
+  if (const auto m = quoted.match(cell); m.hasMatch())
+    d.LeftOut = m.captured(1);
+  else if (number.match(cell).hasMatch())
+    d.LeftOut = cell;
+  if (const auto m = empty.match(cell); m.hasMatch()) {
+    d.EmptyTaken = true;
+    d.EmptyValue = m.captured(1);
+  } else if (required) {
+    d.EmptyTaken = cell.contains(QLatin1String("may be empty"));
+  } else {
+    d.EmptyTaken = !leftOut || cell.contains(QLatin1String("empty:"));
+    d.EmptyAsLeftOut = !leftOut;
+  }
+  return d;
 }
 
-// The value a line that must reach a later parameter writes for this one:
-// the default a "left out" cell names in backticks, else nothing.
-QString Padding(const QString& cell) {
-  if (!cell.startsWith(QLatin1String("left out:")) || cell.contains(QLatin1String("empty:"))) return {};
-  const qsizetype from = cell.indexOf(u'`'), to = cell.indexOf(u'`', from + 1);
-  return from >= 0 && to > from ? cell.mid(from + 1, to - from - 1) : QString();
+// What validating a script gave: its messages, each without the line it
+// names, and what it defined: the labels with their values, the frames with
+// their places and the number of cards.
+struct TDefaultValidation {
+  QStringList Messages;
+  QStringList Defined;
+  bool operator==(const TDefaultValidation& other) const {
+    return Messages == other.Messages && Defined == other.Defined;
+  }
+  std::string Text() const { return (Messages + Defined).join(QLatin1String("\n    ")).toStdString(); }
+};
+
+// A "Wrong directive" or "Wrong function" message: the line's parameters do
+// not go together.
+bool RefusedForDefaults(const TDefaultValidation& validation) {
+  return std::any_of(validation.Messages.begin(), validation.Messages.end(), [](const QString& m) {
+    return m.startsWith(QLatin1String("Wrong directive")) || m.startsWith(QLatin1String("Wrong function"));
+  });
 }
 
-// The validation messages of a script, each without the line it names.
-QStringList Messages(const QString& folder, const QString& script) {
+// The label that holds a frame function's call holds the call's text, not
+// what it made: labels whose value calls `function` are left out.
+TDefaultValidation ValidateForDefaults(const QString& folder, const QString& script, const QString& function) {
   TLog log;
   TLogLinesList shown;
   log.SetLines(&shown);
@@ -67,10 +111,16 @@ QStringList Messages(const QString& folder, const QString& script) {
   deck->SetFileName(folder + QStringLiteral("/deck.voz"));
   deck->SetWorkFolder(folder);
   engine.ValidateDeck(*deck, script);
-  QStringList out;
+  TDefaultValidation out;
   static const QRegularExpression numbered(QStringLiteral("^\\d+: "));
   for (const QString& line : shown.Lines())
-    if (numbered.match(line).hasMatch()) out << line.mid(line.indexOf(u' ') + 1);
+    if (numbered.match(line).hasMatch()) out.Messages << line.mid(line.indexOf(u' ') + 1);
+  for (int i = 0; i < deck->LabelNames.Count() && i < deck->LabelValues.Count(); ++i)
+    if (!deck->LabelValues[i].contains(function + u'(', Qt::CaseInsensitive))
+      out.Defined << deck->LabelNames[i] + u'=' + deck->LabelValues[i];
+  const QStringList frames = deck->Frames.NameList(), places = deck->Frames.CoordList();
+  for (int i = 0; i < frames.size() && i < places.size(); ++i) out.Defined << frames[i] + u'=' + places[i];
+  out.Defined << QStringLiteral("cards: %1").arg(deck->LastCard);
   return out;
 }
 
@@ -186,46 +236,53 @@ QList<QImage> Drawn(const QString& folder, const QString& script) {
   return cards;
 }
 
-// The value a default cell names, to write in its place: the value in
-// backticks after "empty:" where the cell says what an empty one is (a
-// parameter left out may have another default), else the first value in
-// backticks that opens the cell, or a plain number; none for a description
-// ("none", "every card").
-QString DefaultLiteral(const QString& cell) {
-  static const QRegularExpression empty(QStringLiteral("empty: `([^`]*)`")), quoted(QStringLiteral("^`([^`]*)`")),
-      number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-  if (const auto m = empty.match(cell); m.hasMatch()) return m.captured(1);
-  if (const auto m = quoted.match(cell); m.hasMatch()) return m.captured(1);
-  return number.match(cell).hasMatch() ? cell : QString();
+// Whether the cards of a page's examples show its defaults: the play-test
+// and editor pages set up the virtual table and the editor, not the cards.
+bool Draws(const THelpPage& page) {
+  return page.Family != QLatin1String("play-test") && page.Family != QLatin1String("editor");
 }
 
-// The families whose examples draw: their empty parameters are drawn too.
-bool Draws(const THelpPage& page) {
-  static const QStringList drawing = {QStringLiteral("shapes"), QStringLiteral("text"), QStringLiteral("images"),
-                                      QStringLiteral("colour")};
-  return drawing.contains(page.Family);
-}
+// Defaults not taken as their pages state them, each as "PAGE parameter N"
+// with who is wrong. Expected to fail; one that holds is named.
+const QStringList kDefaultsNotTakenAsThePagesSay = {
+    // The program: a SPECIAL line that writes the fourth marker as it is
+    // (¶) must validate, an unchanged marker; it is refused as
+    // "Wrong directive <> : ".
+    QStringLiteral("SPECIAL parameter 4"),
+    // The page, rewritten elsewhere: an empty second text is an empty text
+    // for false cells, not the default `False`, which holds only without
+    // any LINKBOOL line.
+    QStringLiteral("LINKBOOL parameter 2"),
+};
 
 }  // namespace
 
-// Every page that gives a parameter a default: each such parameter left
-// empty in turn on the first line of the page's examples that uses its
-// keyword validates as the line does with the parameter left out, or with
-// its default written in its place, and an example with a picture draws
-// the same cards. Some 160 pages and 470 parameters: about 25 seconds under
-// the sanitizers, most of it drawing.
-TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
+// Every page that gives a parameter a default, on the first line of its
+// examples that uses its keyword: each such parameter in turn left out
+// (where the line can end before it), written as its default and left
+// empty (where the page allows that) validates alike, defines the same
+// labels, frames and cards, and, in an example with a picture, draws the
+// same cards. Some 200 pages and 600 parameters: about 40 seconds under the
+// sanitizers, most of it drawing.
+TEST(HelpDefaults, LeftOutWrittenAndEmptyParametersTakeThePagesDefaults) {
   const QString folder = FreshScratchFolder(QStringLiteral("help_defaults"));
   const QDir pages(QDir::cleanPath(DataPath(QStringLiteral("../../docs/help"))));
   // The examples' pictures and data, so that they validate as the pages show them.
   QDir().mkpath(folder + QStringLiteral("/media"));
   for (const QString& file : QDir(pages.filePath(QStringLiteral("media"))).entryList(QDir::Files))
     QFile::copy(pages.filePath(QStringLiteral("media/") + file), folder + QStringLiteral("/media/") + file);
+  // Examples that roll dice or draw at random draw other cards every time.
+  static const QRegularExpression random(
+      QStringLiteral("^\\s*(DICE|SEED)\\s*=|RANDOM"),
+      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+  QStringList unused = kDefaultsNotTakenAsThePagesSay;
   for (const QString& file : pages.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
     const QString name = file.chopped(3);
     const THelpPage page = ParseHelpPage(ReadPage(name));
-    const QStringList defaults = Defaults(page);
-    if (std::none_of(defaults.begin(), defaults.end(), GivesDefault) || UntriedPage(name)) continue;
+    QList<TDefaultCell> cells;
+    for (const QString& cell : Defaults(page)) cells << ReadDefaultCell(cell);
+    const auto tryable = [](const TDefaultCell& c) { return c.Given || !c.EmptyValue.isEmpty(); };
+    if (std::none_of(cells.begin(), cells.end(), tryable) || UntriedPage(name)) continue;
     const TPageKeyword keyword = PageKeyword(page);
     ASSERT_FALSE(keyword.Name.isEmpty()) << name.toStdString() << ": no syntax line";
     int tried = 0;
@@ -240,49 +297,116 @@ TEST(HelpDefaults, EmptyParametersTakeThePagesDefaults) {
         lines[use.Line] = head + values.join(u',') + tail;
         return lines.join(u'\n');
       };
-      const auto messages = [&](const QStringList& values) { return Messages(folder, with(values)); };
-      QHash<QString, QList<QImage>> drawnAs;  // the references, drawn once each
-      for (int n = 0; n < int(defaults.size()); ++n) {
-        if (!GivesDefault(defaults[n])) continue;
-        QStringList blank = params;
-        // Parameters written only to reach this one: what a reader would write.
-        while (blank.size() <= n) blank << Padding(defaults[blank.size()]);
-        // What the empty parameter should mean: the line as written where it
-        // was left out or later ones are written; else the default written
-        // in its place, or the parameter left out where it ends the line.
-        QStringList reference = params;
-        const QString literal = DefaultLiteral(defaults[n]);
-        if (n < int(params.size()) && !literal.isEmpty()) reference[n] = literal;
-        const QStringList expected = messages(reference);
-        const QStringList leftOut =
-            n + 1 == int(params.size()) && literal.isEmpty() ? messages(params.mid(0, n)) : expected;
-        blank[n].clear();
-        QStringList got = messages(blank);
-        // A parameter that opens a group (a pair, DISPLAY's part of the
-        // card) ends the line with its partners written too (empty).
-        while (got != expected && got != leftOut && blank.size() > n && blank.size() < defaults.size() &&
-               n + 1 >= int(params.size()))
-          got = messages(blank << QString());
-        const QString line = lines[use.Line];
-        // Where the page's example draws, the cards are drawn as with the
-        // default written, or with the parameter left out.
+      const auto lineOf = [&](const QStringList& values) { return (head + values.join(u',') + tail).toStdString(); };
+      QHash<QString, QList<QImage>> drawnAs;  // each script drawn once
+      const auto drawn = [&](const QString& script) {
+        if (!drawnAs.contains(script)) drawnAs.insert(script, Drawn(folder, script));
+        return drawnAs.value(script);
+      };
+      for (int n = 0; n < int(cells.size()); ++n) {
+        const TDefaultCell& cell = cells[n];
+        if (!tryable(cell)) continue;
         const bool given = n < int(params.size());
-        if (Draws(page) && example.Picture && got.isEmpty() &&
-            (!given || !literal.isEmpty() || n + 1 == params.size())) {
-          const QList<QImage> drawn = Drawn(folder, with(blank));
-          const QString as = with(!given || !literal.isEmpty() ? reference : params.mid(0, n));
-          if (!drawnAs.contains(as)) drawnAs.insert(as, Drawn(folder, as));
-          EXPECT_TRUE(drawn == drawnAs.value(as)) << name.toStdString() << ": " << line.toStdString()
-                                                  << " is drawn otherwise than " << lines[use.Line].toStdString();
+        // The parameters before this one, those the example leaves out
+        // written as a reader would write them to reach it; one that can
+        // be neither empty nor written as a value stands in the way.
+        QStringList before = params.mid(0, n);
+        bool reachable = true;
+        for (int k = int(before.size()); k < n; ++k) {
+          before << (cells[k].EmptyAsLeftOut ? QString() : cells[k].LeftOut);
+          reachable = reachable && (cells[k].EmptyAsLeftOut || !cells[k].LeftOut.isEmpty());
         }
-        EXPECT_TRUE(got == expected || got == leftOut)
-            << name.toStdString() << ": " << line.toStdString() << "\n  " << got.join(u'\n').toStdString()
-            << "\n  expected " << expected.join(u'\n').toStdString();
+        const auto at = [&](const QString& value) {
+          return given ? QStringList(params.mid(0, n)) << value << params.mid(n + 1) : QStringList(before) << value;
+        };
+        // The ways of giving the default, in groups that must come out alike:
+        // left out (where the line can end before it), written, empty (where
+        // the page lets it mean the default); and apart, an empty value and
+        // the value the page says it means.
+        struct TWay {
+          QString Name;
+          QStringList Values;
+          TDefaultValidation Result;
+        };
+        const auto way = [&](const QString& wayName, const QStringList& values) {
+          return TWay{wayName, values, ValidateForDefaults(folder, with(values), keyword.Name)};
+        };
+        QList<QList<TWay>> groups(2);
+        if (cell.Given) {
+          if (!given) groups[0] << way(QStringLiteral("left out"), params);
+          if (n + 1 == int(params.size())) groups[0] << way(QStringLiteral("left out"), params.mid(0, n));
+          if (!cell.LeftOut.isEmpty() && reachable)
+            groups[0] << way(QStringLiteral("written as ") + cell.LeftOut, at(cell.LeftOut));
+          if (cell.EmptyAsLeftOut && reachable) groups[0] << way(QStringLiteral("empty"), at(QString()));
+        }
+        if (!cell.EmptyValue.isEmpty() && reachable)
+          groups[1] << way(QStringLiteral("written as ") + cell.EmptyValue, at(cell.EmptyValue))
+                    << way(QStringLiteral("empty"), at(QString()));
+        // A parameter that opens a group (a pair, DISPLAY's part of the
+        // card) is written with its partners written as their defaults, or
+        // left empty with them.
+        for (QList<TWay>& group : groups)
+          for (TWay& w : group)
+            while (RefusedForDefaults(w.Result) && w.Values.size() > n && w.Values.size() < cells.size() &&
+                   n + 1 >= int(params.size())) {
+              const TDefaultCell& next = cells[w.Values.size()];
+              w.Values << (w.Values[n].isEmpty() || next.EmptyAsLeftOut ? QString() : next.LeftOut);
+              w.Result = ValidateForDefaults(folder, with(w.Values), keyword.Name);
+            }
+        // The last of a group is not left out alone: the line without it is
+        // refused where writing it is not.
+        QList<TWay>& main = groups[0];
+        if (!main.isEmpty() && main.first().Name == QLatin1String("left out") &&
+            RefusedForDefaults(main.first().Result) &&
+            std::any_of(main.begin() + 1, main.end(), [](const TWay& w) { return !RefusedForDefaults(w.Result); }))
+          main.removeFirst();
+        // Given amid others and without a value to write: the empty one
+        // validates as the example's own value does.
+        const bool messagesOnly = main.size() == 1 && main.first().Name == QLatin1String("empty") && given;
+        if (messagesOnly) main.prepend(way(QStringLiteral("as the example writes it"), params));
+        const QString id = QStringLiteral("%1 parameter %2").arg(name).arg(n + 1);
+        const bool known = unused.removeOne(id);
+        bool alike = true, compared = false;
+        for (const QList<TWay>& group : groups) {
+          if (group.size() < 2) continue;
+          compared = true;
+          const TWay& reference = group.first();
+          for (qsizetype w = 1; w < group.size(); ++w) {
+            const TWay& other = group[w];
+            // A function takes an empty argument as one it was given: the
+            // empty one only validates alike.
+            const bool loose = messagesOnly || (keyword.Function && other.Name == QLatin1String("empty"));
+            const bool same =
+                loose ? other.Result.Messages == reference.Result.Messages : other.Result == reference.Result;
+            alike = alike && same;
+            if (!known)
+              EXPECT_TRUE(same) << id.toStdString() << " (" << Defaults(page)[n].toStdString() << ") "
+                                << other.Name.toStdString() << ": " << lineOf(other.Values) << "\n    "
+                                << other.Result.Text() << "\n  but " << reference.Name.toStdString() << ": "
+                                << lineOf(reference.Values) << "\n    " << reference.Result.Text();
+            // Where the page's example draws, the cards are drawn alike too.
+            if (loose || !same || !other.Result.Messages.isEmpty() || !Draws(page) || !example.Picture ||
+                random.match(example.Code).hasMatch())
+              continue;
+            const bool drawnAlike = drawn(with(other.Values)) == drawn(with(reference.Values));
+            alike = alike && drawnAlike;
+            if (!known)
+              EXPECT_TRUE(drawnAlike) << id.toStdString() << ": " << lineOf(other.Values) << " is drawn otherwise than "
+                                      << lineOf(reference.Values);
+          }
+        }
+        lines[use.Line] = written;
+        if (!compared) continue;
+        EXPECT_FALSE(known && alike) << id.toStdString()
+                                     << " is taken as the page says now; take it off the list of defaults not taken";
         ++tried;
       }
-      lines[use.Line] = written;
       break;
     }
-    EXPECT_GT(tried, 0) << name.toStdString() << ": no example line to try";
+    // A page whose parameters may be left empty shows one in an example.
+    if (std::any_of(cells.begin(), cells.end(), [](const TDefaultCell& c) { return c.EmptyAsLeftOut; }))
+      EXPECT_GT(tried, 0) << name.toStdString() << ": no example line to try";
   }
+  EXPECT_TRUE(unused.isEmpty()) << "listed as defaults not taken, but no page gives them: "
+                                << unused.join(QLatin1String(", ")).toStdString();
 }

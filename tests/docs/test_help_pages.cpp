@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 #include "HelpPageCheck.h"
 #include "TestSupport.h"
+#include "ui/u_HelpPages.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::ScratchDir;
@@ -70,10 +74,16 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
       {"no description", "Draws a rectangle on the cards of a range: an outline and a fill.\n", "", "RECTANGLE: no description"},
       {"no parameters", "## Parameters", "## Arguments", "RECTANGLE: unknown heading \"## Arguments\""},
       {"headings out of order", "## Syntax", "## See also\n\n## Syntax", "heading \"## Syntax\" out of order"},
-      {"no example", "```plyvane\n", "```text\n", "RECTANGLE: 0 examples (one to three)"},
+      {"no example", "```plyvane\n", "```text\n", "RECTANGLE: 0 examples (one to three"},
       {"too many cards", "CARDS=1\n", "CARDS=40\n", "RECTANGLE: example 1 has 40 cards"},
       {"too fine", "DPI=100\n", "DPI=600\n", "RECTANGLE: example 1 has DPI 600"},
       {"broken link", "(ELLIPSE.md)", "(ELIPSE.md)", "RECTANGLE: a link to ELIPSE.md, which is no page"},
+      {"promises after no example", "A gold card", "Gives:\n\n- 1 card\n\nA gold card",
+       "RECTANGLE: 1 \"Gives:\" paragraphs, but 0 lists read after examples"},
+      {"a fourth example that promises nothing", "## See also",
+       "```plyvane\nCARDS=1\n```\n\nGives:\n\n- 1 card\n\n```plyvane\nCARDS=1\n```\n\n"
+       "```plyvane\nCARDS=1\n```\n\n## See also",
+       "RECTANGLE: 4 examples (one to three, up to 8 when each says what it gives)"},
   };
   for (const auto& c : cases) {
     const QString folder = FixtureFolder(QStringLiteral("case"), {QStringLiteral("TEXT")}, {});
@@ -99,13 +109,76 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
   EXPECT_TRUE(HelpFolderProblems(still).contains(QStringLiteral("TEXT: the page is written; take it out of pending.txt")));
 }
 
-// Every example of every page validates and builds with no error line, in
-// one run of the program.
-TEST(HelpExamples, EveryExampleValidatesAndBuilds) {
+// Promises of the pages that the program breaks: each states what its page
+// says the program must do, and the program does otherwise. The runner
+// expects them to fail, and says so when one holds again.
+const QStringList kPromisesTheProgramBreaks = {
+    // An invalid LINKSORT flag makes the script not valid; the failure of the
+    // first label round that follows sets the deck valid again, where it
+    // must leave it as it was.
+    QStringLiteral("LINKSORT example 4: the deck is not built"),
+    // The same with an invalid LINKCOLOR kind.
+    QStringLiteral("LINKCOLOR example 3: the deck is not built"),
+};
+
+// Every example of every page validates and builds with no error line but
+// those it shows on purpose, and gives what its page says it gives, in one
+// run of the program.
+TEST(HelpExamples, EveryExampleBuildsAndGivesWhatItsPageSays) {
   int examples = 0;
-  const QStringList problems = HelpExampleProblems(HelpFolder(), ScratchDir() + QStringLiteral("/examples"), &examples);
+  const QStringList problems = HelpExampleProblems(HelpFolder(), ScratchDir() + QStringLiteral("/examples"), &examples,
+                                                   kPromisesTheProgramBreaks);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   RecordProperty("examples", examples);
+}
+
+// Each form of promise, kept and broken, on a fixture page: a promise that
+// does not hold is named with its page, example and what was found; an error
+// line an example promises is no problem; a known broken promise that holds
+// is named too.
+TEST(HelpExamples, ABrokenPromiseIsNamedWithItsPageAndPromise) {
+  const QString folder = FixtureFolder(QStringLiteral("promises"), {}, {});
+  WriteFile(folder + QStringLiteral("/PROMISES.md"),
+            "# PROMISES\n\nFamily: shapes\n\n## Examples\n\n"
+            "```plyvane\nCARDSIZE=2,2\nDPI=50\nCARDS=2\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\n"
+            "LOG=,,Card {\xC2\xA7}\nLOG=,list.txt,Line {\xC2\xA7}\nRECTANGLE=2,0,0,1,1,#12\n```\n\n"
+            "Gives:\n\n"
+            "- 2 cards\n- 3 cards\n"
+            "- card 1 at 25%,50% is #FF0000\n- card 1 at 75%,50% is #FF0000\n- card 1 at 75%,50% is not #FF0000\n"
+            "- card 1 is 39x39 pixels\n- card 2 is 40x40 pixels\n"
+            "- the log shows `Card 2`\n- the log shows `Card 3`\n- the log does not show `Card 1`\n"
+            "- the log shows `Invalid color <#12>`\n"
+            "- the file `list.txt` holds `Line 2`\n- the file `list.txt` holds `Line 3`\n- no file `list.txt`\n"
+            "- exit status 3\n- exit status 0\n"
+            "- 1 page\n- 2 pages\n- page 1 at 1%,1% is #FFFFFF\n- page 2 at 1%,1% is #FFFFFF\n"
+            "- a card of cheese\n\n"
+            "```plyvane-nopicture\nCOMMENT=#,X\nCARDSIZE=2,2\nCARDS=1\n```\n\n"
+            "Gives:\n\n- the deck is not built\n- the log shows `Wrong directive <COMMENT=`\n"
+            "- the log shows `Validation aborted`\n- 1 card\n\n"
+            "## See also\n\n[TEXT](TEXT.md)\n");
+  const QStringList known = {QStringLiteral("PROMISES example 1: 3 cards"),
+                             QStringLiteral("PROMISES example 1: card 1 at 25%,50% is #FF0000"),
+                             QStringLiteral("PROMISES example 3: 1 card")};
+  const QStringList problems =
+      HelpExampleProblems(folder, ScratchDir() + QStringLiteral("/promise_examples"), nullptr, known);
+  const QStringList expected = {
+      "PROMISES example 1: card 1 at 25%,50% is #FF0000: holds now; take it off the list of known broken promises",
+      "PROMISES example 1: card 1 at 75%,50% is #FF0000: does not hold, it is #FFFFFF",
+      "PROMISES example 1: card 2 is 40x40 pixels: does not hold, it is 39x39 pixels",
+      "PROMISES example 1: the log shows `Card 3`: does not hold, the log is:",
+      "PROMISES example 1: the log does not show `Card 1`: does not hold, the log is:",
+      "PROMISES example 1: the file `list.txt` holds `Line 3`: does not hold, the file holds:",
+      "PROMISES example 1: no file `list.txt`: does not hold, the file is written",
+      "PROMISES example 1: exit status 0: does not hold, it is 3",
+      "PROMISES example 1: 2 pages: does not hold, 1 written",
+      "PROMISES example 1: page 2 at 1%,1% is #FFFFFF: does not hold, no picture of page 2",
+      "PROMISES example 1: a card of cheese: does not hold, no check reads a promise of this form",
+      "PROMISES example 2: 1 card: does not hold, 0 written",
+      "PROMISES example 3: 1 card: listed as a known broken promise, but no page makes it",
+  };
+  QStringList found;
+  for (const QString& p : problems) found << p.section(u'\n', 0, 0);
+  EXPECT_EQ(found, QStringList(expected.begin(), expected.end())) << problems.join(u'\n').toStdString();
 }
 
 // An example that does not build is named with its page and number, and the
@@ -128,4 +201,32 @@ TEST(HelpExamples, AFaultIsNamedWithItsPageAndExample) {
   EXPECT_TRUE(all.contains(QLatin1String("ZZZ example 1: "))) << all.toStdString();
   EXPECT_FALSE(all.contains(QLatin1String("RECTANGLE example"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QLatin1String("TEXT example 1"))) << all.toStdString();
+}
+
+// The help window shows what an example gives as a list under "Gives:",
+// one item a promise, as the pages compiled into the program write it.
+TEST(HelpExamples, TheHelpWindowShowsEachPromiseAsAListItem) {
+  SetHelpSources(QString(), QString());
+  int shown = 0;
+  for (const QString& name : HelpPageNames()) {
+    QString markdown, html;
+    if (!HelpPageMarkdown(name, markdown)) continue;
+    QStringList promises;
+    for (const THelpExample& example : ParseHelpPage(markdown).Examples) promises << example.Promises;
+    if (promises.isEmpty()) continue;
+    ASSERT_TRUE(HelpPageText(name, html));
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList items;
+    bool heading = false;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+      heading = heading || block.text() == QLatin1String("Gives:");
+      if (block.textList()) items << block.text();
+    }
+    EXPECT_TRUE(heading) << name.toStdString();
+    for (const QString& promise : promises)
+      EXPECT_TRUE(items.contains(QString(promise).remove(u'`'))) << name.toStdString() << ": " << promise.toStdString();
+    ++shown;
+  }
+  EXPECT_GT(shown, 0);
 }

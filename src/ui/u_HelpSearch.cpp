@@ -1,0 +1,251 @@
+#include "ui/u_HelpSearch.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The weights of the texts of a page (tools/help_manual.py, SEARCH_WEIGHTS).
+constexpr double kSearchTitle = 16, kSearchNamePart = 8, kSearchHeading = 6, kSearchSummary = 5, kSearchRow = 5,
+                 kSearchText = 1;
+// A page's word that only starts with the query's word counts this much.
+constexpr double kSearchPrefix = 0.6;
+// Two query words this many words apart or less (not side by side) count half.
+constexpr int kSearchWindow = 3;
+// The hits after a word's best one count by the log of their sum, this much.
+constexpr double kSearchFrequency = 0.5;
+constexpr double kSearchNameBonus = 1000;
+
+const QRegularExpression& SearchLinkPattern() {
+  static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\([^)]*\\)"));
+  return link;
+}
+
+// The first sentence of the page's description, as the manual's index shows it.
+QString SearchSummary(const QStringList& lines) {
+  const bool hasFamily =
+      std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("Family:")); });
+  QStringList description;
+  bool started = false;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("Family:")) || (!hasFamily && line.startsWith(QLatin1String("# ")))) {
+      started = true;
+      continue;
+    }
+    if (!started) continue;
+    if (line.startsWith(u'#')) break;
+    if (!line.trimmed().isEmpty())
+      description << line.trimmed();
+    else if (!description.isEmpty())
+      break;
+  }
+  QString plain = description.join(u' ');
+  plain.replace(SearchLinkPattern(), QStringLiteral("\\1"));
+  plain.remove(u'`');
+  static const QRegularExpression sentence(QStringLiteral("^(.+?[.:])(\\s|$)"));
+  const QRegularExpressionMatch m = sentence.match(plain);
+  return m.hasMatch() ? m.captured(1) : plain;
+}
+
+// A hit's worth: 1 for the same word, kSearchPrefix for a word it starts.
+double SearchQuality(const QString& word, const QString& term) {
+  if (word == term) return 1;
+  return word.startsWith(term) ? kSearchPrefix : 0;
+}
+
+// The best hit plus a part of the log of the others.
+double SearchSummed(const QList<double>& hits) {
+  if (hits.isEmpty()) return 0;
+  const double top = *std::max_element(hits.begin(), hits.end());
+  double all = 0;
+  for (double h : hits) all += h;
+  return top + kSearchFrequency * std::log(1 + all - top);
+}
+
+QList<double> SearchTermHits(const THelpSearchPage& page, const QString& term, const QStringList& terms) {
+  double phrase = 0;
+  for (const auto& [words, weight] : page.Phrases)
+    if (words.contains(term) &&
+        std::all_of(words.begin(), words.end(), [&](const QString& w) { return terms.contains(w); }))
+      phrase = std::max(phrase, weight);
+  QList<double> hits;
+  if (phrase > 0) hits << phrase;
+  for (const auto& [weight, words] : page.Fields)
+    for (const QString& word : words)
+      if (const double q = SearchQuality(word, term); q > 0) hits << weight * q;
+  return hits;
+}
+
+QList<double> SearchPairHits(const THelpSearchPage& page, const QString& a, const QString& b) {
+  QList<double> hits;
+  for (const auto& [weight, words] : page.Fields) {
+    const int count = int(words.size());
+    for (int i = 0; i < count; ++i) {
+      const double qa = SearchQuality(words[i], a);
+      if (qa == 0) continue;
+      for (int j = std::max(0, i - kSearchWindow); j <= std::min(count - 1, i + kSearchWindow); ++j) {
+        const double qb = j == i ? 0 : SearchQuality(words[j], b);
+        if (qb > 0) hits << weight * qa * qb * (j == i + 1 ? 1 : 0.5);
+      }
+    }
+  }
+  return hits;
+}
+
+}  // namespace
+
+QStringList HelpSearchWords(const QString& text) {
+  QStringList words;
+  QString word;
+  const QString lower = text.toLower();
+  for (qsizetype i = 0; i <= lower.size(); ++i) {
+    const QChar c = i < lower.size() ? lower[i] : QChar();
+    if (i < lower.size() && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c.unicode() >= 0xC0)) {
+      word += c;
+      continue;
+    }
+    if (word.isEmpty()) continue;
+    if (word == QLatin1String("colour"))
+      word = QStringLiteral("color");
+    else if (word == QLatin1String("colours"))
+      word = QStringLiteral("colors");
+    else if (word == QLatin1String("grey"))
+      word = QStringLiteral("gray");
+    words << word;
+    word.clear();
+  }
+  return words;
+}
+
+QList<QPair<double, QString>> HelpSearchFields(const QString& name, const QString& title, const QString& markdown,
+                                               const QStringList& nameParts) {
+  const QStringList lines = markdown.split(u'\n');
+  QList<QPair<double, QString>> fields = {{kSearchTitle, name + u' ' + title},
+                                          {kSearchNamePart, nameParts.join(u' ')},
+                                          {kSearchSummary, SearchSummary(lines)}};
+  static const QRegularExpression bold(QStringLiteral("^\\*\\*([^*]+)\\*\\*")), bar(QStringLiteral("(?<!\\\\)\\|"));
+  bool fence = false;
+  for (const QString& raw : lines) {
+    if (raw.startsWith(QLatin1String("```"))) {
+      fence = !fence;
+      continue;
+    }
+    QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
+    line.replace(SearchLinkPattern(), QStringLiteral("\\1"));
+    const QRegularExpressionMatch head = bold.match(line);
+    if (fence || line.trimmed().isEmpty()) {
+      fields.append({kSearchText, line});
+    } else if (line.startsWith(u'#')) {
+      qsizetype hashes = 0;
+      while (hashes < line.size() && line[hashes] == u'#') ++hashes;
+      fields.append({kSearchHeading, line.mid(hashes)});
+    } else if (line.startsWith(u'|')) {
+      if (line.startsWith(QLatin1String("|---"))) continue;
+      const QStringList cells = line.trimmed().split(bar);
+      const QStringList inner = cells.mid(1, cells.size() - 2);
+      fields.append({kSearchRow, inner.mid(0, 2).join(u' ')});
+      fields.append({kSearchText, inner.mid(2).join(u' ')});
+    } else if (head.hasMatch()) {
+      fields.append({kSearchHeading, head.captured(1)});
+      fields.append({kSearchText, line.mid(head.capturedEnd())});
+    } else {
+      fields.append({kSearchText, line});
+    }
+  }
+  // Lines of plain text in a row make one text, so that a phrase may run on.
+  QList<QPair<double, QString>> merged;
+  for (const auto& [weight, text] : fields) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) continue;
+    if (!merged.isEmpty() && weight == kSearchText && merged.last().first == kSearchText)
+      merged.last().second += u' ' + t;
+    else
+      merged.append({weight, t});
+  }
+  return merged;
+}
+
+QList<QPair<double, QString>> HelpSearchTableFields(const QString& name, const QString& title, const QString& text) {
+  return {{kSearchTitle, name + u' ' + title}, {kSearchText, text}};
+}
+
+QHash<QString, QStringList> HelpNameParts(const QStringList& names) {
+  QHash<QString, QStringList> parts;
+  for (const QString& name : names)
+    for (const QString& other : names)
+      if (other != name && name.startsWith(other, Qt::CaseInsensitive) && name.size() - other.size() >= 3)
+        parts[name] << name.mid(other.size()).toLower();
+  return parts;
+}
+
+THelpWordsTable ReadHelpWordsTable(const QString& text) {
+  THelpWordsTable table;
+  for (const QString& raw : text.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(u'!')) {
+      table.SmallWords << line.mid(1).split(u' ', Qt::SkipEmptyParts);
+      continue;
+    }
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0) continue;
+    const QStringList pages = line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts);
+    for (int place = 0; place < pages.size(); ++place)
+      for (const QString& phrase : line.left(colon).split(u','))
+        if (!phrase.trimmed().isEmpty()) table.Phrases[pages[place]].append({phrase.trimmed().toLower(), place});
+  }
+  return table;
+}
+
+double HelpPhraseWeight(int place) {
+  return std::max(1, 14 - 2 * place);
+}
+
+QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords) {
+  QStringList terms;
+  const QStringList all = HelpSearchWords(query);
+  for (const QString& w : all)
+    if (!smallWords.contains(w)) terms << w;
+  if (terms.isEmpty()) terms = all;
+  if (terms.isEmpty()) return {};
+  struct TFound {
+    const THelpSearchPage* Page;
+    QList<QList<double>> Terms, Pairs;
+    int Matched = 0;
+    double Score = 0;
+  };
+  QList<TFound> found;
+  QList<int> termPages(terms.size()), pairPages(terms.size());
+  for (const THelpSearchPage& page : pages) {
+    TFound f{&page, {}, {}};
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+      f.Terms << SearchTermHits(page, terms[i], terms);
+      if (!f.Terms.last().isEmpty()) ++termPages[i];
+      if (i == 0) continue;
+      f.Pairs << SearchPairHits(page, terms[i - 1], terms[i]);
+      if (!f.Pairs.last().isEmpty()) ++pairPages[i];
+    }
+    found << f;
+  }
+  const auto rarity = [&](int count) { return std::log((pages.size() + 1) / (count + 0.5)); };
+  const QString joined = terms.join(u' '), compact = terms.join(QString());
+  for (TFound& f : found) {
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+      if (!f.Terms[i].isEmpty()) ++f.Matched;
+      f.Score += SearchSummed(f.Terms[i]) * rarity(termPages[i]);
+      if (i > 0) f.Score += SearchSummed(f.Pairs[i - 1]) * rarity(pairPages[i]);
+    }
+    const QString name = f.Page->Name.toLower(), title = f.Page->Title.toLower();
+    if (joined == name || joined == title || compact == name || compact == title) f.Score += kSearchNameBonus;
+  }
+  found.removeIf([](const TFound& f) { return f.Matched == 0; });
+  std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
+    if (a.Matched != b.Matched) return a.Matched > b.Matched;
+    if (a.Score != b.Score) return a.Score > b.Score;
+    return a.Page->Title.compare(b.Page->Title, Qt::CaseInsensitive) < 0;
+  });
+  QStringList names;
+  for (const TFound& f : found) names << f.Page->Name;
+  return names;
+}

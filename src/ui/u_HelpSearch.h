@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The search of the help pages. The HTML manual's search.js (written by
+// tools/help_manual.py) ranks alike, from the same pages and the same table
+// of designers' words and small words (docs/search-words.txt):
+// - a query's words, without the small words ("of", "the"...), each match a
+//   word of a page that equals it (fully) or starts with it (0.6);
+// - a hit counts the weight of the text it stands in (name and title 16,
+//   the rest of a name made of another page's name 8, a heading 6, the first
+//   sentence and a table row's name and meaning 5, anything else 1), or the
+//   weight of a designers' phrase whose words the query all holds (14 for its
+//   first page, 2 less for each next one);
+// - a word's score is its best hit plus half the log of 1 + the others,
+//   times its rarity, ln((pages + 1) / (pages holding it + 0.5)), so that a
+//   word on every page ("card") counts for nearly nothing;
+// - two neighbouring words of the query found side by side on a page (in
+//   order; within three words either way for half) score the same way, with
+//   the rarity of the pair;
+// - a query equal to a page's name or title (blanks left out or not) puts it
+//   first; pages holding more of the query's words come first.
+
+// One page as the search sees it.
+struct THelpSearchPage {
+  QString Name;
+  QString Title;
+  QList<QPair<double, QStringList>> Fields;   // words, each text with its weight
+  QList<QPair<QStringList, double>> Phrases;  // designers' phrases for the page, with their weights
+};
+
+// The words of a text as the search compares them: lower case, letters and
+// digits, "colour" spelt "color".
+QStringList HelpSearchWords(const QString& text);
+
+// The texts of a written page with their weights (name and title, the parts
+// of its name, its first sentence, headings, table rows and the rest).
+QList<QPair<double, QString>> HelpSearchFields(const QString& name, const QString& title, const QString& markdown,
+                                               const QStringList& nameParts);
+
+// The texts of a page made from the tables: its name and title, and its text.
+QList<QPair<double, QString>> HelpSearchTableFields(const QString& name, const QString& title, const QString& text);
+
+// For each name that starts with another of the names, the rest of it when
+// that has three letters or more (LINKFILTER: "filter").
+QHash<QString, QStringList> HelpNameParts(const QStringList& names);
+
+// The table of docs/search-words.txt: the designers' phrases of each page,
+// with the page's place among the pages of its line (0 first), and the
+// small words of its "!" lines.
+struct THelpWordsTable {
+  QHash<QString, QList<QPair<QString, int>>> Phrases;  // by page name
+  QStringList SmallWords;
+};
+THelpWordsTable ReadHelpWordsTable(const QString& text);
+// The weight of a designers' phrase of the page at that place.
+double HelpPhraseWeight(int place);
+
+// The names of the pages that match the query, best first.
+QStringList RankHelpPages(const QList<THelpSearchPage>& pages, const QString& query, const QStringList& smallWords);
