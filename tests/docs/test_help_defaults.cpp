@@ -249,10 +249,6 @@ const QStringList kDefaultsNotTakenAsThePagesSay = {
     // (¶) must validate, an unchanged marker; it is refused as
     // "Wrong directive <> : ".
     QStringLiteral("SPECIAL parameter 4"),
-    // The page, rewritten elsewhere: an empty second text is an empty text
-    // for false cells, not the default `False`, which holds only without
-    // any LINKBOOL line.
-    QStringLiteral("LINKBOOL parameter 2"),
 };
 
 }  // namespace
@@ -379,20 +375,22 @@ TEST(HelpDefaults, LeftOutWrittenAndEmptyParametersTakeThePagesDefaults) {
             const bool same =
                 loose ? other.Result.Messages == reference.Result.Messages : other.Result == reference.Result;
             alike = alike && same;
-            if (!known)
+            if (!known) {
               EXPECT_TRUE(same) << id.toStdString() << " (" << Defaults(page)[n].toStdString() << ") "
                                 << other.Name.toStdString() << ": " << lineOf(other.Values) << "\n    "
                                 << other.Result.Text() << "\n  but " << reference.Name.toStdString() << ": "
                                 << lineOf(reference.Values) << "\n    " << reference.Result.Text();
+            }
             // Where the page's example draws, the cards are drawn alike too.
             if (loose || !same || !other.Result.Messages.isEmpty() || !Draws(page) || !example.Picture ||
                 random.match(example.Code).hasMatch())
               continue;
             const bool drawnAlike = drawn(with(other.Values)) == drawn(with(reference.Values));
             alike = alike && drawnAlike;
-            if (!known)
+            if (!known) {
               EXPECT_TRUE(drawnAlike) << id.toStdString() << ": " << lineOf(other.Values) << " is drawn otherwise than "
                                       << lineOf(reference.Values);
+            }
           }
         }
         lines[use.Line] = written;
@@ -404,8 +402,9 @@ TEST(HelpDefaults, LeftOutWrittenAndEmptyParametersTakeThePagesDefaults) {
       break;
     }
     // A page whose parameters may be left empty shows one in an example.
-    if (std::any_of(cells.begin(), cells.end(), [](const TDefaultCell& c) { return c.EmptyAsLeftOut; }))
+    if (std::any_of(cells.begin(), cells.end(), [](const TDefaultCell& c) { return c.EmptyAsLeftOut; })) {
       EXPECT_GT(tried, 0) << name.toStdString() << ": no example line to try";
+    }
   }
   EXPECT_TRUE(unused.isEmpty()) << "listed as defaults not taken, but no page gives them: "
                                 << unused.join(QLatin1String(", ")).toStdString();
