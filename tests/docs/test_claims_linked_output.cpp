@@ -271,17 +271,18 @@ QList<TLinkedClaim> LinkedClaims() {
 
       // ---- LINKBOOL: exactly two texts ----
       {"LINKBOOL",
-       "one text is refused and the cells keep True and False",
+       "one text is refused and the deck is not valid",
        {kLinkedCard + "LINKBOOL=Yes\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(
              r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
              << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
+         EXPECT_FALSE(r[0].built) << r[0].Log();
        }},
       {"LINKBOOL",
-       "three texts are refused, and the texts of an earlier line stay",
+       "three texts are refused, after a line of two texts too, and the deck is not valid",
        {kLinkedCard + "LINKBOOL=Sure,Nope\nLINKBOOL=Yes,No,Maybe\nLINK=LINKCOLOR-cards.xlsx\n" +
         LinkedRedWhere(QStringLiteral("[Rare]=Sure"), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
@@ -289,7 +290,8 @@ QList<TLinkedClaim> LinkedClaims() {
          EXPECT_TRUE(r[0].Logged(
              QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes,No,Maybe")))
              << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
+         EXPECT_FALSE(r[0].built) << r[0].Log();
        }},
       {"LINKBOOL",
        "the page's example: Yes on the first card, No on the other two",
