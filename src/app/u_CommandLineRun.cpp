@@ -289,7 +289,10 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
       request.TransparentColor = ReadSettingString(main, QStringLiteral("output_giftranscolor"), QStringLiteral("#FFFFFF"));
       QString error;
       if (!CreateAnimatedGif(deck, request, &error)) {
+        // Said as every output that failed is, so that a script that ran
+        // this one (PLYVANE) fails too.
         log_.Add(error.isEmpty() ? QStringLiteral("Unable to create <") + request.File + u'>' : error);
+        log_.Add(OutputNotSaved(request.File));
         return false;
       }
       log_.Add(OutputSaved(request.File));

@@ -4,17 +4,12 @@
 // from the log, the cards and the sheets written.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <functional>
 
-#include "HelpPageCheck.h"
+#include "ClaimScripts.h"
 #include "TestSupport.h"
 
 using plyvane::test::DataPath;
@@ -22,53 +17,10 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-// What one script of the run left: its log lines and its folder.
-struct TLinkedRun {
-  QStringList log;
-  QString folder;
-  QString stem;
-  bool built = false;
-
-  bool Logged(const QString& part) const {
-    for (const QString& line : log)
-      if (line.contains(part)) return true;
-    return false;
-  }
-  // The card pictures "/CREATEPNG" wrote, in card order.
-  QList<QImage> Cards() const {
-    const QRegularExpression name(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("_0*(\\d+)\\.png")));
-    QMap<int, QImage> byNumber;
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
-      if (const auto m = name.match(file); m.hasMatch())
-        byNumber.insert(m.captured(1).toInt(), QImage(folder + u'/' + file));
-    return byNumber.values();
-  }
-  QImage Card(int n) const { return Cards().value(n - 1); }
-  QImage Picture(const QString& file) const { return QImage(folder + u'/' + file); }
-  // The files of the folder other than the script and the card pictures.
-  QStringList OtherFiles() const {
-    const QRegularExpression card(QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) +
-                                                                      QStringLiteral("(_0*\\d+\\.png|\\.voz)")));
-    QStringList files;
-    for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name))
-      if (!card.match(file).hasMatch()) files << file;
-    return files;
-  }
-  std::string Log() const { return log.join(u'\n').toStdString(); }
-};
-
-// The colour at a point given in fractions of the picture's size (0 when
-// there is no picture).
-QRgb LinkedAt(const QImage& image, double fx, double fy) {
-  if (image.isNull()) return 0;
-  return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
-}
-
 // The colour in the middle of every card, in card order.
-QList<QRgb> LinkedCardColours(const TLinkedRun& run) {
+QList<QRgb> LinkedCardColours(const TClaimRun& run) {
   QList<QRgb> colours;
-  for (const QImage& card : run.Cards()) colours << LinkedAt(card, 0.5, 0.5);
+  for (const QImage& card : run.Cards()) colours << ClaimPixel(card, 0.5, 0.5);
   return colours;
 }
 
@@ -86,7 +38,7 @@ struct TLinkedClaim {
   const char* what;                         // what it says
   QStringList scripts;                      // one script, or copies whose builds are compared
   QList<QPair<QString, QByteArray>> files;  // beside each script
-  std::function<void(const QList<TLinkedRun>&)> check;
+  std::function<void(const QList<TClaimRun>&)> check;
 };
 
 const QString kLinkedCard = QStringLiteral("CARDSIZE=2,2\nDPI=20\n");
@@ -96,8 +48,7 @@ const QList<QRgb> kLinkedRowColours = {0xC0392B, 0x2E86C1, 0x7F8C8D, 0x27AE60};
 
 // A file of the tests' data folder, or of the help pages' media.
 QByteArray LinkedTestData(const QString& relative) {
-  QFile f(DataPath(relative));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return ClaimFileBytes(DataPath(relative));
 }
 QByteArray LinkedMedia(const QString& name) {
   return LinkedTestData(QStringLiteral("../../docs/help/media/") + name);
@@ -113,7 +64,7 @@ QString LinkedRedWhere(const QString& condition, int cards = 4) {
 const QString kLinkedPaintRows = QStringLiteral("RECTANGLE=1-{(Name)},0,0,100%,100%,[Color],[Color]\n");
 
 // The card colours of a build are the four rows, each once.
-void ExpectLinkedRowsOnce(const TLinkedRun& r) {
+void ExpectLinkedRowsOnce(const TClaimRun& r) {
   QList<QRgb> colours = LinkedCardColours(r);
   std::sort(colours.begin(), colours.end());
   QList<QRgb> rows = kLinkedRowColours;
@@ -122,18 +73,18 @@ void ExpectLinkedRowsOnce(const TLinkedRun& r) {
 }
 
 // Builds that each shuffled the rows: the orders are not all the same.
-void ExpectLinkedOrdersDiffer(const QList<TLinkedRun>& runs) {
+void ExpectLinkedOrdersDiffer(const QList<TClaimRun>& runs) {
   QSet<QList<QRgb>> orders;
-  for (const TLinkedRun& r : runs) {
+  for (const TClaimRun& r : runs) {
     ExpectLinkedRowsOnce(r);
     orders.insert(LinkedCardColours(r));
   }
   EXPECT_GT(orders.size(), 1) << runs.size() << " builds, one order";
 }
 
-void ExpectLinkedOrdersSame(const QList<TLinkedRun>& runs) {
-  for (const TLinkedRun& r : runs) ExpectLinkedRowsOnce(r);
-  for (const TLinkedRun& r : runs) EXPECT_EQ(LinkedCardColours(r), LinkedCardColours(runs.first())) << r.Log();
+void ExpectLinkedOrdersSame(const QList<TClaimRun>& runs) {
+  for (const TClaimRun& r : runs) ExpectLinkedRowsOnce(r);
+  for (const TClaimRun& r : runs) EXPECT_EQ(LinkedCardColours(r), LinkedCardColours(runs.first())) << r.Log();
 }
 
 QStringList LinkedCopies(const QString& script, int n) {
@@ -151,13 +102,13 @@ QList<TLinkedClaim> LinkedClaims() {
   const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
   const QByteArray workbook = LinkedMedia(QStringLiteral("LINKCOLOR-cards.xlsx"));
   const QString redFox = LinkedRedWhere(QStringLiteral("[Name]=Fox"));
-  const auto firstCardRed = [](const QList<TLinkedRun>& r) {
+  const auto firstCardRed = [](const QList<TClaimRun>& r) {
     EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
-    EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
-    EXPECT_NE(LinkedAt(r[0].Card(2), 0.5, 0.5), kLinkedRed) << r[0].Log();
+    EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+    EXPECT_NE(ClaimPixel(r[0].Card(2), 0.5, 0.5), kLinkedRed) << r[0].Log();
   };
   const auto unknownLabel = [](int line) {
-    return [line](const QList<TLinkedRun>& r) {
+    return [line](const QList<TClaimRun>& r) {
       EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:%1: error: Label unknown in LINK file name: <[FILE]>, define it on "
                                              "a line above the LINK line")
                                   .arg(line)))
@@ -183,7 +134,7 @@ QList<TLinkedClaim> LinkedClaims() {
        "with an extension the line is refused as a file not found",
        {kLinkedCard + "LINK=[file].csv\n[file]=lk\n" + redFox},
        {{"lk.csv", lk}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:3: error: Link file not found: [FILE].csv"))) << r[0].Log();
          EXPECT_FALSE(r[0].built);
        }},
@@ -206,9 +157,9 @@ QList<TLinkedClaim> LinkedClaims() {
        "a LINK option takes a label defined above",
        {kLinkedCard + "[sep]=;\nLINKSEP=[sep]\nLINK=semi.csv\n" + LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
        {{"semi.csv", "Name;Cost\nFox;1\nWisp;2\n"}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log();
-         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
        }},
       {"LINKPOST",
        "the page's example: the four rows of the file make four cards",
@@ -216,7 +167,7 @@ QList<TLinkedClaim> LinkedClaims() {
            "CARDSIZE=6,2\nDPI=100\n[data]=media/cards.csv\nLINKPOST=ON\nLINK=[data]\nFONT=Arial,14,BT,#202020\n"
            "TEXT=1-{(Name)},[Name],0,0,100%,100%,CENTER,CENTER\n")},
        {{"media/cards.csv", cards}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
          for (const QImage& card : r[0].Cards()) EXPECT_TRUE(LinkedInkInTheMiddle(card)) << r[0].Log();
        }},
@@ -279,73 +230,75 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
         LinkedRedWhere(QStringLiteral("[Name]=Fox"), 2)},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "an inline table read with LINKCSV=UTF8 is replaced",
        {kLinkedCard + "LINKCSV=UTF8\nLINKREP=Fox,Vixen\nLINK=\nName\nFox\nWisp\nENDLINK\n" +
         LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "a JSON file is replaced",
        {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.json\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
        {{"lk.json", "[{\"Name\": \"Fox\"}, {\"Name\": \"Wisp\"}]\n"}},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "an .ods and an .xls workbook are replaced",
        {kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.ods\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3),
         kLinkedCard + "LINKREP=Orc,Troll\nLINK=deck.xls\n" + LinkedRedWhere(QStringLiteral("[Name]=Troll"), 3)},
        {{"deck.ods", LinkedTestData(QStringLiteral("linkdata/deck.ods"))},
         {"deck.xls", LinkedTestData(QStringLiteral("linkdata/deck.xls"))}},
-       [](const QList<TLinkedRun>& r) {
-         for (const TLinkedRun& run : r) EXPECT_EQ(LinkedAt(run.Card(1), 0.5, 0.5), kLinkedRed) << run.Log();
+       [](const QList<TClaimRun>& r) {
+         for (const TClaimRun& run : r) EXPECT_EQ(ClaimPixel(run.Card(1), 0.5, 0.5), kLinkedRed) << run.Log();
        }},
       {"LINKREP",
        "a YAML file is replaced",
        {kLinkedCard + "LINKREP=Fox,Vixen\nLINK=lk.yaml\n" + LinkedRedWhere(QStringLiteral("[Name]=Vixen"), 2)},
        {{"lk.yaml", "- Name: Fox\n- Name: Wisp\n"}},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "the page's example: \"fire\" in the workbook's texts becomes \"frost\"",
        {kLinkedCard + "LINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" +
         LinkedRedWhere(QStringLiteral("frost@\"[Text]\""), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
       {"LINKREP",
        "a workbook read with LINKADO=ON is not replaced",
        {kLinkedCard + "LINKADO=ON\nLINKREP=fire,frost\nLINK=LINKCOLOR-cards.xlsx\n" +
         LinkedRedWhere(QStringLiteral("fire@\"[Text]\""), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log(); }},
 
       // ---- LINKBOOL: exactly two texts ----
       {"LINKBOOL",
-       "one text is refused and the cells keep True and False",
+       "one text is refused and the deck is not valid",
        {kLinkedCard + "LINKBOOL=Yes\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(
              r[0].Logged(QStringLiteral(".voz:3: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes")))
              << r[0].Log();
-         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
+         EXPECT_FALSE(r[0].built) << r[0].Log();
        }},
       {"LINKBOOL",
-       "three texts are refused, and the texts of an earlier line stay",
+       "three texts are refused, after a line of two texts too, and the deck is not valid",
        {kLinkedCard + "LINKBOOL=Sure,Nope\nLINKBOOL=Yes,No,Maybe\nLINK=LINKCOLOR-cards.xlsx\n" +
         LinkedRedWhere(QStringLiteral("[Rare]=Sure"), 3)},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(
              QStringLiteral(".voz:4: error: Wrong directive <LINKBOOL=true, {false}> : LINKBOOL=Yes,No,Maybe")))
              << r[0].Log();
-         EXPECT_EQ(LinkedAt(r[0].Card(1), 0.5, 0.5), kLinkedRed) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Deck not valid"))) << r[0].Log();
+         EXPECT_FALSE(r[0].built) << r[0].Log();
        }},
       {"LINKBOOL",
        "the page's example: Yes on the first card, No on the other two",
        {kLinkedCard + "LINKBOOL=Yes,No\nLINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=Yes"), 3) +
         "IF=[Rare]=No\nRECTANGLE=1-3,0,0,100%,100%,#0000FF,#0000FF\nENDIF\n"},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(LinkedCardColours(r[0]), (QList<QRgb>{kLinkedRed, 0x0000FF, 0x0000FF})) << r[0].Log();
        }},
       {"LINKBOOL",
@@ -353,7 +306,7 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "LINK=LINKCOLOR-cards.xlsx\n" + LinkedRedWhere(QStringLiteral("[Rare]=True"), 3) +
         "IF=[Rare]=False\nRECTANGLE=1-3,0,0,100%,100%,#0000FF,#0000FF\nENDIF\n"},
        {{"LINKCOLOR-cards.xlsx", workbook}},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(LinkedCardColours(r[0]), (QList<QRgb>{kLinkedRed, 0x0000FF, 0x0000FF})) << r[0].Log();
        }},
 
@@ -363,11 +316,11 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
                       "DISPLAY=sheet.png,1,3,2x1\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].OtherFiles(), QStringList{"sheet.png"});
          const QImage sheet = r[0].Picture(QStringLiteral("sheet.png"));
-         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.5), 0x0000FFu) << r[0].Log();
-         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.5), 0xFFFFFFu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.25, 0.5), 0x0000FFu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.75, 0.5), 0xFFFFFFu) << r[0].Log();
          EXPECT_TRUE(
              r[0].Logged(QStringLiteral(".voz:5: warning: DISPLAY sheet 2 replaces an earlier sheet in <sheet.png>")))
              << r[0].Log();
@@ -377,25 +330,25 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
                       "DISPLAY=sheet\u00A7.png,1,3,2x1\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].OtherFiles(), (QStringList{"sheet1.png", "sheet2.png"}));
-         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet1.png")), 0.25, 0.5), 0xFF0000u);
-         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet1.png")), 0.75, 0.5), 0x00FF00u);
-         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet2.png")), 0.25, 0.5), 0x0000FFu);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("sheet1.png")), 0.25, 0.5), 0xFF0000u);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("sheet1.png")), 0.75, 0.5), 0x00FF00u);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("sheet2.png")), 0.25, 0.5), 0x0000FFu);
          EXPECT_FALSE(r[0].Logged(QStringLiteral("DISPLAY sheet"))) << r[0].Log();
        }},
       {"DISPLAY",
        "/n closes a sheet after n cards and the next sheet starts",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7.png,1,3,2x2/1\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1.png", "s2.png", "s3.png"}));
        }},
       {"DISPLAY",
        "# becomes the number of cards on the sheet",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=s\u00A7-#.png,1,3,2x1\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].OtherFiles(), (QStringList{"s1-2.png", "s2-1.png"}));
        }},
       {"DISPLAY",
@@ -403,17 +356,17 @@ QList<TLinkedClaim> LinkedClaims() {
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000|#00FF00|#0000FF,#FF0000|#00FF00|#0000FF\n"
                       "DISPLAY=sheet.png,1,1\nDISPLAY=sheet.png,2,3\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(
              r[0].Logged(QStringLiteral(".voz:6: warning: DISPLAY sheet 1 replaces an earlier sheet in <sheet.png>")))
              << r[0].Log();
-         EXPECT_EQ(LinkedAt(r[0].Picture(QStringLiteral("sheet.png")), 0.25, 0.5), 0x00FF00u);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("sheet.png")), 0.25, 0.5), 0x00FF00u);
        }},
       {"DISPLAY",
        "an empty file name saves nothing",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\nDISPLAY=,1,3,2x1\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].built) << r[0].Log();
          EXPECT_TRUE(r[0].OtherFiles().isEmpty()) << r[0].OtherFiles().join(u' ').toStdString();
        }},
@@ -422,12 +375,12 @@ QList<TLinkedClaim> LinkedClaims() {
        {QStringLiteral("CARDSIZE=3,4\nCARDS=4\nDPI=100\n"
                        "RECTANGLE=1-4,0.3,0.3,2.4,3.4,#C0392B|#2E86C1|#27AE60|#F1C40F\nDISPLAY=sheet.png,1,4,2x2\n")},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          const QImage sheet = r[0].Picture(QStringLiteral("sheet.png"));
-         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.25), 0xC0392Bu) << r[0].Log();
-         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.25), 0x2E86C1u) << r[0].Log();
-         EXPECT_EQ(LinkedAt(sheet, 0.25, 0.75), 0x27AE60u) << r[0].Log();
-         EXPECT_EQ(LinkedAt(sheet, 0.75, 0.75), 0xF1C40Fu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.25, 0.25), 0xC0392Bu) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.75, 0.25), 0x2E86C1u) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.25, 0.75), 0x27AE60u) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(sheet, 0.75, 0.75), 0xF1C40Fu) << r[0].Log();
        }},
 
       // ---- CARDS: the count built ----
@@ -435,7 +388,7 @@ QList<TLinkedClaim> LinkedClaims() {
        "CARDS=3 with RECTANGLE=1-6 builds three cards and warns on the range's line",
        {kLinkedCard + "CARDS=3\nRECTANGLE=1-6,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log();
          EXPECT_TRUE(
              r[0].Logged(QStringLiteral(".voz:4: warning: cards 4-6 are named but not built: CARDS gives 3 cards")))
@@ -445,17 +398,17 @@ QList<TLinkedClaim> LinkedClaims() {
        "without it the highest card a range names",
        {kLinkedCard + "RECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log(); }},
       {"CARDS",
        "without it the linked rows when they give more",
        {kLinkedCard + "LINK=lk.csv\nRECTANGLE=1-2,0,0,100%,100%,#FF0000,#FF0000\n"},
        {{"lk.csv", lk}},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
       {"CARDS",
        "a label [Count] is a count",
        {kLinkedCard + "[Count]=2\nCARDS=[Count]\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log();
          EXPECT_FALSE(r[0].Logged(QStringLiteral("CARDS must be"))) << r[0].Log();
        }},
@@ -463,17 +416,17 @@ QList<TLinkedClaim> LinkedClaims() {
        "a braced {[Count]} is a count",
        {kLinkedCard + "[Count]=2\nCARDS={[Count]}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(r[0].Cards().size(), 2) << r[0].Log(); }},
       {"CARDS",
        "a braced expression {[Count]*2} is a count",
        {kLinkedCard + "[Count]=2\nCARDS={[Count]*2}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log(); }},
       {"CARDS",
        "{Count} is no count: reported, and the ranges give the cards",
        {kLinkedCard + "[Count]=2\nCARDS={Count}\nRECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:4: error: CARDS must be a whole number, not <"))) << r[0].Log();
          EXPECT_EQ(r[0].Cards().size(), 1) << r[0].Log();
        }},
@@ -481,7 +434,7 @@ QList<TLinkedClaim> LinkedClaims() {
        "a text that is no whole number cancels an earlier CARDS line and is reported",
        {kLinkedCard + "CARDS=2\nCARDS=x\nRECTANGLE=1-3,0,0,100%,100%,#FF0000,#FF0000\n"},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral(".voz:4: error: CARDS must be a whole number, not <x>"))) << r[0].Log();
          EXPECT_EQ(r[0].Cards().size(), 3) << r[0].Log();
        }},
@@ -490,7 +443,7 @@ QList<TLinkedClaim> LinkedClaims() {
        {QStringLiteral("CARDSIZE=4,5\nDPI=100\nCARDS=4\nBORDER=ROUNDED,#2E86C1,0.1\nFONT=Arial,48,B,#2E86C1\n"
                        "TEXT=1-4,{\u00A7},0,0,100%,100%,CENTER,CENTER\n")},
        {},
-       [](const QList<TLinkedRun>& r) {
+       [](const QList<TClaimRun>& r) {
          EXPECT_EQ(r[0].Cards().size(), 4) << r[0].Log();
          for (const QImage& card : r[0].Cards()) EXPECT_TRUE(LinkedInkInTheMiddle(card)) << r[0].Log();
        }},
@@ -501,41 +454,22 @@ QList<TLinkedClaim> LinkedClaims() {
 // the claim's files), builds them in one run of the program, and checks each
 // claim with its builds.
 void CheckLinkedClaims(const QString& work, const QList<TLinkedClaim>& claims) {
-  QStringList scripts;
-  QList<QStringList> scriptsOf;
-  for (int i = 0; i < claims.size(); ++i) {
-    scriptsOf.append(QStringList());
-    for (int k = 0; k < claims[i].scripts.size(); ++k) {
-      const QString stem = QStringLiteral("%1_%2_%3")
-                               .arg(QString::fromUtf8(claims[i].page).remove(u' ').replace(u',', u'-'))
-                               .arg(i)
-                               .arg(k);
-      const QString folder = work + u'/' + stem;
-      for (const auto& [name, bytes] : claims[i].files) {
-        const QString path = folder + u'/' + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(bytes);
-      }
-      QDir().mkpath(folder);
-      QFile f(folder + u'/' + stem + QStringLiteral(".voz"));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(claims[i].scripts[k].toUtf8());
-      scripts << QFileInfo(f).absoluteFilePath();
-      scriptsOf.last() << scripts.last();
-    }
-  }
-  const TScriptListRun run = RunScriptList(scripts, {QStringLiteral("/CREATEPNG")}, work);
-  ASSERT_TRUE(run.Failure.isEmpty()) << run.Failure.toStdString();
-  for (int i = 0; i < claims.size(); ++i) {
-    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
-    QList<TLinkedRun> runs;
-    for (const QString& script : scriptsOf[i]) {
-      const QFileInfo info(script);
-      runs.append({run.Logs.value(script), info.absolutePath(), info.completeBaseName(), run.Built.contains(script)});
-    }
-    claims[i].check(runs);
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i)
+    for (int k = 0; k < claims[i].scripts.size(); ++k)
+      scripts.append({QStringLiteral("%1_%2_%3")
+                          .arg(QString::fromUtf8(claims[i].page).remove(u' ').replace(u',', u'-'))
+                          .arg(i)
+                          .arg(k),
+                      claims[i].scripts[k], claims[i].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const TLinkedClaim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
   }
 }
 
@@ -544,9 +478,7 @@ void CheckLinkedClaims(const QString& work, const QList<TLinkedClaim>& claims) {
 class TLinkedSettingsFolder {
  public:
   TLinkedSettingsFolder(const QString& folder, const QByteArray& ini) : old_(qgetenv("XDG_CONFIG_HOME")) {
-    QDir().mkpath(folder + QStringLiteral("/Plyvane"));
-    QFile f(folder + QStringLiteral("/Plyvane/Plyvane.ini"));
-    if (f.open(QIODevice::WriteOnly)) f.write(ini);
+    WriteClaimFile(folder + QStringLiteral("/Plyvane/Plyvane.ini"), ini);
     qputenv("XDG_CONFIG_HOME", folder.toUtf8());
   }
   ~TLinkedSettingsFolder() { qputenv("XDG_CONFIG_HOME", old_); }

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <memory>
 
+#include "ClaimScripts.h"
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
@@ -27,36 +28,15 @@
 #include "playtest/model/u_TTableModel.h"
 #include "ui/u_HelpPages.h"
 
-using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
-using plyvane::test::ProgramRun;
-using plyvane::test::RunPlyvane;
 
 namespace {
 
-THelpPage ExportsPage(const QString& name) {
-  QFile f(QDir::cleanPath(DataPath(QStringLiteral("../../docs/help/") + name + QStringLiteral(".md"))));
-  return ParseHelpPage(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
-}
-
 // The first example of a page, written as <name>.voz into `folder`; its path.
 QString WriteExportsExample(const QString& page, const QString& folder) {
-  const THelpPage p = ExportsPage(page);
   const QString path = folder + u'/' + page + QStringLiteral(".voz");
-  QFile f(path);
-  if (p.Examples.isEmpty() || !f.open(QIODevice::WriteOnly)) return QString();
-  f.write(p.Examples.first().Code.toUtf8() + '\n');
-  return path;
-}
-
-QByteArray ExportsFileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteExportsFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  const QString example = ClaimPageExample(page, 1);
+  return !example.isEmpty() && WriteClaimFile(path, example.toUtf8()) ? path : QString();
 }
 
 // A page's example validated (and with `build` built) in this process, with
@@ -79,7 +59,7 @@ class ExportsDeckTest : public ::testing::Test {
     if (script.isEmpty()) return ::testing::AssertionFailure() << "no example on " << page.toStdString();
     deck->SetFileName(script);
     deck->SetWorkFolder(folder);
-    engine.ValidateDeck(*deck, QString::fromUtf8(ExportsFileBytes(script)));
+    engine.ValidateDeck(*deck, QString::fromUtf8(ClaimFileBytes(script)));
     if (!deck->Validated) return ::testing::AssertionFailure() << shown.Lines().join(u'\n').toStdString();
     if (build) engine.BuildDeck(*deck);
     return ::testing::AssertionSuccess();
@@ -99,38 +79,37 @@ class ExportsDeckTest : public ::testing::Test {
 // normally; card 2, built while STORE was off, is an empty card of the card's
 // size in the paper colour (white), and the log says so.
 TEST(OutputsClaims, StoreExampleWritesAFileForEveryCard) {
-  const QString folder = FreshScratchFolder(QStringLiteral("claims_store"));
-  const QString script = WriteExportsExample(QStringLiteral("STORE"), folder);
-  ASSERT_FALSE(script.isEmpty());
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  const QImage cards[] = {QImage(folder + QStringLiteral("/STORE_1.png")),
-                          QImage(folder + QStringLiteral("/STORE_2.png")),
-                          QImage(folder + QStringLiteral("/STORE_3.png"))};
-  for (const QImage& card : cards) ASSERT_FALSE(card.isNull()) << run.stdErr.toStdString();
+  const QString example = ClaimPageExample(QStringLiteral("STORE"), 1);
+  ASSERT_FALSE(example.isEmpty());
+  const TClaimRun run =
+      RunClaimScript({QStringLiteral("STORE"), example, {}}, FreshScratchFolder(QStringLiteral("claims_store")),
+                     {QStringLiteral("/CREATEPNG")});
+  EXPECT_EQ(run.exitStatus, 0) << run.Log();
+  const QList<QImage> cards = run.Cards();
+  ASSERT_EQ(cards.size(), 3) << run.Log();
   EXPECT_EQ(cards[1].size(), cards[0].size());
   EXPECT_EQ(cards[0].pixel(20, 20) & 0xFFFFFFu, 0xF9E79Fu);
   EXPECT_EQ(cards[2].pixel(20, 20) & 0xFFFFFFu, 0xF9E79Fu);
   EXPECT_EQ(cards[1].pixel(20, 20) & 0xFFFFFFu, 0xFFFFFFu);
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/only2.png")));
-  EXPECT_TRUE((run.stdOut + run.stdErr).contains(QStringLiteral("Card 2 holds no picture: <")))
-      << run.stdOut.toStdString();
+  EXPECT_TRUE(run.OtherFiles().contains(QStringLiteral("only2.png"))) << run.OtherFiles().join(u' ').toStdString();
+  EXPECT_TRUE(run.Logged(QStringLiteral("Card 2 holds no picture: <"))) << run.Log();
 }
 
 // SAVE: a name without a folder goes to the /OUTPUT= folder; a name with a
 // folder keeps it, counted from the script's folder, whatever /OUTPUT= says.
 TEST(OutputsClaims, SaveNamesWithAFolderKeepItUnderOutput) {
-  const QString folder = FreshScratchFolder(QStringLiteral("claims_save_output"));
   const QString out = FreshScratchFolder(QStringLiteral("claims_save_output_elsewhere"));
-  const QString script = folder + QStringLiteral("/deck.voz");
-  ASSERT_TRUE(WriteExportsFile(script,
-                               "CARDSIZE=2,2\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FF0000\n"
-                               "SAVE=1,\"plain.png\"\nSAVE=1,\"sub/inner.png\"\n"));
-  const ProgramRun run = RunPlyvane({script, QStringLiteral("/EXEC"), QStringLiteral("/OUTPUT=") + out + u'/'}, folder);
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const TClaimRun run =
+      RunClaimScript({QStringLiteral("deck"),
+                      QStringLiteral("CARDSIZE=2,2\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FF0000\n"
+                                     "SAVE=1,\"plain.png\"\nSAVE=1,\"sub/inner.png\"\n"),
+                      {}},
+                     FreshScratchFolder(QStringLiteral("claims_save_output")),
+                     {QStringLiteral("/EXEC"), QStringLiteral("/OUTPUT=") + out + u'/'});
+  EXPECT_EQ(run.exitStatus, 0) << run.Log();
   EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/plain.png")));
-  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/plain.png")));
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/sub/inner.png")));
+  EXPECT_FALSE(QFileInfo::exists(run.folder + QStringLiteral("/plain.png")));
+  EXPECT_TRUE(QFileInfo::exists(run.folder + QStringLiteral("/sub/inner.png")));
   EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/sub/inner.png")));
 }
 
@@ -230,7 +209,7 @@ TTtsRequest TtsRequestFor(const QString& save, const QString& names, int current
 }
 
 QJsonArray TtsObjects(const QString& file) {
-  return QJsonDocument::fromJson(ExportsFileBytes(file)).object().value(QStringLiteral("ObjectStates")).toArray();
+  return QJsonDocument::fromJson(ClaimFileBytes(file)).object().value(QStringLiteral("ObjectStates")).toArray();
 }
 
 }  // namespace
@@ -255,7 +234,7 @@ TEST(ExportsClaims, TabletopSimulatorAddsNumberedCopiesAfterTheObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.names);
-    ASSERT_TRUE(WriteExportsFile(save, kTtsSave));
+    ASSERT_TRUE(WriteClaimFile(save, kTtsSave));
     TTtsRequest request = TtsRequestFor(save, QString::fromLatin1(c.names), 1, 4);
     request.RandomPosition = c.random;
     request.Kind = c.kind;
@@ -282,28 +261,28 @@ TEST(ExportsClaims, TabletopSimulatorAddsNumberedCopiesAfterTheObject) {
     }
     // Several names are renumbered together: the back has no number and stays.
     if (c.kind == TTtsObjectKind::Card) {
-      EXPECT_EQ(QString::fromUtf8(ExportsFileBytes(save)).count(QStringLiteral("back.png")), 4);
+      EXPECT_EQ(QString::fromUtf8(ClaimFileBytes(save)).count(QStringLiteral("back.png")), 4);
     }
   }
 
-  ASSERT_TRUE(WriteExportsFile(save, kTtsSave));
+  ASSERT_TRUE(WriteClaimFile(save, kTtsSave));
   EXPECT_EQ(BuildTTSObjectFile(TtsRequestFor(save, QStringLiteral("token9.png"), 9, 12), [] { return 0.5; }).Added, 0);
-  EXPECT_EQ(ExportsFileBytes(save), kTtsSave);
+  EXPECT_EQ(ClaimFileBytes(save), kTtsSave);
 
   const QByteArray broken = "{\"ObjectStates\": [token1.png";
-  ASSERT_TRUE(WriteExportsFile(save, broken));
+  ASSERT_TRUE(WriteClaimFile(save, broken));
   const TTtsResult refused =
       BuildTTSObjectFile(TtsRequestFor(save, QStringLiteral("token1.png"), 1, 2), [] { return 0.5; });
   EXPECT_TRUE(refused.Error.startsWith(QStringLiteral("The file is not a valid save file (")))
       << refused.Error.toStdString();
-  EXPECT_EQ(ExportsFileBytes(save), broken);
+  EXPECT_EQ(ClaimFileBytes(save), broken);
 }
 
 // The Game Crafter: the page's table of card types is the program's, a
 // border of 0.1 inch on a poker card is 30 pixels, a border colour that is
 // no colour is white, and a DECK line's colour colours its cards' borders.
 TEST(ExportsClaims, GameCrafterCardTypesBordersAndNames) {
-  const QString types = ExportsPage(QStringLiteral("game_crafter")).Section(QStringLiteral("Parameters"));
+  const QString types = ClaimHelpPage(QStringLiteral("game_crafter")).Section(QStringLiteral("Parameters"));
   QStringList rows;
   for (const QString& line : types.split(u'\n'))
     if (line.startsWith(u'|') && line.count(u'|') == 5 && !line.startsWith(QLatin1String("| Card type")) &&

@@ -244,12 +244,7 @@ bool Draws(const THelpPage& page) {
 
 // Defaults not taken as their pages state them, each as "PAGE parameter N"
 // with who is wrong. Expected to fail; one that holds is named.
-const QStringList kDefaultsNotTakenAsThePagesSay = {
-    // The program: a SPECIAL line that writes the fourth marker as it is
-    // (¶) must validate, an unchanged marker; it is refused as
-    // "Wrong directive <> : ".
-    QStringLiteral("SPECIAL parameter 4"),
-};
+const QStringList kDefaultsNotTakenAsThePagesSay = {};
 
 }  // namespace
 

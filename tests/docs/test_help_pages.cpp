@@ -112,14 +112,7 @@ TEST(HelpPages, TheCheckRefusesMissingPendingAndIncompletePages) {
 // Promises of the pages that the program breaks: each states what its page
 // says the program must do, and the program does otherwise. The runner
 // expects them to fail, and says so when one holds again.
-const QStringList kPromisesTheProgramBreaks = {
-    // An invalid LINKSORT flag makes the script not valid; the failure of the
-    // first label round that follows sets the deck valid again, where it
-    // must leave it as it was.
-    QStringLiteral("LINKSORT example 4: the deck is not built"),
-    // The same with an invalid LINKCOLOR kind.
-    QStringLiteral("LINKCOLOR example 3: the deck is not built"),
-};
+const QStringList kPromisesTheProgramBreaks = {};
 
 // Every example of every page validates and builds with no error line but
 // those it shows on purpose, and gives what its page says it gives, in one

@@ -4,14 +4,10 @@
 // log and the pictures written.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QRegularExpression>
 #include <functional>
 
-#include "HelpPageCheck.h"
+#include "ClaimScripts.h"
 #include "TestSupport.h"
 #include "ui/u_HelpPages.h"
 
@@ -19,46 +15,6 @@ using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
 
 namespace {
-
-// What one script of the run left: its log lines and its folder.
-struct TClaimRun {
-  QStringList log;
-  QString folder;
-  QString stem;
-  bool built = false;
-
-  bool Logged(const QString& part) const {
-    for (const QString& line : log)
-      if (line.contains(part)) return true;
-    return false;
-  }
-  // The picture "/CREATEPNG" wrote of card n (null when none).
-  QImage Card(int n) const {
-    const QRegularExpression name(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("_0*%1\\.png").arg(n)));
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
-      if (name.match(file).hasMatch()) return QImage(folder + u'/' + file);
-    return QImage();
-  }
-  QStringList CardFiles() const {
-    const QRegularExpression name(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("_0*\\d+\\.png")));
-    QStringList files;
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-      if (name.match(file).hasMatch()) files << file;
-    return files;
-  }
-  // A page picture written by a SAVEPAGES line of the script.
-  QImage Picture(const QString& file) const { return QImage(folder + u'/' + file); }
-  std::string Log() const { return log.join(u'\n').toStdString(); }
-};
-
-// The colour at a point given in fractions of the picture's size (0 when
-// there is no picture).
-QRgb At(const QImage& image, double fx, double fy) {
-  if (image.isNull()) return 0;
-  return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
-}
 
 // Whether a pixel of the colour lies on the row at fy between fx0 and fx1.
 bool ColourOnRow(const QImage& image, double fy, double fx0, double fx1, QRgb colour) {
@@ -80,8 +36,7 @@ struct TClaim {
 const QString kSmallCard = QStringLiteral("CARDSIZE=2,2\nDPI=50\n");
 
 QList<TClaim> Claims() {
-  QFile star(DataPath(QStringLiteral("../../docs/help/media/star.svg")));
-  const QByteArray starSvg = star.open(QIODevice::ReadOnly) ? star.readAll() : QByteArray();
+  const QByteArray starSvg = ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/star.svg")));
   return {
       {"SELECT",
        "every matching CASE is taken, not only the first",
@@ -90,8 +45,8 @@ QList<TClaim> Claims() {
                     "ENDSELECT\n",
        {},
        [](const TClaimRun& r) {
-         EXPECT_EQ(At(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log();
-         EXPECT_EQ(At(r.Card(1), 0.75, 0.5), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.5), 0x0000FFu) << r.Log();
        }},
       {"COMMENT",
        "without a COMMENT line ';' starts a comment and \"'\" does not",
@@ -100,7 +55,7 @@ QList<TClaim> Claims() {
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("A NOTE"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive <' ANOTHER NOTE>"))) << r.Log();
-         EXPECT_EQ(At(r.Card(1), 0.5, 0.5), 0xFF0000u) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0xFF0000u) << r.Log();
        }},
       {"COMMENT",
        "a second parameter other than INLINE is refused and validation stops",
@@ -125,7 +80,7 @@ QList<TClaim> Claims() {
        {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("NOTE"))) << r.Log();
-         EXPECT_EQ(At(r.Card(1), 0.5, 0.5), 0x2E86C1u) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0x2E86C1u) << r.Log();
        }},
       {"DUPLEX",
        "with PRINT=DUPLEX the backs are printed behind their fronts",
@@ -134,10 +89,10 @@ QList<TClaim> Claims() {
                       "DUPLEX=1-2,3\nPRINT=DUPLEX\nSAVEPAGES=page.png\n"),
        {},
        [](const TClaimRun& r) {
-         EXPECT_EQ(At(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.17), 0xFF0000u) << r.Log();
-         EXPECT_EQ(At(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0xFFFFFFu) << r.Log();
-         EXPECT_EQ(At(r.Picture(QStringLiteral("page_2.png")), 0.25, 0.17), 0x0000FFu) << r.Log();
-         EXPECT_EQ(At(r.Picture(QStringLiteral("page_2.png")), 0.75, 0.17), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.17), 0xFF0000u) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0xFFFFFFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_2.png")), 0.25, 0.17), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_2.png")), 0.75, 0.17), 0x0000FFu) << r.Log();
        }},
       {"DUPLEX",
        "without PRINT=DUPLEX the pages hold the script's own cards, the back among them",
@@ -146,7 +101,7 @@ QList<TClaim> Claims() {
                       "DUPLEX=1-2,3\nSAVEPAGES=page.png\n"),
        {},
        [](const TClaimRun& r) {
-         EXPECT_EQ(At(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Picture(QStringLiteral("page_1.png")), 0.25, 0.5), 0x0000FFu) << r.Log();
        }},
       {"GAP",
        "a GAP after BORDER takes BORDER's guides for its middle line",
@@ -233,28 +188,28 @@ QList<TClaim> Claims() {
        kSmallCard + "CARDS=1\nFRAME=\nAA\n..\nENDFRAME\nRECTANGLE=1,<.>,#0000FF,#0000FF\n",
        {},
        [](const TClaimRun& r) {
-         EXPECT_EQ(At(r.Card(1), 0.5, 0.75), 0x0000FFu) << r.Log();
-         EXPECT_NE(At(r.Card(1), 0.5, 0.25), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.75), 0x0000FFu) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.25), 0x0000FFu) << r.Log();
        }},
       {"LINKTAB",
        "a tab is replaced in a workbook-read CSV cell and kept in a plain CSV cell",
        kSmallCard + "LINKTAB=-\nLINKCSV=UTF8\nLINK=enc.csv\nENDLINK\n"
                     "IF=[name]=a-b\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\nENDIF\n",
        {{QStringLiteral("enc.csv"), "name\na\tb\n"}},
-       [](const TClaimRun& r) { EXPECT_EQ(At(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
       {"LINKTAB",
        "a plain CSV file keeps its tabs",
        kSmallCard + "LINKTAB=-\nLINK=plain.csv\nENDLINK\n"
                     "IF=[name]=a-b\nRECTANGLE=1,0,0,50%,100%,#FF0000,#FF0000\nENDIF\n",
        {{QStringLiteral("plain.csv"), "name\na\tb\n"}},
-       [](const TClaimRun& r) { EXPECT_NE(At(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.5), 0xFF0000u) << r.Log(); }},
       {"IMAGE",
        "an SVG file is drawn",
        kSmallCard + "CARDS=1\nIMAGE=1,star.svg,0,0,100%,100%\n",
        {{QStringLiteral("star.svg"), starSvg}},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("star.svg"))) << r.Log();
-         EXPECT_NE(At(r.Card(1), 0.5, 0.5), 0xFFFFFFu) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.5), 0xFFFFFFu) << r.Log();
        }},
       {"ICON",
        "an SVG key picture needs the converter program of the settings",
@@ -267,7 +222,7 @@ QList<TClaim> Claims() {
        "its background becomes the font background of a later TEXT",
        kSmallCard + "CARDS=1\nHTMLTEXT=1,x,0,0,100%,50%,#FFFF00\nTEXT=1,\" \",0,50%,100%,50%\n",
        {},
-       [](const TClaimRun& r) { EXPECT_EQ(At(r.Card(1), 0.5, 0.75), 0xFFFF00u) << r.Log(); }},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.75), 0xFFFF00u) << r.Log(); }},
   };
 }
 
@@ -276,28 +231,16 @@ QList<TClaim> Claims() {
 TEST(ManualClaims, WhatThePagesSayIsWhatTheProgramDoes) {
   const QString work = FreshScratchFolder(QStringLiteral("manual_claims"));
   const QList<TClaim> claims = Claims();
-  QStringList scripts;
-  for (int i = 0; i < claims.size(); ++i) {
-    const QString stem = QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i);
-    const QString folder = work + u'/' + stem;
-    QDir().mkpath(folder);
-    for (const auto& [name, bytes] : claims[i].files) {
-      QFile f(folder + u'/' + name);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(bytes);
-    }
-    QFile f(folder + u'/' + stem + QStringLiteral(".voz"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(claims[i].script.toUtf8());
-    scripts << QFileInfo(f).absoluteFilePath();
-  }
-  const TScriptListRun run = RunScriptList(scripts, {QStringLiteral("/CREATEPNG")}, work);
-  ASSERT_TRUE(run.Failure.isEmpty()) << run.Failure.toStdString();
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i)
+    scripts.append(
+        {QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i), claims[i].script, claims[i].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   for (int i = 0; i < claims.size(); ++i) {
     SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
-    const QFileInfo script(scripts[i]);
-    claims[i].check(
-        {run.Logs.value(scripts[i]), script.absolutePath(), script.completeBaseName(), run.Built.contains(scripts[i])});
+    claims[i].check(runs[i]);
   }
 }
 

@@ -360,6 +360,26 @@ bool MakePdf(const QString& folder, const QString& name) {
 
 }  // namespace
 
+// /CREATEGIFA writes the GIF beside the script; when it cannot (a folder
+// stands in its place), the run fails and names the file, and so does a
+// script that runs this one with the GIFA output.
+TEST(E2eHostileOutputs, AnAnimatedGifThatCannotBeWrittenFailsTheRunAndTheRunThatAskedForIt) {
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("cli_gifa_blocked"));
+  const QString script = folder + QStringLiteral("/deck.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(script, OneCard("")));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/deck.gif")));
+  const ProgramRun alone = RunCase(script, QStringLiteral("/CREATEGIFA"));
+  EXPECT_EQ(alone.exitCode, 2) << alone.stdErr.toStdString();
+  EXPECT_TRUE(alone.stdErr.contains(QStringLiteral("deck.gif> not saved."))) << alone.stdErr.toStdString();
+
+  const QString parent = folder + QStringLiteral("/parent.voz");
+  ASSERT_TRUE(plyvane::test::WriteBytes(parent, OneCard("PLYVANE=deck.voz,GIFA\n")));
+  const ProgramRun asked = RunCase(parent);
+  EXPECT_EQ(asked.exitCode, 2) << asked.stdErr.toStdString();
+  EXPECT_TRUE((asked.stdOut + asked.stdErr).contains(QStringLiteral("deck.gif> not saved.")))
+      << asked.stdOut.toStdString() << asked.stdErr.toStdString();
+}
+
 TEST(E2eHostileOutputs, NoOutputOverwritesAPdfTheDeckHasRead) {
   const struct {
     const char* name;

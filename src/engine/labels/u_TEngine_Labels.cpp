@@ -385,7 +385,10 @@ bool TLabelRun::Run() {
 }
 
 // A line holding the pilcrow is several directives: each further piece
-// becomes a line of its own after it, with the same origin.
+// becomes a line of its own after it, with the same origin. A blank piece
+// (a pilcrow ending the line, or two together) makes no line: the checker
+// counts on a script without empty lines, and a SPECIAL line that writes
+// the pilcrow as its fourth marker stays one directive.
 void TLabelRun::SplitAtPilcrow() {
   TStringList& lines = deck_.Lines;
   for (int i = lines.Count() - 1; i >= 0; --i) {
@@ -407,11 +410,14 @@ void TLabelRun::SplitAtPilcrow() {
     for (int p = 0; p < pieces.Count(); ++p) pieces.Put(p, QString(pieces[p]).replace(kQuotedPilcrow, kPilcrow));
     const QString origin = deck_.LineOrigin(i);
     lines.Put(i, pieces[0]);
+    int at = i;
     for (int p = 1; p < pieces.Count(); ++p) {
       const QString& piece = pieces[p];
+      if (Trim(piece).isEmpty()) continue;
       const qsizetype eq = piece.indexOf(u'=');
-      lines.Insert(i + p, eq < 0 ? UpperCase(piece) : UpperCase(piece.left(eq)) + piece.mid(eq));
-      deck_.LineOrigins.Insert(i + p, origin);
+      ++at;
+      lines.Insert(at, eq < 0 ? UpperCase(piece) : UpperCase(piece.left(eq)) + piece.mid(eq));
+      deck_.LineOrigins.Insert(at, origin);
     }
   }
 }

@@ -271,16 +271,22 @@ bool TEngine::ValidateLabels(TValidation& run, int step) {
 
   // The first step only prepares the labels: what fails there is run again,
   // and reported, by the second. (The label code counts its steps from 0.)
+  // The label pass starts from a valid flag of its own, and a failure of the
+  // first step forgets the label functions' errors; neither makes a deck an
+  // earlier pass found invalid (a refused link option) valid again.
+  const bool validBefore = run.Valid();
   auto failed = [&](const QString& message) {
     if (step == 1) {
-      run.SetValid(true);
+      run.SetValid(validBefore);
       return true;
     }
     run.Add(message);
     return false;
   };
   if (!JoinMultiLineValues(deck, step - 1)) return failed(QStringLiteral("Invalid multi-line, validation aborted"));
-  if (!LabelPass(deck, step - 1, &run)) return failed(QStringLiteral("Invalid labels, validation aborted"));
+  const bool labelled = LabelPass(deck, step - 1, &run);
+  if (!validBefore) run.SetValid(false);
+  if (!labelled) return failed(QStringLiteral("Invalid labels, validation aborted"));
   if (!DMBase().NoShowScript) {
     const QList<TFrameVariant> variants = deck.Frames.Variants();
     for (int i = 0; i < deck.Lines.Count(); ++i) {

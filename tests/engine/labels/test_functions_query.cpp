@@ -39,6 +39,24 @@ TEST_F(QueryFunctions, FrameCoordinates) {
   });
 }
 
+// A point of a frame takes no size: its text leaves the size out, and the
+// coordinates read a missing operand as 0, so PCC is the frame's centre and
+// PBR its bottom right corner wherever the text is drawn.
+TEST_F(QueryFunctions, APointOfAFrameNeedsNoSize) {
+  Frames("<B>=0,0,2,2");
+  const struct {
+    const char* call;
+    double x, y;
+  } cases[] = {{"COOFRAME(B,PCC)", 1, 1}, {"COOFRAME(B,PBR)", 2, 2}, {"COOFRAMES(1,B,PTC)", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const QStringList xy = Call(c.call).split(u',');
+    ASSERT_EQ(xy.size(), 2);
+    EXPECT_DOUBLE_EQ(deck.ParsePosX(xy[0]), c.x) << xy[0].toStdString();
+    EXPECT_DOUBLE_EQ(deck.ParsePosY(xy[1]), c.y) << xy[1].toStdString();
+  }
+}
+
 TEST_F(QueryFunctions, TagsOfFrames) {
   Frames("<T1>=0,0,1,1\n<T2>=0,0,1,1\n<T3>=0,0,1,1");
   ExpectCalls({

@@ -255,6 +255,12 @@ TEST_F(LabelPass, PilcrowSplitsLinesInTheSecondStep) {
   engine.LabelPass(deck, 1);
   EXPECT_EQ(Lines(), QStringList({"TEXT=1,a", "RECTANGLE=1,2", "ENDIF", "LINE=2"}));
   EXPECT_EQ(deck.LineOrigins.ToQStringList(), QStringList({"1", "1", "1", "2"}));
+
+  // A pilcrow ending a line, or two together, make no empty line.
+  Load(U("TEXT=1,a\xC2\xB6\xC2\xB6rectangle=1,2\xC2\xB6 \nLINE=2"));
+  engine.LabelPass(deck, 1);
+  EXPECT_EQ(Lines(), QStringList({"TEXT=1,a", "RECTANGLE=1,2", "LINE=2"}));
+  EXPECT_EQ(deck.LineOrigins.ToQStringList(), QStringList({"1", "1", "2"}));
 }
 
 TEST_F(LabelPass, GeneratorLinesTakeThePlaceOfTheirLine) {

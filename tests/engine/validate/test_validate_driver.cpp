@@ -319,3 +319,22 @@ TEST_F(ValidateTest, FirstLabelStepFailureLeavesLaterMessagesLogged) {
   EXPECT_EQ(Validate({"[A]=x[B]", "INCLUDE=missing.voz"}),
             (QStringList{"2: Include file not found: missing.voz", "Validation aborted"}));
 }
+
+// A link option the link pass refuses makes the deck invalid; the first
+// label step, which forgets its own failures, must not make it valid again.
+TEST_F(ValidateTest, ARefusedLinkOptionKeepsTheDeckInvalid) {
+  WriteFile(QStringLiteral("cards.csv"), QStringLiteral("Name,Cost\nFox,1\nWisp,2\n"));
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"LINKSORT=Cost,DX", "Invalid LINKSORT parameter <DX>, only D/N are accepted"},
+      {"LINKCOLOR=Back,Name,X", "Invalid LINKCOLOR parameter <X>, only F/B/N/S (or none) are accepted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const QStringList log = Validate({QString::fromUtf8(c.option), QStringLiteral("LINK=cards.csv")});
+    EXPECT_TRUE(log.join(u'\n').contains(QString::fromUtf8(c.message))) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(DeckValid()) << log.join(u'\n').toStdString();
+  }
+}

@@ -152,6 +152,11 @@ TEST_F(ValidateTest, DelimitersMarkersFactorsAndThreads) {
          EXPECT_EQ(DMBase().LineSplitMark, QChar('|'));
          EXPECT_EQ(DMBase().CardNumberMark, QChar(167));
        }},
+      // The pilcrow written as the fourth marker is the marker it was.
+      {{"SPECIAL=~,,,\xC2\xB6"}, {}, [](const TDeck&) {
+         EXPECT_EQ(DMBase().CardNumberMark, QChar('~'));
+         EXPECT_EQ(DMBase().LineSplitMark, QChar(0xB6));
+       }},
       {{"FACTORS=0.5,x,-1"}, {}, [](const TDeck& d) {
          EXPECT_EQ(d.Run.HtmlBFactor, 0.5);
          EXPECT_EQ(d.Run.HtmlFontFactor, 1);

@@ -1,0 +1,136 @@
+#include "ClaimScripts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "HelpPageCheck.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The card pictures of a script's folder by card number.
+QMap<int, QString> CardFilesByNumber(const QString& folder, const QString& stem) {
+  const QRegularExpression name(
+      QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("_0*(\\d+)\\.png")));
+  QMap<int, QString> files;
+  for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
+    if (const QRegularExpressionMatch m = name.match(file); m.hasMatch()) files.insert(m.captured(1).toInt(), file);
+  return files;
+}
+
+// Writes the script and its files; the script's path, empty when it could
+// not be written.
+QString WriteClaimScript(const TClaimScript& script, const QString& work) {
+  const QString folder = work + u'/' + script.Stem;
+  QDir().mkpath(folder);
+  for (const auto& [name, bytes] : script.Files)
+    if (!WriteClaimFile(folder + u'/' + name, bytes)) return QString();
+  const QString path = folder + u'/' + script.Stem + QStringLiteral(".voz");
+  return WriteClaimFile(path, script.Text.toUtf8()) ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
+}  // namespace
+
+bool TClaimRun::Logged(const QString& part) const {
+  return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.contains(part); });
+}
+
+bool TClaimRun::LoggedLine(const QString& text) const {
+  return log.contains(text);
+}
+
+QImage TClaimRun::Card(int n) const {
+  const QString file = CardFilesByNumber(folder, stem).value(n);
+  return file.isEmpty() ? QImage() : QImage(folder + u'/' + file);
+}
+
+QList<QImage> TClaimRun::Cards() const {
+  QList<QImage> cards;
+  for (const QString& file : CardFilesByNumber(folder, stem)) cards << QImage(folder + u'/' + file);
+  return cards;
+}
+
+QStringList TClaimRun::CardFiles() const {
+  return CardFilesByNumber(folder, stem).values();
+}
+
+QImage TClaimRun::Picture(const QString& file) const {
+  return QImage(folder + u'/' + file);
+}
+
+QByteArray TClaimRun::File(const QString& name) const {
+  QFile f(folder + u'/' + name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+}
+
+QStringList TClaimRun::OtherFiles() const {
+  const QStringList cards = CardFiles();
+  QStringList files;
+  for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name))
+    if (!cards.contains(file) && file != stem + QStringLiteral(".voz")) files << file;
+  return files;
+}
+
+std::string TClaimRun::Log() const {
+  return log.join(u'\n').toStdString();
+}
+
+QList<TClaimRun> RunClaimScripts(const QList<TClaimScript>& scripts, const QString& work, QString* failure,
+                                 const QStringList& switches) {
+  QStringList paths;
+  for (const TClaimScript& script : scripts) {
+    paths << WriteClaimScript(script, work);
+    if (paths.last().isEmpty()) {
+      *failure = QStringLiteral("cannot write the script ") + script.Stem;
+      return {};
+    }
+  }
+  const TScriptListRun run = RunScriptList(paths, switches, work);
+  *failure = run.Failure;
+  if (!failure->isEmpty()) return {};
+  QList<TClaimRun> runs;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    runs.append({run.Logs.value(path), info.absolutePath(), info.completeBaseName(), run.Built.contains(path), -1});
+  }
+  return runs;
+}
+
+TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const QStringList& switches) {
+  const QString path = WriteClaimScript(script, work);
+  if (path.isEmpty()) return {{QStringLiteral("cannot write the script ") + script.Stem}, work, script.Stem, false, -1};
+  const QFileInfo info(path);
+  const plyvane::test::ProgramRun run = plyvane::test::RunPlyvane(QStringList{path} + switches, info.absolutePath());
+  return {(run.stdErr + run.stdOut).split(u'\n'), info.absolutePath(), info.completeBaseName(), run.exitCode == 0,
+          run.exitCode};
+}
+
+QRgb ClaimPixel(const QImage& image, double fx, double fy) {
+  if (image.isNull()) return 0;
+  return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
+}
+
+THelpPage ClaimHelpPage(const QString& name) {
+  return ParseHelpPage(QString::fromUtf8(ClaimFileBytes(
+      QDir::cleanPath(plyvane::test::DataPath(QStringLiteral("../../docs/help/") + name + QStringLiteral(".md"))))));
+}
+
+QString ClaimPageExample(const QString& page, int number) {
+  const QList<THelpExample> examples = ClaimHelpPage(page).Examples;
+  return number >= 1 && number <= examples.size() ? examples[number - 1].Code + u'\n' : QString();
+}
+
+QByteArray ClaimFileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteClaimFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}

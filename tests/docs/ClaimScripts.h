@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "ui/u_HelpPages.h"
+
+// The scaffold of the tests that check what a help page says against the
+// program: small scripts written each in a folder of its own, run by the
+// program, and what each left (its log, its cards, its files) read back.
+
+// A script to run: written as <work>/<Stem>/<Stem>.voz, with its files beside
+// it (a name may hold a folder: "media/cards.csv").
+struct TClaimScript {
+  QString Stem;
+  QString Text;
+  QList<QPair<QString, QByteArray>> Files;
+};
+
+// What one script's run left: the lines it logged and its folder.
+struct TClaimRun {
+  QStringList log;
+  QString folder;
+  QString stem;
+  bool built = false;
+  int exitStatus = -1;  // of a run of the script alone; -1 when it ran in a list
+
+  // Whether a logged line holds the text; whether one is exactly the text
+  // (what a LOG line wrote).
+  bool Logged(const QString& part) const;
+  bool LoggedLine(const QString& text) const;
+  // The picture "/CREATEPNG" wrote of card n (null when none), and all of
+  // them in card order with their files' names.
+  QImage Card(int n) const;
+  QList<QImage> Cards() const;
+  QStringList CardFiles() const;
+  // A file the run wrote in the script's folder (a null picture, or
+  // "(no file)", when there is none).
+  QImage Picture(const QString& file) const;
+  QByteArray File(const QString& name) const;
+  // The files of the folder other than the script and the card pictures.
+  QStringList OtherFiles() const;
+  std::string Log() const;
+};
+
+// Writes the scripts under `work` and builds them all in one run of the
+// program ("/LIST" and the switches); their runs in the scripts' order.
+// `failure` receives why there are none, empty when there are.
+QList<TClaimRun> RunClaimScripts(const QList<TClaimScript>& scripts, const QString& work, QString* failure,
+                                 const QStringList& switches = {QStringLiteral("/CREATEPNG")});
+
+// Writes the script under `work` and runs the program on it alone with the
+// switches; its run, with the exit status.
+TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const QStringList& switches);
+
+// The colour at a point given in fractions of the picture's size (0 when
+// there is no picture).
+QRgb ClaimPixel(const QImage& image, double fx, double fy);
+
+// A help page of docs/help (its name without ".md"), read; and its example
+// `number` (1 the first) as the page writes it, empty when there is none.
+THelpPage ClaimHelpPage(const QString& name);
+QString ClaimPageExample(const QString& page, int number);
+
+// A file's bytes (empty when it cannot be read); writing them, with the
+// folders the path names.
+QByteArray ClaimFileBytes(const QString& path);
+bool WriteClaimFile(const QString& path, const QByteArray& bytes);
