@@ -630,6 +630,33 @@ TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
   }
 }
 
+// A run that saves no card says which value gave none: the deck's card
+// count, or the range asked for beyond the deck's cards.
+TEST(E2eHostileOutputs, ARunThatSavesNoCardSaysWhichValueGaveNone) {
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("no_cards"));
+  struct TNoCards {
+    const char* script;
+    const char* range;  // the command line's range, or none
+    const char* cause;
+  };
+  const TNoCards cases[] = {
+      {"CARDS=0\nCARDSIZE=6,9\nRECTANGLE=1,0,0,1,1,#000000\n", nullptr, "The deck counts 0 cards, as CARDS says."},
+      {"CARDS=3\nCARDSIZE=6,9\nRECTANGLE=1-3,0,0,1,1,#000000\n", "/RANGE=7-9",
+       "The cards asked for, 7-9, are none of the deck's 3."},
+  };
+  for (const TNoCards& c : cases) {
+    SCOPED_TRACE(c.script);
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, c.script));
+    QStringList args = {script, QStringLiteral("/CREATEPNG")};
+    if (c.range) args << QString::fromLatin1(c.range);
+    const ProgramRun run = RunPlyvane(args, QString(), 60000);
+    const QString said = run.stdOut + run.stdErr;
+    EXPECT_TRUE(said.contains(QStringLiteral("No cards were created with this script.\n") + QLatin1String(c.cause)))
+        << said.toStdString();
+  }
+}
+
 TEST(E2eHostileOutputs, AThreadedRunLeavesNoCopyOfItsScript) {
   // Built by copies, and in one process when there is a single card.
   const char* const cardCounts[] = {"CARDS=40", "CARDS=1"};
