@@ -240,7 +240,10 @@ bool TCommandRun::RunAction(TDeck& deck, TEngine& engine, const QString& script,
     const TSaveImagesRequest request = ImageRequest(script, format);
     const TSaveImagesResult r = SaveImages(deck, request, &log_, cardFiles_ ? cardFiles_->Done(request) : nullptr);
     for (const QString& file : r.Files) log_.Add(OutputSaved(file));
-    if (r.Ok && r.Files.isEmpty()) log_.Add(QStringLiteral("No cards were created with this script."));
+    if (r.Ok && r.Files.isEmpty()) {
+      log_.Add(QStringLiteral("No cards were created with this script."));
+      if (const QString cause = NoCardsCause(deck); !cause.isEmpty()) log_.Add(cause);
+    }
     return r.Ok && !r.Files.isEmpty();
   }
   switch (action) {

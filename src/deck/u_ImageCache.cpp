@@ -3,8 +3,6 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include <sys/mman.h>
-
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
@@ -96,14 +94,16 @@ QString SharedName(const QString& kind, const QString& path) {
 }
 
 // A shared picture: this header, then the pixels of the 24-bit picture and
-// of the 32-bit one, row after row.
+// of the 32-bit one, row after row. The checksum covers those pixels.
 struct TSharedHeader {
   char magic[8];
+  quint64 checksum;
   qint32 flags;  // 1: alpha used, 2: palette image
   // Width, height, format, dots per metre across and down.
   std::array<qint32, 5> image[2];
+  qint32 spare;
 };
-constexpr char kSharedMagic[8] = {'P', 'L', 'Y', 'D', 'E', 'C', '0', '1'};
+constexpr char kSharedMagic[8] = {'P', 'L', 'Y', 'D', 'E', 'C', '0', '2'};
 
 // The two pictures, and the format each must have to be shared.
 std::array<const QImage*, 2> SharedImages(const TDecodedImage& d) { return {&d.Image24, &d.Image32.Image()}; }
@@ -125,11 +125,22 @@ std::size_t SharedBytes(const TDecodedImage& decoded) {
   return decoded.Image24.isNull() ? 0 : bytes;
 }
 
+// The checksum of the pixels of the pictures, in the order they are shared.
+quint64 SharedChecksum(const std::array<const QImage*, 2>& images) {
+  XXH3_state_t state;
+  XXH3_64bits_reset(&state);
+  for (const QImage* image : images)
+    if (!image->isNull()) XXH3_64bits_update(&state, image->constBits(), std::size_t(image->sizeInBytes()));
+  return XXH3_64bits_digest(&state);
+}
+
 bool WriteShared(QIODevice& out, const TDecodedImage& decoded) {
-  TSharedHeader header{};
+  TSharedHeader header;
+  std::memset(&header, 0, sizeof header);
   std::memcpy(header.magic, kSharedMagic, sizeof header.magic);
   header.flags = (decoded.AlphaUsed ? 1 : 0) | (decoded.PaletteImage ? 2 : 0);
   const auto images = SharedImages(decoded);
+  header.checksum = SharedChecksum(images);
   for (int i = 0; i < 2; ++i) {
     const QImage& image = *images[size_t(i)];
     if (!image.isNull())
@@ -144,24 +155,12 @@ bool WriteShared(QIODevice& out, const TDecodedImage& decoded) {
   return true;
 }
 
-// A shared file mapped into memory: its pictures read their pixels there,
-// so that taking a picture costs neither a copy nor fresh pages. It is
-// unmapped with the last picture that reads it.
-struct TMappedFile {
-  void* at = MAP_FAILED;
-  std::size_t size = 0;
-  ~TMappedFile() {
-    if (at != MAP_FAILED) ::munmap(at, size);
-  }
-};
-
-void ReleaseMapped(void* info) {
-  delete static_cast<std::shared_ptr<TMappedFile>*>(info);
-}
-
-// The picture of a whole shared file; false when it is not one.
+// The picture of a whole shared file; false when it is not one. Another
+// process of this user may change or cut the file at any time: its pixels
+// are read into this process's memory, and taken only when the header, the
+// length of the file and the checksum of the pixels read agree.
 bool ReadShared(QFile& file, TDecodedImage& decoded) {
-  TSharedHeader header{};
+  TSharedHeader header;
   if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header) ||
       std::memcmp(header.magic, kSharedMagic, sizeof header.magic) != 0)
     return false;
@@ -173,28 +172,26 @@ bool ReadShared(QFile& file, TDecodedImage& decoded) {
     bytes += qint64(width) * height * 4;
   }
   if (bytes != file.size()) return false;
-  auto mapped = std::make_shared<TMappedFile>();
-  mapped->size = std::size_t(bytes);
-  mapped->at = ::mmap(nullptr, mapped->size, PROT_READ, MAP_SHARED, file.handle(), 0);
-  if (mapped->at == MAP_FAILED) return false;
   TDecodedImage read;
   read.AlphaUsed = header.flags & 1;
   read.PaletteImage = header.flags & 2;
-  const uchar* pixels = static_cast<const uchar*>(mapped->at) + sizeof header;
+  QImage images[2];
   for (int i = 0; i < 2; ++i) {
     const auto& [width, height, format, dpmX, dpmY] = header.image[i];
     if (width == 0) continue;
-    QImage image(pixels, width, height, qsizetype(width) * 4, kSharedFormats[i], ReleaseMapped,
-                 new std::shared_ptr<TMappedFile>(mapped));
-    if (image.isNull()) return false;
-    pixels += image.sizeInBytes();
+    QImage image(width, height, kSharedFormats[i]);
+    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4 ||
+        file.read(reinterpret_cast<char*>(image.bits()), image.sizeInBytes()) != image.sizeInBytes())
+      return false;
     image.setDotsPerMeterX(dpmX);
     image.setDotsPerMeterY(dpmY);
-    if (i == 0)
-      read.Image24 = image;
-    else
-      read.Image32 = Bitmap32(image);
+    images[i] = std::move(image);
   }
+  // Nothing more than the header said, and the pixels it was written with.
+  char more = 0;
+  if (file.read(&more, 1) != 0 || SharedChecksum({&images[0], &images[1]}) != header.checksum) return false;
+  read.Image24 = images[0];
+  if (!images[1].isNull()) read.Image32 = Bitmap32(images[1]);
   decoded = std::move(read);
   return true;
 }

@@ -123,7 +123,15 @@ QString OwnedTempTemplate(const QString& folder, const QString& prefix) {
 
 bool ProcessAlive(qint64 pid) {
   if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
-  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+  if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+  // A killed process that its parent has not waited for yet still answers
+  // signals, but it has ended: its state is Z (or X while it goes).
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.read(4096);
+  const qsizetype close = line.lastIndexOf(')');
+  const char state = close >= 0 && close + 2 < line.size() ? line[close + 2] : 'R';
+  return state != 'Z' && state != 'X';
 }
 
 namespace {

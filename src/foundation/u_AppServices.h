@@ -29,7 +29,8 @@ QString OwnerTag();
 // A QTemporaryFile or QTemporaryDir template in `folder` (ending in "/"):
 // the prefix, the owner tag and "XXXXXX".
 QString OwnedTempTemplate(const QString& folder, const QString& prefix);
-// True while a process of this id exists (another user's too).
+// True while a process of this id runs (another user's too); one that has
+// ended but was not waited for yet is not running.
 bool ProcessAlive(qint64 pid);
 // True while the process that made `entry` (a file or folder whose name
 // carries `pid`) may still be running: this process, or a Plyvane program of

@@ -218,6 +218,24 @@ QList<int> StoredCardsInRange(TDeck& deck) {
   return cards;
 }
 
+QString NoCardsCause(const TDeck& deck) {
+  const int count = deck.Run.CardsCount;
+  if (count <= 0)
+    return QStringLiteral("The deck counts %1 cards%2.")
+        .arg(count)
+        .arg(deck.Run.CardsGiven ? QStringLiteral(", as CARDS says") : QString());
+  const int first = qMax(deck.FirstCard, 1), last = qMin(deck.LastCard, count);
+  QString asked = QString::number(deck.FirstCard) + u'-' + QString::number(deck.LastCard);
+  bool any = false;
+  if (!deck.Run.RenderRange.isEmpty()) {
+    asked = deck.Run.RenderRange;
+    for (int card = first; card <= last && !any; ++card) any = deck.InRenderRange(card);
+  } else {
+    any = first <= last;
+  }
+  return any ? QString() : QStringLiteral("The cards asked for, %1, are none of the deck's %2.").arg(asked).arg(count);
+}
+
 QImage StoredCardImage(TDeck& deck, int card) {
   TDMData* store = deck.Store();
   if (!store || !store->LocateCard(card)) return QImage();

@@ -146,6 +146,10 @@ TSaveImagesResult SaveImages(TDeck& deck, const TSaveImagesRequest& request, TLo
 // The stored cards between the deck's first and last card, in store order:
 // card numbers and a reader for each card's picture.
 QList<int> StoredCardsInRange(TDeck& deck);
+// Why a built deck holds no card to save, naming the value that gave none:
+// the deck's card count, or the range of cards asked for when it holds none
+// of them; empty when neither is the cause (the build said why).
+QString NoCardsCause(const TDeck& deck);
 QImage StoredCardImage(TDeck& deck, int card);
 // What a card's own file shows: its stored picture, or, for a row the build
 // left without one (a card built while STORE was off), the empty card: the

@@ -427,6 +427,70 @@ TEST_F(DeckImageFiles, DecodedPicturesAreTakenFromAnotherProcessOfTheBuild) {
   ReleaseEncodedPictures();
 }
 
+// Another process of the user may rewrite or cut a shared picture: a
+// picture taken before keeps its pixels, and one taken after is decoded
+// afresh, never made of what the file holds now.
+TEST_F(DeckImageFiles, ASharedPictureRewrittenOrCutIsDecodedAfresh) {
+  if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) GTEST_SKIP() << "no /dev/shm";
+  QTemporaryDir shared(QStringLiteral("/dev/shm/plyvane-decoded-XXXXXX"));
+  ASSERT_TRUE(shared.isValid());
+  const auto begin = [&] {
+    ReleaseEncodedPictures();
+    ShareEncodedPictures(shared.path());
+  };
+  begin();
+  if (!SharingDecodedPictures()) GTEST_SKIP() << "/dev/shm is not in memory";
+  constexpr QRgb red = qRgb(200, 0, 0);
+  int decodes = 0;
+  const auto decode = [&decodes] {
+    ++decodes;
+    TDecodedImage image;
+    image.Image24 = QImage(64, 64, QImage::Format_RGB32);
+    image.Image24.fill(red);
+    return image;
+  };
+  const auto failed = [](const TDecodedImage& image) { return image.Image24.isNull(); };
+  SavePicture(Path("a.png"), 4, 4, qRgb(1, 2, 3));
+  TDecodedImages maker;
+  maker.Get("png", Path("a.png"), decode, failed);
+  const QStringList files = QDir(shared.path()).entryList({QStringLiteral("*.pixels")}, QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  const QString file = shared.path() + u'/' + files[0];
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray whole = written.readAll();
+  written.close();
+  begin();
+  TDecodedImages taker;
+  const QImage taken = taker.Get("png", Path("a.png"), decode, failed).Image24;
+  ASSERT_EQ(decodes, 1);
+
+  // The last bytes of the pixels changed, and the file cut to half its length.
+  QByteArray changed = whole;
+  changed[changed.size() - 2] = char(0x11);
+  struct TDamage {
+    const char* what;
+    QByteArray bytes;
+  };
+  for (const TDamage& d : {TDamage{"rewritten", changed}, TDamage{"cut", whole.left(whole.size() / 2)}}) {
+    SCOPED_TRACE(d.what);
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.resize(0));
+    ASSERT_EQ(damaged.write(d.bytes), d.bytes.size());
+    damaged.close();
+    EXPECT_EQ(taken.pixel(63, 63), red);
+    begin();
+    const int before = decodes;
+    TDecodedImages later;
+    const QImage image = later.Get("png", Path("a.png"), decode, failed).Image24;
+    EXPECT_EQ(decodes, before + 1);
+    EXPECT_EQ(image.pixel(63, 63), red);
+    EXPECT_EQ(image.pixel(0, 0), red);
+  }
+  ReleaseEncodedPictures();
+}
+
 // What a look into a file found (its type, a size refusal, its resolution)
 // is kept for the state of the file, as a decoded picture is.
 TEST_F(DeckImageFiles, FactsOfAFileAreFoundOncePerStateOfTheFile) {

@@ -559,18 +559,35 @@ TEST(E2eHostileOutputs, AStoppedBuildRemovesItsPartsAndAKilledOnesGoWithTheNextB
 }
 
 // What ended runs left (a folder of cards their copies made, a part of a
-// PDF with its pictures put in, a count of copies) goes with the next build
-// into the folder, whatever road the build takes: a run that writes no
-// file, one that writes card pictures, one that writes a PDF. A work file
-// whose number is now another program's goes too; those of a live run stay.
+// PDF with its pictures put in, a count of copies, the folder in memory
+// where a killed THREADS build's copies handed over their cards) goes with
+// the next build, whatever road the build takes: a run that writes no file,
+// one that writes card pictures, one that writes a PDF. A work file whose
+// number is now another program's goes too, and so does one of a killed run
+// that its parent has not waited for yet; those of a live run stay.
 TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
   QProcess other;
   other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(other.waitForStarted(10000));
-  const auto stopOther = qScopeGuard([&] {
-    other.kill();
-    other.waitForFinished(10000);
+  // A shell that starts a process and becomes a program that never waits
+  // for it: the process ends and stays unwaited for.
+  QProcess parent;
+  parent.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true & echo $!; exec sleep 60")});
+  ASSERT_TRUE(parent.waitForStarted(10000));
+  const auto stopOthers = qScopeGuard([&] {
+    for (QProcess* p : {&other, &parent}) {
+      p->kill();
+      p->waitForFinished(10000);
+    }
   });
+  ASSERT_TRUE(parent.waitForReadyRead(10000));
+  const QString unwaited = QString::fromLatin1(parent.readLine().trimmed());
+  QElapsedTimer ending;
+  ending.start();
+  while (!ReadBytes(QStringLiteral("/proc/") + unwaited + QStringLiteral("/stat")).contains(") Z ") &&
+         ending.elapsed() < 10000)
+    QThread::msleep(20);
+  ASSERT_EQ(::kill(pid_t(unwaited.toInt()), 0), 0) << "the ended process is gone already";
   const QString dead = QString::number(EndedProcessId());
   const QString notOurs = QString::number(other.processId());
   const QString live = QString::number(QCoreApplication::applicationPid());
@@ -586,6 +603,7 @@ TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
         QStringLiteral(".plyvane-cards.p") + dead + QStringLiteral(".AbCdEf"),
         QStringLiteral(".deck.pdf.p") + dead + QStringLiteral(".AbCdEf.part.jpeg"),
         QStringLiteral(".deck.pdf.p") + notOurs + QStringLiteral(".AbCdEf.part"),
+        QStringLiteral(".deck.pdf.p") + unwaited + QStringLiteral(".AbCdEf.part"),
     };
     const QStringList kept = {
         QStringLiteral(".plyvane-cards.p") + live + QStringLiteral(".AbCdEf"),
@@ -606,13 +624,56 @@ TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + older).constData(), longAgo, 0), 0);
     ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("copies-") + dead));
     ASSERT_TRUE(plyvane::test::WriteBytes(temp + QStringLiteral("copies-") + live, "3"));
+    // The hand-over folders in memory, of a killed build and of a live one:
+    // the build starts no copies and /dev/shm may have any room left.
+    const bool memory = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    const QString handedOver = QStringLiteral("/dev/shm/threads.p") + dead + QStringLiteral(".AbCdEf");
+    const QString handing = QStringLiteral("/dev/shm/threads.p") + live + QStringLiteral(".AbCdEf");
+    if (memory) {
+      for (const QString& f : {handedOver, handing}) {
+        ASSERT_TRUE(QDir().mkpath(f + QStringLiteral("/pictures")));
+        ASSERT_TRUE(plyvane::test::WriteBytes(f + QStringLiteral("/pictures/card.bmp"), "x"));
+      }
+    }
     EXPECT_EQ(RunCase(script, QString::fromLatin1(road)).exitCode, 0);
+    if (memory) {
+      EXPECT_FALSE(QFileInfo::exists(handedOver));
+      EXPECT_TRUE(QFileInfo::exists(handing + QStringLiteral("/pictures/card.bmp")));
+      QDir(handing).removeRecursively();
+    }
     const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : gone + QStringList{older}) EXPECT_FALSE(left.contains(name)) << name.toStdString();
     for (const QString& name : kept) EXPECT_TRUE(left.contains(name)) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("copies-") + dead));
     EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("copies-") + live));
     QFile::remove(temp + QStringLiteral("copies-") + live);
+  }
+}
+
+// A run that saves no card says which value gave none: the deck's card
+// count, or the range asked for beyond the deck's cards.
+TEST(E2eHostileOutputs, ARunThatSavesNoCardSaysWhichValueGaveNone) {
+  const QString folder = plyvane::test::FreshScratchFolder(QStringLiteral("no_cards"));
+  struct TNoCards {
+    const char* script;
+    const char* range;  // the command line's range, or none
+    const char* cause;
+  };
+  const TNoCards cases[] = {
+      {"CARDS=0\nCARDSIZE=6,9\nRECTANGLE=1,0,0,1,1,#000000\n", nullptr, "The deck counts 0 cards, as CARDS says."},
+      {"CARDS=3\nCARDSIZE=6,9\nRECTANGLE=1-3,0,0,1,1,#000000\n", "/RANGE=7-9",
+       "The cards asked for, 7-9, are none of the deck's 3."},
+  };
+  for (const TNoCards& c : cases) {
+    SCOPED_TRACE(c.script);
+    const QString script = folder + QStringLiteral("/deck.voz");
+    ASSERT_TRUE(plyvane::test::WriteBytes(script, c.script));
+    QStringList args = {script, QStringLiteral("/CREATEPNG")};
+    if (c.range) args << QString::fromLatin1(c.range);
+    const ProgramRun run = RunPlyvane(args, QString(), 60000);
+    const QString said = run.stdOut + run.stdErr;
+    EXPECT_TRUE(said.contains(QStringLiteral("No cards were created with this script.\n") + QLatin1String(c.cause)))
+        << said.toStdString();
   }
 }
 

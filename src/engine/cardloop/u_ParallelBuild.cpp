@@ -51,20 +51,19 @@
 
 namespace {
 
+// The folder in memory where the copies hand over their cards, when there is one.
+const char kMemoryFolder[] = "/dev/shm";
+
 // The copies hand over two to three megabytes a card. A folder in memory
-// (/dev/shm, with a gigabyte free) keeps that traffic off the disk; the
-// files are read and removed as they come. Else the usual temporary folder.
+// (with a gigabyte free) keeps that traffic off the disk; the files are read
+// and removed as they come. Else the usual temporary folder.
 QString HandOverFolder() {
-  const QByteArray shm("/dev/shm");
+  const QString shm = QString::fromLatin1(kMemoryFolder);
   struct statvfs fs {};
-  const QFileInfo info(QString::fromLatin1(shm));
-  if (info.isDir() && info.isWritable() && ::statvfs(shm.constData(), &fs) == 0 &&
-      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30)) {
-    // The folders of builds that were killed go first.
-    static const QRegularExpression owned(QStringLiteral("^threads\\.p(\\d+)\\.[A-Za-z0-9]{6}$"));
-    RemoveOrphanedEntries(QString::fromLatin1(shm), owned);
-    return QString::fromLatin1(shm) + u'/';
-  }
+  const QFileInfo info(shm);
+  if (info.isDir() && info.isWritable() && ::statvfs(kMemoryFolder, &fs) == 0 &&
+      quint64(fs.f_bavail) * fs.f_frsize >= (quint64(1) << 30))
+    return shm + u'/';
   return TempFolder();
 }
 
@@ -301,6 +300,12 @@ void LogCopyOutput(TEngine& engine, TPartCopy& copy) {
 }
 
 }  // namespace
+
+void RemoveEndedHandOverFolders() {
+  static const QRegularExpression owned(QStringLiteral("^threads\\.p(\\d+)\\.[A-Za-z0-9]{6}$"));
+  RemoveOrphanedEntries(QString::fromLatin1(kMemoryFolder), owned);
+  RemoveOrphanedEntries(TempFolder(), owned);
+}
 
 int FreeCoreCount() {
   bool ok = false;

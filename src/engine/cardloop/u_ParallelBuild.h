@@ -25,6 +25,11 @@ struct TCardSpan {
   int Last = 0;
 };
 
+// Removes the folders in which builds of this user that have ended (killed)
+// handed over their copies' cards, in memory and in the temporary folder.
+// Every build does it first, whatever room is left and whether it starts
+// copies or not.
+void RemoveEndedHandOverFolders();
 // The number of copies a THREADS count gives for a deck of `cards` cards:
 // at least 1, at most one copy per card.
 int ClampedThreadCount(int requested, int cards);

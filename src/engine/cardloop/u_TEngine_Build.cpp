@@ -526,6 +526,7 @@ void TEngine::BuildDeck(TDeck& deck) {
   // runs are making stays.
   if (!deck.FileName.isEmpty()) RemoveOrphanedWorkFiles(QFileInfo(deck.FileName).absolutePath());
   if (!deck.OutputFolder.isEmpty()) RemoveOrphanedWorkFiles(deck.OutputFolder);
+  if (!run.IsCopy) RemoveEndedHandOverFolders();
   if (!quiet) ui.SetBusy(true, true);
   // The canvas view follows the build only in real-time mode.
   IDeckCanvasView* canvasView = deck.CanvasView();
