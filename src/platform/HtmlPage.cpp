@@ -698,6 +698,9 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
   }
 
   // ---- painting ----
+  static bool IsVisible(const litehtml::border& e) {
+    return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
+  }
   static bool IsRounded(const litehtml::border_radiuses& b) {
     return b.top_left_x != 0 || b.top_right_x != 0 || b.bottom_left_x != 0 || b.bottom_right_x != 0;
   }
@@ -764,9 +767,7 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
         {b.left, QPolygonF({outer.bottomLeft(), outer.topLeft(), inner.topLeft(), inner.bottomLeft()})},
     };
     for (const auto& side : sides) {
-      if (side.side.width <= 0 || side.side.style == litehtml::border_style_none ||
-          side.side.style == litehtml::border_style_hidden)
-        continue;
+      if (!IsVisible(side.side)) continue;
       QPainterPath part;
       part.addPolygon(side.part);
       part.closeSubpath();
@@ -776,20 +777,17 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
   void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos, bool) override {
     auto* p = reinterpret_cast<QPainter*>(hdc);
     if (!p) return;
-    auto visible = [](const litehtml::border& e) {
-      return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
-    };
     const QRect r = ToQRect(pos);
     if (IsRounded(b.radius)) {
       DrawRoundedBorders(*p, b, r);
       return;
     }
-    if (visible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
-    if (visible(b.bottom))
+    if (IsVisible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
+    if (IsVisible(b.bottom))
       p->fillRect(QRect(r.left(), r.bottom() + 1 - b.bottom.width, r.width(), b.bottom.width),
                   ToQColor(b.bottom.color));
-    if (visible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
-    if (visible(b.right))
+    if (IsVisible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
+    if (IsVisible(b.right))
       p->fillRect(QRect(r.right() + 1 - b.right.width, r.top(), b.right.width, r.height()), ToQColor(b.right.color));
   }
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
