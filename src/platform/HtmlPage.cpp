@@ -749,8 +749,8 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
     const QRectF outer(r);
     const QRectF inner = outer.adjusted(b.left.width, b.top.width, -b.right.width, -b.bottom.width);
     const double widest = std::max({b.left.width, b.top.width, b.right.width, b.bottom.width});
-    const double radius = std::max({b.radius.top_left_x, b.radius.top_right_x, b.radius.bottom_left_x,
-                                    b.radius.bottom_right_x});
+    const double radius =
+        std::max({b.radius.top_left_x, b.radius.top_right_x, b.radius.bottom_left_x, b.radius.bottom_right_x});
     QPainterPath ring = RoundedPath(r, b.radius), hole;
     if (inner.isValid()) {
       const double rest = std::max(0.0, radius - widest);
