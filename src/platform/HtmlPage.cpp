@@ -698,9 +698,15 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
   }
 
   // ---- painting ----
+  static bool IsVisible(const litehtml::border& e) {
+    return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
+  }
+  static bool IsRounded(const litehtml::border_radiuses& b) {
+    return b.top_left_x != 0 || b.top_right_x != 0 || b.bottom_left_x != 0 || b.bottom_right_x != 0;
+  }
   static QPainterPath RoundedPath(const QRectF& r, const litehtml::border_radiuses& b) {
     QPainterPath path;
-    if (b.top_left_x == 0 && b.top_right_x == 0 && b.bottom_left_x == 0 && b.bottom_right_x == 0) {
+    if (!IsRounded(b)) {
       path.addRect(r);
       return path;
     }
@@ -736,19 +742,52 @@ class HtmlPage::Container : public litehtml::document_container, public TShadowe
         p->drawImage(QRect(int(x), int(y), first.width(), first.height()), *img);
     p->restore();
   }
+  // Rounded corners: the ring between the rounded box and its inside, its
+  // radius less the widest border, each side's part of it (up to the
+  // diagonals of the corners) in that side's colour.
+  static void DrawRoundedBorders(QPainter& p, const litehtml::borders& b, const QRect& r) {
+    const QRectF outer(r);
+    const QRectF inner = outer.adjusted(b.left.width, b.top.width, -b.right.width, -b.bottom.width);
+    const double widest = std::max({b.left.width, b.top.width, b.right.width, b.bottom.width});
+    const double radius =
+        std::max({b.radius.top_left_x, b.radius.top_right_x, b.radius.bottom_left_x, b.radius.bottom_right_x});
+    QPainterPath ring = RoundedPath(r, b.radius), hole;
+    if (inner.isValid()) {
+      const double rest = std::max(0.0, radius - widest);
+      hole.addRoundedRect(inner, rest, rest);
+    }
+    ring = ring.subtracted(hole);
+    const struct {
+      const litehtml::border& side;
+      QPolygonF part;
+    } sides[] = {
+        {b.top, QPolygonF({outer.topLeft(), outer.topRight(), inner.topRight(), inner.topLeft()})},
+        {b.right, QPolygonF({outer.topRight(), outer.bottomRight(), inner.bottomRight(), inner.topRight()})},
+        {b.bottom, QPolygonF({outer.bottomRight(), outer.bottomLeft(), inner.bottomLeft(), inner.bottomRight()})},
+        {b.left, QPolygonF({outer.bottomLeft(), outer.topLeft(), inner.topLeft(), inner.bottomLeft()})},
+    };
+    for (const auto& side : sides) {
+      if (!IsVisible(side.side)) continue;
+      QPainterPath part;
+      part.addPolygon(side.part);
+      part.closeSubpath();
+      p.fillPath(ring.intersected(part), ToQColor(side.side.color));
+    }
+  }
   void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos, bool) override {
     auto* p = reinterpret_cast<QPainter*>(hdc);
     if (!p) return;
-    auto visible = [](const litehtml::border& e) {
-      return e.width > 0 && e.style != litehtml::border_style_none && e.style != litehtml::border_style_hidden;
-    };
     const QRect r = ToQRect(pos);
-    if (visible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
-    if (visible(b.bottom))
+    if (IsRounded(b.radius)) {
+      DrawRoundedBorders(*p, b, r);
+      return;
+    }
+    if (IsVisible(b.top)) p->fillRect(QRect(r.left(), r.top(), r.width(), b.top.width), ToQColor(b.top.color));
+    if (IsVisible(b.bottom))
       p->fillRect(QRect(r.left(), r.bottom() + 1 - b.bottom.width, r.width(), b.bottom.width),
                   ToQColor(b.bottom.color));
-    if (visible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
-    if (visible(b.right))
+    if (IsVisible(b.left)) p->fillRect(QRect(r.left(), r.top(), b.left.width, r.height()), ToQColor(b.left.color));
+    if (IsVisible(b.right))
       p->fillRect(QRect(r.right() + 1 - b.right.width, r.top(), b.right.width, r.height()), ToQColor(b.right.color));
   }
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {

@@ -213,6 +213,21 @@ TEST_F(HtmlEngineSizes, BorderOfAParagraphFontIsDrawnWhole) {
   EXPECT_FALSE(Bounds(card.copy(below), IsInk).isNull());
 }
 
+// A border with rounded corners is rounded as its background is: the
+// corners of the box keep the colour under it, the sides are the border's.
+TEST_F(HtmlEngineSizes, ARoundedBorderLeavesTheCornersOfItsBox) {
+  RenderInternalBody(
+      "<div style=\"height:6px; width:40px; border-style: solid; border-color: #000000; border-width: 2px; "
+      "border-radius: 8px; background: #0000FF; \"></div>");
+  const QRect box = Bounds(card, [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+  ASSERT_FALSE(box.isNull()) << log.GetText().toStdString();
+  for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+    EXPECT_EQ(card.pixel(corner) & 0xFFFFFF, 0xFFFFFFu) << corner.x() << "," << corner.y();
+  EXPECT_TRUE(IsInk(card.pixel(box.left() + 1, box.center().y())));
+  EXPECT_TRUE(IsInk(card.pixel(box.center().x(), box.top() + 1)));
+  EXPECT_TRUE(IsBlue(card.pixel(box.center())));
+}
+
 TEST(HtmlHostile, MarkupNeitherCrashesNorHangs) {
   const QString deep = QString(QStringLiteral("<div>")).repeated(100000);
   struct Case {
