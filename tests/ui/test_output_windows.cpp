@@ -373,6 +373,8 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   EXPECT_EQ(QFileInfo(w->CurrentDeck()->FileName).fileName(), QStringLiteral("three.voz"));
   EXPECT_TRUE(Log(*w).contains(QStringLiteral("> built, 2 files written")));
   EXPECT_TRUE(sl->LastMessage().startsWith(QStringLiteral("List completed (")));
+  EXPECT_TRUE(sl->LastMessage().endsWith(QStringLiteral(")\n3 of 4 scripts built, 6 files written. 1 not found.")))
+      << sl->LastMessage().toStdString();
   EXPECT_TRUE(asked.contains(sl->LastMessage()));
 
   // A script that does not build stops the list before the next one.
@@ -382,6 +384,11 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   const QList<TListScriptResult> stopped = sl->RunList();
   ASSERT_EQ(stopped.size(), 1);
   EXPECT_EQ(stopped[0].State, TListScriptState::NotBuilt);
+  // The closing message says what stopped the run, not only that it ended.
+  EXPECT_TRUE(sl->LastMessage().endsWith(QStringLiteral("Stopped at <") + folder +
+                                         QStringLiteral("/bad.voz>: it was not built (the log says why). "
+                                                        "0 of 2 scripts built.")))
+      << sl->LastMessage().toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/one.pdf")));
 }
 
