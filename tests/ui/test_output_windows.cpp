@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "MainWindowTestBase.h"
 #include "TestSupport.h"
@@ -694,4 +695,37 @@ TEST_F(OutputWindowsTest, OutputDialogsLeaveAnEmptyResultOnCancelAndCheckTheirFi
     EXPECT_TRUE(tiff.FileName().isEmpty());
   }
   EXPECT_FALSE(ReadSettingBool(QStringLiteral("main"), QStringLiteral("output_tiff_rgb"), true));
+}
+
+// Return is the confirming button's (Save, OK) in every output dialog,
+// wherever the focus stands: a focused "Browse..." once took it.
+TEST_F(OutputWindowsTest, ReturnInAnOutputDialogClicksItsDefaultButton) {
+  auto w = MakeWindow();
+  TOutputDialogServices services;
+  services.Message = [](const QString&) {};
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.push_back(std::make_unique<TfrmSaveImg>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveGIF>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveTIFF>(services));
+  dialogs.push_back(std::make_unique<TfrmSavePDF>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveImgMT>(services));
+  dialogs.push_back(std::make_unique<TfrmConvertPDF>(services));
+  for (const auto& dialog : dialogs) {
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    QString defaultCaption, clicked;
+    for (QPushButton* b : buttons) {
+      if (b->isDefault()) defaultCaption = b->text();
+      QObject::connect(b, &QPushButton::clicked, dialog.get(), [&clicked, b] { clicked = b->text(); });
+    }
+    ASSERT_FALSE(defaultCaption.isEmpty()) << dialog->windowTitle().toStdString();
+    for (QPushButton* b : buttons) {
+      if (b->isDefault() || !b->isEnabled() || !b->isVisibleTo(dialog.get())) continue;
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+      b->setFocus();
+      clicked.clear();
+      QTest::keyClick(b, Qt::Key_Return);
+      EXPECT_EQ(clicked, defaultCaption) << dialog->windowTitle().toStdString() << ": Return on " << b->text().toStdString();
+    }
+  }
 }
