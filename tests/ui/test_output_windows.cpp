@@ -28,6 +28,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "output/u_ProgramCopies.h"
 #include "output/u_ScriptList.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
@@ -197,6 +198,11 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   for (int i = 0; i < w->SavedFileCount(); ++i) saved << QFileInfo(w->SavedFile(i)).fileName();
   EXPECT_EQ(saved, QStringList({"red.pdf", "blue.pdf", "blue.pdf"}));
   EXPECT_EQ(w->SectionLoopNumber(), 1);
+  // The log pane and the status line say what the cycle built.
+  const QStringList report{"Section <Red one>: 2 cards, red.pdf", "Section <Blue>: 2 cards, blue.pdf",
+                           "Section <Blue> (2): 2 cards, blue.pdf", "Cycle build: 3 of 3 passes built, 3 files saved"};
+  EXPECT_EQ(w->LogMemo()->Lines().mid(w->LogMemo()->Lines().size() - 4), report);
+  EXPECT_EQ(w->StatusText(), report.last());
 
   // The states from before the cycle come back; the PDF files written meanwhile
   // are one file named after the script.
