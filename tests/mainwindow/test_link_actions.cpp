@@ -592,6 +592,9 @@ TEST_F(LinkActionsTest, TheManualKeyOpensTheShippedManual) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->HelpWindow()->isVisible(); }, 10000));
   EXPECT_TRUE(w->statusBar()->currentMessage().contains(QStringLiteral("xdg-open ended with status 3")))
       << w->statusBar()->currentMessage().toStdString();
+  // The message is the tab's where it was given: another tab does not show it.
+  w->AddTab();
+  EXPECT_EQ(w->statusBar()->currentMessage(), QString());
 }
 
 // "Edit" on a deck linked to a CSV file opens that file's editor, as the
