@@ -17,9 +17,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTextStream>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>

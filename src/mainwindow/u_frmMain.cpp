@@ -120,8 +120,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   // the window manager's title bar: at a large display scale a small screen
   // is fewer than 600 pixels high (1280 by 800 at 150 % is 533).
   QSize least(700, 600);
-  if (const QScreen* s = screen())
-    least = least.boundedTo(s->availableGeometry().size() - QSize(0, kTitleBarRoom));
+  if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size() - QSize(0, kTitleBarRoom));
   KeepLayoutMinimum(this, least);
 
   CreateCommands();

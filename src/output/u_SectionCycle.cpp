@@ -129,7 +129,8 @@ void TCycleReport::AddPass(const QString& section, int loop, int cards, const QS
     line += QStringLiteral(": not built");
   } else {
     ++built_;
-    line += QStringLiteral(": ") + (cards == 1 ? QStringLiteral("1 card") : QString::number(cards) + QStringLiteral(" cards"));
+    line += QStringLiteral(": ") +
+            (cards == 1 ? QStringLiteral("1 card") : QString::number(cards) + QStringLiteral(" cards"));
     for (const QString& file : files) line += QStringLiteral(", ") + QFileInfo(file).fileName();
     files_ += files.size();
   }
@@ -139,7 +140,8 @@ void TCycleReport::AddPass(const QString& section, int loop, int cards, const QS
 QStringList TCycleReport::Lines() const {
   const qsizetype passes = passes_.size();
   QString summary = QStringLiteral("Cycle build: ") + QString::number(built_) + QStringLiteral(" of ") +
-                    QString::number(passes) + (passes == 1 ? QStringLiteral(" pass built") : QStringLiteral(" passes built"));
+                    QString::number(passes) +
+                    (passes == 1 ? QStringLiteral(" pass built") : QStringLiteral(" passes built"));
   summary += QStringLiteral(", ") + QString::number(files_) +
              (files_ == 1 ? QStringLiteral(" file saved") : QStringLiteral(" files saved"));
   return passes_ + QStringList{summary};

@@ -254,7 +254,8 @@ TEST_F(LinkActionsTest, ADroppedFileIsALineOfItsOwn) {
   w->CurrentEditor()->setPlainText(QString());
   Drop(*w, {folder + QStringLiteral("/data.csv")});
   Drop(*w, {folder + QStringLiteral("/pic.png")});
-  EXPECT_EQ(w->CurrentEditor()->toPlainText(), QStringLiteral("LINK=%1/data.csv\nIMAGE=,%1/pic.png,0,0,100%,100%,0,P").arg(folder));
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(),
+            QStringLiteral("LINK=%1/data.csv\nIMAGE=,%1/pic.png,0,0,100%,100%,0,P").arg(folder));
 }
 
 TEST_F(LinkActionsTest, DroppingImagesFoldersAndScripts) {

@@ -731,7 +731,8 @@ TEST_F(OutputWindowsTest, ReturnInAnOutputDialogClicksItsDefaultButton) {
       b->setFocus();
       clicked.clear();
       QTest::keyClick(b, Qt::Key_Return);
-      EXPECT_EQ(clicked, defaultCaption) << dialog->windowTitle().toStdString() << ": Return on " << b->text().toStdString();
+      EXPECT_EQ(clicked, defaultCaption) << dialog->windowTitle().toStdString() << ": Return on "
+                                         << b->text().toStdString();
     }
   }
 }
