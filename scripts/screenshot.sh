@@ -12,9 +12,11 @@
 # showing the last card faded with its tip (mainwindow-<theme>-<scale>-stale.png).
 # Then takes a picture of every dialog and picker
 # (PLYVANE_DIALOG_SCREENSHOTS names their folder). Last, on the small screens
-# windows must fit (1366 by 768 at scale 1.0, 1600 by 1000 at scale 1.5),
+# windows must fit (1366 by 768 at scale 1.0, 1600 by 1000 and 1280 by 800 at
+# scale 1.5),
 # light and dark, the main window with every dock open, the configuration
-# and the help window: small-<theme>-<scale>.png, -setup.png and -help.png.
+# and the help window: small-<theme>-<scale>.png (small-<theme>-1.5-1280x800.png
+# for the smallest), -setup.png and -help.png.
 #
 #   scripts/screenshot.sh [build folder] [picture.png] [dialog pictures folder] [scale]
 #
@@ -133,9 +135,11 @@ done
 for theme in light dark; do
   number=1
   [ "$theme" = dark ] && number=2
-  for pair in 1.0:1366x768 1.5:1600x1000; do
+  for pair in 1.0:1366x768 1.5:1600x1000 1.5:1280x800; do
     at="${pair%%:*}"
-    SCREEN="${pair#*:}" PLYVANE_SCREENSHOT_ALL=1 main_window "$(dirname "$out")/small-$theme-$at.png" "$at" \
+    name="small-$theme-$at.png"
+    [ "${pair#*:}" = 1280x800 ] && name="small-$theme-$at-1280x800.png"
+    SCREEN="${pair#*:}" PLYVANE_SCREENSHOT_ALL=1 main_window "$(dirname "$out")/$name" "$at" \
       "theme=$number" "last_work=0"
   done
 done

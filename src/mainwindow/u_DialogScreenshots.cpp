@@ -180,8 +180,9 @@ int SaveDialogScreenshots(const QString& folder) {
     auto a = SampleStore(901, Qt::darkRed);
     auto b = SampleStore(902, Qt::darkBlue);
     TfrmDeckCompare compare;
-    compare.AddColumn(a.get(), 1.4);
-    compare.AddColumn(b.get(), 1.4);
+    compare.AddColumn(a.get(), 1.4, QStringLiteral("heroes.voz"));
+    compare.AddColumn(b.get(), 1.4, QStringLiteral("heroes-v2.voz"));
+    compare.AddColumn(nullptr, 1.4, QStringLiteral("New deck"));
     compare.Navigate(0, 2);
     shoot(compare, "compare");
   }

@@ -707,13 +707,15 @@ void TEditorAssist::Autocomplete() {
   // The characters typed before the caret that the entry begins with: from
   // the "[" or "<" the scan found up to the caret.
   const int typed = scan.Start >= 0 ? std::max(0, column - scan.Start) : 0;
+  // A directive's name comes with its "=", as the line needs it.
+  const bool directive = scan.Mode == TAutoMode::Name && !scan.Functions && values.Entries.isEmpty();
   for (const QString& entry : entries) {
     QAction* a = popAuto_->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
     a->setData(entry);
-    connect(a, &QAction::triggered, this, [this, entry, typed] {
+    connect(a, &QAction::triggered, this, [this, entry, typed, directive] {
       TScriptEditor* e = main_->CurrentEditor();
       if (!e) return;
-      InsertCompletion(e, EntryInsertText(entry), typed);
+      InsertCompletion(e, EntryInsertText(entry) + (directive ? QStringLiteral("=") : QString()), typed);
     });
   }
   // The typed prefix is selected so that the chosen entry replaces it.
@@ -744,10 +746,13 @@ void TEditorAssist::InsertCompletion(TScriptEditor* editor, const QString& text,
     c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, overlap);
   }
   c.insertText(text);
-  // The bracket that automatic pairs typed after the caret is already in
-  // the inserted name: take it out rather than leave "]]".
+  // The bracket that automatic pairs typed after the caret (or the "=" the
+  // line had) is already in the inserted name: take it out rather than
+  // leave "]]".
   const QString after = c.block().text().mid(c.positionInBlock(), 1);
-  if (!text.isEmpty() && (text.endsWith(QLatin1Char(']')) || text.endsWith(QLatin1Char('>'))) && after == text.right(1))
+  if (!text.isEmpty() &&
+      (text.endsWith(QLatin1Char(']')) || text.endsWith(QLatin1Char('>')) || text.endsWith(QLatin1Char('='))) &&
+      after == text.right(1))
     c.deleteChar();
   c.endEditBlock();
   editor->setTextCursor(c);

@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
@@ -395,6 +397,25 @@ bool TMainLinkActions::OpenTextLinkForEdit() {
 
 // ---- Dropped files ----
 
+void InsertLineOfItsOwn(QTextCursor& cursor, const QString& line) {
+  cursor.beginEditBlock();
+  const bool selected = cursor.hasSelection();
+  cursor.removeSelectedText();
+  const QString block = cursor.block().text();
+  const int at = cursor.positionInBlock();
+  // Without a selection a caret inside a line's text does not split it:
+  // the new line goes below it.
+  if (!selected && at > 0) cursor.movePosition(QTextCursor::EndOfBlock);
+  const bool textBefore = cursor.positionInBlock() > 0;
+  const bool textAfter = cursor.positionInBlock() < block.size();
+  cursor.insertText((textBefore ? QStringLiteral("\n") : QString()) + line);
+  if (textAfter) {
+    cursor.insertText(QStringLiteral("\n"));
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+  }
+  cursor.endEditBlock();
+}
+
 void TMainLinkActions::DropFiles(const QStringList& files) {
   if (files.isEmpty()) return;
   const QString file = files.last();
@@ -405,7 +426,9 @@ void TMainLinkActions::DropFiles(const QStringList& files) {
   if (kind == TDropKind::DataFile || kind == TDropKind::ImageFile) {
     // A file of the deck's folder is named as a typed path is, relative to the script.
     const QString folder = deck->FileName.isEmpty() ? QString() : QFileInfo(deck->FileName).absolutePath();
-    editor->textCursor().insertText(DroppedFileLine(ScriptFileName(folder, file)));
+    QTextCursor cursor = editor->textCursor();
+    InsertLineOfItsOwn(cursor, DroppedFileLine(ScriptFileName(folder, file)));
+    editor->setTextCursor(cursor);
     if (kind == TDropKind::DataFile &&
         UiHost().AskYesNo(QStringLiteral("Do you want to create a layout based on this file?"))) {
       if (AutoLayoutMono) AutoLayoutMono();

@@ -9,6 +9,7 @@
 #include "foundation/u_TColor.h"
 
 class QMenu;
+class QTextCursor;
 class QTimer;
 class TDeck;
 class TfrmMain;
@@ -54,6 +55,10 @@ enum class TDropKind { DataFile, ImageFile, Folder, Other };
 TDropKind DroppedFileKind(const QString& file);
 // The line a dropped data or image file puts at the caret.
 QString DroppedFileLine(const QString& file);
+// Puts `line` in at the cursor as a whole line of its own: a selection is
+// replaced, a caret inside a line's text puts it below that line, and line
+// breaks part it from the text around; the cursor ends after it.
+void InsertLineOfItsOwn(QTextCursor& cursor, const QString& line);
 // The two lines a dropped folder appends after the wizard's script.
 QStringList DroppedFolderLines(const QString& folder);
 

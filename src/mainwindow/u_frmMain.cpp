@@ -72,6 +72,8 @@ const QString kMain = QStringLiteral("main");
 const QString kFormMain = QStringLiteral("form_main");
 constexpr int kDesignWidth = 1100;
 constexpr int kDesignHeight = 760;
+// What a window manager's frame takes of the screen's height, at most.
+constexpr int kTitleBarRoom = 48;
 
 TColor OptionColor(const TfrmMain& w, const char* key) {
   return TColor(quint32(w.IntOption(QString::fromLatin1(key))));
@@ -114,10 +116,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (!busy) FinishPendingClose();
   };
   setWindowTitle(QStringLiteral("Plyvane - Ver. ") + QStringLiteral(PLYVANE_VERSION));
-  // The least size the window keeps, never more than the screen holds: at a
-  // large display scale a small screen is fewer than 600 pixels high.
+  // The least size the window keeps, never more than the screen holds with
+  // the window manager's title bar: at a large display scale a small screen
+  // is fewer than 600 pixels high (1280 by 800 at 150 % is 533).
   QSize least(700, 600);
-  if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size());
+  if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size() - QSize(0, kTitleBarRoom));
   KeepLayoutMinimum(this, least);
 
   CreateCommands();

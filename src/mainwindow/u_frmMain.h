@@ -162,8 +162,12 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void RangeAll();
   // The 0-based editor lines the last validation of the deck found wrong.
   QList<int> ErrorLineNumbers(const TDeck& deck) const;
-  // "2 errors: line 4, line 9"; empty when the deck has no wrong line.
+  // "2 errors: line 4, line 9 \u2014 " and what is wrong with line 4; empty
+  // when the deck has no wrong line.
   QString ErrorStatus(const TDeck& deck) const;
+  // The log's whole message about the deck's first wrong line, when the log
+  // pane shows the deck's lines.
+  QString FirstErrorMessage(const TDeck& deck) const;
   // "Next error" / "Previous error": the caret to the next (previous) wrong
   // line, from the last to the first (first to last) again.
   void GoToErrorLine(bool forward);

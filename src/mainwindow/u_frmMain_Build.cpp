@@ -20,6 +20,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_LinkEditors.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmDirect.h"
 #include "ui/u_frmLog.h"
@@ -45,6 +46,9 @@ void TfrmMain::ValidateScript(const QString& text) {
     const QString errors = ErrorStatus(*d);
     if (!errors.isEmpty()) engine_.Log()->SetStatus(errors);
   }
+  // The status line's tip gives the first wrong line's whole message.
+  const QString first = FirstErrorMessage(*d);
+  if (!first.isEmpty() && labLog_) labLog_->SetHint(ErrorStatus(*d) + QStringLiteral("\n\n") + first);
   RefreshTodoList();
   ShowPlaceholders(*d);
   if (d->Run.BuildAfterValidate) {

@@ -1,6 +1,7 @@
 // The main window's configuration, about and placeholders windows.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextBlock>
 
@@ -196,7 +197,8 @@ void TfrmMain::ShowDeckCompare(bool on) {
   for (const auto& deck : decks_) {
     // A deck not built yet has no card size: a square column.
     const int w = deck->CardPixelWidth(), h = deck->CardPixelHeight();
-    compare_->AddColumn(deck->Store(), w > 0 && h > 0 ? double(h) / w : 1.0);
+    compare_->AddColumn(deck->Store(), w > 0 && h > 0 ? double(h) / w : 1.0,
+                        deck->FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck->FileName).fileName());
   }
   compare_->show();
 }

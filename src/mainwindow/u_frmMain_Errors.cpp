@@ -6,6 +6,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_TLog.h"
 #include "mainwindow/u_EditorAssistUi.h"
 #include "mainwindow/u_frmMain.h"
 #include "ui/u_LogWidgets.h"
@@ -20,7 +21,35 @@ const char* const kLogTextProperty = "plyvaneLogText";
 const char* const kLogStatusProperty = "plyvaneLogStatus";
 const char* const kLogStatusHintProperty = "plyvaneLogStatusHint";
 
+// The log's message about the script line `line` (0-based): the text after
+// its "<number>: ", the first error before any warning; empty when the log
+// has none.
+QString LoggedMessageOfLine(const QStringList& logLines, int line) {
+  const QString prefix = QString::number(line + 1) + QStringLiteral(": ");
+  QString warning;
+  for (const QString& logged : logLines) {
+    if (!logged.startsWith(prefix)) continue;
+    const QString message = logged.mid(prefix.size());
+    if (!LineMessageIsWarning(message)) return message;
+    if (warning.isEmpty()) warning = message;
+  }
+  return warning;
+}
+
+// What a message says is wrong with its line: a message that gives the
+// directive's syntax first and its fault after " \u2014 " gives the fault.
+QString FaultOfMessage(const QString& message) {
+  const qsizetype dash = message.lastIndexOf(QStringLiteral(" \u2014 "));
+  return dash < 0 ? message : message.mid(dash + 3);
+}
+
 }  // namespace
+
+QString TfrmMain::FirstErrorMessage(const TDeck& deck) const {
+  const QList<int> lines = ErrorLineNumbers(deck);
+  if (lines.isEmpty() || &deck != logDeck_ || !meLog_) return QString();
+  return LoggedMessageOfLine(meLog_->Lines(), lines.first());
+}
 
 QList<int> TfrmMain::ErrorLineNumbers(const TDeck& deck) const {
   QList<int> lines;
@@ -44,6 +73,10 @@ QString TfrmMain::ErrorStatus(const TDeck& deck) const {
       (lines.size() == 1 ? QStringLiteral("1 error: ") : QString::number(lines.size()) + QStringLiteral(" errors: ")) +
       named.join(QStringLiteral(", "));
   if (lines.size() > kNamedErrorLines) text += QStringLiteral(", \u2026");
+  // What is wrong with the first line comes right after it, before the
+  // syntax line the log gives first.
+  const QString fault = FaultOfMessage(FirstErrorMessage(deck));
+  if (!fault.isEmpty()) text += QStringLiteral(" \u2014 ") + fault;
   return text;
 }
 

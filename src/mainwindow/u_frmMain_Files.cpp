@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -205,9 +206,13 @@ void TfrmMain::SetCurrentDeck(int index) {
 
 void TfrmMain::TabChanged() {
   if (pcEdit_->currentIndex() < 0) return;
+  const TDeck* before = CurrentDeck();
   SetCurrentDeck(TabTag(pcEdit_->currentIndex()));
   TDeck* d = CurrentDeck();
   if (!d) return;
+  // A passing message (the manual's, an update check's) was said in the
+  // tab that was current: another tab starts without it.
+  if (d != before) statusBar()->clearMessage();
   // The find bar searches the tab it was opened in; another tab hides it.
   if (searchDeck_ && searchDeck_ != d) CloseSearch();
   DeckFileNameChanged(*d);

@@ -213,6 +213,9 @@ void TfrmMain::CreatePdfFromPanel() {
   TDeck* deck = CurrentDeck();
   if (!deck) return;
   if (!OfferBuildForOutput(deck)) return;
+  // Writing the pages walks the cards: the panel shows afterwards the card
+  // it showed before, not the last one written.
+  const int shown = deck->Store() ? deck->Store()->CurrentCardNumber() : 0;
   SetBusy(true, false);
   TDMBase& base = DMBase();
   TfrmSavePDF dialog(OutputDialogServices(), this);
@@ -262,6 +265,7 @@ void TfrmMain::CreatePdfFromPanel() {
     }
   }
   SetBusy(false, false);
+  if (shown > 0 && deck->Store()->CurrentCardNumber() != shown && deck->Store()->LocateCard(shown)) ShowCardPicture();
   if (HintPending(13)) ShowHintPanel(13);
 }
 

@@ -49,6 +49,10 @@ void TfrmMain::CreateOutputWindows() {
   sections.ClearSavedFiles = [this] { ClearSavedFiles(); };
   sections.SavedFiles = [this] { return savedFiles_; };
   sections.Message = [this](const QString& text) { uiHost_.ShowMessage(text, TUiMessageKind::Error); };
+  sections.Report = [this](const QStringList& lines) {
+    for (const QString& line : lines) log_.Add(line);
+    if (!lines.isEmpty()) log_.SetStatus(lines.last());
+  };
   sections_->SetHost(sections);
 
   renderings_ = new TfrmRenderings(this);

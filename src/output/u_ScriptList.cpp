@@ -52,6 +52,30 @@ QString ListResultText(const TListScriptResult& result) {
   return name;
 }
 
+QString ListSummaryText(const QList<TListScriptResult>& results, int listed) {
+  int built = 0, missing = 0, failed = 0;
+  qsizetype files = 0;
+  for (const TListScriptResult& r : results) {
+    if (r.State == TListScriptState::Missing) ++missing;
+    if (r.State == TListScriptState::OutputFailed) ++failed;
+    if (r.State != TListScriptState::Missing && r.State != TListScriptState::NotBuilt) ++built;
+    files += r.Files.size();
+  }
+  QStringList parts;
+  if (!results.isEmpty() && results.last().State == TListScriptState::NotBuilt)
+    parts << QStringLiteral("Stopped at <") + results.last().Script +
+                 QStringLiteral(">: it was not built (the log says why).");
+  QString done = QString::number(built) + QStringLiteral(" of ") + QString::number(listed) +
+                 (listed == 1 ? QStringLiteral(" script built") : QStringLiteral(" scripts built"));
+  if (files > 0)
+    done += QStringLiteral(", ") + QString::number(files) +
+            (files == 1 ? QStringLiteral(" file written") : QStringLiteral(" files written"));
+  parts << done + u'.';
+  if (missing > 0) parts << QString::number(missing) + QStringLiteral(" not found.");
+  if (failed > 0) parts << QString::number(failed) + QStringLiteral(" with a failed output.");
+  return parts.join(u' ');
+}
+
 bool WriteListOutput(TDeck& deck, const QString& script, TListOutput output, bool byCount,
                      const std::function<bool(TDeck&)>& print, TLog* log, QStringList* files) {
   auto images = [&](TImageFormat format) {

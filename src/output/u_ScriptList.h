@@ -39,6 +39,11 @@ struct TListScriptResult {
 // One line of the log per script: "<script>" and what became of it.
 QString ListResultText(const TListScriptResult& result);
 
+// What a run of `listed` scripts did, for its closing message: how many were
+// built and what they wrote, the scripts not found, and the script the run
+// stopped at.
+QString ListSummaryText(const QList<TListScriptResult>& results, int listed);
+
 struct TScriptListHooks {
   // Loads, validates and builds the script; the built deck, or null when the
   // build did not complete (the run stops there).

@@ -122,6 +122,31 @@ QList<TSectionItem> CollectSections(TEngine& engine, TDeck& deck, const QString&
   return collector.sections;
 }
 
+void TCycleReport::AddPass(const QString& section, int loop, int cards, const QStringList& files) {
+  QString line = QStringLiteral("Section <") + section + u'>';
+  if (loop > 1) line += QStringLiteral(" (") + QString::number(loop) + u')';
+  if (cards < 0) {
+    line += QStringLiteral(": not built");
+  } else {
+    ++built_;
+    line += QStringLiteral(": ") +
+            (cards == 1 ? QStringLiteral("1 card") : QString::number(cards) + QStringLiteral(" cards"));
+    for (const QString& file : files) line += QStringLiteral(", ") + QFileInfo(file).fileName();
+    files_ += files.size();
+  }
+  passes_.append(line);
+}
+
+QStringList TCycleReport::Lines() const {
+  const qsizetype passes = passes_.size();
+  QString summary = QStringLiteral("Cycle build: ") + QString::number(built_) + QStringLiteral(" of ") +
+                    QString::number(passes) +
+                    (passes == 1 ? QStringLiteral(" pass built") : QStringLiteral(" passes built"));
+  summary += QStringLiteral(", ") + QString::number(files_) +
+             (files_ == 1 ? QStringLiteral(" file saved") : QStringLiteral(" files saved"));
+  return passes_ + QStringList{summary};
+}
+
 QString MergeCyclePdfFiles(const QString& script, const QStringList& saved) {
   const QString result = script.isEmpty() ? QDir::current().filePath(QStringLiteral("deck.pdf"))
                                           : QFileInfo(script).path() + u'/' + QFileInfo(script).completeBaseName() +

@@ -62,6 +62,21 @@ int RunSectionCycle(TDeck& deck, const QString& script, const QList<TSectionItem
 // engine's validation with a collecting sections window in place of its own.
 QList<TSectionItem> CollectSections(TEngine& engine, TDeck& deck, const QString& script);
 
+// What a cycle build built, pass by pass, for the log: "Section <B>: 3
+// cards, deck.pdf" ("(2)" after the name for a second repetition, "not
+// built" for a pass that did not build), then a summary line.
+class TCycleReport {
+ public:
+  // `cards` is -1 for a pass that did not build; `files` are what it saved.
+  void AddPass(const QString& section, int loop, int cards, const QStringList& files);
+  QStringList Lines() const;
+
+ private:
+  QStringList passes_;
+  int built_ = 0;
+  qsizetype files_ = 0;
+};
+
 // "PDF merge" after a cycle: every PDF file of `saved` (the files the
 // builds reported, in order) appended into one file named after the script
 // with ".pdf" ("deck.pdf" without a script name). Nothing is written when no

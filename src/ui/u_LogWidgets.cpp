@@ -5,7 +5,8 @@
 
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A long message (a directive's syntax, then what is wrong) is read whole.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setUndoRedoEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,8 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
     Paint(sw, pure[c]);
     sliders_[c] = new QSlider(Qt::Horizontal, this);
     sliders_[c]->setRange(0, 255);
+    // The keys go to the boxes beside them: a slider moves when it is clicked.
+    sliders_[c]->setFocusPolicy(Qt::ClickFocus);
     edits_[c] = new QLineEdit(this);
     edits_[c]->setFixedWidth(48);
     edits_[c]->installEventFilter(this);
@@ -92,7 +95,10 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   }
   saturation_ = new QSlider(Qt::Horizontal, this);
   brightness_ = new QSlider(Qt::Horizontal, this);
-  for (QSlider* s : {saturation_, brightness_}) s->setRange(0, 100);
+  for (QSlider* s : {saturation_, brightness_}) {
+    s->setRange(0, 100);
+    s->setFocusPolicy(Qt::ClickFocus);
+  }
   grid->addWidget(new QLabel(QStringLiteral("Saturation"), this), 5, 0);
   grid->addWidget(saturation_, 5, 1, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Brightness"), this), 6, 0);
@@ -116,8 +122,16 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
   outer->addLayout(right, 0, 1);
   outer->setColumnStretch(1, 1);
   connect(filter_, &QLineEdit::textChanged, this, &TfrmColor::FilterNames);
+  filter_->installEventFilter(this);
   connect(names_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { SetColorText(NamedColorValue(item->text())); });
+  // Walked with the keys, the list shows each name's colour.
+  connect(names_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (!item || !names_->hasFocus() || fromList_) return;
+    fromList_ = true;
+    SetColorText(NamedColorValue(item->text()));
+    fromList_ = false;
+  });
 
   pick_ = new QPushButton(QStringLiteral("Pick"), this);
   pick_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -161,9 +175,11 @@ TfrmColor::TfrmColor(QWidget* parent) : QDialog(parent) {
 
 TfrmColor::~TfrmColor() {
   StopPicking();
-  // The window keeps its size; only its place is remembered.
-  WriteSettings(kSection,
-                {{QStringLiteral("win_left"), IniIntText(x())}, {QStringLiteral("win_top"), IniIntText(y())}});
+  // The window keeps its size; only its place is remembered, as the place
+  // of its inside that restoring gives back (not of its frame, which put it
+  // a title bar higher at each opening).
+  WriteSettings(kSection, {{QStringLiteral("win_left"), IniIntText(geometry().left())},
+                           {QStringLiteral("win_top"), IniIntText(geometry().top())}});
 }
 
 void TfrmColor::SetColorText(const QString& text) {
@@ -203,11 +219,14 @@ void TfrmColor::LookUpName() {
   const QString text = ColorText();
   text_->setText(text);
   const QString name = NamedColorName(text);
-  names_->clearSelection();
-  names_->setCurrentItem(nullptr);
-  if (!name.isEmpty()) {
+  // A colour taken from the list leaves the list where the user is: another
+  // name of the same colour would pull the walk back.
+  if (!fromList_) {
+    names_->clearSelection();
+    names_->setCurrentItem(nullptr);
     // A name the filter hides is not in the list the user sees.
-    const QList<QListWidgetItem*> hits = names_->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem*> hits =
+        name.isEmpty() ? QList<QListWidgetItem*>() : names_->findItems(name, Qt::MatchExactly);
     if (!hits.isEmpty() && !hits.first()->isHidden()) {
       names_->setCurrentItem(hits.first());
       names_->scrollToItem(hits.first());
@@ -275,7 +294,23 @@ void TfrmColor::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+void TfrmColor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Typing at once narrows the names.
+  filter_->setFocus();
+}
+
 bool TfrmColor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == filter_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    // Down leaves the filter for the first name it lets through.
+    for (int i = 0; i < names_->count(); ++i)
+      if (!names_->item(i)->isHidden()) {
+        names_->setFocus();
+        names_->setCurrentRow(i);
+        return true;
+      }
+  }
   if (event->type() == QEvent::MouseButtonDblClick) {
     for (int c = 0; c < 3; ++c)
       if (watched == edits_[c]) {

@@ -43,6 +43,7 @@ class TfrmColor : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,6 +66,7 @@ class TfrmColor : public QDialog {
   QPlainTextEdit* editor_ = nullptr;
   QMetaObject::Connection appState_;
   bool updating_ = false;
+  bool fromList_ = false;  // the colour comes from walking the names
   bool confirmed_ = false;
 };
 

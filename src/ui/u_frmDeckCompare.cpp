@@ -17,6 +17,7 @@
 
 namespace {
 constexpr int kNumberHeight = 17;
+constexpr int kNameHeight = 17;
 constexpr int kNavigatorHeight = 30;
 }  // namespace
 
@@ -60,15 +61,19 @@ QPushButton* TfrmDeckCompare::Button(const QString& caption) const {
   return nullptr;
 }
 
-void TfrmDeckCompare::AddColumn(TDMData* store, double aspect) {
+void TfrmDeckCompare::AddColumn(TDMData* store, double aspect, const QString& name) {
   auto view = std::make_unique<TDeckCompareView>();
   const int column = int(views_.size());
   view->Store = store;
   view->ImageWidth = 200;
   view->ImageHeight = Round(200 * aspect);
+  view->Name = new QLabel(name, box_);
+  view->Name->setAlignment(Qt::AlignCenter);
+  view->Name->setToolTip(name);
   view->Image = new QLabel(box_);
   view->Image->setScaledContents(true);
   view->Image->setFrameShape(QFrame::Box);
+  view->Image->setAlignment(Qt::AlignCenter);
   view->Number = new QLabel(box_);
   view->Number->setAlignment(Qt::AlignCenter);
   view->Navigator = new QWidget(box_);
@@ -83,7 +88,8 @@ void TfrmDeckCompare::AddColumn(TDMData* store, double aspect) {
     view->Buttons[step] = b;
     connect(b, &QToolButton::clicked, this, [this, column, step] { Navigate(column, step); });
   }
-  for (QWidget* w : {static_cast<QWidget*>(view->Image), static_cast<QWidget*>(view->Number), view->Navigator}) {
+  for (QWidget* w : {static_cast<QWidget*>(view->Name), static_cast<QWidget*>(view->Image),
+                     static_cast<QWidget*>(view->Number), view->Navigator}) {
     w->setProperty("column", column);
     w->show();
   }
@@ -129,6 +135,7 @@ void TfrmDeckCompare::Clear() {
     delete v.Navigator;
     delete v.Number;
     delete v.Image;
+    delete v.Name;
     views_.pop_back();
   }
   LayoutColumns();
@@ -138,7 +145,8 @@ void TfrmDeckCompare::Refresh(TDeckCompareView& view) {
   const bool has = view.Store && view.Store->IsOpen() && !view.Store->IsEmpty();
   view.Navigator->setEnabled(has);
   if (!has) {
-    view.Image->clear();
+    // An empty frame would look like a blank card.
+    view.Image->setText(QStringLiteral("Not built"));
     view.Number->clear();
     return;
   }
@@ -181,11 +189,14 @@ void TfrmDeckCompare::LayoutColumns() {
   int left = 0, bottom = 0;
   for (auto& v : views_) {
     const int w = int(v->ImageWidth), h = int(v->ImageHeight);
-    v->Image->setGeometry(left, 0, w, h);
-    v->Number->setGeometry(left, h, w, kNumberHeight);
-    v->Navigator->setGeometry(left, h + kNumberHeight, w, kNavigatorHeight);
+    v->Name->setGeometry(left, 0, w, kNameHeight);
+    // A name wider than its column is cut with an ellipsis; the tip has it whole.
+    v->Name->setText(v->Name->fontMetrics().elidedText(v->Name->toolTip(), Qt::ElideMiddle, w - 4));
+    v->Image->setGeometry(left, kNameHeight, w, h);
+    v->Number->setGeometry(left, kNameHeight + h, w, kNumberHeight);
+    v->Navigator->setGeometry(left, kNameHeight + h + kNumberHeight, w, kNavigatorHeight);
     left += w;
-    bottom = std::max(bottom, h + kNumberHeight + kNavigatorHeight);
+    bottom = std::max(bottom, kNameHeight + h + kNumberHeight + kNavigatorHeight);
   }
   box_->resize(std::max(left, 1), std::max(bottom, 1));
 }

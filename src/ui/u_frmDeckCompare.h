@@ -15,6 +15,7 @@ class TDMData;
 // navigator over the deck's card store (not owned).
 struct TDeckCompareView {
   TDMData* Store = nullptr;
+  QLabel* Name = nullptr;  // the deck's name over the column
   QLabel* Image = nullptr;
   QLabel* Number = nullptr;
   QWidget* Navigator = nullptr;
@@ -32,8 +33,9 @@ class TfrmDeckCompare : public QDialog {
   explicit TfrmDeckCompare(QWidget* parent = nullptr);
   ~TfrmDeckCompare() override;
 
-  // Aspect is the card's height divided by its width.
-  void AddColumn(TDMData* store, double aspect);
+  // Aspect is the card's height divided by its width; the name (the deck's
+  // file name) stands over the column.
+  void AddColumn(TDMData* store, double aspect, const QString& name = QString());
   void Clear();
   int ColumnCount() const { return int(views_.size()); }
   const TDeckCompareView& View(int column) const { return *views_[size_t(column)]; }

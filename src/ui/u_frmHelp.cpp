@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -195,6 +196,14 @@ void TfrmHelp::PageChanged(const QUrl& url) {
   const QString name = PageNameOf(url);
   setWindowTitle(QStringLiteral("Help: ") + (caption_.isEmpty() ? HelpPageTitle(name) : caption_));
   caption_.clear();
+  // The index opens at the page shown: its entry current, its group open.
+  for (QTreeWidgetItemIterator it(index_); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString().compare(name, Qt::CaseInsensitive) == 0) {
+      if (QTreeWidgetItem* family = (*it)->parent()) family->setExpanded(true);
+      index_->setCurrentItem(*it);
+      index_->scrollToItem(*it);
+      break;
+    }
   QTextCursor c = page_->textCursor();
   c.movePosition(QTextCursor::Start);
   page_->setTextCursor(c);

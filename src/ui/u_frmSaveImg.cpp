@@ -53,13 +53,17 @@ QString WithExtension(const QString& file, const QString& extension) {
   return file.isEmpty() || !QFileInfo(file).suffix().isEmpty() ? file : file + extension;
 }
 
-void FixedCentred(QDialog* dialog) {
+}  // namespace
+
+void FinishOutputDialog(QDialog* dialog) {
   dialog->setModal(true);
   dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // Return is the confirming button's wherever the focus stands: a focused
+  // "Browse..." takes only the space bar.
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (!b->isDefault()) b->setAutoDefault(false);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -122,7 +126,7 @@ TfrmSaveImg::TfrmSaveImg(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FixedCentred(this);
+  FinishOutputDialog(this);
 }
 
 TfrmSaveImg::~TfrmSaveImg() {
@@ -192,7 +196,7 @@ TfrmSaveGIF::TfrmSaveGIF(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FixedCentred(this);
+  FinishOutputDialog(this);
 }
 
 TfrmSaveGIF::~TfrmSaveGIF() {
@@ -251,7 +255,7 @@ TfrmSaveTIFF::TfrmSaveTIFF(const TOutputDialogServices& services, QWidget* paren
     result_.clear();
     reject();
   });
-  FixedCentred(this);
+  FinishOutputDialog(this);
 }
 
 TfrmSaveTIFF::~TfrmSaveTIFF() {
@@ -336,7 +340,7 @@ TfrmSavePDF::TfrmSavePDF(const TOutputDialogServices& services, QWidget* parent)
     result_.clear();
     reject();
   });
-  FixedCentred(this);
+  FinishOutputDialog(this);
 }
 
 void TfrmSavePDF::UpdateConvertRows() {
@@ -468,7 +472,7 @@ TfrmConvertPDF::TfrmConvertPDF(const TOutputDialogServices& services, QWidget* p
   });
   connect(box, &QDialogButtonBox::accepted, this, &TfrmConvertPDF::Convert);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  FixedCentred(this);
+  FinishOutputDialog(this);
 }
 
 void TfrmConvertPDF::SetGhostscript(const QString& exe) {

@@ -31,6 +31,10 @@ struct TOutputDialogServices {
   std::function<void(const QString& text)> Message;
 };
 
+// Ends an output dialog's making: modal, of a fixed size, and Return clicks
+// its confirming button (Save, OK) wherever the focus stands.
+void FinishOutputDialog(QDialog* dialog);
+
 // A titled group of exclusive choices laid out in columns.
 class TRadioGroup : public QGroupBox {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/u_IniFile.h"
+#include "ui/u_frmSaveImg.h"
 
 namespace {
 const QString kSaveImgMTMain = QStringLiteral("main");
@@ -73,7 +74,7 @@ TfrmSaveImgMT::TfrmSaveImgMT(const TOutputDialogServices& services, QWidget* par
   });
   connect(box, &QDialogButtonBox::accepted, this, &TfrmSaveImgMT::accept);
   connect(box, &QDialogButtonBox::rejected, this, &TfrmSaveImgMT::reject);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  FinishOutputDialog(this);
 }
 
 TfrmSaveImgMT::~TfrmSaveImgMT() {

@@ -266,11 +266,15 @@ QList<TListScriptResult> TfrmScriptList::RunList() {
   } finish{[&] {
     if (wasVisible) show();
     const double days = double(QDateTime::currentMSecsSinceEpoch() - start) / 86400000.0;
-    lastMessage_ = QStringLiteral("List completed (") + FormatElapsedTime(days) + u')';
-    UiHost().ShowMessage(lastMessage_);
+    // What stopped the run and what it built are said with the time.
+    lastMessage_ = QStringLiteral("List completed (") + FormatElapsedTime(days) + QStringLiteral(")\n") +
+                   ListSummaryText(results, int(ScriptListLines(Scripts().join(u'\n')).size()));
+    const bool stopped = !results.isEmpty() && results.last().State == TListScriptState::NotBuilt;
+    UiHost().ShowMessage(lastMessage_, stopped ? TUiMessageKind::Warning : TUiMessageKind::Information);
   }};
   results = RunScriptList(listFile_, Scripts(), Output(), ByCount(), hooks, host_.Log);
-  return results;
+  // A copy: the closing message reads `results` after the return.
+  return QList<TListScriptResult>(results);
 }
 
 void TfrmScriptList::RunListFile(const QString& listFile, int formatIndex) {

@@ -217,16 +217,31 @@ void TfrmSections::CycleBuild() {
   QList<TSectionItem> sections;
   for (int i = 0; i < Count(); ++i) sections.append({SectionName(i), Section(i), IsChecked(i)});
   const QString script = editor->Text();
-  RunSectionCycle(*deck, script, sections, chkUppercase_->isChecked(), [this](const QString& text, int loop) {
+  // The passes in the order the cycle runs them: each section not left out,
+  // once per repetition.
+  QStringList cycled;
+  for (const TSectionItem& s : sections)
+    if (!s.Data.NotInCycle) cycled.append(s.Name);
+  auto savedFiles = [this] { return host_.SavedFiles ? host_.SavedFiles() : QStringList(); };
+  TCycleReport report;
+  int section = -1;
+  RunSectionCycle(*deck, script, sections, chkUppercase_->isChecked(), [&](const QString& text, int loop) {
+    if (loop == 1) ++section;
     if (host_.SetCycleRepeat) host_.SetCycleRepeat(loop);
+    const qsizetype before = savedFiles().size();
     if (host_.ValidateAndBuildText) host_.ValidateAndBuildText(text);
+    TDeck* built = host_.Deck ? host_.Deck() : nullptr;
+    report.AddPass(cycled.value(section), loop, built && built->Built ? built->Run.CardsCount : -1,
+                   savedFiles().mid(before));
   });
   if (host_.SetCycleRepeat) host_.SetCycleRepeat(1);
   // The passes validated copies of the script: the deck and this list go
   // back to the editor's text, which the cycle never changed.
   if (host_.ValidateText) host_.ValidateText(script);
   cycling_ = false;
-  if (!chkPDFmerge_->isChecked()) return;
-  const QString message = MergeCyclePdfFiles(deck->FileName, host_.SavedFiles ? host_.SavedFiles() : QStringList());
+  QString message;
+  if (chkPDFmerge_->isChecked()) message = MergeCyclePdfFiles(deck->FileName, savedFiles());
+  // Said after the last validation, which empties the log.
+  if (host_.Report) host_.Report(report.Lines());
   if (!message.isEmpty() && host_.Message) host_.Message(message);
 }

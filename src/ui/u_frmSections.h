@@ -38,6 +38,8 @@ class TfrmSections : public QWidget {
     std::function<void()> ClearSavedFiles;
     std::function<QStringList()> SavedFiles;
     std::function<void(const QString&)> Message;
+    // What a cycle built: a line per pass, then a summary line.
+    std::function<void(const QStringList&)> Report;
   };
 
   explicit TfrmSections(QWidget* parent = nullptr);

@@ -8,6 +8,9 @@
 #            editor is linked by a path relative to the script
 #            ("LINK=data.csv"), at the caret, whatever line the pointer
 #            was over (the layout question answered No);
+#   twice    a CSV file and then a picture dropped one after the other,
+#            with the caret inside the script's first line, each make a
+#            whole line of their own below the line before;
 #   picture  on the visual editor's card a file that is no picture is
 #            refused; a picture of a folder below the deck's dropped on the
 #            empty IMAGE fills it ("art/face.png"), and one dropped beside it
@@ -21,7 +24,7 @@ plyvane=$1
 xdnd_drop=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(link picture)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(link twice picture)
 for tool in Xvfb openbox xdotool xprop import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -104,6 +107,26 @@ scenario_link() {
   picture drop-link
   save_and_quit
   [ "$(cat "$deck")" = "$text"'LINK=data.csv' ] || fail "the LINK line is not on the caret's line, relative to the script"
+}
+
+scenario_twice() {
+  new_deck drop.voz $'CARDSIZE=2,3\nDPI=50\n'
+  printf 'Name,Cost\nOrc,1\n' >"$session_work/twice/data.csv"
+  convert -size 20x20 xc:'#2040A0' "$session_work/twice/pic.png"
+  start_program 1.0 "$deck"
+  main_window drop.voz
+  # The caret between "CARD" and "SIZE".
+  xdotool key --clearmodifiers ctrl+Home Right Right Right Right
+  (until_ok 15 window_named Plyvane && xdotool key --clearmodifiers n) &
+  local answer=$!
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  drop $((X + WIDTH / 4)) $((Y + HEIGHT / 3)) "$session_work/twice/data.csv"
+  wait "$answer" || fail "the drop asked no question"
+  drop $((X + WIDTH / 4)) $((Y + HEIGHT / 3)) "$session_work/twice/pic.png"
+  picture drop-twice
+  save_and_quit
+  [ "$(cat "$deck")" = $'CARDSIZE=2,3\nLINK=data.csv\nIMAGE=,pic.png,0,0,100%,100%,0,P\nDPI=50' ] ||
+    fail "the two dropped files are not two whole lines below the caret's line"
 }
 
 scenario_picture() {

@@ -25,6 +25,13 @@
 #   cycle      A cycle build (F7 on a deck whose last SECTION line has the
 #              A flag) of a range without card 1 (the last RENDER line's)
 #              leaves a card drawn in the card panel, not a blank card 1.
+#   pdf        Return in the PDF dialog, at its opening and with the focus
+#              moved onto "Browse...", is "Save": the PDF file is written
+#              and no file chooser opens.
+#   colour     The colour picker (F9) by keyboard: typing goes to the
+#              filter, Down reaches the names and walks them, Return
+#              confirms the colour, which the script gets; opened again the
+#              picker stands where it stood.
 #
 #   keys_in_the_window.sh <plyvane> <deck.voz> [scenario...]
 # Without scenarios every one runs. With PLYVANE_SHOTS naming a folder the
@@ -35,7 +42,7 @@ plyvane=$1
 deck_source=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers cycle)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers cycle pdf colour)
 for tool in Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -327,6 +334,65 @@ $'SECTION=Red,OFF,A\nRECTANGLE=1-4,0,0,2,3,#FF0000\nENDSECTION\n'
   [ "$red" -gt 2000 ] || fail "after the cycle build the card panel shows no built card ($red red pixels)"
   stop_program
   [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
+}
+
+scenario_pdf() {
+  new_deck out.voz $'CARDS=1\nCARDSIZE=2,3\nDPI=50\nRECTANGLE=1,0,0,2,3,#FF0000\n'
+  start_program out.voz
+  # Validate and build (F5), then "Create PDF" (Ctrl+Shift+E).
+  xdotool key --clearmodifiers F5
+  sleep 3
+  local pdf="$work/pdf/deck/out.pdf" keys
+  for keys in "" "Tab Tab Tab"; do
+    rm -f "$pdf"
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+shift+e
+    until_ok 15 window_named "Save deck as a PDF file" || fail "Ctrl+Shift+E opened no PDF dialog"
+    sleep 1
+    # shellcheck disable=SC2086
+    [ -z "$keys" ] || xdotool key --clearmodifiers $keys
+    shot "dialog-${keys// /}"
+    xdotool key --clearmodifiers Return
+    until_ok 15 test -s "$pdf" || fail "Return${keys:+ after $keys} did not save the PDF file"
+    until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Save deck as a PDF file' | grep -q ." ||
+      fail "the PDF dialog stayed open"
+    if xdotool search --onlyvisible --name '^Save' | grep -q .; then fail "a file chooser opened"; fi
+  done
+  stop_program
+}
+
+scenario_colour() {
+  new_deck colour.voz $'CARDSIZE=2,3\nCOLOR='
+  start_program colour.voz
+  xdotool key --clearmodifiers ctrl+End
+  xdotool key --clearmodifiers F9
+  until_ok 15 window_named "Choose a color" || fail "F9 opened no colour picker"
+  local picker first
+  picker=$(xdotool search --onlyvisible --name '^Choose a color' | head -n 1)
+  first=$(xdotool getwindowgeometry "$picker" | grep Position)
+  sleep 1
+  # "navy" narrows the names to three; the second is "Navy" itself. Right and
+  # Left move no slider.
+  xdotool type --delay 60 navy
+  xdotool key --clearmodifiers Down Down Right Left
+  shot picker
+  xdotool key --clearmodifiers Return
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Choose a color' | grep -q ." || fail "Return did not confirm"
+  # Opened again, where it was.
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --clearmodifiers F9
+  until_ok 15 window_named "Choose a color" || fail "F9 opened no colour picker again"
+  sleep 1
+  picker=$(xdotool search --onlyvisible --name '^Choose a color' | head -n 1)
+  [ "$(xdotool getwindowgeometry "$picker" | grep Position)" = "$first" ] ||
+    fail "the picker moved: $first, then $(xdotool getwindowgeometry "$picker" | grep Position)"
+  xdotool key --clearmodifiers Escape
+  until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Choose a color' | grep -q ." || fail "Escape did not close"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 10 title_matches '^colour.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  [ "$(cat "$deck")" = $'CARDSIZE=2,3\nCOLOR=#000080' ] || fail "the picked colour is not Navy's"
+  stop_program
 }
 
 for scenario in "${scenarios[@]}"; do

@@ -44,10 +44,16 @@ for setup in 1600x1000:1.0 1280x800:1.5; do
   start_program "$scale" "$deck"
   main_window "$name"
   # (xdotool counts the window manager's frame into the position, so the
-  # size is what is compared; the window manager may take a moment to place it.)
+  # size with the frame around it is what is compared, and so is the least
+  # size the window asks for; the window manager may take a moment to place it.)
   fits() {
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    [ "$WIDTH" -le "${screen%x*}" ] && [ "$HEIGHT" -le "${screen#*x}" ]
+    local extents least
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    least=$(xprop -id "$wid" WM_NORMAL_HINTS | sed -n 's/.*minimum size: [0-9]* by \([0-9]*\).*/\1/p')
+    [ $((WIDTH + left + right)) -le "${screen%x*}" ] && [ $((HEIGHT + top + bottom)) -le "${screen#*x}" ] &&
+      [ $((${least:-0} + top + bottom)) -le "${screen#*x}" ]
   }
   until_ok 20 fits || fail "the main window ($(xdotool getwindowgeometry "$wid" | tail -n 1)) is larger than the ${screen} screen at scale $scale"
   picture "first-screen-$screen-$scale"

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -216,6 +217,45 @@ TEST_F(LinkActionsTest, AFileDroppedOnTheEditorGoesInAtTheCaret) {
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("CARDSIZE=2,3\nDPI=50\nLINK=data.csv"));
   EXPECT_EQ(asked, QStringList{"Do you want to create a layout based on this file?"});
+}
+
+// A dropped file's line is a whole line of its own wherever the caret
+// stands: two files dropped one after the other once ran together on one
+// line ("LINK=a.csvIMAGE=,...").
+TEST_F(LinkActionsTest, ADroppedFileIsALineOfItsOwn) {
+  struct TOwnLineCase {
+    const char* text;
+    int caret, anchor;  // the selection, anchor == caret for none
+    const char* expected;
+  };
+  const TOwnLineCase cases[] = {
+      {"", 0, 0, "NEW"},
+      {"A=1", 3, 3, "A=1\nNEW"},
+      {"A=1\nB=2", 1, 1, "A=1\nNEW\nB=2"},
+      {"A=1\nB=2", 4, 4, "A=1\nNEW\nB=2"},
+      {"A=1\n\nB=2", 4, 4, "A=1\nNEW\nB=2"},
+      {"A=1;x;B=2", 3, 6, "A=1\nNEW\nB=2"},
+  };
+  for (const TOwnLineCase& c : cases) {
+    QPlainTextEdit edit(QString::fromUtf8(c.text));
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(c.anchor);
+    cursor.setPosition(c.caret, QTextCursor::KeepAnchor);
+    InsertLineOfItsOwn(cursor, QStringLiteral("NEW"));
+    EXPECT_EQ(edit.toPlainText(), QString::fromUtf8(c.expected)) << c.text << " at " << c.caret;
+    EXPECT_EQ(cursor.block().text(), "NEW") << c.text;
+    EXPECT_EQ(cursor.positionInBlock(), 3) << c.text;
+  }
+
+  // Two files dropped one after the other on the window.
+  WriteText(folder + QStringLiteral("/pic.png"), "x");
+  WriteText(folder + QStringLiteral("/data.csv"), "name\nAxe\n");
+  auto w = MakeWindow();
+  w->CurrentEditor()->setPlainText(QString());
+  Drop(*w, {folder + QStringLiteral("/data.csv")});
+  Drop(*w, {folder + QStringLiteral("/pic.png")});
+  EXPECT_EQ(w->CurrentEditor()->toPlainText(),
+            QStringLiteral("LINK=%1/data.csv\nIMAGE=,%1/pic.png,0,0,100%,100%,0,P").arg(folder));
 }
 
 TEST_F(LinkActionsTest, DroppingImagesFoldersAndScripts) {
@@ -553,6 +593,9 @@ TEST_F(LinkActionsTest, TheManualKeyOpensTheShippedManual) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->HelpWindow()->isVisible(); }, 10000));
   EXPECT_TRUE(w->statusBar()->currentMessage().contains(QStringLiteral("xdg-open ended with status 3")))
       << w->statusBar()->currentMessage().toStdString();
+  // The message is the tab's where it was given: another tab does not show it.
+  w->AddTab();
+  EXPECT_EQ(w->statusBar()->currentMessage(), QString());
 }
 
 // "Edit" on a deck linked to a CSV file opens that file's editor, as the

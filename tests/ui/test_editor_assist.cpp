@@ -467,7 +467,18 @@ TEST_F(EditorAssistTest, CtrlSpaceOffersDirectivesAndReplacesTheWord) {
   EXPECT_EQ(e->textCursor().selectedText(), QStringLiteral("RECT"));
   menu->actions().at(offered.indexOf(QStringLiteral("ROUNDRECT")))->trigger();
   menu->hide();
-  EXPECT_EQ(e->Text(), QStringLiteral("ROUNDRECT"));
+  // The name comes with the "=" the line needs, and does not double one the
+  // line already has.
+  EXPECT_EQ(e->Text(), QStringLiteral("ROUNDRECT="));
+  e->SetText(QStringLiteral("CIRC=1,0,0,1,1"));
+  QTextCursor c = e->textCursor();
+  c.setPosition(4);
+  e->setTextCursor(c);
+  w->Action(QStringLiteral("actAutocomplete"))->trigger();
+  ASSERT_FALSE(menu->actions().isEmpty());
+  menu->actions().first()->trigger();
+  menu->hide();
+  EXPECT_EQ(e->Text(), QStringLiteral("CIRCLE=1,0,0,1,1"));
 }
 
 TEST_F(EditorAssistTest, CtrlSpaceListsLabelsAfterABracket) {

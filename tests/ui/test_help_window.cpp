@@ -93,6 +93,11 @@ TEST_F(HelpWindowTest, F1OpensThePageWithItsPicture) {
   EXPECT_TRUE(shown.text.contains(QLatin1String("RECTANGLE=1,0.5,0.5,3,4,#303030,#FFD700,2%")));
   ASSERT_FALSE(shown.picture.isNull());
   EXPECT_EQ(shown.picture.pixel(20, 25), qRgb(255, 215, 0));
+  // The index stands at the page shown, its group open.
+  QTreeWidgetItem* entry = help->Index()->currentItem();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->data(0, Qt::UserRole).toString().toUpper(), QStringLiteral("RECTANGLE"));
+  EXPECT_TRUE(entry->parent() && entry->parent()->isExpanded());
 
   // A line of a page still to be written shows the page made from the tables.
   w->CurrentEditor()->SetText("CARDS=1\nELLIPSE=1,0,0,1,1,#FF0000\n");

@@ -409,8 +409,15 @@ TEST_F(MainMenusTest, OutputButtonsWriteTheBuiltCards) {
       {"btnGIFa", "out.gif", "GIF8"},
       {"btnTIFF", "out.tiff", "II*"},
   };
+  w->MoveCard(0);
+  ASSERT_EQ(w->CurrentCard(), 1);
   for (const Case& c : cases) {
     w->ToolPanel()->Button(QString::fromLatin1(c.button))->click();
+    // The card panel stays on the card it showed; writing the PDF once left it on the last.
+    if (QByteArray(c.button) == "btnCreatePDF") {
+      EXPECT_EQ(w->CurrentCard(), 1);
+      EXPECT_EQ(w->CardNumber()->text(), QStringLiteral("1"));
+    }
     QFile f(folder + QLatin1Char('/') + QString::fromLatin1(c.file));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.button;
     EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.button;

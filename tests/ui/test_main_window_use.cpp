@@ -91,8 +91,9 @@ TEST_F(MainWindowUse, WrongLinesAreMarkedCountedAndReachedAtOnce) {
   ASSERT_TRUE(w->CurrentDeck()->Validated);
   EXPECT_EQ(MarkedLines(OptionColour("color_err_back")), (QList<int>{2, 5}));
   EXPECT_EQ(w->ErrorLineNumbers(*w->CurrentDeck()), (QList<int>{2, 5}));
-  EXPECT_EQ(w->StatusText(), QStringLiteral("2 errors: line 3, line 6"));
-  EXPECT_EQ(w->MainActions().StatusField(0), QStringLiteral("2 errors: line 3, line 6"));
+  // What is wrong with the first of them follows.
+  EXPECT_EQ(w->StatusText(), QStringLiteral("2 errors: line 3, line 6 \u2014 Invalid expression <x>"));
+  EXPECT_EQ(w->MainActions().StatusField(0), w->StatusText());
 
   editor->GoToLine(0);
   QList<int> visited;
@@ -119,6 +120,26 @@ TEST_F(MainWindowUse, WrongLinesAreMarkedCountedAndReachedAtOnce) {
   EXPECT_TRUE(MarkedLines(OptionColour("color_err_back")).isEmpty());
 }
 
+// A line short of parameters: its message gives the directive's syntax
+// first and what is missing last, where the log pane cut it. The status
+// line and its tip say what is missing first; the log pane wraps the
+// message so that it is read whole.
+TEST_F(MainWindowUse, WhatAShortLineMissesIsSaidFirst) {
+  w = MakeWindow();
+  w->OpenDeck(WriteScript(QStringLiteral("short.voz"), QStringLiteral("CARDSIZE=2,3\nRECTANGLE=1,0,0\n")));
+  Action("actValidate")->trigger();
+  const QString status = w->StatusText();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("1 error: line 2 \u2014 RECTANGLE: missing width, height")))
+      << status.toStdString();
+  const QString whole = w->FirstErrorMessage(*w->CurrentDeck());
+  EXPECT_TRUE(whole.endsWith(status.mid(status.indexOf(QStringLiteral("RECTANGLE: missing")))));
+  auto* label = w->findChild<TStatusLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->toolTip().startsWith(status)) << label->toolTip().toStdString();
+  EXPECT_TRUE(label->toolTip().contains(whole));
+  EXPECT_EQ(w->LogMemo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
 // A misspelt label of linked data stops validation on its line: the line is
 // marked, the status line names it in place of the step that stopped, the
 // caret is there and F8 comes back to it.
@@ -134,7 +155,7 @@ TEST_F(MainWindowUse, ALabelErrorIsMarkedAndReachedAsADirectiveErrorIs) {
   Action("actValidate")->trigger();
   EXPECT_FALSE(w->CurrentDeck()->Validated);
   EXPECT_EQ(MarkedLines(OptionColour("color_err_back")), QList<int>{2});
-  EXPECT_EQ(w->StatusText(), QStringLiteral("1 error: line 3"));
+  EXPECT_EQ(w->StatusText(), QStringLiteral("1 error: line 3 \u2014 Label unknown: <[NA]>"));
   EXPECT_EQ(editor->CaretLine(), 2);
   editor->GoToLine(0);
   Action("actErrorNext")->trigger();
@@ -198,7 +219,8 @@ TEST_F(MainWindowUse, ALineWrongThroughAnAnswerWithABlankIsReportedAsTheCommandL
     EXPECT_TRUE(w->LogMemo()->Lines().contains(
         QStringLiteral("6: Invalid alignment <30%>, only LEFT/CENTER/RIGHT are accepted")))
         << w->LogMemo()->Lines().join(u'\n').toStdString();
-    EXPECT_EQ(w->StatusText(), QStringLiteral("1 error: line 6"));
+    EXPECT_EQ(w->StatusText(),
+              QStringLiteral("1 error: line 6 \u2014 Invalid alignment <30%>, only LEFT/CENTER/RIGHT are accepted"));
     EXPECT_EQ(MarkedLines(OptionColour("color_err_back")), QList<int>{5});
   }
   // Only Validate asked; "Build card" took the answer stored on confirming.

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "MainWindowTestBase.h"
 #include "TestSupport.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "output/u_ProgramCopies.h"
 #include "output/u_ScriptList.h"
+#include "ui/u_LogWidgets.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_frmCanvas.h"
 #include "ui/u_frmRenderings.h"
@@ -196,6 +198,11 @@ TEST_F(OutputWindowsTest, CycleBuildBuildsEachSectionAloneAndMergesItsPdfFiles) 
   for (int i = 0; i < w->SavedFileCount(); ++i) saved << QFileInfo(w->SavedFile(i)).fileName();
   EXPECT_EQ(saved, QStringList({"red.pdf", "blue.pdf", "blue.pdf"}));
   EXPECT_EQ(w->SectionLoopNumber(), 1);
+  // The log pane and the status line say what the cycle built.
+  const QStringList report{"Section <Red one>: 2 cards, red.pdf", "Section <Blue>: 2 cards, blue.pdf",
+                           "Section <Blue> (2): 2 cards, blue.pdf", "Cycle build: 3 of 3 passes built, 3 files saved"};
+  EXPECT_EQ(w->LogMemo()->Lines().mid(w->LogMemo()->Lines().size() - 4), report);
+  EXPECT_EQ(w->StatusText(), report.last());
 
   // The states from before the cycle come back; the PDF files written meanwhile
   // are one file named after the script.
@@ -373,6 +380,8 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   EXPECT_EQ(QFileInfo(w->CurrentDeck()->FileName).fileName(), QStringLiteral("three.voz"));
   EXPECT_TRUE(Log(*w).contains(QStringLiteral("> built, 2 files written")));
   EXPECT_TRUE(sl->LastMessage().startsWith(QStringLiteral("List completed (")));
+  EXPECT_TRUE(sl->LastMessage().endsWith(QStringLiteral(")\n3 of 4 scripts built, 6 files written. 1 not found.")))
+      << sl->LastMessage().toStdString();
   EXPECT_TRUE(asked.contains(sl->LastMessage()));
 
   // A script that does not build stops the list before the next one.
@@ -382,6 +391,11 @@ TEST_F(OutputWindowsTest, ScriptListBuildsEachScriptInOrderAndWritesBesideIt) {
   const QList<TListScriptResult> stopped = sl->RunList();
   ASSERT_EQ(stopped.size(), 1);
   EXPECT_EQ(stopped[0].State, TListScriptState::NotBuilt);
+  // The closing message says what stopped the run, not only that it ended.
+  EXPECT_TRUE(sl->LastMessage().endsWith(QStringLiteral("Stopped at <") + folder +
+                                         QStringLiteral("/bad.voz>: it was not built (the log says why). "
+                                                        "0 of 2 scripts built.")))
+      << sl->LastMessage().toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/one.pdf")));
 }
 
@@ -687,4 +701,38 @@ TEST_F(OutputWindowsTest, OutputDialogsLeaveAnEmptyResultOnCancelAndCheckTheirFi
     EXPECT_TRUE(tiff.FileName().isEmpty());
   }
   EXPECT_FALSE(ReadSettingBool(QStringLiteral("main"), QStringLiteral("output_tiff_rgb"), true));
+}
+
+// Return is the confirming button's (Save, OK) in every output dialog,
+// wherever the focus stands: a focused "Browse..." once took it.
+TEST_F(OutputWindowsTest, ReturnInAnOutputDialogClicksItsDefaultButton) {
+  auto w = MakeWindow();
+  TOutputDialogServices services;
+  services.Message = [](const QString&) {};
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.push_back(std::make_unique<TfrmSaveImg>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveGIF>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveTIFF>(services));
+  dialogs.push_back(std::make_unique<TfrmSavePDF>(services));
+  dialogs.push_back(std::make_unique<TfrmSaveImgMT>(services));
+  dialogs.push_back(std::make_unique<TfrmConvertPDF>(services));
+  for (const auto& dialog : dialogs) {
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    QString defaultCaption, clicked;
+    for (QPushButton* b : buttons) {
+      if (b->isDefault()) defaultCaption = b->text();
+      QObject::connect(b, &QPushButton::clicked, dialog.get(), [&clicked, b] { clicked = b->text(); });
+    }
+    ASSERT_FALSE(defaultCaption.isEmpty()) << dialog->windowTitle().toStdString();
+    for (QPushButton* b : buttons) {
+      if (b->isDefault() || !b->isEnabled() || !b->isVisibleTo(dialog.get())) continue;
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+      b->setFocus();
+      clicked.clear();
+      QTest::keyClick(b, Qt::Key_Return);
+      EXPECT_EQ(clicked, defaultCaption) << dialog->windowTitle().toStdString() << ": Return on "
+                                         << b->text().toStdString();
+    }
+  }
 }

@@ -84,6 +84,31 @@ TEST(ColorPicker, EditsSlidersAndNames) {
   EXPECT_FALSE(item->isHidden());
 }
 
+// By keyboard: typing at opening narrows the names, Down reaches the list
+// and walks it taking each colour; the arrow keys never move a slider.
+TEST(ColorPicker, WorksFromTheKeyboard) {
+  TfrmColor d;
+  d.SetColorText("#000000");
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  EXPECT_EQ(d.focusWidget(), d.Filter());
+  QTest::keyClicks(d.Filter(), "blue");
+  ASSERT_GT(VisibleNames(d), 1);
+  QTest::keyClick(d.Filter(), Qt::Key_Down);
+  EXPECT_EQ(d.focusWidget(), d.Names());
+  QListWidgetItem* first = d.Names()->currentItem();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isHidden());
+  EXPECT_EQ(d.ColorText(), NamedColorValue(first->text()));
+  QTest::keyClick(d.Names(), Qt::Key_Down);
+  ASSERT_NE(d.Names()->currentItem(), first);
+  EXPECT_EQ(d.ColorText(), NamedColorValue(d.Names()->currentItem()->text()));
+  const QString before = d.ColorText();
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Right})
+    QTest::keyClick(d.focusWidget(), key);
+  EXPECT_EQ(d.ColorText(), before);
+}
+
 TEST(ColorPicker, WritesEveryChangeOverTheEditorSelection) {
   QPlainTextEdit editor;
   editor.setPlainText("COLOR=#000000,x");

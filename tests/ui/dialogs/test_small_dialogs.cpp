@@ -195,12 +195,16 @@ TEST(DeckCompare, LinkedColumnsShowWhereTwoDecksDiffer) {
   auto b = Store(2, {red, blue, red});
   auto empty = Store(3, {});
   TfrmDeckCompare w;
-  w.AddColumn(a.get(), 1.4);
-  w.AddColumn(b.get(), 1.4);
-  w.AddColumn(empty.get(), 1.0);
-  EXPECT_EQ(w.View(0).Image->geometry(), QRect(0, 0, 200, 280));
-  EXPECT_EQ(w.View(1).Navigator->geometry(), QRect(200, 297, 200, 30));
+  w.AddColumn(a.get(), 1.4, QStringLiteral("a.voz"));
+  w.AddColumn(b.get(), 1.4, QStringLiteral("b.voz"));
+  w.AddColumn(empty.get(), 1.0, QStringLiteral("new.voz"));
+  // Each column is named over its card; a deck with no cards says so.
+  EXPECT_EQ(w.View(1).Name->text(), QStringLiteral("b.voz"));
+  EXPECT_EQ(w.View(1).Name->geometry(), QRect(200, 0, 200, 17));
+  EXPECT_EQ(w.View(0).Image->geometry(), QRect(0, 17, 200, 280));
+  EXPECT_EQ(w.View(1).Navigator->geometry(), QRect(200, 314, 200, 30));
   EXPECT_FALSE(w.View(2).Navigator->isEnabled());
+  EXPECT_EQ(w.View(2).Image->text(), QStringLiteral("Not built"));
 
   QStringList differences;
   for (int card = 1; card <= 3; ++card) {
