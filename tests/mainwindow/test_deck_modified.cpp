@@ -209,6 +209,31 @@ TEST_F(DeckModifiedTest, TheVisualEditorCancelledAfterAnUndoneEditAsksNothing) {
   }
 }
 
+// Confirm in a visual editor where nothing changed changes nothing: the
+// deck stays unmodified and valid, and no question comes on closing.
+TEST_F(DeckModifiedTest, TheVisualEditorConfirmedWithoutAChangeLeavesTheDeckCleanAndValid) {
+  const QString script =
+      QStringLiteral("CARDS=2\nCARDSIZE=6,9\nDPI=50\nVISUAL=\n  RECTANGLE=1-2,0,0,1,1,#FF0000\nENDVISUAL\n");
+  Open(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  ASSERT_TRUE(w->CurrentDeck()->Validated);
+  SetCaret(4);
+  bool opened = false;
+  onModal = [&](QDialog& d) {
+    auto* editor = qobject_cast<TfrmVisual*>(&d);
+    ASSERT_NE(editor, nullptr);
+    opened = true;
+    editor->actConfirmExecute();
+  };
+  w->Action(QStringLiteral("actVisual"))->trigger();
+  onModal = nullptr;
+  ASSERT_TRUE(opened) << asked.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(w->CurrentEditor()->Text(), script);
+  EXPECT_TRUE(w->CurrentDeck()->Validated);
+  EXPECT_FALSE(Document()->isUndoAvailable());
+  ExpectClean("Confirm without a change");
+}
+
 // A data editor's change marks the deck until the old value is typed back.
 TEST_F(DeckModifiedTest, ADataEditorsChangeTakenBackLeavesTheDeckClean) {
   Write(QStringLiteral("cards.csv"), "Name\nOrc\nElf\n");
