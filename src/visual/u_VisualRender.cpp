@@ -201,17 +201,24 @@ TVisualToolDefault VisualToolDefault(int type) {
 }
 
 QString TPlacementCursor::NextFreeRect(int w, int h) {
-  if (X + w > 100) {
+  if (X > Start && X + w > 100) {
     RowTop = NextRow;
     NextRow = RowTop + h;
-    X = 0;
+    X = Start;
   }
-  // Rows that reach the card's bottom start again at its top: a new object
+  // Rows that reach the card's bottom start again near its top: a new object
   // is never the whole card unless it is drawn so, and never runs off it.
-  if (RowTop >= 100) RowTop = NextRow = X = 0;
+  // Each new round starts a little lower and to the right, so that objects
+  // of the rounds do not lie exactly on one another.
+  if (RowTop >= 100) {
+    constexpr int kRoundStep = 5, kRoundsFrom = 50;
+    Start = (Start + kRoundStep) % kRoundsFrom;
+    RowTop = NextRow = X = Start;
+  }
   if (RowTop == NextRow) NextRow = RowTop + h;
   const int height = std::min(NextRow, 100) - RowTop;
-  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(height);
+  const int width = std::min(w, 100 - X);
+  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(width).arg(height);
   X += w;
   return r;
 }

@@ -56,6 +56,7 @@ struct TPlacementCursor {
   int X = 0;
   int RowTop = 0;
   int NextRow = 0;
+  int Start = 0;  // where the rows of the current round begin, across and down
   // "x%,y%,w%,h%" of the next free rectangle; the cursor moves on.
   QString NextFreeRect(int w, int h);
 };
