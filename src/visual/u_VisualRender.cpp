@@ -1,6 +1,7 @@
 #include "u_VisualRender.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -122,6 +123,13 @@ QString PathForScript(const QString& file, const QString& folder) {
   if (folder.isEmpty()) return absolute;
   const QString relative = QDir(folder).relativeFilePath(absolute);
   return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? absolute : relative;
+}
+
+QString PictureBrowseFolder(const QString& workFolder) {
+  if (!workFolder.isEmpty() && QDir(workFolder).exists()) return workFolder;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
+  return QDir::homePath();
 }
 
 int VisualToolDrawMode(int type) {

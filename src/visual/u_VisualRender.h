@@ -71,6 +71,10 @@ QImage PlaceholderPicture(int w, int h, const QString& text);
 // A file as a script names it: relative to `folder` (with "/") when it lies
 // in it or below it, else the absolute path.
 QString PathForScript(const QString& file, const QString& folder);
+// Where a browse for a picture starts: the deck's working folder when it
+// has one, else the user's pictures folder, else the home folder (never the
+// program's current folder, which means nothing to a deck not yet saved).
+QString PictureBrowseFolder(const QString& workFolder);
 
 // Range and label helpers of the editor's lines.
 QString LabelRangeArgument(const QString& text);
