@@ -43,6 +43,7 @@
 #include "ui/u_LogWidgets.h"
 #include "ui/u_MainOptionRows.h"
 #include "ui/u_ProgressMeters.h"
+#include "ui/u_EditorAssist.h"
 #include "ui/u_ScriptEditor.h"
 #include "ui/u_SharedDialogs.h"
 #include "ui/u_ToolPanel.h"
@@ -408,9 +409,15 @@ void TfrmMain::CreateLayout() {
   assist_ = std::make_unique<TEditorAssist>(this);
   assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
   // A double click on an answer of the input dialog picks a label of the deck being validated.
+  // The dialog shows while validation gathers the labels anew, so the
+  // script's own label lines stand in for the ones not gathered yet.
   uiHost_.InputServices.PickLabel = [this](const QString&) {
     TDeck* d = CurrentDeck();
-    return d ? PickLabelText(*d, false) : QString();
+    TScriptEditor* editor = CurrentEditor();
+    if (!d) return QString();
+    QStringList names = d->LabelNames.ToQStringList(), values = d->LabelValues.ToQStringList();
+    if (editor) AddScriptLabels(editor->Text().split(QLatin1Char('\n')), names, values);
+    return PickLabelText(names, values, false);
   };
   assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
   // "Always shows syntax/log panel" shows the hint bar at once and keeps it;
@@ -845,8 +852,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
-  const QStringList names = frames ? deck.Frames.NameList() : deck.LabelNames.ToQStringList();
-  const QStringList values = frames ? deck.Frames.CoordList() : deck.LabelValues.ToQStringList();
+  return frames ? PickLabelText(deck.Frames.NameList(), deck.Frames.CoordList(), true)
+                : PickLabelText(deck.LabelNames.ToQStringList(), deck.LabelValues.ToQStringList(), false);
+}
+
+QString TfrmMain::PickLabelText(const QStringList& names, const QStringList& values, bool frames) {
   // Over the dialog that asks for it (the input dialog), else over the window.
   QWidget* modal = QApplication::activeModalWidget();
   TfrmLabel dialog(modal ? modal : this);
