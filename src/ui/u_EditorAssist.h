@@ -89,7 +89,8 @@ TAutoScan ScanAutocomplete(const QString& line, int column);
 // than 32 characters end in "...".
 QStringList LabelEntries(const QStringList& names, const QStringList& values, const QString& prefix);
 // Adds the labels that the script's lines define ("[name]=value", the name
-// kept in its brackets, the value as written) and that `names` lacks
+// upper-cased in its brackets as the deck keeps it, the value as written)
+// and that `names` lacks
 // (compared ignoring case).
 void AddScriptLabels(const QStringList& lines, QStringList& names, QStringList& values);
 // Directive names (keyword part) or function names containing the word:

@@ -121,7 +121,6 @@ struct TFlagRowKind {
 };
 constexpr TFlagRowKind kFlagRows[] = {
     {"IMAGE", 'P', "Keep proportions"},
-    {"VECTOR", 'P', "Keep proportions"},
 };
 
 bool HasFlag(const QString& flags, QChar letter) {
