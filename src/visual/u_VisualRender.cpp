@@ -1,10 +1,10 @@
 #include "u_VisualRender.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +130,28 @@ QString PictureBrowseFolder(const QString& workFolder) {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
   return QDir::homePath();
+}
+
+bool InkReachesEdge(const QImage& picture) {
+  if (picture.width() < 3 || picture.height() < 3) return false;
+  const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb paper = p.pixel(0, 0);
+  const int w = p.width(), h = p.height();
+  for (int x = 0; x < w; ++x)
+    if (p.pixel(x, 0) != paper || p.pixel(x, h - 1) != paper) return true;
+  for (int y = 0; y < h; ++y)
+    if (p.pixel(0, y) != paper || p.pixel(w - 1, y) != paper) return true;
+  return false;
+}
+
+void MarkCutText(QImage& image) {
+  const int side = std::max(6, std::min(image.width(), image.height()) / 4);
+  const int w = image.width(), h = image.height();
+  QPainter painter(&image);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xE0, 0x20, 0x20));
+  const QPointF corner[3] = {QPointF(w, h - side), QPointF(w, h), QPointF(w - side, h)};
+  painter.drawPolygon(corner, 3);
 }
 
 int VisualToolDrawMode(int type) {

@@ -76,6 +76,14 @@ QString PathForScript(const QString& file, const QString& folder);
 // program's current folder, which means nothing to a deck not yet saved).
 QString PictureBrowseFolder(const QString& workFolder);
 
+// Whether a drawn text's ink reaches an edge of its box (`picture`, the
+// box's pixels as drawn): the pixels of the outermost rows and columns are
+// not all of one colour, so letters run into the edge and are cut there.
+bool InkReachesEdge(const QImage& picture);
+// The editor's sign of a text cut by its box, painted into its picture (the
+// object's canvas pixels): a red triangle in the bottom right corner.
+void MarkCutText(QImage& image);
+
 // Range and label helpers of the editor's lines.
 QString LabelRangeArgument(const QString& text);
 QString ReplaceLabelRange(const QString& text, const QString& range);

@@ -516,6 +516,29 @@ TEST_F(VisualWriteBack, APicturesProportionsAreACheckRowOfThePanel) {
   EXPECT_FALSE(proportions().isValid());
 }
 
+// A text whose letters run past its box is cut on the card; the editor
+// marks it with a red corner and says so over it. A text that fits has
+// neither.
+TEST_F(VisualWriteBack, ATextCutByItsBoxIsMarked) {
+  const struct {
+    const char* line;
+    bool cut;
+  } cases[] = {
+      {"TEXT=1-4,\"Sneaky, small, everywhere at once\",40%,10%,20%,3%", true},
+      {"TEXT=1-4,\"Hi\",10%,10%,80%,20%", false},
+  };
+  for (const auto& c : cases) {
+    Open(", 10, 10", {QString::fromLatin1(c.line)});
+    const QGraphicsPixmapItem* layer = editor_->ObjectLayer(0);
+    ASSERT_NE(layer, nullptr) << c.line;
+    const QImage shown = layer->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull()) << c.line;
+    const QColor corner = shown.pixelColor(shown.width() - 1, shown.height() - 1);
+    EXPECT_EQ(corner.red() > 200 && corner.green() < 60 && corner.alpha() == 255, c.cut) << c.line;
+    EXPECT_EQ(layer->toolTip() == "The text does not fit its box", c.cut) << c.line;
+  }
+}
+
 // While the properties table has the focus, the keys that move through it
 // and edit a cell are its own: an arrow moves to the next row instead of
 // nudging the object, F2 edits the cell, Delete deletes nothing.
