@@ -183,6 +183,22 @@ TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
   EXPECT_FALSE(source->Cards.contains("00000003"));
 }
 
+// One deck "draw" of the four cards at (200, 200) whose cards go onto the
+// SLOT frames under `rules`.
+void AddSlotDeck(TTableModel& model, const QString& rules) {
+  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
+                    "200", QString(), "SLOT", rules, kChromaNone);
+  ProgramRandom().SetSeed(3);
+}
+
+// The table shown at 1000 x 800 and laid out.
+void ShowPrepared(TfrmTable& window) {
+  window.resize(1000, 800);
+  window.show();
+  QApplication::processEvents();
+  window.PrepareTable();
+}
+
 // Four built cards and three frames SLOT on a 10 x 8 cm canvas.
 std::unique_ptr<TDeck> DeckWithSlots() {
   TDMDataSettings settings;
@@ -214,14 +230,9 @@ TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
   auto deck = DeckWithSlots();
   TTableModel model;
   model.SetDeck(deck.get());
-  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
-                    "200", QString(), "SLOT", QString(), kChromaNone);
-  ProgramRandom().SetSeed(3);
+  AddSlotDeck(model, QString());
   TfrmTable window(model);
-  window.resize(1000, 800);
-  window.show();
-  QApplication::processEvents();
-  window.PrepareTable();
+  ShowPrepared(window);
   ASSERT_EQ(model.Objects().size(), 1u);
   TTableObject* source = model.Objects()[0].get();
   // The deck lies between the frames (as after the table changed size):
@@ -257,14 +268,9 @@ TEST(TableWindowFrames, ACardBlockedOnItsDecksFrameIsMarked) {
   auto deck = DeckWithSlots();
   TTableModel model;
   model.SetDeck(deck.get());
-  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
-                    "200", QString(), "SLOT", "MAX1->BLOCK", kChromaNone);
-  ProgramRandom().SetSeed(3);
+  AddSlotDeck(model, QStringLiteral("MAX1->BLOCK"));
   TfrmTable window(model);
-  window.resize(1000, 800);
-  window.show();
-  QApplication::processEvents();
-  window.PrepareTable();
+  ShowPrepared(window);
   ASSERT_EQ(model.Objects().size(), 1u);
   TTableObject* source = model.Objects()[0].get();
   QWidget* viewport = window.View()->viewport();
