@@ -277,7 +277,8 @@ void TDeck::ReplaceVisualBlock(int n, const QStringList& lines) {
     }
     QString replacement = opening + QLatin1Char('\n');
     for (const QString& line : lines) replacement += line + QLatin1Char('\n');
-    editor_->ReplaceText(from, to - from, replacement);
+    // The same text put back is no edit: the deck stays unmodified and valid.
+    if (text.mid(from, to - from) != replacement) editor_->ReplaceText(from, to - from, replacement);
     return;
   }
   const QString upper = UpperCase(text);
@@ -306,7 +307,7 @@ void TDeck::ReplaceVisualBlock(int n, const QStringList& lines) {
     appendAtEnd();
     return;
   }
-  editor_->ReplaceText(start, end - start, block);
+  if (text.mid(start, end - start) != block) editor_->ReplaceText(start, end - start, block);
 }
 
 int TDeck::CurrentVisualBlock() const {

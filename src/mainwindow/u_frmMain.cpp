@@ -37,6 +37,7 @@
 #include "mainwindow/u_MainLinkActions.h"
 #include "output/u_TBuildOutputs.h"
 #include "playtest/u_frmTable.h"
+#include "ui/u_EditorAssist.h"
 #include "ui/u_FlowLayout.h"
 #include "ui/u_FormPlacement.h"
 #include "ui/u_LinkEditors.h"
@@ -411,9 +412,15 @@ void TfrmMain::CreateLayout() {
   assist_ = std::make_unique<TEditorAssist>(this);
   assist_->PickLabel = [this](TDeck& deck, bool frames) { return PickLabelText(deck, frames); };
   // A double click on an answer of the input dialog picks a label of the deck being validated.
+  // The dialog shows while validation gathers the labels anew, so the
+  // script's own label lines stand in for the ones not gathered yet.
   uiHost_.InputServices.PickLabel = [this](const QString&) {
     TDeck* d = CurrentDeck();
-    return d ? PickLabelText(*d, false) : QString();
+    TScriptEditor* editor = CurrentEditor();
+    if (!d) return QString();
+    QStringList names = d->LabelNames.ToQStringList(), values = d->LabelValues.ToQStringList();
+    if (editor) AddScriptLabels(editor->Text().split(QLatin1Char('\n')), names, values);
+    return PickLabelText(names, values, false);
   };
   assist_->PickIconGlyph = [this] { return PickIconGlyphText(); };
   // "Always shows syntax/log panel" shows the hint bar at once and keeps it;
@@ -848,8 +855,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 QString TfrmMain::PickLabelText(TDeck& deck, bool frames) {
-  const QStringList names = frames ? deck.Frames.NameList() : deck.LabelNames.ToQStringList();
-  const QStringList values = frames ? deck.Frames.CoordList() : deck.LabelValues.ToQStringList();
+  return frames ? PickLabelText(deck.Frames.NameList(), deck.Frames.CoordList(), true)
+                : PickLabelText(deck.LabelNames.ToQStringList(), deck.LabelValues.ToQStringList(), false);
+}
+
+QString TfrmMain::PickLabelText(const QStringList& names, const QStringList& values, bool frames) {
   // Over the dialog that asks for it (the input dialog), else over the window.
   QWidget* modal = QApplication::activeModalWidget();
   TfrmLabel dialog(modal ? modal : this);

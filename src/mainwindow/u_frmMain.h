@@ -306,6 +306,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The label window over the deck's labels (or frames): the name chosen, or
   // the ICON / HTMLIMAGE lines made from its value; empty when cancelled.
   QString PickLabelText(TDeck& deck, bool frames);
+  QString PickLabelText(const QStringList& names, const QStringList& values, bool frames);
   // The icon-font picker: the glyph text to insert; empty when cancelled or
   // when the glyph list is not there.
   QString PickIconGlyphText();

@@ -116,6 +116,11 @@ void TTableView::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void TTableView::resizeEvent(QResizeEvent* event) {
+  QGraphicsView::resizeEvent(event);
+  owner_.FollowViewSize();
+}
+
 void TTableView::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   int notches = delta / 120;
@@ -256,7 +261,10 @@ void TfrmTable::CreateActions() {
       SyncScene();
     });
   };
-  on("actResetTable", [this] { model_.ResetTable(); });
+  on("actResetTable", [this] {
+    FollowViewSize();
+    model_.ResetTable();
+  });
   on("actResetDecks", [this] { model_.ResetAllDecks(); });
   on("actResetDeck", [this] { model_.ActResetDeck(); });
   on("actDisplayDeck", [this] { model_.DisplayDeck([] { QApplication::processEvents(); }); });
@@ -508,6 +516,13 @@ void TfrmTable::PrepareTable() {
   SyncScene();
 }
 
+void TfrmTable::FollowViewSize() {
+  if (!background_ || (view_->width() == model_.ViewWidth() && view_->height() == model_.ViewHeight())) return;
+  model_.SetViewSize(view_->width(), view_->height());
+  model_.ComputeCanvasRect();
+  DrawBackground();
+}
+
 void TfrmTable::RefreshCardImages() {
   model_.RefreshCardImages();
   SyncScene();
@@ -599,6 +614,18 @@ void TfrmTable::SyncScene() {
     } else {
       ++it;
     }
+  }
+  // The cards just drawn stand out in the highlight colour, also where a
+  // frame rule left one lying exactly on its deck.
+  qDeleteAll(drawnMarks_);
+  drawnMarks_.clear();
+  for (const TTableObject* o : layers) {
+    if (!model_.LastDrawn.contains(o->Uid)) continue;
+    QPen pen(palette().color(QPalette::Highlight), 3);
+    pen.setCosmetic(true);
+    QGraphicsRectItem* mark = scene_->addRect(o->Location.adjusted(-2, -2, 2, 2), pen);
+    mark->setZValue(layers.size() + 1);
+    drawnMarks_.append(mark);
   }
   const TTableObject* s = model_.Selected();
   frame_->setVisible(s);

@@ -35,6 +35,7 @@ class TTableView : public QGraphicsView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TfrmTable& owner_;
@@ -91,6 +92,9 @@ class TfrmTable : public QWidget {
   // Which handle of the selection frame lies under the point: false when none.
   bool HandleAt(QPointF scenePos, int& hx, int& hy) const;
   void ApplyZoom();
+  // The table takes the view's new size: the canvas and the area that
+  // "Reset table" lays out follow a maximised or resized window.
+  void FollowViewSize();
   // Where "Save image" writes; by default a file dialog.
   std::function<QString()> AskSaveName;
 
@@ -115,6 +119,7 @@ class TfrmTable : public QWidget {
   QGraphicsScene* scene_ = nullptr;
   QGraphicsPixmapItem* background_ = nullptr;
   QGraphicsRectItem* frame_ = nullptr;
+  QList<QGraphicsRectItem*> drawnMarks_;  // around the cards of the last draw
   QList<QGraphicsRectItem*> handles_;
   QLabel* overlays_[4] = {};
   QHash<quint64, QGraphicsPixmapItem*> items_;  // by object Uid

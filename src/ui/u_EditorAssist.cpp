@@ -287,6 +287,20 @@ QStringList LabelEntries(const QStringList& names, const QStringList& values, co
   return entries;
 }
 
+void AddScriptLabels(const QStringList& lines, QStringList& names, QStringList& values) {
+  while (values.size() < names.size()) values.append(QString());
+  for (const QString& line : lines) {
+    const QString t = line.trimmed();
+    const qsizetype close = t.indexOf(QLatin1String("]="));
+    if (!t.startsWith(QLatin1Char('[')) || close < 2) continue;
+    const QString upper = UpperCase(t.left(close + 1));
+    if (upper.indexOf(QLatin1Char(']')) != close) continue;
+    if (std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return UpperCase(n) == upper; })) continue;
+    names.append(upper);
+    values.append(t.mid(close + 2));
+  }
+}
+
 QStringList NameEntries(const QString& word, bool functions) {
   const QString w = UpperCase(word);
   QStringList starting, containing;

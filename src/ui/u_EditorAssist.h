@@ -88,6 +88,11 @@ TAutoScan ScanAutocomplete(const QString& line, int column);
 // with the prefix, sorted; every label when none matched. Values longer
 // than 32 characters end in "...".
 QStringList LabelEntries(const QStringList& names, const QStringList& values, const QString& prefix);
+// Adds the labels that the script's lines define ("[name]=value", the name
+// upper-cased in its brackets as the deck keeps it, the value as written)
+// and that `names` lacks
+// (compared ignoring case).
+void AddScriptLabels(const QStringList& lines, QStringList& names, QStringList& values);
 // Directive names (keyword part) or function names containing the word:
 // those starting with it first, then the others, each group sorted; each as
 // "NAME<TAB>syntax".

@@ -174,7 +174,11 @@ void TfrmInput::AddChoiceControls(int index, TRowControls& row, int editHeight) 
     const QMargins margins = grid->contentsMargins();
     const int boxWidth =
         columnWidth * columns + (columnWidth > kRadioColumnWidth ? margins.left() + margins.right() : 0);
-    row.RadioBox->setGeometry(kChoiceLeft, 0, boxWidth, kRowHeight);
+    // Three items of a column need more than the row's 50 pixels with a
+    // large font: the box and its row grow rather than overlap the items.
+    const int boxHeight = std::max(kRowHeight, row.RadioBox->sizeHint().height());
+    row.RadioBox->setGeometry(kChoiceLeft, 0, boxWidth, boxHeight);
+    row.Panel->setFixedHeight(boxHeight);
     // The row is as wide as its box, so that the rows scroll instead of cutting it.
     row.Panel->setMinimumWidth(kChoiceLeft + boxWidth);
     if (QAbstractButton* b = row.Radio->button(initialItem(row.Items))) b->setChecked(true);

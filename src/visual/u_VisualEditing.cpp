@@ -41,6 +41,7 @@
 #include "ui/u_frmLabel.h"
 #include "visual/u_VisualAlignBar.h"
 #include "visual/u_VisualObjectList.h"
+#include "visual/u_VisualProperties.h"
 #include "visual/u_VisualRender.h"
 #include "visual/u_VisualTools.h"
 #include "visual/u_frmVisual.h"
@@ -639,7 +640,8 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
     const QString path = PathForScript(file, folder);
     int index = target;
     target = -1;
-    if (index < 0) {
+    const bool made = index < 0;
+    if (made) {
       // A new picture where it was dropped, at a size that shows it; the
       // next ones a little lower and to the right.
       constexpr int kSide = 30;
@@ -648,6 +650,9 @@ int TVisualEditing::DropPictures(QPointF at, const QStringList& files) {
       place += QPointF(w_.CanvasWidth() / 20, w_.CanvasHeight() / 20);
     }
     if (index >= 0 && w_.SetObjectParameter(index, 1, path)) ++taken;
+    // A new picture keeps its proportions inside its box.
+    const int flags = VisualFlagsField(image);
+    if (made && index >= 0 && flags >= 0) w_.SetObjectParameter(index, flags, QStringLiteral("P"));
   }
   // The step names the objects: their list rows follow, and each parameter
   // set drew and placed the layers.

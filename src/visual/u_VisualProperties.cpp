@@ -109,7 +109,28 @@ bool IsFamilyRow(const TVisualPropertiesModel::TRow& r) {
 }
 
 bool IsFlagRow(const TVisualPropertiesModel::TRow& r) {
-  return r.Style >= 0 && IsStyleFlag(TTextStyleField(r.Style));
+  return !r.Letter.isNull() || (r.Style >= 0 && IsStyleFlag(TTextStyleField(r.Style)));
+}
+
+// The check rows a tool's flags field offers beside its text: a picture is
+// stretched to its box unless "P" keeps its proportions.
+struct TFlagRowKind {
+  const char* Keyword;
+  char Letter;
+  const char* Caption;
+};
+constexpr TFlagRowKind kFlagRows[] = {
+    {"IMAGE", 'P', "Keep proportions"},
+};
+
+bool HasFlag(const QString& flags, QChar letter) {
+  return flags.contains(letter, Qt::CaseInsensitive);
+}
+
+QString WithFlag(const QString& flags, QChar letter, bool on) {
+  QString text = flags;
+  text.remove(letter, Qt::CaseInsensitive);
+  return on ? text + letter : text;
 }
 
 // The line edit and pickers of a colour: a swatch button opens the colour
@@ -141,6 +162,15 @@ class TColourFieldEditor : public QWidget {
 };
 
 }  // namespace
+
+int VisualFlagsField(int type) {
+  // More fields than any directive's parameter table has.
+  constexpr int kFieldsSearched = 64;
+  const QList<TFieldKind> kinds = FieldKinds(type, kFieldsSearched);
+  for (int k = 0; k < kinds.size(); ++k)
+    if (kinds[k].Extra == TWizExtra::Flags) return k;
+  return -1;
+}
 
 // ---- The model ----
 
@@ -221,6 +251,7 @@ bool TVisualPropertiesModel::setData(const QModelIndex& index, const QVariant& v
   if (IsFlagRow(*r)) {
     if (role != Qt::CheckStateRole) return false;
     const bool on = value.value<Qt::CheckState>() == Qt::Checked;
+    if (!r->Letter.isNull()) return ApplyFlag(r->Field, r->Letter, on);
     return ApplyStyle(TTextStyleField(r->Style), on ? QStringLiteral("1") : QStringLiteral("0"));
   }
   if (role != Qt::EditRole) return false;
@@ -275,6 +306,20 @@ void TVisualPropertiesModel::Refresh() {
       }
       rows.append(row);
     }
+    // The flags field's check rows, after the fields.
+    for (const TFlagRowKind& kind : kFlagRows) {
+      if (keyword != QLatin1String(kind.Keyword)) continue;
+      const int field = VisualFlagsField(first.Type);
+      if (field < 0) continue;
+      TRow row;
+      row.Field = field;
+      row.Letter = QLatin1Char(kind.Letter);
+      row.Caption = QString::fromLatin1(kind.Caption);
+      const bool on = HasFlag(fields.first().value(field), row.Letter);
+      row.Value = on ? QStringLiteral("1") : QStringLiteral("0");
+      for (const QStringList& f : fields) row.Shared = row.Shared && HasFlag(f.value(field), row.Letter) == on;
+      rows.append(row);
+    }
     if (HasTextStyle(first.Type)) {
       for (const TStyleRowKind& kind : kStyleRows) {
         TRow row;
@@ -289,7 +334,8 @@ void TVisualPropertiesModel::Refresh() {
   // The same rows with other values keep the view's editors and place.
   bool same = rows.size() == rows_.size();
   for (int i = 0; same && i < rows.size(); ++i)
-    same = rows[i].Field == rows_[i].Field && rows[i].Style == rows_[i].Style && rows[i].Caption == rows_[i].Caption;
+    same = rows[i].Field == rows_[i].Field && rows[i].Style == rows_[i].Style && rows[i].Letter == rows_[i].Letter &&
+           rows[i].Caption == rows_[i].Caption;
   if (same) {
     const QList<TRow> old = std::exchange(rows_, rows);
     // Cell by cell: a view puts the new value into an editor open on a cell
@@ -314,6 +360,25 @@ bool TVisualPropertiesModel::ApplyField(int field, const QString& value) {
     // Every selected object of the kind takes the value, as one undo step.
     const TVisualChange change(w_, QStringLiteral("Edit parameter"));
     for (const int i : objects) changed = w_.SetObjectParameter(i, field, value) || changed;
+  }
+  applying_ = false;
+  Refresh();
+  return changed;
+}
+
+bool TVisualPropertiesModel::ApplyFlag(int field, QChar letter, bool on) {
+  const QList<int> objects = Objects();
+  if (objects.isEmpty() || w_.Rendering()) return false;
+  bool changed = false;
+  applying_ = true;
+  {
+    // Each object keeps its other letters; all change as one undo step.
+    const TVisualChange change(w_, QStringLiteral("Edit parameter"));
+    for (const int i : objects) {
+      const QString flags = w_.ParameterFields(i).value(field);
+      const QString now = WithFlag(flags, letter, on);
+      if (now != flags) changed = w_.SetObjectParameter(i, field, now) || changed;
+    }
   }
   applying_ = false;
   Refresh();
@@ -377,7 +442,7 @@ QWidget* TVisualPropertiesDelegate::createEditor(QWidget* parent, const QStyleOp
     connect(editor->Pick, &QToolButton::clicked, self, [self, editor, window] {
       const QString folder = window->Deck() ? window->Deck()->WorkFolder : QString();
       const QString chosen = QFileDialog::getOpenFileName(
-          window, QStringLiteral("Picture"), folder,
+          window, QStringLiteral("Picture"), PictureBrowseFolder(folder),
           QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp *.svg);;All files (*)"));
       if (chosen.isEmpty()) return;
       editor->Edit->setText(PathForScript(chosen, folder));

@@ -11,13 +11,18 @@ class QTableView;
 class TfrmVisual;
 enum class TTextStyleField;
 
+// The field of a tool's line (0-based, as the properties panel counts them)
+// that holds its flag letters; -1 for a tool whose line has none.
+int VisualFlagsField(int type);
+
 // The properties of the selected objects as a table model: one row a
 // property, column 0 its caption, column 1 its value. The rows are the
 // parameters of the current object's line in line order (range, data, x, y,
 // width, height, colours, the directive's other parameters, as the line
 // writes them, a text's alignments always) and, for texts, the style the
 // FONT line above sets (family, size, colour, bold, italic, underline,
-// transparent box). With several objects of one kind selected a row shows the
+// transparent box) and, for pictures, a check row for the flag that keeps
+// their proportions. With several objects of one kind selected a row shows the
 // value they share (empty when they differ) and an edit applies to all of
 // them as one undo step. Setting a value changes only that field.
 //
@@ -37,6 +42,7 @@ class TVisualPropertiesModel : public QAbstractTableModel {
     QString Value;
     bool Shared = true;
     QStringList Choices;  // the values a field offers in a list (alignments)
+    QChar Letter;         // a flag letter of the field, shown as a check box
   };
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -56,6 +62,8 @@ class TVisualPropertiesModel : public QAbstractTableModel {
   // A value given to the selected objects, one undo step.
   bool ApplyField(int field, const QString& value);
   bool ApplyStyle(TTextStyleField field, const QString& value);
+  // A flag letter set or cleared in a field, the field's other letters kept.
+  bool ApplyFlag(int field, QChar letter, bool on);
 
  private:
   QList<int> Objects() const;

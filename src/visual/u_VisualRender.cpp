@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -124,6 +125,35 @@ QString PathForScript(const QString& file, const QString& folder) {
   return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) ? absolute : relative;
 }
 
+QString PictureBrowseFolder(const QString& workFolder) {
+  if (!workFolder.isEmpty() && QDir(workFolder).exists()) return workFolder;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
+  return QDir::homePath();
+}
+
+bool InkReachesEdge(const QImage& picture) {
+  if (picture.width() < 3 || picture.height() < 3) return false;
+  const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb paper = p.pixel(0, 0);
+  const int w = p.width(), h = p.height();
+  for (int x = 0; x < w; ++x)
+    if (p.pixel(x, 0) != paper || p.pixel(x, h - 1) != paper) return true;
+  for (int y = 0; y < h; ++y)
+    if (p.pixel(0, y) != paper || p.pixel(w - 1, y) != paper) return true;
+  return false;
+}
+
+void MarkCutText(QImage& image) {
+  const int side = std::max(6, std::min(image.width(), image.height()) / 4);
+  const int w = image.width(), h = image.height();
+  QPainter painter(&image);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xE0, 0x20, 0x20));
+  const QPointF corner[3] = {QPointF(w, h - side), QPointF(w, h), QPointF(w - side, h)};
+  painter.drawPolygon(corner, 3);
+}
+
 int VisualToolDrawMode(int type) {
   return VisualToolRow(type).ObjectKind;
 }
@@ -201,17 +231,24 @@ TVisualToolDefault VisualToolDefault(int type) {
 }
 
 QString TPlacementCursor::NextFreeRect(int w, int h) {
-  if (X + w > 100) {
+  if (X > Start && X + w > 100) {
     RowTop = NextRow;
     NextRow = RowTop + h;
-    X = 0;
+    X = Start;
   }
-  // Rows that reach the card's bottom start again at its top: a new object
+  // Rows that reach the card's bottom start again near its top: a new object
   // is never the whole card unless it is drawn so, and never runs off it.
-  if (RowTop >= 100) RowTop = NextRow = X = 0;
+  // Each new round starts a little lower and to the right, so that objects
+  // of the rounds do not lie exactly on one another.
+  if (RowTop >= 100) {
+    constexpr int kRoundStep = 5, kRoundsFrom = 50;
+    Start = (Start + kRoundStep) % kRoundsFrom;
+    RowTop = NextRow = X = Start;
+  }
   if (RowTop == NextRow) NextRow = RowTop + h;
   const int height = std::min(NextRow, 100) - RowTop;
-  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(w).arg(height);
+  const int width = std::min(w, 100 - X);
+  const QString r = QStringLiteral("%1%,%2%,%3%,%4%").arg(X).arg(RowTop).arg(width).arg(height);
   X += w;
   return r;
 }

@@ -56,6 +56,7 @@ struct TPlacementCursor {
   int X = 0;
   int RowTop = 0;
   int NextRow = 0;
+  int Start = 0;  // where the rows of the current round begin, across and down
   // "x%,y%,w%,h%" of the next free rectangle; the cursor moves on.
   QString NextFreeRect(int w, int h);
 };
@@ -70,6 +71,18 @@ QImage PlaceholderPicture(int w, int h, const QString& text);
 // A file as a script names it: relative to `folder` (with "/") when it lies
 // in it or below it, else the absolute path.
 QString PathForScript(const QString& file, const QString& folder);
+// Where a browse for a picture starts: the deck's working folder when it
+// has one, else the user's pictures folder, else the home folder (never the
+// program's current folder, which means nothing to a deck not yet saved).
+QString PictureBrowseFolder(const QString& workFolder);
+
+// Whether a drawn text's ink reaches an edge of its box (`picture`, the
+// box's pixels as drawn): the pixels of the outermost rows and columns are
+// not all of one colour, so letters run into the edge and are cut there.
+bool InkReachesEdge(const QImage& picture);
+// The editor's sign of a text cut by its box, painted into its picture (the
+// object's canvas pixels): a red triangle in the bottom right corner.
+void MarkCutText(QImage& image);
 
 // Range and label helpers of the editor's lines.
 QString LabelRangeArgument(const QString& text);

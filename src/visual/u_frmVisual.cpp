@@ -162,11 +162,15 @@ void TfrmVisual::BuildWindow() {
   SetGridStepX(ReadSettingFloat(kSection, QStringLiteral("vis_steph_grid"), 10));
   SetGridStepY(ReadSettingFloat(kSection, QStringLiteral("vis_stepv_grid"), 10));
   cboSnapPosi_ = box("Snap grid", "cboSnapPosi", "vis_snap_posi");
-  cboSnapPosiAll_ = box("", "cboSnapPosiAll", "vis_snap_posi_all");
+  // The boxes on the right are the block-wide switches, which snap every
+  // object whatever its own flags: they say so in words, not only in a hint.
+  cboSnapPosiAll_ = box("Always", "cboSnapPosiAll", "vis_snap_posi_all");
   cboSnapPosiAll_->setToolTip(QStringLiteral("Always snap grid"));
+  cboSnapPosiAll_->setAccessibleName(QStringLiteral("Always snap grid"));
   cboSnapSize_ = box("Size grid", "cboSnapSize", "vis_snap_size");
-  cboSnapSizeAll_ = box("", "cboSnapSizeAll", "vis_snap_size_all");
+  cboSnapSizeAll_ = box("Always", "cboSnapSizeAll", "vis_snap_size_all");
   cboSnapSizeAll_->setToolTip(QStringLiteral("Always size grid"));
+  cboSnapSizeAll_->setAccessibleName(QStringLiteral("Always size grid"));
   snapOption_ = cboSnapPosi_->isChecked();
   sizeOption_ = cboSnapSize_->isChecked();
   // The user's changes of the boxes are the block's options; an object's
@@ -177,11 +181,20 @@ void TfrmVisual::BuildWindow() {
   connect(cboSnapSize_, &QCheckBox::toggled, this, [this](bool on) {
     if (!showingSnapFlags_) sizeOption_ = on;
   });
+  // The left boxes show the selected object's own flags while one is
+  // selected, and what new objects get otherwise: their heading says which.
+  labSnapScope_ = new QLabel(left);
+  labSnapScope_->setObjectName(QStringLiteral("labSnapScope"));
+  auto* every = new QLabel(QStringLiteral("Every object"), left);
+  every->setObjectName(QStringLiteral("labSnapEvery"));
+  ShowSnapScope(false);
   auto* snaps = new QGridLayout;
-  snaps->addWidget(cboSnapPosi_, 0, 0);
-  snaps->addWidget(cboSnapPosiAll_, 0, 1);
-  snaps->addWidget(cboSnapSize_, 1, 0);
-  snaps->addWidget(cboSnapSizeAll_, 1, 1);
+  snaps->addWidget(labSnapScope_, 0, 0);
+  snaps->addWidget(every, 0, 1);
+  snaps->addWidget(cboSnapPosi_, 1, 0);
+  snaps->addWidget(cboSnapPosiAll_, 1, 1);
+  snaps->addWidget(cboSnapSize_, 2, 0);
+  snaps->addWidget(cboSnapSizeAll_, 2, 1);
   l->addLayout(snaps);
   auto* toggle = new QPushButton(QStringLiteral("Toggle 50%"), left);
   connect(toggle, &QPushButton::clicked, this, &TfrmVisual::actObjectTransExecute);
@@ -308,6 +321,7 @@ void TfrmVisual::BuildWindow() {
     }
   });
   connect(doc_, &TVisualDocument::CurrentChanged, this, [this](int row) {
+    ShowSnapScope(row >= 0);
     Q_EMIT SelectionChanged(row);
     UpdateActions();
   });

@@ -245,6 +245,9 @@ class TfrmVisual : public QDialog {
   // "Snap grid" and "Size grid" set from an object's own flags: what the
   // boxes show changes, and nothing else (no object, no block option).
   void ShowSnapFlags(bool snap, bool size);
+  // The heading of the left snap boxes: a selected object's flags or new objects'.
+  void ShowSnapScope(bool object);
+  QLabel* SnapScopeLabel() const { return labSnapScope_; }
   bool ShowingSnapFlags() const { return showingSnapFlags_; }
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
@@ -403,6 +406,7 @@ class TfrmVisual : public QDialog {
   QCheckBox* cboSnapPosiAll_ = nullptr;
   QCheckBox* cboSnapSize_ = nullptr;
   QCheckBox* cboSnapSizeAll_ = nullptr;
+  QLabel* labSnapScope_ = nullptr;  // what the two left snap boxes show
   QCheckBox* cboVisualUpdate_ = nullptr;
   QSlider* trbZoom_ = nullptr;
   QToolButton* btnZoomFit_ = nullptr;

@@ -2,6 +2,7 @@
 // from the block's opening line and written back only when the user changed
 // one of them.
 #include <QCheckBox>
+#include <QLabel>
 
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -48,6 +49,12 @@ void TfrmVisual::ShowSnapFlags(bool snap, bool size) {
   cboSnapPosi_->setChecked(snap);
   cboSnapSize_->setChecked(size);
   showingSnapFlags_ = was;
+}
+
+void TfrmVisual::ShowSnapScope(bool object) {
+  labSnapScope_->setText(object ? QStringLiteral("This object") : QStringLiteral("New objects"));
+  labSnapScope_->setToolTip(object ? QStringLiteral("The selected object's own grid flags")
+                                   : QStringLiteral("The grid flags new objects get"));
 }
 
 QString TfrmVisual::OptionsLine() const {

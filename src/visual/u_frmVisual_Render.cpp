@@ -60,6 +60,7 @@
 #include "visual/u_VisualObjectList.h"
 #include "visual/u_VisualProperties.h"
 #include "visual/u_VisualShortcuts.h"
+#include "visual/u_VisualTextStyle.h"
 
 namespace {
 
@@ -437,6 +438,11 @@ void TfrmVisual::RenderLayer(int index) {
     image = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image = mode == 1 ? KeyedOut(image, kVisualKeyColor) : image.convertToFormat(QImage::Format_ARGB32);
   }
+  // A text whose letters run into its box's edge is cut on the card: the
+  // editor marks it (the card itself is drawn as the engine draws it).
+  const bool cut = HasTextStyle(o.Type) && !picture.isNull() && InkReachesEdge(picture);
+  if (cut) MarkCutText(image);
+  layer->Item->setToolTip(cut ? QStringLiteral("The text does not fit its box") : QString());
   layer->DrawMode = mode;
   layer->Half = false;
   layer->Item->setOpacity(mode == 4 ? 127.0 / 255 : 1.0);

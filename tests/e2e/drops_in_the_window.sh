@@ -14,7 +14,8 @@
 #   picture  on the visual editor's card a file that is no picture is
 #            refused; a picture of a folder below the deck's dropped on the
 #            empty IMAGE fills it ("art/face.png"), and one dropped beside it
-#            adds an IMAGE; Confirm and save write both.
+#            adds an IMAGE that keeps the picture's proportions (flag P);
+#            Confirm and save write both.
 # With PLYVANE_E2E_PICTURES set, pictures of each screen are left there.
 #
 #   drops_in_the_window.sh <plyvane> <xdnd_drop> [scenario...]
@@ -156,6 +157,8 @@ scenario_picture() {
   save_and_quit
   grep -qx 'IMAGE=1,"art/face.png",0%,0%,100%,50%' "$deck" || fail "the dropped picture did not fill the IMAGE"
   grep -q '^IMAGE=.*"art/back.png"' "$deck" || fail "the picture dropped beside it added no IMAGE"
+  # A new IMAGE keeps its picture's proportions in its box.
+  grep -q '^IMAGE=.*"art/back.png",.*,P$' "$deck" || fail "the IMAGE a dropped picture made does not keep its proportions"
 }
 
 for scenario in "${scenarios[@]}"; do

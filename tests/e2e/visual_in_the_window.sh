@@ -7,7 +7,9 @@
 #   - in the visual editor, F2 on the properties panel's X field edits it
 #     (the window's F2 does not take it), "5" typed there for an object at
 #     "0%" is 5 % of the card, not 5 cm, and after Confirm the block's
-#     untouched lines (an indented comment) are as they were, byte for byte.
+#     untouched lines (an indented comment) are as they were, byte for byte;
+#   - Confirm in the visual editor with nothing changed leaves the deck
+#     unmodified: no mark on the title, no question on Ctrl+Q.
 # With PLYVANE_E2E_PICTURES set, pictures of each screen are left there.
 #
 #   visual_in_the_window.sh <plyvane> <deck.voz>
@@ -60,6 +62,27 @@ for setup in 1600x1000:1.0 1280x800:1.5; do
   stop_session
 done
 
+# Confirm in a visual editor where nothing changed leaves the deck as it
+# was: no unsaved mark on the title, and Ctrl+Q ends without a question.
+start_display 1600x1000
+cp "$deck_source" "$deck"
+start_program 1.0 "$deck"
+main_window "$name"
+xdotool key --clearmodifiers ctrl+End Up
+xdotool key --clearmodifiers F4
+front_window "Visual editor" >/dev/null || fail "F4 opened no visual editor"
+sleep 0.5
+xdotool key --clearmodifiers F4
+until_ok 10 sh -c "! xdotool search --onlyvisible --name '^Visual editor' | grep -q ." || fail "F4 did not confirm the editor"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep 0.5
+picture visual-editor-confirmed-unchanged
+xdotool getwindowname "$wid" | grep -q "^$name \\(-\\|—\\)" || fail "Confirm without a change marked the deck modified ($(xdotool getwindowname "$wid"))"
+xdotool key --clearmodifiers ctrl+q
+until_ok 10 sh -c "! kill -0 $program" || fail "Ctrl+Q asked a question after Confirm without a change"
+[ "$(cat "$deck")" = "$(cat "$deck_source")" ] || fail "Confirm without a change changed the script"
+stop_session
+
 # A number typed into the X field of the visual editor is in the field's unit.
 start_display 1600x1000
 cp "$deck_source" "$deck"
@@ -100,4 +123,4 @@ expected=${original/RECTANGLE=1,0%,/RECTANGLE=1,5%,}
 [ "$(cat "$deck")" = "$expected" ] || fail "the script is not the one typed (expected the X field at 5%)"
 xdotool key --clearmodifiers ctrl+q
 until_ok 10 sh -c "! kill -0 $program" || fail "Ctrl+Q did not end the program"
-echo "visual in the window: the first screen fits at 1.0 and 1.5, a number typed in a % field is a percentage, untouched lines kept"
+echo "visual in the window: the first screen fits at 1.0 and 1.5, Confirm without a change changes nothing, a number typed in a % field is a percentage, untouched lines kept"

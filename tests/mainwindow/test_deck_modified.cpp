@@ -86,6 +86,20 @@ class DeckModifiedTest : public ::testing::Test {
     w->Action(QStringLiteral("actModify"))->trigger();
     onModal = nullptr;
   }
+  // Opens the visual editor at the caret; `inEditor` plays the user. False
+  // when no editor opened.
+  bool RunVisualEditor(std::function<void(TfrmVisual&)> inEditor) {
+    bool opened = false;
+    onModal = [&](QDialog& d) {
+      auto* editor = qobject_cast<TfrmVisual*>(&d);
+      ASSERT_NE(editor, nullptr);
+      opened = true;
+      inEditor(*editor);
+    };
+    w->Action(QStringLiteral("actVisual"))->trigger();
+    onModal = nullptr;
+    return opened;
+  }
 
   QString folder;
   std::unique_ptr<TfrmMain> w;
@@ -188,25 +202,36 @@ TEST_F(DeckModifiedTest, TheVisualEditorCancelledAfterAnUndoneEditAsksNothing) {
   for (const auto& r : roads) {
     Open(script);
     SetCaret(4);
-    bool opened = false;
-    onModal = [&](QDialog& d) {
-      auto* editor = qobject_cast<TfrmVisual*>(&d);
-      ASSERT_NE(editor, nullptr);
-      opened = true;
-      EXPECT_FALSE(editor->Modified());
-      editor->AddToolObject(VisualToolOfKeyword(QStringLiteral("ELLIPSE")));
-      EXPECT_TRUE(editor->Modified());
-      if (r.undo) editor->Document().UndoStack()->undo();
+    const bool opened = RunVisualEditor([&](TfrmVisual& editor) {
+      EXPECT_FALSE(editor.Modified());
+      editor.AddToolObject(VisualToolOfKeyword(QStringLiteral("ELLIPSE")));
+      EXPECT_TRUE(editor.Modified());
+      if (r.undo) editor.Document().UndoStack()->undo();
       asked.clear();
-      editor->actCancelExecute();
+      editor.actCancelExecute();
       EXPECT_EQ(asked.contains(QStringLiteral("Are you sure?")), r.asks) << r.road;
-    };
-    w->Action(QStringLiteral("actVisual"))->trigger();
-    onModal = nullptr;
+    });
     EXPECT_TRUE(opened) << r.road << ": " << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->CurrentEditor()->Text(), script) << r.road;
     ExpectClean(r.road);
   }
+}
+
+// Confirm in a visual editor where nothing changed changes nothing: the
+// deck stays unmodified and valid, and no question comes on closing.
+TEST_F(DeckModifiedTest, TheVisualEditorConfirmedWithoutAChangeLeavesTheDeckCleanAndValid) {
+  const QString script =
+      QStringLiteral("CARDS=2\nCARDSIZE=6,9\nDPI=50\nVISUAL=\n  RECTANGLE=1-2,0,0,1,1,#FF0000\nENDVISUAL\n");
+  Open(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  ASSERT_TRUE(w->CurrentDeck()->Validated);
+  SetCaret(4);
+  ASSERT_TRUE(RunVisualEditor([](TfrmVisual& editor) { editor.actConfirmExecute(); }))
+      << asked.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(w->CurrentEditor()->Text(), script);
+  EXPECT_TRUE(w->CurrentDeck()->Validated);
+  EXPECT_FALSE(Document()->isUndoAvailable());
+  ExpectClean("Confirm without a change");
 }
 
 // A data editor's change marks the deck until the old value is typed back.

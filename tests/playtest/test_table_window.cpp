@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -132,6 +133,29 @@ TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
   EXPECT_EQ(pile->Location.size(), QSizeF(150, 100));
 }
 
+// The table follows its window: a larger window gives a larger table and
+// canvas at once, and "Reset table" lays the decks out over the new area
+// (a deck at 50% lies at the middle of the larger view).
+TEST_F(TableWindow, TheTableFollowsItsWindowsSize) {
+  model.AddDeckInfo("1-2", "middle", RGBColor(0, 200, 0), clWhite, "100", false, false, false, -1, QString(), "50%",
+                    "50%", QString(), QString(), QString(), kChromaNone);
+  const QSize before = window->View()->size();
+  window->resize(1400, 1000);
+  QApplication::processEvents();
+  const QSize after = window->View()->size();
+  ASSERT_GT(after.width(), before.width());
+  EXPECT_EQ(model.ViewWidth(), after.width());
+  EXPECT_EQ(model.ViewHeight(), after.height());
+  EXPECT_EQ(window->View()->sceneRect().width(), after.width() - TTableModel::kScrollBarSize);
+  window->Action("actResetTable")->trigger();
+  TTableObject* middle = nullptr;
+  for (TTableObject* d : Decks())
+    if (d->Name == "middle") middle = d;
+  ASSERT_NE(middle, nullptr);
+  EXPECT_NEAR(middle->Centre().x(), after.width() / 2.0, 1.0);
+  EXPECT_NEAR(middle->Centre().y(), after.height() / 2.0, 1.0);
+}
+
 TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
   window->findChild<QPushButton*>("btnSelectCard")->click();
   EXPECT_EQ(window->StatusText(), "You must select a deck");
@@ -159,9 +183,24 @@ TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
   EXPECT_FALSE(source->Cards.contains("00000003"));
 }
 
-// On a table with frames, a card drawn from a deck lying on a frame is
-// shown: on top of whatever lies there, the deck staying where it was.
-TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
+// One deck "draw" of the four cards at (200, 200) whose cards go onto the
+// SLOT frames under `rules`.
+void AddSlotDeck(TTableModel& model, const QString& rules) {
+  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
+                    "200", QString(), "SLOT", rules, kChromaNone);
+  ProgramRandom().SetSeed(3);
+}
+
+// The table shown at 1000 x 800 and laid out.
+void ShowPrepared(TfrmTable& window) {
+  window.resize(1000, 800);
+  window.show();
+  QApplication::processEvents();
+  window.PrepareTable();
+}
+
+// Four built cards and three frames SLOT on a 10 x 8 cm canvas.
+std::unique_ptr<TDeck> DeckWithSlots() {
   TDMDataSettings settings;
   settings.rebuild = false;
   auto deck = TDeck::CreateNew(std::make_unique<TDMData>(1, QString(), settings));
@@ -182,16 +221,18 @@ TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
   for (const auto& [x, y] : {std::pair{1, 1}, std::pair{5, 1}, std::pair{1, 5}})
     deck->Frames.AddOrUpdateFrame(QStringLiteral("SLOT"), QString::number(x), QString::number(y), "2", "2", true,
                                   QString());
+  return deck;
+}
+
+// On a table with frames, a card drawn from a deck lying on a frame is
+// shown: on top of whatever lies there, the deck staying where it was.
+TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
+  auto deck = DeckWithSlots();
   TTableModel model;
   model.SetDeck(deck.get());
-  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
-                    "200", QString(), "SLOT", QString(), kChromaNone);
-  ProgramRandom().SetSeed(3);
+  AddSlotDeck(model, QString());
   TfrmTable window(model);
-  window.resize(1000, 800);
-  window.show();
-  QApplication::processEvents();
-  window.PrepareTable();
+  ShowPrepared(window);
   ASSERT_EQ(model.Objects().size(), 1u);
   TTableObject* source = model.Objects()[0].get();
   // The deck lies between the frames (as after the table changed size):
@@ -216,6 +257,53 @@ TEST(TableWindowFrames, ACardDrawnFromADeckOnAFrameIsShown) {
     EXPECT_GT(model.Layers().indexOf(card), model.Layers().indexOf(source));
     EXPECT_GT(window.ItemOf(card)->zValue(), window.ItemOf(source)->zValue());
   }
+  model.SetDeck(nullptr);
+}
+
+// A deck whose rules say "MAX1->BLOCK" lies on a frame: the first card
+// drawn goes onto that frame, the second, blocked there, stays where the
+// deck is. Each draw marks the cards it drew, so a card lying exactly on its
+// deck is seen; the next press takes the mark away.
+TEST(TableWindowFrames, ACardBlockedOnItsDecksFrameIsMarked) {
+  auto deck = DeckWithSlots();
+  TTableModel model;
+  model.SetDeck(deck.get());
+  AddSlotDeck(model, QStringLiteral("MAX1->BLOCK"));
+  TfrmTable window(model);
+  ShowPrepared(window);
+  ASSERT_EQ(model.Objects().size(), 1u);
+  TTableObject* source = model.Objects()[0].get();
+  QWidget* viewport = window.View()->viewport();
+  const auto marks = [&window] {
+    int n = 0;
+    for (QGraphicsItem* item : window.View()->scene()->items())
+      if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->pen().width() == 3) ++n;
+    return n;
+  };
+  const QPoint at = window.View()->mapFromScene(source->Centre());
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(model.Objects().size(), 2u);
+  EXPECT_EQ(model.LastDrawn, QList<quint64>{model.Objects()[1]->Uid});
+  EXPECT_EQ(marks(), 1);
+  // The second draw starts from a press on a part of the deck the first
+  // card leaves uncovered.
+  const QRectF r = source->Location.adjusted(2, 2, -2, -2);
+  QPointF free = r.center();
+  for (const QPointF p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+    if (window.ObjectAt(p) == source) free = p;
+  ASSERT_EQ(window.ObjectAt(free), source);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(free));
+  ASSERT_EQ(model.Objects().size(), 3u);
+  TTableObject* second = model.Objects()[2].get();
+  EXPECT_EQ(second->Location.topLeft(), source->Location.topLeft());
+  EXPECT_EQ(model.LastDrawn, QList<quint64>{second->Uid});
+  EXPECT_EQ(marks(), 1);
+  EXPECT_EQ(window.ObjectAt(second->Centre()), second);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window.View()->mapFromScene(QPointF(5, 5)));
+  EXPECT_TRUE(model.LastDrawn.isEmpty());
+  EXPECT_EQ(marks(), 0);
   model.SetDeck(nullptr);
 }
 

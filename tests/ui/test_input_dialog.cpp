@@ -100,7 +100,12 @@ TEST_F(InputDialog, RowsAreBuiltFromTheRequest) {
   ASSERT_EQ(d.RowCount(), 6);
   EXPECT_EQ(d.EditTexts(), (QStringList{"My deck", "3", "green", "5", "x", "plain"}));
   for (int i = 0; i < d.RowCount(); ++i) {
-    EXPECT_EQ(d.Row(i).Panel->height(), 50);
+    // A radio group of three items a column may need more (see below).
+    if (i == kSize) {
+      EXPECT_GE(d.Row(i).Panel->height(), 50);
+    } else {
+      EXPECT_EQ(d.Row(i).Panel->height(), 50);
+    }
     EXPECT_EQ(d.Row(i).Edit->geometry().left(), 160);
     EXPECT_EQ(d.Row(i).Edit->width(), 160);
   }
@@ -109,7 +114,7 @@ TEST_F(InputDialog, RowsAreBuiltFromTheRequest) {
   // longest caption needs); the value picks the item by its value part.
   const QRect box = d.Row(kSize).RadioBox->geometry();
   EXPECT_EQ(box.topLeft(), QPoint(360, 0));
-  EXPECT_EQ(box.height(), 50);
+  EXPECT_EQ(box.height(), d.Row(kSize).Panel->height());
   EXPECT_GE(box.width(), 240);
   EXPECT_TRUE(Radio(d, kSize, 2)->isChecked());
   EXPECT_EQ(d.Row(kColor).List->currentIndex(), 1);
@@ -156,6 +161,31 @@ TEST_F(InputDialog, LongChoiceCaptionsAreShownWhole) {
     EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(b->geometry())) << b->text().toStdString();
   }
   EXPECT_GE(d.Row(0).Panel->minimumWidth(), d.Row(0).RadioBox->geometry().right());
+}
+
+// With a large font (as at 150 %) the three items of a one-column group
+// need more than the row's 50 pixels: the row grows and no item overlaps
+// another.
+TEST_F(InputDialog, RadioItemsOfALargeFontDoNotOverlap) {
+  TInputRequest request;
+  TInputRow row = Row("SIDE", "b");
+  row.RadioItems = QStringLiteral("a|b|c");
+  request.Rows.append(row);
+  TfrmInput d(Services());
+  QFont large = d.font();
+  large.setPixelSize(24);
+  d.setFont(large);
+  d.SetRequest(request);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  const QList<QAbstractButton*> buttons = d.Row(0).Radio->buttons();
+  ASSERT_EQ(buttons.size(), 3);
+  for (int i = 0; i < buttons.size(); ++i) {
+    EXPECT_GE(buttons[i]->height(), buttons[i]->sizeHint().height()) << i;
+    EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(buttons[i]->geometry())) << i;
+    if (i > 0) EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[i - 1]->geometry())) << i;
+  }
+  EXPECT_GE(d.Row(0).Panel->height(), d.Row(0).RadioBox->geometry().bottom() + 1);
 }
 
 TEST_F(InputDialog, ChoiceControlsFollowTheEditBoxAndBack) {

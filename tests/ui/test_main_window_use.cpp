@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -162,14 +163,16 @@ TEST_F(MainWindowUse, ALabelErrorIsMarkedAndReachedAsADirectiveErrorIs) {
   EXPECT_EQ(editor->CaretLine(), 2);
 }
 
-// A double click on an answer of the input dialog opens the label picker;
+// A double click on an answer of the input dialog opens the label picker on
+// the deck's labels (the dialog shows before validation has gathered them);
 // the label chosen there becomes the answer.
 TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
   w = MakeWindow();
   w->OpenDeck(WriteScript(QStringLiteral("input.voz"), QStringLiteral("CARDSIZE=2,3\n"
                                                                       "INPUTTEXT=NAME,Your name,Bob\n"
+                                                                      "[Title]=Hello\n"
                                                                       "TEXT=1,[NAME],0,0,2,1\n")));
-  QStringList opened;
+  QStringList opened, listed;
   QString answer;
   w->Host().SetModalHook([&](QDialog& dialog) {
     if (auto* input = qobject_cast<TfrmInput*>(&dialog)) {
@@ -180,14 +183,16 @@ TEST_F(MainWindowUse, ADoubleClickOnAnInputAnswerPicksALabel) {
       input->reject();
     } else if (auto* picker = qobject_cast<TfrmLabel*>(&dialog)) {
       opened.append(picker->windowTitle());
-      picker->Fill({QStringLiteral("[TITLE]")}, {QStringLiteral("Hello")}, true, true);
-      picker->List()->setCurrentRow(0);
+      for (int i = 0; i < picker->List()->count(); ++i) listed.append(picker->List()->item(i)->text());
+      const int title = int(listed.indexOf(QRegularExpression(QStringLiteral("^\\[TITLE\\].*"))));
+      if (title < 0) return;
+      picker->List()->setCurrentRow(title);
       picker->Insert();
     }
   });
   Action("actValidate")->trigger();
   EXPECT_EQ(opened, (QStringList{QStringLiteral("Input data"), QStringLiteral("Insert label")}));
-  EXPECT_EQ(answer, QStringLiteral("[TITLE]"));
+  EXPECT_EQ(answer, QStringLiteral("[TITLE]")) << listed.join(QLatin1Char('|')).toStdString();
   // Cancelled, the dialog leaves the status line saying so.
   EXPECT_EQ(w->StatusText(), QStringLiteral("Input dialog canceled"));
 }

@@ -70,17 +70,27 @@ TEST(VisualPlacement, NewObjectsFillRowsFromTheTopLeft) {
   EXPECT_EQ(c.NextFreeRect(20, 20), "20%,40%,20%,20%");
 
   // A line across the whole card fills the rows: the next objects start
-  // again at the top, at their own size, never over the whole card.
+  // again near the top, 5 % lower and to the right, at their own size, never
+  // over the whole card and never past its right edge.
   TPlacementCursor line;
   EXPECT_EQ(line.NextFreeRect(100, 100), "0%,0%,100%,100%");
-  EXPECT_EQ(line.NextFreeRect(20, 20), "0%,0%,20%,20%");
-  EXPECT_EQ(line.NextFreeRect(100, 20), "0%,20%,100%,20%");
+  EXPECT_EQ(line.NextFreeRect(20, 20), "5%,5%,20%,20%");
+  EXPECT_EQ(line.NextFreeRect(100, 20), "5%,25%,95%,20%");
 
   // A line starting a row at 60 % stops at the card's bottom edge.
   TPlacementCursor late;
   late.NextFreeRect(100, 60);
   EXPECT_EQ(late.NextFreeRect(100, 100), "0%,60%,100%,40%");
-  EXPECT_EQ(late.NextFreeRect(20, 20), "0%,0%,20%,20%");
+  EXPECT_EQ(late.NextFreeRect(20, 20), "5%,5%,20%,20%");
+
+  // Texts a quarter of the card high fill it in four; the fifth and the
+  // ninth do not lie on the first.
+  TPlacementCursor texts;
+  QStringList placed;
+  for (int i = 0; i < 9; ++i) placed.append(texts.NextFreeRect(100, 25));
+  EXPECT_EQ(placed[3], "0%,75%,100%,25%");
+  EXPECT_EQ(placed[4], "5%,5%,95%,25%");
+  EXPECT_EQ(placed[8], "10%,10%,90%,25%");
 }
 
 TEST(VisualPlacement, RangeAndLabelHelpers) {

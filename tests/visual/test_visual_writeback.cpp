@@ -11,10 +11,12 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -402,6 +404,41 @@ TEST_F(VisualWriteBack, DeletingATextTakesTheFontLineThatServedItAlone) {
   }
 }
 
+// Browsing for a picture of a deck not yet saved starts in the user's
+// pictures folder (the home folder without one), never in the program's
+// current folder; a saved deck's browse starts in its own folder.
+TEST_F(VisualWriteBack, BrowsingForAPictureStartsInTheDecksOrThePicturesFolder) {
+  const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+  QTemporaryDir fresh;
+  ASSERT_TRUE(fresh.isValid());
+  qputenv("HOME", fresh.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (fresh.path() + "/.config").toUtf8());
+  EXPECT_EQ(PictureBrowseFolder(QString()), fresh.path());
+  ASSERT_TRUE(QDir(fresh.path()).mkpath("Pictures"));
+  EXPECT_EQ(PictureBrowseFolder(QString()), fresh.path() + "/Pictures");
+  EXPECT_EQ(PictureBrowseFolder(fresh.path() + "/gone"), fresh.path() + "/Pictures");
+  ASSERT_TRUE(QDir(fresh.path()).mkpath("deck"));
+  EXPECT_EQ(PictureBrowseFolder(fresh.path() + "/deck"), fresh.path() + "/deck");
+  qputenv("HOME", home);
+  qputenv("XDG_CONFIG_HOME", config);
+}
+
+// The two left snap boxes show the selected object's own flags while one is
+// selected (an object read from the block has none of its own), and their
+// heading says so; the block-wide switches are labelled in words.
+TEST_F(VisualWriteBack, TheSnapBoxesSayWhoseFlagsTheyShow) {
+  Open("GPSX, 10, 10", {"ELLIPSE=1-4,10%,10%,20%,20%,#FF0000"});
+  EXPECT_EQ(editor_->SnapScopeLabel()->text(), "New objects");
+  EXPECT_TRUE(editor_->SnapPositionBox()->isChecked());
+  EXPECT_EQ(editor_->SnapPositionAllBox()->text(), "Always");
+  EXPECT_EQ(editor_->SnapSizeAllBox()->text(), "Always");
+  EXPECT_TRUE(editor_->SnapPositionAllBox()->isChecked());
+  editor_->SelectObject(0);
+  EXPECT_EQ(editor_->SnapScopeLabel()->text(), "This object");
+  editor_->ClearSelection();
+  EXPECT_EQ(editor_->SnapScopeLabel()->text(), "New objects");
+}
+
 // Pictures: a file dropped on an IMAGE becomes its file, files dropped
 // elsewhere become new IMAGE objects where they fall, named relative to the
 // deck's folder when they lie in it; the drop is one undo step. An IMAGE
@@ -429,7 +466,7 @@ TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
   QApplication::sendEvent(editor_->Scene(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(Confirm(), Script(", 10, 10", {"IMAGE=,\"art/card.png\",0%,0%,50%,20%", body[1],
-                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%"}));
+                                           "IMAGE=,\"" + outside + "\",10%,10%,30%,30%,,P"}));
   editor_->Undo();
   EXPECT_EQ(Confirm(), original_);
   // Files of other kinds are refused.
@@ -439,6 +476,67 @@ TEST_F(VisualWriteBack, PicturesAreDroppedOnTheCardAndAnEmptyOneShowsItsName) {
   enter.setMimeData(&text);
   QApplication::sendEvent(editor_->Scene(), &enter);
   EXPECT_FALSE(enter.isAccepted());
+}
+
+// A picture keeps its proportions by its "P" flag, which the properties panel
+// offers as a check row: ticking it adds the letter to the line's flags and
+// keeps the other letters; unticking takes only it away.
+TEST_F(VisualWriteBack, APicturesProportionsAreACheckRowOfThePanel) {
+  const struct {
+    const char* line;
+    bool shown;
+    const char* ticked;
+    const char* unticked;
+  } cases[] = {
+      {"IMAGE=,\"a.png\",0%,0%,30%,8%", false, "IMAGE=,\"a.png\",0%,0%,30%,8%,,P",
+       "IMAGE=,\"a.png\",0%,0%,30%,8%,,"},
+      {"IMAGE=,\"a.png\",0%,0%,30%,8%,0,TP", true, "IMAGE=,\"a.png\",0%,0%,30%,8%,0,TP",
+       "IMAGE=,\"a.png\",0%,0%,30%,8%,0,T"},
+  };
+  // The row's value cell, invalid when there is none.
+  const auto proportions = [this] {
+    for (int i = 0; i < Panel()->rowCount(); ++i)
+      if (Panel()->index(i, 0).data().toString() == "Keep proportions") return Panel()->index(i, 1);
+    return QModelIndex();
+  };
+  for (const auto& c : cases) {
+    Open(", 10, 10", {QString::fromLatin1(c.line)});
+    editor_->SelectObject(0);
+    ASSERT_TRUE(proportions().isValid()) << c.line;
+    ASSERT_TRUE(Panel()->flags(proportions()) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(proportions().data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked, c.shown) << c.line;
+    Panel()->setData(proportions(), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(Confirm(), Script(", 10, 10", {QString::fromLatin1(c.ticked)})) << c.line;
+    Panel()->setData(proportions(), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(Confirm(), Script(", 10, 10", {QString::fromLatin1(c.unticked)})) << c.line;
+  }
+  // A RECTANGLE has no such row.
+  Open(", 10, 10", {"RECTANGLE=,10%,10%,20%,20%,#FF0000"});
+  editor_->SelectObject(0);
+  EXPECT_FALSE(proportions().isValid());
+}
+
+// A text whose letters run past its box is cut on the card; the editor
+// marks it with a red corner and says so over it. A text that fits has
+// neither.
+TEST_F(VisualWriteBack, ATextCutByItsBoxIsMarked) {
+  const struct {
+    const char* line;
+    bool cut;
+  } cases[] = {
+      {"TEXT=1-4,\"Sneaky, small, everywhere at once\",40%,10%,20%,3%", true},
+      {"TEXT=1-4,\"Hi\",10%,10%,80%,20%", false},
+  };
+  for (const auto& c : cases) {
+    Open(", 10, 10", {QString::fromLatin1(c.line)});
+    const QGraphicsPixmapItem* layer = editor_->ObjectLayer(0);
+    ASSERT_NE(layer, nullptr) << c.line;
+    const QImage shown = layer->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull()) << c.line;
+    const QColor corner = shown.pixelColor(shown.width() - 1, shown.height() - 1);
+    EXPECT_EQ(corner.red() > 200 && corner.green() < 60 && corner.alpha() == 255, c.cut) << c.line;
+    EXPECT_EQ(layer->toolTip() == "The text does not fit its box", c.cut) << c.line;
+  }
 }
 
 // While the properties table has the focus, the keys that move through it

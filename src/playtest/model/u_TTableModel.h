@@ -278,6 +278,10 @@ class TTableModel {
   QString Status;  // the status line
   // Grows with every change the view must pick up (objects added, removed, reordered).
   int Serial = 0;
+  // The cards the last double click drew from a deck (object Uids), which the
+  // view marks: a card that its frame rules left on its deck would otherwise
+  // show only as the deck's count going down. Cleared by the next press.
+  QList<quint64> LastDrawn;
 
   // ---- Set-up ----
   void PrepareTable();

@@ -136,6 +136,7 @@ void TTableModel::ClearSelection() {
 }
 
 void TTableModel::Press(TTableObject* o, bool left, bool right, TTableKeys keys) {
+  LastDrawn.clear();
   if (!o) {
     ClearSelection();
     leftHeld_ = rightHeld_ = shiftAtPress_ = false;
@@ -267,6 +268,7 @@ void TTableModel::DoubleClick() {
   TTableObject* o = selected_;
   if (!o) return;
   if (o->Kind == TTableKind::Deck) {
+    LastDrawn.clear();
     const int draws = std::clamp(Options.DrawCount, 1, 1000);
     for (int k = 0; k < draws && !o->Cards.isEmpty(); ++k) {
       const QString top = o->Cards.first();
@@ -298,6 +300,7 @@ void TTableModel::DoubleClick() {
         layers_.removeAll(drawn);
         layers_.append(drawn);
       }
+      if (drawn) LastDrawn.append(drawn->Uid);
       if (Options.Rotate) AdvancePosition();
       o->Cards.removeFirst();
       const bool counters = o->Rules.contains(QLatin1String("DBCLDCK->CN"));
