@@ -392,6 +392,12 @@ void TfrmMain::CreateLayout() {
   for (const char* name : {"actSearch_Next", "actSearch_Prev", "actSearch_Close"})
     search->addWidget(actionButton(name, pnSearch_));
   search->addWidget(labSearch_);
+  // The status holds the room of its longest text from the start, so the
+  // buttons stay in place when "wrapped" or "not found" appears.
+  const QFontMetrics statusMetrics(labSearch_->font());
+  labSearch_->setMinimumWidth(std::max(statusMetrics.horizontalAdvance(QStringLiteral("not found")),
+                                       statusMetrics.horizontalAdvance(QStringLiteral("wrapped"))) +
+                              statusMetrics.averageCharWidth());
   pnReplace_ = new QWidget;
   auto* replace = new QHBoxLayout(pnReplace_);
   replace->setContentsMargins(2, 2, 2, 2);
