@@ -93,7 +93,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
     for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel",
-                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename"})
+                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename",
+                             // Nothing validates, builds or edits the deck inside the build.
+                             "actValidate", "actValBuild", "actBuildCard", "actModify", "actVisualKey", "actVisual"})
       Action(QString::fromLatin1(name))->setEnabled(!busy);
     // The deck being built must stay the current one, with the script it was built from.
     pcEdit_->tabBar()->setEnabled(!busy);
