@@ -184,8 +184,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if (flags.Vertical) text = VerticalText(text, true);
-  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && HtmlBrowserProgram().isEmpty()) {
-    logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
+  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {
+    if (!Draft()) logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
     flags.Engine = heInternal;
   }
   bool fitting = flags.Shrink || flags.KeepShrink || flags.Grow || flags.Narrow;
