@@ -234,7 +234,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
     logLine(QStringLiteral("Cannot make the background picture of the box"));
   document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
                               backgroundHeight);
-  const QString documentFile = SaveTempHtml(document, deck.WorkFolder, deck.Geometry.UseTemp, card, false);
+  // The work file goes to the temporary folder, never beside the script:
+  // the renderers resolve the document's relative names against its base folder.
+  const QString documentFile = SaveTempHtml(document, QString(), true, card, false);
   if (documentFile.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
   if (!documentFile.isEmpty()) deck.TempFiles.Add(documentFile);
 

@@ -312,7 +312,10 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // when Y keeps a copy.
   auto saveDocument = [&](const QString& document, bool measuring) {
     if (asText && !flags.Keep) return QString();
-    const QString file = SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, measuring);
+    // The work file goes to the temporary folder, never beside the script:
+    // the renderers resolve the document's relative names against the
+    // render's base folder (the deck's working folder).
+    const QString file = SaveTempHtml(document, QString(), true, card, measuring);
     if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
     const bool temporary = flags.Engine == heRichText || (!asText && !flags.Keep);
     if (!file.isEmpty() && temporary) deck.TempFiles.Add(file);
