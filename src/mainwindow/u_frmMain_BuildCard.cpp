@@ -183,8 +183,10 @@ void TfrmMain::BuildNextCardAhead() {
     singleCardBuild_ = true;
     d->SetFirstCard(card);
     d->SetLastCard(card);
-    const TBuildGuard guard;
-    engine_.BuildDeck(*d);
+    {
+      const TBuildGuard guard;
+      engine_.BuildDeck(*d);
+    }
     d->SetFirstCard(first);
     d->SetLastCard(last);
     singleCardBuild_ = false;
