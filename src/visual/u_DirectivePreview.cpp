@@ -132,7 +132,8 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   }
   lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
   card_image_ = QImage();
-  if (deck->Validated) {
+  // Abandoned while validating: the build would start the deck again.
+  if (deck->Validated && !abandoned_) {
     deck->SetFirstCard(card_);
     deck->SetLastCard(card_);
     engine.BuildDeck(*deck);
