@@ -312,12 +312,14 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // when Y keeps a copy.
   auto saveDocument = [&](const QString& document, bool measuring) {
     if (asText && !flags.Keep) return QString();
-    // The work file goes to the temporary folder, never beside the script:
-    // the renderers resolve the document's relative names against the
-    // render's base folder (the deck's working folder).
-    const QString file = SaveTempHtml(document, QString(), true, card, measuring);
-    if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
+    // A work file goes to the temporary folder, never beside the script
+    // (the renderers resolve the document's relative names against the
+    // render's base folder, the deck's working folder); a copy Y keeps is
+    // the user's and goes where the setting "usetemp" says.
     const bool temporary = flags.Engine == heRichText || (!asText && !flags.Keep);
+    const QString file = temporary ? SaveTempHtml(document, QString(), true, card, measuring)
+                                   : SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, measuring);
+    if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
     if (!file.isEmpty() && temporary) deck.TempFiles.Add(file);
     return file;
   };
