@@ -92,8 +92,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   uiHost_.OnBusyChanged = [this](bool busy, bool cancellable) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
-    for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel",
-                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename",
+    for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel", "actTabVersion",
+                             "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename",
                              // Nothing validates, builds or edits the deck inside the build.
                              "actValidate", "actValBuild", "actBuildCard", "actModify", "actVisualKey", "actVisual"})
       Action(QString::fromLatin1(name))->setEnabled(!busy);

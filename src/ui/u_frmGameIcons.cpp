@@ -139,8 +139,8 @@ QPushButton* TfrmGameIcons::Button(const QString& caption) const {
 QString TfrmGameIcons::IconFontInstallText() {
   const QString data = QDir::toNativeSeparators(AppDataFolder());
   return QStringLiteral("To install the font yourself, put its TrueType file, named starting with \"") +
-         QLatin1String(kIconFontPrefix) + QStringLiteral("\", in ") + data + QStringLiteral(
-             " (or its \"fonts\" folder) and its glyph list as \"gameicons.txt\" in ") + data +
+         QLatin1String(kIconFontPrefix) + QStringLiteral("\", in ") + data +
+         QStringLiteral(" (or its \"fonts\" folder) and its glyph list as \"gameicons.txt\" in ") + data +
          QStringLiteral(", then start the program again.");
 }
 
@@ -170,7 +170,9 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
   if (!QFile::exists(file)) {
     // Declined, or the download failed: either way the user is told how to
     // put the font in place by hand.
-    if (Message) Message(QStringLiteral("Unable to download GameIcons Font file, unable to continue.\n\n") + IconFontInstallText());
+    if (Message)
+      Message(QStringLiteral("Unable to download GameIcons Font file, unable to continue.\n\n") +
+              IconFontInstallText());
     loaded_ = false;
     return false;
   }

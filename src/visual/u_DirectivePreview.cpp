@@ -75,7 +75,8 @@ void TDirectivePreview::RenderCard(const QString& line, bool alone) {
   // The script around the line gives no card (a linked file not reached
   // yet, a mistake elsewhere, no CARDS line): a line that reads no labels
   // or expressions is drawn at once on a card of the script's size, alone.
-  if (alone && !abandoned_ && card_image_.isNull() && !line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char('{'))) {
+  if (alone && !abandoned_ && card_image_.isNull() && !line.contains(QLatin1Char('[')) &&
+      !line.contains(QLatin1Char('{'))) {
     QStringList alone{QStringLiteral("CARDS=1")};
     for (const QString& l : lines_) {
       const QString key = l.section(QLatin1Char('='), 0, 0).trimmed().toUpper();

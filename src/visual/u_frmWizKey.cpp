@@ -21,8 +21,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>

@@ -588,10 +588,10 @@ TEST(HtmlWorkFiles, StayOutOfTheDecksFolder) {
     deck->ComputePixelSizes();
     deck->CreateDrawBitmaps();
     deck->WorkFolder = deckFolder;
-    engine.ExecHTMLTEXT(deck->TargetBitmap(), *deck,
-                        QStringLiteral("1,<b>Hi</b> <img src=\"pic.png\">,0,0,100%,100%,#FFFFFF,0,") +
-                            QLatin1String(letter),
-                        1, false, 0, 1);
+    engine.ExecHTMLTEXT(
+        deck->TargetBitmap(), *deck,
+        QStringLiteral("1,<b>Hi</b> <img src=\"pic.png\">,0,0,100%,100%,#FFFFFF,0,") + QLatin1String(letter), 1, false,
+        0, 1);
     EXPECT_EQ(QDir(deckFolder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     for (int i = 0; i < deck->TempFiles.Count(); ++i) {
       EXPECT_FALSE(deck->TempFiles[i].startsWith(deckFolder)) << deck->TempFiles[i].toStdString();
