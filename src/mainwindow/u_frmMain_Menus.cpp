@@ -168,6 +168,8 @@ void TfrmMain::EditLineWithWizard(bool visualMode) {
   wizard.SetEditorMode(true);
   wizard.SetDeck(deck);
   wizard.SetParameterText(w.Parameters);
+  // The preview draws the card the window shows, the one being edited.
+  wizard.SetPreviewCard(CurrentCard());
   wizard.BuildParameterPanels();
   wizard.SetOpenPicker(visualMode);
   wizard.SetCurrentParameter(w.CurrentParameter);
