@@ -143,6 +143,9 @@ TDeck::~TDeck() {
   if (g_goneHandler) g_goneHandler(this);
   ForgetDeckExtras(*this);
   DeleteTemporaryFiles();
+  // Work files a build had not deleted yet (a preview abandoned, the window
+  // closed) go with the deck.
+  DeleteTempFiles(true);
   // Placeholder pictures nobody replaced go with the deck; the fit cache is
   // freed without being written.
   DeletePlaceholderFiles();

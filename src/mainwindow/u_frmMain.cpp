@@ -95,8 +95,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   uiHost_.OnBusyChanged = [this](bool busy, bool cancellable) {
     busy_ = busy;
     for (QWidget* w : {pnLeft_, pnRange_}) w->setEnabled(!busy);
-    for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel",
-                             "actTabVersion", "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename"})
+    for (const char* name : {"actNew", "actOpen", "actReopen", "actOpenAll", "actTabAdd", "actTabDel", "actTabVersion",
+                             "actExit", "actSaveAs", "actTabNext", "actTabPrev", "actRename",
+                             // Nothing validates, builds or edits the deck inside the build.
+                             "actValidate", "actValBuild", "actBuildCard", "actModify", "actVisualKey", "actVisual"})
       Action(QString::fromLatin1(name))->setEnabled(!busy);
     // The deck being built must stay the current one, with the script it was built from.
     pcEdit_->tabBar()->setEnabled(!busy);
@@ -396,6 +398,12 @@ void TfrmMain::CreateLayout() {
   for (const char* name : {"actSearch_Next", "actSearch_Prev", "actSearch_Close"})
     search->addWidget(actionButton(name, pnSearch_));
   search->addWidget(labSearch_);
+  // The status holds the room of its longest text from the start, so the
+  // buttons stay in place when "wrapped" or "not found" appears.
+  const QFontMetrics statusMetrics(labSearch_->font());
+  labSearch_->setMinimumWidth(std::max(statusMetrics.horizontalAdvance(QStringLiteral("not found")),
+                                       statusMetrics.horizontalAdvance(QStringLiteral("wrapped"))) +
+                              statusMetrics.averageCharWidth());
   pnReplace_ = new QWidget;
   auto* replace = new QHBoxLayout(pnReplace_);
   replace->setContentsMargins(2, 2, 2, 2);

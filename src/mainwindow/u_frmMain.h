@@ -152,6 +152,8 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ValidateAndBuildText(const QString& text);
   // Clears the building flag: the build stops before its next card.
   void StopBuild();
+  // No build, validation or wizard preview runs: another may start.
+  bool CanStartBuild() const;
   // Tools, range fields and navigation disabled while busy; "Cancel" shown when cancellable.
   void SetBusy(bool busy, bool withCancel);
   bool IsBusy() const { return busy_; }

@@ -13,6 +13,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
+#include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_IniFile.h"
 #include "foundation/u_TLog.h"
@@ -33,10 +34,13 @@ void TfrmMain::Validate() {
 
 void TfrmMain::ValidateScript(const QString& text) {
   TDeck* d = CurrentDeck();
-  if (!d || !CurrentEditor() || busy_) return;
+  if (!d || !CurrentEditor() || !CanStartBuild()) return;
   // The data editors' changes are what the link pass must read.
   linkEditors_->SaveModified(*d);
-  engine_.ValidateDeck(*d, text);
+  {
+    const TBuildGuard guard;
+    engine_.ValidateDeck(*d, text);
+  }
   // The wrong lines are marked at once, not at the next caret move.
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));
   UpdateDeckActions(*d);
@@ -62,7 +66,7 @@ void TfrmMain::ValidateScript(const QString& text) {
 
 void TfrmMain::Build() {
   TDeck* d = CurrentDeck();
-  if (!d || busy_ || !d->Validated || !SaveBeforeBuild()) return;
+  if (!d || !CanStartBuild() || !d->Validated || !SaveBeforeBuild()) return;
   BuildValidatedDeck();
 }
 
@@ -89,7 +93,7 @@ bool TfrmMain::SaveBeforeBuild() {
 
 void TfrmMain::BuildValidatedDeck() {
   TDeck* d = CurrentDeck();
-  if (!d || busy_ || !d->Validated) return;
+  if (!d || !CanStartBuild() || !d->Validated) return;
   TDMData* store = d->Store();
   const int card = CurrentCard();
   const int count = std::max(1, d->Run.CardsCount);
@@ -100,7 +104,10 @@ void TfrmMain::BuildValidatedDeck() {
   if (store && !store->IsOpen()) store->OpenStore();
   const int savedBefore = SavedFileCount();
   SetBusy(true, true);
-  engine_.BuildDeck(*d);
+  {
+    const TBuildGuard guard;
+    engine_.BuildDeck(*d);
+  }
   SetBusy(false, false);
   // The status bar tells when the deck was built and where its files went.
   const QString output =
@@ -136,6 +143,10 @@ void TfrmMain::ValidateAndBuildText(const QString& text) {
   if (Action(QStringLiteral("actValidate"))->isEnabled()) ValidateScript(text);
   uiHost_.ProcessMessages();
   if (Action(QStringLiteral("actBuild"))->isEnabled()) BuildValidatedDeck();
+}
+
+bool TfrmMain::CanStartBuild() const {
+  return !busy_ && !TBuildGuard::BuildRunning();
 }
 
 void TfrmMain::StopBuild() {

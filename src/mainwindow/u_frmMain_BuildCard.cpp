@@ -10,6 +10,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_BuildSteps.h"
+#include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_RunFiles.h"
 #include "mainwindow/u_frmMain.h"
@@ -72,9 +73,9 @@ void TfrmMain::BuildEditedCard() {
   TDeck* d = CurrentDeck();
   // Another tab came forward since the edit: its deck was not edited.
   if (!d || d != std::exchange(autoBuildDeck_, nullptr) || !IsAutoBuild() || singleCardBuild_) return;
-  if (busy_) {
-    // A build of the whole deck runs (its events let the timer in): the
-    // card is built after it.
+  if (!CanStartBuild()) {
+    // A build of the whole deck or a preview runs (its events let the
+    // timer in): the card is built after it.
     ScheduleEditedCard(*d);
     return;
   }
@@ -158,7 +159,7 @@ void TfrmMain::BuildNextCardAhead() {
   TDMData* store = d ? d->Store() : nullptr;
   // Whatever came in since the work began ends it: an edit, another tab, a
   // build, a script error, "Auto build" switched off.
-  if (!store || d != freshDeck_ || freshEdits_ != sourceEdits_ || !d->Built || !IsAutoBuild() || busy_ ||
+  if (!store || d != freshDeck_ || freshEdits_ != sourceEdits_ || !d->Built || !IsAutoBuild() || !CanStartBuild() ||
       singleCardBuild_ || AutoBuildPending() || staleDeck_ == d || IsPartial()) {
     aheadCards_.clear();
     return;
@@ -182,7 +183,10 @@ void TfrmMain::BuildNextCardAhead() {
     singleCardBuild_ = true;
     d->SetFirstCard(card);
     d->SetLastCard(card);
-    engine_.BuildDeck(*d);
+    {
+      const TBuildGuard guard;
+      engine_.BuildDeck(*d);
+    }
     d->SetFirstCard(first);
     d->SetLastCard(last);
     singleCardBuild_ = false;
@@ -212,7 +216,7 @@ bool TfrmMain::IsPartial() const {
 }
 
 void TfrmMain::BuildCard() {
-  if (busy_ || singleCardBuild_ || !CurrentDeck()) return;
+  if (!CanStartBuild() || singleCardBuild_ || !CurrentDeck()) return;
   singleCardBuild_ = true;
   const int card = CurrentCard();
   // No progress meters and no jump to the script for one card.

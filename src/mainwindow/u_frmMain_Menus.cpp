@@ -129,7 +129,7 @@ void TfrmMain::EditorRightClick(TScriptEditor* editor, QPoint at, Qt::KeyboardMo
 // ---- Directive wizard and visual editor entry ----
 
 QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {
-  if (n < 1 || n > KEYWORD_COUNT) return QString();
+  if (n < 1 || n > KEYWORD_COUNT || !CanStartBuild()) return QString();
   QString result = VocabText(KeywordRow(n).Name) + QLatin1Char('=');
   if (KeywordRow(n).Params[0] == 0) return result;
   TfrmWizKey wizard(this);
@@ -148,7 +148,8 @@ QString TfrmMain::ComposeDirectiveWithWizard(int n, TDeck& deck) {
 void TfrmMain::EditLineWithWizard(bool visualMode) {
   TScriptEditor* editor = CurrentEditor();
   TDeck* deck = CurrentDeck();
-  if (!editor || !deck) return;
+  // A build or a preview runs: the wizard would build inside it.
+  if (!editor || !deck || !CanStartBuild()) return;
   const QTextCursor cursor = editor->textCursor();
   const QString line = cursor.block().text();
   if (line.isEmpty()) return;
@@ -167,6 +168,8 @@ void TfrmMain::EditLineWithWizard(bool visualMode) {
   wizard.SetEditorMode(true);
   wizard.SetDeck(deck);
   wizard.SetParameterText(w.Parameters);
+  // The preview draws the card the window shows, the one being edited.
+  wizard.SetPreviewCard(CurrentCard());
   wizard.BuildParameterPanels();
   wizard.SetOpenPicker(visualMode);
   wizard.SetCurrentParameter(w.CurrentParameter);
@@ -179,7 +182,7 @@ void TfrmMain::EditLineWithWizard(bool visualMode) {
 void TfrmMain::OpenVisualEditor() {
   TDeck* deck = CurrentDeck();
   TScriptEditor* editor = CurrentEditor();
-  if (!deck || !editor) return;
+  if (!deck || !editor || !CanStartBuild()) return;
   // The script keeps its indentation: the block is read and written back
   // with its lines as they stand, and the lines the user did not touch come
   // back byte for byte.

@@ -1,6 +1,7 @@
 #include "ui/u_frmGameIcons.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 
 #include "foundation/u_AppServices.h"
 #include "foundation/u_Encoding.h"
+#include "foundation/u_PlatformGlue.h"
 #include "foundation/u_TStringListD.h"
 
 namespace {
@@ -134,6 +136,14 @@ QPushButton* TfrmGameIcons::Button(const QString& caption) const {
   return nullptr;
 }
 
+QString TfrmGameIcons::IconFontInstallText() {
+  const QString data = QDir::toNativeSeparators(AppDataFolder());
+  return QStringLiteral("To install the font yourself, put its TrueType file, named starting with \"") +
+         QLatin1String(kIconFontPrefix) + QStringLiteral("\", in ") + data +
+         QStringLiteral(" (or its \"fonts\" folder) and its glyph list as \"gameicons.txt\" in ") + data +
+         QStringLiteral(", then start the program again.");
+}
+
 bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
   result_.clear();
   family_ = familyName;
@@ -158,10 +168,11 @@ bool TfrmGameIcons::LoadIconList(const QString& familyName, bool ask) {
     }
   }
   if (!QFile::exists(file)) {
-    // Declined, or the download failed: say which.
+    // Declined, or the download failed: either way the user is told how to
+    // put the font in place by hand.
     if (Message)
-      Message(go ? QStringLiteral("The GameIcons font could not be downloaded: the icon picker cannot open.")
-                 : QStringLiteral("The icon picker needs the GameIcons font, which is not installed."));
+      Message(QStringLiteral("Unable to download GameIcons Font file, unable to continue.\n\n") +
+              IconFontInstallText());
     loaded_ = false;
     return false;
   }

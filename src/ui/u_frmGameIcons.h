@@ -32,6 +32,8 @@ class TfrmGameIcons : public QDialog {
 
   // The glyph list's file in the data folder.
   static QString IconListFile();
+  // How to put the icon font in place by hand, after a refused or failed download.
+  static QString IconFontInstallText();
 
   // Asks (when `ask`) and fetches the font package when the list is missing.
   // False, with the failure message, when the list is not available.

@@ -7,6 +7,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "foundation/u_BuildGuard.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_TLog.h"
@@ -33,6 +34,7 @@ bool RenderLineCards(const QString& line, int& first, int& last) {
 }  // namespace
 
 bool TDirectivePreview::Render(const QString& line) {
+  abandoned_ = false;
   // A RENDER line draws nothing itself: the first card of its range is shown.
   int renderFirst = 0, renderLast = 0;
   const bool render = RenderLineCards(line, renderFirst, renderLast);
@@ -56,6 +58,7 @@ bool TDirectivePreview::Render(const QString& line) {
 }
 
 bool TDirectivePreview::RenderScript() {
+  abandoned_ = false;
   rendered_ = lines_;
   Run(rendered_, 0, true);
   return !card_image_.isNull();
@@ -72,7 +75,8 @@ void TDirectivePreview::RenderCard(const QString& line, bool alone) {
   // The script around the line gives no card (a linked file not reached
   // yet, a mistake elsewhere, no CARDS line): a line that reads no labels
   // or expressions is drawn at once on a card of the script's size, alone.
-  if (alone && card_image_.isNull() && !line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char('{'))) {
+  if (alone && !abandoned_ && card_image_.isNull() && !line.contains(QLatin1Char('[')) &&
+      !line.contains(QLatin1Char('{'))) {
     QStringList alone{QStringLiteral("CARDS=1")};
     for (const QString& l : lines_) {
       const QString key = l.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
@@ -87,7 +91,19 @@ void TDirectivePreview::RenderCard(const QString& line, bool alone) {
   }
 }
 
+void TDirectivePreview::Abandon() {
+  if (!running_) return;
+  abandoned_ = true;
+  running_->SetBuilding(false);
+}
+
 void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keepMessages) {
+  card_image_ = QImage();
+  lineValid_ = false;
+  // A build runs (this preview was asked for from inside its events): the
+  // card is drawn once it has ended, never inside it.
+  if (TBuildGuard::BuildRunning()) return;
+  const TBuildGuard guard;
   TLog log;
   TLogLinesList shown;
   log.SetLines(&shown);
@@ -101,6 +117,8 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   deck->SetFileName(folder + QStringLiteral("/preview.voz"));
   deck->SetWorkFolder(folder);
   TEngine engine(&log);
+  engine.SetDraft(true);
+  running_ = deck.get();
   engine.ValidateDeck(*deck, script.join(QLatin1Char('\n')));
   // What validation said stays beside the picture; the build starts a log of its own.
   const QStringList said = shown.Lines();
@@ -115,15 +133,19 @@ void TDirectivePreview::Run(const QStringList& script, int lineNumber, bool keep
   }
   lineValid_ = deck->Validated && said.filter(QRegularExpression(QStringLiteral("^%1: ").arg(lineNumber))).isEmpty();
   card_image_ = QImage();
-  if (deck->Validated) {
+  // Abandoned while validating: the build would start the deck again.
+  if (deck->Validated && !abandoned_) {
     deck->SetFirstCard(card_);
     deck->SetLastCard(card_);
     engine.BuildDeck(*deck);
     TDMData* store = deck->Store();
+    // An abandoned preview draws nothing: its card is not the line's.
+    if (!deck->Run.BuildCompleted) store = nullptr;
     if (store && store->LocateCard(std::max(1, card_))) card_image_ = store->CardImage();
     // Drawn alone, the line is the only card there is.
     if (card_image_.isNull() && !keepMessages && store && store->LocateCard(1)) card_image_ = store->CardImage();
   }
   lineValid_ = lineValid_ && !card_image_.isNull();
+  running_ = nullptr;
   SetUiHost(previous);
 }

@@ -9,7 +9,13 @@
 // Draws one card of a script with one of its lines replaced, through the
 // engine's own validation and card loop, so that what the wizard previews is
 // what a build of that script gives. Runs headless: questions a script asks
-// while it is previewed get their safe answers.
+// while it is previewed get their safe answers. Only the one card is built,
+// as a draft (no browser is started), and never inside another build: the
+// preview holds the build guard while it runs and draws nothing while a
+// build runs. The card loop lets events run; one that changes the line
+// abandons the preview (Abandon), which then ends before its next card.
+class TDeck;
+
 class TDirectivePreview {
  public:
   // The script the line belongs to, its folder (relative files resolve
@@ -25,6 +31,11 @@ class TDirectivePreview {
   // Validates the script as it is and draws its card (SetCard); false when
   // it gives no card.
   bool RenderScript();
+
+  // True while Render or RenderScript runs.
+  bool Running() const { return running_ != nullptr; }
+  // Ends the running preview before its next card; it draws no card.
+  void Abandon();
 
   const QImage& Card() const { return card_image_; }
   const QStringList& Messages() const { return messages_; }
@@ -48,6 +59,8 @@ class TDirectivePreview {
   // Render's drawing: the script with the line, else (with `alone`) the line alone.
   void RenderCard(const QString& line, bool alone);
 
+  TDeck* running_ = nullptr;  // the preview's own deck while it is built
+  bool abandoned_ = false;
   QStringList lines_;
   QString folder_;
   int lineIndex_ = -1;

@@ -21,12 +21,13 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "deck/u_TDeck.h"
 #include "foundation/IUiHost.h"
@@ -171,7 +172,9 @@ void TfrmWizKey::BuildParameterPanels() {
   loading_ = false;
   composed_ = ComposeParameters(keywordIndex_, groups_, values);
   lineView_->setText(ComposedLine());
-  RefreshPreview();
+  // The window shows first: the card is drawn after the short pause, when
+  // the wizard (modal) already holds the input, never before it appears.
+  previewTimer_->start();
 }
 
 namespace {
@@ -416,6 +419,18 @@ void TfrmWizKey::EditChange(QLineEdit* edit) {
     WriteWizardLine(composed_);
   else if (visualMode_)
     WriteVisualObject(composed_);
+  SchedulePreview();
+}
+
+void TfrmWizKey::SchedulePreview() {
+  // The preview's card loop lets this window's events run: a change that
+  // comes in meanwhile abandons it, and the card is drawn again once it has
+  // returned, never inside it.
+  if (preview_.Running()) {
+    previewAgain_ = true;
+    preview_.Abandon();
+    return;
+  }
   previewTimer_->start();
 }
 
@@ -428,7 +443,16 @@ void TfrmWizKey::Compose() {
 
 void TfrmWizKey::RefreshPreview() {
   previewTimer_->stop();
+  if (preview_.Running()) {
+    SchedulePreview();
+    return;
+  }
   preview_.Render(ComposedLine());
+  if (std::exchange(previewAgain_, false)) {
+    // Abandoned for a newer line: the picture shown stays until that one's.
+    previewTimer_->start();
+    return;
+  }
   const QImage& card = preview_.Card();
   if (card.isNull()) {
     picture_->clear();

@@ -84,6 +84,8 @@ class TfrmWizKey : public QDialog {
   void AddPanel(int panelIndex, const TWizGroup& group);
   void EditChange(QLineEdit* edit);
   void Compose();
+  // Draws the preview after the short pause, or abandons a running one for it.
+  void SchedulePreview();
   void WriteWizardLine(const QString& params);
   QString LineFor(const QString& params) const;
   void PickColorFor(QLineEdit* edit);
@@ -111,6 +113,7 @@ class TfrmWizKey : public QDialog {
   QString composed_;
   bool loading_ = false;
   bool previewScriptSet_ = false;
+  bool previewAgain_ = false;  // a change came in while the preview ran
   QList<TWizGroup> groups_;
   QList<QLineEdit*> edits_;
   QList<QButtonGroup*> choiceGroups_;

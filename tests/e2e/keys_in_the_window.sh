@@ -22,6 +22,13 @@
 #              (its error background) and its log names the line's wrong
 #              alignment, as the command line does; so does "Build card",
 #              which takes the stored answers without asking.
+#   guard      F2, F5 and F7 pressed while a long build runs start nothing:
+#              no wizard opens inside the build, the log holds one build,
+#              and afterwards the window takes typing again.
+#   preview    F2 on a line of a deck whose HTMLTEXT lines use the browser
+#              engine opens the wizard at once (its preview starts no
+#              browser and waits for the window), follows typing, and
+#              leaves no work files in the deck's folder.
 #   cycle      A cycle build (F7 on a deck whose last SECTION line has the
 #              A flag) of a range without card 1 (the last RENDER line's)
 #              leaves a card drawn in the card panel, not a blank card 1.
@@ -42,7 +49,7 @@ plyvane=$1
 deck_source=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers cycle pdf colour)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers guard preview cycle pdf colour)
 for tool in Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -314,6 +321,86 @@ scenario_answers() {
   local log="$work/answers/config/Plyvane/Plyvane.log"
   grep -q '^6: Invalid alignment <30%>, only LEFT/CENTER/RIGHT are accepted' "$log" ||
     fail "the log does not name the wrong line: $(cat "$log" 2>/dev/null)"
+}
+
+# with_log: the window writes its log to the configuration folder when it ends.
+with_log() {
+  mkdir -p "$work/$scenario/config/Plyvane"
+  printf '[main]\nwritelog=1\n' >"$work/$scenario/config/Plyvane/Plyvane.ini"
+}
+
+no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
+
+scenario_guard() {
+  local script=$'CARDS=300\nCARDSIZE=6,9\nDPI=200\n'
+  script+=$'ELLIPSE=1-300,0.1,0.1,5.8,8.8,#3060C0\nTEXT=1-300,Card text,0,0,6,9,CENTER,CENTER\n'
+  script+='RECTANGLE=1-300,0.2,0.2,1.6,2.6,#C03060'
+  new_deck guard.voz "$script"
+  with_log
+  start_program guard.voz
+  # The caret on the RECTANGLE line, where F2 would open the wizard.
+  xdotool key --clearmodifiers ctrl+End
+  # Validate and build (F5); while the cards are drawn, F2, F5 and F7.
+  xdotool key --clearmodifiers F5
+  sleep 2
+  local key
+  for key in F2 F5 F7 F2; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.3
+    no_window RECTANGLE || fail "$key during the build opened the wizard inside it"
+  done
+  shot building
+  # The window answers once the build has ended: a letter typed (lost while
+  # the script is read-only) reaches the script.
+  local end=$((SECONDS + 180))
+  until title_matches 'guard.voz\*'; do
+    [ "$SECONDS" -lt "$end" ] || fail "the window took no typing after the build"
+    no_window RECTANGLE || fail "the wizard opened during the build"
+    xdotool type --delay 20 "x"
+    sleep 0.5
+  done
+  stop_program n
+  local log="$work/guard/config/Plyvane/Plyvane.log"
+  local builds
+  builds=$(grep -c '^Building deck' "$log" || true)
+  [ "$builds" = 1 ] || fail "the log holds $builds builds: $(cat "$log" 2>/dev/null)"
+  grep -q '^Deck built (' "$log" || fail "the build did not end: $(cat "$log")"
+}
+
+scenario_preview() {
+  local script=$'CARDS=24\nCARDSIZE=6,9\nDPI=150\n'
+  local n
+  for n in 1 2 3 4 5 6; do
+    script+="HTMLTEXT=1-24,<b>Line $n</b> of the card,0,$n,6,1,#FFFFFF,0,K"$'\n'
+  done
+  script+='RECTANGLE=1-24,0.2,0.2,1.6,2.6,#3060C0'
+  new_deck preview.voz "$script"
+  local original
+  original=$(cat "$work/preview/deck/preview.voz")
+  start_program preview.voz
+  xdotool key --clearmodifiers ctrl+End
+  xdotool key --clearmodifiers Up
+  # Six browser pages would hold the window for many seconds: the wizard
+  # shows at once and its preview waits until it has.
+  xdotool key --clearmodifiers F2
+  until_ok 10 window_named "HTMLTEXT" || fail "F2 showed no wizard: the window is held"
+  local wizard
+  wizard=$(xdotool search --onlyvisible --name '^HTMLTEXT' | head -n 1)
+  xdotool windowactivate --sync "$wizard" 2>/dev/null || true
+  sleep 0.5
+  # Typing goes on while the preview draws; each change abandons the last.
+  xdotool type --delay 30 "abc"
+  sleep 2
+  shot wizard
+  xdotool key Escape
+  until_ok 20 no_window HTMLTEXT || fail "Esc did not close the wizard"
+  sleep 0.5
+  # Nothing the preview wrote stays beside the script.
+  local left
+  left=$(find "$work/preview/deck" -name 'temp*' -o -name 'tmp*' | head -n 3)
+  [ -z "$left" ] || fail "work files left in the deck's folder: $left"
+  stop_program
+  [ "$(cat "$deck")" = "$original" ] || fail "the script changed"
 }
 
 scenario_cycle() {

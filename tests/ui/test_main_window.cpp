@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 #include <optional>
 
@@ -431,6 +433,22 @@ TEST_F(MainWindowTest, CommentAndSearchCommandsWorkOnTheCurrentEditor) {
   w->Action(QStringLiteral("actSearch_Next"))->trigger();
   EXPECT_EQ(e->SelectionStart(), 1);
   EXPECT_EQ(w->SearchStatus(), "wrapped");
+
+  // The buttons stay where they were when the status appears: a second
+  // click lands on the same button.
+  QList<int> where;
+  const QList<QToolButton*> buttons = w->SearchField()->parentWidget()->findChildren<QToolButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  for (const QToolButton* b : buttons) where.append(b->geometry().x());
+  for (const char* text : {"zz", "ab"}) {
+    w->SearchField()->setText(QString::fromLatin1(text));
+    Q_EMIT w->SearchField()->textEdited(QString::fromLatin1(text));
+    w->SearchField()->parentWidget()->layout()->activate();
+    QList<int> now;
+    for (const QToolButton* b : buttons) now.append(b->geometry().x());
+    EXPECT_EQ(now, where) << w->SearchStatus().toStdString();
+    if (QByteArray(text) == "zz") EXPECT_EQ(w->SearchStatus(), "not found");
+  }
 
   w->Action(QStringLiteral("actReplace"))->trigger();
   w->ReplaceField()->setText(QStringLiteral("-"));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "TestSupport.h"
@@ -163,6 +164,7 @@ class WizardWindow : public ::testing::Test {
     wizard.SetParameterText(params);
     wizard.SetPreviewScript(script, plyvane::test::ScratchDir(), -1);
     wizard.BuildParameterPanels();
+    wizard.RefreshPreview();
     wizard.show();
   }
   void Type(int edit, const QString& text) {
@@ -291,6 +293,9 @@ TEST(WizardPreview, ALineWithoutLabelsIsPreviewedAtOnce) {
     wizard.SetParameterText(QStringLiteral("1,0.1,0.05,0.2,0.1,#FF0000"));
     wizard.SetPreviewScript(script, plyvane::test::ScratchDir(), -1);
     wizard.BuildParameterPanels();
+    // The window shows before its preview is drawn, after a short pause.
+    EXPECT_TRUE(wizard.Preview().Card().isNull());
+    QTest::qWait(600);
     const QImage card = wizard.Preview().Card();
     ASSERT_FALSE(card.isNull());
     EXPECT_EQ(card.size(), QSize(40, 30));
@@ -302,7 +307,27 @@ TEST(WizardPreview, ALineWithoutLabelsIsPreviewedAtOnce) {
   labels.SetParameterText(QStringLiteral("1,[NAME],0,0,0.4,0.3"));
   labels.SetPreviewScript({"LINK=not_there.csv", "CARDSIZE=0.4,0.3", "DPI=254"}, plyvane::test::ScratchDir(), -1);
   labels.BuildParameterPanels();
+  labels.RefreshPreview();
   EXPECT_TRUE(labels.Preview().Card().isNull());
+}
+
+// The preview's card loop lets the wizard's events run: a change that comes
+// in meanwhile abandons it (its card, drawn from the older line, is not
+// shown) and the newer line is drawn once it has returned, never inside it.
+TEST_F(WizardWindow, AChangeDuringThePreviewAbandonsItForTheNewerLine) {
+  Open("RECTANGLE", {"CARDS=1", "CARDSIZE=0.4,0.3", "DPI=254"}, QStringLiteral("1,0,0,1,1,#FF0000"));
+  ASSERT_EQ(wizard.Preview().Card().pixel(20, 15) & 0xFFFFFF, 0xFF0000u);
+  bool ranInside = false;
+  QTimer::singleShot(0, &wizard, [&] {
+    ranInside = wizard.Preview().Running();
+    Type(5, "#0000FF");
+  });
+  wizard.RefreshPreview();
+  EXPECT_TRUE(ranInside);
+  EXPECT_TRUE(wizard.Preview().Card().isNull());
+  QTest::qWait(600);
+  ASSERT_FALSE(wizard.Preview().Card().isNull());
+  EXPECT_EQ(wizard.Preview().Card().pixel(20, 15) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(WizardWindow, AnInvalidValueShowsWhyThereIsNoPreview) {
@@ -414,6 +439,7 @@ TEST_F(WizardWindow, ARenderLinePreviewsItsFirstCardAndWarnsPastTheLastCard) {
                              "RECTANGLE=4-8,0,0,0.4,0.3,#0000FF"},
                             plyvane::test::ScratchDir(), -1);
     render.BuildParameterPanels();
+    render.RefreshPreview();
     const QImage card = render.Preview().Card();
     if (c.colour == 0u) {
       EXPECT_TRUE(card.isNull());

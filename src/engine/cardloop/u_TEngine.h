@@ -131,6 +131,11 @@ class TEngine {
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }
+  // A draft (the directive wizard's preview) starts no browser: the browser
+  // engines' pages are drawn by the internal HTML engine, which takes a
+  // fraction of the time.
+  bool Draft() const { return draft_; }
+  void SetDraft(bool on) { draft_ = on; }
   // The two card meters the build drives (not owned; null: none): the first
   // follows the card loop, the second the copy and sheet steps after it.
   void SetCardProgressBar(IBuildProgress* meter) { cardProgress_ = meter; }
@@ -159,6 +164,7 @@ class TEngine {
   TLog* log_ = nullptr;
   bool valid_ = true;
   bool showProgress_ = true;
+  bool draft_ = false;
   IBuildProgress* cardProgress_ = nullptr;
   IBuildProgress* cardProgress2_ = nullptr;
   IBuildOutputs* buildOutputs_ = nullptr;

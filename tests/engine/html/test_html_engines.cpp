@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTextDocument>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -568,4 +569,57 @@ TEST_F(BrowserShots, AScreenshotOffTheBoxSizeIsStretchedWhole) {
   EXPECT_TRUE(red(shown.copy(179, 0, 1, 90)));
   EXPECT_TRUE(red(shown.copy(0, 89, 180, 1)));
   EXPECT_EQ(shown.pixel(90, 45), qRgb(255, 255, 255));
+}
+
+// HTMLTEXT's work files, for every engine that works from a file, go to the
+// temporary folder and never beside the script, and go with the deck at the
+// latest; a browser reading its copy there is told the script's folder as
+// the page's base, so relative picture names still resolve there. A
+// stand-in browser keeps the page it is given.
+TEST(HtmlWorkFiles, StayOutOfTheDecksFolder) {
+  const QString dir = plyvane::test::ScratchDir();
+  const QString deckFolder = dir + QStringLiteral("/deck");
+  ASSERT_TRUE(QDir().mkpath(deckFolder));
+  const plyvane::test::StandInBrowser stand(
+      dir + QStringLiteral("/browser.sh"),
+      QStringLiteral("for a in \"$@\"; do case \"$a\" in file://*) page=\"${a#file://}\";; esac; done\n"
+                     "printf '%s' \"$page\" > '%1/page-path.txt'\ncp \"$page\" '%1/page.html'\n")
+          .arg(dir));
+  ASSERT_TRUE(stand.written());
+  const QString base = QUrl::fromLocalFile(deckFolder + QLatin1Char('/')).toString(QUrl::FullyEncoded);
+  QStringList workFiles;
+  for (const char* letter : {"I", "E", "K"}) {
+    SCOPED_TRACE(letter);
+    QFile::remove(dir + QStringLiteral("/page-path.txt"));
+    TLog log;
+    TEngine engine{&log};
+    std::unique_ptr<TDeck> deck = TDeck::CreateNew();
+    deck->SetSettingsReader([] { return TDeckSettings(); });
+    deck->SetDpi(100);
+    deck->SetCardWidth(3);
+    deck->SetCardHeight(2);
+    deck->SetCardsCount(1);
+    deck->SetDeckSize(1);
+    deck->ComputePixelSizes();
+    deck->CreateDrawBitmaps();
+    deck->WorkFolder = deckFolder;
+    engine.ExecHTMLTEXT(
+        deck->TargetBitmap(), *deck,
+        QStringLiteral("1,<b>Hi</b> <img src=\"pic.png\">,0,0,100%,100%,#FFFFFF,0,") + QLatin1String(letter), 1, false,
+        0, 1);
+    EXPECT_EQ(QDir(deckFolder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    for (int i = 0; i < deck->TempFiles.Count(); ++i) {
+      EXPECT_FALSE(deck->TempFiles[i].startsWith(deckFolder)) << deck->TempFiles[i].toStdString();
+      workFiles.append(deck->TempFiles[i]);
+    }
+    if (QByteArray(letter) == "I") continue;
+    QFile path(dir + QStringLiteral("/page-path.txt"));
+    ASSERT_TRUE(path.open(QIODevice::ReadOnly)) << log.GetText().toStdString();
+    EXPECT_FALSE(QString::fromUtf8(path.readAll()).startsWith(deckFolder));
+    QFile page(dir + QStringLiteral("/page.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("<base href=\"") + base + u'"'));
+  }
+  EXPECT_FALSE(workFiles.isEmpty());
+  for (const QString& file : workFiles) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 }

@@ -308,15 +308,19 @@ TEST(IconFontPicker, ListFilterAndResult) {
   TfrmGameIcons d;
   QStringList messages;
   d.Message = [&messages](const QString& t) { messages.append(t); };
-  // Declining the download is not a failed download; an accepted one that
-  // brings nothing says so.
+  // Declining the download and a download that brings nothing both say that
+  // the picker cannot go on, then how to install the font by hand.
   bool accept = false;
   d.Ask = [&accept](const QString&) { return accept; };
   EXPECT_FALSE(d.LoadIconList("Game Icons", true));
   accept = true;
   EXPECT_FALSE(d.LoadIconList("Game Icons", true));
-  EXPECT_EQ(messages, (QStringList{"The icon picker needs the GameIcons font, which is not installed.",
-                                   "The GameIcons font could not be downloaded: the icon picker cannot open."}));
+  ASSERT_EQ(messages.size(), 2);
+  for (const QString& m : messages) {
+    EXPECT_TRUE(m.startsWith("Unable to download GameIcons Font file, unable to continue.\n")) << m.toStdString();
+    EXPECT_TRUE(m.contains("gameicons-font")) << m.toStdString();
+    EXPECT_TRUE(m.contains("\"gameicons.txt\" in " + QDir::toNativeSeparators(AppDataFolder()))) << m.toStdString();
+  }
 
   QFile f(TfrmGameIcons::IconListFile());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -457,6 +457,23 @@ QString ChromeArgText(const QString& program, const QStringList& args) {
   return parts.join(QLatin1Char(' '));
 }
 
+// The folder a document's relative names resolve against: the render's base
+// folder, else the folder of the document's file.
+QString DocumentBaseFolder(const THtmlRender& r) {
+  if (!r.BaseFolder.isEmpty() && QFileInfo(r.BaseFolder).isDir()) return QFileInfo(r.BaseFolder).absoluteFilePath();
+  return r.LoadMode == 0 ? QFileInfo(r.Source).absolutePath() : QString();
+}
+
+// A <base> element naming that folder for a browser that reads the document
+// from a work copy elsewhere; empty when there is none.
+QString BaseElement(const THtmlRender& r) {
+  const QString folder = DocumentBaseFolder(r);
+  if (folder.isEmpty()) return QString();
+  return QStringLiteral("<base href=\"") +
+         QUrl::fromLocalFile(folder + QLatin1Char('/')).toString(QUrl::FullyEncoded).toHtmlEscaped() +
+         QStringLiteral("\">");
+}
+
 // One headless Chromium run: a screenshot into `png`, or (png empty) the
 // document as the browser built it, on standard output. Sizes in CSS pixels.
 bool RunChromium(const THtmlRender& r, const QString& htmlFile, const QString& png, int ww, int wh, double scale,
@@ -582,7 +599,7 @@ void RenderRichText(const THtmlRender& r) {
       return;
     }
     doc.setMetaInformation(QTextDocument::DocumentUrl,
-                           QUrl::fromLocalFile(QFileInfo(r.Source).absolutePath() + QLatin1Char('/')).toString());
+                           QUrl::fromLocalFile(DocumentBaseFolder(r) + QLatin1Char('/')).toString());
     const QString html = QString::fromUtf8(f.readAll());
     if (const QString why = HtmlPage::RefusalReason(html); !why.isEmpty()) {
       Say(r, DocumentWords(r, "HTML") + QStringLiteral(" is not drawn: ") + why);
@@ -661,15 +678,11 @@ QSize RenderHtmlExplorer(const THtmlRender& r) {
   } else {
     text = r.Source;
   }
-  const QString file = WriteTempDocument(frame + text, QStringLiteral("tmpb"));
+  // The work copy stays in the temporary folder; the document's relative
+  // picture names resolve against its base folder.
+  const QString file = WriteTempDocument(BaseElement(r) + frame + text, QStringLiteral("tmpb"));
   if (file.isEmpty()) return {};
-  const QString base = r.LoadMode == 0 ? QFileInfo(r.Source).absolutePath() : r.BaseFolder;
-  QString local = file;
-  if (!base.isEmpty() && QFileInfo(base).isDir()) {
-    // Relative picture names of the document resolve against its own folder.
-    const QString there = QDir(base).filePath(QFileInfo(file).fileName());
-    if (QFile::rename(file, there)) local = there;
-  }
+  const QString local = file;
 
   QSize content;
   if (!r.Capture || r.WantSize) {
@@ -728,7 +741,7 @@ void RenderHtmlChrome(const THtmlRender& r) {
   {
     QFile out(page);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    out.write(BrowserFrameStyle(ww, wh, false).toUtf8() + in.readAll());
+    out.write((BaseElement(r) + BrowserFrameStyle(ww, wh, false)).toUtf8() + in.readAll());
   }
   const QSize shotSize = WithinPageBudget(ww * scale, wh * scale);
   const double shotScale = scale * shotSize.width() / std::max(1.0, std::ceil(ww * scale));

@@ -196,8 +196,8 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const QString letters =
       line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLFILE"), UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
-  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && HtmlBrowserProgram().isEmpty()) {
-    logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
+  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {
+    if (!Draft()) logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
     flags.Engine = heInternal;
   }
 
@@ -234,7 +234,9 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
     logLine(QStringLiteral("Cannot make the background picture of the box"));
   document = WrapHtmlFileBody(document, flags.Engine, backColorText, flags.Background, backgroundFile, backgroundWidth,
                               backgroundHeight);
-  const QString documentFile = SaveTempHtml(document, deck.WorkFolder, deck.Geometry.UseTemp, card, false);
+  // The work file goes to the temporary folder, never beside the script:
+  // the renderers resolve the document's relative names against its base folder.
+  const QString documentFile = SaveTempHtml(document, QString(), true, card, false);
   if (documentFile.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
   if (!documentFile.isEmpty()) deck.TempFiles.Add(documentFile);
 

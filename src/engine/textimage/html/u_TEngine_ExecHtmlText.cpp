@@ -184,8 +184,8 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
       line.Count() >= 9 ? ApplyDirectiveFlags(deck, QStringLiteral("HTMLTEXT"), UpperCase(line.Pick(9))) : QString();
   THtmlDirectiveFlags flags = ReadHtmlDirectiveFlags(letters);
   if (flags.Vertical) text = VerticalText(text, true);
-  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && HtmlBrowserProgram().isEmpty()) {
-    logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
+  if ((flags.Engine == heBrowser || flags.Engine == heChrome) && (Draft() || HtmlBrowserProgram().isEmpty())) {
+    if (!Draft()) logLine(QStringLiteral("Chromium not found, the internal HTML engine is used"));
     flags.Engine = heInternal;
   }
   bool fitting = flags.Shrink || flags.KeepShrink || flags.Grow || flags.Narrow;
@@ -312,9 +312,14 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
   // when Y keeps a copy.
   auto saveDocument = [&](const QString& document, bool measuring) {
     if (asText && !flags.Keep) return QString();
-    const QString file = SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, measuring);
-    if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
+    // A work file goes to the temporary folder, never beside the script
+    // (the renderers resolve the document's relative names against the
+    // render's base folder, the deck's working folder); a copy Y keeps is
+    // the user's and goes where the setting "usetemp" says.
     const bool temporary = flags.Engine == heRichText || (!asText && !flags.Keep);
+    const QString file = temporary ? SaveTempHtml(document, QString(), true, card, measuring)
+                                   : SaveTempHtml(document, folder, deck.Geometry.UseTemp, card, measuring);
+    if (file.isEmpty()) logLine(QStringLiteral("Cannot write the HTML work file"));
     if (!file.isEmpty() && temporary) deck.TempFiles.Add(file);
     return file;
   };
