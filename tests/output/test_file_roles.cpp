@@ -187,9 +187,10 @@ QByteArray Bytes(const QString& file) {
 // `readers`, each reader naming a file of its own; checks that the files
 // read are as they were and that the refusal was said for each. Card
 // directives read while the cards are drawn, after a writer line above
-// them; the PDFs of the outputs stage are read after the writers, so their
-// reader comes first (the output of a line above a PDF reader is the deck's
-// own work, read on purpose).
+// them. The PDFs of the outputs stage are read after the writers: the PDF
+// a writer of PDFs wrote on a line above is the deck's own work, read on
+// purpose, so their reader comes first for such a writer; any other writer
+// is refused on either side of them.
 void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers, const QString& name) {
   const TWriterSample& w = WriterSamples()[WriterKey(writer)];
   const QString folder = FreshScratchFolder(name);
@@ -206,7 +207,7 @@ void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers,
     const QString file = base + (w.pageNumber ? QStringLiteral("_1") : QString()) + ext;
     ASSERT_TRUE(WriteContent(folder + u'/' + file, r.content)) << file.toStdString();
     kept.insert(file, Bytes(folder + u'/' + file));
-    (reader->ReadsEarlierOutputs ? before : after) << Filled(r.line, file, n);
+    (reader->ReadsEarlierOutputs && writer.WritesPdf ? before : after) << Filled(r.line, file, n);
     writes << Filled(w.line, base + ext, n);
   }
   const QString script = folder + QStringLiteral("/deck.voz");

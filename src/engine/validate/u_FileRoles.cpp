@@ -53,18 +53,18 @@ QString SavedPdf(const TDeck& deck, const QString& name) {
 // starts: they are refused when they write.
 constexpr TFileRole kWriters[] = {
     {"LOG", 2, false, false, true},
-    {"MERGEPDF", 1, false, false, true},
-    {"MODULEPDF", 1, false, false, true},
+    {"MERGEPDF", 1, false, false, true, nullptr, true},
+    {"MODULEPDF", 1, false, false, true, nullptr, true},
     {"SAVE", 2, false, false, true, &SaveOutputFile},
     {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
     {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
     {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
     {"SAVEPAGES", 1, false},
-    {"SAVEPDF", 1, false, false, true, &SavedPdf},
+    {"SAVEPDF", 1, false, false, true, &SavedPdf, true},
     {"SAVESHOWCASE", 1, false, false, true, &DeckPictureFile},
     {"STORESAVE", 1, false, false, true},
-    {"PDFMERGE", 1, true},
-    {"PDFMODULE", 1, true},
+    {"PDFMERGE", 1, true, false, false, nullptr, true},
+    {"PDFMODULE", 1, true, false, false, nullptr, true},
     {"SAVELABEL", 1, true},
 };
 
@@ -151,7 +151,7 @@ std::span<const TFileRole> FileWriters() {
 
 QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
   const TDMBase& base = DMBase();
-  // The outputs named by the lines above the one read, for the PDFs of the
+  // The PDFs written by the lines above the one read, for the PDFs of the
   // outputs stage.
   QSet<QString> written;
   // The files of writers refused at validation, by line, asked once every
@@ -175,6 +175,7 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
       for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
         const QString file = role.WrittenFile ? role.WrittenFile(deck, name) : FileKey(deck, name);
         if (role.RefusedAtValidation) asked.append({i, file});
+        if (!role.WritesPdf) continue;
         written.insert(file);
         written.insert(FileKey(deck, name));
         // SAVEPDF gives its file the ".pdf" ending.

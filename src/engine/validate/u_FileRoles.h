@@ -21,8 +21,8 @@ struct TFileRole {
   int Item;          // 1-based parameter holding the file name; 0: every parameter
   bool Function;     // a label function, found anywhere in a line
   // A PDF the outputs stage reads after SAVEPDF and the other writers have
-  // written theirs: the output of an earlier line is the deck's own work,
-  // read on purpose (SAVEPDF's cards merged with a cover).
+  // written theirs: the PDF of an earlier line's writer (WritesPdf) is the
+  // deck's own work, read on purpose (SAVEPDF's cards merged with a cover).
   bool ReadsEarlierOutputs = false;
   // A writer whose file follows from a literal name and the run's switches
   // (the output folder, the writer's own ending) is refused by validation,
@@ -32,6 +32,11 @@ struct TFileRole {
   // The file such a writer writes for a literal name, by the rule the writer
   // follows itself; none: the name from the deck's folder.
   QString (*WrittenFile)(const TDeck& deck, const QString& name) = nullptr;
+  // A writer of a PDF, which a later line may merge: only its file is left
+  // out of the files a ReadsEarlierOutputs reader on a line below reads. Any
+  // other writer naming that file (a log line, a store, a label's text)
+  // would destroy the user's PDF, and is refused.
+  bool WritesPdf = false;
 };
 std::span<const TFileRole> FileReaders();
 std::span<const TFileRole> FileWriters();
