@@ -7,9 +7,10 @@
 class TDeck;
 
 // The one table of the files a script names for reading and for writing.
-// Every directive and label function that opens a file the script names is
-// a row of FileReaders; every one that writes a file is a row of
-// FileWriters. Before any card is drawn, NoteScriptReads notes the files the
+// Every directive parameter and label function that names a file the deck
+// reads is a row of FileReaders, derived from the vocabulary (the `file`
+// column of src/resources/vocabulary/parameters.tsv and functions.tsv);
+// every directive and function that writes a file is a row of FileWriters. Before any card is drawn, NoteScriptReads notes the files the
 // readers name (where the name is known without building a card) as files
 // the run reads, so that every writer, asking OutputRefusal before it
 // writes, refuses them ("<file> is the script or a file it reads: it is not
