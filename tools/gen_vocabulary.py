@@ -31,6 +31,10 @@ COLOUR_FILE = "named_colors.tsv"
 OBJECT_KINDS = ["state", "shape", "text", "html"]
 GEOMETRIES = ["none", "rectangle", "points", "points_in_rectangle"]
 YES_NO = ["no", "yes"]
+# What a parameter that names a file does with it: nothing said, the deck
+# reads the file, or reads it after the build's outputs are written (a PDF
+# merged once SAVEPDF has written it).
+FILE_USES = ["", "read", "read_after_outputs"]
 
 
 class SourceError(Exception):
@@ -61,6 +65,12 @@ class Row:
         if self[column] not in choices:
             raise self.error("%s %r is none of %s" % (column, self[column], ", ".join(choices)))
         return choices.index(self[column])
+
+    def file_use(self):
+        """The index in FILE_USES of the row's "file" cell (0 when empty)."""
+        if self["file"] not in FILE_USES:
+            raise self.error("file %r is none of %s" % (self["file"], ", ".join(FILE_USES[1:])))
+        return FILE_USES.index(self["file"])
 
     def matching(self, column, pattern, what):
         if not re.fullmatch(pattern, self[column]):
@@ -115,7 +125,7 @@ NAME = r"[A-Z0-9]+"  # name lookups compare directive and function names as plai
 def read_parameters(folder):
     rows = read_table(folder, "parameters.tsv",
                       ["id", "key", "count", "numeric", "description", "default1", "default2", "default3",
-                       "default4"], ["id", "key", "count", "numeric"])
+                       "default4", "file"], ["id", "key", "count", "numeric"])
     unique(rows, "key", "the key")
     paras, keys = [], {}
     for row in rows:
@@ -128,8 +138,11 @@ def read_parameters(folder):
         defaults = [row["default%d" % i] for i in range(1, 5)]
         if any(defaults[count:]):
             raise row.error("a default beyond the %d parameter(s) the row covers" % count)
+        file_use = row.file_use()
+        if file_use and count != 1:
+            raise row.error("a file is named by one parameter: the row covers %d" % count)
         keys[key] = len(paras)
-        paras.append((len(paras), count, row.integer("numeric", 0, 1), defaults, row["description"]))
+        paras.append((len(paras), count, row.integer("numeric", 0, 1), defaults, row["description"], file_use))
     return paras, keys
 
 
@@ -184,10 +197,19 @@ def read_flags(folder, keywords, para_keys):
 
 
 def read_functions(folder):
-    rows = read_table(folder, "functions.tsv", ["function", "syntax"], ["function", "syntax"])
+    rows = read_table(folder, "functions.tsv", ["function", "syntax", "file_parameter", "file"],
+                      ["function", "syntax"])
     unique(rows, "function", "the function")
-    return [(row.matching("function", NAME, "upper-case ASCII letters and digits"), row["syntax"])
-            for row in rows]
+    functions = []
+    for row in rows:
+        file_use = row.file_use()
+        # "all": every parameter names a file.
+        parameter = 0 if row["file_parameter"] in ("", "all") else row.integer("file_parameter", 1, 99)
+        if bool(file_use) != bool(row["file_parameter"]):
+            raise row.error("file_parameter and file are given together or not at all")
+        functions.append((row.matching("function", NAME, "upper-case ASCII letters and digits"), row["syntax"],
+                          parameter, file_use))
+    return functions
 
 
 def read_tools(folder, keywords):
@@ -286,15 +308,15 @@ def vocabulary_text(voc):
     out.append("};\n\n")
 
     out.append("const TParaDefault ParaDefaults[] = {\n")
-    for code, count, numeric, defaults, descr in voc["paras"]:
-        out.append("    {%d, %d, %d, {%s}, %s},\n" % (code, count, numeric,
-                                                      ", ".join(c_string(d) for d in defaults),
-                                                      c_string(descr)))
+    for code, count, numeric, defaults, descr, file_use in voc["paras"]:
+        out.append("    {%d, %d, %d, {%s}, %s, %d},\n" % (code, count, numeric,
+                                                          ", ".join(c_string(d) for d in defaults),
+                                                          c_string(descr), file_use))
     out.append("};\n\n")
 
     out.append("const TFunction Functions[] = {\n")
-    for name, syntax in voc["functions"]:
-        out.append("    {%s, %s},\n" % (c_string(name), c_string(syntax)))
+    for name, syntax, parameter, file_use in voc["functions"]:
+        out.append("    {%s, %s, %d, %d},\n" % (c_string(name), c_string(syntax), parameter, file_use))
     out.append("};\n\n")
 
     out.append("const TVisualTools VisualTools[] = {\n")

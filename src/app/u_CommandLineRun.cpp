@@ -64,6 +64,11 @@ class TStdErrDiagnostics : public ILogDiagnostics {
   // "/STRICT": warnings count as errors do.
   void SetStrict(bool strict) { strict_ = strict; }
   void Diagnostic(bool warning, const QString& origin, const QString& message) override {
+    // A warning of no line is about the script as a whole.
+    if (origin.isEmpty() && warning && !file_.isEmpty()) {
+      Print(file_ + QStringLiteral(": warning: ") + WithoutOpening(TLog::ShownText(message), true), warning);
+      return;
+    }
     if (origin.isEmpty()) {
       // No line: the program's own error, as it names a bad switch.
       Print(QStringLiteral("plyvane: ") + (warning ? QStringLiteral("warning: ") : QStringLiteral("error: ")) +
@@ -83,17 +88,20 @@ class TStdErrDiagnostics : public ILogDiagnostics {
       line += u':' + OriginLine(origin);
     line += warning ? QStringLiteral(": warning: ") : QStringLiteral(": error: ");
     if (!numeric && colon <= 0 && !origin.isEmpty()) line += origin + QStringLiteral(": ");
-    QString text = TLog::ShownText(message);
-    // "warning:" and "error:" say it already: the message's own "Warning: "
-    // or "Error: " would say it twice.
-    for (const QLatin1String opening : {QLatin1String("Warning: "), QLatin1String("Warning - ")})
-      if (warning && text.startsWith(opening, Qt::CaseInsensitive)) text = text.mid(opening.size());
-    if (!warning && text.startsWith(QLatin1String("Error: "), Qt::CaseInsensitive)) text = text.mid(7);
-    line += text;
+    line += WithoutOpening(TLog::ShownText(message), warning);
     Print(line, warning);
   }
 
  private:
+  // "warning:" and "error:" say it already: the message's own "Warning: "
+  // or "Error: " would say it twice.
+  static QString WithoutOpening(const QString& text, bool warning) {
+    for (const QLatin1String opening : {QLatin1String("Warning: "), QLatin1String("Warning - ")})
+      if (warning && text.startsWith(opening, Qt::CaseInsensitive)) return text.mid(opening.size());
+    if (!warning && text.startsWith(QLatin1String("Error: "), Qt::CaseInsensitive)) return text.mid(7);
+    return text;
+  }
+
   void Print(const QString& line, bool warning) {
     if (!warning || strict_) ++errors_;
     if (progress_) progress_->ClearLine();

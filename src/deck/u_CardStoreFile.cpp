@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/u_AppServices.h"
 #include "u_CardImageCodec.h"
 #include "u_CardTable.h"
 
@@ -112,9 +113,7 @@ bool WriteZipped(const TCardTable& table, const QString& fileName, QString* erro
     return false;
   }
 
-  QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-  if (target.exists()) perms = QFile::permissions(fileName);
-  QFile::setPermissions(archive.fileName(), perms);
+  GiveOutputMode(archive.fileName(), fileName);
   // rename() replaces the target in one step; QFile::rename would refuse an existing target.
   if (std::rename(QFile::encodeName(archive.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0) {
     SetError(error, QStringLiteral("cannot replace ") + fileName);

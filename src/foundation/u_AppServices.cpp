@@ -117,6 +117,34 @@ QString OwnerTag() {
   return QStringLiteral(".p") + QString::number(::getpid()) + u'.';
 }
 
+namespace {
+
+// The process's umask. /proc says it without changing it: umask() alone
+// would set it, for a moment, under the other threads' new files too.
+mode_t CurrentUmask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return mode_t(mask & 0777);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+bool GiveOutputMode(const QString& part, const QString& target) {
+  struct stat replaced {};
+  const mode_t mode = ::stat(QFile::encodeName(target).constData(), &replaced) == 0 ? (replaced.st_mode & 07777)
+                                                                                    : (0666 & ~CurrentUmask());
+  return ::chmod(QFile::encodeName(part).constData(), mode) == 0;
+}
+
 QString OwnedTempTemplate(const QString& folder, const QString& prefix) {
   return folder + prefix + OwnerTag() + QStringLiteral("XXXXXX");
 }

@@ -26,6 +26,12 @@ QString TempFolder();
 // the mark ".p<process id>." in their names: a later run removes those whose
 // process has ended.
 QString OwnerTag();
+// Gives a finished work file `part` the mode it keeps once it takes
+// `target`'s place: the mode of the file it replaces, or, for a new file,
+// what the user's umask leaves of 0666, as a new file of any program gets.
+// Work files are made private (0600) whatever the umask, so every output
+// that is renamed into place passes here first. False when it cannot be set.
+bool GiveOutputMode(const QString& part, const QString& target);
 // A QTemporaryFile or QTemporaryDir template in `folder` (ending in "/"):
 // the prefix, the owner tag and "XXXXXX".
 QString OwnedTempTemplate(const QString& folder, const QString& prefix);

@@ -1,5 +1,6 @@
 #include "foundation/u_Const.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "foundation/u_TStringListD.h"
@@ -89,6 +90,12 @@ int FirstParamOfSlot(int row, int slot) {
   int param = 1;
   for (int s = 0; s < slot - 1; ++s) param += ParaDefaultRow(k.Params[s]).Count;
   return param;
+}
+
+int ParaValueCount(const TParaDefault& p) {
+  const int count = std::clamp(p.Count, 0, 4);
+  if (count != 1) return count;
+  return std::min(int(VocabText(p.Description).count(QLatin1Char(','))) + 1, 4);
 }
 
 QStringList KeywordDefaultParams(int row) {

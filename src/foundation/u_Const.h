@@ -18,7 +18,7 @@ class TStringListEx;
 
 inline constexpr int KEYWORD_COUNT = 195;
 inline constexpr int KEYWORD_SLOT_COUNT = 18;
-inline constexpr int PARA_DEFAULT_COUNT = 408;
+inline constexpr int PARA_DEFAULT_COUNT = 411;
 inline constexpr int FUNCTION_COUNT = 81;
 inline constexpr int VISUAL_TOOL_COUNT = 41;
 inline constexpr int FRAME_INFO_COUNT = 46;
@@ -43,6 +43,11 @@ struct TKeyword_flags {
   const char* FlagHelp;
 };
 
+// What a parameter does with the file it names: nothing said, the deck
+// reads the file, or reads it after the build's outputs are written (a PDF
+// merged once SAVEPDF has written it). The vocabulary's "file" column.
+enum TFileUse : int32_t { FILE_USE_NONE = 0, FILE_USE_READ = 1, FILE_USE_READ_AFTER_OUTPUTS = 2 };
+
 // A parameter definition covering Count (0..4) consecutive script parameters.
 struct TParaDefault {
   int32_t Id;
@@ -50,12 +55,17 @@ struct TParaDefault {
   int32_t Numeric;
   const char* Defaults[4];
   const char* Description;
+  int32_t File = FILE_USE_NONE;  // a TFileUse
 };
 
 // Syntax is the whole text shown for the function, "[label]=" included.
+// FileParameter: the 1-based parameter naming the file it uses by File (a
+// TFileUse), 0 with a File: every parameter names one.
 struct TFunction {
   const char* Name;
   const char* Syntax;
+  int32_t FileParameter = 0;
+  int32_t File = FILE_USE_NONE;
 };
 
 // A visual-editor tool. ObjectKind: 0 sets state, 1 shape or image, 2 TEXT
@@ -119,6 +129,11 @@ int KeywordSlotCount(int row);
 // starts: 1 plus the parameter counts of the slots before it. 0 when the row
 // or the slot does not exist.
 int FirstParamOfSlot(int row, int slot);
+// The values a parameter definition stands for on a script line. A few
+// definitions of two or four values ("first card, last card", the four
+// margins) are counted as one in the table; their descriptions name each
+// value, and the line has each.
+int ParaValueCount(const TParaDefault& p);
 // The directive's default parameters, slot by slot, Count defaults each.
 QStringList KeywordDefaultParams(int row);
 // The syntax text of a directive: its name, "=" and the descriptions of its

@@ -10,10 +10,18 @@ QString TLog::ShownText(const QString& message) {
 
 void TLog::Add(const QString& message) {
   if (!enabled_ || UiHost().IsQuiet()) return;
-  if (IsOutputFailure(message) && !outputOrigin_.isEmpty())
+  const bool warning = LineMessageIsWarning(message);
+  if ((IsOutputFailure(message) || warning) && !outputOrigin_.isEmpty())
     AddOutputFailure(message);
+  else if (warning && diagnostics_)
+    AddWarningOfNoLine(message);
   else
     AddShown(message);
+}
+
+void TLog::AddWarningOfNoLine(const QString& message) {
+  diagnostics_->Diagnostic(true, QString(), message);
+  messages_.append(message);
 }
 
 void TLog::AddShown(const QString& message) {
@@ -49,7 +57,8 @@ void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool war
     return;
   }
   if (!enabled_ || UiHost().IsQuiet()) return;
-  diagnostics_->Diagnostic(warning, prefix.trimmed(), message);
+  // A warning's text makes it one, whoever says it.
+  diagnostics_->Diagnostic(warning || LineMessageIsWarning(message), prefix.trimmed(), message);
   const QString line = OriginLine(prefix).trimmed();
   messages_.append(line.isEmpty() ? message : line + QStringLiteral(": ") + message);
 }
@@ -57,8 +66,13 @@ void TLog::AddDiagnostic(const QString& message, const QString& prefix, bool war
 void TLog::AddLineMessage(const QString& message, const QString& origin) {
   bool numeric = false;
   OriginLine(origin).trimmed().toInt(&numeric);
+  const bool warning = LineMessageIsWarning(message);
   if (numeric)
-    AddDiagnostic(message, origin, LineMessageIsWarning(message));
+    AddDiagnostic(message, origin, warning);
+  else if (warning && diagnostics_ && origin.trimmed().isEmpty())
+    Add(message);
+  else if (warning && diagnostics_)
+    AddDiagnostic(message, origin, true);
   else
     AddWithPrefix(message, origin);
 }
@@ -80,6 +94,8 @@ void TLog::AddOutputFailure(const QString& message) {
   } else if (diagnostics_ && outputOrigin_ == kNoLineOrigin) {
     diagnostics_->Diagnostic(warning, QString(), message);
     messages_.append(message);
+  } else if (diagnostics_ && warning) {
+    AddWarningOfNoLine(message);
   } else {
     AddShown(message);
   }
@@ -93,22 +109,38 @@ bool IsOutputFailure(const QString& message) {
   return message.startsWith(QLatin1String("...<")) && message.contains(QLatin1String("> not saved"));
 }
 
+namespace {
+
+// The openings of the texts of warnings: a message about a line that leaves
+// the output as the script asks for it or as the user chose.
+const char* const kWarningOpenings[] = {"Warning",
+                                        "Create placeholder image",
+                                        "Inkscape executable path not set",
+                                        "Inkscape exe path not set",
+                                        "Ghostscript executable path not set",
+                                        "Pattern count limited",
+                                        "More than ",
+                                        // Linked-data options that had nothing to act on.
+                                        "LINKSORT field not found",
+                                        "LINKMULTI field(s) not used",
+                                        // The end a chain of scripts that run one another is given.
+                                        "PLYVANE: too many nested copies",
+                                        // A comparison cut short at the limit of copies.
+                                        "COMPARE: too many copies of the program"};
+
+}  // namespace
+
+const QStringList& WarningOpenings() {
+  static const QStringList openings = [] {
+    QStringList list;
+    for (const char* opening : kWarningOpenings) list << QLatin1String(opening);
+    return list;
+  }();
+  return openings;
+}
+
 bool LineMessageIsWarning(const QString& message) {
-  static const char* const kWarnings[] = {"Warning",
-                                          "Create placeholder image",
-                                          "Inkscape executable path not set",
-                                          "Inkscape exe path not set",
-                                          "Ghostscript executable path not set",
-                                          "Pattern count limited",
-                                          "More than ",
-                                          // Linked-data options that had nothing to act on.
-                                          "LINKSORT field not found",
-                                          "LINKMULTI field(s) not used",
-                                          // The end a chain of scripts that run one another is given.
-                                          "PLYVANE: too many nested copies",
-                                          // A comparison cut short at the limit of copies.
-                                          "COMPARE: too many copies of the program"};
-  for (const char* opening : kWarnings)
+  for (const char* opening : kWarningOpenings)
     if (message.startsWith(QLatin1String(opening), Qt::CaseInsensitive)) return true;
   return false;
 }

@@ -87,6 +87,10 @@ class TLog {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Enabled() const { return enabled_; }
 
+  // A warning's text (LineMessageIsWarning) makes it a diagnostic, with
+  // diagnostics set: of the output origin's line when there is one, else of
+  // no line (the script as a whole). Every warning, whichever of these calls
+  // says it, reaches the diagnostics as a warning with its place.
   void Add(const QString& message);
   // "prefix: message" with the prefix trimmed; the message alone when the prefix is empty.
   void AddWithPrefix(const QString& message, const QString& prefix);
@@ -129,6 +133,8 @@ class TLog {
   void AddShown(const QString& message);
   // An output failure said as an error (or warning) of its line, or of no line.
   void AddOutputFailure(const QString& message);
+  // A warning of no line, to the diagnostics (set).
+  void AddWarningOfNoLine(const QString& message);
 
   ILogLines* shownLines_ = nullptr;
   IStatusLabel* statusLabel_ = nullptr;
@@ -142,6 +148,8 @@ class TLog {
 // or as the user chose ("Warning - ...", a placeholder for a missing
 // picture, a fallback engine); other line messages are errors.
 bool LineMessageIsWarning(const QString& message);
+// The openings (compared case aside) that make a message a warning.
+const QStringList& WarningOpenings();
 
 // A message that an output was not written: "Unable to create", "Unable
 // to write", "Unable to save", "Unable to print", "Unable to run" ... or

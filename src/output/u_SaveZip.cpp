@@ -52,6 +52,7 @@ bool AddToArchive(const QString& archive, const QStringList& files, QString& err
     error = QStringLiteral("Unable to create <") + archive + u'>';
     return false;
   }
+  GiveOutputMode(temp.fileName(), archive);
   if (std::rename(tempName.constData(), QFile::encodeName(archive).constData()) != 0) {
     QFile::remove(temp.fileName());
     error = QStringLiteral("Unable to create <") + archive + u'>';

@@ -53,8 +53,8 @@ std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* e
 }
 
 // Puts the finished temporary file in the target's place. The temporary
-// file is private to its owner until then; the result gets the usual
-// permissions of a user's document.
+// file is private to its owner until then; the result gets the mode of the
+// file it replaces, or the one the user's umask gives a new file.
 bool CommitTempFile(QTemporaryFile& temp, const QString& target, QString* error) {
   temp.close();
   if (temp.error() != QFileDevice::NoError) return false;
@@ -64,8 +64,7 @@ bool CommitTempFile(QTemporaryFile& temp, const QString& target, QString* error)
     if (error) *error = refusal;
     return false;
   }
-  QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                             QFileDevice::ReadOther);
+  GiveOutputMode(temp.fileName(), target);
   if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
     return false;
   temp.setAutoRemove(false);

@@ -18,10 +18,10 @@ class QTemporaryFile;
 std::unique_ptr<QTemporaryFile> TempFileBeside(const QString& target, QString* error = nullptr);
 // Removes, once a process, the parts in `folder` whose process has ended.
 void RemoveOrphanedParts(const QString& folder);
-// Puts the finished temporary file in the target's place, with the usual
-// permissions of a user's document. False when the rename failed or the run
-// has read the target meanwhile (`error` then says so; the temporary file is
-// removed with its object).
+// Puts the finished temporary file in the target's place, with the mode of
+// the file it replaces or, for a new file, the one the user's umask gives.
+// False when the rename failed or the run has read the target meanwhile
+// (`error` then says so; the temporary file is removed with its object).
 bool CommitTempFile(QTemporaryFile& temp, const QString& target, QString* error = nullptr);
 // True when a finished PDF is whole on the disk: its bytes reached the disk
 // and it ends with the trailer's "%%EOF". Otherwise false with the reason.

@@ -64,6 +64,7 @@ bool CommitFile(const QString& partFile, const QString& file) {
     return false;
   }
   part.close();
+  GiveOutputMode(partFile, file);
   // rename() replaces the old file in one step.
   if (std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(file).constData()) == 0) return true;
   QFile::remove(partFile);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/u_AppServices.h"
+
 namespace {
 
 constexpr qint64 kMaxUnpackRatio = 200;
@@ -65,6 +67,7 @@ bool ZipFilesFlat(const QString& archive, const QStringList& files, QStringList*
     QFile::remove(temp);
     return fail(reason);
   }
+  GiveOutputMode(temp, archive);
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(archive).constData()) != 0) {
     QFile::remove(temp);
     return fail(QStringLiteral("cannot replace <%1>").arg(archive));

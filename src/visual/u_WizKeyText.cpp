@@ -78,12 +78,12 @@ TWizExtra ExtraOf(int code) {
   if (In(code, {47, 48})) return TWizExtra::ColorGradient;
   if (Between(code, 283, 286)) return TWizExtra::Point;
   if (Between(code, 287, 289)) return TWizExtra::Rect;
-  if (In(code, {72, 75})) return TWizExtra::BrowseScript;
+  if (In(code, {72, 75, 408})) return TWizExtra::BrowseScript;
   if (In(code, {74, 276})) return TWizExtra::BrowseFolder;
   if (code == 136) return TWizExtra::BrowseHtml;
   if (In(code, {142, 143})) return TWizExtra::BrowsePictureOpen;
   if (code == 144) return TWizExtra::BrowsePictureSave;
-  if (Between(code, 277, 279)) return TWizExtra::BrowsePdfSave;
+  if (Between(code, 277, 279) || code == 409) return TWizExtra::BrowsePdfSave;
   if (code == 298) return TWizExtra::BrowseRtf;
   if (code == 125) return TWizExtra::Font;
   if (Between(code, 291, 297)) return TWizExtra::SetRange;
@@ -93,7 +93,7 @@ TWizExtra ExtraOf(int code) {
 }
 
 int WidthOf(int code) {
-  if (In(code, {71, 128, 307, 147, 72, 75, 74, 276, 136, 142, 143, 144}) || Between(code, 277, 279) ||
+  if (In(code, {71, 128, 307, 147, 72, 75, 74, 276, 136, 142, 143, 144, 408, 409}) || Between(code, 277, 279) ||
       Between(code, 291, 297))
     return 3;
   return code == 298 ? 2 : 1;
@@ -101,15 +101,6 @@ int WidthOf(int code) {
 
 bool IsFrameReference(const QString& s) {
   return s.size() >= 2 && s.startsWith(QLatin1Char('<')) && s.endsWith(QLatin1Char('>'));
-}
-
-// The values a parameter definition covers. A few definitions of two or four
-// values ("first card, last card", the four margins) are counted as one in
-// the table; their descriptions name each value, and the line has each.
-int ValueCount(const TParaDefault& p) {
-  const int count = std::clamp(p.Count, 0, 4);
-  if (count != 1) return count;
-  return std::min(int(VocabText(p.Description).count(QLatin1Char(','))) + 1, 4);
 }
 
 // Per value of the line: its default, numeric flag and whether a rectangle group starts there.
@@ -125,7 +116,7 @@ TValueSlots ValueSlots(int row) {
   const TKeyword& k = KeywordRow(row);
   for (int s = 0; s < KEYWORD_SLOT_COUNT && k.Params[s] != 0; ++s) {
     const TParaDefault& p = ParaDefaultRow(k.Params[s]);
-    const int count = ValueCount(p);
+    const int count = ParaValueCount(p);
     for (int i = 0; i < count; ++i) {
       v.defaults << VocabText(p.Defaults[i]);
       v.numeric << (p.Numeric != 0);
@@ -176,7 +167,7 @@ QList<TWizGroup> WizardGroups(int row, QStringList* problems) {
       g.ChoiceColumns = 2;
     }
     const QString desc = VocabText(p.Description).trimmed();
-    const int count = ValueCount(p);
+    const int count = ParaValueCount(p);
     if (count >= 2) {
       const QStringList items = desc.split(QLatin1Char(','));
       for (int i = 0; i < count; ++i) g.Captions << items.value(i).trimmed();

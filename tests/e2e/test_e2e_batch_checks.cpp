@@ -174,6 +174,34 @@ TEST(E2eBatchChecks, StrictMakesWarningsFail) {
   EXPECT_TRUE(help.stdOut.contains(QStringLiteral("/STRICT"))) << help.stdOut.toStdString();
 }
 
+// A warning of the outputs stage has its place, and "/STRICT" fails the run
+// for it as for any other: the page layout's warning of a card wider than
+// the page, said of the SAVEPDF line that lays the pages out, or of the
+// script as a whole for the command line's own PDF.
+TEST(E2eBatchChecks, WarningsOfTheOutputsHaveTheirPlaceAndFailStrictRuns) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    const char* output;
+    const char* diagnostic;
+  } cases[] = {
+      {"command line", "", "/CREATEPDF", "deck.voz: warning: the card width is greater than the page"},
+      {"line", "SAVEPDF=wide.pdf\n", "/EXEC", "deck.voz:6: warning: the card width is greater than the page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString script = WriteDeck(QStringLiteral("widecard"), QByteArray("CARDSIZE=12,1\nUNIT=INCH\nDPI=10\n"
+                                                                             "CARDS=1\nRECTANGLE=1,0,0,12,1,#FF0000\n") +
+                                                                  c.body);
+    const QString folder = QFileInfo(script).absolutePath();
+    const ProgramRun plain = RunPlyvane({script, QLatin1String(c.output)}, folder);
+    EXPECT_EQ(plain.exitCode, 0) << Dump(plain);
+    EXPECT_TRUE(plain.stdErr.contains(QLatin1String(c.diagnostic))) << Dump(plain);
+    const ProgramRun strict = RunPlyvane({script, QStringLiteral("/STRICT"), QLatin1String(c.output)}, folder);
+    EXPECT_EQ(strict.exitCode, 3) << Dump(strict);
+  }
+}
+
 // Every message that belongs to a line carries "file:line: error:" or
 // "file:line: warning:" on standard error, whether validation, a label
 // function or the build gave it, and every error counts toward status 3.

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
+#include <span>
 #include <utility>
 
 #include "TestSupport.h"
@@ -36,6 +38,8 @@ const QHash<QString, TReaderSample>& ReaderSamples() {
       {"BRUSH", {"BRUSH=1,CUSTOM,%1,1,1,RPT", TContent::Png, ".png"}},
       {"CMYK", {"CMYK=1,ON,%1", TContent::Profile, ".icc"}},
       {"COLORCHANGE", {"COLORCHANGE=1,0,0,1,1,#000000,#000000,8,P,%1", TContent::Png, ".png"}},
+      {"COMPARE", {"COMPARE=%1", TContent::Script, ".voz"}},
+      {"DISPLAY", {"DISPLAY=sheet%2.png,1,1,1x1,,,%1", TContent::Png, ".png"}},
       {"HTMLFILE", {"HTMLFILE=1,%1,0,0,1,1", TContent::Html, ".html"}},
       {"HTMLIMAGE", {"HTMLIMAGE=1,KEY%2,%1,1,1", TContent::Png, ".png"}},
       {"ICON", {"ICON=1,A,%1", TContent::Png, ".png"}},
@@ -50,7 +54,9 @@ const QHash<QString, TReaderSample>& ReaderSamples() {
       {"PAGEIMAGE", {"PAGEIMAGE=%1", TContent::Png, ".png"}},
       {"PATTERN", {"PATTERN=1,%1,3,0,0,1,1,0.5,0.5", TContent::Png, ".png"}},
       {"RTFFILE", {"RTFFILE=1,%1,0,0,1,1", TContent::Rtf, ".rtf"}},
+      {"SAVE", {"SAVE=1,masked%2.png,0,0,1,1,#FFFFFF,,%1", TContent::Png, ".png"}},
       {"SAVEPAGES", {"SAVEPAGES=pages%2.png,OFF,%1", TContent::Profile, ".icc"}},
+      {"SAVEPAGES,5", {"SAVEPAGES=mpages%2.png,OFF,,,%1", TContent::Png, ".png"}},
       {"SAVEPDF", {"SAVEPDF=saved%2.pdf,,%1", TContent::Profile, ".icc"}},
       {"STORELOAD", {"STORELOAD=%1", TContent::Store, ".vur"}},
       {"VECTOR", {"VECTOR=1,%1,0,0,1,1", TContent::Svg, ".svg"}},
@@ -70,6 +76,8 @@ const QHash<QString, TReaderSample>& ReaderSamples() {
 const QHash<QString, const char*>& ReadersLeftOut() {
   static const QHash<QString, const char*> left = {
       {"IMAGECREATE", "runs a copy of the program, which a test binary is not"},
+      {"PLYVANE", "runs a copy of the program, which a test binary is not"},
+      {"BATCH", "runs a program only with the user's leave, which a run without a window refuses"},
   };
   return left;
 }
@@ -108,14 +116,23 @@ const QHash<QString, TWriterSample>& WriterSamples() {
   return samples;
 }
 
-// A writer's key in WriterSamples: its name, and after a comma the parameter
-// where the directive has a row before this one ("SAVE,8": SAVE's archive).
-QString WriterKey(const TFileRole& writer) {
-  for (const TFileRole& row : FileWriters()) {
-    if (&row == &writer) break;
-    if (qstrcmp(row.Name, writer.Name) == 0) return QLatin1String(writer.Name) + u',' + QString::number(writer.Item);
+// A row's key in ReaderSamples or WriterSamples: its name, and after a comma
+// the parameter where the directive has a row before this one in its table
+// ("SAVE,8": SAVE's archive).
+QString RoleKey(const TFileRole& role, std::span<const TFileRole> table) {
+  for (const TFileRole& row : table) {
+    if (&row == &role) break;
+    if (qstrcmp(row.Name, role.Name) == 0) return QLatin1String(role.Name) + u',' + QString::number(role.Item);
   }
-  return QLatin1String(writer.Name);
+  return QLatin1String(role.Name);
+}
+
+QString WriterKey(const TFileRole& writer) {
+  return RoleKey(writer, FileWriters());
+}
+
+QString ReaderKey(const TFileRole& reader) {
+  return RoleKey(reader, FileReaders());
 }
 
 // A sample line with its file and number.
@@ -187,9 +204,10 @@ QByteArray Bytes(const QString& file) {
 // `readers`, each reader naming a file of its own; checks that the files
 // read are as they were and that the refusal was said for each. Card
 // directives read while the cards are drawn, after a writer line above
-// them; the PDFs of the outputs stage are read after the writers, so their
-// reader comes first (the output of a line above a PDF reader is the deck's
-// own work, read on purpose).
+// them. The PDFs of the outputs stage are read after the writers: the PDF
+// a writer of PDFs wrote on a line above is the deck's own work, read on
+// purpose, so their reader comes first for such a writer; any other writer
+// is refused on either side of them.
 void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers, const QString& name) {
   const TWriterSample& w = WriterSamples()[WriterKey(writer)];
   const QString folder = FreshScratchFolder(name);
@@ -199,14 +217,14 @@ void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers,
   QHash<QString, QByteArray> kept;
   int n = 0;
   for (const TFileRole* reader : readers) {
-    const TReaderSample& r = ReaderSamples()[QLatin1String(reader->Name)];
+    const TReaderSample& r = ReaderSamples()[ReaderKey(*reader)];
     ++n;
     const QString ext = QLatin1String(*w.ext ? w.ext : r.ext);
     const QString base = QStringLiteral("read%1_%2").arg(n).arg(QString::fromLatin1(reader->Name).toLower());
     const QString file = base + (w.pageNumber ? QStringLiteral("_1") : QString()) + ext;
     ASSERT_TRUE(WriteContent(folder + u'/' + file, r.content)) << file.toStdString();
     kept.insert(file, Bytes(folder + u'/' + file));
-    (reader->ReadsEarlierOutputs ? before : after) << Filled(r.line, file, n);
+    (reader->ReadsEarlierOutputs && writer.WritesPdf ? before : after) << Filled(r.line, file, n);
     writes << Filled(w.line, base + ext, n);
   }
   const QString script = folder + QStringLiteral("/deck.voz");
@@ -236,11 +254,20 @@ void CrossBuild(const TFileRole& writer, const QList<const TFileRole*>& readers,
 
 }  // namespace
 
+// The rows and the samples match both ways: a reader the vocabulary marks is
+// crossed below, and every file a sample names for reading (SAVE's mask,
+// the mask SAVEPAGES and DISPLAY hand to SAVE) is a row of the readers.
 TEST(FileRoles, EveryRowOfTheTablesHasASampleHere) {
+  QSet<QString> readers;
   for (const TFileRole& role : FileReaders()) {
-    const QString name = QLatin1String(role.Name);
-    EXPECT_TRUE(ReaderSamples().contains(name) || ReadersLeftOut().contains(name)) << role.Name;
+    readers.insert(ReaderKey(role));
+    EXPECT_TRUE(ReaderSamples().contains(ReaderKey(role)) || ReadersLeftOut().contains(ReaderKey(role)))
+        << ReaderKey(role).toStdString();
   }
+  for (auto it = ReaderSamples().cbegin(); it != ReaderSamples().cend(); ++it)
+    EXPECT_TRUE(readers.contains(it.key())) << it.key().toStdString() << " is no reader";
+  for (auto it = ReadersLeftOut().cbegin(); it != ReadersLeftOut().cend(); ++it)
+    EXPECT_TRUE(readers.contains(it.key())) << it.key().toStdString() << " is no reader";
   for (const TFileRole& role : FileWriters())
     EXPECT_TRUE(WriterSamples().contains(WriterKey(role))) << WriterKey(role).toStdString();
 }
@@ -255,7 +282,7 @@ TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
     QList<const TFileRole*> together;
     QList<QList<const TFileRole*>> alone;
     for (const TFileRole& reader : FileReaders()) {
-      const auto sample = ReaderSamples().constFind(QLatin1String(reader.Name));
+      const auto sample = ReaderSamples().constFind(ReaderKey(reader));
       if (sample == ReaderSamples().cend()) continue;
       if (WriterSamples()[key].onePerDeck || sample->content == TContent::Store)
         alone.append({&reader});
@@ -264,7 +291,8 @@ TEST(FileRoles, NoWriterWritesOverAFileAnyReaderReads) {
     }
     const QString folder = QStringLiteral("roles_") + QString(key).replace(u',', u'_');
     CrossBuild(writer, together, folder);
-    for (const auto& readers : alone) CrossBuild(writer, readers, folder + u'_' + QLatin1String(readers[0]->Name));
+    for (const auto& readers : alone)
+      CrossBuild(writer, readers, folder + u'_' + ReaderKey(*readers[0]).replace(u',', u'_'));
   }
 }
 

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <vector>
 
 #include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
 #include "engine/validate/u_ValidateLines.h"
+#include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Function_Misc.h"
 #include "foundation/u_Function_String.h"
@@ -17,23 +19,31 @@
 
 namespace {
 
-constexpr TFileRole kReaders[] = {
-    {"BRUSH", 3, false},          {"CMYK", 3, false},
-    {"COLORCHANGE", 10, false},   {"HTMLFILE", 2, false},
-    {"HTMLIMAGE", 3, false},      {"ICON", 3, false},
-    {"IMAGE", 2, false},          {"IMAGEFILTER", 3, false},
-    {"IMAGESIZE", 2, false},      {"INCLUDE", 1, false},
-    {"LINK", 1, false},           {"LOADPDF", 2, false},
-    {"MERGEPDF", 2, false, true}, {"MODULEPDF", 2, false, true},
-    {"PAGEIMAGE", 1, false},      {"PATTERN", 2, false},
-    {"RTFFILE", 2, false},        {"SAVEPAGES", 3, false},
-    {"SAVEPDF", 3, false},        {"STORELOAD", 1, false},
-    {"VECTOR", 2, false},         {"FILEREAD", 1, true},
-    {"FRAMEIMAGE", 2, true},      {"IMAGECREATE", 1, true},
-    {"INFOFIELDS", 0, true},      {"INFOFILE", 2, true},
-    {"INFOSHEETS", 1, true},      {"PDFMERGE", 2, true, true},
-    {"PDFMODULE", 2, true, true}, {"PDFPAGES", 1, true},
-};
+// The readers as the vocabulary marks them: every directive parameter whose
+// definition names a file the deck reads, at its place on the line, and
+// every label function's.
+const std::vector<TFileRole>& Readers() {
+  static const std::vector<TFileRole> readers = [] {
+    std::vector<TFileRole> rows;
+    for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+      const TKeyword& keyword = KeywordRow(row);
+      int item = 1;
+      for (int slot = 0; slot < KEYWORD_SLOT_COUNT && keyword.Params[slot] != 0; ++slot) {
+        const TParaDefault& para = ParaDefaultRow(keyword.Params[slot]);
+        if (para.File != FILE_USE_NONE)
+          rows.push_back({keyword.Name, item, false, para.File == FILE_USE_READ_AFTER_OUTPUTS});
+        item += ParaValueCount(para);
+      }
+    }
+    for (int row = 1; row <= FUNCTION_COUNT; ++row) {
+      const TFunction& function = FunctionRow(row);
+      if (function.File != FILE_USE_NONE)
+        rows.push_back({function.Name, function.FileParameter, true, function.File == FILE_USE_READ_AFTER_OUTPUTS});
+    }
+    return rows;
+  }();
+  return readers;
+}
 
 // The file of a writer whose literal name is the file, from the deck's
 // folder.
@@ -53,18 +63,18 @@ QString SavedPdf(const TDeck& deck, const QString& name) {
 // starts: they are refused when they write.
 constexpr TFileRole kWriters[] = {
     {"LOG", 2, false, false, true},
-    {"MERGEPDF", 1, false, false, true},
-    {"MODULEPDF", 1, false, false, true},
+    {"MERGEPDF", 1, false, false, true, nullptr, true},
+    {"MODULEPDF", 1, false, false, true, nullptr, true},
     {"SAVE", 2, false, false, true, &SaveOutputFile},
     {"SAVE", 8, false, false, true, &SaveArchiveFile},  // the zip archive it adds the picture to
     {"SAVEGIFA", 1, false, false, true, &AnimatedGif},
     {"SAVEHAND", 1, false, false, true, &DeckPictureFile},
     {"SAVEPAGES", 1, false},
-    {"SAVEPDF", 1, false, false, true, &SavedPdf},
+    {"SAVEPDF", 1, false, false, true, &SavedPdf, true},
     {"SAVESHOWCASE", 1, false, false, true, &DeckPictureFile},
     {"STORESAVE", 1, false, false, true},
-    {"PDFMERGE", 1, true},
-    {"PDFMODULE", 1, true},
+    {"PDFMERGE", 1, true, false, false, nullptr, true},
+    {"PDFMODULE", 1, true, false, false, nullptr, true},
     {"SAVELABEL", 1, true},
 };
 
@@ -131,7 +141,7 @@ const QSet<QString>& DirectiveNames() {
   static const QSet<QString> names = [] {
     QSet<QString> all;
     for (const std::span<const TFileRole> table :
-         {std::span<const TFileRole>(kReaders), std::span<const TFileRole>(kWriters)})
+         {std::span<const TFileRole>(Readers()), std::span<const TFileRole>(kWriters)})
       for (const TFileRole& role : table)
         if (!role.Function) all.insert(QLatin1String(role.Name));
     return all;
@@ -142,7 +152,7 @@ const QSet<QString>& DirectiveNames() {
 }  // namespace
 
 std::span<const TFileRole> FileReaders() {
-  return kReaders;
+  return Readers();
 }
 
 std::span<const TFileRole> FileWriters() {
@@ -151,7 +161,7 @@ std::span<const TFileRole> FileWriters() {
 
 QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
   const TDMBase& base = DMBase();
-  // The outputs named by the lines above the one read, for the PDFs of the
+  // The PDFs written by the lines above the one read, for the PDFs of the
   // outputs stage.
   QSet<QString> written;
   // The files of writers refused at validation, by line, asked once every
@@ -164,7 +174,7 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
     if (!calls && !DirectiveNames().contains(UpperCase(line.section(u'=', 0, 0).trimmed()))) continue;
     if (base.IsCommentLine(line)) continue;
     const TScriptLine split = SplitScriptLineUpper(line);
-    for (const TFileRole& role : kReaders) {
+    for (const TFileRole& role : Readers()) {
       for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
         const QString file = FileKey(deck, name);
         if (file.isEmpty() || (role.ReadsEarlierOutputs && written.contains(file))) continue;
@@ -175,6 +185,7 @@ QList<TWriteRefusal> NoteScriptReads(const TDeck& deck) {
       for (const QString& name : NamedFiles(role, split.Keyword, line, split.Parameters)) {
         const QString file = role.WrittenFile ? role.WrittenFile(deck, name) : FileKey(deck, name);
         if (role.RefusedAtValidation) asked.append({i, file});
+        if (!role.WritesPdf) continue;
         written.insert(file);
         written.insert(FileKey(deck, name));
         // SAVEPDF gives its file the ".pdf" ending.

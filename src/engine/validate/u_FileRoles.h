@@ -7,9 +7,10 @@
 class TDeck;
 
 // The one table of the files a script names for reading and for writing.
-// Every directive and label function that opens a file the script names is
-// a row of FileReaders; every one that writes a file is a row of
-// FileWriters. Before any card is drawn, NoteScriptReads notes the files the
+// Every directive parameter and label function that names a file the deck
+// reads is a row of FileReaders, derived from the vocabulary (the `file`
+// column of src/resources/vocabulary/parameters.tsv and functions.tsv);
+// every directive and function that writes a file is a row of FileWriters. Before any card is drawn, NoteScriptReads notes the files the
 // readers name (where the name is known without building a card) as files
 // the run reads, so that every writer, asking OutputRefusal before it
 // writes, refuses them ("<file> is the script or a file it reads: it is not
@@ -21,8 +22,8 @@ struct TFileRole {
   int Item;          // 1-based parameter holding the file name; 0: every parameter
   bool Function;     // a label function, found anywhere in a line
   // A PDF the outputs stage reads after SAVEPDF and the other writers have
-  // written theirs: the output of an earlier line is the deck's own work,
-  // read on purpose (SAVEPDF's cards merged with a cover).
+  // written theirs: the PDF of an earlier line's writer (WritesPdf) is the
+  // deck's own work, read on purpose (SAVEPDF's cards merged with a cover).
   bool ReadsEarlierOutputs = false;
   // A writer whose file follows from a literal name and the run's switches
   // (the output folder, the writer's own ending) is refused by validation,
@@ -32,6 +33,11 @@ struct TFileRole {
   // The file such a writer writes for a literal name, by the rule the writer
   // follows itself; none: the name from the deck's folder.
   QString (*WrittenFile)(const TDeck& deck, const QString& name) = nullptr;
+  // A writer of a PDF, which a later line may merge: only its file is left
+  // out of the files a ReadsEarlierOutputs reader on a line below reads. Any
+  // other writer naming that file (a log line, a store, a label's text)
+  // would destroy the user's PDF, and is refused.
+  bool WritesPdf = false;
 };
 std::span<const TFileRole> FileReaders();
 std::span<const TFileRole> FileWriters();
