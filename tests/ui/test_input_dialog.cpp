@@ -183,7 +183,9 @@ TEST_F(InputDialog, RadioItemsOfALargeFontDoNotOverlap) {
   for (int i = 0; i < buttons.size(); ++i) {
     EXPECT_GE(buttons[i]->height(), buttons[i]->sizeHint().height()) << i;
     EXPECT_TRUE(d.Row(0).RadioBox->rect().contains(buttons[i]->geometry())) << i;
-    if (i > 0) EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[i - 1]->geometry())) << i;
+    if (i > 0) {
+      EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[i - 1]->geometry())) << i;
+    }
   }
   EXPECT_GE(d.Row(0).Panel->height(), d.Row(0).RadioBox->geometry().bottom() + 1);
 }

@@ -447,7 +447,9 @@ TEST_F(MainWindowTest, CommentAndSearchCommandsWorkOnTheCurrentEditor) {
     QList<int> now;
     for (const QToolButton* b : buttons) now.append(b->geometry().x());
     EXPECT_EQ(now, where) << w->SearchStatus().toStdString();
-    if (QByteArray(text) == "zz") EXPECT_EQ(w->SearchStatus(), "not found");
+    if (QByteArray(text) == "zz") {
+      EXPECT_EQ(w->SearchStatus(), "not found");
+    }
   }
 
   w->Action(QStringLiteral("actReplace"))->trigger();
