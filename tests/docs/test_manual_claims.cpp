@@ -136,7 +136,7 @@ QList<TClaim> Claims() {
        {},
        [](const TClaimRun& r) {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid expression <abc>"))) << r.Log();
-         EXPECT_TRUE(r.Logged(QStringLiteral("Warning: counter"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("warning: counter A used without initialization"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <1?>"))) << r.Log();
        }},
       {"RANGE",

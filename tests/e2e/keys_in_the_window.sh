@@ -332,8 +332,13 @@ with_log() {
 no_window() { ! xdotool search --onlyvisible --name "^$1" | grep -q .; }
 
 scenario_guard() {
-  local script=$'CARDS=300\nCARDSIZE=6,9\nDPI=200\n'
-  script+=$'ELLIPSE=1-300,0.1,0.1,5.8,8.8,#3060C0\nTEXT=1-300,Card text,0,0,6,9,CENTER,CENTER\n'
+  # Forty layers a card: some five seconds of drawing in the release build
+  # (a minute or two under the sanitizers), so that the keys below all come
+  # while the cards are drawn, whichever build runs the scenario.
+  local script=$'CARDS=300\nCARDSIZE=6,9\nDPI=200\n' layer
+  for layer in $(seq 40); do
+    script+=$'ELLIPSE=1-300,0.1,0.1,5.8,8.8,#3060C0\nTEXT=1-300,Card text,0,0,6,9,CENTER,CENTER\n'
+  done
   script+='RECTANGLE=1-300,0.2,0.2,1.6,2.6,#C03060'
   new_deck guard.voz "$script"
   with_log
@@ -342,7 +347,7 @@ scenario_guard() {
   xdotool key --clearmodifiers ctrl+End
   # Validate and build (F5); while the cards are drawn, F2, F5 and F7.
   xdotool key --clearmodifiers F5
-  sleep 2
+  sleep 1
   local key
   for key in F2 F5 F7 F2; do
     xdotool key --clearmodifiers "$key"
@@ -352,7 +357,7 @@ scenario_guard() {
   shot building
   # The window answers once the build has ended: a letter typed (lost while
   # the script is read-only) reaches the script.
-  local end=$((SECONDS + 180))
+  local end=$((SECONDS + 400))
   until title_matches 'guard.voz\*'; do
     [ "$SECONDS" -lt "$end" ] || fail "the window took no typing after the build"
     no_window RECTANGLE || fail "the wizard opened during the build"
