@@ -570,9 +570,10 @@ TEST(E2eHostileOutputs, WhatEndedRunsLeftGoesWithTheNextBuildWhateverItsRoad) {
   other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(other.waitForStarted(10000));
   // A shell that starts a process and becomes a program that never waits
-  // for it: the process ends and stays unwaited for.
+  // for it: the process ends and stays unwaited for. It ends a second after
+  // the shell has become that program, which the shell would otherwise reap.
   QProcess parent;
-  parent.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true & echo $!; exec sleep 60")});
+  parent.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1 & echo $!; exec sleep 60")});
   ASSERT_TRUE(parent.waitForStarted(10000));
   const auto stopOthers = qScopeGuard([&] {
     for (QProcess* p : {&other, &parent}) {
