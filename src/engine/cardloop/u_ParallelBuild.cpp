@@ -274,17 +274,19 @@ class TCopyPlaces {
 void LogCopiesCardLines(TEngine& engine, const TDeck& deck, const std::vector<TPartCopy>& copies) {
   // A copy's message about a line, "deck.voz:12: error: ..." or
   // "parts/inc.voz:3: error: ...", is this process's message about that
-  // line, and counts as one.
+  // line, and counts as one; its warning of no line, "deck.voz: warning:
+  // ...", is this process's warning of no line.
   static const QRegularExpression diagnostic(QStringLiteral("^(.+?):(\\d+): (error|warning): (.*)$"));
   TCopyPlaces places(deck);
   for (const TPartCopy& copy : copies) {
     for (const QString& line : copy.CardLines) {
       const QRegularExpressionMatch m = diagnostic.match(line);
+      const QString warning = m.hasMatch() ? QString() : CopyWarningOfNoLine(line);
       if (m.hasMatch() && engine.Log())
         engine.Log()->AddDiagnostic(m.captured(4), places.Origin(m.captured(1), m.captured(2)),
                                     m.captured(3) == QLatin1String("warning"));
       else
-        engine.LogPlain(line);
+        engine.LogPlain(warning.isEmpty() ? line : warning);
     }
     if (copy.CardLinesLeftOut > 0)
       engine.LogPlain(QStringLiteral("Copy ") + QString::number(copy.Id) + QStringLiteral(": ") +
@@ -486,6 +488,16 @@ QList<TCardSpan> ThreadRanges(int cards, int count, const QList<int>& ends) {
   }
   if (first <= cards) snapped << TCardSpan{first, cards};
   return snapped;
+}
+
+QString CopyWarningOfNoLine(const QString& line) {
+  // The file's name holds no "<": a message quoting "a: warning: b" in its
+  // angle brackets is not one.
+  static const QRegularExpression noLine(QStringLiteral("^([^<>]+?): warning: (.+)$"));
+  const QRegularExpressionMatch m = noLine.match(line);
+  if (!m.hasMatch()) return QString();
+  const QString text = m.captured(2);
+  return LineMessageIsWarning(text) ? text : QStringLiteral("Warning: ") + text;
 }
 
 QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards) {

@@ -113,6 +113,12 @@ double ProcessWallSeconds();
 // count, ".bmp".
 QString ThreadResultFile(const QString& folder, const QString& script, int card, int cards);
 
+// A copy's warning of no line, "deck.voz: warning: <text>", as this
+// process's own message, which TLog takes for a warning of no line: the
+// text, opened by "Warning: " unless its opening says it already. Empty for
+// any other line.
+QString CopyWarningOfNoLine(const QString& line);
+
 // The arguments of the copy that builds `span` (ids from 1): the output
 // switch, its id, its range, the output folder, the resolution and
 // oversampling given to this process from outside, the label and section

@@ -12,6 +12,7 @@
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_CopyPlan.h"
 #include "engine/cardloop/u_ParallelBuild.h"
+#include "foundation/u_TLog.h"
 
 namespace plyvane::test {
 namespace {
@@ -421,6 +422,35 @@ TEST(ThreadRanges, ThisProcesssWallTimeSinceItsStart) {
   const double after = ProcessWallSeconds();
   EXPECT_GE(after - before, 0.04);
   EXPECT_LT(after - before, 30);
+}
+
+// A copy prints a warning of no line as "deck.voz: warning: <text>"; this
+// process takes it back as a message that the log counts as a warning of no
+// line (and prints in the same form). Lines of a line, and other lines, are
+// not taken so.
+TEST(BuildLog, CopysWarningOfNoLineIsThisProcesssWarning) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"deck.voz: warning: the card width is greater than the page",
+       "Warning: the card width is greater than the page"},
+      {"my decks/deck.voz: warning: Create placeholder image for file <a.png>",
+       "Create placeholder image for file <a.png>"},
+      {"deck.voz: warning: More than 10 cards, the first 10 are shown", "More than 10 cards, the first 10 are shown"},
+      {"Missing image file <a: warning: b.png>", ""},
+      {"Deck built (00:00:01:000)", ""},
+      {"deck.voz: error: Unable to create <x.pdf>", ""},
+      {"deck.voz: warning: ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString message = CopyWarningOfNoLine(QString::fromUtf8(c.line));
+    EXPECT_EQ(message, QString::fromUtf8(c.message));
+    if (!message.isEmpty()) {
+      EXPECT_TRUE(LineMessageIsWarning(message));
+    }
+  }
 }
 
 TEST(BuildLog, ElapsedTimesAndTheDiskEstimate) {
