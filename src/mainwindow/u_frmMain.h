@@ -275,6 +275,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   void ShowGotoCard();
   // "Comp": the built cards of every open deck side by side while it is down.
   void ShowDeckCompare(bool on);
+  // An open comparison shows the cards of a build that ends, each deck's
+  // column where its store stands.
+  void RefreshDeckCompare();
   TfrmDeckCompare* CompareWindow() const { return compare_; }
 
   // ---- Linked data, dropped files and outside tools (u_frmMain_LinkActions.cpp) ----
@@ -460,6 +463,9 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   bool OfferBuildForOutput(TDeck*& deck);
   // The build of a validated deck, without the save that precedes it.
   void BuildValidatedDeck();
+  // The comparison's columns, one per open deck; with `atFirst` each store
+  // moves to its first card.
+  void FillDeckCompare(bool atFirst);
   void CreateNewDeckActions();
   // The current (or a new) tab emptied as by New and given these lines.
   void StartDeckWithLines(const QStringList& lines);

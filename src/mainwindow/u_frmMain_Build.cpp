@@ -125,6 +125,7 @@ void TfrmMain::BuildValidatedDeck() {
   d->ShowTraces(d->UsedFilesText());
   if (staleDeck_ == d) staleDeck_ = nullptr;
   if (d->Built && d->Run.BuildCompleted) NoteCardsBuilt(*d, d->FirstCard, d->LastCard);
+  RefreshDeckCompare();
   UpdateNavigation(true);
   UpdateDeckActions(*d);
   if (assist_) assist_->RefreshMarks(EditorOfDeck(d));

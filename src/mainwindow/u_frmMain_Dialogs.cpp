@@ -189,16 +189,26 @@ void TfrmMain::ShowDeckCompare(bool on) {
     // Closing the window releases the button, which hides and clears it.
     connect(compare_, &QDialog::finished, this, [this] { Action(QStringLiteral("actCompare"))->setChecked(false); });
   }
-  compare_->Clear();
   if (!on) {
+    compare_->Clear();
     compare_->hide();
     return;
   }
+  FillDeckCompare(true);
+  compare_->show();
+}
+
+void TfrmMain::RefreshDeckCompare() {
+  if (compare_ && compare_->isVisible()) FillDeckCompare(false);
+}
+
+void TfrmMain::FillDeckCompare(bool atFirst) {
+  compare_->Clear();
   for (const auto& deck : decks_) {
     // A deck not built yet has no card size: a square column.
     const int w = deck->CardPixelWidth(), h = deck->CardPixelHeight();
     compare_->AddColumn(deck->Store(), w > 0 && h > 0 ? double(h) / w : 1.0,
-                        deck->FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck->FileName).fileName());
+                        deck->FileName.isEmpty() ? QStringLiteral("New deck") : QFileInfo(deck->FileName).fileName(),
+                        atFirst);
   }
-  compare_->show();
 }

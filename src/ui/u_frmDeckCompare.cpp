@@ -61,7 +61,7 @@ QPushButton* TfrmDeckCompare::Button(const QString& caption) const {
   return nullptr;
 }
 
-void TfrmDeckCompare::AddColumn(TDMData* store, double aspect, const QString& name) {
+void TfrmDeckCompare::AddColumn(TDMData* store, double aspect, const QString& name, bool atFirst) {
   auto view = std::make_unique<TDeckCompareView>();
   const int column = int(views_.size());
   view->Store = store;
@@ -93,7 +93,7 @@ void TfrmDeckCompare::AddColumn(TDMData* store, double aspect, const QString& na
     w->setProperty("column", column);
     w->show();
   }
-  if (store && store->IsOpen() && !store->IsEmpty()) store->First();
+  if (atFirst && store && store->IsOpen() && !store->IsEmpty()) store->First();
   views_.push_back(std::move(view));
   Refresh(*views_.back());
   LayoutColumns();

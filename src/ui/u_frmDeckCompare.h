@@ -34,8 +34,9 @@ class TfrmDeckCompare : public QDialog {
   ~TfrmDeckCompare() override;
 
   // Aspect is the card's height divided by its width; the name (the deck's
-  // file name) stands over the column.
-  void AddColumn(TDMData* store, double aspect, const QString& name = QString());
+  // file name) stands over the column. With `atFirst` the store moves to its
+  // first card, otherwise the column shows the card where the store stands.
+  void AddColumn(TDMData* store, double aspect, const QString& name = QString(), bool atFirst = true);
   void Clear();
   int ColumnCount() const { return int(views_.size()); }
   const TDeckCompareView& View(int column) const { return *views_[size_t(column)]; }

@@ -43,6 +43,17 @@ class SetupFromMainWindow : public ::testing::Test {
     return w;
   }
 
+  // A writable copy of the three-card test deck in a scratch folder of its own.
+  static QString TinyDeck(const QString& folderName) {
+    const QString folder = plyvane::test::ScratchDir() + u'/' + folderName;
+    QDir().mkpath(folder);
+    const QString script = folder + "/tiny.voz";
+    QFile::remove(script);
+    EXPECT_TRUE(QFile::copy(plyvane::test::DataPath("ui/tiny.voz"), script));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
+    return script;
+  }
+
   // Runs "Config" with `edit` making the changes, then OK or Cancel.
   static void RunConfig(TfrmMain& w, const std::function<void(TfrmSetup&)>& edit, bool confirm) {
     w.Host().SetModalHook([&](QDialog& dialog) {
@@ -202,13 +213,29 @@ TEST_F(SetupFromMainWindow, CompareButtonShowsEveryDeck) {
   EXPECT_FALSE(w->CompareWindow()->isVisible());
 }
 
+// A deck built while the comparison is open shows its card there, the one
+// the card panel shows, in a column of the card's shape.
+TEST_F(SetupFromMainWindow, CompareShowsADeckBuiltWhileItIsOpen) {
+  const QString script = TinyDeck("comparebuilt");
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actCompare"))->setChecked(true);
+  ASSERT_EQ(w->CompareWindow()->ColumnCount(), 1);
+  EXPECT_EQ(w->CompareWindow()->View(0).Image->text(), QStringLiteral("Not built"));
+  w->Validate();
+  w->Build();
+  ASSERT_EQ(w->CompareWindow()->ColumnCount(), 1);
+  const TDeckCompareView& v = w->CompareWindow()->View(0);
+  const QImage shown = v.Image->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0x30, 0x60, 0xC0));
+  EXPECT_EQ(v.Number->text(), QStringLiteral("1"));
+  EXPECT_TRUE(v.Navigator->isEnabled());
+  EXPECT_NEAR(double(v.Image->height()) / v.Image->width(), 1.5, 0.01);  // a card of 2 x 3
+}
+
 TEST_F(SetupFromMainWindow, GoToCardMovesTheStoreAndCancelMovesItBack) {
-  const QString folder = plyvane::test::ScratchDir() + "/gotocard";
-  QDir().mkpath(folder);
-  const QString script = folder + "/tiny.voz";
-  QFile::remove(script);
-  ASSERT_TRUE(QFile::copy(plyvane::test::DataPath("ui/tiny.voz"), script));
-  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
+  const QString script = TinyDeck("gotocard");
   auto w = MakeWindow();
   w->OpenDeck(script);
   w->Validate();
