@@ -1,7 +1,9 @@
 // FRAMEMELD over a FRAMEBOX grid of 10,000, 20,000, 40,000 and 80,000
 // frames, validated as a script is: the processor seconds of the grid
 // alone, of the grid with its meld, and the meld's own share (their
-// difference), with that share's growth against the 10,000 frames.
+// difference), with that share's growth against the 10,000 frames. The
+// frames are named as a pattern (b*) and as a frame reference (<b*>), which
+// resolves to every frame of the grid before the meld takes them.
 //
 // Target: linear, the meld's share growing as the frames do (x2, x4, x8).
 //
@@ -55,18 +57,21 @@ int main(int argc, char** argv) {
   TDMBase dmBase(TDMBaseMode::Detached);
   QTemporaryDir dir;
   const int largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 80000;
-  std::printf("frame_meld: processor seconds of a FRAMEBOX grid, of the grid with FRAMEMELD(b*), and of the meld\n");
-  double first = 0;
+  std::printf("frame_meld: processor seconds of a FRAMEBOX grid, of the grid with its FRAMEMELD, and of the meld\n");
   int failures = 0;
-  for (int frames = 10000; frames <= largest; frames *= 2) {
-    const double grid = ValidationSeconds(dir.path(), Grid(frames));
-    const double melded = ValidationSeconds(dir.path(), Grid(frames) + QStringLiteral("[m]=FRAMEMELD(b*)\n"));
-    if (grid < 0 || melded < 0) ++failures;
-    const double meld = melded - grid;
-    if (first == 0) first = meld;
-    std::printf("  %6d frames: grid %7.3f s   grid and meld %7.3f s   meld %7.3f s   x%.1f (linear x%d)%s\n", frames,
-                grid, melded, meld, first > 0 ? meld / first : 0.0, frames / 10000,
-                grid < 0 || melded < 0 ? "   NOT VALID" : "");
+  for (const QString& call : {QStringLiteral("FRAMEMELD(b*)"), QStringLiteral("FRAMEMELD(<b*>)")}) {
+    std::printf("  %s\n", qPrintable(call));
+    double first = 0;
+    for (int frames = 10000; frames <= largest; frames *= 2) {
+      const double grid = ValidationSeconds(dir.path(), Grid(frames));
+      const double melded = ValidationSeconds(dir.path(), Grid(frames) + QStringLiteral("[m]=") + call + u'\n');
+      if (grid < 0 || melded < 0) ++failures;
+      const double meld = melded - grid;
+      if (first == 0) first = meld;
+      std::printf("  %6d frames: grid %7.3f s   grid and meld %7.3f s   meld %7.3f s   x%.1f (linear x%d)%s\n", frames,
+                  grid, melded, meld, first > 0 ? meld / first : 0.0, frames / 10000,
+                  grid < 0 || melded < 0 ? "   NOT VALID" : "");
+    }
   }
   return failures == 0 ? 0 : 1;
 }

@@ -165,6 +165,7 @@ void TListFrame::Clear() {
   snaps_.clear();
   tags_.clear();
   variants_.clear();
+  variantKeys_.clear();
   frameExpr_.clear();
   padCounter_ = 2;
 }
@@ -545,9 +546,9 @@ void TListFrame::RegisterVariant(const QString& marker, const QString& item, con
                                  const QString& firstItem) {
   const QString coords = FrameItemCoords(item);
   const QString name = UpperCase(FrameItemName(item));
-  for (const TFrameVariant& v : variants_) {
-    if (v.Marker == marker && v.Coords == coords && v.Name == name) return;
-  }
+  const QString key = marker + QChar(0x1f) + coords + QChar(0x1f) + name;
+  if (variantKeys_.contains(key)) return;
+  variantKeys_.insert(key);
   variants_.append({marker, coords, condition, name, firstItem});
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -274,6 +275,9 @@ class TListFrame {
   QList<TSnapEntry> snaps_;
   QList<TTagEntry> tags_;
   QList<TFrameVariant> variants_;
+  // Marker, coordinates and name of every variant, so that a reference
+  // resolving to many frames registers each in constant time.
+  QSet<QString> variantKeys_;
   QString frameExpr_;
   int padCounter_ = 2;
 };
