@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "ui/u_HelpPages.h"
 
 // The scaffold of the tests that check what a help page says against the
@@ -53,6 +55,20 @@ struct TClaimRun {
 // `failure` receives why there are none, empty when there are.
 QList<TClaimRun> RunClaimScripts(const QList<TClaimScript>& scripts, const QString& work, QString* failure,
                                  const QStringList& switches = {QStringLiteral("/CREATEPNG")});
+
+// Builds the claims' scripts in one run (RunClaimScripts) and checks each
+// claim with its run, named by its page and what it claims. A claim has
+// `page`, `what` and `check(const TClaimRun&)`.
+template <typename Claim>
+void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scripts, const QString& work) {
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  for (int i = 0; i < claims.size(); ++i) {
+    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
+    claims[i].check(runs[i]);
+  }
+}
 
 // Writes the script under `work` and runs the program on it alone with the
 // switches; its run, with the exit status.

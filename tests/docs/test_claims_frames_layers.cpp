@@ -266,11 +266,5 @@ TEST(FrameLayerPageClaims, LayersFramesAndQuotedLabelsDoWhatTheirPagesSay) {
                     claims[i].script,
                     {}});
   }
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  for (int i = 0; i < claims.size(); ++i) {
-    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
-    claims[i].check(runs[i]);
-  }
+  CheckClaimRuns(claims, scripts, work);
 }

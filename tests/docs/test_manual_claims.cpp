@@ -235,13 +235,7 @@ TEST(ManualClaims, WhatThePagesSayIsWhatTheProgramDoes) {
   for (int i = 0; i < claims.size(); ++i)
     scripts.append(
         {QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i), claims[i].script, claims[i].files});
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  for (int i = 0; i < claims.size(); ++i) {
-    SCOPED_TRACE(std::string(claims[i].page) + ": " + claims[i].what);
-    claims[i].check(runs[i]);
-  }
+  CheckClaimRuns(claims, scripts, work);
 }
 
 // F1 on a line of the build log opens the page of the directive the line is
