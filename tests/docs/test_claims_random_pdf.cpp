@@ -1,0 +1,308 @@
+// What the pages of SEED and MANDALA say of random values, and what the pages
+// of PDFMERGE and PDFMODULE say of the PDF files they write: each sentence a
+// small script (or the page's own example) written from the page's words,
+// all built in one run of the program, and the cards and PDF files they left
+// read back.
+#include <gtest/gtest.h>
+
+#include <poppler-form.h>
+#include <poppler-qt6.h>
+
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::DataPath;
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+struct TRandPdfClaim {
+  const char* page;
+  const char* what;
+  QStringList scripts;  // one script, or copies whose builds are compared
+  std::function<void(const QList<TClaimRun>&)> check;
+};
+
+// The help pages' sample PDF: page 1 a blue square, page 2 a red disk, each
+// on a square page of 113 points.
+const QString kRandPdfSource = QStringLiteral("media/PDFMERGE-pages.pdf");
+const QString kRandPdfDeck = QStringLiteral("CARDSIZE=6,8.8\nCARDS=1\nDPI=20\n");
+
+// The scripts' own files: the sample PDF beside every script.
+QList<QPair<QString, QByteArray>> RandPdfFiles() {
+  return {{kRandPdfSource, ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/") + kRandPdfSource))}};
+}
+
+std::unique_ptr<Poppler::Document> RandPdfOpen(const TClaimRun& run, const QString& file) {
+  return Poppler::Document::load(run.folder + u'/' + file);
+}
+
+// What each page of a written PDF shows in its middle, "blue" or "red"
+// ("?" otherwise), turned as the page is: "blue" for the square, "red" for
+// the disk, followed by "/turned" for a page in landscape.
+QStringList RandPdfPages(const TClaimRun& run, const QString& file) {
+  const auto doc = RandPdfOpen(run, file);
+  if (!doc) return {QStringLiteral("(no PDF)")};
+  QStringList pages;
+  for (int i = 0; i < doc->numPages(); ++i) {
+    const auto page = doc->page(i);
+    const QImage picture = page->renderToImage(36, 36);
+    const QColor middle = picture.pixelColor(picture.rect().center());
+    QString ink = middle.blue() > 150 && middle.red() < 100  ? QStringLiteral("blue")
+                  : middle.red() > 150 && middle.blue() < 100 ? QStringLiteral("red")
+                                                               : QStringLiteral("?");
+    if (page->orientation() == Poppler::Page::Landscape) ink += QStringLiteral("/turned");
+    pages << ink;
+  }
+  return pages;
+}
+
+// The form fields of a written PDF, page by page, each place once: a
+// function of a label runs in each of validation's label steps, so a
+// PDFMODULE call queues its field once a step. The fields read the document.
+struct TRandPdfForm {
+  std::unique_ptr<Poppler::Document> doc;
+  std::vector<std::unique_ptr<Poppler::Page>> pageObjects;
+  std::vector<std::vector<std::unique_ptr<Poppler::FormField>>> pages;
+};
+TRandPdfForm RandPdfFields(const TClaimRun& run, const QString& file) {
+  TRandPdfForm form;
+  form.doc = RandPdfOpen(run, file);
+  if (!form.doc) return form;
+  for (int i = 0; i < form.doc->numPages(); ++i) {
+    form.pageObjects.push_back(form.doc->page(i));
+    auto& kept = form.pages.emplace_back();
+    for (auto& field : form.pageObjects.back()->formFields())
+      if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) {
+            return k->rect() == field->rect() && k->type() == field->type();
+          }))
+        kept.push_back(std::move(field));
+  }
+  return form;
+}
+
+// Every pixel of the card outside the box (in pixels, edges included) is white.
+bool RandInkOnlyInBox(const QImage& card, const QRect& box) {
+  if (card.isNull()) return false;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x)
+      if (!box.contains(x, y) && (card.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return false;
+  return true;
+}
+
+// Whether every pixel of the card is a grey (its three channels equal).
+bool RandAllGrey(const QImage& card) {
+  if (card.isNull()) return false;
+  for (int y = 0; y < card.height(); ++y)
+    for (int x = 0; x < card.width(); ++x) {
+      const QRgb p = card.pixel(x, y);
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
+    }
+  return true;
+}
+
+void ExpectRandCardsSame(const QList<TClaimRun>& runs) {
+  ASSERT_EQ(runs.size(), 2);
+  const QList<QImage> a = runs[0].Cards(), b = runs[1].Cards();
+  ASSERT_FALSE(a.isEmpty()) << runs[0].Log();
+  EXPECT_EQ(a, b) << runs[1].Log();
+}
+
+void ExpectRandCardsDiffer(const QList<TClaimRun>& runs) {
+  ASSERT_EQ(runs.size(), 2);
+  const QList<QImage> a = runs[0].Cards(), b = runs[1].Cards();
+  ASSERT_FALSE(a.isEmpty()) << runs[0].Log();
+  ASSERT_EQ(a.size(), b.size()) << runs[1].Log();
+  EXPECT_NE(a, b);
+}
+
+QString RandExample(const char* page, int number = 1) {
+  return ClaimPageExample(QString::fromLatin1(page), number);
+}
+
+QString RandReplaced(QString text, const char* from, const QString& to) {
+  return text.replace(QString::fromLatin1(from), to);
+}
+
+// The MANDALA page's example with other parameters after the box.
+QString RandMandala(const QString& after, const QString& seed = QStringLiteral("7"), const QString& range = QStringLiteral("1")) {
+  return QStringLiteral("CARDSIZE=6,6\nCARDS=2\nDPI=100\nBORDER=NONE\nSEED=") + seed + QStringLiteral("\nMANDALA=") + range +
+         QStringLiteral(",0.5,0.5,5,5,") + after + u'\n';
+}
+const QString kRandMandalaTail = QStringLiteral("4,8,24,0.05,0.15,,,#1F618D#F4D03F#2E86C1");
+
+QList<TRandPdfClaim> RandPdfClaims() {
+  const QString seedExample = RandExample("SEED");
+  const QString merge = kRandPdfDeck + QStringLiteral("[m]=PDFMERGE(%1)\n");
+  const QString field = kRandPdfDeck + QStringLiteral("FONT=Arial,12,,#000000\n[f]=PDFMODULE(%1)\n");
+  return {
+      {"SEED", "the same seed gives the same dice at every build", {seedExample, seedExample}, ExpectRandCardsSame},
+      {"SEED",
+       "another seed gives other dice",
+       {seedExample, RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=4321"))},
+       ExpectRandCardsDiffer},
+      {"SEED",
+       "the seed may be the name of a label holding it",
+       {seedExample,
+        QStringLiteral("[lucky]=1234\n") + RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=[lucky]"))},
+       ExpectRandCardsSame},
+
+      {"MANDALA",
+       "a seed gives the same ornament at every build",
+       {RandExample("MANDALA"), RandExample("MANDALA")},
+       ExpectRandCardsSame},
+      {"MANDALA",
+       "another seed gives another ornament",
+       {RandExample("MANDALA"), RandReplaced(RandExample("MANDALA"), "SEED=7", QStringLiteral("SEED=8"))},
+       ExpectRandCardsDiffer},
+      {"MANDALA", "every card gets its own ornament", {RandMandala(kRandMandalaTail, QStringLiteral("7"), QStringLiteral("1-2"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         EXPECT_NE(r[0].Card(1), r[0].Card(2));
+       }},
+      {"MANDALA", "the ornament stays in its box", {RandMandala(kRandMandalaTail)},
+       [](const QList<TClaimRun>& r) {
+         // The box runs from 0.5 to 5.5 cm: pixels 19.7 to 216.5 at 100 dots per inch.
+         EXPECT_TRUE(RandInkOnlyInBox(r[0].Card(1), QRect(QPoint(19, 19), QPoint(218, 218)))) << r[0].Log();
+         EXPECT_FALSE(RandInkOnlyInBox(r[0].Card(1), QRect())) << "the card holds an ornament";
+       }},
+      {"MANDALA",
+       "the strokes take the colours given, varied by the red, green and blue amounts (0: not varied)",
+       {RandMandala(QStringLiteral("4,8,24,0.05,0.15,,,#808080,0,0,0")),
+        RandMandala(QStringLiteral("4,8,24,0.05,0.15,,,#808080,-1,-1,-1"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(RandAllGrey(r[0].Card(1))) << "one grey, never varied: every stroke is a grey";
+         EXPECT_FALSE(RandAllGrey(r[1].Card(1))) << "random amounts vary the channels each their own way";
+       }},
+      {"MANDALA",
+       "at most 16 ornaments are drawn",
+       {RandMandala(QStringLiteral("16,8,6")), RandMandala(QStringLiteral("20,8,6"))},
+       ExpectRandCardsSame},
+
+      {"PDFMERGE", "the pages in the order of the range", {RandExample("PDFMERGE", 1)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("reversed.pdf")), QStringList({"red", "blue"})) << r[0].Log();
+       }},
+      {"PDFMERGE", "each source's page turned by its own angle, clockwise", {RandExample("PDFMERGE", 2)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/turned"}))
+             << r[0].Log();
+         const auto doc = RandPdfOpen(r[0], QStringLiteral("turned.pdf"));
+         ASSERT_TRUE(doc);
+         EXPECT_EQ(doc->page(1)->orientation(), Poppler::Page::Landscape) << "90 degrees clockwise";
+         EXPECT_EQ(doc->page(0)->pageSizeF(), QSizeF(113, 113));
+       }},
+      {"PDFMERGE",
+       "without a range every page of each source, source after source",
+       {merge.arg(QStringLiteral("all.pdf,%1|%1").arg(kRandPdfSource))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("all.pdf")), QStringList({"blue", "red", "blue", "red"}))
+             << r[0].Log();
+       }},
+      {"PDFMERGE",
+       "a sequence of ranges gives one range per step over the one source",
+       {merge.arg(QStringLiteral("steps.pdf,%1,2|1-2,180|0").arg(kRandPdfSource))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("steps.pdf")), QStringList({"red", "blue", "red"}))
+             << r[0].Log();
+         const auto doc = RandPdfOpen(r[0], QStringLiteral("steps.pdf"));
+         ASSERT_TRUE(doc);
+         EXPECT_EQ(doc->page(0)->orientation(), Poppler::Page::UpsideDown);
+         EXPECT_EQ(doc->page(1)->orientation(), Poppler::Page::Portrait);
+       }},
+      {"PDFMERGE",
+       "a later merge into the same file replaces it",
+       {merge.arg(QStringLiteral("one.pdf,%1,1").arg(kRandPdfSource)) +
+        QStringLiteral("[n]=PDFMERGE(one.pdf,%1,2)\n").arg(kRandPdfSource)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("one.pdf")), QStringList({"red"})) << r[0].Log();
+       }},
+      {"PDFMERGE",
+       "a range holding something that is not a page number is named",
+       {merge.arg(QStringLiteral("bad.pdf,%1,1-x").arg(kRandPdfSource))},
+       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid page range <1-x>"))) << r[0].Log(); }},
+
+      {"PDFMODULE", "a text field with its text and a check box, each where the line puts it",
+       {RandExample("PDFMODULE")},
+       [](const QList<TClaimRun>& r) {
+         const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
+         const auto& pages = form.pages;
+         ASSERT_EQ(pages.size(), 2u) << r[0].Log();
+         ASSERT_EQ(pages[0].size(), 2u);
+         EXPECT_TRUE(pages[1].empty());
+         ASSERT_EQ(pages[0][0]->type(), Poppler::FormField::FormText);
+         const auto* text = static_cast<const Poppler::FormFieldText*>(pages[0][0].get());
+         EXPECT_EQ(text->text(), QStringLiteral("Your name"));
+         EXPECT_EQ(text->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << "left out: LEFT";
+         EXPECT_EQ(text->textType(), Poppler::FormFieldText::Normal) << "left out: one line";
+         EXPECT_DOUBLE_EQ(text->getFontSize(), 10) << "Arial at 10 points";
+         // 0.3 cm from the page's left and top edges, 3.4 x 0.8 cm, on a page of 113 points.
+         const double cm = 72 / 2.54 / 113;
+         const QRectF at = text->rect();
+         EXPECT_NEAR(at.left(), 0.3 * cm, 0.01);
+         EXPECT_NEAR(at.top(), 0.3 * cm, 0.01);
+         EXPECT_NEAR(at.width(), 3.4 * cm, 0.01);
+         EXPECT_NEAR(at.height(), 0.8 * cm, 0.01);
+         ASSERT_EQ(pages[0][1]->type(), Poppler::FormField::FormButton);
+         EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(pages[0][1].get())->buttonType(),
+                   Poppler::FormFieldButton::CheckBox);
+         EXPECT_NEAR(pages[0][1]->rect().top(), 1.3 * cm, 0.01);
+       }},
+      {"PDFMODULE", "alignment, several lines, and the page that gets the field",
+       {field.arg(QStringLiteral("form.pdf,%1,2,0.2,0.2,2,2,Notes,RIGHT,ON,OFF,TEXT").arg(kRandPdfSource)) +
+        QStringLiteral("[g]=PDFMODULE(form.pdf,%1,x,0.2,0.2,2,0.5)\n").arg(kRandPdfSource) +
+        QStringLiteral("[h]=PDFMODULE(form.pdf,%1,9,0.2,2.5,2,0.5,,CENTER)\n").arg(kRandPdfSource)},
+       [](const QList<TClaimRun>& r) {
+         const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
+         const auto& pages = form.pages;
+         ASSERT_EQ(pages.size(), 2u) << r[0].Log();
+         ASSERT_EQ(pages[0].size(), 1u) << "an unreadable page counts as 1";
+         ASSERT_EQ(pages[1].size(), 2u) << "page 2, and a page past the last is the last";
+         const auto* notes = static_cast<const Poppler::FormFieldText*>(pages[1][0].get());
+         EXPECT_EQ(notes->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+         EXPECT_EQ(notes->textType(), Poppler::FormFieldText::Multiline);
+         EXPECT_DOUBLE_EQ(notes->getFontSize(), 10) << "the labels are read before the FONT line counts";
+         const auto* centred = static_cast<const Poppler::FormFieldText*>(pages[1][1].get());
+         EXPECT_EQ(centred->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+       }},
+      {"PDFMODULE", "a wrong alignment, switch or type is named and falls back",
+       {field.arg(QStringLiteral("form.pdf,%1,1,0.2,0.2,2,2,,MIDDLE,MAYBE,OFF,LIST").arg(kRandPdfSource))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted")))
+             << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid MODULEPDF switch value <MAYBE>, only ON/OFF are accepted")));
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid type <LIST>, only TEXT/CHECKBOX are accepted")));
+         const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
+         const auto& pages = form.pages;
+         ASSERT_FALSE(pages.empty());
+         ASSERT_EQ(pages[0].size(), 1u);
+         ASSERT_EQ(pages[0][0]->type(), Poppler::FormField::FormText);
+         const auto* text = static_cast<const Poppler::FormFieldText*>(pages[0][0].get());
+         EXPECT_EQ(text->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+         EXPECT_EQ(text->textType(), Poppler::FormFieldText::Normal);
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(RandomPdfClaims, WhatThePagesSayIsWhatTheProgramDoes) {
+  const QList<TRandPdfClaim> claims = RandPdfClaims();
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c)
+    for (int s = 0; s < claims[c].scripts.size(); ++s)
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], RandPdfFiles()});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("random_pdf_claims")), &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  int next = 0;
+  for (const TRandPdfClaim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += int(claim.scripts.size());
+  }
+}
