@@ -1,4 +1,4 @@
-// What the pages of SEED and MANDALA say of random values, and what the pages
+// What the pages of SEED, SEEDRANGE and MANDALA say of random values, and what the pages
 // of PDFMERGE and PDFMODULE say of the PDF files they write: each sentence a
 // small script (or the page's own example) written from the page's words,
 // all built in one run of the program, and the cards and PDF files they left
@@ -150,6 +150,28 @@ QList<TRandPdfClaim> RandPdfClaims() {
        {seedExample,
         QStringLiteral("[lucky]=1234\n") + RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=[lucky]"))},
        ExpectRandCardsSame},
+
+      {"SEEDRANGE",
+       "the card of the range gets the same random star whatever happens on the cards before it",
+       {RandExample("SEEDRANGE"),
+        RandReplaced(RandExample("SEEDRANGE"), "SEEDRANGE=",
+                     QStringLiteral("STAR=1,2,3,1,1,5,0,50,#000000,#FF0000,0.05,0,a\nSEEDRANGE="))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[1].Cards().size(), 2) << r[1].Log();
+         EXPECT_EQ(r[0].Card(2), r[1].Card(2));
+         EXPECT_NE(r[0].Card(1), r[1].Card(1));
+       }},
+      {"SEEDRANGE",
+       "the seed is set again for each card of the range",
+       {RandReplaced(RandExample("SEEDRANGE"), "SEEDRANGE=2,", QStringLiteral("SEEDRANGE=1-2,"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r[0].Cards().size(), 2) << r[0].Log();
+         EXPECT_EQ(r[0].Card(1), r[0].Card(2));
+       }},
+      {"SEEDRANGE",
+       "a seed that is not a whole number is named",
+       {RandReplaced(RandExample("SEEDRANGE"), "SEEDRANGE=2,77", QStringLiteral("SEEDRANGE=2,seven"))},
+       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid integer value <seven>"))) << r[0].Log(); }},
 
       {"MANDALA",
        "a seed gives the same ornament at every build",
