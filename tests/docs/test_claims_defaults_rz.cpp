@@ -1,0 +1,95 @@
+// Defaults of the pages of RHOMBUS, ROUNDRECT, STAR, TRIANGLE, TRACK,
+// VORONOI and ZOOM that their tables give as a description ("the outline
+// colour", "1 pixel", "the first angle", "no lines", "the horizontal
+// scale"), which the generic defaults test cannot write as a value: each
+// line with the parameter left out is drawn as the line with the rule's
+// value written, all in one run of the program.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+struct TDefaultRzClaim {
+  const char* page;
+  const char* what;
+  QString leftOut;  // the line with the parameter left out
+  QString written;  // the line with the default written
+  bool alike = true;
+};
+
+// At 254 dots per inch one pixel is 0.01 cm.
+const QString kDefaultRzCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
+
+QList<TDefaultRzClaim> DefaultRzClaims() {
+  return {
+      {"RHOMBUS", "the fill left out is the outline colour", "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B",
+       "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,#C0392B"},
+      {"RHOMBUS", "an empty fill leaves the inside clear", "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,",
+       "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,EMPTY"},
+      {"RHOMBUS", "the thickness left out is 1 pixel", "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,EMPTY",
+       "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,EMPTY,0.01"},
+      {"TRIANGLE", "the fill left out is the outline colour", "TRIANGLE=1,0.2,1.8,2,0.2,3.8,1.8,#1F618D",
+       "TRIANGLE=1,0.2,1.8,2,0.2,3.8,1.8,#1F618D,#1F618D"},
+      {"TRIANGLE", "the thickness left out is 1 pixel", "TRIANGLE=1,0.2,1.8,2,0.2,3.8,1.8,#1F618D,EMPTY",
+       "TRIANGLE=1,0.2,1.8,2,0.2,3.8,1.8,#1F618D,EMPTY,0.01"},
+      {"STAR", "the fill left out is the outline colour", "STAR=1,1,0.1,1.8,1.8,5,0,45,#7D6608",
+       "STAR=1,1,0.1,1.8,1.8,5,0,45,#7D6608,#7D6608"},
+      {"STAR", "the inner points' angle left out is the first angle",
+       "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03", "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03,20"},
+      {"STAR", "another inner angle twists the star", "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03",
+       "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03,0", false},
+      {"ROUNDRECT", "the fill left out is the outline colour", "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483",
+       "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#6C3483"},
+      // A 4 x 2 cm box: the factor 5 across gives corners 0.8 cm wide, as high
+      // as the factor 2.5 down gives them.
+      {"ROUNDRECT", "the corners left out are round, a fifth of the width across",
+       "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05", "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,5,2.5"},
+      {"ROUNDRECT", "the round height left out keeps the corners round",
+       "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4", "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4,2"},
+      {"TRACK", "the thickness left out is 1 pixel", "TRACK=1,0.2,1,3.8,1,1,#000000,2,4",
+       "TRACK=1,0.2,1,3.8,1,1,#000000,2,4,,0.01"},
+      {"TRACKRECT", "the thickness left out is 1 pixel", "TRACKRECT=1,0.2,0.5,3.6,1,1,#000000,2,4",
+       "TRACKRECT=1,0.2,0.5,3.6,1,1,#000000,2,4,,0.01"},
+      {"VORONOI", "the thickness left out draws no lines between the regions",
+       "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E",
+       "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E,0.001"},
+      {"VORONOI", "a thickness draws lines between the regions",
+       "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E",
+       "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E,0.1", false},
+      {"ZOOM", "the height left out is the horizontal scale", "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
+       "ZOOM=50,50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D"},
+      {"ZOOM", "a height of its own scales the card's height alone",
+       "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D", "ZOOM=50,200\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
+       false},
+  };
+}
+
+}  // namespace
+
+TEST(DefaultsRzClaims, DescribedDefaultsDrawAsTheRuleWritten) {
+  const QList<TDefaultRzClaim> claims = DefaultRzClaims();
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c) {
+    scripts.append({QStringLiteral("d%1_out").arg(c), kDefaultRzCard + claims[c].leftOut + u'\n', {}});
+    scripts.append({QStringLiteral("d%1_written").arg(c), kDefaultRzCard + claims[c].written + u'\n', {}});
+  }
+  QString failure;
+  const QList<TClaimRun> runs =
+      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("defaults_rz_claims")), &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  for (int c = 0; c < claims.size(); ++c) {
+    SCOPED_TRACE(std::string(claims[c].page) + ": " + claims[c].what);
+    const TClaimRun &out = runs[2 * c], &written = runs[2 * c + 1];
+    const QImage a = out.Card(1), b = written.Card(1);
+    ASSERT_FALSE(a.isNull()) << out.Log();
+    ASSERT_FALSE(b.isNull()) << written.Log();
+    EXPECT_EQ(a == b, claims[c].alike) << claims[c].leftOut.toStdString() << "\n  against\n"
+                                      << claims[c].written.toStdString();
+  }
+}
