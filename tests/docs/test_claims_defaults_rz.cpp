@@ -1,9 +1,9 @@
-// Defaults of the pages of RHOMBUS, ROUNDRECT, STAR, TRIANGLE, TRACK,
-// VORONOI and ZOOM that their tables give as a description ("the outline
-// colour", "1 pixel", "the first angle", "no lines", "the horizontal
-// scale"), which the generic defaults test cannot write as a value: each
-// line with the parameter left out is drawn as the line with the rule's
-// value written, all in one run of the program.
+// Defaults of the pages of RHOMBUS, ROUNDRECT, STAR, TRIANGLE, TEXTFONT,
+// TRACK, VORONOI and ZOOM that their tables give as a description ("the
+// outline colour", "1 pixel", "the first angle", "no lines", "the horizontal
+// scale", "the font in force"), which the generic defaults test cannot write
+// as a value: each line with the parameter left out is drawn as the line
+// with the rule's value written, all in one run of the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -62,6 +62,21 @@ QList<TDefaultRzClaim> DefaultRzClaims() {
       {"VORONOI", "a thickness draws lines between the regions",
        "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E",
        "<C1>=1,1,0.2,0.2,#E74C3C\n<C2>=3,1,0.2,0.2,#F1C40F\nVORONOI=1,0,0,100%,100%,C*,E,0.1", false},
+      {"TEXTFONT", "the background left out is that of the font in force",
+       "FONT=Arial,20,,#1F618D,#F4D03F\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,,#C0392B",
+       "FONT=Arial,20,,#1F618D,#F4D03F\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,,#C0392B,#F4D03F"},
+      {"TEXTFONT", "an empty background is white",
+       "FONT=Arial,20,,#1F618D,#F4D03F\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,,#C0392B,",
+       "FONT=Arial,20,,#1F618D,#F4D03F\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,,#C0392B,#FFFFFF"},
+      {"TEXTFONT", "the colour left out is that of the font in force",
+       "FONT=Arial,20,,#1F618D\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20",
+       "FONT=Arial,20,,#1F618D\nTEXTFONT=1,Ab,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,,#1F618D"},
+      {"TEXTFONT", "an empty circle offset is 0",
+       "TEXTFONT=1,Round text,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,C,#000000,#FFFFFF,,",
+       "TEXTFONT=1,Round text,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,C,#000000,#FFFFFF,,0"},
+      {"TEXTFONT", "the circle offset left out is 25",
+       "TEXTFONT=1,Round text,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,C,#000000,#FFFFFF",
+       "TEXTFONT=1,Round text,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,C,#000000,#FFFFFF,,25"},
       {"ZOOM", "the height left out is the horizontal scale", "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
        "ZOOM=50,50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D"},
       {"ZOOM", "a height of its own scales the card's height alone",
