@@ -1,8 +1,8 @@
-// What the pages of SEED, SEEDRANGE and MANDALA say of random values, and what the pages
-// of PDFMERGE and PDFMODULE say of the PDF files they write: each sentence a
-// small script (or the page's own example) written from the page's words,
-// all built in one run of the program, and the cards and PDF files they left
-// read back.
+// What the pages of SEED, SEEDRANGE and MANDALA say of random values, and
+// what the pages of PDFMERGE, PDFMODULE, MERGEPDF, MODULEPDF and SAVEPDF say
+// of the PDF files they write: each sentence a small script (or the page's
+// own example) written from the page's words, all built in one run of the
+// program, and the cards and PDF files they left read back.
 #include <gtest/gtest.h>
 
 #include <poppler-form.h>
@@ -248,6 +248,57 @@ QList<TRandPdfClaim> RandPdfClaims() {
        {merge.arg(QStringLiteral("bad.pdf,%1,1-x").arg(kRandPdfSource))},
        [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid page range <1-x>"))) << r[0].Log(); }},
 
+      {"MERGEPDF", "the deck's PDF twice, the second copy turned by 180 degrees", {RandExample("MERGEPDF")},
+       [](const QList<TClaimRun>& r) {
+         const auto deck = RandPdfOpen(r[0], QStringLiteral("deck.pdf"));
+         const auto both = RandPdfOpen(r[0], QStringLiteral("both.pdf"));
+         ASSERT_TRUE(deck && both) << r[0].Log();
+         ASSERT_EQ(both->numPages(), 2 * deck->numPages());
+         const int n = deck->numPages();
+         for (int i = 0; i < n; ++i) {
+           EXPECT_EQ(both->page(i)->pageSizeF(), deck->page(i)->pageSizeF());
+           EXPECT_EQ(both->page(i)->orientation(), Poppler::Page::Portrait);
+           EXPECT_EQ(both->page(n + i)->orientation(), Poppler::Page::UpsideDown);
+         }
+       }},
+      {"MODULEPDF", "a name field with its text and a check box on page 1 of the deck's PDF, in the last FONT's size",
+       {RandExample("MODULEPDF")},
+       [](const QList<TClaimRun>& r) {
+         const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
+         const auto& pages = form.pages;
+         ASSERT_FALSE(pages.empty()) << r[0].Log();
+         ASSERT_EQ(pages[0].size(), 2u);
+         ASSERT_EQ(pages[0][0]->type(), Poppler::FormField::FormText);
+         const auto* name = static_cast<const Poppler::FormFieldText*>(pages[0][0].get());
+         EXPECT_EQ(name->text(), QStringLiteral("Your name"));
+         EXPECT_DOUBLE_EQ(name->getFontSize(), 12);
+         // 2 cm from the left and 24 cm from the top of a 21 x 29.7 cm page, 8 x 1 cm.
+         EXPECT_NEAR(name->rect().left(), 2 / 21.0, 0.005);
+         EXPECT_NEAR(name->rect().top(), 24 / 29.7, 0.005);
+         EXPECT_NEAR(name->rect().width(), 8 / 21.0, 0.005);
+         ASSERT_EQ(pages[0][1]->type(), Poppler::FormField::FormButton);
+         EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(pages[0][1].get())->buttonType(),
+                   Poppler::FormFieldButton::CheckBox);
+       }},
+      {"SAVEPDF", "the four cards on one portrait page of 21 x 29.7 cm", {RandExample("SAVEPDF")},
+       [](const QList<TClaimRun>& r) {
+         const auto doc = RandPdfOpen(r[0], QStringLiteral("deck.pdf"));
+         ASSERT_TRUE(doc) << r[0].Log();
+         ASSERT_EQ(doc->numPages(), 1);
+         const QSizeF points = doc->page(0)->pageSizeF();
+         EXPECT_NEAR(points.width(), 21 / 2.54 * 72, 1);
+         EXPECT_NEAR(points.height(), 29.7 / 2.54 * 72, 1);
+         // Each card 6.3 x 8.8 cm: in a page drawn at 10 dots a centimetre, four
+         // cards of (about) the card colour cover some 4 x 63 x 88 dots.
+         const QImage page = doc->page(0)->renderToImage(25.4, 25.4);
+         int cardDots = 0;
+         for (int y = 0; y < page.height(); ++y)
+           for (int x = 0; x < page.width(); ++x)
+             if (const QRgb dot = page.pixel(x, y);
+                 std::abs(qRed(dot) - 0xFA) + std::abs(qGreen(dot) - 0xD7) + std::abs(qBlue(dot) - 0xA0) <= 6)
+               ++cardDots;
+         EXPECT_NEAR(cardDots, 4 * 63 * 88, 4 * (63 + 88) * 2);
+       }},
       {"PDFMODULE", "a text field with its text and a check box, each where the line puts it",
        {RandExample("PDFMODULE")},
        [](const QList<TClaimRun>& r) {
