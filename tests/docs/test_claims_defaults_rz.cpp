@@ -50,8 +50,8 @@ QList<TDefaultRzClaim> DefaultRzClaims() {
       // as the factor 2.5 down gives them.
       {"ROUNDRECT", "the corners left out are round, a fifth of the width across",
        "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05", "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,5,2.5"},
-      {"ROUNDRECT", "the round height left out keeps the corners round",
-       "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4", "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4,2"},
+      {"ROUNDRECT", "the round height left out keeps the corners round", "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4",
+       "ROUNDRECT=1,0,0,4,2,#6C3483,#D2B4DE,0.05,4,2"},
       {"TRACK", "the thickness left out is 1 pixel", "TRACK=1,0.2,1,3.8,1,1,#000000,2,4",
        "TRACK=1,0.2,1,3.8,1,1,#000000,2,4,,0.01"},
       {"TRACKRECT", "the thickness left out is 1 pixel", "TRACKRECT=1,0.2,0.5,3.6,1,1,#000000,2,4",
@@ -79,9 +79,8 @@ QList<TDefaultRzClaim> DefaultRzClaims() {
        "TEXTFONT=1,Round text,0,0,100%,100%,CENTER,CENTER,0,100,Arial,20,C,#000000,#FFFFFF,,25"},
       {"ZOOM", "the height left out is the horizontal scale", "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
        "ZOOM=50,50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D"},
-      {"ZOOM", "a height of its own scales the card's height alone",
-       "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D", "ZOOM=50,200\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
-       false},
+      {"ZOOM", "a height of its own scales the card's height alone", "ZOOM=50\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D",
+       "ZOOM=50,200\nRECTANGLE=1,0,0,50%,50%,#000000,#1F618D", false},
   };
 }
 
@@ -105,6 +104,6 @@ TEST(DefaultsRzClaims, DescribedDefaultsDrawAsTheRuleWritten) {
     ASSERT_FALSE(a.isNull()) << out.Log();
     ASSERT_FALSE(b.isNull()) << written.Log();
     EXPECT_EQ(a == b, claims[c].alike) << claims[c].leftOut.toStdString() << "\n  against\n"
-                                      << claims[c].written.toStdString();
+                                       << claims[c].written.toStdString();
   }
 }

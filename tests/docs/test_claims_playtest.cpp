@@ -206,7 +206,8 @@ TEST_F(PlaytestClaims, TagsSchemasHoldOnTheHandsThePageSays) {
   ASSERT_TRUE(Run(ClaimPageExample(QStringLiteral("TAGS"), 1) + QStringLiteral("TAGS=SUIT,$aaa\n"))) << Log();
   TSimReport report = Simulate(4);
   EXPECT_EQ(report.RulePercent, std::vector<double>({100, 0}));
-  EXPECT_TRUE(report.Lines.filter(QStringLiteral("Pair of a suit = 100")).size() == 1) << report.Lines.join(u'\n').toStdString();
+  EXPECT_TRUE(report.Lines.filter(QStringLiteral("Pair of a suit = 100")).size() == 1)
+      << report.Lines.join(u'\n').toStdString();
   EXPECT_TRUE(report.Lines.filter(QStringLiteral("$aaa = 0")).size() == 1) << report.Lines.join(u'\n').toStdString();
 
   const struct {
@@ -214,11 +215,11 @@ TEST_F(PlaytestClaims, TagsSchemasHoldOnTheHandsThePageSays) {
     const char* schema;
     double percent;
   } hands[] = {
-      {"2|2|3|3|3", "$aabbb", 100},   // a full house
-      {"2|2|3|3|4", "$aabbb", 0},     // two pairs
-      {"2|2|2|2|3", "$aab", 100},     // four of a kind holds a pair
-      {"3|4|5|6|7", "£1111", 100},    // a run of five
-      {"10|11|12|13|1", "£1111", 0},  // the ace counts 1 ...
+      {"2|2|3|3|3", "$aabbb", 100},          // a full house
+      {"2|2|3|3|4", "$aabbb", 0},            // two pairs
+      {"2|2|2|2|3", "$aab", 100},            // four of a kind holds a pair
+      {"3|4|5|6|7", "£1111", 100},           // a run of five
+      {"10|11|12|13|1", "£1111", 0},         // the ace counts 1 ...
       {"10|11|12|13|1", "£1111!1>14", 100},  // ... or 14
       {"2|5|3|7|9", "=23", 100},             // exactly the values 2 and 3
       {"2|2|3|3|3", "=23", 0},               // more than them

@@ -4,7 +4,6 @@
 // own example) written from the page's words, all built in one run of the
 // program, and the cards and PDF files they left read back.
 #include <gtest/gtest.h>
-
 #include <poppler-form.h>
 #include <poppler-qt6.h>
 
@@ -52,9 +51,9 @@ QStringList RandPdfPages(const TClaimRun& run, const QString& file) {
     const auto page = doc->page(i);
     const QImage picture = page->renderToImage(36, 36);
     const QColor middle = picture.pixelColor(picture.rect().center());
-    QString ink = middle.blue() > 150 && middle.red() < 100  ? QStringLiteral("blue")
+    QString ink = middle.blue() > 150 && middle.red() < 100   ? QStringLiteral("blue")
                   : middle.red() > 150 && middle.blue() < 100 ? QStringLiteral("red")
-                                                               : QStringLiteral("?");
+                                                              : QStringLiteral("?");
     if (page->orientation() == Poppler::Page::Landscape) ink += QStringLiteral("/turned");
     pages << ink;
   }
@@ -77,9 +76,8 @@ TRandPdfForm RandPdfFields(const TClaimRun& run, const QString& file) {
     form.pageObjects.push_back(form.doc->page(i));
     auto& kept = form.pages.emplace_back();
     for (auto& field : form.pageObjects.back()->formFields())
-      if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) {
-            return k->rect() == field->rect() && k->type() == field->type();
-          }))
+      if (std::none_of(kept.begin(), kept.end(),
+                       [&](const auto& k) { return k->rect() == field->rect() && k->type() == field->type(); }))
         kept.push_back(std::move(field));
   }
   return form;
@@ -129,9 +127,10 @@ QString RandReplaced(QString text, const char* from, const QString& to) {
 }
 
 // The MANDALA page's example with other parameters after the box.
-QString RandMandala(const QString& after, const QString& seed = QStringLiteral("7"), const QString& range = QStringLiteral("1")) {
-  return QStringLiteral("CARDSIZE=6,6\nCARDS=2\nDPI=100\nBORDER=NONE\nSEED=") + seed + QStringLiteral("\nMANDALA=") + range +
-         QStringLiteral(",0.5,0.5,5,5,") + after + u'\n';
+QString RandMandala(const QString& after, const QString& seed = QStringLiteral("7"),
+                    const QString& range = QStringLiteral("1")) {
+  return QStringLiteral("CARDSIZE=6,6\nCARDS=2\nDPI=100\nBORDER=NONE\nSEED=") + seed + QStringLiteral("\nMANDALA=") +
+         range + QStringLiteral(",0.5,0.5,5,5,") + after + u'\n';
 }
 const QString kRandMandalaTail = QStringLiteral("4,8,24,0.05,0.15,,,#1F618D#F4D03F#2E86C1");
 
@@ -154,8 +153,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
       {"SEEDRANGE",
        "the card of the range gets the same random star whatever happens on the cards before it",
        {RandExample("SEEDRANGE"),
-        RandReplaced(RandExample("SEEDRANGE"), "SEEDRANGE=",
-                     QStringLiteral("STAR=1,2,3,1,1,5,0,50,#000000,#FF0000,0.05,0,a\nSEEDRANGE="))},
+        RandReplaced(RandExample("SEEDRANGE"),
+                     "SEEDRANGE=", QStringLiteral("STAR=1,2,3,1,1,5,0,50,#000000,#FF0000,0.05,0,a\nSEEDRANGE="))},
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r[1].Cards().size(), 2) << r[1].Log();
          EXPECT_EQ(r[0].Card(2), r[1].Card(2));
@@ -171,7 +170,9 @@ QList<TRandPdfClaim> RandPdfClaims() {
       {"SEEDRANGE",
        "a seed that is not a whole number is named",
        {RandReplaced(RandExample("SEEDRANGE"), "SEEDRANGE=2,77", QStringLiteral("SEEDRANGE=2,seven"))},
-       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid integer value <seven>"))) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid integer value <seven>"))) << r[0].Log();
+       }},
 
       {"MANDALA",
        "a seed gives the same ornament at every build",
@@ -181,12 +182,16 @@ QList<TRandPdfClaim> RandPdfClaims() {
        "another seed gives another ornament",
        {RandExample("MANDALA"), RandReplaced(RandExample("MANDALA"), "SEED=7", QStringLiteral("SEED=8"))},
        ExpectRandCardsDiffer},
-      {"MANDALA", "every card gets its own ornament", {RandMandala(kRandMandalaTail, QStringLiteral("7"), QStringLiteral("1-2"))},
+      {"MANDALA",
+       "every card gets its own ornament",
+       {RandMandala(kRandMandalaTail, QStringLiteral("7"), QStringLiteral("1-2"))},
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r[0].Cards().size(), 2) << r[0].Log();
          EXPECT_NE(r[0].Card(1), r[0].Card(2));
        }},
-      {"MANDALA", "the ornament stays in its box", {RandMandala(kRandMandalaTail)},
+      {"MANDALA",
+       "the ornament stays in its box",
+       {RandMandala(kRandMandalaTail)},
        [](const QList<TClaimRun>& r) {
          // The box runs from 0.5 to 5.5 cm: pixels 19.7 to 216.5 at 100 dots per inch.
          EXPECT_TRUE(RandInkOnlyInBox(r[0].Card(1), QRect(QPoint(19, 19), QPoint(218, 218)))) << r[0].Log();
@@ -205,11 +210,15 @@ QList<TRandPdfClaim> RandPdfClaims() {
        {RandMandala(QStringLiteral("16,8,6")), RandMandala(QStringLiteral("20,8,6"))},
        ExpectRandCardsSame},
 
-      {"PDFMERGE", "the pages in the order of the range", {RandExample("PDFMERGE", 1)},
+      {"PDFMERGE",
+       "the pages in the order of the range",
+       {RandExample("PDFMERGE", 1)},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("reversed.pdf")), QStringList({"red", "blue"})) << r[0].Log();
        }},
-      {"PDFMERGE", "each source's page turned by its own angle, clockwise", {RandExample("PDFMERGE", 2)},
+      {"PDFMERGE",
+       "each source's page turned by its own angle, clockwise",
+       {RandExample("PDFMERGE", 2)},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/turned"}))
              << r[0].Log();
@@ -229,8 +238,7 @@ QList<TRandPdfClaim> RandPdfClaims() {
        "a sequence of ranges gives one range per step over the one source",
        {merge.arg(QStringLiteral("steps.pdf,%1,2|1-2,180|0").arg(kRandPdfSource))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("steps.pdf")), QStringList({"red", "blue", "red"}))
-             << r[0].Log();
+         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("steps.pdf")), QStringList({"red", "blue", "red"})) << r[0].Log();
          const auto doc = RandPdfOpen(r[0], QStringLiteral("steps.pdf"));
          ASSERT_TRUE(doc);
          EXPECT_EQ(doc->page(0)->orientation(), Poppler::Page::UpsideDown);
@@ -246,9 +254,13 @@ QList<TRandPdfClaim> RandPdfClaims() {
       {"PDFMERGE",
        "a range holding something that is not a page number is named",
        {merge.arg(QStringLiteral("bad.pdf,%1,1-x").arg(kRandPdfSource))},
-       [](const QList<TClaimRun>& r) { EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid page range <1-x>"))) << r[0].Log(); }},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid page range <1-x>"))) << r[0].Log();
+       }},
 
-      {"MERGEPDF", "the deck's PDF twice, the second copy turned by 180 degrees", {RandExample("MERGEPDF")},
+      {"MERGEPDF",
+       "the deck's PDF twice, the second copy turned by 180 degrees",
+       {RandExample("MERGEPDF")},
        [](const QList<TClaimRun>& r) {
          const auto deck = RandPdfOpen(r[0], QStringLiteral("deck.pdf"));
          const auto both = RandPdfOpen(r[0], QStringLiteral("both.pdf"));
@@ -261,7 +273,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
            EXPECT_EQ(both->page(n + i)->orientation(), Poppler::Page::UpsideDown);
          }
        }},
-      {"MODULEPDF", "a name field with its text and a check box on page 1 of the deck's PDF, in the last FONT's size",
+      {"MODULEPDF",
+       "a name field with its text and a check box on page 1 of the deck's PDF, in the last FONT's size",
        {RandExample("MODULEPDF")},
        [](const QList<TClaimRun>& r) {
          const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
@@ -280,7 +293,9 @@ QList<TRandPdfClaim> RandPdfClaims() {
          EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(pages[0][1].get())->buttonType(),
                    Poppler::FormFieldButton::CheckBox);
        }},
-      {"SAVEPDF", "the four cards on one portrait page of 21 x 29.7 cm", {RandExample("SAVEPDF")},
+      {"SAVEPDF",
+       "the four cards on one portrait page of 21 x 29.7 cm",
+       {RandExample("SAVEPDF")},
        [](const QList<TClaimRun>& r) {
          const auto doc = RandPdfOpen(r[0], QStringLiteral("deck.pdf"));
          ASSERT_TRUE(doc) << r[0].Log();
@@ -299,7 +314,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
                ++cardDots;
          EXPECT_NEAR(cardDots, 4 * 63 * 88, 4 * (63 + 88) * 2);
        }},
-      {"PDFMODULE", "a text field with its text and a check box, each where the line puts it",
+      {"PDFMODULE",
+       "a text field with its text and a check box, each where the line puts it",
        {RandExample("PDFMODULE")},
        [](const QList<TClaimRun>& r) {
          const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
@@ -325,7 +341,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
                    Poppler::FormFieldButton::CheckBox);
          EXPECT_NEAR(pages[0][1]->rect().top(), 1.3 * cm, 0.01);
        }},
-      {"PDFMODULE", "alignment, several lines, and the page that gets the field",
+      {"PDFMODULE",
+       "alignment, several lines, and the page that gets the field",
        {field.arg(QStringLiteral("form.pdf,%1,2,0.2,0.2,2,2,Notes,RIGHT,ON,OFF,TEXT").arg(kRandPdfSource)) +
         QStringLiteral("[g]=PDFMODULE(form.pdf,%1,x,0.2,0.2,2,0.5)\n").arg(kRandPdfSource) +
         QStringLiteral("[h]=PDFMODULE(form.pdf,%1,9,0.2,2.5,2,0.5,,CENTER)\n").arg(kRandPdfSource)},
@@ -342,7 +359,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
          const auto* centred = static_cast<const Poppler::FormFieldText*>(pages[1][1].get());
          EXPECT_EQ(centred->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
        }},
-      {"PDFMODULE", "a wrong alignment, switch or type is named and falls back",
+      {"PDFMODULE",
+       "a wrong alignment, switch or type is named and falls back",
        {field.arg(QStringLiteral("form.pdf,%1,1,0.2,0.2,2,2,,MIDDLE,MAYBE,OFF,LIST").arg(kRandPdfSource))},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted")))
@@ -370,7 +388,8 @@ TEST(RandomPdfClaims, WhatThePagesSayIsWhatTheProgramDoes) {
     for (int s = 0; s < claims[c].scripts.size(); ++s)
       scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], RandPdfFiles()});
   QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("random_pdf_claims")), &failure);
+  const QList<TClaimRun> runs =
+      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("random_pdf_claims")), &failure);
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   int next = 0;
   for (const TRandPdfClaim& claim : claims) {
