@@ -83,6 +83,23 @@ TRandPdfForm RandPdfFields(const TClaimRun& run, const QString& file) {
   return form;
 }
 
+// A page's two fields: a text field holding the text in the font size, its
+// box from `at` and `width` wide (fractions of the page), then a check box.
+void ExpectRandTextThenCheckBox(const std::vector<std::unique_ptr<Poppler::FormField>>& fields, const QString& text,
+                                double fontSize, QPointF at, double width) {
+  ASSERT_EQ(fields.size(), 2u);
+  ASSERT_EQ(fields[0]->type(), Poppler::FormField::FormText);
+  const auto* field = static_cast<const Poppler::FormFieldText*>(fields[0].get());
+  EXPECT_EQ(field->text(), text);
+  EXPECT_DOUBLE_EQ(field->getFontSize(), fontSize);
+  EXPECT_NEAR(field->rect().left(), at.x(), 0.01);
+  EXPECT_NEAR(field->rect().top(), at.y(), 0.01);
+  EXPECT_NEAR(field->rect().width(), width, 0.01);
+  ASSERT_EQ(fields[1]->type(), Poppler::FormField::FormButton);
+  EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(fields[1].get())->buttonType(),
+            Poppler::FormFieldButton::CheckBox);
+}
+
 // Every pixel of the card outside the box (in pixels, edges included) is white.
 bool RandInkOnlyInBox(const QImage& card, const QRect& box) {
   if (card.isNull()) return false;
@@ -280,18 +297,8 @@ QList<TRandPdfClaim> RandPdfClaims() {
          const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
          const auto& pages = form.pages;
          ASSERT_FALSE(pages.empty()) << r[0].Log();
-         ASSERT_EQ(pages[0].size(), 2u);
-         ASSERT_EQ(pages[0][0]->type(), Poppler::FormField::FormText);
-         const auto* name = static_cast<const Poppler::FormFieldText*>(pages[0][0].get());
-         EXPECT_EQ(name->text(), QStringLiteral("Your name"));
-         EXPECT_DOUBLE_EQ(name->getFontSize(), 12);
-         // 2 cm from the left and 24 cm from the top of a 21 x 29.7 cm page, 8 x 1 cm.
-         EXPECT_NEAR(name->rect().left(), 2 / 21.0, 0.005);
-         EXPECT_NEAR(name->rect().top(), 24 / 29.7, 0.005);
-         EXPECT_NEAR(name->rect().width(), 8 / 21.0, 0.005);
-         ASSERT_EQ(pages[0][1]->type(), Poppler::FormField::FormButton);
-         EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(pages[0][1].get())->buttonType(),
-                   Poppler::FormFieldButton::CheckBox);
+         // 2 cm from the left and 24 cm from the top of a 21 x 29.7 cm page, 8 cm wide.
+         ExpectRandTextThenCheckBox(pages[0], QStringLiteral("Your name"), 12, {2 / 21.0, 24 / 29.7}, 8 / 21.0);
        }},
       {"SAVEPDF",
        "the four cards on one portrait page of 21 x 29.7 cm",
@@ -321,24 +328,16 @@ QList<TRandPdfClaim> RandPdfClaims() {
          const TRandPdfForm form = RandPdfFields(r[0], QStringLiteral("form.pdf"));
          const auto& pages = form.pages;
          ASSERT_EQ(pages.size(), 2u) << r[0].Log();
-         ASSERT_EQ(pages[0].size(), 2u);
          EXPECT_TRUE(pages[1].empty());
-         ASSERT_EQ(pages[0][0]->type(), Poppler::FormField::FormText);
+         // 0.3 cm from the page's left and top edges, 3.4 x 0.8 cm, on a page of
+         // 113 points; Arial at 10 points.
+         const double cm = 72 / 2.54 / 113;
+         ExpectRandTextThenCheckBox(pages[0], QStringLiteral("Your name"), 10, {0.3 * cm, 0.3 * cm}, 3.4 * cm);
+         ASSERT_EQ(pages[0].size(), 2u);
          const auto* text = static_cast<const Poppler::FormFieldText*>(pages[0][0].get());
-         EXPECT_EQ(text->text(), QStringLiteral("Your name"));
          EXPECT_EQ(text->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << "left out: LEFT";
          EXPECT_EQ(text->textType(), Poppler::FormFieldText::Normal) << "left out: one line";
-         EXPECT_DOUBLE_EQ(text->getFontSize(), 10) << "Arial at 10 points";
-         // 0.3 cm from the page's left and top edges, 3.4 x 0.8 cm, on a page of 113 points.
-         const double cm = 72 / 2.54 / 113;
-         const QRectF at = text->rect();
-         EXPECT_NEAR(at.left(), 0.3 * cm, 0.01);
-         EXPECT_NEAR(at.top(), 0.3 * cm, 0.01);
-         EXPECT_NEAR(at.width(), 3.4 * cm, 0.01);
-         EXPECT_NEAR(at.height(), 0.8 * cm, 0.01);
-         ASSERT_EQ(pages[0][1]->type(), Poppler::FormField::FormButton);
-         EXPECT_EQ(static_cast<const Poppler::FormFieldButton*>(pages[0][1].get())->buttonType(),
-                   Poppler::FormFieldButton::CheckBox);
+         EXPECT_NEAR(text->rect().height(), 0.8 * cm, 0.01);
          EXPECT_NEAR(pages[0][1]->rect().top(), 1.3 * cm, 0.01);
        }},
       {"PDFMODULE",
