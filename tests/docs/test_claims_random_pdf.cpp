@@ -167,6 +167,11 @@ QList<TRandPdfClaim> RandPdfClaims() {
         QStringLiteral("[lucky]=1234\n") + RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=[lucky]"))},
        ExpectRandCardsSame},
 
+      {"SEED",
+       "every seed the seed page can show is a seed SEED takes: 4294967295 is the 32-bit seed -1",
+       {RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=-1")),
+        RandReplaced(seedExample, "SEED=1234", QStringLiteral("SEED=4294967295"))},
+       ExpectRandCardsSame},
       {"SEEDRANGE",
        "the card of the range gets the same random star whatever happens on the cards before it",
        {RandExample("SEEDRANGE"),

@@ -55,7 +55,7 @@ class TLabelRun {
   // frame lines would define them; `block` names the open IF, SELECT or FOR
   // block that refuses them, as it refuses frame lines (nullptr: none).
   void DefineLayout(const QString& value, const QString& text, const char* block);
-  bool ReadLabelInt(QString& value, int& number) const;
+  bool ReadLabelInt(QString& value, qint64& number) const;
 
   // Helpers of the reference expansion (u_LabelReferences.cpp).
   int LabelItemCount(const QString& name) const;

@@ -129,15 +129,17 @@ void TLabelRun::LabelError(const QString& message) {
 
 // A value that names a label stands for the label's value; true when the
 // value is then a whole number.
-bool TLabelRun::ReadLabelInt(QString& value, int& number) const {
+bool TLabelRun::ReadLabelInt(QString& value, qint64& number) const {
   const QString upper = UpperCase(value);
   if (deck_.HasLabel(upper)) value = deck_.GetLabelValue(upper);
-  return TryStrToInt(value, number);
+  return TryStrToInt64(value, number);
 }
 
 void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString& text) {
-  int number = 0;
+  qint64 number = 0;
   if (key == QLatin1String("SEED")) {
+    // A seed is 32 bits: the drawn seeds the seed page shows run up to
+    // 4294967295, and each written back must give its cards again.
     if (ReadLabelInt(value, number)) {
       if (number != 0) {
         ProgramRandom().SetSeed(quint32(number));
@@ -147,7 +149,7 @@ void TLabelRun::HandleKeyword(const QString& key, QString& value, const QString&
       }
     }
   } else if (key == QLatin1String("FRAMEREC")) {
-    if (ReadLabelInt(value, number) && number > 0) deck_.SetFrameInception(number);
+    if (ReadLabelInt(value, number) && number > 0 && number <= INT_MAX) deck_.SetFrameInception(int(number));
   } else if (key == QLatin1String("SAVE")) {
     deck_.SetHasSave(true);
   } else if (key == QLatin1String("UNIT")) {
