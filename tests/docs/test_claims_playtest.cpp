@@ -1,8 +1,9 @@
 // What the pages of the play-testing directives say, checked against the
 // program: TABLE's options and flags, TOKEN's records and copies on the
 // virtual table, TAG's values, and the simulator's TAGF filters and TAGS
-// rules over hands dealt from the tagged cards. Each script is validated
-// and built in this process, so the table and the simulator read its deck.
+// rules over hands dealt from the tagged cards; and SEED's drawn seed, which
+// the window's seed page shows. Each script is validated and built in this
+// process, so the table, the simulator and the seed page read its deck.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +61,13 @@ class PlaytestClaims : public ::testing::Test {
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(part); });
   }
   std::string Log() const { return shown.Lines().join(u'\n').toStdString(); }
+  // The pictures of the built cards, in order.
+  QList<QImage> BuiltCards() const {
+    QList<QImage> cards;
+    for (int card = 1; card <= deck->LastCard && deck->Store()->LocateCard(card); ++card)
+      cards << deck->Store()->CardImage();
+    return cards;
+  }
   // The tag's value of each card, as the simulator reads them.
   QList<double> TagValues(const QString& tag) const {
     const TSimInput in = SimInputFromDeck(*deck);
@@ -233,4 +241,21 @@ TEST_F(PlaytestClaims, TagsSchemasHoldOnTheHandsThePageSays) {
         << Log();
     EXPECT_EQ(Simulate(5).RulePercent, std::vector<double>({hand.percent}));
   }
+}
+
+// SEED=0: the seed drawn from the clock is shown (the window's seed page
+// lists what the engine reports), and written into the script it gives the
+// same cards again.
+TEST_F(PlaytestClaims, SeedZeroShowsASeedThatGivesTheSameCardsAgain) {
+  QList<quint32> shownSeeds;
+  engine.OnSeedDrawn = [&](quint32 seed) { shownSeeds << seed; };
+  QString example = ClaimPageExample(QStringLiteral("SEED"), 1);
+  ASSERT_TRUE(example.contains(QStringLiteral("SEED=1234")));
+  ASSERT_TRUE(Run(QString(example).replace(QStringLiteral("SEED=1234"), QStringLiteral("SEED=0")))) << Log();
+  ASSERT_FALSE(shownSeeds.isEmpty());
+  const QList<QImage> drawn = BuiltCards();
+  ASSERT_EQ(drawn.size(), 3);
+  const QString seed = QString::number(shownSeeds.last());
+  ASSERT_TRUE(Run(example.replace(QStringLiteral("SEED=1234"), QStringLiteral("SEED=") + seed))) << Log();
+  EXPECT_EQ(BuiltCards(), drawn) << "SEED=" << seed.toStdString();
 }
