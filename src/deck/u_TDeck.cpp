@@ -416,6 +416,7 @@ void TDeck::ResetForValidation() {
   DeckExtras(*this).NamedFileStyles.clear();
   DeckExtras(*this).DeckPictures.clear();
   ModuleFields.Clear();
+  DeckExtras(*this).ModuleFieldKeys.clear();
   ClearTraces();
   RecordElementBounds(0, 0, 0, 0);
 

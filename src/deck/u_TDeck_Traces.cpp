@@ -307,7 +307,30 @@ void TDeck::ClearSavePages() {
     list->Clear();
 }
 
+namespace {
+
+// Every member of a form field, each text with its length, so that two keys
+// are equal exactly when the fields are.
+QString ModuleFieldKey(const TModulePDF& field) {
+  QString key;
+  for (const QString& text : {field.Result, field.Source, field.Text, field.FontName, field.Alignment})
+    key += QString::number(text.size()) + u':' + text;
+  for (const double value : {double(field.Page), double(field.FontSize), double(field.Type), double(field.FontColor),
+                             double(field.BackColor), field.X, field.Y, field.Width, field.Height,
+                             double(field.Multiline), double(field.Transparent)})
+    key += u'|' + QString::number(value, 'g', 17);
+  return key;
+}
+
+}  // namespace
+
+// A PDFMODULE call runs in each of validation's label steps: a field equal in
+// everything to one already queued is the same field, and is queued once.
 void TDeck::AddModulePdf(const TModulePDF& field) {
+  QSet<QString>& queued = DeckExtras(*this).ModuleFieldKeys;
+  const QString key = ModuleFieldKey(field);
+  if (queued.contains(key)) return;
+  queued.insert(key);
   ModuleFields.AddObject(field.Result + QLatin1Char('|') + field.Source, new TModulePDF(field));
 }
 

@@ -60,9 +60,9 @@ QStringList RandPdfPages(const TClaimRun& run, const QString& file) {
   return pages;
 }
 
-// The form fields of a written PDF, page by page, each place once: a
-// function of a label runs in each of validation's label steps, so a
-// PDFMODULE call queues its field once a step. The fields read the document.
+// The form fields of a written PDF, page by page, as many as it holds: a
+// PDFMODULE call runs in each of validation's label steps and still gives one
+// field. The fields read the document.
 struct TRandPdfForm {
   std::unique_ptr<Poppler::Document> doc;
   std::vector<std::unique_ptr<Poppler::Page>> pageObjects;
@@ -74,11 +74,7 @@ TRandPdfForm RandPdfFields(const TClaimRun& run, const QString& file) {
   if (!form.doc) return form;
   for (int i = 0; i < form.doc->numPages(); ++i) {
     form.pageObjects.push_back(form.doc->page(i));
-    auto& kept = form.pages.emplace_back();
-    for (auto& field : form.pageObjects.back()->formFields())
-      if (std::none_of(kept.begin(), kept.end(),
-                       [&](const auto& k) { return k->rect() == field->rect() && k->type() == field->type(); }))
-        kept.push_back(std::move(field));
+    form.pages.push_back(form.pageObjects.back()->formFields());
   }
   return form;
 }
