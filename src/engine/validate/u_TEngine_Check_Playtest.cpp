@@ -75,8 +75,8 @@ void CheckDice(TDirectiveChecker& c) {
   CheckCounterName(c, c.Param(2), false);
   if (c.Count() >= 4 && !IsBracedCalcChars(c.Param(4)))
     c.ParamError(QStringLiteral("Invalid expression <"), c.Param(4));
-  if (c.Count() >= 5 && !CharsAllowed(c.Param(5), QStringLiteral("1234567890+*-#\u00A3^"), true))
-    c.ChoiceError(QStringLiteral("Invalid DICE flags <"), c.Param(5), QStringLiteral("+/*/-/#/\u00A3/^"));
+  if (c.Count() >= 5 && !AreDirectiveFlagsAllowed(c.Keyword, 1, c.Param(5)))
+    c.ChoiceError(QStringLiteral("Invalid DICE flags <"), c.Param(5), FlagLetterList(c.Keyword));
   for (int n = 6; n <= c.Count(); ++n)
     if (!c.Param(n).isEmpty() && !IsBracedCalcChars(c.Param(n)))
       c.ParamError(QStringLiteral("Invalid expression <"), c.Param(n));
@@ -174,12 +174,12 @@ void CheckDeck(TDirectiveChecker& c) {
     bool shuffled = true, faceUp = false, eliminate = false;
     if (count >= 5) {
       const QString flags = UpperCase(item(5));
-      if (CharsAllowed(flags, QStringLiteral("RNDUE"), false)) {
+      if (AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
         shuffled = !flags.contains(QLatin1Char('N'));
         faceUp = flags.contains(QLatin1Char('U'));
         eliminate = flags.contains(QLatin1Char('E'));
       } else {
-        c.ChoiceError(QStringLiteral("Invalid DECK flags <"), flags, QStringLiteral("R/N/D/U/E"));
+        c.ChoiceError(QStringLiteral("Invalid DECK flags <"), flags, FlagLetterList(c.Keyword));
         ok = false;
       }
     }
@@ -260,14 +260,14 @@ void CheckToken(TDirectiveChecker& c) {
   }
   bool front = false, behind = false, noWheel = false, steps60 = false;
   if (count >= 14) {
-    if (CharsAllowed(param(14), QStringLiteral("FBLS"), false)) {
+    if (AreDirectiveFlagsAllowed(c.Keyword, 1, param(14))) {
       const QString flags = UpperCase(param(14));
       front = flags.contains(QLatin1Char('F'));
       behind = flags.contains(QLatin1Char('B'));
       noWheel = flags.contains(QLatin1Char('L'));
       steps60 = flags.contains(QLatin1Char('S'));
     } else {
-      c.ChoiceError(QStringLiteral("Invalid TOKEN flags <"), param(14), QStringLiteral("F/B/L/S"));
+      c.ChoiceError(QStringLiteral("Invalid TOKEN flags <"), param(14), FlagLetterList(c.Keyword));
       ok = false;
     }
   }
