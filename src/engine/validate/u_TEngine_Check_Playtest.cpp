@@ -212,9 +212,20 @@ void CheckDeck(TDirectiveChecker& c) {
     TColor anchorColour = clWhite;
     if (count >= 12 && !item(12).isEmpty()) anchor = AnchorCode(c, UpperCase(item(12)), anchorColour);
     if (ok && !table.Shown)
-      table.AddDeckInfo(Substituted(c, range), item(2), c.Deck.ParseColor(colour), anchorColour, height, shuffled,
-                        faceUp, eliminate, backCard, backRange.isEmpty() ? QString() : Substituted(c, backRange),
-                        item(7), item(8), startFrames, frames, rules, anchor);
+      table.AddDeckInfo({.Range = Substituted(c, range),
+                         .Name = item(2),
+                         .BackRange = backRange.isEmpty() ? QString() : Substituted(c, backRange),
+                         .StartFrames = startFrames,
+                         .Frames = frames,
+                         .Rules = rules,
+                         .BackCard = backCard,
+                         .Color = c.Deck.ParseColor(colour),
+                         .ChromaColor = anchorColour,
+                         .Shuffle = shuffled,
+                         .FaceUp = faceUp,
+                         .Eliminate = eliminate,
+                         .ChromaMode = anchor},
+                        {.Height = height, .PosX = item(7), .PosY = item(8)});
   }
 }
 
@@ -275,9 +286,23 @@ void CheckToken(TDirectiveChecker& c) {
   const QString rotation = count >= 16 ? StripQuotes(param(16)) : QString();
   TTableModel& table = ProgramTable();
   if (!ok || table.Shown) return;
-  table.AddTokenInfo(param(1), param(2), param(3), c.Deck.ParseColor(colours[0]), c.Deck.ParseColor(colours[1]),
-                     anchorColour, number, param(7), param(8), param(9), startFrames, frames, rules, map, rotation,
-                     anchor, front, behind, noWheel, steps60);
+  table.AddTokenInfo({.Formula = param(1),
+                      .Sequence = param(9),
+                      .StartFrames = startFrames,
+                      .Frames = frames,
+                      .Rules = rules,
+                      .Map = map,
+                      .Rotation = rotation,
+                      .Number = number,
+                      .Front = front,
+                      .Behind = behind,
+                      .NoWheel = noWheel,
+                      .Steps60 = steps60,
+                      .FontColor = c.Deck.ParseColor(colours[0]),
+                      .BackColor = c.Deck.ParseColor(colours[1]),
+                      .ChromaColor = anchorColour,
+                      .ChromaMode = anchor},
+                     {.Width = param(2), .Height = param(3), .PosX = param(7), .PosY = param(8)});
 }
 
 }  // namespace
