@@ -187,7 +187,7 @@ def read_flags(folder, keywords, paras, para_keys):
                       ["directive", "parameter", "letter", "meaning"])
     params_of = {name: params for name, _required, params in keywords}
     order = [name for name, _required, _params in keywords]
-    letters = {}  # directive -> {code: [(letter, in help)]}, in file order
+    letters = {}  # directive -> {code: [(letter, in help, meaning)]}, in file order
     first_row = {}  # (directive, code) -> its first row, for messages
     last = last_key = None
     for row in rows:
@@ -236,8 +236,8 @@ def read_flags(folder, keywords, paras, para_keys):
             sets.append((name, which, accepted, listed, any(l == "|" for l, _h, _m in items)))
             # A parameter several directives share lists in its description
             # every letter one of them lists.
-            union = shown_by_code.setdefault(code, ("", first_row[(name, code)]))[0]
-            shown_by_code[code] = (union + "".join(l for l in listed if l not in union), shown_by_code[code][1])
+            union, first = shown_by_code.get(code, ("", first_row[(name, code)]))
+            shown_by_code[code] = (union + "".join(l for l in listed if l not in union), first)
     for code, (union, row) in shown_by_code.items():
         description = paras[code][4]
         if flag_description_letters(description) != union:
