@@ -3,11 +3,13 @@
 
 The source is the tab-separated tables of src/resources/vocabulary/ (its
 README.md says what each file and column holds). The build runs this script
-(CMakeLists.txt) and compiles its two outputs into the program:
+(CMakeLists.txt) and compiles its three outputs into the program:
 
   vocabulary_tables.inc  directives, parameter definitions, flag help,
                          functions, visual-editor tools, frame codes and the
                          small string lists (included by src/foundation/u_Const.cpp)
+  flag_letters.inc       the flag letters the directive checker accepts
+                         (included by src/foundation/u_Function_Validators.cpp)
   named_colors.inc       the named colours (included by src/foundation/u_NamedColors.cpp)
 
 A malformed source line stops the script with its file and line; nothing is
@@ -165,13 +167,29 @@ def read_directives(folder, para_keys):
     return keywords
 
 
-def read_flags(folder, keywords, para_keys):
-    """The flag help of each directive that has flags: its slot, that slot's
-    parameter code and the items "letter) meaning" joined by "|"."""
-    rows = read_table(folder, "flags.tsv", ["directive", "parameter", "letter", "meaning"],
+def flag_description_letters(description):
+    """The letters a flag parameter's description lists: its second word up to
+    a ":", without "/" ("flag EMSINO", "style B/I/U:weight", "pattern O/D/S")."""
+    words = description.split()
+    return words[1].split(":")[0].replace("/", "") if len(words) > 1 else ""
+
+
+def read_flags(folder, keywords, paras, para_keys):
+    """The flag letters of each directive, from flags.tsv.
+
+    Returns (help, sets): help maps a directive to (slot, parameter code, the
+    items "letter) meaning" joined by "|") of the parameter whose letters the
+    help shows; sets lists (directive, which, accepted letters, listed
+    letters, bar) for the checker, "which" counting the directive's lettered
+    parameters in the order of its slots. A row not in the help is a letter
+    the checker accepts all the same; the letter "|" lets flags vary per card."""
+    rows = read_table(folder, "flags.tsv", ["directive", "parameter", "letter", "meaning", "in_help"],
                       ["directive", "parameter", "letter", "meaning"])
     params_of = {name: params for name, _required, params in keywords}
-    flags, last = {}, None
+    order = [name for name, _required, _params in keywords]
+    letters = {}  # directive -> {code: [(letter, in help, meaning)]}, in file order
+    first_row = {}  # (directive, code) -> its first row, for messages
+    last = last_key = None
     for row in rows:
         name = row["directive"]
         if name not in params_of:
@@ -181,19 +199,51 @@ def read_flags(folder, keywords, para_keys):
             raise row.error("%s is not a parameter of %s" % (row["parameter"], name))
         if params_of[name].count(code) > 1:
             raise row.error("%s takes %s twice: which one holds the flags?" % (name, row["parameter"]))
-        if len(row["letter"]) != 1 or row["letter"] == "|":
-            raise row.error("letter %r is not one character other than |" % row["letter"])
+        letter = row["letter"]
+        if row["in_help"] not in ("", "yes", "no"):
+            raise row.error("in_help %r is none of yes, no (empty for yes)" % row["in_help"])
+        in_help = row["in_help"] != "no"
+        if len(letter) != 1 or letter == "/":
+            raise row.error("letter %r is not one character other than /" % letter)
+        if letter == "|" and in_help:
+            raise row.error("the help shows no |: the letter that lets flags vary per card has in_help no")
         if "|" in row["meaning"]:
             raise row.error("a meaning holds no |")
-        if name not in flags:
-            flags[name] = (params_of[name].index(code) + 1, code, [])
-        elif name != last:
+        if name in letters and name != last:
             raise row.error("the flags of %s are not on consecutive lines" % name)
-        elif flags[name][1] != code:
-            raise row.error("the flags of %s name two parameters" % name)
-        flags[name][2].append(row["letter"] + ") " + row["meaning"])
-        last = name
-    return {name: (slot, code, "|".join(items)) for name, (slot, code, items) in flags.items()}
+        of_name = letters.setdefault(name, {})
+        if code in of_name and (name, code) != last_key:
+            raise row.error("the letters of %s %s are not on consecutive lines" % (name, row["parameter"]))
+        if any(l == letter for l, _h, _m in of_name.get(code, [])):
+            raise row.error("letter %s of %s %s is listed twice" % (letter, name, row["parameter"]))
+        first_row.setdefault((name, code), row)
+        of_name.setdefault(code, []).append((letter, in_help, row["meaning"]))
+        last, last_key = name, (name, code)
+
+    help_of, sets, shown_by_code = {}, [], {}
+    for name in sorted(letters, key=order.index):
+        codes = sorted(letters[name], key=params_of[name].index)
+        for which, code in enumerate(codes, start=1):
+            items = letters[name][code]
+            shown = [(l, m) for l, h, m in items if h]
+            if shown:
+                if name in help_of:
+                    raise first_row[(name, code)].error("the help of %s shows the letters of two parameters" % name)
+                help_of[name] = (params_of[name].index(code) + 1, code,
+                                 "|".join("%s) %s" % (l, m) for l, m in shown))
+            accepted = "".join(l for l, _h, _m in items if l != "|")
+            listed = "".join(l for l, _m in shown) or accepted
+            sets.append((name, which, accepted, listed, any(l == "|" for l, _h, _m in items)))
+            # A parameter several directives share lists in its description
+            # every letter one of them lists.
+            union, first = shown_by_code.get(code, ("", first_row[(name, code)]))
+            shown_by_code[code] = (union + "".join(l for l in listed if l not in union), first)
+    for code, (union, row) in shown_by_code.items():
+        description = paras[code][4]
+        if flag_description_letters(description) != union:
+            raise row.error("the description %r of %s lists other letters than %s" %
+                            (description, row["parameter"], "/".join(union)))
+    return help_of, sets
 
 
 def read_functions(folder):
@@ -251,7 +301,8 @@ def read_lists(folder):
 def read_vocabulary(folder):
     paras, para_keys = read_parameters(folder)
     keywords = read_directives(folder, para_keys)
-    return {"keywords": keywords, "paras": paras, "flags": read_flags(folder, keywords, para_keys),
+    flags, flag_sets = read_flags(folder, keywords, paras, para_keys)
+    return {"keywords": keywords, "paras": paras, "flags": flags, "flag_sets": flag_sets,
             "functions": read_functions(folder), "tools": read_tools(folder, keywords),
             "frames": read_frames(folder), "lists": read_lists(folder)}
 
@@ -338,6 +389,16 @@ def vocabulary_text(voc):
     return "".join(out)
 
 
+def flag_letters_text(voc):
+    out = [header(["flags.tsv"], "src/foundation/u_Function_Validators.cpp")]
+    out.append("const TFlagLetters kFlagLetters[] = {\n")
+    for name, which, accepted, listed, bar in voc["flag_sets"]:
+        out.append("    {%s, %d, %s, %s, %s},\n" % (c_string(name), which, c_string(accepted), c_string(listed),
+                                                   "true" if bar else "false"))
+    out.append("};\n")
+    return "".join(out)
+
+
 def colours_text(colours):
     out = [header([COLOUR_FILE], "src/foundation/u_NamedColors.cpp")]
     out.append("const TDefaultColor NamedColors[] = {\n")
@@ -358,10 +419,11 @@ def write(path, text):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--source", default=SOURCE_DIR, help="folder of the vocabulary tables")
-    ap.add_argument("--out", required=True, help="folder the two .inc files are written to")
+    ap.add_argument("--out", required=True, help="folder the three .inc files are written to")
     args = ap.parse_args()
     try:
-        texts = {"vocabulary_tables.inc": vocabulary_text(read_vocabulary(args.source)),
+        vocabulary = read_vocabulary(args.source)
+        texts = {"vocabulary_tables.inc": vocabulary_text(vocabulary), "flag_letters.inc": flag_letters_text(vocabulary),
                  "named_colors.inc": colours_text(read_colours(args.source))}
     except SourceError as e:
         sys.exit("gen_vocabulary: %s" % e)

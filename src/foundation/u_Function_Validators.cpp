@@ -63,64 +63,8 @@ bool EverySequenceItem(const QString& text, Test test) {
   return true;
 }
 
-const TFlagLetters kFlagLetters[] = {
-    {"BACKGROUND", 1, "EMSINO", true},
-    {"BATCH", 1, "VSCE", false},
-    {"BRUSH", 1, "ARTP", true},
-    {"BUTTON", 1, "IOG", true},
-    {"CANVAS", 1, "HV", false},
-    {"COLORCHANGE", 1, "SVHRLBINCAPOD", true},
-    {"CONTOUR", 1, "ODS", true},
-    {"EDGE", 1, "ODS", true},
-    {"GRID", 1, "ODS", true},
-    {"LINE", 1, "ODS", true},
-    {"LINERECT", 1, "ODS", true},
-    {"LINERECT", 2, "TRBLHVDG", true},
-    {"TRACK", 1, "SEHLCRF", true},
-    {"TRACK", 2, "ODS", true},
-    {"TRACKRECT", 1, "SEHLCRF", true},
-    {"TRACKRECT", 2, "ODS", true},
-    {"COPY", 1, "HV", true},
-    {"COPYCARD", 1, "F", false},
-    {"DECK", 1, "RNDUE", false},
-    {"DICE", 1, "1234567890+*-#\u00A3^", true},
-    {"DRAW", 1, "DUXK", false},
-    {"FILL", 1, "BA", true},
-    {"FONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", false},
-    {"TEXTFONT", 1, "BIUSTNCRHQEZFVPODGAXYLM", true},
-    {"GRADIENTS", 1, "NFMAPD", true},
-    {"HEXGRID", 1, "DLNPC2EX.-_", true},
-    {"HTMLFILE", 1, "THVAEI248RBWOCN", true},
-    {"HTMLFONT", 1, "BIUSONRCTAMDLGEJHYZKWVFXP12", false},
-    {"HTMLIMAGE", 1, "PTMBLREICDHAXGU", true},
-    {"HTMLKEY", 1, "CRFZD", true},
-    {"HTMLTEXT", 1, "THVAEIK248RBFMSLWOCNZXQYPJGUD", true},
-    {"ICONS", 1, "TARNPCVWHLX", true},
-    {"IMAGE", 1, "TAPDGXHVNRCUESWIJOM", true},
-    {"LAYER", 1, "C", false},
-    {"LOADPDF", 1, "IE", true},
-    {"VECTOR", 1, "IEHVCOM", true},
-    {"MOSAIC", 1, "HVS", true},
-    {"PAGE", 1, "HVDEOMLRTBUC", false},
-    {"PAGEFONT", 1, "BIUS", false},
-    {"PAGEIMAGE", 1, "PEO", false},
-    {"PAGESHAPE", 1, "EOTRBLHVDGAISM12345FQ", false},
-    {"PAGETEXT", 1, "EO", false},
-    {"PATTERN", 1, "TARNPV", true},
-    {"ROUNDRECT", 1, "FRU", true},
-    {"RECTANGLE", 1, "U", true},
-    {"ELLIPSE", 1, "U", true},
-    {"PIE", 1, "CU", true},
-    {"BEZIER", 1, "U", true},
-    {"RTFFILE", 1, "THV", true},
-    {"RTFTEXT", 1, "THV", true},
-    {"SAVE", 1, "ASKFCRTLWEBN", true},
-    {"SAVEGIFA", 1, "OPT", false},
-    {"SAVEPDF", 1, "AJSNLDMCO", false},
-    {"TABLE", 1, "RLUBOPNACISTFMH", false},
-    {"TOKEN", 1, "FBLS", false},
-    {"VORONOI", 1, "EMRH", true},
-};
+// The letters of every flags parameter, from src/resources/vocabulary/flags.tsv.
+#include "resources/flag_letters.inc"
 
 }  // namespace
 
@@ -370,7 +314,7 @@ bool AreFontsInstalled(const QString& text) {
 
 bool AreFontStylesValid(const QString& text) {
   return EverySequenceItem(text, [](const QString& item) {
-    return CharsAllowed(SplitFontStyle(item).Letters, QStringLiteral("BIUSTNCRHQEZFVPODGAXYLM"), false);
+    return AreDirectiveFlagsAllowed(QStringLiteral("FONTRANGE"), 1, SplitFontStyle(item).Letters);
   });
 }
 
@@ -388,4 +332,12 @@ const TFlagLetters* FindFlagLetters(const QString& directive, int which) {
 bool AreDirectiveFlagsAllowed(const QString& directive, int which, const QString& flags) {
   const TFlagLetters* f = FindFlagLetters(directive, which);
   return !f || CharsAllowed(flags, U(f->letters), f->bar);
+}
+
+QString FlagLetterList(const QString& directive, int which) {
+  const TFlagLetters* f = FindFlagLetters(directive, which);
+  if (!f) return QString();
+  QStringList items;
+  for (QChar ch : U(f->listed)) items.append(QString(ch));
+  return items.join(QLatin1Char('/'));
 }

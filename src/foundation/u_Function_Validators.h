@@ -94,14 +94,17 @@ bool AreFontWeightsValid(const QString& text);
 
 // ---- flag letters of the directives ----
 
-// The letters a directive's flags parameter may hold. `which` is 1 for the
-// first flags parameter of a directive and 2 for the second (LINERECT,
-// TRACK and TRACKRECT have two). `bar` tells whether "|" may vary the flags
-// per card.
+// The letters a directive's flags parameter may hold, generated from
+// src/resources/vocabulary/flags.tsv. `which` is 1 for the first flags
+// parameter of a directive and 2 for the second (LINERECT, TRACK and
+// TRACKRECT have a pattern too). `listed` are the letters the help shows and
+// a refusal lists (all of `letters` when the help shows none); `bar` tells
+// whether "|" may vary the flags per card.
 struct TFlagLetters {
   const char* directive;
   int which;
   const char* letters;  // UTF-8
+  const char* listed;   // UTF-8
   bool bar;
 };
 // The entry for a directive (compared without regard to a-z case), or
@@ -109,3 +112,6 @@ struct TFlagLetters {
 const TFlagLetters* FindFlagLetters(const QString& directive, int which = 1);
 // CharsAllowed with the directive's letters; true when it has none.
 bool AreDirectiveFlagsAllowed(const QString& directive, int which, const QString& flags);
+// The letters a refusal of the directive's flags lists, "/" between them
+// ("O/D/S"); empty when it has none.
+QString FlagLetterList(const QString& directive, int which = 1);

@@ -6,6 +6,7 @@
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
+#include "foundation/u_Function_Validators.h"
 #include "foundation/u_StrCase.h"
 #include "linkdata/u_LinkPassRun_p.h"
 
@@ -180,9 +181,13 @@ bool TLinkPassRun::HandleOption(const QString& keyword, const QString& rawValue,
   } else if (keyword == QLatin1String("LINKSORT")) {
     if (items.Count() != 1 && items.Count() != 2) return WrongDirective(keyword, i);
     const QString flags = items.Count() == 2 ? UpperCase(items[1]) : QString();
+    // Every character counts, braces too: the link pass substitutes nothing.
+    const QString letters = QString::fromUtf8(FindFlagLetters(keyword)->letters) + QLatin1Char(' ');
     for (QChar c : flags) {
-      if (c != QLatin1Char('D') && c != QLatin1Char('N') && c != QLatin1Char(' ')) {
-        Fail(QStringLiteral("Invalid LINKSORT parameter <") + flags + QStringLiteral(">, only D/N are accepted"), i);
+      if (!letters.contains(c)) {
+        Fail(QStringLiteral("Invalid LINKSORT parameter <") + flags + QStringLiteral(">, only ") +
+                 FlagLetterList(keyword) + QStringLiteral(" are accepted"),
+             i);
         return true;
       }
     }

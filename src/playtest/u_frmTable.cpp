@@ -749,18 +749,24 @@ bool SaveTableScreenshot(const QString& file) {
   deck->SetCardsCount(24);
   TTableModel model;
   model.SetDeck(deck.get());
-  model.AddDeckInfo(QStringLiteral("1-16"), QStringLiteral("Draw"), RGBColor(70, 90, 160), clWhite,
-                    QStringLiteral("25%"), true, false, false, -1, QString(), QStringLiteral("15%"),
-                    QStringLiteral("30%"), QString(), QString(), QString(), kChromaNone);
-  model.AddDeckInfo(QStringLiteral("17-24"), QStringLiteral("Market"), RGBColor(150, 60, 60), clWhite,
-                    QStringLiteral("25%"), false, true, false, -1, QString(), QStringLiteral("15%"),
-                    QStringLiteral("75%"), QString(), QString(), QString(), kChromaNone);
-  model.AddTokenInfo(QStringLiteral("3"), QStringLiteral("50"), QStringLiteral("50"), clWhite, RGBColor(30, 30, 30),
-                     clWhite, 1, QStringLiteral("85%"), QStringLiteral("10%"), QString(), QString(), QString(),
-                     QString(), QString(), QString(), kChromaNone, false, false, false, false);
-  model.AddTokenInfo(QStringLiteral("VP"), QStringLiteral("60"), QStringLiteral("40"), clBlack, RGBColor(255, 215, 0),
-                     clWhite, 1, QStringLiteral("93%"), QStringLiteral("10%"), QString(), QString(), QString(),
-                     QString(), QString(), QString(), kChromaNone, false, false, false, false);
+  model.AddDeckInfo({.Range = QStringLiteral("1-16"), .Name = QStringLiteral("Draw"), .Color = RGBColor(70, 90, 160)},
+                    {.Height = QStringLiteral("25%"), .PosX = QStringLiteral("15%"), .PosY = QStringLiteral("30%")});
+  model.AddDeckInfo({.Range = QStringLiteral("17-24"),
+                     .Name = QStringLiteral("Market"),
+                     .Color = RGBColor(150, 60, 60),
+                     .Shuffle = false,
+                     .FaceUp = true},
+                    {.Height = QStringLiteral("25%"), .PosX = QStringLiteral("15%"), .PosY = QStringLiteral("75%")});
+  model.AddTokenInfo({.Formula = QStringLiteral("3"), .FontColor = clWhite, .BackColor = RGBColor(30, 30, 30)},
+                     {.Width = QStringLiteral("50"),
+                      .Height = QStringLiteral("50"),
+                      .PosX = QStringLiteral("85%"),
+                      .PosY = QStringLiteral("10%")});
+  model.AddTokenInfo({.Formula = QStringLiteral("VP"), .BackColor = RGBColor(255, 215, 0)},
+                     {.Width = QStringLiteral("60"),
+                      .Height = QStringLiteral("40"),
+                      .PosX = QStringLiteral("93%"),
+                      .PosY = QStringLiteral("10%")});
   model.AddDrawInfo(QStringLiteral("Draw"), QString(), QString(), QString(), 4, true, false, QString());
   model.Options.Rotate = false;
   model.Options.Position = TTablePosition::Right;
@@ -802,9 +808,12 @@ bool SaveTableFramesScreenshot(const QString& file) {
                                   QStringLiteral("3"), true, QString());
   TTableModel model;
   model.SetDeck(deck.get());
-  model.AddDeckInfo(QStringLiteral("1-6"), QStringLiteral("Draw"), RGBColor(70, 90, 160), clWhite,
-                    QStringLiteral("20%"), false, false, false, -1, QString(), QStringLiteral("20%"),
-                    QStringLiteral("25%"), QString(), QStringLiteral("SLOT"), QString(), kChromaNone);
+  model.AddDeckInfo({.Range = QStringLiteral("1-6"),
+                     .Name = QStringLiteral("Draw"),
+                     .Frames = QStringLiteral("SLOT"),
+                     .Color = RGBColor(70, 90, 160),
+                     .Shuffle = false},
+                    {.Height = QStringLiteral("20%"), .PosX = QStringLiteral("20%"), .PosY = QStringLiteral("25%")});
   model.Options.Rotate = false;
   model.Options.Position = TTablePosition::Right;
   TfrmTable window(model);

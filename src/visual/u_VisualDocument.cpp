@@ -329,6 +329,20 @@ QList<quint32> TVisualDocument::ChangedIds(const TVisualEditorState& a, const TV
   return changed;
 }
 
+namespace {
+int gBlocksTakenOutsideSteps = 0;
+}  // namespace
+
+TVisualBlock& TVisualDocument::ChangingBlock() {
+  Q_ASSERT_X(changeDepth_ > 0, "TVisualDocument::ChangingBlock", "no undo step is open");
+  if (changeDepth_ == 0) ++gBlocksTakenOutsideSteps;
+  return block_;
+}
+
+int TVisualDocument::BlocksTakenOutsideSteps() {
+  return gBlocksTakenOutsideSteps;
+}
+
 void TVisualDocument::EditObject(int index, const std::function<void(TVisualObject&)>& edit) {
   if (index < 0 || index >= ObjectCount()) return;
   const TVisualObject before = block_.Objects[index];

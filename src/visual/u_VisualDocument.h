@@ -82,8 +82,12 @@ class TVisualDocument : public QObject {
   const TVisualBlock& Block() const { return block_; }
   // The block for the step in progress to write (between BeginChange and
   // EndChange): the editing functions work on pointers to its objects and
-  // frames, and the step names the objects they changed when it ends.
-  TVisualBlock& ChangingBlock() { return block_; }
+  // frames, and the step names the objects they changed when it ends. With
+  // no step open it is a fault of the caller (EditObject and EditObjects
+  // write outside steps): asserted, and counted for the tests.
+  TVisualBlock& ChangingBlock();
+  // How often, in this process, ChangingBlock was called with no step open.
+  static int BlocksTakenOutsideSteps();
   // Writes one object, every object or the frames. Inside a step the step
   // names what changed; outside one (the engine placing an object where it
   // drew it, the card count, the list's numbering) ObjectsChanged names at

@@ -349,6 +349,23 @@ void AlignGroup(TVisualScene& scene, const TVisualObject& selected, TGroupAlign 
   AlignObjects(scene, members, command);
 }
 
+namespace {
+
+// The object keeps its size and puts its centre on c, across (hor) or down.
+void CentreOn(TVisualObject& o, double c, bool hor) {
+  if (hor) {
+    const float w = o.Width();
+    o.Left = float(c - w / 2.0);
+    o.SetWidth(w);
+  } else {
+    const float h = o.Height();
+    o.Top = float(c - h / 2.0);
+    o.SetHeight(h);
+  }
+}
+
+}  // namespace
+
 void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGroupAlign command) {
   auto before = [&](TVisualObject& o) {
     if (scene.BeforeChange) scene.BeforeChange(o);
@@ -405,15 +422,7 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
       const double c = sum / members.size();
       for (TVisualObject* o : members) {
         before(*o);
-        if (hor) {
-          const float w = o->Width();
-          o->Left = float(c - w / 2.0);
-          o->SetWidth(w);
-        } else {
-          const float h = o->Height();
-          o->Top = float(c - h / 2.0);
-          o->SetHeight(h);
-        }
+        CentreOn(*o, c, hor);
       }
       break;
     }
@@ -437,15 +446,7 @@ void AlignObjects(TVisualScene& scene, const QList<TVisualObject*>& members, TGr
         TVisualObject* o = list[p];
         before(*o);
         const double c = start + p * step;
-        if (hor) {
-          const float w = o->Width();
-          o->Left = float(c - w / 2.0);
-          o->SetWidth(w);
-        } else {
-          const float h = o->Height();
-          o->Top = float(c - h / 2.0);
-          o->SetHeight(h);
-        }
+        CentreOn(*o, c, hor);
       }
       break;
     }

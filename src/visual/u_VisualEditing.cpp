@@ -440,11 +440,17 @@ TVisualScene TVisualEditing::MakeScene() {
     if (HasLayer(i)) s.Commands.append(&block.Objects[i]);
   for (TVisualObject& m : markers_) s.Markers.append(&m);
   s.Frames = &block.Frames;
-  s.Grid.Wc = w_.CanvasWidth();
-  s.Grid.Hc = w_.CanvasHeight();
-  s.Grid.StepsX = w_.GridStepX();
-  s.Grid.StepsY = w_.GridStepY();
+  s.Grid = SceneGrid();
   return s;
+}
+
+TVisualGrid TVisualEditing::SceneGrid() const {
+  TVisualGrid g;
+  g.Wc = w_.CanvasWidth();
+  g.Hc = w_.CanvasHeight();
+  g.StepsX = w_.GridStepX();
+  g.StepsY = w_.GridStepY();
+  return g;
 }
 
 TSnapChecks TVisualEditing::Checks() const {
@@ -460,6 +466,12 @@ TVisualObject* TVisualEditing::SelectedObject() {
   const int i = w_.SelectedIndex();
   if (i < 0 || i >= w_.ObjectCount()) return nullptr;
   return &w_.Document().ChangingBlock().Objects[i];
+}
+
+const TVisualObject* TVisualEditing::CurrentObject() const {
+  const int i = w_.SelectedIndex();
+  if (i < 0 || i >= w_.ObjectCount()) return nullptr;
+  return &w_.Block().Objects[i];
 }
 
 void TVisualEditing::PlaceAll() {
@@ -480,7 +492,7 @@ void TVisualEditing::UpdateSelectionFrame() {
       r = EdgesOf(markers_[selectedMarker_]);
       shown = true;
     }
-  } else if (const TVisualObject* o = SelectedObject()) {
+  } else if (const TVisualObject* o = CurrentObject()) {
     const int i = w_.SelectedIndex();
     if (HasLayer(i) && w_.ObjectLayer(i)->isVisible() && !o->Locked) {
       r = EdgesOf(*o);
@@ -703,9 +715,9 @@ void TVisualEditing::HideGuides() {
 // ---- Commands ----
 
 void TVisualEditing::NudgeObjects(int direction) {
+  const TVisualChange change(w_, QStringLiteral("Nudge"));
   const QList<TVisualObject*> selected = SelectedWithLayers();
   if (selected.isEmpty()) return;
-  const TVisualChange change(w_, QStringLiteral("Nudge"));
   TVisualScene scene = MakeScene();
   if (selected.size() == 1) {
     ::NudgeObject(scene, *selected.first(), direction);
@@ -727,6 +739,7 @@ void TVisualEditing::NudgeObjects(int direction) {
 }
 
 void TVisualEditing::GroupSelection() {
+  const TVisualChange change(w_, QStringLiteral("Group"));
   const QList<TVisualObject*> selected = SelectedWithLayers();
   if (selected.size() < 2) return;
   const QString name = FreeGroupName(MakeScene().Commands, selected);
@@ -736,22 +749,19 @@ void TVisualEditing::GroupSelection() {
                        "ungroup one of them first."));
     return;
   }
-  const TVisualChange change(w_, QStringLiteral("Group"));
   for (TVisualObject* o : selected) o->Group = name;
 }
 
 void TVisualEditing::UngroupSelection() {
-  const QList<TVisualObject*> selected = SelectedWithLayers();
-  if (selected.isEmpty()) return;
   const TVisualChange change(w_, QStringLiteral("Ungroup"));
-  for (TVisualObject* o : selected) o->Group.clear();
+  for (TVisualObject* o : SelectedWithLayers()) o->Group.clear();
 }
 
 void TVisualEditing::AlignObject(const QString& caption, bool extend) {
   const int i = w_.SelectedIndex();
-  TVisualObject* o = SelectedObject();
-  if (!o || !HasLayer(i)) return;
+  if (!CurrentObject() || !HasLayer(i)) return;
   const TVisualChange change(w_, extend ? QStringLiteral("Extend") : QStringLiteral("Align"));
+  TVisualObject* o = SelectedObject();
   const TVisualScene scene = MakeScene();
   w_.ClearSelection();
   if (extend)
@@ -762,19 +772,18 @@ void TVisualEditing::AlignObject(const QString& caption, bool extend) {
 }
 
 void TVisualEditing::SnapGroupToGrid(bool position) {
+  const TVisualChange change(w_, position ? QStringLiteral("Snap to grid") : QStringLiteral("Size to grid"));
   TVisualObject* o = SelectedObject();
   const TVisualObject* selected = o && HasLayer(w_.SelectedIndex()) ? o : nullptr;
-  const TVisualChange change(w_, position ? QStringLiteral("Snap to grid") : QStringLiteral("Size to grid"));
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   ::SnapGroupToGrid(scene, selected, position);
 }
 
 void TVisualEditing::ToggleGroup(const QString& name) {
-  TVisualObject* o = SelectedObject();
-  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  if (!CurrentObject() || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
-  ::ToggleGroup(*o, name);
+  ::ToggleGroup(*SelectedObject(), name);
 }
 
 TVisualObject* TVisualEditing::SelectedMarkerObject() {
@@ -791,9 +800,10 @@ void TVisualEditing::StoreSnapFlag(bool size, bool on) {
     return;
   }
   if (w_.Pages()->currentIndex() == 1) return;
-  TVisualObject* o = SelectedObject();
-  if (!o || !HasLayer(w_.SelectedIndex()) || (size ? o->SnapSize : o->SnapPosition) == on) return;
+  const TVisualObject* current = CurrentObject();
+  if (!current || !HasLayer(w_.SelectedIndex()) || (size ? current->SnapSize : current->SnapPosition) == on) return;
   const TVisualChange change(w_, size ? QStringLiteral("Size grid") : QStringLiteral("Snap grid"));
+  TVisualObject* o = SelectedObject();
   (size ? o->SnapSize : o->SnapPosition) = on;
 }
 
@@ -803,20 +813,19 @@ void TVisualEditing::SetGroupForAll(const QString& name) {
 }
 
 void TVisualEditing::NextGroup() {
-  TVisualObject* o = SelectedObject();
-  if (!o || !HasLayer(w_.SelectedIndex())) return;
+  if (!CurrentObject() || !HasLayer(w_.SelectedIndex())) return;
   const TVisualChange change(w_, QStringLiteral("Group"));
-  ::NextGroup(*o, GroupNames(w_.Block().Objects));
+  ::NextGroup(*SelectedObject(), GroupNames(w_.Block().Objects));
 }
 
 void TVisualEditing::AlignGroup(TGroupAlign command) {
   const int i = w_.SelectedIndex();
+  const TVisualChange change(w_, QStringLiteral("Align"));
   TVisualObject* o = SelectedObject();
   const QList<TVisualObject*> selected = SelectedWithLayers();
   // Several selected objects align among themselves, one object with its group.
   if (selected.size() < 2 && (!o || o->Group.isEmpty())) return;
   const QList<int> indexes = w_.SelectedIndexes();
-  const TVisualChange change(w_, QStringLiteral("Align"));
   TVisualScene scene = MakeScene();
   w_.ClearSelection();
   if (selected.size() >= 2)
@@ -831,7 +840,7 @@ void TVisualEditing::AlignGroup(TGroupAlign command) {
 
 void TVisualEditing::LockObject(bool lock) {
   const int i = w_.SelectedIndex();
-  TVisualObject* o = SelectedObject();
+  const TVisualObject* o = CurrentObject();
   if (!o || !CanLock(*o) || o->Locked == lock) return;
   const TVisualChange change(w_, lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
   w_.Document().EditObject(i, [lock](TVisualObject& x) { x.Locked = lock; });
@@ -848,13 +857,13 @@ void TVisualEditing::LockObject(bool lock) {
 
 void TVisualEditing::ModifyProperties() {
   const int i = w_.SelectedIndex();
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
+  if (!CurrentObject()) return;
   TfrmVisualData dialog(&w_);
   dialog.SetGroupNames(GroupNames(w_.Block().Objects));
-  dialog.SetProperties(ReadProperties(*o));
+  dialog.SetProperties(ReadProperties(*CurrentObject()));
   if (RunModal(dialog) != QDialog::Accepted) return;
   const TVisualChange change(w_, QStringLiteral("Properties"));
+  TVisualObject* o = SelectedObject();
   ApplyProperties(*o, dialog.Properties());
   if (QGraphicsItem* layer = w_.ObjectLayer(i)) {
     const bool shown = w_.IsChecked(i);

@@ -44,11 +44,16 @@ class TVisualEditing : public QObject {
   // Asks for a text (the frame's new name); empty when cancelled.
   std::function<QString(const QString& title, const QString& prompt, const QString& text)> AskText;
 
-  // The objects an edit carries along, as the window holds them now.
+  // The objects an edit carries along, as the window holds them now; an
+  // undo step must be open (the scene's objects are written).
   TVisualScene MakeScene();
+  // The card's grid as an edit places by it, read without a step.
+  TVisualGrid SceneGrid() const;
   TSnapChecks Checks() const;
-  // The selected command object, or null.
+  // The selected command object, or null: to write inside an undo step.
   TVisualObject* SelectedObject();
+  // The same object to read, at any time.
+  const TVisualObject* CurrentObject() const;
   int SelectedMarker() const { return selectedMarker_; }
 
   // The mouse on the card area, in card-area pixels.

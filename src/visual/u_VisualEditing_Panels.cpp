@@ -50,7 +50,7 @@ constexpr double kFrameMarkerZ = 70000;
 // ---- Binding panels ----
 
 void TVisualEditing::ShowObjectPanels() {
-  const TVisualObject* o = SelectedObject();
+  const TVisualObject* o = CurrentObject();
   loadingPanels_ = true;
   const TVisualContext& c = w_.Context();
   for (QComboBox* box : {cboLabNam_, cboLabRng_}) {
@@ -91,37 +91,34 @@ void TVisualEditing::ShowObjectPanels() {
 }
 
 void TVisualEditing::BindDataLabel(int labelIndex) {
-  TVisualObject* o = SelectedObject();
   const TVisualContext& c = w_.Context();
-  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
+  if (!CurrentObject() || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
   cboLabNam_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind data"));
-  const int more = ::BindDataLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
+  const int more =
+      ::BindDataLabel(*SelectedObject(), c.LabelNames[labelIndex], c.LabelValues.value(labelIndex), w_.CardCount());
   if (more > 0) w_.AddCards(more);
 }
 
 void TVisualEditing::ClearDataLabel() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
+  if (!CurrentObject()) return;
   cboLabNam_->setCurrentIndex(-1);
   const TVisualChange change(w_, QStringLiteral("Unbind data"));
-  ::ClearDataLabel(*o);
+  ::ClearDataLabel(*SelectedObject());
 }
 
 void TVisualEditing::BindRangeLabel(int labelIndex) {
-  TVisualObject* o = SelectedObject();
   const TVisualContext& c = w_.Context();
-  if (!o || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
+  if (!CurrentObject() || labelIndex < 0 || labelIndex >= c.LabelNames.size()) return;
   cboLabRng_->setCurrentIndex(labelIndex);
   const TVisualChange change(w_, QStringLiteral("Bind range"));
-  ::BindRangeLabel(*o, c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
+  ::BindRangeLabel(*SelectedObject(), c.LabelNames[labelIndex], c.LabelValues.value(labelIndex));
 }
 
 void TVisualEditing::SetLabelRangeValue(const QString& value) {
-  TVisualObject* o = SelectedObject();
-  if (!o || loadingPanels_) return;
+  if (!CurrentObject() || loadingPanels_) return;
   const TVisualChange change(w_, QStringLiteral("Range value"));
-  o->LabelRangeValue = value;
+  SelectedObject()->LabelRangeValue = value;
   const int caret = edtLabRng_->cursorPosition();
   // Typing goes on where it was.
   if (w_.isVisible()) {
@@ -131,19 +128,18 @@ void TVisualEditing::SetLabelRangeValue(const QString& value) {
 }
 
 void TVisualEditing::ClearRangeLabel() {
-  TVisualObject* o = SelectedObject();
-  if (!o) return;
+  if (!CurrentObject()) return;
   cboLabRng_->setCurrentIndex(-1);
   SetEditTextSilently(edtLabRng_, QString());
   const TVisualChange change(w_, QStringLiteral("Unbind range"));
-  ::ClearRangeLabel(*o);
+  ::ClearRangeLabel(*SelectedObject());
 }
 
 void TVisualEditing::BindFrame(const QString& name) {
   const int i = w_.SelectedIndex();
-  TVisualObject* o = SelectedObject();
-  if (!o || !ToolHasCoords(o->Type)) return;
+  if (!CurrentObject() || !ToolHasCoords(CurrentObject()->Type)) return;
   const TVisualChange change(w_, QStringLiteral("Bind frame"));
+  TVisualObject* o = SelectedObject();
   TVisualScene scene = MakeScene();
   if (!::BindFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), *scene.Frames, *o, name)) return;
   w_.ClearSelection();
@@ -151,7 +147,7 @@ void TVisualEditing::BindFrame(const QString& name) {
 }
 
 void TVisualEditing::ClearFrame() {
-  if (!SelectedObject()) return;
+  if (!CurrentObject()) return;
   cboFrame_->setCurrentIndex(-1);
   const TVisualChange change(w_, QStringLiteral("Unbind frame"));
   w_.Document().EditObject(w_.SelectedIndex(), [](TVisualObject& o) { o.FrameIndex = -1; });
@@ -202,7 +198,7 @@ void TVisualEditing::CheckAllObjects(bool on) {
 
 void TVisualEditing::PickDataLabel() {
   const TVisualContext& c = w_.Context();
-  if (!SelectedObject()) return;
+  if (!CurrentObject()) return;
   TfrmLabel dialog(&w_);
   dialog.RunModal = RunModal;
   dialog.Fill(c.LabelNames, c.LabelValues, false, true);
@@ -215,7 +211,7 @@ void TVisualEditing::PickDataLabel() {
 
 void TVisualEditing::PickFrame() {
   TDeck* deck = w_.Deck();
-  if (!deck || !SelectedObject()) return;
+  if (!deck || !CurrentObject()) return;
   TfrmLabel dialog(&w_);
   dialog.setWindowTitle(QStringLiteral("Insert frame"));
   dialog.RunModal = RunModal;
@@ -238,7 +234,7 @@ void TVisualEditing::RefreshMarkers() {
   const QList<TVisualFrame>& frames = w_.Block().Frames;
   QListWidget* list = w_.FrameList();
   const bool framesTab = w_.Pages()->currentIndex() == 1;
-  const TVisualScene scene = MakeScene();
+  const TVisualGrid grid = SceneGrid();
   // One marker per frame, in frame order, placed on the frame; a marker
   // keeps the snap flags it had.
   QHash<int, std::pair<bool, bool>> flags;
@@ -252,7 +248,7 @@ void TVisualEditing::RefreshMarkers() {
     m.FrameIndex = i;
     m.Comment = frames[i].Name;
     std::tie(m.SnapPosition, m.SnapSize) = flags.value(i, {false, false});
-    PlaceObjectInFrame(scene.Grid, w_.CardPixelWidth(), w_.CardPixelHeight(), m, frames[i].Coo);
+    PlaceObjectInFrame(grid, w_.CardPixelWidth(), w_.CardPixelHeight(), m, frames[i].Coo);
     markers.append(m);
     names.append(frames[i].Name);
   }

@@ -145,21 +145,20 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
     const TEdges r{float(fr.left()), float(fr.top()), float(fr.right()), float(fr.bottom())};
     const double pixel = 1 / std::max(0.01, w_.ViewScale());
     const int edges = HandleEdges(r, at, 2 * e_.HandleSize() + 2 * pixel, e_.HandleSize() + pixel);
-    if (edges) {
-      TVisualObject* o = framesTab ? &e_.markers_[e_.selectedMarker_] : e_.SelectedObject();
-      if (o) {
-        w_.BeginChange();
-        dragChange_ = true;
-        drag_ = TDrag::Size;
-        edges_ = edges;
-        moving_ = true;
-        pressAt_ = at;
-        start_ = EdgesOf(*o);
-        return;
-      }
+    if (edges && (framesTab || e_.CurrentObject())) {
+      w_.BeginChange();
+      const TVisualObject* o = framesTab ? &e_.markers_[e_.selectedMarker_] : e_.SelectedObject();
+      dragChange_ = true;
+      drag_ = TDrag::Size;
+      edges_ = edges;
+      moving_ = true;
+      pressAt_ = at;
+      start_ = EdgesOf(*o);
+      return;
     }
   }
   TVisualObject* hit = nullptr;
+  int hitIndex = -1;  // the object pressed, taken for writing once the step is open
   if (framesTab) {
     for (int i = int(e_.markerItems_.size()) - 1; i >= 0; --i) {
       if (e_.markerItems_[i]->isVisible() && e_.markerItems_[i]->rect().contains(at)) {
@@ -186,11 +185,11 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
         // A click on another selected object makes it the current one and keeps the others.
         w_.Document().SetCurrent(index);
       }
-      hit = &w_.Document().ChangingBlock().Objects[index];
+      hitIndex = index;
       break;
     }
   }
-  if (!hit) {
+  if (!hit && hitIndex < 0) {
     if (framesTab) {
       w_.FrameList()->setCurrentRow(-1);
       return;
@@ -214,6 +213,7 @@ void TVisualSelectTool::Press(QPointF at, Qt::MouseButton button, Qt::KeyboardMo
   // The drag, of objects or of a frame, is one undo step.
   w_.BeginChange();
   dragChange_ = true;
+  if (hitIndex >= 0) hit = &w_.Document().ChangingBlock().Objects[hitIndex];
   if (moving_) {
     drag_ = TDrag::Move;
     pressAt_ = at;
@@ -243,7 +243,7 @@ void TVisualSelectTool::ApplyGuides(TVisualObject& dragged, TEdges& n) {
     xs = (edges_ & 1 ? 1 : 0) | (edges_ & 4 ? 4 : 0);
     ys = (edges_ & 2 ? 1 : 0) | (edges_ & 8 ? 4 : 0);
   }
-  const TGuideSnap g = SmartGuides(e_.MakeScene().Grid, others, n, xs, ys, reach);
+  const TGuideSnap g = SmartGuides(e_.SceneGrid(), others, n, xs, ys, reach);
   const float dx = float(g.Dx), dy = float(g.Dy);
   if (drag_ == TDrag::Move) {
     n.Left += dx, n.Right += dx, n.Top += dy, n.Bottom += dy;
@@ -265,10 +265,11 @@ void TVisualSelectTool::Move(QPointF at, Qt::KeyboardModifiers modifiers) {
     e_.band_->setRect(QRectF(pressAt_, at).normalized());
     return;
   }
+  if (drag_ == TDrag::None) return;
   const bool framesTab = frames_;
   TVisualObject* o =
       framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
-  if (!o || drag_ == TDrag::None) return;
+  if (!o) return;
   const float dx = float(at.x() - pressAt_.x()), dy = float(at.y() - pressAt_.y());
   TEdges n = start_;
   if (drag_ == TDrag::Move) {
@@ -313,9 +314,11 @@ void TVisualSelectTool::Release(QPointF at, Qt::MouseButton) {
     return;
   }
   const bool framesTab = frames_;
-  TVisualObject* o =
-      framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr) : e_.SelectedObject();
-  if (moving_ && o) {
+  // A move is inside the step its press opened.
+  TVisualObject* o = !moving_    ? nullptr
+                     : framesTab ? (e_.selectedMarker_ >= 0 ? &e_.markers_[e_.selectedMarker_] : nullptr)
+                                 : e_.SelectedObject();
+  if (o) {
     // The boxes show the object's own flags; only what shows changes.
     w_.ShowSnapFlags(o->SnapPosition, o->SnapSize);
     TVisualScene scene = e_.MakeScene();

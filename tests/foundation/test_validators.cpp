@@ -129,10 +129,50 @@ TEST(Validators, FlagLettersOfDirectives) {
   EXPECT_STREQ(FindFlagLetters("TRACK", 1)->letters, "SEHLCRF");
   EXPECT_EQ(FindFlagLetters("CIRCLE", 1), nullptr);
   EXPECT_STREQ(FindFlagLetters("pie", 1)->letters, "CU");
-  EXPECT_TRUE(AreDirectiveFlagsAllowed("DICE", 1, U("+3\u00A3")));
-  EXPECT_FALSE(AreDirectiveFlagsAllowed("FONT", 1, "B|I"));  // FONT flags cannot vary per card
-  EXPECT_TRUE(AreDirectiveFlagsAllowed("TEXTFONT", 1, "b|i"));
-  EXPECT_FALSE(AreDirectiveFlagsAllowed("CANVAS", 1, "HX"));
+  EXPECT_EQ(FindFlagLetters("TRACK", 3), nullptr);
+}
+
+// What the checker accepts and refuses in each flags parameter, and the
+// letters its refusal lists (the help's letters: DICE's digits and
+// TEXTFONT's X, Y and L pass without being listed).
+TEST(Validators, FlagLettersAcceptedAndRefusedPerDirective) {
+  struct Case {
+    const char* directive;
+    int which;
+    const char* accepted;
+    const char* refused;
+    const char* listed;
+  } cases[] = {
+      {"DICE", 1, "+3\u00A3|*", "+X", "+/*/-/#/\u00A3/^"},
+      {"FONT", 1, "BIXYLM", "B|I", "B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M"},  // no "|": one font for all cards
+      {"TEXTFONT", 1, "b|ixyl", "BW", "B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/M"},
+      {"FONTRANGE", 1, "BXM", "B|I", "B/I/U/S/T/N/C/R/H/Q/E/Z/F/V/P/O/D/G/A/X/Y/L/M"},
+      {"CANVAS", 1, "HV", "HX", "H/V"},
+      {"HTMLTEXT", 1, "KJ|F", "1", "T/H/V/A/E/I/K/2/4/8/R/B/F/M/S/L/W/O/C/N/Z/X/Q/Y/P/J/G/U/D"},
+      {"FOLD", 1, "HVA", "H|V", "H/V/A"},
+      {"SECTION", 1, "NOA", "NX", "N/O/A"},
+      {"LINKSORT", 1, "DN", "DA", "D/N"},
+      {"LINKCOLOR", 1, "F", "X", "F/B/N/S"},
+      {"INPUTTEXT", 1, "FGCR", "X", "F/G/C/R"},
+      {"VISUAL", 1, "HVGPSXY", "HZ", "H/V/G/P/S/X/Y"},
+      {"CONTOUR", 1, "ODS|O", "OX", "O/D/S"},
+      {"EDGE", 1, "OD", "DL", "O/D/S"},
+      {"GRID", 1, "S", "T", "O/D/S"},
+      {"LINE", 1, "DOS", "U", "O/D/S"},
+      {"LINERECT", 1, "ODS", "T", "O/D/S"},
+      {"LINERECT", 2, "TRBL|D", "O", "T/R/B/L/H/V/D/G"},
+      {"TRACK", 1, "SE|F", "O", "S/E/H/L/C/R/F"},
+      {"TRACK", 2, "ODS", "SE", "O/D/S"},
+      {"TRACKRECT", 1, "SE", "D", "S/E/H/L/C/R/F"},
+      {"TRACKRECT", 2, "O|D", "E", "O/D/S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.directive) + " " + std::to_string(c.which));
+    ASSERT_NE(FindFlagLetters(c.directive, c.which), nullptr);
+    EXPECT_TRUE(AreDirectiveFlagsAllowed(c.directive, c.which, U(c.accepted)));
+    EXPECT_FALSE(AreDirectiveFlagsAllowed(c.directive, c.which, U(c.refused)));
+    EXPECT_EQ(FlagLetterList(c.directive, c.which), U(c.listed));
+  }
 }
 
 class FontValidators : public testing::Test {

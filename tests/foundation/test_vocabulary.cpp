@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_Function_Validators.h"
 #include "foundation/u_Function_Vocabulary.h"
 #include "foundation/u_TStringListD.h"
 
@@ -122,6 +123,25 @@ TEST(Vocabulary, FlagRowsMatchTheirDirectives) {
       EXPECT_TRUE(letter.size() == 1 && listed.contains(letter)) << letter.toStdString();
   }
   EXPECT_EQ(withFlags, 56);
+}
+
+// The help's letters of a directive are the letters the checker lists when it
+// refuses that parameter's flags, in the same order, and every one passes.
+TEST(Vocabulary, FlagHelpAgreesWithTheChecker) {
+  for (int row = 1; row <= KEYWORD_COUNT; ++row) {
+    const TKeyword& k = KeywordRow(row);
+    const TKeyword_flags& f = KeywordFlagsRow(row);
+    if (f.FlagSlot == 0) continue;
+    SCOPED_TRACE(k.Name);
+    const QString name = Name(k);
+    // The help's parameter is the checker's first or, after a line pattern, second.
+    const TFlagLetters* letters = FindFlagLetters(name, 1);
+    if (letters && QString::fromUtf8(letters->letters) == QLatin1String("ODS")) letters = FindFlagLetters(name, 2);
+    ASSERT_NE(letters, nullptr);
+    const QStringList help = FlagLetters(VocabText(f.FlagHelp));
+    EXPECT_EQ(QString::fromUtf8(letters->listed), help.join(QString()));
+    for (const QString& letter : help) EXPECT_TRUE(AreDirectiveFlagsAllowed(name, letters->which, letter));
+  }
 }
 
 TEST(Vocabulary, SyntaxLinesOfDirectives) {

@@ -214,6 +214,35 @@ TEST_F(MainActionsTest, EveryCommandNameIsInTheCommandTable) {
   EXPECT_TRUE(w->UnknownCommandNames().contains(QStringLiteral("actBiuld")));
 }
 
+// How many connections the action's triggered and toggled signals have:
+// QObject keeps the count to its own kind, which a pointer to the member
+// taken here may ask of any object.
+struct TActionListeners : QObject {
+  static int Count(const QAction* action) {
+    const auto receivers = &TActionListeners::receivers;
+    return (action->*receivers)(SIGNAL(triggered(bool))) + (action->*receivers)(SIGNAL(toggled(bool)));
+  }
+};
+
+// Every row of the command table runs something: a row whose action no
+// handler listens to would do nothing without a word when chosen. The menus
+// and the buttons that show an action listen to it too, one connection
+// each, and are not counted.
+TEST_F(MainActionsTest, EveryCommandRowIsConnectedToAHandler) {
+  MakeWindow();
+  for (const TCommandDef& row : CommandTable()) {
+    if (row.Id == std::string_view("-")) continue;
+    const QAction* a = Action(row.Id);
+    ASSERT_NE(a, nullptr) << row.Id;
+    int shownBy = 0;
+    for (const QObject* o : a->associatedObjects())
+      if (qobject_cast<const QMenu*>(o) || qobject_cast<const QMenuBar*>(o) || qobject_cast<const QToolButton*>(o))
+        ++shownBy;
+    // A command that opens a menu (the recent decks) runs its menu's entries.
+    EXPECT_TRUE(TActionListeners::Count(a) > shownBy || a->menu()) << row.Id;
+  }
+}
+
 // The command-line help and the manual page say where F12's command stands
 // in the menus, as the command table places it (in either key scheme).
 TEST(MainActionsText, HelpAndManualPageNameF12ByItsMenu) {

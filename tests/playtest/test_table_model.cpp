@@ -91,10 +91,8 @@ class TableModel : public ::testing::Test {
 };
 
 TEST_F(TableModel, RecordsConvertPositionsAndFeedTheExports) {
-  table.AddDeckInfo("1-52", "main", clBlack, clWhite, "50%", true, false, false, 53, QString(), "", "{10*3}", QString(),
-                    QString(), QString(), kChromaNone);
-  table.AddDeckInfo("60-70", "second", clBlack, clWhite, "120", true, false, false, -1, "71-72", "", "", QString(),
-                    QString(), QString(), kChromaNone);
+  table.AddDeckInfo({.Range = "1-52", .Name = "main", .BackCard = 53}, {.Height = "50%", .PosY = "{10*3}"});
+  table.AddDeckInfo({.Range = "60-70", .Name = "second", .BackRange = "71-72"}, {.Height = "120"});
   const TDeckInfo& d = table.DeckInfos[0];
   EXPECT_EQ(d.Height, 50);
   EXPECT_TRUE(d.HeightPct);
@@ -153,8 +151,7 @@ TEST_F(TableModel, CardsOfOnePictureShareItAndARebuiltCardIsNotStale) {
 // the table's bound on a side, in the card's proportions.
 TEST_F(TableModel, ADeckSizedByAHugeViewKeepsWithinTheBound) {
   table.SetViewSize(20000, 20000);
-  table.AddDeckInfo("1-3", "main", clBlack, clWhite, "400%", true, false, false, -1, QString(), "", "", QString(),
-                    QString(), QString(), kChromaNone);
+  table.AddDeckInfo({.Range = "1-3", .Name = "main"}, {.Height = "400%"});
   table.ResetTable();
   ASSERT_EQ(table.Objects().size(), 1u);
   const TTableObject& d = *table.Objects()[0];
@@ -166,10 +163,11 @@ TEST_F(TableModel, FortyCardsSetUpOnTheirFramesAndDrawnIntoANewDeck) {
   Frame("PILEA", 1, 1, 2, 3);  // centre (200, 250) on the table
   Frame("PILEB", 6, 1, 2, 3);  // centre (700, 250)
   Frame("DISCARD", 4, 5, 2, 2);
-  table.AddDeckInfo("1-20", "draw", RGBColor(0, 0, 255), clWhite, "150", true, false, false, -1, QString(), "", "",
-                    "<PILEA>", QString(), QString(), kChromaNone);
-  table.AddDeckInfo("21-40", "market", RGBColor(0, 255, 0), clWhite, "150", false, true, false, -1, QString(), "700",
-                    "250", QString(), QString(), QString(), kChromaNone);
+  table.AddDeckInfo({.Range = "1-20", .Name = "draw", .StartFrames = "<PILEA>", .Color = RGBColor(0, 0, 255)},
+                    {.Height = "150"});
+  table.AddDeckInfo(
+      {.Range = "21-40", .Name = "market", .Color = RGBColor(0, 255, 0), .Shuffle = false, .FaceUp = true},
+      {.Height = "150", .PosX = "700", .PosY = "250"});
   table.AddDrawInfo("market", "hand", "", "", 3, false, false, "<DISCARD>");
   table.AddDrawInfo("nowhere", QString(), "", "", 1, false, false, QString());
   table.PrepareTable();

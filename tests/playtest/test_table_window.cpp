@@ -42,10 +42,10 @@ class TableWindow : public ::testing::Test {
     store.First();
     deck->SetCardsCount(8);
     model.SetDeck(deck.get());
-    model.AddDeckInfo("1-5", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
-                      "300", QString(), QString(), QString(), kChromaNone);
-    model.AddDeckInfo("6-8", "pile", RGBColor(0, 0, 200), clWhite, "150", false, true, false, -1, QString(), "600",
-                      "300", QString(), QString(), QString(), kChromaNone);
+    model.AddDeckInfo({.Range = "1-5", .Name = "draw", .Color = RGBColor(200, 0, 0), .Shuffle = false},
+                      {.Height = "150", .PosX = "200", .PosY = "300"});
+    model.AddDeckInfo({.Range = "6-8", .Name = "pile", .Color = RGBColor(0, 0, 200), .Shuffle = false, .FaceUp = true},
+                      {.Height = "150", .PosX = "600", .PosY = "300"});
     ProgramRandom().SetSeed(3);
     window = std::make_unique<TfrmTable>(model);
     window->resize(1000, 800);
@@ -137,8 +137,8 @@ TEST_F(TableWindow, ButtonsAndTheWheelActOnTheSelection) {
 // canvas at once, and "Reset table" lays the decks out over the new area
 // (a deck at 50% lies at the middle of the larger view).
 TEST_F(TableWindow, TheTableFollowsItsWindowsSize) {
-  model.AddDeckInfo("1-2", "middle", RGBColor(0, 200, 0), clWhite, "100", false, false, false, -1, QString(), "50%",
-                    "50%", QString(), QString(), QString(), kChromaNone);
+  model.AddDeckInfo({.Range = "1-2", .Name = "middle", .Color = RGBColor(0, 200, 0), .Shuffle = false},
+                    {.Height = "100", .PosX = "50%", .PosY = "50%"});
   const QSize before = window->View()->size();
   window->resize(1400, 1000);
   QApplication::processEvents();
@@ -186,8 +186,13 @@ TEST_F(TableWindow, SelectACardListsTheDeckAndLaysTheChosenCardBesideIt) {
 // One deck "draw" of the four cards at (200, 200) whose cards go onto the
 // SLOT frames under `rules`.
 void AddSlotDeck(TTableModel& model, const QString& rules) {
-  model.AddDeckInfo("1-4", "draw", RGBColor(200, 0, 0), clWhite, "150", false, false, false, -1, QString(), "200",
-                    "200", QString(), "SLOT", rules, kChromaNone);
+  model.AddDeckInfo({.Range = "1-4",
+                     .Name = "draw",
+                     .Frames = "SLOT",
+                     .Rules = rules,
+                     .Color = RGBColor(200, 0, 0),
+                     .Shuffle = false},
+                    {.Height = "150", .PosX = "200", .PosY = "200"});
   ProgramRandom().SetSeed(3);
 }
 

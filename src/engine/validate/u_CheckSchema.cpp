@@ -389,15 +389,6 @@ QString SubstituteInDeck(TDirectiveChecker& c, const QString& text) {
   return SubstituteLabels(text, c.Deck.Counters, &c.Deck.Labels(), false);
 }
 
-QString FlagLetterList(const QString& directive, int which) {
-  const TFlagLetters* letters = FindFlagLetters(directive, which);
-  if (!letters) return QString();
-  const QString text = QString::fromUtf8(letters->letters);
-  QStringList items;
-  for (QChar ch : text) items.append(QString(ch));
-  return items.join(QLatin1Char('/'));
-}
-
 QString ScriptFile(const TDirectiveChecker& c, const QString& name) {
   return FindExistingFile(c.Deck.WorkFolder, name);
 }

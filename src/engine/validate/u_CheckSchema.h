@@ -269,8 +269,6 @@ bool ReadLength(TDirectiveChecker& c, int n, double& cm, bool (*valid)(const QSt
 // The text with the deck's labels and braced expressions worked out (no
 // card is current during validation; character codes stay as written).
 QString SubstituteInDeck(TDirectiveChecker& c, const QString& text);
-// The letters of a directive's flags joined by "/" ("H/V/D").
-QString FlagLetterList(const QString& directive, int which = 1);
 // A file named by the script, relative names resolved against the deck's
 // working folder; empty when there is no such file.
 QString ScriptFile(const TDirectiveChecker& c, const QString& name);

@@ -48,7 +48,7 @@ void CheckSaveGifA(TDirectiveChecker& c) {
   deck.SetGifDelay(c.Count() >= 2 ? StrToIntDef(c.Param(2), 1000) : 1000);
   if (c.Count() >= 3) {
     const QString flags = UpperCase(c.Param(3).trimmed());
-    if (CharsAllowed(flags, QStringLiteral("OPT"), false)) {
+    if (AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
       deck.SetGifOnePalette(flags.contains(QLatin1Char('O')));
       deck.SetGifPacked(flags.contains(QLatin1Char('P')));
       deck.SetGifTransparent(flags.contains(QLatin1Char('T')));
@@ -91,7 +91,7 @@ void CheckSavePdf(TDirectiveChecker& c) {
   int level = 2;
   if (c.Count() >= 2) {
     const QString flags = UpperCase(c.Param(2).trimmed());
-    if (CharsAllowed(flags, QStringLiteral("AJSNLDMCO"), false)) {
+    if (AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
       auto has = [&flags](char letter) { return flags.contains(QLatin1Char(letter)); };
       pdfA = has('A');
       jpeg = has('J');

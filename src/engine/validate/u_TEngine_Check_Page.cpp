@@ -142,8 +142,7 @@ void CheckPage(TDirectiveChecker& c) {
   SetPageFlags(deck, QString());
   if (c.Count() >= 4) {
     const QString flags = c.Param(4);
-    const TFlagLetters* letters = FindFlagLetters(c.Keyword);
-    if (letters && CharsAllowed(flags, QString::fromUtf8(letters->letters), letters->bar)) {
+    if (AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
       SetPageFlags(deck, flags);
     } else {
       c.ChoiceError(QStringLiteral("Invalid PAGE  flags <"), flags, FlagLetterList(c.Keyword));

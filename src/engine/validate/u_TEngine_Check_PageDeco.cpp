@@ -83,7 +83,7 @@ void CheckPageFont(TDirectiveChecker& c) {
   } else {
     c.ParamError(QStringLiteral("Invalid size <"), c.Param(2));
   }
-  if (CharsAllowed(c.Param(3), QStringLiteral("BIUS"), false)) {
+  if (AreDirectiveFlagsAllowed(c.Keyword, 1, c.Param(3))) {
     const QString style = UpperCase(c.Param(3));
     font.Style = (style.contains(u'B') ? 1 : 0) | (style.contains(u'I') ? 2 : 0) | (style.contains(u'U') ? 4 : 0) |
                  (style.contains(u'S') ? 8 : 0);

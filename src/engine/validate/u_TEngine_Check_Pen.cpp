@@ -29,7 +29,7 @@ void CheckEdgePattern(TDirectiveChecker& c) {
   for (const QString& item : pattern.split(QLatin1Char('|'))) {
     if (!IsEdgeLengthPattern(item)) {
       if (!AreDirectiveFlagsAllowed(QStringLiteral("EDGE"), 1, item))
-        c.ChoiceError(QStringLiteral("Invalid pattern <"), item, QStringLiteral("O/D/S"));
+        c.ChoiceError(QStringLiteral("Invalid pattern <"), item, FlagLetterList(QStringLiteral("EDGE")));
       continue;
     }
     const QStringList lengths = EdgeLengthItems(item);

@@ -75,8 +75,8 @@ void CheckDice(TDirectiveChecker& c) {
   CheckCounterName(c, c.Param(2), false);
   if (c.Count() >= 4 && !IsBracedCalcChars(c.Param(4)))
     c.ParamError(QStringLiteral("Invalid expression <"), c.Param(4));
-  if (c.Count() >= 5 && !CharsAllowed(c.Param(5), QStringLiteral("1234567890+*-#\u00A3^"), true))
-    c.ChoiceError(QStringLiteral("Invalid DICE flags <"), c.Param(5), QStringLiteral("+/*/-/#/\u00A3/^"));
+  if (c.Count() >= 5 && !AreDirectiveFlagsAllowed(c.Keyword, 1, c.Param(5)))
+    c.ChoiceError(QStringLiteral("Invalid DICE flags <"), c.Param(5), FlagLetterList(c.Keyword));
   for (int n = 6; n <= c.Count(); ++n)
     if (!c.Param(n).isEmpty() && !IsBracedCalcChars(c.Param(n)))
       c.ParamError(QStringLiteral("Invalid expression <"), c.Param(n));
@@ -174,12 +174,12 @@ void CheckDeck(TDirectiveChecker& c) {
     bool shuffled = true, faceUp = false, eliminate = false;
     if (count >= 5) {
       const QString flags = UpperCase(item(5));
-      if (CharsAllowed(flags, QStringLiteral("RNDUE"), false)) {
+      if (AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
         shuffled = !flags.contains(QLatin1Char('N'));
         faceUp = flags.contains(QLatin1Char('U'));
         eliminate = flags.contains(QLatin1Char('E'));
       } else {
-        c.ChoiceError(QStringLiteral("Invalid DECK flags <"), flags, QStringLiteral("R/N/D/U/E"));
+        c.ChoiceError(QStringLiteral("Invalid DECK flags <"), flags, FlagLetterList(c.Keyword));
         ok = false;
       }
     }
@@ -212,9 +212,20 @@ void CheckDeck(TDirectiveChecker& c) {
     TColor anchorColour = clWhite;
     if (count >= 12 && !item(12).isEmpty()) anchor = AnchorCode(c, UpperCase(item(12)), anchorColour);
     if (ok && !table.Shown)
-      table.AddDeckInfo(Substituted(c, range), item(2), c.Deck.ParseColor(colour), anchorColour, height, shuffled,
-                        faceUp, eliminate, backCard, backRange.isEmpty() ? QString() : Substituted(c, backRange),
-                        item(7), item(8), startFrames, frames, rules, anchor);
+      table.AddDeckInfo({.Range = Substituted(c, range),
+                         .Name = item(2),
+                         .BackRange = backRange.isEmpty() ? QString() : Substituted(c, backRange),
+                         .StartFrames = startFrames,
+                         .Frames = frames,
+                         .Rules = rules,
+                         .BackCard = backCard,
+                         .Color = c.Deck.ParseColor(colour),
+                         .ChromaColor = anchorColour,
+                         .Shuffle = shuffled,
+                         .FaceUp = faceUp,
+                         .Eliminate = eliminate,
+                         .ChromaMode = anchor},
+                        {.Height = height, .PosX = item(7), .PosY = item(8)});
   }
 }
 
@@ -260,14 +271,14 @@ void CheckToken(TDirectiveChecker& c) {
   }
   bool front = false, behind = false, noWheel = false, steps60 = false;
   if (count >= 14) {
-    if (CharsAllowed(param(14), QStringLiteral("FBLS"), false)) {
+    if (AreDirectiveFlagsAllowed(c.Keyword, 1, param(14))) {
       const QString flags = UpperCase(param(14));
       front = flags.contains(QLatin1Char('F'));
       behind = flags.contains(QLatin1Char('B'));
       noWheel = flags.contains(QLatin1Char('L'));
       steps60 = flags.contains(QLatin1Char('S'));
     } else {
-      c.ChoiceError(QStringLiteral("Invalid TOKEN flags <"), param(14), QStringLiteral("F/B/L/S"));
+      c.ChoiceError(QStringLiteral("Invalid TOKEN flags <"), param(14), FlagLetterList(c.Keyword));
       ok = false;
     }
   }
@@ -275,9 +286,23 @@ void CheckToken(TDirectiveChecker& c) {
   const QString rotation = count >= 16 ? StripQuotes(param(16)) : QString();
   TTableModel& table = ProgramTable();
   if (!ok || table.Shown) return;
-  table.AddTokenInfo(param(1), param(2), param(3), c.Deck.ParseColor(colours[0]), c.Deck.ParseColor(colours[1]),
-                     anchorColour, number, param(7), param(8), param(9), startFrames, frames, rules, map, rotation,
-                     anchor, front, behind, noWheel, steps60);
+  table.AddTokenInfo({.Formula = param(1),
+                      .Sequence = param(9),
+                      .StartFrames = startFrames,
+                      .Frames = frames,
+                      .Rules = rules,
+                      .Map = map,
+                      .Rotation = rotation,
+                      .Number = number,
+                      .Front = front,
+                      .Behind = behind,
+                      .NoWheel = noWheel,
+                      .Steps60 = steps60,
+                      .FontColor = c.Deck.ParseColor(colours[0]),
+                      .BackColor = c.Deck.ParseColor(colours[1]),
+                      .ChromaColor = anchorColour,
+                      .ChromaMode = anchor},
+                     {.Width = param(2), .Height = param(3), .PosX = param(7), .PosY = param(8)});
 }
 
 }  // namespace

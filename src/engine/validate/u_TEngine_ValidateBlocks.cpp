@@ -239,9 +239,9 @@ bool TEngine::ValidateSections(TValidation& run) {
       deck.SetSectionAuto(false);
       if (count >= 3) {
         const QString flags = UpperCase(list[2]);
-        if (!CharsAllowed(flags, QStringLiteral("NOA"), false))
-          return abort(QStringLiteral("Invalid SECTION flags <") + list[2] +
-                       QStringLiteral(">, only N/O/A are accepted"));
+        if (!AreDirectiveFlagsAllowed(QStringLiteral("SECTION"), 1, flags))
+          return abort(QStringLiteral("Invalid SECTION flags <") + list[2] + QStringLiteral(">, only ") +
+                       FlagLetterList(QStringLiteral("SECTION")) + QStringLiteral(" are accepted"));
         nFlag = flags.contains(QLatin1Char('N'));
         oFlag = flags.contains(QLatin1Char('O'));
         deck.SetSectionAuto(flags.contains(QLatin1Char('A')));

@@ -220,8 +220,9 @@ void CheckFoldPairs(TDirectiveChecker& c) {
   const QString flags = UpperCase(deck.Page.FoldFlags);
   if (flags.isEmpty()) return;
   deck.SetFoldFlags(flags);
-  if (!CharsAllowed(flags, QStringLiteral("HVA"), false)) {
-    c.Run.ValidationError(QStringLiteral("Invalid FOLD flags <") + flags + QStringLiteral(">, only H/V/A are accepted"),
+  if (!AreDirectiveFlagsAllowed(QStringLiteral("FOLD"), 1, flags)) {
+    c.Run.ValidationError(QStringLiteral("Invalid FOLD flags <") + flags + QStringLiteral(">, only ") +
+                              FlagLetterList(QStringLiteral("FOLD")) + QStringLiteral(" are accepted"),
                           line);
     return;
   }

@@ -98,8 +98,8 @@ void CheckCanvas(TDirectiveChecker& c) {
   }
   if (c.Count() < 2) return;
   const QString flags = c.Param(2);
-  if (!CharsAllowed(flags, QStringLiteral("HV"), false)) {
-    c.ChoiceError(QStringLiteral("Invalid CANVAS flags <"), flags, QStringLiteral("H/V"));
+  if (!AreDirectiveFlagsAllowed(c.Keyword, 1, flags)) {
+    c.ChoiceError(QStringLiteral("Invalid CANVAS flags <"), flags, FlagLetterList(c.Keyword));
     return;
   }
   if (flags.contains(QLatin1Char('H'), Qt::CaseInsensitive)) c.Deck.SetCanvasCenterH(true);

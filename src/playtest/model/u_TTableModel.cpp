@@ -118,58 +118,19 @@ int TTableModel::Percent(const QString& text, bool& pct) const {
   return Round(EvalBracedExpression(t, counters));
 }
 
-void TTableModel::AddDeckInfo(const QString& range, const QString& name, TColor color, TColor chromaColor,
-                              const QString& height, bool shuffle, bool faceUp, bool eliminate, int backCard,
-                              const QString& backRange, const QString& posX, const QString& posY,
-                              const QString& startFrames, const QString& frames, const QString& rules,
-                              quint8 chromaMode) {
-  TDeckInfo d;
-  d.Range = range;
-  d.Name = name;
-  d.Color = color;
-  d.ChromaColor = chromaColor;
-  d.Height = Percent(height, d.HeightPct);
-  d.Shuffle = shuffle;
-  d.FaceUp = faceUp;
-  d.Eliminate = eliminate;
-  d.BackCard = backCard;
-  d.BackRange = backRange;
-  d.PosX = Percent(posX, d.PosXPct);
-  d.PosY = Percent(posY, d.PosYPct);
-  d.StartFrames = startFrames;
-  d.Frames = frames;
-  d.Rules = rules;
-  d.ChromaMode = chromaMode;
-  DeckInfos.append(d);
+void TTableModel::AddDeckInfo(TDeckInfo deck, const TTablePlaceTexts& place) {
+  deck.Height = Percent(place.Height, deck.HeightPct);
+  deck.PosX = Percent(place.PosX, deck.PosXPct);
+  deck.PosY = Percent(place.PosY, deck.PosYPct);
+  DeckInfos.append(deck);
 }
 
-void TTableModel::AddTokenInfo(const QString& formula, const QString& width, const QString& height, TColor fontColor,
-                               TColor backColor, TColor chromaColor, int number, const QString& posX,
-                               const QString& posY, const QString& sequence, const QString& startFrames,
-                               const QString& frames, const QString& rules, const QString& map, const QString& rotation,
-                               quint8 chromaMode, bool front, bool behind, bool noWheel, bool steps60) {
-  TTokenInfo t;
-  t.Formula = formula;
-  t.Width = Percent(width, t.WidthPct);
-  t.Height = Percent(height, t.HeightPct);
-  t.FontColor = fontColor;
-  t.BackColor = backColor;
-  t.ChromaColor = chromaColor;
-  t.Number = number;
-  t.PosX = Percent(posX, t.PosXPct);
-  t.PosY = Percent(posY, t.PosYPct);
-  t.Sequence = sequence;
-  t.StartFrames = startFrames;
-  t.Frames = frames;
-  t.Rules = rules;
-  t.Map = map;
-  t.Rotation = rotation;
-  t.ChromaMode = chromaMode;
-  t.Front = front;
-  t.Behind = behind;
-  t.NoWheel = noWheel;
-  t.Steps60 = steps60;
-  TokenInfos.append(t);
+void TTableModel::AddTokenInfo(TTokenInfo token, const TTablePlaceTexts& place) {
+  token.Width = Percent(place.Width, token.WidthPct);
+  token.Height = Percent(place.Height, token.HeightPct);
+  token.PosX = Percent(place.PosX, token.PosXPct);
+  token.PosY = Percent(place.PosY, token.PosYPct);
+  TokenInfos.append(token);
 }
 
 void TTableModel::AddDrawInfo(const QString& deckName, const QString& newName, const QString& posX, const QString& posY,

@@ -44,15 +44,16 @@ enum TChromaMode : quint8 {
   kChromaNone = 6,  // opaque
 };
 
-// One deck item of a DECK line.
+// One deck item of a DECK line. Every member has an initialiser, so that a
+// designated initialiser names only what it sets (here and in TTokenInfo).
 struct TDeckInfo {
-  QString Range;  // empty: every card of the deck
-  QString Name;
-  QString BackRange;
-  QString StartFrames;
-  QString Frames;  // allowed frames, frame expressions separated by "|"
-  QString Rules;   // upper case, "!"-separated
-  int Height = 0;  // pixels, or percent of the view height
+  QString Range{};  // empty: every card of the deck
+  QString Name{};
+  QString BackRange{};
+  QString StartFrames{};
+  QString Frames{};  // allowed frames, frame expressions separated by "|"
+  QString Rules{};   // upper case, "!"-separated
+  int Height = 0;    // pixels, or percent of the view height
   int BackCard = -1;
   int PosX = kTableNotGiven;  // centre
   int PosY = kTableNotGiven;
@@ -65,15 +66,21 @@ struct TDeckInfo {
   quint8 ChromaMode = kChromaNone;
 };
 
+// The sizes and positions of a DECK or TOKEN line as written: a number of
+// pixels, an expression, a percentage ("50%") or empty (not given).
+struct TTablePlaceTexts {
+  QString Width{}, Height{}, PosX{}, PosY{};
+};
+
 // One TOKEN line.
 struct TTokenInfo {
-  QString Formula;
-  QString Sequence;  // picture files, "|"-separated; the value picks the item
-  QString StartFrames;
-  QString Frames;
-  QString Rules;
-  QString Map;       // fixed-width numbers, one per frame of Frames
-  QString Rotation;  // one digit per map entry: quarter turns
+  QString Formula{};
+  QString Sequence{};  // picture files, "|"-separated; the value picks the item
+  QString StartFrames{};
+  QString Frames{};
+  QString Rules{};
+  QString Map{};       // fixed-width numbers, one per frame of Frames
+  QString Rotation{};  // one digit per map entry: quarter turns
   int Width = 0, Height = 0;
   int Number = 1;
   int PosX = kTableNotGiven, PosY = kTableNotGiven;
@@ -225,15 +232,10 @@ class TTableModel {
   void ClearDeckInfos() { DeckInfos.clear(); }
   void ClearTokenInfos() { TokenInfos.clear(); }
   void ClearDrawInfos() { DrawInfos.clear(); }
-  void AddDeckInfo(const QString& range, const QString& name, TColor color, TColor chromaColor, const QString& height,
-                   bool shuffle, bool faceUp, bool eliminate, int backCard, const QString& backRange,
-                   const QString& posX, const QString& posY, const QString& startFrames, const QString& frames,
-                   const QString& rules, quint8 chromaMode);
-  void AddTokenInfo(const QString& formula, const QString& width, const QString& height, TColor fontColor,
-                    TColor backColor, TColor chromaColor, int number, const QString& posX, const QString& posY,
-                    const QString& sequence, const QString& startFrames, const QString& frames, const QString& rules,
-                    const QString& map, const QString& rotation, quint8 chromaMode, bool front, bool behind,
-                    bool noWheel, bool steps60);
+  // A DECK or TOKEN line: its record, whose sizes and positions the texts
+  // of `place` give (a DECK has no width).
+  void AddDeckInfo(TDeckInfo deck, const TTablePlaceTexts& place);
+  void AddTokenInfo(TTokenInfo token, const TTablePlaceTexts& place);
   void AddDrawInfo(const QString& deckName, const QString& newName, const QString& posX, const QString& posY,
                    int number, bool faceUp, bool keep, const QString& startFrames);
   // TABLE's flag letters on the options: each check box on when its letter
