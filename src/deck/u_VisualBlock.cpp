@@ -135,7 +135,7 @@ int ExpandFrameReferences(QString& params, const QHash<QString, int>& frameByNam
 }
 
 bool NeedsCommentLines(const TVisualObject& o) {
-  return o.Comment != Caption(o.Type) || o.Locked || !o.Group.isEmpty() || o.SnapPosition || o.SnapSize;
+  return o.Comment != Caption(o.Type) || o.Locked || !o.Group.isEmpty() || o.SnapPosition || o.SnapSize || o.Hidden;
 }
 
 QString CommentLinesText(const TVisualObject& o) {
@@ -187,6 +187,7 @@ void ApplyComment(TVisualObject& o, const QString& comment) {
     // The editor's two snap boxes are cleared while a block is read.
     o.SnapPosition = false;
     o.SnapSize = false;
+    o.Hidden = false;
     return;
   }
   QString c = comment;
@@ -194,6 +195,7 @@ void ApplyComment(TVisualObject& o, const QString& comment) {
   o.Group = ExtractBracketPrefix(c);
   o.SnapPosition = ExtractSnapTag(c);
   o.SnapSize = ExtractSizeTag(c);
+  o.Hidden = ExtractHiddenTag(c);
   o.Comment = c;
 }
 
@@ -429,7 +431,8 @@ QString CommandText(const TVisualObject& o, bool whole) {
   if (!o.Group.isEmpty()) s = QLatin1Char('[') + o.Group + QLatin1Char(']');
   const QString comment = whole ? o.Comment : o.Comment.mid(o.Comment.lastIndexOf(kCommentJoin) + 1);
   s += comment;
-  s += LockedTag(comment, o.Locked) + SnapTag(comment, o.SnapPosition) + SizeTag(comment, o.SnapSize);
+  s += LockedTag(comment, o.Locked) + SnapTag(comment, o.SnapPosition) + SizeTag(comment, o.SnapSize) +
+       HiddenTag(comment, o.Hidden);
   return s;
 }
 

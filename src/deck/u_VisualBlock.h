@@ -70,6 +70,7 @@ struct TVisualObject {
   QString VerbatimCoords;
   bool SnapPosition = false;
   bool SnapSize = false;
+  bool Hidden = false;  // hidden in the editor alone (the objects list's eye), "(hidden)"
   bool Resized = false;
   bool Moved = false;
   // The layer rectangle in pixels of the editor's card area.
@@ -179,7 +180,7 @@ QString ComposeObjectLine(const TVisualObject& object, const TVisualBlock& block
 // keeps it while the object's range state composes as it does now.
 void KeepWrittenRange(TVisualObject& object, const QString& written, const TVisualContext& context);
 // "[group]", the comment (whole, or its last line), then the missing
-// "(locked)", "(snap)" and "(size)" markers.
+// "(locked)", "(snap)", "(size)" and "(hidden)" markers.
 QString CommandText(const TVisualObject& object, bool whole);
 QString DescribeUndo(const TObjVisUndo& undo);
 

@@ -10,6 +10,7 @@ namespace {
 const QString kLocked = QStringLiteral("(locked)");
 const QString kSnap = QStringLiteral("(snap)");
 const QString kSize = QStringLiteral("(size)");
+const QString kHidden = QStringLiteral("(hidden)");
 
 bool ExtractTag(QString& text, const QString& tag) {
   if (!text.contains(tag)) return false;
@@ -62,9 +63,11 @@ QString JoinListItemsIfLabels(const TStringListD& list, int first, int last) {
 bool ExtractLockedTag(QString& text) { return ExtractTag(text, kLocked); }
 bool ExtractSnapTag(QString& text) { return ExtractTag(text, kSnap); }
 bool ExtractSizeTag(QString& text) { return ExtractTag(text, kSize); }
+bool ExtractHiddenTag(QString& text) { return ExtractTag(text, kHidden); }
 QString LockedTag(const QString& text, bool flag) { return Tag(text, flag, kLocked); }
 QString SnapTag(const QString& text, bool flag) { return Tag(text, flag, kSnap); }
 QString SizeTag(const QString& text, bool flag) { return Tag(text, flag, kSize); }
+QString HiddenTag(const QString& text, bool flag) { return Tag(text, flag, kHidden); }
 
 QString ExtractBracketPrefix(QString& text) {
   if (!text.startsWith(QLatin1Char('[')) || !text.contains(QLatin1Char(']'))) return QString();

@@ -5,9 +5,9 @@
 #include "u_TStringListD.h"
 
 // The visual editor keeps an object's editor-only state in the comment of its
-// directive line: "[group]", the comment text, then "(locked)", "(snap)" and
-// "(size)". Per object it also keeps one flag character per card, "1" where
-// the object is shown.
+// directive line: "[group]", the comment text, then "(locked)", "(snap)",
+// "(size)" and "(hidden)". Per object it also keeps one flag character per
+// card, "1" where the object is shown.
 
 // The cards of the "1" flags as a compact range; "-1" when there is none.
 QString FlagsToRange(const QString& flags);
@@ -25,10 +25,12 @@ QString JoinListItemsIfLabels(const TStringListD& list, int first, int last);
 bool ExtractLockedTag(QString& text);
 bool ExtractSnapTag(QString& text);
 bool ExtractSizeTag(QString& text);
+bool ExtractHiddenTag(QString& text);
 // The tag when the flag is set and the text does not hold it yet; otherwise empty.
 QString LockedTag(const QString& text, bool flag);
 QString SnapTag(const QString& text, bool flag);
 QString SizeTag(const QString& text, bool flag);
+QString HiddenTag(const QString& text, bool flag);
 
 // When the text begins with "[" and holds a "]": the name between them, with
 // every "[name]" removed from the text. Otherwise empty, the text unchanged.

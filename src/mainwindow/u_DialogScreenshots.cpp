@@ -269,6 +269,8 @@ int SaveDialogScreenshots(const QString& folder) {
                             QDir::tempPath(), -1);
     wizard.BuildParameterPanels();
     wizard.resize(1180, 580);
+    // The card is drawn before the picture, not when the window's pause ends.
+    wizard.RefreshPreview();
     shoot(wizard, "directive_wizard");
   }
   {
@@ -281,6 +283,7 @@ int SaveDialogScreenshots(const QString& folder) {
                             QDir::tempPath(), -1);
     wizard.BuildParameterPanels();
     wizard.resize(1180, 580);
+    wizard.RefreshPreview();
     shoot(wizard, "directive_wizard_render");
   }
   {

@@ -12,6 +12,7 @@
 
 #include "deck/u_TDeck.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_IniFile.h"
 #include "foundation/u_RunFiles.h"
 #include "mainwindow/u_DialogScreenshots.h"
 #include "mainwindow/u_EditorAssistUi.h"
@@ -19,6 +20,7 @@
 #include "mainwindow/u_frmMain.h"
 #include "playtest/u_frmTable.h"
 #include "ui/u_ScriptEditor.h"
+#include "ui/u_Theme.h"
 #include "ui/u_frmHelp.h"
 
 namespace {
@@ -118,9 +120,13 @@ void ScheduleScreenshot(TfrmMain& window, const QString& file) {
 int RunMainWindow(const QStringList& scriptFiles) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return 1;
-  // PLYVANE_DIALOG_SCREENSHOTS: pictures of the dialogs into that folder, then the program ends.
+  // PLYVANE_DIALOG_SCREENSHOTS: pictures of the dialogs into that folder, in
+  // the theme of the settings, then the program ends.
   const QString dialogShots = qEnvironmentVariable("PLYVANE_DIALOG_SCREENSHOTS");
-  if (!dialogShots.isEmpty()) return SaveDialogScreenshots(dialogShots) == 0 ? 0 : 1;
+  if (!dialogShots.isEmpty()) {
+    ApplyTheme(ReadSetting(QStringLiteral("main"), QStringLiteral("theme"), 0));
+    return SaveDialogScreenshots(dialogShots) == 0 ? 0 : 1;
+  }
   // A build started here asks before it writes outside its script's folder.
   SetAskBeforeWritingOutside(true);
   TfrmMain window;

@@ -44,11 +44,35 @@ namespace {
 const QString kSection = QStringLiteral("form_sim");
 const int kThreadChoices[] = {1, 2, 4, 8, 16, 32, 64};
 
+const char* const kBarValueName = "barValue";
+
+// The type of a bar series' values and the widest value written in it.
+struct TBarValueFont {
+  explicit TBarValueFont(const QBarSeries& bars) : Metrics(bars.barSets().first()->labelFont()) {
+    Height = Metrics.height();
+    Gap = Metrics.averageCharWidth();
+    for (const QBarSet* set : bars.barSets())
+      for (int i = 0; i < set->count(); ++i)
+        Widest =
+            std::max(Widest, Metrics.horizontalAdvance(QLocale().toString(set->at(i), 'g', bars.labelsPrecision())));
+  }
+  QFontMetricsF Metrics;
+  qreal Height = 0;
+  qreal Gap = 0;
+  qreal Widest = 0;
+};
+
+// The distance between the middles of neighbouring bars, in pixels, for
+// categories `category` pixels apart: the sets' bars share the series' bar
+// width of each category.
+qreal BarPitch(const QBarSeries& bars, qreal category) {
+  return bars.count() > 1 ? category * bars.barWidth() / qreal(bars.count()) : category;
+}
+
 // The chart's texts are fitted to the room each bar has (a category axis
 // cuts a name that does not fit to "..."): the names stand upright when they
 // fit, turned when they do not, in a smaller type when even turned they
-// would not (down to two thirds of its size). The values stand over their
-// bars, turned when wider than a bar's place. Returns the value axis's top
+// would not (down to two thirds of its size). Returns the value axis's top
 // as a multiple of the highest bar that leaves room above it for its value
 // (set by the caller: an axis changed while the chart lays itself out cuts
 // its labels).
@@ -59,26 +83,10 @@ qreal FitBarLabels(QChart& chart) {
     auto* bars = qobject_cast<QBarSeries*>(s);
     if (!bars || bars->count() == 0) continue;
     qsizetype categories = 0;
-    qreal widest = 0;
-    qreal top = 0;
-    const QFontMetricsF metrics(bars->barSets().first()->labelFont());
-    for (const QBarSet* set : bars->barSets()) {
-      categories = std::max<qsizetype>(categories, set->count());
-      for (int i = 0; i < set->count(); ++i) {
-        widest =
-            std::max(widest, metrics.horizontalAdvance(QLocale().toString(set->at(i), 'g', bars->labelsPrecision())));
-        top = std::max(top, set->at(i));
-      }
-    }
-    // A bar's place: its share of the plot, the room between it and the next
-    // set's bar or category included.
-    const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, categories)) / bars->count();
-    const qreal gap = metrics.averageCharWidth();
-    const bool flat = widest + gap <= slot;
-    const bool turned = !flat && metrics.height() <= slot;
-    bars->setLabelsVisible(flat || turned);
-    bars->setLabelsAngle(turned ? -90 : 0);
-    const qreal label = (turned ? widest : metrics.height()) + gap;
+    for (const QBarSet* set : bars->barSets()) categories = std::max<qsizetype>(categories, set->count());
+    const TBarValueFont type(*bars);
+    const qreal pitch = BarPitch(*bars, plot.width() / qreal(std::max<qsizetype>(1, categories)));
+    const qreal label = (type.Widest + type.Gap > pitch ? type.Widest : type.Height) + type.Gap;
     if (plot.height() > 2 * label) headroom = std::max(headroom, plot.height() / (plot.height() - label));
     for (QAbstractAxis* axis : bars->attachedAxes()) {
       if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) {
@@ -94,7 +102,7 @@ qreal FitBarLabels(QChart& chart) {
         for (const QString& n : names->categories())
           widestName = std::max(widestName, QFontMetricsF(font).horizontalAdvance(n));
         // The axis leaves a little room either side of a name.
-        const qreal room = category - 2 * gap;
+        const qreal room = category - 2 * type.Gap;
         const bool upright = widestName <= room;
         if (!upright) {
           const qreal height = QFontMetricsF(font).height();
@@ -107,6 +115,101 @@ qreal FitBarLabels(QChart& chart) {
     }
   }
   return headroom;
+}
+
+// The bars' values, drawn by the window rather than by the chart (whose
+// labels take no notice of one another): each stands over its bar, flat
+// when the values fit the room between neighbouring bars and turned when
+// they do not; a value that would cover one already placed is lifted over
+// it, and left out when the plot has no room left above. A chart without
+// series keeps none.
+void PlaceBarValues(QChart& chart) {
+  for (QGraphicsItem* child : chart.childItems()) {
+    auto* old = dynamic_cast<QGraphicsTextItem*>(child);
+    if (old && old->objectName() == QLatin1String(kBarValueName)) delete old;
+  }
+  const QRectF plot = chart.plotArea();
+  for (QAbstractSeries* s : chart.series()) {
+    auto* bars = qobject_cast<QBarSeries*>(s);
+    if (!bars || bars->count() == 0) continue;
+    const QList<QBarSet*> sets = bars->barSets();
+    const TBarValueFont type(*bars);
+    const qreal category =
+        std::abs(chart.mapToPosition(QPointF(1, 0), bars).x() - chart.mapToPosition(QPointF(0, 0), bars).x());
+    const bool turned = type.Widest + type.Gap > BarPitch(*bars, category);
+    const qreal width = bars->barWidth();
+    const int n = int(sets.size());
+    // What a value must not cover: the bars (each but its own) and the values placed.
+    struct TObstacle {
+      QRectF Box;
+      int Bar;  // -1 for a value
+    };
+    QList<TObstacle> obstacles;
+    const auto barIndex = [n](int i, int k) { return i * n + k; };
+    for (int i = 0; i < sets.first()->count(); ++i)
+      for (int k = 0; k < n; ++k) {
+        // Bar k of the category's sets, in the category's share of the axis.
+        const qreal left = i - width / 2 + k * width / n;
+        obstacles.append({QRectF(chart.mapToPosition(QPointF(left, sets[k]->at(i)), bars),
+                                 chart.mapToPosition(QPointF(left + width / n, 0), bars))
+                              .normalized(),
+                          barIndex(i, k)});
+      }
+    const auto covers = [&obstacles](const QRectF& box, int own) {
+      for (const TObstacle& o : obstacles)
+        if (o.Bar != own && box.intersects(o.Box)) return &o;
+      return static_cast<const TObstacle*>(nullptr);
+    };
+    for (int i = 0; i < sets.first()->count(); ++i) {
+      for (int k = 0; k < n; ++k) {
+        const qreal value = sets[k]->at(i);
+        if (value <= 0) continue;
+        const QPointF top = chart.mapToPosition(QPointF(i - width / 2 + (k + 0.5) * width / n, value), bars);
+        auto* label = new QGraphicsTextItem(QLocale().toString(value, 'g', bars->labelsPrecision()), &chart);
+        label->setObjectName(QLatin1String(kBarValueName));
+        label->document()->setDocumentMargin(0);
+        label->setFont(sets[k]->labelFont());
+        label->setDefaultTextColor(sets[k]->labelColor());
+        label->setZValue(1000);
+        const QSizeF text = label->boundingRect().size();
+        const QSizeF size = turned ? text.transposed() : text;
+        QRectF box(QPointF(top.x() - size.width() / 2, top.y() - type.Gap / 2 - size.height()), size);
+        // Lifted over whatever it would cover.
+        while (const TObstacle* other = covers(box, barIndex(i, k))) box.moveBottom(other->Box.top() - type.Gap / 2);
+        // The plot's top would cut it: it stands on its own bar's top instead,
+        // unless it covers something there.
+        if (box.top() < plot.top()) {
+          box.moveTop(plot.top());
+          if (covers(box, barIndex(i, k))) {
+            delete label;
+            continue;
+          }
+        }
+        obstacles.append({box, -1});
+        if (turned) {
+          label->setRotation(-90);
+          label->setPos(box.left(), box.bottom());
+        } else {
+          label->setPos(box.topLeft());
+        }
+      }
+    }
+  }
+}
+
+// The value axis leaves room over the highest bar for its value, and the
+// values are placed again: after a run and whenever the plot changes size.
+void FitChart(QChart& chart) {
+  const qreal headroom = FitBarLabels(chart);
+  qreal top = 0;
+  for (QAbstractSeries* s : chart.series())
+    if (auto* bars = qobject_cast<QBarSeries*>(s))
+      for (const QBarSet* set : bars->barSets())
+        for (int i = 0; i < set->count(); ++i) top = std::max(top, set->at(i));
+  const qreal max = top > 0 ? top * headroom : 1;
+  for (QAbstractAxis* axis : chart.axes(Qt::Vertical))
+    if (auto* y = qobject_cast<QValueAxis*>(axis); y && std::abs(y->max() - max) > 1e-9 * max) y->setRange(0, max);
+  PlaceBarValues(chart);
 }
 
 }  // namespace
@@ -122,7 +225,11 @@ TfrmSimulator::TfrmSimulator(QWidget* parent) : QDialog(parent) {
   chart->setPlotAreaBackgroundVisible(true);
   chart->legend()->setVisible(false);
   chaSim_ = new QChartView(chart);
-  connect(chart, &QChart::plotAreaChanged, this, [chart] { FitBarLabels(*chart); });
+  // Once the chart has laid itself out (an axis changed meanwhile cuts its labels).
+  connect(chart, &QChart::plotAreaChanged, this, [chart] {
+    QMetaObject::invokeMethod(
+        chart, [chart] { FitChart(*chart); }, Qt::QueuedConnection);
+  });
   chaSim_->setMinimumSize(420, 260);
   memLog_ = new QPlainTextEdit;
   memLog_->setReadOnly(true);
@@ -274,6 +381,7 @@ void TfrmSimulator::RunCards() {
   QElapsedTimer clock;
   clock.start();
   Chart()->removeAllSeries();
+  PlaceBarValues(*Chart());
   QApplication::processEvents();
   if (!deck_) return;
   TSimSettings settings;
@@ -319,6 +427,7 @@ void TfrmSimulator::RunDice() {
   QElapsedTimer clock;
   clock.start();
   Chart()->removeAllSeries();
+  PlaceBarValues(*Chart());
   QApplication::processEvents();
   const QString expression = edtExpression_->text();
   if (expression.isEmpty()) {
@@ -378,7 +487,6 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
     categories.append(key.second);
   }
   auto* series = new QBarSeries;
-  double top = 0;
   for (const TSimSeries& s : report.Series) {
     auto* set = new QBarSet(s.Title);
     QList<qreal> values(categories.size(), 0.0);
@@ -388,14 +496,13 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
       dotted.replace(QLatin1Char(','), QLatin1Char('.'));
       if (!TryStrToFloat(dotted, v)) v = 0;
       values[order[{v, bar.Label}]] = bar.Share;
-      top = std::max(top, bar.Share);
     }
     set->append(values);
     set->setLabelColor(Qt::black);
     series->append(set);
   }
   series->setLabelsPrecision(4);
-  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  series->setLabelsVisible(false);
   QChart* chart = Chart();
   for (QAbstractAxis* axis : chart->axes()) {
     chart->removeAxis(axis);
@@ -410,7 +517,7 @@ void TfrmSimulator::ShowReport(const TSimReport& report, double seconds) {
   series->attachAxis(x);
   series->attachAxis(y);
   chart->legend()->setVisible(report.Series.size() > 1);
-  y->setRange(0, top > 0 ? top * FitBarLabels(*chart) : 1);
+  FitChart(*chart);
 
   for (const QString& line : report.Lines) memLog_->appendPlainText(line);
   memLog_->appendPlainText(QStringLiteral("Time ") + FormatElapsedTime(seconds / 86400.0));

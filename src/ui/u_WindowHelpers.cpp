@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 #include "foundation/u_Function_String.h"
@@ -111,6 +112,32 @@ class TResizeWatch : public QObject {
   std::function<void()> run_;
 };
 
+class TDoubleClickWatch : public QObject {
+ public:
+  TDoubleClickWatch(QWidget* widget, std::function<void()> run) : QObject(widget), run_(std::move(run)) {
+    wait_.setSingleShot(true);
+    connect(&wait_, &QTimer::timeout, this, [this] { run_(); });
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonDblClick:
+        wait_.start(QApplication::doubleClickInterval());
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+        wait_.stop();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> run_;
+  QTimer wait_;
+};
+
 }  // namespace
 
 void KeepLayoutMinimum(QWidget* window, QSize least) {
@@ -119,4 +146,8 @@ void KeepLayoutMinimum(QWidget* window, QSize least) {
 
 void OnResize(QWidget* widget, std::function<void()> run) {
   widget->installEventFilter(new TResizeWatch(widget, std::move(run)));
+}
+
+void OnDoubleClick(QWidget* widget, std::function<void()> run) {
+  widget->installEventFilter(new TDoubleClickWatch(widget, std::move(run)));
 }

@@ -35,3 +35,9 @@ void KeepLayoutMinimum(QWidget* window, QSize least);
 // Runs `run` after every change of the widget's size (a picture scaled to
 // fit its label is scaled again when a dock or splitter takes its room).
 void OnResize(QWidget* widget, std::function<void()> run);
+// Runs `run` after a double click on the widget, once the double-click time
+// has passed with no third click and no key: the widget takes the double
+// click as it always does (a line edit selects the word under it), and a
+// triple click or typing that follows stay its own (a triple click selects
+// the whole line, the typing replaces it).
+void OnDoubleClick(QWidget* widget, std::function<void()> run);

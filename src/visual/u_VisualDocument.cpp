@@ -188,16 +188,6 @@ void TVisualDocument::RenewRow(int index) {
   model_->RenewRow(index);
 }
 
-void TVisualDocument::SetHiddenInEditor(int index, bool hidden) {
-  const quint32 id = ObjectId(index);
-  if (!id || hidden == hidden_.contains(id)) return;
-  if (hidden)
-    hidden_.insert(id);
-  else
-    hidden_.remove(id);
-  model_->RenewRow(index);
-}
-
 // ---- Selection --------------------------------------------------------------
 
 int TVisualDocument::CurrentIndex() const {
@@ -306,8 +296,8 @@ bool SameObject(const TVisualObject& a, const TVisualObject& b) {
          a.Comment == b.Comment && a.InlineComment == b.InlineComment && a.Direction == b.Direction &&
          a.Locked == b.Locked && a.Group == b.Group && a.LabelRangeValue == b.LabelRangeValue &&
          a.FrameIndex == b.FrameIndex && a.VerbatimRange == b.VerbatimRange && a.VerbatimCoords == b.VerbatimCoords &&
-         a.SnapPosition == b.SnapPosition && a.SnapSize == b.SnapSize && a.Left == b.Left && a.Top == b.Top &&
-         a.Right == b.Right && a.Bottom == b.Bottom && a.WrittenCoords == b.WrittenCoords &&
+         a.SnapPosition == b.SnapPosition && a.SnapSize == b.SnapSize && a.Hidden == b.Hidden && a.Left == b.Left &&
+         a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom && a.WrittenCoords == b.WrittenCoords &&
          a.WrittenRange == b.WrittenRange;
 }
 

@@ -3,7 +3,6 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -133,9 +132,8 @@ class TVisualDocument : public QObject {
   void SelectObjects(const QList<int>& indexes);
   void ClearSelection();
 
-  // ---- Hidden in the editor: a view of the card only, never written ----
-  bool HiddenInEditor(int index) const { return hidden_.contains(ObjectId(index)); }
-  void SetHiddenInEditor(int index, bool hidden);
+  // Hidden in the editor alone (the objects list's eye): the card still shows it.
+  bool HiddenInEditor(int index) const { return index >= 0 && index < ObjectCount() && block_.Objects[index].Hidden; }
 
   // ---- Undo ----
   QUndoStack* UndoStack() const { return undo_; }
@@ -182,7 +180,6 @@ class TVisualDocument : public QObject {
   QItemSelectionModel* selection_ = nullptr;
   QUndoStack* undo_ = nullptr;
   QList<quint32> order_;  // ids in the order they were selected
-  QSet<quint32> hidden_;  // ids of the objects hidden in the editor
   int changeDepth_ = 0;
   TVisualEditorState changeBefore_;
 };

@@ -136,12 +136,17 @@ TVisualEditing::TVisualEditing(TfrmVisual& window) : QObject(&window), w_(window
       w_.SelectObject(row);
       LockObject(lock);
     });
-    // The eye hides the object in the editor alone: no undo step, nothing
-    // written, and the selection stays as it was (the list's press on the
-    // eye is taken before the list selects the item, see eventFilter).
+    // The eye hides the object in the editor alone (the card still shows
+    // it): an undo step, kept in the object's comment as "(hidden)", and the
+    // selection stays as it was (the list's press on the eye is taken before
+    // the list selects the item, see eventFilter).
     connect(d, &TVisualObjectDelegate::EyeClicked, this, [this](int row) {
       if (!Alive() || row < 0 || row >= w_.ObjectCount()) return;
-      w_.Document().SetHiddenInEditor(row, !w_.Document().HiddenInEditor(row));
+      const bool hide = !w_.Block().Objects[row].Hidden;
+      {
+        const TVisualChange change(w_, hide ? QStringLiteral("Hide") : QStringLiteral("Show"));
+        w_.Document().EditObject(row, [hide](TVisualObject& o) { o.Hidden = hide; });
+      }
       w_.ApplyCardVisibility();
       UpdateSelectionFrame();
     });

@@ -232,6 +232,7 @@ int TfrmVisual::AddObject(int type, const QString& range, const QString& data, c
     o.Group = ExtractBracketPrefix(c);
     o.SnapPosition = ExtractSnapTag(c);
     o.SnapSize = ExtractSizeTag(c);
+    o.Hidden = ExtractHiddenTag(c);
     o.Comment = c;
   } else {
     o.Comment = ObjectToolCaption(type);

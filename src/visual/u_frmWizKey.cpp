@@ -37,6 +37,7 @@
 #include "foundation/u_IniFile.h"
 #include "foundation/u_StrCase.h"
 #include "ui/u_FormPlacement.h"
+#include "ui/u_WindowHelpers.h"
 #include "ui/u_frmColor.h"
 #include "ui/u_frmGradient.h"
 #include "ui/u_frmHelp.h"
@@ -248,6 +249,8 @@ void TfrmWizKey::AddPanel(int panelIndex, const TWizGroup& g) {
     }
     edits_.append(edit);
     edit->installEventFilter(this);
+    // A double click inserts a label; a triple click selects the value.
+    OnDoubleClick(edit, [this, edit] { ChooseLabelFor(edit); });
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     if (g.Captions[k] == QLatin1String("Font size")) fontSizeEdit_ = int(edits_.size()) - 1;
     if (g.Captions[k] == QLatin1String("Font flag")) fontFlagEdit_ = int(edits_.size()) - 1;
@@ -539,10 +542,6 @@ void TfrmWizKey::showEvent(QShowEvent* event) {
 bool TfrmWizKey::eventFilter(QObject* watched, QEvent* event) {
   if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edits_.contains(edit)) {
     if (event->type() == QEvent::FocusIn) ShowHint(int(edits_.indexOf(edit)));
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      ChooseLabelFor(edit);
-      return true;
-    }
   }
   if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);

@@ -39,6 +39,9 @@
 #              filter, Down reaches the names and walks them, Return
 #              confirms the colour, which the script gets; opened again the
 #              picker stands where it stood.
+#   triple     A triple click in a field of F2's wizard selects its value
+#              and opens no label picker; what is typed replaces the value,
+#              and Return confirms the line, which the script gets.
 #
 #   keys_in_the_window.sh <plyvane> <deck.voz> [scenario...]
 # Without scenarios every one runs. With PLYVANE_SHOTS naming a folder the
@@ -49,7 +52,7 @@ plyvane=$1
 deck_source=$2
 shift 2
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers guard preview cycle pdf colour)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(keys brackets linkedit input answers guard preview cycle pdf colour triple)
 for tool in Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -484,6 +487,31 @@ scenario_colour() {
   xdotool key --clearmodifiers ctrl+s
   until_ok 10 title_matches '^colour.voz \(-\|—\)' || fail "Ctrl+S did not save"
   [ "$(cat "$deck")" = $'CARDSIZE=2,3\nCOLOR=#000080' ] || fail "the picked colour is not Navy's"
+  stop_program
+}
+
+scenario_triple() {
+  new_deck triple.voz $'CARDS=3\nCARDSIZE=2,3\nDPI=100\nRECTANGLE=1-3,0.2,0.2,1.6,2.6,#3060C0'
+  start_program triple.voz
+  xdotool key --clearmodifiers ctrl+End
+  xdotool key --clearmodifiers F2
+  local wizard
+  wizard=$(front_window RECTANGLE) || fail "F2 opened no wizard"
+  # The range's field is the first row's, right of its caption.
+  xdotool mousemove --window "$wizard" 200 26 click --repeat 3 --delay 80 1
+  sleep 1
+  no_window "Insert label" || fail "a triple click opened the label picker"
+  xdotool type --delay 30 "2"
+  sleep 0.3
+  shot typed
+  xdotool key --clearmodifiers Return
+  until_ok 10 no_window RECTANGLE || fail "Return did not confirm the wizard"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+s
+  until_ok 10 title_matches '^triple.voz \(-\|—\)' || fail "Ctrl+S did not save"
+  local last
+  last=$(tail -n 1 "$deck")
+  [ "$last" = "RECTANGLE=2,0.2,0.2,1.6,2.6,#3060C0" ] || fail "the line is not the one typed: $last"
   stop_program
 }
 

@@ -1,4 +1,4 @@
-// The simulator's dice page shows its progress and can be cancelled.
+// The simulator shows its progress, can be cancelled, and its chart can be read.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
+#include <string>
 
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
@@ -118,6 +120,54 @@ TEST_F(SimulatorRun, TheChartCanBeReadAtItsFirstSize) {
   QApplication::processEvents();
   EXPECT_GT(view->width(), before.width());
   EXPECT_GT(view->height(), before.height());
+}
+
+// The texts drawn inside the chart's plot, which are the bars' values: each
+// with the rectangle its letters take on the screen.
+QList<std::pair<QString, QRectF>> PlotTexts(QChart* chart) {
+  QList<std::pair<QString, QRectF>> texts;
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const qreal margin = text->document()->documentMargin();
+    const QRectF letters = text->mapRectToScene(text->boundingRect().adjusted(margin, margin, -margin, -margin));
+    if (plot.contains(letters.center())) texts.append({text->toPlainText(), letters});
+  }
+  return texts;
+}
+
+// Two tags make two bars a name: at every size the window takes, no value
+// stands on another, each stays inside the plot, and every value that
+// shows is one of the bars'.
+TEST_F(SimulatorRun, TheValuesOfTheBarsNeverOverlap) {
+  deck->SetCardsCount(9);
+  for (int card = 1; card <= 9; ++card) {
+    deck->SetCardTag(card, QStringLiteral("value"), (card - 1) % 3 + 1);
+    deck->SetCardTag(card, QStringLiteral("suit"), (card - 1) / 3);
+  }
+  sim.Seed = 5;
+  sim.Pages()->setCurrentIndex(0);
+  sim.Samples()->setValue(20000);
+  sim.HandSize()->setValue(3);
+  sim.RunCards();
+  QApplication::processEvents();
+  QChart* chart = sim.Chart();
+  for (const QSize size : {sim.size(), QSize(700, 500), QSize(900, 600), QSize(1400, 700)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    sim.resize(size);
+    QApplication::processEvents();
+    const QRectF plot = chart->mapRectToScene(chart->plotArea());
+    const QList<std::pair<QString, QRectF>> texts = PlotTexts(chart);
+    EXPECT_GE(texts.size(), 6);
+    for (int i = 0; i < texts.size(); ++i) {
+      EXPECT_TRUE(plot.adjusted(-1, -1, 1, 1).contains(texts[i].second)) << texts[i].first.toStdString();
+      EXPECT_LT(texts[i].first.toDouble(), 1.0) << texts[i].first.toStdString();
+      for (int j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+            << texts[i].first.toStdString() << " and " << texts[j].first.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -118,10 +118,11 @@ TEST_F(VisualSelecting, TheRubberBandIsDrawnAndTakesWhatItContains) {
   EXPECT_EQ(editor_->UndoStack()->count(), 0);
 }
 
-// The eye of the objects list hides an object in the editor and nothing
-// else: the block, the range tick, the undo list and the selection stay as
-// they were.
-TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
+// The eye of the objects list hides an object in the editor alone: the
+// range tick and the selection stay as they were, the card still shows it.
+// It is an undo step, and the block keeps it as "(hidden)" in the object's
+// comment, so that the editor opened again shows it hidden.
+TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorAsAnUndoStepTheBlockKeeps) {
   OpenBody(kLoose);
   QListView* list = editor_->CommandList();
   editor_->SelectObjects({0, 2});
@@ -131,9 +132,13 @@ TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
   EXPECT_TRUE(editor_->ObjectLayer(0)->isVisible());
   EXPECT_TRUE(editor_->IsChecked(1));
-  EXPECT_EQ(Text(), original_);
-  EXPECT_EQ(editor_->UndoStack()->count(), 0);
-  EXPECT_FALSE(editor_->Modified());
+  const QString hidden = DMBase().CommentPrefix() + "Ellipse(hidden)";
+  QStringList lines = kLoose;
+  lines.insert(1, hidden);
+  const QString written = lines.join(QLatin1Char('\n'));
+  EXPECT_EQ(Text(), written);
+  EXPECT_EQ(editor_->UndoStack()->count(), 1);
+  EXPECT_TRUE(editor_->Modified());
   // A click where it stood now falls on the card.
   Click({210, 120});
   EXPECT_TRUE(editor_->SelectedIndexes().isEmpty());
@@ -144,9 +149,23 @@ TEST_F(VisualSelecting, TheEyeHidesAnObjectInTheEditorOnly) {
   EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
   editor_->Undo();
   editor_->Undo();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye);
+  EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
+  // Undo shows it again, redo hides it.
+  editor_->Undo();
   EXPECT_TRUE(editor_->ObjectLayer(1)->isVisible());
   EXPECT_EQ(Text(), original_);
+  EXPECT_FALSE(editor_->Modified());
+  editor_->Redo();
+  EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
+  EXPECT_EQ(Text(), written);
+
+  // The block as written opens with the object hidden; the eye shows it again.
+  OpenBody(written.split(QLatin1Char('\n')));
+  EXPECT_FALSE(editor_->ObjectLayer(1)->isVisible());
+  EXPECT_TRUE(editor_->IsChecked(1));
+  QTest::mouseClick(editor_->CommandList()->viewport(), Qt::LeftButton, Qt::NoModifier, eye);
+  EXPECT_TRUE(editor_->ObjectLayer(1)->isVisible());
+  EXPECT_EQ(Text(), kLoose.join(QLatin1Char('\n')));
 }
 
 QStringList g_listPainterWarnings;

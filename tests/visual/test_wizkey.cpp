@@ -417,6 +417,46 @@ TEST_F(WizardWindow, CtrlWheelStepsAWholeNumberAndKeepsThePercentSign) {
   EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,24%,1,#FF0000"));
 }
 
+// A double click on a value inserts a label (the chooser opens once the
+// double-click time has passed); a triple click selects the value, as in
+// any line edit, and what is typed next replaces it.
+TEST_F(WizardWindow, ATripleClickSelectsTheValueAndADoubleClickInsertsALabel) {
+  Open("RECTANGLE", {"CARDS=1", "[kind]=big"}, QStringLiteral("1,0,0,25%,1,#FF0000"));
+  QLineEdit* width = wizard.ValueEdits()[3];
+  QApplication::setActiveWindow(&wizard);
+  QStringList choosers;
+  // Closes every chooser that opens, noting its caption.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &wizard) {
+      choosers.append(modal->windowTitle());
+      modal->close();
+    }
+  });
+  closer.start(20);
+  const QPoint at(5, width->height() / 2);
+  const auto waitPastDoubleClick = [] { QTest::qWait(QApplication::doubleClickInterval() + 200); };
+
+  QTest::mouseDClick(width, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(width, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(width->selectedText(), QStringLiteral("25%"));
+  QTest::keyClicks(width, "40%");
+  waitPastDoubleClick();
+  EXPECT_TRUE(choosers.isEmpty()) << choosers.join(", ").toStdString();
+  EXPECT_EQ(width->text(), QStringLiteral("40%"));
+  EXPECT_EQ(wizard.ComposedText(), QStringLiteral("1,0,0,40%,1,#FF0000"));
+
+  // Typing straight after a double click is typing too.
+  QTest::mouseDClick(width, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::keyClicks(width, "5");
+  waitPastDoubleClick();
+  EXPECT_TRUE(choosers.isEmpty()) << choosers.join(", ").toStdString();
+
+  QTest::mouseDClick(width, Qt::LeftButton, Qt::NoModifier, at);
+  waitPastDoubleClick();
+  EXPECT_EQ(choosers, QStringList{"Insert label"});
+}
+
 // A RENDER line draws nothing itself: the preview shows the first card of
 // its range, and a card past the deck's last one is said at once.
 TEST_F(WizardWindow, ARenderLinePreviewsItsFirstCardAndWarnsPastTheLastCard) {
