@@ -191,13 +191,16 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
   const int offX = IntOr(fields.OffsetX, 0), offY = IntOr(fields.OffsetY, 0);
   // Every frame in centimetres of the card, each place once. A frame's
   // texts may be percentages of the card or lengths in the script's unit
-  // (read as plain numbers they would put every anchor at one point).
+  // (read as plain numbers they would put every anchor at one point), and
+  // the cells a FRAME block leaves empty (".") are no places.
   QStringList coords;
   QList<TFloatRect> rects;
   const QStringList resolved = deck.Frames.ResolveFrames(result.Expression, true, deck.Counters, &labels);
   for (const QString& frame : resolved) {
-    const QString text = FrameItemCoords(frame);
-    if (coords.contains(text)) continue;
+    const qsizetype bar = frame.indexOf(FrameNameSeparator);
+    const QString text = bar < 0 ? frame : frame.left(bar);
+    const QString name = bar < 0 ? QString() : StripAngleBrackets(frame.mid(bar + 1).trimmed());
+    if (name == QLatin1String(".") || coords.contains(text)) continue;
     const TFloatRect r = FrameRectInCentimetres(deck, text);
     if (r.width < 0) continue;
     coords.append(text);

@@ -184,13 +184,12 @@ QList<TClaim> Claims() {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid compression level <9>"))) << r.Log();
        }},
       {"FRAME",
-       "a dot is an empty cell that keeps the letters after it in their place",
-       kSmallCard + "CARDS=1\nFRAME=\n.A\n..\nENDFRAME\nRECTANGLE=1,<A>,#0000FF,#0000FF\n",
+       "a dot is a frame of its own; only blanks are empty",
+       kSmallCard + "CARDS=1\nFRAME=\nAA\n..\nENDFRAME\nRECTANGLE=1,<.>,#0000FF,#0000FF\n",
        {},
        [](const TClaimRun& r) {
-         EXPECT_EQ(ClaimPixel(r.Card(1), 0.75, 0.25), 0x0000FFu) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(1), 0.25, 0.25), 0x0000FFu) << r.Log();
-         EXPECT_NE(ClaimPixel(r.Card(1), 0.75, 0.75), 0x0000FFu) << r.Log();
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.75), 0x0000FFu) << r.Log();
+         EXPECT_NE(ClaimPixel(r.Card(1), 0.5, 0.25), 0x0000FFu) << r.Log();
        }},
       {"LINKTAB",
        "a tab is replaced in a workbook-read CSV cell and kept in a plain CSV cell",

@@ -177,13 +177,15 @@ TEST(ScreentopExport, AnchorsOfTheFrames) {
 }
 
 // Frames in percentages of the card, as a FRAME block writes them, are
-// placed where they are on the card.
+// placed where they are on the card; the block's empty cells (".") are no
+// anchors.
 TEST(ScreentopExport, AnchorsOfAFrameBlockStandWhereItsFramesAre) {
   auto deck = NineCardDeck();
   deck->Geometry.CardWidth = 6;
   deck->Geometry.CardHeight = 9;
-  // A 2 x 2 grid: "A." over ".B" (its dots make no frames).
+  // A 2 x 2 grid: "A." over ".B".
   deck->Frames.AddOrUpdateFrame("A", "0%", "0%", "50%", "50%", true, "");
+  deck->Frames.AddOrUpdateFrame(".", "50%", "0%", "50%", "50%", true, "");
   deck->Frames.AddOrUpdateFrame("B", "50%", "50%", "50%", "50%", true, "");
   TScreentopAnchorFields f;
   const TScreentopAnchors result = BuildAnchorsJson(*deck, f);

@@ -93,15 +93,9 @@ QString GridPercent(double value) {
   return FloatToStrG(Round(value * 10) / 10.0) + QLatin1Char('%');
 }
 
-// A cell that makes no frame: a blank, or a dot, the filler that keeps the
-// letters after it in their place (blanks at a row's start are trimmed).
-bool IsEmptyGridCell(QChar cell) {
-  return cell == QLatin1Char(' ') || cell == QLatin1Char('.');
-}
-
 // The rectangles of a grid: a listed letter gives one per cell; any other
-// character but the empty cells' gives the bounding box of each region of
-// cells that hold it, neighbours being left, right, up and down.
+// character gives the bounding box of each region of cells that hold it,
+// neighbours being left, right, up and down.
 QList<TGridRect> GridRectangles(TFrameGrid& grid) {
   QList<TGridRect> rects;
   QStringList& rows = grid.Rows;
@@ -113,7 +107,7 @@ QList<TGridRect> GridRectangles(TFrameGrid& grid) {
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 1; c <= rows[r].size(); ++c) {
       const QChar ch = rows[r][c - 1];
-      if (IsEmptyGridCell(ch)) continue;
+      if (ch == QLatin1Char(' ')) continue;
       if (grid.Letters.contains(QString(ch))) {
         rects.append({ch, c, r + 1, 1, 1});
         continue;

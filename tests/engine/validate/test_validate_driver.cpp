@@ -121,19 +121,6 @@ TEST_F(ValidateTest, FrameGridBecomesFrameDefinitions) {
   EXPECT_EQ(deck->LineOrigins[0], "4");  // the ENDFRAME line
 }
 
-// Dots are empty cells that keep the letters after them in their place: the
-// grid's frames are its letters' only, and the deck's frame list offers no
-// "<.>".
-TEST_F(ValidateTest, DotsInAFrameGridAreEmptyCells) {
-  DMBase().SetSaveIntermediate(true);
-  Validate({"FRAME=X", "A..", ".X.", "..X", "ENDFRAME"});
-  EXPECT_EQ(StageLines(kStageLink1),
-            (QStringList{"<A>=0%,0%,33.3%,33.3%", "<X>=33.3%,33.3%,33.3%,33.3%", "<X>=66.7%,66.7%,33.3%,33.3%"}));
-  const QStringList names = deck->Frames.NameList();
-  EXPECT_TRUE(names.contains("<A>") && names.contains("<X>")) << names.join(' ').toStdString();
-  EXPECT_FALSE(names.contains("<.>")) << names.join(' ').toStdString();
-}
-
 TEST_F(ValidateTest, SaveIntermediateWritesOneCopyPerStage) {
   DMBase().SetSaveIntermediate(true);
   Validate({"CARDS=1", "; a comment"});
