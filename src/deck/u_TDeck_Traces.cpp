@@ -2,6 +2,7 @@
 // trace lines of the log window, TAG tables, link-pass lookups, FONTCHANGE,
 // HTMLKEY, and the DISPLAY, STORESAVE, SAVEPDF and MERGEPDF queues.
 #include "deck/u_TDeck.h"
+#include "deck/u_DeckExtras.h"
 
 #include <cmath>
 
@@ -315,8 +316,8 @@ QString ModuleFieldKey(const TModulePDF& field) {
   QString key;
   for (const QString& text : {field.Result, field.Source, field.Text, field.FontName, field.Alignment})
     key += QString::number(text.size()) + u':' + text;
-  for (const double value : {double(field.Page), double(field.FontSize), double(field.Type), double(field.FontColor),
-                             double(field.BackColor), field.X, field.Y, field.Width, field.Height,
+  for (const double value : {double(field.Page), double(field.FontSize), double(field.Type), double(field.FontColor.value),
+                             double(field.BackColor.value), field.X, field.Y, field.Width, field.Height,
                              double(field.Multiline), double(field.Transparent)})
     key += u'|' + QString::number(value, 'g', 17);
   return key;

@@ -147,15 +147,21 @@ int TListFrame::IndexOfName(const QString& name) const {
   return -1;
 }
 
+bool TListFrame::IsFillerFrame(const QString& name) {
+  return StripAngleBrackets(name.trimmed()) == QLatin1String(".");
+}
+
 QStringList TListFrame::NameList() const {
   QStringList out;
-  for (const TFrame& f : frames_) out << AddAngleBrackets(f.Name());
+  for (const TFrame& f : frames_)
+    if (!IsFillerFrame(f.Name())) out << AddAngleBrackets(f.Name());
   return out;
 }
 
 QStringList TListFrame::CoordList() const {
   QStringList out;
-  for (const TFrame& f : frames_) out << f.CoordText();
+  for (const TFrame& f : frames_)
+    if (!IsFillerFrame(f.Name())) out << f.CoordText();
   return out;
 }
 

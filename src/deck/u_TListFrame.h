@@ -121,10 +121,12 @@ class TListFrame {
   void DeleteFrame(int index);
   // Index of the first frame of that name (any case); -1 when none.
   int IndexOfName(const QString& name) const;
-  // "<NAME>" of every frame, in list order.
+  // The frames a user picks from, in list order: every frame but the one a
+  // FRAME block's filler dots make (`<.>`), which marks no place of its own.
+  // "<NAME>" of each, and its CoordText.
   QStringList NameList() const;
-  // CoordText of every frame, in list order.
   QStringList CoordList() const;
+  static bool IsFillerFrame(const QString& name);
 
   // Forgets the frames with their stacked bands, tags and line variants, and
   // starts the variant markers afresh: what a label pass starts from.

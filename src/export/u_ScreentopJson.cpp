@@ -200,7 +200,7 @@ TScreentopAnchors BuildAnchorsJson(TDeck& deck, const TScreentopAnchorFields& fi
     const qsizetype bar = frame.indexOf(FrameNameSeparator);
     const QString text = bar < 0 ? frame : frame.left(bar);
     const QString name = bar < 0 ? QString() : StripAngleBrackets(frame.mid(bar + 1).trimmed());
-    if (name == QLatin1String(".") || coords.contains(text)) continue;
+    if (TListFrame::IsFillerFrame(name) || coords.contains(text)) continue;
     const TFloatRect r = FrameRectInCentimetres(deck, text);
     if (r.width < 0) continue;
     coords.append(text);

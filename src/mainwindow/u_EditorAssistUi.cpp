@@ -683,13 +683,7 @@ void TEditorAssist::Autocomplete() {
   } else if (scan.Mode == TAutoMode::Name) {
     entries = NameEntries(scan.Prefix, scan.Functions);
   } else if (scan.Mode == TAutoMode::Frame) {
-    QStringList names, values;
-    for (int i = 0; i < deck->Frames.Count(); ++i) {
-      const TFrame& f = deck->Frames.GetFrame(i);
-      names.append(f.Name().startsWith(QLatin1Char('<')) ? f.Name() : QLatin1Char('<') + f.Name() + QLatin1Char('>'));
-      values.append(f.CoordText());
-    }
-    entries = LabelEntries(names, values, scan.Prefix);
+    entries = LabelEntries(deck->Frames.NameList(), deck->Frames.CoordList(), scan.Prefix);
   }
   if (entries.isEmpty() && deck->LabelNames.Count() > 0) {
     QStringList names, values;

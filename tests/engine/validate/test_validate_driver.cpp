@@ -121,6 +121,15 @@ TEST_F(ValidateTest, FrameGridBecomesFrameDefinitions) {
   EXPECT_EQ(deck->LineOrigins[0], "4");  // the ENDFRAME line
 }
 
+// The dots a FRAME grid is filled with make a frame of their own, which a
+// script may name, but the frame lists a user picks from leave it out.
+TEST_F(ValidateTest, TheFrameOfAGridsFillerDotsIsNotOfferedInTheFrameLists) {
+  Validate({"FRAME=X", "A..", ".X.", "..X", "ENDFRAME"});
+  EXPECT_GE(deck->Frames.IndexOfName("."), 0);
+  EXPECT_EQ(deck->Frames.NameList(), (QStringList{"<A>", "<X>", "<X>"}));
+  EXPECT_EQ(deck->Frames.CoordList().size(), 3);
+}
+
 TEST_F(ValidateTest, SaveIntermediateWritesOneCopyPerStage) {
   DMBase().SetSaveIntermediate(true);
   Validate({"CARDS=1", "; a comment"});
