@@ -187,6 +187,15 @@ QList<TTextFontClaim> TextFontClaims() {
          ASSERT_FALSE(r.Card(1).isNull()) << r.Log();
          EXPECT_NE(r.Card(1), CardOf(r, "EXPRESSION_plain", 1)) << r.Log();
        }},
+      {"EXPRESSION", "(an RTF text with its cost written out)",
+       kHtmlCard + "RTFTEXT=1,\"{\\rtf1 Cost 5}\",0.2,0.2,5.6,2.6\n",
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "EXPRESSION_rtf"},
+      {"EXPRESSION", "without an EXPRESSION line { and } enclose an expression of an RTF text too",
+       kHtmlCard + "RTFTEXT=1,\"{\\rtf1 Cost {2+3}}\",0.2,0.2,5.6,2.6\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "EXPRESSION_rtf", 1)) << r.Log(); }},
+      {"EXPRESSION", "RTF texts take their expressions between the HTML marks too",
+       kHtmlCard + "EXPRESSION=((,)),<<,>>\nRTFTEXT=1,\"{\\rtf1 Cost ((2+3))}\",0.2,0.2,5.6,2.6\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "EXPRESSION_rtf", 1)) << r.Log(); }},
       // FACTORS: the HTML fonts and margins scaled for the whole deck.
       {"FACTORS", "(a font of 10 points and a top margin of 0.8, unscaled)",
        kHtmlCard + "HTMLFONT=rule,Arial,10,,#1B4F72\nHTMLMARGINS=rule,0.8\n"
@@ -194,6 +203,10 @@ QList<TTextFontClaim> TextFontClaims() {
        [](const TClaimRun& r) { EXPECT_FALSE(r.Card(1).isNull()) << r.Log(); }, "FACTORS_unscaled"},
       {"FACTORS", "a font factor of 0.5 draws a font of 20 points at 10, a margins factor of 2 doubles a margin",
        kHtmlCard + "FACTORS=1,0.5,2\nHTMLFONT=rule,Arial,20,,#1B4F72\nHTMLMARGINS=rule,0.4\n"
+                   "HTMLTEXT=1,<rule>Draw <b>two</b> cards</rule>,0.2,0.2,5.6,2.6\n",
+       [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "FACTORS_unscaled", 1)) << r.Log(); }},
+      {"FACTORS", "a factor that is not a number is ignored",
+       kHtmlCard + "FACTORS=big,0.5,2\nHTMLFONT=rule,Arial,20,,#1B4F72\nHTMLMARGINS=rule,0.4\n"
                    "HTMLTEXT=1,<rule>Draw <b>two</b> cards</rule>,0.2,0.2,5.6,2.6\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Card(1), CardOf(r, "FACTORS_unscaled", 1)) << r.Log(); }},
       {"FACTORS", "the two factors left out are 1",
