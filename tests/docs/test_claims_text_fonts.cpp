@@ -259,15 +259,7 @@ QHash<int, QPoint> BookmarksOf(const QString& script) {
 TEST(TextFontPageClaims, FontAndHtmlTextSettingsDoWhatTheirPagesSay) {
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_text_fonts"));
   const QList<text_font_claims::TTextFontClaim> claims = text_font_claims::TextFontClaims();
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i) {
-    ASSERT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
-    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
-                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
-                    claims[i].script,
-                    {}});
-  }
-  CheckClaimRuns(claims, scripts, work);
+  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
 }
 
 // BOOKMARK acts on the editor while the script is validated: the line it
