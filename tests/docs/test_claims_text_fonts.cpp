@@ -1,10 +1,10 @@
 // What the pages of the font and HTML text settings (FONTALIAS, FONTCHANGE,
-// FONTRANGE, EXPRESSION, FACTORS, HTMLFONTSTEP), of LOG and SET with their
-// guillemets, of the script a PLYVANE line runs and of the editor's
-// BOOKMARK say, checked against the program: each case is a small script
-// written from a page's words or a page's own example, all of them built in
-// one run of the program, and what the page promises is read back from the
-// cards, the log and the files.
+// FONTRANGE, EXPRESSION, FACTORS, HTMLFONTSTEP, TYPOGRAPHY), of LOG and SET
+// with their guillemets, of the script a PLYVANE line runs and of the
+// editor's BOOKMARK say, checked against the program: each case is a small
+// script written from a page's words or a page's own example, all of them
+// built in one run of the program, and what the page promises is read back
+// from the cards, the log and the files.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -140,7 +140,8 @@ QList<TTextFontClaim> TextFontClaims() {
        }},
       // FONTRANGE: the range, the sequences and the background box.
       {"FONTRANGE", "the font is set only on the cards of the range",
-       kWord + "CARDS=2\n" + kBlackWord + "FONTRANGE=2,Arial,22,BT,#FF0000\nTEXT=1-2,Rune,0,0,100%,100%,CENTER,CENTER\n",
+       kWord + "CARDS=2\n" + kBlackWord +
+           "FONTRANGE=2,Arial,22,BT,#FF0000\nTEXT=1-2,Rune,0,0,100%,100%,CENTER,CENTER\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(PixelsOf(r.Card(1), 0xFF0000u), 0) << r.Log();
          EXPECT_GT(PixelsOf(r.Card(1), 0x000000u), 0) << r.Log();
@@ -223,6 +224,37 @@ QList<TTextFontClaim> TextFontClaims() {
          EXPECT_NE(r.Card(1), CardOf(r, "HTMLFONTSTEP_default", 1)) << r.Log();
          EXPECT_EQ(r.Card(2), CardOf(r, "HTMLFONTSTEP_default", 2)) << r.Log();
        }},
+      // TYPOGRAPHY: card 1 types straight punctuation under the switch, card
+      // 2 the typesetter's punctuation itself, card 3 straight again where
+      // the switch, set on card 1 only, is off once more.
+      {"TYPOGRAPHY",
+       "quotes, two and three hyphens and three dots become curly quotes, dashes and an ellipsis; "
+       "the switch is off again on the next cards",
+       kWord + "CARDS=3\n" + kBlackWord +
+           "TYPOGRAPHY=1,ON\n"
+           "TEXT=1-3,don't 1--3 a---b so...|don\u2019t 1\u20133 a\u2014b so\u2026|don't 1--3 a---b so...,"
+           "0,0,100%,100%,CENTER,CENTER\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
+       }},
+      {"TYPOGRAPHY", "four hyphens and two dots stay as written",
+       kWord + "CARDS=2\n" + kBlackWord + "TYPOGRAPHY=1,ON\nTEXT=1-2,a----b c..d,0,0,100%,100%,CENTER,CENTER\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(2).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+       }},
+      {"TYPOGRAPHY", "the second switch acts on HTML texts, where &quot; keeps a straight quote",
+       QStringLiteral("CARDSIZE=6,3\nCARDS=3\nDPI=100\n") + kCostFont +
+           "TYPOGRAPHY=1,OFF,ON\n"
+           "HTMLTEXT=1-3,<cost>don't say &quot;no&quot;</cost>|<cost>don\u2019t say &quot;no&quot;</cost>|"
+           "<cost>don't say &quot;no&quot;</cost>,0.2,0.2,5.6,2.6\n",
+       [](const TClaimRun& r) {
+         ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
+         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+         EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
+       }},
       // LOG and SET: a label's value read while the cards are built.
       {"SET", "«title» gives the value SET gave; braces around it stay as written",
        QStringLiteral("CARDSIZE=2,2\nDPI=20\nCARDS=3\n[title]=Common\nSET=2,title,Rare\n"
@@ -271,8 +303,8 @@ TEST(TextFontPageClaims, BookmarksMarkTheLinesTheirPageSays) {
   EXPECT_EQ(BookmarksOf(ClaimPageExample(QStringLiteral("BOOKMARK"), 1)).value(5), QPoint(5, 1));
   const QHash<int, QPoint> marks =
       BookmarksOf(QStringLiteral("CARDS=1\nBOOKMARK=2\n; a\n; b\nBOOKMARK=3,-2\nBOOKMARK=7,1\nBOOKMARK=7,3\n"));
-  EXPECT_EQ(marks.value(2), QPoint(2, 1));  // no offset: the line itself
-  EXPECT_EQ(marks.value(3), QPoint(3, 1));  // a negative offset: lines before
+  EXPECT_EQ(marks.value(2), QPoint(2, 1));   // no offset: the line itself
+  EXPECT_EQ(marks.value(3), QPoint(3, 1));   // a negative offset: lines before
   EXPECT_EQ(marks.value(7), QPoint(10, 1));  // set again: moved
 }
 
@@ -283,9 +315,9 @@ TEST(TextFontPageClaims, AScriptThatPlyvaneRunsAndThatFailsIsReportedAsFailing) 
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_plyvane_failing"));
   const QByteArray card("CARDSIZE=2,2\nDPI=20\nCARDS=1\n");
   struct TFailingCopy {
-    QByteArray text;     // of the script run
-    QStringList lines;   // this build logs
-    int status;          // this build's exit status
+    QByteArray text;    // of the script run
+    QStringList lines;  // this build logs
+    int status;         // this build's exit status
   } cases[] = {
       // A line with an error is left out of the other script's build.
       {card + "RECTANGLE=1,0,0,100%,100%,#FF0000,#FF0000,\n",
@@ -300,10 +332,10 @@ TEST(TextFontPageClaims, AScriptThatPlyvaneRunsAndThatFailsIsReportedAsFailing) 
   };
   for (const TFailingCopy& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    const TClaimRun run = RunClaimScript(
-        {QStringLiteral("fronts"), QString::fromUtf8(card) + QStringLiteral("PLYVANE=backs.voz\n"),
-         {{QStringLiteral("backs.voz"), c.text}}},
-        work, {QStringLiteral("/EXEC")});
+    const TClaimRun run = RunClaimScript({QStringLiteral("fronts"),
+                                          QString::fromUtf8(card) + QStringLiteral("PLYVANE=backs.voz\n"),
+                                          {{QStringLiteral("backs.voz"), c.text}}},
+                                         work, {QStringLiteral("/EXEC")});
     for (const QString& line : c.lines) EXPECT_TRUE(run.Logged(line)) << line.toStdString() << "\n" << run.Log();
     EXPECT_EQ(run.exitStatus, c.status) << run.Log();
   }
