@@ -1,10 +1,10 @@
-// What the pages of the font and HTML text settings (FONTALIAS, FONTCHANGE,
-// FONTRANGE, EXPRESSION, FACTORS, HTMLFONTSTEP, TYPOGRAPHY), of LOG and SET
-// with their guillemets, of the script a PLYVANE line runs and of the
-// editor's BOOKMARK say, checked against the program: each case is a small
-// script written from a page's words or a page's own example, all of them
-// built in one run of the program, and what the page promises is read back
-// from the cards, the log and the files.
+// What the pages of the font and HTML text settings (FONTALIAS,
+// FONTCHANGE, FONTRANGE, EXPRESSION, FACTORS, HTMLFONTSTEP, TYPOGRAPHY,
+// TEXTLIMIT), of LOG and SET with their guillemets, of the script a PLYVANE
+// line runs and of the editor's BOOKMARK say, checked against the program:
+// each case is a small script written from a page's words or a page's own
+// example, all of them built in one run of the program, and what the page
+// promises is read back from the cards, the log and the files.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -254,6 +254,17 @@ QList<TTextFontClaim> TextFontClaims() {
          ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
          EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
          EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
+       }},
+      // TEXTLIMIT: card 1 has its text set the variables by the switch,
+      // card 2 reads them back with a line after the text.
+      {"TEXTLIMIT", "a TEXTLIMIT line copies the box of the text written before it into TL, TT, TR and TB",
+       QStringLiteral("CARDSIZE=6,8.8\nCARDS=2\nDPI=100\nFONT=Arial,12,T,#000000\nTEXTLIMIT=1,ON\n"
+                      "TEXT=1-2,\"A short rules text that wraps over several lines of the card.\","
+                      "1,1,4,5,LEFT,WORDWRAP\n"
+                      "TEXTLIMIT=2\nRECTANGLE=1-2,0.5,{TB+0.2},5,0.2,#F1C40F\n"),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.295), 0xF1C40Fu) << r.Log();
+         EXPECT_EQ(r.Card(2), r.Card(1)) << r.Log();
        }},
       // LOG and SET: a label's value read while the cards are built.
       {"SET", "«title» gives the value SET gave; braces around it stay as written",
