@@ -351,3 +351,25 @@ TEST(TextFontPageClaims, AScriptThatPlyvaneRunsAndThatFailsIsReportedAsFailing) 
     EXPECT_EQ(run.exitStatus, c.status) << run.Log();
   }
 }
+
+// PLYVANE's last parameter, the cards of this deck during whose build the
+// other script runs: left out it is 0, the canvas, so the script runs once
+// a build however many cards the deck has.
+TEST(TextFontPageClaims, PlyvaneRunsItsScriptOncePerBuildUnlessGivenCards) {
+  const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_plyvane_runs"));
+  const QByteArray counted("CARDSIZE=2,2\nDPI=20\nCARDS=1\nLOG=1,runs.txt,ran\n");
+  const QString deck = QStringLiteral("CARDSIZE=2,2\nDPI=20\nCARDS=3\n");
+  const struct {
+    const char* line;
+    int runs;
+  } cases[] = {{"PLYVANE=counted.voz\n", 1}, {"PLYVANE=counted.voz,,,,,,,,1-3\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TClaimRun run = RunClaimScript({QStringLiteral("runs%1").arg(c.runs), deck + QLatin1String(c.line),
+                                          {{QStringLiteral("counted.voz"), counted}}},
+                                         work, {QStringLiteral("/EXEC")});
+    const QByteArray runs = run.File(QStringLiteral("runs.txt"));
+    ASSERT_NE(runs, "(no file)") << run.Log();
+    EXPECT_EQ(runs.trimmed().split('\n').size(), c.runs) << runs.toStdString() << run.Log();
+  }
+}
