@@ -66,6 +66,13 @@ int InkRows(const QImage& image) {
   return rows;
 }
 
+// Card 1 is drawn as card 2 is, and not as card 3.
+void CardOneAsTwoNotThree(const TClaimRun& r) {
+  ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
+  EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
+  EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
+}
+
 // The card of another case's script, built in the same run.
 QImage CardOf(const TClaimRun& run, const char* stem, int card) {
   return QImage(QDir(run.folder).filePath(QStringLiteral("../%1/%1_%2.png").arg(QLatin1String(stem)).arg(card)));
@@ -234,11 +241,7 @@ QList<TTextFontClaim> TextFontClaims() {
            "TYPOGRAPHY=1,ON\n"
            "TEXT=1-3,don't 1--3 a---b so...|don\u2019t 1\u20133 a\u2014b so\u2026|don't 1--3 a---b so...,"
            "0,0,100%,100%,CENTER,CENTER\n",
-       [](const TClaimRun& r) {
-         ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
-         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
-         EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
-       }},
+       CardOneAsTwoNotThree},
       {"TYPOGRAPHY", "four hyphens and two dots stay as written",
        kWord + "CARDS=2\n" + kBlackWord + "TYPOGRAPHY=1,ON\nTEXT=1-2,a----b c..d,0,0,100%,100%,CENTER,CENTER\n",
        [](const TClaimRun& r) {
@@ -250,11 +253,7 @@ QList<TTextFontClaim> TextFontClaims() {
            "TYPOGRAPHY=1,OFF,ON\n"
            "HTMLTEXT=1-3,<cost>don't say &quot;no&quot;</cost>|<cost>don\u2019t say &quot;no&quot;</cost>|"
            "<cost>don't say &quot;no&quot;</cost>,0.2,0.2,5.6,2.6\n",
-       [](const TClaimRun& r) {
-         ASSERT_FALSE(r.Card(3).isNull()) << r.Log();
-         EXPECT_EQ(r.Card(1), r.Card(2)) << r.Log();
-         EXPECT_NE(r.Card(1), r.Card(3)) << r.Log();
-       }},
+       CardOneAsTwoNotThree},
       // TEXTLIMIT: card 1 has its text set the variables by the switch,
       // card 2 reads them back with a line after the text.
       {"TEXTLIMIT", "a TEXTLIMIT line copies the box of the text written before it into TL, TT, TR and TB",
