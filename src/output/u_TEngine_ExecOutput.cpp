@@ -41,22 +41,45 @@ namespace {
 
 // The lines of a copy's log that say what became of its outputs, added to
 // this run's log; an output the copy could not write fails this run too.
-// Read a line at a time, each cut to a bounded length.
-void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog) {
+// Read a line at a time, each cut to a bounded length. When the copy ended
+// otherwise than well (its exit status `code`), what it said went wrong
+// follows as errors of the PLYVANE line, each headed by the copy's script:
+// its errors ("PLYVANE <backs.voz>: backs.voz:4: Invalid expression <>"),
+// its "Deck not valid" and what its exit status means, so that this build
+// does not read as if all of it went well.
+void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog, const QString& script, int code) {
   if (!copyLog.isOpen() || !copyLog.seek(0)) return;
   constexpr qint64 kMaxLineBytes = 64 * 1024;
-  const QLatin1String saved("> saved."), notSaved("> not saved.");
+  const QLatin1String saved("> saved."), notSaved("> not saved."), error(": error: ");
+  const bool failed = code != 0 && code != kExecFailed;
+  const QString head = QStringLiteral("PLYVANE <") + script + QStringLiteral(">: ");
   while (!copyLog.atEnd()) {
     const QString line = QString::fromUtf8(copyLog.readLine(kMaxLineBytes)).trimmed();
     const qsizetype at = line.indexOf(QLatin1String("...<"));
-    if (at < 0) continue;
-    if (line.endsWith(notSaved)) {
+    if (at >= 0 && line.endsWith(notSaved)) {
       NoteOutputFailed();
       engine.LogPlain(line.mid(at));
-    } else if (line.endsWith(saved)) {
+    } else if (at >= 0 && line.endsWith(saved)) {
       engine.LogPlain(line.mid(at));
+    } else if (const qsizetype cut = failed ? line.indexOf(error) : -1; cut >= 0) {
+      // The copy names the line by its file's path as it saw it: the name
+      // is enough beside the script that the head names.
+      const QString place = line.left(cut);
+      const qsizetype colon = place.lastIndexOf(u':');
+      const QString file = colon > 0 ? place.left(colon) : place;
+      engine.LogLine(head + QFileInfo(file).fileName() + place.mid(file.size()) + QStringLiteral(": ") +
+                     line.mid(cut + error.size()));
+    } else if (failed && line == QLatin1String("Deck not valid")) {
+      engine.LogLine(head + line);
     }
   }
+  // The copy's statuses: 1 nothing built, 2 an output not written, 3 built
+  // without its lines with errors.
+  static const char* const kEnds[] = {"the deck was not built", "an output was not written",
+                                      "lines with errors were left out of its build"};
+  if (failed)
+    engine.LogLine(QStringLiteral("PLYVANE <%1>: ended with exit status %2").arg(script).arg(code) +
+                   (code >= 1 && code <= 3 ? QStringLiteral(": ") + QLatin1String(kEnds[code - 1]) : QString()));
 }
 
 // Parameter n (from 1) of a split list; empty past the end.
@@ -502,7 +525,7 @@ void TEngine::ExecPLYVANE(TDeck& deck, const QString& params, int card) {
     }
     const int code = ExecuteAndWait(command, MaxProgramCopyMs);
     if (code == kExecFailed) LogPlain(QStringLiteral("Unable to run <") + script + u'>');
-    RelayCopyOutputs(*this, said);
+    RelayCopyOutputs(*this, said, script, code);
   } else {
     // A copy not waited for still carries its depth, so scripts that start
     // one another this way end too; it outlives this run, so it writes to

@@ -70,6 +70,22 @@ void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scrip
   }
 }
 
+// The claims' scripts, each named by the claim's `stem` (where another
+// claim reads its cards) or by its page and place. A claim has `page`,
+// `what`, `script` and `stem`.
+template <typename Claim>
+QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i) {
+    EXPECT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
+    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
+                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
+                    claims[i].script,
+                    {}});
+  }
+  return scripts;
+}
+
 // Writes the script under `work` and runs the program on it alone with the
 // switches; its run, with the exit status.
 TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const QStringList& switches);

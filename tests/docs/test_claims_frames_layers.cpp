@@ -258,13 +258,5 @@ QList<TLayerFrameClaim> LayerFrameClaims() {
 TEST(FrameLayerPageClaims, LayersFramesAndQuotedLabelsDoWhatTheirPagesSay) {
   const QString work = plyvane::test::FreshScratchFolder(QStringLiteral("claims_frames_layers"));
   const QList<frames_layers_claims::TLayerFrameClaim> claims = frames_layers_claims::LayerFrameClaims();
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i) {
-    ASSERT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
-    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
-                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
-                    claims[i].script,
-                    {}});
-  }
-  CheckClaimRuns(claims, scripts, work);
+  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
 }

@@ -8,9 +8,10 @@
 namespace {
 
 // RECTANGLE and its like: range, box, colour, fill, thickness. A thickness
-// left empty is the default, one pixel, as the shapes draw it.
+// left out is one pixel; written empty it is no size, and an error, as in
+// every shape but POLYGON.
 TRules BoxRules() {
-  return {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8).IfFilled()};
+  return {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8)};
 }
 
 // RECTANGLE and ELLIPSE also turn by an angle in degrees and take flags.
@@ -29,16 +30,16 @@ const std::vector<TCheckSchema>& ShapeSchemas() {
       {"RHOMBUS", {6, 7, 8}, BoxRules()},
       {"ROUNDRECT",
        TCounts::Between(6, 12),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8, 10).IfFilled(), Flags(11),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Outline(6), FillColour(7), Pos(8), Pos(9, 10).IfFilled(), Flags(11),
         Expr(12).IfFilled()}},
-      {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Outline(8), FillColour(9), Pos(10).IfFilled()}},
+      {"TRIANGLE", {8, 9, 10}, {CardRange(), Pos(2, 7), Outline(8), FillColour(9), Pos(10)}},
       {"STAR",
        TCounts::Between(9, 13),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Outline(9), FillColour(10), Pos(11).IfFilled(),
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 8), Outline(9), FillColour(10), Pos(11),
         Expr(12).IfFilled()}},
       {"PIE",
        TCounts::Between(8, 11),
-       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Outline(8), FillColour(9), Pos(10).IfFilled(), Flags(11)}},
+       {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Outline(8), FillColour(9), Pos(10), Flags(11)}},
       // The optional parameters from 11 on come in groups, so a line stops
       // only after a whole group.
       {"POLYGON",
@@ -46,7 +47,7 @@ const std::vector<TCheckSchema>& ShapeSchemas() {
        {ZeroSize(2), CardRange(), Pos(2, 5), Expr(6, 7), Outline(8), FillColour(9), Pos(10).IfFilled(),
         Expr(11, 12).IfFilled(), Rule(13, 13, TCheck::Expression, "Zoom not valid: ").IfFilled().Bare(),
         Expr(14, 17).IfFilled()}},
-      {"POLY", {3, 4, 5, 6}, {CardRange(), Pos(2, 3), Outline(4), FillColour(5), Pos(6).IfFilled()}},
+      {"POLY", {3, 4, 5, 6}, {CardRange(), Pos(2, 3), Outline(4), FillColour(5), Pos(6)}},
       {"LINE",
        TCounts::Between(5, 13),
        {CardRange(), Pos(2, 5), Colour(6), Pos(7), Pattern(8), Pos(9, 10).IfFilled(), Expr(11, 12).IfFilled(),

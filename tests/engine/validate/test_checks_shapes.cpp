@@ -47,11 +47,16 @@ TEST_F(ChecksTest, EveryBadParameterIsReportedInOrder) {
        {"1: Invalid expression <x>", "1: Invalid expression <y>", "1: Invalid color <#00000K>",
         "1: Invalid color | keyword <qq>", "1: Invalid expression <k>"},
        [](const TDeck& d) { EXPECT_TRUE(d.Lines[0].startsWith('\'')); }},
-      {{"RECTANGLE=1,0,0,1,1,#000000,,"}, {}},  // an empty thickness is the default, one pixel
+      // A thickness written empty is no size: an error of every shape but POLYGON.
+      {{"RECTANGLE=1,0,0,1,1,#000000,,"}, {"1: Invalid expression <>"}},
+      {{"ELLIPSE=1,0,0,1,1,#000000,,,10"}, {"1: Invalid expression <>"}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,,,,R"}, {"1: Invalid expression <>"}},
+      {{"STAR=1,0,0,1,1,5,20,40,#000000,,"}, {"1: Invalid expression <>"}},
+      {{"POLY=1,0,0,#000000,,"}, {"1: Invalid expression <>"}},
       {{"RECTANGLE=1,0,0,1,1,#000000,empty,1"}, {}},
       {{"ROUNDRECT=1,{a},{b},{c},{d},{e},{f},{g},{h},{i},{j}"}, {}},
-      {{"TRIANGLE=1,0,0,1,1,2,2,#000000,,"}, {}},
-      {{"PIE=1,0,0,1,1,0,90,#000000,,"}, {}},
+      {{"TRIANGLE=1,0,0,1,1,2,2,#000000,,"}, {"1: Invalid expression <>"}},
+      {{"PIE=1,0,0,1,1,0,90,#000000,,"}, {"1: Invalid expression <>"}},
       {{"POLYGON=1,0,0,1,1,6,0,#000000,,"}, {}},  // an empty thickness of POLYGON is skipped
       {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,,x"}, {"1: Invalid expression <x>"}},
       {{"POLYGON=1,0,0,1,1,6,0,#000000,,1,2,3,q"}, {"1: Zoom not valid: q"}},
