@@ -95,6 +95,19 @@ TBitmapResult InBands(QImage& canvas, const TRect& visible, Draw draw) {
   return TBitmapResult::Ok();
 }
 
+// How the work bitmap is put on the canvas: blended by its alpha and the
+// master alpha, or by the blend mode's formula.
+void SetDrawStyle(Bitmap32& s, const TDrawOptions& o, int master) {
+  if (o.Blend == TBlendMode::Solid) {
+    s.DrawMode = TDrawMode::Blend;
+    s.MasterAlpha = master;
+  } else {
+    // The blend formulas ignore the master alpha.
+    s.DrawMode = TDrawMode::Custom;
+    s.Combine = o.Blend;
+  }
+}
+
 // Steps 4 to 12 on a work bitmap S holding the source; the backdrop is read
 // from and written to `canvas`.
 TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const TDrawOptions& o, bool edgeAlpha) {
@@ -155,14 +168,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
     AdjustColors(s, gr, gg, gb, br, co, sa);
   }
 
-  if (o.Blend == TBlendMode::Solid) {
-    s.DrawMode = TDrawMode::Blend;
-    s.MasterAlpha = master;
-  } else {
-    // The blend formulas ignore the master alpha.
-    s.DrawMode = TDrawMode::Custom;
-    s.Combine = o.Blend;
-  }
+  SetDrawStyle(s, o, master);
 
   // Tiling stays on without a tile size only for a source smaller than the
   // destination both ways; otherwise the source is stretched.
@@ -355,16 +361,10 @@ TBitmapResult DrawGraphicRows(QImage& canvas, int width, int height, const TNext
   if (!RowsDrawable(o) || !(srcRect.Intersected(TRect::FromSize(width, height)) == srcRect))
     return TBitmapResult::Fail(QStringLiteral("The picture cannot be drawn a band at a time"));
   TWorkRows rows(width, next, srcRect, o);
-  // The draw mode as Compose sets it for the stretch.
+  // The filter and draw mode as Compose sets them for the stretch.
   Bitmap32 style;
   style.Filter = o.Filter;
-  if (o.Blend == TBlendMode::Solid) {
-    style.DrawMode = TDrawMode::Blend;
-    style.MasterAlpha = std::clamp(o.Alpha.Level, 0, 255);
-  } else {
-    style.DrawMode = TDrawMode::Custom;
-    style.Combine = o.Blend;
-  }
+  SetDrawStyle(style, o, std::clamp(o.Alpha.Level, 0, 255));
   const int srcW = srcRect.Width(), srcH = srcRect.Height();
   return OnCanvas(canvas, [&](QImage& c) {
     const TRect visible = destRect.Intersected(TRect::FromSize(c.width(), c.height()));
