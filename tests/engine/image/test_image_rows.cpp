@@ -65,3 +65,19 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
   }
   EXPECT_TRUE(Log().isEmpty()) << Log().join(u'\n').toStdString();
 }
+
+// Only on a card past the rows budget is a large picture read a row at a
+// time; on a smaller one it is decoded whole once and kept for the cards
+// that draw it again.
+TEST_F(ImageRows, OnlyALargeCardReadsALargePictureARowAtATime) {
+  SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto);
+  // The picture takes 10,492 bytes; the cards 1,600 and 40,000.
+  SetPictureRowsBytes(5000);
+  for (const int side : {20, 100}) {
+    Target().Recreate(side, side);
+    deck->DecodedImages.Clear();
+    EXPECT_TRUE(Image(QStringLiteral("1,photo.jpg,0,0,1,1")));
+    EXPECT_EQ(deck->DecodedImages.Count(), side == 20 ? 1 : 0) << side;
+  }
+  SetPictureRowsBytes(0);
+}

@@ -63,6 +63,8 @@ QSize CheckedRowsSize(const QString& name, TJpegColorSpace colorSpace) {
 
 void SetPictureRowsBytes(qint64 bytes) { pictureRowsBytes = bytes > 0 ? bytes : kPictureRowsBytes; }
 
+bool PictureRowsTarget(qint64 bitmapBytes) { return bitmapBytes > pictureRowsBytes; }
+
 QImage DecodeRowsFile(const TDeck& deck, const QString& file) {
   return LoadBitmapFile(file, false, DeckJpegColorSpace(deck));
 }

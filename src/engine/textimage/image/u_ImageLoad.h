@@ -44,9 +44,14 @@ struct TLoadedImage {
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
                    const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out,
                    bool rowsAllowed = false);
-// The rows budget in bytes of the decoded picture (64 MB); 0 puts it back.
-// Set by the tests, which draw small pictures both ways.
+// The rows budget in bytes (64 MB); 0 puts it back. Set by the tests,
+// which draw small pictures both ways.
 void SetPictureRowsBytes(qint64 bytes);
+// Whether a card (or canvas) bitmap of `bitmapBytes` is past the rows
+// budget: only there is a large picture read a row at a time. On a smaller
+// card a picture kept decoded beside it costs less than decoding it again
+// for each card that draws it.
+bool PictureRowsTarget(qint64 bitmapBytes);
 // The picture of a RowsFile decoded whole, as LoadImageFile would have
 // given it (a null picture when it cannot be read).
 QImage DecodeRowsFile(const TDeck& deck, const QString& file);

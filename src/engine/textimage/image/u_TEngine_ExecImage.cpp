@@ -289,9 +289,10 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       deck.TempFiles.Add(composed);
     }
   } else {
-    // A large JPEG may be read a row at a time as it is drawn, unless a mask
-    // is filled from its shape.
-    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture, !flags.Has('M'));
+    // A large JPEG on a large card may be read a row at a time as it is
+    // drawn, unless a mask is filled from its shape.
+    const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
+    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
     deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
