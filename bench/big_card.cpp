@@ -2,22 +2,28 @@
 // (5000 x 7500 pixels), drawn with shapes only, with an HTML page over the
 // whole card and with an RTF page over it, built without output and (the
 // HTML page) to a PNG file; and a card of 93 million pixels with an HTML
-// page. Timed from outside, with the program's peak memory and what it
-// comes to for each card pixel.
+// page; and the same card with a JPEG of 10000 x 6667 pixels over it,
+// plain and mirrored in grey, which is read and drawn a band at a time.
+// Timed from outside (wall and processor time), with the program's peak
+// memory and what it comes to for each card pixel.
 //
 // Targets: within 60 s and 400 MB for the build; at most 8 bytes a card
-// pixel (the card's bitmap and one working copy; the HTML page is painted in
-// bands). The RTF lines show what the rich text engine costs: a page larger
+// pixel (the card's bitmap and one working copy, which is the card's
+// encoded copy in the card store; the HTML page is painted and the large
+// picture read and drawn in bands, so neither adds a card-sized copy; the
+// program's own few tens of megabytes come on top). The RTF lines show what the rich text engine costs: a page larger
 // than a band is painted in bands at the box's size, under the page budget
 // (32 Mpx) and past it.
 //
 // Usage: bench_big_card
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "ChildRun.h"
+#include "platform/ImageCodecs.h"
 
 namespace {
 
@@ -26,6 +32,20 @@ constexpr double kTargetBytesPerPixel = 8;
 bool Write(const QString& file, const QByteArray& bytes) {
   QFile f(file);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A photograph-sized JPEG of smooth gradients and fine detail. Its pixels
+// are gone before any run starts, so that no child's peak counts them.
+bool WritePhoto(const QString& file) {
+  QImage photo(10000, 6667, QImage::Format_RGB32);
+  if (photo.isNull()) return false;
+  for (int y = 0; y < photo.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(), (x ^ y) & 255);
+  }
+  TJpegWriteOptions options;
+  options.quality = 85;
+  return SaveJpeg(photo, file, options);
 }
 
 }  // namespace
@@ -65,8 +85,16 @@ int main() {
       {"93 Mpx RTF", "hugertf.voz",
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nRTFFILE=1,page.rtf,0.2,0.2,5.6,3.6\n",
        11811.0 * 7874},
+      // A 67 Mpx JPEG enlarged onto the 93 Mpx card, and mirrored in grey.
+      {"93 Mpx JPEG", "hugejpeg.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.jpg,0.2,0.2,5.6,3.6\n",
+       11811.0 * 7874},
+      {"93 Mpx JPEG GH", "hugejpeggh.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.jpg,0.2,0.2,5.6,3.6,0,GH\n",
+       11811.0 * 7874},
   };
-  bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf);
+  bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf) &&
+                 WritePhoto(folder + QStringLiteral("/photo.jpg"));
   for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
   if (!written) {
     std::fprintf(stderr, "cannot write the decks\n");
@@ -78,14 +106,15 @@ int main() {
   const struct {
     int deck;
     const char* output;
-  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"}, {4, "/EXEC"}, {5, "/EXEC"}};
+  } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"},
+              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}};
   for (const auto& run : runs) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);
     const TChildRun child = RunChild(QByteArray(PLYVANE_BINARY), {script, QLatin1String(run.output)});
     const double perPixel = child.PeakMB * 1048576.0 / decks[run.deck].pixels;
-    std::printf("  %-12s %-11s %6.1f s   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n", decks[run.deck].name,
-                run.output, child.WallMs / 1000, child.PeakMB, perPixel,
+    std::printf("  %-14s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
+                decks[run.deck].name, run.output, child.WallMs / 1000, child.CpuMs / 1000, child.PeakMB, perPixel,
                 perPixel > kTargetBytesPerPixel ? "   over the target" : "", child.Status == 0 ? "" : "   FAILED");
     if (child.Status != 0) ++failures;
   }

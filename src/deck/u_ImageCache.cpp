@@ -44,7 +44,7 @@ QImage LoadBitmapFile(const QString& file, bool alternativeJpeg, TJpegColorSpace
   if (image.isNull()) return image;
   // Opaque first: converting a transparent picture straight to RGB32 would
   // darken its colours by their alpha.
-  return Bitmap32::FromOpaque(image).ToImage24();
+  return Bitmap32::OpaqueImage24(std::move(image));
 }
 
 Bitmap32 LoadBitmap32File(const QString& file, bool& alphaUsed, bool& paletteImage) {

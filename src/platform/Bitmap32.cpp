@@ -126,6 +126,21 @@ Bitmap32 Bitmap32::FromOpaque(const QImage& image) {
   return b;
 }
 
+QImage Bitmap32::OpaqueImage24(QImage image) {
+  if (image.isNull()) return image;
+  // A picture of another format is converted (its alpha unpremultiplied)
+  // first; the reference handed in is dropped so that the rows below are
+  // written in place when nothing else holds them.
+  QImage out = ToArgb32(image);
+  image = QImage();
+  for (int y = 0; y < out.height(); ++y) {
+    QRgb* p = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) p[x] |= 0xFF000000u;
+  }
+  out.reinterpretAsFormat(QImage::Format_RGB32);
+  return out;
+}
+
 void Bitmap32::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     image_ = QImage();

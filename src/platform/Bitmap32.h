@@ -70,6 +70,11 @@ public:
   explicit Bitmap32(const QImage& image);
   // Takes the picture and makes every pixel opaque: a 24-bit source.
   static Bitmap32 FromOpaque(const QImage& image);
+  // `image` as a 24-bit bitmap (Format_RGB32), every pixel's colour kept as
+  // it is whatever its alpha: what FromOpaque(image).ToImage24() gives, made
+  // in the picture's own pixels when the caller hands over the only
+  // reference to an ARGB32 picture, else with one copy.
+  static QImage OpaqueImage24(QImage image);
 
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
@@ -133,6 +138,26 @@ QRgb DrawPixel(const Bitmap32& src, QRgb f, QRgb b);
 // repeating its edge pixels. Equal sizes copy pixel for pixel.
 // Returns false when there is nothing to draw (an empty rectangle or source).
 bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const TRect& srcRect);
+// The rows of a picture that is not held whole (read from its file as
+// they are needed). StretchDrawRows asks for rows lo to hi with lo never
+// below the lo of an earlier call, so a source keeps only the rows from
+// the last lo on.
+class TRowSource {
+ public:
+  virtual ~TRowSource() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Makes rows lo..hi (inside the picture) readable by Row until a later
+  // Need; false when they cannot be made.
+  virtual bool Need(int lo, int hi) = 0;
+  virtual const QRgb* Row(int y) const = 0;
+};
+// StretchDraw of `srcRect` of the rows of `src`, drawn with the filter, draw
+// mode, master alpha and combine of `style` (a bitmap of no size): the same
+// pixels as StretchDraw from the whole picture. False when there is nothing
+// to draw or a row could not be made.
+bool StretchDrawRows(Bitmap32& dst, const TRect& dstRect, TRowSource& src, const TRect& srcRect,
+                     const Bitmap32& style);
 // `src` drawn unscaled with its top-left at (x, y).
 bool DrawAt(Bitmap32& dst, int x, int y, const Bitmap32& src);
 

@@ -160,13 +160,19 @@ struct TStretched {
   std::vector<char> rowDrawn, colDrawn;
 };
 
-void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, const TRect& clip, TStretched& out) {
+// The stretch of `srcRect` of a source of srcWidth x srcHeight pixels onto
+// the `clip` part of `dstRect`; `need(lo, hi)` makes source rows lo..hi
+// readable (lo never falls from one call to the next) and `row(y)` reads
+// one. False when `need` fails.
+template <typename Need, typename Row>
+bool ResampleRows(TStretchFilter filter, int srcWidth, int srcHeight, Need need, Row row, const TRect& srcRect,
+                  const TRect& dstRect, const TRect& clip, TStretched& out) {
   const int dw = dstRect.Width(), dh = dstRect.Height();
   const int sw = srcRect.Width(), sh = srcRect.Height();
-  const AxisMap hx = BuildAxis(src.Filter, clip.Left - dstRect.Left, clip.Right - dstRect.Left, dw, srcRect.Left, sw,
-                               src.Width());
-  const AxisMap vy = BuildAxis(src.Filter, clip.Top - dstRect.Top, clip.Bottom - dstRect.Top, dh, srcRect.Top, sh,
-                               src.Height());
+  const AxisMap hx = BuildAxis(filter, clip.Left - dstRect.Left, clip.Right - dstRect.Left, dw, srcRect.Left, sw,
+                               srcWidth);
+  const AxisMap vy = BuildAxis(filter, clip.Top - dstRect.Top, clip.Bottom - dstRect.Top, dh, srcRect.Top, sh,
+                               srcHeight);
   const int cw = clip.Width();
   out.width = cw;
   out.pixels.assign(size_t(cw) * size_t(clip.Height()), 0);
@@ -182,7 +188,7 @@ void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, c
   int rowBase = 0;
   auto makeRow = [&](int y) {
     std::vector<float> line4(size_t(cw) * 4, 0.0f);
-    const QRgb* line = src.ScanLine(y);
+    const QRgb* line = row(y);
     for (int i = 0; i < cw; ++i) {
       const int c = hx.count[i];
       if (c == 0) continue;
@@ -225,6 +231,7 @@ void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, c
       lo = std::min(lo, vy.index[size_t(t)]);
       hi = std::max(hi, vy.index[size_t(t)]);
     }
+    if (!need(lo, hi)) return false;
     ensureRows(lo, hi);
     taps.clear();
     for (int t = vy.first[j]; t < vy.first[j] + c; ++t) {
@@ -243,6 +250,13 @@ void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, c
       result[i] = qRgba(ClampByte(r), ClampByte(g), ClampByte(b), ClampByte(a));
     }
   }
+  return true;
+}
+
+void Resample(const Bitmap32& src, const TRect& srcRect, const TRect& dstRect, const TRect& clip, TStretched& out) {
+  ResampleRows(
+      src.Filter, src.Width(), src.Height(), [](int, int) { return true; }, [&src](int y) { return src.ScanLine(y); },
+      srcRect, dstRect, clip, out);
 }
 
 // The same picture is often stretched to the same place on every card (a
@@ -315,10 +329,13 @@ const TStretched& Stretched(const Bitmap32& src, const TRect& srcRect, const TRe
   entry.destWidth = dstRect.Width();
   entry.destHeight = dstRect.Height();
   entry.filter = src.Filter;
-  entry.source.resize(size_t(part.Width()) * size_t(part.Height()));
+  // The part is not empty here (the stretch has a source); a width below 0
+  // would copy nothing.
+  const size_t partWidth = size_t(std::max(part.Width(), 0));
+  entry.source.resize(partWidth * size_t(std::max(part.Height(), 0)));
   for (int y = part.Top; y < part.Bottom; ++y)
-    std::memcpy(entry.source.data() + size_t(y - part.Top) * size_t(part.Width()), src.ScanLine(y) + part.Left,
-                size_t(part.Width()) * sizeof(QRgb));
+    std::memcpy(entry.source.data() + size_t(y - part.Top) * partWidth, src.ScanLine(y) + part.Left,
+                partWidth * sizeof(QRgb));
   Resample(src, srcRect, dstRect, clip, entry.stretched);
   cache.push_front(std::move(entry));
   if (cache.size() > kStretchCacheEntries) cache.pop_back();
@@ -327,12 +344,11 @@ const TStretched& Stretched(const Bitmap32& src, const TRect& srcRect, const TRe
 
 }  // namespace
 
-bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const TRect& srcRect) {
-  if (dst.IsEmpty() || src.IsEmpty() || dstRect.IsEmpty() || srcRect.IsEmpty()) return false;
-  const TRect clip = dstRect.Intersected(dst.BoundsRect());
-  if (clip.IsEmpty()) return false;
-  TStretched scratch;
-  const TStretched& s = Stretched(src, srcRect, dstRect, clip, scratch);
+namespace {
+
+// The stretched pixels put onto the `clip` part of `dst` by the draw mode,
+// master alpha and combine of `src`.
+void PutStretched(Bitmap32& dst, const TRect& clip, const TStretched& s, const Bitmap32& src) {
   const int width = s.width;
   const char* colDrawn = s.colDrawn.data();
   // Blending at full strength leaves a pixel alone where the picture is
@@ -379,6 +395,30 @@ bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const
     }
     for (; i < width; ++i) draw(i);
   }
+}
+
+}  // namespace
+
+bool StretchDraw(Bitmap32& dst, const TRect& dstRect, const Bitmap32& src, const TRect& srcRect) {
+  if (dst.IsEmpty() || src.IsEmpty() || dstRect.IsEmpty() || srcRect.IsEmpty()) return false;
+  const TRect clip = dstRect.Intersected(dst.BoundsRect());
+  if (clip.IsEmpty()) return false;
+  TStretched scratch;
+  PutStretched(dst, clip, Stretched(src, srcRect, dstRect, clip, scratch), src);
+  return true;
+}
+
+bool StretchDrawRows(Bitmap32& dst, const TRect& dstRect, TRowSource& src, const TRect& srcRect,
+                     const Bitmap32& style) {
+  if (dst.IsEmpty() || src.Width() <= 0 || src.Height() <= 0 || dstRect.IsEmpty() || srcRect.IsEmpty()) return false;
+  const TRect clip = dstRect.Intersected(dst.BoundsRect());
+  if (clip.IsEmpty()) return false;
+  TStretched stretched;
+  if (!ResampleRows(
+          style.Filter, src.Width(), src.Height(), [&src](int lo, int hi) { return src.Need(lo, hi); },
+          [&src](int y) { return src.Row(y); }, srcRect, dstRect, clip, stretched))
+    return false;
+  PutStretched(dst, clip, stretched, style);
   return true;
 }
 

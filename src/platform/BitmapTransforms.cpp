@@ -288,12 +288,13 @@ void SmoothBitmap(QImage& bitmap) { SmoothBitmapRect(bitmap, 0, 0, bitmap.height
 void GrayscaleBitmap(QImage& bitmap) {
   if (bitmap.isNull()) return;
   bitmap = ToRgb32(bitmap);
-  for (int y = 0; y < bitmap.height(); ++y) {
-    QRgb* p = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
-    for (int x = 0; x < bitmap.width(); ++x) {
-      const int g = std::clamp(Round(0.3 * qRed(p[x]) + 0.59 * qGreen(p[x]) + 0.11 * qBlue(p[x])), 0, 255);
-      p[x] = qRgb(g, g, g);
-    }
+  for (int y = 0; y < bitmap.height(); ++y) GrayscaleRow(reinterpret_cast<QRgb*>(bitmap.scanLine(y)), bitmap.width());
+}
+
+void GrayscaleRow(QRgb* p, int width) {
+  for (int x = 0; x < width; ++x) {
+    const int g = std::clamp(Round(0.3 * qRed(p[x]) + 0.59 * qGreen(p[x]) + 0.11 * qBlue(p[x])), 0, 255);
+    p[x] = qRgb(g, g, g);
   }
 }
 

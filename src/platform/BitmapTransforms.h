@@ -58,6 +58,8 @@ void SmoothBitmap(QImage& bitmap);
 
 // round(0.3 red + 0.59 green + 0.11 blue) in every channel.
 void GrayscaleBitmap(QImage& bitmap);
+// The same for one row of `width` opaque pixels.
+void GrayscaleRow(QRgb* row, int width);
 // (61 red + 174 green + 21 blue) >> 8 in every channel, alpha kept.
 void GrayscaleBitmap32(Bitmap32& bitmap);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <vector>
 
 #include "foundation/u_Math.h"
 #include "foundation/u_Random.h"
@@ -76,6 +78,36 @@ bool IsDirect32(QImage::Format f) {
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
+// The `visible` part of the canvas read, drawn on by `draw(a, band)` and
+// written back a band of rows at a time; false from `draw` stops with the
+// bands drawn so far written.
+template <typename Draw>
+TBitmapResult InBands(QImage& canvas, const TRect& visible, Draw draw) {
+  const qint64 rowBytes = qint64(visible.Width()) * 4;
+  const int rows = int(std::clamp<qint64>(backdropBandBytes / rowBytes, 1, visible.Height()));
+  for (int top = visible.Top; top < visible.Bottom; top += rows) {
+    const TRect band(visible.Left, top, visible.Right, std::min(top + rows, visible.Bottom));
+    Bitmap32 a = ReadBackdrop(canvas, band);
+    if (a.IsEmpty()) return OutOfMemory();
+    if (!draw(a, band)) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
+    WriteBackdrop(canvas, band, a);
+  }
+  return TBitmapResult::Ok();
+}
+
+// How the work bitmap is put on the canvas: blended by its alpha and the
+// master alpha, or by the blend mode's formula.
+void SetDrawStyle(Bitmap32& s, const TDrawOptions& o, int master) {
+  if (o.Blend == TBlendMode::Solid) {
+    s.DrawMode = TDrawMode::Blend;
+    s.MasterAlpha = master;
+  } else {
+    // The blend formulas ignore the master alpha.
+    s.DrawMode = TDrawMode::Custom;
+    s.Combine = o.Blend;
+  }
+}
+
 // Steps 4 to 12 on a work bitmap S holding the source; the backdrop is read
 // from and written to `canvas`.
 TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const TDrawOptions& o, bool edgeAlpha) {
@@ -136,14 +168,7 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
     AdjustColors(s, gr, gg, gb, br, co, sa);
   }
 
-  if (o.Blend == TBlendMode::Solid) {
-    s.DrawMode = TDrawMode::Blend;
-    s.MasterAlpha = master;
-  } else {
-    // The blend formulas ignore the master alpha.
-    s.DrawMode = TDrawMode::Custom;
-    s.Combine = o.Blend;
-  }
+  SetDrawStyle(s, o, master);
 
   // Tiling stays on without a tile size only for a source smaller than the
   // destination both ways; otherwise the source is stretched.
@@ -167,17 +192,11 @@ TBitmapResult Compose(QImage& canvas, Bitmap32& s, const TRect& destRect, const 
     // of all it covers. The stretch maps each destination pixel from the
     // whole rectangles and blends it alone, so the bands have the pixels of
     // the area composed whole.
-    const qint64 rowBytes = qint64(visible.Width()) * 4;
-    const int rows = int(std::clamp<qint64>(backdropBandBytes / rowBytes, 1, visible.Height()));
-    for (int top = visible.Top; top < visible.Bottom; top += rows) {
-      const TRect band(visible.Left, top, visible.Right, std::min(top + rows, visible.Bottom));
-      Bitmap32 a = ReadBackdrop(canvas, band);
-      if (a.IsEmpty()) return OutOfMemory();
+    return InBands(canvas, visible, [&](Bitmap32& a, const TRect& band) {
       StretchDraw(a, TRect(0, 0, dstW, dstH).Offset(destRect.Left - band.Left, destRect.Top - band.Top), s,
                   TRect(0, 0, srcW, srcH));
-      WriteBackdrop(canvas, band, a);
-    }
-    return TBitmapResult::Ok();
+      return true;
+    });
   }
   Bitmap32 a = ReadBackdrop(canvas, visible);
   if (a.IsEmpty()) return OutOfMemory();
@@ -267,7 +286,95 @@ TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect
   return OnCanvas(canvas, [&](QImage& c) { return Compose(c, s, destRect, o, edgeAlpha); });
 }
 
+// The work rows of a picture drawn a band at a time: the part `srcRect` of
+// each picture row, made opaque and put through the steps of Compose that
+// change a pixel by its own value alone (the mirror left to right, the key
+// colours, the colour adjustment), each row once; the rows from the lowest
+// still needed on are kept.
+class TWorkRows final : public TRowSource {
+ public:
+  TWorkRows(int pictureWidth, const TNextPictureRow& next, const TRect& srcRect, const TDrawOptions& o)
+      : next_(next), src_(srcRect), o_(o), picture_(size_t(std::max(pictureWidth, 0))), line_(srcRect.Width(), 1) {
+    if (!o.TintText.isEmpty()) ParseColorTriple(o.TintText, gr_, gg_, gb_);
+    if (!o.AdjustText.isEmpty()) ParseColorTriple(o.AdjustText, br_, co_, sa_);
+  }
+  int Width() const override { return src_.Width(); }
+  int Height() const override { return src_.Height(); }
+  bool Failed() const { return failed_; }
+  bool Need(int lo, int hi) override {
+    if (failed_ || lo < base_ || line_.IsEmpty()) return Fail();
+    while (base_ < lo && !rows_.empty()) {
+      rows_.pop_front();
+      ++base_;
+    }
+    if (rows_.empty()) base_ = std::max(base_, lo);
+    while (base_ + int(rows_.size()) <= hi) {
+      // Picture rows above the part are read and left.
+      while (read_ <= src_.Top + base_ + int(rows_.size())) {
+        if (!next_(picture_.data())) return Fail();
+        ++read_;
+      }
+      QRgb* to = line_.ScanLine(0);
+      for (int x = 0; x < src_.Width(); ++x) to[x] = picture_[size_t(src_.Left + x)] | 0xFF000000u;
+      Change(line_);
+      rows_.emplace_back(to, to + src_.Width());
+    }
+    return true;
+  }
+  const QRgb* Row(int y) const override { return rows_[size_t(y - base_)].data(); }
+
+ private:
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+  void Change(Bitmap32& line) const {
+    if (o_.FlipH) line.FlipHorz();
+    if (o_.UseKey && o_.KeyMode != kmNone) ApplyKeyColors(line, o_.KeyMode, o_.KeyColors, o_.KeyTolerances);
+    if (!o_.TintText.isEmpty() || !o_.AdjustText.isEmpty()) AdjustColors(line, gr_, gg_, gb_, br_, co_, sa_);
+  }
+
+  TNextPictureRow next_;
+  TRect src_;
+  const TDrawOptions& o_;
+  std::vector<QRgb> picture_;
+  Bitmap32 line_;
+  std::deque<std::vector<QRgb>> rows_;
+  int base_ = 0;  // the work row rows_.front() holds
+  int read_ = 0;  // picture rows read so far
+  bool failed_ = false;
+  int gr_ = 128, gg_ = 128, gb_ = 128, br_ = 128, co_ = 128, sa_ = 128;
+};
+
 }  // namespace
+
+bool RowsDrawable(const TDrawOptions& o) {
+  const bool keyByPixel = o.UseKey && o.KeyMode >= kmTopLeft && o.KeyMode <= kmCenter;
+  return !o.Tile && !o.FlipV && o.SkewX == 0 && o.SkewY == 0 && !o.UseQuad && !keyByPixel &&
+         o.Alpha.Angle == kNoAlphaGradient && o.MaskFile.isEmpty();
+}
+
+TBitmapResult DrawGraphicRows(QImage& canvas, int width, int height, const TNextPictureRow& next,
+                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& o) {
+  if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
+  if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
+  if (!RowsDrawable(o) || !(srcRect.Intersected(TRect::FromSize(width, height)) == srcRect))
+    return TBitmapResult::Fail(QStringLiteral("The picture cannot be drawn a band at a time"));
+  TWorkRows rows(width, next, srcRect, o);
+  // The filter and draw mode as Compose sets them for the stretch.
+  Bitmap32 style;
+  style.Filter = o.Filter;
+  SetDrawStyle(style, o, std::clamp(o.Alpha.Level, 0, 255));
+  const int srcW = srcRect.Width(), srcH = srcRect.Height();
+  return OnCanvas(canvas, [&](QImage& c) {
+    const TRect visible = destRect.Intersected(TRect::FromSize(c.width(), c.height()));
+    if (visible.IsEmpty()) return TBitmapResult::Ok();
+    return InBands(c, visible, [&](Bitmap32& a, const TRect& band) {
+      StretchDrawRows(a, destRect.Offset(-band.Left, -band.Top), rows, TRect(0, 0, srcW, srcH), style);
+      return !rows.Failed();
+    });
+  });
+}
 
 void SetComposeBandBytes(qint64 bytes) {
   backdropBandBytes = bytes > 0 ? bytes : qint64(8) << 20;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 #include "foundation/TRect.h"
 #include "foundation/u_TColor.h"
@@ -108,6 +109,21 @@ TBitmapResult DrawGraphic(QImage& canvas, const QImage& graphic, const TRect& sr
 // bytes at a time, with the pixels of the area composed whole; 0 puts the
 // program's own back. Set by the tests, which compare the two.
 void SetComposeBandBytes(qint64 bytes);
+// The next row of a picture read top to bottom, into a row of its width;
+// false when it cannot be read.
+using TNextPictureRow = std::function<bool(QRgb* row)>;
+// Whether DrawGraphicRows draws with these options: stretched, not tiled,
+// with no step that needs more than a pixel's own value (a mirror top to
+// bottom, a skew, the quadrilateral, an alpha gradient, a mask file, a key
+// colour taken from a corner or the centre).
+bool RowsDrawable(const TDrawOptions& options);
+// DrawGraphic of a width x height picture given a row at a time by `next`,
+// top to bottom, which never holds the picture whole: the same pixels, for
+// options RowsDrawable allows and a source inside the picture (else it
+// fails and draws nothing). A row that cannot be read stops the drawing
+// with the bands above it drawn.
+TBitmapResult DrawGraphicRows(QImage& canvas, int width, int height, const TNextPictureRow& next,
+                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& options);
 // A 32-bit source whose own alpha is kept; no edge-alpha keying.
 TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, const TRect& srcRect,
                                       const TRect& destRect, const TDrawOptions& options);

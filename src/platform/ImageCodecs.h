@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/u_TColor.h"
 #include "platform/Bitmap32.h"
@@ -60,6 +61,28 @@ QImage LoadJpegFile(const QString& file, bool alternative = false,
                     TJpegColorSpace colorSpace = TJpegColorSpace::Auto, QString* error = nullptr);
 // The second decoder (Qt's), chosen by the J flag.
 QImage LoadJpegAlt(const QString& file);
+// A JPEG read a row at a time, top to bottom, each row as LoadJpegFile
+// gives it: a large picture is drawn without holding all of it.
+class TJpegRowReader {
+ public:
+  TJpegRowReader();
+  ~TJpegRowReader();
+  TJpegRowReader(const TJpegRowReader&) = delete;
+  TJpegRowReader& operator=(const TJpegRowReader&) = delete;
+  // Reads the file and its header; false (Error says why) when it cannot be
+  // read or its size is past the decode budget.
+  bool Open(const QString& file, TJpegColorSpace colorSpace = TJpegColorSpace::Auto);
+  int Width() const;
+  int Height() const;
+  // The next row, Width() ARGB32 pixels; false on an error or past the last row.
+  bool ReadRow(QRgb* row);
+  QString Error() const;
+
+ private:
+  struct TState;
+  bool Fail(const char* fallback);
+  std::unique_ptr<TState> state_;
+};
 
 // ---- TIFF, GIF, WebP ------------------------------------------------------
 // One page (from 0) of a TIFF as RGBA. Errors: "Unable to open file '<file>'",

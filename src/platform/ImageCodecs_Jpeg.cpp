@@ -8,6 +8,7 @@
 #include <QMap>
 #include <algorithm>
 #include <csetjmp>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,53 +70,6 @@ bool IsFourComponentSpace(TJpegColorSpace cs) {
 }
 
 inline uchar InkToChannel(int inkless, int keyless) { return uchar((inkless * keyless + 127) / 255); }
-
-bool DecodeJpeg(const QByteArray& data, TJpegColorSpace cs, QImage& out, JpegError& err, std::vector<uchar>& line) {
-  jpeg_decompress_struct cinfo;
-  cinfo.err = &err.pub;
-  InitError(err);
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  const J_COLOR_SPACE forced = ForcedSpace(cs, cinfo.num_components);
-  if (forced != JCS_UNKNOWN) cinfo.jpeg_color_space = forced;
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  // Adobe applications store CMYK inverted and say so with their marker.
-  const bool inverted = cmyk && cinfo.saw_Adobe_marker;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  if (!DecodeSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  jpeg_start_decompress(&cinfo);
-  out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_ARGB32);
-  if (out.isNull()) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  line.resize(size_t(cinfo.output_width) * 4);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = int(cinfo.output_scanline);
-    uchar* target = out.scanLine(y);
-    JSAMPROW row = cmyk ? line.data() : target;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-    if (!cmyk) continue;
-    QRgb* px = reinterpret_cast<QRgb*>(target);
-    for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
-      const uchar* s = &line[size_t(x) * 4];
-      const int c = inverted ? s[0] : 255 - s[0], m = inverted ? s[1] : 255 - s[1];
-      const int yy = inverted ? s[2] : 255 - s[2], k = inverted ? s[3] : 255 - s[3];
-      px[x] = qRgb(InkToChannel(c, k), InkToChannel(m, k), InkToChannel(yy, k));
-    }
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
 
 // RGB rows as inverted CMYK through an ICC profile (lcms2); false when the
 // profile is not a usable CMYK profile.
@@ -340,6 +294,84 @@ qsizetype FindJfif(const QByteArray& head) {
 
 }  // namespace
 
+struct TJpegRowReader::TState {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  QByteArray data;
+  std::vector<uchar> line;
+  bool created = false;
+  bool cmyk = false;
+  bool inverted = false;
+  bool failed = false;
+  QString error;
+};
+
+TJpegRowReader::TJpegRowReader() : state_(std::make_unique<TState>()) {}
+
+TJpegRowReader::~TJpegRowReader() {
+  if (state_->created) jpeg_destroy_decompress(&state_->cinfo);
+}
+
+int TJpegRowReader::Width() const { return int(state_->cinfo.output_width); }
+int TJpegRowReader::Height() const { return int(state_->cinfo.output_height); }
+QString TJpegRowReader::Error() const { return state_->error; }
+
+bool TJpegRowReader::Fail(const char* fallback) {
+  TState& s = *state_;
+  s.failed = true;
+  if (s.error.isEmpty()) s.error = QString::fromLatin1(s.err.message[0] ? s.err.message : fallback);
+  return false;
+}
+
+// libjpeg's errors jump back to the setjmp of the call that ran into them;
+// nothing with a destructor lives in these two functions' frames.
+bool TJpegRowReader::Open(const QString& file, TJpegColorSpace cs) {
+  TState& s = *state_;
+  if (s.created || !ReadFileBytes(file, s.data)) {
+    s.error = QStringLiteral("Unable to open file '%1'").arg(file);
+    s.failed = true;
+    return false;
+  }
+  jpeg_decompress_struct& cinfo = s.cinfo;
+  cinfo.err = &s.err.pub;
+  InitError(s.err);
+  if (setjmp(s.err.jump)) return Fail("Not a JPEG file");
+  jpeg_create_decompress(&cinfo);
+  s.created = true;
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(s.data.constData()), static_cast<unsigned long>(s.data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  const J_COLOR_SPACE forced = ForcedSpace(cs, cinfo.num_components);
+  if (forced != JCS_UNKNOWN) cinfo.jpeg_color_space = forced;
+  s.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  // Adobe applications store CMYK inverted and say so with their marker.
+  s.inverted = s.cmyk && cinfo.saw_Adobe_marker;
+  cinfo.out_color_space = s.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (!DecodeSizeAllowed(cinfo.image_width, cinfo.image_height)) return Fail("Not a JPEG file");
+  jpeg_start_decompress(&cinfo);
+  s.line.resize(size_t(cinfo.output_width) * 4);
+  return true;
+}
+
+bool TJpegRowReader::ReadRow(QRgb* row) {
+  TState& s = *state_;
+  jpeg_decompress_struct& cinfo = s.cinfo;
+  if (s.failed || !s.created || cinfo.output_scanline >= cinfo.output_height) return Fail("Not a JPEG file");
+  if (setjmp(s.err.jump)) return Fail("Not a JPEG file");
+  JSAMPROW target = s.cmyk ? s.line.data() : reinterpret_cast<JSAMPROW>(row);
+  jpeg_read_scanlines(&cinfo, &target, 1);
+  if (s.cmyk) {
+    for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
+      const uchar* p = &s.line[size_t(x) * 4];
+      const int c = s.inverted ? p[0] : 255 - p[0], m = s.inverted ? p[1] : 255 - p[1];
+      const int yy = s.inverted ? p[2] : 255 - p[2], k = s.inverted ? p[3] : 255 - p[3];
+      row[x] = qRgb(InkToChannel(c, k), InkToChannel(m, k), InkToChannel(yy, k));
+    }
+  }
+  // The whole picture read: libjpeg checks what follows its last row.
+  if (cinfo.output_scanline == cinfo.output_height) jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
 void RgbToCmyk(QRgb rgb, quint8 cmyk[4]) {
   const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
   const int k = std::min({255 - r, 255 - g, 255 - b});
@@ -358,16 +390,16 @@ void RgbToCmyk(QRgb rgb, quint8 cmyk[4]) {
 
 QImage LoadJpegFile(const QString& file, bool alternative, TJpegColorSpace colorSpace, QString* error) {
   if (alternative) return LoadJpegAlt(file);
-  QByteArray data;
-  if (!ReadFileBytes(file, data)) {
-    if (error) *error = QStringLiteral("Unable to open file '%1'").arg(file);
-    return QImage();
-  }
+  TJpegRowReader reader;
   QImage out;
-  JpegError err;
-  std::vector<uchar> line;
-  if (!DecodeJpeg(data, colorSpace, out, err, line)) {
-    if (error) *error = QString::fromLatin1(err.message[0] ? err.message : "Not a JPEG file");
+  bool ok = reader.Open(file, colorSpace);
+  if (ok) {
+    out = QImage(reader.Width(), reader.Height(), QImage::Format_ARGB32);
+    ok = !out.isNull();
+  }
+  for (int y = 0; ok && y < out.height(); ++y) ok = reader.ReadRow(reinterpret_cast<QRgb*>(out.scanLine(y)));
+  if (!ok) {
+    if (error) *error = reader.Error().isEmpty() ? QStringLiteral("Not a JPEG file") : reader.Error();
     return QImage();
   }
   return out;

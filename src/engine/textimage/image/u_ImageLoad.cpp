@@ -1,5 +1,7 @@
 #include "engine/textimage/image/u_ImageLoad.h"
 
+#include <vector>
+
 #include "deck/u_ImageCache.h"
 #include "deck/u_TDeck.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -34,7 +36,7 @@ TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alte
     // makes of the same pixels.
     TPngInfo info;
     if (PngFileToBitmap(out.Image32, name, info)) {
-      out.Image24 = Bitmap32::FromOpaque(out.Image32.Image()).ToImage24();
+      out.Image24 = Bitmap32::OpaqueImage24(out.Image32.Image());
       out.AlphaUsed = info.alphaUsed;
       out.PaletteImage = info.paletteImage;
       return out;
@@ -44,10 +46,38 @@ TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alte
   return out;
 }
 
+constexpr qint64 kPictureRowsBytes = qint64(64) << 20;
+qint64 pictureRowsBytes = kPictureRowsBytes;
+
+// A JPEG past the rows budget whose every row reads: its size.
+QSize CheckedRowsSize(const QString& name, TJpegColorSpace colorSpace) {
+  TJpegRowReader reader;
+  if (!reader.Open(name, colorSpace) || qint64(reader.Width()) * reader.Height() * 4 <= pictureRowsBytes) return {};
+  std::vector<QRgb> row(size_t(reader.Width()));
+  for (int y = 0; y < reader.Height(); ++y)
+    if (!reader.ReadRow(row.data())) return {};
+  return QSize(reader.Width(), reader.Height());
+}
+
 }  // namespace
 
+void SetPictureRowsBytes(qint64 bytes) { pictureRowsBytes = bytes > 0 ? bytes : kPictureRowsBytes; }
+
+bool PictureRowsTarget(qint64 bitmapBytes) { return bitmapBytes > pictureRowsBytes; }
+
+QImage DecodeRowsFile(const TDeck& deck, const QString& file) {
+  return LoadBitmapFile(file, false, DeckJpegColorSpace(deck));
+}
+
+std::unique_ptr<TJpegRowReader> OpenRowsFile(const TDeck& deck, const QString& file) {
+  auto reader = std::make_unique<TJpegRowReader>();
+  if (!reader->Open(file, DeckJpegColorSpace(deck))) reader.reset();
+  return reader;
+}
+
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out) {
+                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out,
+                   bool rowsAllowed) {
   out = TLoadedImage();
   out.Loaded = true;
   QString name = file;
@@ -81,7 +111,18 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
   }
   const TJpegColorSpace colorSpace = DeckJpegColorSpace(deck);
   const bool png = ext == QLatin1String(".png");
-  if (useCache) {
+  const bool jpeg = ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
+  if (rowsAllowed && jpeg && !alternativeJpeg) {
+    // Looked into once for each state of the file, as its type is.
+    const QStringList size = fact(QStringLiteral("rows") + QString::number(int(colorSpace)), [&] {
+                               const QSize checked = CheckedRowsSize(name, colorSpace);
+                               return QString::number(checked.width()) + u' ' + QString::number(checked.height());
+                             }).split(u' ');
+    out.RowsSize = QSize(size.value(0).toInt(), size.value(1).toInt());
+  }
+  if (!out.RowsSize.isEmpty()) {
+    out.RowsFile = name;
+  } else if (useCache) {
     if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff"))
       out.Image24 = DecodeImageFile(name, ext, alternativeJpeg, colorSpace, false).Image24;
     else
@@ -101,7 +142,7 @@ void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alt
     out.AlphaUsed = decoded.AlphaUsed;
     out.PaletteImage = decoded.PaletteImage;
   }
-  if (out.Image24.isNull()) {
+  if (out.Image24.isNull() && out.RowsFile.isEmpty()) {
     if (log) {
       const bool webp = ext == QLatin1String(".webp") && !useCache;
       log((webp ? QStringLiteral("Image not loaded <") : QStringLiteral("Image corrupted <")) + file + QLatin1Char('>'));

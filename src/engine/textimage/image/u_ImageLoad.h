@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/Bitmap32.h"
 
 class TDeck;
+class TJpegRowReader;
 
 // A picture file as the image directives draw it: the 24-bit picture of
 // every format and, for PNG files, the 32-bit one with its alpha.
@@ -17,6 +19,11 @@ struct TLoadedImage {
   bool PaletteImage = false;  // the PNG has a palette
   int Dpi = 0;                // the file's resolution; 0 unknown
   bool Loaded = false;
+  // A large JPEG the caller lets be read a row at a time as it is drawn:
+  // the file to read (a checked copy where the file is read from one) and
+  // its size, set instead of the two pictures.
+  QString RowsFile;
+  QSize RowsSize;
 };
 
 // Reads `file` (an existing file) into `out`. The reader follows the
@@ -29,5 +36,25 @@ struct TLoadedImage {
 // logs "Image too large <" name ">" without being decoded. Other failures
 // log "Image not loaded <" (WebP) or "Image corrupted <"
 // and leave Loaded false. The file is remembered as used by `directive`.
+//
+// With `rowsAllowed`, a JPEG whose picture takes more bytes than the rows
+// budget is read through once to check it and given as RowsFile instead
+// (not kept by any cache): drawn a band at a time, a picture as large as the
+// card does not sit beside it whole.
 void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out);
+                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out,
+                   bool rowsAllowed = false);
+// The rows budget in bytes (64 MB); 0 puts it back. Set by the tests,
+// which draw small pictures both ways.
+void SetPictureRowsBytes(qint64 bytes);
+// Whether a card (or canvas) bitmap of `bitmapBytes` is past the rows
+// budget: only there is a large picture read a row at a time. On a smaller
+// card a picture kept decoded beside it costs less than decoding it again
+// for each card that draws it.
+bool PictureRowsTarget(qint64 bitmapBytes);
+// The picture of a RowsFile decoded whole, as LoadImageFile would have
+// given it (a null picture when it cannot be read).
+QImage DecodeRowsFile(const TDeck& deck, const QString& file);
+// The rows of a RowsFile as the directive draws them, opened; null when it
+// cannot be read.
+std::unique_ptr<TJpegRowReader> OpenRowsFile(const TDeck& deck, const QString& file);

@@ -101,6 +101,31 @@ Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill) {
   return out;
 }
 
+namespace {
+
+// A picture read a row at a time drawn as DrawGraphic draws it decoded
+// whole (grey with `gray`): a band at a time when the options allow,
+// else decoded whole after all.
+TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray, QImage& canvas, const TRect& source,
+                              const TRect& dest, const TDrawOptions& options) {
+  const std::unique_ptr<TJpegRowReader> reader = OpenRowsFile(deck, file);
+  if (!reader) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
+  if (RowsDrawable(options) && source.Intersected(TRect::FromSize(reader->Width(), reader->Height())) == source) {
+    const auto next = [&](QRgb* row) {
+      if (!reader->ReadRow(row)) return false;
+      if (gray) GrayscaleRow(row, reader->Width());
+      return true;
+    };
+    return DrawGraphicRows(canvas, reader->Width(), reader->Height(), next, source, dest, options);
+  }
+  QImage whole = DecodeRowsFile(deck, file);
+  if (whole.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
+  if (gray) GrayscaleBitmap(whole);
+  return DrawGraphic(canvas, whole, source, dest, options);
+}
+
+}  // namespace
+
 bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex, bool boundsAsDrawn) {
   TDirectiveParams p(deck, params, card, lineIndex);
@@ -264,7 +289,10 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       deck.TempFiles.Add(composed);
     }
   } else {
-    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture);
+    // A large JPEG on a large card may be read a row at a time as it is
+    // drawn, unless a mask is filled from its shape.
+    const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
+    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
     deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
@@ -304,6 +332,17 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
+  // Turned or smoothed, the picture is held whole.
+  if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A'))) {
+    picture.Image24 = DecodeRowsFile(deck, picture.RowsFile);
+    picture.RowsFile.clear();
+    if (picture.Image24.isNull()) {
+      LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
+      deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+      return true;
+    }
+  }
+
   // Flag O with an angle: the part is taken from the picture first, and the
   // part is turned and drawn as a whole picture is; taking the part of the
   // turned picture would clip it to an upright box.
@@ -336,8 +375,9 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
-  const int imageWidth = picture.Image24.width();
-  const int imageHeight = picture.Image24.height();
+  const bool rows = !picture.RowsFile.isEmpty();
+  const int imageWidth = rows ? picture.RowsSize.width() : picture.Image24.width();
+  const int imageHeight = rows ? picture.RowsSize.height() : picture.Image24.height();
   QImage work24;
   Bitmap32 work32;
   if (angle != 0) {
@@ -360,8 +400,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
   const bool use32 =
       (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
-  const int workWidth = use32 ? work32.Width() : work24.width();
-  const int workHeight = use32 ? work32.Height() : work24.height();
+  const int workWidth = use32 ? work32.Width() : rows ? imageWidth : work24.width();
+  const int workHeight = use32 ? work32.Height() : rows ? imageHeight : work24.height();
   TRect source = TRect::FromSize(workWidth, workHeight);
   TRect dest = nominal;
 
@@ -428,8 +468,10 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.SkewX = skewX;
     options.SkewY = skewY;
     options.Quad = DeckQuad(deck);
-    const TBitmapResult r = use32 ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
-                                  : DrawGraphic(target.Image(), work24, source, dest, options);
+    const TBitmapResult r = use32  ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
+                            : rows ? DrawPictureRows(deck, picture.RowsFile, flags.Has('G'), target.Image(), source,
+                                                     dest, options)
+                                   : DrawGraphic(target.Image(), work24, source, dest, options);
     if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
   }
 
