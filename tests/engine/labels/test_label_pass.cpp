@@ -131,6 +131,23 @@ TEST_F(LabelPass, UnknownLabelsAreReportedInTheSecondStepOnly) {
   EXPECT_EQ(Lines()[1], U("[LATE]%=\xC2\xABZ\xC2\xBB"));
 }
 
+// A misspelt reference names the defined label it most likely means, as a
+// misspelt directive names the directive: within two edits, one for a name
+// of four letters or fewer.
+TEST_F(LabelPass, UnknownLabelNamesTheNearestDefinedLabel) {
+  const BlockCase cases[] = {
+      {"[name]=x\n[other]=y\nTEXT=1,[nmae]", false, {"3: Label unknown: <[NMAE]>, did you mean [NAME]?"}},
+      {"[colour]=red\nTEXT=1,[Color]", false, {"2: Label unknown: <[COLOR]>, did you mean [COLOUR]?"}},
+      {"[cost]=1\nTEXT=1,[cots]", false, {"2: Label unknown: <[COTS]>, did you mean [COST]?"}},
+      {"[ab]=1\nTEXT=1,[xy]", false, {"2: Label unknown: <[XY]>"}},
+      {"[name]=x\nTEXT=1,[title]", false, {"2: Label unknown: <[TITLE]>"}},
+  };
+  for (const BlockCase& c : cases) {
+    EXPECT_EQ(Validate(c.script), c.valid) << c.script;
+    EXPECT_EQ(Log(), c.log) << c.script;
+  }
+}
+
 TEST_F(LabelPass, SequencesStayOneParameter) {
   Validate("[colors]=red|blue\nRECTANGLE=1,0,0,1,1,[colors]\nPOLYGON=1,[pts]\n[pts]=1,2|3,4");
   EXPECT_EQ(Lines()[1], U("RECTANGLE=1,0,0,1,1,\x01red|blue\x02"));
