@@ -66,13 +66,20 @@ box_of() {
   [ "${geometry%% *}" -gt 1 ] && printf '%s\n' "${geometry//+/}"
 }
 
+# frame_extents ID: "LEFT RIGHT TOP BOTTOM", the window manager's frame
+# around the window.
+frame_extents() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  tr , ' ' <<<"${extents:-0,0,0,0}"
+}
+
 # window_box ID: "X Y WIDTH HEIGHT" of the window's inside (xdotool counts
 # the window manager's frame into the position: it is taken out again).
 window_box() {
-  local extents left top
+  local left top
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  IFS=, read -r left _ top _ <<<"${extents:-0,0,0,0}"
+  read -r left _ top _ < <(frame_extents "$1")
   printf '%s %s %s %s\n' $((X - left)) $((Y - top)) "$WIDTH" "$HEIGHT"
 }
 
@@ -133,7 +140,8 @@ caret() {
     xdotool key --clearmodifiers ctrl+End Up Home
     for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key --clearmodifiers Right; done
     picture "caret-on-error-line-theme-$theme"
-    # The caret blinks: of pictures a third of its blink apart, some differ.
+    # The caret blinks: of pictures taken a sixth of a second apart for a
+    # second, some differ.
     local i changed=0
     for i in 1 2 3 4 5 6; do
       shot "$session_work/caret-$i.png"
@@ -172,12 +180,10 @@ table() {
   shot "$session_work/table.png" "${width}x${height}+${x}+${y}"
   read -r before_w before_h _ _ < <(box_of "$session_work/table.png" '#00C000') || fail "the table shows no canvas"
   # The window manager's title bar lies just above the window's inside.
-  local extents top
-  extents=$(xprop -id "$table" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  top=$(cut -d, -f3 <<<"${extents:-0,0,20,0}")
+  local top
+  read -r _ _ top _ < <(frame_extents "$table")
   xdotool mousemove --sync $((x + width / 2)) $((y - top / 2))
   xdotool click --repeat 2 --delay 80 1
-  local grown
   grown() { read -r _ _ w h < <(window_box "$table") && [ "$w" -gt $((width + 100)) ] && [ "$h" -gt $((height + 50)) ]; }
   until_ok 10 grown || fail "the window manager did not maximise the virtual table"
   sleep 1
