@@ -60,7 +60,7 @@ shot() {
 # (give or take a little, for smoothing), or nothing when there is none.
 box_of() {
   local geometry
-  geometry=$(convert "$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
+  geometry=$(convert "$1" -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
     -format '%w %h %X %Y' info: 2>/dev/null) || return 0
   # A picture with nothing to trim gives a box of one pixel.
   [ "${geometry%% *}" -gt 1 ] && printf '%s\n' "${geometry//+/}"
@@ -97,16 +97,17 @@ firstscreen() {
   picture first-screen-1280x800-1.5
   local x y width height card after cw cx
   read -r x y width height < <(window_box "$wid")
-  shot "$session_work/screen.png"
+  local inside="${width}x${height}+${x}+${y}"
+  shot "$session_work/screen.png" "$inside"
   card=$(box_of "$session_work/screen.png" '#3060C0')
   [ -n "$card" ] || fail "the card panel shows no card after the build"
   # The wheel over the card panel's lower rows (below the card, a little
   # above the status bar) moves the card only when the panel scrolls.
   read -r cw _ cx _ <<<"$card"
-  xdotool mousemove --sync $((cx + cw / 2)) $((y + height - 60))
+  xdotool mousemove --sync $((x + cx + cw / 2)) $((y + height - 60))
   xdotool click 5 click 5 click 5 click 5 click 5
   sleep 0.5
-  shot "$session_work/screen.png"
+  shot "$session_work/screen.png" "$inside"
   picture first-screen-1280x800-1.5-wheel
   after=$(box_of "$session_work/screen.png" '#3060C0')
   [ "$after" = "$card" ] || fail "the card panel scrolls on a 1280x800 screen at scale 1.5 (the card at $card, then at $after)"
