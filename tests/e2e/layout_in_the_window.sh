@@ -11,8 +11,8 @@
 #                colour is on the screen and the wheel over the panel moves
 #                nothing, as it does when the panel needs no scroll bar.
 #   caret        The caret on an error line (white on black in the light
-#                theme, white on dark red in the dark one) blinks visibly:
-#                pictures taken while it blinks differ on that line.
+#                theme, white on dark red in the dark one) blinks visibly at
+#                scales 1 and 1.5: pictures taken while it blinks differ.
 #   table        The virtual table maximised by the window manager (a
 #                double click on its title bar) fills the new area with its
 #                canvas, and after "Reset table" a deck at y 10 % lies whole
@@ -126,12 +126,14 @@ firstscreen() {
 }
 
 caret() {
-  local theme
-  for theme in 1 2; do
+  local setup theme scale
+  for setup in 1:1.0 2:1.0 1:1.5 2:1.5; do
+    theme=${setup%%:*}
+    scale=${setup#*:}
     # The last line is not valid (its alignment): validation marks it.
     printf 'CARDS=1\nCARDSIZE=2,3\nDPI=100\nTEXT=1,Hi,0,0,1,1,zz\n' >"$deck"
     start_display 1280x800
-    start_program 1.0 "$deck" "$(printf '[main]\ntheme=%s' "$theme")"
+    start_program "$scale" "$deck" "$(printf '[main]\ntheme=%s' "$theme")"
     main_window "$name"
     xdotool key --clearmodifiers F7
     sleep 2
@@ -140,22 +142,22 @@ caret() {
     xdotool mousemove 0 0
     xdotool key --clearmodifiers ctrl+End Up Home
     for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key --clearmodifiers Right; done
-    picture "caret-on-error-line-theme-$theme"
-    # The caret blinks: of pictures taken a sixth of a second apart for a
-    # second, some differ.
+    picture "caret-on-error-line-theme-$theme-$scale"
+    # The caret blinks: of pictures taken a sixth of a second apart for two
+    # seconds, some differ.
     local i changed=0
-    for i in 1 2 3 4 5 6; do
+    for i in $(seq 1 12); do
       shot "$session_work/caret-$i.png"
       sleep 0.17
     done
-    for i in 2 3 4 5 6; do
+    for i in $(seq 2 12); do
       [ "$(compare -metric AE "$session_work/caret-1.png" "$session_work/caret-$i.png" null: 2>&1)" = 0 ] ||
         changed=1
     done
-    [ "$changed" = 1 ] || fail "the caret does not show on the error line (theme $theme)"
+    [ "$changed" = 1 ] || fail "the caret does not show on the error line (theme $theme, scale $scale)"
     stop_session
   done
-  echo "caret: it shows on an error line in the light and the dark theme"
+  echo "caret: it shows on an error line in the light and the dark theme, at scales 1 and 1.5"
 }
 
 table() {
