@@ -475,8 +475,8 @@ void TfrmMain::CreateLayout() {
   auto* right = new QVBoxLayout(pnRight_);
   dbiCard_ = new QLabel;
   dbiCard_->setAlignment(Qt::AlignCenter);
-  // At least a few lines of text: the rows under it keep their room first.
-  dbiCard_->setMinimumSize(fontMetrics().averageCharWidth() * 10, fontMetrics().height() * 3);
+  // At least three lines of text high: the rows under it keep their room first.
+  dbiCard_->setMinimumSize(fontMetrics().averageCharWidth() * 10, CardPictureLeastHeight());
   dbiCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   dbiCard_->setObjectName(QStringLiteral("imgCard"));
   // The card is shown whole at the size the panel has now.
@@ -792,6 +792,10 @@ void TfrmMain::SetPreviewPanelHeight(int height) {
   FitCardPicture();
 }
 
+int TfrmMain::CardPictureLeastHeight() const {
+  return fontMetrics().height() * 3;
+}
+
 void TfrmMain::FitCardPicture() {
   // The picture takes the card's height but never the room of the number,
   // the buttons and the check boxes under it, so that the panel shows
@@ -803,7 +807,7 @@ void TfrmMain::FitCardPicture() {
   const auto* scroll = view ? qobject_cast<const QScrollArea*>(view->parentWidget()) : nullptr;
   if (!scroll) return;
   const int width = scroll->width() - scroll->verticalScrollBar()->sizeHint().width();
-  const int least = fontMetrics().height() * 3;
+  const int least = CardPictureLeastHeight();
   const int others = pnRight_->layout()->totalMinimumHeightForWidth(width) - dbiCard_->minimumHeight();
   const int room = scroll->height() - others;
   dbiCard_->setMinimumHeight(std::max(least, std::min({cardPictureHeight_, room, 2000})));

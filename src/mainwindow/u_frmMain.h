@@ -512,6 +512,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   // The card picture's least height: the card's height at the panel's width
   // (the last one asked for), within the room the panel's rows leave.
   void FitCardPicture();
+  int CardPictureLeastHeight() const;
   void FinishPendingClose();
   void CreateLinkEditors();
   void ConnectLinkActions();
