@@ -6,12 +6,22 @@ namespace {
 
 using plyvane::test::U;
 
-using LabelPass = LabelPassFixture;
-
 struct BlockCase {
   const char* script;
   bool valid;
   QStringList log;
+};
+
+class LabelPass : public LabelPassFixture {
+ protected:
+  // Each script validated on its own: whether it is valid, and its log.
+  template <size_t N>
+  void ValidateEach(const BlockCase (&cases)[N]) {
+    for (const BlockCase& c : cases) {
+      EXPECT_EQ(Validate(c.script), c.valid) << c.script;
+      EXPECT_EQ(Log(), c.log) << c.script;
+    }
+  }
 };
 
 // A block out of balance is said of the first opening line left open, or
@@ -29,10 +39,7 @@ TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
       {"IF=1\n[a]=x\nENDIF", false, {"2: Label definition not supported between IF/ENDIF directives"}},
       {"IF=1\n<f>=1,2,3,4\nENDIF", false, {"2: Frame definition not supported between IF/ENDIF directives"}},
   };
-  for (const BlockCase& c : cases) {
-    EXPECT_EQ(Validate(c.script), c.valid) << c.script;
-    EXPECT_EQ(Log(), c.log) << c.script;
-  }
+  ValidateEach(cases);
   Validate("IF=1\n[a]=x\nENDIF");
   EXPECT_FALSE(deck.HasLabel("[A]"));
 }
@@ -142,10 +149,7 @@ TEST_F(LabelPass, UnknownLabelNamesTheNearestDefinedLabel) {
       {"[ab]=1\nTEXT=1,[xy]", false, {"2: Label unknown: <[XY]>"}},
       {"[name]=x\nTEXT=1,[title]", false, {"2: Label unknown: <[TITLE]>"}},
   };
-  for (const BlockCase& c : cases) {
-    EXPECT_EQ(Validate(c.script), c.valid) << c.script;
-    EXPECT_EQ(Log(), c.log) << c.script;
-  }
+  ValidateEach(cases);
 }
 
 TEST_F(LabelPass, SequencesStayOneParameter) {
