@@ -1,6 +1,8 @@
 #include "u_Function_String.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "u_Const.h"
 #include "u_StrCase.h"
@@ -449,6 +451,49 @@ int CountNonOverlapping(const QString& sub, const QString& text) {
 
 int CountTextNoCase(const QString& sub, const QString& text) {
   return CountWith(sub, text, false, true);
+}
+
+namespace {
+
+// Edits that turn one word into the other; `limit` + 1 once it is past `limit`.
+int WordEdits(const QString& a, const QString& b, int limit) {
+  if (std::abs(int(a.size()) - int(b.size())) > limit) return limit + 1;
+  const int n = int(a.size()), m = int(b.size());
+  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+  for (int i = 0; i <= n; ++i) d[i][0] = i;
+  for (int j = 0; j <= m; ++j) d[0][j] = j;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[n][m];
+}
+
+QString NearestWord(const QString& word, const TStringList& words) {
+  const int letters = int(word.size()) - (IsSquareBracketed(word) ? 2 : 0);
+  const int limit = letters <= 4 ? 1 : 2;
+  const QString upper = UpperCase(word);
+  QString best;
+  int bestEdits = limit + 1;
+  for (int i = 0; i < words.Count(); ++i) {
+    const int edits = WordEdits(upper, UpperCase(words[i]), limit);
+    if (edits < bestEdits) {
+      bestEdits = edits;
+      best = words[i];
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+QString DidYouMean(const QString& word, const TStringList& words) {
+  const QString nearest = NearestWord(word, words);
+  return nearest.isEmpty() ? QString() : QStringLiteral(", did you mean ") + nearest + u'?';
 }
 
 int CountCharOutsideQuotes(const QString& text, QChar c) {

@@ -117,6 +117,14 @@ int CountCharOutsideQuotes(const QString& text, QChar c);
 // Outside quotes and outside every "()", "[]" and "{}" pair.
 int CountCharTopLevel(const QString& text, QChar c);
 int CharBalance(const QString& text, QChar a, QChar b);  // a's minus b's
+
+// The end of a message about a misspelt `word`: ", did you mean " + the item
+// of `words` it most likely means + "?". That item is the closest within two
+// edits (an insert, a delete, a replace or a swap of neighbours), one for a
+// word of four characters or fewer, square brackets around it not counted;
+// a-z compared without case, the first of equally close items winning.
+// Empty when none is that close.
+QString DidYouMean(const QString& word, const TStringList& words);
 struct TBalance {
   bool parens = true;    // counted outside quotes
   bool brackets = true;  // counted everywhere

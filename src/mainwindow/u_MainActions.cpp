@@ -162,9 +162,17 @@ void TMainActions::FillWindowMenu() {
 }
 
 void TMainActions::BuildToolBar() {
-  toolBar_ = main_->addToolBar(QStringLiteral("Main toolbar"));
+  // The toolbar stands at the right of the menu bar, in its row, with icons
+  // as high as the menus' text: a row of its own would take the editor's
+  // lines on a small screen.
+  QMenuBar* menus = main_->menuBar();
+  toolBar_ = new QToolBar(QStringLiteral("Main toolbar"), menus);
   toolBar_->setObjectName(QStringLiteral("tbMain"));
   toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar_->setMovable(false);
+  const int icon = menus->fontMetrics().height();
+  toolBar_->setIconSize(QSize(icon, icon));
+  menus->setCornerWidget(toolBar_, Qt::TopRightCorner);
   for (const char* name : ToolBarCommands()) {
     if (name == std::string_view("-")) {
       toolBar_->addSeparator();

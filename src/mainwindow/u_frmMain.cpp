@@ -175,8 +175,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   RestoreFormPlacement(this, kFormMain, design.width(), false, design.height());
   const bool maximized = ReadSettingBool(kFormMain, QStringLiteral("maximized"), true);
   setWindowState(windowState() & ~Qt::WindowMaximized);
-  splCenter_->setSizes({std::max(100, height() - IntOption(QStringLiteral("log_height"))),
-                        IntOption(QStringLiteral("log_height"))});
+  // The log starts at most a fifth of the window high: on a small screen
+  // the editor keeps its lines.
+  const int logHeight = std::min(IntOption(QStringLiteral("log_height")), height() / 5);
+  splCenter_->setSizes({std::max(100, height() - logHeight), logHeight});
   // The card panel is never narrower than its widest control, whatever
   // width was stored: below that its buttons would be cut. In a narrow
   // window it takes no more than a quarter of it, for the editor's sake.
@@ -473,7 +475,8 @@ void TfrmMain::CreateLayout() {
   auto* right = new QVBoxLayout(pnRight_);
   dbiCard_ = new QLabel;
   dbiCard_->setAlignment(Qt::AlignCenter);
-  dbiCard_->setMinimumSize(120, 160);
+  // At least three lines of text high: the rows under it keep their room first.
+  dbiCard_->setMinimumSize(fontMetrics().averageCharWidth() * 10, CardPictureLeastHeight());
   dbiCard_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   dbiCard_->setObjectName(QStringLiteral("imgCard"));
   // The card is shown whole at the size the panel has now.
@@ -583,6 +586,7 @@ void TfrmMain::CreateLayout() {
   rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rightScroll->setWidget(pnRight_);
   rightScroll->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+  OnResize(rightScroll, [this] { FitCardPicture(); });
   splMain_->addWidget(rightScroll);
   splMain_->setStretchFactor(1, 1);
   setCentralWidget(splMain_);
@@ -784,14 +788,29 @@ int TfrmMain::MainWindowHeight() const {
 }
 
 void TfrmMain::SetPreviewPanelHeight(int height) {
+  cardPictureHeight_ = height;
+  FitCardPicture();
+}
+
+int TfrmMain::CardPictureLeastHeight() const {
+  return fontMetrics().height() * 3;
+}
+
+void TfrmMain::FitCardPicture() {
   // The picture takes the card's height but never the room of the number,
-  // the buttons and the check boxes under it.
+  // the buttons and the check boxes under it, so that the panel shows
+  // whole without a scroll bar wherever the window leaves it the room.
   // The rows below wrap to the panel's width: their height is the one they
-  // take at that width.
-  const int others = pnRight_->layout()->totalMinimumHeightForWidth(pnRight_->width()) - dbiCard_->minimumHeight();
-  const QWidget* view = pnRight_->parentWidget();  // the scroll area's viewport
-  const int room = (view ? view->height() : pnRight_->height()) - others;
-  dbiCard_->setMinimumHeight(std::clamp(std::min(height, room), 60, 2000));
+  // take at the width the panel has beside a scroll bar, so that the
+  // answer does not change as the bar comes or goes.
+  const QWidget* view = pnRight_->parentWidget();
+  const auto* scroll = view ? qobject_cast<const QScrollArea*>(view->parentWidget()) : nullptr;
+  if (!scroll) return;
+  const int width = scroll->width() - scroll->verticalScrollBar()->sizeHint().width();
+  const int least = CardPictureLeastHeight();
+  const int others = pnRight_->layout()->totalMinimumHeightForWidth(width) - dbiCard_->minimumHeight();
+  const int room = scroll->height() - others;
+  dbiCard_->setMinimumHeight(std::max(least, std::min({cardPictureHeight_, room, 2000})));
 }
 
 void TfrmMain::ValidationStarting(TDeck& deck) {}

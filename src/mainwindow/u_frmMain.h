@@ -509,6 +509,10 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   int IndexOfDeck(const TDeck* deck) const;
   void ShowCurrentDeckWindows();
   void ShowCardPicture();
+  // The card picture's least height: the card's height at the panel's width
+  // (the last one asked for), within the room the panel's rows leave.
+  void FitCardPicture();
+  int CardPictureLeastHeight() const;
   void FinishPendingClose();
   void CreateLinkEditors();
   void ConnectLinkActions();
@@ -594,6 +598,7 @@ class TfrmMain : public QMainWindow, public IDeckHost, public IValidationUi, pub
   QSplitter* splMain_ = nullptr;
   QSplitter* splCenter_ = nullptr;
   QLabel* dbiCard_ = nullptr;
+  int cardPictureHeight_ = 0;
   QLabel* dbtNum_ = nullptr;
   QCheckBox* chkTestLink_ = nullptr;
   QCheckBox* chkTestLinkDis_ = nullptr;

@@ -165,6 +165,7 @@ void TfrmMain::CreateOutputWindows() {
     const int at = std::max(0, panel->indexOf(pnRange_));
     panel->insertLayout(at, row);
     panel->insertWidget(at + 1, clbVerList_);
+    clbVerList_->hide();
   }
 }
 
@@ -277,14 +278,19 @@ void TfrmMain::RefreshDataVersions() {
   if (!clbVerList_) return;
   const QSignalBlocker block(clbVerList_);
   clbVerList_->clear();
-  TDeck* d = CurrentDeck();
-  if (!d) return;
-  const QVariant kept = EditorOfDeck(d)->property(kActiveVersion);
-  const int active = kept.isValid() ? kept.toInt() : -1;
-  for (int i = 0; i < d->DataVersions.Count(); ++i) {
-    auto* item = new QListWidgetItem(d->DataVersionTime(i), clbVerList_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(i == active ? Qt::Checked : Qt::Unchecked);
+  if (TDeck* d = CurrentDeck()) {
+    const QVariant kept = EditorOfDeck(d)->property(kActiveVersion);
+    const int active = kept.isValid() ? kept.toInt() : -1;
+    for (int i = 0; i < d->DataVersions.Count(); ++i) {
+      auto* item = new QListWidgetItem(d->DataVersionTime(i), clbVerList_);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(i == active ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  // The list shows while it holds versions: empty, its room is the card's.
+  if (clbVerList_->isHidden() == (clbVerList_->count() > 0)) {
+    clbVerList_->setVisible(clbVerList_->count() > 0);
+    FitCardPicture();
   }
 }
 

@@ -4,7 +4,9 @@
 # helpers. Sourced, not run.
 #
 #   start_display WIDTHxHEIGHT   a fresh display of that size (DISPLAY set)
-#   start_program SCALE DECK     the program on DECK at the display scale; sets $program
+#   start_program SCALE DECK [SETTINGS]
+#                                the program on DECK at the display scale, its
+#                                settings file holding SETTINGS; sets $program
 #   main_window NAME             waits for the main window titled NAME...; sets $wid
 #   front_window NAME            waits for a window titled NAME..., brings it to the front, prints its id
 #   stop_session                 ends the program, the window manager and the display
@@ -76,6 +78,10 @@ start_program() {
   local scale=$1 deck=$2
   rm -rf "$session_work/config" "$session_work/runtime"
   mkdir -p "$session_work/config" "$session_work/runtime"
+  if [ -n "${3:-}" ]; then
+    mkdir -p "$session_work/config/Plyvane"
+    printf '%s\n' "$3" >"$session_work/config/Plyvane/Plyvane.ini"
+  fi
   chmod 700 "$session_work/runtime"
   XDG_CONFIG_HOME="$session_work/config" HOME="$session_work" XDG_RUNTIME_DIR="$session_work/runtime" \
     TMPDIR="$session_work" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" ASAN_OPTIONS=detect_leaks=0 \

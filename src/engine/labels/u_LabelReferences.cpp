@@ -333,7 +333,7 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
         accumulator += u'|' + deck_.GetLabelValue(name);
       } else if (!name.contains(u'{') && !name.contains(u'}') && !refItems.last().contains(u':') &&
                  !currentKey_.contains(u'%')) {
-        LabelError(QStringLiteral("Label unknown: <") + name + u'>');
+        LabelError(QStringLiteral("Label unknown: <") + name + u'>' + DidYouMean(name, deck_.LabelNames));
         if (step_ == 1) deck_.AddMissingLabel(bare);
         return text;
       } else {

@@ -6,7 +6,6 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_SheetLayout.h"
@@ -45,42 +44,6 @@ bool IsTextRendererDirective(const QString& keyword) {
 
 // ---- the checker's own cases ----
 
-// Edits (insert, delete, replace, swap of neighbours) that turn one word into
-// the other; `limit` + 1 once it is past `limit`.
-int KeywordEdits(const QString& a, const QString& b, int limit) {
-  if (std::abs(int(a.size()) - int(b.size())) > limit) return limit + 1;
-  const int n = int(a.size()), m = int(b.size());
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
-  for (int i = 0; i <= n; ++i) d[i][0] = i;
-  for (int j = 0; j <= m; ++j) d[0][j] = j;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= m; ++j) {
-      const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[n][m];
-}
-
-// The directive a misspelt keyword most likely means: the closest within
-// two edits (one for short keywords); empty when none is that close.
-QString NearestDirective(const QString& keyword) {
-  const int limit = keyword.size() <= 4 ? 1 : 2;
-  const TStringListEx& names = DMBase().DirectiveIndex;
-  QString best;
-  int bestEdits = limit + 1;
-  for (int i = 0; i < names.Count(); ++i) {
-    const int edits = KeywordEdits(keyword, names[i], limit);
-    if (edits < bestEdits) {
-      bestEdits = edits;
-      best = names[i];
-    }
-  }
-  return best;
-}
-
 // A keyword written as a directive name: letters, digits and "_" only.
 // Label ("[NAME]", "NAME%") and frame ("<NAME>") definitions never are.
 bool IsDirectiveShaped(const QString& keyword) {
@@ -100,10 +63,7 @@ void SharedCheck(TDirectiveChecker& c) {
     return;
   }
   if (c.Dispatch != 0 || !IsDirectiveShaped(c.Keyword)) return;
-  QString message = QStringLiteral("Unknown directive <") + c.Keyword + u'>';
-  const QString nearest = NearestDirective(c.Keyword);
-  if (!nearest.isEmpty()) message += QStringLiteral(", did you mean ") + nearest + u'?';
-  c.Warning(message);
+  c.Warning(QStringLiteral("Unknown directive <") + c.Keyword + u'>' + DidYouMean(c.Keyword, DMBase().DirectiveIndex));
 }
 
 void NoCheck(TDirectiveChecker& c) {}

@@ -6,12 +6,22 @@ namespace {
 
 using plyvane::test::U;
 
-using LabelPass = LabelPassFixture;
-
 struct BlockCase {
   const char* script;
   bool valid;
   QStringList log;
+};
+
+class LabelPass : public LabelPassFixture {
+ protected:
+  // Each script validated on its own: whether it is valid, and its log.
+  template <size_t N>
+  void ValidateEach(const BlockCase (&cases)[N]) {
+    for (const BlockCase& c : cases) {
+      EXPECT_EQ(Validate(c.script), c.valid) << c.script;
+      EXPECT_EQ(Log(), c.log) << c.script;
+    }
+  }
 };
 
 // A block out of balance is said of the first opening line left open, or
@@ -29,10 +39,7 @@ TEST_F(LabelPass, BlocksMustBalanceAndHoldNoDefinitionsInsideIf) {
       {"IF=1\n[a]=x\nENDIF", false, {"2: Label definition not supported between IF/ENDIF directives"}},
       {"IF=1\n<f>=1,2,3,4\nENDIF", false, {"2: Frame definition not supported between IF/ENDIF directives"}},
   };
-  for (const BlockCase& c : cases) {
-    EXPECT_EQ(Validate(c.script), c.valid) << c.script;
-    EXPECT_EQ(Log(), c.log) << c.script;
-  }
+  ValidateEach(cases);
   Validate("IF=1\n[a]=x\nENDIF");
   EXPECT_FALSE(deck.HasLabel("[A]"));
 }
@@ -129,6 +136,20 @@ TEST_F(LabelPass, UnknownLabelsAreReportedInTheSecondStepOnly) {
   EXPECT_EQ(deck.MissingLabels.ToQStringList(), QStringList({"NOPE"}));
   // In a "%" line the reference waits for the build.
   EXPECT_EQ(Lines()[1], U("[LATE]%=\xC2\xABZ\xC2\xBB"));
+}
+
+// A misspelt reference names the defined label it most likely means, as a
+// misspelt directive names the directive: within two edits, one for a name
+// of four letters or fewer.
+TEST_F(LabelPass, UnknownLabelNamesTheNearestDefinedLabel) {
+  const BlockCase cases[] = {
+      {"[name]=x\n[other]=y\nTEXT=1,[nmae]", false, {"3: Label unknown: <[NMAE]>, did you mean [NAME]?"}},
+      {"[colour]=red\nTEXT=1,[Color]", false, {"2: Label unknown: <[COLOR]>, did you mean [COLOUR]?"}},
+      {"[cost]=1\nTEXT=1,[cots]", false, {"2: Label unknown: <[COTS]>, did you mean [COST]?"}},
+      {"[ab]=1\nTEXT=1,[xy]", false, {"2: Label unknown: <[XY]>"}},
+      {"[name]=x\nTEXT=1,[title]", false, {"2: Label unknown: <[TITLE]>"}},
+  };
+  ValidateEach(cases);
 }
 
 TEST_F(LabelPass, SequencesStayOneParameter) {
