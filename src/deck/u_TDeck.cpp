@@ -98,7 +98,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &IconAreas,
+                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {

@@ -656,7 +656,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (QDir(folder->path()).mkdir(QStringLiteral("pictures"))) {
       pictures = folder->filePath(QStringLiteral("pictures"));
       ShareEncodedPictures(pictures);
-      deck.DecodedImages.Share();
+      engine.BuildRun().DecodedImages.Share();
     }
     return QString();
   };

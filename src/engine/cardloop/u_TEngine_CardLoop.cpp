@@ -542,7 +542,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
       sinceEvents.restart();
     }
     deck.Tracks.Clear();
-    deck.ClearIconAreas();
+    run.IconAreas.Clear();
     if (BuildGoesOn(deck)) {
       for (int pass = 0; pass < 2; ++pass) {
         int n = -1;

@@ -46,15 +46,16 @@ TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alte
 
 }  // namespace
 
-void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out) {
+void LoadImageFile(TDeck& deck, TDecodedImages& decoded, const QString& file, bool cacheAllowed,
+                   bool alternativeJpeg, int lineIndex, const QString& directive,
+                   const std::function<void(const QString&)>& log, TLoadedImage& out) {
   out = TLoadedImage();
   out.Loaded = true;
   QString name = file;
   QString ext = LowerCase(ExtractFileExt(name));
   // A picture drawn on every card is looked into once for each state of its
   // file; one composed for this card alone every time.
-  TDecodedImages& known = deck.DecodedImages;
+  TDecodedImages& known = decoded;
   const auto fact = [&](const QString& what, const std::function<QString()>& find) {
     return cacheAllowed ? known.Fact(what, name, find) : find();
   };

@@ -7,6 +7,7 @@
 #include "platform/Bitmap32.h"
 
 class TDeck;
+class TDecodedImages;
 
 // A picture file as the image directives draw it: the 24-bit picture of
 // every format and, for PNG files, the 32-bit one with its alpha.
@@ -25,9 +26,11 @@ struct TLoadedImage {
 // is actually in " type " format". With an instance id the file is read
 // from a private temporary copy. Caching (when `cacheAllowed` and the
 // setting cache_img is on) keeps one decoded copy per file and file date in
-// the deck. A picture whose header declares a size past the decode budget
+// the deck; a picture drawn on every card is looked into once, through the
+// build's `decoded` table. A picture whose header declares a size past the decode budget
 // logs "Image too large <" name ">" without being decoded. Other failures
 // log "Image not loaded <" (WebP) or "Image corrupted <"
 // and leave Loaded false. The file is remembered as used by `directive`.
-void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out);
+void LoadImageFile(TDeck& deck, TDecodedImages& decoded, const QString& file, bool cacheAllowed,
+                   bool alternativeJpeg, int lineIndex, const QString& directive,
+                   const std::function<void(const QString&)>& log, TLoadedImage& out);
