@@ -98,7 +98,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects,
+                                    &TagFilters, &DisplayItems, &ExtraColors, &ZoneRects,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
@@ -497,7 +497,6 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  Tracks.Clear();
   ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {

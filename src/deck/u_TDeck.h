@@ -290,7 +290,6 @@ public:
   // The origin of the script line that asked for each output written after
   // the build, by OutputKey; its messages name that line.
   QHash<QString, QString> OutputOrigins;
-  TStringList Tracks;  // owns its joints
   QList<TRect> Contours;
   QList<TRect> ElementRects;
   QList<QPoint> MacroLines;  // first and last working line of each MACRO

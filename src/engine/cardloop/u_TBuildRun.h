@@ -17,7 +17,7 @@ class IBuildProgress;
 // build's steps and directive handlers share is not state of the deck the
 // window shows, and what reads a build's results after it finds them.
 struct TBuildRun {
-  TBuildRun() = default;
+  TBuildRun() { Tracks.SetOwnsObjects(true); }
   TBuildRun(const TBuildRun&) = delete;
   TBuildRun& operator=(const TBuildRun&) = delete;
 
@@ -59,4 +59,5 @@ struct TBuildRun {
   // What the card being drawn holds; the card loop empties it at the start
   // of every card.
   TIconAreas IconAreas;
+  TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
 };

@@ -541,7 +541,7 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
       UiHost().ProcessMessages();
       sinceEvents.restart();
     }
-    deck.Tracks.Clear();
+    run.Tracks.Clear();
     run.IconAreas.Clear();
     if (BuildGoesOn(deck)) {
       for (int pass = 0; pass < 2; ++pass) {
