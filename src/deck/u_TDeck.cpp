@@ -11,6 +11,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
@@ -380,7 +381,7 @@ void TDeck::ResetForValidation() {
   // Copies kept for later cards belong to the script as it was.
   ClearCopyEntries();
   ClearLabels();
-  if (HasProgramDMBase()) LoadLabelOverrides(DMBase().LabelOverrideNames, DMBase().LabelOverrideValues);
+  LoadLabelOverrides(ProgramRunState().LabelOverrideNames, ProgramRunState().LabelOverrideValues);
   ClearMissingLabels();
   ClearMissingFonts();
   Run.AutoRangeLast = 0;

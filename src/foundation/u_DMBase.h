@@ -21,9 +21,9 @@ enum class TDMBaseMode {
 };
 
 // The program-wide data module: the options of section "main" that the
-// engine, the deck and the windows consult while they work, the script marker characters,
-// the sorted directive index and the command-line label and section
-// overrides. Fields are read directly and written through their setters.
+// engine, the deck and the windows consult while they work, the script marker characters
+// and the sorted directive index (the command line's label and section
+// overrides are the run's, TProgramRun). Fields are read directly and written through their setters.
 class TDMBase {
  public:
   explicit TDMBase(TDMBaseMode mode = TDMBaseMode::Program);
@@ -84,10 +84,6 @@ class TDMBase {
   // The directive names in ascending ordinal order; a name's 0-based position
   // is its directive number.
   TStringListEx DirectiveIndex;
-  TStringList LabelOverrideNames;
-  TStringList LabelOverrideValues;  // parallel to the names
-  TStringList SectionOverrideNames;
-  TStringList SectionOverrideValues;  // parallel to the names
 
   // Called by SetShowHint so the main window can show or hide its hint panel.
   std::function<void(bool)> OnShowHintChanged;
@@ -159,13 +155,6 @@ class TDMBase {
   void ResetMarkers();
   // CardNumberMark, FrameNumberMark, FrameNameMark, LineSplitMark.
   QString MarkerString() const;
-
-  // /[label]=value: a bracketed name of two or more characters is kept upper-cased.
-  void AddLabelOverride(const QString& name, const QString& value);
-  // /(section)=value: the last value given for a section wins, upper-cased.
-  void AddSectionOverride(const QString& name, const QString& value);
-  bool IsSectionOverridden(const QString& name) const;
-  bool IsSectionOn(const QString& name) const;
 
   // The visual editor's options of section "form_vis" as letters and the two
   // grid steps ("HVG, 10, 10"), and back.

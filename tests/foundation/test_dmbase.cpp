@@ -189,28 +189,6 @@ TEST(DMBase, MarkersResetToTheirDefaults) {
   EXPECT_EQ(dm.MarkerString(), QStringLiteral("\u00A7\u00B0\u00B5\u00B6"));
 }
 
-TEST(DMBase, CommandLineOverrides) {
-  TDMBase dm(TDMBaseMode::Detached);
-  dm.AddLabelOverride(QStringLiteral("[title]"), QStringLiteral("x"));
-  dm.AddLabelOverride(QStringLiteral("[TITLE]"), QStringLiteral("y"));
-  dm.AddLabelOverride(QStringLiteral("title"), QStringLiteral("ignored"));
-  dm.AddLabelOverride(QStringLiteral("["), QStringLiteral("ignored"));
-  EXPECT_EQ(dm.LabelOverrideNames.ToQStringList(), QStringList({"[TITLE]", "[TITLE]"}));
-  EXPECT_EQ(dm.LabelOverrideValues.ToQStringList(), QStringList({"x", "y"}));
-
-  dm.AddSectionOverride(QStringLiteral("(EXTRA)"), QStringLiteral("off"));
-  dm.AddSectionOverride(QStringLiteral("(extra)"), QStringLiteral("on"));
-  dm.AddSectionOverride(QStringLiteral("(other)"), QStringLiteral("yes"));
-  dm.AddSectionOverride(QStringLiteral("plain"), QStringLiteral("on"));
-  EXPECT_EQ(dm.SectionOverrideNames.ToQStringList(), QStringList({"EXTRA", "OTHER"}));
-  EXPECT_EQ(dm.SectionOverrideValues.ToQStringList(), QStringList({"ON", "YES"}));
-  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("extra")));
-  EXPECT_TRUE(dm.IsSectionOn(QStringLiteral("extra")));
-  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("Other")));
-  EXPECT_FALSE(dm.IsSectionOn(QStringLiteral("other")));
-  EXPECT_FALSE(dm.IsSectionOverridden(QStringLiteral("plain")));
-}
-
 TEST_F(DMBaseSettings, VisualEditorOptionsRoundTrip) {
   TDMBase dm(TDMBaseMode::Detached);
   EXPECT_EQ(dm.VisualEditorOptions(), QStringLiteral(", 10, 10"));
