@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 #include "foundation/u_TStringListD.h"
 
@@ -98,6 +99,9 @@ struct TProgramRun {
   bool NoSettingsSave = false;
   // The online version check has still to run in this process (at most once).
   bool VersionCheckPending = true;
+  // The cards this process has built, counted as each is drawn; the
+  // settings add them to their count ("card_count") when the program ends.
+  std::atomic<int> CardsBuilt{0};
 
   // "/[label]=value": validation starts from these labels, in order. The
   // names keep their brackets, upper-cased; a name that is not bracketed and

@@ -21,9 +21,10 @@ enum class TDMBaseMode {
 };
 
 // The program-wide data module: the options of section "main" that the
-// engine, the deck and the windows consult while they work, the script marker characters
-// and the sorted directive index (the command line's label and section
-// overrides are the run's, TProgramRun). Fields are read directly and written through their setters.
+// engine, the deck and the windows consult while they work, the script
+// marker characters and the sorted directive index. What belongs to this run
+// of the program alone (the command line's overrides, the cards built) is in
+// TProgramRun. Fields are read directly and written through their setters.
 class TDMBase {
  public:
   explicit TDMBase(TDMBaseMode mode = TDMBaseMode::Program);
@@ -59,7 +60,7 @@ class TDMBase {
   QChar CardNumberMark;
   QChar FrameNumberMark;
   QChar LineSplitMark;
-  int CardCount = 0;
+  int CardCount = 0;  // "card_count": the cards built with the program; a build does not write it
   THtmlEngine HtmlEngine = THtmlEngine::InternalNew;
   int HtmlEngineA = 0;
   bool HtmlShadowOld = false;
@@ -121,6 +122,9 @@ class TDMBase {
   void SetFrameNumberMark(QChar c) { FrameNumberMark = c; }
   void SetLineSplitMark(QChar c) { LineSplitMark = c; }
   void SetCardCount(int count) { CardCount = count; }
+  // CardCount with the cards this process has built since the settings were
+  // read (TProgramRun::CardsBuilt), which are added to the file's count at exit.
+  int CardsBuiltEver() const;
   void SetHtmlEngine(THtmlEngine engine) { HtmlEngine = engine; }
   void SetHtmlEngine(int value) { HtmlEngine = HtmlEngineFromInt(value); }
   void SetHtmlEngineA(int value) { HtmlEngineA = value; }
@@ -181,6 +185,7 @@ class TDMBase {
   QHash<QString, QString> storedAtStart_;
   QHash<QString, QString> textsAtStart_;
   int cardCountAtStart_ = 0;
+  int runCardsAtStart_ = 0;  // TProgramRun::CardsBuilt when the settings were read
 };
 
 // The program's data module; before the program has made one (and in tools

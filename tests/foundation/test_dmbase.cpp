@@ -85,6 +85,21 @@ TEST_F(DMBaseSettings, StoredValuesAreReadAndWrittenBack) {
   EXPECT_EQ(MainValue("pdf_author"), QStringLiteral("  Jane  "));
 }
 
+// A build counts its cards in the program's run, not in the settings; they
+// reach the settings' count when the program ends. Cards built before the
+// settings were read are not theirs.
+TEST_F(DMBaseSettings, CardsBuiltInTheRunAreAddedAtTheEnd) {
+  WriteSettings(QStringLiteral("main"), {{"card_count", "10"}});
+  ProgramRunState().CardsBuilt += 4;
+  {
+    TDMBase dm;
+    ProgramRunState().CardsBuilt += 3;
+    EXPECT_EQ(dm.CardCount, 10);
+    EXPECT_EQ(dm.CardsBuiltEver(), 13);
+  }
+  EXPECT_EQ(MainValue("card_count"), QStringLiteral("13"));
+}
+
 // Programs that read the settings at the same time (the copies of a THREADS
 // build, a second window) and end one after the other: each adds the cards
 // it built to the count in the file and writes only the options it changed,
