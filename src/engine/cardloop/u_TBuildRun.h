@@ -53,8 +53,8 @@ struct TBuildRun {
   IBuildProgress* Meter2 = nullptr;
   bool Taskbar = false;
 
-  // What the image directives decoded during this build (and a validation
-  // after it); emptied when the build ends.
+  // What the image directives decoded since the build started, so that a
+  // picture drawn on every card is decoded once; emptied when it ends.
   TDecodedImages DecodedImages;
   // What the card being drawn holds; the card loop empties it at the start
   // of every card.

@@ -43,8 +43,9 @@ struct TFrameCall {
 // decks. It holds no deck; every operation receives the deck it works on.
 // Its own state is the log it writes to, the origin of the script line being
 // handled (the prefix of every message), the script-valid flag that every
-// error clears and the state of the running (or last) build. The methods are grouped by family in files of their own
-// (u_TEngine_<Family>.cpp in the engine folders).
+// error clears and the state of the running (or last) build. The methods are
+// grouped by family in files of their own (u_TEngine_<Family>.cpp in the
+// engine folders).
 class TEngine {
  public:
   explicit TEngine(TLog* log = nullptr);
