@@ -426,8 +426,8 @@ int RunCommandLine(const TCommandLine& command) {
   ProgramRunState().InstanceId = command.InstanceId;
   ProgramRunState().NoSettingsSave = command.NoIniSave;
   ProgramRunState().ShowProgressDialogs = false;
-  for (const TCommandOverride& o : command.LabelOverrides) dmBase.AddLabelOverride(o.Name, o.Value);
-  for (const TCommandOverride& o : command.SectionOverrides) dmBase.AddSectionOverride(o.Name, o.Value);
+  for (const TCommandOverride& o : command.LabelOverrides) ProgramRunState().AddLabelOverride(o.Name, o.Value);
+  for (const TCommandOverride& o : command.SectionOverrides) ProgramRunState().AddSectionOverride(o.Name, o.Value);
 
   TLog log;
   // The build's progress line on a terminal; nothing when standard error is

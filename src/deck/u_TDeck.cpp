@@ -11,6 +11,7 @@
 
 #include "deck/u_DMData.h"
 #include "deck/u_DeckExtras.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_Function_String.h"
@@ -98,7 +99,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &Tracks, &ExtraColors, &ZoneRects, &IconAreas,
+                                    &TagFilters, &DisplayItems, &ExtraColors, &ZoneRects,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
@@ -380,7 +381,7 @@ void TDeck::ResetForValidation() {
   // Copies kept for later cards belong to the script as it was.
   ClearCopyEntries();
   ClearLabels();
-  if (HasProgramDMBase()) LoadLabelOverrides(DMBase().LabelOverrideNames, DMBase().LabelOverrideValues);
+  LoadLabelOverrides(ProgramRunState().LabelOverrideNames, ProgramRunState().LabelOverrideValues);
   ClearMissingLabels();
   ClearMissingFonts();
   Run.AutoRangeLast = 0;
@@ -498,7 +499,6 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  Tracks.Clear();
   ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {

@@ -252,8 +252,6 @@ public:
   // Sorted, owns TCacheImg entries. Keys hold file names, which differ by
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;
-  // What the image directives decoded during the running build.
-  TDecodedImages DecodedImages;
   TStringList TempFiles;   // duplicates ignored
   TStringList NamedLayers;  // sorted, owns TObjLayer
   TStringList CardValues;   // sorted, owns TObjFloat
@@ -292,7 +290,6 @@ public:
   // The origin of the script line that asked for each output written after
   // the build, by OutputKey; its messages name that line.
   QHash<QString, QString> OutputOrigins;
-  TStringList Tracks;  // owns its joints
   QList<TRect> Contours;
   QList<TRect> ElementRects;
   QList<QPoint> MacroLines;  // first and last working line of each MACRO
@@ -322,9 +319,6 @@ public:
   TStringList ZipFiles;
   TStringList ZipTargets;
   TStringList ZoneRects;  // owns TRectData
-  // The icons ICONS drew on this card: key (trimmed) -> TRectData in card
-  // pixels, its Tag the occurrence number of the key on the card (from 1).
-  TStringList IconAreas;  // owns TRectData
   QHash<QString, QString> CreatedImages;
   TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
@@ -902,22 +896,6 @@ public:
   QString FindCreatedImage(const QString& key) const { return CreatedImages.value(key); }
   bool HasCreatedImage(const QString& key) const { return CreatedImages.contains(key); }
   void AddCreatedImage(const QString& key, const QString& file) { CreatedImages.insert(key, file); }
-
-  // ---- Icon areas (u_TDeck_IconAreas.cpp) ----
-  // Records an icon drawn by ICONS (rectangle in card pixels); keys made only
-  // of "<", only of ">" or only of "_" are fillers and are not recorded.
-  void AddIconArea(const QString& key, const TRect& rect);
-  static bool IsFillerIconKey(const QString& key);
-  // Records whose key equals the key, trimmed and compared in upper case.
-  int CountIconAreas(const QString& key) const;
-  // Emptied by the card loop at the start of every card.
-  void ClearIconAreas() { IconAreas.Clear(); }
-  // The area of the icons of a key (or a part of it) in deck units as COOICON
-  // returns it; the null text of the code's form when nothing matches.
-  QString IconAreaCoords(const QString& key, const QString& code, double widthPercent, double heightPercent,
-                         int index) const;
-  // The codes IconAreaCoords knows (O letters aside), the empty code included.
-  static bool IsIconAreaType(const QString& type);
 
   // ---- Build helpers (u_TDeck_BuildHelpers.cpp) ----
   // Card rows and columns of a printed page, set by the build from its page layout.

@@ -297,6 +297,33 @@ QString ExeBaseName() {
   return QFileInfo(ExeFileName()).fileName();
 }
 
+void TProgramRun::AddLabelOverride(const QString& name, const QString& value) {
+  if (name.size() < 2 || !name.startsWith(QLatin1Char('[')) || !name.endsWith(QLatin1Char(']'))) return;
+  LabelOverrideNames.Add(UpperCase(name));
+  LabelOverrideValues.Add(value);
+}
+
+void TProgramRun::AddSectionOverride(const QString& name, const QString& value) {
+  if (name.size() < 2 || !name.startsWith(QLatin1Char('(')) || !name.endsWith(QLatin1Char(')'))) return;
+  const QString key = UpperCase(name.mid(1, name.size() - 2));
+  const int i = SectionOverrideNames.IndexOf(key);
+  if (i < 0) {
+    SectionOverrideNames.Add(key);
+    SectionOverrideValues.Add(UpperCase(value));
+  } else {
+    SectionOverrideValues.Put(i, UpperCase(value));
+  }
+}
+
+bool TProgramRun::IsSectionOverridden(const QString& name) const {
+  return SectionOverrideNames.IndexOf(UpperCase(name)) >= 0;
+}
+
+bool TProgramRun::IsSectionOn(const QString& name) const {
+  const int i = SectionOverrideNames.IndexOf(UpperCase(name));
+  return i >= 0 && SectionOverrideValues[i] == QLatin1String("ON");
+}
+
 TProgramRun& ProgramRunState() {
   static TProgramRun run;
   return run;

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+
+#include "foundation/u_TStringListD.h"
 
 // Folders, work files and outside programs. Copies of the program running in
 // parallel keep apart through the instance id ("/ID=" of the command line) in
@@ -96,6 +99,24 @@ struct TProgramRun {
   bool NoSettingsSave = false;
   // The online version check has still to run in this process (at most once).
   bool VersionCheckPending = true;
+  // The cards this process has built, counted as each is drawn; the
+  // settings add them to their count ("card_count") when the program ends.
+  std::atomic<int> CardsBuilt{0};
+
+  // "/[label]=value": validation starts from these labels, in order. The
+  // names keep their brackets, upper-cased; a name that is not bracketed and
+  // at least two characters long is left out.
+  TStringList LabelOverrideNames;
+  TStringList LabelOverrideValues;  // parallel to the names
+  void AddLabelOverride(const QString& name, const QString& value);
+  // "/(section)=value": the section turned on or off whatever the script
+  // says. Names without their parentheses and values upper-cased; the last
+  // value given for a section wins.
+  TStringList SectionOverrideNames;
+  TStringList SectionOverrideValues;  // parallel to the names
+  void AddSectionOverride(const QString& name, const QString& value);
+  bool IsSectionOverridden(const QString& name) const;
+  bool IsSectionOn(const QString& name) const;
 };
 TProgramRun& ProgramRunState();
 

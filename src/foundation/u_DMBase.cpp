@@ -148,6 +148,7 @@ void TDMBase::ReadSettings() {
     }
   }
   cardCountAtStart_ = CardCount;
+  runCardsAtStart_ = ProgramRunState().CardsBuilt;
   textsAtStart_.clear();
   for (const auto& [key, text] : OptionTexts()) textsAtStart_.insert(key, text);
 }
@@ -183,7 +184,7 @@ void TDMBase::WriteSettings() const {
       if (key == QLatin1String("card_count")) {
         int now = 0;
         if (!inFile || !IniParseInt(stored, now)) now = 0;
-        const qint64 sum = qint64(now) + qint64(CardCount) - qint64(cardCountAtStart_);
+        const qint64 sum = qint64(now) + qint64(CardsBuiltEver()) - qint64(cardCountAtStart_);
         ini.Write(kMain, key, IniIntText(int(std::clamp<qint64>(sum, 0, INT_MAX))));
         continue;
       }
@@ -195,6 +196,11 @@ void TDMBase::WriteSettings() const {
       if (changed || !inFile || (asRead && stored != text)) ini.Write(kMain, key, text);
     }
   });
+}
+
+int TDMBase::CardsBuiltEver() const {
+  const qint64 sum = qint64(CardCount) + qint64(ProgramRunState().CardsBuilt) - qint64(runCardsAtStart_);
+  return int(std::clamp<qint64>(sum, 0, INT_MAX));
 }
 
 void TDMBase::SetShowHint(bool on) {
@@ -243,33 +249,6 @@ void TDMBase::ResetMarkers() {
 
 QString TDMBase::MarkerString() const {
   return QString(CardNumberMark) + FrameNumberMark + FrameNameMark + LineSplitMark;
-}
-
-void TDMBase::AddLabelOverride(const QString& name, const QString& value) {
-  if (name.size() < 2 || !name.startsWith(QLatin1Char('[')) || !name.endsWith(QLatin1Char(']'))) return;
-  LabelOverrideNames.Add(UpperCase(name));
-  LabelOverrideValues.Add(value);
-}
-
-void TDMBase::AddSectionOverride(const QString& name, const QString& value) {
-  if (name.size() < 2 || !name.startsWith(QLatin1Char('(')) || !name.endsWith(QLatin1Char(')'))) return;
-  const QString key = UpperCase(name.mid(1, name.size() - 2));
-  const int i = SectionOverrideNames.IndexOf(key);
-  if (i < 0) {
-    SectionOverrideNames.Add(key);
-    SectionOverrideValues.Add(UpperCase(value));
-  } else {
-    SectionOverrideValues.Put(i, UpperCase(value));
-  }
-}
-
-bool TDMBase::IsSectionOverridden(const QString& name) const {
-  return SectionOverrideNames.IndexOf(UpperCase(name)) >= 0;
-}
-
-bool TDMBase::IsSectionOn(const QString& name) const {
-  const int i = SectionOverrideNames.IndexOf(UpperCase(name));
-  return i >= 0 && SectionOverrideValues[i] == QLatin1String("ON");
 }
 
 QString TDMBase::VisualEditorOptions() const {

@@ -21,9 +21,10 @@ enum class TDMBaseMode {
 };
 
 // The program-wide data module: the options of section "main" that the
-// engine, the deck and the windows consult while they work, the script marker characters,
-// the sorted directive index and the command-line label and section
-// overrides. Fields are read directly and written through their setters.
+// engine, the deck and the windows consult while they work, the script
+// marker characters and the sorted directive index. What belongs to this run
+// of the program alone (the command line's overrides, the cards built) is in
+// TProgramRun. Fields are read directly and written through their setters.
 class TDMBase {
  public:
   explicit TDMBase(TDMBaseMode mode = TDMBaseMode::Program);
@@ -59,7 +60,7 @@ class TDMBase {
   QChar CardNumberMark;
   QChar FrameNumberMark;
   QChar LineSplitMark;
-  int CardCount = 0;
+  int CardCount = 0;  // "card_count": the cards built with the program; a build does not write it
   THtmlEngine HtmlEngine = THtmlEngine::InternalNew;
   int HtmlEngineA = 0;
   bool HtmlShadowOld = false;
@@ -84,10 +85,6 @@ class TDMBase {
   // The directive names in ascending ordinal order; a name's 0-based position
   // is its directive number.
   TStringListEx DirectiveIndex;
-  TStringList LabelOverrideNames;
-  TStringList LabelOverrideValues;  // parallel to the names
-  TStringList SectionOverrideNames;
-  TStringList SectionOverrideValues;  // parallel to the names
 
   // Called by SetShowHint so the main window can show or hide its hint panel.
   std::function<void(bool)> OnShowHintChanged;
@@ -125,6 +122,9 @@ class TDMBase {
   void SetFrameNumberMark(QChar c) { FrameNumberMark = c; }
   void SetLineSplitMark(QChar c) { LineSplitMark = c; }
   void SetCardCount(int count) { CardCount = count; }
+  // CardCount with the cards this process has built since the settings were
+  // read (TProgramRun::CardsBuilt), which are added to the file's count at exit.
+  int CardsBuiltEver() const;
   void SetHtmlEngine(THtmlEngine engine) { HtmlEngine = engine; }
   void SetHtmlEngine(int value) { HtmlEngine = HtmlEngineFromInt(value); }
   void SetHtmlEngineA(int value) { HtmlEngineA = value; }
@@ -160,13 +160,6 @@ class TDMBase {
   // CardNumberMark, FrameNumberMark, FrameNameMark, LineSplitMark.
   QString MarkerString() const;
 
-  // /[label]=value: a bracketed name of two or more characters is kept upper-cased.
-  void AddLabelOverride(const QString& name, const QString& value);
-  // /(section)=value: the last value given for a section wins, upper-cased.
-  void AddSectionOverride(const QString& name, const QString& value);
-  bool IsSectionOverridden(const QString& name) const;
-  bool IsSectionOn(const QString& name) const;
-
   // The visual editor's options of section "form_vis" as letters and the two
   // grid steps ("HVG, 10, 10"), and back.
   QString VisualEditorOptions() const;
@@ -192,6 +185,7 @@ class TDMBase {
   QHash<QString, QString> storedAtStart_;
   QHash<QString, QString> textsAtStart_;
   int cardCountAtStart_ = 0;
+  int runCardsAtStart_ = 0;  // TProgramRun::CardsBuilt when the settings were read
 };
 
 // The program's data module; before the program has made one (and in tools

@@ -93,9 +93,9 @@ QString OnlineSheetUrl(const QString& key) {
 
 TLinkPassRun::TLinkPassRun(ILinkHost& host, TDeck& deck, ILinkValidation& validation, int step)
     : host_(host), validation_(validation), deck_(deck), step_(step), lines_(deck.Lines), origins_(deck.LineOrigins) {
-  const TDMBase& base = DMBase();
-  for (int i = 0; i < base.LabelOverrideNames.Count() && i < base.LabelOverrideValues.Count(); ++i)
-    SetLabel(UpperCase(base.LabelOverrideNames[i]), base.LabelOverrideValues[i]);
+  const TProgramRun& given = ProgramRunState();
+  for (int i = 0; i < given.LabelOverrideNames.Count() && i < given.LabelOverrideValues.Count(); ++i)
+    SetLabel(UpperCase(given.LabelOverrideNames[i]), given.LabelOverrideValues[i]);
 }
 
 const QString& TLinkPassRun::LineText(int i) const {

@@ -102,7 +102,7 @@ void TfrmMain::ShowSetup() {
 
 void TfrmMain::ShowAbout() {
   TInfoFigures figures;
-  figures.CardsBuilt = DMBase().CardCount;
+  figures.CardsBuilt = DMBase().CardsBuiltEver();
   figures.BuildsThisRun = buildsThisRun_;
   figures.BuildsEver = IntOption(QStringLiteral("run_global"));
   TfrmInfo info(figures, this);

@@ -8,7 +8,8 @@
 #include "visual/u_frmVisual.h"
 
 void TfrmMain::RunVisualEditor(TDeck& deck, int block) {
-  // The block's own options become the editor's switches and grid steps.
+  // The block's own options become the ones new VISUAL lines start from; the
+  // editor is handed them with the block.
   DMBase().SetVisualEditorOptions(deck.VisualBlockText(block));
   const double oversample = deck.Geometry.Oversample;
   {

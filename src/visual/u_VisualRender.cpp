@@ -10,6 +10,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
@@ -401,6 +402,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
   deck_.ResetCard();
+  engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;
   deck_.Counters.FrameNumber = 1;
   for (const int i : StateObjects(type, block, preceding)) {

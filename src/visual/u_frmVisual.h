@@ -252,7 +252,8 @@ class TfrmVisual : public QDialog {
   bool RealTimeUpdate() const;
   void SaveSettings(bool confirm);
   // The boxes and grid steps set from a block's options ("GPS, 10, 10"),
-  // which also become the editor's stored settings.
+  // handed over as they are; the stored settings fill only what they leave
+  // out and are not written.
   void ShowBlockOptions(const QString& options);
   // The zoom of the slider: 1 shows the card at 100 screen pixels a
   // centimetre, or as large as the view held when the editor opened.

@@ -4,9 +4,10 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
 #include "foundation/u_IniFile.h"
+#include "foundation/u_StrCase.h"
+#include "foundation/u_TStringListD.h"
 #include "visual/u_frmVisual.h"
 
 namespace {
@@ -17,17 +18,29 @@ const QString kOptionsSection = QStringLiteral("form_vis");
 
 void TfrmVisual::ShowBlockOptions(const QString& options) {
   optionsRead_ = options;
-  DMBase().SetVisualEditorOptions(options);
+  // The block's options decide; only what they leave out (no item at all, a
+  // step that is no number) comes from the stored settings, which opening
+  // the editor does not write.
+  const QStringList items = SplitDelimited(options);
+  const QString letters = items.isEmpty() ? QString() : UpperCase(items[0]);
   const struct {
     QCheckBox* box;
+    char letter;
     const char* key;
-  } boxes[] = {{cboHRuler_, "vis_show_hruler"},       {cboVRuler_, "vis_show_vruler"},
-               {cboShowGrid_, "vis_show_grid"},       {cboSnapPosi_, "vis_snap_posi"},
-               {cboSnapSize_, "vis_snap_size"},       {cboSnapPosiAll_, "vis_snap_posi_all"},
-               {cboSnapSizeAll_, "vis_snap_size_all"}};
-  for (const auto& b : boxes) b.box->setChecked(ReadSettingBool(kOptionsSection, QLatin1String(b.key), false));
-  SetGridStepX(ReadSettingFloat(kOptionsSection, QStringLiteral("vis_steph_grid"), 10));
-  SetGridStepY(ReadSettingFloat(kOptionsSection, QStringLiteral("vis_stepv_grid"), 10));
+  } boxes[] = {{cboHRuler_, 'H', "vis_show_hruler"},         {cboVRuler_, 'V', "vis_show_vruler"},
+               {cboShowGrid_, 'G', "vis_show_grid"},         {cboSnapPosi_, 'P', "vis_snap_posi"},
+               {cboSnapSize_, 'S', "vis_snap_size"},         {cboSnapPosiAll_, 'X', "vis_snap_posi_all"},
+               {cboSnapSizeAll_, 'Y', "vis_snap_size_all"}};
+  for (const auto& b : boxes)
+    b.box->setChecked(items.isEmpty() ? ReadSettingBool(kOptionsSection, QLatin1String(b.key), false)
+                                      : letters.contains(QLatin1Char(b.letter)));
+  const auto step = [&](int item, const char* key) {
+    double value = 0;
+    if (item < items.size() && TryStrToFloat(items[item].trimmed(), value)) return value;
+    return ReadSettingFloat(kOptionsSection, QLatin1String(key), 10);
+  };
+  SetGridStepX(step(1, "vis_steph_grid"));
+  SetGridStepY(step(2, "vis_stepv_grid"));
   optionsShown_ = BoxOptions();
 }
 

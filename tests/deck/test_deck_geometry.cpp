@@ -199,12 +199,10 @@ TEST(DeckBounds, TransformAndPolyPoints) {
   deck->AddPolyPoint(1, 2);
   deck->AddPolyPoint(3, 4);
   deck->ForStack.Add(QStringLiteral("A|5|1|3"));
-  deck->Tracks.AddObject(QStringLiteral("C"), new TObject);
   EXPECT_EQ(deck->PolyPointCount(), 2);
   deck->ResetCard();
   EXPECT_EQ(deck->PolyPointCount(), 0);
   EXPECT_TRUE(deck->ForStack.IsEmpty());
-  EXPECT_TRUE(deck->Tracks.IsEmpty());
 }
 
 TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {

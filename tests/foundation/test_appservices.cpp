@@ -236,3 +236,25 @@ TEST(PartBuildCopies, EachCopyTakesItsShareOfTheProcessors) {
   EXPECT_EQ(PartBuildWorkers(), 1);
   if (!saved.isNull()) qputenv("PLYVANE_PART_WORKERS", saved);
 }
+
+TEST(ProgramRun, CommandLineOverrides) {
+  TProgramRun dm;
+  dm.AddLabelOverride(QStringLiteral("[title]"), QStringLiteral("x"));
+  dm.AddLabelOverride(QStringLiteral("[TITLE]"), QStringLiteral("y"));
+  dm.AddLabelOverride(QStringLiteral("title"), QStringLiteral("ignored"));
+  dm.AddLabelOverride(QStringLiteral("["), QStringLiteral("ignored"));
+  EXPECT_EQ(dm.LabelOverrideNames.ToQStringList(), QStringList({"[TITLE]", "[TITLE]"}));
+  EXPECT_EQ(dm.LabelOverrideValues.ToQStringList(), QStringList({"x", "y"}));
+
+  dm.AddSectionOverride(QStringLiteral("(EXTRA)"), QStringLiteral("off"));
+  dm.AddSectionOverride(QStringLiteral("(extra)"), QStringLiteral("on"));
+  dm.AddSectionOverride(QStringLiteral("(other)"), QStringLiteral("yes"));
+  dm.AddSectionOverride(QStringLiteral("plain"), QStringLiteral("on"));
+  EXPECT_EQ(dm.SectionOverrideNames.ToQStringList(), QStringList({"EXTRA", "OTHER"}));
+  EXPECT_EQ(dm.SectionOverrideValues.ToQStringList(), QStringList({"ON", "YES"}));
+  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("extra")));
+  EXPECT_TRUE(dm.IsSectionOn(QStringLiteral("extra")));
+  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("Other")));
+  EXPECT_FALSE(dm.IsSectionOn(QStringLiteral("other")));
+  EXPECT_FALSE(dm.IsSectionOverridden(QStringLiteral("plain")));
+}

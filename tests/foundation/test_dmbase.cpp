@@ -85,6 +85,21 @@ TEST_F(DMBaseSettings, StoredValuesAreReadAndWrittenBack) {
   EXPECT_EQ(MainValue("pdf_author"), QStringLiteral("  Jane  "));
 }
 
+// A build counts its cards in the program's run, not in the settings; they
+// reach the settings' count when the program ends. Cards built before the
+// settings were read are not theirs.
+TEST_F(DMBaseSettings, CardsBuiltInTheRunAreAddedAtTheEnd) {
+  WriteSettings(QStringLiteral("main"), {{"card_count", "10"}});
+  ProgramRunState().CardsBuilt += 4;
+  {
+    TDMBase dm;
+    ProgramRunState().CardsBuilt += 3;
+    EXPECT_EQ(dm.CardCount, 10);
+    EXPECT_EQ(dm.CardsBuiltEver(), 13);
+  }
+  EXPECT_EQ(MainValue("card_count"), QStringLiteral("13"));
+}
+
 // Programs that read the settings at the same time (the copies of a THREADS
 // build, a second window) and end one after the other: each adds the cards
 // it built to the count in the file and writes only the options it changed,
@@ -187,28 +202,6 @@ TEST(DMBase, MarkersResetToTheirDefaults) {
   EXPECT_EQ(dm.MarkerString(), QStringLiteral("#\u00B0\u00B5~"));
   dm.ResetMarkers();
   EXPECT_EQ(dm.MarkerString(), QStringLiteral("\u00A7\u00B0\u00B5\u00B6"));
-}
-
-TEST(DMBase, CommandLineOverrides) {
-  TDMBase dm(TDMBaseMode::Detached);
-  dm.AddLabelOverride(QStringLiteral("[title]"), QStringLiteral("x"));
-  dm.AddLabelOverride(QStringLiteral("[TITLE]"), QStringLiteral("y"));
-  dm.AddLabelOverride(QStringLiteral("title"), QStringLiteral("ignored"));
-  dm.AddLabelOverride(QStringLiteral("["), QStringLiteral("ignored"));
-  EXPECT_EQ(dm.LabelOverrideNames.ToQStringList(), QStringList({"[TITLE]", "[TITLE]"}));
-  EXPECT_EQ(dm.LabelOverrideValues.ToQStringList(), QStringList({"x", "y"}));
-
-  dm.AddSectionOverride(QStringLiteral("(EXTRA)"), QStringLiteral("off"));
-  dm.AddSectionOverride(QStringLiteral("(extra)"), QStringLiteral("on"));
-  dm.AddSectionOverride(QStringLiteral("(other)"), QStringLiteral("yes"));
-  dm.AddSectionOverride(QStringLiteral("plain"), QStringLiteral("on"));
-  EXPECT_EQ(dm.SectionOverrideNames.ToQStringList(), QStringList({"EXTRA", "OTHER"}));
-  EXPECT_EQ(dm.SectionOverrideValues.ToQStringList(), QStringList({"ON", "YES"}));
-  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("extra")));
-  EXPECT_TRUE(dm.IsSectionOn(QStringLiteral("extra")));
-  EXPECT_TRUE(dm.IsSectionOverridden(QStringLiteral("Other")));
-  EXPECT_FALSE(dm.IsSectionOn(QStringLiteral("other")));
-  EXPECT_FALSE(dm.IsSectionOverridden(QStringLiteral("plain")));
 }
 
 TEST_F(DMBaseSettings, VisualEditorOptionsRoundTrip) {

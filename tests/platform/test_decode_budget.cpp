@@ -110,9 +110,10 @@ TEST(DecodeBudget, TheImageLoaderLogsTheRefusal) {
   std::unique_ptr<TDeck> deck = TDeck::CreateNew();
   QStringList log;
   TLoadedImage out;
+  TDecodedImages decoded;
   const QString file = Generated("png_1bit_20000.png");
   LoadImageFile(
-      *deck, file, true, false, 0, QStringLiteral("IMAGE"), [&](const QString& line) { log << line; }, out);
+      *deck, decoded, file, true, false, 0, QStringLiteral("IMAGE"), [&](const QString& line) { log << line; }, out);
   EXPECT_FALSE(out.Loaded);
   EXPECT_TRUE(out.Image24.isNull());
   EXPECT_EQ(log, QStringList{"Image too large <" + file + ">"});

@@ -116,6 +116,36 @@ TEST_F(VisualWriteBack, TheOptionsLineChangesOnlyWhenAnOptionDoes) {
                                              "ELLIPSE=1-4,11.17%,11.22%,20%,20%,#FF0000", body[1]}));
 }
 
+// The editor is handed the block's options with the block: they set its
+// boxes and grid steps whatever the settings hold, only what they leave out
+// comes from the settings, and opening the editor writes no setting.
+TEST_F(VisualWriteBack, TheBlocksOptionsReachTheEditorWithoutTheSettings) {
+  DMBase().SetVisualEditorOptions(QStringLiteral("HV, 3, 3"));
+  const struct {
+    const char* options;
+    bool ruler, grid, snapAll;
+    double stepX, stepY;
+  } cases[] = {
+      {"G, 5, 4", false, true, false, 5, 4},
+      {"gx, wide", false, true, true, 3, 3},  // a step that is no number: the stored one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    script_ = std::make_unique<TScriptEditor>();
+    script_->SetText(Script(QString::fromLatin1(c.options), {"RECTANGLE=1-4,10%,10%,20%,20%,#FF0000"}));
+    ValidateDeck(script_->Text(), QStringLiteral("deck.voz"));
+    deck_->SetEditor(script_.get());
+    NewEditor(false);
+    editor_->SetupFromBlock(*deck_, *engine_, 0);
+    EXPECT_EQ(editor_->findChild<QCheckBox*>(QStringLiteral("cboHRuler"))->isChecked(), c.ruler);
+    EXPECT_EQ(editor_->findChild<QCheckBox*>(QStringLiteral("cboShowGrid"))->isChecked(), c.grid);
+    EXPECT_EQ(editor_->SnapPositionAllBox()->isChecked(), c.snapAll);
+    EXPECT_DOUBLE_EQ(editor_->GridStepX(), c.stepX);
+    EXPECT_DOUBLE_EQ(editor_->GridStepY(), c.stepY);
+    EXPECT_EQ(DMBase().VisualEditorOptions(), QStringLiteral("HV, 3, 3"));
+  }
+}
+
 // The "Snap grid" and "Size grid" boxes show an object's own flags when its
 // list row is clicked or a press on it ends. That changes what they show and
 // nothing else: selecting and clicking, then Confirm, give the script back

@@ -1,54 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QMap>
 #include <QString>
 
-#include "engine/cardloop/u_CopyPlan.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_TColor.h"
 #include "platform/Compositor.h"
 
-class IBuildProgress;
 class TDeck;
 class TEngine;
 struct TarCounters;
-
-// The state of one build, made when BuildDeck starts and dropped when it
-// ends; the card loop and the copy phase share it.
-struct TBuildRun {
-  QElapsedTimer Clock;
-  // Time spent in each keyword's lines, nanoseconds, in keyword order.
-  QMap<QString, qint64> Timings;
-  TCopyPlan Plan;
-  // Source images of copies, decoded once, by the source card written with 8 digits.
-  QMap<QString, QImage> CopyCache;
-  bool CopiesPending = false;
-  // The deck size before DUPLEX appended cards; 0 without DUPLEX.
-  int DuplexBase = 0;
-  TDuplexSheet DuplexSheet;
-  // The store keeps its rows: cards are located, appended only when missing.
-  bool StoreFilled = false;
-  // Nothing reads the stored pictures after the loop: the rows are made
-  // but the pictures go only to the outputs that take them as drawn.
-  bool RowsWithoutPictures = false;
-  // The loop goes on from cards drawn before: the canvas is drawn already.
-  bool CanvasDrawn = false;
-  // This process is a copy started for a part of a deck ("/ID=").
-  bool IsCopy = false;
-  // The copies of the program that built the cards did not deliver them all.
-  bool CopiesFailed = false;
-  int FirstCard = 1;
-  int LastCard = 0;
-  // The renderer's font smoothing when the build started; a FONTALIAS of one
-  // card is undone before the next.
-  bool FontSmoothing = true;
-  // The engine's card meters while progress is shown (else null), and
-  // whether the task bar entry follows the cards (never in a copy).
-  IBuildProgress* Meter = nullptr;
-  IBuildProgress* Meter2 = nullptr;
-  bool Taskbar = false;
-};
 
 // Card n of the deck's count done: the first meter and the task bar entry.
 // The build goes on until Cancel clears the deck's Building, or a stop

@@ -517,13 +517,13 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
   if (deck.Run.OutsideOversample != 1.0)
     args << QStringLiteral("/OVERSAMPLE=") + QString::number(deck.Run.OutsideOversample, 'g', 17);
   // The copy validates the same script with the same values given from outside.
-  const TDMBase& base = DMBase();
-  for (int i = 0; i < base.LabelOverrideNames.Count(); ++i)
-    args << u'/' + base.LabelOverrideNames[i] + u'=' +
-                (i < base.LabelOverrideValues.Count() ? base.LabelOverrideValues[i] : QString());
-  for (int i = 0; i < base.SectionOverrideNames.Count(); ++i)
-    args << QStringLiteral("/(") + base.SectionOverrideNames[i] + QStringLiteral(")=") +
-                (i < base.SectionOverrideValues.Count() ? base.SectionOverrideValues[i] : QString());
+  const TProgramRun& given = ProgramRunState();
+  for (int i = 0; i < given.LabelOverrideNames.Count(); ++i)
+    args << u'/' + given.LabelOverrideNames[i] + u'=' +
+                (i < given.LabelOverrideValues.Count() ? given.LabelOverrideValues[i] : QString());
+  for (int i = 0; i < given.SectionOverrideNames.Count(); ++i)
+    args << QStringLiteral("/(") + given.SectionOverrideNames[i] + QStringLiteral(")=") +
+                (i < given.SectionOverrideValues.Count() ? given.SectionOverrideValues[i] : QString());
   args << script;
   return args;
 }
@@ -656,7 +656,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (QDir(folder->path()).mkdir(QStringLiteral("pictures"))) {
       pictures = folder->filePath(QStringLiteral("pictures"));
       ShareEncodedPictures(pictures);
-      deck.DecodedImages.Share();
+      engine.BuildRun().DecodedImages.Share();
     }
     return QString();
   };

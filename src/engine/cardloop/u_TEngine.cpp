@@ -2,9 +2,12 @@
 
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_TLog.h"
 
-TEngine::TEngine(TLog* log) : log_(log) {}
+TEngine::TEngine(TLog* log) : log_(log), buildRun_(std::make_unique<TBuildRun>()) {}
+
+TEngine::~TEngine() = default;
 
 void TEngine::LogLine(const QString& message) const {
   if (log_) log_->AddLineMessage(message, engineText_);

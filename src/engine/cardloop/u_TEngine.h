@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 #include "engine/cardloop/u_ExecHandlers.h"
 #include "foundation/u_TStringListD.h"
@@ -18,6 +19,7 @@ class IBuildOutputs;
 class IBuildProgress;
 class TDispatchTable;
 struct TFunctionCall;
+struct TBuildRun;
 
 // What a label function receives once the common handling has run: the
 // argument text as written between the parentheses and the arguments split
@@ -40,12 +42,14 @@ struct TFrameCall {
 // The script engine: the one object that validates, expands and builds
 // decks. It holds no deck; every operation receives the deck it works on.
 // Its own state is the log it writes to, the origin of the script line being
-// handled (the prefix of every message) and the script-valid flag that every
-// error clears. The methods are grouped by family in files of their own
-// (u_TEngine_<Family>.cpp in the engine folders).
+// handled (the prefix of every message), the script-valid flag that every
+// error clears and the state of the running (or last) build. The methods are
+// grouped by family in files of their own (u_TEngine_<Family>.cpp in the
+// engine folders).
 class TEngine {
  public:
   explicit TEngine(TLog* log = nullptr);
+  ~TEngine();
   TEngine(const TEngine&) = delete;
   TEngine& operator=(const TEngine&) = delete;
 
@@ -128,6 +132,10 @@ class TEngine {
   // ---- Build (engine/cardloop) ----
   // Turns a validated deck into card images in its card store.
   void BuildDeck(TDeck& deck);
+  // The state of the running build, or of the last one until the next
+  // starts (an empty one before the first): BuildDeck makes it, the engine
+  // owns it, the deck holds none of it.
+  TBuildRun& BuildRun() const { return *buildRun_; }
   // The show-progress flag of the build.
   bool ShowProgress() const { return showProgress_; }
   void SetShowProgress(bool show) { showProgress_ = show; }
@@ -175,4 +183,5 @@ class TEngine {
   QHash<int, TFrameFunction> frameFunctions_;
   IValidationUi* validationUi_ = nullptr;
   ILinkPass* linkPass_ = nullptr;
+  std::unique_ptr<TBuildRun> buildRun_;
 };

@@ -506,7 +506,8 @@ void ReportStepProgress(const TBuildRun& run, int n, int count) {
 }
 
 void TEngine::BuildDeck(TDeck& deck) {
-  TBuildRun run;
+  buildRun_ = std::make_unique<TBuildRun>();
+  TBuildRun& run = *buildRun_;
   // Loops the evaluator stops are reported on the line being drawn.
   const TScriptLogScope scriptLog([this](const QString& line) { LogLine(line); });
   run.Clock.start();
@@ -534,8 +535,6 @@ void TEngine::BuildDeck(TDeck& deck) {
   if (canvasShown && !canvasView->RealTime()) canvasView->SetShown(false);
   TDMData* store = deck.Store();
 
-  // Pictures decoded by the validation or an earlier build may have changed.
-  deck.DecodedImages.Clear();
   // The working folder is the deck's own; the process's folder stays.
   deck.ResetIfStack();
   deck.ResetSelectStack();
@@ -710,9 +709,10 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->ShowCanvas();
   }
   deck.DeleteTemporaryFiles();
-  deck.DecodedImages.Clear();
-  // The card buffers the build's pictures handed back, and the bytes of the
-  // pictures it encoded, are not kept between builds.
+  run.DecodedImages.Clear();
+  // The card buffers the build's pictures handed back, the bytes of the
+  // pictures it encoded and the copies' sources are not kept between builds.
+  run.CopyCache.clear();
   ReleaseReusedBuffers();
   ReleaseEncodedPictures();
   // A card built again on its own draws the pictures of the whole build.

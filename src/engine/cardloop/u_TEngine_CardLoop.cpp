@@ -17,6 +17,7 @@
 #include "engine/cardloop/u_PivotTurn.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/IUiHost.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Expression.h"
@@ -516,7 +517,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   const QImage picture = StoreCard(deck, n, run.RowsWithoutPictures);
   if (!picture.isNull()) engine.BuildOutputs().CardDrawn(deck, n, picture, !run.RowsWithoutPictures);
   deck.RunBatch(QLatin1Char('C'), n);
-  DMBase().SetCardCount(DMBase().CardCount + 1);
+  ++ProgramRunState().CardsBuilt;
 }
 
 }  // namespace
@@ -541,8 +542,8 @@ void RunCardLoop(TEngine& engine, TDeck& deck, TBuildRun& run) {
       UiHost().ProcessMessages();
       sinceEvents.restart();
     }
-    deck.Tracks.Clear();
-    deck.ClearIconAreas();
+    run.Tracks.Clear();
+    run.IconAreas.Clear();
     if (BuildGoesOn(deck)) {
       for (int pass = 0; pass < 2; ++pass) {
         int n = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/labels/u_FunctionTables.h"
 #include "engine/labels/u_LabelFunctions_Deck.h"
 #include "engine/labels/u_LabelFunctions_Values.h"
@@ -72,7 +73,7 @@ QString FunctionCooFrames(TEngine&, TDeck& deck, const TFunctionArgs& args) {
 
 QString FunctionCooIcon(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {
   QString type = UpperCase(Arg(args, 1)).trimmed();
-  if (!TDeck::IsIconAreaType(type)) {
+  if (!TIconAreas::IsAreaType(type)) {
     // Reported, but the area of the whole key still answers.
     engine.LogLine(WrongFunctionMessage(FunctionSyntaxByName(QStringLiteral("COOICON"))) + args.Text);
     type.clear();
@@ -84,7 +85,8 @@ QString FunctionCooIcon(TEngine& engine, TDeck& deck, const TFunctionArgs& args)
     int v = 0;
     return TryStrToInt(text, v) ? double(v) : 100.0;
   };
-  return deck.IconAreaCoords(Arg(args, 0), type, percent(width), percent(height), IntArg(args, 4, 0));
+  return engine.BuildRun().IconAreas.Coords(deck, Arg(args, 0), type, percent(width), percent(height),
+                                            IntArg(args, 4, 0));
 }
 
 QString FunctionMeasure(TEngine& engine, TDeck& deck, const TFunctionArgs& args) {

@@ -6,6 +6,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
 #include "engine/shapes/u_ShapeDrawing.h"
@@ -67,7 +68,7 @@ struct TLink {
 
 class TTrackSection {
  public:
-  TTrackSection(TDeck& deck, GdiCanvas& canvas) : deck_(deck), canvas_(canvas) {}
+  TTrackSection(TStringList& tracks, GdiCanvas& canvas) : tracks_(tracks), canvas_(canvas) {}
 
   int T = 1;
   QString Pattern;
@@ -95,7 +96,7 @@ class TTrackSection {
         lastRight_ = link;
         lastLeft_ = link;
       }
-      SetTrackJoint(deck_.Tracks, QStringLiteral("C"), P2, d);
+      SetTrackJoint(tracks_, QStringLiteral("C"), P2, d);
     }
     const QPoint d = dir(c);
     for (int k = 1; k <= f; ++k) {
@@ -117,7 +118,7 @@ class TTrackSection {
             if (odd && right && k == 1) lastLeft_ = link;
           }
         }
-        SetTrackJoint(deck_.Tracks, name, line.p2(), d);
+        SetTrackJoint(tracks_, name, line.p2(), d);
         if (outer) (right ? OuterRight : OuterLeft) = line.p1();
       }
     }
@@ -138,7 +139,7 @@ class TTrackSection {
   // of that name; false when there is none or links are off.
   bool LinkTo(const QString& name, QPoint start, QPoint dir, double phi, TLink& link) {
     if (!Straight && !Curved) return false;
-    const TTrackJoint* j = FindJoint(deck_.Tracks, name);
+    const TTrackJoint* j = FindJoint(tracks_, name);
     if (!j) return false;
     link.Used = true;
     link.Curved = Curved;
@@ -170,7 +171,7 @@ class TTrackSection {
     }
   }
 
-  TDeck& deck_;
+  TStringList& tracks_;
   GdiCanvas& canvas_;
   TLink lastLeft_, lastRight_;
 };
@@ -187,7 +188,8 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
   const int lanes = count(8, kMaxTrackLanes);
   int spaces = count(9, kMaxTrackSpaces);
   const QString flags = ApplyDirectiveFlags(deck, keyword, f.Has(10) ? UpperCase(f.Pick(10)) : QString());
-  TTrackSection section(deck, f.Canvas());
+  TStringList& tracks = engine.BuildRun().Tracks;
+  TTrackSection section(tracks, f.Canvas());
   auto has = [&](char c) { return flags.contains(QLatin1Char(c)); };
   section.Half = has('H');
   if (section.Half) spaces *= 2;
@@ -230,10 +232,10 @@ bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString&
     // A section without a direction has no lanes to lay out.
     engine.LogLine(QStringLiteral("Warning - ") + keyword + QStringLiteral(" of zero length, nothing drawn"));
   } else {
-    for (int i = 0; i < deck.Tracks.Count(); ++i) Joint(deck.Tracks, i)->Active = false;
+    for (int i = 0; i < tracks.Count(); ++i) Joint(tracks, i)->Active = false;
     section.Draw(lanes, width, fl, fr);
-    for (int i = deck.Tracks.Count() - 1; i >= 0; --i)
-      if (!Joint(deck.Tracks, i)->Active) deck.Tracks.Delete(i);
+    for (int i = tracks.Count() - 1; i >= 0; --i)
+      if (!Joint(tracks, i)->Active) tracks.Delete(i);
     section.CrossLines(lanes, spaces, has('S'), has('E'));
   }
 

@@ -10,6 +10,7 @@
 #include "engine/validate/u_ValidateLines.h"
 #include "engine/validate/u_ValidateSeams.h"
 #include "engine/validate/u_Validation.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_Const.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
@@ -226,8 +227,8 @@ bool TEngine::ValidateSections(TValidation& run) {
       if (count < 2 || count > 4) return abort(WrongDirectiveText(QStringLiteral("SECTION"), line));
       const QString name = list[0];
       QString onOff = UpperCase(list[1]);
-      if (base.IsSectionOverridden(name))
-        onOff = base.IsSectionOn(name) ? QStringLiteral("ON") : QStringLiteral("OFF");
+      if (ProgramRunState().IsSectionOverridden(name))
+        onOff = ProgramRunState().IsSectionOn(name) ? QStringLiteral("ON") : QStringLiteral("OFF");
       bool on = false;
       if (onOff == QLatin1String("ON")) {
         on = true;

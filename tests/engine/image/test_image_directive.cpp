@@ -7,6 +7,7 @@
 #include "TinyHttpServer.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 
@@ -373,13 +374,13 @@ TEST_F(ImageDirective, WithoutTheCacheAPictureIsDecodedOnceUntilItChanges) {
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.5,0.2,0.4,0.4")));
   EXPECT_EQ(At(70, 40), kRed);
-  EXPECT_EQ(deck->DecodedImages.Count(), 1);
+  EXPECT_EQ(engine.BuildRun().DecodedImages.Count(), 1);
   EXPECT_EQ(deck->ImageCache.Count(), 0);
 
   RewriteLater(Columns({kBlue}, 1), QStringLiteral("pic.bmp"));
   ASSERT_TRUE(Image(QStringLiteral("1,pic.bmp,0.1,0.2,0.4,0.4")));
   EXPECT_EQ(At(30, 40), kBlue);
-  EXPECT_EQ(deck->DecodedImages.Count(), 2);
+  EXPECT_EQ(engine.BuildRun().DecodedImages.Count(), 2);
 }
 
 // A copy of the program started with an id reads its own copy of each file,

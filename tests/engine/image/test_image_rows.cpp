@@ -56,7 +56,7 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
     for (int banded = 0; banded < 2; ++banded) {
       SetPictureRowsBytes(banded ? 1 : 0);
       Target().Recreate(100, 100);
-      deck->DecodedImages.Clear();
+      engine.BuildRun().DecodedImages.Clear();
       EXPECT_TRUE(Image(QString::fromLatin1(line)));
       cards[banded] = Target().Image().copy();
     }
@@ -75,9 +75,9 @@ TEST_F(ImageRows, OnlyALargeCardReadsALargePictureARowAtATime) {
   SetPictureRowsBytes(5000);
   for (const int side : {20, 100}) {
     Target().Recreate(side, side);
-    deck->DecodedImages.Clear();
+    engine.BuildRun().DecodedImages.Clear();
     EXPECT_TRUE(Image(QStringLiteral("1,photo.jpg,0,0,1,1")));
-    EXPECT_EQ(deck->DecodedImages.Count(), side == 20 ? 1 : 0) << side;
+    EXPECT_EQ(engine.BuildRun().DecodedImages.Count(), side == 20 ? 1 : 0) << side;
   }
   SetPictureRowsBytes(0);
 }

@@ -1,6 +1,7 @@
 // Label functions that read the deck's frames and the card being drawn:
 // call text in, text out.
 #include "ValueFunctionFixture.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/TRect.h"
 
 namespace {
@@ -74,12 +75,13 @@ TEST_F(QueryFunctions, WrongCountsGiveTheirOwnResults) {
 }
 
 TEST_F(QueryFunctions, IconAreasAndTheirParts) {
+  TIconAreas& icons = engine.BuildRun().IconAreas;
   // Two icons of A side by side, one of B below them, one of lower-case c.
-  deck.AddIconArea("A", TRect(100, 100, 200, 200));
-  deck.AddIconArea("A", TRect(200, 100, 300, 200));
-  deck.AddIconArea(" B ", TRect(100, 300, 150, 400));
-  deck.AddIconArea("c", TRect(0, 0, 10, 10));
-  deck.AddIconArea("__", TRect(0, 0, 500, 500));  // fillers are not areas
+  icons.Add("A", TRect(100, 100, 200, 200));
+  icons.Add("A", TRect(200, 100, 300, 200));
+  icons.Add(" B ", TRect(100, 300, 150, 400));
+  icons.Add("c", TRect(0, 0, 10, 10));
+  icons.Add("__", TRect(0, 0, 500, 500));  // fillers are not areas
   ExpectCalls({
       {"COOICON(A)", "1,1,2,1"},
       {"COOICON(a,,100,100,2)", "2,1,1,1"},
@@ -111,10 +113,10 @@ TEST_F(QueryFunctions, IconAreasAndTheirParts) {
       {"COOICON(A,,100,100,3)", "-999,-999,0.0000001,0.0000001"},
       {"COOICON(__)", "-999,-999,0.0000001,0.0000001"},
   });
-  deck.ClearIconAreas();
+  icons.Clear();
   // A key of two characters is found in the text's pieces of two: XAB is
   // cut into XA and B.
-  deck.AddIconArea("AB", TRect(0, 0, 100, 100));
+  icons.Add("AB", TRect(0, 0, 100, 100));
   ExpectCalls({
       {"COOICON(A)", "-999,-999,0.0000001,0.0000001"},
       {"COOICON(XAB)", "-999,-999,0.0000001,0.0000001"},
@@ -123,7 +125,8 @@ TEST_F(QueryFunctions, IconAreasAndTheirParts) {
 }
 
 TEST_F(QueryFunctions, AnUnknownIconCodeIsReportedAndIgnored) {
-  deck.AddIconArea("A", TRect(100, 100, 200, 200));
+  TIconAreas& icons = engine.BuildRun().IconAreas;
+  icons.Add("A", TRect(100, 100, 200, 200));
   engine.SetEngineText("6");
   EXPECT_EQ(Call("COOICON(A,XX)"), "1,1,1,1");
   EXPECT_TRUE(engine.Valid());

@@ -16,6 +16,7 @@
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/validate/u_Validation.h"
 #include "foundation/u_Const.h"
+#include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Encoding.h"
 #include "foundation/u_Random.h"
@@ -68,8 +69,8 @@ class ValidateTest : public ::testing::Test {
     base.SetCheckMatchParens(saved.checkParens);
     base.SetNoShowScript(saved.noShowScript);
     base.SetRandomSeed(saved.randomSeed);
-    base.SectionOverrideNames.Clear();
-    base.SectionOverrideValues.Clear();
+    ProgramRunState().SectionOverrideNames.Clear();
+    ProgramRunState().SectionOverrideValues.Clear();
     base.ResetMarkers();
     engine.SetValidationUi(nullptr);
     engine.SetLinkPass(nullptr);

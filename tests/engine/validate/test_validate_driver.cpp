@@ -109,7 +109,7 @@ TEST_F(ValidateTest, SectionsOffAreSkippedUnlessTheCommandLineTurnsThemOn) {
   EXPECT_TRUE(Validate(script).isEmpty());
   EXPECT_TRUE(DeckValid());
 
-  DMBase().AddSectionOverride("(extras)", "on");
+  ProgramRunState().AddSectionOverride("(extras)", "on");
   EXPECT_EQ(Validate(script), QStringList{"2: Invalid oversample value (only positive numbers allowed): 0"});
 }
 

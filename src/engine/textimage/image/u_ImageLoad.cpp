@@ -75,16 +75,15 @@ std::unique_ptr<TJpegRowReader> OpenRowsFile(const TDeck& deck, const QString& f
   return reader;
 }
 
-void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out,
-                   bool rowsAllowed) {
+void LoadImageFile(TDeck& deck, TDecodedImages& known, const QString& file, bool cacheAllowed,
+                   bool alternativeJpeg, int lineIndex, const QString& directive,
+                   const std::function<void(const QString&)>& log, TLoadedImage& out, bool rowsAllowed) {
   out = TLoadedImage();
   out.Loaded = true;
   QString name = file;
   QString ext = LowerCase(ExtractFileExt(name));
   // A picture drawn on every card is looked into once for each state of its
   // file; one composed for this card alone every time.
-  TDecodedImages& known = deck.DecodedImages;
   const auto fact = [&](const QString& what, const std::function<QString()>& find) {
     return cacheAllowed ? known.Fact(what, name, find) : find();
   };

@@ -9,6 +9,7 @@
 
 class TDeck;
 class TJpegRowReader;
+class TDecodedImages;
 
 // A picture file as the image directives draw it: the 24-bit picture of
 // every format and, for PNG files, the 32-bit one with its alpha.
@@ -32,7 +33,8 @@ struct TLoadedImage {
 // is actually in " type " format". With an instance id the file is read
 // from a private temporary copy. Caching (when `cacheAllowed` and the
 // setting cache_img is on) keeps one decoded copy per file and file date in
-// the deck. A picture whose header declares a size past the decode budget
+// the deck; a picture drawn on every card is looked into once, through the
+// build's `decoded` table. A picture whose header declares a size past the decode budget
 // logs "Image too large <" name ">" without being decoded. Other failures
 // log "Image not loaded <" (WebP) or "Image corrupted <"
 // and leave Loaded false. The file is remembered as used by `directive`.
@@ -41,9 +43,9 @@ struct TLoadedImage {
 // budget is read through once to check it and given as RowsFile instead
 // (not kept by any cache): drawn a band at a time, a picture as large as the
 // card does not sit beside it whole.
-void LoadImageFile(TDeck& deck, const QString& file, bool cacheAllowed, bool alternativeJpeg, int lineIndex,
-                   const QString& directive, const std::function<void(const QString&)>& log, TLoadedImage& out,
-                   bool rowsAllowed = false);
+void LoadImageFile(TDeck& deck, TDecodedImages& decoded, const QString& file, bool cacheAllowed,
+                   bool alternativeJpeg, int lineIndex, const QString& directive,
+                   const std::function<void(const QString&)>& log, TLoadedImage& out, bool rowsAllowed = false);
 // The rows budget in bytes (64 MB); 0 puts it back. Set by the tests,
 // which draw small pictures both ways.
 void SetPictureRowsBytes(qint64 bytes);

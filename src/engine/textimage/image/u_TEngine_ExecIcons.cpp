@@ -7,6 +7,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -265,7 +266,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       // Unknown and special keys keep their place and draw nothing.
       if (hasArea && area != TRect()) {
         area = scale(area);
-        deck.AddIconArea(keyName, area);
+        BuildRun().IconAreas.Add(keyName, area);
         if (key == merge)
           pending.append(area);
         else if (!pending.isEmpty())
@@ -287,7 +288,8 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
       file = png;
       flagN = true;
     }
-    LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("ICONS"), log, picture);
+    LoadImageFile(deck, BuildRun().DecodedImages, file, true, false, lineIndex, QStringLiteral("ICONS"), log,
+                  picture);
     const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
     if (pngFile && DMBase().FlagNPng) flagN = true;
     const bool use32 = flagN && pngFile && (picture.AlphaUsed || picture.PaletteImage) && !picture.Image32.IsEmpty();
@@ -317,15 +319,15 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
 
     // Step 7: proportional or cropped.
     if (has('P')) {
-      deck.AddIconArea(ShiftChars(keyName, 32), area);
+      BuildRun().IconAreas.Add(ShiftChars(keyName, 32), area);
       TRect fitted;
       if (FitRectRotated(area, source, fitted, 0)) area = fitted;
     } else if (has('C')) {
-      deck.AddIconArea(ShiftChars(keyName, 32), area);
+      BuildRun().IconAreas.Add(ShiftChars(keyName, 32), area);
       TRect window;
       if (FitRectRotated(source, area, window, 0)) source = window;
     }
-    deck.AddIconArea(keyName, area);
+    BuildRun().IconAreas.Add(keyName, area);
 
     // Steps 8 and 9: factors, offsets, merged cells.
     area = scale(area);

@@ -5,6 +5,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
@@ -285,14 +286,16 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       LogLine(QStringLiteral("Image not placed <") + bare + QStringLiteral(">: ") + r.error);
     } else {
       ValidationAddUsedFile(deck, name, QStringLiteral("IMAGE"), lineIndex);
-      LoadImageFile(deck, composed, false, flags.Has('J'), lineIndex, QString(), log, picture);
+      LoadImageFile(deck, BuildRun().DecodedImages, composed, false, flags.Has('J'), lineIndex, QString(), log,
+                    picture);
       deck.TempFiles.Add(composed);
     }
   } else {
     // A large JPEG on a large card may be read a row at a time as it is
     // drawn, unless a mask is filled from its shape.
     const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
-    LoadImageFile(deck, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"), log, picture, rowsAllowed);
+    LoadImageFile(deck, BuildRun().DecodedImages, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"),
+                  log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
     deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);

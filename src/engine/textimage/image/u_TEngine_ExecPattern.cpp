@@ -7,6 +7,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "engine/textimage/image/u_ImageFiles.h"
@@ -56,7 +57,8 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
   if (file.isEmpty())
     LogLine(QStringLiteral("Image corrupted <") + name + QLatin1Char('>'));
   else
-    LoadImageFile(deck, file, true, false, lineIndex, QStringLiteral("PATTERN"), log, picture);
+    LoadImageFile(deck, BuildRun().DecodedImages, file, true, false, lineIndex, QStringLiteral("PATTERN"), log,
+                  picture);
 
   const double angle = p.Has(10) ? EvalBracedExpression(p.Item(10), deck.Counters) : 0;
   const QString flags =

@@ -1,3 +1,5 @@
+#include "deck/u_IconAreas.h"
+
 #include <QHash>
 #include <QPoint>
 #include <cmath>
@@ -10,7 +12,7 @@
 #include "foundation/u_StrCase.h"
 #include "foundation/u_ValueClasses.h"
 
-bool TDeck::IsFillerIconKey(const QString& key) {
+bool TIconAreas::IsFillerKey(const QString& key) {
   if (key.isEmpty()) return false;
   for (const QChar filler : {QChar('<'), QChar('>'), QChar('_')}) {
     if (key.count(filler) == key.size()) return true;
@@ -18,19 +20,19 @@ bool TDeck::IsFillerIconKey(const QString& key) {
   return false;
 }
 
-void TDeck::AddIconArea(const QString& key, const TRect& rect) {
+void TIconAreas::Add(const QString& key, const TRect& rect) {
   const QString trimmed = key.trimmed();
-  if (IsFillerIconKey(trimmed)) return;
-  auto* area = new TRectData(CountIconAreas(trimmed) + 1);
+  if (IsFillerKey(trimmed)) return;
+  auto* area = new TRectData(Count(trimmed) + 1);
   area->SetRect(rect);
-  IconAreas.AddObject(trimmed, area);
+  areas_.AddObject(trimmed, area);
 }
 
-int TDeck::CountIconAreas(const QString& key) const {
+int TIconAreas::Count(const QString& key) const {
   const QString wanted = UpperCase(key.trimmed());
   int count = 0;
-  for (int i = 0; i < IconAreas.Count(); ++i) {
-    if (UpperCase(IconAreas[i]) == wanted) ++count;
+  for (int i = 0; i < areas_.Count(); ++i) {
+    if (UpperCase(areas_[i]) == wanted) ++count;
   }
   return count;
 }
@@ -84,7 +86,7 @@ int PercentOf(int length, double percent) {
 
 }  // namespace
 
-bool TDeck::IsIconAreaType(const QString& type) {
+bool TIconAreas::IsAreaType(const QString& type) {
   static const QStringList codes = {"TL",  "TC",  "TR",  "CL",  "CC",  "CR",  "BL",  "BC",  "BR",  "TW",  "CW",
                                     "BW",  "HL",  "HC",  "HR",  "PTL", "PTC", "PTR", "PCL", "PCC", "PCR", "PBL",
                                     "PBC", "PBR", "HTL", "HTR", "HBL", "HBR", "TTL", "TTC", "TTR", "TCL", "TCR",
@@ -94,8 +96,8 @@ bool TDeck::IsIconAreaType(const QString& type) {
   return code.isEmpty() || codes.contains(code);
 }
 
-QString TDeck::IconAreaCoords(const QString& key, const QString& code, double widthPercent, double heightPercent,
-                              int index) const {
+QString TIconAreas::Coords(const TDeck& deck, const QString& key, const QString& code, double widthPercent,
+                          double heightPercent, int index) const {
   QString keyText = UpperCase(key).trimmed();
   QString form = code;
   if (form.contains(u'O')) {
@@ -110,9 +112,9 @@ QString TDeck::IconAreaCoords(const QString& key, const QString& code, double wi
   int maxX = 0;
   int maxY = 0;
   bool found = false;
-  for (int i = 0; i < IconAreas.Count(); ++i) {
-    const auto* area = static_cast<const TRectData*>(IconAreas.Objects(i));
-    if (!area || !KeyTextHolds(keyText, IconAreas[i])) continue;
+  for (int i = 0; i < areas_.Count(); ++i) {
+    const auto* area = static_cast<const TRectData*>(areas_.Objects(i));
+    if (!area || !KeyTextHolds(keyText, areas_[i])) continue;
     if (index != 0 && area->Tag() != index) continue;
     found = true;
     minX = std::min(minX, area->Left());
@@ -131,8 +133,8 @@ QString TDeck::IconAreaCoords(const QString& key, const QString& code, double wi
   const int cx = Round(cxf);
   const int cy = Round(cyf);
 
-  auto ux = [this](int x) { return FloatToStrG(PixelsToUnitsX(x)); };
-  auto uy = [this](int y) { return FloatToStrG(PixelsToUnitsY(y)); };
+  auto ux = [&deck](int x) { return FloatToStrG(deck.PixelsToUnitsX(x)); };
+  auto uy = [&deck](int y) { return FloatToStrG(deck.PixelsToUnitsY(y)); };
   auto points = [&](std::initializer_list<QPoint> list) {
     QStringList parts;
     for (const QPoint& p : list) parts << ux(p.x()) << uy(p.y());

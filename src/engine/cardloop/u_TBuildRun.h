@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+#include "deck/u_IconAreas.h"
+#include "deck/u_ImageCache.h"
+#include "engine/cardloop/u_CopyPlan.h"
+
+class IBuildProgress;
+
+// The state of one build, which the engine owns and the deck does not:
+// TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
+// it (TEngine::BuildRun) until the next build starts, so that what the
+// build's steps and directive handlers share is not state of the deck the
+// window shows, and what reads a build's results after it finds them.
+struct TBuildRun {
+  TBuildRun() { Tracks.SetOwnsObjects(true); }
+  TBuildRun(const TBuildRun&) = delete;
+  TBuildRun& operator=(const TBuildRun&) = delete;
+
+  QElapsedTimer Clock;
+  // Time spent in each keyword's lines, nanoseconds, in keyword order.
+  QMap<QString, qint64> Timings;
+  TCopyPlan Plan;
+  // Source images of copies, decoded once, by the source card written with 8 digits.
+  QMap<QString, QImage> CopyCache;
+  bool CopiesPending = false;
+  // The deck size before DUPLEX appended cards; 0 without DUPLEX.
+  int DuplexBase = 0;
+  TDuplexSheet DuplexSheet;
+  // The store keeps its rows: cards are located, appended only when missing.
+  bool StoreFilled = false;
+  // Nothing reads the stored pictures after the loop: the rows are made
+  // but the pictures go only to the outputs that take them as drawn.
+  bool RowsWithoutPictures = false;
+  // The loop goes on from cards drawn before: the canvas is drawn already.
+  bool CanvasDrawn = false;
+  // This process is a copy started for a part of a deck ("/ID=").
+  bool IsCopy = false;
+  // The copies of the program that built the cards did not deliver them all.
+  bool CopiesFailed = false;
+  int FirstCard = 1;
+  int LastCard = 0;
+  // The renderer's font smoothing when the build started; a FONTALIAS of one
+  // card is undone before the next.
+  bool FontSmoothing = true;
+  // The engine's card meters while progress is shown (else null), and
+  // whether the task bar entry follows the cards (never in a copy).
+  IBuildProgress* Meter = nullptr;
+  IBuildProgress* Meter2 = nullptr;
+  bool Taskbar = false;
+
+  // What the image directives decoded since the build started, so that a
+  // picture drawn on every card is decoded once; emptied when it ends.
+  TDecodedImages DecodedImages;
+  // What the card being drawn holds; the card loop empties it at the start
+  // of every card.
+  TIconAreas IconAreas;
+  TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
+};
