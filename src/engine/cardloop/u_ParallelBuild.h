@@ -33,11 +33,6 @@ void RemoveEndedHandOverFolders();
 // The number of copies a THREADS count gives for a deck of `cards` cards:
 // at least 1, at most one copy per card.
 int ClampedThreadCount(int requested, int cards);
-// The processors free for copies: FreeCores of those this process may run
-// on, the machine's load over the last minute and the processes that run
-// now. PLYVANE_FREE_CORES, when set to a whole number, says it instead
-// (tests that count on their copies).
-int FreeCoreCount();
 // `processors` less those the load takes (its whole part), at least 1. The
 // load lags a minute behind and counts processes that wait for a disk: where
 // fewer other processes run now (the median of `runningNow`, the runnable
@@ -99,12 +94,6 @@ double FreshEncodingSeconds(double weighedSeconds, quint64 encoded, quint64 take
 // the others again; the weighed time where no picture went through
 // EncodeOnce.
 double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 taken, double freshShare);
-// What a copy takes before its first card: the wall time since this
-// process started, where it started for this build (a few seconds ago at
-// most), else the processor time it has spent so far; the larger of the
-// two. PLYVANE_COPY_START_MS, when set to a whole number, says it instead
-// (tests that count on their copies, or on none).
-double CopyStartSeconds();
 // The wall time since this process started (0 where the system does not say).
 double ProcessWallSeconds();
 
