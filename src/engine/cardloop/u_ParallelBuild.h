@@ -116,21 +116,18 @@ QString CopyWarningOfNoLine(const QString& line);
 QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
                                 const TCardSpan& span, const QStringList& outputs = {});
 
-// With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
+// Builds the deck's cards by the plan PlanThreads makes of what this
+// process measures (u_ThreadsPlan.h: how many processes and why). With
+// `rowsWithoutPictures` (nothing reads the stored pictures), the copies
 // write the build outputs' per-card files and PDF pages themselves when the
 // outputs name switches for them, and the rows stay without pictures; this
 // process then builds the first range itself by calling `buildHere` (for
-// consecutive pieces of it), and each of these processes counts two
-// processors (one draws, one encodes). Before the copies start, this
-// process draws the first few cards of its range and weighs what they cost
-// against what a copy costs to start: when the copies cannot end sooner at
-// little more processor time, fewer of them run, or none (this process then
-// builds every card through `buildHere`).
-// Runs the copies for the deck's THREADS count (never more than the free
-// processors: a copy that waits for a core costs more than it gains), waits
-// for them on their process handles while the window stays responsive, and
-// loads each card's bitmap into the deck's store as soon as its copy has put
-// it in place. Stops when every copy has ended (or the build was cancelled);
-// cards missing then are logged by number.
+// consecutive pieces of it), after drawing and weighing its first few
+// cards where the plan asks for it; where no copy pays after all, this
+// process builds every card through `buildHere`. The copies are waited for
+// on their process handles while the window stays responsive, and each
+// card's bitmap is loaded into the deck's store as soon as its copy has put
+// it in place. Stops when every copy has ended (or the build was
+// cancelled); cards missing then are logged by number.
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false,
                            const std::function<void(const TCardSpan&)>& buildHere = {});

@@ -25,7 +25,7 @@ TThreadsFacts PlanFacts(int requested, int cards, const TFactsChange& change) {
 
 // The copies write their own files (PDF parts ending at `ends`, if any)
 // on `free` processors said from outside.
-TFactsChange Writing(int free, QList<int> ends = {}) {
+TFactsChange CopiesWriting(int free, QList<int> ends = {}) {
   return [free, ends](TThreadsFacts& f) {
     f.RowsWithoutPictures = true;
     f.CopyOutputs = TThreadsFacts::TCopyOutputs{true, ends};
@@ -36,9 +36,9 @@ TFactsChange Writing(int free, QList<int> ends = {}) {
 // As Writing, with the first cards weighed up to card 6: the first and the
 // others drawn in `draw` seconds, each costing `card` seconds of processor
 // time, a copy's start said to take `startMs`.
-TFactsChange Weighed(int free, double draw, double card, int startMs) {
+TFactsChange WeighedFirstCards(int free, double draw, double card, int startMs) {
   return [=](TThreadsFacts& f) {
-    Writing(free)(f);
+    CopiesWriting(free)(f);
     f.CopyStartMsGiven = startMs;
     f.Weighed = TThreadsFacts::TWeighed{0.0, 0.0, 6, draw, draw, card};
   };
@@ -76,9 +76,9 @@ TEST(ThreadsPlan, EachGateSetsTheProcessesAndSaysWhy) {
        TThreadsStep::AskCopyOutputs, 0, {}},
       {"the processors are counted where the plan comes to them",
        PlanFacts(4, 40, [](TThreadsFacts& f) { f.Processors.reset(); }), TThreadsStep::CountProcessors, 0, {}},
-      {"a PDF of a single part", PlanFacts(4, 40, Writing(8, {40})), TThreadsStep::BuildHere, 0,
+      {"a PDF of a single part", PlanFacts(4, 40, CopiesWriting(8, {40})), TThreadsStep::BuildHere, 0,
        {"THREADS 4: the PDF's pages are painted by whole parts, " + here}},
-      {"a PDF whose first part holds nearly every card", PlanFacts(4, 40, Writing(8, {36, 40})),
+      {"a PDF whose first part holds nearly every card", PlanFacts(4, 40, CopiesWriting(8, {36, 40})),
        TThreadsStep::BuildHere, 0,
        {"THREADS 4: the PDF's pages are painted by whole parts, cards 1-36 by one process, " + here}},
       {"the load of the last minute takes three processors",
@@ -92,14 +92,14 @@ TEST(ThreadsPlan, EachGateSetsTheProcessesAndSaysWhy) {
       {"no free processor said from outside counts as one",
        PlanFacts(4, 40, [](TThreadsFacts& f) { f.FreeCoresGiven = 0; }), TThreadsStep::BuildHere, 0,
        {"THREADS 4: 1 processor is free, " + here}},
-      {"writers take two processors each", PlanFacts(4, 40, Writing(3)), TThreadsStep::BuildHere, 0,
+      {"writers take two processors each", PlanFacts(4, 40, CopiesWriting(3)), TThreadsStep::BuildHere, 0,
        {"THREADS 4: 3 processors are free, 3 copies of the program", "THREADS 4: 3" + twoPerWriter + here}},
-      {"a writer weighs its first cards before copies start", PlanFacts(4, 40, Writing(4)), TThreadsStep::Weigh, 2,
+      {"a writer weighs its first cards before copies start", PlanFacts(4, 40, CopiesWriting(4)), TThreadsStep::Weigh, 2,
        {"THREADS 4: 4" + twoPerWriter + "this process and 1 copy of the program"}},
       {"a PDF of few parts has fewer copies",
        PlanFacts(8, 40,
                  [](TThreadsFacts& f) {
-                   Writing(16, {10, 20, 30, 40})(f);
+                   CopiesWriting(16, {10, 20, 30, 40})(f);
                    f.CanBuildHere = false;
                  }),
        TThreadsStep::StartCopies, 4,
@@ -112,20 +112,20 @@ TEST(ThreadsPlan, EachGateSetsTheProcessesAndSaysWhy) {
       {"a canvas drawn again: no weighing",
        PlanFacts(4, 40,
                  [](TThreadsFacts& f) {
-                   Writing(8)(f);
+                   CopiesWriting(8)(f);
                    f.CanvasDrawnAgain = true;
                  }),
        TThreadsStep::StartCopies, 4, {}},
-      {"copies that pay", PlanFacts(4, 40, Weighed(8, 0.1, 0.1, 100)), TThreadsStep::StartCopies, 4, {}},
-      {"a start said to cost nothing counts on every copy", PlanFacts(4, 40, Weighed(8, 0.1, 0.1, 0)),
+      {"copies that pay", PlanFacts(4, 40, WeighedFirstCards(8, 0.1, 0.1, 100)), TThreadsStep::StartCopies, 4, {}},
+      {"a start said to cost nothing counts on every copy", PlanFacts(4, 40, WeighedFirstCards(8, 0.1, 0.1, 0)),
        TThreadsStep::StartCopies, 4, {}},
-      {"a copy's start said to outweigh the cards", PlanFacts(4, 40, Weighed(8, 0.01, 0.02, 600000)),
+      {"a copy's start said to outweigh the cards", PlanFacts(4, 40, WeighedFirstCards(8, 0.01, 0.02, 600000)),
        TThreadsStep::BuildRestHere, 0,
        {"THREADS 4: a copy takes as long to start as 30000 cards take to draw, " + here}},
       {"a process started for this build: its wall time is a copy's start",
        PlanFacts(4, 40,
                  [](TThreadsFacts& f) {
-                   Weighed(8, 0.01, 0.01, 0)(f);
+                   WeighedFirstCards(8, 0.01, 0.01, 0)(f);
                    f.CopyStartMsGiven.reset();
                    f.Weighed->StartCpuSeconds = 0.05;
                    f.Weighed->StartWallSeconds = 2;
@@ -134,18 +134,18 @@ TEST(ThreadsPlan, EachGateSetsTheProcessesAndSaysWhy) {
       {"a process started long ago: its processor time is a copy's start",
        PlanFacts(4, 40,
                  [](TThreadsFacts& f) {
-                   Weighed(8, 0.01, 0.01, 0)(f);
+                   WeighedFirstCards(8, 0.01, 0.01, 0)(f);
                    f.CopyStartMsGiven.reset();
                    f.Weighed->StartCpuSeconds = 0.05;
                    f.Weighed->StartWallSeconds = 600;
                  }),
        TThreadsStep::StartCopies, 3, {"THREADS 4: a copy takes as long to start as 5 cards take to draw, this process "
                                       "and 2 copies of the program"}},
-      {"one process's files fill the processors", PlanFacts(4, 40, Weighed(4, 0.1, 0.3, 100)),
+      {"one process's files fill the processors", PlanFacts(4, 40, WeighedFirstCards(4, 0.1, 0.3, 100)),
        TThreadsStep::BuildRestHere, 0,
        {"THREADS 4: 4" + twoPerWriter + "this process and 1 copy of the program",
         "THREADS 4: the files of one process keep the free processors busy, " + here}},
-      {"the processors hold fewer processes", PlanFacts(4, 40, Weighed(8, 0.1, 0.25, 100)),
+      {"the processors hold fewer processes", PlanFacts(4, 40, WeighedFirstCards(8, 0.1, 0.25, 100)),
        TThreadsStep::StartCopies, 3,
        {"THREADS 4: each process keeps 2.5 processors busy, this process and 2 copies of the program"}},
   };
