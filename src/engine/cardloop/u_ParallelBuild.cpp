@@ -27,6 +27,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "engine/cardloop/u_BuildOutputs.h"
 #include "engine/cardloop/u_BuildSteps.h"
 #include "engine/cardloop/u_TEngine.h"
+#include "engine/cardloop/u_ThreadsPlan.h"
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_CopyBudget.h"
@@ -81,9 +83,6 @@ constexpr qint64 kCopyCardTextBytes = qint64(4) * 1024 * 1024;
 constexpr double kCopyCpuShare = 0.3;
 // The share of one process's wall time the copies must end within.
 constexpr double kCopyWallShare = 0.85;
-// A process that reached its first card within this long of its start was
-// started for this build: that wall time is what a copy's start takes.
-constexpr double kFreshStartSeconds = 5.0;
 // The cards this process draws after its first one before it weighs a
 // card's cost (the first pays for what is loaded once, the next ones still
 // fill caches and pools), and the cards it weighs before the copies start;
@@ -98,7 +97,7 @@ constexpr double kWeighingSeconds = 0.25;
 // sequences at most tell cards apart.
 constexpr double kTakenPictureCost = 0.05;
 constexpr int kShareLabels = 64;
-// How many times FreeCoreCount looks at the processes that run.
+// How many times the processes that run are looked at.
 constexpr int kRunningLooks = 5;
 
 double CpuClockSeconds(clockid_t clock) {
@@ -309,26 +308,94 @@ void RemoveEndedHandOverFolders() {
   RemoveOrphanedEntries(TempFolder(), owned);
 }
 
-int FreeCoreCount() {
+namespace {
+
+// A whole number said by the environment variable `name`, when it is one.
+std::optional<int> EnvironmentWholeNumber(const char* name) {
   bool ok = false;
-  const int given = qEnvironmentVariableIntValue("PLYVANE_FREE_CORES", &ok);
-  if (ok) return std::max(given, 1);
-  // The load, and the processes that run now, looked at a few times a
-  // millisecond apart.
-  double load = 0;
-  QList<int> running;
+  const int given = qEnvironmentVariableIntValue(name, &ok);
+  return ok ? std::optional<int>(given) : std::nullopt;
+}
+
+// The processors, the load and the processes that run now, looked at a
+// few times a millisecond apart.
+TThreadsFacts::TProcessors MeasuredProcessors() {
+  TThreadsFacts::TProcessors processors;
+  processors.Count = QThread::idealThreadCount();
   for (int look = 0; look < kRunningLooks; ++look) {
     if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QFile loadFile(QStringLiteral("/proc/loadavg"));
     if (!loadFile.open(QIODevice::ReadOnly)) break;
     const QList<QByteArray> fields = loadFile.read(128).split(' ');
-    if (look == 0) load = fields.value(0).toDouble();
+    if (look == 0) processors.Load = fields.value(0).toDouble();
+    bool ok = false;
     const int now = fields.value(3).split('/').value(0).toInt(&ok);
     if (!ok) break;
-    running << now;
+    processors.RunningNow << now;
   }
-  return FreeCores(QThread::idealThreadCount(), load, running);
+  return processors;
 }
+
+// Draws the first cards of this process's range `own` before any copy
+// starts and weighs them against what starting a copy costs (what this
+// process has spent since its start).
+TThreadsFacts::TWeighed WeighFirstCards(TDeck& deck, const TCardSpan& own,
+                                        const std::function<void(const TCardSpan&)>& buildHere) {
+  TThreadsFacts::TWeighed weighed;
+  weighed.StartCpuSeconds = TCpuMark().Process;
+  weighed.StartWallSeconds = ProcessWallSeconds();
+  const TCpuMark before;
+  buildHere({own.First, own.First});
+  const TCpuMark firstDrawn;
+  // The next few cards still fill caches and pools; the ones after them
+  // are weighed, with their files and pictures encoded as they are in
+  // the whole build (the encoders' work in hand when the weighing starts
+  // is about that when it ends). Heavy cards are weighed fewer.
+  int warm = own.First;
+  while (BuildGoesOn(deck) && warm < std::min(own.Last, own.First + kWarmingCards) &&
+         TCpuMark().Thread - firstDrawn.Thread < kWarmingSeconds) {
+    buildHere({warm + 1, warm + 1});
+    ++warm;
+  }
+  const TCpuMark first;
+  const TEncodedPictureCounts picturesFirst = EncodedPictureCounts();
+  int built = warm;
+  std::vector<double> drawn;  // each weighed card's time on this thread
+  while (BuildGoesOn(deck) && built < std::min(own.Last, warm + kWeighedCards) &&
+         (built < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
+    const double begun = TCpuMark().Thread;
+    buildHere({built + 1, built + 1});
+    drawn.push_back(TCpuMark().Thread - begun);
+    ++built;
+  }
+  const TCpuMark after;
+  const int count = built - warm;
+  weighed.Built = built;
+  weighed.FirstCardSeconds = firstDrawn.Thread - before.Thread;
+  weighed.DrawSeconds = weighed.FirstCardSeconds;
+  weighed.CardSeconds = firstDrawn.Process - before.Process;
+  if (count > 0) {
+    // The lower median card: one slowed by other work on the machine
+    // does not count, and none costs more than the first, which loads
+    // what is loaded once. The encoders' share of the weighed cards'
+    // processor time comes beside it.
+    std::sort(drawn.begin(), drawn.end());
+    weighed.DrawSeconds = std::min(weighed.FirstCardSeconds, drawn[(drawn.size() - 1) / 2]);
+    const double encoders = std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / count;
+    // Encoders that keep what they encode encode a picture once, and the
+    // copies share what they encode: the cards that repeat another's cost
+    // little. Where the labels do not say that cards repeat, the weighed
+    // cards tell.
+    const TEncodedPictureCounts pictures = EncodedPictureCounts();
+    const quint64 encoded = pictures.Encoded - picturesFirst.Encoded, taken = pictures.Taken - picturesFirst.Taken;
+    const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), deck.Run.CardsCount);
+    weighed.CardSeconds =
+        weighed.DrawSeconds + (share < 1 ? ExpectedEncoderSeconds(encoders, encoded, taken, share) : encoders);
+  }
+  return weighed;
+}
+
+}  // namespace
 
 int FreeCores(int processors, double load, QList<int> runningNow) {
   int busy = int(std::floor(std::clamp(load, 0.0, double(std::max(processors, 1)))));
@@ -434,15 +501,6 @@ double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 ta
   return FreshEncodingSeconds(weighedSeconds, encoded, taken) * (fresh + (1 - fresh) * kTakenPictureCost);
 }
 
-double CopyStartSeconds() {
-  bool ok = false;
-  const int given = qEnvironmentVariableIntValue("PLYVANE_COPY_START_MS", &ok);
-  if (ok) return std::max(given, 0) / 1000.0;
-  const double cpu = TCpuMark().Process;
-  const double wall = ProcessWallSeconds();
-  return wall > 0 && wall <= kFreshStartSeconds ? std::max(cpu, wall) : cpu;
-}
-
 double ProcessWallSeconds() {
   // The 22nd field of /proc/self/stat: the clock ticks from boot to this
   // process's start (the command name before it may hold spaces).
@@ -530,113 +588,47 @@ QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const 
 
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures,
                            const std::function<void(const TCardSpan&)>& buildHere) {
-  const int cards = deck.Run.CardsCount;
-  const int requested = deck.Run.ThreadCount;
-  if (requested == 1 || cards < 1 || !CurrentInstanceId().isEmpty()) return TParallelResult::NotRun;
-  int count = ClampedThreadCount(requested, cards);
-  auto outcome = [](int copies) {
-    return copies == 1 ? QStringLiteral("the cards are built in this process")
-                       : QString::number(copies) + QStringLiteral(" copies of the program");
-  };
-  // Where the copies write their own files, this process builds a range too.
-  auto beside = [&outcome](int processes) {
-    return processes == 1 ? outcome(1)
-                          : QStringLiteral("this process and ") + QString::number(processes - 1) +
-                                (processes == 2 ? QStringLiteral(" copy") : QStringLiteral(" copies")) +
-                                QStringLiteral(" of the program");
-  };
-  if (count != requested)
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(" for ") +
-                    QString::number(cards) + (cards == 1 ? QStringLiteral(" card: ") : QStringLiteral(" cards: ")) +
-                    outcome(count));
-  if (count == 1) return TParallelResult::NotRun;
-  // Outputs that take each card as it is drawn and that the copies cannot
-  // write (the PDF's pages when they do not hold the cards in order) would
-  // have every card handed over as a bitmap: more work than the copies save.
-  // They are painted on every processor while this process draws.
-  if (rowsWithoutPictures && !engine.BuildOutputs().CopiesWriteOutputs(deck)) {
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF is painted while the cards are drawn, ") +
-                    QStringLiteral("the cards are built in this process"));
-    return TParallelResult::NotRun;
-  }
-  // Each copy writes its cards' files itself when nothing needs the
-  // pictures here: no bitmaps to hand over, read and encode again.
-  const QStringList outputs =
-      rowsWithoutPictures ? engine.BuildOutputs().CopyOutputSwitches(deck) : QStringList();
-  const bool writing = !outputs.isEmpty();
-  // Copies that paint the PDF's pages build the cards of whole parts.
-  const TCopyPdfParts pdfParts = writing ? engine.BuildOutputs().CopyPdfParts(deck) : TCopyPdfParts();
-  // Ranges that end where the PDF's parts end may leave one process all
-  // the cards: a deck of a single part, or one whose first parts hold
-  // nearly every card (they end no sooner than one process, whatever a
-  // card and a copy's start cost: no card is weighed). Fewer copies would
-  // leave it so too: the machine's load is not looked at.
-  const auto oneProcessPaints = [&](const QList<TCardSpan>& split) {
-    if (split.size() == 1) {
-      engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                      QStringLiteral(": the PDF's pages are painted by whole parts, ") + outcome(1));
-      return true;
-    }
-    if (ProcessesTheRangesLetPay(int(split.size()), cards, pdfParts.LastCards) > 1) return false;
-    const auto longest = std::max_element(split.cbegin(), split.cend(), [](const TCardSpan& a, const TCardSpan& b) {
-      return a.Last - a.First < b.Last - b.First;
-    });
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF's pages are painted by whole parts, cards ") +
-                    QString::number(longest->First) + u'-' + QString::number(longest->Last) +
-                    QStringLiteral(" by one process, ") + outcome(1));
-    return true;
-  };
-  if (!pdfParts.LastCards.isEmpty() && oneProcessPaints(ThreadRanges(cards, count, pdfParts.LastCards)))
-    return TParallelResult::NotRun;
-  // Copies beyond the free processors wait for one another: on a busy
-  // machine they would cost more than building the cards here.
-  const int free = FreeCoreCount();
-  if (count > free) {
-    count = free;
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
-                    QString::number(free) + (free == 1 ? QStringLiteral(" processor is") : QStringLiteral(" processors are")) +
-                    QStringLiteral(" free, ") + outcome(count));
-    if (count == 1) return TParallelResult::NotRun;
-  }
-  // A copy that writes its own files draws on one processor and encodes on
-  // another: copies beyond half the free processors only wait for them.
-  if (const int writers = std::max(1, free / 2); writing && count > writers) {
-    count = writers;
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) + QStringLiteral(": ") +
-                    QString::number(free) +
-                    QStringLiteral(" processors are free, two for each process that writes its own files: ") +
-                    beside(count));
-    if (count == 1) return TParallelResult::NotRun;
-  }
-  QList<TCardSpan> spans = ThreadRanges(cards, count, pdfParts.LastCards);
-  if (oneProcessPaints(spans)) return TParallelResult::NotRun;
-  // A copy paints whole pages of the PDF: a deck of few pages has fewer copies.
-  if (spans.size() < count)
-    engine.LogPlain(QStringLiteral("THREADS ") + QString::number(requested) +
-                    QStringLiteral(": the PDF's pages are painted by whole parts, ") + beside(int(spans.size())));
-  const QString tooMany = QStringLiteral("THREADS: too many copies of the program, the cards are built in this process");
-  if (!MayStartPlyvaneCopy()) {
-    engine.LogPlain(tooMany);
-    return TParallelResult::NotRun;
-  }
+  TThreadsFacts facts;
+  facts.Requested = deck.Run.ThreadCount;
+  facts.Cards = deck.Run.CardsCount;
+  facts.IsCopy = !CurrentInstanceId().isEmpty();
+  if (!ThreadsAsked(facts.Requested, facts.Cards, facts.IsCopy)) return TParallelResult::NotRun;
+  const int cards = facts.Cards;
+  facts.RowsWithoutPictures = rowsWithoutPictures;
+  facts.CopiesWriteOutputs = engine.BuildOutputs().CopiesWriteOutputs(deck);
+  facts.MayStartCopy = MayStartPlyvaneCopy();
   // The copies read the script from disk: what the editor holds must be there.
   const QString script = QFileInfo(deck.FileName).absoluteFilePath();
-  if (deck.FileName.isEmpty() || !QFileInfo(script).isFile() || deck.Modified()) {
-    engine.LogPlain(QStringLiteral("THREADS: the script is not saved, the cards are built in this process"));
-    return TParallelResult::NotRun;
+  facts.ScriptSaved = !deck.FileName.isEmpty() && QFileInfo(script).isFile() && !deck.Modified();
+  facts.CanBuildHere = bool(buildHere);
+  facts.CanvasDrawnAgain = !deck.Run.CanvasWorkRange.isEmpty();
+  facts.FreeCoresGiven = EnvironmentWholeNumber("PLYVANE_FREE_CORES");
+  facts.CopyStartMsGiven = EnvironmentWholeNumber("PLYVANE_COPY_START_MS");
+  // The outputs and the processors are asked for where the plan comes to them.
+  QStringList outputs;
+  TCopyPdfParts pdfParts;
+  TThreadsPlan plan = PlanThreads(facts);
+  qsizetype logged = 0;
+  const auto logPlan = [&]() {
+    for (; logged < plan.Lines.size(); ++logged) engine.LogPlain(plan.Lines[logged]);
+  };
+  for (;; plan = PlanThreads(facts)) {
+    if (plan.Step == TThreadsStep::AskCopyOutputs) {
+      outputs = engine.BuildOutputs().CopyOutputSwitches(deck);
+      if (!outputs.isEmpty()) pdfParts = engine.BuildOutputs().CopyPdfParts(deck);
+      facts.CopyOutputs = TThreadsFacts::TCopyOutputs{!outputs.isEmpty(), pdfParts.LastCards};
+    } else if (plan.Step == TThreadsStep::CountProcessors) {
+      facts.Processors = MeasuredProcessors();
+    } else {
+      break;
+    }
   }
-  // A copy that writes its own files needs nothing from this process: this
-  // one, already started and with the script validated, builds the first
-  // range itself while the copies build the others.
-  const bool here = writing && buildHere;
-  // Its first cards, drawn before any copy starts, tell what a card costs
-  // against what starting a copy costs (unless the canvas is drawn again
-  // for some cards: every range then runs the whole loop). They are
-  // encoded on every processor, as one process encodes its cards: where no
-  // copy pays, the weighing has cost as little as it can.
-  const bool weighing = here && deck.Run.CanvasWorkRange.isEmpty();
+  logPlan();
+  if (plan.Step == TThreadsStep::BuildHere) return TParallelResult::NotRun;
+  const bool writing = !outputs.isEmpty();
+  const bool here = plan.BuildsFirstRange;
+  const bool weighing = plan.Step == TThreadsStep::Weigh;
+  QList<TCardSpan> spans = plan.Spans;
   // The copies' budget and the folder of this build's own (two builds at
   // once never read each other's files), taken only once copies start: a
   // deck the weighing leaves in this process pays for neither.
@@ -648,7 +640,7 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
     if (!pictures.isEmpty()) ShareEncodedPictures(QString());
   });
   const auto takeCopies = [&]() {
-    if (!TakePlyvaneCopies(int(spans.size()))) return tooMany;
+    if (!TakePlyvaneCopies(int(spans.size()))) return ThreadsTooManyCopiesLine();
     const QString tempRoot = HandOverFolder();
     folder = std::make_unique<QTemporaryDir>(
         OwnedTempTemplate(tempRoot.isEmpty() ? QDir::tempPath() + u'/' : tempRoot, QStringLiteral("threads")));
@@ -684,83 +676,16 @@ TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPicture
   };
   if (here) engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / (weighing ? 1 : int(spans.size())));
   if (weighing) {
-    const double start = CopyStartSeconds();
-    const TCardSpan own = spans.front();
-    const TCpuMark before;
-    buildHere({own.First, own.First});
-    const TCpuMark firstDrawn;
-    // The next few cards still fill caches and pools; the ones after them
-    // are weighed, with their files and pictures encoded as they are in
-    // the whole build (the encoders' work in hand when the weighing starts
-    // is about that when it ends). Heavy cards are weighed fewer.
-    int warm = own.First;
-    while (BuildGoesOn(deck) && warm < std::min(own.Last, own.First + kWarmingCards) &&
-           TCpuMark().Thread - firstDrawn.Thread < kWarmingSeconds) {
-      buildHere({warm + 1, warm + 1});
-      ++warm;
-    }
-    const TCpuMark first;
-    const TEncodedPictureCounts picturesFirst = EncodedPictureCounts();
-    builtHere = warm;
-    std::vector<double> drawn;  // each weighed card's time on this thread
-    while (BuildGoesOn(deck) && builtHere < std::min(own.Last, warm + kWeighedCards) &&
-           (builtHere < warm + 2 || TCpuMark().Thread - first.Thread < kWeighingSeconds)) {
-      const double begun = TCpuMark().Thread;
-      buildHere({builtHere + 1, builtHere + 1});
-      drawn.push_back(TCpuMark().Thread - begun);
-      ++builtHere;
-    }
-    const TCpuMark after;
+    // The first cards are encoded on every processor, as one process
+    // encodes its cards: where no copy pays, the weighing has cost as
+    // little as it can.
+    facts.Weighed = WeighFirstCards(deck, spans.front(), buildHere);
     if (!BuildGoesOn(deck)) return TParallelResult::Failed;
-    const int weighed = builtHere - warm;
-    const double firstCard = firstDrawn.Thread - before.Thread;
-    double draw = firstCard;
-    double card = firstDrawn.Process - before.Process;
-    if (weighed > 0) {
-      // The lower median card: one slowed by other work on the machine
-      // does not count, and none costs more than the first, which loads
-      // what is loaded once. The encoders' share of the weighed cards'
-      // processor time comes beside it.
-      std::sort(drawn.begin(), drawn.end());
-      draw = std::min(firstCard, drawn[(drawn.size() - 1) / 2]);
-      const double encoders = std::max(0.0, (after.Process - first.Process) - (after.Thread - first.Thread)) / weighed;
-      // Encoders that keep what they encode encode a picture once, and the
-      // copies share what they encode: the cards that repeat another's cost
-      // little. Where the labels do not say that cards repeat, the weighed
-      // cards tell.
-      const TEncodedPictureCounts pictures = EncodedPictureCounts();
-      const quint64 encoded = pictures.Encoded - picturesFirst.Encoded, taken = pictures.Taken - picturesFirst.Taken;
-      const double share = FreshPictureShare(deck.LabelValues.ToQStringList(), cards);
-      card = draw + (share < 1 ? ExpectedEncoderSeconds(encoders, encoded, taken, share) : encoders);
-    }
-    // What the first card took beyond the others is loaded once, by every copy too.
-    const double once = std::max(0.0, firstCard - draw);
-    // A start said to cost nothing (PLYVANE_COPY_START_MS=0) counts on every copy.
-    const double startCost = start > 0 ? start + once : 0;
-    const int processes =
-        ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost, free, pdfParts.LastCards);
-    if (processes < int(spans.size())) {
-      const QList<TCardSpan> fewer = ThreadRanges(cards, processes, pdfParts.LastCards);
-      const bool none = fewer.size() < 2 || fewer.front().Last < builtHere;
-      // Copies that would pay on a machine of many processors.
-      const bool limited = ProcessesThatPay(int(spans.size()), cards, builtHere, card, draw, startCost,
-                                            std::numeric_limits<int>::max(), pdfParts.LastCards) > processes;
-      const bool filled = limited && EncodersFillProcessors(card, draw, free);
-      const bool fit = limited && !filled && ProcessesThatFit(free, card, draw) == processes;
-      const QString reason = filled ? QStringLiteral(": the files of one process keep the free processors busy, ")
-                             : fit  ? QStringLiteral(": each process keeps ") + QString::number(card / draw, 'f', 1) +
-                                         QStringLiteral(" processors busy, ")
-                                    : QStringLiteral(": a copy takes as long to start as ") +
-                                         QString::number(card > 0 ? qRound64(startCost / card) : 0) +
-                                         QStringLiteral(" cards take to draw, ");
-      const QString line = QStringLiteral("THREADS ") + QString::number(requested) + reason +
-                           beside(none ? 1 : int(fewer.size()));
-      if (none) return buildTheRestHere(line);
-      engine.LogPlain(line);
-      spans = fewer;
-    }
-  }
-  if (weighing) {
+    builtHere = facts.Weighed->Built;
+    plan = PlanThreads(facts);
+    if (plan.Step == TThreadsStep::BuildRestHere) return buildTheRestHere(plan.Lines.value(logged));
+    logPlan();
+    spans = plan.Spans;
     if (const QString refused = takeCopies(); !refused.isEmpty()) return buildTheRestHere(refused);
     engine.BuildOutputs().BuildBesideCopies(QThread::idealThreadCount() / int(spans.size()));
   }

@@ -33,11 +33,6 @@ void RemoveEndedHandOverFolders();
 // The number of copies a THREADS count gives for a deck of `cards` cards:
 // at least 1, at most one copy per card.
 int ClampedThreadCount(int requested, int cards);
-// The processors free for copies: FreeCores of those this process may run
-// on, the machine's load over the last minute and the processes that run
-// now. PLYVANE_FREE_CORES, when set to a whole number, says it instead
-// (tests that count on their copies).
-int FreeCoreCount();
 // `processors` less those the load takes (its whole part), at least 1. The
 // load lags a minute behind and counts processes that wait for a disk: where
 // fewer other processes run now (the median of `runningNow`, the runnable
@@ -99,12 +94,6 @@ double FreshEncodingSeconds(double weighedSeconds, quint64 encoded, quint64 take
 // the others again; the weighed time where no picture went through
 // EncodeOnce.
 double ExpectedEncoderSeconds(double weighedSeconds, quint64 encoded, quint64 taken, double freshShare);
-// What a copy takes before its first card: the wall time since this
-// process started, where it started for this build (a few seconds ago at
-// most), else the processor time it has spent so far; the larger of the
-// two. PLYVANE_COPY_START_MS, when set to a whole number, says it instead
-// (tests that count on their copies, or on none).
-double CopyStartSeconds();
 // The wall time since this process started (0 where the system does not say).
 double ProcessWallSeconds();
 
@@ -127,21 +116,18 @@ QString CopyWarningOfNoLine(const QString& line);
 QStringList ThreadCopyArguments(const TDeck& deck, const QString& script, const QString& folder, int id,
                                 const TCardSpan& span, const QStringList& outputs = {});
 
-// With `rowsWithoutPictures` (nothing reads the stored pictures), the copies
+// Builds the deck's cards by the plan PlanThreads makes of what this
+// process measures (u_ThreadsPlan.h: how many processes and why). With
+// `rowsWithoutPictures` (nothing reads the stored pictures), the copies
 // write the build outputs' per-card files and PDF pages themselves when the
 // outputs name switches for them, and the rows stay without pictures; this
 // process then builds the first range itself by calling `buildHere` (for
-// consecutive pieces of it), and each of these processes counts two
-// processors (one draws, one encodes). Before the copies start, this
-// process draws the first few cards of its range and weighs what they cost
-// against what a copy costs to start: when the copies cannot end sooner at
-// little more processor time, fewer of them run, or none (this process then
-// builds every card through `buildHere`).
-// Runs the copies for the deck's THREADS count (never more than the free
-// processors: a copy that waits for a core costs more than it gains), waits
-// for them on their process handles while the window stays responsive, and
-// loads each card's bitmap into the deck's store as soon as its copy has put
-// it in place. Stops when every copy has ended (or the build was cancelled);
-// cards missing then are logged by number.
+// consecutive pieces of it), after drawing and weighing its first few
+// cards where the plan asks for it; where no copy pays after all, this
+// process builds every card through `buildHere`. The copies are waited for
+// on their process handles while the window stays responsive, and each
+// card's bitmap is loaded into the deck's store as soon as its copy has put
+// it in place. Stops when every copy has ended (or the build was
+// cancelled); cards missing then are logged by number.
 TParallelResult RunThreads(TEngine& engine, TDeck& deck, bool rowsWithoutPictures = false,
                            const std::function<void(const TCardSpan&)>& buildHere = {});
