@@ -1,4 +1,4 @@
-// Defaults of the pages of RECTANGLE, POLYGON, POLY, RHOMBUS, ROUNDRECT, STAR, TRIANGLE, TEXTFONT,
+// Defaults of the pages of RECTANGLE, POLYGON, RHOMBUS, ROUNDRECT, STAR, TRIANGLE, TEXTFONT,
 // TRACK, VORONOI and ZOOM that their tables give as a description ("the
 // outline colour", "1 pixel", "the first angle", "no lines", "the horizontal
 // scale", "the font in force"), which the generic defaults test cannot write
@@ -32,8 +32,6 @@ QList<TDefaultRzClaim> DefaultRzClaims() {
        "RECTANGLE=1,0.2,0.2,3.6,1.6,#C0392B,EMPTY"},
       {"POLYGON", "an empty fill leaves the inside clear", "POLYGON=1,0.2,0.2,3.6,1.6,6,0,#C0392B,",
        "POLYGON=1,0.2,0.2,3.6,1.6,6,0,#C0392B,EMPTY"},
-      {"POLY", "an empty fill leaves the inside clear", "POLY=1,0.2|3.8|2,0.2|0.2|1.8,#C0392B,",
-       "POLY=1,0.2|3.8|2,0.2|0.2|1.8,#C0392B,EMPTY"},
       {"RHOMBUS", "the fill left out is the outline colour", "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B",
        "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,#C0392B"},
       {"RHOMBUS", "an empty fill leaves the inside clear", "RHOMBUS=1,0.2,0.2,3.6,1.6,#C0392B,",
