@@ -1,6 +1,7 @@
-// Defaults of the pages of ORIGIN, PIE and POLYGON that their tables give as
-// a description ("the horizontal scale", "the card width", "the outline
-// colour", "1 pixel", "the number of sides"),
+// Defaults of the pages of MANDALA, ORIGIN, PIE and POLYGON that their tables
+// give as a description ("a tenth of the box width", "the horizontal
+// scale", "the card width", "the outline colour", "1 pixel", "the number of
+// sides"),
 // which the generic defaults test cannot write as a value: each line with
 // the parameter left out (or empty) is drawn as the line with the rule's
 // value written, all in one run of the program.
@@ -28,6 +29,13 @@ const QString kDefaultIqCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nB
 
 QList<TDefaultIqClaim> DefaultIqClaims() {
   return {
+      // A 4 cm box is 400 pixels wide: its tenth is 0.4 cm, its fifth 0.8 cm.
+      {"MANDALA", "the widths and lengths left out are 1 and 5 pixels and a tenth and a fifth of the box width",
+       "SEED=7\nMANDALA=1,0,0,4,2", "SEED=7\nMANDALA=1,0,0,4,2,8,16,32,0.01,0.05,0.4,0.8"},
+      {"MANDALA", "empty widths and lengths take the same values", "SEED=7\nMANDALA=1,0,0,4,2,8,16,32,,,,",
+       "SEED=7\nMANDALA=1,0,0,4,2,8,16,32,0.01,0.05,0.4,0.8"},
+      {"MANDALA", "longer steps draw another ornament", "SEED=7\nMANDALA=1,0,0,4,2",
+       "SEED=7\nMANDALA=1,0,0,4,2,8,16,32,0.01,0.05,0.4,1.6", false},
       {"ORIGIN", "the vertical scale left out is the horizontal scale",
        "ORIGIN=1,0,0,50\nRECTANGLE=1,10%,10%,50%,50%,#000000,#1F618D",
        "ORIGIN=1,0,0,50,50\nRECTANGLE=1,10%,10%,50%,50%,#000000,#1F618D"},
