@@ -134,3 +134,23 @@ bool WriteClaimFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+void ExpectDescribedDefaults(const QList<TDescribedDefault>& defaults, const QString& card, const QString& work) {
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < defaults.size(); ++c) {
+    scripts.append({QStringLiteral("d%1_out").arg(c), card + defaults[c].leftOut + u'\n', {}});
+    scripts.append({QStringLiteral("d%1_written").arg(c), card + defaults[c].written + u'\n', {}});
+  }
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  for (int c = 0; c < defaults.size(); ++c) {
+    SCOPED_TRACE(std::string(defaults[c].page) + ": " + defaults[c].what);
+    const TClaimRun &out = runs[2 * c], &written = runs[2 * c + 1];
+    const QImage a = out.Card(1), b = written.Card(1);
+    ASSERT_FALSE(a.isNull()) << out.Log();
+    ASSERT_FALSE(b.isNull()) << written.Log();
+    EXPECT_EQ(a == b, defaults[c].alike) << defaults[c].leftOut.toStdString() << "\n  against\n"
+                                         << defaults[c].written.toStdString();
+  }
+}

@@ -86,6 +86,22 @@ QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
   return scripts;
 }
 
+// A default that a page's table gives as a description the generic defaults
+// test cannot write: the line with the parameter left out (or empty) and the
+// line with the rule's value written, drawn alike (or, for a contrast that
+// shows the parameter matters, not alike).
+struct TDescribedDefault {
+  const char* page;
+  const char* what;
+  QString leftOut;
+  QString written;
+  bool alike = true;
+};
+
+// Draws each default's two lines after `card` (the lines that set the card
+// up), all in one run of the program, and compares card 1 of the two.
+void ExpectDescribedDefaults(const QList<TDescribedDefault>& defaults, const QString& card, const QString& work);
+
 // Writes the script under `work` and runs the program on it alone with the
 // switches; its run, with the exit status.
 TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const QStringList& switches);

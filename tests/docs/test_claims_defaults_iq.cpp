@@ -1,13 +1,10 @@
-// Defaults of the pages of MANDALA, ORIGIN, PIE and POLYGON that their tables
-// give as a description ("a tenth of the box width", "the horizontal
+// Defaults of the pages of MANDALA, ORIGIN, PIE and POLYGON that their
+// tables give as a description ("a tenth of the box width", "the horizontal
 // scale", "the card width", "the outline colour", "1 pixel", "the number of
-// sides"),
-// which the generic defaults test cannot write as a value: each line with
-// the parameter left out (or empty) is drawn as the line with the rule's
-// value written, all in one run of the program.
+// sides"), which the generic defaults test cannot write as a value: each
+// line with the parameter left out (or empty) is drawn as the line with the
+// rule's value written, all in one run of the program.
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -16,18 +13,10 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TDefaultIqClaim {
-  const char* page;
-  const char* what;
-  QString leftOut;  // the line with the parameter left out or empty
-  QString written;  // the line with the default written
-  bool alike = true;
-};
-
 // At 254 dots per inch one pixel is 0.01 cm.
 const QString kDefaultIqCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
 
-QList<TDefaultIqClaim> DefaultIqClaims() {
+QList<TDescribedDefault> DefaultIqClaims() {
   return {
       // A 4 cm box is 400 pixels wide: its tenth is 0.4 cm, its fifth 0.8 cm.
       {"MANDALA", "the widths and lengths left out are 1 and 5 pixels and a tenth and a fifth of the box width",
@@ -82,23 +71,6 @@ QList<TDefaultIqClaim> DefaultIqClaims() {
 }  // namespace
 
 TEST(DefaultsIqClaims, DescribedDefaultsDrawAsTheRuleWritten) {
-  const QList<TDefaultIqClaim> claims = DefaultIqClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c) {
-    scripts.append({QStringLiteral("d%1_out").arg(c), kDefaultIqCard + claims[c].leftOut + u'\n', {}});
-    scripts.append({QStringLiteral("d%1_written").arg(c), kDefaultIqCard + claims[c].written + u'\n', {}});
-  }
-  QString failure;
-  const QList<TClaimRun> runs =
-      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("defaults_iq_claims")), &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  for (int c = 0; c < claims.size(); ++c) {
-    SCOPED_TRACE(std::string(claims[c].page) + ": " + claims[c].what);
-    const TClaimRun &out = runs[2 * c], &written = runs[2 * c + 1];
-    const QImage a = out.Card(1), b = written.Card(1);
-    ASSERT_FALSE(a.isNull()) << out.Log();
-    ASSERT_FALSE(b.isNull()) << written.Log();
-    EXPECT_EQ(a == b, claims[c].alike) << claims[c].leftOut.toStdString() << "\n  against\n"
-                                       << claims[c].written.toStdString();
-  }
+  ExpectDescribedDefaults(DefaultIqClaims(), kDefaultIqCard,
+                          FreshScratchFolder(QStringLiteral("defaults_iq_claims")));
 }

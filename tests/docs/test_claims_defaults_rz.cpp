@@ -6,8 +6,6 @@
 // with the rule's value written, all in one run of the program.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
@@ -15,18 +13,10 @@ using plyvane::test::FreshScratchFolder;
 
 namespace {
 
-struct TDefaultRzClaim {
-  const char* page;
-  const char* what;
-  QString leftOut;  // the line with the parameter left out
-  QString written;  // the line with the default written
-  bool alike = true;
-};
-
 // At 254 dots per inch one pixel is 0.01 cm.
 const QString kDefaultRzCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
 
-QList<TDefaultRzClaim> DefaultRzClaims() {
+QList<TDescribedDefault> DefaultRzClaims() {
   return {
       {"RECTANGLE", "an empty fill leaves the inside clear", "RECTANGLE=1,0.2,0.2,3.6,1.6,#C0392B,",
        "RECTANGLE=1,0.2,0.2,3.6,1.6,#C0392B,EMPTY"},
@@ -91,23 +81,6 @@ QList<TDefaultRzClaim> DefaultRzClaims() {
 }  // namespace
 
 TEST(DefaultsRzClaims, DescribedDefaultsDrawAsTheRuleWritten) {
-  const QList<TDefaultRzClaim> claims = DefaultRzClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c) {
-    scripts.append({QStringLiteral("d%1_out").arg(c), kDefaultRzCard + claims[c].leftOut + u'\n', {}});
-    scripts.append({QStringLiteral("d%1_written").arg(c), kDefaultRzCard + claims[c].written + u'\n', {}});
-  }
-  QString failure;
-  const QList<TClaimRun> runs =
-      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("defaults_rz_claims")), &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  for (int c = 0; c < claims.size(); ++c) {
-    SCOPED_TRACE(std::string(claims[c].page) + ": " + claims[c].what);
-    const TClaimRun &out = runs[2 * c], &written = runs[2 * c + 1];
-    const QImage a = out.Card(1), b = written.Card(1);
-    ASSERT_FALSE(a.isNull()) << out.Log();
-    ASSERT_FALSE(b.isNull()) << written.Log();
-    EXPECT_EQ(a == b, claims[c].alike) << claims[c].leftOut.toStdString() << "\n  against\n"
-                                       << claims[c].written.toStdString();
-  }
+  ExpectDescribedDefaults(DefaultRzClaims(), kDefaultRzCard,
+                          FreshScratchFolder(QStringLiteral("defaults_rz_claims")));
 }
