@@ -8,10 +8,11 @@
 // memory and what it comes to for each card pixel.
 //
 // Targets: within 60 s and 400 MB for the build; at most 8 bytes a card
-// pixel (the card's bitmap and one working copy, which is the card's
-// encoded copy in the card store; the HTML page is painted and the large
-// picture read and drawn in bands, so neither adds a card-sized copy; the
-// program's own few tens of megabytes come on top). The RTF lines show what the rich text engine costs: a page larger
+// pixel (room for the card's bitmap and one working copy; the bitmap is
+// held once, as its old pixels go before a card's page colour is laid, the
+// card store compresses straight from it, the HTML page is painted and the
+// large picture read and drawn in bands, so none adds a card-sized copy;
+// the program's own few tens of megabytes come on top). The RTF lines show what the rich text engine costs: a page larger
 // than a band is painted in bands at the box's size, under the page budget
 // (32 Mpx) and past it.
 //

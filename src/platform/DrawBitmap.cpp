@@ -67,16 +67,25 @@ void TDrawBitmap::Make() {
   const QRgb pixel = fill_.value_or(QRgb(0xffffffff));
   const bool given = fill_.has_value();
   fill_.reset();
+  // What the old pixels hold beside them is kept on one pixel, so that the
+  // old pixels can go before new ones are made: a card's bitmap is never
+  // held twice (two copies of a 93 Mpx card are 750 MB).
+  QImage details;
+  if (!image_.isNull()) {
+    details = QImage(1, 1, QImage::Format_RGB32);
+    KeepImageDetails(image_, details);
+  }
   // Filled ahead on another thread when the cards before asked alike; in
   // the memory of a picture handed back otherwise. The very fill the canvas
   // makes of an opaque colour over the whole bitmap, so the bytes are its.
   QImage fresh = given ? TakeFilledImage(size.width(), size.height(), QImage::Format_RGB32, pixel) : QImage();
   if (fresh.isNull()) {
+    image_ = QImage();
     fresh = given ? NewReusedImage(size.width(), size.height(), QImage::Format_RGB32) : QImage();
     if (fresh.isNull()) fresh = NewLargeImage(size.width(), size.height(), QImage::Format_RGB32);
     fresh.fill(pixel);
   }
-  if (!image_.isNull()) KeepImageDetails(image_, fresh);
+  if (!details.isNull()) KeepImageDetails(details, fresh);
   // The canvas state set while the pixels waited stays.
   image_ = std::move(fresh);
   canvas_.SetTarget(&image_);

@@ -198,6 +198,24 @@ TEST(LargeBuffers, ADrawingBitmapOfACardsSizeIsWhiteOnHugePages) {
   EXPECT_EQ(bitmap.Image().pixel(749, 1049), qRgb(255, 255, 255));
 }
 
+// A bitmap filled anew lets its old pixels go before it makes new ones, so
+// that a card's bitmap is never held twice: the new pixels take the very
+// buffer the old ones handed back. The colours differ, so that no fill is
+// made ahead to take that buffer first.
+TEST(LargeBuffers, ABitmapFilledAnewTakesTheBufferOfItsOldPixels) {
+  ReleaseReusedBuffers();
+  TDrawBitmap bitmap;
+  bitmap.Recreate(750, 1050);
+  bitmap.Image().setDotsPerMeterX(11811);
+  bitmap.FillWhenUsed(RGBColor(255, 0, 0));
+  const uchar* first = bitmap.Image().constBits();
+  bitmap.FillWhenUsed(RGBColor(0, 0, 255));
+  EXPECT_EQ(bitmap.Image().constBits(), first);
+  EXPECT_EQ(bitmap.Image().pixel(749, 1049), qRgb(0, 0, 255));
+  EXPECT_EQ(bitmap.Image().dotsPerMeterX(), 11811);
+  ReleaseReusedBuffers();
+}
+
 // A bitmap made when used has its size at once and its pixels at the first
 // use: white, then what was painted on it while it waited, in order, with
 // the canvas state those paints left. Past a few waiting paints it is made.
