@@ -333,7 +333,10 @@ QString TLabelRun::ExpandLabelRefs(const QString& input) {
         accumulator += u'|' + deck_.GetLabelValue(name);
       } else if (!name.contains(u'{') && !name.contains(u'}') && !refItems.last().contains(u':') &&
                  !currentKey_.contains(u'%')) {
-        LabelError(QStringLiteral("Label unknown: <") + name + u'>' + DidYouMean(name, deck_.LabelNames));
+        // Only the first step's errors are shown: the others look for no
+        // likely label, which would cost a look at every label each time.
+        LabelError(QStringLiteral("Label unknown: <") + name + u'>' +
+                   (step_ == 1 ? DidYouMean(name, deck_.LabelNames) : QString()));
         if (step_ == 1) deck_.AddMissingLabel(bare);
         return text;
       } else {
