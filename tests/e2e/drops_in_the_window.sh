@@ -35,15 +35,7 @@ source "$(dirname "$0")/window_session.sh"
 scenario=
 deck=
 
-fail() {
-  echo "$scenario: $1"
-  picture "drop-$scenario-failed"
-  echo "--- the script on disk:"
-  cat "$deck"
-  echo "--- the program's output:"
-  cat "$session_work/plyvane.log"
-  exit 1
-}
+fail() { session_failed "$scenario: $1" "drop-$scenario-failed"; }
 
 # new_deck NAME.voz TEXT: the scenario's script in a folder of its own.
 new_deck() {

@@ -37,15 +37,7 @@ mkdir -p "$session_work/deck"
 deck="$session_work/deck/layout.voz"
 name=$(basename "$deck")
 
-fail() {
-  echo "$1"
-  picture failed
-  echo "--- the script on disk:"
-  cat "$deck"
-  echo "--- the program's output:"
-  cat "$session_work/plyvane.log"
-  exit 1
-}
+fail() { session_failed "$1" failed; }
 
 # shot FILE [GEOMETRY]: the screen, or the part WxH+X+Y of it, as a PNG.
 shot() {

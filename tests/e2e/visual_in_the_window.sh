@@ -27,15 +27,7 @@ mkdir -p "$session_work/deck"
 deck="$session_work/deck/visual.voz"
 name=$(basename "$deck")
 
-fail() {
-  echo "$1"
-  picture failed
-  echo "--- the script on disk:"
-  cat "$deck"
-  echo "--- the program's output:"
-  cat "$session_work/plyvane.log"
-  exit 1
-}
+fail() { session_failed "$1" failed; }
 
 # The first screen fits the screen at both sizes.
 for setup in 1600x1000:1.0 1280x800:1.5; do

@@ -124,3 +124,16 @@ picture() {
   mkdir -p "$PLYVANE_E2E_PICTURES"
   import -window root "$PLYVANE_E2E_PICTURES/$1.png" 2>/dev/null || true
 }
+
+# session_failed MESSAGE PICTURE: says what failed, takes the screen as
+# PICTURE, shows the script on disk ($deck) and the program's output, and
+# ends the scenario script with status 1.
+session_failed() {
+  echo "$1"
+  picture "$2"
+  echo "--- the script on disk:"
+  cat "$deck"
+  echo "--- the program's output:"
+  cat "$session_work/plyvane.log"
+  exit 1
+}
