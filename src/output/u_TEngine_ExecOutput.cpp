@@ -78,7 +78,7 @@ void RelayCopyOutputs(const TEngine& engine, QIODevice& copyLog, const QString& 
   static const char* const kEnds[] = {"the deck was not built", "an output was not written",
                                       "lines with errors were left out of its build"};
   if (failed)
-    engine.LogLine(QStringLiteral("PLYVANE <%1>: ended with exit status %2").arg(script).arg(code) +
+    engine.LogLine(head + QStringLiteral("ended with exit status ") + QString::number(code) +
                    (code >= 1 && code <= 3 ? QStringLiteral(": ") + QLatin1String(kEnds[code - 1]) : QString()));
 }
 
