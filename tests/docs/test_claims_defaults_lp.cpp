@@ -453,21 +453,200 @@ QList<TLpClaim> LpClaims() {
   };
 }
 
-}  // namespace
+// The linked-data pages' scripts: a small card, the help pages' cards.csv
+// and workbook, and small files of their own.
+const QString kLpLinkCard = QStringLiteral("CARDSIZE=2,2\nDPI=20\n");
+const QString kLpLogNames = QStringLiteral("LOG=1-{(Name)},,Card {§}: [Name]\n");
 
-TEST(DefaultsLpClaims, PolyDefaultsDrawAsTheRuleWritten) {
-  ExpectDescribedDefaults(LpPolyDefaults(), kLpCard, FreshScratchFolder(QStringLiteral("defaults_lp_poly")));
+QList<QPair<QString, QByteArray>> LpLinkFiles() {
+  QList<QPair<QString, QByteArray>> files;
+  for (const char* name : {"cards.csv", "LINKCOLOR-cards.xlsx"})
+    files.append({QLatin1String(name),
+                  ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)))});
+  files.append(
+      {QStringLiteral("filter.csv"), QByteArray("Name,Kind,Cost\nAsh,Beast,2\nBay,Spirit,10\nCob,beast,9.5\n")});
+  files.append({QStringLiteral("tabs.csv"), QByteArray("Name,Text\nAsh,x\ty\n")});
+  return files;
 }
 
-TEST(DefaultsLpClaims, WhatThePagesSayIsWhatTheProgramDoes) {
-  const QList<TLpClaim> claims = LpClaims();
+// The names a build logged as "Card n: name", in card order.
+QStringList LpLoggedNames(const TClaimRun& run) {
+  static const QRegularExpression card(QStringLiteral("^Card \\d+: (.*)$"));
+  QStringList names;
+  for (const QString& line : run.log)
+    if (const auto m = card.match(line); m.hasMatch()) names << m.captured(1);
+  return names;
+}
+
+// One filtered build of filter.csv: the names of the rows that pass.
+QString LpFiltered(const QString& conditions) {
+  return kLpLinkCard + conditions + QStringLiteral("\nLINK=filter.csv\n") + kLpLogNames;
+}
+
+QList<TLpClaim> LpLinkClaims() {
+  const QString workbook =
+      kLpLinkCard + QStringLiteral("%1\nLINK=LINKCOLOR-cards.xlsx\nLOG=1-{(Name)},,Card {§}: [%2]\n");
+  const QString multi = kLpLinkCard + QStringLiteral(
+                                          "LINKSEP=;\n%1\nLINK\nName;Copies;Weapon;Armour\n%2\nENDLINK\n"
+                                          "LOG=1-{(Name)},,Card {§}: [Name] [Weapon] [Armour]\n");
+  const QString text = QStringLiteral("Deals <b>2</b> fire damage.");
+  return {
+      {"LINKADO",
+       "LINKADO=OFF reads workbooks as workbooks, as no LINKADO line does",
+       {workbook.arg(QStringLiteral("LINKADO=OFF"), QStringLiteral("Text")),
+        workbook.arg(QString(), QStringLiteral("Text"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), LpLoggedNames(r[1]));
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Card 2: Draw <b>one</b> card."))) << r[0].Log();
+       }},
+
+      {"LINKCOLOR",
+       "an empty kind is refused, a kind left out is B",
+       {workbook.arg(QStringLiteral("LINKCOLOR=Back,Name,"), QStringLiteral("Back")),
+        workbook.arg(QStringLiteral("LINKCOLOR=Back,Name"), QStringLiteral("Back")),
+        workbook.arg(QStringLiteral("LINKCOLOR=Back,Name,B"), QStringLiteral("Back"))},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("Invalid LINKCOLOR parameter <>, only F/B/N/S (or none) are accepted")});
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"#C0392B", "#2E86C1", "#27AE60"})) << r[1].Log();
+         EXPECT_EQ(LpLoggedNames(r[2]), LpLoggedNames(r[1]));
+       }},
+
+      {"LINKFILTER",
+       "numbers compare as numbers",
+       {LpFiltered(QStringLiteral("LINKFILTER=Cost<10")), LpFiltered(QStringLiteral("LINKFILTER=Cost>=10")),
+        LpFiltered(QStringLiteral("LINKFILTER=Cost<=2"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Ash", "Cob"})) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"Bay"})) << r[1].Log();
+         EXPECT_EQ(LpLoggedNames(r[2]), QStringList({"Ash"})) << r[2].Log();
+       }},
+      {"LINKFILTER",
+       "other values compare as texts, case matters",
+       {LpFiltered(QStringLiteral("LINKFILTER=Kind=beast")), LpFiltered(QStringLiteral("LINKFILTER=Kind==Beast")),
+        LpFiltered(QStringLiteral("LINKFILTER=Kind<>Beast")), LpFiltered(QStringLiteral("LINKFILTER=Kind>Beast"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Cob"})) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"Ash"})) << r[1].Log();
+         EXPECT_EQ(LpLoggedNames(r[2]), QStringList({"Bay", "Cob"})) << r[2].Log();
+         EXPECT_EQ(LpLoggedNames(r[3]), QStringList({"Bay", "Cob"})) << r[3].Log();
+       }},
+      {"LINKFILTER",
+       "# keeps the rows whose cell does not occur in the value",
+       {LpFiltered(QStringLiteral("LINKFILTER=Kind#Beast|Spirit"))},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Cob"})) << r[0].Log(); }},
+      {"LINKFILTER",
+       "a condition on a field that is not in the file: no card",
+       {LpFiltered(QStringLiteral("LINKFILTER=Colour=Red"))},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(LpLoggedNames(r[0]), QStringList()) << r[0].Log(); }},
+
+      {"LINKFONT",
+       "LINKFONT=OFF writes style tags only, as no LINKFONT line does",
+       {workbook.arg(QStringLiteral("LINKFONT=OFF"), QStringLiteral("Text"))},
+       [text](const QList<TClaimRun>& r) { LpExpectLogged(r[0], {QStringLiteral("Card 1: ") + text}); }},
+
+      {"LINKMULCOPY",
+       "LINKMULCOPY=ON copies, as no line does",
+       {kLpLinkCard + QStringLiteral("LINKMULCOPY=ON\nLINKMULTI=2\nLINK=cards.csv\nLOG=1-{(Name)},,Card {§} drawn\n")},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("Card 1 drawn"), QStringLiteral("Card 3 drawn")});
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("Card 2 drawn"))) << r[0].Log();
+       }},
+      {"LINKMULCOPY",
+       "a script with LABELMERGE draws every card",
+       {kLpLinkCard + QStringLiteral("LABELMERGE=ON\nLINKMULTI=2\nLINK=cards.csv\nLOG=1-{(Name)},,Card {§} drawn\n")},
+       [](const QList<TClaimRun>& r) { LpExpectLogged(r[0], {QStringLiteral("Card 2 drawn")}); }},
+
+      {"LINKMULDIS",
+       "the values start again when there are more copies than values, and copying is switched off",
+       {multi.arg(QStringLiteral("LINKMULCOPY=ON\nLINKMULTI=Copies\nLINKMULDIS=Weapon,Armour"),
+                  QStringLiteral("Orc;3;axe|bow;mail"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Orc axe mail", "Orc bow mail", "Orc axe mail"})) << r[0].Log();
+       }},
+
+      {"LINKMULTI",
+       "a fixed number makes that many cards of every row",
+       {kLpLinkCard + QStringLiteral("LINKMULTI=3\nLINK=cards.csv\n") + kLpLogNames},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(r[0].Cards().size(), 12) << r[0].Log();
+         // The first card of each row is drawn, the others are its copies.
+         LpExpectLogged(r[0], {QStringLiteral("Card 4: Tide Wisp"), QStringLiteral("Card 10: Glade Stag")});
+       }},
+      {"LINKMULTI",
+       "Text\\n cuts the text at the last blank before n characters",
+       {multi.arg(QStringLiteral("LINKMULCOPY=OFF\nLINKMULTI=Copies"), QStringLiteral("aaa bbb ccc ddd;Name\\10;;"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"aaa bbb  ", "ccc ddd  "})) << r[0].Log();
+       }},
+
+      {"LINKNEW",
+       "the line break left out is \\13\\, which TEXT draws as a new line",
+       {workbook.arg(QString(), QStringLiteral("Text")) +
+            QStringLiteral("FONT=Arial,8,,#000000\nTEXT=1,[Text],0,0,100%,100%,CENTER,CENTER\n"),
+        workbook.arg(QStringLiteral("LINKNEW=\\13\\"), QStringLiteral("Text")) +
+            QStringLiteral("FONT=Arial,8,,#000000\nTEXT=1,[Text],0,0,100%,100%,CENTER,CENTER\n")},
+       LpExpectSameCards},
+
+      {"LINKSEP",
+       "the separator left out is a comma, and only the first character counts",
+       {kLpLinkCard + QStringLiteral("LINKSEP=,\nLINK=cards.csv\n") + kLpLogNames,
+        kLpLinkCard + QStringLiteral("LINKSEP=;x\nLINK\nName;Cost\nOrc, the tall;2\nENDLINK\n") + kLpLogNames},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]).value(1), QStringLiteral("Tide Wisp")) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"Orc, the tall"})) << r[1].Log();
+       }},
+
+      {"LINKSPLIT",
+       "several fields of one list are separated by |",
+       {kLpLinkCard + QStringLiteral("LINKSPLIT=Name,Kind|Cost,Power\nLINK=cards.csv\n"
+                                     "LOG=1-{(Name)},,Card {§}: [Name]/[Kind]/[Cost]/[Power]\n")},
+       [](const QList<TClaimRun>& r) {
+         const QStringList cards = LpLoggedNames(r[0]);
+         ASSERT_EQ(cards.size(), 8) << r[0].Log();
+         EXPECT_EQ(cards[0], QStringLiteral("Ember Fox/Beast/2/"));
+         EXPECT_EQ(cards[1], QStringLiteral("Ember Fox///3"));
+       }},
+
+      {"LINKSTYLES",
+       "tags not given keep their values; an empty value is refused",
+       {workbook.arg(QStringLiteral("LINKSTYLES=<key>"), QStringLiteral("Text")),
+        workbook.arg(QStringLiteral("LINKSTYLES="), QStringLiteral("Text"))},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("Card 2: Draw <key>one</b> card.")});
+         LpExpectLogged(r[1], {QStringLiteral("Wrong directive")});
+       }},
+
+      {"LINKTAB",
+       "a CSV file read without LINKCSV keeps its tabs; with LINKCSV they are replaced, or dropped without LINKTAB",
+       {kLpLinkCard + QStringLiteral("LINKTAB=-\nLINK=tabs.csv\nLOG=1,,Card 1: [Text]\n"),
+        kLpLinkCard + QStringLiteral("LINKCSV=UTF8\nLINKTAB=-\nLINK=tabs.csv\nLOG=1,,Card 1: [Text]\n"),
+        kLpLinkCard + QStringLiteral("LINKCSV=UTF8\nLINK=tabs.csv\nLOG=1,,Card 1: [Text]\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"x\ty"})) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"x-y"})) << r[1].Log();
+         EXPECT_EQ(LpLoggedNames(r[2]), QStringList({"xy"})) << r[2].Log();
+       }},
+
+      {"LINKUNI",
+       "LINKUNI=ON reads cells richly, as no LINKUNI line does, characters beyond ASCII as entities",
+       {workbook.arg(QStringLiteral("LINKUNI=ON\nLINKNEW=/"), QStringLiteral("Text")),
+        workbook.arg(QStringLiteral("LINKUNI=OFF\nLINKNEW=/"), QStringLiteral("Text"))},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("Card 1: Deals <b>2</b>"), QStringLiteral("Caf&#xE9; rules.")});
+         EXPECT_FALSE(r[1].Logged(QStringLiteral("&#xE9;"))) << r[1].Log();
+       }},
+  };
+}
+
+// Builds every claim's scripts, each with the files beside it, in one run
+// of the program, and checks each claim with its runs.
+void LpCheckClaims(const QList<TLpClaim>& claims, const QList<QPair<QString, QByteArray>>& files, const QString& work) {
   QList<TClaimScript> scripts;
   for (int c = 0; c < claims.size(); ++c)
     for (int s = 0; s < claims[c].scripts.size(); ++s)
-      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], LpFiles()});
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], files});
   QString failure;
-  const QList<TClaimRun> runs =
-      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("defaults_lp_claims")), &failure);
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   int next = 0;
   for (const TLpClaim& claim : claims) {
@@ -475,4 +654,18 @@ TEST(DefaultsLpClaims, WhatThePagesSayIsWhatTheProgramDoes) {
     claim.check(runs.mid(next, claim.scripts.size()));
     next += int(claim.scripts.size());
   }
+}
+
+}  // namespace
+
+TEST(DefaultsLpClaims, PolyDefaultsDrawAsTheRuleWritten) {
+  ExpectDescribedDefaults(LpPolyDefaults(), kLpCard, FreshScratchFolder(QStringLiteral("defaults_lp_poly")));
+}
+
+TEST(DefaultsLpClaims, WhatThePagesSayIsWhatTheProgramDoes) {
+  LpCheckClaims(LpClaims(), LpFiles(), FreshScratchFolder(QStringLiteral("defaults_lp_claims")));
+}
+
+TEST(DefaultsLpClaims, WhatTheLinkedDataPagesSayIsWhatTheProgramDoes) {
+  LpCheckClaims(LpLinkClaims(), LpLinkFiles(), FreshScratchFolder(QStringLiteral("defaults_lp_link_claims")));
 }
