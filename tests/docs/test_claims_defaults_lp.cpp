@@ -466,6 +466,7 @@ QList<QPair<QString, QByteArray>> LpLinkFiles() {
   files.append(
       {QStringLiteral("filter.csv"), QByteArray("Name,Kind,Cost\nAsh,Beast,2\nBay,Spirit,10\nCob,beast,9.5\n")});
   files.append({QStringLiteral("tabs.csv"), QByteArray("Name,Text\nAsh,x\ty\n")});
+  files.append({QStringLiteral("less.csv"), QByteArray("Name,Text\nAsh,1 &lt; 2\n")});
   return files;
 }
 
@@ -596,6 +597,25 @@ QList<TLpClaim> LpLinkClaims() {
          EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"Orc, the tall"})) << r[1].Log();
        }},
 
+      {"LINKSEP",
+       "a character code that is not a number changes nothing",
+       {kLpLinkCard + QStringLiteral("LINKSEP=\\x\\\nLINK=cards.csv\n") + kLpLogNames},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]).value(1), QStringLiteral("Tide Wisp")) << r[0].Log();
+       }},
+      {"LINKSEP",
+       "LINKSEP, LINKNEW, LINKTAB and LINKMULTI need a value: an empty one is refused",
+       {kLpLinkCard + QStringLiteral("LINKSEP=\nLINK=cards.csv\n"),
+        kLpLinkCard + QStringLiteral("LINKNEW=\nLINK=cards.csv\n"),
+        kLpLinkCard + QStringLiteral("LINKTAB=\nLINK=cards.csv\n"),
+        kLpLinkCard + QStringLiteral("LINKMULTI=\nLINK=cards.csv\n")},
+       [](const QList<TClaimRun>& r) {
+         for (const TClaimRun& run : r) {
+           LpExpectLogged(run, {QStringLiteral("Wrong directive <"), QStringLiteral("Deck not valid")});
+           LpExpectNotBuilt(run);
+         }
+       }},
+
       {"LINKSPLIT",
        "several fields of one list are separated by |",
        {kLpLinkCard + QStringLiteral("LINKSPLIT=Name,Kind|Cost,Power\nLINK=cards.csv\n"
@@ -605,6 +625,25 @@ QList<TLpClaim> LpLinkClaims() {
          ASSERT_EQ(cards.size(), 8) << r[0].Log();
          EXPECT_EQ(cards[0], QStringLiteral("Ember Fox/Beast/2/"));
          EXPECT_EQ(cards[1], QStringLiteral("Ember Fox///3"));
+       }},
+
+      {"LINKRANDOM",
+       "without a LINKRANDOM line, or with OFF, the rows keep the file's order",
+       {kLpLinkCard + QStringLiteral("LINK=cards.csv\n") + kLpLogNames,
+        kLpLinkCard + QStringLiteral("LINKRANDOM=OFF\nLINK=cards.csv\n") + kLpLogNames},
+       [](const QList<TClaimRun>& r) {
+         const QStringList order = {"Ember Fox", "Tide Wisp", "Stone Warden", "Glade Stag"};
+         EXPECT_EQ(LpLoggedNames(r[0]), order) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), order) << r[1].Log();
+       }},
+
+      {"LINKREP",
+       "the pair <,&lt; keeps &lt; in a cell from being turned into <",
+       {kLpLinkCard + QStringLiteral("LINKCSV=UTF8\nLINK=less.csv\nLOG=1,,Card 1: [Text]\n"),
+        kLpLinkCard + QStringLiteral("LINKCSV=UTF8\nLINKREP=<,\"&lt;\"\nLINK=less.csv\nLOG=1,,Card 1: [Text]\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"1 < 2"})) << r[0].Log();
+         EXPECT_EQ(LpLoggedNames(r[1]), QStringList({"1 &lt; 2"})) << r[1].Log();
        }},
 
       {"LINKSTYLES",
