@@ -82,37 +82,10 @@ QList<QPair<QString, QByteArray>> LpFiles() {
   return files;
 }
 
-std::unique_ptr<Poppler::Document> LpOpen(const TClaimRun& run, const QString& file) {
-  return Poppler::Document::load(run.folder + u'/' + file);
-}
-
-// What each page of a written PDF shows in its middle, "blue", "red" or "?",
-// followed by how far the page is turned clockwise ("/90", "/180", "/270").
-QStringList LpPdfPages(const TClaimRun& run, const QString& file) {
-  const auto doc = LpOpen(run, file);
-  if (!doc) return {QStringLiteral("(no PDF)")};
-  QStringList pages;
-  for (int i = 0; i < doc->numPages(); ++i) {
-    const auto page = doc->page(i);
-    const QImage picture = page->renderToImage(36, 36);
-    const QColor middle = picture.pixelColor(picture.rect().center());
-    QString ink = middle.blue() > 150 && middle.red() < 100   ? QStringLiteral("blue")
-                  : middle.red() > 150 && middle.blue() < 100 ? QStringLiteral("red")
-                                                              : QStringLiteral("?");
-    const Poppler::Page::Orientation turn = page->orientation();
-    if (turn != Poppler::Page::Portrait)
-      ink += turn == Poppler::Page::Landscape    ? QStringLiteral("/90")
-             : turn == Poppler::Page::UpsideDown ? QStringLiteral("/180")
-                                                 : QStringLiteral("/270");
-    pages << ink;
-  }
-  return pages;
-}
-
 // The form fields of a written PDF, each as its kind, text, alignment and
 // lines: "text 'Notes' left single", "check box".
 QStringList LpFields(const TClaimRun& run, const QString& file) {
-  const auto doc = LpOpen(run, file);
+  const auto doc = Poppler::Document::load(run.folder + u'/' + file);
   if (!doc) return {QStringLiteral("(no PDF)")};
   QStringList out;
   for (int i = 0; i < doc->numPages(); ++i) {
@@ -263,21 +236,21 @@ QList<TLpClaim> LpClaims() {
        "without a range and a rotation every page of each source, unturned",
        {merge.arg(QStringLiteral("all.pdf,%1|%1").arg(kLpPages))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("all.pdf")), QStringList({"blue", "red", "blue", "red"}))
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("all.pdf")), QStringList({"blue", "red", "blue", "red"}))
              << r[0].Log();
        }},
       {"MERGEPDF",
        "a shorter list starts again from its beginning",
        {merge.arg(QStringLiteral("cycle.pdf,%1|%1|%1,2|1,90").arg(kLpPages))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("cycle.pdf")), QStringList({"red/90", "blue/90", "red/90"}))
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("cycle.pdf")), QStringList({"red/90", "blue/90", "red/90"}))
              << r[0].Log();
        }},
       {"MERGEPDF",
        "each step's rotation turns its pages",
        {merge.arg(QStringLiteral("turns.pdf,%1,1|2|1,0|180|270").arg(kLpPages))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("turns.pdf")), QStringList({"blue", "red/180", "blue/270"}))
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("turns.pdf")), QStringList({"blue", "red/180", "blue/270"}))
              << r[0].Log();
        }},
 
@@ -318,14 +291,14 @@ QList<TLpClaim> LpClaims() {
        "the rotation left out is 0",
        {function.arg(QStringLiteral("[m]=PDFMERGE(out.pdf,%1)\n[n]=PDFMERGE(zero.pdf,%1,,0)").arg(kLpPages))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("out.pdf")), QStringList({"blue", "red"})) << r[0].Log();
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("zero.pdf")), QStringList({"blue", "red"}));
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("out.pdf")), QStringList({"blue", "red"})) << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("zero.pdf")), QStringList({"blue", "red"}));
        }},
       {"PDFMERGE",
        "the pages of several sources in turn, each with its own range",
        {function.arg(QStringLiteral("[m]=PDFMERGE(two.pdf,%1|%1,2|1-2)").arg(kLpPages))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(LpPdfPages(r[0], QStringLiteral("two.pdf")), QStringList({"red", "blue", "red"})) << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("two.pdf")), QStringList({"red", "blue", "red"})) << r[0].Log();
        }},
 
       {"PDFMODULE",
