@@ -1,9 +1,10 @@
 // What the pages of POLY, LOADPDF, MERGEPDF, MODULEPDF, PDFMERGE, PDFMODULE,
-// PDFPAGES, LOOKUP, MACRO, MEASURE, NEXT and PRODUCT say of their defaults
-// and of what they do, where their own examples do not show it: each default
-// drawn left out (or empty) and written as its rule says, and each sentence a
-// small script written from the page's words, all built in one run of the
-// program; the cards, the log and the PDF files they left read back.
+// PDFPAGES, LOOKUP, MACRO, MEASURE, NEXT, PRODUCT and the LINK options say
+// of their defaults and of what they do, where their own examples do not
+// show it: each default drawn left out (or empty) and written as its rule
+// says, and each sentence a small script written from the page's words, all
+// built in one run of the program; the cards, the log and the PDF files they
+// left read back.
 #include <gtest/gtest.h>
 #include <poppler-form.h>
 #include <poppler-qt6.h>
@@ -115,7 +116,8 @@ QStringList LpFields(const TClaimRun& run, const QString& file) {
   return out;
 }
 
-// The numbers a logged line holds after `head` ("up 0.5" gives 0.5).
+// The number a logged line holds after `head` ("up 0.5" gives 0.5); -1 when
+// no line holds it.
 double LpLoggedNumber(const TClaimRun& run, const QString& head) {
   static const QRegularExpression number(QStringLiteral("(-?\\d+(?:\\.\\d+)?)"));
   for (const QString& line : run.log)
@@ -340,7 +342,8 @@ QList<TLpClaim> LpClaims() {
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.625, 0.125), 0xC0392Bu);
        }},
       {"MACRO",
-       "the name is found whatever its letter case, and a value holding a blank is put in double quotes",
+       "the name is found whatever its letter case, and a value holding a blank (and here a comma) is put in "
+       "double quotes, so that it stays one value",
        {badge + QStringLiteral("badge=2,#1E8449,\"red, fox\"\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].LoggedLine(QStringLiteral("red, fox"))) << r[0].Log();
@@ -464,6 +467,7 @@ QList<TLpClaim> LpLinkClaims() {
                                           "LINKSEP=;\n%1\nLINK\nName;Copies;Weapon;Armour\n%2\nENDLINK\n"
                                           "LOG=1-{(Name)},,Card {§}: [Name] [Weapon] [Armour]\n");
   const QString text = QStringLiteral("Deals <b>2</b> fire damage.");
+  const QString drawText = QStringLiteral("FONT=Arial,8,,#000000\nTEXT=1,[Text],0,0,100%,100%,CENTER,CENTER\n");
   return {
       {"LINKADO",
        "LINKADO=OFF reads workbooks as workbooks, as no LINKADO line does",
@@ -555,11 +559,13 @@ QList<TLpClaim> LpLinkClaims() {
 
       {"LINKNEW",
        "the line break left out is \\13\\, which TEXT draws as a new line",
-       {workbook.arg(QString(), QStringLiteral("Text")) +
-            QStringLiteral("FONT=Arial,8,,#000000\nTEXT=1,[Text],0,0,100%,100%,CENTER,CENTER\n"),
-        workbook.arg(QStringLiteral("LINKNEW=\\13\\"), QStringLiteral("Text")) +
-            QStringLiteral("FONT=Arial,8,,#000000\nTEXT=1,[Text],0,0,100%,100%,CENTER,CENTER\n")},
-       LpExpectSameCards},
+       {workbook.arg(QString(), QStringLiteral("Text")) + drawText,
+        workbook.arg(QStringLiteral("LINKNEW=\\13\\"), QStringLiteral("Text")) + drawText,
+        workbook.arg(QStringLiteral("LINKNEW=/"), QStringLiteral("Text")) + drawText},
+       [](const QList<TClaimRun>& r) {
+         LpExpectSameCards(r.mid(0, 2));
+         EXPECT_NE(r[0].Card(1), r[2].Card(1)) << "another text draws otherwise";
+       }},
 
       {"LINKSEP",
        "the separator left out is a comma, and only the first character counts",
