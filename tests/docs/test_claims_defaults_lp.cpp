@@ -357,6 +357,12 @@ QList<TLpClaim> LpClaims() {
          LpExpectLogged(r[0], {QStringLiteral("label abab"), QStringLiteral("label zz")});
        }},
       {"MACRO",
+       "an empty parameter declares none, and the next keeps its place",
+       {kLpDeck + QStringLiteral("MACRO=PAIR,,(b)y\nLOG=1,,second (b)\nEND\nPAIR=1,2\nPAIR=1\n")},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("second 2"), QStringLiteral("second y")});
+       }},
+      {"MACRO",
        "the messages of a wrong block, and a macro that calls itself",
        {kLpDeck + QStringLiteral("MACRO=A\nMACRO=B\nEND\n"), kLpDeck + QStringLiteral("MACRO=\nEND\n"),
         kLpDeck + QStringLiteral("END\n"), kLpDeck + QStringLiteral("MACRO=A\nLOG=1,,a\n"),
@@ -383,6 +389,12 @@ QList<TLpClaim> LpClaims() {
          EXPECT_NEAR(LpLoggedNumber(r[0], QStringLiteral("up ")), 0.5, 0.015);
          EXPECT_NEAR(LpLoggedNumber(r[0], QStringLiteral("down ")), 1.5, 0.015);
          EXPECT_NEAR(LpLoggedNumber(r[0], QStringLiteral("white ")), 2, 0.015);
+       }},
+      {"MEASURE",
+       "the distance is in the deck unit",
+       {QStringLiteral("UNIT=MM\nCARDSIZE=40,20\nCARDS=1\nDPI=254\nBORDER=NONE\nLOG=1,,mm MEASURE(5,10,RIGHT)\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_NEAR(LpLoggedNumber(r[0], QStringLiteral("mm ")), 35, 0.15) << r[0].Log();
        }},
       {"MEASURE",
        "a direction other than UP, RIGHT, DOWN or LEFT is named",
@@ -530,9 +542,14 @@ QList<TLpClaim> LpLinkClaims() {
          EXPECT_FALSE(r[0].Logged(QStringLiteral("Card 2 drawn"))) << r[0].Log();
        }},
       {"LINKMULCOPY",
-       "a script with LABELMERGE draws every card",
-       {kLpLinkCard + QStringLiteral("LABELMERGE=ON\nLINKMULTI=2\nLINK=cards.csv\nLOG=1-{(Name)},,Card {§} drawn\n")},
-       [](const QList<TClaimRun>& r) { LpExpectLogged(r[0], {QStringLiteral("Card 2 drawn")}); }},
+       "a script with SAVE or LABELMERGE draws every card",
+       {kLpLinkCard + QStringLiteral("LABELMERGE=ON\nLINKMULTI=2\nLINK=cards.csv\nLOG=1-{(Name)},,Card {§} drawn\n"),
+        kLpLinkCard +
+            QStringLiteral("LINKMULTI=2\nLINK=cards.csv\nLOG=1-{(Name)},,Card {§} drawn\nSAVE=1,saved.png\n")},
+       [](const QList<TClaimRun>& r) {
+         LpExpectLogged(r[0], {QStringLiteral("Card 2 drawn")});
+         LpExpectLogged(r[1], {QStringLiteral("Card 2 drawn")});
+       }},
 
       {"LINKMULDIS",
        "the values start again when there are more copies than values, and copying is switched off",
