@@ -210,7 +210,21 @@ QList<TLpClaim> LpClaims() {
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.5, 0.5), 0xFFFFFFu);
        }},
       {"LOADPDF",
-       "the angle turns the page clockwise, a quarter turn of 450 degrees as of 90",
+       "the angle turns the page clockwise",
+       {load.arg(QStringLiteral("media/LOADPDF-star.pdf,0,0,4,4,1,100")),
+        load.arg(QStringLiteral("media/LOADPDF-star.pdf,0,0,4,4,1,100,90"))},
+       [](const QList<TClaimRun>& r) {
+         // The yellow star on blue points up; turned clockwise it points right.
+         const auto yellow = [](QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) < 100; };
+         const QImage upright = r[0].Card(1), turned = r[1].Card(1);
+         ASSERT_FALSE(upright.isNull() || turned.isNull()) << r[0].Log() << r[1].Log();
+         EXPECT_TRUE(yellow(ClaimPixel(upright, 0.5, 0.3)));
+         EXPECT_FALSE(yellow(ClaimPixel(upright, 0.5, 0.8)));
+         EXPECT_TRUE(yellow(ClaimPixel(turned, 0.7, 0.5)));
+         EXPECT_FALSE(yellow(ClaimPixel(turned, 0.2, 0.5)));
+       }},
+      {"LOADPDF",
+       "an angle of 450 degrees turns as one of 90",
        {load.arg(QStringLiteral("%1,0,0,4,4,1,100,90").arg(kLpPages)),
         load.arg(QStringLiteral("%1,0,0,4,4,1,100,450").arg(kLpPages))},
        LpExpectSameCards},
