@@ -224,6 +224,14 @@ QList<TLpClaim> LpClaims() {
          EXPECT_FALSE(yellow(ClaimPixel(turned, 0.2, 0.5)));
        }},
       {"LOADPDF",
+       "the resolution is the one the page is turned into pixels at: a low one draws coarser",
+       {load.arg(QStringLiteral("media/LOADPDF-star.pdf,0,0,4,4,1,8")),
+        load.arg(QStringLiteral("media/LOADPDF-star.pdf,0,0,4,4,1"))},
+       [](const QList<TClaimRun>& r) {
+         ASSERT_FALSE(r[0].Card(1).isNull()) << r[0].Log();
+         EXPECT_NE(r[0].Card(1), r[1].Card(1));
+       }},
+      {"LOADPDF",
        "an angle of 450 degrees turns as one of 90",
        {load.arg(QStringLiteral("%1,0,0,4,4,1,100,90").arg(kLpPages)),
         load.arg(QStringLiteral("%1,0,0,4,4,1,100,450").arg(kLpPages))},
