@@ -10,11 +10,13 @@
 #include <poppler-qt6.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
+#include "linkdata/u_DMExcelOEX.h"
 
 using plyvane::test::DataPath;
 using plyvane::test::FreshScratchFolder;
@@ -477,6 +479,13 @@ QList<QPair<QString, QByteArray>> LpLinkFiles() {
       {QStringLiteral("filter.csv"), QByteArray("Name,Kind,Cost\nAsh,Beast,2\nBay,Spirit,10\nCob,beast,9.5\n")});
   files.append({QStringLiteral("tabs.csv"), QByteArray("Name,Text\nAsh,x\ty\n")});
   files.append({QStringLiteral("less.csv"), QByteArray("Name,Text\nAsh,1 &lt; 2\n")});
+  // A workbook whose header has a name with blanks and brackets and a column
+  // without a name.
+  QTemporaryDir scratch;
+  const QString book = scratch.filePath(QStringLiteral("names.xlsx"));
+  EXPECT_TRUE(TDMExcelOEX::WriteRows({QStringLiteral("Card Name [en],,Cost"), QStringLiteral("Orc,axe,2")}, book, false,
+                                     QStringLiteral("Sheet1")));
+  files.append({QStringLiteral("names.xlsx"), ClaimFileBytes(book)});
   return files;
 }
 
@@ -511,6 +520,11 @@ QList<TLpClaim> LpLinkClaims() {
          EXPECT_EQ(LpLoggedNames(r[0]), LpLoggedNames(r[1]));
          EXPECT_TRUE(r[0].Logged(QStringLiteral("Card 2: Draw <b>one</b> card."))) << r[0].Log();
        }},
+
+      {"LINKADO",
+       "read as a table, blanks in a field name become _ and an unnamed column is F and its number",
+       {kLpLinkCard + QStringLiteral("LINKADO=ON\nLINK=names.xlsx\nLOG=1,,Card 1: [Card_Name_en] [F2] [Cost]\n")},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Orc axe 2"})) << r[0].Log(); }},
 
       {"LINKCOLOR",
        "an empty kind is refused, a kind left out is B",
