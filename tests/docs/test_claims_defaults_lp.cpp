@@ -522,7 +522,8 @@ QList<TLpClaim> LpLinkClaims() {
        }},
 
       {"LINKADO",
-       "read as a table, blanks in a field name become _ and an unnamed column is F and its number",
+       "read as a table, blanks in a field name become _, brackets are dropped and an unnamed column is F and its "
+       "number",
        {kLpLinkCard + QStringLiteral("LINKADO=ON\nLINK=names.xlsx\nLOG=1,,Card 1: [Card_Name_en] [F2] [Cost]\n")},
        [](const QList<TClaimRun>& r) { EXPECT_EQ(LpLoggedNames(r[0]), QStringList({"Orc axe 2"})) << r[0].Log(); }},
 
