@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -7,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "ui/u_HelpPages.h"
 
@@ -109,6 +109,12 @@ TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const 
 // The colour at a point given in fractions of the picture's size (0 when
 // there is no picture).
 QRgb ClaimPixel(const QImage& image, double fx, double fy);
+
+// What each page of a PDF the run wrote shows in its middle: "blue", "red"
+// or "?" (the help pages' sample PDF holds a blue square and a red disk),
+// followed by how far the page is turned clockwise ("/90", "/180", "/270");
+// "(no PDF)" when the file cannot be read.
+QStringList ClaimPdfPages(const TClaimRun& run, const QString& file);
 
 // A help page of docs/help (its name without ".md"), read; and its example
 // `number` (1 the first) as the page writes it, empty when there is none.

@@ -285,11 +285,9 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
   deck.AddPolyPoint(p.x(), p.y());
-  // Without a colour, fill or thickness (left out or empty) the line only
-  // adds its point.
-  bool draws = false;
-  for (int item = 4; item <= std::min(f.Count(), 6); ++item) draws = draws || !f.Pick(item).trimmed().isEmpty();
-  if (!draws) return true;
+  // A line that ends before its colour only adds its point; an empty colour
+  // draws the polygon in black.
+  if (f.Count() < 4) return true;
   f.SetupBorder(4, 6);
   f.SetupFill(5);
   const QVector<QPoint> points(deck.PolyPoints.begin(), deck.PolyPoints.end());
