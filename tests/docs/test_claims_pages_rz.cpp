@@ -334,6 +334,45 @@ QList<TDescribedDefault> PagesRzUnits() {
   };
 }
 
+// Empty parameters of the shapes, as their rules read them. An arrow's
+// angle left out is 45 degrees; written empty it is an empty expression, 0,
+// and its barbs lie along the line.
+QList<TDescribedDefault> PagesRzEmptyShapeParameters() {
+  const QString line = QStringLiteral("LINE=1,0.2,1,3.8,1,#000000,0.05,,0.5,0.5");
+  const QString rect = QStringLiteral("LINERECT=1,0.2,0.5,3.6,1,#000000,0.05,,0.4,0.4,T");
+  const QString curve = QStringLiteral("BEZIER=1,0.2,1.5,1,0.2,3,0.2,3.8,1.5,#000000,0.05,0.4,0.4");
+  return {
+      {"LINE", "the arrow angles left out are 45 degrees", line, line + ",45,45"},
+      {"LINE", "arrow angles written empty are 0 degrees", line + ",,", line + ",0,0"},
+      {"LINE", "an empty arrow angle is not the one left out", line + ",,", line, false},
+      {"LINERECT", "the arrow angles left out are 45 degrees", rect, rect + ",45,45"},
+      {"LINERECT", "arrow angles written empty are 0 degrees", rect + ",,", rect + ",0,0"},
+      {"LINERECT", "an empty arrow angle is not the one left out", rect + ",,", rect, false},
+      {"BEZIER", "arrow angles written empty are 0 degrees", curve + ",,", curve + ",0,0"},
+      {"BEZIER", "an empty arrow angle is not the one left out", curve + ",,", curve, false},
+  };
+}
+
+// Written empty, ROUNDRECT's corner sizes and STAR's second angle are no
+// number: validation refuses them, as it does an empty thickness.
+QList<TPagesRzClaim> PagesRzRefusedEmpties() {
+  const QString refused = QStringLiteral("Invalid expression <>");
+  auto check = [refused](const TClaimRun& r) {
+    EXPECT_TRUE(r.Logged(refused)) << r.Log();
+    EXPECT_EQ(RzAt(r, 2, 1), kRzWhite) << r.Log();  // the line is left out
+  };
+  return {
+      {"ROUNDRECT", "empty corner sizes are refused", kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,,\n",
+       check},
+      {"ROUNDRECT", "an empty round height is refused", kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,5,\n",
+       check},
+      {"ROUNDRECT", "empty radii with flag R are refused",
+       kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,,,R\n", check},
+      {"STAR", "an empty second angle is refused", kRzCard + "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03,\n",
+       check},
+  };
+}
+
 }  // namespace pages_rz_claims
 
 TEST(PagesRzClaims, SymbolSectionSpecialUnitAndVectorDoWhatTheirPagesSay) {
@@ -346,4 +385,12 @@ TEST(PagesRzClaims, DescribedDefaultsAndUnitsDrawAsTheRuleWritten) {
                           FreshScratchFolder(QStringLiteral("claims_pages_rz_defaults")));
   ExpectDescribedDefaults(pages_rz_claims::PagesRzUnits(), QString(),
                           FreshScratchFolder(QStringLiteral("claims_pages_rz_units")));
+}
+
+TEST(PagesRzClaims, EmptyArrowAnglesCornersAndInnerAngleFollowTheirRules) {
+  ExpectDescribedDefaults(pages_rz_claims::PagesRzEmptyShapeParameters(), pages_rz_claims::kRzCard,
+                          FreshScratchFolder(QStringLiteral("claims_pages_rz_empty_angles")));
+  const QList<pages_rz_claims::TPagesRzClaim> refused = pages_rz_claims::PagesRzRefusedEmpties();
+  CheckClaimRuns(refused, pages_rz_claims::PagesRzScripts(refused),
+                 FreshScratchFolder(QStringLiteral("claims_pages_rz_refused")));
 }
