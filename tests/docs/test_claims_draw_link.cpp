@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
-#include <cstdlib>
 #include <functional>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
-#include "linkdata/u_ZipPackage.h"
 
 using plyvane::test::FreshScratchFolder;
 
@@ -90,50 +87,13 @@ const TDrawLinkFiles kMosaicFiles = {{QStringLiteral("tiles/yellow.png"), DlPict
 const QString kTrimTable = QStringLiteral("LINK\nName,Cost\nOrc,2\nElf,1\n,\n,\nENDLINK\n");
 const QString kLinkCard = QStringLiteral("CARDSIZE=2,2\nDPI=30\n");
 
-// A workbook of one row whose text holds the characters LINKENCODE codes by
-// default.
-QByteArray DlWorkbook(const QString& work) {
-  auto cell = [](const char* ref, const char* text) {
-    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+QList<TDrawLinkClaim> DrawLinkClaims() {
+  auto media = [](const char* name) {
+    return ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/help/media/") + QLatin1String(name)));
   };
-  TZipWriter zip;
-  zip.AddEntry(QStringLiteral("[Content_Types].xml"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-               "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-               "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
-               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
-               "PartName=\"/xl/worksheets/sheet1.xml\" "
-               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>");
-  zip.AddEntry(QStringLiteral("_rels/.rels"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-               "Target=\"xl/workbook.xml\"/></Relationships>");
-  zip.AddEntry(QStringLiteral("xl/workbook.xml"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-               "name=\"Cards\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-  zip.AddEntry(QStringLiteral("xl/_rels/workbook.xml.rels"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-               "Target=\"worksheets/sheet1.xml\"/></Relationships>");
-  zip.AddEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">" +
-                   cell("A1", "Name") + cell("B1", "Text") + "</row><row r=\"2\">" + cell("A2", "Orc") +
-                   cell("B2", "a [b] {1+1} c;d") + "</row></sheetData></worksheet>");
-  const QString file = work + QStringLiteral("/codes.xlsx");
-  return zip.Save(file) ? ClaimFileBytes(file) : QByteArray();
-}
-
-QList<TDrawLinkClaim> DrawLinkClaims(const QString& work) {
-  const TDrawLinkFiles csv = {
-      {QStringLiteral("cards.csv"),
-       ClaimFileBytes(plyvane::test::DataPath(QStringLiteral("../../docs/help/media/cards.csv")))}};
-  const TDrawLinkFiles workbook = {{QStringLiteral("codes.xlsx"), DlWorkbook(work)}};
+  const TDrawLinkFiles csv = {{QStringLiteral("cards.csv"), media("cards.csv")}};
+  // A workbook whose cell holds "a [b] {1+1} c;d".
+  const TDrawLinkFiles workbook = {{QStringLiteral("codes.xlsx"), media("LINKENCODE-codes.xlsx")}};
   const QString logText = QStringLiteral("LOG=1,,\"[Text]\"\n");
   return {
       // PATTERN: copies in rows of the area.
@@ -147,8 +107,8 @@ QList<TDrawLinkClaim> DrawLinkClaims(const QString& work) {
          EXPECT_EQ(DlAt(r, 3.5, 1.5), kDlWhite) << r.Log();
        },
        kPatternFiles},
-      {"PATTERN", "the alignments left out are CENTER", kDrawLinkCard +
-           "PATTERN=1,red.png,2,0,0,4,2,1,1\nPATTERN=2,red.png,2,0,0,4,2,1,1,0,,CENTER,CENTER,100\n",
+      {"PATTERN", "the alignments left out are CENTER",
+       kDrawLinkCard + "PATTERN=1,red.png,2,0,0,4,2,1,1\nPATTERN=2,red.png,2,0,0,4,2,1,1,0,,CENTER,CENTER,100\n",
        [](const TClaimRun& r) {
          ExpectDlCardsAlike(r);
          EXPECT_EQ(DlAt(r, 1.5, 1), kDlRed) << r.Log();
@@ -213,7 +173,9 @@ QList<TDrawLinkClaim> DrawLinkClaims(const QString& work) {
        [](const TClaimRun& r) { EXPECT_EQ(DlAt(r, 2, 1), kDlWhite) << r.Log(); }, kPatternFiles},
       {"PATTERN", "copies that do not fit in the area: the message",
        kDrawLinkCard + "PATTERN=1,red.png,1,0,0,4,2,5,5\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size too big for pattern area"))) << r.Log(); },
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size too big for pattern area"))) << r.Log();
+       },
        kPatternFiles},
       {"PATTERN", "copies of no size: the message", kDrawLinkCard + "PATTERN=1,red.png,1,0,0,4,2,0,0\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size equal to zero"))) << r.Log(); },
@@ -277,6 +239,10 @@ QList<TDrawLinkClaim> DrawLinkClaims(const QString& work) {
        [](const TClaimRun& r) { EXPECT_EQ(r.Cards().size(), 3) << r.Log(); }},
       {"LINKTRIM", "it acts on the LINK lines that follow it", kLinkCard + kTrimTable + "LINKTRIM=OFF\n",
        [](const TClaimRun& r) { EXPECT_EQ(r.Cards().size(), 2) << r.Log(); }},
+      {"LINKTRIM", "the value in any letter case", kLinkCard + "LINKTRIM=off\n" + kTrimTable,
+       [](const TClaimRun& r) { EXPECT_EQ(r.Cards().size(), 4) << r.Log(); }},
+      {"LINKTRIM", "more than one value: the wrong-directive message", kLinkCard + "LINKTRIM=ON,OFF\n" + kTrimTable,
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log(); }},
       {"LINKTRIM", "a value other than ON or OFF: the message", kLinkCard + "LINKTRIM=MAYBE\n" + kTrimTable,
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKTRIM switch value <MAYBE>, only ON/OFF are accepted")))
@@ -320,7 +286,8 @@ QList<TDrawLinkClaim> DrawLinkClaims(const QString& work) {
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Label unknown: <[B]>"))) << r.Log(); }, workbook},
       {"LINKENCODE", "empty, no character is coded", kLinkCard + "LINKENCODE=\nLINK=codes.xlsx\n" + logText,
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Label unknown: <[B]>"))) << r.Log(); }, workbook},
-      {"LINKENCODE", "it acts on the LINK lines that follow it", kLinkCard + "LINK=codes.xlsx\nLINKENCODE=;\n" + logText,
+      {"LINKENCODE", "it acts on the LINK lines that follow it",
+       kLinkCard + "LINK=codes.xlsx\nLINKENCODE=;\n" + logText,
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("a [b] {1+1} c;d"))) << r.Log(); }, workbook},
   };
 }
@@ -336,8 +303,7 @@ QList<TClaimScript> DrawLinkScripts(const QList<TDrawLinkClaim>& claims) {
 }  // namespace draw_link_claims
 
 TEST(DrawLinkPageClaims, PatternMosaicAndLinkOptionsDoWhatTheirPagesSay) {
-  const QString work = FreshScratchFolder(QStringLiteral("claims_draw_link"));
-  const QString media = FreshScratchFolder(QStringLiteral("claims_draw_link_media"));
-  const QList<draw_link_claims::TDrawLinkClaim> claims = draw_link_claims::DrawLinkClaims(media);
-  CheckClaimRuns(claims, draw_link_claims::DrawLinkScripts(claims), work);
+  const QList<draw_link_claims::TDrawLinkClaim> claims = draw_link_claims::DrawLinkClaims();
+  CheckClaimRuns(claims, draw_link_claims::DrawLinkScripts(claims),
+                 FreshScratchFolder(QStringLiteral("claims_draw_link")));
 }

@@ -26,7 +26,9 @@ struct TPagesRzClaim {
 const QString kRzCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
 constexpr QRgb kRzWhite = 0xFFFFFF, kRzRed = 0xFF0000, kRzGreen = 0x00FF00, kRzBlue = 0x0000FF;
 
-QRgb RzAt(const TClaimRun& r, double xCm, double yCm) { return ClaimPixel(r.Card(1), xCm / 4, yCm / 2); }
+QRgb RzAt(const TClaimRun& r, double xCm, double yCm) {
+  return ClaimPixel(r.Card(1), xCm / 4, yCm / 2);
+}
 
 // The pictures VECTOR draws, beside every script: a red picture twice as
 // wide as high, and a square whose left half is red (id "left") and right
@@ -74,7 +76,8 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 2, 1.45), kRzRed) << r.Log();
          EXPECT_EQ(RzAt(r, 2, 1), kRzGreen) << r.Log();
        }},
-      {"SYMBOL", "the fill left out is EMPTY: the frame is an outline", kRzCard + "SYMBOL=1,ZZZ," + kSymbolBox + ",#FF0000\n",
+      {"SYMBOL", "the fill left out is EMPTY: the frame is an outline",
+       kRzCard + "SYMBOL=1,ZZZ," + kSymbolBox + ",#FF0000\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(RzAt(r, 2, 0.51), kRzRed) << r.Log();
          EXPECT_EQ(RzAt(r, 2, 1), kRzWhite) << r.Log();
@@ -102,6 +105,8 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_FALSE(r.Logged(QStringLiteral("Invalid expression"))) << r.Log();
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("built"))) << r.Log();
        }},
+      {"SECTION", "the state in any letter case", kRzCard + "SECTION=Draft,off\nLOG=1,,draft is on\nENDSECTION\n",
+       [](const TClaimRun& r) { EXPECT_FALSE(r.Logged(QStringLiteral("draft is on"))) << r.Log(); }},
       {"SECTION", "a flag letter other than N, O or A: the message, and validation stops",
        kRzCard + "SECTION=Draft,ON,X\nLOG=1,,built\nENDSECTION\n",
        [](const TClaimRun& r) {
@@ -129,8 +134,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
       // SPECIAL: the four markers.
       {"SPECIAL", "only the first character of a parameter counts", kRzCard + "SPECIAL=~x\nLOG=1,,\"Card {~}\"\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1"))) << r.Log(); }},
-      {"SPECIAL", "an empty parameter keeps its marker",
-       kRzCard + "SPECIAL=~\nSPECIAL=,,,|\nLOG=1,,\"Card {~}\"\n",
+      {"SPECIAL", "an empty parameter keeps its marker", kRzCard + "SPECIAL=~\nSPECIAL=,,,|\nLOG=1,,\"Card {~}\"\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1"))) << r.Log(); }},
       // The run builds the scripts one after the other: this one follows the
       // two above, which changed the card number marker.
@@ -166,8 +170,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
        }},
 
       // VECTOR: SVG pictures in a box.
-      {"VECTOR", "the picture keeps its proportions, centred in its box",
-       kRzCard + "VECTOR=1,wide.svg,0,0,2,2\n",
+      {"VECTOR", "the picture keeps its proportions, centred in its box", kRzCard + "VECTOR=1,wide.svg,0,0,2,2\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(RzAt(r, 1, 1), kRzRed) << r.Log();
          EXPECT_EQ(RzAt(r, 0.1, 0.6), kRzRed) << r.Log();
@@ -182,8 +185,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 0.05, 0.05), kRzRed) << r.Log();
          EXPECT_EQ(RzAt(r, 3.95, 1.95), kRzRed) << r.Log();
        }},
-      {"VECTOR", "an alpha of 50 lets the card show through",
-       kRzCard + "VECTOR=1,wide.svg,0,0,4,2,0,50\n",
+      {"VECTOR", "an alpha of 50 lets the card show through", kRzCard + "VECTOR=1,wide.svg,0,0,4,2,0,50\n",
        [](const TClaimRun& r) {
          const QRgb half = RzAt(r, 2, 1);
          EXPECT_EQ(qRed(half), 255) << std::hex << half;
@@ -197,8 +199,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 0.5, 1), kRzBlue) << r.Log();
          EXPECT_EQ(RzAt(r, 1.5, 1), kRzRed) << r.Log();
        }},
-      {"VECTOR", "file#id draws that element alone, fitted to the box",
-       kRzCard + "VECTOR=1,halves.svg#right,0,0,2,2\n",
+      {"VECTOR", "file#id draws that element alone, fitted to the box", kRzCard + "VECTOR=1,halves.svg#right,0,0,2,2\n",
        [](const TClaimRun& r) {
          EXPECT_EQ(RzAt(r, 1, 1), kRzBlue) << r.Log();
          EXPECT_EQ(RzAt(r, 1, 0.1), kRzBlue) << r.Log();
@@ -263,9 +264,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
        }},
       {"VECTOR", "a turning point that names no point of the box: the message",
        kRzCard + "VECTOR=1,halves.svg,0,0,4,2,30@Q\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <"))) << r.Log();
-       }},
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <"))) << r.Log(); }},
       {"VECTOR", "only one of width and height empty: the message quotes it empty",
        kRzCard + "VECTOR=1,halves.svg,0,0,,2\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log(); }},
@@ -326,8 +325,7 @@ QList<TDescribedDefault> PagesRzUnits() {
       {"UNIT", "values written as a per cent of the card are not affected",
        RzUnitCard("INCH") + "RECTANGLE=1,10%,10%,50%,50%,#FF0000", kRzCard + "RECTANGLE=1,10%,10%,50%,50%,#FF0000"},
       {"UNIT", "a value with a unit of its own, in any letter case, whatever the deck's unit",
-       RzUnitCard("INCH") + "RECTANGLE=1,5MM,0.5cm,1Cm,36pt,#FF0000",
-       kRzCard + "RECTANGLE=1,0.5,0.5,1,1.27,#FF0000"},
+       RzUnitCard("INCH") + "RECTANGLE=1,5MM,0.5cm,1Cm,36pt,#FF0000", kRzCard + "RECTANGLE=1,0.5,0.5,1,1.27,#FF0000"},
       {"UNIT", "units, plain numbers and percentages mix within one value",
        kRzCard + "RECTANGLE=1,0.1in+1.96mm,10px,50%-12px,1,#FF0000", kRzCard + "RECTANGLE=1,0.45,0.1,1.88,1,#FF0000"},
       {"UNIT", "font sizes stay in points", RzUnitCard("MM") + text, kRzCard + text},
@@ -364,8 +362,8 @@ QList<TPagesRzClaim> PagesRzRefusedEmpties() {
   return {
       {"ROUNDRECT", "empty corner sizes are refused", kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,,\n",
        check},
-      {"ROUNDRECT", "an empty round height is refused", kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,5,\n",
-       check},
+      {"ROUNDRECT", "an empty round height is refused",
+       kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,5,\n", check},
       {"ROUNDRECT", "empty radii with flag R are refused",
        kRzCard + "ROUNDRECT=1,0.2,0.2,3.6,1.6,#6C3483,#D2B4DE,0.05,,,R\n", check},
       {"STAR", "an empty second angle is refused", kRzCard + "STAR=1,1,0.1,1.8,1.8,5,20,45,#7D6608,#F4D03F,0.03,\n",
@@ -377,7 +375,8 @@ QList<TPagesRzClaim> PagesRzRefusedEmpties() {
 
 TEST(PagesRzClaims, SymbolSectionSpecialUnitAndVectorDoWhatTheirPagesSay) {
   const QList<pages_rz_claims::TPagesRzClaim> claims = pages_rz_claims::PagesRzClaims();
-  CheckClaimRuns(claims, pages_rz_claims::PagesRzScripts(claims), FreshScratchFolder(QStringLiteral("claims_pages_rz")));
+  CheckClaimRuns(claims, pages_rz_claims::PagesRzScripts(claims),
+                 FreshScratchFolder(QStringLiteral("claims_pages_rz")));
 }
 
 TEST(PagesRzClaims, DescribedDefaultsAndUnitsDrawAsTheRuleWritten) {
