@@ -41,6 +41,11 @@ void ExpectDlCardsAlike(const TClaimRun& r) {
   EXPECT_TRUE(r.Card(1) == r.Card(2)) << r.Log();
 }
 
+// A check that the run logged a line holding the text.
+std::function<void(const TClaimRun&)> DlLogs(const char* text) {
+  return [text](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QString::fromUtf8(text))) << r.Log(); };
+}
+
 // A picture of one colour, its size in pixels and its resolution in dots per
 // inch, as PNG bytes.
 QByteArray DlPicture(int width, int height, QRgb colour, int dpi) {
@@ -172,17 +177,12 @@ QList<TDrawLinkClaim> DrawLinkClaims() {
       {"PATTERN", "a count of 0 draws nothing", kDrawLinkCard + "PATTERN=1,red.png,0,0,0,4,2,1,1\n",
        [](const TClaimRun& r) { EXPECT_EQ(DlAt(r, 2, 1), kDlWhite) << r.Log(); }, kPatternFiles},
       {"PATTERN", "copies that do not fit in the area: the message",
-       kDrawLinkCard + "PATTERN=1,red.png,1,0,0,4,2,5,5\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size too big for pattern area"))) << r.Log();
-       },
+       kDrawLinkCard + "PATTERN=1,red.png,1,0,0,4,2,5,5\n", DlLogs("Pattern size too big for pattern area"),
        kPatternFiles},
       {"PATTERN", "copies of no size: the message", kDrawLinkCard + "PATTERN=1,red.png,1,0,0,4,2,0,0\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Pattern size equal to zero"))) << r.Log(); },
-       kPatternFiles},
+       DlLogs("Pattern size equal to zero"), kPatternFiles},
       {"PATTERN", "a picture that cannot be read: the message", kDrawLinkCard + "PATTERN=1,bad.png,1,0,0,4,2,1,1\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Image corrupted <"))) << r.Log(); },
-       kPatternFiles},
+       DlLogs("Image corrupted <"), kPatternFiles},
 
       // MOSAIC: the pictures of a folder packed at their printed size.
       {"MOSAIC", "each picture at its printed size, taller pictures first, in the area",
@@ -242,12 +242,9 @@ QList<TDrawLinkClaim> DrawLinkClaims() {
       {"LINKTRIM", "the value in any letter case", kLinkCard + "LINKTRIM=off\n" + kTrimTable,
        [](const TClaimRun& r) { EXPECT_EQ(r.Cards().size(), 4) << r.Log(); }},
       {"LINKTRIM", "more than one value: the wrong-directive message", kLinkCard + "LINKTRIM=ON,OFF\n" + kTrimTable,
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log(); }},
+       DlLogs("Wrong directive")},
       {"LINKTRIM", "a value other than ON or OFF: the message", kLinkCard + "LINKTRIM=MAYBE\n" + kTrimTable,
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKTRIM switch value <MAYBE>, only ON/OFF are accepted")))
-             << r.Log();
-       }},
+       DlLogs("Invalid LINKTRIM switch value <MAYBE>, only ON/OFF are accepted")},
 
       // LINKAUTO and LINKCACHE: no effect on a command-line run of a file on disk.
       {"LINKAUTO", "a command-line run builds the deck once and ends",
@@ -258,11 +255,7 @@ QList<TDrawLinkClaim> DrawLinkClaims() {
        },
        csv},
       {"LINKAUTO", "a value other than ON or OFF: the message", kLinkCard + "LINKAUTO=MAYBE\nLINK=cards.csv\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKAUTO switch value <MAYBE>, only ON/OFF are accepted")))
-             << r.Log();
-       },
-       csv},
+       DlLogs("Invalid LINKAUTO switch value <MAYBE>, only ON/OFF are accepted"), csv},
       {"LINKCACHE", "a file on disk is read as it is: no copy is stored beside the script",
        kLinkCard + "LINKCACHE=ON\nLINK=cards.csv\n",
        [](const TClaimRun& r) {
@@ -271,39 +264,25 @@ QList<TDrawLinkClaim> DrawLinkClaims() {
        },
        csv},
       {"LINKCACHE", "a value other than ON or OFF: the message", kLinkCard + "LINKCACHE=MAYBE\nLINK=cards.csv\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid LINKCACHE switch value <MAYBE>, only ON/OFF are accepted")))
-             << r.Log();
-       },
-       csv},
+       DlLogs("Invalid LINKCACHE switch value <MAYBE>, only ON/OFF are accepted"), csv},
 
       // LINKENCODE: the characters of workbook cells written as codes.
       {"LINKENCODE", "left out, brackets, braces and the semicolon of a cell are drawn as themselves",
        kLinkCard + "LINK=codes.xlsx\n" + logText,
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("a [b] {1+1} c;d"))) << r.Log(); }, workbook},
       {"LINKENCODE", "a bracket not in the list is read as script syntax: a label",
-       kLinkCard + "LINKENCODE=;\nLINK=codes.xlsx\n" + logText,
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Label unknown: <[B]>"))) << r.Log(); }, workbook},
+       kLinkCard + "LINKENCODE=;\nLINK=codes.xlsx\n" + logText, DlLogs("Label unknown: <[B]>"), workbook},
       {"LINKENCODE", "empty, no character is coded", kLinkCard + "LINKENCODE=\nLINK=codes.xlsx\n" + logText,
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Label unknown: <[B]>"))) << r.Log(); }, workbook},
+       DlLogs("Label unknown: <[B]>"), workbook},
       {"LINKENCODE", "it acts on the LINK lines that follow it",
        kLinkCard + "LINK=codes.xlsx\nLINKENCODE=;\n" + logText,
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("a [b] {1+1} c;d"))) << r.Log(); }, workbook},
   };
 }
 
-QList<TClaimScript> DrawLinkScripts(const QList<TDrawLinkClaim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i)
-    scripts.append({QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i, 2, 10, QLatin1Char('0')),
-                    claims[i].script, claims[i].files});
-  return scripts;
-}
-
 }  // namespace draw_link_claims
 
 TEST(DrawLinkPageClaims, PatternMosaicAndLinkOptionsDoWhatTheirPagesSay) {
   const QList<draw_link_claims::TDrawLinkClaim> claims = draw_link_claims::DrawLinkClaims();
-  CheckClaimRuns(claims, draw_link_claims::DrawLinkScripts(claims),
-                 FreshScratchFolder(QStringLiteral("claims_draw_link")));
+  CheckClaimRuns(claims, ClaimScriptsWithFiles(claims), FreshScratchFolder(QStringLiteral("claims_draw_link")));
 }

@@ -14,13 +14,6 @@ using plyvane::test::FreshScratchFolder;
 
 namespace pages_rz_claims {
 
-struct TPagesRzClaim {
-  const char* page;
-  const char* what;
-  QString script;
-  std::function<void(const TClaimRun&)> check;
-};
-
 // A card 4 x 2 cm at 254 dots per inch: one pixel is 0.01 cm, so a point
 // in cm is a fraction x / 4, y / 2 of the card.
 const QString kRzCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
@@ -42,6 +35,19 @@ const QList<QPair<QString, QByteArray>> kRzVectorFiles = {
      "<rect id=\"left\" x=\"0\" y=\"0\" width=\"20\" height=\"40\" fill=\"#FF0000\"/>"
      "<rect id=\"right\" x=\"20\" y=\"0\" width=\"20\" height=\"40\" fill=\"#0000FF\"/></svg>\n"},
 };
+
+struct TPagesRzClaim {
+  const char* page;
+  const char* what;
+  QString script;
+  std::function<void(const TClaimRun&)> check;
+  QList<QPair<QString, QByteArray>> files = kRzVectorFiles;
+};
+
+// A check that the run logged a line holding the text.
+std::function<void(const TClaimRun&)> RzLogs(const char* text) {
+  return [text](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QString::fromUtf8(text))) << r.Log(); };
+}
 
 // The symbol box: 0.5 to 3.5 cm across, 0.5 to 1.5 cm down.
 const QString kSymbolBox = QStringLiteral("0.5,0.5,3,1");
@@ -87,10 +93,9 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 2, 0.51), 0x000000u) << r.Log();
          EXPECT_EQ(RzAt(r, 2, 1), kRzGreen) << r.Log();
        }},
-      {"SYMBOL", "the colour is required", kRzCard + "SYMBOL=1,ZZZ," + kSymbolBox + "\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Wrong directive"))) << r.Log(); }},
+      {"SYMBOL", "the colour is required", kRzCard + "SYMBOL=1,ZZZ," + kSymbolBox + "\n", RzLogs("Wrong directive")},
       {"SYMBOL", "an empty thickness is refused", kRzCard + "SYMBOL=1,ZZZ," + kSymbolBox + ",#FF0000,#00FF00,\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log(); }},
+       RzLogs("Invalid expression <>")},
 
       // SECTION: blocks switched on and off.
       {"SECTION", "a line is left out when any section around it is off",
@@ -144,9 +149,7 @@ QList<TPagesRzClaim> PagesRzClaims() {
 
       // UNIT: the deck's unit and lengths with units of their own.
       {"UNIT", "a unit other than CM, MM, INCH or PX: the message", kRzCard + "UNIT=FEET\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid unit <FEET>, only CM/MM/INCH/PX are accepted"))) << r.Log();
-       }},
+       RzLogs("Invalid unit <FEET>, only CM/MM/INCH/PX are accepted")},
       // The deck has one unit: the last UNIT line's, for every length drawn.
       // CARDSIZE is read in the unit of the UNIT line above it.
       {"UNIT", "the last UNIT line sets the unit of every length drawn, also on the lines above it",
@@ -243,40 +246,24 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 2, 1), kRzWhite) << r.Log();
        }},
       {"VECTOR", "a missing file: the message", kRzCard + "VECTOR=1,none.svg,0,0,4,2\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <none.svg>"))) << r.Log(); }},
+       RzLogs("Missing image file <none.svg>")},
       {"VECTOR", "no element of the id: the message, nothing drawn", kRzCard + "VECTOR=1,halves.svg#top,0,0,4,2\n",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("no element of the id <top>"))) << r.Log();
          EXPECT_EQ(RzAt(r, 2, 1), kRzWhite) << r.Log();
        }},
       {"VECTOR", "an id with a blank: the message", kRzCard + "VECTOR=1,\"halves.svg#a b\",0,0,4,2\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid SVG element id <"))) << r.Log(); }},
+       RzLogs("Invalid SVG element id <")},
       {"VECTOR", "flag M without its fill: the message", kRzCard + "VECTOR=1,halves.svg,0,0,4,2,0,100,M\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("VECTOR flag M (mask) needs a colour or gradient as parameter 10")))
-             << r.Log();
-       }},
+       RzLogs("VECTOR flag M (mask) needs a colour or gradient as parameter 10")},
       {"VECTOR", "flag M with a replacement: the message",
        kRzCard + "VECTOR=1,halves.svg,0,0,4,2,0,100,M,#00FF00,#0000FF\n",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("VECTOR flag M (mask) replaces no texts: parameter 11 must be empty")))
-             << r.Log();
-       }},
+       RzLogs("VECTOR flag M (mask) replaces no texts: parameter 11 must be empty")},
       {"VECTOR", "a turning point that names no point of the box: the message",
-       kRzCard + "VECTOR=1,halves.svg,0,0,4,2,30@Q\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <"))) << r.Log(); }},
+       kRzCard + "VECTOR=1,halves.svg,0,0,4,2,30@Q\n", RzLogs("Invalid turning point <")},
       {"VECTOR", "only one of width and height empty: the message quotes it empty",
-       kRzCard + "VECTOR=1,halves.svg,0,0,,2\n",
-       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log(); }},
+       kRzCard + "VECTOR=1,halves.svg,0,0,,2\n", RzLogs("Invalid expression <>")},
   };
-}
-
-QList<TClaimScript> PagesRzScripts(const QList<TPagesRzClaim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i)
-    scripts.append({QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i, 2, 10, QLatin1Char('0')),
-                    claims[i].script, kRzVectorFiles});
-  return scripts;
 }
 
 // Defaults and rules that show as two lines drawn alike (or, for a contrast,
@@ -375,8 +362,7 @@ QList<TPagesRzClaim> PagesRzRefusedEmpties() {
 
 TEST(PagesRzClaims, SymbolSectionSpecialUnitAndVectorDoWhatTheirPagesSay) {
   const QList<pages_rz_claims::TPagesRzClaim> claims = pages_rz_claims::PagesRzClaims();
-  CheckClaimRuns(claims, pages_rz_claims::PagesRzScripts(claims),
-                 FreshScratchFolder(QStringLiteral("claims_pages_rz")));
+  CheckClaimRuns(claims, ClaimScriptsWithFiles(claims), FreshScratchFolder(QStringLiteral("claims_pages_rz")));
 }
 
 TEST(PagesRzClaims, DescribedDefaultsAndUnitsDrawAsTheRuleWritten) {
@@ -390,6 +376,6 @@ TEST(PagesRzClaims, EmptyArrowAnglesCornersAndInnerAngleFollowTheirRules) {
   ExpectDescribedDefaults(pages_rz_claims::PagesRzEmptyShapeParameters(), pages_rz_claims::kRzCard,
                           FreshScratchFolder(QStringLiteral("claims_pages_rz_empty_angles")));
   const QList<pages_rz_claims::TPagesRzClaim> refused = pages_rz_claims::PagesRzRefusedEmpties();
-  CheckClaimRuns(refused, pages_rz_claims::PagesRzScripts(refused),
+  CheckClaimRuns(refused, ClaimScriptsWithFiles(refused),
                  FreshScratchFolder(QStringLiteral("claims_pages_rz_refused")));
 }
