@@ -137,12 +137,18 @@ QList<TPagesRzClaim> PagesRzClaims() {
        }},
 
       // SPECIAL: the four markers.
+      {"SPECIAL", "¶ outside quotes splits a script line, whatever the fourth parameter says",
+       kRzCard + "SPECIAL=§,,,^\nLOG=1,,one¶LOG=1,,two\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("one"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("two"))) << r.Log();
+       }},
       {"SPECIAL", "only the first character of a parameter counts", kRzCard + "SPECIAL=~x\nLOG=1,,\"Card {~}\"\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1"))) << r.Log(); }},
       {"SPECIAL", "an empty parameter keeps its marker", kRzCard + "SPECIAL=~\nSPECIAL=,,,|\nLOG=1,,\"Card {~}\"\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1"))) << r.Log(); }},
-      // The run builds the scripts one after the other: this one follows the
-      // two above, which changed the card number marker.
+      // The run builds the scripts one after the other: this one follows
+      // the two above, which changed the card number marker.
       {"SPECIAL", "the markers return to the defaults at the start of every validation",
        kRzCard + "LOG=1,,\"Card {§} ~\"\n",
        [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("Card 1 ~"))) << r.Log(); }},
