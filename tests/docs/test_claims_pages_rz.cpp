@@ -245,6 +245,14 @@ QList<TPagesRzClaim> PagesRzClaims() {
          EXPECT_EQ(RzAt(r, 1.5, 1.25), kRzBlue) << r.Log();
          EXPECT_EQ(RzAt(r, 2.5, 1), kRzWhite) << r.Log();
        }},
+      {"VECTOR", "flag E without the external program set up: the warning, and the internal renderer draws",
+       kRzCard + "VECTOR=1,wide.svg,0,0,4,2,0,100,E\n",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Inkscape executable path not set in Config, switching to internal engine")))
+             << r.Log();
+         EXPECT_EQ(RzAt(r, 2, 1), kRzRed) << r.Log();
+       }},
       {"VECTOR", "a file not ending in .svg exactly: the message, nothing drawn",
        kRzCard + "VECTOR=1,wide.SVG,0,0,4,2\n",
        [](const TClaimRun& r) {
@@ -384,4 +392,20 @@ TEST(PagesRzClaims, EmptyArrowAnglesCornersAndInnerAngleFollowTheirRules) {
   const QList<pages_rz_claims::TPagesRzClaim> refused = pages_rz_claims::PagesRzRefusedEmpties();
   CheckClaimRuns(refused, ClaimScriptsWithFiles(refused),
                  FreshScratchFolder(QStringLiteral("claims_pages_rz_refused")));
+}
+
+// A DPI given on the command line applies after the script has been read:
+// the card keeps its size in inches, a length in pixels its pixels.
+TEST(PagesRzClaims, UnitPixelsKeepTheirNumberUnderACommandLineDpi) {
+  const TClaimRun run = RunClaimScript({QStringLiteral("UNITX_dpi"),
+                                        QStringLiteral("UNIT=PX\nDPI=100\nCARDSIZE=250,350\nCARDS=1\nBORDER=NONE\n"
+                                                       "RECTANGLE=1,10,10,30,30,#FF0000\n"),
+                                        {}},
+                                       FreshScratchFolder(QStringLiteral("claims_pages_rz_dpi")),
+                                       {QStringLiteral("/CREATEPNG"), QStringLiteral("/DPI=200")});
+  const QImage card = run.Card(1);
+  ASSERT_FALSE(card.isNull()) << run.Log();
+  EXPECT_EQ(card.size(), QSize(500, 700)) << run.Log();
+  EXPECT_EQ(card.pixel(25, 25) & 0xFFFFFF, 0xFF0000u) << run.Log();
+  EXPECT_EQ(card.pixel(45, 45) & 0xFFFFFF, 0xFFFFFFu) << run.Log();
 }
