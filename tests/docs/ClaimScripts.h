@@ -86,6 +86,18 @@ QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
   return scripts;
 }
 
+// The claims' scripts, each named by its page and place, with the files the
+// claim lists in its `files` beside it. A claim has `page`, `script` and
+// `files`.
+template <typename Claim>
+QList<TClaimScript> ClaimScriptsWithFiles(const QList<Claim>& claims) {
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i)
+    scripts.append({QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i, 2, 10, QLatin1Char('0')),
+                    claims[i].script, claims[i].files});
+  return scripts;
+}
+
 // A default that a page's table gives as a description the generic defaults
 // test cannot write: the line with the parameter left out (or empty) and the
 // line with the rule's value written, drawn alike (or, for a contrast that

@@ -157,8 +157,9 @@ TArrow ReadArrow(TShapeFrame& f, int sizeItem, int angleItem) {
     a.size = f.SizeX(sizeItem);
     if (a.size < 1) a.size = 0;
   }
-  // An empty angle keeps the default, as one left out does.
-  if (f.Has(angleItem) && !f.Pick(angleItem).trimmed().isEmpty()) {
+  // Left out the angle is 45 degrees; written empty it is 0, as an empty
+  // expression is.
+  if (f.Has(angleItem)) {
     f.SubstituteIfBlock(angleItem);
     a.angle = Round(f.Evaluate(angleItem));
     if (a.angle < 0) {
