@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <algorithm>
+#include <vector>
 
+#include "PngSamples.h"
+#include "TestSupport.h"
 #include "platform/Compositor.h"
+#include "platform/ImageCodecs.h"
 
 // A picture given a row at a time, top to bottom, and drawn a band of the
 // canvas at a time has exactly the pixels of the same picture drawn whole,
@@ -152,4 +157,126 @@ TEST(PictureRows, RefusalsAndUnreadableRows) {
   SetComposeBandBytes(0);
   EXPECT_FALSE(r);
   EXPECT_NE(canvas, before);
+}
+
+namespace {
+
+bool WriteRowsFile(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A PNG's rows read one at a time; a null picture when a row fails (Error
+// says why).
+QImage PngByRows(const QString& file, bool opaque, TPngRowReader& reader) {
+  if (!reader.Open(file, opaque)) return QImage();
+  QImage rows(reader.Width(), reader.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < rows.height(); ++y)
+    if (!reader.ReadRow(reinterpret_cast<QRgb*>(rows.scanLine(y)))) return QImage();
+  // Past the last row there is none.
+  std::vector<QRgb> past(size_t(rows.width()) + 1);
+  if (reader.ReadRow(past.data())) return QImage();
+  return rows;
+}
+
+}  // namespace
+
+// A PNG read a row at a time has the pixels of the whole decode, and its
+// facts, for every colour type, bit depth, tRNS and gamma, at odd sizes;
+// the 24-bit rows are the same pixels made opaque.
+TEST(PictureRows, PngRowsAreTheWholeDecode) {
+  QList<TPngSample> samples = AllPngSamples(13, 7);
+  for (const QSize size : {QSize(1, 1), QSize(37, 3), QSize(2, 29)}) {
+    TPngSample s;
+    s.width = size.width();
+    s.height = size.height();
+    samples.append(s);
+  }
+  // Gamma: linear, a file gamma near sRGB's, and sRGB said by its chunk.
+  for (const quint32 gamma : {100000u, 45455u, 70000u})
+    for (const int depth : {8, 16}) {
+      TPngSample s;
+      s.width = 11;
+      s.height = 5;
+      s.colorType = depth == 8 ? 3 : 6;
+      s.bitDepth = depth;
+      s.transparency = depth == 8;
+      s.gamma = gamma;
+      samples.append(s);
+      s.colorType = 0;
+      s.transparency = true;
+      samples.append(s);
+    }
+  TPngSample srgb;
+  srgb.width = 9;
+  srgb.height = 4;
+  srgb.bitDepth = 16;
+  srgb.srgb = true;
+  samples.append(srgb);
+
+  const QString file = plyvane::test::ScratchPath(QStringLiteral("rows.png"));
+  for (const TPngSample& s : samples) {
+    SCOPED_TRACE(testing::Message() << "type " << s.colorType << " depth " << s.bitDepth << " tRNS "
+                                    << s.transparency << " gamma " << s.gamma << " sRGB " << s.srgb << " "
+                                    << s.width << "x" << s.height);
+    ASSERT_TRUE(WriteRowsFile(file, MakePngSample(s)));
+    Bitmap32 whole;
+    TPngInfo wholeInfo;
+    ASSERT_TRUE(PngFileToBitmap(whole, file, wholeInfo));
+    TPngRowReader reader;
+    const QImage rows = PngByRows(file, false, reader);
+    ASSERT_FALSE(rows.isNull()) << reader.Error().toStdString();
+    EXPECT_EQ(rows, whole.Image());
+    EXPECT_EQ(reader.Info().colorType, wholeInfo.colorType);
+    EXPECT_EQ(reader.Info().alphaUsed, wholeInfo.alphaUsed);
+    EXPECT_EQ(reader.Info().paletteImage, wholeInfo.paletteImage);
+    TPngRowReader opaque;
+    const QImage rows24 = PngByRows(file, true, opaque);
+    EXPECT_EQ(rows24.convertToFormat(QImage::Format_RGB32), Bitmap32::OpaqueImage24(whole.Image()));
+  }
+}
+
+// What the row reader cannot read it says, naming the file: an interlaced
+// PNG (whose rows are whole only after its last pass), a file cut short in
+// its header or in its image data, and one that is not a PNG at all. None
+// gives a row.
+TEST(PictureRows, PngRowsRefusals) {
+  QImage picture(41, 23, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 6, y * 11, x ^ y, 40 + x + y));
+  TPngWriteOptions interlaced;
+  interlaced.interlaced = true;
+  QByteArray adam7;
+  ASSERT_TRUE(EncodePng(picture, interlaced, adam7));
+  TPngSample s;
+  s.width = 300;
+  s.height = 200;
+  s.colorType = 6;
+  const QByteArray plain = MakePngSample(s);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool opens;  // the header reads; a row fails
+  } cases[] = {
+      {"adam7.png", adam7, false},
+      {"header.png", plain.left(20), false},
+      {"data.png", plain.left(plain.size() / 2), true},
+      {"text.png", QByteArray("not a picture at all"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = plyvane::test::ScratchPath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(WriteRowsFile(file, c.bytes));
+    TPngRowReader reader;
+    const bool opened = reader.Open(file);
+    EXPECT_EQ(opened, c.opens);
+    std::vector<QRgb> row(size_t(std::max(reader.Width(), 1)));
+    int read = 0;
+    while (opened && reader.ReadRow(row.data())) ++read;
+    EXPECT_LT(read, s.height);
+    EXPECT_TRUE(reader.Error().contains(file)) << reader.Error().toStdString();
+  }
+  TPngRowReader missing;
+  EXPECT_FALSE(missing.Open(plyvane::test::ScratchPath(QStringLiteral("missing.png"))));
+  EXPECT_TRUE(missing.Error().contains(QStringLiteral("missing.png")));
 }

@@ -109,7 +109,7 @@ namespace {
 // else decoded whole after all.
 TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray, QImage& canvas, const TRect& source,
                               const TRect& dest, const TDrawOptions& options) {
-  const std::unique_ptr<TJpegRowReader> reader = OpenRowsFile(deck, file);
+  const std::unique_ptr<TPictureRowReader> reader = OpenRowsFile(deck, file);
   if (!reader) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
   if (RowsDrawable(options) && source.Intersected(TRect::FromSize(reader->Width(), reader->Height())) == source) {
     const auto next = [&](QRgb* row) {
@@ -119,10 +119,12 @@ TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray,
     };
     return DrawGraphicRows(canvas, reader->Width(), reader->Height(), next, source, dest, options);
   }
-  QImage whole = DecodeRowsFile(deck, file);
-  if (whole.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
-  if (gray) GrayscaleBitmap(whole);
-  return DrawGraphic(canvas, whole, source, dest, options);
+  TLoadedImage whole;
+  whole.RowsFile = file;
+  DecodeRowsFile(deck, whole);
+  if (whole.Image24.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
+  if (gray) GrayscaleBitmap(whole.Image24);
+  return DrawGraphic(canvas, whole.Image24, source, dest, options);
 }
 
 }  // namespace
@@ -291,8 +293,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       deck.TempFiles.Add(composed);
     }
   } else {
-    // A large JPEG on a large card may be read a row at a time as it is
-    // drawn, unless a mask is filled from its shape.
+    // A large JPEG or PNG on a large card may be read a row at a time as it
+    // is drawn, unless a mask is filled from its shape.
     const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
     LoadImageFile(deck, BuildRun().DecodedImages, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"),
                   log, picture, rowsAllowed);
@@ -335,10 +337,15 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     }
   }
 
-  // Turned or smoothed, the picture is held whole.
-  if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A'))) {
-    picture.Image24 = DecodeRowsFile(deck, picture.RowsFile);
-    picture.RowsFile.clear();
+  // Flag N (or the setting that gives it to every PNG file): a PNG with
+  // transparency or a palette is drawn with its alpha.
+  const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
+  const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
+  const bool withAlpha = (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage);
+
+  // Turned, smoothed or drawn with its alpha, the picture is held whole.
+  if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A') || withAlpha)) {
+    DecodeRowsFile(deck, picture);
     if (picture.Image24.isNull()) {
       LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
       deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
@@ -399,10 +406,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   TAlphaSpec alpha;
   InitAlphaSpec(alpha);
   if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)));
-  const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
-  const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
-  const bool use32 =
-      (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
+  const bool use32 = withAlpha && !work32.IsEmpty();
   const int workWidth = use32 ? work32.Width() : rows ? imageWidth : work24.width();
   const int workHeight = use32 ? work32.Height() : rows ? imageHeight : work24.height();
   TRect source = TRect::FromSize(workWidth, workHeight);
