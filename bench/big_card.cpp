@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.png,0.2,0.2,5.6,3.6,0,GH\n",
        11811.0 * 7874},
   };
-  bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf) &&
+  bool written = Write(folder + QStringLiteral("/page.html"), html) &&
+                 Write(folder + QStringLiteral("/page.rtf"), rtf) &&
                  WritePhotos(folder + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/photo.png"));
   for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
   if (!written) {
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
               {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}, {8, "/EXEC"}, {9, "/EXEC"}};
   for (const auto& run : runs) {
     const QByteArray name = decks[run.deck].name;
-    if (!words.isEmpty() && std::none_of(words.begin(), words.end(), [&](const QByteArray& w) { return name.contains(w); }))
+    if (!words.isEmpty() &&
+        std::none_of(words.begin(), words.end(), [&](const QByteArray& w) { return name.contains(w); }))
       continue;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);

@@ -1,8 +1,9 @@
 // PNG through libpng: reading with the simplified interface (it reports
-// errors by its result, never by jumping). Writing: our own chunk writer with
-// libdeflate for the image data, which compresses a card faster than zlib at
-// the same level and to a smaller file; interlaced images go through
-// libpng's full interface, which knows the Adam7 passes.
+// errors by its result, never by jumping), and a row at a time with the full
+// interface set up as the simplified one sets itself up. Writing: our own
+// chunk writer with libdeflate for the image data, which compresses a card
+// faster than zlib at the same level and to a smaller file; interlaced
+// images go through libpng's full interface, which knows the Adam7 passes.
 #include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>

@@ -93,12 +93,14 @@ TEST_F(ImageRows, ALargePngDrawsThePixelsOfTheWholePicture) {
   ASSERT_TRUE(SavePng(photo, Path(QStringLiteral("adam7.png")), adam7));
   QStringList lines;
   for (const TPngSample& sample : AllPngSamples(61, 43)) {
-    const QString name = QStringLiteral("s%1_%2_%3.png").arg(sample.colorType).arg(sample.bitDepth).arg(sample.transparency);
+    const QString name =
+        QStringLiteral("s%1_%2_%3.png").arg(sample.colorType).arg(sample.bitDepth).arg(sample.transparency);
     QFile file(Path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(MakePngSample(sample));
     file.close();
-    lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,H").arg(name) << QStringLiteral("1,%1,0.05,0.1,0.33,0.17,0,N").arg(name);
+    lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,H").arg(name)
+          << QStringLiteral("1,%1,0.05,0.1,0.33,0.17,0,N").arg(name);
   }
   QFile cut(Path(QStringLiteral("cut.png")));
   const QByteArray whole = MakePngSample(AllPngSamples(61, 43).value(3));
