@@ -15,10 +15,13 @@
 
 namespace {
 
-QImage RowsPicture(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
+// Opaque, or with its own alpha from clear to opaque.
+QImage RowsPicture(int w, int h, bool alpha = false) {
+  QImage picture(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) picture.setPixel(x, y, qRgb((x * 37 + y * 5) % 256, (y * 23) % 256, (x * y * 7) % 256));
+    for (int x = 0; x < w; ++x)
+      picture.setPixel(x, y,
+                       qRgba((x * 37 + y * 5) % 256, (y * 23) % 256, (x * y * 7) % 256, alpha ? (x * 29 + y * 13) % 256 : 255));
   // A run of the key colour, which keying takes out.
   for (int x = 0; x < w / 2; ++x) picture.setPixel(x, h / 2, qRgb(0, 0, 0));
   return picture;
@@ -64,46 +67,51 @@ TEST(PictureRows, DrawnInBandsAsWhole) {
   // Bands of one row, of a few odd rows, and the program's own.
   const qint64 bands[] = {4 * 97, 7 * 4 * 97 + 3, 0};
   for (const TRowsCase& c : cases) {
-    const QImage picture = RowsPicture(c.width, c.height);
-    for (int f = 0; f < StretchFilterCount; ++f) {
-      for (int variant = 0; variant < 5; ++variant) {
-        TDrawOptions o;
-        InitAlphaSpec(o.Alpha);
-        InitTransformQuad(o.Quad);
-        o.Filter = TStretchFilter(f);
-        if (variant == 1) {
-          o.Alpha.Level = 128;
-          o.FlipH = true;
-        }
-        if (variant == 2) o.Blend = TBlendMode::Screen;
-        if (variant == 3) {
-          o.UseKey = true;
-          o.KeyColors = {TColor(0)};
-          o.KeyTolerances = {30};
-          o.FlipH = true;
-        }
-        if (variant == 4) {
-          o.UseKey = true;
-          o.KeyColors = {TColor(0)};
-          o.TintText = QStringLiteral("#9070A0");
-          o.AdjustText = QStringLiteral("#70A0C0");
-        }
-        ASSERT_TRUE(RowsDrawable(o));
-        SCOPED_TRACE(testing::Message() << "picture " << c.width << "x" << c.height << " to " << c.dest.Left << ","
-                                        << c.dest.Top << " filter " << f << " variant " << variant);
-        QImage whole = canvasBefore.copy();
-        ASSERT_TRUE(DrawGraphic(whole, picture, c.source, c.dest, o));
-        for (const qint64 band : bands) {
-          SetComposeBandBytes(band);
-          QImage banded = canvasBefore.copy();
-          int given = 0;
-          const TBitmapResult r = DrawGraphicRows(banded, picture.width(), picture.height(), RowsOf(picture, given),
-                                                  c.source, c.dest, o);
-          SetComposeBandBytes(0);
-          ASSERT_TRUE(r) << r.error.toStdString();
-          EXPECT_EQ(banded, whole) << "band bytes " << band;
-          // Rows below the part drawn are never read.
-          EXPECT_LE(given, c.source.Bottom);
+    for (const bool alpha : {false, true}) {
+      // With its own alpha the picture is drawn as a 32-bit bitmap is.
+      const QImage picture = RowsPicture(c.width, c.height, alpha);
+      for (int f = 0; f < StretchFilterCount; ++f) {
+        for (int variant = 0; variant < 5; ++variant) {
+          TDrawOptions o;
+          InitAlphaSpec(o.Alpha);
+          InitTransformQuad(o.Quad);
+          o.Filter = TStretchFilter(f);
+          if (variant == 1) {
+            o.Alpha.Level = 128;
+            o.FlipH = true;
+          }
+          if (variant == 2) o.Blend = TBlendMode::Screen;
+          if (variant == 3) {
+            o.UseKey = true;
+            o.KeyColors = {TColor(0)};
+            o.KeyTolerances = {30};
+            o.FlipH = true;
+          }
+          if (variant == 4) {
+            o.UseKey = true;
+            o.KeyColors = {TColor(0)};
+            o.TintText = QStringLiteral("#9070A0");
+            o.AdjustText = QStringLiteral("#70A0C0");
+          }
+          ASSERT_TRUE(RowsDrawable(o));
+          SCOPED_TRACE(testing::Message() << "picture " << c.width << "x" << c.height << " to " << c.dest.Left << ","
+                                          << c.dest.Top << " filter " << f << " variant " << variant << " alpha "
+                                          << alpha);
+          QImage whole = canvasBefore.copy();
+          ASSERT_TRUE(alpha ? DrawBitmap32Transformed(whole, Bitmap32(picture), c.source, c.dest, o)
+                            : DrawGraphic(whole, picture, c.source, c.dest, o));
+          for (const qint64 band : bands) {
+            SetComposeBandBytes(band);
+            QImage banded = canvasBefore.copy();
+            int given = 0;
+            const TBitmapResult r = DrawGraphicRows(banded, picture.width(), picture.height(), RowsOf(picture, given),
+                                                    c.source, c.dest, o, alpha);
+            SetComposeBandBytes(0);
+            ASSERT_TRUE(r) << r.error.toStdString();
+            EXPECT_EQ(banded, whole) << "band bytes " << band;
+            // Rows below the part drawn are never read.
+            EXPECT_LE(given, c.source.Bottom);
+          }
         }
       }
     }

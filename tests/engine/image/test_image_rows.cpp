@@ -79,9 +79,9 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
 }
 
 // A large PNG of every colour type is read a row at a time as a JPEG is,
-// with the pixels of the whole decode: opaque (its alpha drops as the
-// 24-bit picture is drawn), and whole where it is drawn with its alpha
-// (flag N), is interlaced, turned or cut short.
+// with the pixels of the whole decode, drawn opaque or with its alpha (flag
+// N, which the default settings give every PNG); interlaced, turned or cut
+// short it is decoded whole.
 TEST_F(ImageRows, ALargePngDrawsThePixelsOfTheWholePicture) {
   QImage photo(61, 43, QImage::Format_ARGB32);
   for (int y = 0; y < photo.height(); ++y)

@@ -96,11 +96,10 @@ void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture) {
   picture.PaletteImage = decoded.PaletteImage;
 }
 
-std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file) {
+std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha) {
   if (RowsFilePng(file)) {
-    // The rows of the 24-bit picture: every pixel opaque.
     auto reader = std::make_unique<TPngRowReader>();
-    if (!reader->Open(file, true)) reader.reset();
+    if (!reader->Open(file, !ownAlpha)) reader.reset();
     return reader;
   }
   auto reader = std::make_unique<TJpegRowReader>();

@@ -61,6 +61,6 @@ bool PictureRowsTarget(qint64 bitmapBytes);
 // have given it without `rowsAllowed`; RowsFile is cleared, and Image24 is
 // null when the file cannot be read.
 void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture);
-// The rows of a RowsFile as the directive draws them (its 24-bit picture),
-// opened; null when it cannot be read.
-std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file);
+// The rows of a RowsFile as the directive draws them: its 24-bit picture,
+// or with `ownAlpha` a PNG's 32-bit one; opened, null when it cannot be read.
+std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha = false);
