@@ -3,8 +3,9 @@
 // whole card and with an RTF page over it, built without output and (the
 // HTML page) to a PNG file; and a card of 93 million pixels with an HTML
 // page; and the same card with a JPEG of 10000 x 6667 pixels over it,
-// plain and mirrored in grey, and with the same picture as a PNG, which are
-// read and drawn a band at a time.
+// plain and mirrored in grey, and with the same picture as a PNG, opaque
+// and translucent (drawn with its alpha), which are read and drawn a band at
+// a time.
 // Timed from outside (wall and processor time), with the program's peak
 // memory and what it comes to for each card pixel.
 //
@@ -39,10 +40,10 @@ bool Write(const QString& file, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// A photograph-sized picture of smooth gradients and fine detail, as a JPEG
-// and as a PNG. Its pixels are gone before any run starts, so that no
-// child's peak counts them.
-bool WritePhotos(const QString& jpegFile, const QString& pngFile) {
+// A photograph-sized picture of smooth gradients and fine detail, as a JPEG,
+// as a PNG and as a translucent PNG. Its pixels are gone before any run
+// starts, so that no child's peak counts them.
+bool WritePhotos(const QString& jpegFile, const QString& pngFile, const QString& alphaFile) {
   QImage photo(10000, 6667, QImage::Format_RGB32);
   if (photo.isNull()) return false;
   for (int y = 0; y < photo.height(); ++y) {
@@ -54,7 +55,14 @@ bool WritePhotos(const QString& jpegFile, const QString& pngFile) {
   TPngWriteOptions png;
   png.alpha = false;
   png.compressionLevel = 1;
-  return SaveJpeg(photo, jpegFile, jpeg) && SavePng(photo, pngFile, png);
+  if (!SaveJpeg(photo, jpegFile, jpeg) || !SavePng(photo, pngFile, png)) return false;
+  photo = photo.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) row[x] = (row[x] & 0x00FFFFFFu) | quint32(128 + (x + y) % 128) << 24;
+  }
+  png.alpha = true;
+  return SavePng(photo, alphaFile, png);
 }
 
 }  // namespace
@@ -115,10 +123,14 @@ int main(int argc, char** argv) {
       {"93 Mpx PNG GH", "hugepnggh.voz",
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.png,0.2,0.2,5.6,3.6,0,GH\n",
        11811.0 * 7874},
+      {"93 Mpx PNG alpha", "hugepngalpha.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,alpha.png,0.2,0.2,5.6,3.6,0,N\n",
+       11811.0 * 7874},
   };
   bool written = Write(folder + QStringLiteral("/page.html"), html) &&
                  Write(folder + QStringLiteral("/page.rtf"), rtf) &&
-                 WritePhotos(folder + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/photo.png"));
+                 WritePhotos(folder + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/photo.png"),
+                             folder + QStringLiteral("/alpha.png"));
   for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
   if (!written) {
     std::fprintf(stderr, "cannot write the decks\n");
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
     int deck;
     const char* output;
   } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"},
-              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}, {8, "/EXEC"}, {9, "/EXEC"}};
+              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}, {8, "/EXEC"}, {9, "/EXEC"}, {10, "/EXEC"}};
   for (const auto& run : runs) {
     const QByteArray name = decks[run.deck].name;
     if (!words.isEmpty() &&
@@ -141,7 +153,7 @@ int main(int argc, char** argv) {
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);
     const TChildRun child = RunChild(program, {script, QLatin1String(run.output)});
     const double perPixel = child.PeakMB * 1048576.0 / decks[run.deck].pixels;
-    std::printf("  %-14s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
+    std::printf("  %-16s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
                 decks[run.deck].name, run.output, child.WallMs / 1000, child.CpuMs / 1000, child.PeakMB, perPixel,
                 perPixel > kTargetBytesPerPixel ? "   over the target" : "", child.Status == 0 ? "" : "   FAILED");
     if (child.Status != 0) ++failures;
