@@ -101,6 +101,8 @@ TEST_F(ImageRows, ALargePngDrawsThePixelsOfTheWholePicture) {
     file.close();
     lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,H").arg(name)
           << QStringLiteral("1,%1,0.05,0.1,0.33,0.17,0,N").arg(name);
+    // Mirrored top to bottom with its alpha: whole.
+    if (sample.colorType == 6) lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,V").arg(name);
   }
   QFile cut(Path(QStringLiteral("cut.png")));
   const QByteArray whole = MakePngSample(AllPngSamples(61, 43).value(3));
