@@ -437,9 +437,10 @@ bool PngStreamToBitmap(Bitmap32& bitmap, const QByteArray& data, TPngInfo& info)
   png_image image;
   memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
-  // 16-bit files without gamma information are sRGB like 8-bit ones, not linear.
-  image.flags = PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!png_image_begin_read_from_memory(&image, data.constData(), size_t(data.size()))) return false;
+  // 16-bit files without gamma information are sRGB like 8-bit ones, not
+  // linear. Reading the header clears the flags, so this comes after it.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!DecodeSizeAllowed(image.width, image.height)) {
     png_image_free(&image);
     return false;
@@ -504,7 +505,7 @@ void PngRowsBegin(png_structp png, png_infop info, TPngInfo& facts) {
   png_set_benign_errors(png, 1);
   png_read_info(png, info);
   const int colorType = png_get_color_type(png, info);
-  const bool linear = png_get_bit_depth(png, info) == 16;
+  const bool sixteenBits = png_get_bit_depth(png, info) == 16;
   int transparent = 0;
   png_get_tRNS(png, info, nullptr, &transparent, nullptr);
   const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparent > 0;
@@ -519,10 +520,10 @@ void PngRowsBegin(png_structp png, png_infop info, TPngInfo& facts) {
   // Palette, low bit depths and tRNS expanded; grey made colour.
   png_set_expand(png);
   if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  // The simplified reader takes a 16-bit file without gamma information as
-  // linear: the flag that would make it sRGB is cleared as reading starts.
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, linear ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-  if (linear) png_set_scale_16(png);
+  // A file without gamma information is sRGB, whatever its depth (the whole
+  // decode sets PNG_IMAGE_FLAG_16BIT_sRGB).
+  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  if (sixteenBits) png_set_scale_16(png);
   if (!alpha) png_set_add_alpha(png, 255, PNG_FILLER_AFTER);
   png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   png_set_bgr(png);
