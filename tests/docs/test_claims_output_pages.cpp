@@ -1,0 +1,656 @@
+// What the pages of the printed pages say (PAGE, PAGESHAPE, PAGETEXT,
+// PAGEIMAGE, PAGEFONT, PAGEBREAK, HEADER, FOOTER, DUPLEX, PRINT and the
+// sheet layouts): each behaviour sentence and each default a small script
+// written from the page's words, all built in one run of the program, and
+// the pages they left read back as page pictures (SAVEPAGES) or PDF files
+// (their page count, page size in points and text, through poppler). No
+// script prints: PRINT only chooses the cards of the pages.
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+using TOutPageFiles = QList<QPair<QString, QByteArray>>;
+
+struct TOutPageClaim {
+  const char* page;
+  const char* what;
+  QStringList scripts;  // one script, or several whose runs are compared
+  std::function<void(const QList<TClaimRun>&)> check;
+  TOutPageFiles files = {};
+};
+
+// Page pictures and a PDF of every script: "page_1.png" ... and "deck.pdf".
+const QString kOutPageWrite = QStringLiteral("SAVEPAGES=page.png\nSAVEPDF=deck.pdf\n");
+
+// A small paper that holds one 6 x 8.8 cm card a page, inside the usual
+// 1 cm margins: a card n is printed on page n.
+const QString kOutOneCardPages =
+    QStringLiteral("CARDSIZE=6,8.8\nDPI=30\nPAGE=10,12,PORTRAIT\nRECTANGLE=1-9,0,0,100%,100%,#000000,#D5F5E3\n");
+
+QImage OutPage(const TClaimRun& run, int n) {
+  return run.Picture(QStringLiteral("page_%1.png").arg(n));
+}
+
+// The colour of page n at a point given in centimetres on a paper of the
+// width and height given.
+QRgb OutPageAtCm(const TClaimRun& run, int n, double x, double y, double width, double height) {
+  return ClaimPixel(OutPage(run, n), x / width, y / height);
+}
+
+// Whether a pixel of the colour lies on page n's column at fx between fy0 and fy1.
+bool OutColourOnColumn(const QImage& image, double fx, double fy0, double fy1, QRgb colour) {
+  if (image.isNull()) return false;
+  const int x = int(fx * (image.width() - 1));
+  for (int y = int(fy0 * (image.height() - 1)); y <= int(fy1 * (image.height() - 1)); ++y)
+    if ((image.pixel(x, y) & 0xFFFFFF) == colour) return true;
+  return false;
+}
+
+std::unique_ptr<Poppler::Document> OutPdf(const TClaimRun& run, const QString& file = QStringLiteral("deck.pdf")) {
+  return Poppler::Document::load(run.folder + u'/' + file);
+}
+
+int OutPdfPageCount(const TClaimRun& run, const QString& file = QStringLiteral("deck.pdf")) {
+  const auto doc = OutPdf(run, file);
+  return doc ? doc->numPages() : -1;
+}
+
+// The size of a PDF's page n (from 1) in whole points, "595x842".
+std::string OutPdfPageSize(const TClaimRun& run, int n = 1, const QString& file = QStringLiteral("deck.pdf")) {
+  const auto doc = OutPdf(run, file);
+  if (!doc || n > doc->numPages()) return "(no page)";
+  const QSizeF size = doc->page(n - 1)->pageSizeF();
+  return QStringLiteral("%1x%2").arg(qRound(size.width())).arg(qRound(size.height())).toStdString();
+}
+
+// The text of each page of a written PDF.
+QStringList OutPdfTexts(const TClaimRun& run) {
+  const auto doc = OutPdf(run);
+  if (!doc) return {QStringLiteral("(no PDF)")};
+  QStringList texts;
+  for (int i = 0; i < doc->numPages(); ++i) texts << doc->page(i)->text(QRectF()).simplified();
+  return texts;
+}
+
+// Whether every page picture of the runs is the same, and there are as many.
+bool OutPagesAlike(const TClaimRun& a, const TClaimRun& b) {
+  for (int n = 1;; ++n) {
+    const QImage pa = OutPage(a, n), pb = OutPage(b, n);
+    if (pa.isNull() || pb.isNull()) return pa.isNull() && pb.isNull() && n > 1;
+    if (pa != pb) return false;
+  }
+}
+
+void ExpectOutPagesAlike(const QList<TClaimRun>& r) {
+  for (int i = 1; i < r.size(); ++i) EXPECT_TRUE(OutPagesAlike(r[0], r[i])) << r[0].Log() << "\n" << r[i].Log();
+}
+
+void ExpectOutPagesDiffer(const QList<TClaimRun>& r) {
+  ASSERT_FALSE(OutPage(r[0], 1).isNull()) << r[0].Log();
+  EXPECT_FALSE(OutPagesAlike(r[0], r[1])) << r[1].Log();
+}
+
+// Whether a pixel of the colour lies in the part of the picture given in
+// fractions of its width and height.
+bool OutColourIn(const QImage& image, const QRectF& part, QRgb colour) {
+  if (image.isNull()) return false;
+  for (int y = int(part.top() * (image.height() - 1)); y <= int(part.bottom() * (image.height() - 1)); ++y)
+    for (int x = int(part.left() * (image.width() - 1)); x <= int(part.right() * (image.width() - 1)); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == colour) return true;
+  return false;
+}
+
+// Whether a pixel other than white lies on the column at fx between fy0 and fy1.
+bool OutInkOnColumn(const QImage& image, double fx, double fy0, double fy1) {
+  if (image.isNull()) return false;
+  const int x = int(fx * (image.width() - 1));
+  for (int y = int(fy0 * (image.height() - 1)); y <= int(fy1 * (image.height() - 1)); ++y)
+    if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return true;
+  return false;
+}
+
+// The first and the last column, in fractions of the width, where a pixel of
+// the colour lies between the rows at fy0 and fy1; -1 when there is none.
+QPair<double, double> OutColourColumns(const QImage& image, double fy0, double fy1, QRgb colour) {
+  QPair<double, double> found(-1, -1);
+  if (image.isNull()) return found;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = int(fy0 * (image.height() - 1)); y <= int(fy1 * (image.height() - 1)); ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
+        const double fx = double(x) / (image.width() - 1);
+        if (found.first < 0) found.first = fx;
+        found.second = fx;
+      }
+  return found;
+}
+
+// A picture file of one colour, as a PNG file's bytes. Its bottom left
+// pixel is white: a picture without transparency is drawn without the
+// colour of that pixel.
+QByteArray OutPngOf(QRgb colour, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  image.setPixel(0, height - 1, 0xFFFFFFFFu);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QList<TOutPageClaim> OutPageClaims() {
+  // A4 at 60 dots per inch; nine 6 x 9 cm cards fill three columns and three rows.
+  const QString nineCards =
+      QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=60\nRECTANGLE=1-9,0,0,100%,100%,#C0392B,#C0392B\n") + kOutPageWrite;
+  const QString twoPages = QStringLiteral("CARDS=2\n") + kOutOneCardPages;
+  const QString threePages = QStringLiteral("CARDS=3\n") + kOutOneCardPages;
+  const QString edgeCard = QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#FAD7A0\n");
+  // Bleed of 3 mm around a poker card.
+  const auto bleedCards = [](int n) {
+    return QStringLiteral("CARDSIZE=6.9,9.5\nCARDS=%1\nDPI=40\nRECTANGLE=1-%1,0,0,100%,100%,#C0392B,#E6B0AA\n"
+                          "RECTANGLE=1-%1,0.3,0.3,6.3,8.9,#1B4F72,#AED6F1\n")
+        .arg(n);
+  };
+  const QString bleedCard = bleedCards(2);
+  // Guides along every card edge, across the whole page, in red.
+  const QString redGuides = QStringLiteral("BORDER=RECTANGLE,#000000,0,SOLID,#FF0000\n");
+  // Two rows of one 4 cm card on a 10 x 12 cm paper, with guides, and the page flags.
+  const auto guideHalf = [&](const char* flags) {
+    return QStringLiteral("CARDS=2\nCARDSIZE=4,4\nDPI=30\nPAGE=10,12,PORTRAIT,%1\n").arg(QLatin1String(flags)) +
+           redGuides + "RECTANGLE=1-2,0,0,100%,100%,#000000,#D5F5E3\n" + kOutPageWrite;
+  };
+  return {
+      // PAGE
+      {"PAGE",
+       "without PAGE the paper is A4 portrait, as PAGE=21,29.7,PORTRAIT writes it",
+       {nineCards, nineCards + "PAGE=21,29.7,PORTRAIT\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageSize(r[0]), "595x842") << r[0].Log();
+         ExpectOutPagesAlike(r);
+       }},
+      {"PAGE",
+       "LANDSCAPE turns the paper so that it is wider than high",
+       {nineCards + "PAGE=21,29.7,LANDSCAPE\n"},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfPageSize(r[0]), "842x595") << r[0].Log(); }},
+      {"PAGE",
+       "a length with its own unit: 8.5in by 11in is US letter whatever UNIT says, px counts pixels at the DPI",
+       {nineCards + "UNIT=MM\nPAGE=8.5in,11in,PORTRAIT\n", nineCards + "PAGE=600px,1200px,PORTRAIT\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageSize(r[0]), "612x792") << r[0].Log();
+         // 600 pixels at 60 dots per inch are 10 inches, 720 points.
+         EXPECT_EQ(OutPdfPageSize(r[1]), "720x1440") << r[1].Log();
+       }},
+      {"PAGE",
+       "flags H and V centre the block of cards across and down the page",
+       {nineCards + "PAGE=21,29.7,PORTRAIT,HV\n", nineCards + "PAGE=21,29.7,PORTRAIT\n"},
+       [](const QList<TClaimRun>& r) {
+         // Three 6 cm columns leave 3 cm, 1.5 cm each side; three 9 cm rows
+         // leave 2.7 cm, 1.35 cm above and below. Without the flags the
+         // margins are 1 cm.
+         for (const auto& [x, y, centred, plain] :
+              {std::tuple{1.2, 5.0, 0xFFFFFFu, 0xC0392Bu}, std::tuple{1.8, 5.0, 0xC0392Bu, 0xC0392Bu},
+               std::tuple{19.8, 5.0, 0xFFFFFFu, 0xFFFFFFu}, std::tuple{19.2, 5.0, 0xC0392Bu, 0xFFFFFFu},
+               std::tuple{5.0, 1.15, 0xFFFFFFu, 0xC0392Bu}, std::tuple{5.0, 1.6, 0xC0392Bu, 0xC0392Bu},
+               std::tuple{5.0, 28.5, 0xFFFFFFu, 0xFFFFFFu}, std::tuple{5.0, 28.2, 0xC0392Bu, 0xFFFFFFu}}) {
+           EXPECT_EQ(OutPageAtCm(r[0], 1, x, y, 21, 29.7), centred) << x << "," << y << " cm, HV";
+           EXPECT_EQ(OutPageAtCm(r[1], 1, x, y, 21, 29.7), plain) << x << "," << y << " cm, no flags";
+         }
+       }},
+      {"PAGE",
+       "the paper colour left out, empty or written #FFFFFF is white",
+       {nineCards + "PAGE=21,29.7,PORTRAIT\n", nineCards + "PAGE=21,29.7,PORTRAIT,,\n",
+        nineCards + "PAGE=21,29.7,PORTRAIT,,#FFFFFF\n"},
+       ExpectOutPagesAlike},
+      {"PAGE",
+       "a | list of paper colours gives each page its own colour in turn",
+       {threePages + "PAGE=10,12,PORTRAIT,,#F5B7B1|#AED6F1\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.01, 0.01), 0xF5B7B1u) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 2), 0.01, 0.01), 0xAED6F1u);
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 3), 0.01, 0.01), 0xF5B7B1u);
+       }},
+      {"PAGE",
+       "the cards of the no-border range are drawn without the BORDER line",
+       {QStringLiteral("CARDSIZE=3,3\nCARDS=2\nDPI=50\nBORDER=RECTANGLE,#1F618D,0.3\nPAGE=21,29.7,PORTRAIT,,,2\n"
+                       "RECTANGLE=1-2,0,0,100%,100%,#FAD7A0,#FAD7A0\n")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.02, 0.5), 0x1F618Du) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(2), 0.02, 0.5), 0xFAD7A0u) << r[0].Log();
+       }},
+      {"PAGE",
+       "the edge widths left out and written empty are 0",
+       {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1\n" + kOutPageWrite,
+        edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,,,\n" + kOutPageWrite,
+        edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,0,0,0\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[1].Logged(QStringLiteral("Invalid"))) << r[1].Log();
+         EXPECT_EQ(OutPageAtCm(r[1], 1, 0.5, 15, 21, 29.7), 0x1F618Du) << r[1].Log();
+         EXPECT_EQ(OutPageAtCm(r[1], 1, 20.5, 15, 21, 29.7), 0xFFFFFFu);
+         ExpectOutPagesAlike(r);
+       }},
+      {"PAGE",
+       "an edge width written empty after an edge of an earlier PAGE line is 0 too",
+       {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,1\nPAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,\n" +
+            kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 20.5, 15, 21, 29.7), 0xFFFFFFu) << r[0].Log();
+       }},
+      {"PAGE",
+       "without an edge colour the edge widths draw no edges",
+       {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,,1,1,1,1\n" + kOutPageWrite,
+        edgeCard + "PAGE=21,29.7,PORTRAIT\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"PAGE",
+       "flag M mirrors the margins on even pages",
+       {QStringLiteral("CARDS=2\nCARDSIZE=6,8.8\nDPI=30\nPAGE=10.5,12,PORTRAIT,M\nMARGINS=1,3,1,1\n"
+                       "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         // Odd pages: the card from 1 to 7 cm; even pages: 3 cm from the right, from 1.5 to 7.5... mirrored: 3 to 9.
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 2, 5, 10.5, 12), 0xC0392Bu) << r[0].Log();
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 8, 5, 10.5, 12), 0xFFFFFFu);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 2, 5, 10.5, 12), 0xFFFFFFu);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 8, 5, 10.5, 12), 0xC0392Bu);
+       }},
+      {"PAGE",
+       "with flag M the left and right edges change sides on even pages",
+       {twoPages + "PAGE=10,12,PORTRAIT,M,,,#1F618D,0.5\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 0.25, 11, 10, 12), 0x1F618Du) << r[0].Log();
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 9.75, 11, 10, 12), 0xFFFFFFu);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 0.25, 11, 10, 12), 0xFFFFFFu);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 9.75, 11, 10, 12), 0x1F618Du);
+       }},
+      {"PAGE",
+       "flag E leaves the cut guides off even pages, O off odd pages",
+       {twoPages + redGuides + "PAGE=10,12,PORTRAIT,E\n" + kOutPageWrite,
+        twoPages + redGuides + "PAGE=10,12,PORTRAIT,O\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         // The guide along the top of the card crosses the left margin 1 cm down.
+         const auto guide = [](const TClaimRun& run, int n) {
+           return OutColourOnColumn(OutPage(run, n), 0.03, 0.7 / 12, 1.3 / 12, 0xFF0000u);
+         };
+         EXPECT_TRUE(guide(r[0], 1)) << r[0].Log();
+         EXPECT_FALSE(guide(r[0], 2));
+         EXPECT_FALSE(guide(r[1], 1));
+         EXPECT_TRUE(guide(r[1], 2));
+       }},
+      {"PAGE",
+       "flag L leaves the cut guides off the left half of the page, R off the right, T off the top, B off the bottom",
+       {guideHalf("L"), guideHalf("R"), guideHalf("T"), guideHalf("B")},
+       [](const QList<TClaimRun>& r) {
+         const QRectF left(0, 0, 0.45, 1), right(0.55, 0, 0.45, 1), top(0, 0, 1, 0.45), bottom(0, 0.55, 1, 0.45);
+         const QRectF halves[][2] = {{left, right}, {right, left}, {top, bottom}, {bottom, top}};
+         for (int i = 0; i < 4; ++i) {
+           EXPECT_FALSE(OutColourIn(OutPage(r[i], 1), halves[i][0], 0xFF0000u)) << i << r[i].Log();
+           EXPECT_TRUE(OutColourIn(OutPage(r[i], 1), halves[i][1], 0xFF0000u)) << i;
+         }
+       }},
+      {"PAGE",
+       "of L, R, T and B only the first in that order counts",
+       {guideHalf("TL"), guideHalf("L"), guideHalf("BRT"), guideHalf("R")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(OutPagesAlike(r[0], r[1])) << r[0].Log();
+         EXPECT_TRUE(OutPagesAlike(r[2], r[3])) << r[2].Log();
+       }},
+      {"PAGE",
+       "flag U draws the coloured edges over the cut guides, and not with L, R, T or B",
+       {twoPages + redGuides + "PAGE=10,12,PORTRAIT,,,,#1F618D,0,0,1.5\n" + kOutPageWrite,
+        twoPages + redGuides + "PAGE=10,12,PORTRAIT,U,,,#1F618D,0,0,1.5\n" + kOutPageWrite,
+        twoPages + redGuides + "PAGE=10,12,PORTRAIT,BU,,,#1F618D,0,0,1.5\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         // The guide along the top of the card, 1 cm down, runs through the top edge.
+         const QRectF band(0.3, 0.7 / 12, 0.4, 0.6 / 12);
+         EXPECT_TRUE(OutColourIn(OutPage(r[0], 1), band, 0xFF0000u)) << r[0].Log();
+         EXPECT_FALSE(OutColourIn(OutPage(r[1], 1), band, 0xFF0000u)) << r[1].Log();
+         EXPECT_TRUE(OutColourIn(OutPage(r[2], 1), band, 0xFF0000u)) << r[2].Log();
+         EXPECT_EQ(OutPageAtCm(r[1], 1, 5, 0.3, 10, 12), 0x1F618Du);
+       }},
+      {"PAGE",
+       "flag D leaves the coloured edges out of the free space when centring",
+       {nineCards + "PAGE=21,29.7,PORTRAIT,HV,,,#1F618D,3\n", nineCards + "PAGE=21,29.7,PORTRAIT,HVD,,,#1F618D,3\n"},
+       [](const QList<TClaimRun>& r) {
+         // Without D the cards start 1.5 cm from the left, over the edge;
+         // with it the 18 cm beside the edge hold them exactly, from 3 cm on.
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 2, 5, 21, 29.7), 0xC0392Bu) << r[0].Log();
+         EXPECT_EQ(OutPageAtCm(r[1], 1, 2, 5, 21, 29.7), 0x1F618Du) << r[1].Log();
+         EXPECT_EQ(OutPageAtCm(r[1], 1, 3.5, 5, 21, 29.7), 0xC0392Bu);
+       }},
+      {"PAGE",
+       "on US letter flag C lays nine poker cards drawn with bleed on a page, without it six",
+       {bleedCards(9) + "PAGE=8.5in,11in,PORTRAIT,HVC\n" + kOutPageWrite,
+        bleedCards(9) + "PAGE=8.5in,11in,PORTRAIT,HV\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
+         EXPECT_EQ(OutPdfPageCount(r[1]), 2) << r[1].Log();
+       }},
+      {"PAGE",
+       "the trim width may follow edge widths written empty",
+       {bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC,,,,,,,,0.125in\n" + kOutPageWrite,
+        bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC,,,,0,0,0,0,0.125in\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("Invalid"))) << r[0].Log();
+         ExpectOutPagesAlike(r);
+       }},
+      {"PAGE",
+       "flag C cuts 3 mm off each side when the trim width is left out or empty",
+       {bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC\n" + kOutPageWrite,
+        bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC,,,,0,0,0,0,\n" + kOutPageWrite,
+        bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC,,,,0,0,0,0,3mm\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"PAGE",
+       "flag C lays the cards at their trim size: the bleed is cut off on the pages, the card files keep it",
+       {bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC\n" + kOutPageWrite,
+        bleedCard + "PAGE=8.5in,11in,PORTRAIT,HVC,,,,0,0,0,0,5mm\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const QImage page = OutPage(r[0], 1);
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         // No pixel of the bleed's colour is left on the page.
+         bool bleed = false;
+         for (int y = 0; y < page.height(); ++y)
+           for (int x = 0; x < page.width(); ++x) bleed = bleed || (page.pixel(x, y) & 0xFFFFFF) == 0xE6B0AAu;
+         EXPECT_FALSE(bleed);
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.02, 0.5), 0xE6B0AAu);
+         EXPECT_FALSE(OutPagesAlike(r[0], r[1])) << "a wider trim width cuts more";
+       }},
+
+      // PAGESHAPE
+      {"PAGESHAPE",
+       "flag E draws on odd pages only, O on even pages only, F on the first page, Q on the last",
+       {threePages + "PAGESHAPE=0,0,0.6,0.6,EA,#C0392B\nPAGESHAPE=9.4,0,0.6,0.6,OA,#C0392B\n"
+                     "PAGESHAPE=0,11.4,0.6,0.6,FA,#C0392B\nPAGESHAPE=9.4,11.4,0.6,0.6,QA,#C0392B\n" +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const struct {
+           double fx, fy;
+           QRgb on1, on2, on3;
+         } corners[] = {{0.01, 0.01, 0xC0392B, 0xFFFFFF, 0xC0392B},
+                        {0.99, 0.01, 0xFFFFFF, 0xC0392B, 0xFFFFFF},
+                        {0.01, 0.99, 0xC0392B, 0xFFFFFF, 0xFFFFFF},
+                        {0.99, 0.99, 0xFFFFFF, 0xFFFFFF, 0xC0392B}};
+         for (const auto& c : corners) {
+           EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), c.fx, c.fy), c.on1) << c.fx << "," << c.fy << r[0].Log();
+           EXPECT_EQ(ClaimPixel(OutPage(r[0], 2), c.fx, c.fy), c.on2) << c.fx << "," << c.fy;
+           EXPECT_EQ(ClaimPixel(OutPage(r[0], 3), c.fx, c.fy), c.on3) << c.fx << "," << c.fy;
+         }
+       }},
+      {"PAGESHAPE",
+       "M leaves the shapes that follow unfilled; S fills them again",
+       {twoPages + "PAGESHAPE=7.5,0.5,2,2,MA,#C0392B\nPAGESHAPE=7.5,9.5,2,2,MSA,#C0392B\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 8.5, 1.5, 10, 12), 0xFFFFFFu) << r[0].Log();
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 8.5, 10.5, 10, 12), 0xC0392Bu);
+       }},
+      {"PAGESHAPE",
+       "a percentage is of the page's width or height; H draws a line across the middle of the box",
+       {twoPages + "PAGESHAPE=75%,0,25%,100%,A,#1F618D\nPAGESHAPE=0,0,100%,100%,H,#C0392B\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.8, 0.1), 0x1F618Du) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.72, 0.1), 0xFFFFFFu);
+         EXPECT_TRUE(OutInkOnColumn(OutPage(r[0], 1), 0.72, 0.45, 0.55));
+         EXPECT_FALSE(OutInkOnColumn(OutPage(r[0], 1), 0.72, 0.0, 0.4));
+       }},
+
+      // PAGETEXT
+      {"PAGETEXT",
+       "the angle left out, written 0 or written as a decimal is 0",
+       {twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",0\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",12.5\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"PAGETEXT",
+       "an angle turns the text",
+       {twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",30\n" + kOutPageWrite},
+       ExpectOutPagesDiffer},
+      {"PAGETEXT",
+       "without a flag the text is written on every page, in the PDF too",
+       {twoPages + "PAGETEXT=0,10.5,100%,1,,\"Not for sale\"\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Not for sale", "Not for sale"})) << r[0].Log();
+       }},
+
+      // PAGEFONT
+      {"PAGEFONT",
+       "without PAGEFONT page texts are in Arial, 10 points, black",
+       {twoPages + "PAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=Arial,10,,#000000\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"PAGEFONT",
+       "lines before it keep the font they had",
+       {twoPages + "PAGETEXT=0,10,4,2,,\"Ab\"\nPAGEFONT=Arial,30,B,#C0392B\n" + kOutPageWrite,
+        twoPages + "PAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=Arial,30,B,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(OutPagesAlike(r[0], r[1])) << r[0].Log();
+         EXPECT_FALSE(OutPagesAlike(r[0], r[2])) << r[2].Log();
+       }},
+      {"PAGEFONT",
+       "an empty colour is black and a size that is not a whole number is 10 points",
+       {twoPages + "PAGEFONT=Arial,20.5,B,\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=Arial,10,B,#000000\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+
+      // PAGEIMAGE
+      {"PAGEIMAGE",
+       "the picture is stretched over the whole paper; flag P keeps its proportions",
+       {twoPages + "PAGEIMAGE=blue.png\n" + kOutPageWrite, twoPages + "PAGEIMAGE=blue.png,P\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.5, 0.02), 0x1F618Du) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.98, 0.98), 0x1F618Du);
+         // A square picture on a 10 x 12 cm paper keeps 1 cm free above and below.
+         EXPECT_EQ(ClaimPixel(OutPage(r[1], 1), 0.5, 0.02), 0xFFFFFFu) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[1], 1), 0.98, 0.5), 0x1F618Du);
+       },
+       {{QStringLiteral("blue.png"), OutPngOf(0x1F618D, 20, 20)}}},
+      {"PAGEIMAGE",
+       "flag E leaves the picture off even pages, O off odd pages",
+       {twoPages + "PAGEIMAGE=blue.png,E\n" + kOutPageWrite, twoPages + "PAGEIMAGE=blue.png,O\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.98, 0.98), 0x1F618Du) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 2), 0.98, 0.98), 0xFFFFFFu);
+         EXPECT_EQ(ClaimPixel(OutPage(r[1], 1), 0.98, 0.98), 0xFFFFFFu) << r[1].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[1], 2), 0.98, 0.98), 0x1F618Du);
+       },
+       {{QStringLiteral("blue.png"), OutPngOf(0x1F618D, 20, 20)}}},
+      {"PAGEIMAGE",
+       "flags left out are those of an earlier line; written empty there are none",
+       {twoPages + "PAGEIMAGE=blue.png,E\nPAGEIMAGE=blue.png\n" + kOutPageWrite,
+        twoPages + "PAGEIMAGE=blue.png,E\n" + kOutPageWrite,
+        twoPages + "PAGEIMAGE=blue.png,E\nPAGEIMAGE=blue.png,\n" + kOutPageWrite,
+        twoPages + "PAGEIMAGE=blue.png\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(OutPagesAlike(r[0], r[1])) << r[0].Log();
+         EXPECT_TRUE(OutPagesAlike(r[2], r[3])) << r[2].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[3], 2), 0.98, 0.98), 0x1F618Du) << "no flags: on every page";
+       },
+       {{QStringLiteral("blue.png"), OutPngOf(0x1F618D, 20, 20)}}},
+
+      // PAGEBREAK
+      {"PAGEBREAK",
+       "a new page starts wherever the value changes, also back to an earlier value",
+       {QStringLiteral("CARDSIZE=3,3\nCARDS=4\nDPI=30\nPAGEBREAK=A|A|B|A\n"
+                       "RECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1|#AED6F1|#ABEBC6|#F9E79F\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 3) << r[0].Log();
+         // Card 1 and card 2 side by side on page 1, card 3 and card 4 each first on theirs.
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 2.5, 2.5, 21, 29.7), 0xF5B7B1u);
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 5.5, 2.5, 21, 29.7), 0xAED6F1u);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 2.5, 2.5, 21, 29.7), 0xABEBC6u);
+         EXPECT_EQ(OutPageAtCm(r[0], 2, 5.5, 2.5, 21, 29.7), 0xFFFFFFu);
+         EXPECT_EQ(OutPageAtCm(r[0], 3, 2.5, 2.5, 21, 29.7), 0xF9E79Fu);
+       }},
+      {"PAGEBREAK",
+       "the values may come from a label",
+       {QStringLiteral("CARDSIZE=3,3\nCARDS=4\nDPI=30\n[kind]=A|A|B|B\nPAGEBREAK=[kind]\n"
+                       "RECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfPageCount(r[0]), 2) << r[0].Log(); }},
+
+      // HEADER and FOOTER
+      {"HEADER",
+       "an empty range puts the header on every page, a range on its pages only",
+       {threePages + "HEADER=,Sheet\nHEADER=2,Second\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const QStringList texts = OutPdfTexts(r[0]);
+         ASSERT_EQ(texts.size(), 3) << r[0].Log();
+         EXPECT_EQ(texts[0], QStringLiteral("Sheet"));
+         EXPECT_TRUE(texts[1].contains(QStringLiteral("Sheet")) && texts[1].contains(QStringLiteral("Second")))
+             << texts[1].toStdString();
+         EXPECT_EQ(texts[2], QStringLiteral("Sheet"));
+       }},
+      {"HEADER",
+       "the alignment left out is CENTER",
+       {twoPages + "HEADER=,Sheet\n" + kOutPageWrite, twoPages + "HEADER=,Sheet,CENTER\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"HEADER",
+       "LEFT, CENTER and RIGHT place the text in the top margin, at the left, in the middle, at the right",
+       {twoPages + "PAGEFONT=DejaVu Sans,20,,#C0392B\nHEADER=,█,LEFT\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,20,,#C0392B\nHEADER=,█\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,20,,#C0392B\nHEADER=,█,RIGHT\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const auto left = OutColourColumns(OutPage(r[0], 1), 0, 1.0 / 12, 0xC0392Bu),
+                    centre = OutColourColumns(OutPage(r[1], 1), 0, 1.0 / 12, 0xC0392Bu),
+                    right = OutColourColumns(OutPage(r[2], 1), 0, 1.0 / 12, 0xC0392Bu);
+         EXPECT_TRUE(left.first >= 0 && left.second < 0.3) << left.first << "-" << left.second << r[0].Log();
+         EXPECT_TRUE(centre.first < 0.5 && centre.second > 0.5) << centre.first << "-" << centre.second;
+         EXPECT_TRUE(right.first > 0.7) << right.first << "-" << right.second;
+       }},
+      {"FOOTER",
+       "{P} is the page number and {N} the number of pages; a range names pages",
+       {threePages + "FOOTER=,Page {P} of {N},RIGHT\nFOOTER=2-3,Late\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Page 1 of 3", "Late Page 2 of 3", "Late Page 3 of 3"}))
+             << r[0].Log();
+       }},
+      {"FOOTER",
+       "the alignment left out is CENTER",
+       {twoPages + "FOOTER=,Foot\n" + kOutPageWrite, twoPages + "FOOTER=,Foot,CENTER\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+
+      // DUPLEX and PRINT
+      {"DUPLEX",
+       "the number of copies left out is 1",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
+            kOutPageWrite,
+        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1-3,4,1\nPRINT=DUPLEX\n") +
+            kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 2) << r[0].Log();
+         ExpectOutPagesAlike(r);
+       }},
+      {"DUPLEX",
+       "a number prints each front that many times; the back range 0 adds the fronts without backs",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1-3,4,2\nPRINT=DUPLEX\n") +
+            kOutPageWrite,
+        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1-3,0\nPRINT=DUPLEX\n") +
+            kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         // Six fronts: the fifth place (the middle of the page) holds a card.
+         EXPECT_NE(ClaimPixel(OutPage(r[0], 1), 0.5, 0.45), 0xFFFFFFu) << r[0].Log();
+         EXPECT_EQ(OutPdfPageCount(r[1]), 1) << r[1].Log();
+       }},
+      {"PRINT",
+       "a range prints only its cards, the first of them in the first place",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1|#AED6F1|#ABEBC6|#F9E79F\n"
+                       "PRINT=2-3\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 4, 5, 21, 29.7), 0xAED6F1u);
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 10.5, 5, 21, 29.7), 0xABEBC6u);
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 17, 5, 21, 29.7), 0xFFFFFFu);
+       }},
+      {"PRINT",
+       "with PRINT=DUPLEX the card files are the places of the pages, numbered on from the last card",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=5\nDPI=20\nRECTANGLE=1-5,0,0,100%,100%,#000000,#F5B7B1\n"
+                       "DUPLEX=1-4,5\nPRINT=DUPLEX\n")},
+       [](const QList<TClaimRun>& r) {
+         const QStringList files = r[0].CardFiles();
+         ASSERT_EQ(files.size(), 15) << files.join(u' ').toStdString() << r[0].Log();
+         EXPECT_TRUE(files.first().endsWith(QStringLiteral("_06.png"))) << files.first().toStdString();
+         EXPECT_TRUE(files.last().endsWith(QStringLiteral("_20.png"))) << files.last().toStdString();
+         EXPECT_EQ(ClaimPixel(r[0].Card(10), 0.5, 0.5), 0xFFFFFFu) << "an empty place is a blank white card";
+       }},
+      {"PRINT",
+       "with PRINT=FOLD the card files are each front followed by its back",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=3\nDPI=20\nRECTANGLE=1-3,0,0,100%,100%,#000000,#F5B7B1\n"
+                       "FOLD=1-2,3,1,VA\nPRINT=FOLD\n")},
+       [](const QList<TClaimRun>& r) {
+         const QStringList files = r[0].CardFiles();
+         ASSERT_EQ(files.size(), 4) << files.join(u' ').toStdString() << r[0].Log();
+         EXPECT_TRUE(files.first().endsWith(QStringLiteral("_4.png"))) << files.first().toStdString();
+         EXPECT_TRUE(files.last().endsWith(QStringLiteral("_7.png"))) << files.last().toStdString();
+       }},
+
+      // Sheet layouts
+      {"sheets",
+       "a built-in layout brings its paper: A4-fold8 is A4 landscape, letter-poker US letter",
+       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-fold8\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
+            kOutPageWrite,
+        QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=10\nDPI=20\nPAGE=letter-poker\n"
+                       "RECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\n") +
+            kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageSize(r[0]), "842x595") << r[0].Log();
+         EXPECT_EQ(OutPdfPageCount(r[1]), 2) << "nine poker cards a page: " << r[1].Log();
+         EXPECT_EQ(OutPdfPageSize(r[1]), "612x792");
+       }},
+      {"sheets",
+       "A4-fold8 puts the four fronts on the left half, their backs mirrored on the right",
+       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=8\nDPI=20\nPAGE=A4-fold8\n"
+                       "RECTANGLE=1-8,0,0,100%,100%,#000000,#AED6F1|#AED6F1|#AED6F1|#AED6F1|#F5B7B1|#F5B7B1|#F5B7B1|#F5B7B1\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
+         EXPECT_TRUE(OutColourOnColumn(OutPage(r[0], 1), 0.3, 0.0, 1.0, 0xAED6F1u)) << r[0].Log();
+         EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.3, 0.0, 1.0, 0xF5B7B1u));
+         EXPECT_TRUE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xF5B7B1u));
+         EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xAED6F1u));
+       }},
+      {"sheets",
+       "margins and gaps do not apply to a layout",
+       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
+            kOutPageWrite,
+        QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nMARGINS=3,3,3,3\nGAP=1,1\n"
+                       "RECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
+            kOutPageWrite},
+       ExpectOutPagesAlike},
+  };
+}
+
+}  // namespace
+
+TEST(OutputPagesClaims, WhatThePagesOfThePrintedPagesSayIsWhatTheProgramDoes) {
+  const QString work = FreshScratchFolder(QStringLiteral("output_pages_claims"));
+  const QList<TOutPageClaim> claims = OutPageClaims();
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c)
+    for (int k = 0; k < claims[c].scripts.size(); ++k)
+      scripts.append({QStringLiteral("out%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const TOutPageClaim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
+  }
+}
