@@ -111,12 +111,13 @@ bool OutColourIn(const QImage& image, const QRectF& part, QRgb colour) {
   return false;
 }
 
-// Whether a pixel other than white lies on the column at fx between fy0 and fy1.
-bool OutInkOnColumn(const QImage& image, double fx, double fy0, double fy1) {
+// Whether a pixel other than white lies in the part of the picture given
+// in centimetres on a paper of the width and height given.
+bool OutInkInCm(const QImage& image, const QRectF& cm, double width, double height) {
   if (image.isNull()) return false;
-  const int x = int(fx * (image.width() - 1));
-  for (int y = int(fy0 * (image.height() - 1)); y <= int(fy1 * (image.height() - 1)); ++y)
-    if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return true;
+  for (int y = int(cm.top() / height * (image.height() - 1)); y <= int(cm.bottom() / height * (image.height() - 1)); ++y)
+    for (int x = int(cm.left() / width * (image.width() - 1)); x <= int(cm.right() / width * (image.width() - 1)); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return true;
   return false;
 }
 
@@ -136,12 +137,12 @@ QPair<double, double> OutColourColumns(const QImage& image, double fy0, double f
 }
 
 // A picture file of one colour, as a PNG file's bytes. Its bottom left
-// pixel is white: a picture without transparency is drawn without the
-// colour of that pixel.
-QByteArray OutPngOf(QRgb colour, int width, int height) {
+// pixel is white unless told: a picture without transparency is drawn
+// without the colour of that pixel.
+QByteArray OutPngOf(QRgb colour, int width, int height, QRgb corner = 0xFFFFFF) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
-  image.setPixel(0, height - 1, 0xFFFFFFFFu);
+  image.setPixel(0, height - 1, corner | 0xFF000000u);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -165,6 +166,13 @@ QList<TOutPageClaim> OutPageClaims() {
   const QString bleedCard = bleedCards(2);
   // Guides along every card edge, across the whole page, in red.
   const QString redGuides = QStringLiteral("BORDER=RECTANGLE,#000000,0,SOLID,#FF0000\n");
+  // A 2 cm card in the top left corner of a 10 x 12 cm paper, and a
+  // shape's box from 4 to 8 cm across and 4 to 10 cm down.
+  const auto shapeBox = [](const char* flags) {
+    return QStringLiteral("CARDS=1\nCARDSIZE=2,2\nDPI=60\nBORDER=NONE\nPAGE=10,12,PORTRAIT\nPAGESHAPE=4,4,4,6,%1,#C0392B\n")
+               .arg(QLatin1String(flags)) +
+           kOutPageWrite;
+  };
   // Two rows of one 4 cm card on a 10 x 12 cm paper, with guides, and the page flags.
   const auto guideHalf = [&](const char* flags) {
     return QStringLiteral("CARDS=2\nCARDSIZE=4,4\nDPI=30\nPAGE=10,12,PORTRAIT,%1\n").arg(QLatin1String(flags)) +
@@ -398,8 +406,33 @@ QList<TOutPageClaim> OutPageClaims() {
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.8, 0.1), 0x1F618Du) << r[0].Log();
          EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.72, 0.1), 0xFFFFFFu);
-         EXPECT_TRUE(OutInkOnColumn(OutPage(r[0], 1), 0.72, 0.45, 0.55));
-         EXPECT_FALSE(OutInkOnColumn(OutPage(r[0], 1), 0.72, 0.0, 0.4));
+         EXPECT_TRUE(OutInkInCm(OutPage(r[0], 1), QRectF(7.2, 5.4, 0, 1.2), 10, 12));
+         EXPECT_FALSE(OutInkInCm(OutPage(r[0], 1), QRectF(7.2, 0, 0, 4.8), 10, 12));
+       }},
+
+      {"PAGESHAPE",
+       "T, B, L and R draw a side of the box, V a line down its middle, D a diagonal, I an ellipse",
+       {shapeBox("T"), shapeBox("B"), shapeBox("L"), shapeBox("R"), shapeBox("V"), shapeBox("D"), shapeBox("MI")},
+       [](const QList<TClaimRun>& r) {
+         // The box runs from 4 to 8 cm across and from 4 to 10 cm down; the
+         // strips lie 0.2 cm either side of its sides, middle lines and corners.
+         const QRectF top(4.5, 3.8, 3, 0.4), bottom(4.5, 9.8, 3, 0.4), left(3.8, 4.5, 0.4, 5), right(7.8, 4.5, 0.4, 5),
+             middle(5.8, 4.5, 0.4, 1), centre(5.8, 6.8, 0.4, 0.4), corner(4.2, 4.2, 0.4, 0.4);
+         const QList<QPair<QRectF, QRectF>> inkAndBlank = {{top, bottom},    {bottom, top},   {left, right},
+                                                           {right, left},    {middle, left},  {centre, top},
+                                                           {left, centre}};
+         for (int i = 0; i < r.size(); ++i) {
+           EXPECT_TRUE(OutInkInCm(OutPage(r[i], 1), inkAndBlank[i].first, 10, 12)) << i << r[i].Log();
+           EXPECT_FALSE(OutInkInCm(OutPage(r[i], 1), inkAndBlank[i].second, 10, 12)) << i;
+         }
+         EXPECT_FALSE(OutInkInCm(OutPage(r[6], 1), corner, 10, 12)) << "the ellipse leaves the corners";
+       }},
+      {"PAGESHAPE",
+       "a flag that is not one of the letters refuses the line: no shape is drawn",
+       {twoPages + "PAGESHAPE=0,0,0.6,0.6,AX,#C0392B\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid PAGESHAPE flags <AX>"))) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.01, 0.01), 0xFFFFFFu);
        }},
 
       // PAGETEXT
@@ -407,7 +440,8 @@ QList<TOutPageClaim> OutPageClaims() {
        "the angle left out, written 0 or written as a decimal is 0",
        {twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\"\n" + kOutPageWrite,
         twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",0\n" + kOutPageWrite,
-        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",12.5\n" + kOutPageWrite},
+        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",12.5\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=DejaVu Sans,40,,#C0392B\nPAGETEXT=0,10,4,2,,\"Ab\",tilted\n" + kOutPageWrite},
        ExpectOutPagesAlike},
       {"PAGETEXT",
        "an angle turns the text",
@@ -419,6 +453,14 @@ QList<TOutPageClaim> OutPageClaims() {
        {twoPages + "PAGETEXT=0,10.5,100%,1,,\"Not for sale\"\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Not for sale", "Not for sale"})) << r[0].Log();
+       }},
+
+      {"PAGETEXT",
+       "a flag other than E or O refuses the line",
+       {twoPages + "PAGETEXT=0,10.5,100%,1,EX,\"Not for sale\"\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Invalid PAGETEXT flags <EX>"))) << r[0].Log();
+         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"", ""}));
        }},
 
       // PAGEFONT
@@ -476,6 +518,24 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_EQ(ClaimPixel(OutPage(r[3], 2), 0.98, 0.98), 0x1F618Du) << "no flags: on every page";
        },
        {{QStringLiteral("blue.png"), OutPngOf(0x1F618D, 20, 20)}}},
+
+      {"PAGEIMAGE",
+       "the picture is drawn over the cards",
+       {twoPages + "PAGEIMAGE=blue.png\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPageAtCm(r[0], 1, 4, 5, 10, 12), 0x1F618Du) << r[0].Log(); },
+       {{QStringLiteral("blue.png"), OutPngOf(0x1F618D, 20, 20)}}},
+      {"PAGEIMAGE",
+       "in a picture without transparency the colour of its bottom left pixel is left out",
+       {twoPages + "PAGEIMAGE=allblue.png\n" + kOutPageWrite, twoPages + kOutPageWrite},
+       ExpectOutPagesAlike,
+       {{QStringLiteral("allblue.png"), OutPngOf(0x1F618D, 20, 20, 0x1F618D)}}},
+      {"PAGEIMAGE",
+       "a picture file that does not exist is warned about",
+       {twoPages + "PAGEIMAGE=nofile.png\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("nofile.png"))) << r[0].Log();
+         EXPECT_TRUE(r[0].built);
+       }},
 
       // PAGEBREAK
       {"PAGEBREAK",
@@ -539,6 +599,20 @@ QList<TOutPageClaim> OutPageClaims() {
        "the alignment left out is CENTER",
        {twoPages + "FOOTER=,Foot\n" + kOutPageWrite, twoPages + "FOOTER=,Foot,CENTER\n" + kOutPageWrite},
        ExpectOutPagesAlike},
+
+      {"FOOTER",
+       "labels in the text are replaced",
+       {QStringLiteral("CARDS=1\n[deck]=Ember\n") + kOutOneCardPages + "FOOTER=,[deck] deck\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Ember deck"})) << r[0].Log(); }},
+
+      {"FOOTER",
+       "a wrong range and a wrong alignment are both named and the line adds nothing",
+       {twoPages + "FOOTER=1-x,Foot,MIDDLE\nHEADER=1-x,Head,MIDDLE\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         for (const char* message : {"Wrong range <1-x>", "Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted"})
+           EXPECT_EQ(r[0].log.filter(QString::fromUtf8(message)).size(), 2) << message << "\n" << r[0].Log();
+         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"", ""}));
+       }},
 
       // DUPLEX and PRINT
       {"DUPLEX",
