@@ -166,6 +166,9 @@ QList<TOutPageClaim> OutPageClaims() {
   const QString bleedCard = bleedCards(2);
   // Guides along every card edge, across the whole page, in red.
   const QString redGuides = QStringLiteral("BORDER=RECTANGLE,#000000,0,SOLID,#FF0000\n");
+  // Four poker cards on the built-in A4 sheet.
+  const QString poker4 =
+      QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n");
   // A 2 cm card in the top left corner of a 10 x 12 cm paper, and a
   // shape's box from 4 to 8 cm across and 4 to 10 cm down.
   const auto shapeBox = [](const char* flags) {
@@ -697,6 +700,36 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.3, 0.0, 1.0, 0xF5B7B1u));
          EXPECT_TRUE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xF5B7B1u));
          EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xAED6F1u));
+       }},
+      {"sheets",
+       "the header and footer bands are not drawn on a sheet; PAGETEXT lines are",
+       {poker4 + "HEADER=,Head\nFOOTER=,Foot\nPAGETEXT=0,0,100%,1,,\"Sheet text\"\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Sheet text"})) << r[0].Log();
+       }},
+      {"sheets",
+       "a card larger than the layout's is centred on its place and warned about",
+       {QStringLiteral("CARDSIZE=7,9.5\nCARDS=1\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n") +
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("are larger than the sheet layout <A4-poker> was made for"))) << r[0].Log();
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1);
+       }},
+      {"sheets",
+       "flag C lays the cards at their trim size, cutting the bleed off",
+       {bleedCards(2) + "PAGE=A4-poker,C\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0, 0, 1, 1), 0xE6B0AAu)) << r[0].Log();
+         EXPECT_TRUE(OutColourIn(OutPage(r[0], 1), QRectF(0, 0, 1, 1), 0xAED6F1u));
+       }},
+      {"sheets",
+       "an unknown layout and a flag other than C are named",
+       {QString(poker4).replace(QStringLiteral("PAGE=A4-poker"), QStringLiteral("PAGE=A4-nosuch")),
+        QString(poker4).replace(QStringLiteral("PAGE=A4-poker"), QStringLiteral("PAGE=A4-poker,X"))},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("PAGE: unknown sheet layout <A4-nosuch>, the built-in layouts are")))
+             << r[0].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid PAGE flags <X>, only C are accepted"))) << r[1].Log();
        }},
       {"sheets",
        "margins and gaps do not apply to a layout",
