@@ -617,6 +617,24 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"", ""}));
        }},
 
+      {"HEADER, FOOTER, PAGETEXT and PAGEFONT",
+       "the examples write their texts on their pages",
+       {ClaimPageExample(QStringLiteral("HEADER"), 1) + kOutPageWrite,
+        ClaimPageExample(QStringLiteral("FOOTER"), 1) + kOutPageWrite,
+        ClaimPageExample(QStringLiteral("PAGETEXT"), 1) + kOutPageWrite,
+        ClaimPageExample(QStringLiteral("PAGEFONT"), 1) + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const QStringList texts[] = {{"Print and play sheet", "First page"},
+                                      {"Ember deck", "Page 1 of 1"},
+                                      {"Print and play edition - not for sale", "Cut along the guides"},
+                                      {"Playtest sheet"}};
+         for (int i = 0; i < 4; ++i) {
+           const QStringList pages = OutPdfTexts(r[i]);
+           ASSERT_EQ(pages.size(), 1) << i << r[i].Log();
+           for (const QString& text : texts[i]) EXPECT_TRUE(pages[0].contains(text)) << pages[0].toStdString();
+         }
+       }},
+
       // DUPLEX and PRINT
       {"DUPLEX",
        "the number of copies left out is 1",
