@@ -169,6 +169,12 @@ QList<TOutPageClaim> OutPageClaims() {
   // Four poker cards on the built-in A4 sheet.
   const QString poker4 =
       QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n");
+  // One 4 x 6 cm tile on the layout of a file.
+  const auto dieCards = [](const char* layout) {
+    return QStringLiteral("CARDSIZE=4,6\nCARDS=1\nDPI=40\nPAGE=%1\nRECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1\n")
+               .arg(QLatin1String(layout)) +
+           kOutPageWrite;
+  };
   // A 2 cm card in the top left corner of a 10 x 12 cm paper, and a
   // shape's box from 4 to 8 cm across and 4 to 10 cm down.
   const auto shapeBox = [](const char* flags) {
@@ -694,6 +700,16 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_TRUE(files.last().endsWith(QStringLiteral("_7.png"))) << files.last().toStdString();
        }},
 
+      {"DUPLEX, PRINT and PAGEFONT",
+       "their messages name what is wrong",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nDUPLEX=,4\nDUPLEX=1-3,4,two\nPRINT=1-x\n"
+                       "PAGEFONT=Arial,10,X,#000000\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n")},
+       [](const QList<TClaimRun>& r) {
+         for (const char* message : {"Invalid empty range", "Invalid expression <two>", "Wrong range <1-x>",
+                                     "Invalid style (B/I/U/S) <X>"})
+           EXPECT_TRUE(r[0].Logged(QString::fromUtf8(message))) << message << "\n" << r[0].Log();
+       }},
+
       // Sheet layouts
       {"sheets",
        "a built-in layout brings its paper: A4-fold8 is A4 landscape, letter-poker US letter",
@@ -749,6 +765,28 @@ QList<TOutPageClaim> OutPageClaims() {
              << r[0].Log();
          EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid PAGE flags <X>, only C are accepted"))) << r[1].Log();
        }},
+      {"sheets",
+       "a layout file's reference left out is top-left, its cuts' style, width, colour and place solid, 0.2 mm, "
+       "#000000 and beneath",
+       {dieCards("tile.yaml"), dieCards("written.yaml"), dieCards("centred.yaml")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("PAGE:"))) << r[0].Log();
+         EXPECT_EQ(OutPdfPageSize(r[0]), "283x283") << "10 x 10 cm";
+         EXPECT_TRUE(OutPagesAlike(r[0], r[1])) << r[1].Log();
+         EXPECT_FALSE(OutPagesAlike(r[0], r[2])) << "a centre reference places the tile elsewhere";
+         // The tile from 1 to 5 cm across, 1 to 7 cm down; the cut line at 8 cm beneath nothing.
+         EXPECT_EQ(OutPageAtCm(r[0], 1, 3, 4, 10, 10), 0xAED6F1u);
+         EXPECT_TRUE(OutInkInCm(OutPage(r[0], 1), QRectF(7.8, 2, 0.4, 1), 10, 10));
+       },
+       {{QStringLiteral("tile.yaml"), "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\n"
+                                      "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"},
+        {QStringLiteral("written.yaml"),
+         "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\nreference: top-left\n"
+         "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n  style: solid\n  width: 0.2mm\n"
+         "  color: \"#000000\"\n  place: beneath\n"},
+        {QStringLiteral("centred.yaml"),
+         "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\nreference: centre\n"
+         "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"}}},
       {"sheets",
        "margins and gaps do not apply to a layout",
        {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +

@@ -223,6 +223,25 @@ QList<TSaveFileClaim> SaveFileClaims() {
 
       // SAVESHOWCASE
       {"SAVESHOWCASE",
+       "the example shows its three cards in card order, left to right, on a transparent picture",
+       {ClaimPageExample(QStringLiteral("SAVESHOWCASE"), 1)},
+       [](const QList<TClaimRun>& r) {
+         const QImage row = r[0].Picture(QStringLiteral("showcase.png"));
+         ASSERT_FALSE(row.isNull()) << r[0].Log();
+         EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("showcase.png"), 0, 0), 0);
+         // The first column where each card's colour shows.
+         const auto firstColumn = [&](QRgb colour) {
+           for (int x = 0; x < row.width(); ++x)
+             for (int y = 0; y < row.height(); ++y)
+               if ((row.pixel(x, y) & 0xFFFFFF) == colour && qAlpha(row.pixel(x, y)) == 255) return x;
+           return -1;
+         };
+         const int knight = firstColumn(0xAED6F1), archer = firstColumn(0xF5B7B1), healer = firstColumn(0xABEBC6);
+         EXPECT_GE(knight, 0);
+         EXPECT_LT(knight, archer);
+         EXPECT_LT(archer, healer);
+       }},
+      {"SAVESHOWCASE",
        "the range, turn angle and reflection left out are every built card, 25 degrees and 30 %",
        {heroes + "SAVESHOWCASE=row.png\n", heroes + "SAVESHOWCASE=row.png,1-3,25,30\n"},
        [](const QList<TClaimRun>& r) { ExpectSamePictures(r, QStringLiteral("row.png")); }},
