@@ -9,6 +9,7 @@
 #include <poppler-qt6.h>
 
 #include <QBuffer>
+#include <QDate>
 #include <QImage>
 #include <functional>
 #include <memory>
@@ -381,6 +382,17 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.02, 0.5), 0xE6B0AAu);
          EXPECT_FALSE(OutPagesAlike(r[0], r[1])) << "a wider trim width cuts more";
        }},
+      {"PAGE",
+       "its messages name what is wrong",
+       {QStringLiteral("CARDSIZE=6,9\nCARDS=1\nDPI=20\nPAGE=21,29.7,SIDEWAYS,HX,#12,,#GG0000\n"
+                       "PAGE=21,29.7,PORTRAIT,HV,,,,0,0,0,0,5mm\nPAGE=21,29.7,PORTRAIT,C,,,,0,0,0,0,0\n")},
+       [](const QList<TClaimRun>& r) {
+         for (const char* message :
+              {"Invalid orientation <SIDEWAYS>", "Invalid PAGE  flags <HX>", "Invalid color <#12>",
+               "Invalid color <#GG0000>", "Invalid PAGE trim width without flag C <5mm>",
+               "Invalid PAGE trim width, it must be more than 0 <0>"})
+           EXPECT_TRUE(r[0].Logged(QString::fromUtf8(message))) << message << "\n" << r[0].Log();
+       }},
 
       // PAGESHAPE
       {"PAGESHAPE",
@@ -435,6 +447,13 @@ QList<TOutPageClaim> OutPageClaims() {
            EXPECT_FALSE(OutInkInCm(OutPage(r[i], 1), inkAndBlank[i].second, 10, 12)) << i;
          }
          EXPECT_FALSE(OutInkInCm(OutPage(r[6], 1), corner, 10, 12)) << "the ellipse leaves the corners";
+       }},
+      {"PAGESHAPE",
+       "a line style applies to the shapes that follow it, not to those before",
+       {shapeBox("MA"), shapeBox("M2A"), shapeBox("MA2")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(OutPagesAlike(r[0], r[1])) << "a dotted outline: " << r[1].Log();
+         EXPECT_TRUE(OutPagesAlike(r[0], r[2])) << r[2].Log();
        }},
       {"PAGESHAPE",
        "a flag that is not one of the letters refuses the line: no shape is drawn",
@@ -609,6 +628,19 @@ QList<TOutPageClaim> OutPageClaims() {
        {twoPages + "FOOTER=,Foot\n" + kOutPageWrite, twoPages + "FOOTER=,Foot,CENTER\n" + kOutPageWrite},
        ExpectOutPagesAlike},
 
+      {"HEADER",
+       "without PAGEFONT the header is in Arial, 10 points, black",
+       {twoPages + "HEADER=,Sheet\n" + kOutPageWrite, twoPages + "PAGEFONT=Arial,10,,#000000\nHEADER=,Sheet\n" + kOutPageWrite},
+       ExpectOutPagesAlike},
+      {"FOOTER",
+       "{D} is the date and {T} the time",
+       {QStringLiteral("CARDS=1\n") + kOutOneCardPages + "FOOTER=,{D}|{T},LEFT\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const QStringList texts = OutPdfTexts(r[0]);
+         ASSERT_EQ(texts.size(), 1) << r[0].Log();
+         EXPECT_FALSE(texts[0].contains(u'{')) << texts[0].toStdString();
+         EXPECT_TRUE(texts[0].contains(QString::number(QDate::currentDate().year() % 100))) << texts[0].toStdString();
+       }},
       {"FOOTER",
        "labels in the text are replaced",
        {QStringLiteral("CARDS=1\n[deck]=Ember\n") + kOutOneCardPages + "FOOTER=,[deck] deck\n" + kOutPageWrite},
@@ -666,6 +698,19 @@ QList<TOutPageClaim> OutPageClaims() {
          // Six fronts: the fifth place (the middle of the page) holds a card.
          EXPECT_NE(ClaimPixel(OutPage(r[0], 1), 0.5, 0.45), 0xFFFFFFu) << r[0].Log();
          EXPECT_EQ(OutPdfPageCount(r[1]), 1) << r[1].Log();
+       }},
+      {"DUPLEX",
+       "several DUPLEX lines add their cards one after another",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1,4\nDUPLEX=2-3,4\nPRINT=DUPLEX\n") +
+            kOutPageWrite,
+        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+                       "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
+            kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), OutPdfPageCount(r[1])) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.15, 0.15), 0xFDEBD0u);
+         EXPECT_NE(ClaimPixel(OutPage(r[0], 1), 0.5, 0.15), 0xFFFFFFu) << "card 2 follows card 1";
        }},
       {"PRINT",
        "a range prints only its cards, the first of them in the first place",
@@ -816,4 +861,25 @@ TEST(OutputPagesClaims, WhatThePagesOfThePrintedPagesSayIsWhatTheProgramDoes) {
     claim.check(runs.mid(next, claim.scripts.size()));
     next += claim.scripts.size();
   }
+}
+
+// PRINT's recipe: with the DUPLEX and PRINT lines in the section "duplex",
+// one run writes the two-sided PDF and a run with the section switched off
+// on the command line one file per card of the script.
+TEST(OutputPagesClaims, PrintDuplexInASectionGivesThePdfOrOneFilePerCard) {
+  const QString work = FreshScratchFolder(QStringLiteral("output_pages_duplex_section"));
+  const TClaimScript deck{
+      QStringLiteral("deck"),
+      QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=5\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n"
+                     "RECTANGLE=5,0,0,100%,100%,#512E5F,#512E5F\nSECTION=duplex,ON\nDUPLEX=1-4,5\nPRINT=DUPLEX\n"
+                     "ENDSECTION\n"),
+      {}};
+  const TClaimRun pdf = RunClaimScript(deck, work, {QStringLiteral("/CREATEPDF")});
+  EXPECT_EQ(pdf.exitStatus, 0) << pdf.Log();
+  EXPECT_EQ(OutPdfPageCount(pdf), 2) << pdf.Log();
+  const TClaimRun cards = RunClaimScript(deck, work, {QStringLiteral("/(duplex)=OFF"), QStringLiteral("/CREATEPNG")});
+  EXPECT_EQ(cards.exitStatus, 0) << cards.Log();
+  EXPECT_EQ(cards.CardFiles(), QStringList({"deck_1.png", "deck_2.png", "deck_3.png", "deck_4.png", "deck_5.png"}))
+      << cards.Log();
+  EXPECT_EQ(ClaimPixel(cards.Card(5), 0.5, 0.5), 0x512E5Fu);
 }

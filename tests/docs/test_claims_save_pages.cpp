@@ -4,6 +4,7 @@
 // and the files read back: their names, sizes, pixels and transparency.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <functional>
@@ -20,11 +21,23 @@ struct TSaveFileClaim {
   const char* what;
   QStringList scripts;  // one script, or several whose files are compared
   std::function<void(const QList<TClaimRun>&)> check;
+  QList<QPair<QString, QByteArray>> files = {};  // beside every script
 };
 
 // Two cards of 3 x 4 cm at 50 dots per inch, 59 x 79 pixels, yellow and blue.
 const QString kSaveTwoCards = QStringLiteral(
     "CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
+
+// A PNG file's bytes without an alpha channel.
+QByteArray SaveOpaquePng() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(0xFF808080u);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 bool SaveFileWritten(const TClaimRun& run, const QString& name) {
   return QFileInfo::exists(run.folder + u'/' + name);
@@ -152,6 +165,23 @@ QList<TSaveFileClaim> SaveFileClaims() {
          EXPECT_TRUE(r[0].built) << r[0].Log();
          EXPECT_FALSE(SaveFileWritten(r[0], QStringLiteral("gone.png")));
        }},
+      {"SAVE",
+       "a zip file receives the picture at the end of the build; with F the picture is only in the zip file",
+       {kSaveTwoCards + "SAVE=1,\"zipped.png\",0,0,100%,100%,,\"cards.zip\",,,,,F\n"
+                        "SAVE=2,\"kept.png\",0,0,100%,100%,,\"cards.zip\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(r[0].OtherFiles(), QStringList({"cards.zip", "kept.png"})) << r[0].Log();
+         const QByteArray zip = r[0].File(QStringLiteral("cards.zip"));
+         EXPECT_TRUE(zip.contains("zipped.png") && zip.contains("kept.png"));
+       }},
+      {"SAVE",
+       "a mask without transparency is named and the picture is saved without it",
+       {kSaveTwoCards + "SAVE=1,\"masked.png\",0,0,100%,100%,,,\"opaque.png\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Mask file does not contain transparency info."))) << r[0].Log();
+         EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("masked.png"), 0.5, 0.5), 255);
+       },
+       {{QStringLiteral("opaque.png"), SaveOpaquePng()}}},
       {"SAVE",
        "a name with another extension is written as BMP",
        {kSaveTwoCards + "SAVE=1,\"card.xyz\"\n"},
@@ -290,7 +320,7 @@ TEST(SavePagesClaims, TheFilesTheOutputPagesPromiseAreWritten) {
   QList<TClaimScript> scripts;
   for (int c = 0; c < claims.size(); ++c)
     for (int k = 0; k < claims[c].scripts.size(); ++k)
-      scripts.append({QStringLiteral("save%1_%2").arg(c).arg(k), claims[c].scripts[k], {}});
+      scripts.append({QStringLiteral("save%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
   QString failure;
   const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
