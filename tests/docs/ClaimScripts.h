@@ -86,6 +86,26 @@ QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
   return scripts;
 }
 
+// Builds the scripts of claims that each hold one or more (`scripts`, with
+// `files` beside each) in one run of the program, and checks each claim
+// with its runs in its scripts' order, named by its page and what it claims.
+template <typename Claim>
+void CheckClaimGroups(const QList<Claim>& claims, const QString& work) {
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c)
+    for (int k = 0; k < claims[c].scripts.size(); ++k)
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const Claim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
+  }
+}
+
 // A default that a page's table gives as a description the generic defaults
 // test cannot write: the line with the parameter left out (or empty) and the
 // line with the rule's value written, drawn alike (or, for a contrast that

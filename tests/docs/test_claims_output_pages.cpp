@@ -49,15 +49,6 @@ QRgb OutPageAtCm(const TClaimRun& run, int n, double x, double y, double width, 
   return ClaimPixel(OutPage(run, n), x / width, y / height);
 }
 
-// Whether a pixel of the colour lies on page n's column at fx between fy0 and fy1.
-bool OutColourOnColumn(const QImage& image, double fx, double fy0, double fy1, QRgb colour) {
-  if (image.isNull()) return false;
-  const int x = int(fx * (image.width() - 1));
-  for (int y = int(fy0 * (image.height() - 1)); y <= int(fy1 * (image.height() - 1)); ++y)
-    if ((image.pixel(x, y) & 0xFFFFFF) == colour) return true;
-  return false;
-}
-
 std::unique_ptr<Poppler::Document> OutPdf(const TClaimRun& run, const QString& file = QStringLiteral("deck.pdf")) {
   return Poppler::Document::load(run.folder + u'/' + file);
 }
@@ -297,7 +288,7 @@ QList<TOutPageClaim> OutPageClaims() {
        [](const QList<TClaimRun>& r) {
          // The guide along the top of the card crosses the left margin 1 cm down.
          const auto guide = [](const TClaimRun& run, int n) {
-           return OutColourOnColumn(OutPage(run, n), 0.03, 0.7 / 12, 1.3 / 12, 0xFF0000u);
+           return OutColourIn(OutPage(run, n), QRectF(0.03, 0.7 / 12, 0, 0.6 / 12), 0xFF0000u);
          };
          EXPECT_TRUE(guide(r[0], 1)) << r[0].Log();
          EXPECT_FALSE(guide(r[0], 2));
@@ -775,10 +766,10 @@ QList<TOutPageClaim> OutPageClaims() {
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
-         EXPECT_TRUE(OutColourOnColumn(OutPage(r[0], 1), 0.3, 0.0, 1.0, 0xAED6F1u)) << r[0].Log();
-         EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.3, 0.0, 1.0, 0xF5B7B1u));
-         EXPECT_TRUE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xF5B7B1u));
-         EXPECT_FALSE(OutColourOnColumn(OutPage(r[0], 1), 0.7, 0.0, 1.0, 0xAED6F1u));
+         EXPECT_TRUE(OutColourIn(OutPage(r[0], 1), QRectF(0.3, 0, 0, 1), 0xAED6F1u)) << r[0].Log();
+         EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0.3, 0, 0, 1), 0xF5B7B1u));
+         EXPECT_TRUE(OutColourIn(OutPage(r[0], 1), QRectF(0.7, 0, 0, 1), 0xF5B7B1u));
+         EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0.7, 0, 0, 1), 0xAED6F1u));
        }},
       {"sheets",
        "the header and footer bands are not drawn on a sheet; PAGETEXT lines are",
@@ -846,21 +837,7 @@ QList<TOutPageClaim> OutPageClaims() {
 }  // namespace
 
 TEST(OutputPagesClaims, WhatThePagesOfThePrintedPagesSayIsWhatTheProgramDoes) {
-  const QString work = FreshScratchFolder(QStringLiteral("output_pages_claims"));
-  const QList<TOutPageClaim> claims = OutPageClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c)
-    for (int k = 0; k < claims[c].scripts.size(); ++k)
-      scripts.append({QStringLiteral("out%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  qsizetype next = 0;
-  for (const TOutPageClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += claim.scripts.size();
-  }
+  CheckClaimGroups(OutPageClaims(), FreshScratchFolder(QStringLiteral("output_pages_claims")));
 }
 
 // PRINT's recipe: with the DUPLEX and PRINT lines in the section "duplex",

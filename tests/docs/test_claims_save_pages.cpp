@@ -315,19 +315,5 @@ QList<TSaveFileClaim> SaveFileClaims() {
 }  // namespace
 
 TEST(SavePagesClaims, TheFilesTheOutputPagesPromiseAreWritten) {
-  const QString work = FreshScratchFolder(QStringLiteral("save_pages_claims"));
-  const QList<TSaveFileClaim> claims = SaveFileClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c)
-    for (int k = 0; k < claims[c].scripts.size(); ++k)
-      scripts.append({QStringLiteral("save%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  qsizetype next = 0;
-  for (const TSaveFileClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += claim.scripts.size();
-  }
+  CheckClaimGroups(SaveFileClaims(), FreshScratchFolder(QStringLiteral("save_pages_claims")));
 }
