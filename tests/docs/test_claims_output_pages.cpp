@@ -638,12 +638,16 @@ QList<TOutPageClaim> OutPageClaims() {
        [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Ember deck"})) << r[0].Log(); }},
 
       {"FOOTER",
-       "a wrong range and a wrong alignment are both named and the line adds nothing",
-       {twoPages + "FOOTER=1-x,Foot,MIDDLE\nHEADER=1-x,Head,MIDDLE\n" + kOutPageWrite},
+       "a wrong range and a wrong or empty alignment are named and the line adds nothing",
+       {twoPages + "FOOTER=1-x,Foot,MIDDLE\nHEADER=1-x,Head,MIDDLE\n" + kOutPageWrite,
+        twoPages + "FOOTER=,Foot,\nHEADER=,Head,\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          for (const char* message : {"Wrong range <1-x>", "Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted"})
            EXPECT_EQ(r[0].log.filter(QString::fromUtf8(message)).size(), 2) << message << "\n" << r[0].Log();
          EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"", ""}));
+         // An empty alignment is refused as well.
+         EXPECT_EQ(r[1].log.filter(QStringLiteral("Invalid alignment <>")).size(), 2) << r[1].Log();
+         EXPECT_EQ(OutPdfTexts(r[1]), QStringList({"", ""}));
        }},
 
       {"HEADER, FOOTER, PAGETEXT and PAGEFONT",
@@ -739,11 +743,13 @@ QList<TOutPageClaim> OutPageClaims() {
       {"DUPLEX, PRINT and PAGEFONT",
        "their messages name what is wrong",
        {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nDUPLEX=,4\nDUPLEX=1-3,4,two\nPRINT=1-x\n"
-                       "PAGEFONT=Arial,10,X,#000000\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n")},
+                       "PAGEFONT=Arial,10,X,#000000\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n"),
+        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nDUPLEX=1-3,4,\n")},
        [](const QList<TClaimRun>& r) {
          for (const char* message : {"Invalid empty range", "Invalid expression <two>", "Wrong range <1-x>",
                                      "Invalid style (B/I/U/S) <X>"})
            EXPECT_TRUE(r[0].Logged(QString::fromUtf8(message))) << message << "\n" << r[0].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid expression <>"))) << "an empty number is refused: " << r[1].Log();
        }},
 
       // Sheet layouts

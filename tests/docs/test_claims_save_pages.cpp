@@ -128,11 +128,19 @@ QList<TSaveFileClaim> SaveFileClaims() {
       {"SAVE",
        "the size and depth left out are the card's, 24 bits; the height left out follows the width",
        {kSaveTwoCards + "SAVE=1,\"c.png\"\nSAVE=1,\"w.png\",0,0,100%,100%,,,,30\n",
-        kSaveTwoCards + "SAVE=1,\"c.png\",0,0,100%,100%,,,,,,24\nSAVE=1,\"w.png\",0,0,100%,100%,,,,30,40\n"},
+        kSaveTwoCards + "SAVE=1,\"c.png\",0,0,100%,100%,,,,,,24\nSAVE=1,\"w.png\",0,0,100%,100%,,,,30,40\n",
+        kSaveTwoCards + "SAVE=1,\"c.png\",0,0,100%,100%,,,,59,79\n"},
        [](const QList<TClaimRun>& r) {
-         ExpectSameFiles(r, QStringLiteral("c.png"));
+         ExpectSameFiles(r.mid(0, 2), QStringLiteral("c.png"));
          EXPECT_EQ(SaveFileSize(r[0], QStringLiteral("w.png")), "30x40");
-         ExpectSamePictures(r, QStringLiteral("w.png"));
+         ExpectSamePictures(r.mid(0, 2), QStringLiteral("w.png"));
+         EXPECT_EQ(r[0].Picture(QStringLiteral("c.png")), r[2].Picture(QStringLiteral("c.png"))) << r[2].Log();
+       }},
+      {"SAVE",
+       "the part and the level may be left out but not left empty",
+       {kSaveTwoCards + "SAVE=1,\"a.png\",,,,\nSAVE=1,\"b.png\",0,0,100%,100%,,,,,,,K,\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(r[0].log.filter(QStringLiteral("Invalid expression <>")).size(), 5) << r[0].Log();
        }},
       {"SAVE",
        "the level left out is 0",
