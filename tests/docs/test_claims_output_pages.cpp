@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QImage>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "ClaimScripts.h"
@@ -140,6 +141,34 @@ QByteArray OutPngOf(QRgb colour, int width, int height, QRgb corner = 0xFFFFFF) 
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
+}
+
+// The built-in sheet layouts as the table of the sheets page gives them:
+// the card each was made for, its cards a page, and its paper's turn.
+struct TOutLayout {
+  const char* layout;
+  const char* card;
+  int perPage;
+  bool landscape;
+};
+const TOutLayout kOutLayouts[] = {
+    {"A4-poker", "6.35,8.89", 9, false},   {"letter-poker", "6.35,8.89", 9, false},
+    {"A4-euro", "5.9,9.2", 9, false},      {"letter-euro", "5.9,9.2", 8, true},
+    {"A4-bridge", "5.715,8.89", 10, true}, {"letter-bridge", "5.715,8.89", 9, false},
+    {"A4-mini", "4.1,6.3", 21, true},      {"letter-mini", "4.1,6.3", 20, false},
+    {"A4-square", "6.35,6.35", 12, false}, {"letter-square", "6.35,6.35", 12, false},
+    {"A4-fold8", "6.35,8.89", 8, true},    {"letter-fold8", "6.35,8.89", 8, true}};
+
+// For each built-in layout its cards a page, and one card more.
+QStringList OutLayoutScripts() {
+  QStringList scripts;
+  for (const TOutLayout& l : kOutLayouts)
+    for (const int cards : {l.perPage, l.perPage + 1})
+      scripts << QStringLiteral("CARDSIZE=%1\nCARDS=%2\nDPI=10\nPAGE=%3\nSAVEPDF=deck.pdf\n")
+                     .arg(QLatin1String(l.card))
+                     .arg(cards)
+                     .arg(QLatin1String(l.layout));
+  return scripts;
 }
 
 QList<TOutPageClaim> OutPageClaims() {
@@ -829,6 +858,30 @@ QList<TOutPageClaim> OutPageClaims() {
         {QStringLiteral("centred.yaml"),
          "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\nreference: centre\n"
          "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"}}},
+      {"sheets",
+       "each built-in layout holds the cards a page its table gives, on paper turned as it says",
+       OutLayoutScripts(),
+       [](const QList<TClaimRun>& r) {
+         ASSERT_EQ(r.size(), 2 * int(std::size(kOutLayouts)));
+         for (int i = 0; i < int(std::size(kOutLayouts)); ++i) {
+           const TOutLayout& l = kOutLayouts[i];
+           SCOPED_TRACE(l.layout);
+           EXPECT_EQ(OutPdfPageCount(r[2 * i]), 1) << l.perPage << " cards: a page full" << r[2 * i].Log();
+           EXPECT_EQ(OutPdfPageCount(r[2 * i + 1]), 2) << "one card more";
+           const auto doc = OutPdf(r[2 * i]);
+           ASSERT_TRUE(doc);
+           const QSizeF size = doc->page(0)->pageSizeF();
+           EXPECT_EQ(size.width() > size.height(), l.landscape);
+         }
+       }},
+      {"sheets",
+       "a DISPLAY sheet that names a layout writes one file a sheet",
+       {poker4 + "CARDS=10\nRECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\nDISPLAY=sheet§.png,1,10,A4-poker\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet1.png"))) << r[0].Log();
+         EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet2.png")));
+         EXPECT_FALSE(r[0].OtherFiles().contains(QStringLiteral("sheet3.png")));
+       }},
       {"sheets",
        "margins and gaps do not apply to a layout",
        {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
