@@ -504,6 +504,16 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
 
       {"PAGETEXT",
+       "the text is centred in its box",
+       {twoPages + "PAGEFONT=DejaVu Sans,20,,#C0392B\nPAGETEXT=2,10,6,1.6,,\"██\"\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         const auto across = OutColourColumns(OutPage(r[0], 1), 9.8 / 12, 1, 0xC0392Bu);
+         ASSERT_GE(across.first, 0) << r[0].Log();
+         EXPECT_NEAR((across.first + across.second) / 2, 0.5, 0.02) << across.first << "-" << across.second;
+         EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0, 9.8 / 12, 1, 0.1 / 12), 0xC0392Bu)) << "not at the top";
+         EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0, 11.6 / 12, 1, 0.4 / 12), 0xC0392Bu)) << "nor below";
+       }},
+      {"PAGETEXT",
        "a flag other than E or O refuses the line",
        {twoPages + "PAGETEXT=0,10.5,100%,1,EX,\"Not for sale\"\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) {
@@ -876,7 +886,8 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"sheets",
        "a DISPLAY sheet that names a layout writes one file a sheet",
-       {poker4 + "CARDS=10\nRECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\nDISPLAY=sheet§.png,1,10,A4-poker\n"},
+       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=10\nDPI=20\nRECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\n"
+                       "DISPLAY=sheet§.png,1,10,A4-poker\n")},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet1.png"))) << r[0].Log();
          EXPECT_TRUE(r[0].OtherFiles().contains(QStringLiteral("sheet2.png")));

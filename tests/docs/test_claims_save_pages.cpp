@@ -78,6 +78,10 @@ QList<TSaveFileClaim> SaveFileClaims() {
   const QString heroes = QStringLiteral(
       "CARDSIZE=6.3,8.8\nCARDS=3\nDPI=30\nCARDFILESTYLE=0.3\n"
       "RECTANGLE=1-3,0,0,100%,100%,#1B2631,#AED6F1|#F5B7B1|#ABEBC6\n");
+  // The same cards drawn with 3 mm of red bleed.
+  const QString bleedHeroes = QStringLiteral(
+      "CARDSIZE=6.9,9.4\nCARDS=3\nDPI=60\nRECTANGLE=1-3,0,0,100%,100%,#C0392B,#C0392B\n"
+      "RECTANGLE=1-3,0.3,0.3,6.3,8.8,#AED6F1,#AED6F1\n");
   return {
       // SAVE
       {"SAVE",
@@ -300,6 +304,23 @@ QList<TSaveFileClaim> SaveFileClaims() {
          EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("row.png"), 0, 0), 0) << r[0].Log();
          EXPECT_EQ(SaveAlphaAt(r[1], QStringLiteral("row.png"), 0, 0), 255) << r[1].Log();
          EXPECT_EQ(SaveColourAt(r[1], QStringLiteral("row.png"), 0, 0), 0xFDFEFEu);
+       }},
+      {"SAVESHOWCASE",
+       "a trim cuts the bleed off each card first",
+       {bleedHeroes + "SAVESHOWCASE=row.png,1-3,25,30,3mm\n", bleedHeroes + "SAVESHOWCASE=row.png\n"},
+       [](const QList<TClaimRun>& r) {
+         const QImage trimmed = r[0].Picture(QStringLiteral("row.png")), whole = r[1].Picture(QStringLiteral("row.png"));
+         ASSERT_FALSE(trimmed.isNull()) << r[0].Log();
+         EXPECT_NE(trimmed, whole);
+         // The red bleed is cut off.
+         const auto holds = [](const QImage& image, QRgb colour) {
+           for (int y = 0; y < image.height(); ++y)
+             for (int x = 0; x < image.width(); ++x)
+               if ((image.pixel(x, y) & 0xFFFFFF) == colour && qAlpha(image.pixel(x, y)) == 255) return true;
+           return false;
+         };
+         EXPECT_TRUE(holds(whole, 0xC0392B));
+         EXPECT_FALSE(holds(trimmed, 0xC0392B));
        }},
       {"SAVESHOWCASE",
        "a range out of order is warned about and shown in card order",
