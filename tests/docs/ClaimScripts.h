@@ -70,22 +70,6 @@ void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scrip
   }
 }
 
-// The claims' scripts, each named by the claim's `stem` (where another
-// claim reads its cards) or by its page and place. A claim has `page`,
-// `what`, `script` and `stem`.
-template <typename Claim>
-QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i) {
-    EXPECT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
-    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
-                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
-                    claims[i].script,
-                    {}});
-  }
-  return scripts;
-}
-
 // Builds the scripts of claims that each hold one or more (`scripts`, with
 // `files` beside each) in one run of the program, and checks each claim
 // with its runs in its scripts' order, named by its page and what it claims.
@@ -104,6 +88,22 @@ void CheckClaimGroups(const QList<Claim>& claims, const QString& work) {
     claim.check(runs.mid(next, claim.scripts.size()));
     next += claim.scripts.size();
   }
+}
+
+// The claims' scripts, each named by the claim's `stem` (where another
+// claim reads its cards) or by its page and place. A claim has `page`,
+// `what`, `script` and `stem`.
+template <typename Claim>
+QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i) {
+    EXPECT_FALSE(claims[i].script.isEmpty()) << claims[i].what;
+    scripts.append({claims[i].stem ? QString::fromUtf8(claims[i].stem)
+                                   : QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i),
+                    claims[i].script,
+                    {}});
+  }
+  return scripts;
 }
 
 // A default that a page's table gives as a description the generic defaults
