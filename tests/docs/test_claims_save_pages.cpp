@@ -28,15 +28,29 @@ struct TSaveFileClaim {
 const QString kSaveTwoCards = QStringLiteral(
     "CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
 
-// A PNG file's bytes without an alpha channel.
-QByteArray SaveOpaquePng() {
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(0xFF808080u);
+// A picture's bytes as a PNG file.
+QByteArray SavePngBytes(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
+}
+
+// A PNG file without an alpha channel.
+QByteArray SaveOpaquePng() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(0xFF808080u);
+  return SavePngBytes(image);
+}
+
+// A PNG mask whose left half is transparent and right half opaque.
+QByteArray SaveHalfMaskPng() {
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(0xFF000000u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) image.setPixel(x, y, 0x00000000u);
+  return SavePngBytes(image);
 }
 
 bool SaveFileWritten(const TClaimRun& run, const QString& name) {
@@ -255,6 +269,14 @@ QList<TSaveFileClaim> SaveFileClaims() {
          EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("page_1.png"), 0.9, 0.9), 0) << r[0].Log();
          EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("page_1.png"), 2.5 / 21, 3 / 29.7), 255);
        }},
+      {"SAVEPAGES",
+       "a mask file's transparency becomes the pages' transparency",
+       {kSaveTwoCards + "SAVEPAGES=page.png,OFF,,,mask.png\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("page_1.png"), 0.25, 0.5), 0) << r[0].Log();
+         EXPECT_EQ(SaveAlphaAt(r[0], QStringLiteral("page_1.png"), 0.75, 0.5), 255);
+       },
+       {{QStringLiteral("mask.png"), SaveHalfMaskPng()}}},
       {"SAVEPAGES",
        "a switch other than ON or OFF and a profile that does not exist are named",
        {kSaveTwoCards + "SAVEPAGES=page.jpg,MAYBE\nSAVEPAGES=other.jpg,ON,nofile.icc\n"},
