@@ -50,20 +50,21 @@ QRgb OutPageAtCm(const TClaimRun& run, int n, double x, double y, double width, 
   return ClaimPixel(OutPage(run, n), x / width, y / height);
 }
 
-std::unique_ptr<Poppler::Document> OutPdf(const TClaimRun& run, const QString& file = QStringLiteral("deck.pdf")) {
-  return Poppler::Document::load(run.folder + u'/' + file);
+// The PDF file "deck.pdf" the run wrote.
+std::unique_ptr<Poppler::Document> OutPdf(const TClaimRun& run) {
+  return Poppler::Document::load(run.folder + QStringLiteral("/deck.pdf"));
 }
 
-int OutPdfPageCount(const TClaimRun& run, const QString& file = QStringLiteral("deck.pdf")) {
-  const auto doc = OutPdf(run, file);
+int OutPdfPageCount(const TClaimRun& run) {
+  const auto doc = OutPdf(run);
   return doc ? doc->numPages() : -1;
 }
 
-// The size of a PDF's page n (from 1) in whole points, "595x842".
-std::string OutPdfPageSize(const TClaimRun& run, int n = 1, const QString& file = QStringLiteral("deck.pdf")) {
-  const auto doc = OutPdf(run, file);
-  if (!doc || n > doc->numPages()) return "(no page)";
-  const QSizeF size = doc->page(n - 1)->pageSizeF();
+// The size of the PDF's first page in whole points, "595x842".
+std::string OutPdfPageSize(const TClaimRun& run) {
+  const auto doc = OutPdf(run);
+  if (!doc || doc->numPages() < 1) return "(no page)";
+  const QSizeF size = doc->page(0)->pageSizeF();
   return QStringLiteral("%1x%2").arg(qRound(size.width())).arg(qRound(size.height())).toStdString();
 }
 
@@ -745,6 +746,14 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_EQ(OutPdfPageCount(r[0]), OutPdfPageCount(r[1])) << r[0].Log();
          EXPECT_EQ(ClaimPixel(OutPage(r[0], 1), 0.15, 0.15), 0xFDEBD0u);
          EXPECT_NE(ClaimPixel(OutPage(r[0], 1), 0.5, 0.15), 0xFFFFFFu) << "card 2 follows card 1";
+       }},
+      {"PRINT",
+       "the example's deck.pdf is one A4 page holding cards 2 and 3",
+       {ClaimPageExample(QStringLiteral("PRINT"), 1)},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
+         EXPECT_EQ(OutPdfPageSize(r[0]), "595x842");
+         EXPECT_EQ(r[0].CardFiles().size(), 2);
        }},
       {"PRINT",
        "a range prints only its cards, the first of them in the first place",
