@@ -35,10 +35,13 @@ struct TOutPageClaim {
 // Page pictures and a PDF of every script: "page_1.png" ... and "deck.pdf".
 const QString kOutPageWrite = QStringLiteral("SAVEPAGES=page.png\nSAVEPDF=deck.pdf\n");
 
-// A small paper that holds one 6 x 8.8 cm card a page, inside the usual
-// 1 cm margins: a card n is printed on page n.
-const QString kOutOneCardPages =
-    QStringLiteral("CARDSIZE=6,8.8\nDPI=30\nPAGE=10,12,PORTRAIT\nRECTANGLE=1-9,0,0,100%,100%,#000000,#D5F5E3\n");
+// Cards on a small paper that holds one 6 x 8.8 cm card a page, inside the
+// usual 1 cm margins: card n is printed on page n.
+QString OutOneCardPages(int cards) {
+  return QStringLiteral("CARDS=%1\nCARDSIZE=6,8.8\nDPI=30\nPAGE=10,12,PORTRAIT\n"
+                        "RECTANGLE=1-%1,0,0,100%,100%,#000000,#D5F5E3\n")
+      .arg(cards);
+}
 
 QImage OutPage(const TClaimRun& run, int n) {
   return run.Picture(QStringLiteral("page_%1.png").arg(n));
@@ -176,8 +179,8 @@ QList<TOutPageClaim> OutPageClaims() {
   // A4 at 60 dots per inch; nine 6 x 9 cm cards fill three columns and three rows.
   const QString nineCards =
       QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=60\nRECTANGLE=1-9,0,0,100%,100%,#C0392B,#C0392B\n") + kOutPageWrite;
-  const QString twoPages = QStringLiteral("CARDS=2\n") + kOutOneCardPages;
-  const QString threePages = QStringLiteral("CARDS=3\n") + kOutOneCardPages;
+  const QString twoPages = OutOneCardPages(2);
+  const QString threePages = OutOneCardPages(3);
   const QString edgeCard = QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#FAD7A0\n");
   // Bleed of 3 mm around a poker card.
   const auto bleedCards = [](int n) {
@@ -665,7 +668,7 @@ QList<TOutPageClaim> OutPageClaims() {
        ExpectOutPagesAlike},
       {"FOOTER",
        "{D} is the date and {T} the time",
-       {QStringLiteral("CARDS=1\n") + kOutOneCardPages + "FOOTER=,{D}|{T},LEFT\n" + kOutPageWrite},
+       {OutOneCardPages(1) + "FOOTER=,{D}|{T},LEFT\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          const QStringList texts = OutPdfTexts(r[0]);
          ASSERT_EQ(texts.size(), 1) << r[0].Log();
@@ -674,7 +677,7 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"FOOTER",
        "labels in the text are replaced",
-       {QStringLiteral("CARDS=1\n[deck]=Ember\n") + kOutOneCardPages + "FOOTER=,[deck] deck\n" + kOutPageWrite},
+       {QStringLiteral("[deck]=Ember\n") + OutOneCardPages(1) + "FOOTER=,[deck] deck\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Ember deck"})) << r[0].Log(); }},
 
       {"FOOTER",
@@ -841,8 +844,11 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"sheets",
        "flag C lays the cards at their trim size, cutting the bleed off",
-       {bleedCards(2) + "PAGE=A4-poker,C\n" + kOutPageWrite},
+       {QStringLiteral("CARDSIZE=6.95,9.49\nCARDS=2\nDPI=40\nPAGE=A4-poker,C\n"
+                       "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#E6B0AA\nRECTANGLE=1-2,0.3,0.3,6.35,8.89,#1B4F72,#AED6F1\n") +
+        kOutPageWrite},
        [](const QList<TClaimRun>& r) {
+         EXPECT_FALSE(r[0].Logged(QStringLiteral("larger than"))) << "a poker card with bleed fits: " << r[0].Log();
          EXPECT_FALSE(OutColourIn(OutPage(r[0], 1), QRectF(0, 0, 1, 1), 0xE6B0AAu)) << r[0].Log();
          EXPECT_TRUE(OutColourIn(OutPage(r[0], 1), QRectF(0, 0, 1, 1), 0xAED6F1u));
        }},
