@@ -38,8 +38,9 @@ const QString kOutPageWrite = QStringLiteral("SAVEPAGES=page.png\nSAVEPDF=deck.p
 // Cards on a small paper that holds one 6 x 8.8 cm card a page, inside the
 // usual 1 cm margins: card n is printed on page n.
 QString OutOneCardPages(int cards) {
-  return QStringLiteral("CARDS=%1\nCARDSIZE=6,8.8\nDPI=30\nPAGE=10,12,PORTRAIT\n"
-                        "RECTANGLE=1-%1,0,0,100%,100%,#000000,#D5F5E3\n")
+  return QStringLiteral(
+             "CARDS=%1\nCARDSIZE=6,8.8\nDPI=30\nPAGE=10,12,PORTRAIT\n"
+             "RECTANGLE=1-%1,0,0,100%,100%,#000000,#D5F5E3\n")
       .arg(cards);
 }
 
@@ -112,7 +113,8 @@ bool OutColourIn(const QImage& image, const QRectF& part, QRgb colour) {
 // in centimetres on a paper of the width and height given.
 bool OutInkInCm(const QImage& image, const QRectF& cm, double width, double height) {
   if (image.isNull()) return false;
-  for (int y = int(cm.top() / height * (image.height() - 1)); y <= int(cm.bottom() / height * (image.height() - 1)); ++y)
+  for (int y = int(cm.top() / height * (image.height() - 1)); y <= int(cm.bottom() / height * (image.height() - 1));
+       ++y)
     for (int x = int(cm.left() / width * (image.width() - 1)); x <= int(cm.right() / width * (image.width() - 1)); ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) return true;
   return false;
@@ -155,13 +157,12 @@ struct TOutLayout {
   int perPage;
   bool landscape;
 };
-const TOutLayout kOutLayouts[] = {
-    {"A4-poker", "6.35,8.89", 9, false},   {"letter-poker", "6.35,8.89", 9, false},
-    {"A4-euro", "5.9,9.2", 9, false},      {"letter-euro", "5.9,9.2", 8, true},
-    {"A4-bridge", "5.715,8.89", 10, true}, {"letter-bridge", "5.715,8.89", 9, false},
-    {"A4-mini", "4.1,6.3", 21, true},      {"letter-mini", "4.1,6.3", 20, false},
-    {"A4-square", "6.35,6.35", 12, false}, {"letter-square", "6.35,6.35", 12, false},
-    {"A4-fold8", "6.35,8.89", 8, true},    {"letter-fold8", "6.35,8.89", 8, true}};
+const TOutLayout kOutLayouts[] = {{"A4-poker", "6.35,8.89", 9, false},   {"letter-poker", "6.35,8.89", 9, false},
+                                  {"A4-euro", "5.9,9.2", 9, false},      {"letter-euro", "5.9,9.2", 8, true},
+                                  {"A4-bridge", "5.715,8.89", 10, true}, {"letter-bridge", "5.715,8.89", 9, false},
+                                  {"A4-mini", "4.1,6.3", 21, true},      {"letter-mini", "4.1,6.3", 20, false},
+                                  {"A4-square", "6.35,6.35", 12, false}, {"letter-square", "6.35,6.35", 12, false},
+                                  {"A4-fold8", "6.35,8.89", 8, true},    {"letter-fold8", "6.35,8.89", 8, true}};
 
 // For each built-in layout its cards a page, and one card more.
 QStringList OutLayoutScripts() {
@@ -181,19 +182,21 @@ QList<TOutPageClaim> OutPageClaims() {
       QStringLiteral("CARDSIZE=6,9\nCARDS=9\nDPI=60\nRECTANGLE=1-9,0,0,100%,100%,#C0392B,#C0392B\n") + kOutPageWrite;
   const QString twoPages = OutOneCardPages(2);
   const QString threePages = OutOneCardPages(3);
-  const QString edgeCard = QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#FAD7A0\n");
+  const QString edgeCard =
+      QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#FAD7A0\n");
   // Bleed of 3 mm around a poker card.
   const auto bleedCards = [](int n) {
-    return QStringLiteral("CARDSIZE=6.9,9.5\nCARDS=%1\nDPI=40\nRECTANGLE=1-%1,0,0,100%,100%,#C0392B,#E6B0AA\n"
-                          "RECTANGLE=1-%1,0.3,0.3,6.3,8.9,#1B4F72,#AED6F1\n")
+    return QStringLiteral(
+               "CARDSIZE=6.9,9.5\nCARDS=%1\nDPI=40\nRECTANGLE=1-%1,0,0,100%,100%,#C0392B,#E6B0AA\n"
+               "RECTANGLE=1-%1,0.3,0.3,6.3,8.9,#1B4F72,#AED6F1\n")
         .arg(n);
   };
   const QString bleedCard = bleedCards(2);
   // Guides along every card edge, across the whole page, in red.
   const QString redGuides = QStringLiteral("BORDER=RECTANGLE,#000000,0,SOLID,#FF0000\n");
   // Four poker cards on the built-in A4 sheet.
-  const QString poker4 =
-      QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n");
+  const QString poker4 = QStringLiteral(
+      "CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n");
   // One 4 x 6 cm tile on the layout of a file.
   const auto dieCards = [](const char* layout) {
     return QStringLiteral("CARDSIZE=4,6\nCARDS=1\nDPI=40\nPAGE=%1\nRECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1\n")
@@ -203,7 +206,8 @@ QList<TOutPageClaim> OutPageClaims() {
   // A 2 cm card in the top left corner of a 10 x 12 cm paper, and a
   // shape's box from 4 to 8 cm across and 4 to 10 cm down.
   const auto shapeBox = [](const char* flags) {
-    return QStringLiteral("CARDS=1\nCARDSIZE=2,2\nDPI=60\nBORDER=NONE\nPAGE=10,12,PORTRAIT\nPAGESHAPE=4,4,4,6,%1,#C0392B\n")
+    return QStringLiteral(
+               "CARDS=1\nCARDSIZE=2,2\nDPI=60\nBORDER=NONE\nPAGE=10,12,PORTRAIT\nPAGESHAPE=4,4,4,6,%1,#C0392B\n")
                .arg(QLatin1String(flags)) +
            kOutPageWrite;
   };
@@ -284,10 +288,8 @@ QList<TOutPageClaim> OutPageClaims() {
       {"PAGE",
        "an edge width written empty after an edge of an earlier PAGE line is 0 too",
        {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,1\nPAGE=21,29.7,PORTRAIT,,#FFFFFF,,#1F618D,1,\n" +
-            kOutPageWrite},
-       [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(OutPageAtCm(r[0], 1, 20.5, 15, 21, 29.7), 0xFFFFFFu) << r[0].Log();
-       }},
+        kOutPageWrite},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPageAtCm(r[0], 1, 20.5, 15, 21, 29.7), 0xFFFFFFu) << r[0].Log(); }},
       {"PAGE",
        "without an edge colour the edge widths draw no edges",
        {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,,1,1,1,1\n" + kOutPageWrite,
@@ -421,8 +423,9 @@ QList<TOutPageClaim> OutPageClaims() {
       // PAGESHAPE
       {"PAGESHAPE",
        "flag E draws on odd pages only, O on even pages only, F on the first page, Q on the last",
-       {threePages + "PAGESHAPE=0,0,0.6,0.6,EA,#C0392B\nPAGESHAPE=9.4,0,0.6,0.6,OA,#C0392B\n"
-                     "PAGESHAPE=0,11.4,0.6,0.6,FA,#C0392B\nPAGESHAPE=9.4,11.4,0.6,0.6,QA,#C0392B\n" +
+       {threePages +
+        "PAGESHAPE=0,0,0.6,0.6,EA,#C0392B\nPAGESHAPE=9.4,0,0.6,0.6,OA,#C0392B\n"
+        "PAGESHAPE=0,11.4,0.6,0.6,FA,#C0392B\nPAGESHAPE=9.4,11.4,0.6,0.6,QA,#C0392B\n" +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          const struct {
@@ -463,9 +466,8 @@ QList<TOutPageClaim> OutPageClaims() {
          // strips lie 0.2 cm either side of its sides, middle lines and corners.
          const QRectF top(4.5, 3.8, 3, 0.4), bottom(4.5, 9.8, 3, 0.4), left(3.8, 4.5, 0.4, 5), right(7.8, 4.5, 0.4, 5),
              middle(5.8, 4.5, 0.4, 1), centre(5.8, 6.8, 0.4, 0.4), corner(4.2, 4.2, 0.4, 0.4);
-         const QList<QPair<QRectF, QRectF>> inkAndBlank = {{top, bottom},    {bottom, top},   {left, right},
-                                                           {right, left},    {middle, left},  {centre, top},
-                                                           {left, centre}};
+         const QList<QPair<QRectF, QRectF>> inkAndBlank = {{top, bottom},  {bottom, top}, {left, right}, {right, left},
+                                                           {middle, left}, {centre, top}, {left, centre}};
          for (int i = 0; i < r.size(); ++i) {
            EXPECT_TRUE(OutInkInCm(OutPage(r[i], 1), inkAndBlank[i].first, 10, 12)) << i << r[i].Log();
            EXPECT_FALSE(OutInkInCm(OutPage(r[i], 1), inkAndBlank[i].second, 10, 12)) << i;
@@ -664,7 +666,8 @@ QList<TOutPageClaim> OutPageClaims() {
 
       {"HEADER",
        "without PAGEFONT the header is in Arial, 10 points, black",
-       {twoPages + "HEADER=,Sheet\n" + kOutPageWrite, twoPages + "PAGEFONT=Arial,10,,#000000\nHEADER=,Sheet\n" + kOutPageWrite},
+       {twoPages + "HEADER=,Sheet\n" + kOutPageWrite,
+        twoPages + "PAGEFONT=Arial,10,,#000000\nHEADER=,Sheet\n" + kOutPageWrite},
        ExpectOutPagesAlike},
       {"FOOTER",
        "{D} is the date and {T} the time",
@@ -685,7 +688,8 @@ QList<TOutPageClaim> OutPageClaims() {
        {twoPages + "FOOTER=1-x,Foot,MIDDLE\nHEADER=1-x,Head,MIDDLE\n" + kOutPageWrite,
         twoPages + "FOOTER=,Foot,\nHEADER=,Head,\n" + kOutPageWrite},
        [](const QList<TClaimRun>& r) {
-         for (const char* message : {"Wrong range <1-x>", "Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted"})
+         for (const char* message :
+              {"Wrong range <1-x>", "Invalid alignment <MIDDLE>, only LEFT/CENTER/RIGHT are accepted"})
            EXPECT_EQ(r[0].log.filter(QString::fromUtf8(message)).size(), 2) << message << "\n" << r[0].Log();
          EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"", ""}));
          // An empty alignment is refused as well.
@@ -714,11 +718,13 @@ QList<TOutPageClaim> OutPageClaims() {
       // DUPLEX and PRINT
       {"DUPLEX",
        "the number of copies left out is 1",
-       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
             kOutPageWrite,
-        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1-3,4,1\nPRINT=DUPLEX\n") +
+        QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1-3,4,1\nPRINT=DUPLEX\n") +
             kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfPageCount(r[0]), 2) << r[0].Log();
@@ -726,11 +732,13 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"DUPLEX",
        "a number prints each front that many times; the back range 0 adds the fronts without backs",
-       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1-3,4,2\nPRINT=DUPLEX\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1-3,4,2\nPRINT=DUPLEX\n") +
             kOutPageWrite,
-        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1-3,0\nPRINT=DUPLEX\n") +
+        QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1-3,0\nPRINT=DUPLEX\n") +
             kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          // Six fronts: the fifth place (the middle of the page) holds a card.
@@ -739,11 +747,13 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"DUPLEX",
        "several DUPLEX lines add their cards one after another",
-       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1,4\nDUPLEX=2-3,4\nPRINT=DUPLEX\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1,4\nDUPLEX=2-3,4\nPRINT=DUPLEX\n") +
             kOutPageWrite,
-        QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
-                       "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
+        QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#FDEBD0|#D6EAF8|#D5F5E3|#512E5F\n"
+            "DUPLEX=1-3,4\nPRINT=DUPLEX\n") +
             kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfPageCount(r[0]), OutPdfPageCount(r[1])) << r[0].Log();
@@ -760,8 +770,9 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"PRINT",
        "a range prints only its cards, the first of them in the first place",
-       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1|#AED6F1|#ABEBC6|#F9E79F\n"
-                       "PRINT=2-3\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1|#AED6F1|#ABEBC6|#F9E79F\n"
+            "PRINT=2-3\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
@@ -797,16 +808,18 @@ QList<TOutPageClaim> OutPageClaims() {
                        "PAGEFONT=Arial,10,X,#000000\nRECTANGLE=1-4,0,0,100%,100%,#000000,#F5B7B1\n"),
         QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=4\nDPI=20\nDUPLEX=1-3,4,\n")},
        [](const QList<TClaimRun>& r) {
-         for (const char* message : {"Invalid empty range", "Invalid expression <two>", "Wrong range <1-x>",
-                                     "Invalid style (B/I/U/S) <X>"})
+         for (const char* message :
+              {"Invalid empty range", "Invalid expression <two>", "Wrong range <1-x>", "Invalid style (B/I/U/S) <X>"})
            EXPECT_TRUE(r[0].Logged(QString::fromUtf8(message))) << message << "\n" << r[0].Log();
-         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid expression <>"))) << "an empty number is refused: " << r[1].Log();
+         EXPECT_TRUE(r[1].Logged(QStringLiteral("Invalid expression <>")))
+             << "an empty number is refused: " << r[1].Log();
        }},
 
       // Sheet layouts
       {"sheets",
        "a built-in layout brings its paper: A4-fold8 is A4 landscape, letter-poker US letter",
-       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-fold8\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-fold8\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
             kOutPageWrite,
         QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=10\nDPI=20\nPAGE=letter-poker\n"
                        "RECTANGLE=1-10,0,0,100%,100%,#000000,#AED6F1\n") +
@@ -818,8 +831,9 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"sheets",
        "A4-fold8 puts the four fronts on the left half, their backs mirrored on the right",
-       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=8\nDPI=20\nPAGE=A4-fold8\n"
-                       "RECTANGLE=1-8,0,0,100%,100%,#000000,#AED6F1|#AED6F1|#AED6F1|#AED6F1|#F5B7B1|#F5B7B1|#F5B7B1|#F5B7B1\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.35,8.89\nCARDS=8\nDPI=20\nPAGE=A4-fold8\n"
+            "RECTANGLE=1-8,0,0,100%,100%,#000000,#AED6F1|#AED6F1|#AED6F1|#AED6F1|#F5B7B1|#F5B7B1|#F5B7B1|#F5B7B1\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(OutPdfPageCount(r[0]), 1) << r[0].Log();
@@ -831,21 +845,21 @@ QList<TOutPageClaim> OutPageClaims() {
       {"sheets",
        "the header and footer bands are not drawn on a sheet; PAGETEXT lines are",
        {poker4 + "HEADER=,Head\nFOOTER=,Foot\nPAGETEXT=0,0,100%,1,,\"Sheet text\"\n" + kOutPageWrite},
-       [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Sheet text"})) << r[0].Log();
-       }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPdfTexts(r[0]), QStringList({"Sheet text"})) << r[0].Log(); }},
       {"sheets",
        "a card larger than the layout's is centred on its place and warned about",
        {QStringLiteral("CARDSIZE=7,9.5\nCARDS=1\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("are larger than the sheet layout <A4-poker> was made for"))) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("are larger than the sheet layout <A4-poker> was made for")))
+             << r[0].Log();
          EXPECT_EQ(OutPdfPageCount(r[0]), 1);
        }},
       {"sheets",
        "flag C lays the cards at their trim size, cutting the bleed off",
-       {QStringLiteral("CARDSIZE=6.95,9.49\nCARDS=2\nDPI=40\nPAGE=A4-poker,C\n"
-                       "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#E6B0AA\nRECTANGLE=1-2,0.3,0.3,6.35,8.89,#1B4F72,#AED6F1\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.95,9.49\nCARDS=2\nDPI=40\nPAGE=A4-poker,C\n"
+            "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#E6B0AA\nRECTANGLE=1-2,0.3,0.3,6.35,8.89,#1B4F72,#AED6F1\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
          EXPECT_FALSE(r[0].Logged(QStringLiteral("larger than"))) << "a poker card with bleed fits: " << r[0].Log();
@@ -874,8 +888,9 @@ QList<TOutPageClaim> OutPageClaims() {
          EXPECT_EQ(OutPageAtCm(r[0], 1, 3, 4, 10, 10), 0xAED6F1u);
          EXPECT_TRUE(OutInkInCm(OutPage(r[0], 1), QRectF(7.8, 2, 0.4, 1), 10, 10));
        },
-       {{QStringLiteral("tile.yaml"), "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\n"
-                                      "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"},
+       {{QStringLiteral("tile.yaml"),
+         "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\n"
+         "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"},
         {QStringLiteral("written.yaml"),
          "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\nreference: top-left\n"
          "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n  style: solid\n  width: 0.2mm\n"
@@ -883,8 +898,7 @@ QList<TOutPageClaim> OutPageClaims() {
         {QStringLiteral("centred.yaml"),
          "paper: {width: 10cm, height: 10cm}\ncard: {width: 4cm, height: 6cm}\nreference: centre\n"
          "slots:\n  - {x: 1cm, y: 1cm}\ncuts:\n  vertical: [8cm]\n"}}},
-      {"sheets",
-       "each built-in layout holds the cards a page its table gives, on paper turned as it says",
+      {"sheets", "each built-in layout holds the cards a page its table gives, on paper turned as it says",
        OutLayoutScripts(),
        [](const QList<TClaimRun>& r) {
          ASSERT_EQ(r.size(), 2 * int(std::size(kOutLayouts)));
@@ -910,7 +924,8 @@ QList<TOutPageClaim> OutPageClaims() {
        }},
       {"sheets",
        "margins and gaps do not apply to a layout",
-       {QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
+       {QStringLiteral(
+            "CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nRECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +
             kOutPageWrite,
         QStringLiteral("CARDSIZE=6.35,8.89\nCARDS=4\nDPI=20\nPAGE=A4-poker\nMARGINS=3,3,3,3\nGAP=1,1\n"
                        "RECTANGLE=1-4,0,0,100%,100%,#000000,#AED6F1\n") +

@@ -25,8 +25,8 @@ struct TSaveFileClaim {
 };
 
 // Two cards of 3 x 4 cm at 50 dots per inch, 59 x 79 pixels, yellow and blue.
-const QString kSaveTwoCards = QStringLiteral(
-    "CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
+const QString kSaveTwoCards =
+    QStringLiteral("CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
 
 // A picture's bytes as a PNG file.
 QByteArray SavePngBytes(const QImage& image) {
@@ -251,9 +251,7 @@ QList<TSaveFileClaim> SaveFileClaims() {
       {"SAVEPAGES",
        "a name ending in another extension is written as BMP",
        {kSaveTwoCards + "SAVEPAGES=page.gif\n"},
-       [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(r[0].OtherFiles(), QStringList({"page_1.bmp"})) << r[0].Log();
-       }},
+       [](const QList<TClaimRun>& r) { EXPECT_EQ(r[0].OtherFiles(), QStringList({"page_1.bmp"})) << r[0].Log(); }},
       {"SAVEPAGES",
        "CMYK left out is OFF; ON writes other JPEG files",
        {kSaveTwoCards + "SAVEPAGES=page.jpg\n", kSaveTwoCards + "SAVEPAGES=page.jpg,OFF\n",
@@ -331,7 +329,8 @@ QList<TSaveFileClaim> SaveFileClaims() {
        "a trim cuts the bleed off each card first",
        {bleedHeroes + "SAVESHOWCASE=row.png,1-3,25,30,3mm\n", bleedHeroes + "SAVESHOWCASE=row.png\n"},
        [](const QList<TClaimRun>& r) {
-         const QImage trimmed = r[0].Picture(QStringLiteral("row.png")), whole = r[1].Picture(QStringLiteral("row.png"));
+         const QImage trimmed = r[0].Picture(QStringLiteral("row.png")),
+                      whole = r[1].Picture(QStringLiteral("row.png"));
          ASSERT_FALSE(trimmed.isNull()) << r[0].Log();
          EXPECT_NE(trimmed, whole);
          // The red bleed is cut off.
@@ -348,7 +347,9 @@ QList<TSaveFileClaim> SaveFileClaims() {
        "a range out of order is warned about and shown in card order",
        {heroes + "SAVESHOWCASE=row.png,3-1\n", heroes + "SAVESHOWCASE=row.png,1-3\n"},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("the range <3-1> is not in card order, its cards are shown in card order (1-3)"))) << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(
+             QStringLiteral("the range <3-1> is not in card order, its cards are shown in card order (1-3)")))
+             << r[0].Log();
          ExpectSamePictures(r, QStringLiteral("row.png"));
        }},
       {"SAVESHOWCASE",
