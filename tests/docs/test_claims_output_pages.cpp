@@ -292,16 +292,21 @@ QList<TOutPageClaim> OutPageClaims() {
        [](const QList<TClaimRun>& r) { EXPECT_EQ(OutPageAtCm(r[0], 1, 20.5, 15, 21, 29.7), 0xFFFFFFu) << r[0].Log(); }},
       {"PAGE",
        "without an edge colour the edge widths draw no edges",
-       {edgeCard + "PAGE=21,29.7,PORTRAIT,,#FFFFFF,,,1,1,1,1\n" + kOutPageWrite,
-        edgeCard + "PAGE=21,29.7,PORTRAIT\n" + kOutPageWrite},
-       ExpectOutPagesAlike},
+       // On grey paper, where edges of the colour they keep without one (white) would show.
+       {edgeCard + "PAGE=21,29.7,PORTRAIT,,#F2F3F4,,,1,1,1,1\n" + kOutPageWrite,
+        edgeCard + "PAGE=21,29.7,PORTRAIT,,#F2F3F4\n" + kOutPageWrite,
+        edgeCard + "PAGE=21,29.7,PORTRAIT,,#F2F3F4,,#FFFFFF,1,1,1,1\n" + kOutPageWrite},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(OutPagesAlike(r[0], r[1])) << r[0].Log();
+         EXPECT_FALSE(OutPagesAlike(r[0], r[2])) << "white edges written show: " << r[2].Log();
+       }},
       {"PAGE",
        "flag M mirrors the margins on even pages",
        {QStringLiteral("CARDS=2\nCARDSIZE=6,8.8\nDPI=30\nPAGE=10.5,12,PORTRAIT,M\nMARGINS=1,3,1,1\n"
                        "RECTANGLE=1-2,0,0,100%,100%,#C0392B,#C0392B\n") +
         kOutPageWrite},
        [](const QList<TClaimRun>& r) {
-         // Odd pages: the card from 1 to 7 cm; even pages: 3 cm from the right, from 1.5 to 7.5... mirrored: 3 to 9.
+         // Margins 1 and 3: on odd pages the card lies from 1 to 7 cm, on even pages from 3 to 9 cm.
          EXPECT_EQ(OutPageAtCm(r[0], 1, 2, 5, 10.5, 12), 0xC0392Bu) << r[0].Log();
          EXPECT_EQ(OutPageAtCm(r[0], 1, 8, 5, 10.5, 12), 0xFFFFFFu);
          EXPECT_EQ(OutPageAtCm(r[0], 2, 2, 5, 10.5, 12), 0xFFFFFFu);
