@@ -425,6 +425,21 @@ QList<TOutPageClaim> OutPageClaims() {
            EXPECT_TRUE(r[0].Logged(QString::fromUtf8(message))) << message << "\n" << r[0].Log();
        }},
 
+      {"PAGE",
+       "flag C cuts the bleed off the sheets of DISPLAY too",
+       {bleedCards(2) + "PAGE=21,29.7,PORTRAIT,HVC\nDISPLAY=sheet.png,1,2\n",
+        bleedCards(2) + "PAGE=21,29.7,PORTRAIT,HV\nDISPLAY=sheet.png,1,2\n"},
+       [](const QList<TClaimRun>& r) {
+         // Two cards side by side at 40 dots per inch: 6.3 x 8.9 cm cut, 6.9 x 9.5 cm whole.
+         const QImage cut = r[0].Picture(QStringLiteral("sheet.png")),
+                      whole = r[1].Picture(QStringLiteral("sheet.png"));
+         ASSERT_FALSE(cut.isNull()) << r[0].Log();
+         EXPECT_NEAR(cut.width(), 2 * 6.3 / 2.54 * 40, 1);
+         EXPECT_NEAR(cut.height(), 8.9 / 2.54 * 40, 1);
+         EXPECT_NEAR(whole.width(), 2 * 6.9 / 2.54 * 40, 1) << r[1].Log();
+         EXPECT_NEAR(whole.height(), 9.5 / 2.54 * 40, 1);
+       }},
+
       // PAGESHAPE
       {"PAGESHAPE",
        "flag E draws on odd pages only, O on even pages only, F on the first page, Q on the last",
