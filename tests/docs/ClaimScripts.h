@@ -70,6 +70,26 @@ void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scrip
   }
 }
 
+// Builds the scripts of claims that each hold one or more (`scripts`, with
+// `files` beside each) in one run of the program, and checks each claim
+// with its runs in its scripts' order, named by its page and what it claims.
+template <typename Claim>
+void CheckClaimGroups(const QList<Claim>& claims, const QString& work) {
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c)
+    for (int k = 0; k < claims[c].scripts.size(); ++k)
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], claims[c].files});
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const Claim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
+  }
+}
+
 // The claims' scripts, each named by the claim's `stem` (where another
 // claim reads its cards) or by its page and place. A claim has `page`,
 // `what`, `script` and `stem`.
