@@ -710,24 +710,6 @@ QList<TLpClaim> LpLinkClaims() {
   };
 }
 
-// Builds every claim's scripts, each with the files beside it, in one run
-// of the program, and checks each claim with its runs.
-void LpCheckClaims(const QList<TLpClaim>& claims, const QList<QPair<QString, QByteArray>>& files, const QString& work) {
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c)
-    for (int s = 0; s < claims[c].scripts.size(); ++s)
-      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], files});
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  int next = 0;
-  for (const TLpClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += int(claim.scripts.size());
-  }
-}
-
 }  // namespace
 
 TEST(DefaultsLpClaims, PolyDefaultsDrawAsTheRuleWritten) {
@@ -735,9 +717,9 @@ TEST(DefaultsLpClaims, PolyDefaultsDrawAsTheRuleWritten) {
 }
 
 TEST(DefaultsLpClaims, WhatThePagesSayIsWhatTheProgramDoes) {
-  LpCheckClaims(LpClaims(), LpFiles(), FreshScratchFolder(QStringLiteral("defaults_lp_claims")));
+  CheckClaimGroups(LpClaims(), FreshScratchFolder(QStringLiteral("defaults_lp_claims")), LpFiles());
 }
 
 TEST(DefaultsLpClaims, WhatTheLinkedDataPagesSayIsWhatTheProgramDoes) {
-  LpCheckClaims(LpLinkClaims(), LpLinkFiles(), FreshScratchFolder(QStringLiteral("defaults_lp_link_claims")));
+  CheckClaimGroups(LpLinkClaims(), FreshScratchFolder(QStringLiteral("defaults_lp_link_claims")), LpLinkFiles());
 }

@@ -358,19 +358,5 @@ QList<TRandPdfClaim> RandPdfClaims() {
 }  // namespace
 
 TEST(RandomPdfClaims, WhatThePagesSayIsWhatTheProgramDoes) {
-  const QList<TRandPdfClaim> claims = RandPdfClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c)
-    for (int s = 0; s < claims[c].scripts.size(); ++s)
-      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], RandPdfFiles()});
-  QString failure;
-  const QList<TClaimRun> runs =
-      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("random_pdf_claims")), &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  int next = 0;
-  for (const TRandPdfClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += int(claim.scripts.size());
-  }
+  CheckClaimGroups(RandPdfClaims(), FreshScratchFolder(QStringLiteral("random_pdf_claims")), RandPdfFiles());
 }
