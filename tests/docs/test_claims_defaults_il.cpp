@@ -1,0 +1,462 @@
+// What the pages of the picture directives ICON, ICONS, IMAGE,
+// IMAGEFILTER, IMAGELIMIT, IMAGESIZE, LIMIT and LAYOUT say of their
+// defaults and behaviour, checked against the program: the defaults their
+// tables give as a description ("that of ICONS", "the box", "no mask") drawn
+// as the rule's value written, and each behaviour sentence that no example
+// shows as a small script whose cards and log are read back. The pictures
+// are small ones made here: a square of one red, one of one blue, a square
+// red on its left half and blue on its right, a red one twice as wide as
+// high, a red one whose right half is transparent and a strip of ten bands.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+constexpr QRgb kIlRed = 0xC0392B, kIlBlue = 0x2E86C1, kIlWhite = 0xFFFFFF;
+
+// At 254 dots per inch one pixel is 0.01 cm: the card is 400 by 200 pixels,
+// and an icon cell of 1 by 1 is a quarter of its width and half its height.
+const QString kIlCard = QStringLiteral("CARDSIZE=4,2\nCARDS=1\nDPI=254\nBORDER=NONE\n");
+
+// The pictures the scripts name as "$M/name.png", written into `media`.
+void WriteIlPictures(const QString& media) {
+  QDir().mkpath(media);
+  const auto save = [&](const QImage& image, const char* name) {
+    ASSERT_TRUE(image.save(media + u'/' + QString::fromUtf8(name), "PNG")) << name;
+  };
+  QImage red(20, 20, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32), two(20, 20, QImage::Format_RGB32),
+      wide(40, 20, QImage::Format_RGB32), holed(20, 20, QImage::Format_ARGB32), bands(100, 20, QImage::Format_RGB32);
+  red.fill(QColor(kIlRed));
+  blue.fill(QColor(kIlBlue));
+  wide.fill(QColor(kIlRed));
+  two.fill(QColor(kIlRed));
+  QPainter(&two).fillRect(10, 0, 10, 20, QColor(kIlBlue));
+  holed.fill(Qt::transparent);
+  QPainter(&holed).fillRect(0, 0, 10, 20, QColor(kIlRed));
+  {
+    QPainter painter(&bands);
+    for (int b = 0; b < 10; ++b) painter.fillRect(b * 10, 0, 10, 20, QColor::fromHsv(b * 36, 255, 200));
+  }
+  save(red, "red.png");
+  save(blue, "blue.png");
+  save(two, "two.png");
+  save(wide, "wide.png");
+  save(holed, "holed.png");
+  save(bands, "bands.png");
+}
+
+// A script's text with "$M" standing for the folder of the pictures.
+QString WithIlMedia(QString text, const QString& media) {
+  return text.replace(QLatin1String("$M"), media);
+}
+
+// A red icon bound to C and a blue one to B, for the ICONS lines.
+const QString kIlKeys = QStringLiteral("ICON=1,C,$M/red.png\nICON=1,B,$M/blue.png\n");
+// An ICONS box as large as the card, its cells 1 by 1, filled from the top
+// left: the cells' middles are at 12.5%, 37.5%, 62.5%, 87.5% across and 25%
+// and 75% down.
+QString IconsTopLeft(const QString& keys, const QString& rest = QString()) {
+  return QStringLiteral("ICONS=1,%1,0,0,4,2,1,1,0,%2,LEFT,TOP").arg(keys, rest);
+}
+
+QList<TDescribedDefault> DefaultIlClaims() {
+  const QString iconsHalf = QStringLiteral("\nICONS=1,C,0,0,4,2,1,1,0,,LEFT,TOP,50");
+  return {
+      {"ICON", "the alpha left out is that of the ICONS line", "ICON=1,C,$M/two.png" + iconsHalf,
+       "ICON=1,C,$M/two.png,100,100,0,0,50" + iconsHalf},
+      {"ICON", "an alpha of its own is used in place of that of ICONS", "ICON=1,C,$M/two.png" + iconsHalf,
+       "ICON=1,C,$M/two.png,100,100,0,0,100" + iconsHalf, false},
+      {"ICON", "the angle is added to the angle of the ICONS line",
+       "ICON=1,C,$M/two.png\nICONS=1,C,0,0,4,2,1,1,90,,LEFT,TOP",
+       "ICON=1,C,$M/two.png,100,100,0,0,100,30\nICONS=1,C,0,0,4,2,1,1,60,,LEFT,TOP"},
+      {"ICON", "an angle turns the icon", "ICON=1,C,$M/two.png\nICONS=1,C,0,0,4,2,1,1,0,,LEFT,TOP",
+       "ICON=1,C,$M/two.png,100,100,0,0,100,90\nICONS=1,C,0,0,4,2,1,1,0,,LEFT,TOP", false},
+      {"ICONS", "the frames left out lay the icons out in the box",
+       "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,100,100",
+       "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP"},
+      {"ICONS", "the alignments left out are CENTER", kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,",
+       kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,CENTER,CENTER"},
+      {"ICONS", "another horizontal alignment places the icons otherwise",
+       kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,CENTER,TOP", kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,RIGHT,TOP", false},
+      // A picture box of 2 by 1 inside the 4 by 2 box: the box is its size
+      // when left out, and 50 centres it.
+      {"IMAGE", "the picture's width and height left out are the box", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,4,2"},
+      {"IMAGE", "a smaller picture leaves the rest of the box clear", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1", false},
+      {"IMAGE", "the places left out centre the picture in the box",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50"},
+      {"IMAGE", "a place of 0 puts the picture at the box's edge",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,0,50",
+       false},
+      {"IMAGE", "the strips left out are 10% of the picture",
+       "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50",
+       "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50,10,10"},
+      {"IMAGE", "a wider strip fills the gap otherwise", "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50",
+       "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50,30,10", false},
+      {"IMAGE", "with an angle, the flag R turns the box whole", "IMAGE=1,$M/wide.png,1,0.5,2,1,90",
+       "IMAGE=1,$M/wide.png,1,0.5,2,1,90,R", false},
+      {"IMAGEFILTER", "the mask left out is no mask", "IMAGEFILTER=LINEAR,SOLID\nIMAGE=1,$M/two.png,0,0,4,2",
+       "IMAGEFILTER=LINEAR,SOLID,\nIMAGE=1,$M/two.png,0,0,4,2"},
+      {"IMAGEFILTER", "a mask picture masks the pictures drawn after it",
+       "IMAGEFILTER=LINEAR,SOLID\nIMAGE=1,$M/two.png,0,0,4,2",
+       "IMAGEFILTER=LINEAR,SOLID,$M/holed.png\nIMAGE=1,$M/two.png,0,0,4,2", false},
+      {"IMAGEFILTER", "an empty mask file removes the mask", "IMAGE=1,$M/two.png,0,0,4,2",
+       "IMAGEFILTER=LINEAR,SOLID,$M/holed.png\nIMAGEFILTER=LINEAR,SOLID,\nIMAGE=1,$M/two.png,0,0,4,2"},
+      {"IMAGEFILTER", "a mask file that is missing is ignored", "IMAGE=1,$M/two.png,0,0,4,2",
+       "IMAGEFILTER=LINEAR,SOLID,$M/nomask.png\nIMAGE=1,$M/two.png,0,0,4,2"},
+      {"IMAGEFILTER", "another blend mixes the picture with the card",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nIMAGEFILTER=LINEAR\nIMAGE=1,$M/two.png,0,0,4,2",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nIMAGEFILTER=LINEAR,DARKEN\nIMAGE=1,$M/two.png,0,0,4,2", false},
+  };
+}
+
+struct TIlClaim {
+  const char* page;  // the page whose words are checked
+  const char* what;  // what it says
+  QString script;    // after kIlCard, with "$M" for the pictures' folder
+  std::function<void(const TClaimRun&)> check;
+  const char* stem = nullptr;
+};
+
+// The colour of card n at a point given in fractions of its size.
+QRgb IlAt(const TClaimRun& r, double fx, double fy, int card = 1) {
+  return ClaimPixel(r.Card(card), fx, fy);
+}
+
+QList<TIlClaim> IlPictureClaims() {
+  return {
+      // ---- ICON ----
+      {"ICON", "the key is matched without regard to case",
+       "ICON=1,c,$M/red.png\n" + IconsTopLeft(QStringLiteral("C")),
+       [](const TClaimRun& r) { EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log(); }},
+      {"ICON", "the binding lasts to the end of the card",
+       "CARDS=2\nICON=1,C,$M/red.png\nICONS=1-2,C,0,0,4,2,1,1,0,,LEFT,TOP",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25, 2), kIlWhite) << r.Log();
+       }},
+      {"ICON", "an ICON line after the ICONS line binds nothing for it",
+       IconsTopLeft(QStringLiteral("C")) + "\nICON=1,C,$M/red.png",
+       [](const TClaimRun& r) { EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlWhite) << r.Log(); }},
+      // A cell is 100 pixels: half its width is 25 to 75, a shift of half
+      // the icon's width moves it to 50 to 150; with both, 75 to 125.
+      {"ICON", "the width factor is a percentage of the cell's width",
+       "ICON=1,C,$M/red.png,50\n" + IconsTopLeft(QStringLiteral("C")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.04, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.05), kIlRed) << r.Log();
+       }},
+      {"ICON", "the offset x is a percentage of the icon's width",
+       "ICON=1,C,$M/red.png,50,100,100\n" + IconsTopLeft(QStringLiteral("C")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.25, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.35, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICON", "the offset y is a percentage of the icon's height",
+       "ICON=1,C,$M/red.png,100,100,0,50\n" + IconsTopLeft(QStringLiteral("C")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.1), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.6), kIlRed) << r.Log();
+       }},
+      // A name with braces is looked for only when the card is built.
+      {"ICON", "a picture not found on the card is reported; its key keeps its place and draws nothing",
+       "ICON=1,X,$M/nofile{§}.png\n" + kIlKeys + IconsTopLeft(QStringLiteral("XC")),
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <nofile1.png>"))) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
+       }},
+      // ---- ICONS ----
+      {"ICONS", "an unknown key leaves an empty cell", kIlKeys + IconsTopLeft(QStringLiteral("CZB")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.625, 0.25), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "< draws the next icon over the previous one", kIlKeys + IconsTopLeft(QStringLiteral("C<B")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "_ reserves a cell that is merged into the next icon's cell",
+       kIlKeys + IconsTopLeft(QStringLiteral("_C")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.625, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "the alignments left out centre the icons in the box",
+       kIlKeys + "ICONS=1,C,0,0,4,2,1,1",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "R fills the rows from the bottom", kIlKeys + IconsTopLeft(QStringLiteral("C>B"), QStringLiteral("R")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.75), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "V fills columns first, top to bottom",
+       kIlKeys + IconsTopLeft(QStringLiteral("CB>C"), QStringLiteral("V")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.75), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
+       }},
+      {"ICONS", "the key length reads the keys that many characters at a time",
+       "ICON=1,AB,$M/red.png\nICON=1,CD,$M/blue.png\nICONS=1,ABCD,0,0,4,2,1,1,0,,LEFT,TOP,100,2",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "X finds keys of different lengths by matching the defined keys",
+       "ICON=1,A,$M/red.png\nICON=1,BC,$M/blue.png\n" + IconsTopLeft(QStringLiteral("ABCA"), QStringLiteral("X")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.625, 0.25), kIlRed) << r.Log();
+       }},
+      // Cells twice an icon wide: each icon in the middle of its cell.
+      {"ICONS", "the width factor spaces the cells in percent of the icon width",
+       kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,200",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.25, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.25), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "frames draw one icon in each frame instead of the layout in the box",
+       "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,100,100,F",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.875, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "a cell larger than the box is \"Icon size too big for icon area\"",
+       kIlKeys + "ICONS=1,C,0,0,1,1,2,2",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Icon size too big for icon area"))) << r.Log();
+       }},
+      {"ICONS", "a cell of size 0 is \"The icon width/height must be greater than zero\"",
+       kIlKeys + "ICONS=1,C,0,0,4,2,0,1",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("The icon width/height must be greater than zero"))) << r.Log();
+       }},
+      // ---- IMAGE ----
+      {"IMAGE", "H mirrors the picture horizontally", "IMAGE=1,$M/two.png,0,0,4,2,0,H",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.25, 0.5), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlRed) << r.Log();
+       }},
+      {"IMAGE", "G draws the picture in greys", "IMAGE=1,$M/red.png,0,0,4,2,0,G",
+       [](const TClaimRun& r) {
+         const QRgb c = IlAt(r, 0.5, 0.5);
+         EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && c != kIlWhite) << std::hex << c;
+       }},
+      {"IMAGE", "P keeps the picture's aspect ratio, centred in the box", "IMAGE=1,$M/wide.png,0,0,4,4,0,P",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.2), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.75), kIlRed) << r.Log();
+       }},
+      {"IMAGE", "C cuts the picture to the box's aspect ratio so that it fills the box",
+       "IMAGE=1,$M/two.png,0,0,4,1,0,C",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.9, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.75), kIlWhite) << r.Log();
+       }},
+      {"IMAGE", "T does not draw the colour of the picture's top-left pixel",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nIMAGE=1,$M/two.png,0,0,4,2,0,T",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.25, 0.5), 0x808080u) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlBlue) << r.Log();
+       }},
+      {"IMAGE", "a PNG file's own transparency is used without a flag",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nIMAGE=1,$M/holed.png,0,0,4,2",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.25, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.5), 0x808080u) << r.Log();
+       }},
+      {"IMAGE", "with M a picture without transparency fills its whole box",
+       "IMAGE=1,$M/two.png,0,0,2,2,0,M,100,#27AE60",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.5), 0x27AE60u) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.4, 0.5), 0x27AE60u) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlWhite) << r.Log();
+       }},
+      {"IMAGE", "M without its fill is refused", "IMAGE=1,$M/two.png,0,0,2,2,0,M",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("IMAGE flag M (mask) needs a colour or gradient as parameter 10")))
+             << r.Log();
+       }},
+      {"IMAGE", "M with X or O is refused", "IMAGE=1,$M/two.png,0,0,2,2,0,MX,100,#27AE60",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("IMAGE flag M (mask) cannot be combined with X or O: <"))) << r.Log();
+       }},
+      {"IMAGE", "M with a fill that is no colour is \"Invalid mask colour\"",
+       "IMAGE=1,$M/two.png,0,0,2,2,0,M,100,nocolour",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid mask colour <nocolour>"))) << r.Log();
+       }},
+      {"IMAGE", "an angle turned about no point of the box is refused", "IMAGE=1,$M/two.png,0,0,2,2,90@ZZ",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <90@ZZ>"))) << r.Log();
+       }},
+      {"IMAGE", "only one of width and height empty is an empty \"Invalid expression\"",
+       "IMAGE=1,$M/two.png,0,0,,2",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log(); }},
+      {"IMAGE", "a file not found on the card is reported and nothing is drawn",
+       "IMAGE=1,$M/nofile{§}.png,0,0,4,2",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <nofile1.png>"))) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlWhite) << r.Log();
+       }},
+      {"IMAGE", "a missing file gets a placeholder picture while the setting is on, as it is at first",
+       "IMAGE=1,$M/gone.png,0,0,4,2",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Create placeholder image for file <"))) << r.Log();
+         EXPECT_NE(IlAt(r, 0.5, 0.5), kIlWhite) << r.Log();
+       }},
+      // ---- IMAGEFILTER ----
+      // A picture of two pixels stretched over the card: NEAREST keeps them
+      // hard, LINEAR mixes them where they meet.
+      {"IMAGEFILTER", "each card starts with LINEAR again",
+       "CARDS=2\nIF={§}=1\nIMAGEFILTER=NEAREST\nENDIF\nIMAGE=1-2,$M/pair.png,0,0,4,2",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.45, 0.5), kIlRed) << r.Log();
+         EXPECT_NE(IlAt(r, 0.45, 0.5, 2), kIlRed) << r.Log();
+         EXPECT_NE(IlAt(r, 0.45, 0.5, 2), kIlBlue) << r.Log();
+       }},
+      {"IMAGEFILTER", "a name written in the line that is no filter or blend is refused",
+       "IMAGEFILTER=BOGUS,WHAT",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid filter <BOGUS>"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid blend <WHAT>"))) << r.Log();
+       }},
+      {"IMAGEFILTER", "an unknown name made on the card leaves the setting as it was",
+       "IMAGEFILTER=NEAREST\nIMAGEFILTER=JOIN(BO,GUS)\nIMAGE=1,$M/pair.png,0,0,4,2",
+       [](const TClaimRun& r) { EXPECT_EQ(IlAt(r, 0.45, 0.5), kIlRed) << r.Log(); }},
+      // ---- IMAGELIMIT ----
+      {"IMAGELIMIT", "an area of the background alone gives an inverted box",
+       "IMAGELIMIT=1,0,0,100%,100%,#FFFFFF\nIF={PL}>{PR}\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\nENDIF",
+       [](const TClaimRun& r) { EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlRed) << r.Log(); }},
+      {"IMAGELIMIT", "a threshold of 0 counts every other colour as content, a larger one near colours too",
+       "RECTANGLE=1,1,0.5,1,1,#FAFAFA,#FAFAFA\n"
+       "IMAGELIMIT=1,0,0,100%,100%,#FFFFFF,10\nIF={PL}>{PR}\nRECTANGLE=1,3,0,1,1,#2E86C1,#2E86C1\nENDIF\n"
+       "IMAGELIMIT=1,0,0,2.5,100%,#FFFFFF\nRECTANGLE=1,{PL},{PT},{PR-PL},{PB-PT},#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.375, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.5), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.875, 0.25), kIlBlue) << r.Log();
+       }},
+      {"IMAGELIMIT", "an empty colour does nothing",
+       "RECTANGLE=1,1,0.5,1,1,#303030,#303030\nLIMIT=1\nIMAGELIMIT=1,0,0,100%,100%,\n"
+       "RECTANGLE=1,{PL},{PT},{PR-PL},{PB-PT},#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.375, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.5), kIlWhite) << r.Log();
+       }},
+      // ---- IMAGESIZE ----
+      {"IMAGESIZE", "IW and IH are the picture's size in pixels, whatever the DPI",
+       "IMAGESIZE=1,$M/wide.png\nLOG=1,,size {IW}x{IH}",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.LoggedLine(QStringLiteral("size 40x20"))) << r.Log(); }},
+      {"IMAGESIZE", "a missing file is reported and IW and IH keep their earlier values",
+       "IMAGESIZE=1,$M/wide.png\nIMAGESIZE=1,$M/nofile{§}.png\nLOG=1,,size {IW}x{IH}",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <nofile1.png>"))) << r.Log();
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("size 40x20"))) << r.Log();
+       }},
+      {"IMAGESIZE", "a file missing when the script is checked is measured as its placeholder",
+       "IMAGESIZE=1,$M/wide.png\nIMAGESIZE=1,$M/ghost.png\nLOG=1,,size {IW}x{IH}",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Create placeholder image for file <"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("size "))) << r.Log();
+         EXPECT_FALSE(r.LoggedLine(QStringLiteral("size 40x20"))) << r.Log();
+       }},
+      // ---- LIMIT ----
+      {"LIMIT", "OFF: only this line sets the edges; later elements leave them",
+       "RECTANGLE=1,1,0.5,1,1,#303030,#303030\nLIMIT=1\nRECTANGLE=1,3,1.5,0.2,0.2,#303030,#303030\n"
+       "RECTANGLE=1,{PL},{PT},{PR-PL},{PB-PT},#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.375, 0.5), kIlRed) << r.Log();
+         EXPECT_NE(IlAt(r, 0.775, 0.8), kIlRed) << r.Log();
+       }},
+      {"LIMIT", "ON: every later element updates the edges by itself",
+       "LIMIT=1,ON\nRECTANGLE=1,1,0.5,1,1,#303030,#303030\n"
+       "RECTANGLE=1,{PL},{PT},{PR-PL},{PB-PT},#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.375, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.5), kIlWhite) << r.Log();
+       }},
+      // ---- LAYOUT ----
+      {"LAYOUT", "the name is read in upper or lower case; hand has a corner at the bottom right",
+       "LAYOUT=HAND\nRECTANGLE=1,<CORNER2>,#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.9, 0.9), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.8, 0.9), kIlWhite) << r.Log();
+       }},
+      {"LAYOUT", "a frame redefined with </NAME> moves",
+       "LAYOUT=tarot\n</NUMBER>=0%,50%,20%,20%\nRECTANGLE=1,<NUMBER>,#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.6), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.05), kIlWhite) << r.Log();
+       }},
+      {"LAYOUT", "two layouts' frames of one name are both drawn",
+       "LAYOUT=tarot\nLAYOUT=economy\nRECTANGLE=1,<TITLE>,#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.08), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.91), kIlRed) << r.Log();
+       }},
+      {"LAYOUT", "an unknown layout is refused", "LAYOUT=poster",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(
+             QStringLiteral("Unknown layout <poster>, only poker/hand/fantasy/economy/tarot are accepted")))
+             << r.Log();
+       }},
+      {"LAYOUT", "a LAYOUT line inside an IF block is refused", "IF=1=1\nLAYOUT=poker\nENDIF",
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Frame definition not supported between IF/ENDIF directives")))
+             << r.Log();
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(DefaultsIlClaims, DescribedDefaultsDrawAsTheRuleWritten) {
+  const QString work = FreshScratchFolder(QStringLiteral("defaults_il_claims"));
+  const QString media = work + QStringLiteral("/media");
+  WriteIlPictures(media);
+  QList<TDescribedDefault> defaults = DefaultIlClaims();
+  for (TDescribedDefault& d : defaults) {
+    d.leftOut = WithIlMedia(d.leftOut, media);
+    d.written = WithIlMedia(d.written, media);
+  }
+  ExpectDescribedDefaults(defaults, kIlCard, work);
+}
+
+TEST(DefaultsIlClaims, PictureDirectivesDoWhatTheirPagesSay) {
+  const QString work = FreshScratchFolder(QStringLiteral("pictures_il_claims"));
+  const QString media = work + QStringLiteral("/media");
+  WriteIlPictures(media);
+  QImage pair(2, 1, QImage::Format_RGB32);
+  pair.setPixel(0, 0, 0xFF000000 | kIlRed);
+  pair.setPixel(1, 0, 0xFF000000 | kIlBlue);
+  ASSERT_TRUE(pair.save(media + QStringLiteral("/pair.png"), "PNG"));
+  QList<TIlClaim> claims = IlPictureClaims();
+  for (TIlClaim& c : claims) c.script = kIlCard + WithIlMedia(c.script, media) + u'\n';
+  CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
+}
