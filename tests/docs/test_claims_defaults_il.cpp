@@ -11,9 +11,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -459,4 +463,55 @@ TEST(DefaultsIlClaims, PictureDirectivesDoWhatTheirPagesSay) {
   QList<TIlClaim> claims = IlPictureClaims();
   for (TIlClaim& c : claims) c.script = kIlCard + WithIlMedia(c.script, media) + u'\n';
   CheckClaimRuns(claims, ClaimScriptsOf(claims), work);
+}
+
+// The table of layouts on the LAYOUT page is what LAYOUT gives: each frame
+// it lists, drawn alone on a card of its own, covers its box (a point just
+// inside each edge) and no more (a point just outside each edge).
+TEST(DefaultsIlClaims, LayoutPageTableIsTheFramesDrawn) {
+  static const QRegularExpression row(QStringLiteral("^\\| (\\w+) \\| (`<.*) \\|$")),
+      frame(QStringLiteral("`<(\\w+)>` (\\d+),(\\d+),(\\d+),(\\d+)"));
+  struct TLayoutFrame {
+    QString layout, name;
+    int box[4];
+  };
+  QList<TLayoutFrame> frames;
+  QList<TClaimScript> scripts;
+  for (const QString& line : ClaimHelpPage(QStringLiteral("LAYOUT")).Section(QStringLiteral("Parameters")).split(u'\n')) {
+    const QRegularExpressionMatch m = row.match(line.trimmed());
+    if (!m.hasMatch()) continue;
+    QString script = QStringLiteral("CARDSIZE=6.3,8.8\nDPI=100\nBORDER=NONE\nLAYOUT=%1\n").arg(m.captured(1));
+    int card = 0;
+    for (auto it = frame.globalMatch(m.captured(2)); it.hasNext();) {
+      const QRegularExpressionMatch f = it.next();
+      frames.append({m.captured(1), f.captured(1),
+                     {f.captured(2).toInt(), f.captured(3).toInt(), f.captured(4).toInt(), f.captured(5).toInt()}});
+      script += QStringLiteral("RECTANGLE=%1,<%2>,#C0392B,#C0392B\n").arg(++card).arg(f.captured(1));
+    }
+    scripts.append({QStringLiteral("layout_") + m.captured(1), QStringLiteral("CARDS=%1\n").arg(card) + script, {}});
+  }
+  ASSERT_EQ(scripts.size(), 5);
+  QString failure;
+  const QList<TClaimRun> runs =
+      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("layout_il_claims")), &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  QHash<QString, int> cardOf;
+  for (const TLayoutFrame& f : frames) {
+    SCOPED_TRACE(QStringLiteral("LAYOUT: %1 <%2>").arg(f.layout, f.name).toStdString());
+    const TClaimRun& run = runs[int(std::find_if(scripts.begin(), scripts.end(), [&](const TClaimScript& s) {
+                                      return s.Stem == QStringLiteral("layout_") + f.layout;
+                                    }) - scripts.begin())];
+    const QImage card = run.Card(++cardOf[f.layout]);
+    ASSERT_FALSE(card.isNull()) << run.Log();
+    const double left = f.box[0] / 100.0, top = f.box[1] / 100.0, right = (f.box[0] + f.box[2]) / 100.0,
+                 bottom = (f.box[1] + f.box[3]) / 100.0, midX = (left + right) / 2, midY = (top + bottom) / 2;
+    EXPECT_EQ(ClaimPixel(card, midX, midY), kIlRed) << run.Log();
+    for (const auto& [x, y, inside] : {std::tuple{left + 0.01, midY, true}, std::tuple{right - 0.01, midY, true},
+                                       std::tuple{midX, top + 0.01, true}, std::tuple{midX, bottom - 0.01, true},
+                                       std::tuple{left - 0.01, midY, false}, std::tuple{right + 0.01, midY, false},
+                                       std::tuple{midX, top - 0.01, false}, std::tuple{midX, bottom + 0.01, false}}) {
+      if (x < 0 || x > 1 || y < 0 || y > 1) continue;
+      EXPECT_EQ(ClaimPixel(card, x, y) == kIlRed, inside) << "at " << x << "," << y;
+    }
+  }
 }
