@@ -9,7 +9,6 @@
 // high, a red one whose right half is transparent and a strip of ten bands.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QImage>
@@ -88,6 +87,8 @@ QList<TDescribedDefault> DefaultIlClaims() {
       {"ICONS", "the frames left out lay the icons out in the box",
        "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,100,100",
        "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,LEFT,TOP"},
+      {"ICONS", "L without W or H changes nothing", kIlKeys + "ICONS=1,CBCBC,0,0,4,2,1,1,0,,LEFT,TOP",
+       kIlKeys + "ICONS=1,CBCBC,0,0,4,2,1,1,0,L,LEFT,TOP"},
       {"ICONS", "the alignments left out are CENTER", kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,",
        kIlKeys + "ICONS=1,CB,0,0,4,2,1,1,0,,CENTER,CENTER"},
       {"ICONS", "another horizontal alignment places the icons otherwise",
@@ -219,6 +220,57 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.125, 0.75), kIlBlue) << r.Log();
          EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
+       }},
+      // Six icons: without W four fit a row; with W the near-square grid has
+      // three columns, each a third of the box, the icons centred in them.
+      {"ICONS", "W spreads the icons over the width of the box",
+       kIlKeys + IconsTopLeft(QStringLiteral("CCCBBB"), QStringLiteral("W")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.02, 0.25), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.875, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.75), kIlBlue) << r.Log();
+       }},
+      // Icons half a centimetre: with W and L the six share one row of
+      // cells a sixth of the box wide.
+      {"ICONS", "with W, L keeps all icons in one line",
+       kIlKeys + "ICONS=1,CCCBBB,0,0,4,2,0.5,0.5,0,WL,LEFT,TOP",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.417, 0.125), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.583, 0.125), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.917, 0.125), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.375), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "H spreads the icons over the height of the box",
+       kIlKeys + IconsTopLeft(QStringLiteral("C"), QStringLiteral("H")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.1), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.6), kIlRed) << r.Log();
+       }},
+      {"ICONS", "T does not draw the chroma-key colour, the picture's top-left pixel",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nICON=1,C,$M/two.png\n" +
+           IconsTopLeft(QStringLiteral("C"), QStringLiteral("T")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.06, 0.25), 0x808080u) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.19, 0.25), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "a PNG file's own transparency is used without N while the setting is on, as it is at first",
+       "RECTANGLE=1,0,0,100%,100%,#808080,#808080\nICON=1,C,$M/holed.png\n" + IconsTopLeft(QStringLiteral("C")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.06, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.19, 0.25), 0x808080u) << r.Log();
+       }},
+      {"ICONS", "P keeps each picture's aspect ratio in its cell",
+       "ICON=1,C,$M/wide.png\n" + IconsTopLeft(QStringLiteral("C"), QStringLiteral("P")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.05), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
+       }},
+      {"ICONS", "C crops each picture to its cell's aspect ratio, filling the cell",
+       "ICON=1,C,$M/two.png\nICONS=1,C,0,0,4,2,2,1,0,C,LEFT,TOP",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.02, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.48, 0.25), kIlBlue) << r.Log();
        }},
       {"ICONS", "the key length reads the keys that many characters at a time",
        "ICON=1,AB,$M/red.png\nICON=1,CD,$M/blue.png\nICONS=1,ABCD,0,0,4,2,1,1,0,,LEFT,TOP,100,2",
