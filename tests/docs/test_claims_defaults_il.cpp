@@ -50,6 +50,11 @@ void WriteIlPictures(const QString& media) {
     QPainter painter(&bands);
     for (int b = 0; b < 10; ++b) painter.fillRect(b * 10, 0, 10, 20, QColor::fromHsv(b * 36, 255, 200));
   }
+  // 5000 dots a metre is 127 dots an inch: 40 by 20 pixels are 0.8 by 0.4 cm.
+  QImage dpi = wide;
+  dpi.setDotsPerMeterX(5000);
+  dpi.setDotsPerMeterY(5000);
+  save(dpi, "dpi.png");
   save(red, "red.png");
   save(blue, "blue.png");
   save(two, "two.png");
@@ -111,6 +116,12 @@ QList<TDescribedDefault> DefaultIlClaims() {
        "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50,30,10", false},
       {"IMAGE", "with an angle, the flag R turns the box whole", "IMAGE=1,$M/wide.png,1,0.5,2,1,90",
        "IMAGE=1,$M/wide.png,1,0.5,2,1,90,R", false},
+      {"IMAGE", "the turning point left out is the middle", "IMAGE=1,$M/two.png,1,0.5,2,1,30",
+       "IMAGE=1,$M/two.png,1,0.5,2,1,30@C"},
+      {"IMAGE", "the turning point left out is the middle, with R too", "IMAGE=1,$M/two.png,1,0.5,2,1,30,R",
+       "IMAGE=1,$M/two.png,1,0.5,2,1,30@C,R"},
+      {"IMAGE", "another turning point places the picture otherwise", "IMAGE=1,$M/two.png,1,0.5,2,1,30@C",
+       "IMAGE=1,$M/two.png,1,0.5,2,1,30@BR", false},
       {"IMAGEFILTER", "the mask left out is no mask", "IMAGEFILTER=LINEAR,SOLID\nIMAGE=1,$M/two.png,0,0,4,2",
        "IMAGEFILTER=LINEAR,SOLID,\nIMAGE=1,$M/two.png,0,0,4,2"},
       {"IMAGEFILTER", "a mask picture masks the pictures drawn after it",
@@ -352,6 +363,57 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.1, 0.5), 0x27AE60u) << r.Log();
          EXPECT_EQ(IlAt(r, 0.4, 0.5), 0x27AE60u) << r.Log();
          EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlWhite) << r.Log();
+       }},
+      // The picture of 40 by 20 pixels, the card of 400 by 200.
+      {"IMAGE", "width and height left empty draw the picture at its own size in pixels",
+       "IMAGE=1,$M/wide.png,0,0,,",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.09, 0.09), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.11, 0.05), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.05, 0.11), kIlWhite) << r.Log();
+       }},
+      // At 127 dots an inch the picture is 80 by 40 pixels of the card.
+      {"IMAGE", "D draws at the physical size the file's DPI gives, centred in the box",
+       "IMAGE=1,$M/dpi.png,0,0,4,2,0,D",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.38, 0.5), kIlWhite) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.42, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.35), kIlWhite) << r.Log();
+       }},
+      {"IMAGE", "W with D snaps the picture to the left edge", "IMAGE=1,$M/dpi.png,0,0,4,2,0,DW",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlWhite) << r.Log();
+       }},
+      {"IMAGE", "U with P snaps the picture to the top edge", "IMAGE=1,$M/wide.png,0,0,2,2,0,PU",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.25, 0.1), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.25, 0.6), kIlWhite) << r.Log();
+       }},
+      // Tiles 1 cm wide: each tile red on its left half, blue on its right.
+      {"IMAGE", "X tiles the picture over the box with the texture size",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,X,100,1,1",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.25), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.2, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.6, 0.25), kIlRed) << r.Log();
+       }},
+      {"IMAGE", "O draws only the part of the picture given in percent",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,O,100,0,0,50,100",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.25, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlRed) << r.Log();
+       }},
+      // The square box 1 to 2 cm across, 0.5 to 1.5 down, turned a quarter
+      // clockwise about its top-left corner, stands 0 to 1 cm across, its
+      // red left half on top.
+      {"IMAGE", "with R the box turned about a point lands where turning it about that point puts it",
+       "IMAGE=1,$M/two.png,1,0.5,1,1,90@TL,R",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.375), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.125, 0.625), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.5), kIlWhite) << r.Log();
        }},
       {"IMAGE", "M without its fill is refused", "IMAGE=1,$M/two.png,0,0,2,2,0,M",
        [](const TClaimRun& r) {
