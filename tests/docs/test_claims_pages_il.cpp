@@ -85,11 +85,17 @@ QList<TPagesIlClaim> PagesIlClaims() {
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Label definition not supported between IF/ENDIF directives"))) << r.Log();
        }},
+      {"IF", "a frame cannot be defined inside an IF block", "CARDS=1\nIF=1=1\n<F>=0,0,1,1\nENDIF\n", {},
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("Frame definition not supported between IF/ENDIF directives"))) << r.Log();
+       }},
       // ---- INCLUDE ----
       {"INCLUDE", "included files may include others", "CARDS=1\nINCLUDE=parts/outer.voz\n",
        {{QStringLiteral("parts/outer.voz"), "INCLUDE=parts/inner.voz\n"},
         {QStringLiteral("parts/inner.voz"), "RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n"}},
        PagesIlRed(true)},
+      {"INCLUDE", "labels in braces in the file name are substituted", "CARDS=1\n[n]=2\nINCLUDE=parts/in{[n]}.voz\n",
+       {{QStringLiteral("parts/in2.voz"), "RECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n"}}, PagesIlRed(true)},
       {"INCLUDE", "a missing file stops validation with \"Include file not found\"", "CARDS=1\nINCLUDE=nofile.voz\n",
        {},
        [](const TClaimRun& r) {
@@ -126,6 +132,17 @@ QList<TPagesIlClaim> PagesIlClaims() {
          EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), kPagesIlRed) << r.Log();
          EXPECT_EQ(r.OtherFiles(), QStringList{QStringLiteral("badge.voz")}) << r.Log();
        }},
+      {"IMAGECREATE", "a script that makes no picture is reported",
+       "CARDS=1\nIMAGE=1,IMAGECREATE(broken.voz,#C0392B),0,0,100%,100%\n",
+       {{QStringLiteral("broken.voz"), "CARDSIZE=1,1\nCARDS=1\nINCLUDE=nofile.voz\n"}},
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.Logged(QStringLiteral("IMAGECREATE: no picture was made from <"))) << r.Log();
+       }},
+      {"IMAGECREATE", "PNGTRANS=#RRGGBB makes that colour transparent in the picture",
+       "CARDS=1\nRECTANGLE=1,0,0,100%,100%,#808080,#808080\n"
+       "IMAGE=1,IMAGECREATE(badge.voz,PNGTRANS=#C0392B),0,0,100%,100%\n",
+       {{QStringLiteral("badge.voz"), "CARDSIZE=1,1\nDPI=30\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,#C0392B,#C0392B\n"}},
+       [](const TClaimRun& r) { EXPECT_EQ(ClaimPixel(r.Card(1), 0.5, 0.5), 0x808080u) << r.Log(); }},
       // ---- LINK ----
       {"LINK", "after LABELMERGE=ON the rows of several files joined by | follow one another",
        "LABELMERGE=ON\nLINK=a.csv|b.csv\nLOG=1-{(Name)},,Card {§}: [Name]\n",
@@ -181,7 +198,9 @@ QList<TPagesIlClaim> PagesIlClaims() {
        "CARDS=1\n[d]=INFO(D)\nDPI=254\n[e]=INFO(D)\nLOG=1,,[d] [e]\n", {},
        PagesIlLogs({QStringLiteral("300 254")})},
       {"INFO", "letters are read in upper case and other characters are written as they are",
-       "CARDS=1\nUNIT=MM\nLOG=1,,INFO(u-Q r)\n", {}, PagesIlLogs({QStringLiteral("mm-Q 1-1")})},
+       "CARDS=1\nLOG=1,,INFO(u-Q r)\n", {}, PagesIlLogs({QStringLiteral("cm-Q 1-1")})},
+      {"INFO", "W and H are the card's size in the deck unit", "CARDS=1\nUNIT=INCH\nLOG=1,,INFO(W/H U)\n", {},
+       PagesIlLogs({QStringLiteral("2/2 inch")})},
       {"INFO", "S is the script's name without folder and extension", "CARDS=1\n[s]=INFO(S)\nLOG=1,,name [s]\n", {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("name ") + r.stem)) << r.Log();
