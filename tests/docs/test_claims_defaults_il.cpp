@@ -289,6 +289,20 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlBlue) << r.Log();
        }},
+      // Two keys of two characters centred in the box: 1 to 2 cm and 2 to 3
+      // cm across; a third slot for the E left over would move them.
+      {"ICONS", "characters left over after the last whole key are ignored",
+       "ICON=1,AB,$M/red.png\nICON=1,CD,$M/blue.png\nICONS=1,ABCDE,0,0,4,2,1,1,0,,CENTER,CENTER,100,2",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.45, 0.5), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.7, 0.5), kIlBlue) << r.Log();
+       }},
+      {"ICONS", "with X, < between keys of different lengths draws the next over the previous",
+       "ICON=1,A,$M/red.png\nICON=1,BC,$M/blue.png\n" + IconsTopLeft(QStringLiteral("A<BC"), QStringLiteral("X")),
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlWhite) << r.Log();
+       }},
       {"ICONS", "X finds keys of different lengths by matching the defined keys",
        "ICON=1,A,$M/red.png\nICON=1,BC,$M/blue.png\n" + IconsTopLeft(QStringLiteral("ABCA"), QStringLiteral("X")),
        [](const TClaimRun& r) {
@@ -311,6 +325,19 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.875, 0.25), kIlBlue) << r.Log();
          EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlWhite) << r.Log();
+       }},
+      {"ICONS", "with fewer frames than keys the icons start again at the first frame",
+       "FRAME=F\nF..F\n....\nENDFRAME\n" + kIlKeys + "ICONS=1,CBB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,100,100,F",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.875, 0.25), kIlBlue) << r.Log();
+       }},
+      // tarot's title is at the bottom of the card, economy's at the top.
+      {"LAYOUT", "two layouts' frames of one name are the frames of that name, each once",
+       "LAYOUT=tarot\nLAYOUT=economy\n" + kIlKeys + "ICONS=1,CBB,0,0,4,2,1,1,0,,LEFT,TOP,100,1,100,100,TITLE",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.91), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.08), kIlBlue) << r.Log();
        }},
       {"ICONS", "a cell larger than the box is \"Icon size too big for icon area\"",
        kIlKeys + "ICONS=1,C,0,0,1,1,2,2",
