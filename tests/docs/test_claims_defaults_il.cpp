@@ -6,7 +6,8 @@
 // shows as a small script whose cards and log are read back. The pictures
 // are small ones made here: a square of one red, one of one blue, a square
 // red on its left half and blue on its right, a red one twice as wide as
-// high, a red one whose right half is transparent and a strip of ten bands.
+// high (once more marked 127 dots an inch), a red one whose right half is
+// transparent, a strip of ten bands and a pair of pixels, red and blue.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -204,6 +204,13 @@ QList<TPagesIlClaim> PagesIlClaims() {
        "CARDS=1\nLOG=1,,INFO(u-Q r)\n", {}, PagesIlLogs({QStringLiteral("cm-Q 1-1")})},
       {"INFO", "W and H are the card's size in the deck unit", "CARDS=1\nUNIT=INCH\nLOG=1,,INFO(W/H U)\n", {},
        PagesIlLogs({QStringLiteral("2/2 inch")})},
+      {"INFO", "F is the script's full file name, P the program's folder ending in /",
+       "CARDS=1\n[f]=INFO(F)\n[p]=INFO(P)\nLOG=1,,file [f]\nLOG=1,,program [p]<\n", {},
+       [](const TClaimRun& r) {
+         EXPECT_TRUE(r.LoggedLine(QStringLiteral("file ") + r.folder + u'/' + r.stem + QStringLiteral(".voz")))
+             << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("/<"))) << r.Log();
+       }},
       {"INFO", "S is the script's name without folder and extension", "CARDS=1\n[s]=INFO(S)\nLOG=1,,name [s]\n", {},
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.LoggedLine(QStringLiteral("name ") + r.stem)) << r.Log();
