@@ -196,6 +196,8 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlWhite) << r.Log();
          EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
        }},
+      {"ICON", "a key of blanks is refused", "ICON=1, ,$M/red.png",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Icon key can't be empty"))) << r.Log(); }},
       // ---- ICONS ----
       {"ICONS", "an unknown key leaves an empty cell", kIlKeys + IconsTopLeft(QStringLiteral("CZB")),
        [](const TClaimRun& r) {
