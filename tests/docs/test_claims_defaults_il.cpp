@@ -105,13 +105,11 @@ QList<TDescribedDefault> DefaultIlClaims() {
        "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,4,2"},
       {"IMAGE", "a smaller picture leaves the rest of the box clear", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0",
        "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1", false},
-      {"IMAGE", "the places left out centre the picture in the box",
-       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50"},
-      {"IMAGE", "a place of 0 puts the picture at the box's edge",
-       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,0,50",
-       false},
-      {"IMAGE", "the strips left out are 10% of the picture",
-       "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50",
+      {"IMAGE", "the places left out centre the picture in the box", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50"},
+      {"IMAGE", "a place of 0 puts the picture at the box's edge", "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,50,50",
+       "IMAGE=1,$M/two.png,0,0,4,2,0,,100,,,0,0,2,1,0,50", false},
+      {"IMAGE", "the strips left out are 10% of the picture", "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50",
        "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50,10,10"},
       {"IMAGE", "a wider strip fills the gap otherwise", "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50",
        "IMAGE=1,$M/bands.png,0,0,4,2,0,,100,,,0,0,2,2,-50,50,30,10", false},
@@ -154,8 +152,7 @@ QRgb IlAt(const TClaimRun& r, double fx, double fy, int card = 1) {
 QList<TIlClaim> IlPictureClaims() {
   return {
       // ---- ICON ----
-      {"ICON", "the key is matched without regard to case",
-       "ICON=1,c,$M/red.png\n" + IconsTopLeft(QStringLiteral("C")),
+      {"ICON", "the key is matched without regard to case", "ICON=1,c,$M/red.png\n" + IconsTopLeft(QStringLiteral("C")),
        [](const TClaimRun& r) { EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlRed) << r.Log(); }},
       {"ICON", "the binding lasts to the end of the card",
        "CARDS=2\nICON=1,C,$M/red.png\nICONS=1-2,C,0,0,4,2,1,1,0,,LEFT,TOP",
@@ -217,8 +214,7 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.375, 0.25), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.625, 0.25), kIlWhite) << r.Log();
        }},
-      {"ICONS", "the alignments left out centre the icons in the box",
-       kIlKeys + "ICONS=1,C,0,0,4,2,1,1",
+      {"ICONS", "the alignments left out centre the icons in the box", kIlKeys + "ICONS=1,C,0,0,4,2,1,1",
        [](const TClaimRun& r) {
          EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.125, 0.25), kIlWhite) << r.Log();
@@ -247,8 +243,7 @@ QList<TIlClaim> IlPictureClaims() {
        }},
       // Icons half a centimetre: with W and L the six share one row of
       // cells a sixth of the box wide.
-      {"ICONS", "with W, L keeps all icons in one line",
-       kIlKeys + "ICONS=1,CCCBBB,0,0,4,2,0.5,0.5,0,WL,LEFT,TOP",
+      {"ICONS", "with W, L keeps all icons in one line", kIlKeys + "ICONS=1,CCCBBB,0,0,4,2,0.5,0.5,0,WL,LEFT,TOP",
        [](const TClaimRun& r) {
          EXPECT_EQ(IlAt(r, 0.417, 0.125), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.583, 0.125), kIlBlue) << r.Log();
@@ -342,11 +337,8 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.5, 0.91), kIlBlue) << r.Log();
          EXPECT_EQ(IlAt(r, 0.5, 0.08), kIlBlue) << r.Log();
        }},
-      {"ICONS", "a cell larger than the box is \"Icon size too big for icon area\"",
-       kIlKeys + "ICONS=1,C,0,0,1,1,2,2",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Icon size too big for icon area"))) << r.Log();
-       }},
+      {"ICONS", "a cell larger than the box is \"Icon size too big for icon area\"", kIlKeys + "ICONS=1,C,0,0,1,1,2,2",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Icon size too big for icon area"))) << r.Log(); }},
       {"ICONS", "a cell of size 0 is \"The icon width/height must be greater than zero\"",
        kIlKeys + "ICONS=1,C,0,0,4,2,0,1",
        [](const TClaimRun& r) {
@@ -395,8 +387,7 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlWhite) << r.Log();
        }},
       // The picture of 40 by 20 pixels, the card of 400 by 200.
-      {"IMAGE", "width and height left empty draw the picture at its own size in pixels",
-       "IMAGE=1,$M/wide.png,0,0,,",
+      {"IMAGE", "width and height left empty draw the picture at its own size in pixels", "IMAGE=1,$M/wide.png,0,0,,",
        [](const TClaimRun& r) {
          EXPECT_EQ(IlAt(r, 0.09, 0.09), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.11, 0.05), kIlWhite) << r.Log();
@@ -422,8 +413,7 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.25, 0.6), kIlWhite) << r.Log();
        }},
       // Tiles 1 cm wide: each tile red on its left half, blue on its right.
-      {"IMAGE", "X tiles the picture over the box with the texture size",
-       "IMAGE=1,$M/two.png,0,0,4,2,0,X,100,1,1",
+      {"IMAGE", "X tiles the picture over the box with the texture size", "IMAGE=1,$M/two.png,0,0,4,2,0,X,100,1,1",
        [](const TClaimRun& r) {
          EXPECT_EQ(IlAt(r, 0.1, 0.25), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.2, 0.25), kIlBlue) << r.Log();
@@ -456,18 +446,12 @@ QList<TIlClaim> IlPictureClaims() {
        }},
       {"IMAGE", "M with a fill that is no colour is \"Invalid mask colour\"",
        "IMAGE=1,$M/two.png,0,0,2,2,0,M,100,nocolour",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid mask colour <nocolour>"))) << r.Log();
-       }},
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid mask colour <nocolour>"))) << r.Log(); }},
       {"IMAGE", "an angle turned about no point of the box is refused", "IMAGE=1,$M/two.png,0,0,2,2,90@ZZ",
-       [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <90@ZZ>"))) << r.Log();
-       }},
-      {"IMAGE", "only one of width and height empty is an empty \"Invalid expression\"",
-       "IMAGE=1,$M/two.png,0,0,,2",
+       [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid turning point <90@ZZ>"))) << r.Log(); }},
+      {"IMAGE", "only one of width and height empty is an empty \"Invalid expression\"", "IMAGE=1,$M/two.png,0,0,,2",
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Invalid expression <>"))) << r.Log(); }},
-      {"IMAGE", "a file not found on the card is reported and nothing is drawn",
-       "IMAGE=1,$M/nofile{§}.png,0,0,4,2",
+      {"IMAGE", "a file not found on the card is reported and nothing is drawn", "IMAGE=1,$M/nofile{§}.png,0,0,4,2",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Missing image file <nofile1.png>"))) << r.Log();
          EXPECT_EQ(IlAt(r, 0.5, 0.5), kIlWhite) << r.Log();
@@ -488,8 +472,7 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_NE(IlAt(r, 0.45, 0.5, 2), kIlRed) << r.Log();
          EXPECT_NE(IlAt(r, 0.45, 0.5, 2), kIlBlue) << r.Log();
        }},
-      {"IMAGEFILTER", "a name written in the line that is no filter or blend is refused",
-       "IMAGEFILTER=BOGUS,WHAT",
+      {"IMAGEFILTER", "a name written in the line that is no filter or blend is refused", "IMAGEFILTER=BOGUS,WHAT",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid filter <BOGUS>"))) << r.Log();
          EXPECT_TRUE(r.Logged(QStringLiteral("Invalid blend <WHAT>"))) << r.Log();
@@ -570,14 +553,13 @@ QList<TIlClaim> IlPictureClaims() {
        }},
       {"LAYOUT", "an unknown layout is refused", "LAYOUT=poster",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(
-             QStringLiteral("Unknown layout <poster>, only poker/hand/fantasy/economy/tarot are accepted")))
+         EXPECT_TRUE(
+             r.Logged(QStringLiteral("Unknown layout <poster>, only poker/hand/fantasy/economy/tarot are accepted")))
              << r.Log();
        }},
       {"LAYOUT", "a LAYOUT line inside an IF block is refused", "IF=1=1\nLAYOUT=poker\nENDIF",
        [](const TClaimRun& r) {
-         EXPECT_TRUE(r.Logged(QStringLiteral("Frame definition not supported between IF/ENDIF directives")))
-             << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Frame definition not supported between IF/ENDIF directives"))) << r.Log();
        }},
   };
 }
@@ -621,14 +603,16 @@ TEST(DefaultsIlClaims, LayoutPageTableIsTheFramesDrawn) {
   };
   QList<TLayoutFrame> frames;
   QList<TClaimScript> scripts;
-  for (const QString& line : ClaimHelpPage(QStringLiteral("LAYOUT")).Section(QStringLiteral("Parameters")).split(u'\n')) {
+  for (const QString& line :
+       ClaimHelpPage(QStringLiteral("LAYOUT")).Section(QStringLiteral("Parameters")).split(u'\n')) {
     const QRegularExpressionMatch m = row.match(line.trimmed());
     if (!m.hasMatch()) continue;
     QString script = QStringLiteral("CARDSIZE=6.3,8.8\nDPI=100\nBORDER=NONE\nLAYOUT=%1\n").arg(m.captured(1));
     int card = 0;
     for (auto it = frame.globalMatch(m.captured(2)); it.hasNext();) {
       const QRegularExpressionMatch f = it.next();
-      frames.append({m.captured(1), f.captured(1),
+      frames.append({m.captured(1),
+                     f.captured(1),
                      {f.captured(2).toInt(), f.captured(3).toInt(), f.captured(4).toInt(), f.captured(5).toInt()}});
       script += QStringLiteral("RECTANGLE=%1,<%2>,#C0392B,#C0392B\n").arg(++card).arg(f.captured(1));
     }
@@ -642,9 +626,10 @@ TEST(DefaultsIlClaims, LayoutPageTableIsTheFramesDrawn) {
   QHash<QString, int> cardOf;
   for (const TLayoutFrame& f : frames) {
     SCOPED_TRACE(QStringLiteral("LAYOUT: %1 <%2>").arg(f.layout, f.name).toStdString());
-    const TClaimRun& run = runs[int(std::find_if(scripts.begin(), scripts.end(), [&](const TClaimScript& s) {
-                                      return s.Stem == QStringLiteral("layout_") + f.layout;
-                                    }) - scripts.begin())];
+    const TClaimRun& run =
+        runs[int(std::find_if(scripts.begin(), scripts.end(),
+                              [&](const TClaimScript& s) { return s.Stem == QStringLiteral("layout_") + f.layout; }) -
+                 scripts.begin())];
     const QImage card = run.Card(++cardOf[f.layout]);
     ASSERT_FALSE(card.isNull()) << run.Log();
     const double left = f.box[0] / 100.0, top = f.box[1] / 100.0, right = (f.box[0] + f.box[2]) / 100.0,
