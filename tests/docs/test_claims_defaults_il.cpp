@@ -339,10 +339,13 @@ QList<TIlClaim> IlPictureClaims() {
        }},
       {"ICONS", "a cell larger than the box is \"Icon size too big for icon area\"", kIlKeys + "ICONS=1,C,0,0,1,1,2,2",
        [](const TClaimRun& r) { EXPECT_TRUE(r.Logged(QStringLiteral("Icon size too big for icon area"))) << r.Log(); }},
-      {"ICONS", "a cell of size 0 is \"The icon width/height must be greater than zero\"",
+      {"ICONS",
+       "a cell of size 0 is \"The icon width/height must be greater than zero\" and each key's \"Icon size equal to "
+       "zero\"",
        kIlKeys + "ICONS=1,C,0,0,4,2,0,1",
        [](const TClaimRun& r) {
          EXPECT_TRUE(r.Logged(QStringLiteral("The icon width/height must be greater than zero"))) << r.Log();
+         EXPECT_TRUE(r.Logged(QStringLiteral("Icon size equal to zero"))) << r.Log();
        }},
       // ---- IMAGE ----
       {"IMAGE", "H mirrors the picture horizontally", "IMAGE=1,$M/two.png,0,0,4,2,0,H",
