@@ -548,6 +548,12 @@ QList<TIlClaim> IlPictureClaims() {
          EXPECT_EQ(IlAt(r, 0.1, 0.6), kIlRed) << r.Log();
          EXPECT_EQ(IlAt(r, 0.5, 0.05), kIlWhite) << r.Log();
        }},
+      {"LAYOUT", "a frame line with <NAME> adds a second frame, and the first one is still found",
+       "LAYOUT=tarot\n<NUMBER>=0%,50%,20%,20%\nRECTANGLE=1,<NUMBER>,#C0392B,#C0392B",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.1, 0.6), kIlRed) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.05), kIlRed) << r.Log();
+       }},
       {"LAYOUT", "two layouts' frames of one name are both drawn",
        "LAYOUT=tarot\nLAYOUT=economy\nRECTANGLE=1,<TITLE>,#C0392B,#C0392B",
        [](const TClaimRun& r) {
