@@ -5,9 +5,10 @@
 // as the rule's value written, and each behaviour sentence that no example
 // shows as a small script whose cards and log are read back. The pictures
 // are small ones made here: a square of one red, one of one blue, a square
-// red on its left half and blue on its right, a red one twice as wide as
-// high (once more marked 127 dots an inch), a red one whose right half is
-// transparent, a strip of ten bands and a pair of pixels, red and blue.
+// red on its left half and blue on its right (and the same turned, red on
+// top), a red one twice as wide as high (once more marked 127 dots an
+// inch), a red one whose right half is transparent, a strip of ten bands
+// and a pair of pixels, red and blue.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTransform>
 #include <algorithm>
 #include <functional>
 #include <tuple>
@@ -45,6 +47,7 @@ void WriteIlPictures(const QString& media) {
   wide.fill(QColor(kIlRed));
   two.fill(QColor(kIlRed));
   QPainter(&two).fillRect(10, 0, 10, 20, QColor(kIlBlue));
+  QImage over = two.transformed(QTransform().rotate(90));  // red on top, blue below
   holed.fill(Qt::transparent);
   QPainter(&holed).fillRect(0, 0, 10, 20, QColor(kIlRed));
   {
@@ -59,6 +62,7 @@ void WriteIlPictures(const QString& media) {
   save(red, "red.png");
   save(blue, "blue.png");
   save(two, "two.png");
+  save(over, "over.png");
   save(wide, "wide.png");
   save(holed, "holed.png");
   save(bands, "bands.png");
@@ -352,6 +356,11 @@ QList<TIlClaim> IlPictureClaims() {
        [](const TClaimRun& r) {
          EXPECT_EQ(IlAt(r, 0.25, 0.5), kIlBlue) << r.Log();
          EXPECT_EQ(IlAt(r, 0.75, 0.5), kIlRed) << r.Log();
+       }},
+      {"IMAGE", "V mirrors the picture vertically", "IMAGE=1,$M/over.png,0,0,4,2,0,V",
+       [](const TClaimRun& r) {
+         EXPECT_EQ(IlAt(r, 0.5, 0.25), kIlBlue) << r.Log();
+         EXPECT_EQ(IlAt(r, 0.5, 0.75), kIlRed) << r.Log();
        }},
       {"IMAGE", "G draws the picture in greys", "IMAGE=1,$M/red.png,0,0,4,2,0,G",
        [](const TClaimRun& r) {
