@@ -2,6 +2,7 @@
 
 #include <poppler-qt6.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,14 @@ THelpPage ClaimHelpPage(const QString& name) {
 QString ClaimPageExample(const QString& page, int number) {
   const QList<THelpExample> examples = ClaimHelpPage(page).Examples;
   return number >= 1 && number <= examples.size() ? examples[number - 1].Code + u'\n' : QString();
+}
+
+QByteArray ClaimPngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 QByteArray ClaimFileBytes(const QString& path) {

@@ -162,3 +162,6 @@ QString ClaimPageExample(const QString& page, int number);
 // folders the path names.
 QByteArray ClaimFileBytes(const QString& path);
 bool WriteClaimFile(const QString& path, const QByteArray& bytes);
+
+// A picture as the bytes of a PNG file, its resolution kept.
+QByteArray ClaimPngBytes(const QImage& image);

@@ -4,7 +4,6 @@
 // program, read back from the log and the cards.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <functional>
 
@@ -53,26 +52,16 @@ QByteArray DlPicture(int width, int height, QRgb colour, int dpi) {
   image.fill(colour);
   image.setDotsPerMeterX(qRound(dpi / 0.0254));
   image.setDotsPerMeterY(qRound(dpi / 0.0254));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return ClaimPngBytes(image);
 }
 
-// PATTERN's pictures: a red square printed 1 cm wide and a blue one twice as
-// wide as high.
 // A square picture whose left half is red and right half blue.
 QByteArray DlHalves() {
   QImage image(100, 100, QImage::Format_RGB32);
   image.fill(0x0000FF);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 50; ++x) image.setPixel(x, y, 0xFF0000);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return ClaimPngBytes(image);
 }
 
 // PATTERN's pictures: a red square printed 1 cm wide, a blue one twice as

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
-#include <QBuffer>
 #include <QDate>
 #include <QImage>
 #include <functional>
@@ -142,11 +141,7 @@ QByteArray OutPngOf(QRgb colour, int width, int height, QRgb corner = 0xFFFFFF) 
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
   image.setPixel(0, height - 1, corner | 0xFF000000u);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return ClaimPngBytes(image);
 }
 
 // The built-in sheet layouts as the table of the sheets page gives them:

@@ -4,7 +4,6 @@
 // and the files read back: their names, sizes, pixels and transparency.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <functional>
@@ -28,20 +27,11 @@ struct TSaveFileClaim {
 const QString kSaveTwoCards =
     QStringLiteral("CARDSIZE=3,4\nCARDS=2\nDPI=50\nRECTANGLE=1-2,0,0,100%,100%,#000000,#F9E79F|#AED6F1\n");
 
-// A picture's bytes as a PNG file.
-QByteArray SavePngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // A PNG file without an alpha channel.
 QByteArray SaveOpaquePng() {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(0xFF808080u);
-  return SavePngBytes(image);
+  return ClaimPngBytes(image);
 }
 
 // A PNG mask whose left half is transparent and right half opaque.
@@ -50,7 +40,7 @@ QByteArray SaveHalfMaskPng() {
   image.fill(0xFF000000u);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 4; ++x) image.setPixel(x, y, 0x00000000u);
-  return SavePngBytes(image);
+  return ClaimPngBytes(image);
 }
 
 bool SaveFileWritten(const TClaimRun& run, const QString& name) {
