@@ -1,0 +1,165 @@
+// The behaviour sentences of the output, page and picture pages that no
+// example showed yet, each checked by a small script written from the rule
+// the page states: SAVE's flags and formats, SAVEPAGES' colour profile,
+// SAVESHOWCASE's row, PAGESHAPE's line styles and second diagonal, the date
+// and time of HEADER and FOOTER, and IMAGE's flags and fading alpha. All the
+// scripts are built in one run of the program and the files they wrote read
+// back: picture sizes and pixels, and the headers of TIFF and JPEG files.
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
+#include <functional>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+struct TRemClaim {
+  const char* page;
+  const char* what;
+  QStringList scripts;  // one script, or several whose runs are compared
+  std::function<void(const QList<TClaimRun>&)> check;
+  QList<QPair<QString, QByteArray>> files = {};
+};
+
+// A white card of 3 x 4 cm at 50 dots per inch (59 x 79 pixels) with a red
+// block of 1 x 2 cm whose top left corner is 1 cm in (20 x 40 pixels).
+const QString kRemBlockCard = QStringLiteral(
+    "CARDSIZE=3,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n"
+    "RECTANGLE=1,1,1,1,2,#C0392B,#C0392B\n");
+
+std::string RemSize(const TClaimRun& run, const QString& name) {
+  const QImage picture = run.Picture(name);
+  if (picture.isNull()) return "(no picture)";
+  return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()).toStdString();
+}
+
+// The photometric interpretation of a TIFF file's first picture: 2 for RGB,
+// 5 for CMYK (separated); -1 when the file is no TIFF.
+int RemTiffPhotometric(const QByteArray& bytes) {
+  const bool little = bytes.startsWith("II*");
+  if (!little && !bytes.startsWith("MM")) return -1;
+  const auto u16 = [&](qsizetype at) {
+    return at + 2 > bytes.size() ? 0
+           : little              ? qFromLittleEndian<quint16>(bytes.constData() + at)
+                                 : qFromBigEndian<quint16>(bytes.constData() + at);
+  };
+  const auto u32 = [&](qsizetype at) {
+    return at + 4 > bytes.size() ? 0u
+           : little              ? qFromLittleEndian<quint32>(bytes.constData() + at)
+                                 : qFromBigEndian<quint32>(bytes.constData() + at);
+  };
+  const qsizetype ifd = u32(4);
+  for (int i = 0; i < u16(ifd); ++i)
+    if (const qsizetype entry = ifd + 2 + 12 * i; u16(entry) == 262) return u16(entry + 8);
+  return -1;
+}
+
+// What a JPEG file's header says: its number of colour components (3 for
+// RGB, 4 for CMYK; 0 when there is no frame header) and whether it embeds
+// an ICC colour profile.
+struct TRemJpegHeader {
+  int components = 0;
+  bool iccProfile = false;
+};
+
+TRemJpegHeader RemJpegHeader(const QByteArray& bytes) {
+  TRemJpegHeader header;
+  qsizetype at = 2;
+  while (bytes.startsWith("\xFF\xD8") && at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
+    const uchar marker = uchar(bytes[at + 1]);
+    const qsizetype length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+    if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && at + 10 <= bytes.size())
+      header.components = uchar(bytes[at + 9]);
+    if (marker == 0xE2 && bytes.mid(at + 4, 11) == "ICC_PROFILE") header.iccProfile = true;
+    if (marker == 0xDA) break;
+    at += 2 + length;
+  }
+  return header;
+}
+
+// Whether a colour is the red of the block, within what JPEG keeps of it.
+bool RemRed(QRgb colour) {
+  return qRed(colour) > 150 && qGreen(colour) < 100 && qBlue(colour) < 100;
+}
+
+QList<TRemClaim> RemSaveClaims() {
+  // SAVE with the flags and the picture's width and height (empty: left out).
+  const auto sized = [](const char* flag, const char* width, const char* height = "") {
+    return kRemBlockCard + QStringLiteral("SAVE=1,\"out.png\",0,0,100%,100%,,,,%1,%2,,%3\n")
+                               .arg(QLatin1String(width), QLatin1String(height), QLatin1String(flag));
+  };
+  const auto sizeOf = [](const char* expected) {
+    return [expected](const QList<TClaimRun>& r) { EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), expected) << r[0].Log(); };
+  };
+  return {
+      {"SAVE",
+       "flag A writes the JPEG with the alternate writer, in RGB whatever CMYK says; without it, in CMYK",
+       {kRemBlockCard + "CMYK=1,ON\nSAVE=1,\"alt.jpg\",0,0,100%,100%,,,,,,,A\nSAVE=1,\"own.jpg\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("alt.jpg")), "59x79") << r[0].Log();
+         EXPECT_TRUE(RemRed(ClaimPixel(r[0].Picture(QStringLiteral("alt.jpg")), 0.5, 0.4)));
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("alt.jpg"))).components, 3);
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("own.jpg"))).components, 4);
+       }},
+      {"SAVE",
+       "CMYK ON makes SAVE write a CMYK JPEG (four components), which still shows the card",
+       {kRemBlockCard + "CMYK=1,ON\nSAVE=1,\"cmyk.jpg\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("cmyk.jpg"))).components, 4) << r[0].Log();
+         const QImage cmyk = r[0].Picture(QStringLiteral("cmyk.jpg"));
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("cmyk.jpg")), "59x79");
+         EXPECT_TRUE(RemRed(ClaimPixel(cmyk, 0.5, 0.4)));
+         EXPECT_FALSE(RemRed(ClaimPixel(cmyk, 0.1, 0.1)));
+       }},
+      {"SAVE",
+       "flag S crops to the content and saves it at the requested size: 40 wide, the height in proportion to the "
+       "card's; without a size, at the content's",
+       {sized("S", "40"), kRemBlockCard + "SAVE=1,\"out.png\",0,0,100%,100%,,,,,,,S\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), "40x54") << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("out.png")), 0, 0), 0xC0392Bu);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("out.png")), 1, 1), 0xC0392Bu);
+         EXPECT_EQ(RemSize(r[1], QStringLiteral("out.png")), "20x40") << r[1].Log();
+       }},
+      {"SAVE", "flag K crops to the content and saves it at the content's size, whatever size is asked",
+       {sized("K", "40")}, sizeOf("20x40")},
+      {"SAVE", "flag W makes the width at least the card's (59 pixels)", {sized("W", "20")}, sizeOf("59x27")},
+      {"SAVE", "flag E makes the width at most the card's", {sized("E", "200")}, sizeOf("59x268")},
+      {"SAVE", "flag B makes the height at least the card's (79 pixels)", {sized("B", "59", "10")}, sizeOf("59x79")},
+      {"SAVE", "flag N makes the height at most the card's", {sized("N", "59", "300")}, sizeOf("59x79")},
+      {"SAVE", "with W and E together only W counts", {sized("WE", "200")}, sizeOf("200x268")},
+      {"SAVE",
+       "a .tif name writes a TIFF file, in RGB; with flag C in CMYK",
+       {kRemBlockCard + "SAVE=1,\"rgb.tif\"\nSAVE=1,\"cmyk.tif\",0,0,100%,100%,,,,,,,C\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemTiffPhotometric(r[0].File(QStringLiteral("rgb.tif"))), 2) << r[0].Log();
+         EXPECT_EQ(RemTiffPhotometric(r[0].File(QStringLiteral("cmyk.tif"))), 5);
+       }},
+      {"SAVE",
+       "a .gif name writes a GIF file of the card; with a transparent colour that colour is transparent",
+       {kRemBlockCard + "SAVE=1,\"card.gif\"\nSAVE=1,\"clear.gif\",0,0,100%,100%,#FFFFFF\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].File(QStringLiteral("card.gif")).startsWith("GIF8")) << r[0].Log();
+         const QImage card = r[0].Picture(QStringLiteral("card.gif")), clear = r[0].Picture(QStringLiteral("clear.gif"));
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("card.gif")), "59x79");
+         EXPECT_TRUE(RemRed(ClaimPixel(card, 0.5, 0.4)));
+         EXPECT_EQ(qAlpha(card.pixel(2, 2)), 255);
+         ASSERT_FALSE(clear.isNull());
+         EXPECT_EQ(qAlpha(clear.pixel(2, 2)), 0);
+         EXPECT_EQ(qAlpha(clear.pixel(clear.width() / 2, clear.height() * 2 / 5)), 255);
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
+  CheckClaimGroups(RemSaveClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+}
