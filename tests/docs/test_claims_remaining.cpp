@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <functional>
 
+#include <lcms2.h>
+
 #include "ClaimScripts.h"
 #include "TestSupport.h"
 
@@ -158,8 +160,103 @@ QList<TRemClaim> RemSaveClaims() {
   };
 }
 
+// The column heights (opaque pixels) of a showcase picture at the left and
+// right edges of the card that spans the fractions `from` to `to` of its width.
+QPair<int, int> RemEdgeHeights(const QImage& row, double from, double to) {
+  const auto height = [&](int x) {
+    int opaque = 0;
+    for (int y = 0; y < row.height(); ++y) opaque += qAlpha(row.pixel(x, y)) > 128;
+    return opaque;
+  };
+  int left = int(from * (row.width() - 1)), right = int(to * (row.width() - 1));
+  while (left < right && height(left) == 0) ++left;
+  while (right > left && height(right) == 0) --right;
+  return {height(left + 1), height(right - 1)};
+}
+
+// A CMYK output profile (every colour 50 % cyan), as the bytes of its file.
+QByteArray RemCmykProfile() {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsUInt16Number toCmyk[8 * 4] = {};
+  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
+  cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
+  cmsWriteTag(profile, cmsSigBToA0Tag, fromLab);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  QByteArray icc(qsizetype(size), '\0');
+  cmsSaveProfileToMem(profile, icc.data(), &size);
+  cmsPipelineFree(fromLab);
+  cmsCloseProfile(profile);
+  return icc;
+}
+
+QList<TRemClaim> RemOutputClaims() {
+  // Small cards for long rows: 2 x 3 cm at 10 dots per inch.
+  const auto row = [](int cards, const char* range) {
+    return QStringLiteral("CARDSIZE=2,3\nCARDS=%1\nDPI=10\nRECTANGLE=,0,0,100%,100%,#1B2631,#AED6F1|#F5B7B1\n"
+                          "SAVESHOWCASE=row.png,%2\n")
+        .arg(cards)
+        .arg(QLatin1String(range));
+  };
+  return {
+      {"SAVEPAGES",
+       "a CMYK colour profile is embedded in CMYK JPEG pages; an RGB profile, or RGB pages, embed none",
+       {QStringLiteral("CARDSIZE=3,4\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n"
+                       "SAVEPAGES=cmyk.jpg,ON,cmyk.icc\nSAVEPAGES=srgb.jpg,ON,srgb.icc\n"
+                       "SAVEPAGES=rgb.jpg,OFF,cmyk.icc\n")},
+       [](const QList<TClaimRun>& r) {
+         const TRemJpegHeader cmyk = RemJpegHeader(r[0].File(QStringLiteral("cmyk_1.jpg")));
+         const TRemJpegHeader srgb = RemJpegHeader(r[0].File(QStringLiteral("srgb_1.jpg")));
+         const TRemJpegHeader rgb = RemJpegHeader(r[0].File(QStringLiteral("rgb_1.jpg")));
+         EXPECT_TRUE(cmyk.iccProfile) << r[0].Log();
+         EXPECT_EQ(cmyk.components, 4);
+         EXPECT_FALSE(srgb.iccProfile);
+         EXPECT_EQ(srgb.components, 4);
+         EXPECT_FALSE(rgb.iccProfile);
+         EXPECT_EQ(rgb.components, 3);
+       },
+       {{QStringLiteral("cmyk.icc"), RemCmykProfile()},
+        {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
+      {"SAVESHOWCASE",
+       "a row holds 54 cards at most: the cards of the range after the 54th are left out",
+       {row(56, "1-56"), row(56, "1-54"), row(56, "1-53")},
+       [](const QList<TClaimRun>& r) {
+         const QImage all = r[0].Picture(QStringLiteral("row.png"));
+         ASSERT_FALSE(all.isNull()) << r[0].Log();
+         EXPECT_EQ(all, r[1].Picture(QStringLiteral("row.png"))) << r[1].Log();
+         EXPECT_NE(all, r[2].Picture(QStringLiteral("row.png")));
+       }},
+      {"SAVESHOWCASE",
+       "no built card in the range: \"No built card to show\", and nothing is written",
+       {row(2, "5")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("No built card to show"))) << r[0].Log();
+         EXPECT_FALSE(QFileInfo::exists(r[0].folder + QStringLiteral("/row.png")));
+       }},
+      {"SAVESHOWCASE",
+       "the cards left of the middle face right, those right of it face left, the middle one the viewer: a side "
+       "card's outer edge stands nearer (taller) than its inner edge",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=3\nDPI=30\nRECTANGLE=1-3,0,0,100%,100%,#1B2631,#C0392B\n"
+                       "SAVESHOWCASE=row.png,1-3,40,0\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage row = r[0].Picture(QStringLiteral("row.png"));
+         ASSERT_FALSE(row.isNull()) << r[0].Log();
+         const QPair<int, int> left = RemEdgeHeights(row, 0, 0.3), middle = RemEdgeHeights(row, 0.3, 0.7),
+                               right = RemEdgeHeights(row, 0.7, 1);
+         EXPECT_GT(left.first, left.second + 10);
+         EXPECT_EQ(middle.first, middle.second);
+         EXPECT_LT(right.first + 10, right.second);
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
-  CheckClaimGroups(RemSaveClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+  CheckClaimGroups(RemSaveClaims() + RemOutputClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
 }
