@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
 #include <functional>
 
 #include <lcms2.h>
@@ -255,8 +256,82 @@ QList<TRemClaim> RemOutputClaims() {
   };
 }
 
+// The dashes of a line drawn across a page picture near the row y: the
+// lengths of its first six stretches of ink, each "L" (a dash, 3 pixels or
+// more) or "S" (a dot), read on whichever of the rows y-1 to y+1 holds the
+// most ink.
+QString RemDashes(const QImage& page, int y) {
+  QString best;
+  int most = -1;
+  for (int row = std::max(0, y - 1); row <= std::min(page.height() - 1, y + 1); ++row) {
+    QString dashes;
+    int ink = 0, run = 0;
+    for (int x = 0; x <= page.width(); ++x) {
+      if (x < page.width() && qGray(page.pixel(x, row)) < 128) {
+        ++run;
+        ++ink;
+        continue;
+      }
+      if (run > 0 && dashes.size() < 6) dashes += run >= 3 ? u'L' : u'S';
+      run = 0;
+    }
+    if (ink > most) {
+      most = ink;
+      best = dashes;
+    }
+  }
+  return best;
+}
+
+QList<TRemClaim> RemPageShapeClaims() {
+  // A 20 x 20 cm page at 100 dots per inch (787 pixels), its small card in
+  // the middle: lines 6 cm long 1, 2, 3, 4 and 5 cm from the top in the
+  // styles 1 to 5, and a 4 cm box at the bottom left with one diagonal.
+  const auto shapes = [](const char* diagonal) {
+    return QStringLiteral(
+               "CARDSIZE=2,2\nCARDS=1\nDPI=100\nPAGE=20,20,PORTRAIT\nPAGESHAPE=0,1,6,0,1T,#000000\n"
+               "PAGESHAPE=0,2,6,0,2T,#000000\nPAGESHAPE=0,3,6,0,3T,#000000\nPAGESHAPE=0,4,6,0,4T,#000000\n"
+               "PAGESHAPE=0,5,6,0,5T,#000000\nPAGESHAPE=1,14,4,4,%1,#000000\n"
+               "RECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1\nSAVEPAGES=page.png\n")
+        .arg(QLatin1String(diagonal));
+  };
+  const auto at = [](double cm) { return int(cm * 100 / 2.54 + 0.5); };
+  return {
+      {"PAGESHAPE",
+       "the line styles 1 to 5 are solid, dotted, dashed, dash-dot and dash-dot-dot",
+       {shapes("D")},
+       [at](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_EQ(RemDashes(page, at(1)), "L");
+         EXPECT_EQ(RemDashes(page, at(2)), "SSSSSS");
+         EXPECT_EQ(RemDashes(page, at(3)), "LLLLLL");
+         EXPECT_EQ(RemDashes(page, at(4)), "LSLSLS");
+         EXPECT_EQ(RemDashes(page, at(5)), "LSSLSS");
+       }},
+      {"PAGESHAPE",
+       "D draws one diagonal of the box and G the other",
+       {shapes("D"), shapes("G")},
+       [at](const QList<TClaimRun>& r) {
+         const QImage d = r[0].Picture(QStringLiteral("page_1.png")), g = r[1].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(d.isNull()) << r[0].Log();
+         ASSERT_FALSE(g.isNull()) << r[1].Log();
+         // Points on the diagonals a quarter of the way in from the corners.
+         const QPoint falling(at(2), at(15)), rising(at(4), at(15));
+         const auto ink = [](const QImage& page, QPoint p) {
+           for (int dy = -2; dy <= 2; ++dy)
+             if (qGray(page.pixel(p.x(), p.y() + dy)) < 128) return true;
+           return false;
+         };
+         EXPECT_NE(ink(d, falling), ink(d, rising));
+         EXPECT_NE(ink(g, falling), ink(g, rising));
+         EXPECT_NE(ink(d, falling), ink(g, falling)) << "D and G draw the same diagonal";
+       }},
+  };
+}
+
 }  // namespace
 
 TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
-  CheckClaimGroups(RemSaveClaims() + RemOutputClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
 }
