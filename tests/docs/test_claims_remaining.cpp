@@ -7,6 +7,7 @@
 // back: picture sizes and pixels, and the headers of TIFF and JPEG files.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
@@ -330,8 +331,112 @@ QList<TRemClaim> RemPageShapeClaims() {
   };
 }
 
+// A picture file of the given format.
+QByteArray RemPictureBytes(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 100);
+  return bytes;
+}
+
+// A 20 x 10 JPEG, red on the left and blue on the right; with an
+// orientation, its EXIF data says so (6: turn it 90 degrees clockwise).
+QByteArray RemHalvesJpeg(int orientation = 0) {
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(0xFFFF0000u);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 10; x < 20; ++x) image.setPixel(x, y, 0xFF0000FFu);
+  QByteArray jpeg = RemPictureBytes(image, "JPEG");
+  if (orientation == 0) return jpeg;
+  const QByteArray exif = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 25) +
+                          char(orientation) + QByteArray("\0\0\0\0\0\0", 6);
+  const qsizetype app0End = 4 + qFromBigEndian<quint16>(jpeg.constData() + 4);
+  const quint16 length = quint16(exif.size() + 2);
+  return jpeg.left(app0End) + "\xFF\xE1" + char(length >> 8) + char(length & 0xFF) + exif + jpeg.mid(app0End);
+}
+
+QList<TRemClaim> RemImageClaims() {
+  // A white card of 4 x 4 cm at 50 dots per inch, 79 pixels square.
+  const QString card =
+      QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n");
+  QImage dot(9, 9, QImage::Format_RGB32);
+  dot.fill(0xFFFFFFFFu);
+  dot.setPixel(4, 4, 0xFF000000u);
+  QImage black(10, 10, QImage::Format_RGB32);
+  black.fill(0xFF000000u);
+  const QList<QPair<QString, QByteArray>> files = {{QStringLiteral("dot.bmp"), RemPictureBytes(dot, "BMP")},
+                                                   {QStringLiteral("dot.png"), ClaimPngBytes(dot.convertToFormat(QImage::Format_ARGB32))},
+                                                   {QStringLiteral("black.bmp"), RemPictureBytes(black, "BMP")},
+                                                   {QStringLiteral("turned.jpg"), RemHalvesJpeg(6)},
+                                                   {QStringLiteral("halves.jpg"), RemHalvesJpeg()}};
+  const auto grey = [](QRgb colour) { return qGray(colour); };
+  return {
+      {"IMAGE",
+       "flag A smooths the picture once: each pixel becomes the mean of its four neighbours, so a lone black "
+       "pixel turns white and its four neighbours grey (191); AA smooths twice; a picture drawn with its own "
+       "transparency is not smoothed",
+       {card + "IMAGE=1,dot.bmp,1,1,,\n", card + "IMAGE=1,dot.bmp,1,1,,,0,A\n", card + "IMAGE=1,dot.bmp,1,1,,,0,AA\n",
+        card + "IMAGE=1,dot.png,1,1,,,0,A\n"},
+       [grey](const QList<TClaimRun>& r) {
+         // The grey levels of the card around the picture's middle pixel.
+         const auto levels = [&](const TClaimRun& run) {
+           const QImage drawn = run.Card(1);
+           QList<int> found;
+           for (int y = 20; y < 29; ++y)
+             for (int x = 20; x < 29; ++x)
+               if (!drawn.isNull() && grey(drawn.pixel(x, y)) < 250) found << grey(drawn.pixel(x, y));
+           std::sort(found.begin(), found.end());
+           return found;
+         };
+         EXPECT_EQ(levels(r[0]), QList<int>{0}) << r[0].Log();
+         EXPECT_EQ(levels(r[1]), QList<int>({191, 191, 191, 191})) << r[1].Log();
+         EXPECT_NE(levels(r[2]), levels(r[1])) << r[2].Log();
+         EXPECT_EQ(levels(r[3]), QList<int>{0}) << r[3].Log();
+       },
+       files},
+      {"IMAGE",
+       "flag I reads the turn from the file's EXIF data: a picture marked to be turned 90 degrees has its left half "
+       "on top; without I it is drawn as stored",
+       {card + "IMAGE=1,turned.jpg,0,0,100%,100%,0,I\n", card + "IMAGE=1,turned.jpg,0,0,100%,100%\n"},
+       [](const QList<TClaimRun>& r) {
+         const QImage turned = r[0].Card(1), stored = r[1].Card(1);
+         ASSERT_FALSE(turned.isNull()) << r[0].Log();
+         ASSERT_FALSE(stored.isNull()) << r[1].Log();
+         EXPECT_TRUE(RemRed(ClaimPixel(turned, 0.5, 0.2)));
+         EXPECT_FALSE(RemRed(ClaimPixel(turned, 0.5, 0.8)));
+         EXPECT_TRUE(RemRed(ClaimPixel(stored, 0.2, 0.5)));
+         EXPECT_FALSE(RemRed(ClaimPixel(stored, 0.8, 0.5)));
+       },
+       files},
+      {"IMAGE",
+       "flag J reads the JPEG with the alternative reader, which gives the same picture",
+       {card + "IMAGE=1,halves.jpg,0,0,100%,100%,0,J\n"},
+       [](const QList<TClaimRun>& r) {
+         const QImage drawn = r[0].Card(1);
+         ASSERT_FALSE(drawn.isNull()) << r[0].Log();
+         EXPECT_TRUE(RemRed(ClaimPixel(drawn, 0.2, 0.5)));
+         EXPECT_GT(qBlue(ClaimPixel(drawn, 0.8, 0.5)), 200);
+         EXPECT_LT(qRed(ClaimPixel(drawn, 0.8, 0.5)), 60);
+       },
+       files},
+      {"IMAGE",
+       "alpha 50@90 fades along the angle 90: 50 % opaque at the top, invisible at the bottom",
+       {card + "IMAGE=1,black.bmp,0,0,100%,100%,0,,50@90\n"},
+       [grey](const QList<TClaimRun>& r) {
+         const QImage drawn = r[0].Card(1);
+         ASSERT_FALSE(drawn.isNull()) << r[0].Log();
+         // Inside the card's black border.
+         EXPECT_NEAR(grey(drawn.pixel(39, 3)), 132, 8);
+         EXPECT_NEAR(grey(drawn.pixel(39, 39)), 192, 8);
+         EXPECT_GT(grey(drawn.pixel(39, 75)), 240);
+       },
+       files},
+  };
+}
+
 }  // namespace
 
 TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
-  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims() + RemImageClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
 }
