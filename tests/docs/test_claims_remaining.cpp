@@ -6,16 +6,20 @@
 // scripts are built in one run of the program and the files they wrote read
 // back: picture sizes and pixels, and the headers of TIFF and JPEG files.
 #include <gtest/gtest.h>
+#include <lcms2.h>
+#include <poppler-qt6.h>
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
-
-#include <lcms2.h>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -100,7 +104,9 @@ QList<TRemClaim> RemSaveClaims() {
                                .arg(QLatin1String(width), QLatin1String(height), QLatin1String(flag));
   };
   const auto sizeOf = [](const char* expected) {
-    return [expected](const QList<TClaimRun>& r) { EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), expected) << r[0].Log(); };
+    return [expected](const QList<TClaimRun>& r) {
+      EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), expected) << r[0].Log();
+    };
   };
   return {
       {"SAVE",
@@ -132,8 +138,10 @@ QList<TRemClaim> RemSaveClaims() {
          EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("out.png")), 1, 1), 0xC0392Bu);
          EXPECT_EQ(RemSize(r[1], QStringLiteral("out.png")), "20x40") << r[1].Log();
        }},
-      {"SAVE", "flag K crops to the content and saves it at the content's size, whatever size is asked",
-       {sized("K", "40")}, sizeOf("20x40")},
+      {"SAVE",
+       "flag K crops to the content and saves it at the content's size, whatever size is asked",
+       {sized("K", "40")},
+       sizeOf("20x40")},
       {"SAVE", "flag W makes the width at least the card's (59 pixels)", {sized("W", "20")}, sizeOf("59x27")},
       {"SAVE", "flag E makes the width at most the card's", {sized("E", "200")}, sizeOf("59x268")},
       {"SAVE", "flag B makes the height at least the card's (79 pixels)", {sized("B", "59", "10")}, sizeOf("59x79")},
@@ -151,7 +159,8 @@ QList<TRemClaim> RemSaveClaims() {
        {kRemBlockCard + "SAVE=1,\"card.gif\"\nSAVE=1,\"clear.gif\",0,0,100%,100%,#FFFFFF\n"},
        [](const QList<TClaimRun>& r) {
          EXPECT_TRUE(r[0].File(QStringLiteral("card.gif")).startsWith("GIF8")) << r[0].Log();
-         const QImage card = r[0].Picture(QStringLiteral("card.gif")), clear = r[0].Picture(QStringLiteral("clear.gif"));
+         const QImage card = r[0].Picture(QStringLiteral("card.gif")),
+                      clear = r[0].Picture(QStringLiteral("clear.gif"));
          EXPECT_EQ(RemSize(r[0], QStringLiteral("card.gif")), "59x79");
          EXPECT_TRUE(RemRed(ClaimPixel(card, 0.5, 0.4)));
          EXPECT_EQ(qAlpha(card.pixel(2, 2)), 255);
@@ -200,8 +209,9 @@ QByteArray RemCmykProfile() {
 QList<TRemClaim> RemOutputClaims() {
   // Small cards for long rows: 2 x 3 cm at 10 dots per inch.
   const auto row = [](int cards, const char* range) {
-    return QStringLiteral("CARDSIZE=2,3\nCARDS=%1\nDPI=10\nRECTANGLE=,0,0,100%,100%,#1B2631,#AED6F1|#F5B7B1\n"
-                          "SAVESHOWCASE=row.png,%2\n")
+    return QStringLiteral(
+               "CARDSIZE=2,3\nCARDS=%1\nDPI=10\nRECTANGLE=,0,0,100%,100%,#1B2631,#AED6F1|#F5B7B1\n"
+               "SAVESHOWCASE=row.png,%2\n")
         .arg(cards)
         .arg(QLatin1String(range));
   };
@@ -358,18 +368,18 @@ QByteArray RemHalvesJpeg(int orientation = 0) {
 
 QList<TRemClaim> RemImageClaims() {
   // A white card of 4 x 4 cm at 50 dots per inch, 79 pixels square.
-  const QString card =
-      QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n");
+  const QString card = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n");
   QImage dot(9, 9, QImage::Format_RGB32);
   dot.fill(0xFFFFFFFFu);
   dot.setPixel(4, 4, 0xFF000000u);
   QImage black(10, 10, QImage::Format_RGB32);
   black.fill(0xFF000000u);
-  const QList<QPair<QString, QByteArray>> files = {{QStringLiteral("dot.bmp"), RemPictureBytes(dot, "BMP")},
-                                                   {QStringLiteral("dot.png"), ClaimPngBytes(dot.convertToFormat(QImage::Format_ARGB32))},
-                                                   {QStringLiteral("black.bmp"), RemPictureBytes(black, "BMP")},
-                                                   {QStringLiteral("turned.jpg"), RemHalvesJpeg(6)},
-                                                   {QStringLiteral("halves.jpg"), RemHalvesJpeg()}};
+  const QList<QPair<QString, QByteArray>> files = {
+      {QStringLiteral("dot.bmp"), RemPictureBytes(dot, "BMP")},
+      {QStringLiteral("dot.png"), ClaimPngBytes(dot.convertToFormat(QImage::Format_ARGB32))},
+      {QStringLiteral("black.bmp"), RemPictureBytes(black, "BMP")},
+      {QStringLiteral("turned.jpg"), RemHalvesJpeg(6)},
+      {QStringLiteral("halves.jpg"), RemHalvesJpeg()}};
   const auto grey = [](QRgb colour) { return qGray(colour); };
   return {
       {"IMAGE",
@@ -438,5 +448,32 @@ QList<TRemClaim> RemImageClaims() {
 }  // namespace
 
 TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
-  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims() + RemImageClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims() + RemImageClaims(),
+                   FreshScratchFolder(QStringLiteral("remaining_claims")));
+}
+
+TEST(RemainingClaims, HeaderAndFooterWriteTheDateAndTimeAsTheLocaleDoes) {
+  SCOPED_TRACE("HEADER and FOOTER: {D} is the short date and {T} the time with seconds, as the locale writes them");
+  const QString folder = FreshScratchFolder(QStringLiteral("remaining_date_time"));
+  const QString script = folder + QStringLiteral("/dates.voz");
+  ASSERT_TRUE(
+      WriteClaimFile(script, QByteArrayLiteral("CARDSIZE=6,8.8\nCARDS=1\nDPI=30\nPAGE=10,12,PORTRAIT\n"
+                                               "HEADER=,{D},LEFT\nFOOTER=,{T},LEFT\n"
+                                               "RECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1\nSAVEPDF=dates.pdf\n")));
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QString before = german.toString(QDate::currentDate(), QLocale::ShortFormat);
+  const plyvane::test::ProgramRun run =
+      plyvane::test::RunPlyvaneWith({script, QStringLiteral("/CREATEPNG")},
+                                    {{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")},
+                                     {QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")}},
+                                    {QStringLiteral("LANGUAGE"), QStringLiteral("LC_TIME")}, folder);
+  const QString after = german.toString(QDate::currentDate(), QLocale::ShortFormat);
+  const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(folder + QStringLiteral("/dates.pdf"));
+  ASSERT_TRUE(pdf) << (run.stdErr + run.stdOut).toStdString();
+  const QStringList lines = pdf->page(0)->text(QRectF()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines[0].trimmed() == before || lines[0].trimmed() == after)
+      << lines[0].toStdString() << " is not " << before.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(lines[1].trimmed()).hasMatch())
+      << lines[1].toStdString();
 }
