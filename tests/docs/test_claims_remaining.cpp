@@ -6,7 +6,6 @@
 // scripts are built in one run of the program and the files they wrote read
 // back: picture sizes and pixels, and the headers of TIFF and JPEG files.
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <poppler-qt6.h>
 
 #include <QBuffer>
@@ -185,27 +184,6 @@ QPair<int, int> RemEdgeHeights(const QImage& row, double from, double to) {
   return {height(left + 1), height(right - 1)};
 }
 
-// A CMYK output profile (every colour 50 % cyan), as the bytes of its file.
-QByteArray RemCmykProfile() {
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigOutputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsUInt16Number toCmyk[8 * 4] = {};
-  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
-  cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, 4);
-  cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
-  cmsWriteTag(profile, cmsSigBToA0Tag, fromLab);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  QByteArray icc(qsizetype(size), '\0');
-  cmsSaveProfileToMem(profile, icc.data(), &size);
-  cmsPipelineFree(fromLab);
-  cmsCloseProfile(profile);
-  return icc;
-}
-
 QList<TRemClaim> RemOutputClaims() {
   // Small cards for long rows: 2 x 3 cm at 10 dots per inch.
   const auto row = [](int cards, const char* range) {
@@ -232,7 +210,7 @@ QList<TRemClaim> RemOutputClaims() {
          EXPECT_FALSE(rgb.iccProfile);
          EXPECT_EQ(rgb.components, 3);
        },
-       {{QStringLiteral("cmyk.icc"), RemCmykProfile()},
+       {{QStringLiteral("cmyk.icc"), plyvane::test::CyanOnlyCmykProfile()},
         {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
       {"SAVESHOWCASE",
        "a row holds 54 cards at most: the cards of the range after the 54th are left out",

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -102,33 +101,6 @@ QByteArray JpegWithoutJfif(const QString& jfifFile, const QByteArray& extra) {
   data.remove(2, app0);
   data.insert(2, extra);
   return data;
-}
-
-// A CMYK output profile that maps every colour to 50 % cyan.
-QByteArray CyanOnlyProfile() {
-  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(p, 2.1);
-  cmsSetDeviceClass(p, cmsSigOutputClass);
-  cmsSetColorSpace(p, cmsSigCmykData);
-  cmsSetPCS(p, cmsSigLabData);
-  cmsUInt16Number toCmyk[8 * 4] = {};
-  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
-  cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 4);
-  cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
-  cmsWriteTag(p, cmsSigBToA0Tag, b2a);
-  cmsUInt16Number toLab[16 * 3];
-  std::fill(std::begin(toLab), std::end(toLab), cmsUInt16Number(0x8000));
-  cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, toLab));
-  cmsWriteTag(p, cmsSigAToB0Tag, a2b);
-  cmsUInt32Number n = 0;
-  cmsSaveProfileToMem(p, nullptr, &n);
-  QByteArray icc(qsizetype(n), '\0');
-  cmsSaveProfileToMem(p, icc.data(), &n);
-  cmsPipelineFree(b2a);
-  cmsPipelineFree(a2b);
-  cmsCloseProfile(p);
-  return icc;
 }
 
 }  // namespace
@@ -458,7 +430,7 @@ TEST(CodecsJpeg, DirectEncoderWritesTheBytesOfQtsWriter) {
 }
 
 TEST(CodecsJpeg, CmykThroughAnIccProfile) {
-  const QByteArray icc = CyanOnlyProfile();
+  const QByteArray icc = plyvane::test::CyanOnlyCmykProfile();
   ASSERT_FALSE(icc.isEmpty());
   TJpegWriteOptions o;
   o.quality = 100;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <fontconfig/fontconfig.h>
+#include <lcms2.h>
 #include <sys/resource.h>
 
 #include <QDir>
@@ -10,8 +11,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <iterator>
 #include <memory>
 
 #include "../foundation/FileBytes.h"
@@ -188,6 +191,32 @@ QByteArray PdfWithoutRunStamps(const QString& file) {
   text.remove(QRegularExpression(QStringLiteral("/ID \\[<[0-9a-f]*><[0-9a-f]*>\\]")));
   text.remove(QRegularExpression(QStringLiteral("<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*<")));
   return text.toLatin1();
+}
+
+QByteArray CyanOnlyCmykProfile() {
+  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(p, 2.1);
+  cmsSetDeviceClass(p, cmsSigOutputClass);
+  cmsSetColorSpace(p, cmsSigCmykData);
+  cmsSetPCS(p, cmsSigLabData);
+  cmsUInt16Number toCmyk[8 * 4] = {};
+  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
+  cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
+  cmsWriteTag(p, cmsSigBToA0Tag, b2a);
+  cmsUInt16Number toLab[16 * 3];
+  std::fill(std::begin(toLab), std::end(toLab), cmsUInt16Number(0x8000));
+  cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, toLab));
+  cmsWriteTag(p, cmsSigAToB0Tag, a2b);
+  cmsUInt32Number n = 0;
+  cmsSaveProfileToMem(p, nullptr, &n);
+  QByteArray icc(qsizetype(n), '\0');
+  cmsSaveProfileToMem(p, icc.data(), &n);
+  cmsPipelineFree(b2a);
+  cmsPipelineFree(a2b);
+  cmsCloseProfile(p);
+  return icc;
 }
 
 }  // namespace plyvane::test

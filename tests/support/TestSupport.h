@@ -115,6 +115,9 @@ QString CopyDataFile(const QString& relative, const QString& folderName);
 // than as two measurements that came out equal.
 testing::AssertionResult FontFaceInstalled(const char* family, const char* style, const char* package);
 
+// A CMYK output profile (ICC) that maps every colour to 50 % cyan.
+QByteArray CyanOnlyCmykProfile();
+
 // A copy of an installed TrueType file (DejaVu Sans) whose family is renamed
 // to "Qzxwvu Sans", so that no installed font provides it; empty when the
 // file is not installed.
