@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -146,6 +145,7 @@ QList<TRemClaim> RemSaveClaims() {
       {"SAVE", "flag B makes the height at least the card's (79 pixels)", {sized("B", "59", "10")}, sizeOf("59x79")},
       {"SAVE", "flag N makes the height at most the card's", {sized("N", "59", "300")}, sizeOf("59x79")},
       {"SAVE", "with W and E together only W counts", {sized("WE", "200")}, sizeOf("200x268")},
+      {"SAVE", "with B and N together only B counts", {sized("BN", "59", "300")}, sizeOf("59x300")},
       {"SAVE",
        "a .tif name writes a TIFF file, in RGB; with flag C in CMYK",
        {kRemBlockCard + "SAVE=1,\"rgb.tif\"\nSAVE=1,\"cmyk.tif\",0,0,100%,100%,,,,,,,C\n"},
