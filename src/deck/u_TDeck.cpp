@@ -143,7 +143,6 @@ TDeck::~TDeck() {
   // The virtual table must not go on playing with a deck that is gone.
   if (g_goneHandler) g_goneHandler(this);
   ForgetDeckExtras(*this);
-  DeleteTemporaryFiles();
   // Work files a build had not deleted yet (a preview abandoned, the window
   // closed) go with the deck.
   DeleteTempFiles(true);
@@ -479,8 +478,6 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 }
 
 void TDeck::ResetDrawState() {
-  ZipFiles.Clear();
-  ZipTargets.Clear();
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
   if (!BrushImage.isNull()) {
@@ -560,12 +557,6 @@ void TDeck::InitPolygonTable() {
 bool TDeck::IsCardRendered(int index) const {
   if (index < 0 || index >= CopySources.Count()) return true;
   return CopySources[index] == QLatin1String("-1");
-}
-
-void TDeck::DeleteTemporaryFiles() {
-  for (int i = SaveFFiles.Count() - 1; i >= 0; --i)
-    if (QFile::exists(SaveFFiles[i])) QFile::remove(SaveFFiles[i]);
-  SaveFFiles.Clear();
 }
 
 void TDeck::DeleteTempFiles(bool all) {

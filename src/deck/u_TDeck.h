@@ -315,9 +315,6 @@ public:
   QList<QPoint> PolyPoints;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
-  TStringList SaveFFiles;
-  TStringList ZipFiles;
-  TStringList ZipTargets;
   TStringList ZoneRects;  // owns TRectData
   QHash<QString, QString> CreatedImages;
   TStringList ForStack;
@@ -762,8 +759,6 @@ public:
   void AddCopySource(const QString& text) { CopySources.Add(text); }
   // True for a card (index from 0) that is rendered, false for a copy of another card.
   bool IsCardRendered(int index) const;
-  // Deletes the files saved with SAVE flag F, last first, and empties the list.
-  void DeleteTemporaryFiles();
   // Deletes the deck's work files: all of them, or only the ".html" ones
   // (which stay listed).
   void DeleteTempFiles(bool all);

@@ -394,15 +394,4 @@ TEST(DeckOutputs, CopiesAndTemporaryFiles) {
   deck->DeleteTempFiles(true);
   EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(deck->TempFiles.Count(), 0);
-
-  const QString saved = dir + QStringLiteral("/saved.png");
-  {
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  {
-    auto other = NewDeck();
-    other->SaveFFiles.Add(saved);
-  }
-  EXPECT_FALSE(QFile::exists(saved));
 }

@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
@@ -18,6 +20,8 @@ class IBuildProgress;
 // window shows, and what reads a build's results after it finds them.
 struct TBuildRun {
   TBuildRun() { Tracks.SetOwnsObjects(true); }
+  // A run that goes deletes the temporary files it still lists.
+  ~TBuildRun();
   TBuildRun(const TBuildRun&) = delete;
   TBuildRun& operator=(const TBuildRun&) = delete;
 
@@ -60,4 +64,18 @@ struct TBuildRun {
   // of every card.
   TIconAreas IconAreas;
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
+
+  // A file SAVE wrote for an archive: the archive as the line names it, and
+  // that line's origin, which the archive's messages name.
+  struct TZipEntry {
+    QString File;
+    QString Archive;
+    QString Origin;
+  };
+  // SAVE's files for archives in the order written; the outputs put them in
+  // their archives after the card loop.
+  QList<TZipEntry> ZipEntries;
+  // SAVE's files with flag F, deleted when the build ends (last first).
+  QStringList TemporaryFiles;
+  void DeleteTemporaryFiles();
 };

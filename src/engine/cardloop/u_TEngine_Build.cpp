@@ -683,7 +683,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       // A copy building part of a deck leaves the deck-wide outputs to the
       // process that started it.
       if (!IsPartBuildCopy()) {
-        BuildOutputs().RunSavePages(deck);
+        BuildOutputs().RunSavePages(deck, run);
         WritePdfOutputs(*this, deck);
         WriteAnimatedGif(*this, deck);
         if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
@@ -708,7 +708,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->SetShown(true);
     canvasView->ShowCanvas();
   }
-  deck.DeleteTemporaryFiles();
+  run.DeleteTemporaryFiles();
   run.DecodedImages.Clear();
   // The card buffers the build's pictures handed back, the bytes of the
   // pictures it encoded and the copies' sources are not kept between builds.
