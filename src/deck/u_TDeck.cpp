@@ -96,13 +96,13 @@ void OneElement(QList<TColor>& colors, QList<int>& stops) {
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
+  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
                                     &TagFilters, &DisplayItems, &ExtraColors, &ZoneRects,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
-  for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
+  for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
     sorted->SetSorted(true);
     sorted->SetDuplicates(TDuplicates::Error);
   }

@@ -30,7 +30,6 @@
 class TCardRange;
 class TDMData;
 class TLog;
-class TObjLayer;
 struct TLengthUnit;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
@@ -253,7 +252,6 @@ public:
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;
   TStringList TempFiles;   // duplicates ignored
-  TStringList NamedLayers;  // sorted, owns TObjLayer
   TStringList CardValues;   // sorted, owns TObjFloat
   TStringList ErrorLines;   // sorted, duplicates ignored
   QList<TEditorHighlight> Highlights;
@@ -335,7 +333,6 @@ public:
   // ---- Clearing groups ----
   void ClearLabelPass();
   void ClearMacroData();
-  void ClearNamedLayers() { NamedLayers.Clear(); }
   void ClearUsedFiles() { UsedFiles.Clear(); }
   void ClearFontChanges();
   void ClearTraces();
@@ -446,13 +443,6 @@ public:
   static bool IsLogicOnly(const QString& text);
   int MaxSequenceInText(const QString& text) const;
   QString MarkLabelValues(const QString& text) const;
-
-  // ---- Layers ----
-  // Keeps the layer drawing under its name for LAYERDRAW, with the deck's
-  // current layer settings.
-  void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target);
-  // The layer kept under the name (any case), or null.
-  TObjLayer* NamedLayer(const QString& name) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
   void SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor, double heightFactor,

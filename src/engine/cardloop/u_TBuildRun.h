@@ -10,8 +10,12 @@
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
+#include "foundation/TRect.h"
 
 class IBuildProgress;
+class TObjLayer;
+struct TAlphaSpec;
+struct TDeckLayerState;
 
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
@@ -19,7 +23,7 @@ class IBuildProgress;
 // build's steps and directive handlers share is not state of the deck the
 // window shows, and what reads a build's results after it finds them.
 struct TBuildRun {
-  TBuildRun() { Tracks.SetOwnsObjects(true); }
+  TBuildRun();
   // A run that goes deletes the temporary files it still lists.
   ~TBuildRun();
   TBuildRun(const TBuildRun&) = delete;
@@ -64,6 +68,16 @@ struct TBuildRun {
   // of every card.
   TIconAreas IconAreas;
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
+  // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
+  // sorted, owns TObjLayer. Emptied when the build ends.
+  TStringList NamedLayers;
+  // Keeps the layer drawing (pixels of the drawing bitmap) under its name
+  // with the deck's current layer settings and alpha; a name kept before
+  // keeps its bitmap's size and takes the new drawing and settings.
+  void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
+                       const TDeckLayerState& settings, const TAlphaSpec& alpha);
+  // The layer kept under the name (any case), or null.
+  TObjLayer* NamedLayer(const QString& name) const;
 
   // A file SAVE wrote for an archive: the archive as the line names it, and
   // that line's origin, which the archive's messages name.

@@ -696,7 +696,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (store && store->StorageKind() == TDMData::kDiskStore && store->FreeDiskSpace() >= 0)
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
     deck.DeletePlaceholderFiles();
-    deck.ClearNamedLayers();
+    run.NamedLayers.Clear();
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
