@@ -508,7 +508,6 @@ void TDeck::ResetCard() {
   ZoneRects.Clear();
   DirectiveFlags.Clear();
   ClearGradientColors();
-  PolyPoints.clear();
   ElementRects.clear();
   Contours.clear();
   Highlights.clear();

@@ -310,7 +310,6 @@ public:
   QList<int> GradientStops;
   QList<TColor> TextGradientColors;
   QList<int> TextGradientStops;
-  QList<QPoint> PolyPoints;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
   TStringList ZoneRects;  // owns TRectData
@@ -583,9 +582,6 @@ public:
   void ResetTransform() { Draw.Transform = kIdentityTransform; }
   bool HasTransform() const { return Draw.Transform != kIdentityTransform; }
   TQuad GetTransform() const { return Draw.Transform; }
-  void ClearPolyPoints() { PolyPoints.clear(); }
-  void AddPolyPoint(int x, int y) { PolyPoints.append(QPoint(x, y)); }
-  int PolyPointCount() const { return int(PolyPoints.size()); }
   QPoint CanvasTileOffsets() const;
   TRect CanvasTileRect(int card) const;
   TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,

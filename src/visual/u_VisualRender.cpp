@@ -402,6 +402,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
   deck_.ResetCard();
+  engine_.BuildRun().ResetCard();
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;
   deck_.Counters.FrameNumber = 1;

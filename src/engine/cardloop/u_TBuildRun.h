@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,13 @@ struct TBuildRun {
   // What the card being drawn holds; the card loop empties it at the start
   // of every card.
   TIconAreas IconAreas;
+  // The points POLY lines gathered on the card being drawn (pixels of the
+  // drawing bitmap) for the next POLY line that draws; emptied when it
+  // does and at the start of every card.
+  QList<QPoint> PolyPoints;
+  // Empties what the run holds for the card being drawn, before its lines
+  // run (beside the deck's ResetCard).
+  void ResetCard() { PolyPoints.clear(); }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
   // sorted, owns TObjLayer. Emptied when the build ends.

@@ -499,6 +499,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   FillPageColor(deck, run, n);
   if (n > 0) DrawStoredBackground(deck, n);
   deck.ResetCard();
+  run.ResetCard();
   if (n > 0) CopyCanvasTile(deck, n);
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);

@@ -4,6 +4,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
@@ -284,7 +285,8 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
-  deck.AddPolyPoint(p.x(), p.y());
+  QList<QPoint>& points = BuildRun().PolyPoints;
+  points.append(p);
   // Without a colour, fill or thickness (left out or empty) the line only
   // adds its point.
   bool draws = false;
@@ -292,14 +294,13 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   if (!draws) return true;
   f.SetupBorder(4, 6);
   f.SetupFill(5);
-  const QVector<QPoint> points(deck.PolyPoints.begin(), deck.PolyPoints.end());
   f.SetBrushOriginIfRelative(points[0].x(), points[0].y());
   f.Canvas().Polygon(points);
   const TRect box = PointsBounds(points);
   const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(box.Left - t, box.Top - t, box.Width() + 2 * t + 1, box.Height() + 2 * t + 1);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
-  deck.ClearPolyPoints();
+  points.clear();
   return true;
 }
 
