@@ -99,7 +99,7 @@ TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &ExtraColors, &ZoneRects,
+                                    &TagFilters, &DisplayItems, &ExtraColors,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
   for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
@@ -505,7 +505,6 @@ void TDeck::ResetCard() {
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;
-  ZoneRects.Clear();
   DirectiveFlags.Clear();
   ClearGradientColors();
   ElementRects.clear();

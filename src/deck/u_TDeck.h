@@ -312,7 +312,6 @@ public:
   QList<int> TextGradientStops;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
-  TStringList ZoneRects;  // owns TRectData
   QHash<QString, QString> CreatedImages;
   TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
