@@ -508,7 +508,6 @@ void TDeck::ResetCard() {
   DirectiveFlags.Clear();
   ClearGradientColors();
   ElementRects.clear();
-  Contours.clear();
   Highlights.clear();
 }
 

@@ -288,7 +288,6 @@ public:
   // The origin of the script line that asked for each output written after
   // the build, by OutputKey; its messages name that line.
   QHash<QString, QString> OutputOrigins;
-  QList<TRect> Contours;
   QList<TRect> ElementRects;
   QList<QPoint> MacroLines;  // first and last working line of each MACRO
   TStringList MacroNames, MacroBodies, MacroParams;
@@ -600,14 +599,7 @@ public:
   void CaptureCopy(const QImage& source, const QString& targetRange, const TRect& target, const TRect& sourceRect);
   void PasteCopies(QImage& bitmap, int card);
   void ClearCopyEntries();
-  void ClearContours();
   void AddElementRect(const TRect& r) { ElementRects.append(r); }
-  // A segment has Top == Bottom (horizontal, Left to Right) or Left == Right
-  // (vertical, Top to Bottom); an equal one already held is not added.
-  void AddContourSegment(const TRect& segment);
-  // Cuts the held segments that lie inside or on the rectangle and adds its
-  // four edges, so the segments outline the union of the rectangles.
-  void AddRectToContour(const TRect& r);
   // The contour of the element rectangles (grown by `grow`) drawn as bands
   // of the colours (7 characters each), clipped to the area.
   void DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,

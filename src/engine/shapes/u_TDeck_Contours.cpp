@@ -67,24 +67,23 @@ void TDeck::ClearCopyEntries() {
   for (int i = CopyEntries.Count() - 1; i >= 0; --i) CopyEntries.Delete(i);
 }
 
-void TDeck::ClearContours() {
-  ElementRects.clear();
-  Contours.clear();
+namespace {
+
+void AddContourSegment(QList<TRect>& contour, const TRect& segment) {
+  if (!contour.contains(segment)) contour.append(segment);
 }
 
-void TDeck::AddContourSegment(const TRect& segment) {
-  if (!Contours.contains(segment)) Contours.append(segment);
-}
+}  // namespace
 
-void TDeck::AddRectToContour(const TRect& r) {
+void AddRectToContour(QList<TRect>& contour, const TRect& r) {
   const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
-  const qsizetype n = Contours.size();
+  const qsizetype n = contour.size();
   QList<bool> remove(n, false);
   // The cut of one segment against the rectangle's span [lo, hi] along the
   // segment: a = its start, b = its end, mk(a, b) builds a piece at the same line.
   auto cut = [&](qsizetype i, int& a, int& b, int lo, int hi, auto mk) {
     if (a < lo && b > hi) {
-      AddContourSegment(mk(hi, b));
+      AddContourSegment(contour, mk(hi, b));
       b = lo;
     } else if (a > lo && b < hi) {
       remove[i] = true;
@@ -97,7 +96,7 @@ void TDeck::AddRectToContour(const TRect& r) {
     }
   };
   for (qsizetype i = 0; i < n; ++i) {
-    TRect s = Contours[i];
+    TRect s = contour[i];
     if (IsHorizontal(s)) {
       if (s.Top < T || s.Top > B) continue;
       const int y = s.Top;
@@ -107,14 +106,14 @@ void TDeck::AddRectToContour(const TRect& r) {
       const int x = s.Left;
       cut(i, s.Top, s.Bottom, T, B, [x](int a, int b) { return TRect(x, a, x, b); });
     }
-    Contours[i] = s;
+    contour[i] = s;
   }
   for (qsizetype i = n - 1; i >= 0; --i)
-    if (remove[i]) Contours.removeAt(i);
-  AddContourSegment(TRect(L, T, R, T));
-  AddContourSegment(TRect(R, T, R, B));
-  AddContourSegment(TRect(L, B, R, B));
-  AddContourSegment(TRect(L, T, L, B));
+    if (remove[i]) contour.removeAt(i);
+  AddContourSegment(contour, TRect(L, T, R, T));
+  AddContourSegment(contour, TRect(R, T, R, B));
+  AddContourSegment(contour, TRect(L, B, R, B));
+  AddContourSegment(contour, TRect(L, T, L, B));
 }
 
 void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
@@ -126,9 +125,9 @@ void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int he
   if (count == 0) return;
   const int band = thickness != 0 ? Round(double(thickness) / count) : 2;
 
-  Contours.clear();
+  QList<TRect> contour;
   for (const TRect& e : ElementRects)
-    AddRectToContour(grow != 0 ? TRect(e.Left - grow, e.Top - grow, e.Right + grow, e.Bottom + grow) : e);
+    AddRectToContour(contour, grow != 0 ? TRect(e.Left - grow, e.Top - grow, e.Right + grow, e.Bottom + grow) : e);
 
   TRandomGen& rnd = ProgramRandom();
   const int right = left + width, bottom = top + height;
@@ -137,7 +136,7 @@ void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int he
     canvas.SetPenWidth(band * k - 1);
     const int unit = step != 0 ? step : band;
     const int pattern = inverse ? (count - k + 1) * unit - 1 : unit;
-    for (const TRect& seg : Contours) {
+    for (const TRect& seg : contour) {
       int x1 = seg.Left, y1 = seg.Top, x2 = seg.Right, y2 = seg.Bottom;
       if (IsHorizontal(seg)) {
         if (y1 < top || y1 > bottom) continue;
