@@ -496,7 +496,6 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();

@@ -312,7 +312,6 @@ public:
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
   QHash<QString, QString> CreatedImages;
-  TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
   QStringList InlineTags;
@@ -573,7 +572,6 @@ public:
   bool HasLabel(const QString& name) const;
   QString GetLabelValue(const QString& name) const;
   bool InRenderRange(int card) const;
-  int NextLoop(int defaultLine);
 
   // ---- Element bounds, transform, canvas tiles (u_TDeck_Bounds.cpp) ----
   void RecordElementBounds(int left, int top, int right, int bottom);

@@ -184,7 +184,7 @@ TEST(DeckCanvasTiles, OccupancyMatrixStaysInsideItsCells) {
   EXPECT_TRUE(deck->OccupancyMatrix(all, all, 0, 3).isEmpty());
 }
 
-TEST(DeckBounds, TransformAndForStack) {
+TEST(DeckBounds, TransformIsResetWithTheCard) {
   auto deck = NewDeck();
   EXPECT_FALSE(deck->HasTransform());
   deck->SetTransform(0, 0, 100, 0, 100, 100, 0, 100);
@@ -195,10 +195,6 @@ TEST(DeckBounds, TransformAndForStack) {
   deck->ResetDrawState();
   deck->ResetCard();
   EXPECT_FALSE(deck->HasTransform());
-
-  deck->ForStack.Add(QStringLiteral("A|5|1|3"));
-  deck->ResetCard();
-  EXPECT_TRUE(deck->ForStack.IsEmpty());
 }
 
 TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {

@@ -72,9 +72,15 @@ struct TBuildRun {
   // drawing bitmap) for the next POLY line that draws; emptied when it
   // does and at the start of every card.
   QList<QPoint> PolyPoints;
+  // The FOR loops open on the card being drawn, innermost last, each
+  // "letter|end|step|line" with the FOR's working line.
+  TStringList ForStack;
   // Empties what the run holds for the card being drawn, before its lines
   // run (beside the deck's ResetCard).
-  void ResetCard() { PolyPoints.clear(); }
+  void ResetCard() {
+    PolyPoints.clear();
+    ForStack.Clear();
+  }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
   // sorted, owns TObjLayer. Emptied when the build ends.
