@@ -506,7 +506,6 @@ void TDeck::ResetCard() {
   Counters.ManualCounters = !settings.AutoCounters;
   DirectiveFlags.Clear();
   ClearGradientColors();
-  ElementRects.clear();
   Highlights.clear();
 }
 

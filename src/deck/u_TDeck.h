@@ -288,7 +288,10 @@ public:
   // The origin of the script line that asked for each output written after
   // the build, by OutputKey; its messages name that line.
   QHash<QString, QString> OutputOrigins;
-  QList<TRect> ElementRects;
+  // The boxes of the elements of the last card a build drew (pixels of the
+  // drawing bitmap), handed over when its card loop ends; the object frames
+  // list them.
+  QList<TRect> LastCardElements;
   QList<QPoint> MacroLines;  // first and last working line of each MACRO
   TStringList MacroNames, MacroBodies, MacroParams;
   std::array<TStringList, 4> LinkLists;  // LINKCOLOR kinds F, B, N, S
@@ -574,6 +577,9 @@ public:
   bool InRenderRange(int card) const;
 
   // ---- Element bounds, transform, canvas tiles (u_TDeck_Bounds.cpp) ----
+  // The bounds of the last element drawn, and the limit counters with a
+  // global LIMIT; TEngine::RecordElementBounds also lists the box in the
+  // build run.
   void RecordElementBounds(int left, int top, int right, int bottom);
   void ResetTransform() { Draw.Transform = kIdentityTransform; }
   bool HasTransform() const { return Draw.Transform != kIdentityTransform; }
@@ -597,12 +603,7 @@ public:
   void CaptureCopy(const QImage& source, const QString& targetRange, const TRect& target, const TRect& sourceRect);
   void PasteCopies(QImage& bitmap, int card);
   void ClearCopyEntries();
-  void AddElementRect(const TRect& r) { ElementRects.append(r); }
-  // The contour of the element rectangles (grown by `grow`) drawn as bands
-  // of the colours (7 characters each), clipped to the area.
-  void DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
-                    int jitter, int grow, const QString& colors, const QString& style, bool inverse);
-  // One frame line per element rectangle, in percent of the card.
+  // One frame line per box of LastCardElements, in percent of the card.
   QString ObjectFramesText() const;
 
   // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----

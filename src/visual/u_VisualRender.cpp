@@ -419,7 +419,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
                           std::max(1, std::abs(r.Bottom - r.Top)))
                         .intersected(QRect(0, 0, width_, height_));
   }
-  deck_.ElementRects.clear();
+  engine_.BuildRun().ElementRects.clear();
   picture.TransparentBack = deck_.Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
   picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);

@@ -329,7 +329,6 @@ TEST(DeckCounters, LimitCountersFollowGlobalLimits) {
   deck->RecordElementBounds(0, 0, 709, 1063);
   EXPECT_EQ(deck->Counters.LimitRight, 6000);
   EXPECT_EQ(deck->Counters.LimitBottom, 9000);
-  EXPECT_EQ(deck->ElementRects.size(), 2);
   EXPECT_TRUE(deck->Draw.ElementBoundsSet);
 }
 

@@ -75,11 +75,17 @@ struct TBuildRun {
   // The FOR loops open on the card being drawn, innermost last, each
   // "letter|end|step|line" with the FOR's working line.
   TStringList ForStack;
+  // The boxes of the elements drawn on the card being drawn so far, in the
+  // order drawn (pixels of the drawing bitmap): CONTOUR outlines them, the
+  // card loop tints the last one and outlines the text and picture boxes.
+  // The build hands the last card's to the deck when its card loop ends.
+  QList<TRect> ElementRects;
   // Empties what the run holds for the card being drawn, before its lines
   // run (beside the deck's ResetCard).
   void ResetCard() {
     PolyPoints.clear();
     ForStack.Clear();
+    ElementRects.clear();
   }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
   // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;

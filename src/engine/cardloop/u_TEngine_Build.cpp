@@ -639,6 +639,8 @@ void TEngine::BuildDeck(TDeck& deck) {
         run.CanvasDrawn = false;
       });
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+    // What the window's object frames list: the last card this process drew.
+    deck.LastCardElements = run.ElementRects;
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
     if (run.CopiesPending && deck.Run.Building) WriteCopies(*this, deck, run);

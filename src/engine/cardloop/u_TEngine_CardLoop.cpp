@@ -34,6 +34,11 @@
 #include "platform/GdiFontSmoothing.h"
 #include "platform/u_MaskMatch.h"
 
+void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom) {
+  deck.RecordElementBounds(left, top, right, bottom);
+  buildRun_->ElementRects.append(deck.ElementBounds);
+}
+
 int NextLoop(TDeck& deck, TStringList& forStack, int defaultLine) {
   if (forStack.IsEmpty()) return defaultLine;
   const QStringList parts = forStack[forStack.Count() - 1].split(QLatin1Char('|'));
@@ -160,10 +165,10 @@ void TintElement(TDeck& deck, const TRect& r, TColor color) {
 // The element a line drew is tinted, with "Highlight all" in the colour of
 // its entry (the editor colours the line alike), with "Highlight current"
 // when the line is the one the user chose.
-void HighlightElement(TDeck& deck, const QString& text, int m) {
+void HighlightElement(TDeck& deck, const TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
-  if (!host || deck.ElementRects.isEmpty()) return;
-  const TRect r = deck.ElementRects.last();
+  if (!host || run.ElementRects.isEmpty()) return;
+  const TRect r = run.ElementRects.last();
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
   if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
@@ -186,7 +191,7 @@ constexpr const char* kHintTextKeywords[] = {"TEXT", "TEXTFONT", "HTMLTEXT", "HT
 constexpr const char* kHintPictureKeywords[] = {"IMAGE", "VECTOR", "ICON", "ICONS", "LAYERDRAW"};
 
 // The boxes the line just drew, kept to be outlined when the card is done.
-void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
+void RecordBoxHints(TDeck& deck, const TBuildRun& run, const QString& keyword, qsizetype from) {
   bool picture = false;
   bool hinted = false;
   for (const char* k : kHintTextKeywords) hinted = hinted || IsKeyword(keyword, k);
@@ -195,8 +200,8 @@ void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
   }
   if (!hinted) return;
   QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
-  for (qsizetype i = from; i < deck.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
-    boxes.append({deck.ElementRects[i], picture});
+  for (qsizetype i = from; i < run.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
+    boxes.append({run.ElementRects[i], picture});
 }
 
 // Box hints: a thin outline around every text and picture box of the card
@@ -399,11 +404,11 @@ class TLineRunner {
       call.Variant = variant;
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
-      const qsizetype elementsBefore = deck_.ElementRects.size();
+      const qsizetype elementsBefore = run_.ElementRects.size();
       if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, false);
       result = (*handler)(engine_, call);
-      if (deck_.ElementRects.size() > elementsBefore) HighlightElement(deck_, text, m);
-      if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, keyword, elementsBefore);
+      if (run_.ElementRects.size() > elementsBefore) HighlightElement(deck_, run_, text, m);
+      if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
     return next;

@@ -1,7 +1,7 @@
-// Deck services on the rectangles of the card being built: deferred copies
-// of card areas, the contour around the drawn elements and the object
-// frame lines. They live beside the shape drawing because contours are
-// drawn with its patterned lines.
+// The rectangles of the cards being built: the deck's deferred copies of
+// card areas, the contour around the elements a card drew and the object
+// frame lines of the last card built. They live beside the shape drawing
+// because contours are drawn with its patterned lines.
 #include <QImage>
 
 #include "deck/u_TDeck.h"
@@ -116,8 +116,9 @@ void AddRectToContour(QList<TRect>& contour, const TRect& r) {
   AddContourSegment(contour, TRect(L, T, L, B));
 }
 
-void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
-                         int jitter, int grow, const QString& colors, const QString& style, bool inverse) {
+void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
+                  int height, int thickness, int step, int jitter, int grow, const QString& colors,
+                  const QString& style, bool inverse) {
   QStringList pieces;
   for (int i = 0; i < colors.size(); i += 7) pieces.append(colors.mid(i, 7));
   const int count = int(pieces.size());
@@ -126,13 +127,13 @@ void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int he
   const int band = thickness != 0 ? Round(double(thickness) / count) : 2;
 
   QList<TRect> contour;
-  for (const TRect& e : ElementRects)
+  for (const TRect& e : elements)
     AddRectToContour(contour, grow != 0 ? TRect(e.Left - grow, e.Top - grow, e.Right + grow, e.Bottom + grow) : e);
 
   TRandomGen& rnd = ProgramRandom();
   const int right = left + width, bottom = top + height;
   for (int k = count; k >= 1; --k) {
-    canvas.SetPenColor(ParseColor(pieces[k - 1]));
+    canvas.SetPenColor(deck.ParseColor(pieces[k - 1]));
     canvas.SetPenWidth(band * k - 1);
     const int unit = step != 0 ? step : band;
     const int pattern = inverse ? (count - k + 1) * unit - 1 : unit;
@@ -163,8 +164,8 @@ QString TDeck::ObjectFramesText() const {
   const double w = Geometry.CardWidthPx, h = Geometry.CardHeightPx;
   auto percent = [](double v, double of) { return FloatToStrG(of == 0 ? 0 : Round(v / of * 1000) / 10.0); };
   QStringList lines;
-  for (int i = 0; i < ElementRects.size(); ++i) {
-    const TRect& r = ElementRects[i];
+  for (int i = 0; i < LastCardElements.size(); ++i) {
+    const TRect& r = LastCardElements[i];
     lines.append(QStringLiteral("<obj%1>=").arg(i + 1) + percent(r.Left, w) + QStringLiteral("%,") +
                  percent(r.Top, h) + QStringLiteral("%,") + percent(r.Right - r.Left, w) + QStringLiteral("%,") +
                  percent(r.Bottom - r.Top, h) + QLatin1Char('%'));

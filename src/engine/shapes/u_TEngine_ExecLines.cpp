@@ -216,7 +216,7 @@ struct TLineStyle {
 
 bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const TLineStyle style(f, 8, 9, 11, 12, 13);
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
@@ -231,7 +231,7 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const TLineStyle style(f, 8, 9, 12, 13, 14);
   QString flags = QStringLiteral("D");
@@ -280,7 +280,7 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
 
 bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
@@ -306,7 +306,7 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 10, 0, 11, 0)) return false;
   const TArrow endArrow = ReadArrow(f, 12, 14);
   const TArrow startArrow = ReadArrow(f, 13, 15);
@@ -341,7 +341,7 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
 
 bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   if (f.Count() <= 1) {
     deck.SetBezierChainNew(true);

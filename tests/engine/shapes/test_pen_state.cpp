@@ -178,16 +178,15 @@ TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {
 }
 
 TEST_F(PenState, ContourBandsAndObjectFrames) {
-  deck->ElementRects = {TRect(10, 10, 20, 20)};
   GdiCanvas& canvas = Target().Canvas();
-  deck->DrawContours(canvas, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
+  DrawContours(*deck, canvas, {TRect(10, 10, 20, 20)}, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
   EXPECT_EQ(canvas.Pen().width, 2);       // the first colour last, narrowest
   EXPECT_EQ(At(15, 10), kRed);            // on top
   EXPECT_EQ(At(15, 7), kBlue);            // the widest band outside
 
   deck->SetCardWidthPx(600);
   deck->SetCardHeightPx(900);
-  deck->ElementRects = {TRect(30, 60, 90, 120)};
+  deck->LastCardElements = {TRect(30, 60, 90, 120)};
   EXPECT_EQ(deck->ObjectFramesText(), "<obj1>=5%,6.7%,10%,6.7%");
 }
 

@@ -256,7 +256,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       LogLine(QStringLiteral("Image corrupted <") + unsized + QLatin1Char('>'));
     else if (!bare.isEmpty())
       LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
-    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
     return true;
   }
 
@@ -298,7 +298,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
                   log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
-    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
     return true;
   }
 
@@ -341,7 +341,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     picture.RowsFile.clear();
     if (picture.Image24.isNull()) {
       LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
-      deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+      RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
       return true;
     }
   }
@@ -479,6 +479,6 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   }
 
   const TRect& bounds = boundsAsDrawn ? dest : nominal;
-  deck.RecordElementBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+  RecordElementBounds(deck, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
   return true;
 }

@@ -273,6 +273,6 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     target.Canvas().CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
                              inner.Bottom);
   }
-  deck.RecordElementBounds(dest.Left, dest.Top, dest.Right, dest.Bottom);
+  RecordElementBounds(deck, dest.Left, dest.Top, dest.Right, dest.Bottom);
   return pasteAndReturn(true);
 }
