@@ -3,7 +3,9 @@
 // whole card and with an RTF page over it, built without output and (the
 // HTML page) to a PNG file; and a card of 93 million pixels with an HTML
 // page; and the same card with a JPEG of 10000 x 6667 pixels over it,
-// plain and mirrored in grey, which is read and drawn a band at a time.
+// plain and mirrored in grey, and with the same picture as a PNG, opaque
+// and translucent (drawn with its alpha), which are read and drawn a band at
+// a time.
 // Timed from outside (wall and processor time), with the program's peak
 // memory and what it comes to for each card pixel.
 //
@@ -16,11 +18,14 @@
 // than a band is painted in bands at the box's size, under the page budget
 // (32 Mpx) and past it.
 //
-// Usage: bench_big_card
+// Usage: bench_big_card [--program FILE] [WORD...]
+// --program runs another build of the program (the one before a change);
+// with words only the runs whose name holds one of them ("JPEG", "PNG").
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "ChildRun.h"
@@ -35,23 +40,42 @@ bool Write(const QString& file, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// A photograph-sized JPEG of smooth gradients and fine detail. Its pixels
-// are gone before any run starts, so that no child's peak counts them.
-bool WritePhoto(const QString& file) {
+// A photograph-sized picture of smooth gradients and fine detail, as a JPEG,
+// as a PNG and as a translucent PNG. Its pixels are gone before any run
+// starts, so that no child's peak counts them.
+bool WritePhotos(const QString& jpegFile, const QString& pngFile, const QString& alphaFile) {
   QImage photo(10000, 6667, QImage::Format_RGB32);
   if (photo.isNull()) return false;
   for (int y = 0; y < photo.height(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
     for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(), (x ^ y) & 255);
   }
-  TJpegWriteOptions options;
-  options.quality = 85;
-  return SaveJpeg(photo, file, options);
+  TJpegWriteOptions jpeg;
+  jpeg.quality = 85;
+  TPngWriteOptions png;
+  png.alpha = false;
+  png.compressionLevel = 1;
+  if (!SaveJpeg(photo, jpegFile, jpeg) || !SavePng(photo, pngFile, png)) return false;
+  photo = photo.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) row[x] = (row[x] & 0x00FFFFFFu) | quint32(128 + (x + y) % 128) << 24;
+  }
+  png.alpha = true;
+  return SavePng(photo, alphaFile, png);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  QByteArray program = PLYVANE_BINARY;
+  QList<QByteArray> words;
+  for (int i = 1; i < argc; ++i) {
+    if (QByteArray(argv[i]) == "--program" && i + 1 < argc)
+      program = argv[++i];
+    else
+      words.append(argv[i]);
+  }
   QTemporaryDir dir;
   const QString folder = dir.path();
   const QByteArray rules =
@@ -93,9 +117,20 @@ int main() {
       {"93 Mpx JPEG GH", "hugejpeggh.voz",
        "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.jpg,0.2,0.2,5.6,3.6,0,GH\n",
        11811.0 * 7874},
+      {"93 Mpx PNG", "hugepng.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.png,0.2,0.2,5.6,3.6\n",
+       11811.0 * 7874},
+      {"93 Mpx PNG GH", "hugepnggh.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,photo.png,0.2,0.2,5.6,3.6,0,GH\n",
+       11811.0 * 7874},
+      {"93 Mpx PNG alpha", "hugepngalpha.voz",
+       "CARDS=1\nCARDSIZE=6,4\nDPI=5000\nRECTANGLE=1,0,0,6,4,#F5E6C8\nIMAGE=1,alpha.png,0.2,0.2,5.6,3.6,0,N\n",
+       11811.0 * 7874},
   };
-  bool written = Write(folder + QStringLiteral("/page.html"), html) && Write(folder + QStringLiteral("/page.rtf"), rtf) &&
-                 WritePhoto(folder + QStringLiteral("/photo.jpg"));
+  bool written = Write(folder + QStringLiteral("/page.html"), html) &&
+                 Write(folder + QStringLiteral("/page.rtf"), rtf) &&
+                 WritePhotos(folder + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/photo.png"),
+                             folder + QStringLiteral("/alpha.png"));
   for (const auto& d : decks) written = written && Write(folder + QLatin1Char('/') + QLatin1String(d.file), d.lines);
   if (!written) {
     std::fprintf(stderr, "cannot write the decks\n");
@@ -108,13 +143,17 @@ int main() {
     int deck;
     const char* output;
   } runs[] = {{0, "/EXEC"}, {1, "/EXEC"}, {1, "/CREATEPNG"}, {2, "/EXEC"}, {3, "/EXEC"},
-              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}};
+              {4, "/EXEC"}, {5, "/EXEC"}, {6, "/EXEC"}, {7, "/EXEC"}, {8, "/EXEC"}, {9, "/EXEC"}, {10, "/EXEC"}};
   for (const auto& run : runs) {
+    const QByteArray name = decks[run.deck].name;
+    if (!words.isEmpty() &&
+        std::none_of(words.begin(), words.end(), [&](const QByteArray& w) { return name.contains(w); }))
+      continue;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString script = folder + QLatin1Char('/') + QLatin1String(decks[run.deck].file);
-    const TChildRun child = RunChild(QByteArray(PLYVANE_BINARY), {script, QLatin1String(run.output)});
+    const TChildRun child = RunChild(program, {script, QLatin1String(run.output)});
     const double perPixel = child.PeakMB * 1048576.0 / decks[run.deck].pixels;
-    std::printf("  %-14s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
+    std::printf("  %-16s %-11s %6.1f s (processor %6.1f s)   peak %6.0f MB   %5.1f bytes a card pixel%s%s\n",
                 decks[run.deck].name, run.output, child.WallMs / 1000, child.CpuMs / 1000, child.PeakMB, perPixel,
                 perPixel > kTargetBytesPerPixel ? "   over the target" : "", child.Status == 0 ? "" : "   FAILED");
     if (child.Status != 0) ++failures;

@@ -1,7 +1,11 @@
 // The input as a picture file: the loader picks the decoder by the data
 // (PNG, JPEG, GIF, TIFF, WebP, BMP and Qt's other formats), then the
-// readers of resolution and EXIF fields run over it.
+// readers of resolution and EXIF fields run over it. A PNG is also read a
+// row at a time, each row checked against the whole decode.
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "platform/Bitmap32.h"
@@ -28,7 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ext == QLatin1String(".png")) {
     Bitmap32 bitmap;
     TPngInfo info;
-    PngStreamToBitmap(bitmap, bytes, info);
+    const bool whole = PngStreamToBitmap(bitmap, bytes, info);
+    // Read a row at a time, the rows are those of the whole decode.
+    TPngRowReader reader;
+    if (reader.Open(file)) {
+      std::vector<QRgb> row(size_t(reader.Width()));
+      for (int y = 0; y < reader.Height() && reader.ReadRow(row.data()); ++y)
+        if (whole && !std::equal(row.begin(), row.end(), bitmap.ScanLine(y))) std::abort();
+    }
   }
   return 0;
 }

@@ -188,8 +188,16 @@ void TListFrame::AddOrUpdateFrame(const QString& name, const QString& x, const Q
   }
   TFrame& f = frames_[i];
   if (keepBoth) {
-    const bool same = f.X() == x && f.Y() == y && f.Width() == width && f.Height() == height && f.Group() == group;
-    if (!same) AddFrame(TFrame(name, x, y, width, height, group));
+    const auto same = [&](const TFrame& g) {
+      return g.X() == x && g.Y() == y && g.Width() == width && g.Height() == height && g.Group() == group;
+    };
+    if (same(f)) return;
+    if (redefining_) {
+      const QString key = UpperCase(name);
+      for (int k : Index().byName.value(key))
+        if (frames_[k].Name() == key && same(frames_[k])) return;
+    }
+    AddFrame(TFrame(name, x, y, width, height, group));
     return;
   }
   f.SetX(x);

@@ -140,6 +140,10 @@ class TListFrame {
   // group; without keepBoth the first frame of that name takes them.
   void AddOrUpdateFrame(const QString& name, const QString& x, const QString& y, const QString& width,
                         const QString& height, bool keepBoth, const QString& group);
+  // While the second label step defines again the frames the first one
+  // left, a frame that is already there with exactly these texts and group
+  // is not added a second time, whichever of its name it is.
+  void SetRedefining(bool on) { redefining_ = on; }
   void DeleteFramesByName(const QString& name);
   void RenameFrames(const QString& oldName, const QString& newName);
   // The group of the first frame of that name; empty when there is none.
@@ -282,6 +286,7 @@ class TListFrame {
   QSet<QString> variantKeys_;
   QString frameExpr_;
   int padCounter_ = 2;
+  bool redefining_ = false;
 };
 
 // The coordinates part of a ResolveFrames item (before the broken bar) and

@@ -299,12 +299,13 @@ void GrayscaleRow(QRgb* p, int width) {
 }
 
 void GrayscaleBitmap32(Bitmap32& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    QRgb* p = bitmap.ScanLine(y);
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const int g = (qRed(p[x]) * 61 + qGreen(p[x]) * 174 + qBlue(p[x]) * 21) >> 8;
-      p[x] = qRgba(g, g, g, qAlpha(p[x]));
-    }
+  for (int y = 0; y < bitmap.Height(); ++y) GrayscaleRow32(bitmap.ScanLine(y), bitmap.Width());
+}
+
+void GrayscaleRow32(QRgb* p, int width) {
+  for (int x = 0; x < width; ++x) {
+    const int g = (qRed(p[x]) * 61 + qGreen(p[x]) * 174 + qBlue(p[x]) * 21) >> 8;
+    p[x] = qRgba(g, g, g, qAlpha(p[x]));
   }
 }
 

@@ -62,6 +62,8 @@ void GrayscaleBitmap(QImage& bitmap);
 void GrayscaleRow(QRgb* row, int width);
 // (61 red + 174 green + 21 blue) >> 8 in every channel, alpha kept.
 void GrayscaleBitmap32(Bitmap32& bitmap);
+// The same for one row of `width` pixels.
+void GrayscaleRow32(QRgb* row, int width);
 
 // The most frequent colour of columns left .. right - 1 and rows top ..
 // bottom - 1 among the colours whose brightness (HSV value, percent) lies in

@@ -287,14 +287,20 @@ TBitmapResult Draw24(QImage& canvas, const QImage& graphic, const TRect& srcRect
 }
 
 // The work rows of a picture drawn a band at a time: the part `srcRect` of
-// each picture row, made opaque and put through the steps of Compose that
+// each picture row, made opaque unless it keeps its own alpha, and put through the steps of Compose that
 // change a pixel by its own value alone (the mirror left to right, the key
 // colours, the colour adjustment), each row once; the rows from the lowest
 // still needed on are kept.
 class TWorkRows final : public TRowSource {
  public:
-  TWorkRows(int pictureWidth, const TNextPictureRow& next, const TRect& srcRect, const TDrawOptions& o)
-      : next_(next), src_(srcRect), o_(o), picture_(size_t(std::max(pictureWidth, 0))), line_(srcRect.Width(), 1) {
+  TWorkRows(int pictureWidth, const TNextPictureRow& next, const TRect& srcRect, const TDrawOptions& o,
+            bool ownAlpha)
+      : next_(next),
+        src_(srcRect),
+        o_(o),
+        opaque_(ownAlpha ? 0u : 0xFF000000u),
+        picture_(size_t(std::max(pictureWidth, 0))),
+        line_(srcRect.Width(), 1) {
     if (!o.TintText.isEmpty()) ParseColorTriple(o.TintText, gr_, gg_, gb_);
     if (!o.AdjustText.isEmpty()) ParseColorTriple(o.AdjustText, br_, co_, sa_);
   }
@@ -315,7 +321,7 @@ class TWorkRows final : public TRowSource {
         ++read_;
       }
       QRgb* to = line_.ScanLine(0);
-      for (int x = 0; x < src_.Width(); ++x) to[x] = picture_[size_t(src_.Left + x)] | 0xFF000000u;
+      for (int x = 0; x < src_.Width(); ++x) to[x] = picture_[size_t(src_.Left + x)] | opaque_;
       Change(line_);
       rows_.emplace_back(to, to + src_.Width());
     }
@@ -337,6 +343,7 @@ class TWorkRows final : public TRowSource {
   TNextPictureRow next_;
   TRect src_;
   const TDrawOptions& o_;
+  QRgb opaque_;  // or'ed into every pixel
   std::vector<QRgb> picture_;
   Bitmap32 line_;
   std::deque<std::vector<QRgb>> rows_;
@@ -355,12 +362,12 @@ bool RowsDrawable(const TDrawOptions& o) {
 }
 
 TBitmapResult DrawGraphicRows(QImage& canvas, int width, int height, const TNextPictureRow& next,
-                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& o) {
+                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& o, bool ownAlpha) {
   if (destRect.Width() <= 0 || destRect.Height() <= 0 || canvas.isNull()) return TBitmapResult::Ok();
   if (TBitmapResult check = CheckSizes(srcRect, destRect); !check) return check;
   if (!RowsDrawable(o) || !(srcRect.Intersected(TRect::FromSize(width, height)) == srcRect))
     return TBitmapResult::Fail(QStringLiteral("The picture cannot be drawn a band at a time"));
-  TWorkRows rows(width, next, srcRect, o);
+  TWorkRows rows(width, next, srcRect, o, ownAlpha);
   // The filter and draw mode as Compose sets them for the stretch.
   Bitmap32 style;
   style.Filter = o.Filter;

@@ -121,9 +121,11 @@ bool RowsDrawable(const TDrawOptions& options);
 // top to bottom, which never holds the picture whole: the same pixels, for
 // options RowsDrawable allows and a source inside the picture (else it
 // fails and draws nothing). A row that cannot be read stops the drawing
-// with the bands above it drawn.
+// with the bands above it drawn. With `ownAlpha` the rows keep their alpha:
+// the pixels of DrawBitmap32Transformed.
 TBitmapResult DrawGraphicRows(QImage& canvas, int width, int height, const TNextPictureRow& next,
-                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& options);
+                              const TRect& srcRect, const TRect& destRect, const TDrawOptions& options,
+                              bool ownAlpha = false);
 // A 32-bit source whose own alpha is kept; no edge-alpha keying.
 TBitmapResult DrawBitmap32Transformed(QImage& canvas, const Bitmap32& graphic, const TRect& srcRect,
                                       const TRect& destRect, const TDrawOptions& options);

@@ -51,6 +51,45 @@ struct TPngInfo {
 bool PngStreamToBitmap(Bitmap32& bitmap, const QByteArray& data, TPngInfo& info);
 bool PngFileToBitmap(Bitmap32& bitmap, const QString& file, TPngInfo& info);
 
+// A picture file read a row at a time, top to bottom: a large picture is
+// drawn without holding all of it.
+class TPictureRowReader {
+ public:
+  virtual ~TPictureRowReader() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // The next row, Width() ARGB32 pixels; false on an error or past the last row.
+  virtual bool ReadRow(QRgb* row) = 0;
+  // Why the file or a row could not be read.
+  virtual QString Error() const = 0;
+};
+
+// A PNG read a row at a time, each row as PngFileToBitmap gives it, from the
+// file itself (only a row of its data is held). An interlaced PNG keeps its
+// rows apart in seven passes and cannot be read this way.
+class TPngRowReader : public TPictureRowReader {
+ public:
+  TPngRowReader();
+  ~TPngRowReader() override;
+  TPngRowReader(const TPngRowReader&) = delete;
+  TPngRowReader& operator=(const TPngRowReader&) = delete;
+  // Reads the file's header; false (Error says why, naming the file) when it
+  // cannot be read, is interlaced or its size is past the decode budget.
+  // With `opaque` every pixel's alpha is 255: the rows of the 24-bit picture.
+  bool Open(const QString& file, bool opaque = false);
+  int Width() const override;
+  int Height() const override;
+  bool ReadRow(QRgb* row) override;
+  QString Error() const override;
+  // The file's facts, as PngFileToBitmap gives them.
+  TPngInfo Info() const;
+
+ private:
+  struct TState;
+  bool Fail();
+  std::unique_ptr<TState> state_;
+};
+
 // ---- JPEG ---------------------------------------------------------------
 // Colour space of the stored data, by its script code (`CMYK` directive).
 enum class TJpegColorSpace : quint8 { Auto = 0, Gray, Rgb, Cmyk, YCbCr, YCbCrK, Ycck };
@@ -62,21 +101,20 @@ QImage LoadJpegFile(const QString& file, bool alternative = false,
 // The second decoder (Qt's), chosen by the J flag.
 QImage LoadJpegAlt(const QString& file);
 // A JPEG read a row at a time, top to bottom, each row as LoadJpegFile
-// gives it: a large picture is drawn without holding all of it.
-class TJpegRowReader {
+// gives it.
+class TJpegRowReader : public TPictureRowReader {
  public:
   TJpegRowReader();
-  ~TJpegRowReader();
+  ~TJpegRowReader() override;
   TJpegRowReader(const TJpegRowReader&) = delete;
   TJpegRowReader& operator=(const TJpegRowReader&) = delete;
   // Reads the file and its header; false (Error says why) when it cannot be
   // read or its size is past the decode budget.
   bool Open(const QString& file, TJpegColorSpace colorSpace = TJpegColorSpace::Auto);
-  int Width() const;
-  int Height() const;
-  // The next row, Width() ARGB32 pixels; false on an error or past the last row.
-  bool ReadRow(QRgb* row);
-  QString Error() const;
+  int Width() const override;
+  int Height() const override;
+  bool ReadRow(QRgb* row) override;
+  QString Error() const override;
 
  private:
   struct TState;

@@ -1,12 +1,14 @@
 // PNG through libpng: reading with the simplified interface (it reports
-// errors by its result, never by jumping). Writing: our own chunk writer with
-// libdeflate for the image data, which compresses a card faster than zlib at
-// the same level and to a smaller file; interlaced images go through
-// libpng's full interface, which knows the Adam7 passes.
+// errors by its result, never by jumping), and a row at a time with the full
+// interface set up as the simplified one sets itself up. Writing: our own
+// chunk writer with libdeflate for the image data, which compresses a card
+// faster than zlib at the same level and to a smaller file; interlaced
+// images go through libpng's full interface, which knows the Adam7 passes.
 #include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <csetjmp>
@@ -435,9 +437,10 @@ bool PngStreamToBitmap(Bitmap32& bitmap, const QByteArray& data, TPngInfo& info)
   png_image image;
   memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
-  // 16-bit files without gamma information are sRGB like 8-bit ones, not linear.
-  image.flags = PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!png_image_begin_read_from_memory(&image, data.constData(), size_t(data.size()))) return false;
+  // 16-bit files without gamma information are sRGB like 8-bit ones, not
+  // linear. Reading the header clears the flags, so this comes after it.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (!DecodeSizeAllowed(image.width, image.height)) {
     png_image_free(&image);
     return false;
@@ -466,6 +469,140 @@ bool PngFileToBitmap(Bitmap32& bitmap, const QString& file, TPngInfo& info) {
     return false;
   }
   return PngStreamToBitmap(bitmap, data, info);
+}
+
+namespace {
+
+// The file a row reader reads and the message of libpng's last error.
+struct TPngRowsIo {
+  QFile file;
+  char message[200] = {0};
+};
+
+void PngRowsError(png_structp png, png_const_charp msg) {
+  auto* io = static_cast<TPngRowsIo*>(png_get_error_ptr(png));
+  qstrncpy(io->message, msg ? msg : "PNG error", sizeof(io->message));
+  png_longjmp(png, 1);
+}
+
+// The file's bytes as libpng asks for them; a file cut short is an error,
+// as it is for the simplified reader reading from memory.
+void PngRowsRead(png_structp png, png_bytep out, png_size_t length) {
+  auto* io = static_cast<TPngRowsIo*>(png_get_io_ptr(png));
+  if (io->file.read(reinterpret_cast<char*>(out), qint64(length)) != qint64(length))
+    png_error(png, "read beyond end of data");
+}
+
+// The ancillary chunks the simplified reader keeps (bKGD, cHRM, gAMA, iCCP,
+// sBIT, sRGB); every other unknown chunk is skipped.
+const png_byte kPngChunksToProcess[] = {98,  75, 71, 68, 0,  99,  72, 82, 77, 0,  103, 65, 77, 65, 0,
+                                        105, 67, 67, 80, 0,  115, 66, 73, 84, 0,  115, 82, 71, 66, 0};
+
+// The header read and the transforms set up, on libpng's full interface,
+// as the simplified reader sets them up for PNG_FORMAT_BGRA, call for call,
+// so that the rows are the same pixels. libpng's errors jump out of here.
+void PngRowsBegin(png_structp png, png_infop info, TPngInfo& facts) {
+  png_set_benign_errors(png, 1);
+  png_read_info(png, info);
+  const int colorType = png_get_color_type(png, info);
+  const bool sixteenBits = png_get_bit_depth(png, info) == 16;
+  int transparent = 0;
+  png_get_tRNS(png, info, nullptr, &transparent, nullptr);
+  const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparent > 0;
+  facts.colorType = colorType;
+  facts.paletteImage = colorType == PNG_COLOR_TYPE_PALETTE;
+  facts.alphaUsed = alpha;
+  // Adam7 passes each hold part of every row: no row is whole before the last.
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) png_error(png, "interlaced");
+  if (!DecodeSizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info)))
+    png_error(png, "too large");
+
+  // Palette, low bit depths and tRNS expanded; grey made colour.
+  png_set_expand(png);
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  // A file without gamma information is sRGB, whatever its depth (the whole
+  // decode sets PNG_IMAGE_FLAG_16BIT_sRGB).
+  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  if (sixteenBits) png_set_scale_16(png);
+  if (!alpha) png_set_add_alpha(png, 255, PNG_FILLER_AFTER);
+  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  png_set_bgr(png);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPngChunksToProcess,
+                              int(sizeof kPngChunksToProcess / 5));
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != png_size_t(png_get_image_width(png, info)) * 4)
+    png_error(png, "unexpected row size");
+}
+
+}  // namespace
+
+struct TPngRowReader::TState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  TPngRowsIo io;
+  QString name;
+  int width = 0;
+  int height = 0;
+  int row = 0;
+  bool opaque = false;
+  bool failed = false;
+  TPngInfo facts;
+  QString error;
+};
+
+TPngRowReader::TPngRowReader() : state_(std::make_unique<TState>()) {}
+
+TPngRowReader::~TPngRowReader() {
+  if (state_->png) png_destroy_read_struct(&state_->png, state_->info ? &state_->info : nullptr, nullptr);
+}
+
+int TPngRowReader::Width() const { return state_->width; }
+int TPngRowReader::Height() const { return state_->height; }
+QString TPngRowReader::Error() const { return state_->error; }
+TPngInfo TPngRowReader::Info() const { return state_->facts; }
+
+bool TPngRowReader::Fail() {
+  TState& s = *state_;
+  s.failed = true;
+  if (s.error.isEmpty())
+    s.error = QStringLiteral("PNG file '%1' cannot be read: %2")
+                  .arg(s.name, QString::fromLatin1(s.io.message[0] ? s.io.message : "not a PNG file"));
+  return false;
+}
+
+bool TPngRowReader::Open(const QString& file, bool opaque) {
+  TState& s = *state_;
+  if (s.png || !s.name.isEmpty()) return Fail();
+  s.name = file;
+  s.opaque = opaque;
+  s.io.file.setFileName(file);
+  if (!s.io.file.open(QIODevice::ReadOnly)) {
+    s.error = QStringLiteral("Unable to open file '%1'").arg(file);
+    s.failed = true;
+    return false;
+  }
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s.io, PngRowsError, PngWarning);
+  if (s.png) s.info = png_create_info_struct(s.png);
+  if (!s.info) return Fail();
+  if (setjmp(png_jmpbuf(s.png))) return Fail();
+  png_set_read_fn(s.png, &s.io, PngRowsRead);
+  PngRowsBegin(s.png, s.info, s.facts);
+  s.width = int(png_get_image_width(s.png, s.info));
+  s.height = int(png_get_image_height(s.png, s.info));
+  return true;
+}
+
+bool TPngRowReader::ReadRow(QRgb* row) {
+  TState& s = *state_;
+  if (s.failed || !s.png || s.row >= s.height) return Fail();
+  if (setjmp(png_jmpbuf(s.png))) return Fail();
+  png_read_row(s.png, reinterpret_cast<png_bytep>(row), nullptr);
+  ++s.row;
+  if (s.opaque)
+    for (int x = 0; x < s.width; ++x) row[x] |= 0xFF000000u;
+  return true;
 }
 
 int ReadPngDpi(const QString& file) {

@@ -1,5 +1,9 @@
 #include "ClaimScripts.h"
 
+#include <poppler-qt6.h>
+
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +118,27 @@ QRgb ClaimPixel(const QImage& image, double fx, double fy) {
   return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))) & 0xFFFFFF;
 }
 
+QStringList ClaimPdfPages(const TClaimRun& run, const QString& file) {
+  const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(run.folder + u'/' + file);
+  if (!doc) return {QStringLiteral("(no PDF)")};
+  QStringList pages;
+  for (int i = 0; i < doc->numPages(); ++i) {
+    const std::unique_ptr<Poppler::Page> page = doc->page(i);
+    const QImage picture = page->renderToImage(36, 36);
+    const QColor middle = picture.pixelColor(picture.rect().center());
+    QString ink = middle.blue() > 150 && middle.red() < 100   ? QStringLiteral("blue")
+                  : middle.red() > 150 && middle.blue() < 100 ? QStringLiteral("red")
+                                                              : QStringLiteral("?");
+    const Poppler::Page::Orientation turn = page->orientation();
+    if (turn != Poppler::Page::Portrait)
+      ink += turn == Poppler::Page::Landscape    ? QStringLiteral("/90")
+             : turn == Poppler::Page::UpsideDown ? QStringLiteral("/180")
+                                                 : QStringLiteral("/270");
+    pages << ink;
+  }
+  return pages;
+}
+
 THelpPage ClaimHelpPage(const QString& name) {
   return ParseHelpPage(QString::fromUtf8(ClaimFileBytes(
       QDir::cleanPath(plyvane::test::DataPath(QStringLiteral("../../docs/help/") + name + QStringLiteral(".md"))))));
@@ -122,6 +147,14 @@ THelpPage ClaimHelpPage(const QString& name) {
 QString ClaimPageExample(const QString& page, int number) {
   const QList<THelpExample> examples = ClaimHelpPage(page).Examples;
   return number >= 1 && number <= examples.size() ? examples[number - 1].Code + u'\n' : QString();
+}
+
+QByteArray ClaimPngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 QByteArray ClaimFileBytes(const QString& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -7,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "ui/u_HelpPages.h"
 
@@ -70,6 +70,31 @@ void CheckClaimRuns(const QList<Claim>& claims, const QList<TClaimScript>& scrip
   }
 }
 
+// Builds the scripts of claims that each hold one or more (`scripts`, with
+// the `shared` files beside each, and the claim's own `files` where it has
+// them) in one run of the program, and checks each claim with its runs in
+// its scripts' order, named by its page and what it claims.
+template <typename Claim>
+void CheckClaimGroups(const QList<Claim>& claims, const QString& work,
+                      const QList<QPair<QString, QByteArray>>& shared = {}) {
+  QList<TClaimScript> scripts;
+  for (int c = 0; c < claims.size(); ++c) {
+    QList<QPair<QString, QByteArray>> files = shared;
+    if constexpr (requires { claims[c].files; }) files += claims[c].files;
+    for (int k = 0; k < claims[c].scripts.size(); ++k)
+      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(k), claims[c].scripts[k], files});
+  }
+  QString failure;
+  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  qsizetype next = 0;
+  for (const Claim& claim : claims) {
+    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
+    claim.check(runs.mid(next, claim.scripts.size()));
+    next += claim.scripts.size();
+  }
+}
+
 // The claims' scripts, each named by the claim's `stem` (where another
 // claim reads its cards) or by its page and place. A claim has `page`,
 // `what`, `script` and `stem`.
@@ -83,6 +108,18 @@ QList<TClaimScript> ClaimScriptsOf(const QList<Claim>& claims) {
                     claims[i].script,
                     {}});
   }
+  return scripts;
+}
+
+// The claims' scripts, each named by its page and place, with the files the
+// claim lists in its `files` beside it. A claim has `page`, `script` and
+// `files`.
+template <typename Claim>
+QList<TClaimScript> ClaimScriptsWithFiles(const QList<Claim>& claims) {
+  QList<TClaimScript> scripts;
+  for (int i = 0; i < claims.size(); ++i)
+    scripts.append({QStringLiteral("%1_%2").arg(QString::fromUtf8(claims[i].page)).arg(i, 2, 10, QLatin1Char('0')),
+                    claims[i].script, claims[i].files});
   return scripts;
 }
 
@@ -110,6 +147,12 @@ TClaimRun RunClaimScript(const TClaimScript& script, const QString& work, const 
 // there is no picture).
 QRgb ClaimPixel(const QImage& image, double fx, double fy);
 
+// What each page of a PDF the run wrote shows in its middle: "blue", "red"
+// or "?" (the help pages' sample PDF holds a blue square and a red disk),
+// followed by how far the page is turned clockwise ("/90", "/180", "/270");
+// "(no PDF)" when the file cannot be read.
+QStringList ClaimPdfPages(const TClaimRun& run, const QString& file);
+
 // A help page of docs/help (its name without ".md"), read; and its example
 // `number` (1 the first) as the page writes it, empty when there is none.
 THelpPage ClaimHelpPage(const QString& name);
@@ -119,3 +162,6 @@ QString ClaimPageExample(const QString& page, int number);
 // folders the path names.
 QByteArray ClaimFileBytes(const QString& path);
 bool WriteClaimFile(const QString& path, const QByteArray& bytes);
+
+// A picture as the bytes of a PNG file, its resolution kept.
+QByteArray ClaimPngBytes(const QImage& image);

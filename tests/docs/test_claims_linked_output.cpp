@@ -450,29 +450,6 @@ QList<TLinkedClaim> LinkedClaims() {
   };
 }
 
-// Writes every script of the claims (each copy in a folder of its own, with
-// the claim's files), builds them in one run of the program, and checks each
-// claim with its builds.
-void CheckLinkedClaims(const QString& work, const QList<TLinkedClaim>& claims) {
-  QList<TClaimScript> scripts;
-  for (int i = 0; i < claims.size(); ++i)
-    for (int k = 0; k < claims[i].scripts.size(); ++k)
-      scripts.append({QStringLiteral("%1_%2_%3")
-                          .arg(QString::fromUtf8(claims[i].page).remove(u' ').replace(u',', u'-'))
-                          .arg(i)
-                          .arg(k),
-                      claims[i].scripts[k], claims[i].files});
-  QString failure;
-  const QList<TClaimRun> runs = RunClaimScripts(scripts, work, &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  qsizetype next = 0;
-  for (const TLinkedClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += claim.scripts.size();
-  }
-}
-
 // The program's settings of the builds that follow, in a folder of their
 // own; the test's own settings come back at the end of the scope.
 class TLinkedSettingsFolder {
@@ -492,7 +469,7 @@ class TLinkedSettingsFolder {
 }  // namespace
 
 TEST(LinkedOutputClaims, WhatThePagesSayIsWhatTheProgramDoes) {
-  CheckLinkedClaims(FreshScratchFolder(QStringLiteral("linked_output_claims")), LinkedClaims());
+  CheckClaimGroups(LinkedClaims(), FreshScratchFolder(QStringLiteral("linked_output_claims")));
 }
 
 // LINKRANDOM: with a random seed in the settings, the shuffled order is the
@@ -501,11 +478,10 @@ TEST(LinkedOutputClaims, LinkRandomFollowsTheRandomSeedSetting) {
   const QString work = FreshScratchFolder(QStringLiteral("linked_output_seed"));
   const TLinkedSettingsFolder settings(work + QStringLiteral("/config"), "[main]\nrandom_seed=7\n");
   const QByteArray cards = LinkedMedia(QStringLiteral("cards.csv"));
-  CheckLinkedClaims(work,
-                    {{"LINKRANDOM",
-                      "a random seed in the settings gives the same order at every build",
-                      LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
-                          LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
-                      {{"cards.csv", cards}},
-                      ExpectLinkedOrdersSame}});
+  const QList<TLinkedClaim> claims = {
+      {"LINKRANDOM", "a random seed in the settings gives the same order at every build",
+       LinkedCopies(kLinkedCard + "LINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 2) +
+           LinkedCopies(kLinkedCard + "SEED=0\nLINKRANDOM=ON\nLINK=cards.csv\n" + kLinkedPaintRows, 1),
+       {{"cards.csv", cards}}, ExpectLinkedOrdersSame}};
+  CheckClaimGroups(claims, work);
 }

@@ -40,26 +40,6 @@ std::unique_ptr<Poppler::Document> RandPdfOpen(const TClaimRun& run, const QStri
   return Poppler::Document::load(run.folder + u'/' + file);
 }
 
-// What each page of a written PDF shows in its middle, "blue" or "red"
-// ("?" otherwise), turned as the page is: "blue" for the square, "red" for
-// the disk, followed by "/turned" for a page in landscape.
-QStringList RandPdfPages(const TClaimRun& run, const QString& file) {
-  const auto doc = RandPdfOpen(run, file);
-  if (!doc) return {QStringLiteral("(no PDF)")};
-  QStringList pages;
-  for (int i = 0; i < doc->numPages(); ++i) {
-    const auto page = doc->page(i);
-    const QImage picture = page->renderToImage(36, 36);
-    const QColor middle = picture.pixelColor(picture.rect().center());
-    QString ink = middle.blue() > 150 && middle.red() < 100   ? QStringLiteral("blue")
-                  : middle.red() > 150 && middle.blue() < 100 ? QStringLiteral("red")
-                                                              : QStringLiteral("?");
-    if (page->orientation() == Poppler::Page::Landscape) ink += QStringLiteral("/turned");
-    pages << ink;
-  }
-  return pages;
-}
-
 // The form fields of a written PDF, page by page, as many as it holds: a
 // PDFMODULE call runs in each of validation's label steps and still gives one
 // field. The fields read the document.
@@ -232,42 +212,38 @@ QList<TRandPdfClaim> RandPdfClaims() {
        "the pages in the order of the range",
        {RandExample("PDFMERGE", 1)},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("reversed.pdf")), QStringList({"red", "blue"})) << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("reversed.pdf")), QStringList({"red", "blue"})) << r[0].Log();
        }},
       {"PDFMERGE",
        "each source's page turned by its own angle, clockwise",
        {RandExample("PDFMERGE", 2)},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/turned"}))
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("turned.pdf")), QStringList({"blue", "blue/90"}))
              << r[0].Log();
          const auto doc = RandPdfOpen(r[0], QStringLiteral("turned.pdf"));
          ASSERT_TRUE(doc);
-         EXPECT_EQ(doc->page(1)->orientation(), Poppler::Page::Landscape) << "90 degrees clockwise";
          EXPECT_EQ(doc->page(0)->pageSizeF(), QSizeF(113, 113));
        }},
       {"PDFMERGE",
        "without a range every page of each source, source after source",
        {merge.arg(QStringLiteral("all.pdf,%1|%1").arg(kRandPdfSource))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("all.pdf")), QStringList({"blue", "red", "blue", "red"}))
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("all.pdf")), QStringList({"blue", "red", "blue", "red"}))
              << r[0].Log();
        }},
       {"PDFMERGE",
        "a sequence of ranges gives one range per step over the one source",
        {merge.arg(QStringLiteral("steps.pdf,%1,2|1-2,180|0").arg(kRandPdfSource))},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("steps.pdf")), QStringList({"red", "blue", "red"})) << r[0].Log();
-         const auto doc = RandPdfOpen(r[0], QStringLiteral("steps.pdf"));
-         ASSERT_TRUE(doc);
-         EXPECT_EQ(doc->page(0)->orientation(), Poppler::Page::UpsideDown);
-         EXPECT_EQ(doc->page(1)->orientation(), Poppler::Page::Portrait);
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("steps.pdf")), QStringList({"red/180", "blue", "red"}))
+             << r[0].Log();
        }},
       {"PDFMERGE",
        "a later merge into the same file replaces it",
        {merge.arg(QStringLiteral("one.pdf,%1,1").arg(kRandPdfSource)) +
         QStringLiteral("[n]=PDFMERGE(one.pdf,%1,2)\n").arg(kRandPdfSource)},
        [](const QList<TClaimRun>& r) {
-         EXPECT_EQ(RandPdfPages(r[0], QStringLiteral("one.pdf")), QStringList({"red"})) << r[0].Log();
+         EXPECT_EQ(ClaimPdfPages(r[0], QStringLiteral("one.pdf")), QStringList({"red"})) << r[0].Log();
        }},
       {"PDFMERGE",
        "a range holding something that is not a page number is named",
@@ -382,19 +358,5 @@ QList<TRandPdfClaim> RandPdfClaims() {
 }  // namespace
 
 TEST(RandomPdfClaims, WhatThePagesSayIsWhatTheProgramDoes) {
-  const QList<TRandPdfClaim> claims = RandPdfClaims();
-  QList<TClaimScript> scripts;
-  for (int c = 0; c < claims.size(); ++c)
-    for (int s = 0; s < claims[c].scripts.size(); ++s)
-      scripts.append({QStringLiteral("c%1_%2").arg(c).arg(s), claims[c].scripts[s], RandPdfFiles()});
-  QString failure;
-  const QList<TClaimRun> runs =
-      RunClaimScripts(scripts, FreshScratchFolder(QStringLiteral("random_pdf_claims")), &failure);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  int next = 0;
-  for (const TRandPdfClaim& claim : claims) {
-    SCOPED_TRACE(std::string(claim.page) + ": " + claim.what);
-    claim.check(runs.mid(next, claim.scripts.size()));
-    next += int(claim.scripts.size());
-  }
+  CheckClaimGroups(RandPdfClaims(), FreshScratchFolder(QStringLiteral("random_pdf_claims")), RandPdfFiles());
 }

@@ -496,28 +496,17 @@ TEST(E2eBatchChecks, FoldAndSaveCanvasDoWhatThePagesSay) {
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/deck_0.png")));
 }
 
-// A parameter left empty draws as the default its help page gives: the card
-// equals the one whose line leaves the parameter out or writes the default.
-TEST(E2eBatchChecks, EmptyParametersDrawTheirDefaults) {
-  struct Case {
-    const char* empty;
-    const char* given;
-  } cases[] = {
-      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,,", "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000"},
-      {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,,,R",
-       "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,0.16,0.16,R"},
-      {"STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,1px,", "STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,1px,20"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.empty);
-    const QString script = WriteDeck(QStringLiteral("emptydefaults"),
-                                     kDeck + c.empty + "\n" + QByteArray(c.given).replace("=1,", "=2,") + "\n");
-    const QString folder = QFileInfo(script).absolutePath();
-    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, folder);
-    EXPECT_EQ(run.exitCode, 0) << Dump(run);
-    EXPECT_TRUE(Diagnostics(run).isEmpty()) << Dump(run);
-    const QImage one(folder + QStringLiteral("/deck_1.png")), two(folder + QStringLiteral("/deck_2.png"));
-    ASSERT_FALSE(one.isNull());
-    EXPECT_EQ(one, two);
+// ROUNDRECT's corner sizes and STAR's second angle written empty are no
+// number: the line is an error on its place, as an empty thickness is.
+TEST(E2eBatchChecks, EmptyCornerSizesAndSecondAngleAreErrors) {
+  for (const char* line : {"ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,,",
+                           "ROUNDRECT=1,0.1,0.1,0.8,0.8,#000000,#FF0000,1px,,,R",
+                           "STAR=1,0.1,0.1,0.8,0.8,5,20,40,#000000,#FF0000,1px,"}) {
+    SCOPED_TRACE(line);
+    const QString script = WriteDeck(QStringLiteral("emptycorners"), kDeck + line + "\n");
+    const ProgramRun run = RunPlyvane({script, QStringLiteral("/CREATEPNG")}, QFileInfo(script).absolutePath());
+    EXPECT_NE(run.exitCode, 0) << Dump(run);
+    EXPECT_TRUE(Diagnostics(run).join(u'\n').contains(QStringLiteral(":8: error: Invalid expression <>")))
+        << Dump(run);
   }
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ExifSegment.h"
+#include "PngSamples.h"
 #include "TestSupport.h"
 #include "platform/ImageCodecs.h"
 #include "platform/JpegEncoder.h"
@@ -256,6 +257,34 @@ TEST(CodecsPng, RoundTripWithAlphaAndResolution) {
 
   ASSERT_TRUE(SaveBitmapAsPng(Bitmap32(img), true, clWhite, false, 9, file));
   EXPECT_EQ(LoadPicture(file), img);
+}
+
+// Qt's own PNG reader is a second reading of the same files: without gamma
+// information a file gives the same colours at every colour type and depth,
+// 16 bits included (sRGB, not linear light). Fully clear pixels may keep any
+// colour. (Qt gives the pixels of a 16-bit RGB file with tRNS a partial
+// alpha, which a colour key cannot give: those files are left out.)
+TEST(CodecsPng, EveryColourTypeAndDepthReadsAsQtReadsIt) {
+  const auto visible = [](QImage image) {
+    image.setColorSpace(QColorSpace());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) == 0) image.setPixel(x, y, 0);
+    return image;
+  };
+  for (TPngSample sample : AllPngSamples(13, 7))
+    for (const bool srgb : {false, true}) {
+      if (sample.colorType == 2 && sample.bitDepth == 16 && sample.transparency) continue;
+      sample.srgb = srgb;
+      const QByteArray png = MakePngSample(sample);
+      Bitmap32 bitmap;
+      TPngInfo info;
+      ASSERT_TRUE(PngStreamToBitmap(bitmap, png, info));
+      const QImage qt = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+      EXPECT_EQ(visible(bitmap.Image()), visible(qt))
+          << "colour type " << sample.colorType << ", " << sample.bitDepth << " bits"
+          << (sample.transparency ? ", tRNS" : "") << (srgb ? ", sRGB chunk" : "");
+    }
 }
 
 // The chunk types of a PNG in file order and its image data inflated: the

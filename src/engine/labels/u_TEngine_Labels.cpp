@@ -73,8 +73,13 @@ bool TEngine::LabelPass(TDeck& deck, int step, TValidation* validation) {
   // Pixel lengths count at the DPI above their line, here as in the checker,
   // which sets the DPI again line by line: the pass leaves it as it found it.
   const int dpi = deck.Geometry.Dpi;
+  // The second step (1, the steps count from 0 here) meets again the frame
+  // lines the first one defined: a name written with two places keeps its
+  // two frames, not three.
+  deck.Frames.SetRedefining(step > 0);
   TLabelRun run(*this, deck, step, validation);
   const bool result = run.Run();
+  deck.Frames.SetRedefining(false);
   deck.SetDpi(dpi);
   return result;
 }

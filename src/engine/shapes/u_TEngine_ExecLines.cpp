@@ -158,8 +158,9 @@ TArrow ReadArrow(TShapeFrame& f, int sizeItem, int angleItem) {
     a.size = f.SizeX(sizeItem);
     if (a.size < 1) a.size = 0;
   }
-  // An empty angle keeps the default, as one left out does.
-  if (f.Has(angleItem) && !f.Pick(angleItem).trimmed().isEmpty()) {
+  // Left out the angle is 45 degrees; written empty it is 0, as an empty
+  // expression is.
+  if (f.Has(angleItem)) {
     f.SubstituteIfBlock(angleItem);
     a.angle = Round(f.Evaluate(angleItem));
     if (a.angle < 0) {
@@ -287,11 +288,9 @@ bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, 
   const QPoint p = ReadPoint(f, 2);
   QList<QPoint>& points = BuildRun().PolyPoints;
   points.append(p);
-  // Without a colour, fill or thickness (left out or empty) the line only
-  // adds its point.
-  bool draws = false;
-  for (int item = 4; item <= std::min(f.Count(), 6); ++item) draws = draws || !f.Pick(item).trimmed().isEmpty();
-  if (!draws) return true;
+  // A line that ends before its colour only adds its point; an empty colour
+  // draws the polygon in black.
+  if (f.Count() < 4) return true;
   f.SetupBorder(4, 6);
   f.SetupFill(5);
   f.SetBrushOriginIfRelative(points[0].x(), points[0].y());

@@ -310,8 +310,9 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
   f.SetBrushOriginIfRelative(box.Left, box.Top);
   const int points = std::clamp(Round(f.Evaluate(6)), 1, kMaxVertices);
   const double angle = f.Evaluate(7);
-  // Left out or empty, the inner points take the first angle.
-  const double innerAngle = f.Given(12) ? f.Evaluate(12) : angle;
+  // Left out, the inner points take the first angle (validation refuses an
+  // empty one).
+  const double innerAngle = f.Has(12) ? f.Evaluate(12) : angle;
   const int innerFactor = Round(f.Evaluate(8));
   const QString schema = f.Count() >= 13 ? f.Pick(13) : QString();
   DrawStarBox(f.Canvas(), box.Left, box.Top, box.Width(), box.Height(), points, innerFactor, angle, innerAngle,

@@ -174,14 +174,15 @@ bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& par
   int ew = 0, eh = 0;
   bool drawn = true;
   if (radii) {
-    // Left out or empty, a corner takes the default size.
-    ew = f.Given(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
-    eh = f.Given(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
+    // Left out, a corner takes the default size; written, it is read (an
+    // empty one, which validation refuses, is no size).
+    ew = f.Has(9) ? 2 * deck.SizeToPixelX(cv, deck.ParsePosX(f.Pick(9))) : Round(W / 2.5);
+    eh = f.Has(10) ? 2 * deck.SizeToPixelY(cv, deck.ParsePosY(f.Pick(10))) : Round(H / 2.5);
   } else {
-    double fw = f.Given(9) ? EvalBracedExpression(f.Item(9), deck.Counters) : 0;
+    double fw = f.Has(9) ? EvalBracedExpression(f.Item(9), deck.Counters) : 0;
     if (fw == 0) fw = 5;
     double fh;
-    if (f.Given(10)) {
+    if (f.Has(10)) {
       fh = EvalBracedExpression(f.Item(10), deck.Counters);
       if (fh == 0) fh = 5;
     } else {

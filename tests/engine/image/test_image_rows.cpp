@@ -1,9 +1,35 @@
 #include "ImageDeckFixture.h"
+#include "PngSamples.h"
 #include "engine/textimage/image/u_ImageLoad.h"
 
-namespace {
+// Each line drawn on a 100 x 100 card with the picture decoded whole and
+// with every picture read a row at a time (the rows budget of 1 byte makes
+// every picture large): the cards and the logs are the same.
+class ImageRows : public ImageDeckFixture {
+ protected:
+  void ExpectRowsAsWhole(const QStringList& lines) {
+    engine.ExecIMAGEFILTER(*deck, QStringLiteral("LANCZOS"));
+    for (const QString& line : lines) {
+      SCOPED_TRACE(line.toStdString());
+      QImage cards[2];
+      QStringList logs[2];
+      for (int banded = 0; banded < 2; ++banded) {
+        SetPictureRowsBytes(banded ? 1 : 0);
+        Target().Recreate(100, 100);
+        engine.BuildRun().DecodedImages.Clear();
+        const qsizetype logged = Log().size();
+        EXPECT_TRUE(Image(line));
+        cards[banded] = Target().Image().copy();
+        logs[banded] = Log().mid(logged);
+      }
+      SetPictureRowsBytes(0);
+      EXPECT_EQ(cards[1], cards[0]);
+      EXPECT_EQ(logs[1], logs[0]);
+    }
+  }
+};
 
-using ImageRows = ImageDeckFixture;
+namespace {
 
 // A JPEG of 61 x 43 pixels with a run of black on its middle row.
 QString SaveRowsJpeg(const QString& file, TJpegColorSpace space) {
@@ -31,8 +57,7 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
   ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
   ASSERT_TRUE(cut.resize(cut.size() / 2));
   cut.close();
-  engine.ExecIMAGEFILTER(*deck, QStringLiteral("LANCZOS"));
-  const char* lines[] = {
+  ExpectRowsAsWhole({
       "1,photo.jpg,0.1,0.2,0.7,0.45",                         // enlarged
       "1,photo.jpg,0.05,0.1,0.33,0.17",                       // shrunk
       "1,photo.jpg,-0.2,0.5,0.9,0.7",                         // past two edges
@@ -49,35 +74,70 @@ TEST_F(ImageRows, ALargeJpegDrawsThePixelsOfTheWholePicture) {
       "1,photo.jpg,0.1,0.2,0.7,0.45,0,D",                     // at the file's resolution
       "1,inks.jpg,0.1,0.2,0.7,0.45,0,H",                      // CMYK
       "1,cut.jpg,0.1,0.2,0.7,0.45",                           // cut short
-  };
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
-    QImage cards[2];
-    for (int banded = 0; banded < 2; ++banded) {
-      SetPictureRowsBytes(banded ? 1 : 0);
-      Target().Recreate(100, 100);
-      engine.BuildRun().DecodedImages.Clear();
-      EXPECT_TRUE(Image(QString::fromLatin1(line)));
-      cards[banded] = Target().Image().copy();
-    }
-    SetPictureRowsBytes(0);
-    EXPECT_EQ(cards[1], cards[0]);
-  }
+  });
   EXPECT_TRUE(Log().isEmpty()) << Log().join(u'\n').toStdString();
+}
+
+// A large PNG of every colour type is read a row at a time as a JPEG is,
+// with the pixels of the whole decode, drawn opaque or with its alpha (flag
+// N, which the default settings give every PNG); interlaced, turned or cut
+// short it is decoded whole.
+TEST_F(ImageRows, ALargePngDrawsThePixelsOfTheWholePicture) {
+  QImage photo(61, 43, QImage::Format_ARGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+  for (int x = 0; x < 30; ++x) photo.setPixel(x, 21, qRgb(0, 0, 0));
+  SavePngFile(photo, QStringLiteral("photo.png"));
+  TPngWriteOptions adam7;
+  adam7.interlaced = true;
+  ASSERT_TRUE(SavePng(photo, Path(QStringLiteral("adam7.png")), adam7));
+  QStringList lines;
+  for (const TPngSample& sample : AllPngSamples(61, 43)) {
+    const QString name =
+        QStringLiteral("s%1_%2_%3.png").arg(sample.colorType).arg(sample.bitDepth).arg(sample.transparency);
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(MakePngSample(sample));
+    file.close();
+    lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,H").arg(name)
+          << QStringLiteral("1,%1,0.05,0.1,0.33,0.17,0,N").arg(name);
+    // Mirrored top to bottom with its alpha: whole.
+    if (sample.colorType == 6) lines << QStringLiteral("1,%1,0.1,0.2,0.7,0.45,0,V").arg(name);
+  }
+  QFile cut(Path(QStringLiteral("cut.png")));
+  const QByteArray whole = MakePngSample(AllPngSamples(61, 43).value(3));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(whole.left(whole.size() * 2 / 3));
+  cut.close();
+  ExpectRowsAsWhole(lines + QStringList{
+                                "1,photo.png,0.1,0.2,0.7,0.45",                      // enlarged
+                                "1,photo.png,0.05,0.1,0.33,0.17",                    // shrunk
+                                "1,photo.png,0.1,0.2,0.7,0.45,0,GT,60",              // grey, keyed, half seen
+                                "1,photo.png,0.1,0.2,0.7,0.45,0,O,100,10,20,50,60",  // a part in percent
+                                "1,photo.png,0.1,0.2,0.7,0.45,30",                   // turned: whole
+                                "1,adam7.png,0.1,0.2,0.7,0.45",                      // interlaced: whole
+                                "1,cut.png,0.1,0.2,0.7,0.45",                        // cut short: not loaded
+                            });
+  EXPECT_TRUE(Log().join(u'\n').contains(QStringLiteral("cut.png>")));
 }
 
 // Only on a card past the rows budget is a large picture read a row at a
 // time; on a smaller one it is decoded whole once and kept for the cards
 // that draw it again.
 TEST_F(ImageRows, OnlyALargeCardReadsALargePictureARowAtATime) {
-  SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto);
+  const QString jpeg = SaveRowsJpeg(Path(QStringLiteral("photo.jpg")), TJpegColorSpace::Auto);
+  QImage picture;
+  ASSERT_TRUE(picture.load(jpeg));
+  SavePngFile(picture, QStringLiteral("photo.png"));
   // The picture takes 10,492 bytes; the cards 1,600 and 40,000.
   SetPictureRowsBytes(5000);
-  for (const int side : {20, 100}) {
-    Target().Recreate(side, side);
-    engine.BuildRun().DecodedImages.Clear();
-    EXPECT_TRUE(Image(QStringLiteral("1,photo.jpg,0,0,1,1")));
-    EXPECT_EQ(engine.BuildRun().DecodedImages.Count(), side == 20 ? 1 : 0) << side;
+  for (const QString& name : {QStringLiteral("photo.jpg"), QStringLiteral("photo.png")}) {
+    for (const int side : {20, 100}) {
+      Target().Recreate(side, side);
+      engine.BuildRun().DecodedImages.Clear();
+      EXPECT_TRUE(Image(QStringLiteral("1,%1,0,0,1,1").arg(name)));
+      EXPECT_EQ(engine.BuildRun().DecodedImages.Count(), side == 20 ? 1 : 0) << name.toStdString() << " " << side;
+    }
   }
   SetPictureRowsBytes(0);
 }

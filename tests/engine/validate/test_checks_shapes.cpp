@@ -50,7 +50,11 @@ TEST_F(ChecksTest, EveryBadParameterIsReportedInOrder) {
       // A thickness written empty is no size: an error of every shape but POLYGON.
       {{"RECTANGLE=1,0,0,1,1,#000000,,"}, {"1: Invalid expression <>"}},
       {{"ELLIPSE=1,0,0,1,1,#000000,,,10"}, {"1: Invalid expression <>"}},
-      {{"ROUNDRECT=1,0,0,1,1,#000000,,,,,R"}, {"1: Invalid expression <>"}},
+      // So are ROUNDRECT's corner sizes and STAR's second angle written empty.
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,,,,R"},
+       {"1: Invalid expression <>", "1: Invalid expression <>", "1: Invalid expression <>"}},
+      {{"ROUNDRECT=1,0,0,1,1,#000000,,1,5,"}, {"1: Invalid expression <>"}},
+      {{"STAR=1,0,0,1,1,5,20,40,#000000,,1,"}, {"1: Invalid expression <>"}},
       {{"STAR=1,0,0,1,1,5,20,40,#000000,,"}, {"1: Invalid expression <>"}},
       {{"POLY=1,0,0,#000000,,"}, {"1: Invalid expression <>"}},
       {{"RECTANGLE=1,0,0,1,1,#000000,empty,1"}, {}},

@@ -49,14 +49,30 @@ TDecodedImage DecodeImageFile(const QString& name, const QString& ext, bool alte
 constexpr qint64 kPictureRowsBytes = qint64(64) << 20;
 qint64 pictureRowsBytes = kPictureRowsBytes;
 
-// A JPEG past the rows budget whose every row reads: its size.
-QSize CheckedRowsSize(const QString& name, TJpegColorSpace colorSpace) {
-  TJpegRowReader reader;
-  if (!reader.Open(name, colorSpace) || qint64(reader.Width()) * reader.Height() * 4 <= pictureRowsBytes) return {};
+// A PNG given as RowsFile: the row reader and the whole decode go by the
+// data, whatever the name's extension says.
+bool RowsFilePng(const QString& file) { return DetectImageFileFormat(file) == QLatin1String(".png"); }
+
+// A JPEG or PNG past the rows budget whose every row reads: its size and
+// the PNG's facts, as "width height alphaUsed paletteImage"; "0 0 0 0"
+// otherwise.
+QString CheckedRows(const QString& name, bool png, TJpegColorSpace colorSpace) {
+  const QString none = QStringLiteral("0 0 0 0");
+  TJpegRowReader jpeg;
+  TPngRowReader pngRows;
+  TPictureRowReader& reader = png ? static_cast<TPictureRowReader&>(pngRows) : jpeg;
+  if (!(png ? pngRows.Open(name) : jpeg.Open(name, colorSpace)) ||
+      qint64(reader.Width()) * reader.Height() * 4 <= pictureRowsBytes)
+    return none;
   std::vector<QRgb> row(size_t(reader.Width()));
   for (int y = 0; y < reader.Height(); ++y)
-    if (!reader.ReadRow(row.data())) return {};
-  return QSize(reader.Width(), reader.Height());
+    if (!reader.ReadRow(row.data())) return none;
+  const TPngInfo info = pngRows.Info();
+  return QStringLiteral("%1 %2 %3 %4")
+      .arg(reader.Width())
+      .arg(reader.Height())
+      .arg(int(info.alphaUsed))
+      .arg(int(info.paletteImage));
 }
 
 }  // namespace
@@ -65,11 +81,27 @@ void SetPictureRowsBytes(qint64 bytes) { pictureRowsBytes = bytes > 0 ? bytes : 
 
 bool PictureRowsTarget(qint64 bitmapBytes) { return bitmapBytes > pictureRowsBytes; }
 
-QImage DecodeRowsFile(const TDeck& deck, const QString& file) {
-  return LoadBitmapFile(file, false, DeckJpegColorSpace(deck));
+void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture) {
+  const QString file = picture.RowsFile;
+  picture.RowsFile.clear();
+  picture.RowsSize = QSize();
+  if (!RowsFilePng(file)) {
+    picture.Image24 = LoadBitmapFile(file, false, DeckJpegColorSpace(deck));
+    return;
+  }
+  const TDecodedImage decoded = DecodeImageFile(file, QStringLiteral(".png"), false, TJpegColorSpace::Auto, true);
+  picture.Image24 = decoded.Image24;
+  picture.Image32 = decoded.Image32;
+  picture.AlphaUsed = decoded.AlphaUsed;
+  picture.PaletteImage = decoded.PaletteImage;
 }
 
-std::unique_ptr<TJpegRowReader> OpenRowsFile(const TDeck& deck, const QString& file) {
+std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha) {
+  if (RowsFilePng(file)) {
+    auto reader = std::make_unique<TPngRowReader>();
+    if (!reader->Open(file, !ownAlpha)) reader.reset();
+    return reader;
+  }
   auto reader = std::make_unique<TJpegRowReader>();
   if (!reader->Open(file, DeckJpegColorSpace(deck))) reader.reset();
   return reader;
@@ -111,13 +143,14 @@ void LoadImageFile(TDeck& deck, TDecodedImages& known, const QString& file, bool
   const TJpegColorSpace colorSpace = DeckJpegColorSpace(deck);
   const bool png = ext == QLatin1String(".png");
   const bool jpeg = ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
-  if (rowsAllowed && jpeg && !alternativeJpeg) {
+  if (rowsAllowed && ((jpeg && !alternativeJpeg) || png)) {
     // Looked into once for each state of the file, as its type is.
-    const QStringList size = fact(QStringLiteral("rows") + QString::number(int(colorSpace)), [&] {
-                               const QSize checked = CheckedRowsSize(name, colorSpace);
-                               return QString::number(checked.width()) + u' ' + QString::number(checked.height());
+    const QStringList rows = fact(QStringLiteral("rows") + QString::number(int(colorSpace)), [&] {
+                               return CheckedRows(name, png, colorSpace);
                              }).split(u' ');
-    out.RowsSize = QSize(size.value(0).toInt(), size.value(1).toInt());
+    out.RowsSize = QSize(rows.value(0).toInt(), rows.value(1).toInt());
+    out.AlphaUsed = rows.value(2) == QLatin1String("1");
+    out.PaletteImage = rows.value(3) == QLatin1String("1");
   }
   if (!out.RowsSize.isEmpty()) {
     out.RowsFile = name;

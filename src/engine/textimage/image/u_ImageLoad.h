@@ -8,7 +8,7 @@
 #include "platform/Bitmap32.h"
 
 class TDeck;
-class TJpegRowReader;
+class TPictureRowReader;
 class TDecodedImages;
 
 // A picture file as the image directives draw it: the 24-bit picture of
@@ -20,9 +20,10 @@ struct TLoadedImage {
   bool PaletteImage = false;  // the PNG has a palette
   int Dpi = 0;                // the file's resolution; 0 unknown
   bool Loaded = false;
-  // A large JPEG the caller lets be read a row at a time as it is drawn:
-  // the file to read (a checked copy where the file is read from one) and
-  // its size, set instead of the two pictures.
+  // A large JPEG or PNG the caller lets be read a row at a time as it is
+  // drawn: the file to read (a checked copy where the file is read from one)
+  // and its size, set instead of the two pictures (a PNG's two flags are
+  // set as well).
   QString RowsFile;
   QSize RowsSize;
 };
@@ -39,10 +40,12 @@ struct TLoadedImage {
 // log "Image not loaded <" (WebP) or "Image corrupted <"
 // and leave Loaded false. The file is remembered as used by `directive`.
 //
-// With `rowsAllowed`, a JPEG whose picture takes more bytes than the rows
-// budget is read through once to check it and given as RowsFile instead
-// (not kept by any cache): drawn a band at a time, a picture as large as the
-// card does not sit beside it whole.
+// With `rowsAllowed`, a JPEG or a PNG that is not interlaced whose picture
+// takes more bytes than the rows budget is read through once to check it and
+// given as RowsFile instead (not kept by any cache): drawn a band at a time,
+// a picture as large as the card does not sit beside it whole. An
+// interlaced PNG is decoded whole: its rows are only whole after its last
+// pass.
 void LoadImageFile(TDeck& deck, TDecodedImages& decoded, const QString& file, bool cacheAllowed,
                    bool alternativeJpeg, int lineIndex, const QString& directive,
                    const std::function<void(const QString&)>& log, TLoadedImage& out, bool rowsAllowed = false);
@@ -54,9 +57,10 @@ void SetPictureRowsBytes(qint64 bytes);
 // card a picture kept decoded beside it costs less than decoding it again
 // for each card that draws it.
 bool PictureRowsTarget(qint64 bitmapBytes);
-// The picture of a RowsFile decoded whole, as LoadImageFile would have
-// given it (a null picture when it cannot be read).
-QImage DecodeRowsFile(const TDeck& deck, const QString& file);
-// The rows of a RowsFile as the directive draws them, opened; null when it
-// cannot be read.
-std::unique_ptr<TJpegRowReader> OpenRowsFile(const TDeck& deck, const QString& file);
+// The picture of `picture`'s RowsFile decoded whole, as LoadImageFile would
+// have given it without `rowsAllowed`; RowsFile is cleared, and Image24 is
+// null when the file cannot be read.
+void DecodeRowsFile(const TDeck& deck, TLoadedImage& picture);
+// The rows of a RowsFile as the directive draws them: its 24-bit picture,
+// or with `ownAlpha` a PNG's 32-bit one; opened, null when it cannot be read.
+std::unique_ptr<TPictureRowReader> OpenRowsFile(const TDeck& deck, const QString& file, bool ownAlpha = false);

@@ -105,24 +105,31 @@ Bitmap32 MaskFilled(TDeck& deck, const Bitmap32& shape, const QString& fill) {
 namespace {
 
 // A picture read a row at a time drawn as DrawGraphic draws it decoded
-// whole (grey with `gray`): a band at a time when the options allow,
+// whole, or with `ownAlpha` as DrawBitmap32Transformed draws a PNG's 32-bit
+// picture (grey with `gray`): a band at a time when the options allow,
 // else decoded whole after all.
-TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray, QImage& canvas, const TRect& source,
-                              const TRect& dest, const TDrawOptions& options) {
-  const std::unique_ptr<TJpegRowReader> reader = OpenRowsFile(deck, file);
+TBitmapResult DrawPictureRows(const TDeck& deck, const QString& file, bool gray, bool ownAlpha, QImage& canvas,
+                              const TRect& source, const TRect& dest, const TDrawOptions& options) {
+  const std::unique_ptr<TPictureRowReader> reader = OpenRowsFile(deck, file, ownAlpha);
   if (!reader) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
   if (RowsDrawable(options) && source.Intersected(TRect::FromSize(reader->Width(), reader->Height())) == source) {
     const auto next = [&](QRgb* row) {
       if (!reader->ReadRow(row)) return false;
-      if (gray) GrayscaleRow(row, reader->Width());
+      if (gray) (ownAlpha ? GrayscaleRow32 : GrayscaleRow)(row, reader->Width());
       return true;
     };
-    return DrawGraphicRows(canvas, reader->Width(), reader->Height(), next, source, dest, options);
+    return DrawGraphicRows(canvas, reader->Width(), reader->Height(), next, source, dest, options, ownAlpha);
   }
-  QImage whole = DecodeRowsFile(deck, file);
-  if (whole.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
-  if (gray) GrayscaleBitmap(whole);
-  return DrawGraphic(canvas, whole, source, dest, options);
+  TLoadedImage whole;
+  whole.RowsFile = file;
+  DecodeRowsFile(deck, whole);
+  if (whole.Image24.isNull()) return TBitmapResult::Fail(QStringLiteral("The picture could not be read"));
+  if (ownAlpha) {
+    if (gray) GrayscaleBitmap32(whole.Image32);
+    return DrawBitmap32Transformed(canvas, whole.Image32, source, dest, options);
+  }
+  if (gray) GrayscaleBitmap(whole.Image24);
+  return DrawGraphic(canvas, whole.Image24, source, dest, options);
 }
 
 }  // namespace
@@ -291,8 +298,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       deck.TempFiles.Add(composed);
     }
   } else {
-    // A large JPEG on a large card may be read a row at a time as it is
-    // drawn, unless a mask is filled from its shape.
+    // A large JPEG or PNG on a large card may be read a row at a time as it
+    // is drawn, unless a mask is filled from its shape.
     const bool rowsAllowed = !flags.Has('M') && PictureRowsTarget(qint64(target.Width()) * target.Height() * 4);
     LoadImageFile(deck, BuildRun().DecodedImages, file, true, flags.Has('J'), lineIndex, QStringLiteral("IMAGE"),
                   log, picture, rowsAllowed);
@@ -337,8 +344,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
 
   // Turned or smoothed, the picture is held whole.
   if (!picture.RowsFile.isEmpty() && (angle != 0 || flags.Has('A'))) {
-    picture.Image24 = DecodeRowsFile(deck, picture.RowsFile);
-    picture.RowsFile.clear();
+    DecodeRowsFile(deck, picture);
     if (picture.Image24.isNull()) {
       LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
       RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
@@ -401,8 +407,10 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   if (p.Has(9)) alpha = deck.ParseAlphaSpec(UpperCase(p.PickSubstitutedIfOpenBrace(9)));
   const bool pngFile = LowerCase(ExtractFileExt(file)) == QLatin1String(".png");
   const bool flagN = flags.Has('N') || (DMBase().FlagNPng && pngFile);
-  const bool use32 =
-      (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage) && !work32.IsEmpty();
+  // A PNG with transparency or a palette is drawn with its alpha, whole or
+  // a row at a time.
+  const bool withAlpha = (flagN || !maskFill.isEmpty()) && (picture.AlphaUsed || picture.PaletteImage);
+  const bool use32 = withAlpha && !work32.IsEmpty();
   const int workWidth = use32 ? work32.Width() : rows ? imageWidth : work24.width();
   const int workHeight = use32 ? work32.Height() : rows ? imageHeight : work24.height();
   TRect source = TRect::FromSize(workWidth, workHeight);
@@ -472,8 +480,8 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     options.SkewY = skewY;
     options.Quad = DeckQuad(deck);
     const TBitmapResult r = use32  ? DrawBitmap32Transformed(target.Image(), work32, source, dest, options)
-                            : rows ? DrawPictureRows(deck, picture.RowsFile, flags.Has('G'), target.Image(), source,
-                                                     dest, options)
+                            : rows ? DrawPictureRows(deck, picture.RowsFile, flags.Has('G'), withAlpha, target.Image(),
+                                                     source, dest, options)
                                    : DrawGraphic(target.Image(), work24, source, dest, options);
     if (!r) LogLine(QStringLiteral("Image not drawn <") + bare + QStringLiteral(">: ") + r.error);
   }

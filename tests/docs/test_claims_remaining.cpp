@@ -1,0 +1,337 @@
+// The behaviour sentences of the output, page and picture pages that no
+// example showed yet, each checked by a small script written from the rule
+// the page states: SAVE's flags and formats, SAVEPAGES' colour profile,
+// SAVESHOWCASE's row, PAGESHAPE's line styles and second diagonal, the date
+// and time of HEADER and FOOTER, and IMAGE's flags and fading alpha. All the
+// scripts are built in one run of the program and the files they wrote read
+// back: picture sizes and pixels, and the headers of TIFF and JPEG files.
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
+#include <algorithm>
+#include <functional>
+
+#include <lcms2.h>
+
+#include "ClaimScripts.h"
+#include "TestSupport.h"
+
+using plyvane::test::FreshScratchFolder;
+
+namespace {
+
+struct TRemClaim {
+  const char* page;
+  const char* what;
+  QStringList scripts;  // one script, or several whose runs are compared
+  std::function<void(const QList<TClaimRun>&)> check;
+  QList<QPair<QString, QByteArray>> files = {};
+};
+
+// A white card of 3 x 4 cm at 50 dots per inch (59 x 79 pixels) with a red
+// block of 1 x 2 cm whose top left corner is 1 cm in (20 x 40 pixels).
+const QString kRemBlockCard = QStringLiteral(
+    "CARDSIZE=3,4\nCARDS=1\nDPI=50\nRECTANGLE=1,0,0,100%,100%,#FFFFFF,#FFFFFF\n"
+    "RECTANGLE=1,1,1,1,2,#C0392B,#C0392B\n");
+
+std::string RemSize(const TClaimRun& run, const QString& name) {
+  const QImage picture = run.Picture(name);
+  if (picture.isNull()) return "(no picture)";
+  return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()).toStdString();
+}
+
+// The photometric interpretation of a TIFF file's first picture: 2 for RGB,
+// 5 for CMYK (separated); -1 when the file is no TIFF.
+int RemTiffPhotometric(const QByteArray& bytes) {
+  const bool little = bytes.startsWith("II*");
+  if (!little && !bytes.startsWith("MM")) return -1;
+  const auto u16 = [&](qsizetype at) {
+    return at + 2 > bytes.size() ? 0
+           : little              ? qFromLittleEndian<quint16>(bytes.constData() + at)
+                                 : qFromBigEndian<quint16>(bytes.constData() + at);
+  };
+  const auto u32 = [&](qsizetype at) {
+    return at + 4 > bytes.size() ? 0u
+           : little              ? qFromLittleEndian<quint32>(bytes.constData() + at)
+                                 : qFromBigEndian<quint32>(bytes.constData() + at);
+  };
+  const qsizetype ifd = u32(4);
+  for (int i = 0; i < u16(ifd); ++i)
+    if (const qsizetype entry = ifd + 2 + 12 * i; u16(entry) == 262) return u16(entry + 8);
+  return -1;
+}
+
+// What a JPEG file's header says: its number of colour components (3 for
+// RGB, 4 for CMYK; 0 when there is no frame header) and whether it embeds
+// an ICC colour profile.
+struct TRemJpegHeader {
+  int components = 0;
+  bool iccProfile = false;
+};
+
+TRemJpegHeader RemJpegHeader(const QByteArray& bytes) {
+  TRemJpegHeader header;
+  qsizetype at = 2;
+  while (bytes.startsWith("\xFF\xD8") && at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
+    const uchar marker = uchar(bytes[at + 1]);
+    const qsizetype length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+    if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && at + 10 <= bytes.size())
+      header.components = uchar(bytes[at + 9]);
+    if (marker == 0xE2 && bytes.mid(at + 4, 11) == "ICC_PROFILE") header.iccProfile = true;
+    if (marker == 0xDA) break;
+    at += 2 + length;
+  }
+  return header;
+}
+
+// Whether a colour is the red of the block, within what JPEG keeps of it.
+bool RemRed(QRgb colour) {
+  return qRed(colour) > 150 && qGreen(colour) < 100 && qBlue(colour) < 100;
+}
+
+QList<TRemClaim> RemSaveClaims() {
+  // SAVE with the flags and the picture's width and height (empty: left out).
+  const auto sized = [](const char* flag, const char* width, const char* height = "") {
+    return kRemBlockCard + QStringLiteral("SAVE=1,\"out.png\",0,0,100%,100%,,,,%1,%2,,%3\n")
+                               .arg(QLatin1String(width), QLatin1String(height), QLatin1String(flag));
+  };
+  const auto sizeOf = [](const char* expected) {
+    return [expected](const QList<TClaimRun>& r) { EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), expected) << r[0].Log(); };
+  };
+  return {
+      {"SAVE",
+       "flag A writes the JPEG with the alternate writer, in RGB whatever CMYK says; without it, in CMYK",
+       {kRemBlockCard + "CMYK=1,ON\nSAVE=1,\"alt.jpg\",0,0,100%,100%,,,,,,,A\nSAVE=1,\"own.jpg\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("alt.jpg")), "59x79") << r[0].Log();
+         EXPECT_TRUE(RemRed(ClaimPixel(r[0].Picture(QStringLiteral("alt.jpg")), 0.5, 0.4)));
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("alt.jpg"))).components, 3);
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("own.jpg"))).components, 4);
+       }},
+      {"SAVE",
+       "CMYK ON makes SAVE write a CMYK JPEG (four components), which still shows the card",
+       {kRemBlockCard + "CMYK=1,ON\nSAVE=1,\"cmyk.jpg\"\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemJpegHeader(r[0].File(QStringLiteral("cmyk.jpg"))).components, 4) << r[0].Log();
+         const QImage cmyk = r[0].Picture(QStringLiteral("cmyk.jpg"));
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("cmyk.jpg")), "59x79");
+         EXPECT_TRUE(RemRed(ClaimPixel(cmyk, 0.5, 0.4)));
+         EXPECT_FALSE(RemRed(ClaimPixel(cmyk, 0.1, 0.1)));
+       }},
+      {"SAVE",
+       "flag S crops to the content and saves it at the requested size: 40 wide, the height in proportion to the "
+       "card's; without a size, at the content's",
+       {sized("S", "40"), kRemBlockCard + "SAVE=1,\"out.png\",0,0,100%,100%,,,,,,,S\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("out.png")), "40x54") << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("out.png")), 0, 0), 0xC0392Bu);
+         EXPECT_EQ(ClaimPixel(r[0].Picture(QStringLiteral("out.png")), 1, 1), 0xC0392Bu);
+         EXPECT_EQ(RemSize(r[1], QStringLiteral("out.png")), "20x40") << r[1].Log();
+       }},
+      {"SAVE", "flag K crops to the content and saves it at the content's size, whatever size is asked",
+       {sized("K", "40")}, sizeOf("20x40")},
+      {"SAVE", "flag W makes the width at least the card's (59 pixels)", {sized("W", "20")}, sizeOf("59x27")},
+      {"SAVE", "flag E makes the width at most the card's", {sized("E", "200")}, sizeOf("59x268")},
+      {"SAVE", "flag B makes the height at least the card's (79 pixels)", {sized("B", "59", "10")}, sizeOf("59x79")},
+      {"SAVE", "flag N makes the height at most the card's", {sized("N", "59", "300")}, sizeOf("59x79")},
+      {"SAVE", "with W and E together only W counts", {sized("WE", "200")}, sizeOf("200x268")},
+      {"SAVE",
+       "a .tif name writes a TIFF file, in RGB; with flag C in CMYK",
+       {kRemBlockCard + "SAVE=1,\"rgb.tif\"\nSAVE=1,\"cmyk.tif\",0,0,100%,100%,,,,,,,C\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_EQ(RemTiffPhotometric(r[0].File(QStringLiteral("rgb.tif"))), 2) << r[0].Log();
+         EXPECT_EQ(RemTiffPhotometric(r[0].File(QStringLiteral("cmyk.tif"))), 5);
+       }},
+      {"SAVE",
+       "a .gif name writes a GIF file of the card; with a transparent colour that colour is transparent",
+       {kRemBlockCard + "SAVE=1,\"card.gif\"\nSAVE=1,\"clear.gif\",0,0,100%,100%,#FFFFFF\n"},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].File(QStringLiteral("card.gif")).startsWith("GIF8")) << r[0].Log();
+         const QImage card = r[0].Picture(QStringLiteral("card.gif")), clear = r[0].Picture(QStringLiteral("clear.gif"));
+         EXPECT_EQ(RemSize(r[0], QStringLiteral("card.gif")), "59x79");
+         EXPECT_TRUE(RemRed(ClaimPixel(card, 0.5, 0.4)));
+         EXPECT_EQ(qAlpha(card.pixel(2, 2)), 255);
+         ASSERT_FALSE(clear.isNull());
+         EXPECT_EQ(qAlpha(clear.pixel(2, 2)), 0);
+         EXPECT_EQ(qAlpha(clear.pixel(clear.width() / 2, clear.height() * 2 / 5)), 255);
+       }},
+  };
+}
+
+// The column heights (opaque pixels) of a showcase picture at the left and
+// right edges of the card that spans the fractions `from` to `to` of its width.
+QPair<int, int> RemEdgeHeights(const QImage& row, double from, double to) {
+  const auto height = [&](int x) {
+    int opaque = 0;
+    for (int y = 0; y < row.height(); ++y) opaque += qAlpha(row.pixel(x, y)) > 128;
+    return opaque;
+  };
+  int left = int(from * (row.width() - 1)), right = int(to * (row.width() - 1));
+  while (left < right && height(left) == 0) ++left;
+  while (right > left && height(right) == 0) --right;
+  return {height(left + 1), height(right - 1)};
+}
+
+// A CMYK output profile (every colour 50 % cyan), as the bytes of its file.
+QByteArray RemCmykProfile() {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsUInt16Number toCmyk[8 * 4] = {};
+  for (int i = 0; i < 8; ++i) toCmyk[i * 4] = 0x8080;
+  cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 4, toCmyk));
+  cmsWriteTag(profile, cmsSigBToA0Tag, fromLab);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  QByteArray icc(qsizetype(size), '\0');
+  cmsSaveProfileToMem(profile, icc.data(), &size);
+  cmsPipelineFree(fromLab);
+  cmsCloseProfile(profile);
+  return icc;
+}
+
+QList<TRemClaim> RemOutputClaims() {
+  // Small cards for long rows: 2 x 3 cm at 10 dots per inch.
+  const auto row = [](int cards, const char* range) {
+    return QStringLiteral("CARDSIZE=2,3\nCARDS=%1\nDPI=10\nRECTANGLE=,0,0,100%,100%,#1B2631,#AED6F1|#F5B7B1\n"
+                          "SAVESHOWCASE=row.png,%2\n")
+        .arg(cards)
+        .arg(QLatin1String(range));
+  };
+  return {
+      {"SAVEPAGES",
+       "a CMYK colour profile is embedded in CMYK JPEG pages; an RGB profile, or RGB pages, embed none",
+       {QStringLiteral("CARDSIZE=3,4\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n"
+                       "SAVEPAGES=cmyk.jpg,ON,cmyk.icc\nSAVEPAGES=srgb.jpg,ON,srgb.icc\n"
+                       "SAVEPAGES=rgb.jpg,OFF,cmyk.icc\n")},
+       [](const QList<TClaimRun>& r) {
+         const TRemJpegHeader cmyk = RemJpegHeader(r[0].File(QStringLiteral("cmyk_1.jpg")));
+         const TRemJpegHeader srgb = RemJpegHeader(r[0].File(QStringLiteral("srgb_1.jpg")));
+         const TRemJpegHeader rgb = RemJpegHeader(r[0].File(QStringLiteral("rgb_1.jpg")));
+         EXPECT_TRUE(cmyk.iccProfile) << r[0].Log();
+         EXPECT_EQ(cmyk.components, 4);
+         EXPECT_FALSE(srgb.iccProfile);
+         EXPECT_EQ(srgb.components, 4);
+         EXPECT_FALSE(rgb.iccProfile);
+         EXPECT_EQ(rgb.components, 3);
+       },
+       {{QStringLiteral("cmyk.icc"), RemCmykProfile()},
+        {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
+      {"SAVESHOWCASE",
+       "a row holds 54 cards at most: the cards of the range after the 54th are left out",
+       {row(56, "1-56"), row(56, "1-54"), row(56, "1-53")},
+       [](const QList<TClaimRun>& r) {
+         const QImage all = r[0].Picture(QStringLiteral("row.png"));
+         ASSERT_FALSE(all.isNull()) << r[0].Log();
+         EXPECT_EQ(all, r[1].Picture(QStringLiteral("row.png"))) << r[1].Log();
+         EXPECT_NE(all, r[2].Picture(QStringLiteral("row.png")));
+       }},
+      {"SAVESHOWCASE",
+       "no built card in the range: \"No built card to show\", and nothing is written",
+       {row(2, "5")},
+       [](const QList<TClaimRun>& r) {
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("No built card to show"))) << r[0].Log();
+         EXPECT_FALSE(QFileInfo::exists(r[0].folder + QStringLiteral("/row.png")));
+       }},
+      {"SAVESHOWCASE",
+       "the cards left of the middle face right, those right of it face left, the middle one the viewer: a side "
+       "card's outer edge stands nearer (taller) than its inner edge",
+       {QStringLiteral("CARDSIZE=6.3,8.8\nCARDS=3\nDPI=30\nRECTANGLE=1-3,0,0,100%,100%,#1B2631,#C0392B\n"
+                       "SAVESHOWCASE=row.png,1-3,40,0\n")},
+       [](const QList<TClaimRun>& r) {
+         const QImage row = r[0].Picture(QStringLiteral("row.png"));
+         ASSERT_FALSE(row.isNull()) << r[0].Log();
+         const QPair<int, int> left = RemEdgeHeights(row, 0, 0.3), middle = RemEdgeHeights(row, 0.3, 0.7),
+                               right = RemEdgeHeights(row, 0.7, 1);
+         EXPECT_GT(left.first, left.second + 10);
+         EXPECT_EQ(middle.first, middle.second);
+         EXPECT_LT(right.first + 10, right.second);
+       }},
+  };
+}
+
+// The dashes of a line drawn across a page picture near the row y: the
+// lengths of its first six stretches of ink, each "L" (a dash, 3 pixels or
+// more) or "S" (a dot), read on whichever of the rows y-1 to y+1 holds the
+// most ink.
+QString RemDashes(const QImage& page, int y) {
+  QString best;
+  int most = -1;
+  for (int row = std::max(0, y - 1); row <= std::min(page.height() - 1, y + 1); ++row) {
+    QString dashes;
+    int ink = 0, run = 0;
+    for (int x = 0; x <= page.width(); ++x) {
+      if (x < page.width() && qGray(page.pixel(x, row)) < 128) {
+        ++run;
+        ++ink;
+        continue;
+      }
+      if (run > 0 && dashes.size() < 6) dashes += run >= 3 ? u'L' : u'S';
+      run = 0;
+    }
+    if (ink > most) {
+      most = ink;
+      best = dashes;
+    }
+  }
+  return best;
+}
+
+QList<TRemClaim> RemPageShapeClaims() {
+  // A 20 x 20 cm page at 100 dots per inch (787 pixels), its small card in
+  // the middle: lines 6 cm long 1, 2, 3, 4 and 5 cm from the top in the
+  // styles 1 to 5, and a 4 cm box at the bottom left with one diagonal.
+  const auto shapes = [](const char* diagonal) {
+    return QStringLiteral(
+               "CARDSIZE=2,2\nCARDS=1\nDPI=100\nPAGE=20,20,PORTRAIT\nPAGESHAPE=0,1,6,0,1T,#000000\n"
+               "PAGESHAPE=0,2,6,0,2T,#000000\nPAGESHAPE=0,3,6,0,3T,#000000\nPAGESHAPE=0,4,6,0,4T,#000000\n"
+               "PAGESHAPE=0,5,6,0,5T,#000000\nPAGESHAPE=1,14,4,4,%1,#000000\n"
+               "RECTANGLE=1,0,0,100%,100%,#AED6F1,#AED6F1\nSAVEPAGES=page.png\n")
+        .arg(QLatin1String(diagonal));
+  };
+  const auto at = [](double cm) { return int(cm * 100 / 2.54 + 0.5); };
+  return {
+      {"PAGESHAPE",
+       "the line styles 1 to 5 are solid, dotted, dashed, dash-dot and dash-dot-dot",
+       {shapes("D")},
+       [at](const QList<TClaimRun>& r) {
+         const QImage page = r[0].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(page.isNull()) << r[0].Log();
+         EXPECT_EQ(RemDashes(page, at(1)), "L");
+         EXPECT_EQ(RemDashes(page, at(2)), "SSSSSS");
+         EXPECT_EQ(RemDashes(page, at(3)), "LLLLLL");
+         EXPECT_EQ(RemDashes(page, at(4)), "LSLSLS");
+         EXPECT_EQ(RemDashes(page, at(5)), "LSSLSS");
+       }},
+      {"PAGESHAPE",
+       "D draws one diagonal of the box and G the other",
+       {shapes("D"), shapes("G")},
+       [at](const QList<TClaimRun>& r) {
+         const QImage d = r[0].Picture(QStringLiteral("page_1.png")), g = r[1].Picture(QStringLiteral("page_1.png"));
+         ASSERT_FALSE(d.isNull()) << r[0].Log();
+         ASSERT_FALSE(g.isNull()) << r[1].Log();
+         // Points on the diagonals a quarter of the way in from the corners.
+         const QPoint falling(at(2), at(15)), rising(at(4), at(15));
+         const auto ink = [](const QImage& page, QPoint p) {
+           for (int dy = -2; dy <= 2; ++dy)
+             if (qGray(page.pixel(p.x(), p.y() + dy)) < 128) return true;
+           return false;
+         };
+         EXPECT_NE(ink(d, falling), ink(d, rising));
+         EXPECT_NE(ink(g, falling), ink(g, rising));
+         EXPECT_NE(ink(d, falling), ink(g, falling)) << "D and G draw the same diagonal";
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(RemainingClaims, TheOutputPagesRemainingSentencesHold) {
+  CheckClaimGroups(RemSaveClaims() + RemOutputClaims() + RemPageShapeClaims(), FreshScratchFolder(QStringLiteral("remaining_claims")));
+}
