@@ -96,13 +96,13 @@ void OneElement(QList<TColor>& colors, QList<int>& stops) {
 
 TDeck::TDeck(std::unique_ptr<TDMData> store) : store_(std::move(store)) {
   using TLists = std::initializer_list<TStringList*>;
-  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache, &NamedLayers,
+  for (TStringList* owning : TLists{&IconKeys, &HtmlKeys, &VisualBlocks, &UsedFiles, &ImageCache,
                                     &CardValues, &ModuleFields, &PdfOutputs, &DirectiveFlags, &ShapeEntries,
                                     &TextEntries, &FileStamps, &CopyEntries, &PrecompCache, &TagValues, &TagRules,
-                                    &TagFilters, &DisplayItems, &ExtraColors, &ZoneRects,
+                                    &TagFilters, &DisplayItems, &ExtraColors,
                                     &MissingImages})
     owning->SetOwnsObjects(true);
-  for (TStringList* sorted : TLists{&ImageCache, &NamedLayers, &CardValues}) {
+  for (TStringList* sorted : TLists{&ImageCache, &CardValues}) {
     sorted->SetSorted(true);
     sorted->SetDuplicates(TDuplicates::Error);
   }
@@ -143,7 +143,6 @@ TDeck::~TDeck() {
   // The virtual table must not go on playing with a deck that is gone.
   if (g_goneHandler) g_goneHandler(this);
   ForgetDeckExtras(*this);
-  DeleteTemporaryFiles();
   // Work files a build had not deleted yet (a preview abandoned, the window
   // closed) go with the deck.
   DeleteTempFiles(true);
@@ -479,8 +478,6 @@ void TDeck::ShowTraces(const QString& usedFilesText) {
 }
 
 void TDeck::ResetDrawState() {
-  ZipFiles.Clear();
-  ZipTargets.Clear();
   buildSettings_ = ReadSettings();
   ResetFields(kResetB, buildSettings_);
   if (!BrushImage.isNull()) {
@@ -499,7 +496,6 @@ void TDeck::ResetDrawState() {
 
 void TDeck::ResetCard() {
   const TDeckSettings& settings = buildSettings_;
-  ForStack.Clear();
   ClearIcons();
   if (settings.ResetHtmlX) {
     ClearHtmlKeys();
@@ -508,12 +504,8 @@ void TDeck::ResetCard() {
   ClearFrameSnaps();
   ResetFields(kResetC, settings);
   Counters.ManualCounters = !settings.AutoCounters;
-  ZoneRects.Clear();
   DirectiveFlags.Clear();
   ClearGradientColors();
-  PolyPoints.clear();
-  ElementRects.clear();
-  Contours.clear();
   Highlights.clear();
 }
 
@@ -560,12 +552,6 @@ void TDeck::InitPolygonTable() {
 bool TDeck::IsCardRendered(int index) const {
   if (index < 0 || index >= CopySources.Count()) return true;
   return CopySources[index] == QLatin1String("-1");
-}
-
-void TDeck::DeleteTemporaryFiles() {
-  for (int i = SaveFFiles.Count() - 1; i >= 0; --i)
-    if (QFile::exists(SaveFFiles[i])) QFile::remove(SaveFFiles[i]);
-  SaveFFiles.Clear();
 }
 
 void TDeck::DeleteTempFiles(bool all) {

@@ -30,7 +30,6 @@
 class TCardRange;
 class TDMData;
 class TLog;
-class TObjLayer;
 struct TLengthUnit;
 
 // One entry of the regular-polygon table that HEXGRID, POLYGON and STAR draw with.
@@ -253,7 +252,6 @@ public:
   // letter case on this system, so the list compares exactly.
   TStringListEx ImageCache;
   TStringList TempFiles;   // duplicates ignored
-  TStringList NamedLayers;  // sorted, owns TObjLayer
   TStringList CardValues;   // sorted, owns TObjFloat
   TStringList ErrorLines;   // sorted, duplicates ignored
   QList<TEditorHighlight> Highlights;
@@ -290,8 +288,10 @@ public:
   // The origin of the script line that asked for each output written after
   // the build, by OutputKey; its messages name that line.
   QHash<QString, QString> OutputOrigins;
-  QList<TRect> Contours;
-  QList<TRect> ElementRects;
+  // The boxes of the elements of the last card a build drew (pixels of the
+  // drawing bitmap), handed over when its card loop ends; the object frames
+  // list them.
+  QList<TRect> LastCardElements;
   QList<QPoint> MacroLines;  // first and last working line of each MACRO
   TStringList MacroNames, MacroBodies, MacroParams;
   std::array<TStringList, 4> LinkLists;  // LINKCOLOR kinds F, B, N, S
@@ -312,15 +312,9 @@ public:
   QList<int> GradientStops;
   QList<TColor> TextGradientColors;
   QList<int> TextGradientStops;
-  QList<QPoint> PolyPoints;
   TPolygonTable PolygonTable{};
   TDeckTraces Traces;
-  TStringList SaveFFiles;
-  TStringList ZipFiles;
-  TStringList ZipTargets;
-  TStringList ZoneRects;  // owns TRectData
   QHash<QString, QString> CreatedImages;
-  TStringList ForStack;
   // The LINKSTYLES tags: bold, italic, underline, strikeout, superscript and
   // subscript, each opening then closing.
   QStringList InlineTags;
@@ -338,7 +332,6 @@ public:
   // ---- Clearing groups ----
   void ClearLabelPass();
   void ClearMacroData();
-  void ClearNamedLayers() { NamedLayers.Clear(); }
   void ClearUsedFiles() { UsedFiles.Clear(); }
   void ClearFontChanges();
   void ClearTraces();
@@ -449,13 +442,6 @@ public:
   static bool IsLogicOnly(const QString& text);
   int MaxSequenceInText(const QString& text) const;
   QString MarkLabelValues(const QString& text) const;
-
-  // ---- Layers ----
-  // Keeps the layer drawing under its name for LAYERDRAW, with the deck's
-  // current layer settings.
-  void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target);
-  // The layer kept under the name (any case), or null.
-  TObjLayer* NamedLayer(const QString& name) const;
 
   // ---- Settings accessors (u_TDeck_Accessors.cpp) ----
   void SetIcon(const QString& key, const QString& file, bool alphaGiven, double widthFactor, double heightFactor,
@@ -589,16 +575,15 @@ public:
   bool HasLabel(const QString& name) const;
   QString GetLabelValue(const QString& name) const;
   bool InRenderRange(int card) const;
-  int NextLoop(int defaultLine);
 
   // ---- Element bounds, transform, canvas tiles (u_TDeck_Bounds.cpp) ----
+  // The bounds of the last element drawn, and the limit counters with a
+  // global LIMIT; TEngine::RecordElementBounds also lists the box in the
+  // build run.
   void RecordElementBounds(int left, int top, int right, int bottom);
   void ResetTransform() { Draw.Transform = kIdentityTransform; }
   bool HasTransform() const { return Draw.Transform != kIdentityTransform; }
   TQuad GetTransform() const { return Draw.Transform; }
-  void ClearPolyPoints() { PolyPoints.clear(); }
-  void AddPolyPoint(int x, int y) { PolyPoints.append(QPoint(x, y)); }
-  int PolyPointCount() const { return int(PolyPoints.size()); }
   QPoint CanvasTileOffsets() const;
   TRect CanvasTileRect(int card) const;
   TRect ParamRectToPixels(const QString& range, const QString& x, const QString& y, const QString& width,
@@ -618,19 +603,7 @@ public:
   void CaptureCopy(const QImage& source, const QString& targetRange, const TRect& target, const TRect& sourceRect);
   void PasteCopies(QImage& bitmap, int card);
   void ClearCopyEntries();
-  void ClearContours();
-  void AddElementRect(const TRect& r) { ElementRects.append(r); }
-  // A segment has Top == Bottom (horizontal, Left to Right) or Left == Right
-  // (vertical, Top to Bottom); an equal one already held is not added.
-  void AddContourSegment(const TRect& segment);
-  // Cuts the held segments that lie inside or on the rectangle and adds its
-  // four edges, so the segments outline the union of the rectangles.
-  void AddRectToContour(const TRect& r);
-  // The contour of the element rectangles (grown by `grow`) drawn as bands
-  // of the colours (7 characters each), clipped to the area.
-  void DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
-                    int jitter, int grow, const QString& colors, const QString& style, bool inverse);
-  // One frame line per element rectangle, in percent of the card.
+  // One frame line per box of LastCardElements, in percent of the card.
   QString ObjectFramesText() const;
 
   // ---- Traces, tags and queues (u_TDeck_Traces.cpp) ----
@@ -762,8 +735,6 @@ public:
   void AddCopySource(const QString& text) { CopySources.Add(text); }
   // True for a card (index from 0) that is rendered, false for a copy of another card.
   bool IsCardRendered(int index) const;
-  // Deletes the files saved with SAVE flag F, last first, and empties the list.
-  void DeleteTemporaryFiles();
   // Deletes the deck's work files: all of them, or only the ".html" ones
   // (which stay listed).
   void DeleteTempFiles(bool all);

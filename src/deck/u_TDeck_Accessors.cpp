@@ -5,9 +5,7 @@
 #include "deck/u_TDeck.h"
 
 #include <QFileInfo>
-#include <QPainter>
 
-#include "deck/u_TObjLayer.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 #include "foundation/u_Float.h"
@@ -532,36 +530,3 @@ void TDeck::SetEditorColors(const TEditorColors& colors) {
   if (host_) host_->SetHighlighterColors(colors);
 }
 
-// ---------------------------------------------------------------------------
-// Layers
-
-void TDeck::StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target) {
-  const QString key = UpperCase(name);
-  int i = 0;
-  TObjLayer* kept = NamedLayers.Find(key, i) ? static_cast<TObjLayer*>(NamedLayers.Objects(i)) : nullptr;
-  const bool isNew = kept == nullptr;
-  if (isNew) kept = new TObjLayer(layer.width(), layer.height());
-  kept->SourceRect = source;
-  kept->TargetRect = target;
-  kept->SetOffsetX(Layer.LayerOffsetX);
-  kept->SetOffsetY(Layer.LayerOffsetY);
-  kept->SetAngle(Layer.LayerAngle);
-  kept->Alpha = LayerAlpha;
-  kept->SetWidthPercent(Layer.LayerWidthPercent);
-  kept->SetHeightPercent(Layer.LayerHeightPercent);
-  // The kept bitmap keeps its size; a larger layer is cut. An empty layer
-  // (or kept bitmap) has nothing to paint: no painter is begun on it.
-  if (!kept->Bitmap.isNull() && !layer.isNull()) {
-    QPainter painter(&kept->Bitmap);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, layer);
-    painter.end();
-  }
-  if (isNew) NamedLayers.AddObject(key, kept);
-}
-
-TObjLayer* TDeck::NamedLayer(const QString& name) const {
-  int i = 0;
-  if (!NamedLayers.Find(UpperCase(name), i)) return nullptr;
-  return static_cast<TObjLayer*>(NamedLayers.Objects(i));
-}

@@ -19,7 +19,6 @@ void TDeck::RecordElementBounds(int left, int top, int right, int bottom) {
   ElementBounds = TRect(left, top, right, bottom);
   Draw.ElementBoundsSet = true;
   if (Draw.LimitGlobal) SetLimitCounters();
-  ElementRects.append(ElementBounds);
 }
 
 QPoint TDeck::CanvasTileOffsets() const {

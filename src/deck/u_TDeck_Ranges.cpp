@@ -124,20 +124,3 @@ bool TDeck::InRenderRange(int card) const {
   return Run.RenderRange.isEmpty() || IsCardInRange(Run.RenderRange, card, Run.DeckSize);
 }
 
-int TDeck::NextLoop(int defaultLine) {
-  if (ForStack.IsEmpty()) return defaultLine;
-  const QStringList parts = ForStack[ForStack.Count() - 1].split(QLatin1Char('|'));
-  int endValue = 0, step = 0, line = 0;
-  if (parts.size() != 4 || parts[0].isEmpty() || !TryStrToInt(parts[1], endValue) ||
-      !TryStrToInt(parts[2], step) || !TryStrToInt(parts[3], line))
-    return defaultLine;
-  const QChar letter = UpCase(parts[0][0]);
-  if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
-  ++Run.LoopCount;
-  qint32& value = Counters.IntCounters[letter.unicode() - u'A'].Value;
-  value = qint32(std::clamp<qint64>(qint64(value) + step, INT_MIN, INT_MAX));
-  const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
-  if (goesOn) return line;
-  ForStack.Delete(ForStack.Count() - 1);
-  return defaultLine;
-}

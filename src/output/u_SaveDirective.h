@@ -8,6 +8,7 @@
 
 class TDeck;
 class TLog;
+struct TBuildRun;
 
 // Pieces of the SAVE and PLYVANE directives that are worth naming on their own.
 
@@ -47,9 +48,10 @@ bool ApplyMask(QImage& image, const QString& maskFile);
 QStringList PlyvaneCopyArguments(const QStringList& params);
 
 // After the card loop: every file that SAVE queued for a zip archive
-// (TDeck::ZipFiles with ZipTargets) is added to its archive under its bare
-// name, replacing an entry of that name; an archive named without a folder
-// goes to the script's working folder. Files that no longer exist are
-// skipped. Each archive is rewritten through a temporary file beside it.
-// The queue is emptied. False when an archive could not be written (logged).
-bool ZipQueuedFiles(TDeck& deck, TLog* log);
+// (TBuildRun::ZipEntries) is added to its archive under its bare name,
+// replacing an entry of that name; an archive named without a folder goes
+// to the script's working folder. Files that no longer exist are skipped.
+// Each archive is rewritten through a temporary file beside it, its
+// messages said of the first line that named it. The queue is emptied.
+// False when an archive could not be written (logged).
+bool ZipQueuedFiles(const TDeck& deck, TBuildRun& run, TLog* log);

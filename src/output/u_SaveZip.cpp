@@ -9,6 +9,7 @@
 
 #include "deck/u_OutputFiles.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_RunFiles.h"
 #include "foundation/u_TLog.h"
@@ -64,23 +65,21 @@ bool AddToArchive(const QString& archive, const QStringList& files, QString& err
 
 }  // namespace
 
-bool ZipQueuedFiles(TDeck& deck, TLog* log) {
+bool ZipQueuedFiles(const TDeck& deck, TBuildRun& run, TLog* log) {
   // Archives in the order they were first named, each with its files in queue order.
   QStringList order;
   QMap<QString, QStringList> files;
   QMap<QString, QString> origins;  // the line that named each archive first
-  const int n = qMin(deck.ZipFiles.Count(), deck.ZipTargets.Count());
-  for (int i = 0; i < n; ++i) {
-    const QString archive = SaveArchiveFile(deck, deck.ZipTargets[i]);
-    if (!QFileInfo::exists(deck.ZipFiles[i])) continue;
+  for (const TBuildRun::TZipEntry& entry : std::as_const(run.ZipEntries)) {
+    const QString archive = SaveArchiveFile(deck, entry.Archive);
+    if (!QFileInfo::exists(entry.File)) continue;
     if (!files.contains(archive)) {
       order << archive;
-      origins.insert(archive, deck.OutputOrigin(TDeck::OutputKey("SAVE", deck.ZipTargets[i].trimmed())));
+      origins.insert(archive, entry.Origin);
     }
-    files[archive] << deck.ZipFiles[i];
+    files[archive] << entry.File;
   }
-  deck.ZipFiles.Clear();
-  deck.ZipTargets.Clear();
+  run.ZipEntries.clear();
   bool ok = true;
   for (const QString& archive : order) {
     const TOutputOrigin line(log, origins.value(archive));

@@ -342,8 +342,8 @@ void TBuildOutputs::SaveSheet(TDeck& deck, const QString& file, int cards, int s
   engine.ExecSAVE(deck.Bitmaps[kTargetCanvas], deck, params, 0, true, -1);
 }
 
-void TBuildOutputs::RunSavePages(TDeck& deck) {
-  ZipQueuedFiles(deck, log_);
+void TBuildOutputs::RunSavePages(TDeck& deck, TBuildRun& run) {
+  ZipQueuedFiles(deck, run, log_);
   ::RunSavePages(deck, log_);
   RunDeckPictures(deck, log_);
 }

@@ -75,7 +75,7 @@ class TBuildOutputs : public IBuildOutputs {
   // After the card loop and before the build deletes the files SAVE made
   // only for archives: the files SAVE queued for zip archives go into them,
   // then the SAVEPAGES requests are written.
-  void RunSavePages(TDeck& deck) override;
+  void RunSavePages(TDeck& deck, TBuildRun& run) override;
   bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
                  const TPDFData& request) override;
   bool CreateAnimatedGif(TDeck& deck, const QString& file) override;

@@ -11,6 +11,7 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_CopyBudget.h"
@@ -371,14 +372,9 @@ bool TEngine::ExecSAVE(TDrawBitmap& target, TDeck& deck, const QString& params, 
   }
 
   const QString zip = Param(p, 8).trimmed();
-  if (!zip.isEmpty()) {
-    deck.ZipFiles.Add(writeName);
-    deck.ZipTargets.Add(zip);
-    // The archive is written after the build: said of the first line that named it.
-    const QString key = TDeck::OutputKey("SAVE", zip);
-    if (deck.OutputOrigin(key).isEmpty()) deck.OutputOrigins.insert(key, deck.LineOrigin(lineIndex));
-  }
-  if (flags.Temporary) deck.SaveFFiles.Add(writeName);
+  // The archive is written after the card loop.
+  if (!zip.isEmpty()) BuildRun().ZipEntries.append({writeName, zip, deck.LineOrigin(lineIndex)});
+  if (flags.Temporary) BuildRun().TemporaryFiles.append(writeName);
   if (unicodeName) {
     QFile::remove(finalName);
     if (!QFile::rename(writeName, finalName)) {

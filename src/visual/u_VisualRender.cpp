@@ -402,6 +402,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
   const bool showProgress = engine_.ShowProgress();
   engine_.SetShowProgress(false);
   deck_.ResetCard();
+  engine_.BuildRun().ResetCard();
   engine_.BuildRun().Tracks.Clear();
   deck_.Counters.CardNumber = card;
   deck_.Counters.FrameNumber = 1;
@@ -418,7 +419,7 @@ TVisualPicture TVisualRenderer::RenderDirectiveBitmap(int type, const QString& p
                           std::max(1, std::abs(r.Bottom - r.Top)))
                         .intersected(QRect(0, 0, width_, height_));
   }
-  deck_.ElementRects.clear();
+  engine_.BuildRun().ElementRects.clear();
   picture.TransparentBack = deck_.Font.FontTransparentBack;
   engine_.SetShowProgress(showProgress);
   picture.Bitmap = target.Image().convertToFormat(QImage::Format_RGB32);

@@ -184,7 +184,7 @@ TEST(DeckCanvasTiles, OccupancyMatrixStaysInsideItsCells) {
   EXPECT_TRUE(deck->OccupancyMatrix(all, all, 0, 3).isEmpty());
 }
 
-TEST(DeckBounds, TransformAndPolyPoints) {
+TEST(DeckBounds, TransformIsResetWithTheCard) {
   auto deck = NewDeck();
   EXPECT_FALSE(deck->HasTransform());
   deck->SetTransform(0, 0, 100, 0, 100, 100, 0, 100);
@@ -195,14 +195,6 @@ TEST(DeckBounds, TransformAndPolyPoints) {
   deck->ResetDrawState();
   deck->ResetCard();
   EXPECT_FALSE(deck->HasTransform());
-
-  deck->AddPolyPoint(1, 2);
-  deck->AddPolyPoint(3, 4);
-  deck->ForStack.Add(QStringLiteral("A|5|1|3"));
-  EXPECT_EQ(deck->PolyPointCount(), 2);
-  deck->ResetCard();
-  EXPECT_EQ(deck->PolyPointCount(), 0);
-  EXPECT_TRUE(deck->ForStack.IsEmpty());
 }
 
 TEST(DeckGeometry, LengthsWithAUnitReadInTheDecksUnitAtItsDpi) {

@@ -105,36 +105,3 @@ TEST(DeckRanges, LabelSequences) {
   EXPECT_EQ(deck->GetLabelValue(QStringLiteral("[M]")), QString());
 }
 
-TEST(DeckRanges, ForLoops) {
-  auto deck = NewDeck();
-  EXPECT_EQ(deck->NextLoop(9), 9);  // no loop open
-  deck->Counters.IntCounters[0].Value = 4;
-  deck->ForStack.Add(QStringLiteral("a|5|1|3"));
-  EXPECT_EQ(deck->NextLoop(9), 3);
-  EXPECT_EQ(deck->Counters.IntCounters[0].Value, 5);
-  EXPECT_EQ(deck->NextLoop(9), 9);
-  EXPECT_TRUE(deck->ForStack.IsEmpty());
-  EXPECT_EQ(deck->Run.LoopCount, 2);
-
-  deck->Counters.IntCounters[1].Value = 3;
-  deck->ForStack.Add(QStringLiteral("B|1|-2|7"));
-  EXPECT_EQ(deck->NextLoop(0), 7);
-  EXPECT_EQ(deck->NextLoop(0), 0);
-  EXPECT_EQ(deck->Counters.IntCounters[1].Value, -1);
-
-  // Malformed entries are left alone.
-  for (const char* entry : {"K|5|1|3", "A|x|1|3", "A|5|1", "|5|1|3"}) {
-    deck->ForStack.Clear();
-    deck->ForStack.Add(QString::fromLatin1(entry));
-    const int loops = deck->Run.LoopCount;
-    EXPECT_EQ(deck->NextLoop(4), 4) << entry;
-    EXPECT_EQ(deck->ForStack.Count(), 1) << entry;
-    EXPECT_EQ(deck->Run.LoopCount, loops) << entry;
-  }
-  // A counter at the top of its range does not overflow.
-  deck->ForStack.Clear();
-  deck->Counters.IntCounters[2].Value = 2147483647;
-  deck->ForStack.Add(QStringLiteral("C|5|1|3"));
-  EXPECT_EQ(deck->NextLoop(8), 8);
-  EXPECT_EQ(deck->Counters.IntCounters[2].Value, 2147483647);
-}

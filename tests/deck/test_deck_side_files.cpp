@@ -15,7 +15,6 @@
 #include "TestSupport.h"
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
-#include "deck/u_TObjLayer.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
 
@@ -372,27 +371,3 @@ TEST_F(DeckFiles, PdfFormFieldsBecomeModuleLines) {
   EXPECT_EQ(deck->PdfFieldsToScript("broken.pdf", "", true), QString());
   EXPECT_EQ(deck->PdfFieldsToScript("missing.pdf", "", true), QString());
 }
-
-namespace {
-
-// An empty layer kept under a name paints nothing, and says nothing about
-// painters on standard error.
-QStringList g_painterWarnings;
-
-TEST_F(DeckFiles, AnEmptyNamedLayerPaintsNothingAndWarnsNothing) {
-  g_painterWarnings.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-    if (m.contains(QStringLiteral("QPainter"))) g_painterWarnings.append(m);
-  });
-  deck->StoreNamedLayer(QStringLiteral("empty"), QImage(), TRect(), TRect());
-  deck->StoreNamedLayer(QStringLiteral("empty"), QImage(4, 4, QImage::Format_ARGB32), TRect(), TRect());
-  QImage red(4, 4, QImage::Format_ARGB32);
-  red.fill(Qt::red);
-  deck->StoreNamedLayer(QStringLiteral("kept"), red, TRect(), TRect());
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(g_painterWarnings, QStringList());
-  ASSERT_NE(deck->NamedLayer(QStringLiteral("kept")), nullptr);
-  EXPECT_EQ(deck->NamedLayer(QStringLiteral("kept"))->Bitmap.pixel(1, 1), qRgb(255, 0, 0));
-}
-
-}  // namespace

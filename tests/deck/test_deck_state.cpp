@@ -329,7 +329,6 @@ TEST(DeckCounters, LimitCountersFollowGlobalLimits) {
   deck->RecordElementBounds(0, 0, 709, 1063);
   EXPECT_EQ(deck->Counters.LimitRight, 6000);
   EXPECT_EQ(deck->Counters.LimitBottom, 9000);
-  EXPECT_EQ(deck->ElementRects.size(), 2);
   EXPECT_TRUE(deck->Draw.ElementBoundsSet);
 }
 
@@ -394,15 +393,4 @@ TEST(DeckOutputs, CopiesAndTemporaryFiles) {
   deck->DeleteTempFiles(true);
   EXPECT_FALSE(QFile::exists(png));
   EXPECT_EQ(deck->TempFiles.Count(), 0);
-
-  const QString saved = dir + QStringLiteral("/saved.png");
-  {
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  {
-    auto other = NewDeck();
-    other->SaveFFiles.Add(saved);
-  }
-  EXPECT_FALSE(QFile::exists(saved));
 }

@@ -6,7 +6,6 @@
 #include "DeckTestSupport.h"
 #include "TestSupport.h"
 #include "deck/u_TDeck.h"
-#include "deck/u_TObjLayer.h"
 #include "foundation/u_ValueClasses.h"
 
 using decktest::FakeEditor;
@@ -233,28 +232,6 @@ TEST(DeckTables, SmallHelpers) {
   deck->SetEditorColors(TEditorColors());
   EXPECT_TRUE(editor.colorsApplied);
   EXPECT_TRUE(host.calls.contains("highlighter"));
-}
-
-TEST(DeckLayers, NamedLayersKeepTheirFirstSize) {
-  auto deck = NewDeck();
-  QImage small(10, 10, QImage::Format_RGB32);
-  small.fill(qRgb(255, 0, 0));
-  deck->SetLayerAngle(15);
-  deck->StoreNamedLayer(QStringLiteral("logo"), small, TRect(0, 0, 10, 10), TRect(5, 5, 15, 15));
-  QImage large(20, 20, QImage::Format_RGB32);
-  large.fill(qRgb(0, 0, 255));
-  deck->SetLayerAngle(30);
-  deck->StoreNamedLayer(QStringLiteral("LOGO"), large, TRect(0, 0, 20, 20), TRect(0, 0, 20, 20));
-  ASSERT_EQ(deck->NamedLayers.Count(), 1);
-  TObjLayer* layer = deck->NamedLayer(QStringLiteral("Logo"));
-  ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(layer->Angle, 30);
-  EXPECT_EQ(layer->TargetRect, TRect(0, 0, 20, 20));
-  EXPECT_EQ(layer->Bitmap.size(), QSize(10, 10));
-  EXPECT_EQ(layer->Bitmap.pixel(9, 9), qRgb(0, 0, 255));
-  EXPECT_EQ(deck->NamedLayer(QStringLiteral("other")), nullptr);
-  deck->ClearNamedLayers();
-  EXPECT_EQ(deck->NamedLayer(QStringLiteral("logo")), nullptr);
 }
 
 TEST(DeckBatch, CommandsRunWithCardCountAndScript) {

@@ -12,6 +12,7 @@
 #include "deck/u_DMData.h"
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_TLog.h"
 #include "output/u_ImageFiles.h"
@@ -157,9 +158,16 @@ TEST(SaveDirective, NamesFlagsAndDirectiveFlags) {
   DeckFixture f(QStringLiteral("flags"));
   SetDirectiveFlags(*f.deck, QStringLiteral("SAVE"), QStringLiteral("F"));
   f.engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,temp.png"), 1, false, 0);
-  EXPECT_EQ(f.deck->SaveFFiles.ToQStringList(), QStringList{f.folder + QStringLiteral("/temp.png")});
-  f.deck->DeleteTemporaryFiles();
+  EXPECT_EQ(f.engine.BuildRun().TemporaryFiles, QStringList{f.folder + QStringLiteral("/temp.png")});
+  f.engine.BuildRun().DeleteTemporaryFiles();
   EXPECT_FALSE(QFileInfo::exists(f.folder + QStringLiteral("/temp.png")));
+  // A run that goes takes the temporary files it still lists with it.
+  {
+    TEngine engine;
+    engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,gone.png,,,,,,,,,,,F"), 1, false, 0);
+    EXPECT_TRUE(QFileInfo::exists(f.folder + QStringLiteral("/gone.png")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(f.folder + QStringLiteral("/gone.png")));
 }
 
 TEST(SaveDirective, AreasResizingAndRotation) {
@@ -229,8 +237,9 @@ TEST(SaveDirective, MaskZipAndTemporaryFiles) {
   // F with a zip name: after the build the archive holds the image and the folder does not.
   f.engine.ExecSAVE(f.Card(), *f.deck, QStringLiteral("1,zipped.png,,,,,,cards.zip,,,,,F"), 1, false, 0);
   EXPECT_TRUE(QFileInfo::exists(f.folder + QStringLiteral("/zipped.png")));
-  EXPECT_TRUE(ZipQueuedFiles(*f.deck, &f.log));
-  f.deck->DeleteTemporaryFiles();
+  EXPECT_TRUE(ZipQueuedFiles(*f.deck, f.engine.BuildRun(), &f.log));
+  EXPECT_TRUE(f.engine.BuildRun().ZipEntries.isEmpty());
+  f.engine.BuildRun().DeleteTemporaryFiles();
   EXPECT_FALSE(QFileInfo::exists(f.folder + QStringLiteral("/zipped.png")));
   int error = 0;
   zip_t* zip = zip_open(QFile::encodeName(f.folder + QStringLiteral("/cards.zip")).constData(), ZIP_RDONLY, &error);

@@ -10,6 +10,7 @@ class QImage;
 class TDeck;
 class TDisplayData;
 class TPDFData;
+struct TBuildRun;
 
 // THREADS: the pages of a PDF that copies of the program paint themselves.
 // Each copy paints the parts (a few pages) that hold only its own cards into
@@ -34,8 +35,9 @@ class IBuildOutputs {
   // the turn letter ("R", "T", "L" or none).
   virtual void SaveSheet(TDeck& deck, const QString& file, int cards, int sheet, const TDisplayData& request,
                          QChar turn) = 0;
+  // The archives of the files SAVE wrote for them during the run, then the
   // SAVEPAGES requests.
-  virtual void RunSavePages(TDeck& deck) = 0;
+  virtual void RunSavePages(TDeck& deck, TBuildRun& run) = 0;
   // One SAVEPDF request: every page of the deck's report into the file.
   // False when it could not be written.
   virtual bool SaveToPdf(TDeck& deck, const QString& file, const QString& title, const QString& author,
@@ -92,7 +94,7 @@ class TNullBuildOutputs : public IBuildOutputs {
  public:
   void SetupLayout(TDeck& deck) override;
   void SaveSheet(TDeck&, const QString&, int, int, const TDisplayData&, QChar) override {}
-  void RunSavePages(TDeck&) override {}
+  void RunSavePages(TDeck&, TBuildRun&) override {}
   bool SaveToPdf(TDeck&, const QString&, const QString&, const QString&, const TPDFData&) override { return false; }
   bool CreateAnimatedGif(TDeck&, const QString&) override { return false; }
   void RunMergePdf(TDeck&) override {}

@@ -2,14 +2,21 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include "deck/u_IconAreas.h"
 #include "deck/u_ImageCache.h"
 #include "engine/cardloop/u_CopyPlan.h"
+#include "foundation/TRect.h"
 
 class IBuildProgress;
+class TObjLayer;
+struct TAlphaSpec;
+struct TDeckLayerState;
 
 // The state of one build, which the engine owns and the deck does not:
 // TEngine::BuildDeck makes a fresh one when it starts and the engine keeps
@@ -17,7 +24,9 @@ class IBuildProgress;
 // build's steps and directive handlers share is not state of the deck the
 // window shows, and what reads a build's results after it finds them.
 struct TBuildRun {
-  TBuildRun() { Tracks.SetOwnsObjects(true); }
+  TBuildRun();
+  // A run that goes deletes the temporary files it still lists.
+  ~TBuildRun();
   TBuildRun(const TBuildRun&) = delete;
   TBuildRun& operator=(const TBuildRun&) = delete;
 
@@ -59,5 +68,48 @@ struct TBuildRun {
   // What the card being drawn holds; the card loop empties it at the start
   // of every card.
   TIconAreas IconAreas;
+  // The points POLY lines gathered on the card being drawn (pixels of the
+  // drawing bitmap) for the next POLY line that draws; emptied when it
+  // does and at the start of every card.
+  QList<QPoint> PolyPoints;
+  // The FOR loops open on the card being drawn, innermost last, each
+  // "letter|end|step|line" with the FOR's working line.
+  TStringList ForStack;
+  // The boxes of the elements drawn on the card being drawn so far, in the
+  // order drawn (pixels of the drawing bitmap): CONTOUR outlines them, the
+  // card loop tints the last one and outlines the text and picture boxes.
+  // The build hands the last card's to the deck when its card loop ends.
+  QList<TRect> ElementRects;
+  // Empties what the run holds for the card being drawn, before its lines
+  // run (beside the deck's ResetCard).
+  void ResetCard() {
+    PolyPoints.clear();
+    ForStack.Clear();
+    ElementRects.clear();
+  }
   TStringList Tracks;  // the joints TRACK sections link to, by name; owns them
+  // The layers ENDLAYER keeps by name for LAYERDRAW, by the upper-case name;
+  // sorted, owns TObjLayer. Emptied when the build ends.
+  TStringList NamedLayers;
+  // Keeps the layer drawing (pixels of the drawing bitmap) under its name
+  // with the deck's current layer settings and alpha; a name kept before
+  // keeps its bitmap's size and takes the new drawing and settings.
+  void StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
+                       const TDeckLayerState& settings, const TAlphaSpec& alpha);
+  // The layer kept under the name (any case), or null.
+  TObjLayer* NamedLayer(const QString& name) const;
+
+  // A file SAVE wrote for an archive: the archive as the line names it, and
+  // that line's origin, which the archive's messages name.
+  struct TZipEntry {
+    QString File;
+    QString Archive;
+    QString Origin;
+  };
+  // SAVE's files for archives in the order written; the outputs put them in
+  // their archives after the card loop.
+  QList<TZipEntry> ZipEntries;
+  // SAVE's files with flag F, deleted when the build ends (last first).
+  QStringList TemporaryFiles;
+  void DeleteTemporaryFiles();
 };

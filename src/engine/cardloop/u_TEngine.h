@@ -159,6 +159,11 @@ class TEngine {
   void SetDispatchTable(const TDispatchTable* table) { dispatchTable_ = table; }
   const TDispatchTable& DispatchTable() const;
 
+  // The box of an element a directive drew (pixels of the drawing bitmap):
+  // the deck's bounds of the last element (TDeck::RecordElementBounds), and
+  // one more of the build run's element boxes.
+  void RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom);
+
   // ---- Directive handlers ----
   // One operation per directive with a handler, Exec followed by the
   // keyword; each family defines its own (see u_ExecHandlers.h for the

@@ -639,6 +639,8 @@ void TEngine::BuildDeck(TDeck& deck) {
         run.CanvasDrawn = false;
       });
     if (parallel == TParallelResult::NotRun) RunCardLoop(*this, deck, run);
+    // What the window's object frames list: the last card this process drew.
+    deck.LastCardElements = run.ElementRects;
     run.CopiesFailed = parallel == TParallelResult::Failed;
     ShowStepMeter(run, true, count);
     if (run.CopiesPending && deck.Run.Building) WriteCopies(*this, deck, run);
@@ -683,7 +685,7 @@ void TEngine::BuildDeck(TDeck& deck) {
       // A copy building part of a deck leaves the deck-wide outputs to the
       // process that started it.
       if (!IsPartBuildCopy()) {
-        BuildOutputs().RunSavePages(deck);
+        BuildOutputs().RunSavePages(deck, run);
         WritePdfOutputs(*this, deck);
         WriteAnimatedGif(*this, deck);
         if (!deck.MergeResults.IsEmpty()) BuildOutputs().RunMergePdf(deck);
@@ -696,7 +698,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     if (store && store->StorageKind() == TDMData::kDiskStore && store->FreeDiskSpace() >= 0)
       LogPlain(QStringLiteral("Free disk space: ") + MiBText(store->FreeDiskSpace()) + QStringLiteral(" MBytes"));
     deck.DeletePlaceholderFiles();
-    deck.ClearNamedLayers();
+    run.NamedLayers.Clear();
   }
 
   if (GetFontSmoothing() != run.FontSmoothing) SetFontSmoothing(run.FontSmoothing);
@@ -708,7 +710,7 @@ void TEngine::BuildDeck(TDeck& deck) {
     canvasView->SetShown(true);
     canvasView->ShowCanvas();
   }
-  deck.DeleteTemporaryFiles();
+  run.DeleteTemporaryFiles();
   run.DecodedImages.Clear();
   // The card buffers the build's pictures handed back, the bytes of the
   // pictures it encoded and the copies' sources are not kept between builds.

@@ -19,6 +19,7 @@
 #include "foundation/IUiHost.h"
 #include "foundation/u_AppServices.h"
 #include "foundation/u_DMBase.h"
+#include "foundation/u_Float.h"
 #include "foundation/u_FontCatalog.h"
 #include "foundation/u_Function_Expression.h"
 #include "foundation/u_Function_Range.h"
@@ -32,6 +33,30 @@
 #include "platform/Compositor.h"
 #include "platform/GdiFontSmoothing.h"
 #include "platform/u_MaskMatch.h"
+
+void TEngine::RecordElementBounds(TDeck& deck, int left, int top, int right, int bottom) {
+  deck.RecordElementBounds(left, top, right, bottom);
+  buildRun_->ElementRects.append(deck.ElementBounds);
+}
+
+int NextLoop(TDeck& deck, TStringList& forStack, int defaultLine) {
+  if (forStack.IsEmpty()) return defaultLine;
+  const QStringList parts = forStack[forStack.Count() - 1].split(QLatin1Char('|'));
+  int endValue = 0, step = 0, line = 0;
+  if (parts.size() != 4 || parts[0].isEmpty() || !TryStrToInt(parts[1], endValue) ||
+      !TryStrToInt(parts[2], step) || !TryStrToInt(parts[3], line))
+    return defaultLine;
+  const QChar letter = UpCase(parts[0][0]);
+  if (letter < QLatin1Char('A') || letter > QLatin1Char('J')) return defaultLine;
+  deck.SetLoopCount(deck.Run.LoopCount + 1);
+  qint32& value = deck.Counters.IntCounters[letter.unicode() - u'A'].Value;
+  value = qint32(std::clamp<qint64>(qint64(value) + step, std::numeric_limits<qint32>::min(),
+                                    std::numeric_limits<qint32>::max()));
+  const bool goesOn = step >= 0 ? value <= endValue : value >= endValue;
+  if (goesOn) return line;
+  forStack.Delete(forStack.Count() - 1);
+  return defaultLine;
+}
 
 namespace {
 
@@ -140,10 +165,10 @@ void TintElement(TDeck& deck, const TRect& r, TColor color) {
 // The element a line drew is tinted, with "Highlight all" in the colour of
 // its entry (the editor colours the line alike), with "Highlight current"
 // when the line is the one the user chose.
-void HighlightElement(TDeck& deck, const QString& text, int m) {
+void HighlightElement(TDeck& deck, const TBuildRun& run, const QString& text, int m) {
   IDeckHost* host = deck.Host();
-  if (!host || deck.ElementRects.isEmpty()) return;
-  const TRect r = deck.ElementRects.last();
+  if (!host || run.ElementRects.isEmpty()) return;
+  const TRect r = run.ElementRects.last();
   bool isNumber = false;
   const int origin = deck.LineReference(m).toInt(&isNumber);
   if (host->HighlightAll() && deck.Highlights.size() < kMaxHighlights && isNumber) {
@@ -166,7 +191,7 @@ constexpr const char* kHintTextKeywords[] = {"TEXT", "TEXTFONT", "HTMLTEXT", "HT
 constexpr const char* kHintPictureKeywords[] = {"IMAGE", "VECTOR", "ICON", "ICONS", "LAYERDRAW"};
 
 // The boxes the line just drew, kept to be outlined when the card is done.
-void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
+void RecordBoxHints(TDeck& deck, const TBuildRun& run, const QString& keyword, qsizetype from) {
   bool picture = false;
   bool hinted = false;
   for (const char* k : kHintTextKeywords) hinted = hinted || IsKeyword(keyword, k);
@@ -175,8 +200,8 @@ void RecordBoxHints(TDeck& deck, const QString& keyword, qsizetype from) {
   }
   if (!hinted) return;
   QList<TBoxHint>& boxes = DeckExtras(deck).HintBoxes;
-  for (qsizetype i = from; i < deck.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
-    boxes.append({deck.ElementRects[i], picture});
+  for (qsizetype i = from; i < run.ElementRects.size() && boxes.size() < kMaxBoxHints; ++i)
+    boxes.append({run.ElementRects[i], picture});
 }
 
 // Box hints: a thin outline around every text and picture box of the card
@@ -225,7 +250,7 @@ int ForValue(TDeck& deck, const QString& item, bool substitute, int card) {
 }
 
 // FOR = letter, start, end [, step]. The index of the line to run next.
-int RunFor(TDeck& deck, const QString& params, int card, int m) {
+int RunFor(TDeck& deck, TStringList& forStack, const QString& params, int card, int m) {
   const QStringList items = SplitDelimited(params);
   if (items.isEmpty() || items[0].isEmpty()) return m + 1;
   const QChar letter = UpCase(items[0][0]);
@@ -240,7 +265,7 @@ int RunFor(TDeck& deck, const QString& params, int card, int m) {
     counter.Defined = true;
     counter.Read = true;
     counter.IsDice = false;
-    deck.ForStack.Add(ForStackEntry(items[0], end, step, m));
+    forStack.Add(ForStackEntry(items[0], end, step, m));
     deck.SetLoopCount(0);
     return m + 1;
   }
@@ -248,17 +273,17 @@ int RunFor(TDeck& deck, const QString& params, int card, int m) {
   return deck.MatchingNext(m) + 1;
 }
 
-int RunNext(TDeck& deck, int m) {
-  if (deck.ForStack.IsEmpty()) return m + 1;
+int RunNext(TDeck& deck, TStringList& forStack, int m) {
+  if (forStack.IsEmpty()) return m + 1;
   if (deck.Run.LoopCount >= kForJumpsBeforeQuestion &&
       !UiHost().AskYesNo(
           QStringLiteral("It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"))) {
     // The loop is abandoned here: its entry must go too, or a later NEXT
     // would step this loop's counter and jump back into it.
-    deck.ForStack.Delete(deck.ForStack.Count() - 1);
+    forStack.Delete(forStack.Count() - 1);
     return m + 1;
   }
-  const int forLine = deck.NextLoop(-1);
+  const int forLine = NextLoop(deck, forStack, -1);
   return forLine < 0 ? m + 1 : forLine + 1;
 }
 
@@ -361,9 +386,9 @@ class TLineRunner {
     int next = m + 1;
     const int position = table_.Position(keyword);
     if (IsKeyword(keyword, "FOR")) {
-      next = RunFor(deck_, params, card_, m);
+      next = RunFor(deck_, run_.ForStack, params, card_, m);
     } else if (IsKeyword(keyword, "NEXT")) {
-      next = RunNext(deck_, m);
+      next = RunNext(deck_, run_.ForStack, m);
     } else if (IsKeyword(keyword, "COPYCARD") || IsKeyword(keyword, "DUPLEX") || IsKeyword(keyword, "FOLD")) {
       run_.CopiesPending = true;
     } else if (const TExecHandler* handler = table_.Handler(position)) {
@@ -379,11 +404,11 @@ class TLineRunner {
       call.Variant = variant;
       call.LineIndex = m;
       call.BoundsAsDrawn = true;
-      const qsizetype elementsBefore = deck_.ElementRects.size();
+      const qsizetype elementsBefore = run_.ElementRects.size();
       if (DeckExtras(deck_).BoxHintsOn && IsKeyword(keyword, "SAVE")) DrawBoxHints(deck_, false);
       result = (*handler)(engine_, call);
-      if (deck_.ElementRects.size() > elementsBefore) HighlightElement(deck_, text, m);
-      if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, keyword, elementsBefore);
+      if (run_.ElementRects.size() > elementsBefore) HighlightElement(deck_, run_, text, m);
+      if (DeckExtras(deck_).BoxHintsOn) RecordBoxHints(deck_, run_, keyword, elementsBefore);
     }
     if (position >= 0) run_.Timings[keyword] += lineClock.nsecsElapsed();
     return next;
@@ -499,6 +524,7 @@ void DrawCardPosition(TEngine& engine, TDeck& deck, TBuildRun& run, int n, int p
   FillPageColor(deck, run, n);
   if (n > 0) DrawStoredBackground(deck, n);
   deck.ResetCard();
+  run.ResetCard();
   if (n > 0) CopyCanvasTile(deck, n);
   DeckExtras(deck).HintBoxes.clear();
   RunCardLines(engine, deck, run, n, n > 0 ? n : position);

@@ -13,6 +13,18 @@
 // (grids, tracks, symbols, contours) draw with too. All coordinates are
 // pixels of the drawing bitmap.
 
+// The outline of the union of rectangles as segments: each has Top ==
+// Bottom (horizontal, Left to Right) or Left == Right (vertical, Top to
+// Bottom). Adding a rectangle cuts the segments that lie inside or on it and
+// adds its four edges, each unless an equal segment is held already.
+// CONTOUR draws the outline of the card's elements.
+void AddRectToContour(QList<TRect>& contour, const TRect& r);
+// CONTOUR: the outline of the element boxes (each grown by `grow`) drawn as
+// bands of the colours (7 characters each), clipped to the area.
+void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
+                  int height, int thickness, int step, int jitter, int grow, const QString& colors,
+                  const QString& style, bool inverse);
+
 // The smallest box holding the points: left, top, right, bottom as the
 // extreme coordinates themselves (not one past them).
 TRect PointsBounds(const QVector<QPoint>& points);

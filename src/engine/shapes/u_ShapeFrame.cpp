@@ -6,6 +6,7 @@
 
 #include "deck/u_EdgeDashes.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TEngine.h"
 #include "foundation/u_ColorForms.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_GradientData.h"
@@ -13,8 +14,9 @@
 #include "foundation/u_StrCase.h"
 #include "platform/DrawBitmap.h"
 
-TShapeFrame::TShapeFrame(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex)
-    : TDirectiveParams(deck, params, card, lineIndex), target_(target) {}
+TShapeFrame::TShapeFrame(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card,
+                         int lineIndex)
+    : TDirectiveParams(deck, params, card, lineIndex), engine_(engine), target_(target) {}
 
 TShapeFrame::~TShapeFrame() { Release(); }
 
@@ -140,7 +142,7 @@ void TShapeFrame::PaintGradientsOn(QImage& image, qint64 left, qint64 top, qint6
 
 void TShapeFrame::Finish(int left, int top, int right, int bottom) {
   Release();
-  deck_.RecordElementBounds(left, top, right, bottom);
+  engine_.RecordElementBounds(deck_, left, top, right, bottom);
 }
 
 void TShapeFrame::Release() {

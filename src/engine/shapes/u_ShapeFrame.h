@@ -12,6 +12,7 @@
 
 class TDeck;
 class TDrawBitmap;
+class TEngine;
 
 // One colour of a drawn element: whether it takes part, whether it is a
 // gradient (then Color is the marker the element is first drawn in and Spec
@@ -29,7 +30,7 @@ struct TFill {
 // Positions and sizes come back in pixels of the drawing bitmap.
 class TShapeFrame : public TDirectiveParams {
  public:
-  TShapeFrame(TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex);
+  TShapeFrame(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, int lineIndex);
   ~TShapeFrame();
   TShapeFrame(const TShapeFrame&) = delete;
   TShapeFrame& operator=(const TShapeFrame&) = delete;
@@ -79,6 +80,7 @@ class TShapeFrame : public TDirectiveParams {
   void Release();
 
  private:
+  TEngine& engine_;
   TDrawBitmap& target_;
   int thickness_ = 1;
   TFill fills_[2];

@@ -1,7 +1,7 @@
-// Deck services on the rectangles of the card being built: deferred copies
-// of card areas, the contour around the drawn elements and the object
-// frame lines. They live beside the shape drawing because contours are
-// drawn with its patterned lines.
+// The rectangles of the cards being built: the deck's deferred copies of
+// card areas, the contour around the elements a card drew and the object
+// frame lines of the last card built. They live beside the shape drawing
+// because contours are drawn with its patterned lines.
 #include <QImage>
 
 #include "deck/u_TDeck.h"
@@ -67,24 +67,23 @@ void TDeck::ClearCopyEntries() {
   for (int i = CopyEntries.Count() - 1; i >= 0; --i) CopyEntries.Delete(i);
 }
 
-void TDeck::ClearContours() {
-  ElementRects.clear();
-  Contours.clear();
+namespace {
+
+void AddContourSegment(QList<TRect>& contour, const TRect& segment) {
+  if (!contour.contains(segment)) contour.append(segment);
 }
 
-void TDeck::AddContourSegment(const TRect& segment) {
-  if (!Contours.contains(segment)) Contours.append(segment);
-}
+}  // namespace
 
-void TDeck::AddRectToContour(const TRect& r) {
+void AddRectToContour(QList<TRect>& contour, const TRect& r) {
   const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
-  const qsizetype n = Contours.size();
+  const qsizetype n = contour.size();
   QList<bool> remove(n, false);
   // The cut of one segment against the rectangle's span [lo, hi] along the
   // segment: a = its start, b = its end, mk(a, b) builds a piece at the same line.
   auto cut = [&](qsizetype i, int& a, int& b, int lo, int hi, auto mk) {
     if (a < lo && b > hi) {
-      AddContourSegment(mk(hi, b));
+      AddContourSegment(contour, mk(hi, b));
       b = lo;
     } else if (a > lo && b < hi) {
       remove[i] = true;
@@ -97,7 +96,7 @@ void TDeck::AddRectToContour(const TRect& r) {
     }
   };
   for (qsizetype i = 0; i < n; ++i) {
-    TRect s = Contours[i];
+    TRect s = contour[i];
     if (IsHorizontal(s)) {
       if (s.Top < T || s.Top > B) continue;
       const int y = s.Top;
@@ -107,18 +106,19 @@ void TDeck::AddRectToContour(const TRect& r) {
       const int x = s.Left;
       cut(i, s.Top, s.Bottom, T, B, [x](int a, int b) { return TRect(x, a, x, b); });
     }
-    Contours[i] = s;
+    contour[i] = s;
   }
   for (qsizetype i = n - 1; i >= 0; --i)
-    if (remove[i]) Contours.removeAt(i);
-  AddContourSegment(TRect(L, T, R, T));
-  AddContourSegment(TRect(R, T, R, B));
-  AddContourSegment(TRect(L, B, R, B));
-  AddContourSegment(TRect(L, T, L, B));
+    if (remove[i]) contour.removeAt(i);
+  AddContourSegment(contour, TRect(L, T, R, T));
+  AddContourSegment(contour, TRect(R, T, R, B));
+  AddContourSegment(contour, TRect(L, B, R, B));
+  AddContourSegment(contour, TRect(L, T, L, B));
 }
 
-void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int height, int thickness, int step,
-                         int jitter, int grow, const QString& colors, const QString& style, bool inverse) {
+void DrawContours(TDeck& deck, GdiCanvas& canvas, const QList<TRect>& elements, int left, int top, int width,
+                  int height, int thickness, int step, int jitter, int grow, const QString& colors,
+                  const QString& style, bool inverse) {
   QStringList pieces;
   for (int i = 0; i < colors.size(); i += 7) pieces.append(colors.mid(i, 7));
   const int count = int(pieces.size());
@@ -126,18 +126,18 @@ void TDeck::DrawContours(GdiCanvas& canvas, int left, int top, int width, int he
   if (count == 0) return;
   const int band = thickness != 0 ? Round(double(thickness) / count) : 2;
 
-  Contours.clear();
-  for (const TRect& e : ElementRects)
-    AddRectToContour(grow != 0 ? TRect(e.Left - grow, e.Top - grow, e.Right + grow, e.Bottom + grow) : e);
+  QList<TRect> contour;
+  for (const TRect& e : elements)
+    AddRectToContour(contour, grow != 0 ? TRect(e.Left - grow, e.Top - grow, e.Right + grow, e.Bottom + grow) : e);
 
   TRandomGen& rnd = ProgramRandom();
   const int right = left + width, bottom = top + height;
   for (int k = count; k >= 1; --k) {
-    canvas.SetPenColor(ParseColor(pieces[k - 1]));
+    canvas.SetPenColor(deck.ParseColor(pieces[k - 1]));
     canvas.SetPenWidth(band * k - 1);
     const int unit = step != 0 ? step : band;
     const int pattern = inverse ? (count - k + 1) * unit - 1 : unit;
-    for (const TRect& seg : Contours) {
+    for (const TRect& seg : contour) {
       int x1 = seg.Left, y1 = seg.Top, x2 = seg.Right, y2 = seg.Bottom;
       if (IsHorizontal(seg)) {
         if (y1 < top || y1 > bottom) continue;
@@ -164,8 +164,8 @@ QString TDeck::ObjectFramesText() const {
   const double w = Geometry.CardWidthPx, h = Geometry.CardHeightPx;
   auto percent = [](double v, double of) { return FloatToStrG(of == 0 ? 0 : Round(v / of * 1000) / 10.0); };
   QStringList lines;
-  for (int i = 0; i < ElementRects.size(); ++i) {
-    const TRect& r = ElementRects[i];
+  for (int i = 0; i < LastCardElements.size(); ++i) {
+    const TRect& r = LastCardElements[i];
     lines.append(QStringLiteral("<obj%1>=").arg(i + 1) + percent(r.Left, w) + QStringLiteral("%,") +
                  percent(r.Top, h) + QStringLiteral("%,") + percent(r.Right - r.Left, w) + QStringLiteral("%,") +
                  percent(r.Bottom - r.Top, h) + QLatin1Char('%'));

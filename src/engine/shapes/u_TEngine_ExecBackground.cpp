@@ -450,7 +450,7 @@ TPaintSetup ReadPaintSetup(TShapeFrame& f, const QString& keyword) {
 
 bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                              int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const TPaintSetup s = ReadPaintSetup(f, QStringLiteral("BACKGROUND"));
   int distance = 0;
@@ -484,7 +484,7 @@ bool TEngine::ExecBACKGROUND(TDrawBitmap& target, TDeck& deck, const QString& pa
 
 bool TEngine::ExecVORONOI(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const TPaintSetup s = ReadPaintSetup(f, QStringLiteral("VORONOI"));
   int separation = 0;

@@ -6,8 +6,10 @@
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ProceduralDrawing.h"
+#include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
 #include "foundation/u_Function_Color.h"
 #include "foundation/u_Function_String.h"
@@ -84,7 +86,7 @@ void DrawBevel(QImage& bitmap, int left, int top, int width, int height, int dep
 
 bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   GdiCanvas& canvas = f.Canvas();
   const QString fill = OrBlack(f.PickSubstitutedIfBraced(4));
@@ -118,7 +120,7 @@ bool TEngine::ExecFILL(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                         int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const bool cv = f.OnCanvas();
   auto box = [&](int first, int& L, int& T, int& R, int& B) {
@@ -162,7 +164,7 @@ bool TEngine::ExecBLEED(TDrawBitmap& target, TDeck& deck, const QString& params,
 
 bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const bool cv = f.OnCanvas();
   const QString colors = OrBlack(f.PickSubstitutedIfBraced(6));
@@ -185,14 +187,15 @@ bool TEngine::ExecCONTOUR(TDrawBitmap& target, TDeck& deck, const QString& param
 
   GdiCanvas& canvas = f.Canvas();
   const int savedWidth = canvas.Pen().width;
-  deck.DrawContours(canvas, left, top, width, height, thickness, distance, jitter, offset, colors, pattern, growing);
+  DrawContours(deck, canvas, BuildRun().ElementRects, left, top, width, height, thickness, distance, jitter, offset,
+               colors, pattern, growing);
   canvas.SetPenWidth(savedWidth);
   return true;
 }
 
 bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   SubstituteItems(f, 2, 6);
   const int x = f.PosX(2), y = f.PosY(3), w = f.SizeX(4), h = f.SizeY(5), depth = f.SizeX(6);
@@ -204,7 +207,7 @@ bool TEngine::ExecBUTTON(TDrawBitmap& target, TDeck& deck, const QString& params
     else if (flags.contains(QLatin1Char('O')))
       DrawBevel(target.Image(), x, y, w, h, depth, false, graded);
   }
-  deck.RecordElementBounds(x, y, x + w, y + h);
+  RecordElementBounds(deck, x, y, x + w, y + h);
   return true;
 }
 

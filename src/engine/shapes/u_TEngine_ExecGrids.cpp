@@ -27,7 +27,7 @@ int GridCount(double value) {
 
 bool TEngine::ExecGRID(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   f.SetupBorder(6, 7);
   const int t = f.Thickness();
@@ -120,7 +120,7 @@ QString THexLabeler::Text(int k, int n, int m) const {
 
 bool TEngine::ExecHEXGRID(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const QString flags = ApplyDirectiveFlags(deck, QStringLiteral("HEXGRID"), UpperCase(f.Pick(7)));
   f.SetupBorder(8, 10);

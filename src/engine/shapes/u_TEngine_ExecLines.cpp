@@ -4,6 +4,7 @@
 
 #include "deck/u_TDeck.h"
 #include "engine/cardloop/u_DirectiveFlags.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/shapes/u_ShapeDrawing.h"
 #include "engine/shapes/u_ShapeFrame.h"
@@ -216,7 +217,7 @@ struct TLineStyle {
 
 bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const TLineStyle style(f, 8, 9, 11, 12, 13);
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
@@ -231,7 +232,7 @@ bool TEngine::ExecLINE(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 0, 7, 0)) return false;
   const TLineStyle style(f, 8, 9, 12, 13, 14);
   QString flags = QStringLiteral("D");
@@ -280,31 +281,31 @@ bool TEngine::ExecLINERECT(TDrawBitmap& target, TDeck& deck, const QString& para
 
 bool TEngine::ExecPOLY(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   f.SubstituteIfBraced(2);
   f.SubstituteIfBraced(3);
   const QPoint p = ReadPoint(f, 2);
-  deck.AddPolyPoint(p.x(), p.y());
+  QList<QPoint>& points = BuildRun().PolyPoints;
+  points.append(p);
   // A line that ends before its colour only adds its point; an empty colour
   // draws the polygon in black.
   if (f.Count() < 4) return true;
   f.SetupBorder(4, 6);
   f.SetupFill(5);
-  const QVector<QPoint> points(deck.PolyPoints.begin(), deck.PolyPoints.end());
   f.SetBrushOriginIfRelative(points[0].x(), points[0].y());
   f.Canvas().Polygon(points);
   const TRect box = PointsBounds(points);
   const qint64 t = f.Thickness();  // the gradient box below may pass int
   f.PaintGradients(box.Left - t, box.Top - t, box.Width() + 2 * t + 1, box.Height() + 2 * t + 1);
   f.Finish(box.Left, box.Top, box.Right, box.Bottom);
-  deck.ClearPolyPoints();
+  points.clear();
   return true;
 }
 
 bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 10, 0, 11, 0)) return false;
   const TArrow endArrow = ReadArrow(f, 12, 14);
   const TArrow startArrow = ReadArrow(f, 13, 15);
@@ -339,7 +340,7 @@ bool TEngine::ExecBEZIER(TDrawBitmap& target, TDeck& deck, const QString& params
 
 bool TEngine::ExecBEZIERS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   if (f.Count() <= 1) {
     deck.SetBezierChainNew(true);

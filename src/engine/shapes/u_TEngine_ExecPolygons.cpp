@@ -266,7 +266,7 @@ void FinishPolygon(TShapeFrame& f, const TRect& box) {
 
 bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   TRect box = PolygonBox(f, 10);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
@@ -304,7 +304,7 @@ bool TEngine::ExecPOLYGON(TDrawBitmap& target, TDeck& deck, const QString& param
 
 bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                        int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 9, 10, 11, 8)) return false;
   const TRect box = PolygonBox(f, 11);
   f.SetBrushOriginIfRelative(box.Left, box.Top);
@@ -323,7 +323,7 @@ bool TEngine::ExecSTAR(TDrawBitmap& target, TDeck& deck, const QString& params, 
 
 bool TEngine::ExecPIE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                       int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   const int left = f.PosX(2), top = f.PosY(3);
   const TRect box(left, top, left + f.SizeX(4), top + f.SizeY(5));

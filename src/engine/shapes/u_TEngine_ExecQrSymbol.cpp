@@ -15,7 +15,7 @@
 
 bool TEngine::ExecQRCODE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   f.SetItem(2, f.Substitute(f.Pick(2)));
   const QString text = f.Pick(2);
@@ -230,7 +230,7 @@ void DrawSymbolCode(TSymbolDrawer& s, const QString& code) {
 
 bool TEngine::ExecSYMBOL(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   TSymbolDrawer s(*this, target, deck, card, lineIndex, f.Item(1));
   s.Color = f.Count() >= 7 ? f.PickSubstitutedIfBraced(7) : QString();

@@ -91,9 +91,9 @@ QString ShapeFlags(TShapeFrame& f, const char* directive, int item) {
 // A shape that covers the whole bitmap in one colour (`covers` says which)
 // takes the place of the fill its pixels wait for.
 template <typename Draw>
-bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
-                    int lineIndex, const char* directive, Draw draw, bool covers = false) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+bool DrawBoxedShape(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card,
+                    bool ignoreRange, int lineIndex, const char* directive, Draw draw, bool covers = false) {
+  TShapeFrame f(engine, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   const double angle = TurnAngle(f, 9);
@@ -118,19 +118,19 @@ bool DrawBoxedShape(TDrawBitmap& target, TDeck& deck, const QString& params, int
 bool TEngine::ExecRECTANGLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
   return DrawBoxedShape(
-      target, deck, params, card, ignoreRange, lineIndex, "RECTANGLE",
+      *this, target, deck, params, card, ignoreRange, lineIndex, "RECTANGLE",
       [](GdiCanvas& c, int l, int t, int r, int b) { c.Rectangle(l, t, r, b); }, true);
 }
 
 bool TEngine::ExecELLIPSE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  return DrawBoxedShape(target, deck, params, card, ignoreRange, lineIndex, "ELLIPSE",
+  return DrawBoxedShape(*this, target, deck, params, card, ignoreRange, lineIndex, "ELLIPSE",
                         [](GdiCanvas& c, int l, int t, int r, int b) { c.Ellipse(l, t, r, b); });
 }
 
 bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                          int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   // The diameter is the box's smaller side; the circle is centred along the other.
@@ -157,7 +157,7 @@ bool TEngine::ExecCIRCLE(TDrawBitmap& target, TDeck& deck, const QString& params
 
 bool TEngine::ExecROUNDRECT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                             int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   const TShapeBox b = ReadBox(f);
   const bool cv = f.OnCanvas();
@@ -228,7 +228,7 @@ void DrawRhombus(GdiCanvas& canvas, int left, int top, int right, int bottom) {
 
 bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 6, 7, 8, 5)) return false;
   TShapeBox b = ReadBox(f);
   if (deck.Draw.EdgeStyle == 6) {
@@ -251,7 +251,7 @@ bool TEngine::ExecRHOMBUS(TDrawBitmap& target, TDeck& deck, const QString& param
 
 bool TEngine::ExecTRIANGLE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginShape(ignoreRange, 8, 9, 10, 7)) return false;
   QVector<QPoint> points;
   for (int i = 2; i <= 6; i += 2) points.append(QPoint(f.PosX(i), f.PosY(i + 1)));

@@ -179,7 +179,7 @@ class TTrackSection {
 bool DrawTrack(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                bool boundsAsDrawn, int lineIndex, bool rect) {
   const QString keyword = rect ? QStringLiteral("TRACKRECT") : QStringLiteral("TRACK");
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(engine, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   const double width = f.SizeX(6);
   auto count = [&](int item, int most) {

@@ -149,7 +149,7 @@ void TMandala::DrawMirrored(const Glyph& g, const QPoint (&points)[4]) {
 
 bool TEngine::ExecMANDALA(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                           int lineIndex) {
-  TShapeFrame f(target, deck, params, card, lineIndex);
+  TShapeFrame f(*this, target, deck, params, card, lineIndex);
   if (!f.BeginDrawing(ignoreRange)) return false;
   for (int i = 2; i <= 5; ++i) f.SubstituteIfBraced(i);
   const bool cv = f.OnCanvas();

@@ -45,7 +45,7 @@ class BuildTest : public ::testing::Test {
     deck->SetFileName(scratch.path() + QStringLiteral("/deck.voz"));
     deck->SetWorkFolder(scratch.path());
     RegisterStateHandlers(table);
-    table.Register(QStringLiteral("RECTANGLE"), [this](TEngine&, const TExecCall& c) { return Rectangle(c); });
+    table.Register(QStringLiteral("RECTANGLE"), [this](TEngine& e, const TExecCall& c) { return Rectangle(e, c); });
     table.Register(QStringLiteral("LINE"), [this](TEngine&, const TExecCall& c) {
       calls.append({c.Card, c.Deck->Counters.CardNumber, c.Deck->Counters.FrameNumber,
                     c.Deck->Counters.IntCounters[0].Value, c.Params});
@@ -65,7 +65,7 @@ class BuildTest : public ::testing::Test {
     SetUiHost(nullptr);
   }
 
-  bool Rectangle(const TExecCall& c) {
+  bool Rectangle(TEngine& e, const TExecCall& c) {
     TDeck& d = *c.Deck;
     const QStringList p = SplitDelimited(c.Params);
     const QString range = d.ApplyRangeOffset(p.value(0));
@@ -77,7 +77,7 @@ class BuildTest : public ::testing::Test {
     canvas.SetBrush(
         TGdiBrush{d.ParseColor(PickSequenceItem(range, p.value(5), c.Card, false)), TBrushStyle::Solid, QImage()});
     canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
-    d.RecordElementBounds(r.Left, r.Top, r.Right, r.Bottom);
+    e.RecordElementBounds(d, r.Left, r.Top, r.Right, r.Bottom);
     return true;
   }
 

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "BuildFixture.h"
+#include "engine/cardloop/u_TBuildRun.h"
 
 namespace plyvane::test {
 namespace {
@@ -69,6 +70,18 @@ TEST_F(BuildTest, CardsOutsideTheBuildRangeDoNotWaitForEvents) {
   EXPECT_LT(counting.calls, kCards / 10);
 }
 
+TEST_F(BuildTest, TheLastCardsElementBoxesAreHandedToTheDeckForItsObjectFrames) {
+  ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=1-2,0,0,1,1,#FF0000", "RECTANGLE=2,1,1,1,1,#00FF00"})));
+  // Card 2 drew last: its two boxes, in the order drawn.
+  const QList<TRect> boxes = deck->LastCardElements;
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].Left, 0);
+  EXPECT_EQ(boxes[0].Top, 0);
+  EXPECT_EQ(boxes[1].Left, boxes[0].Right);
+  EXPECT_EQ(boxes[1].Top, boxes[0].Bottom);
+  EXPECT_EQ(deck->ObjectFramesText().count(QStringLiteral("<obj")), 2);
+}
+
 TEST_F(BuildTest, CardsAreDrawnWithThePageColourAndStoredAtTheDeckResolution) {
   ASSERT_TRUE(Build(SmallDeck(2, {"RECTANGLE=2,0,0,1,1,#FF0000"})));
   const QImage one = Card(1);
@@ -114,7 +127,7 @@ TEST_F(BuildTest, AForLoopAbandonedAtTheQuestionLeavesTheStack) {
   for (const auto& c : calls) bodies += c.card == 1;
   EXPECT_EQ(bodies, 2 * 10001);
   EXPECT_EQ(deck->Counters.IntCounters[1].Value, 3);
-  EXPECT_TRUE(deck->ForStack.IsEmpty());
+  EXPECT_TRUE(engine.BuildRun().ForStack.IsEmpty());
   EXPECT_TRUE(host.Shown().contains(
       "It seems to me that there is an infinite FOR..NEXT loop, do you want to continue?"));
 }

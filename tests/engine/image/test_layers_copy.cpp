@@ -1,4 +1,6 @@
 #include "ImageDeckFixture.h"
+#include "deck/u_TObjLayer.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 
 namespace {
@@ -60,7 +62,7 @@ TEST_F(Layers, NamedLayerIsKeptAndDrawnByLayerDraw) {
   Blue(QStringLiteral("0.1,0.1,0.2,0.2"));
   engine.ExecENDLAYER(*deck, 1);
   EXPECT_EQ(Card(20, 20), kRed);  // kept, not drawn
-  ASSERT_NE(deck->NamedLayer(QStringLiteral("BADGE")), nullptr);
+  ASSERT_NE(engine.BuildRun().NamedLayer(QStringLiteral("BADGE")), nullptr);
 
   // Drawn twice with offsets; an unknown name is reported and the others still drawn.
   EXPECT_TRUE(LayerDraw(QStringLiteral("1,badge,100,0,0")));
@@ -122,6 +124,51 @@ TEST_F(Layers, CopyToASecondRangeIsPastedWhenThatCardRunsTheLine) {
   // A new validation forgets the kept copies.
   deck->ResetForValidation();
   EXPECT_EQ(deck->CopyEntries.Count(), 0);
+}
+
+TEST(NamedLayers, KeepTheirFirstSize) {
+  TBuildRun run;
+  TDeckLayerState settings;
+  const TAlphaSpec alpha;
+  QImage small(10, 10, QImage::Format_RGB32);
+  small.fill(qRgb(255, 0, 0));
+  settings.LayerAngle = 15;
+  run.StoreNamedLayer(QStringLiteral("logo"), small, TRect(0, 0, 10, 10), TRect(5, 5, 15, 15), settings, alpha);
+  QImage large(20, 20, QImage::Format_RGB32);
+  large.fill(qRgb(0, 0, 255));
+  settings.LayerAngle = 30;
+  run.StoreNamedLayer(QStringLiteral("LOGO"), large, TRect(0, 0, 20, 20), TRect(0, 0, 20, 20), settings, alpha);
+  ASSERT_EQ(run.NamedLayers.Count(), 1);
+  TObjLayer* layer = run.NamedLayer(QStringLiteral("Logo"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->Angle, 30);
+  EXPECT_EQ(layer->TargetRect, TRect(0, 0, 20, 20));
+  EXPECT_EQ(layer->Bitmap.size(), QSize(10, 10));
+  EXPECT_EQ(layer->Bitmap.pixel(9, 9), qRgb(0, 0, 255));
+  EXPECT_EQ(run.NamedLayer(QStringLiteral("other")), nullptr);
+}
+
+// An empty layer kept under a name paints nothing, and says nothing about
+// painters on standard error.
+QStringList g_painterWarnings;
+
+TEST(NamedLayers, AnEmptyOnePaintsNothingAndWarnsNothing) {
+  TBuildRun run;
+  const TDeckLayerState settings;
+  const TAlphaSpec alpha;
+  g_painterWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains(QStringLiteral("QPainter"))) g_painterWarnings.append(m);
+  });
+  run.StoreNamedLayer(QStringLiteral("empty"), QImage(), TRect(), TRect(), settings, alpha);
+  run.StoreNamedLayer(QStringLiteral("empty"), QImage(4, 4, QImage::Format_ARGB32), TRect(), TRect(), settings, alpha);
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  run.StoreNamedLayer(QStringLiteral("kept"), red, TRect(), TRect(), settings, alpha);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_painterWarnings, QStringList());
+  ASSERT_NE(run.NamedLayer(QStringLiteral("kept")), nullptr);
+  EXPECT_EQ(run.NamedLayer(QStringLiteral("kept"))->Bitmap.pixel(1, 1), qRgb(255, 0, 0));
 }
 
 TEST_F(Layers, CopyOfAnAreaWithoutSizeDrawsNothing) {

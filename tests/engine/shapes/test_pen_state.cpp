@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "TestSupport.h"
+#include "engine/shapes/u_ShapeDrawing.h"
 #include "foundation/u_ValueClasses.h"
 #include "platform/DrawBitmap.h"
 
@@ -157,35 +158,35 @@ TEST_F(PenState, DepthAcceptsOnlyBitplaneCounts) {
 }
 
 TEST_F(PenState, ContourOutlinesTheUnionOfRectangles) {
-  deck->AddRectToContour(TRect(0, 0, 10, 10));
-  deck->AddRectToContour(TRect(5, 5, 15, 15));
+  QList<TRect> contour;
+  AddRectToContour(contour, TRect(0, 0, 10, 10));
+  AddRectToContour(contour, TRect(5, 5, 15, 15));
   const QList<TRect> expected{
       TRect(0, 0, 10, 0),   TRect(10, 0, 10, 5), TRect(0, 10, 5, 10), TRect(0, 0, 0, 10),
       TRect(5, 5, 15, 5),   TRect(15, 5, 15, 15), TRect(5, 15, 15, 15), TRect(5, 5, 5, 15),
   };
-  EXPECT_EQ(deck->Contours, expected);
-  deck->Contours.clear();
-  deck->AddRectToContour(TRect(0, 0, 10, 10));
-  deck->AddRectToContour(TRect(0, 0, 10, 10));
-  EXPECT_EQ(deck->Contours.size(), 4);
+  EXPECT_EQ(contour, expected);
+  contour.clear();
+  AddRectToContour(contour, TRect(0, 0, 10, 10));
+  AddRectToContour(contour, TRect(0, 0, 10, 10));
+  EXPECT_EQ(contour.size(), 4);
   // A segment across a later rectangle is split in two.
-  deck->Contours = {TRect(0, 5, 30, 5)};
-  deck->AddRectToContour(TRect(10, 0, 20, 10));
-  EXPECT_TRUE(deck->Contours.contains(TRect(0, 5, 10, 5)));
-  EXPECT_TRUE(deck->Contours.contains(TRect(20, 5, 30, 5)));
+  contour = {TRect(0, 5, 30, 5)};
+  AddRectToContour(contour, TRect(10, 0, 20, 10));
+  EXPECT_TRUE(contour.contains(TRect(0, 5, 10, 5)));
+  EXPECT_TRUE(contour.contains(TRect(20, 5, 30, 5)));
 }
 
 TEST_F(PenState, ContourBandsAndObjectFrames) {
-  deck->ElementRects = {TRect(10, 10, 20, 20)};
   GdiCanvas& canvas = Target().Canvas();
-  deck->DrawContours(canvas, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
+  DrawContours(*deck, canvas, {TRect(10, 10, 20, 20)}, 0, 0, 40, 30, 9, 0, 0, 0, "#FF0000#00FF00#0000FF", "", false);
   EXPECT_EQ(canvas.Pen().width, 2);       // the first colour last, narrowest
   EXPECT_EQ(At(15, 10), kRed);            // on top
   EXPECT_EQ(At(15, 7), kBlue);            // the widest band outside
 
   deck->SetCardWidthPx(600);
   deck->SetCardHeightPx(900);
-  deck->ElementRects = {TRect(30, 60, 90, 120)};
+  deck->LastCardElements = {TRect(30, 60, 90, 120)};
   EXPECT_EQ(deck->ObjectFramesText(), "<obj1>=5%,6.7%,10%,6.7%");
 }
 

@@ -165,7 +165,7 @@ QString WrapHtmlFileBody(const QString& document, int engine, const QString& bac
 
 bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int lineIndex) {
-  TShapeFrame line(target, deck, params, card, lineIndex);
+  TShapeFrame line(*this, target, deck, params, card, lineIndex);
   if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
@@ -186,7 +186,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   const QString file = FindExistingFile(deck.WorkFolder, name);
   if (file.isEmpty()) {
     logLine(QStringLiteral("Missing HTML text file <") + name + QLatin1Char('>'));
-    deck.RecordElementBounds(l, t, r, b);
+    RecordElementBounds(deck, l, t, r, b);
     return true;
   }
   // A name made by labels is known only now: no later output may write it.
@@ -219,7 +219,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   QString text, error;
   if (QFileInfo(file).size() > HtmlPage::kMaxDocumentChars || !ReadTextFile(file, text, nullptr, &error)) {
     logLine(QStringLiteral("Cannot read the HTML text file <") + file + QLatin1Char('>'));
-    deck.RecordElementBounds(l, t, r, b);
+    RecordElementBounds(deck, l, t, r, b);
     return true;
   }
   if (flags.Vertical) text = VerticalText(text, true);
@@ -258,7 +258,7 @@ bool TEngine::ExecHTMLFILE(TDrawBitmap& target, TDeck& deck, const QString& para
   // 7. Bounds.
   deck.SetTextBounds(empty ? TRect(l, t, l, t) : TRect(l, t, r, b));
   if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
-  deck.RecordElementBounds(l, t, r, b);
+  RecordElementBounds(deck, l, t, r, b);
   if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;
 }

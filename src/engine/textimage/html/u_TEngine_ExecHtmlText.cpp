@@ -163,7 +163,7 @@ QString HtmlCommandFileName(const QString& document) {
 
 bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                            int variant, int lineIndex) {
-  TShapeFrame line(target, deck, params, card, lineIndex);
+  TShapeFrame line(*this, target, deck, params, card, lineIndex);
   if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
   auto logLine = [&](const QString& message) {
@@ -232,7 +232,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
 
   if (text.isEmpty()) {
     deck.SetTextBounds(TRect(l, t, l, t));
-    deck.RecordElementBounds(l, t, r, b);
+    RecordElementBounds(deck, l, t, r, b);
     return true;
   }
 
@@ -477,7 +477,7 @@ bool TEngine::ExecHTMLTEXT(TDrawBitmap& target, TDeck& deck, const QString& para
     deck.SetTextBounds(bounds);
   }
   if (gradient) deck.FillGradient(target.Image(), l, t, r - l, b - t, back, true, backColor);
-  deck.RecordElementBounds(l, t, r, b);
+  RecordElementBounds(deck, l, t, r, b);
   // 18.
   if (deck.Draw.HtmlLimit) SetTextLimitVariables(deck);
   return true;

@@ -26,7 +26,7 @@ namespace {
 
 bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& params, int card, bool ignoreRange,
                   int variant, int lineIndex, bool fromFile) {
-  TShapeFrame line(target, deck, params, card, lineIndex);
+  TShapeFrame line(engine, target, deck, params, card, lineIndex);
   // 1, 2. Range and layer mark.
   if (!line.BeginDrawing(ignoreRange)) return false;
   const bool onCanvas = card == 0;
@@ -82,7 +82,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   const int l = deck.UnitsToPixelX(onCanvas, x), t = deck.UnitsToPixelY(onCanvas, y);
   const int r = deck.UnitsToPixelX(onCanvas, x + w), b = deck.UnitsToPixelY(onCanvas, y + h);
   if (nothing) {
-    deck.RecordElementBounds(l, t, r, b);
+    engine.RecordElementBounds(deck, l, t, r, b);
     return true;
   }
 
@@ -102,7 +102,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
     document = SaveTempRtf(text, deck.WorkFolder, deck.Geometry.UseTemp);
     if (document.isEmpty()) {
       logLine(QStringLiteral("Cannot write the RTF work file"));
-      deck.RecordElementBounds(l, t, r, b);
+      engine.RecordElementBounds(deck, l, t, r, b);
       return true;
     }
   }
@@ -122,7 +122,7 @@ bool ExecRichText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QStri
   if (gradient)
     deck.FillGradient(target.Image(), l, t, deck.UnitsToPixelX(onCanvas, w), deck.UnitsToPixelY(onCanvas, h), back,
                       true, deck.ParseColor(SpecialColorCode(1)));
-  deck.RecordElementBounds(l, t, r, b);
+  engine.RecordElementBounds(deck, l, t, r, b);
   return true;
 }
 

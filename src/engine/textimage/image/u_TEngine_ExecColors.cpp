@@ -156,7 +156,7 @@ bool TEngine::ExecCOLORCHANGE(TDrawBitmap& target, TDeck& deck, const QString& p
         deck.FillGradient(image, area.Left, area.Top, width, height, destinations[i], true,
                           deck.ParseColor(markers[i]));
     }
-    deck.RecordElementBounds(area.Left, area.Top, area.Right, area.Bottom);
+    RecordElementBounds(deck, area.Left, area.Top, area.Right, area.Bottom);
   }
   return true;
 }

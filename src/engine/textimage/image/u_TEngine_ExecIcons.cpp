@@ -160,7 +160,7 @@ bool TEngine::ExecICONS(TDrawBitmap& target, TDeck& deck, const QString& params,
   const int objWidth = deck.SizeTextToPixelX(p.Pick(7), onCanvas);
   const int objHeight = deck.SizeTextToPixelY(p.Pick(8), onCanvas);
   const auto finish = [&]() {
-    deck.RecordElementBounds(x, y, x + width, y + height);
+    RecordElementBounds(deck, x, y, x + width, y + height);
     return true;
   };
 

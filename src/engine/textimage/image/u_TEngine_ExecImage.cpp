@@ -263,7 +263,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
       LogLine(QStringLiteral("Image corrupted <") + unsized + QLatin1Char('>'));
     else if (!bare.isEmpty())
       LogLine(QStringLiteral("Missing image file <") + bare + QLatin1Char('>'));
-    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
     return true;
   }
 
@@ -305,7 +305,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
                   log, picture, rowsAllowed);
   }
   if (!picture.Loaded) {
-    deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+    RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
     return true;
   }
 
@@ -347,7 +347,7 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
     DecodeRowsFile(deck, picture);
     if (picture.Image24.isNull()) {
       LogLine(QStringLiteral("Image corrupted <") + file + QLatin1Char('>'));
-      deck.RecordElementBounds(nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
+      RecordElementBounds(deck, nominal.Left, nominal.Top, nominal.Right, nominal.Bottom);
       return true;
     }
   }
@@ -487,6 +487,6 @@ bool TEngine::ExecIMAGE(TDrawBitmap& target, TDeck& deck, const QString& params,
   }
 
   const TRect& bounds = boundsAsDrawn ? dest : nominal;
-  deck.RecordElementBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+  RecordElementBounds(deck, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/cardloop/u_DirectiveFlags.h"
 #include "engine/cardloop/u_DirectiveParams.h"
 #include "engine/cardloop/u_DispatchTable.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/image/u_ImageDrawing.h"
 #include "foundation/u_Float.h"
@@ -149,7 +150,7 @@ void TEngine::ExecENDLAYER(TDeck& deck, int card) {
   QString name = deck.Layer.LayerName;
   if (HasBraces(name)) name = UpperCase(deck.ApplyLabels(name, deck.Counters));
   if (!name.isEmpty()) {
-    deck.StoreNamedLayer(name, layer, source, dest);
+    BuildRun().StoreNamedLayer(name, layer, source, dest, deck.Layer, deck.LayerAlpha);
     return;
   }
   CompositeLayer(deck, layer, source, dest, deck.Layer.LayerAngle, deck.LayerAlpha);
@@ -166,7 +167,7 @@ bool TEngine::ExecLAYERDRAW(TDrawBitmap& target, TDeck& deck, const QString& par
   if (HasBraces(names)) names = p.PickText(p.Substitute(names));
   for (const QString& raw : names.split(QLatin1Char(','))) {
     const QString name = raw.trimmed();
-    const TObjLayer* kept = deck.NamedLayer(name);
+    const TObjLayer* kept = BuildRun().NamedLayer(name);
     if (!kept) {
       LogLine(QStringLiteral("Layer not found <") + name + QLatin1Char('>'));
       continue;
@@ -272,6 +273,6 @@ bool TEngine::ExecCOPY(TDrawBitmap& target, TDeck& deck, const QString& params, 
     target.Canvas().CopyRect(dest.Left, dest.Top, dest.Right, dest.Bottom, turned, inner.Left, inner.Top, inner.Right,
                              inner.Bottom);
   }
-  deck.RecordElementBounds(dest.Left, dest.Top, dest.Right, dest.Bottom);
+  RecordElementBounds(deck, dest.Left, dest.Top, dest.Right, dest.Bottom);
   return pasteAndReturn(true);
 }

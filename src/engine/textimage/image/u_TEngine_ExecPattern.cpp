@@ -122,7 +122,7 @@ bool TEngine::ExecPATTERN(TDrawBitmap& target, TDeck& deck, const QString& param
     else
       DrawGraphic(target.Image(), work24, whole, cell, options);
   }
-  deck.RecordElementBounds(grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth, grid.areaTop + grid.areaHeight);
+  RecordElementBounds(deck, grid.areaLeft, grid.areaTop, grid.areaLeft + grid.areaWidth, grid.areaTop + grid.areaHeight);
   return true;
 }
 
@@ -168,6 +168,6 @@ bool TEngine::ExecMOSAIC(TDrawBitmap& target, TDeck& deck, const QString& params
     ExecIMAGE(target, deck, line, card, ignoreRange, lineIndex, true);
   }
   SetEngineText(deck.LineOrigin(lineIndex));
-  deck.RecordElementBounds(x, y, x + w, y + h);
+  RecordElementBounds(deck, x, y, x + w, y + h);
   return true;
 }

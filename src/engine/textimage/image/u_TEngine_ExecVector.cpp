@@ -229,7 +229,7 @@ bool TEngine::ExecVECTOR(TDrawBitmap& target, TDeck& deck, const QString& params
     const Bitmap32 drawn = maskFill.isEmpty() ? Bitmap32(picture) : MaskFilled(deck, Bitmap32(picture), maskFill);
     DrawBitmap32Transformed(target.Image(), drawn, TRect::FromSize(picture.width(), picture.height()), dest, options);
   }
-  if (!fitted.IsEmpty()) deck.RecordElementBounds(fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
+  if (!fitted.IsEmpty()) RecordElementBounds(deck, fitted.Left, fitted.Top, fitted.Right, fitted.Bottom);
   deck.AddUsedFile(file, QStringLiteral("VECTOR"), lineIndex);
   return true;
 }
@@ -307,6 +307,6 @@ bool TEngine::ExecLOADPDF(TDrawBitmap& target, TDeck& deck, const QString& param
     options.TileScale = 1;
     DrawGraphic(target.Image(), pageImage, TRect::FromSize(pageImage.width(), pageImage.height()), box, options);
   }
-  deck.RecordElementBounds(box.Left, box.Top, box.Right, box.Bottom);
+  RecordElementBounds(deck, box.Left, box.Top, box.Right, box.Bottom);
   return true;
 }

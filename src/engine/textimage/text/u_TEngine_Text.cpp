@@ -17,6 +17,7 @@
 
 #include "deck/u_DeckExtras.h"
 #include "deck/u_TDeck.h"
+#include "engine/cardloop/u_TBuildRun.h"
 #include "engine/cardloop/u_TEngine.h"
 #include "engine/textimage/text/u_TextGeometry.h"
 #include "engine/textimage/text/u_TextState.h"
@@ -685,10 +686,10 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
                    QString::number(t.text.count(u'\n') + 1) + QStringLiteral(" lines is too long, at most ") +
                    QString::number(MaxTextChars) + QStringLiteral(" characters and ") + QString::number(MaxTextLines) +
                    QStringLiteral(" lines: not drawn"));
-    deck.RecordElementBounds(t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
+    engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
     return true;
   }
-  if (textFont) deck.ElementRects.append(t.box);
+  if (textFont) engine.BuildRun().ElementRects.append(t.box);
 
   if (textFont) {
     const QString face = SubstituteIfBraced(deck, ParamAt(items, 10));
@@ -759,11 +760,11 @@ bool RunText(TEngine& engine, TDrawBitmap& target, TDeck& deck, const QString& p
   if (DeckExtras(deck).BoxHintsOn) WarnTextCutOff(engine, t, bounds, card);
 
   if (t.widthFactor != 100 || t.heightFactor != 100) {
-    deck.RecordElementBounds(t.x, t.y, t.x + Round(t.widthFactor * t.width / 100),
+    engine.RecordElementBounds(deck, t.x, t.y, t.x + Round(t.widthFactor * t.width / 100),
                              t.y + Round(t.heightFactor * t.height / 100));
     deck.SetTextBounds(ScaleRectPercent(deck.TextBounds, t.widthFactor, t.heightFactor));
   } else {
-    deck.RecordElementBounds(t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
+    engine.RecordElementBounds(deck, t.box.Left, t.box.Top, t.box.Right, t.box.Bottom);
   }
   if (deck.Draw.TextLimit) SetTextLimitVariables(deck);
   return true;

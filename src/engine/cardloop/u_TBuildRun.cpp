@@ -1,0 +1,57 @@
+#include "engine/cardloop/u_TBuildRun.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "deck/u_TDeckState.h"
+#include "deck/u_TObjLayer.h"
+#include "foundation/u_StrCase.h"
+
+TBuildRun::TBuildRun() {
+  Tracks.SetOwnsObjects(true);
+  NamedLayers.SetOwnsObjects(true);
+  NamedLayers.SetSorted(true);
+  NamedLayers.SetDuplicates(TDuplicates::Error);
+}
+
+TBuildRun::~TBuildRun() {
+  DeleteTemporaryFiles();
+}
+
+void TBuildRun::DeleteTemporaryFiles() {
+  for (qsizetype i = TemporaryFiles.size() - 1; i >= 0; --i)
+    if (QFile::exists(TemporaryFiles[i])) QFile::remove(TemporaryFiles[i]);
+  TemporaryFiles.clear();
+}
+
+void TBuildRun::StoreNamedLayer(const QString& name, const QImage& layer, const TRect& source, const TRect& target,
+                                const TDeckLayerState& settings, const TAlphaSpec& alpha) {
+  const QString key = UpperCase(name);
+  int i = 0;
+  TObjLayer* kept = NamedLayers.Find(key, i) ? static_cast<TObjLayer*>(NamedLayers.Objects(i)) : nullptr;
+  const bool isNew = kept == nullptr;
+  if (isNew) kept = new TObjLayer(layer.width(), layer.height());
+  kept->SourceRect = source;
+  kept->TargetRect = target;
+  kept->SetOffsetX(settings.LayerOffsetX);
+  kept->SetOffsetY(settings.LayerOffsetY);
+  kept->SetAngle(settings.LayerAngle);
+  kept->Alpha = alpha;
+  kept->SetWidthPercent(settings.LayerWidthPercent);
+  kept->SetHeightPercent(settings.LayerHeightPercent);
+  // The kept bitmap keeps its size; a larger layer is cut. An empty layer
+  // (or kept bitmap) has nothing to paint: no painter is begun on it.
+  if (!kept->Bitmap.isNull() && !layer.isNull()) {
+    QPainter painter(&kept->Bitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, layer);
+    painter.end();
+  }
+  if (isNew) NamedLayers.AddObject(key, kept);
+}
+
+TObjLayer* TBuildRun::NamedLayer(const QString& name) const {
+  int i = 0;
+  if (!NamedLayers.Find(UpperCase(name), i)) return nullptr;
+  return static_cast<TObjLayer*>(NamedLayers.Objects(i));
+}
