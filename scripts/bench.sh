@@ -8,7 +8,7 @@ cmake --build build-bench -j "$(nproc)"
 # FRAMEMELD at 10,000, 20,000, 40,000 and 80,000 frames: its share grows as the frames do.
 echo "== bench_frame_meld"; QT_QPA_PLATFORM=offscreen build-bench/bench/bench_frame_meld 80000
 for b in build-bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   [ "$(basename "$b")" = bench_frame_meld ] && continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b"
