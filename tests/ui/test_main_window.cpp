@@ -130,12 +130,17 @@ TEST_F(MainWindowTest, CancelDuringALongBuildInterruptsIt) {
   bool fired = false;
   bool toolsWhileBusy = true;
   bool cancelShown = false;
-  QTimer::singleShot(30, w.get(), [&] {
-    fired = true;
-    toolsWhileBusy = Enabled(*w, "actNew") || Enabled(*w, "actOpen") || Enabled(*w, "actTabDel") ||
-                     Enabled(*w, "actExit") || w->Tabs()->tabBar()->isEnabled();
-    cancelShown = w->Action(QStringLiteral("actStop"))->isVisible();
-    w->Action(QStringLiteral("actStop"))->trigger();
+  // The click arrives as the window's events run while card 10 is drawn,
+  // however fast the machine draws.
+  QObject::connect(&w->CurrentDeck()->Status(), &TDeckStatus::BuildProgress, w.get(), [&](int card, int) {
+    if (card != 10) return;
+    QTimer::singleShot(0, w.get(), [&] {
+      fired = true;
+      toolsWhileBusy = Enabled(*w, "actNew") || Enabled(*w, "actOpen") || Enabled(*w, "actTabDel") ||
+                       Enabled(*w, "actExit") || w->Tabs()->tabBar()->isEnabled();
+      cancelShown = w->Action(QStringLiteral("actStop"))->isVisible();
+      w->Action(QStringLiteral("actStop"))->trigger();
+    });
   });
   w->Build();
   const QString log = w->LogMemo()->Lines().join('\n');
