@@ -95,6 +95,15 @@ bool ProfileCmykRows(const QImage& argb, const QByteArray& icc, QByteArray& cmyk
   return ok;
 }
 
+// Whether an ICC profile describes RGB colours (lcms2 reads its header).
+bool IsRgbProfile(const QByteArray& icc) {
+  cmsHPROFILE profile = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+  if (!profile) return false;
+  const bool rgb = cmsGetColorSpace(profile) == cmsSigRgbData;
+  cmsCloseProfile(profile);
+  return rgb;
+}
+
 int DensityValue(double dpi) { return std::clamp(Round(dpi), 1, 65535); }
 
 bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray& cmykRows, JpegError& err,
@@ -140,8 +149,11 @@ bool EncodeJpeg(const QImage& argb, const TJpegWriteOptions& o, const QByteArray
     cinfo.Y_density = 1;
   }
   jpeg_start_compress(&cinfo, TRUE);
-  // The profile describes the data only when the colours went through it.
-  if (!cmykRows.isEmpty()) {
+  // A CMYK profile is embedded when the colours went through it; an RGB one
+  // is attached to RGB data as it is. A profile of the other kind would not
+  // describe the data, and is left out.
+  const bool rgbData = !cmykInput && o.colorSpace != TJpegColorSpace::Gray;
+  if (!cmykRows.isEmpty() || (rgbData && !o.iccProfile.isEmpty() && IsRgbProfile(o.iccProfile))) {
     jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(o.iccProfile.constData()),
                            unsigned(o.iccProfile.size()));
   }

@@ -195,20 +195,27 @@ QList<TRemClaim> RemOutputClaims() {
   };
   return {
       {"SAVEPAGES",
-       "a CMYK colour profile is embedded in CMYK JPEG pages; an RGB profile, or RGB pages, embed none",
+       "a profile is attached to the JPEG pages of its kind: a CMYK one to CMYK pages (their colours go "
+       "through it), an RGB one to RGB pages; one of the other kind is left out",
        {QStringLiteral("CARDSIZE=3,4\nCARDS=1\nDPI=30\nRECTANGLE=1,0,0,100%,100%,#000000,#AED6F1\n"
                        "SAVEPAGES=cmyk.jpg,ON,cmyk.icc\nSAVEPAGES=srgb.jpg,ON,srgb.icc\n"
-                       "SAVEPAGES=rgb.jpg,OFF,cmyk.icc\n")},
+                       "SAVEPAGES=rgb.jpg,OFF,cmyk.icc\nSAVEPAGES=rgbsrgb.jpg,OFF,srgb.icc\n"
+                       "SAVEPAGES=plain.jpg,OFF\n")},
        [](const QList<TClaimRun>& r) {
          const TRemJpegHeader cmyk = RemJpegHeader(r[0].File(QStringLiteral("cmyk_1.jpg")));
          const TRemJpegHeader srgb = RemJpegHeader(r[0].File(QStringLiteral("srgb_1.jpg")));
          const TRemJpegHeader rgb = RemJpegHeader(r[0].File(QStringLiteral("rgb_1.jpg")));
+         const TRemJpegHeader rgbSrgb = RemJpegHeader(r[0].File(QStringLiteral("rgbsrgb_1.jpg")));
+         const TRemJpegHeader plain = RemJpegHeader(r[0].File(QStringLiteral("plain_1.jpg")));
          EXPECT_TRUE(cmyk.iccProfile) << r[0].Log();
          EXPECT_EQ(cmyk.components, 4);
          EXPECT_FALSE(srgb.iccProfile);
          EXPECT_EQ(srgb.components, 4);
          EXPECT_FALSE(rgb.iccProfile);
          EXPECT_EQ(rgb.components, 3);
+         EXPECT_TRUE(rgbSrgb.iccProfile);
+         EXPECT_EQ(rgbSrgb.components, 3);
+         EXPECT_FALSE(plain.iccProfile);
        },
        {{QStringLiteral("cmyk.icc"), plyvane::test::CyanOnlyCmykProfile()},
         {QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()}}},
