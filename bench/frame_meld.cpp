@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +45,18 @@ double ValidationSeconds(const QString& folder, const QString& text) {
   return deck->Validated ? spent : -1;
 }
 
+// The least of three validations' processor seconds, so that the meld's
+// share (a difference of two such figures) is not lost in the noise of a
+// busy machine; negative when the script is not valid.
+double LeastValidationSeconds(const QString& folder, const QString& text) {
+  double least = ValidationSeconds(folder, text);
+  for (int sitting = 1; sitting < 3 && least >= 0; ++sitting) {
+    const double spent = ValidationSeconds(folder, text);
+    least = spent < 0 ? spent : std::min(least, spent);
+  }
+  return least;
+}
+
 // A grid of `frames` frames of 0.1 by 0.1, a hundred to a row, named B1, B2, ...
 QString Grid(int frames) {
   return QStringLiteral("CARDS=1\nCARDSIZE=6,9\nDPI=20\n[b]=FRAMEBOX(0,0,10,%1,0.1,0.1,N)\n").arg(frames / 1000.0);
@@ -57,14 +70,14 @@ int main(int argc, char** argv) {
   TDMBase dmBase(TDMBaseMode::Detached);
   QTemporaryDir dir;
   const int largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 80000;
-  std::printf("frame_meld: processor seconds of a FRAMEBOX grid, of the grid with its FRAMEMELD, and of the meld\n");
+  std::printf("frame_meld: processor seconds (least of three) of a FRAMEBOX grid, of the grid with its FRAMEMELD, and of the meld\n");
   int failures = 0;
   for (const QString& call : {QStringLiteral("FRAMEMELD(b*)"), QStringLiteral("FRAMEMELD(<b*>)")}) {
     std::printf("  %s\n", qPrintable(call));
     double first = 0;
     for (int frames = 10000; frames <= largest; frames *= 2) {
-      const double grid = ValidationSeconds(dir.path(), Grid(frames));
-      const double melded = ValidationSeconds(dir.path(), Grid(frames) + QStringLiteral("[m]=") + call + u'\n');
+      const double grid = LeastValidationSeconds(dir.path(), Grid(frames));
+      const double melded = LeastValidationSeconds(dir.path(), Grid(frames) + QStringLiteral("[m]=") + call + u'\n');
       if (grid < 0 || melded < 0) ++failures;
       const double meld = melded - grid;
       if (first == 0) first = meld;
