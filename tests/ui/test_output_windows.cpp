@@ -322,6 +322,22 @@ TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a2.pdf")));  // no PDF merge asked
 }
 
+// Validation shows the Sections window at a SECTION line, so the flag A
+// cycles after every validation even when the user had closed the window.
+TEST_F(OutputWindowsTest, AnAFlagCyclesAfterValidationEvenWhenTheSectionsWindowWasClosed) {
+  auto w = MakeWindow();
+  w->OpenDeck(Write(QStringLiteral("a3.voz"), QStringLiteral("CARDS=1\nCARDSIZE=2,3\nDPI=30\n"
+                                                            "SECTION=One,ON\nSAVEPDF=one.pdf\nENDSECTION\n"
+                                                            "SECTION=Two,OFF,A\nSAVEPDF=two.pdf\nENDSECTION\n")));
+  w->Dock("dockSections")->close();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(w->SectionsWindow()->isVisible());
+  w->Validate();
+  EXPECT_TRUE(w->SectionsWindow()->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/one.pdf")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/two.pdf")));
+}
+
 TEST_F(OutputWindowsTest, RenderListSelectsAndBuildsANamedRange) {
   auto w = MakeWindow();
   w->OpenDeck(Write(QStringLiteral("render.voz"), QStringLiteral("CARDS=6\nCARDSIZE=2,3\nDPI=30\n"
