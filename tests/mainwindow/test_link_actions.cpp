@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -670,4 +671,47 @@ TEST_F(LinkActionsTest, FilesDroppedOnTheEditorAreLinkedNotPastedAsAddresses) {
   text.setText(QStringLiteral("TEXT=1,hello"));
   ASSERT_TRUE(DropOnEditor(*editor, text));
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("TEXT=1,hello"));
+}
+
+// LINKAUTO=ON: the window watches the linked file; once it changes on disk
+// the next tick of the watch validates and builds the deck again, and a tick
+// with nothing changed does neither. LINKAUTO=OFF watches nothing.
+TEST_F(LinkActionsTest, LinkAutoRebuildsWhenTheLinkedFileChanges) {
+  const QString script = folder + QStringLiteral("/watched.voz");
+  const QString data = folder + QStringLiteral("/data.csv");
+  WriteText(data, "name\nAxe\nBow\n");
+  WriteText(script, "CARDSIZE=2,3\nDPI=30\nLINKAUTO=ON\nLINK=data.csv\n"
+                    "RECTANGLE=1-{(NAME)},0,0,100%,100%,#FF0000\nSAVE=1-{(NAME)},card{§}.png\n");
+  auto w = MakeWindow();
+  w->OpenDeck(script);
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  w->Action(QStringLiteral("actBuild"))->trigger();
+  ASSERT_TRUE(w->CurrentDeck()->Built) << w->LogMemo()->Lines().join('\n').toStdString();
+  EXPECT_TRUE(w->LinkActions().LinkTimerActive());
+  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 2);
+
+  // Nothing changed: the tick builds nothing (the card's file stays away).
+  ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/card1.png")));
+  w->LinkActions().LinkTimerTick();
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/card1.png")));
+  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 2);
+
+  // The file saved with a third row, newer than when it was read.
+  WriteText(data, "name\nAxe\nBow\nCup\n");
+  {
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  }
+  w->LinkActions().LinkTimerTick();
+  EXPECT_TRUE(w->CurrentDeck()->Built);
+  EXPECT_EQ(w->CurrentDeck()->Run.CardsCount, 3);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/card3.png")))
+      << QDir(folder).entryList().join(' ').toStdString();
+  EXPECT_TRUE(w->LinkActions().LinkTimerActive());
+
+  // LINKAUTO=OFF: validation switches the watch off.
+  w->CurrentEditor()->SetText(QStringLiteral("CARDSIZE=2,3\nDPI=30\nLINKAUTO=OFF\nLINK=data.csv\n"));
+  w->Action(QStringLiteral("actValidate"))->trigger();
+  EXPECT_FALSE(w->LinkActions().LinkTimerActive());
 }
