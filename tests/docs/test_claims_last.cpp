@@ -3,11 +3,10 @@
 // built by the program, and what it wrote (the log, the cards, the form
 // fields of a written PDF read with qpdf) read back.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-
-#include <QRegularExpression>
-#include <functional>
 
 #include "ClaimScripts.h"
 #include "TestSupport.h"
@@ -29,9 +28,15 @@ const QString kLastPages = QStringLiteral("media/PDFMERGE-pages.pdf");
 constexpr QRgb kLastRed = 0xC0392B;
 
 QList<QPair<QString, QByteArray>> LastFiles() {
-  return {{kLastPages, ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))},
-          {QStringLiteral("badge.voz"),
-           "CARDSIZE=1,1\nDPI=30\nCARDS=1\nRECTANGLE=1,0,0,100%,100%,[PARAM1],[PARAM1]\n"}};
+  return {{kLastPages, ClaimFileBytes(DataPath(QStringLiteral("../../docs/help/media/PDFMERGE-pages.pdf")))}};
+}
+
+// A badge script that counts its builds: its batch file adds a line to
+// runs.txt at the start of each.
+QList<QPair<QString, QByteArray>> LastCountedBadge() {
+  return {{QStringLiteral("counted.voz"),
+           "CARDSIZE=1,1\nDPI=30\nCARDS=1\nBATCH=count.bat,S\nRECTANGLE=1,0,0,100%,100%,[PARAM1],[PARAM1]\n"},
+          {QStringLiteral("count.bat"), "echo run >> runs.txt\n"}};
 }
 
 // Each form field of a written PDF with what its dictionary asks of its
@@ -47,8 +52,7 @@ QStringList LastFieldBackgrounds(const TClaimRun& run, const QString& file) {
       if (!annots.isArray()) continue;
       for (QPDFObjectHandle widget : annots.aitems()) {
         QPDFObjectHandle name = widget.getKey("/T");
-        if (!name.isString() && widget.getKey("/Parent").isDictionary())
-          name = widget.getKey("/Parent").getKey("/T");
+        if (!name.isString() && widget.getKey("/Parent").isDictionary()) name = widget.getKey("/Parent").getKey("/T");
         QString text = name.isString() ? QString::fromStdString(name.getUTF8Value()) : QStringLiteral("?");
         QPDFObjectHandle mk = widget.getKey("/MK");
         if (mk.isDictionary() && mk.hasKey("/BG")) {
@@ -60,8 +64,8 @@ QStringList LastFieldBackgrounds(const TClaimRun& run, const QString& file) {
         }
         // The normal appearance (of the box, or of the ticked state of a
         // check box) fills a rectangle when it paints a background.
-        QPDFObjectHandle look = widget.getKey("/AP").isDictionary() ? widget.getKey("/AP").getKey("/N")
-                                                                    : QPDFObjectHandle::newNull();
+        QPDFObjectHandle look =
+            widget.getKey("/AP").isDictionary() ? widget.getKey("/AP").getKey("/N") : QPDFObjectHandle::newNull();
         if (look.isDictionary() && !look.isStream() && look.hasKey("/Yes")) look = look.getKey("/Yes");
         if (look.isStream()) {
           const auto data = look.getStreamData(qpdf_dl_generalized);
@@ -99,42 +103,34 @@ QList<TLastClaim> LastClaims() {
   const QString form = kLastDeck + QStringLiteral("FONT=Arial,12,,#000000,#F9E79F\n");
   return {
       {"MODULEPDF",
-       "transparent ON gives the field no background; OFF gives it the background of the last FONT line",
+       "transparent ON gives the field no background; OFF the background of the last FONT line above, else white",
        {form + QStringLiteral("MODULEPDF=f.pdf,%1,1,0.2,0.2,2,0.5,Hi,LEFT,OFF,OFF,TEXT\n"
                               "MODULEPDF=f.pdf,%1,1,0.2,1,2,0.5,Hi,LEFT,OFF,ON,TEXT\n"
                               "MODULEPDF=f.pdf,%1,1,0.2,2,0.5,0.5,,LEFT,OFF,OFF,CHECKBOX\n"
                               "MODULEPDF=f.pdf,%1,1,1,2,0.5,0.5,,LEFT,OFF,ON,CHECKBOX\n")
-                    .arg(kLastPages)},
+                   .arg(kLastPages),
+        kLastDeck + QStringLiteral("MODULEPDF=f.pdf,%1,1,0.2,0.2,2,0.5,Hi,LEFT,OFF,OFF,TEXT\n"
+                                   "FONT=Arial,12,,#000000,#F9E79F\n")
+                        .arg(kLastPages)},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(LastFieldBackgrounds(r[0], QStringLiteral("f.pdf")),
                    QStringList({"field1 bg 0.976 0.906 0.624 painted", "field2 no bg",
                                 "field3 bg 0.976 0.906 0.624 painted", "field4 no bg"}))
              << r[0].Log();
+         // No FONT line above it: white; a FONT line below does not count.
+         EXPECT_EQ(LastFieldBackgrounds(r[1], QStringLiteral("f.pdf")),
+                   QStringList({"field1 bg 1.000 1.000 1.000 painted"}))
+             << r[1].Log();
        }},
       {"PDFMODULE",
        "the transparent switch ON gives the field no background; OFF the white of the font read before any FONT line",
        {form + QStringLiteral("[a]=PDFMODULE(f.pdf,%1,1,0.2,0.2,2,0.5,Hi,LEFT,OFF,OFF)\n"
                               "[b]=PDFMODULE(f.pdf,%1,1,0.2,1,2,0.5,Hi,LEFT,OFF,ON)\n")
-                    .arg(kLastPages)},
+                   .arg(kLastPages)},
        [](const QList<TClaimRun>& r) {
          EXPECT_EQ(LastFieldBackgrounds(r[0], QStringLiteral("f.pdf")),
                    QStringList({"field1 bg 1.000 1.000 1.000 painted", "field2 no bg"}))
              << r[0].Log();
-       }},
-
-      {"IMAGECREATE",
-       "the same script with the same values is drawn once per build and the picture reused",
-       {kLastDeck + QStringLiteral("[a]=IMAGECREATE(badge.voz,#C0392B)\n[b]=IMAGECREATE(badge.voz,#C0392B)\n"
-                                   "[c]=IMAGECREATE(badge.voz,#2E86C1)\n"
-                                   "IMAGE=1,[a],0,0,50%,100%\nIMAGE=1,[b],50%,0,50%,100%\n"
-                                   "LOG=1,,pictures [a] [b] [c]\n")},
-       [](const QList<TClaimRun>& r) {
-         const QStringList names = LastLoggedWords(r[0], QStringLiteral("pictures "));
-         ASSERT_EQ(names.size(), 3) << r[0].Log();
-         EXPECT_EQ(names[0], names[1]) << "the same values made a second picture";
-         EXPECT_NE(names[0], names[2]) << "other values reused the picture";
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kLastRed) << r[0].Log();
-         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), kLastRed) << r[0].Log();
        }},
 
       {"PDFMERGE",
@@ -159,10 +155,14 @@ QList<TLastClaim> LastClaims() {
 }
 
 // The program's settings and data folder for the builds that follow, in a
-// folder of their own; the test's own come back at the end of the scope.
+// folder of their own with the files given (names under Plyvane/); the
+// test's own come back at the end of the scope.
 class TLastConfigFolder {
  public:
-  explicit TLastConfigFolder(const QString& folder) : old_(qgetenv("XDG_CONFIG_HOME")) {
+  TLastConfigFolder(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
+      : old_(qgetenv("XDG_CONFIG_HOME")) {
+    for (const auto& [name, bytes] : files)
+      EXPECT_TRUE(WriteClaimFile(folder + QStringLiteral("/Plyvane/") + name, bytes));
     qputenv("XDG_CONFIG_HOME", folder.toUtf8());
   }
   ~TLastConfigFolder() { qputenv("XDG_CONFIG_HOME", old_); }
@@ -184,9 +184,9 @@ TEST(LastClaims, WhatThePagesSayIsWhatTheProgramDoes) {
 // name is its own, and the built-in ones it does not hold are gone.
 TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
   const QString work = FreshScratchFolder(QStringLiteral("claims_last_layouts"));
-  ASSERT_TRUE(WriteClaimFile(work + QStringLiteral("/config/Plyvane/layouts.txt"),
-                             "[poker]\n<TITLE> = 0%, 0%, 50%, 50%\n[mine]\n<BOX> = 50%, 50%, 50%, 50%\n"));
-  const TLastConfigFolder config(work + QStringLiteral("/config"));
+  const TLastConfigFolder config(
+      work + QStringLiteral("/config"),
+      {{QStringLiteral("layouts.txt"), "[poker]\n<TITLE> = 0%, 0%, 50%, 50%\n[mine]\n<BOX> = 50%, 50%, 50%, 50%\n"}});
   const QString card = QStringLiteral("CARDSIZE=4,4\nCARDS=1\nDPI=50\nBORDER=NONE\n");
   const QList<TLastClaim> claims = {
       {"LAYOUT",
@@ -207,9 +207,35 @@ TEST(LastClaims, TheUsersLayoutsFileTakesThePlaceOfTheProgramsOwn) {
        "a built-in layout the user's copy does not hold is unknown",
        {card + QStringLiteral("LAYOUT=tarot\n")},
        [](const QList<TClaimRun>& r) {
-         EXPECT_TRUE(r[0].Logged(QStringLiteral("Unknown layout <tarot>, only poker/mine are accepted")))
-             << r[0].Log();
+         EXPECT_TRUE(r[0].Logged(QStringLiteral("Unknown layout <tarot>, only poker/mine are accepted"))) << r[0].Log();
        }},
   };
   CheckClaimGroups(claims, work);
+}
+
+// IMAGECREATE: the pictures made are counted by the badge script's batch
+// file, which the settings allow to run.
+TEST(LastClaims, OnePictureIsMadePerScriptAndValuesInABuild) {
+  const QString work = FreshScratchFolder(QStringLiteral("claims_last_imagecreate"));
+  const TLastConfigFolder config(work + QStringLiteral("/config"),
+                                 {{QStringLiteral("Plyvane.ini"), "[main]\nenable_batch=2\n"}});
+  const QList<TLastClaim> claims = {
+      {"IMAGECREATE",
+       "the same script with the same values is drawn once per build and the picture reused",
+       {kLastDeck + QStringLiteral("[a]=IMAGECREATE(counted.voz,#C0392B)\n[b]=IMAGECREATE(counted.voz,#C0392B)\n"
+                                   "[c]=IMAGECREATE(counted.voz,#2E86C1)\n"
+                                   "IMAGE=1,[a],0,0,50%,100%\nIMAGE=1,[b],50%,0,50%,100%\n"
+                                   "LOG=1,,pictures [a] [b] [c]\n")},
+       [](const QList<TClaimRun>& r) {
+         const QStringList names = LastLoggedWords(r[0], QStringLiteral("pictures "));
+         ASSERT_EQ(names.size(), 3) << r[0].Log();
+         EXPECT_EQ(names[0], names[1]) << "the same values made a second picture";
+         EXPECT_NE(names[0], names[2]) << "other values reused the picture";
+         // Two pictures made: one for the red values, one for the blue.
+         EXPECT_EQ(r[0].File(QStringLiteral("runs.txt")), QByteArray("run\nrun\n")) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.25, 0.5), kLastRed) << r[0].Log();
+         EXPECT_EQ(ClaimPixel(r[0].Card(1), 0.75, 0.5), kLastRed) << r[0].Log();
+       }},
+  };
+  CheckClaimGroups(claims, work, LastCountedBadge());
 }
