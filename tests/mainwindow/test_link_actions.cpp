@@ -680,8 +680,9 @@ TEST_F(LinkActionsTest, LinkAutoRebuildsWhenTheLinkedFileChanges) {
   const QString script = folder + QStringLiteral("/watched.voz");
   const QString data = folder + QStringLiteral("/data.csv");
   WriteText(data, "name\nAxe\nBow\n");
-  WriteText(script, "CARDSIZE=2,3\nDPI=30\nLINKAUTO=ON\nLINK=data.csv\n"
-                    "RECTANGLE=1-{(NAME)},0,0,100%,100%,#FF0000\nSAVE=1-{(NAME)},card{§}.png\n");
+  WriteText(script,
+            "CARDSIZE=2,3\nDPI=30\nLINKAUTO=ON\nLINK=data.csv\n"
+            "RECTANGLE=1-{(NAME)},0,0,100%,100%,#FF0000\nSAVE=1-{(NAME)},card{§}.png\n");
   auto w = MakeWindow();
   w->OpenDeck(script);
   w->Action(QStringLiteral("actValidate"))->trigger();

@@ -327,8 +327,8 @@ TEST_F(OutputWindowsTest, AnAFlagOnTheLastSectionLineCyclesAtValidation) {
 TEST_F(OutputWindowsTest, AnAFlagCyclesAfterValidationEvenWhenTheSectionsWindowWasClosed) {
   auto w = MakeWindow();
   w->OpenDeck(Write(QStringLiteral("a3.voz"), QStringLiteral("CARDS=1\nCARDSIZE=2,3\nDPI=30\n"
-                                                            "SECTION=One,ON\nSAVEPDF=one.pdf\nENDSECTION\n"
-                                                            "SECTION=Two,OFF,A\nSAVEPDF=two.pdf\nENDSECTION\n")));
+                                                             "SECTION=One,ON\nSAVEPDF=one.pdf\nENDSECTION\n"
+                                                             "SECTION=Two,OFF,A\nSAVEPDF=two.pdf\nENDSECTION\n")));
   w->Dock("dockSections")->close();
   QCoreApplication::processEvents();
   ASSERT_FALSE(w->SectionsWindow()->isVisible());
